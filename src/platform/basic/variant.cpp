@@ -1,0 +1,169 @@
+#include "platform/basic/variant.h"
+#include "platform/basic/error.h"
+#include "platform/basic/number.h"
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+[[noreturn]] void mismatch() { raiseError(vberr::TypeMismatch); }
+
+QDateTime parseDateText(const QString& raw)
+{
+    const QString s = raw.trimmed();
+    static const char* const formats[] = {
+        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
+        "d/M/yyyy", "dd/MM/yy HH:mm", "dd/MM/yy", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
+    };
+    for (const char* f : formats) {
+        QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (d.isValid()) {
+            // Two-digit years read as the original does: 00-29 are 20xx, 30-99 are 19xx.
+            if (QString::fromLatin1(f).contains(QLatin1String("yy")) && !QString::fromLatin1(f).contains(QLatin1String("yyyy"))) {
+                const int y = d.date().year() % 100;
+                d.setDate(QDate(y < 30 ? 2000 + y : 1900 + y, d.date().month(), d.date().day()));
+            }
+            return d;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool Variant::isNumber() const
+{
+    switch (type_) {
+    case VarType::Integer: case VarType::Long: case VarType::Single: case VarType::Double:
+    case VarType::Currency: case VarType::Decimal: case VarType::Byte: case VarType::LongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Variant::toString() const
+{
+    switch (type_) {
+    case VarType::Empty: return {};
+    case VarType::Null: raiseError(vberr::InvalidUseOfNull);
+    case VarType::Boolean: return std::get<bool>(data_) ? QStringLiteral("True") : QStringLiteral("False");
+    case VarType::Single: case VarType::Double: {
+        const double d = std::get<double>(data_);
+        return QString::number(d, 'g', 15);
+    }
+    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toString();
+    case VarType::Date: {
+        const QDateTime& d = std::get<QDateTime>(data_);
+        if (d.time() == QTime(0, 0)) return d.toString(QStringLiteral("dd/MM/yyyy"));
+        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case VarType::String: return std::get<QString>(data_);
+    default: return QString::number(std::get<std::int64_t>(data_));
+    }
+}
+
+Currency Variant::toCurrency() const
+{
+    switch (type_) {
+    case VarType::Empty: return {};
+    case VarType::Null: raiseError(vberr::InvalidUseOfNull);
+    case VarType::Boolean: return Currency::fromInt(std::get<bool>(data_) ? -1 : 0);
+    case VarType::Single: case VarType::Double: return Currency::fromDouble(std::get<double>(data_));
+    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_);
+    case VarType::Date: mismatch();
+    case VarType::String: {
+        auto c = number::parseCurrency(std::get<QString>(data_));
+        if (!c) mismatch();
+        return *c;
+    }
+    default: return Currency::fromInt(std::get<std::int64_t>(data_));
+    }
+}
+
+double Variant::toDouble() const
+{
+    switch (type_) {
+    case VarType::Empty: return 0;
+    case VarType::Null: raiseError(vberr::InvalidUseOfNull);
+    case VarType::Boolean: return std::get<bool>(data_) ? -1 : 0;
+    case VarType::Single: case VarType::Double: return std::get<double>(data_);
+    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toDouble();
+    case VarType::Date: mismatch();
+    case VarType::String: {
+        auto d = number::parseDouble(std::get<QString>(data_));
+        if (!d) mismatch();
+        return *d;
+    }
+    default: return static_cast<double>(std::get<std::int64_t>(data_));
+    }
+}
+
+std::int64_t Variant::toInt64() const
+{
+    switch (type_) {
+    case VarType::Empty: return 0;
+    case VarType::Null: raiseError(vberr::InvalidUseOfNull);
+    case VarType::Boolean: return std::get<bool>(data_) ? -1 : 0;
+    case VarType::Single: case VarType::Double: {
+        const double d = std::get<double>(data_);
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18) raiseError(vberr::Overflow);
+        return static_cast<std::int64_t>(std::nearbyint(d)); // default rounding mode: half to even
+    }
+    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toInt64RoundedHalfEven();
+    case VarType::Date: mismatch();
+    case VarType::String: {
+        auto c = number::parseCurrency(std::get<QString>(data_));
+        if (!c) mismatch();
+        return c->toInt64RoundedHalfEven();
+    }
+    default: return std::get<std::int64_t>(data_);
+    }
+}
+
+std::int32_t Variant::toLong() const
+{
+    const std::int64_t v = toInt64();
+    if (v > INT32_MAX || v < INT32_MIN) raiseError(vberr::Overflow);
+    return static_cast<std::int32_t>(v);
+}
+
+bool Variant::toBool() const
+{
+    switch (type_) {
+    case VarType::Empty: return false;
+    case VarType::Null: raiseError(vberr::InvalidUseOfNull);
+    case VarType::Boolean: return std::get<bool>(data_);
+    case VarType::Single: case VarType::Double: return std::get<double>(data_) != 0;
+    case VarType::Currency: case VarType::Decimal: return !std::get<Currency>(data_).isZero();
+    case VarType::Date: mismatch();
+    case VarType::String: {
+        const QString s = std::get<QString>(data_).trimmed();
+        if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0) return true;
+        if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0) return false;
+        auto c = number::parseCurrency(s);
+        if (!c) mismatch();
+        return !c->isZero();
+    }
+    default: return std::get<std::int64_t>(data_) != 0;
+    }
+}
+
+QDateTime Variant::toDateTime() const
+{
+    switch (type_) {
+    case VarType::Empty: return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    case VarType::Null: raiseError(vberr::InvalidUseOfNull);
+    case VarType::Date: return std::get<QDateTime>(data_);
+    case VarType::String: {
+        QDateTime d = parseDateText(std::get<QString>(data_));
+        if (!d.isValid()) mismatch();
+        return d;
+    }
+    default: mismatch();
+    }
+}
+
+} // namespace platform

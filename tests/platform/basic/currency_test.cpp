@@ -1,0 +1,74 @@
+#include "platform/basic/currency.h"
+#include "platform/basic/error.h"
+#include "platform/basic/number.h"
+#include "platform/basic/variant.h"
+
+#include <gtest/gtest.h>
+
+using platform::Currency;
+using platform::Variant;
+using platform::VbError;
+namespace number = platform::number;
+
+namespace {
+
+std::int64_t raw(const char* text)
+{
+    auto c = number::parseCurrency(QString::fromUtf8(text));
+    EXPECT_TRUE(c.has_value()) << text;
+    return c ? c->raw() : 0;
+}
+
+} // namespace
+
+TEST(NumberText, ReadsBothSeparatorConventions)
+{
+    struct { const char* text; std::int64_t raw; } cases[] = {
+        {"1.234,56", 12345600}, {"1234.56", 12345600}, {"1,234.56", 12345600}, {"10,5", 105000},
+        {"  42  ", 420000}, {"-3", -30000}, {"+3", 30000}, {"1.234.567", 12345670000}, {".5", 5000},
+        {"5.", 50000}, {"0,00005", 0}, {"0,00015", 2}, {"0,000051", 1}, {"-0,00015", -2},
+    };
+    for (auto& c : cases) EXPECT_EQ(raw(c.text), c.raw) << c.text;
+}
+
+TEST(NumberText, RefusesWhatIsNotANumber)
+{
+    for (const char* t : {"", "   ", "abc", "1.2.3,4,5", "--1", "1-", "+", ".", "1 2", "12a", "1,234.5,6"})
+        EXPECT_FALSE(number::isNumeric(QString::fromUtf8(t))) << t;
+    EXPECT_THROW(number::parseCurrency(QStringLiteral("99999999999999999")), VbError);
+}
+
+TEST(CurrencyType, RoundsHalfToEvenAndFormats)
+{
+    EXPECT_EQ(Currency::fromRaw(25000).roundHalfEven(0).raw(), 20000);   // 2.5 -> 2
+    EXPECT_EQ(Currency::fromRaw(35000).roundHalfEven(0).raw(), 40000);   // 3.5 -> 4
+    EXPECT_EQ(Currency::fromRaw(-25000).roundHalfEven(0).raw(), -20000);
+    EXPECT_EQ(Currency::fromRaw(12345).roundHalfEven(2).raw(), 12300);   // 1.2345 -> 1.23 (4 is below half)
+    EXPECT_EQ(Currency::fromRaw(12350).roundHalfEven(2).raw(), 12400);   // 1.235 -> 1.24
+    EXPECT_EQ(Currency::fromRaw(12250).roundHalfEven(2).raw(), 12200);   // 1.225 -> 1.22
+    EXPECT_EQ(Currency::fromRaw(12250).roundHalfAwayFromZero(2).raw(), 12300);
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).raw(), 3000);
+    EXPECT_EQ(Currency::fromDouble(2.00005).raw(), 20000);  // tie to even
+    EXPECT_EQ(Currency::fromRaw(-5000).toString(), QStringLiteral("-0.5"));
+    EXPECT_EQ(Currency::fromRaw(12345600).toFixed(2), QStringLiteral("1234.56"));
+    EXPECT_EQ(Currency::fromRaw(120000).toString(), QStringLiteral("12"));
+    EXPECT_EQ((Currency::fromInt(10) / Currency::fromInt(3)).raw(), 33333);
+    EXPECT_EQ((Currency::fromRaw(15000) * Currency::fromRaw(15000)).raw(), 22500);
+    EXPECT_THROW(Currency::fromRaw(INT64_MAX) + Currency::fromRaw(1), VbError);
+    EXPECT_THROW(Currency::fromInt(1) / Currency(), VbError);
+}
+
+TEST(VariantValue, NullEmptyAndConversions)
+{
+    EXPECT_TRUE(Variant().isEmpty());
+    EXPECT_TRUE(Variant::null().isNull());
+    EXPECT_FALSE(Variant(QString()).isNullOrEmpty());
+    EXPECT_EQ(Variant::null().toText(), QString());
+    try { (void)Variant::null().toString(); FAIL(); } catch (const VbError& e) { EXPECT_EQ(e.Number(), 94); }
+    try { (void)Variant("abc").toCurrency(); FAIL(); } catch (const VbError& e) { EXPECT_EQ(e.Number(), 13); }
+    EXPECT_EQ(Variant("2,5").toLong(), 2);
+    EXPECT_EQ(Variant("3,5").toLong(), 4);
+    EXPECT_EQ(Variant(true).toString(), QStringLiteral("True"));
+    EXPECT_EQ(Variant(QDate(2026, 3, 15)).toString(), QStringLiteral("15/03/2026"));
+    EXPECT_EQ(Variant("15/03/2026 14:05").toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(14, 5)));
+}
