@@ -1,0 +1,58 @@
+#pragma once
+// One object, built once at start-up by the program entry and handed to the
+// session, through which the code reaches every platform service. Tests build
+// one with fakes from tests/support/. No stand-in keeps a global of its own.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform::ui { class DialogService; }
+
+namespace platform {
+
+// Wall clock of the workstation; tests set it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+// Identity of this workstation.
+class MachineInfo {
+public:
+    virtual ~MachineInfo() = default;
+    // Host name up to its first ".", at most 31 characters; stable for the whole run.
+    virtual QString computerName() const = 0;
+    // The operating-system login name.
+    virtual QString userName() const = 0;
+};
+
+// Starts outside programs with an argument list, never through a shell.
+class ProcessLauncher {
+public:
+    virtual ~ProcessLauncher() = default;
+    // Starts the program and returns its process id, 0 when it could not start.
+    virtual qint64 startDetached(const QString& program, const QStringList& arguments,
+                                 const QString& workingFolder = {}) = 0;
+    // Runs the program to its end while the user interface keeps repainting.
+    struct RunResult { bool started = false; int exitCode = -1; QString errorText; };
+    virtual RunResult runAndWait(const QString& program, const QStringList& arguments,
+                                 const QString& workingFolder = {}) = 0;
+    // Opens a document or URL with the program the desktop associates with it.
+    virtual bool openDocument(const QString& pathOrUrl) = 0;
+};
+
+struct Services {
+    std::shared_ptr<ui::DialogService> dialogs;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<MachineInfo> machine;
+    std::shared_ptr<ProcessLauncher> processes;
+
+    // The production set: Qt dialogs, the system clock, this host, QProcess.
+    static Services real();
+};
+
+} // namespace platform
