@@ -1,0 +1,40 @@
+#pragma once
+// The dialog service that shows real Qt dialogs, with Spanish button captions
+// and the VB message box conventions.
+
+#include "platform/ui/dialog_service.h"
+
+class QWidget;
+
+namespace platform::ui {
+
+class QtDialogService : public DialogService {
+public:
+    explicit QtDialogService(QString applicationTitle = {});
+
+    void setApplicationTitle(const QString& title) { appTitle_ = title; }
+    QString applicationTitle() const override { return appTitle_; }
+
+    int msgBox(const QString& text, int style = mb::OkOnly, const QString& title = {}) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
+                                    const QString& defaultText = {}, bool masked = false) override;
+    // With seconds > 0 the call returns when the time has run out, also when the box was
+    // closed earlier; with 0 or less it returns when the user closes the box.
+    void timedNotice(const QString& text, const QString& title, int seconds) override;
+    int showModal(QDialog& dialog, const QString& typeName) override;
+    FileDialogResult openFiles(const FileDialogRequest& request) override;
+    FileDialogResult saveFile(const FileDialogRequest& request) override;
+    std::optional<QString> pickFolder(const QString& title, const QString& initialFolder = {}) override;
+    std::optional<QString> pickDate(const QString& currentText) override;
+
+private:
+    QString titleOrDefault(const QString& title) const { return title.isEmpty() ? appTitle_ : title; }
+    FileDialogResult runFileDialog(const FileDialogRequest& request, bool save);
+
+    QString appTitle_;
+};
+
+// The window new dialogs belong to: the active modal dialog, else the active window.
+QWidget* dialogParent();
+
+} // namespace platform::ui
