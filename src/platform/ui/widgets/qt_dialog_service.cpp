@@ -58,6 +58,11 @@ QWidget* dialogParent()
 
 QtDialogService::QtDialogService(QString applicationTitle) : appTitle_(std::move(applicationTitle)) {}
 
+QString QtDialogService::applicationTitle() const
+{
+    return appTitle_.isEmpty() ? QGuiApplication::applicationDisplayName() : appTitle_;
+}
+
 int QtDialogService::msgBox(const QString& text, int style, const QString& title)
 {
     const MsgBoxLayout layout = msgBoxLayout(style);
@@ -189,7 +194,7 @@ std::optional<QString> QtDialogService::pickFolder(const QString& title, const Q
 std::optional<QString> QtDialogService::pickDate(const QString& currentText)
 {
     QDialog dlg(dialogParent());
-    dlg.setWindowTitle(appTitle_);
+    dlg.setWindowTitle(applicationTitle());
     auto* layout = new QVBoxLayout(&dlg);
     auto* calendar = new QCalendarWidget(&dlg);
     calendar->setObjectName(QStringLiteral("calendar"));

@@ -10,10 +10,11 @@ namespace platform::ui {
 
 class QtDialogService : public DialogService {
 public:
+    // Without a title of its own the service uses the application's display name.
     explicit QtDialogService(QString applicationTitle = {});
 
     void setApplicationTitle(const QString& title) { appTitle_ = title; }
-    QString applicationTitle() const override { return appTitle_; }
+    QString applicationTitle() const override;
 
     int msgBox(const QString& text, int style = mb::OkOnly, const QString& title = {}) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
@@ -28,7 +29,7 @@ public:
     std::optional<QString> pickDate(const QString& currentText) override;
 
 private:
-    QString titleOrDefault(const QString& title) const { return title.isEmpty() ? appTitle_ : title; }
+    QString titleOrDefault(const QString& title) const { return title.isEmpty() ? applicationTitle() : title; }
     FileDialogResult runFileDialog(const FileDialogRequest& request, bool save);
 
     QString appTitle_;
