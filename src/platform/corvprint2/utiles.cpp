@@ -1,0 +1,214 @@
+#include "platform/corvprint2/utiles.h"
+
+#include "platform/basic/number.h"
+#include "platform/os/crypto.h"
+#include "platform/os/secret_key.h"
+#include "platform/ui/control_info.h"
+#include "platform/ui/dialog_service.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace CorvPrint2 {
+
+using platform::Currency;
+using platform::Variant;
+
+namespace {
+
+const QString EncryptedPrefix = QStringLiteral("E1:");
+const QString HashPrefix = QStringLiteral("H1:");
+const QByteArray EncryptedContext = QByteArrayLiteral("CorvPrint2.E1");
+
+constexpr int HashIterations = 600000;
+constexpr int HashSaltSize = 16;
+constexpr int HashSize = 32;
+// A stored count beyond this is not ours; refusing it keeps a tampered row from
+// tying up the terminal.
+constexpr int MaxHashIterations = 10000000;
+
+bool onlyDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString trimSpaces(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ') ++b;
+    while (e > b && s[e - 1] == u' ') --e;
+    return s.mid(b, e - b);
+}
+
+bool verifyHash(const QString& typed, const QString& stored)
+{
+    // "H1:" iterations ":" salt ":" hash, both in base64url.
+    const QStringList parts = stored.mid(HashPrefix.size()).split(u':');
+    if (parts.size() != 3)
+        return false;
+    bool ok = false;
+    const int iterations = parts[0].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > MaxHashIterations)
+        return false;
+    const auto salt = platform::os::fromBase64Url(parts[1]);
+    const auto hash = platform::os::fromBase64Url(parts[2]);
+    if (!salt || !hash || hash->isEmpty() || hash->size() > 64)
+        return false;
+    const QByteArray computed = platform::os::pbkdf2Sha256(typed.toUtf8(), *salt, iterations, int(hash->size()));
+    return platform::os::constantTimeEqual(computed, *hash);
+}
+
+// The clear text of an "E1:" stored form; nullopt when it is damaged.
+std::optional<QString> decrypt(const QString& stored)
+{
+    const auto box = platform::os::fromBase64Url(stored.mid(EncryptedPrefix.size()));
+    if (!box)
+        return std::nullopt;
+    const auto plain = platform::os::aesGcmOpen(platform::os::installationKey(), *box, EncryptedContext);
+    if (!plain)
+        return std::nullopt;
+    return QString::fromUtf8(*plain);
+}
+
+} // namespace
+
+Utiles::Utiles(std::shared_ptr<platform::ui::DialogService> dialogs) : dialogs_(std::move(dialogs)) {}
+
+void Utiles::setDialogService(std::shared_ptr<platform::ui::DialogService> dialogs)
+{
+    dialogs_ = std::move(dialogs);
+}
+
+Variant Utiles::SinNulo(const Variant& valor) const
+{
+    return valor.isNullOrEmpty() ? Variant(QString()) : valor;
+}
+
+QString Utiles::SinNuloTexto(const Variant& valor) const
+{
+    return valor.toText();
+}
+
+Currency Utiles::ValorMoneda(const QString& texto) const
+{
+    return platform::number::parseCurrency(texto).value_or(Currency());
+}
+
+std::int32_t Utiles::ValorLargo(const QString& texto) const
+{
+    return ValorMoneda(texto).toLong();
+}
+
+QString Utiles::Reemplazar(const QString& texto, const QString& buscado, const QString& reemplazo) const
+{
+    if (buscado.isEmpty())
+        return texto;
+    QString r = texto;
+    return r.replace(buscado, reemplazo, Qt::CaseSensitive);
+}
+
+QString Utiles::QuitarCaracteres(const QString& texto, const QString& t1, const QString& t2, const QString& t3) const
+{
+    QString r = texto;
+    for (const QString* t : {&t1, &t2, &t3})
+        if (!t->isEmpty())
+            r.remove(*t, Qt::CaseSensitive);
+    return r;
+}
+
+QString Utiles::AgregarBarra(const QString& ruta) const
+{
+    if (ruta.isEmpty() || ruta.endsWith(u'/') || ruta.endsWith(u'\\'))
+        return ruta;
+    return ruta + u'/';
+}
+
+QString Utiles::FormatoCodigo(const QString& codigo, int ancho) const
+{
+    const QString t = trimSpaces(codigo);
+    if (!onlyDigits(t))
+        return codigo;
+    return t.size() >= ancho ? t : t.rightJustified(ancho, u' ');
+}
+
+QString Utiles::CompletarDerecha(const QString& texto, int ancho) const
+{
+    if (ancho <= 0)
+        return {};
+    return texto.leftJustified(ancho, u' ', true);
+}
+
+int Utiles::CantidadPalabras(const QString& texto) const
+{
+    int count = 0;
+    bool inWord = false;
+    for (const QChar c : texto) {
+        const bool separator = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+        if (!separator && !inWord)
+            ++count;
+        inWord = !separator;
+    }
+    return count;
+}
+
+QString Utiles::CodificarClave(const QString& texto) const
+{
+    if (texto.isEmpty())
+        return {};
+    const QByteArray box =
+        platform::os::aesGcmSeal(platform::os::installationKey(), texto.toUtf8(), EncryptedContext);
+    return EncryptedPrefix + platform::os::toBase64Url(box);
+}
+
+QString Utiles::DecodificarClave(const QString& texto) const
+{
+    if (!texto.startsWith(EncryptedPrefix))
+        return texto;
+    return decrypt(texto).value_or(QString());
+}
+
+bool Utiles::VerificarClave(const QString& tecleada, const QString& almacenada) const
+{
+    if (almacenada.startsWith(HashPrefix))
+        return verifyHash(tecleada, almacenada);
+    if (!almacenada.startsWith(EncryptedPrefix))
+        return almacenada == tecleada;
+    // A damaged stored form matches nothing, not even an empty password.
+    const auto clear = decrypt(almacenada);
+    return clear && *clear == tecleada;
+}
+
+QString Utiles::GenerarHashClave(const QString& clave) const
+{
+    const QByteArray salt = platform::os::randomBytes(HashSaltSize);
+    const QByteArray hash = platform::os::pbkdf2Sha256(clave.toUtf8(), salt, HashIterations, HashSize);
+    return HashPrefix + QString::number(HashIterations) + u':' + platform::os::toBase64Url(salt) + u':'
+           + platform::os::toBase64Url(hash);
+}
+
+bool Utiles::EsArrayDeControles(const QObject* control) const
+{
+    return control && platform::ui::controlInfo(control).Index >= 0;
+}
+
+int Utiles::TratarError(const platform::VbError& error, int botones, const QString& rutina) const
+{
+    if (error.Number() == 0)
+        return 0;
+    if (!dialogs_)
+        platform::raiseError(platform::vberr::ObjectNotSet, QStringLiteral("Utiles.TratarError"));
+    namespace mb = platform::ui::mb;
+    const int style = botones < 0 ? mb::AbortRetryIgnore + mb::Critical : botones;
+    const QString text = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(error.Number())
+                         + QStringLiteral(") ") + error.Description();
+    const QString title = rutina.isEmpty() ? dialogs_->applicationTitle() : rutina;
+    return dialogs_->msgBox(text, style, title);
+}
+
+} // namespace CorvPrint2

@@ -1,0 +1,74 @@
+#pragma once
+// The suite helper library's text and number helpers. The class has no state
+// of its own beyond the dialog service its error box goes through, so one
+// instance may serve every caller.
+
+#include "platform/basic/currency.h"
+#include "platform/basic/error.h"
+#include "platform/basic/variant.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QObject;
+
+namespace platform::ui { class DialogService; }
+
+namespace CorvPrint2 {
+
+class Utiles {
+public:
+    explicit Utiles(std::shared_ptr<platform::ui::DialogService> dialogs = {});
+    void setDialogService(std::shared_ptr<platform::ui::DialogService> dialogs);
+
+    // Null and Empty give ""; any other value comes back unchanged.
+    platform::Variant SinNulo(const platform::Variant& valor) const;
+    // The text form of SinNulo.
+    QString SinNuloTexto(const platform::Variant& valor) const;
+
+    // A blank text or one that is not a number gives 0; beyond the currency range raises error 6.
+    platform::Currency ValorMoneda(const QString& texto) const;
+    // Rounded half to even to a whole number; beyond 32 bits raises error 6.
+    std::int32_t ValorLargo(const QString& texto) const;
+
+    // Every occurrence, letter case exact.
+    QString Reemplazar(const QString& texto, const QString& buscado, const QString& reemplazo) const;
+    // Removes every occurrence of t1, then of t2, then of t3; letter case exact.
+    QString QuitarCaracteres(const QString& texto, const QString& t1, const QString& t2 = {},
+                             const QString& t3 = {}) const;
+    // One trailing separator: "\" or "/" already there counts; "" stays "".
+    QString AgregarBarra(const QString& ruta) const;
+    // A code of digits only, right-aligned in `ancho` characters with blanks and
+    // never cut; anything else exactly as given.
+    QString FormatoCodigo(const QString& codigo, int ancho = 4) const;
+    // Exactly `ancho` characters: cut, or blanks added on the right.
+    QString CompletarDerecha(const QString& texto, int ancho) const;
+    // Words separated by runs of blanks, tabs and line breaks.
+    int CantidadPalabras(const QString& texto) const;
+
+    // Stored form of a password or login name: "E1:" + base64url. "" stays "".
+    QString CodificarClave(const QString& texto) const;
+    // The clear text of a stored form; text without the "E1:" prefix comes back
+    // unchanged, a damaged stored form gives "".
+    QString DecodificarClave(const QString& texto) const;
+    // True when `tecleada` is the password held in `almacenada`: an "H1:" hash is
+    // verified, any other stored text is decoded and compared. Letter case counts.
+    bool VerificarClave(const QString& tecleada, const QString& almacenada) const;
+    // The "H1:" stored form of a user's password, for VerificarClave.
+    QString GenerarHashClave(const QString& clave) const;
+
+    // True for a member of a control array.
+    bool EsArrayDeControles(const QObject* control) const;
+
+    // Shows "Ha ocurrido el Siguiente Error (n) description" and returns the
+    // button pressed. Without buttons: Abort/Retry/Ignore with the critical
+    // icon. Title: the routine, else the application title. Error 0 shows
+    // nothing and gives 0.
+    int TratarError(const platform::VbError& error, int botones = -1, const QString& rutina = {}) const;
+
+private:
+    std::shared_ptr<platform::ui::DialogService> dialogs_;
+};
+
+} // namespace CorvPrint2
