@@ -1,4 +1,5 @@
 #include "platform/basic/variant.h"
+#include "platform/basic/dates.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
 
@@ -8,28 +9,6 @@ namespace platform {
 namespace {
 
 [[noreturn]] void mismatch() { raiseError(vberr::TypeMismatch); }
-
-QDateTime parseDateText(const QString& raw)
-{
-    const QString s = raw.trimmed();
-    static const char* const formats[] = {
-        "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
-        "d/M/yyyy", "dd/MM/yy HH:mm", "dd/MM/yy", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-        "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
-    };
-    for (const char* f : formats) {
-        QDateTime d = QDateTime::fromString(s, QString::fromLatin1(f));
-        if (d.isValid()) {
-            // Two-digit years read as the original does: 00-29 are 20xx, 30-99 are 19xx.
-            if (QString::fromLatin1(f).contains(QLatin1String("yy")) && !QString::fromLatin1(f).contains(QLatin1String("yyyy"))) {
-                const int y = d.date().year() % 100;
-                d.setDate(QDate(y < 30 ? 2000 + y : 1900 + y, d.date().month(), d.date().day()));
-            }
-            return d;
-        }
-    }
-    return {};
-}
 
 } // namespace
 
@@ -55,11 +34,7 @@ QString Variant::toString() const
         return QString::number(d, 'g', 15);
     }
     case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toString();
-    case VarType::Date: {
-        const QDateTime& d = std::get<QDateTime>(data_);
-        if (d.time() == QTime(0, 0)) return d.toString(QStringLiteral("dd/MM/yyyy"));
-        return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
+    case VarType::Date: return dates::generalText(std::get<QDateTime>(data_));
     case VarType::String: return std::get<QString>(data_);
     default: return QString::number(std::get<std::int64_t>(data_));
     }
@@ -158,9 +133,9 @@ QDateTime Variant::toDateTime() const
     case VarType::Null: raiseError(vberr::InvalidUseOfNull);
     case VarType::Date: return std::get<QDateTime>(data_);
     case VarType::String: {
-        QDateTime d = parseDateText(std::get<QString>(data_));
-        if (!d.isValid()) mismatch();
-        return d;
+        auto d = dates::toDateTime(std::get<QString>(data_));
+        if (!d) mismatch();
+        return *d;
     }
     default: mismatch();
     }

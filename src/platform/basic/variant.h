@@ -48,13 +48,13 @@ public:
     // first); a text that is not a number raises 13; out of range raises 6.
     // Empty converts to "", 0, False.
     QString toString() const;          // CStr: numbers with "." and no grouping, True/False,
-                                       // dates "DD/MM/YYYY" or "DD/MM/YYYY hh:mm:ss"
+                                       // dates as dates::generalText ("DD/MM/YYYY[ hh:mm:ss]")
     Currency toCurrency() const;       // CCur
     double toDouble() const;           // CDbl
     std::int32_t toLong() const;       // CLng: rounds half to even
     std::int64_t toInt64() const;
     bool toBool() const;               // CBool: numbers non-zero, "True"/"False" texts, numeric texts
-    QDateTime toDateTime() const;      // CDate: dates, "DD/MM/YYYY[ hh:mm[:ss]]" and ISO texts
+    QDateTime toDateTime() const;      // CDate: dates, and texts as dates::toDateTime reads them
 
     // Text of the value, "" for Null and Empty (SinNuloTexto).
     QString toText() const { return isNullOrEmpty() ? QString() : toString(); }

@@ -1,0 +1,38 @@
+#pragma once
+// The regional settings the terminal formats with. They are never read from the
+// operating system: the shop's profile (Argentina) is the default, and tests set
+// whatever profile they check, so results do not depend on the machine.
+
+#include "platform/basic/currency.h"
+
+#include <QChar>
+#include <QString>
+
+namespace platform {
+
+struct LocaleProfile {
+    QChar decimalSeparator = u',';
+    QChar thousandsSeparator = u'.';
+    int currencyDigits = 2;                                   // regional count of currency decimals
+    // Both in the pattern notation of dates::format.
+    QString shortDatePattern = QStringLiteral("DD/MM/YYYY");
+    QString longTimeFormat = QStringLiteral("HH:mm:ss");      // 24-hour clock
+    QChar dateSeparator = u'/';
+    QChar timeSeparator = u':';
+
+    static LocaleProfile argentina();
+
+    // The one profile of the process; argentina() until someone sets another.
+    static const LocaleProfile& current();
+    static void setCurrent(const LocaleProfile& profile);
+
+    enum class Rounding { HalfEven, HalfAwayFromZero };
+
+    // The amount rounded to decimals (0 or more; places past the fourth are zeros)
+    // and written with this profile's decimal separator and, when grouping, its
+    // thousands separator every three integer digits. At least one integer digit;
+    // a minus sign in front when the rounded amount is below zero.
+    QString formatAmount(Currency value, int decimals, bool grouping, Rounding rounding) const;
+};
+
+} // namespace platform
