@@ -165,15 +165,23 @@ void FlexGridView::applyStructure()
 
 void FlexGridView::applyGeometry()
 {
+    // Only what differs is touched: a reset leaves every section at the default size and shown.
+    verticalHeader()->setDefaultSectionSize(std::max(1, toPixels(FlexGridModel::DefaultRowHeight)));
     for (int c = 0; c < grid_.Cols(); ++c) {
         const int w = grid_.ColWidth(c);
-        setColumnHidden(c, w == 0);
-        if (w > 0)
-            setColumnWidth(c, std::max(1, toPixels(w)));
+        if (isColumnHidden(c) != (w == 0))
+            setColumnHidden(c, w == 0);
+        const int px = std::max(1, toPixels(w));
+        if (w > 0 && columnWidth(c) != px)
+            setColumnWidth(c, px);
     }
     for (int r = 0; r < grid_.Rows(); ++r) {
-        setRowHidden(r, r >= grid_.FixedRows() && r < grid_.TopRow());
-        setRowHeight(r, std::max(1, toPixels(grid_.RowHeight(r))));
+        const bool hidden = r >= grid_.FixedRows() && r < grid_.TopRow();
+        if (isRowHidden(r) != hidden)
+            setRowHidden(r, hidden);
+        const int px = std::max(1, toPixels(grid_.RowHeight(r)));
+        if (rowHeight(r) != px)
+            setRowHeight(r, px);
     }
     verticalScrollBar()->setValue(0);
     viewport()->update();
