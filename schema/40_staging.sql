@@ -1,0 +1,32 @@
+-- Print staging rows, read back in ID order by the report run-time.
+CREATE TABLE dbo.AUX_MV_CPTE (
+    ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_AUX_MV_CPTE PRIMARY KEY,
+    USUARIO varchar(100) NULL,
+    TC varchar(4) NULL,
+    IDCOMPROBANTE varchar(13) NULL,
+    IDCOMPLEMENTO int NULL,
+    TIPO varchar(5) NULL,
+    Seccion varchar(255) NULL,
+    Encabezado varchar(max) NULL,
+    PieDePagina varchar(max) NULL,
+    Columna1 varchar(255) NULL,
+    Columna2 varchar(max) NULL,
+    Columna3 varchar(255) NULL,
+    Columna4 varchar(255) NULL,
+    Columna5 varchar(255) NULL,
+    Columna6 varchar(255) NULL,
+    Columna7 varchar(255) NULL,
+    Columna8 varchar(255) NULL,
+    Columna9 varchar(255) NULL,
+    Columna10 varchar(255) NULL,
+    Columna11 varchar(255) NULL,
+    Columna12 varchar(255) NULL,
+    Columna13 varchar(255) NULL,
+    Columna14 varchar(255) NULL,
+    Columna15 varchar(255) NULL,
+    Columna16 varchar(255) NULL,
+    COLUMNA17 varchar(50) NULL,
+    CANTIDAD_ORIGEN float NULL,
+    IMPORTEENLETRAS varchar(500) NULL
+)
+GO

@@ -1,0 +1,186 @@
+#include "platform/db/connection.h"
+
+#include "platform/basic/error.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlite_provider.h"
+
+namespace platform::db {
+
+namespace {
+
+[[noreturn]] void raiseFirst(const Errors& errors)
+{
+    if (errors.Count() > 0) {
+        const DbError& e = errors.Item(0);
+        throw VbError(e.Number, e.Description, e.Source);
+    }
+    throw VbError(hr::Fail, QStringLiteral("Error no especificado."), QStringLiteral("ADODB.Connection"));
+}
+
+DbError closedError()
+{
+    return layerError(hr::ConnectionClosed,
+                      QStringLiteral("No se permite realizar la operación si el objeto está cerrado."));
+}
+
+} // namespace
+
+bool ConnectionCore::usable()
+{
+    if (!open || !provider || !provider->isOpen()) {
+        fail(closedError());
+        return false;
+    }
+    if (faults) {
+        DbError e;
+        if (faults->takeStatementFailure(e)) {
+            fail(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+Connection::Connection() : core_(std::make_shared<ConnectionCore>()) {}
+
+Connection::~Connection()
+{
+    if (core_->provider)
+        core_->provider->close();
+    core_->open = false;
+}
+
+void Connection::Open(const QString& connectionString, const QString& user, const QString& password)
+{
+    if (core_->open)
+        throw VbError(hr::ObjectOpen, QStringLiteral("No se permite realizar la operación si el objeto está abierto."),
+                      QStringLiteral("ADODB.Connection"));
+    if (!connectionString.isEmpty())
+        core_->connectionString = connectionString;
+    auto cs = ConnectionString::parse(core_->connectionString);
+    Q_UNUSED(user);
+    Q_UNUSED(password);   // the embedded engine has no logins
+    if (core_->faults) {
+        DbError e;
+        if (core_->faults->takeOpenFailure(e)) {
+            core_->fail(e);
+            raiseFirst(core_->errors);
+        }
+    }
+    if (!cs.isEmbedded()) {
+        core_->fail(lostConnectionError(
+            QStringLiteral("no hay proveedor para el servidor '%1'").arg(cs.server())));
+        raiseFirst(core_->errors);
+    }
+    auto provider = std::make_unique<SqliteProvider>();
+    std::vector<DbError> errs;
+    if (!provider->open(cs, core_->settings, errs)) {
+        core_->report(errs.empty() ? std::vector<DbError>{lostConnectionError({})} : errs);
+        raiseFirst(core_->errors);
+    }
+    core_->provider = std::move(provider);
+    core_->defaultDatabase = cs.database();
+    core_->open = true;
+    if (core_->faults)
+        core_->faults->reconnected();
+}
+
+void Connection::Close()
+{
+    if (!core_->open)
+        throw VbError(hr::ObjectClosed, QStringLiteral("No se permite realizar la operación si el objeto está cerrado."),
+                      QStringLiteral("ADODB.Connection"));
+    core_->provider->close();
+    core_->open = false;
+}
+
+int Connection::State() const { return core_->open ? ado::adStateOpen : ado::adStateClosed; }
+
+void Connection::setCommandTimeout(int seconds)
+{
+    core_->settings.commandTimeout = seconds;
+    if (core_->provider)
+        core_->provider->applySettings(core_->settings);
+}
+
+void Connection::setClock(std::function<QDateTime()> clock)
+{
+    core_->settings.clock = std::move(clock);
+    if (core_->provider)
+        core_->provider->applySettings(core_->settings);
+}
+
+void Connection::setDefaultDatabase(const QString& name)
+{
+    if (!core_->usable())
+        raiseFirst(core_->errors);
+    std::vector<DbError> errs;
+    if (!core_->provider->useDatabase(name, errs)) {
+        core_->report(errs);
+        raiseFirst(core_->errors);
+    }
+    core_->defaultDatabase = name.trimmed();
+}
+
+ExecResult Connection::Execute(const QString& text, int options)
+{
+    ExecResult r;
+    if (!core_->usable()) {
+        r.ok = false;
+        return r;
+    }
+    ExecOutcome out = options == ado::adCmdStoredProc ? core_->provider->callProcedure(text)
+                                                      : core_->provider->execute(text, false);
+    core_->report(out.errors);
+    r.ok = !out.failed;
+    r.recordsAffected = out.rowsAffected;
+    if (out.rows) {
+        r.recordset = std::make_shared<Recordset>();
+        r.recordset->attach(core_, std::move(*out.rows), text, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    }
+    return r;
+}
+
+std::shared_ptr<Recordset> Connection::Execute(const QString& text, long& recordsAffected, int options)
+{
+    ExecResult r = Execute(text, options);
+    recordsAffected = r.recordsAffected;
+    return r.recordset;
+}
+
+std::shared_ptr<Recordset> Connection::OpenSchema(int schema, const std::vector<QString>& criteria)
+{
+    if (!core_->usable())
+        raiseFirst(core_->errors);
+    const QString table = criteria.size() > 2 ? criteria[2] : QString();
+    ResultSet rs;
+    std::vector<DbError> errs;
+    if (!core_->provider->openSchema(schema, table, rs, errs)) {
+        core_->report(errs);
+        raiseFirst(core_->errors);
+    }
+    if (schema == ado::adSchemaTables && criteria.size() > 3 && !criteria[3].isEmpty()) {
+        std::vector<std::vector<Variant>> kept;
+        for (auto& row : rs.rows)
+            if (row[3].toText().compare(criteria[3], Qt::CaseInsensitive) == 0)
+                kept.push_back(std::move(row));
+        rs.rows = std::move(kept);
+    }
+    if (schema == ado::adSchemaColumns && criteria.size() > 3 && !criteria[3].isEmpty()) {
+        std::vector<std::vector<Variant>> kept;
+        for (auto& row : rs.rows)
+            if (row[3].toText().compare(criteria[3], Qt::CaseInsensitive) == 0)
+                kept.push_back(std::move(row));
+        rs.rows = std::move(kept);
+    }
+    auto out = std::make_shared<Recordset>();
+    out->attach(core_, std::move(rs), QString(), ado::adOpenStatic, ado::adLockReadOnly);
+    return out;
+}
+
+int Connection::transactionCount() const
+{
+    return core_->provider && core_->open ? core_->provider->transactionCount() : 0;
+}
+
+} // namespace platform::db

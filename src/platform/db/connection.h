@@ -1,0 +1,96 @@
+#pragma once
+// The ADO-like connection. Opened from an ADO-style connection string; the
+// server form "sqlite:FOLDER" selects the embedded SQLite provider.
+//
+// Errors: Open raises a VbError (number = the first error's ADO number) after
+// filling Errors, as ADO does. Execute never raises: it fills Errors and returns
+// ok = false. A clean operation leaves Errors as an earlier one left it.
+
+#include "platform/db/ado.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fault_injection.h"
+#include "platform/db/provider.h"
+
+#include <QDateTime>
+#include <functional>
+#include <memory>
+
+namespace platform::db {
+
+class Recordset;
+
+struct ExecResult {
+    bool ok = true;
+    long recordsAffected = 0;
+    std::shared_ptr<Recordset> recordset;   // the first statement that yields rows, else null
+    explicit operator bool() const { return ok; }
+};
+
+// Shared by the connection and the recordsets it opened, so a recordset never outlives its provider.
+struct ConnectionCore {
+    std::unique_ptr<Provider> provider;
+    ConnectionSettings settings;
+    Errors errors;
+    std::shared_ptr<FaultInjector> faults;
+    QString connectionString;
+    QString defaultDatabase;
+    int cursorLocation = ado::adUseServer;
+    bool open = false;
+
+    // Checks before any SQL: closed connection (3709), injected faults. Fills errors on failure.
+    bool usable();
+    // Replaces the collection when the operation reported anything.
+    void report(const std::vector<DbError>& errs) { if (!errs.empty()) errors.replace(errs); }
+    void fail(const DbError& e) { errors.replace({e}); }
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Open(const QString& connectionString = {}, const QString& user = {}, const QString& password = {});
+    void Close();                                   // raises 3704 when already closed
+    int State() const;                              // ado::adStateClosed / adStateOpen
+
+    QString ConnectionString() const { return core_->connectionString; }
+    void setConnectionString(const QString& cs) { core_->connectionString = cs; }
+    int CursorLocation() const { return core_->cursorLocation; }
+    void setCursorLocation(int location) { core_->cursorLocation = location; }
+    int CommandTimeout() const { return core_->settings.commandTimeout; }
+    void setCommandTimeout(int seconds);
+    int ConnectionTimeout() const { return core_->settings.connectionTimeout; }
+    void setConnectionTimeout(int seconds) { core_->settings.connectionTimeout = seconds; }
+    int IsolationLevel() const { return core_->settings.isolationLevel; }
+    void setIsolationLevel(int level) { core_->settings.isolationLevel = level; }
+    QString DefaultDatabase() const { return core_->defaultDatabase; }
+    // Switches to another database of the same server; raises like Open on failure.
+    void setDefaultDatabase(const QString& name);
+
+    ExecResult Execute(const QString& text, int options = ado::adCmdText);
+    // ADO's Execute(text, RecordsAffected) form.
+    std::shared_ptr<Recordset> Execute(const QString& text, long& recordsAffected, int options = ado::adCmdText);
+
+    // Schema rowsets (ado::adSchemaTables, ado::adSchemaColumns); criteria as ADO's array:
+    // {catalog, schema, table name, table type / column name}. Raises on failure.
+    std::shared_ptr<Recordset> OpenSchema(int schema, const std::vector<QString>& criteria = {});
+
+    Errors& errors() { return core_->errors; }
+    const Errors& errors() const { return core_->errors; }
+
+    // SQL Server's transaction count (@@TRANCOUNT) on this connection.
+    int transactionCount() const;
+
+    // Tests: getdate()'s clock, and injected faults.
+    void setClock(std::function<QDateTime()> clock);
+    void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }
+
+    const std::shared_ptr<ConnectionCore>& core() const { return core_; }
+
+private:
+    std::shared_ptr<ConnectionCore> core_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,352 @@
+#include "platform/db/recordset.h"
+
+#include "platform/basic/error.h"
+#include "platform/db/connection.h"
+
+namespace platform::db {
+
+namespace {
+
+[[noreturn]] void raise(std::int32_t number, const QString& description)
+{
+    throw VbError(number, description, QStringLiteral("ADODB.Recordset"));
+}
+
+[[noreturn]] void raiseClosed()
+{
+    raise(hr::ObjectClosed, QStringLiteral("No se permite realizar la operación si el objeto está cerrado."));
+}
+
+[[noreturn]] void raiseNoRecord()
+{
+    raise(hr::NoCurrentRecord,
+          QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual."));
+}
+
+[[noreturn]] void raiseNotAllowed()
+{
+    raise(hr::NotAllowed, QStringLiteral("No se permite la operación en este contexto."));
+}
+
+} // namespace
+
+// ---- Field ----
+
+QString Field::Name() const { return rs_->data_.columns[static_cast<size_t>(index_)].name; }
+int Field::Type() const { return rs_->data_.columns[static_cast<size_t>(index_)].type; }
+int Field::DefinedSize() const { return rs_->data_.columns[static_cast<size_t>(index_)].definedSize; }
+int Field::NumericScale() const
+{
+    const int s = rs_->data_.columns[static_cast<size_t>(index_)].scale;
+    return s < 0 ? 0 : s;
+}
+
+Variant Field::Value() const
+{
+    rs_->requireOpen();
+    if (rs_->editMode_ != ado::adEditNone && rs_->editTouched_[static_cast<size_t>(index_)])
+        return rs_->editBuffer_[static_cast<size_t>(index_)];
+    if (rs_->editMode_ == ado::adEditAdd)
+        return Variant::null();
+    rs_->requireRow();
+    return rs_->data_.rows[static_cast<size_t>(rs_->pos_)][static_cast<size_t>(index_)];
+}
+
+void Field::setValue(const Variant& v)
+{
+    rs_->requireOpen();
+    if (rs_->lockType_ == ado::adLockReadOnly || rs_->data_.updateTable.isEmpty())
+        raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
+    if (rs_->editMode_ == ado::adEditNone) {
+        rs_->requireRow();
+        rs_->editMode_ = ado::adEditInProgress;
+        rs_->editBuffer_.assign(rs_->data_.columns.size(), Variant());
+        rs_->editTouched_.assign(rs_->data_.columns.size(), false);
+    }
+    rs_->editBuffer_[static_cast<size_t>(index_)] = v;
+    rs_->editTouched_[static_cast<size_t>(index_)] = true;
+}
+
+// ---- Recordset ----
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+void Recordset::attach(std::shared_ptr<ConnectionCore> core, ResultSet rows, const QString& source, int cursorType,
+                       int lockType)
+{
+    core_ = std::move(core);
+    data_ = std::move(rows);
+    source_ = source;
+    cursorType_ = cursorType;
+    lockType_ = lockType;
+    fields_.clear();
+    for (int i = 0; i < static_cast<int>(data_.columns.size()); ++i)
+        fields_.push_back(Field(this, i));
+    pos_ = 0;
+    editMode_ = ado::adEditNone;
+    open_ = true;
+}
+
+void Recordset::Open(const QString& source, Connection& connection, int cursorType, int lockType, int options)
+{
+    if (open_)
+        raise(hr::ObjectOpen, QStringLiteral("No se permite realizar la operación si el objeto está abierto."));
+    auto core = connection.core();
+    if (!core->usable())
+        raiseFromConnection_(core);
+    const bool updatable = lockType != ado::adLockReadOnly && lockType != ado::adLockUnspecified;
+    ExecOutcome out = options == ado::adCmdStoredProc ? core->provider->callProcedure(source)
+                                                      : core->provider->execute(source, updatable);
+    core->report(out.errors);
+    if (out.failed)
+        raiseFromConnection_(core);
+    ResultSet rows = out.rows ? std::move(*out.rows) : ResultSet{};
+    if (!updatable)
+        rows.updateTable.clear();
+    attach(core, std::move(rows), source, cursorType, lockType);
+}
+
+void Recordset::raiseFromConnection_(const std::shared_ptr<ConnectionCore>& core)
+{
+    if (core->errors.Count() > 0) {
+        const DbError& e = core->errors.Item(0);
+        throw VbError(e.Number, e.Description, e.Source);
+    }
+    raise(hr::Fail, QStringLiteral("Error no especificado."));
+}
+
+void Recordset::raiseFromConnection() { raiseFromConnection_(core_); }
+
+void Recordset::requireOpen() const
+{
+    if (!open_)
+        raiseClosed();
+}
+
+void Recordset::requireRow() const
+{
+    if (pos_ < 0 || pos_ >= static_cast<long>(data_.rows.size()))
+        raiseNoRecord();
+}
+
+void Recordset::Close()
+{
+    if (!open_)
+        raiseClosed();
+    if (editMode_ != ado::adEditNone)
+        raiseNotAllowed();
+    open_ = false;
+    data_ = ResultSet{};
+    fields_.clear();
+    core_.reset();
+}
+
+bool Recordset::Eof() const
+{
+    requireOpen();
+    return pos_ >= static_cast<long>(data_.rows.size());
+}
+
+bool Recordset::Bof() const
+{
+    requireOpen();
+    return pos_ < 0 || data_.rows.empty();
+}
+
+void Recordset::flushPending()
+{
+    if (editMode_ != ado::adEditNone)
+        Update();
+}
+
+void Recordset::MoveFirst()
+{
+    requireOpen();
+    flushPending();
+    pos_ = 0;
+}
+
+void Recordset::MoveLast()
+{
+    requireOpen();
+    flushPending();
+    pos_ = static_cast<long>(data_.rows.size()) - 1;
+    if (data_.rows.empty())
+        pos_ = 0;
+}
+
+void Recordset::MoveNext()
+{
+    requireOpen();
+    if (pos_ >= static_cast<long>(data_.rows.size()))
+        raiseNoRecord();
+    flushPending();
+    ++pos_;
+}
+
+void Recordset::MovePrevious()
+{
+    requireOpen();
+    if (pos_ < 0)
+        raiseNoRecord();
+    if (cursorType_ == ado::adOpenForwardOnly)
+        raise(hr::NotAllowed, QStringLiteral("El conjunto de filas no admite recuperar hacia atrás."));
+    flushPending();
+    --pos_;
+}
+
+long Recordset::RecordCount() const
+{
+    requireOpen();
+    return static_cast<long>(data_.rows.size());
+}
+
+long Recordset::AbsolutePosition() const
+{
+    requireOpen();
+    if (data_.rows.empty())
+        return ado::adPosUnknown;
+    if (pos_ < 0)
+        return ado::adPosBOF;
+    if (pos_ >= static_cast<long>(data_.rows.size()))
+        return ado::adPosEOF;
+    return pos_ + 1;
+}
+
+void Recordset::setAbsolutePosition(long position)
+{
+    requireOpen();
+    if (position < 1 || position > static_cast<long>(data_.rows.size()))
+        raise(hr::NotAllowed, QStringLiteral("Posición no válida."));
+    flushPending();
+    pos_ = position - 1;
+}
+
+int Recordset::FieldCount() const
+{
+    requireOpen();
+    return static_cast<int>(fields_.size());
+}
+
+Field& Recordset::Fields(int index)
+{
+    requireOpen();
+    if (index < 0 || index >= static_cast<int>(fields_.size()))
+        raise(hr::FieldNotFound,
+              QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado."));
+    return fields_[static_cast<size_t>(index)];
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (size_t i = 0; i < data_.columns.size(); ++i)
+        if (data_.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Field& Recordset::Fields(const QString& name)
+{
+    requireOpen();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        raise(hr::FieldNotFound,
+              QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado."));
+    return fields_[static_cast<size_t>(i)];
+}
+
+void Recordset::AddNew()
+{
+    requireOpen();
+    if (lockType_ == ado::adLockReadOnly || data_.updateTable.isEmpty())
+        raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
+    flushPending();
+    editMode_ = ado::adEditAdd;
+    editBuffer_.assign(data_.columns.size(), Variant());
+    editTouched_.assign(data_.columns.size(), false);
+}
+
+void Recordset::CancelUpdate()
+{
+    requireOpen();
+    editMode_ = ado::adEditNone;
+    editBuffer_.clear();
+    editTouched_.clear();
+}
+
+void Recordset::Update()
+{
+    requireOpen();
+    if (editMode_ == ado::adEditNone)
+        return;
+    std::vector<QString> cols;
+    std::vector<Variant> vals;
+    for (size_t i = 0; i < data_.columns.size(); ++i) {
+        if (!editTouched_[i])
+            continue;
+        const auto& c = data_.columns[i];
+        cols.push_back(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
+        vals.push_back(editBuffer_[i]);
+    }
+    std::vector<DbError> errs;
+    if (!core_->usable())
+        raiseFromConnection();
+    if (editMode_ == ado::adEditAdd) {
+        std::int64_t rowid = 0;
+        if (!core_->provider->insertRow(data_.updateTable, cols, vals, rowid, errs)) {
+            core_->report(errs);
+            raiseFromConnection();
+        }
+        std::vector<Variant> row;
+        if (!core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row, errs)) {
+            core_->report(errs);
+            raiseFromConnection();
+        }
+        data_.rows.push_back(std::move(row));
+        data_.rowids.push_back(rowid);
+        pos_ = static_cast<long>(data_.rows.size()) - 1;
+    } else {
+        requireRow();
+        const std::int64_t rowid = data_.rowids[static_cast<size_t>(pos_)];
+        if (!core_->provider->updateRow(data_.updateTable, rowid, cols, vals, errs)) {
+            core_->report(errs);
+            raiseFromConnection();
+        }
+        std::vector<Variant> row;
+        if (!core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row, errs)) {
+            core_->report(errs);
+            raiseFromConnection();
+        }
+        data_.rows[static_cast<size_t>(pos_)] = std::move(row);
+    }
+    core_->report(errs);
+    editMode_ = ado::adEditNone;
+    editBuffer_.clear();
+    editTouched_.clear();
+}
+
+void Recordset::Delete()
+{
+    requireOpen();
+    if (lockType_ == ado::adLockReadOnly || data_.updateTable.isEmpty())
+        raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
+    if (editMode_ == ado::adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    requireRow();
+    if (!core_->usable())
+        raiseFromConnection();
+    std::vector<DbError> errs;
+    if (!core_->provider->deleteRow(data_.updateTable, data_.rowids[static_cast<size_t>(pos_)], errs)) {
+        core_->report(errs);
+        raiseFromConnection();
+    }
+    editMode_ = ado::adEditNone;
+    data_.rows.erase(data_.rows.begin() + pos_);
+    data_.rowids.erase(data_.rowids.begin() + pos_);
+    --pos_;   // the next MoveNext lands on the row after the deleted one, as in ADO
+}
+
+} // namespace platform::db

@@ -1,0 +1,898 @@
+#include "platform/db/sqlite_provider.h"
+
+#include "platform/basic/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <climits>
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace d = dialect;
+
+struct SqliteProvider::Compiled {
+    sqlite3_stmt* stmt = nullptr;
+    bool updatableForm = false;
+    bool prepared = false;
+    std::vector<Compiled> branches;
+};
+
+struct SqliteProvider::RunContext {
+    ExecOutcome out;
+    bool updatable = false;
+};
+
+namespace {
+
+constexpr int kStatementCacheLimit = 256;
+constexpr int kTranslationCacheLimit = 512;
+
+QString utf8(const char* p) { return p ? QString::fromUtf8(p) : QString(); }
+
+// ADO's command time-out 0 means "wait as long as it takes".
+int busyMilliseconds(int seconds) { return seconds <= 0 ? INT_MAX : seconds * 1000; }
+
+QString columnText(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+QString quoteName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+DbError toDbError(const d::Error& e)
+{
+    DbError out = serverError(e.native, e.description);
+    if (!e.sqlState.isEmpty())
+        out.SQLState = e.sqlState;
+    return out;
+}
+
+DbError terminated(const DbError& before)
+{
+    DbError e;
+    e.NativeError = 3621;
+    e.SQLState = QStringLiteral("01000");
+    e.Number = before.Number;
+    e.Description = QStringLiteral("Se terminó la instrucción.");
+    return e;
+}
+
+bool isStatementLevel(int native)
+{
+    return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152
+        || native == 3902 || native == 3903 || native == 3728 || native == 3727 || native == 4901 || native == 2812;
+}
+
+bool addsTerminated(int native)
+{
+    return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152;
+}
+
+d::Value rawValue(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: return d::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT: return d::Value(sqlite3_column_double(st, col));
+    case SQLITE_NULL: return d::Value();
+    case SQLITE_BLOB: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return d::Value(QString::fromLatin1(p, sqlite3_column_bytes(st, col)));
+    }
+    default: return d::Value(columnText(st, col));
+    }
+}
+
+QString firstWord(const QString& sql)
+{
+    const QString t = sql.trimmed();
+    int i = 0;
+    while (i < t.size() && t[i].isLetter())
+        ++i;
+    return t.left(i).toUpper();
+}
+
+ColumnInfo inferColumn(const std::vector<std::vector<d::Value>>& rows, int col)
+{
+    ColumnInfo c;
+    c.type = ado::adVarChar;
+    c.definedSize = 8000;
+    for (const auto& r : rows) {
+        const auto& v = r[static_cast<size_t>(col)];
+        if (std::holds_alternative<std::int64_t>(v)) {
+            const auto i = std::get<std::int64_t>(v);
+            c.type = (i >= INT32_MIN && i <= INT32_MAX) ? ado::adInteger : ado::adBigInt;
+            c.definedSize = c.type == ado::adInteger ? 4 : 8;
+            return c;
+        }
+        if (std::holds_alternative<double>(v)) {
+            c.type = ado::adDouble;
+            c.definedSize = 8;
+            return c;
+        }
+        if (std::holds_alternative<QString>(v))
+            return c;
+    }
+    return c;
+}
+
+std::optional<QDateTime> parseCanonical(const QString& t)
+{
+    static const QString forms[] = {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                    QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")};
+    for (const auto& f : forms) {
+        QDateTime dt = QDateTime::fromString(t, f);
+        if (dt.isValid())
+            return dt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- types and values
+
+ColumnInfo columnInfoOf(const d::ColumnType& t)
+{
+    ColumnInfo c;
+    c.type = t.adoType();
+    switch (t.base) {
+    case d::BaseType::VarChar:
+    case d::BaseType::NVarChar: c.definedSize = t.length < 0 ? 2147483647 : t.length; break;
+    case d::BaseType::Text:
+    case d::BaseType::NText: c.definedSize = 2147483647; break;
+    case d::BaseType::Int: c.definedSize = 4; break;
+    case d::BaseType::SmallInt: c.definedSize = 2; break;
+    case d::BaseType::TinyInt: c.definedSize = 1; break;
+    case d::BaseType::BigInt: c.definedSize = 8; break;
+    case d::BaseType::Bit: c.definedSize = 2; break;
+    case d::BaseType::Money:
+    case d::BaseType::SmallMoney: c.definedSize = 8; c.scale = 4; break;
+    case d::BaseType::Decimal: c.definedSize = 19; c.scale = t.scale; break;
+    case d::BaseType::Float: c.definedSize = 8; break;
+    case d::BaseType::Real: c.definedSize = 4; break;
+    case d::BaseType::DateTime:
+    case d::BaseType::SmallDateTime: c.definedSize = 16; break;
+    case d::BaseType::UniqueIdentifier: c.definedSize = 16; break;
+    case d::BaseType::Binary: c.definedSize = 2147483647; break;
+    case d::BaseType::Unknown: c.type = ado::adVarChar; c.definedSize = 8000; break;
+    }
+    return c;
+}
+
+Variant variantFor(const d::Value& raw, const ColumnInfo& c)
+{
+    if (std::holds_alternative<std::monostate>(raw))
+        return Variant::null();
+    const auto* i = std::get_if<std::int64_t>(&raw);
+    const auto* f = std::get_if<double>(&raw);
+    const auto* s = std::get_if<QString>(&raw);
+    auto asText = [&]() -> QString {
+        if (s)
+            return *s;
+        if (i)
+            return QString::number(*i);
+        return QString::number(*f, 'g', 17);
+    };
+    switch (c.type) {
+    case ado::adVarChar:
+    case ado::adVarWChar:
+    case ado::adLongVarChar:
+    case ado::adLongVarWChar:
+    case ado::adGUID:
+    case ado::adLongVarBinary:
+        return Variant(asText());
+    case ado::adInteger:
+    case ado::adSmallInt:
+    case ado::adUnsignedTinyInt:
+    case ado::adBigInt: {
+        std::int64_t n = 0;
+        if (i)
+            n = *i;
+        else if (f)
+            n = static_cast<std::int64_t>(*f);
+        else {
+            bool ok = false;
+            n = s->trimmed().toLongLong(&ok);
+            if (!ok)
+                return Variant(*s);
+        }
+        if (c.type == ado::adBigInt)
+            return Variant(n);
+        const VarType vt = c.type == ado::adSmallInt ? VarType::Integer
+                         : c.type == ado::adUnsignedTinyInt ? VarType::Byte : VarType::Long;
+        return Variant(static_cast<std::int32_t>(n), vt);
+    }
+    case ado::adBoolean:
+        if (i)
+            return Variant(*i != 0);
+        if (f)
+            return Variant(*f != 0.0);
+        return Variant(*s);
+    case ado::adCurrency:
+    case ado::adNumeric: {
+        double x = 0;
+        if (i)
+            x = static_cast<double>(*i);
+        else if (f)
+            x = *f;
+        else {
+            bool ok = false;
+            x = s->trimmed().toDouble(&ok);
+            if (!ok)
+                return Variant(*s);
+        }
+        try {
+            Currency cur = Currency::fromDouble(x);
+            const int scale = c.scale < 0 ? 4 : std::min(c.scale, 4);
+            if (scale < 4)
+                cur = cur.roundHalfAwayFromZero(scale);
+            return Variant(cur);
+        } catch (const VbError&) {
+            return Variant(x);
+        }
+    }
+    case ado::adDouble:
+    case ado::adSingle:
+        if (f)
+            return Variant(*f);
+        if (i)
+            return Variant(static_cast<double>(*i));
+        {
+            bool ok = false;
+            const double x = s->trimmed().toDouble(&ok);
+            return ok ? Variant(x) : Variant(*s);
+        }
+    case ado::adDBTimeStamp:
+        if (s) {
+            if (auto dt = parseCanonical(*s))
+                return Variant(*dt);
+            return Variant(*s);
+        }
+        return i ? Variant(*i) : Variant(*f);
+    default:
+        if (i)
+            return Variant(*i);
+        if (f)
+            return Variant(*f);
+        return Variant(*s);
+    }
+}
+
+d::Value valueFromVariant(const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: return d::Value();
+    case VarType::Boolean: return d::Value(static_cast<std::int64_t>(v.toBool() ? -1 : 0));
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Byte:
+    case VarType::LongLong: return d::Value(v.toInt64());
+    case VarType::Single:
+    case VarType::Double: return d::Value(v.toDouble());
+    case VarType::Currency:
+    case VarType::Decimal: return d::Value(v.toCurrency().toDouble());
+    case VarType::Date: return d::Value(canonicalText(v.toDateTime()));
+    case VarType::String: return d::Value(v.stringRef());
+    }
+    return d::Value(v.toString());
+}
+
+// ---------------------------------------------------------------- open / close
+
+SqliteProvider::SqliteProvider() = default;
+
+SqliteProvider::~SqliteProvider() { close(); }
+
+sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTimeoutMs, TsqlSessionState* state,
+                                  std::vector<DbError>& errors)
+{
+    if (sqlite3_libversion_number() < kMinimumVersion) {
+        errors.push_back(lostConnectionError(
+            QStringLiteral("SQLite %1 es anterior a la 3.39 que requiere el motor embebido").arg(utf8(sqlite3_libversion()))));
+        return nullptr;
+    }
+    if (!create && !QFileInfo::exists(file)) {
+        DbError e = lostConnectionError({});
+        e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión. "
+                                       "Error de inicio de sesión.").arg(QFileInfo(file).completeBaseName());
+        errors.push_back(e);
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK)
+        rc = configureShopConnection(db, busyTimeoutMs);
+    if (rc == SQLITE_OK)
+        rc = registerTsqlFunctions(db, state);
+    if (rc != SQLITE_OK) {
+        errors.push_back(lostConnectionError(utf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors)
+{
+    close();
+    settings_ = settings;
+    state_ = TsqlSessionState{};
+    state_.clock = settings.clock;
+    folder_ = cs.embeddedFolder();
+    dbName_ = cs.database();
+    if (dbName_.trimmed().isEmpty())
+        dbName_ = QStringLiteral("master");
+    file_ = QDir(folder_).filePath(dbName_.trimmed() + QStringLiteral(".sqlite"));
+    db_ = openFile(file_, false, busyMilliseconds(settings.commandTimeout), &state_, errors);
+    if (!db_)
+        return false;
+    refreshCatalogue();
+    return true;
+}
+
+void SqliteProvider::close()
+{
+    clearStatementCache();
+    translations_.clear();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    state_.tranCount = 0;
+}
+
+void SqliteProvider::applySettings(const ConnectionSettings& settings)
+{
+    settings_ = settings;
+    state_.clock = settings.clock;
+    if (db_)
+        sqlite3_busy_timeout(db_, busyMilliseconds(settings.commandTimeout));
+}
+
+bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& errors)
+{
+    if (name.trimmed().compare(dbName_.trimmed(), Qt::CaseInsensitive) == 0 && db_)
+        return true;
+    const QString file = QDir(folder_).filePath(name.trimmed() + QStringLiteral(".sqlite"));
+    TsqlSessionState keep = state_;
+    sqlite3* db = openFile(file, false, busyMilliseconds(settings_.commandTimeout), &state_, errors);
+    if (!db)
+        return false;
+    clearStatementCache();
+    translations_.clear();
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = db;
+    state_ = keep;
+    state_.tranCount = 0;
+    dbName_ = name.trimmed();
+    file_ = file;
+    refreshCatalogue();
+    return true;
+}
+
+void SqliteProvider::refreshCatalogue()
+{
+    translations_.clear();
+    if (db_)
+        catalogue_.load(db_);
+}
+
+void SqliteProvider::clearStatementCache()
+{
+    for (auto* st : std::as_const(statements_))
+        sqlite3_finalize(st);
+    statements_.clear();
+}
+
+std::shared_ptr<const d::Batch> SqliteProvider::translated(const QString& text)
+{
+    auto it = translations_.find(text);
+    if (it != translations_.end())
+        return it.value();
+    auto batch = std::make_shared<const d::Batch>(d::translate(text, catalogue_));
+    if (translations_.size() >= kTranslationCacheLimit)
+        translations_.clear();
+    translations_.insert(text, batch);
+    return batch;
+}
+
+// ---------------------------------------------------------------- compile
+
+sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source, std::vector<DbError>& errors)
+{
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        sqlite3_reset(it.value());
+        sqlite3_clear_bindings(it.value());
+        return it.value();
+    }
+    const QByteArray u = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    if (rc != SQLITE_OK || !st) {
+        d::Step s;
+        s.source = source;
+        errors.push_back(mapError(rc, utf8(sqlite3_errmsg(db_)), &s, nullptr));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    statements_.insert(sql, st);
+    return st;
+}
+
+bool SqliteProvider::compile(const d::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors)
+{
+    out.prepared = true;
+    switch (step.kind) {
+    case d::StepKind::Sql:
+        if (updatable && step.returnsRows && !step.updatableSql.isEmpty()) {
+            out.stmt = prepare(step.updatableSql, step.source, errors);
+            out.updatableForm = true;
+        } else {
+            out.stmt = prepare(step.sql, step.source, errors);
+        }
+        return out.stmt != nullptr;
+    case d::StepKind::If:
+        out.stmt = prepare(step.sql, step.source, errors);
+        if (!out.stmt)
+            return false;
+        out.branches.resize(step.branches.size());
+        for (size_t i = 0; i < step.branches.size(); ++i)
+            if (!compile(step.branches[i], updatable, out.branches[i], errors))
+                return false;
+        return true;
+    case d::StepKind::AddColumn:
+        // The table may be created earlier in the same batch; prepared when reached.
+        out.prepared = false;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------- error mapping
+
+QString SqliteProvider::foreignKeyName(sqlite3_stmt* st, const QString& verb, QString& otherTable)
+{
+    // Run the statement again with deferred keys inside a savepoint, ask which key it
+    // breaks, and undo it.
+    QString table;
+    int fkid = -1;
+    sqlite3_exec(db_, "SAVEPOINT tsql_fk", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA defer_foreign_keys=ON", nullptr, nullptr, nullptr);
+    sqlite3_reset(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    sqlite3_stmt* chk = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA foreign_key_check", -1, &chk, nullptr) == SQLITE_OK
+        && sqlite3_step(chk) == SQLITE_ROW) {
+        table = columnText(chk, 0);
+        otherTable = columnText(chk, 2);
+        fkid = sqlite3_column_int(chk, 3);
+    }
+    sqlite3_finalize(chk);
+    sqlite3_exec(db_, "ROLLBACK TO tsql_fk", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "RELEASE tsql_fk", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA defer_foreign_keys=OFF", nullptr, nullptr, nullptr);
+    if (table.isEmpty())
+        return QStringLiteral("FK");
+    QStringList from;
+    const QByteArray q = ("PRAGMA foreign_key_list(" + quoteName(table) + ")").toUtf8();
+    sqlite3_stmt* fl = nullptr;
+    if (sqlite3_prepare_v2(db_, q.constData(), -1, &fl, nullptr) == SQLITE_OK)
+        while (sqlite3_step(fl) == SQLITE_ROW)
+            if (sqlite3_column_int(fl, 0) == fkid)
+                from << columnText(fl, 3);
+    sqlite3_finalize(fl);
+    if (verb == QLatin1String("DELETE"))
+        otherTable = table;
+    if (const auto* info = catalogue_.find(table)) {
+        for (const auto& c : info->constraints) {
+            if (c.kind != d::Constraint::Kind::ForeignKey)
+                continue;
+            if (c.refTable.compare(otherTable == table && verb == QLatin1String("DELETE") ? c.refTable : otherTable,
+                                   Qt::CaseInsensitive) != 0)
+                continue;
+            if (c.columns.size() != from.size())
+                continue;
+            bool same = true;
+            for (int i = 0; i < from.size(); ++i)
+                same = same && c.columns[i].compare(from[i], Qt::CaseInsensitive) == 0;
+            if (same && !c.name.isEmpty())
+                return c.name;
+        }
+    }
+    return QStringLiteral("FK_%1_%2").arg(table, otherTable);
+}
+
+DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* step, sqlite3_stmt* st)
+{
+    const int primary = rc & 0xff;
+    if (auto fe = d::decodeFunctionError(message))
+        return toDbError(*fe);
+    const QString source = step ? step->source : QString();
+    const QString db = dbName_;
+    switch (primary) {
+    case SQLITE_CONSTRAINT: {
+        const QString verb = step ? firstWord(source.isEmpty() ? step->sql : source) : QStringLiteral("INSERT");
+        const QString detail = message.section(QStringLiteral(": "), 1);
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) {
+            QStringList cols;
+            QString table;
+            for (const QString& part : detail.split(QStringLiteral(", "))) {
+                table = part.section(QLatin1Char('.'), 0, 0);
+                cols << part.section(QLatin1Char('.'), 1);
+            }
+            const auto* info = catalogue_.find(table);
+            QString name = info ? info->keyConstraintFor(cols) : QString();
+            bool isPk = rc == SQLITE_CONSTRAINT_PRIMARYKEY;
+            if (info && !name.isEmpty())
+                for (const auto& c : info->constraints)
+                    if (c.name == name)
+                        isPk = c.kind == d::Constraint::Kind::PrimaryKey;
+            if (name.isEmpty() && rc == SQLITE_CONSTRAINT_UNIQUE) {
+                // A UNIQUE index made with CREATE UNIQUE INDEX gives 2601.
+                QString index = QStringLiteral("IX_%1").arg(table);
+                sqlite3_stmt* il = nullptr;
+                const QByteArray q = ("SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=" + quoteName(table)
+                                      .replace(QLatin1Char('"'), QLatin1Char('\'')) + " AND sql IS NOT NULL").toUtf8();
+                if (sqlite3_prepare_v2(db_, q.constData(), -1, &il, nullptr) == SQLITE_OK && sqlite3_step(il) == SQLITE_ROW)
+                    index = columnText(il, 0);
+                sqlite3_finalize(il);
+                return serverError(2601, QStringLiteral("No se puede insertar una fila de clave duplicada en el objeto "
+                                                        "'dbo.%1' con índice único '%2'.").arg(table, index));
+            }
+            if (name.isEmpty())
+                name = QStringLiteral("PK_%1").arg(table);
+            return serverError(2627, QStringLiteral("Infracción de la restricción %1 '%2'. No se puede insertar una "
+                                                    "clave duplicada en el objeto 'dbo.%3'.")
+                                         .arg(isPk ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY"), name,
+                                              table));
+        }
+        if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+            const QString table = detail.section(QLatin1Char('.'), 0, 0);
+            const QString col = detail.section(QLatin1Char('.'), 1);
+            return serverError(515, QStringLiteral("No se puede insertar el valor NULL en la columna '%1', tabla "
+                                                   "'%2.dbo.%3'; la columna no admite valores NULL. Error de %4.")
+                                        .arg(col, db, table, verb == QLatin1String("UPDATE") ? verb : QStringLiteral("INSERT")));
+        }
+        if (rc == SQLITE_CONSTRAINT_CHECK) {
+            if (detail.startsWith(QLatin1String("CK_LEN_"), Qt::CaseInsensitive))
+                return toDbError(d::truncation());
+            return serverError(547, QStringLiteral("Instrucción %1 en conflicto con la restricción CHECK \"%2\". El "
+                                                   "conflicto ha aparecido en la base de datos \"%3\".")
+                                        .arg(verb, detail, db));
+        }
+        if (rc == SQLITE_CONSTRAINT_FOREIGNKEY) {
+            QString other;
+            const QString name = st ? foreignKeyName(st, verb, other) : QStringLiteral("FK");
+            const bool del = verb == QLatin1String("DELETE");
+            return serverError(547, QStringLiteral("Instrucción %1 en conflicto con la restricción %2 \"%3\". El "
+                                                   "conflicto ha aparecido en la base de datos \"%4\", tabla \"dbo.%5\".")
+                                        .arg(verb, del ? QStringLiteral("REFERENCE") : QStringLiteral("FOREIGN KEY"),
+                                             name, db, other));
+        }
+        return serverError(547, message);
+    }
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        if (rc == SQLITE_BUSY_SNAPSHOT || (state_.tranCount > 0 && rc == SQLITE_BUSY))
+            return serverError(1205, QStringLiteral("La transacción (id. de proceso %1) quedó en interbloqueo con otro "
+                                                    "proceso y fue elegida como sujeto del interbloqueo. Ejecute de nuevo "
+                                                    "la transacción.").arg(reinterpret_cast<quintptr>(db_) % 1000));
+        return timeoutError();
+    case SQLITE_INTERRUPT:
+        return timeoutError();
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return lostConnectionError(message);
+    default:
+        break;
+    }
+    if (message.startsWith(QLatin1String("no such table: ")))
+        return toDbError(d::unknownObject(message.mid(15).section(QLatin1Char('.'), -1)));
+    if (message.startsWith(QLatin1String("no such column: ")))
+        return toDbError(d::unknownColumn(message.mid(16)));
+    if (message.startsWith(QLatin1String("near \""))) {
+        const QString tok = message.mid(6).section(QLatin1Char('"'), 0, 0);
+        return toDbError(d::syntaxError(tok));
+    }
+    if (message.startsWith(QLatin1String("incomplete input")))
+        return toDbError(d::syntaxError(source.trimmed().section(QLatin1Char(' '), -1)));
+    if (message.startsWith(QLatin1String("no such collation sequence: ")))
+        return serverError(448, QStringLiteral("Intercalación no válida '%1'.").arg(message.mid(28)));
+    if (message.startsWith(QLatin1String("no such function: ")))
+        return toDbError(d::notSupported(message.mid(18), source));
+    return serverError(50000, QStringLiteral("%1: %2").arg(message, source));
+}
+
+// ---------------------------------------------------------------- run
+
+ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
+{
+    RunContext ctx;
+    ctx.updatable = updatable;
+    if (!db_) {
+        ctx.out.failed = true;
+        ctx.out.errors.push_back(lostConnectionError({}));
+        return ctx.out;
+    }
+    state_.scopeIdentity.reset();
+    // Evicted only between batches, never under a statement of the running one.
+    if (statements_.size() >= kStatementCacheLimit)
+        clearStatementCache();
+    auto batch = translated(text);
+    if (!batch->ok()) {
+        ctx.out.failed = true;
+        ctx.out.errors.push_back(toDbError(*batch->error));
+        state_.lastError = batch->error->native;
+        return ctx.out;
+    }
+    // Compile first: nothing runs when any statement cannot be prepared. Statements after
+    // DDL of the same batch are prepared when reached, because they may need its objects.
+    std::vector<Compiled> compiled(batch->steps.size());
+    for (size_t i = 0; i < batch->steps.size(); ++i) {
+        const auto& s = batch->steps[i];
+        if (!compile(s, updatable, compiled[i], ctx.out.errors)) {
+            ctx.out.failed = true;
+            if (ctx.out.errors.size() > 1)
+                ctx.out.errors.resize(1);
+            state_.lastError = ctx.out.errors.empty() ? 0 : ctx.out.errors.front().NativeError;
+            return ctx.out;
+        }
+        if (s.isDdl || s.kind == d::StepKind::AddColumn || s.kind == d::StepKind::DropConstraint) {
+            for (size_t j = i + 1; j < batch->steps.size(); ++j)
+                compiled[j].prepared = false;
+            break;
+        }
+    }
+    for (size_t i = 0; i < batch->steps.size(); ++i) {
+        if (run(batch->steps[i], compiled[i], ctx) == Flow::Stop)
+            break;
+    }
+    return ctx.out;
+}
+
+void SqliteProvider::afterStep()
+{
+    if (state_.tranCount > 0 && sqlite3_get_autocommit(db_))
+        state_.tranCount = 0;   // SQLite ended the transaction on its own (I/O error, full disk …)
+}
+
+SqliteProvider::Flow SqliteProvider::fail(const DbError& e, RunContext& ctx)
+{
+    ctx.out.failed = true;
+    ctx.out.errors.push_back(e);
+    state_.lastError = e.NativeError;
+    if (addsTerminated(e.NativeError))
+        ctx.out.errors.push_back(terminated(e));
+    if (e.NativeError == 1205 || e.Number == hr::Fail) {
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        state_.tranCount = 0;
+    }
+    return isStatementLevel(e.NativeError) ? Flow::Next : Flow::Stop;
+}
+
+SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunContext& ctx)
+{
+    if (!c.prepared) {
+        std::vector<DbError> errs;
+        if (!compile(step, ctx.updatable, c, errs)) {
+            for (const auto& e : errs)
+                fail(e, ctx);
+            return Flow::Stop;
+        }
+    }
+    switch (step.kind) {
+    case d::StepKind::Sql:
+        return runSql(step, c.stmt, c.updatableForm, ctx);
+    case d::StepKind::NoOp:
+        return Flow::Next;
+    case d::StepKind::BeginTran:
+        if (state_.tranCount == 0) {
+            const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                return fail(mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)), &step, nullptr), ctx);
+        }
+        ++state_.tranCount;
+        state_.lastError = 0;
+        return Flow::Next;
+    case d::StepKind::CommitTran:
+        if (state_.tranCount == 0)
+            return fail(serverError(3902, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente "
+                                                         "BEGIN TRANSACTION.")), ctx);
+        if (state_.tranCount == 1) {
+            const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) {
+                const DbError e = mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)), &step, nullptr);
+                afterStep();
+                return fail(e, ctx);
+            }
+        }
+        --state_.tranCount;
+        state_.lastError = 0;
+        return Flow::Next;
+    case d::StepKind::RollbackTran:
+        if (state_.tranCount == 0)
+            return fail(serverError(3903, QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente "
+                                                         "BEGIN TRANSACTION.")), ctx);
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        state_.tranCount = 0;
+        state_.lastError = 0;
+        return Flow::Next;
+    case d::StepKind::If: {
+        sqlite3_reset(c.stmt);
+        const int rc = sqlite3_step(c.stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const DbError e = mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)), &step, c.stmt);
+            sqlite3_reset(c.stmt);
+            return fail(e, ctx);
+        }
+        const bool yes = rc == SQLITE_ROW && sqlite3_column_int(c.stmt, 0) != 0;
+        sqlite3_reset(c.stmt);
+        const size_t branch = yes ? 0 : 1;
+        if (branch < step.branches.size())
+            return run(step.branches[branch], c.branches[branch], ctx);
+        return Flow::Next;
+    }
+    case d::StepKind::ProcCall: {
+        ExecOutcome o = runProcedure(step.procName, step.procArgs);
+        ctx.out.rowsAffected += o.rowsAffected;
+        if (!ctx.out.rows && o.rows)
+            ctx.out.rows = std::move(o.rows);
+        Flow flow = Flow::Next;
+        for (const auto& e : o.errors)
+            if (fail(e, ctx) == Flow::Stop)
+                flow = Flow::Stop;
+        return flow;
+    }
+    case d::StepKind::DropConstraint: {
+        std::vector<DbError> errs;
+        if (!dropConstraint(step, errs)) {
+            for (const auto& e : errs)
+                fail(e, ctx);
+            return Flow::Next;
+        }
+        return Flow::Next;
+    }
+    case d::StepKind::AddColumn: {
+        std::vector<DbError> errs;
+        if (!addColumn(step, nullptr, errs)) {
+            for (const auto& e : errs)
+                fail(e, ctx);
+            return Flow::Next;
+        }
+        return Flow::Next;
+    }
+    case d::StepKind::RaiseError:
+        return fail(toDbError(step.error), ctx);
+    }
+    return Flow::Next;
+}
+
+SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* st, bool updatableForm, RunContext& ctx)
+{
+    const bool collect = step.returnsRows && !ctx.out.rows.has_value();
+    std::vector<std::vector<d::Value>> raw;
+    const int total = sqlite3_column_count(st);
+    const int shown = updatableForm ? total - 1 : total;
+    std::vector<std::int64_t> rowids;
+    int rc;
+    sqlite3_reset(st);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!collect)
+            continue;
+        std::vector<d::Value> row;
+        row.reserve(static_cast<size_t>(shown));
+        for (int i = 0; i < shown; ++i)
+            row.push_back(rawValue(st, i));
+        raw.push_back(std::move(row));
+        if (updatableForm)
+            rowids.push_back(sqlite3_column_int64(st, total - 1));
+    }
+    if (rc != SQLITE_DONE) {
+        const DbError e = mapError(sqlite3_extended_errcode(st ? sqlite3_db_handle(st) : db_), utf8(sqlite3_errmsg(db_)),
+                                   &step, st);
+        sqlite3_reset(st);
+        afterStep();
+        return fail(e, ctx);
+    }
+    if (collect) {
+        ResultSet rs;
+        for (int i = 0; i < shown; ++i) {
+            ColumnInfo ci;
+            d::ColumnType known;
+            if (i < step.columns.size())
+                known = step.columns[i].type;
+            if (known.base == d::BaseType::Unknown) {
+                if (const char* decl = sqlite3_column_decltype(st, i))
+                    if (auto t = d::parseTypeName(QString::fromUtf8(decl)))
+                        known = *t;
+            }
+            ci = known.base == d::BaseType::Unknown ? inferColumn(raw, i) : columnInfoOf(known);
+            ci.name = utf8(sqlite3_column_name(st, i));
+            ci.baseTable = utf8(sqlite3_column_table_name(st, i));
+            ci.baseColumn = utf8(sqlite3_column_origin_name(st, i));
+            rs.columns.push_back(ci);
+        }
+        rs.rows.reserve(raw.size());
+        for (const auto& r : raw) {
+            std::vector<Variant> row;
+            row.reserve(r.size());
+            for (size_t i = 0; i < r.size(); ++i)
+                row.push_back(variantFor(r[i], rs.columns[i]));
+            rs.rows.push_back(std::move(row));
+        }
+        if (updatableForm) {
+            rs.rowids = std::move(rowids);
+            rs.updateTable = step.updatableTable;
+        }
+        ctx.out.rows = std::move(rs);
+    }
+    if (!step.returnsRows) {
+        const int changed = sqlite3_changes(db_);
+        ctx.out.rowsAffected += changed;
+        if (changed > 0 && firstWord(step.sql) == QLatin1String("INSERT")) {
+            const auto* info = catalogue_.find(step.table);
+            if (info && info->identityIndex() >= 0) {
+                state_.lastIdentity = sqlite3_last_insert_rowid(db_);
+                state_.scopeIdentity = state_.lastIdentity;
+            }
+        }
+    }
+    sqlite3_reset(st);
+    state_.lastError = 0;
+    if (step.isDdl)
+        refreshCatalogue();
+    afterStep();
+    return Flow::Next;
+}
+
+bool SqliteProvider::addColumn(const d::Step& step, sqlite3_stmt*, std::vector<DbError>& errors)
+{
+    if (step.notNullWithoutDefault) {
+        const QByteArray q = ("SELECT EXISTS (SELECT 1 FROM " + quoteName(step.table) + ")").toUtf8();
+        sqlite3_stmt* st = nullptr;
+        bool hasRows = false;
+        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            hasRows = sqlite3_column_int(st, 0) != 0;
+        sqlite3_finalize(st);
+        if (hasRows) {
+            errors.push_back(serverError(4901, QStringLiteral(
+                "ALTER TABLE solo permite agregar columnas que pueden contener valores NULL, que tienen una definición "
+                "DEFAULT especificada, que son columnas de identidad o de marca de tiempo, o bien, si ninguna de las "
+                "condiciones anteriores se cumple, la tabla debe estar vacía para permitir agregar esta columna. La "
+                "columna '%1' no se puede agregar a la tabla '%2' vacía porque no cumple estas condiciones.")
+                .arg(step.source.section(QLatin1Char(' '), -1), step.table)));
+            return false;
+        }
+    }
+    const QByteArray u = sqliteTypeNames(step.sql).toUtf8();
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, u.constData(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), utf8(msg), &step, nullptr));
+        sqlite3_free(msg);
+        return false;
+    }
+    refreshCatalogue();
+    return true;
+}
+
+} // namespace platform::db

@@ -1,0 +1,95 @@
+#pragma once
+// The embedded provider: runs the system's SQL Server texts on a SQLite file
+// with SQL Server's meaning. Each text goes through the dialect's translate()
+// (cached by text), every statement of the batch is prepared before anything
+// runs, and SQLite's result codes come back as SQL Server errors.
+
+#include "platform/db/ado.h"
+#include "platform/db/dialect/dialect.h"
+#include "platform/db/provider.h"
+#include "platform/db/sqlite_catalogue.h"
+#include "platform/db/sqlite_functions.h"
+
+#include <QHash>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::db {
+
+class SqliteProvider : public Provider {
+public:
+    SqliteProvider();
+    ~SqliteProvider() override;
+
+    // Oldest SQLite the provider accepts (RIGHT and FULL OUTER JOIN).
+    static constexpr int kMinimumVersion = 3039000;
+
+    bool open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors) override;
+    void close() override;
+    bool isOpen() const override { return db_ != nullptr; }
+    void applySettings(const ConnectionSettings& settings) override;
+    bool useDatabase(const QString& name, std::vector<DbError>& errors) override;
+
+    ExecOutcome execute(const QString& text, bool updatable) override;
+    ExecOutcome callProcedure(const QString& name) override;
+
+    bool insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
+                   std::int64_t& rowid, std::vector<DbError>& errors) override;
+    bool updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                   const std::vector<Variant>& values, std::vector<DbError>& errors) override;
+    bool deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) override;
+    bool rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                   std::vector<Variant>& values, std::vector<DbError>& errors) override;
+    bool openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors) override;
+    int transactionCount() const override { return state_.tranCount; }
+
+    // For the schema applier, tests and the benchmark.
+    sqlite3* handle() const { return db_; }
+    const SqliteCatalogue& catalogue() const { return catalogue_; }
+    void refreshCatalogue();
+    const QString& databaseName() const { return dbName_; }
+    const QString& fileName() const { return file_; }
+
+    // Opens (creating when asked) a SQLite file with the shop set-up; used by open() and the applier.
+    static sqlite3* openFile(const QString& file, bool create, int busyTimeoutMs, TsqlSessionState* state,
+                             std::vector<DbError>& errors);
+
+    struct Compiled;
+    struct RunContext;
+
+private:
+    bool compile(const dialect::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors);
+    sqlite3_stmt* prepare(const QString& sql, const QString& source, std::vector<DbError>& errors);
+    enum class Flow { Next, Stop };
+    Flow run(const dialect::Step& step, Compiled& c, RunContext& ctx);
+    Flow runSql(const dialect::Step& step, sqlite3_stmt* st, bool updatable, RunContext& ctx);
+    Flow fail(const DbError& e, RunContext& ctx);
+    DbError mapError(int rc, const QString& message, const dialect::Step* step, sqlite3_stmt* st);
+    QString foreignKeyName(sqlite3_stmt* st, const QString& verb, QString& otherTable);
+    ExecOutcome runProcedure(const QString& name, const QList<dialect::Value>& args);
+    bool dropConstraint(const dialect::Step& step, std::vector<DbError>& errors);
+    bool addColumn(const dialect::Step& step, sqlite3_stmt* st, std::vector<DbError>& errors);
+    void afterStep();
+    void clearStatementCache();
+    std::shared_ptr<const dialect::Batch> translated(const QString& text);
+
+    sqlite3* db_ = nullptr;
+    QString folder_;
+    QString dbName_;
+    QString file_;
+    ConnectionSettings settings_;
+    TsqlSessionState state_;
+    SqliteCatalogue catalogue_;
+    QHash<QString, std::shared_ptr<const dialect::Batch>> translations_;
+    QHash<QString, sqlite3_stmt*> statements_;
+};
+
+// ADO description of a SQL Server declared type.
+ColumnInfo columnInfoOf(const dialect::ColumnType& type);
+// A stored value as the recordset hands it out for a column of that description.
+Variant variantFor(const dialect::Value& raw, const ColumnInfo& column);
+dialect::Value valueFromVariant(const Variant& v);
+
+} // namespace platform::db

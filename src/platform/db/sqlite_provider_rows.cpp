@@ -1,0 +1,582 @@
+// Writes of updatable recordsets, schema rowsets, procedure emulations and the
+// table rebuild that drops a constraint.
+#include "platform/db/sqlite_provider.h"
+
+#include "platform/basic/error.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace d = dialect;
+
+namespace {
+
+QString quoteName(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString text(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
+void bindParameter(sqlite3_stmt* st, int index, const d::Value& v)
+{
+    if (std::holds_alternative<std::monostate>(v))
+        sqlite3_bind_null(st, index);
+    else if (const auto* i = std::get_if<std::int64_t>(&v))
+        sqlite3_bind_int64(st, index, *i);
+    else if (const auto* f = std::get_if<double>(&v))
+        sqlite3_bind_double(st, index, *f);
+    else {
+        const QByteArray u = std::get<QString>(v).toUtf8();
+        sqlite3_bind_text(st, index, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }
+}
+
+d::Value raw(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER: return d::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT: return d::Value(sqlite3_column_double(st, col));
+    case SQLITE_NULL: return d::Value();
+    default: return d::Value(text(st, col));
+    }
+}
+
+DbError fromDialect(const d::Error& e)
+{
+    DbError out = serverError(e.native, e.description);
+    if (!e.sqlState.isEmpty())
+        out.SQLState = e.sqlState;
+    return out;
+}
+
+ColumnInfo textColumn(const QString& name, int size = 128)
+{
+    ColumnInfo c;
+    c.name = name;
+    c.type = ado::adVarWChar;
+    c.definedSize = size;
+    return c;
+}
+
+ColumnInfo intColumn(const QString& name)
+{
+    ColumnInfo c;
+    c.name = name;
+    c.type = ado::adInteger;
+    c.definedSize = 4;
+    return c;
+}
+
+ColumnInfo boolColumn(const QString& name)
+{
+    ColumnInfo c;
+    c.name = name;
+    c.type = ado::adBoolean;
+    c.definedSize = 2;
+    return c;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- recordset writes
+
+namespace {
+
+// Coerces the values to their columns; fills errors and returns false on the first failure.
+bool coerceAll(const d::TableInfo* info, const QString& table, const std::vector<QString>& columns,
+               const std::vector<Variant>& values, std::vector<d::Value>& out, std::vector<DbError>& errors)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const d::Column* col = info ? info->column(columns[i]) : nullptr;
+        if (!col) {
+            errors.push_back(fromDialect(d::unknownColumn(columns[i])));
+            return false;
+        }
+        if (col->type.identity) {
+            errors.push_back(serverError(544, QStringLiteral("No se puede insertar un valor explícito en la columna de "
+                                                             "identidad de la tabla '%1' cuando IDENTITY_INSERT es OFF.")
+                                                  .arg(table)));
+            return false;
+        }
+        try {
+            out.push_back(d::coerceToColumn(valueFromVariant(values[i]), col->type));
+        } catch (const d::TsqlError& e) {
+            errors.push_back(fromDialect(e.error()));
+            return false;
+        } catch (const VbError& e) {
+            errors.push_back(layerError(hr::WrongType, e.Description()));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool SqliteProvider::insertRow(const QString& table, const std::vector<QString>& columns,
+                               const std::vector<Variant>& values, std::int64_t& rowid, std::vector<DbError>& errors)
+{
+    const auto* info = catalogue_.find(table);
+    std::vector<d::Value> coerced;
+    if (!coerceAll(info, table, columns, values, coerced, errors))
+        return false;
+    QString sql = QStringLiteral("INSERT INTO ") + quoteName(table);
+    if (columns.empty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList names, marks;
+        for (const auto& c : columns) {
+            names << quoteName(info->column(c)->name);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+             + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
+        sqlite3_finalize(st);
+        return false;
+    }
+    for (size_t i = 0; i < coerced.size(); ++i)
+        bindParameter(st, static_cast<int>(i) + 1, coerced[i]);
+
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        d::Step s;
+        s.sql = sql;
+        s.source = sql;
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
+        sqlite3_finalize(st);
+        afterStep();
+        return false;
+    }
+    sqlite3_finalize(st);
+    rowid = sqlite3_last_insert_rowid(db_);
+    if (info && info->identityIndex() >= 0) {
+        state_.lastIdentity = rowid;
+        state_.scopeIdentity = rowid;
+    }
+    return true;
+}
+
+bool SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                               const std::vector<Variant>& values, std::vector<DbError>& errors)
+{
+    if (columns.empty())
+        return true;
+    const auto* info = catalogue_.find(table);
+    std::vector<d::Value> coerced;
+    if (!coerceAll(info, table, columns, values, coerced, errors))
+        return false;
+    QStringList sets;
+    for (const auto& c : columns)
+        sets << quoteName(info->column(c)->name) + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
+                      + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
+        sqlite3_finalize(st);
+        return false;
+    }
+    int i = 1;
+    for (const auto& v : coerced)
+        bindParameter(st, i++, v);
+    sqlite3_bind_int64(st, i, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        d::Step s;
+        s.sql = sql;
+        s.source = sql;
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
+        sqlite3_finalize(st);
+        afterStep();
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+bool SqliteProvider::deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors)
+{
+    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        d::Step s;
+        s.sql = sql;
+        s.source = sql;
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+bool SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                               std::vector<Variant>& values, std::vector<DbError>& errors)
+{
+    QStringList items;
+    for (const auto& c : columns) {
+        const bool fromTable = !c.baseColumn.isEmpty()
+            && (c.baseTable.isEmpty() || c.baseTable.compare(table, Qt::CaseInsensitive) == 0);
+        items << (fromTable ? quoteName(c.baseColumn) : QStringLiteral("NULL"));
+    }
+    const QString sql = QStringLiteral("SELECT ") + (items.isEmpty() ? QStringLiteral("1") : items.join(QLatin1Char(',')))
+                      + QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
+        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_int64(st, 1, rowid);
+    values.clear();
+    if (sqlite3_step(st) == SQLITE_ROW)
+        for (size_t i = 0; i < columns.size(); ++i)
+            values.push_back(variantFor(raw(st, static_cast<int>(i)), columns[i]));
+    else
+        values.assign(columns.size(), Variant::null());
+    sqlite3_finalize(st);
+    return true;
+}
+
+// ---------------------------------------------------------------- schema rowsets
+
+bool SqliteProvider::openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors)
+{
+    out = ResultSet{};
+    if (schema == ado::adSchemaTables) {
+        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE", "TABLE_GUID", "DESCRIPTION"})
+            out.columns.push_back(textColumn(QString::fromLatin1(n)));
+        for (const auto& t : catalogue_.all()) {
+            if (!tableName.isEmpty() && t->name.compare(tableName.trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            out.rows.push_back({Variant(dbName_), Variant("dbo"), Variant(t->name),
+                                Variant(t->isView ? "VIEW" : "TABLE"), Variant::null(), Variant::null()});
+        }
+        return true;
+    }
+    if (schema == ado::adSchemaColumns) {
+        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"})
+            out.columns.push_back(textColumn(QString::fromLatin1(n)));
+        out.columns.push_back(intColumn(QStringLiteral("ORDINAL_POSITION")));
+        out.columns.push_back(boolColumn(QStringLiteral("COLUMN_HASDEFAULT")));
+        out.columns.push_back(textColumn(QStringLiteral("COLUMN_DEFAULT")));
+        out.columns.push_back(boolColumn(QStringLiteral("IS_NULLABLE")));
+        out.columns.push_back(intColumn(QStringLiteral("DATA_TYPE")));
+        out.columns.push_back(intColumn(QStringLiteral("CHARACTER_MAXIMUM_LENGTH")));
+        out.columns.push_back(intColumn(QStringLiteral("NUMERIC_SCALE")));
+        for (const auto& t : catalogue_.all()) {
+            if (!tableName.isEmpty() && t->name.compare(tableName.trimmed(), Qt::CaseInsensitive) != 0)
+                continue;
+            const QByteArray q = ("PRAGMA table_xinfo(" + quoteName(t->name) + ")").toUtf8();
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
+                errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr,
+                                          nullptr));
+                sqlite3_finalize(st);
+                return false;
+            }
+            int ordinal = 0;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString name = text(st, 1);
+                const d::Column* col = t->column(name);
+                const ColumnInfo ci = col ? columnInfoOf(col->type) : ColumnInfo{};
+                const bool hasDefault = sqlite3_column_type(st, 4) != SQLITE_NULL;
+                out.rows.push_back({Variant(dbName_), Variant("dbo"), Variant(t->name), Variant(name),
+                                    Variant(++ordinal), Variant(hasDefault),
+                                    hasDefault ? Variant(text(st, 4)) : Variant::null(),
+                                    Variant(sqlite3_column_int(st, 3) == 0), Variant(ci.type),
+                                    (ci.type >= 200 && ci.type <= 203) ? Variant(ci.definedSize) : Variant::null(),
+                                    ci.scale >= 0 ? Variant(ci.scale) : Variant::null()});
+            }
+            sqlite3_finalize(st);
+        }
+        return true;
+    }
+    errors.push_back(layerError(hr::Fail, QStringLiteral("El proveedor no admite este esquema (%1).").arg(schema)));
+    return false;
+}
+
+// ---------------------------------------------------------------- procedures
+
+ExecOutcome SqliteProvider::callProcedure(const QString& name)
+{
+    ExecOutcome out;
+    if (!db_) {
+        out.failed = true;
+        out.errors.push_back(lostConnectionError({}));
+        return out;
+    }
+    state_.scopeIdentity.reset();
+    out = runProcedure(name.trimmed(), {});
+    out.failed = !out.errors.empty();
+    return out;
+}
+
+namespace {
+
+std::optional<QDate> dateArgument(const d::Value& v)
+{
+    QString t;
+    if (const auto* s = std::get_if<QString>(&v))
+        t = *s;
+    else if (const auto* i = std::get_if<std::int64_t>(&v))
+        t = QString::number(*i);
+    else
+        return std::nullopt;
+    try {
+        const QString canon = d::parseDateText(t);
+        return QDate::fromString(canon.left(10), QStringLiteral("yyyy-MM-dd"));
+    } catch (const d::TsqlError&) {
+        const QDate direct = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (direct.isValid())
+            return direct;
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Value>& args)
+{
+    ExecOutcome out;
+    const QString n = name.section(QLatin1Char('.'), -1);   // dbo.kq_… as kq_…
+    if (n.compare(QLatin1String("kq_CreaCalendario"), Qt::CaseInsensitive) == 0) {
+        if (args.size() < 2) {
+            out.errors.push_back(serverError(201, QStringLiteral("El procedimiento o la función 'kq_CreaCalendario' "
+                                                                 "esperaba el parámetro '@FechaHasta', que no se ha especificado.")));
+            return out;
+        }
+        const auto from = dateArgument(args[0]);
+        const auto to = dateArgument(args[1]);
+        if (!from || !to) {
+            out.errors.push_back(fromDialect(d::notADate()));
+            return out;
+        }
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "INSERT INTO MA_CALENDARIO (Fecha, nolaborable) SELECT ?1, 0 WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM MA_CALENDARIO WHERE Fecha = ?1)",
+                               -1, &st, nullptr)
+            != SQLITE_OK) {
+            out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr,
+                                          nullptr));
+            sqlite3_finalize(st);
+            return out;
+        }
+        const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+        if (ownTransaction)
+            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (QDate day = *from; day <= *to; day = day.addDays(1)) {
+            const QByteArray t = (day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000")).toUtf8();
+            sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)),
+                                              nullptr, nullptr));
+                break;
+            }
+            out.rowsAffected += sqlite3_changes(db_);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        if (ownTransaction)
+            sqlite3_exec(db_, out.errors.empty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        return out;
+    }
+    if (n.compare(QLatin1String("sp_spaceused"), Qt::CaseInsensitive) == 0) {
+        auto pragmaInt = [this](const char* sql) {
+            sqlite3_stmt* st = nullptr;
+            std::int64_t v = 0;
+            if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                v = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+            return v;
+        };
+        const std::int64_t pageSize = pragmaInt("PRAGMA page_size");
+        const double size = static_cast<double>(pragmaInt("PRAGMA page_count") * pageSize) / (1024.0 * 1024.0);
+        const double freeMb = static_cast<double>(pragmaInt("PRAGMA freelist_count") * pageSize) / (1024.0 * 1024.0);
+        ResultSet rs;
+        rs.columns = {textColumn(QStringLiteral("database_name")), textColumn(QStringLiteral("database_size"), 18),
+                      textColumn(QStringLiteral("unallocated space"), 18)};
+        rs.rows.push_back({Variant(dbName_), Variant(QString::number(size, 'f', 2) + QStringLiteral(" MB")),
+                           Variant(QString::number(freeMb, 'f', 2) + QStringLiteral(" MB"))});
+        out.rows = std::move(rs);
+        return out;
+    }
+    out.errors.push_back(serverError(2812, QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(name)));
+    return out;
+}
+
+// ---------------------------------------------------------------- DROP CONSTRAINT
+
+namespace {
+
+// Removes "CONSTRAINT <name> …" from a CREATE TABLE text: up to the next comma at the
+// same depth, the next CONSTRAINT keyword of that column, or the closing parenthesis.
+// Returns false when the text names no such constraint.
+bool removeConstraintClause(const QString& sql, const QString& name, QString& out)
+{
+    struct Tok { int start; int end; QString word; int depth; QChar ch; };
+    std::vector<Tok> toks;
+    int depth = 0;
+    for (int i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c.isSpace()) { ++i; continue; }
+        const int start = i;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < sql.size()) {
+                if (sql[i] == close) {
+                    if (i + 1 < sql.size() && sql[i + 1] == close && close != QLatin1Char(']')) { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            QString w = sql.mid(start + 1, i - start - 2);
+            toks.push_back({start, i, c == QLatin1Char('\'') ? QString() : w, depth, QChar()});
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            while (i < sql.size() && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_')))
+                ++i;
+            toks.push_back({start, i, sql.mid(start, i - start), depth, QChar()});
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        toks.push_back({start, i + 1, QString(), c == QLatin1Char('(') ? depth - 1 : depth, c});
+        if (c == QLatin1Char(')'))
+            --depth;
+        ++i;
+    }
+    for (size_t k = 0; k + 1 < toks.size(); ++k) {
+        if (toks[k].depth != 1 || toks[k].word.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (toks[k + 1].word.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        // Is this a table constraint (after a comma) or a column constraint?
+        const bool tableLevel = k > 0 && toks[k - 1].ch == QLatin1Char(',');
+        size_t e = k + 2;
+        while (e < toks.size()) {
+            const Tok& t = toks[e];
+            if (t.depth == 1 && t.ch == QLatin1Char(','))
+                break;
+            if (t.depth == 0 && t.ch == QLatin1Char(')'))
+                break;
+            if (t.depth == 1 && t.word.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0)
+                break;
+            ++e;
+        }
+        int cutStart = toks[k].start;
+        int cutEnd = e < toks.size() ? toks[e].start : sql.size();
+        if (tableLevel) {
+            cutStart = toks[k - 1].start;   // with its leading comma
+        }
+        out = sql.left(cutStart) + QLatin1Char(' ') + sql.mid(cutEnd);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& errors)
+{
+    auto dropError = [&]() {
+        errors.push_back(serverError(3728, QStringLiteral("'%1' no es una restricción.").arg(step.constraint)));
+        errors.push_back(serverError(3727, QStringLiteral("No se pudo quitar la restricción. Vea los errores anteriores.")));
+        return false;
+    };
+    sqlite3_stmt* st = nullptr;
+    QString createSql, table;
+    if (sqlite3_prepare_v2(db_, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND name = ?1 COLLATE NOCASE",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = step.table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            table = text(st, 0);
+            createSql = text(st, 1);
+        }
+    }
+    sqlite3_finalize(st);
+    QString newSql;
+    if (createSql.isEmpty() || !removeConstraintClause(createSql, step.constraint, newSql))
+        return dropError();
+
+    // SQLite's documented rebuild: keys off, new table, copy, drop, rename, indexes back.
+    QStringList indexes;
+    if (sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name = ?1 AND sql IS NOT NULL",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            indexes << text(st, 0);
+    }
+    sqlite3_finalize(st);
+
+    const QString tmp = QStringLiteral("tsql_rebuild_") + table;
+    // Replace the table name in the CREATE text by the temporary one.
+    const int paren = newSql.indexOf(QLatin1Char('('));
+    const QString createTmp = QStringLiteral("CREATE TABLE ") + quoteName(tmp) + QLatin1Char(' ') + newSql.mid(paren);
+    QStringList cols;
+    if (sqlite3_prepare_v2(db_, ("PRAGMA table_xinfo(" + quoteName(table) + ")").toUtf8().constData(), -1, &st, nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (sqlite3_column_int(st, 6) == 0)
+                cols << quoteName(text(st, 1));
+    sqlite3_finalize(st);
+    const QString colList = cols.join(QLatin1Char(','));
+
+    const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+    clearStatementCache();
+    sqlite3_exec(db_, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    QStringList script;
+    if (ownTransaction)
+        script << QStringLiteral("BEGIN IMMEDIATE");
+    script << createTmp
+           << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteName(tmp), colList, quoteName(table))
+           << QStringLiteral("DROP TABLE %1").arg(quoteName(table))
+           << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(tmp), quoteName(table));
+    script << indexes;
+    bool ok = true;
+    for (const QString& s : std::as_const(script)) {
+        char* msg = nullptr;
+        if (sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+            errors.push_back(serverError(50000, QString::fromUtf8(msg)));
+            sqlite3_free(msg);
+            ok = false;
+            break;
+        }
+    }
+    if (ownTransaction)
+        sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    refreshCatalogue();
+    return ok;
+}
+
+} // namespace platform::db

@@ -1,0 +1,196 @@
+#include "db_test_helpers.h"
+#include "support/test_database.h"
+
+#include "platform/basic/error.h"
+#include "platform/db/connection_string.h"
+#include "platform/db/sqlite_functions.h"
+#include "platform/db/sqlite_provider.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <sqlite3.h>
+
+using namespace platform::db;
+using dbtest::natives;
+using dbtest::run;
+using dbtest::scalar;
+using pdv::test::TestDatabase;
+
+TEST(ConnectionString, ReadsKeysInAnyCaseWithBlanksBeforeTheEquals)
+{
+    const auto cs = ConnectionString::parse(
+        QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:/tmp/shop;Database =TIENDA;UId=sa;Pwd=se;creta;"));
+    EXPECT_EQ(cs.provider(), QStringLiteral("SQLOLEDB"));
+    EXPECT_EQ(cs.server(), QStringLiteral("sqlite:/tmp/shop"));
+    EXPECT_EQ(cs.database(), QStringLiteral("TIENDA"));
+    EXPECT_EQ(cs.user(), QStringLiteral("sa"));
+    EXPECT_TRUE(cs.isEmbedded());
+    EXPECT_EQ(cs.embeddedFile(QStringLiteral("PL_MORVANQUELPO")), QStringLiteral("/tmp/shop/PL_MORVANQUELPO.sqlite"));
+
+    const auto other = ConnectionString::parse(QStringLiteral("provider=SQLOLEDB;data source=SRV\\INST;initial catalog=X;user id=u;password=p"));
+    EXPECT_EQ(other.server(), QStringLiteral("SRV\\INST"));
+    EXPECT_EQ(other.database(), QStringLiteral("X"));
+    EXPECT_EQ(other.password(), QStringLiteral("p"));
+    EXPECT_FALSE(other.isEmbedded());
+}
+
+TEST(ConnectionString, RedactedFormNeverShowsThePassword)
+{
+    const auto cs = ConnectionString::parse(QStringLiteral("Server=s;Database =d;UId=u;Pwd=Secreto1;"));
+    EXPECT_FALSE(cs.redacted().contains(QStringLiteral("Secreto1")));
+    EXPECT_TRUE(cs.redacted().contains(QStringLiteral("UId=u")));
+}
+
+TEST(Connection, OpensTheFileOfTheDatabaseAndSwitchesToASecondOneInTheSameFolder)
+{
+    TestDatabase db;
+    db.addDatabase(QStringLiteral("PL_MORVANQUELPO"));
+    auto cn = db.open();
+    EXPECT_EQ(cn->State(), ado::adStateOpen);
+    EXPECT_EQ(cn->DefaultDatabase(), QStringLiteral("TIENDA"));
+    run(*cn, QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('SOLO_TIENDA', 'x')"));
+    cn->setDefaultDatabase(QStringLiteral("PL_MORVANQUELPO"));
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("TA_CONFIGURACION"), QStringLiteral("CLAVE = 'SOLO_TIENDA'")), 0);
+    cn->Close();
+    EXPECT_EQ(cn->State(), ado::adStateClosed);
+    EXPECT_TRUE(QFileInfo::exists(QDir(db.folder()).filePath(QStringLiteral("PL_MORVANQUELPO.sqlite"))));
+}
+
+TEST(Connection, AMissingDatabaseFailsAsALostServer)
+{
+    TestDatabase db;
+    Connection cn;
+    try {
+        cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =NOEXISTE;UId=sa;Pwd=;").arg(db.folder()));
+        FAIL() << "open succeeded";
+    } catch (const platform::VbError& e) {
+        EXPECT_EQ(e.Number(), hr::Fail);
+    }
+    ASSERT_EQ(cn.errors().Count(), 1);
+    EXPECT_EQ(cn.errors().Item(0).SQLState, QStringLiteral("08S01"));
+    EXPECT_EQ(cn.State(), ado::adStateClosed);
+    EXPECT_FALSE(QFileInfo::exists(QDir(db.folder()).filePath(QStringLiteral("NOEXISTE.sqlite"))));
+}
+
+TEST(Connection, StatementsOnAClosedConnectionGive3709WithoutRaising)
+{
+    Connection cn;
+    const auto r = cn.Execute(QStringLiteral("SELECT 1"));
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(cn.errors().Count(), 1);
+    EXPECT_EQ(cn.errors().Item(0).Number, 3709);
+}
+
+TEST(Connection, AFailedStatementReplacesTheErrorsAndACleanOneLeavesThem)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    EXPECT_FALSE(cn->Execute(QStringLiteral("SELECT * FROM NO_EXISTE")).ok);
+    EXPECT_EQ(natives(*cn), std::vector<int>{208});
+    EXPECT_EQ(cn->errors().Item(0).SQLState, QStringLiteral("42S02"));
+    EXPECT_EQ(cn->errors().Item(0).Number, hr::NoTable);
+    EXPECT_EQ(cn->errors().Item(0).Source, QStringLiteral("SQLite"));
+
+    run(*cn, QStringLiteral("SELECT 1"));
+    EXPECT_EQ(natives(*cn), std::vector<int>{208});   // left as the earlier statement left them
+
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad')"));
+    EXPECT_FALSE(cn->Execute(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('un  ', 'otra')")).ok);
+    EXPECT_EQ(natives(*cn), (std::vector<int>{2627, 3621}));
+    EXPECT_EQ(cn->errors().Item(0).Description,
+              QStringLiteral("Infracción de la restricción PRIMARY KEY 'PK_V_TA_UNIDAD'. No se puede insertar una clave "
+                             "duplicada en el objeto 'dbo.V_TA_UNIDAD'."));
+    cn->errors().Clear();
+    EXPECT_EQ(cn->errors().Count(), 0);
+}
+
+TEST(Connection, ExecuteReportsRowsAffectedAndTheFirstRowsOfABatch)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    long n = -1;
+    cn->Execute(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('A') INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('B')"), n);
+    EXPECT_EQ(n, 2);
+    auto rs = cn->Execute(QStringLiteral("UPDATE V_TA_UNIDAD SET Descripcion = 'x' SELECT IdUnidad FROM V_TA_UNIDAD ORDER BY IdUnidad"), n);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Fields(QStringLiteral("idunidad")).Value().toString(), QStringLiteral("A"));
+}
+
+TEST(Connection, ATransactionBegunInOneCallAndRolledBackInAnotherLeavesNothing)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    const QString save = QStringLiteral("BEGIN TRANSACTION \r\r"
+                                        "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('KG', 'Kilo')\r"
+                                        "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('kg', 'otra vez')\r"
+                                        "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('LT', 'Litro')");
+    EXPECT_FALSE(cn->Execute(save).ok);
+    EXPECT_EQ(natives(*cn), (std::vector<int>{2627, 3621}));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("1"));
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 2);
+
+    // Another connection sees nothing of the open transaction (WAL readers never wait).
+    auto other = db.open();
+    EXPECT_EQ(dbtest::count(*other, QStringLiteral("V_TA_UNIDAD")), 0);
+
+    run(*cn, QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(cn->transactionCount(), 0);
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 0);
+}
+
+TEST(Connection, KeepsSqlServersTransactionCountAcrossCalls)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("BEGIN TRANSACTION"));
+    run(*cn, QStringLiteral("BEGIN TRANSACTION"));
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('M')"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("2"));
+    // What the script runner does to close what is left open: commit while the count is above 0.
+    run(*cn, QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(cn->transactionCount(), 1);
+    run(*cn, QStringLiteral("COMMIT TRANSACTION"));
+    EXPECT_EQ(cn->transactionCount(), 0);
+    EXPECT_EQ(dbtest::count(*db.open(), QStringLiteral("V_TA_UNIDAD")), 1);
+
+    EXPECT_FALSE(cn->Execute(QStringLiteral("COMMIT TRANSACTION")).ok);
+    EXPECT_EQ(natives(*cn), std::vector<int>{3902});
+    EXPECT_FALSE(cn->Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok);
+    EXPECT_EQ(natives(*cn), std::vector<int>{3903});
+}
+
+TEST(Connection, BuildsAFreshDatabaseFromTheSchemaQuickly)
+{
+    QElapsedTimer t;
+    t.start();
+    TestDatabase db(QStringLiteral("RAPIDA"));
+    auto cn = db.open();
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("TA_CONFIGURACION")), 0);
+    EXPECT_LT(t.elapsed(), 2000);   // a sanity bound only; speed is measured in bench/
+}
+
+// Two tables of codes under the case- and blank-insensitive collation, one side padded
+// and in lower case: SQLite's Bloom filter on automatic indexes loses matches here.
+TEST(CollationJoin, FindsEveryMatchWhenOneSideIsPaddedWithATrailingBlank)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get());
+    ASSERT_NE(provider, nullptr);
+    sqlite3* h = provider->handle();
+    ASSERT_EQ(sqlite3_exec(h,
+                           "CREATE TABLE ta(code TEXT COLLATE TSQL_CI_AS); CREATE TABLE tb(code TEXT COLLATE TSQL_CI_AS);"
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < 1999) "
+                           "INSERT INTO ta SELECT printf('ART%05d', i) FROM n;"
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < 666) "
+                           "INSERT INTO tb SELECT printf('art%05d ', i * 3) FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT COUNT(*) FROM ta JOIN tb ON ta.code = tb.code", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 667);
+    sqlite3_finalize(st);
+}

@@ -1,0 +1,260 @@
+#include "db_test_helpers.h"
+#include "support/test_database.h"
+
+#include "platform/basic/error.h"
+
+using namespace platform;
+using namespace platform::db;
+using dbtest::run;
+using dbtest::scalar;
+using pdv::test::TestDatabase;
+
+namespace {
+
+int raisedNumber(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const VbError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Recordset, NavigatesForwardAndBackAndCountsItsRows)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('A', 'uno') "
+                            "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('B', 'dos') "
+                            "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('C', 'tres')"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM V_TA_UNIDAD ORDER BY IdUnidad"), *cn, ado::adOpenStatic, ado::adLockReadOnly);
+    EXPECT_EQ(rs.State(), ado::adStateOpen);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.AbsolutePosition(), 1);
+    QStringList seen;
+    while (!rs.Eof()) {
+        seen << rs.Fields(QStringLiteral("IDUNIDAD")).Value().toString();
+        rs.MoveNext();
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(raisedNumber([&] { rs.MoveNext(); }), hr::NoCurrentRecord);
+    EXPECT_EQ(raisedNumber([&] { (void)rs.Fields(0).Value(); }), hr::NoCurrentRecord);
+    rs.MoveLast();
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("tres"));
+    rs.MovePrevious();
+    EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("dos"));
+    rs.MovePrevious();
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.Bof());
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(0).Name(), QStringLiteral("IdUnidad"));
+    rs.Close();
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+    EXPECT_EQ(raisedNumber([&] { rs.Close(); }), hr::ObjectClosed);
+}
+
+TEST(Recordset, AnEmptyResultIsAtBothEnds)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM V_TA_UNIDAD"), *cn);
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+}
+
+TEST(Recordset, AFieldThatIsNotThereRaises3265)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('A')"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT IdUnidad FROM V_TA_UNIDAD"), *cn);
+    EXPECT_EQ(raisedNumber([&] { (void)rs.Fields(QStringLiteral("NOEXISTE")).Value(); }), vberr::FieldNotFound);
+    EXPECT_EQ(raisedNumber([&] { (void)rs.Fields(5); }), vberr::FieldNotFound);
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("noexiste")), -1);
+}
+
+TEST(Recordset, OpeningABadQueryRaisesItsNumberAndFillsTheErrors)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    EXPECT_EQ(raisedNumber([&] { rs.Open(QStringLiteral("SELECT * FROM NO_EXISTE"), *cn); }), hr::NoTable);
+    EXPECT_EQ(cn->errors().Item(0).NativeError, 208);
+    EXPECT_EQ(rs.State(), ado::adStateClosed);
+}
+
+TEST(Recordset, TypesFieldsAsTheirDeclaredSqlServerTypes)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, DV, TITULO, MedioDePago) VALUES ('1.1.01', 'Caja', 3, 1, '')"));
+    run(*cn, QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, Moneda2) VALUES ('15/03/2026', 1.23456, 350.5)"));
+    run(*cn, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, CANTIDAD_ORIGEN, Columna2) VALUES ('PC1|JUAN', 2.5, 'texto largo')"));
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM MA_CUENTAS"), *cn);
+    struct { const char* field; int type; int size; } cases[] = {
+        {"CODIGO", ado::adVarChar, 15}, {"DV", ado::adSmallInt, 2}, {"TITULO", ado::adBoolean, 2},
+        {"Moneda", ado::adVarChar, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rs.Fields(QString::fromLatin1(c.field)).Type(), c.type) << c.field;
+        EXPECT_EQ(rs.Fields(QString::fromLatin1(c.field)).DefinedSize(), c.size) << c.field;
+    }
+    EXPECT_EQ(rs.Fields(QStringLiteral("TITULO")).Value(), Variant(true));
+    EXPECT_EQ(rs.Fields(QStringLiteral("DV")).Value().toLong(), 3);
+    EXPECT_TRUE(rs.Fields(QStringLiteral("Moneda")).Value().isNull());
+    EXPECT_EQ(rs.Fields(QStringLiteral("MedioDePago")).Value(), Variant(QString()));   // "" is not Null
+    rs.Close();
+
+    rs.Open(QStringLiteral("SELECT id, FECHA_HORA, Moneda1, Moneda2 FROM TA_COTIZACION"), *cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("id")).Type(), ado::adInteger);
+    EXPECT_EQ(rs.Fields(QStringLiteral("FECHA_HORA")).Type(), ado::adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(QStringLiteral("FECHA_HORA")).Value(), Variant(QDate(2026, 3, 15)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Moneda1")).Type(), ado::adCurrency);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Moneda1")).Value(), Variant(Currency::fromRaw(12346)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Moneda2")).Value(), Variant(Currency::fromRaw(3505000)));
+    rs.Close();
+
+    rs.Open(QStringLiteral("SELECT CANTIDAD_ORIGEN, Columna2, getdate() AS ahora, SUM(CANTIDAD_ORIGEN) AS total FROM AUX_MV_CPTE"), *cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("CANTIDAD_ORIGEN")).Type(), ado::adDouble);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Columna2")).Type(), ado::adLongVarChar);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ahora")).Type(), ado::adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(QStringLiteral("ahora")).Value(), Variant(TestDatabase::fixedNow()));
+    EXPECT_DOUBLE_EQ(rs.Fields(QStringLiteral("total")).Value().toDouble(), 2.5);
+}
+
+TEST(Recordset, DuplicateColumnNamesAreFoundByTheirFirstMatch)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad')"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT *, Descripcion AS IDUNIDAD FROM V_TA_UNIDAD"), *cn);
+    EXPECT_EQ(rs.FieldCount(), 3);
+    EXPECT_EQ(rs.Fields(QStringLiteral("idunidad")).Value().toString(), QStringLiteral("UN"));
+}
+
+TEST(Recordset, AddsEditsAndDeletesRowsOfItsTable)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'CFGPRUEBA'"), *cn, ado::adOpenDynamic,
+            ado::adLockOptimistic);
+    EXPECT_TRUE(rs.Eof());
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CLAVE")) = Variant("CFGPRUEBA");
+    rs.Fields(QStringLiteral("VALOR")) = Variant("  valor ");
+    rs.Fields(QStringLiteral("PoliticaNegocio")) = Variant(true);   // a Boolean true written as -1 lands as 1
+    rs.Update();
+    EXPECT_EQ(rs.Fields(QStringLiteral("Grupo")).Value(), Variant::null());
+    rs.Close();
+
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'cfgprueba'")), QStringLiteral("  valor "));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT PoliticaNegocio + 0 FROM TA_CONFIGURACION")), QStringLiteral("1"));
+
+    rs.Open(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'CfgPrueba'"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
+    ASSERT_FALSE(rs.Eof());
+    rs.Fields(QStringLiteral("VALORAUX")) = Variant("aux");
+    EXPECT_EQ(rs.EditMode(), ado::adEditInProgress);
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT VALORAUX FROM TA_CONFIGURACION WHERE CLAVE = 'CFGPRUEBA'")), QStringLiteral("aux"));
+
+    rs.Open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
+    rs.Delete();
+    rs.Close();
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("TA_CONFIGURACION")), 0);
+}
+
+TEST(Recordset, WritesAreCoercedAndCheckedLikeStatements)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT TOP 1 * FROM AUX_MV_CPTE"), *cn, ado::adOpenDynamic, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("USUARIO")) = Variant("PC1|JUAN");
+    rs.Fields(QStringLiteral("TC")) = Variant("FACTU");   // five characters into varchar(4)
+    EXPECT_EQ(raisedNumber([&] { rs.Update(); }), hr::Truncation);
+    EXPECT_EQ(cn->errors().Item(0).NativeError, 8152);
+    rs.Fields(QStringLiteral("TC")) = Variant("FC  ");
+    rs.Update();
+    const QString id = rs.Fields(QStringLiteral("ID")).Value().toString();
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT @@IDENTITY")), id);
+    rs.Close();
+}
+
+TEST(Recordset, ClosingWithAPendingAddNewRaises3219)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM V_TA_UNIDAD"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("IdUnidad")) = Variant("X");
+    EXPECT_EQ(raisedNumber([&] { rs.Close(); }), hr::NotAllowed);
+    rs.CancelUpdate();
+    rs.Close();
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 0);
+}
+
+TEST(Recordset, ASynonymWritesThroughToItsBaseTable)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM SS_MA_CUENTAS WHERE CODIGO = '1.1.01'"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
+    rs.AddNew();
+    rs.Fields(QStringLiteral("CODIGO")) = Variant("1.1.01");
+    rs.Fields(QStringLiteral("DESCRIPCION")) = Variant("Caja");
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '1.1.01'")), QStringLiteral("Caja"));
+}
+
+TEST(Recordset, ReadOnlyRecordsetsRefuseWrites)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM V_TA_UNIDAD"), *cn);
+    EXPECT_EQ(raisedNumber([&] { rs.AddNew(); }), hr::NotAllowed);
+}
+
+TEST(OpenSchema, ListsTablesAndViewsButNotTheEnginesOwnObjects)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    auto rs = cn->OpenSchema(ado::adSchemaTables);
+    QStringList names, types;
+    while (!rs->Eof()) {
+        names << rs->Fields(QStringLiteral("TABLE_NAME")).Value().toString();
+        types << rs->Fields(QStringLiteral("TABLE_TYPE")).Value().toString();
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("TA_CONFIGURACION")));
+    EXPECT_EQ(types[names.indexOf(QStringLiteral("SS_MA_CUENTAS"))], QStringLiteral("VIEW"));
+    for (const auto& n : names) {
+        EXPECT_FALSE(n.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive)) << n.toStdString();
+        EXPECT_FALSE(n.startsWith(QStringLiteral("tsql_"), Qt::CaseInsensitive)) << n.toStdString();
+    }
+
+    auto cols = cn->OpenSchema(ado::adSchemaColumns, {QStringLiteral("TIENDA"), {}, QStringLiteral("ta_configuracion")});
+    QStringList colNames;
+    while (!cols->Eof()) {
+        colNames << cols->Fields(QStringLiteral("COLUMN_NAME")).Value().toString();
+        cols->MoveNext();
+    }
+    EXPECT_EQ(colNames, (QStringList{QStringLiteral("CLAVE"), QStringLiteral("VALOR"), QStringLiteral("VALORAUX"),
+                                     QStringLiteral("Grupo"), QStringLiteral("PoliticaNegocio"), QStringLiteral("Descripcion")}));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A fresh shop database built from schema/ in a temporary folder, with a
+// connection opened on it through the embedded server form "sqlite:FOLDER".
+// The schema is applied once per test program; each fixture copies that file.
+
+#include "platform/db/connection.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace pdv::test {
+
+class TestDatabase {
+public:
+    // The clock every connection of the fixture reads through getdate().
+    static QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 21), QTime(10, 15, 0)); }
+
+    explicit TestDatabase(const QString& databaseName = QStringLiteral("TIENDA"));
+
+    QString folder() const { return dir_.path(); }
+    QString databaseName() const { return name_; }
+    QString file() const;
+    // "PROVIDER=SQLOLEDB;Server=sqlite:<folder>;Database =<name>;UId=sa;Pwd=x;"
+    QString connectionString() const;
+    // A new open connection with the fixed clock.
+    std::unique_ptr<platform::db::Connection> open() const;
+    // Adds another database of the same "server" (a second file in the folder), built from schema/.
+    void addDatabase(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+    QString name_;
+};
+
+} // namespace pdv::test
