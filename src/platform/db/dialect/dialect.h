@@ -250,7 +250,7 @@ Value coerceToColumn(const Value& v, const ColumnType& type);
 // and the collations TSQL_CI_AS (compareTsqlCiAs) and Latin1_General_CI_AI (compareLatin1GeneralCiAi).
 struct PureFunction {
     const char* name;
-    int nArgs;                      // -1: variadic
+    int nArgs;                      // one entry per arity (charindex, like, tsql_convert, tsql_num have two)
     bool deterministic;
     Value (*fn)(std::span<const Value> args);
 };

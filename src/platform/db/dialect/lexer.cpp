@@ -1,0 +1,407 @@
+#include "platform/db/dialect/lexer.h"
+
+#include <QSet>
+
+namespace platform::db::dialect::lex {
+
+bool Token::isWord(const char* w) const
+{
+    return kind == Tok::Word && text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
+static bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
+           || c == QLatin1Char('$');
+}
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto push = [&](Tok k, QString text, qsizetype start, bool national = false) {
+        Token t;
+        t.kind = k;
+        t.text = std::move(text);
+        t.pos = start;
+        t.len = i - start;
+        t.national = national;
+        out.push_back(std::move(t));
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
+            if (e < 0)
+                throw TsqlError(makeError(113, QStringLiteral("Falta la marca de fin de comentario '*/'.")));
+            i = e + 2;
+            continue;
+        }
+        const qsizetype start = i;
+        const bool national = (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\'');
+        if (c == QLatin1Char('\'') || national) {
+            i += national ? 2 : 1;
+            QString v;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == QLatin1Char('\'')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) { v += QLatin1Char('\''); i += 2; continue; }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                v += s[i++];
+            }
+            if (!closed)
+                throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
+            push(Tok::String, v, start, national);
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            ++i;
+            QString v;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == QLatin1Char(']')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char(']')) { v += QLatin1Char(']'); i += 2; continue; }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                v += s[i++];
+            }
+            if (!closed)
+                throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
+            push(Tok::QName, v, start);
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            ++i;
+            QString v;
+            bool closed = false;
+            while (i < n) {
+                if (s[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char('"')) { v += QLatin1Char('"'); i += 2; continue; }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                v += s[i++];
+            }
+            if (!closed)
+                throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
+            push(Tok::QName, v, start);
+            continue;
+        }
+        if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && s[i].isDigit()) ++i;
+            if (i < n && s[i] == QLatin1Char('.')) { ++i; while (i < n && s[i].isDigit()) ++i; }
+            if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+                qsizetype j = i + 1;
+                if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
+                if (j < n && s[j].isDigit()) {
+                    i = j;
+                    while (i < n && s[i].isDigit()) ++i;
+                }
+            }
+            push(Tok::Number, s.mid(start, i - start), start);
+            continue;
+        }
+        if (c == QLatin1Char('#')) {
+            // Jet's #date# literal: a closing # on the same line around date characters.
+            qsizetype j = i + 1;
+            while (j < n && s[j] != QLatin1Char('#') && s[j] != QLatin1Char('\n') && s[j] != QLatin1Char('\r'))
+                ++j;
+            if (j < n && s[j] == QLatin1Char('#')) {
+                const QString inner = s.mid(i + 1, j - i - 1);
+                if (inner.contains(QLatin1Char('/')) || inner.contains(QLatin1Char(':'))
+                    || inner.contains(QLatin1Char('-')) || inner.contains(QLatin1Char(' '))) {
+                    i = j + 1;
+                    push(Tok::JetDate, s.mid(start, i - start), start);
+                    continue;
+                }
+            }
+        }
+        if (c == QLatin1Char('@')) {
+            while (i < n && isNameChar(s[i])) ++i;
+            push(Tok::Variable, s.mid(start, i - start), start);
+            continue;
+        }
+        if (isNameChar(c)) {
+            while (i < n && isNameChar(s[i])) ++i;
+            push(Tok::Word, s.mid(start, i - start), start);
+            continue;
+        }
+        switch (c.unicode()) {
+        case '(': ++i; push(Tok::LParen, QStringLiteral("("), start); continue;
+        case ')': ++i; push(Tok::RParen, QStringLiteral(")"), start); continue;
+        case ',': ++i; push(Tok::Comma, QStringLiteral(","), start); continue;
+        case '.': ++i; push(Tok::Dot, QStringLiteral("."), start); continue;
+        case ';': ++i; push(Tok::Semicolon, QStringLiteral(";"), start); continue;
+        default: break;
+        }
+        static const char* const two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
+        bool matched = false;
+        for (const char* op : two) {
+            if (s.mid(i, 2) == QLatin1String(op)) {
+                i += 2;
+                push(Tok::Op, QLatin1String(op), start);
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        if (QStringLiteral("=<>+-*/%&|^~").contains(c)) {
+            ++i;
+            push(Tok::Op, QString(c), start);
+            continue;
+        }
+        ++i;
+        throw TsqlError(syntaxError(QString(c)));
+    }
+    return out;
+}
+
+static const QSet<QString>& keywordSet()
+{
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS",
+                              "CASE", "WHEN", "THEN", "ELSE", "END", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT",
+                              "FULL", "OUTER", "CROSS", "GROUP", "ORDER", "BY", "HAVING", "UNION", "ALL", "EXCEPT",
+                              "INTERSECT", "DISTINCT", "TOP", "PERCENT", "INSERT", "INTO", "VALUES", "UPDATE", "SET",
+                              "DELETE", "ASC", "DESC", "COLLATE", "ESCAPE", "WITH", "IF", "BEGIN", "COMMIT",
+                              "ROLLBACK", "SAVE", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP",
+                              "TRUNCATE", "GRANT", "PRINT", "USE", "RETURN", "WHILE", "TABLE", "VIEW", "INDEX",
+                              "PROCEDURE", "DEFAULT", "PRIMARY", "KEY", "FOREIGN", "REFERENCES", "CONSTRAINT",
+                              "UNIQUE", "CHECK", "IDENTITY", "OVER", "TRANSACTION", "TRAN", "LIMIT"})
+            s.insert(QLatin1String(w));
+        return s;
+    }();
+    return k;
+}
+
+bool isKeyword(const QString& word) { return keywordSet().contains(word.toUpper()); }
+
+bool isStatementKeyword(const QString& word)
+{
+    static const QSet<QString> k = [] {
+        QSet<QString> s;
+        for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "ELSE", "BEGIN", "COMMIT", "ROLLBACK",
+                              "SAVE", "SET", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP", "TRUNCATE",
+                              "GRANT", "PRINT", "USE", "RETURN", "WHILE"})
+            s.insert(QLatin1String(w));
+        return s;
+    }();
+    return k.contains(word.toUpper());
+}
+
+std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& tokens)
+{
+    std::vector<Segment> segs;
+    Segment cur;
+    int depth = 0;
+    int caseDepth = 0;
+    // Facts about the current statement.
+    QString first;          // first word, upper case
+    QString second;         // second word, upper case
+    bool sawSelect = false;
+    bool sawSet = false;
+    bool sawValues = false;
+
+    auto close = [&](qsizetype endPos) {
+        if (!cur.tokens.empty()) {
+            const qsizetype b = cur.tokens.front().pos;
+            cur.source = text.mid(b, endPos - b);
+            segs.push_back(std::move(cur));
+        }
+        cur = Segment{};
+        first.clear();
+        second.clear();
+        sawSelect = sawSet = sawValues = false;
+    };
+
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const Token* prev = cur.tokens.empty() ? nullptr : &cur.tokens.back();
+        if (t.kind == Tok::Semicolon && depth == 0 && caseDepth == 0) {
+            close(t.pos);
+            continue;
+        }
+        if (t.kind == Tok::Word && depth == 0 && caseDepth == 0) {
+            const QString w = t.text.toUpper();
+            if (w == u"GO")
+                throw TsqlError(syntaxError(t.text));
+            bool boundary = isStatementKeyword(w) && !cur.tokens.empty();
+            if (boundary) {
+                const QString p = prev && prev->kind == Tok::Word ? prev->text.toUpper() : QString();
+                const QString pp = cur.tokens.size() >= 2 && cur.tokens[cur.tokens.size() - 2].kind == Tok::Word
+                                       ? cur.tokens[cur.tokens.size() - 2].text.toUpper() : QString();
+                if (w == u"SELECT") {
+                    if (p == u"UNION" || p == u"EXCEPT" || p == u"INTERSECT" || (p == u"ALL" && pp == u"UNION"))
+                        boundary = false;
+                    else if (first == u"INSERT" && !sawSelect && !sawValues)
+                        boundary = false;
+                    else if ((first == u"CREATE" || first == u"ALTER") && second == u"VIEW" && !sawSelect)
+                        boundary = false;
+                    else if (first == u"IF" && !sawSelect && p == u"EXISTS")
+                        boundary = false;
+                } else if (w == u"SET") {
+                    if (first == u"UPDATE" && !sawSet)
+                        boundary = false;
+                }
+                if ((w == u"DELETE" || w == u"UPDATE" || w == u"SET") && (p == u"ON" || pp == u"ON"))
+                    boundary = false;
+                if (first == u"ALTER" && second == u"TABLE" && (w == u"DROP" || w == u"SET"))
+                    boundary = false;
+                // BEGIN TRAN … : TRANSACTION follows; COMMIT/ROLLBACK TRAN likewise
+            }
+            if (boundary)
+                close(t.pos);
+            if (cur.tokens.empty())
+                first = w;
+            else if (cur.tokens.size() == 1)
+                second = w;
+            if (w == u"SELECT") sawSelect = true;
+            if (w == u"SET") sawSet = true;
+            if (w == u"VALUES") sawValues = true;
+        }
+        if (t.kind == Tok::LParen) ++depth;
+        if (t.kind == Tok::RParen && depth > 0) --depth;
+        if (t.isWord("CASE")) ++caseDepth;
+        if (t.isWord("END") && caseDepth > 0) --caseDepth;
+        cur.tokens.push_back(t);
+    }
+    close(text.size());
+    return segs;
+}
+
+namespace {
+
+struct TreeBuilder {
+    const std::vector<Token>& toks;
+    size_t i = 0;
+
+    Level parse(const char* closer)
+    {
+        Level out;
+        while (i < toks.size()) {
+            const Token& t = toks[i];
+            if (t.kind == Tok::RParen) {
+                if (qstrcmp(closer, ")") != 0)
+                    throw TsqlError(syntaxError(QStringLiteral(")")));
+                ++i;
+                return out;
+            }
+            if (t.isWord("END") && qstrcmp(closer, "END") == 0) {
+                ++i;
+                return out;
+            }
+            if (t.kind == Tok::LParen) {
+                ++i;
+                Node n;
+                n.kind = Node::Kind::Paren;
+                n.tok = t;
+                n.kids = parse(")");
+                out.push_back(std::move(n));
+                continue;
+            }
+            if (t.isWord("CASE")) {
+                ++i;
+                Node n;
+                n.kind = Node::Kind::Case;
+                n.tok = t;
+                n.kids = parse("END");
+                out.push_back(std::move(n));
+                continue;
+            }
+            Node n;
+            n.tok = t;
+            out.push_back(std::move(n));
+            ++i;
+        }
+        if (closer[0] != '\0')
+            throw TsqlError(syntaxError(toks.empty() ? QString() : toks.back().text));
+        return out;
+    }
+};
+
+} // namespace
+
+Level buildTree(const std::vector<Token>& tokens)
+{
+    TreeBuilder b{tokens};
+    return b.parse("");
+}
+
+QString quoteString(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+QString quoteName(const QString& name)
+{
+    QString v = name;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+static QString leafText(const Token& t)
+{
+    switch (t.kind) {
+    case Tok::String: return quoteString(t.text);
+    case Tok::QName: return quoteName(t.text);
+    default: return t.text;
+    }
+}
+
+static void emitInto(QString& out, const Level& lv, size_t b, size_t e)
+{
+    bool noSpace = true;
+    for (size_t i = b; i < e; ++i) {
+        const Node& n = lv[i];
+        const bool tight = n.isLeaf() && (n.tok.kind == Tok::Comma || n.tok.kind == Tok::Dot);
+        const bool callParen = n.isParen() && i > b && lv[i - 1].isLeaf()
+                               && (lv[i - 1].tok.kind == Tok::Word || lv[i - 1].tok.kind == Tok::QName)
+                               && !isKeyword(lv[i - 1].tok.text);
+        if (!noSpace && !tight && !callParen)
+            out += QLatin1Char(' ');
+        noSpace = n.isLeaf() && n.tok.kind == Tok::Dot;
+        switch (n.kind) {
+        case Node::Kind::Leaf:
+            out += leafText(n.tok);
+            break;
+        case Node::Kind::Paren:
+            out += QLatin1Char('(');
+            emitInto(out, n.kids, 0, n.kids.size());
+            out += QLatin1Char(')');
+            break;
+        case Node::Kind::Case:
+            out += QLatin1String("CASE ");
+            emitInto(out, n.kids, 0, n.kids.size());
+            out += QLatin1String(" END");
+            break;
+        }
+    }
+}
+
+QString emitLevel(const Level& level) { return emitRange(level, 0, level.size()); }
+
+QString emitRange(const Level& level, size_t begin, size_t end)
+{
+    QString out;
+    emitInto(out, level, begin, end);
+    return out;
+}
+
+} // namespace platform::db::dialect::lex

@@ -1,0 +1,78 @@
+#pragma once
+// Tokens, the nesting tree and batch splitting shared by the statement and the
+// schema translators. Internal to the dialect layer.
+
+#include "platform/db/dialect/dialect.h"
+
+#include <QString>
+#include <vector>
+
+namespace platform::db::dialect::lex {
+
+enum class Tok {
+    Word,       // names and keywords (letters, digits, _ @ # $); text as written
+    QName,      // [name] or "name"; text without the delimiters
+    String,     // '…' or N'…'; text is the value (quotes undoubled)
+    Number,
+    Variable,   // @x, @@x
+    Op,         // = <> != < > <= >= !< !> + - * / % & | ^ ~ ||
+    LParen, RParen, Comma, Dot, Semicolon,
+    JetDate,    // #…# date literal of Jet
+};
+
+struct Token {
+    Tok kind = Tok::Word;
+    QString text;
+    qsizetype pos = 0;   // offset in the source text
+    qsizetype len = 0;
+    bool national = false;
+
+    bool is(Tok k) const { return kind == k; }
+    bool isWord(const char* w) const;        // case-insensitive keyword test
+    bool isOp(const char* o) const { return kind == Tok::Op && text == QLatin1String(o); }
+};
+
+// Throws TsqlError (105 for an unterminated literal, 102 for a stray character).
+std::vector<Token> tokenize(const QString& text);
+
+// One statement of a batch: its tokens and its text as written.
+struct Segment {
+    std::vector<Token> tokens;
+    QString source;
+};
+// Splits at ';' and at statement keywords at depth 0 outside CASE … END (the rules
+// of the batch splitter). Throws TsqlError on a stray GO.
+std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& tokens);
+
+bool isKeyword(const QString& word);              // T-SQL reserved words that end an operand
+bool isStatementKeyword(const QString& word);
+
+// Nesting tree: parentheses and CASE … END are single nodes.
+struct Node {
+    enum class Kind { Leaf, Paren, Case };
+    Kind kind = Kind::Leaf;
+    Token tok;                  // Leaf
+    std::vector<Node> kids;     // Paren / Case contents
+    QList<ResultColumn> resultCols;   // Paren holding a query: its columns once translated
+
+    bool isLeaf() const { return kind == Kind::Leaf; }
+    bool isParen() const { return kind == Kind::Paren; }
+    bool isWord(const char* w) const { return isLeaf() && tok.isWord(w); }
+    bool isOp(const char* o) const { return isLeaf() && tok.isOp(o); }
+    bool isKind(Tok k) const { return isLeaf() && tok.kind == k; }
+
+    static Node leaf(Tok k, const QString& text) { Node n; n.tok.kind = k; n.tok.text = text; return n; }
+    static Node word(const QString& text) { return leaf(Tok::Word, text); }
+    static Node paren(std::vector<Node> kids) { Node n; n.kind = Kind::Paren; n.kids = std::move(kids); return n; }
+};
+using Level = std::vector<Node>;
+
+// Throws TsqlError 102 on unbalanced parentheses or CASE without END.
+Level buildTree(const std::vector<Token>& tokens);
+
+QString quoteString(const QString& value);
+QString quoteName(const QString& name);
+QString emitLevel(const Level& level);
+QString emitRange(const Level& level, size_t begin, size_t end);
+
+} // namespace platform::db::dialect::lex

@@ -1,0 +1,1591 @@
+// T-SQL statement texts → SQLite steps with SQL Server's meaning.
+//
+// A batch is split into statements, each statement becomes a nesting tree
+// (parentheses and CASE … END are single nodes), and each level of the tree is
+// rewritten in place: function names, typed '+', COLLATE before comparisons, date
+// literals bound to DATETIME columns, TOP → LIMIT, assignment coercion.
+
+#include "platform/db/dialect/dialect.h"
+#include "platform/db/dialect/lexer.h"
+#include "platform/db/dialect/translator_internal.h"
+
+#include <QLocale>
+#include <QSet>
+#include <set>
+
+namespace platform::db::dialect {
+
+using namespace lex;
+
+namespace detail {
+
+const TableInfo* OverlayCatalogue::find(QStringView name) const
+{
+    for (const auto& t : added_)
+        if (t->name.compare(name, Qt::CaseInsensitive) == 0)
+            return t.get();
+    for (const auto& d : dropped_)
+        if (d.compare(name, Qt::CaseInsensitive) == 0)
+            return nullptr;
+    return base_.find(name);
+}
+
+void OverlayCatalogue::add(TableInfo t)
+{
+    for (auto it = added_.begin(); it != added_.end(); ++it)
+        if ((*it)->name.compare(t.name, Qt::CaseInsensitive) == 0) { added_.erase(it); break; }
+    dropped_.removeAll(t.name);
+    added_.push_back(std::make_unique<TableInfo>(std::move(t)));
+}
+
+void OverlayCatalogue::drop(const QString& name)
+{
+    for (auto it = added_.begin(); it != added_.end(); ++it)
+        if ((*it)->name.compare(name, Qt::CaseInsensitive) == 0) { added_.erase(it); break; }
+    dropped_.push_back(name);
+}
+
+// ---------------------------------------------------------------- helpers on levels
+
+static const QString kCollate = QStringLiteral("TSQL_CI_AS");
+
+static bool isNameLeaf(const Node& n)
+{
+    return n.isLeaf() && (n.tok.kind == Tok::QName || (n.tok.kind == Tok::Word && !isKeyword(n.tok.text)));
+}
+
+static bool isComparison(const Node& n)
+{
+    if (!n.isLeaf() || n.tok.kind != Tok::Op)
+        return false;
+    const QString& o = n.tok.text;
+    return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u">" || o == u"<=" || o == u">=";
+}
+
+static bool isArith(const Node& n)
+{
+    if (!n.isLeaf() || n.tok.kind != Tok::Op)
+        return false;
+    const QString& o = n.tok.text;
+    return o == u"+" || o == u"-" || o == u"*" || o == u"/" || o == u"%" || o == u"&" || o == u"|" || o == u"^"
+           || o == u"||";
+}
+
+static bool isPrimaryLeaf(const Node& n)
+{
+    if (!n.isLeaf())
+        return true;   // Paren, Case
+    switch (n.tok.kind) {
+    case Tok::String: case Tok::Number: case Tok::QName: case Tok::Variable:
+        return true;
+    case Tok::Word:
+        return !isKeyword(n.tok.text) || n.tok.isWord("NULL");
+    default:
+        return false;
+    }
+}
+
+static bool isOperandEnd(const Node& n) { return isPrimaryLeaf(n); }
+
+// End of the operand that starts at `from` (arithmetic, calls, qualifiers, COLLATE).
+static size_t scanFwd(const Level& lv, size_t from, size_t hi)
+{
+    size_t i = from;
+    bool expect = true;
+    while (i < hi) {
+        const Node& n = lv[i];
+        if (expect) {
+            if (n.isOp("-") || n.isOp("+") || n.isOp("~")) { ++i; continue; }
+            if (!isPrimaryLeaf(n))
+                break;
+            const bool word = n.isLeaf() && (n.tok.kind == Tok::Word || n.tok.kind == Tok::QName);
+            ++i;
+            while (word && i + 1 < hi && lv[i].isKind(Tok::Dot)
+                   && (lv[i + 1].isKind(Tok::Word) || lv[i + 1].isKind(Tok::QName) || lv[i + 1].isOp("*")))
+                i += 2;
+            if (word && i < hi && lv[i].isParen())
+                ++i;
+            expect = false;
+            continue;
+        }
+        if (isArith(n)) { expect = true; ++i; continue; }
+        if (n.isWord("COLLATE") && i + 1 < hi) { i += 2; continue; }
+        break;
+    }
+    return i;
+}
+
+// Start of the operand that ends right before `to`.
+static size_t scanBack(const Level& lv, size_t to, size_t lo)
+{
+    size_t i = to;
+    bool expect = true;
+    while (i > lo) {
+        const Node& n = lv[i - 1];
+        if (expect) {
+            if (i - 1 > lo && lv[i - 2].isWord("COLLATE") && n.isLeaf()
+                && (n.tok.kind == Tok::Word || n.tok.kind == Tok::QName)) {
+                i -= 2;
+                continue;
+            }
+            if (n.isParen()) {
+                --i;
+                if (i > lo && lv[i - 1].isLeaf() && lv[i - 1].tok.kind == Tok::Word && !isKeyword(lv[i - 1].tok.text))
+                    --i;
+                expect = false;
+                continue;
+            }
+            if (!isPrimaryLeaf(n))
+                break;
+            --i;
+            while (i >= lo + 2 && lv[i - 1].isKind(Tok::Dot) && (lv[i - 2].isKind(Tok::Word) || lv[i - 2].isKind(Tok::QName)))
+                i -= 2;
+            expect = false;
+            continue;
+        }
+        if (isArith(n)) { --i; expect = true; continue; }
+        break;
+    }
+    return i;
+}
+
+static std::vector<std::pair<size_t, size_t>> splitCommas(const Level& lv, size_t b, size_t e)
+{
+    std::vector<std::pair<size_t, size_t>> out;
+    size_t s = b;
+    for (size_t i = b; i < e; ++i) {
+        if (lv[i].isKind(Tok::Comma)) {
+            out.emplace_back(s, i);
+            s = i + 1;
+        }
+    }
+    if (s < e || !out.empty())
+        out.emplace_back(s, e);
+    return out;
+}
+
+static bool endsWithCollate(const Level& lv, size_t b, size_t e)
+{
+    return e >= b + 2 && lv[e - 2].isWord("COLLATE");
+}
+
+static long replaceRange(Level& lv, size_t s, size_t t, std::vector<Node> with)
+{
+    const long delta = long(with.size()) - long(t - s);
+    lv.erase(lv.begin() + long(s), lv.begin() + long(t));
+    lv.insert(lv.begin() + long(s), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
+    return delta;
+}
+
+static std::vector<Node> slice(const Level& lv, size_t s, size_t t)
+{
+    return std::vector<Node>(lv.begin() + long(s), lv.begin() + long(t));
+}
+
+struct ColRef {
+    QString qual;
+    QString name;
+};
+
+// The range is exactly a column reference: name, or qualifier.name.
+static std::optional<ColRef> colRefOf(const Level& lv, size_t b, size_t e)
+{
+    if (endsWithCollate(lv, b, e))
+        e -= 2;
+    if (e == b + 1 && isNameLeaf(lv[b]) && !lv[b].isWord("NULL"))
+        return ColRef{{}, lv[b].tok.text};
+    if (e == b + 3 && isNameLeaf(lv[b]) && lv[b + 1].isKind(Tok::Dot)
+        && (lv[b + 2].isKind(Tok::Word) || lv[b + 2].isKind(Tok::QName)))
+        return ColRef{lv[b].tok.text, lv[b + 2].tok.text};
+    return std::nullopt;
+}
+
+// A literal value: 'text', number, -number, NULL.
+static std::optional<Value> literalOf(const Level& lv, size_t b, size_t e)
+{
+    bool neg = false;
+    if (e == b + 2 && lv[b].isOp("-") && lv[b + 1].isKind(Tok::Number)) { neg = true; ++b; }
+    if (e != b + 1)
+        return std::nullopt;
+    const Node& n = lv[b];
+    if (n.isKind(Tok::String))
+        return Value{n.tok.text};
+    if (n.isWord("NULL"))
+        return Value{};
+    if (n.isKind(Tok::Number)) {
+        const QString& t = n.tok.text;
+        if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')) && !t.contains(QLatin1Char('E'))) {
+            bool ok = false;
+            const qint64 v = t.toLongLong(&ok);
+            if (ok)
+                return Value{std::int64_t(neg ? -v : v)};
+        }
+        return Value{neg ? -t.toDouble() : t.toDouble()};
+    }
+    return std::nullopt;
+}
+
+static QString literalText(const Value& v)
+{
+    if (isNull(v)) return QStringLiteral("NULL");
+    if (auto i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
+    if (auto d = std::get_if<double>(&v)) {
+        QString s = QString::number(*d, 'g', QLocale::FloatingPointShortest);
+        if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
+            s += QLatin1String(".0");
+        return s;
+    }
+    return quoteString(std::get<QString>(v));
+}
+
+static Node literalNode(const Value& v)
+{
+    if (std::holds_alternative<QString>(v))
+        return Node::leaf(Tok::String, std::get<QString>(v));
+    if (isNull(v))
+        return Node::word(QStringLiteral("NULL"));
+    return Node::leaf(Tok::Number, literalText(v));
+}
+
+static QString className(TC c)
+{
+    switch (c) {
+    case TC::Text: return QStringLiteral("texto");
+    case TC::Number: return QStringLiteral("número");
+    case TC::Date: return QStringLiteral("fecha");
+    case TC::Null: return QStringLiteral("NULL");
+    case TC::Unknown: break;
+    }
+    return QStringLiteral("tipo desconocido");
+}
+
+static ColumnType typeForClass(TC c)
+{
+    ColumnType t;
+    switch (c) {
+    case TC::Text: t.base = BaseType::VarChar; t.length = -1; break;
+    case TC::Number: t.base = BaseType::Float; break;
+    case TC::Date: t.base = BaseType::DateTime; break;
+    default: break;
+    }
+    return t;
+}
+
+EType etypeOf(const ColumnType& t)
+{
+    EType e;
+    e.col = t;
+    if (t.isText()) e.cls = TC::Text;
+    else if (t.isDate()) e.cls = TC::Date;
+    else if (t.isNumber()) e.cls = TC::Number;
+    return e;
+}
+
+// ---------------------------------------------------------------- translator
+
+[[noreturn]] void Translator::refuse(const QString& construct) const
+{
+    throw TsqlError(notSupported(construct, stmt_));
+}
+
+std::vector<Token> Translator::prepass(const std::vector<Token>& in, bool ddl) const
+{
+    std::vector<Token> out;
+    out.reserve(in.size());
+    auto tok = [](Tok k, const char* text) { Token t; t.kind = k; t.text = QLatin1String(text); return t; };
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Token& t = in[i];
+        const Token* next = i + 1 < in.size() ? &in[i + 1] : nullptr;
+        switch (t.kind) {
+        case Tok::JetDate:
+            throw TsqlError(syntaxError(t.text));
+        case Tok::Variable: {
+            const QString u = t.text.toUpper();
+            const char* fn = u == u"@@IDENTITY" ? "tsql_identity"
+                             : u == u"@@TRANCOUNT" ? "tsql_trancount"
+                             : u == u"@@ERROR" ? "tsql_error" : nullptr;
+            if (!fn)
+                refuse(u.startsWith(QLatin1String("@@")) ? u : QStringLiteral("variables"));
+            out.push_back(tok(Tok::Word, fn));
+            out.push_back(tok(Tok::LParen, "("));
+            out.push_back(tok(Tok::RParen, ")"));
+            continue;
+        }
+        case Tok::Word:
+            if (t.text.startsWith(QLatin1Char('#')))
+                refuse(QStringLiteral("tablas temporales"));
+            if (next && next->kind == Tok::Dot) {
+                if (t.isWord("dbo")) { ++i; continue; }
+                if (t.isWord("sys") || t.isWord("INFORMATION_SCHEMA"))
+                    refuse(t.text + QLatin1Char('.'));
+            }
+            if (!ddl && t.isWord("WITH")) {
+                if (next && next->kind == Tok::LParen && i + 3 < in.size() && in[i + 2].isWord("NOLOCK")
+                    && in[i + 3].kind == Tok::RParen) {
+                    i += 3;
+                    continue;
+                }
+                refuse(QStringLiteral("WITH"));
+            }
+            break;
+        case Tok::Op:
+            if (t.text == u"!<") { Token c = t; c.text = QStringLiteral(">="); out.push_back(c); continue; }
+            if (t.text == u"!>") { Token c = t; c.text = QStringLiteral("<="); out.push_back(c); continue; }
+            if (t.text == u"||") throw TsqlError(syntaxError(QStringLiteral("|")));
+            break;
+        default:
+            break;
+        }
+        if (t.isWord("IN") && next && next->kind == Tok::LParen && i + 2 < in.size() && in[i + 2].kind == Tok::RParen)
+            throw TsqlError(syntaxError(QStringLiteral(")")));
+        // Three-part names (database.owner.object): only dbo. is known here.
+        if ((t.kind == Tok::Word || t.kind == Tok::QName) && i + 3 < in.size() && in[i + 1].kind == Tok::Dot
+            && (in[i + 2].kind == Tok::Word || in[i + 2].kind == Tok::QName) && in[i + 3].kind == Tok::Dot)
+            refuse(QStringLiteral("nombre de varias partes %1.%2").arg(t.text, in[i + 2].text));
+        out.push_back(t);
+    }
+    return out;
+}
+
+// ------------------------------------------------ types
+
+std::optional<ColumnType> Translator::resolveColumn(const ColRef& r, const Scope* sc, bool* found) const
+{
+    if (found) *found = false;
+    for (const Scope* s = sc; s; s = s->parent) {
+        bool qualMatched = false;
+        for (const Source& src : s->sources) {
+            if (!r.qual.isEmpty()) {
+                const bool m = src.alias.isEmpty() ? src.name.compare(r.qual, Qt::CaseInsensitive) == 0
+                                                   : (src.alias.compare(r.qual, Qt::CaseInsensitive) == 0
+                                                      || src.name.compare(r.qual, Qt::CaseInsensitive) == 0);
+                if (!m)
+                    continue;
+                qualMatched = true;
+            }
+            if (src.table) {
+                if (const Column* c = src.table->column(r.name)) {
+                    if (found) *found = true;
+                    return c->type;
+                }
+            } else {
+                for (const auto& rc : src.cols)
+                    if (rc.name.compare(r.name, Qt::CaseInsensitive) == 0) {
+                        if (found) *found = true;
+                        return rc.type;
+                    }
+            }
+        }
+        if (qualMatched)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+EType Translator::typeOf(const Level& lv, size_t b, size_t e, const Scope* sc) const
+{
+    if (endsWithCollate(lv, b, e))
+        e -= 2;
+    EType out;
+    if (b >= e)
+        return out;
+    if (e == b + 1) {
+        const Node& n = lv[b];
+        if (n.isKind(Tok::String)) {
+            out.cls = TC::Text;
+            out.col.base = BaseType::VarChar;
+            out.col.length = int(n.tok.text.size());
+            return out;
+        }
+        if (n.isKind(Tok::Number)) {
+            out.cls = TC::Number;
+            out.col.base = n.tok.text.contains(QLatin1Char('.')) ? BaseType::Float : BaseType::Int;
+            return out;
+        }
+        if (n.isWord("NULL")) { out.cls = TC::Null; return out; }
+        if (n.isParen()) {
+            if (!n.kids.empty() && n.kids[0].isWord("SELECT"))
+                return n.resultCols.isEmpty() ? out : etypeOf(n.resultCols.front().type);
+            return typeOf(n.kids, 0, n.kids.size(), sc);
+        }
+        if (n.kind == Node::Kind::Case) {
+            const Level& k = n.kids;
+            for (size_t i = 0; i < k.size(); ++i) {
+                if (k[i].isWord("THEN") || k[i].isWord("ELSE")) {
+                    size_t j = i + 1;
+                    while (j < k.size() && !k[j].isWord("WHEN") && !k[j].isWord("ELSE")) ++j;
+                    EType t = typeOf(k, i + 1, j, sc);
+                    if (t.cls != TC::Null)
+                        return t;
+                }
+            }
+            return out;
+        }
+    }
+    if (auto r = colRefOf(lv, b, e)) {
+        bool found = false;
+        const auto t = resolveColumn(*r, sc, &found);
+        if (!found) {
+            out.unresolved = r->qual.isEmpty() ? r->name : r->qual + QLatin1Char('.') + r->name;
+            return out;
+        }
+        return etypeOf(*t);
+    }
+    if (e == b + 2 && lv[b].isKind(Tok::Word) && lv[b + 1].isParen())
+        return functionType(lv[b].tok.text, lv[b + 1].kids, sc);
+    if (e == b + 2 && (lv[b].isOp("-") || lv[b].isOp("+"))) {
+        EType t = typeOf(lv, b + 1, e, sc);
+        if (t.cls == TC::Number) return t;
+        out.cls = TC::Number;
+        return out;
+    }
+    // Composite: split at top-level binary operators.
+    std::vector<std::pair<size_t, size_t>> terms;
+    QStringList ops;
+    size_t s = b;
+    for (size_t i = b; i < e; ++i) {
+        if (isArith(lv[i]) && i > s && isOperandEnd(lv[i - 1])) {
+            terms.emplace_back(s, i);
+            ops << lv[i].tok.text;
+            s = i + 1;
+        }
+    }
+    terms.emplace_back(s, e);
+    if (ops.isEmpty())
+        return out;
+    if (ops.contains(QStringLiteral("||"))) {
+        out.cls = TC::Text;
+        out.col = typeForClass(TC::Text);
+        return out;
+    }
+    bool allText = true, allNum = true, anyText = false;
+    for (auto [tb, te] : terms) {
+        const EType t = typeOf(lv, tb, te, sc);
+        if (!t.unresolved.isEmpty()) { out.unresolved = t.unresolved; return out; }
+        if (t.cls == TC::Text) anyText = true;
+        if (t.cls != TC::Text && t.cls != TC::Null) allText = false;
+        if (t.cls != TC::Number && t.cls != TC::Null) allNum = false;
+    }
+    const bool onlyPlus = ops.count(QStringLiteral("+")) == ops.size();
+    if (onlyPlus && allText && anyText) out.cls = TC::Text;
+    else if (allNum) out.cls = TC::Number;
+    out.col = typeForClass(out.cls);
+    return out;
+}
+
+EType Translator::functionType(const QString& name, const Level& args, const Scope* sc) const
+{
+    const QString u = name.toUpper();
+    const auto parts = splitCommas(args, 0, args.size());
+    auto argType = [&](size_t k) {
+        return k < parts.size() ? typeOf(args, parts[k].first, parts[k].second, sc) : EType{};
+    };
+    EType out;
+    if (u == u"LTRIM" || u == u"RTRIM" || u == u"SUBSTRING") {
+        EType a = argType(0);
+        if (a.cls == TC::Text) { a.col.identity = false; return a; }
+        out.cls = TC::Text; out.col = typeForClass(TC::Text); return out;
+    }
+    if (u == u"DATENAME" || u == u"SERVERPROPERTY" || u == u"NEWID") {
+        out.cls = TC::Text; out.col = typeForClass(TC::Text); return out;
+    }
+    if (u == u"LEN" || u == u"CHARINDEX" || u == u"YEAR" || u == u"COUNT" || u == u"TSQL_IDENTITY"
+        || u == u"TSQL_SCOPE_IDENTITY" || u == u"TSQL_TRANCOUNT" || u == u"TSQL_ERROR") {
+        out.cls = TC::Number; out.col.base = BaseType::Int; return out;
+    }
+    if (u == u"GETDATE" || u == u"TSQL_DATETIME") {
+        out.cls = TC::Date; out.col.base = BaseType::DateTime; return out;
+    }
+    if (u == u"TSQL_NUM") { out.cls = TC::Number; out.col = typeForClass(TC::Number); return out; }
+    if (u == u"TSQL_CONVERT" || u == u"TSQL_ASSIGN") {
+        if (!parts.empty() && parts[0].second == parts[0].first + 1 && args[parts[0].first].isKind(Tok::String))
+            if (auto t = parseTypeName(args[parts[0].first].tok.text)) {
+                ColumnType c = *t;
+                if (u == u"TSQL_CONVERT" && c.isText())
+                    c.length = c.length;   // CONVERT cuts to the length: the declared length stands
+                return etypeOf(c);
+            }
+        return out;
+    }
+    if (u == u"IFNULL" || u == u"COALESCE" || u == u"NULLIF" || u == u"MAX" || u == u"MIN" || u == u"SUM"
+        || u == u"AVG" || u == u"ABS" || u == u"ROUND") {
+        EType a = argType(0);
+        a.col.identity = false;
+        if (a.cls == TC::Null && parts.size() > 1) a = argType(1);
+        if ((u == u"SUM" || u == u"AVG") && a.col.base == BaseType::Bit) a.col.base = BaseType::Int;
+        return a;
+    }
+    return out;
+}
+
+// ------------------------------------------------ passes
+
+void Translator::functionPass(Level& lv) const
+{
+    static const QSet<QString> allowed = {
+        QStringLiteral("LEN"), QStringLiteral("CHARINDEX"), QStringLiteral("SUBSTRING"), QStringLiteral("LTRIM"),
+        QStringLiteral("RTRIM"), QStringLiteral("YEAR"), QStringLiteral("GETDATE"), QStringLiteral("SERVERPROPERTY"),
+        QStringLiteral("NEWID"), QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+        QStringLiteral("ABS"), QStringLiteral("ROUND"), QStringLiteral("COALESCE"), QStringLiteral("IFNULL"),
+        QStringLiteral("NULLIF"),
+    };
+    for (size_t i = 0; i + 1 < lv.size(); ++i) {
+        Node& n = lv[i];
+        if (!(n.isKind(Tok::Word) && lv[i + 1].isParen()) || isKeyword(n.tok.text))
+            continue;
+        Level& args = lv[i + 1].kids;
+        const QString u = n.tok.text.toUpper();
+        if (u == u"ISNULL") {
+            n.tok.text = QStringLiteral("IFNULL");
+        } else if (u == u"SCOPE_IDENTITY") {
+            n.tok.text = QStringLiteral("tsql_scope_identity");
+        } else if (u == u"CONVERT") {
+            rewriteConvert(n, args);
+        } else if (u == u"DATENAME") {
+            const auto parts = splitCommas(args, 0, args.size());
+            if (parts.size() != 2 || parts[0].second != parts[0].first + 1 || !args[0].isKind(Tok::Word))
+                throw TsqlError(syntaxError(QStringLiteral("DATENAME")));
+            static const QSet<QString> okParts = {QStringLiteral("dw"), QStringLiteral("weekday"), QStringLiteral("w"),
+                                                  QStringLiteral("month"), QStringLiteral("mm"), QStringLiteral("m"),
+                                                  QStringLiteral("year"), QStringLiteral("yy"), QStringLiteral("yyyy"),
+                                                  QStringLiteral("day"), QStringLiteral("dd"), QStringLiteral("d")};
+            if (!okParts.contains(args[0].tok.text.toLower()))
+                refuse(QStringLiteral("DATENAME(%1)").arg(args[0].tok.text));
+            args[0] = Node::leaf(Tok::String, args[0].tok.text.toLower());
+            n.tok.text = QStringLiteral("datename");
+            convertDateLiteral(args, parts[1].first, parts[1].second);
+        } else if (u == u"YEAR") {
+            convertDateLiteral(args, 0, args.size());
+        } else if (u == u"MAX" || u == u"MIN") {
+            if (!args.empty() && !colRefOf(args, 0, args.size()) && !endsWithCollate(args, 0, args.size())
+                && !args[0].isWord("DISTINCT")) {
+                args.push_back(Node::word(QStringLiteral("COLLATE")));
+                args.push_back(Node::word(kCollate));
+            }
+        } else if (u.startsWith(QLatin1String("TSQL_"))) {
+            // produced by this layer
+        } else if (!allowed.contains(u)) {
+            refuse(u);
+        }
+        ++i;
+    }
+    for (size_t i = 0; i + 1 < lv.size(); ++i) {
+        if (lv[i].isWord("COLLATE")) {
+            const Node& c = lv[i + 1];
+            if (!(c.isKind(Tok::Word) || c.isKind(Tok::QName))
+                || (c.tok.text.compare(u"Latin1_General_CI_AI", Qt::CaseInsensitive) != 0
+                    && c.tok.text.compare(kCollate, Qt::CaseInsensitive) != 0))
+                throw TsqlError(makeError(448, QStringLiteral("Intercalación '%1' no válida.").arg(c.tok.text)));
+            // generated clauses carry TSQL_CI_AS; a written one is checked here
+            if (c.tok.text.compare(kCollate, Qt::CaseInsensitive) != 0)
+                lv[i + 1] = Node::word(QStringLiteral("Latin1_General_CI_AI"));
+        }
+    }
+}
+
+void Translator::rewriteConvert(Node& fn, Level& args) const
+{
+    if (args.empty() || !args[0].isKind(Tok::Word))
+        throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    QString type = args[0].tok.text;
+    size_t j = 1;
+    if (j < args.size() && args[j].isParen()) {
+        type += QLatin1Char('(') + emitLevel(args[j].kids) + QLatin1Char(')');
+        ++j;
+    }
+    if (j >= args.size() || !args[j].isKind(Tok::Comma))
+        throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    if (!parseTypeName(type))
+        refuse(QStringLiteral("CONVERT a %1").arg(type));
+    const auto parts = splitCommas(args, j + 1, args.size());
+    if (parts.empty() || parts.size() > 2)
+        throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    if (parts.size() == 2) {
+        const auto lit = literalOf(args, parts[1].first, parts[1].second);
+        const std::int64_t* style = lit ? std::get_if<std::int64_t>(&*lit) : nullptr;
+        if (!style || (*style != 103 && *style != 112 && *style != 108 && *style != 120))
+            refuse(QStringLiteral("CONVERT estilo %1").arg(emitRange(args, parts[1].first, parts[1].second)));
+    }
+    std::vector<Node> rest = slice(args, j, args.size());
+    Level out;
+    out.push_back(Node::leaf(Tok::String, type.toLower()));
+    out.insert(out.end(), rest.begin(), rest.end());
+    args = std::move(out);
+    fn.tok.text = QStringLiteral("tsql_convert");
+}
+
+void Translator::convertDateLiteral(Level& lv, size_t b, size_t e) const
+{
+    if (e == b + 1 && lv[b].isKind(Tok::String)) {
+        try {
+            lv[b].tok.text = parseDateText(lv[b].tok.text);
+        } catch (const TsqlError& err) {
+            throw RuntimeFailure{err.error()};
+        }
+    }
+}
+
+void Translator::processChildren(Level& lv, size_t b, size_t e, const Scope* sc, const std::set<size_t>& skip) const
+{
+    for (size_t i = b; i < e && i < lv.size(); ++i) {
+        Node& n = lv[i];
+        if (n.isLeaf() || skip.count(i))
+            continue;
+        if (n.isParen() && !n.kids.empty() && n.kids[0].isWord("SELECT"))
+            n.resultCols = processQuery(n.kids, sc, false);
+        else
+            processExpr(n.kids, sc);
+    }
+}
+
+void Translator::processExpr(Level& lv, const Scope* sc) const
+{
+    functionPass(lv);
+    processChildren(lv, 0, lv.size(), sc, {});
+    size_t e = lv.size();
+    plusPass(lv, 0, e, sc);
+    comparePass(lv, 0, e, sc);
+}
+
+void Translator::plusPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    size_t k = e;
+    while (k > b) {
+        --k;
+        if (!lv[k].isOp("+") || k == b || !isOperandEnd(lv[k - 1]))
+            continue;
+        const size_t s = scanBack(lv, k, b);
+        const size_t t = scanFwd(lv, k + 1, e);
+        std::vector<std::pair<size_t, size_t>> terms;
+        QStringList ops;
+        size_t ts = s;
+        for (size_t i = s; i < t; ++i) {
+            if ((lv[i].isOp("+") || lv[i].isOp("-")) && i > ts && isOperandEnd(lv[i - 1])) {
+                terms.emplace_back(ts, i);
+                ops << lv[i].tok.text;
+                ts = i + 1;
+            }
+        }
+        terms.emplace_back(ts, t);
+        std::vector<EType> types;
+        for (auto [tb, te] : terms) {
+            types.push_back(typeOf(lv, tb, te, sc));
+            if (!types.back().unresolved.isEmpty())
+                throw TsqlError(unknownColumn(types.back().unresolved));
+        }
+        bool allText = true, allNum = true, anyText = false;
+        TC odd = TC::Unknown;
+        bool oddSet = false;
+        for (const auto& ty : types) {
+            if (ty.cls == TC::Text) anyText = true;
+            if (ty.cls != TC::Text && ty.cls != TC::Null) allText = false;
+            if (ty.cls != TC::Number && ty.cls != TC::Null) { allNum = false; if (!oddSet) { odd = ty.cls; oddSet = true; } }
+        }
+        const bool anyMinus = ops.contains(QStringLiteral("-"));
+        if (allNum) {
+            k = s;
+            continue;
+        }
+        if (!(allText && anyText) || anyMinus) {
+            if (odd == TC::Unknown)
+                refuse(QStringLiteral("+ con un operando de tipo desconocido"));
+            const TC other = anyText && odd != TC::Text ? TC::Text : TC::Number;
+            refuse(QStringLiteral("+ entre %1 y %2").arg(className(odd), className(other)));
+        }
+        std::vector<Node> repl;
+        for (size_t i = 0; i < terms.size(); ++i) {
+            if (i)
+                repl.push_back(Node::leaf(Tok::Op, QStringLiteral("||")));
+            repl.push_back(Node::paren(slice(lv, terms[i].first, terms[i].second)));
+        }
+        const long d = replaceRange(lv, s, t, std::move(repl));
+        e = size_t(long(e) + d);
+        k = s;
+    }
+}
+
+// `col op literal` bindings: date literals to canonical text, numbers against text columns.
+long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t re, const Scope* sc) const
+{
+    long delta = 0;
+    auto side = [&](size_t cb, size_t ce, size_t lb, size_t lend, bool colOnLeft) {
+        const auto ref = colRefOf(lv, cb, ce);
+        if (!ref)
+            return;
+        const auto lit = literalOf(lv, lb, lend);
+        if (!lit || isNull(*lit))
+            return;
+        const auto type = resolveColumn(*ref, sc, nullptr);
+        if (!type)
+            return;
+        if (type->isDate() && std::holds_alternative<QString>(*lit)) {
+            convertDateLiteral(lv, lb, lend);
+            return;
+        }
+        if (type->isText() && !std::holds_alternative<QString>(*lit)) {
+            std::vector<Node> inner = slice(lv, cb, ce);
+            if (std::holds_alternative<double>(*lit)) {
+                inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+                inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
+            }
+            std::vector<Node> repl{Node::word(QStringLiteral("tsql_num")), Node::paren(std::move(inner))};
+            const long d = replaceRange(lv, cb, ce, std::move(repl));
+            if (colOnLeft)
+                delta += d;
+            else
+                delta += d;
+        }
+    };
+    // Right side first so the left indices stay valid.
+    side(rs, re, ls, le, false);
+    side(ls, le, rs, re, true);
+    return delta;
+}
+
+void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    size_t k = e;
+    while (k > b) {
+        --k;
+        if (isComparison(lv[k])) {
+            const size_t ls = scanBack(lv, k, b);
+            const size_t re = scanFwd(lv, k + 1, e);
+            if (ls == k || re == k + 1)
+                continue;
+            const size_t before = lv.size();
+            bindOperands(lv, ls, k, k + 1, re + 0, sc);
+            // bindOperands may have rewritten the left operand: find the operator again
+            size_t op = k + (lv.size() - before);
+            if (!isComparison(lv[op])) {
+                // right side changed size instead: the operator stayed in place
+                op = k;
+            }
+            if (!endsWithCollate(lv, ls, op)) {
+                lv.insert(lv.begin() + long(op), Node::word(kCollate));
+                lv.insert(lv.begin() + long(op), Node::word(QStringLiteral("COLLATE")));
+            }
+            e = size_t(long(e) + long(lv.size()) - long(before));
+            k = ls;
+            continue;
+        }
+        const bool isIn = lv[k].isWord("IN");
+        if (isIn || lv[k].isWord("BETWEEN")) {
+            const size_t opStart = (k > b && lv[k - 1].isWord("NOT")) ? k - 1 : k;
+            const size_t ls = scanBack(lv, opStart, b);
+            if (isIn && k + 1 < lv.size() && lv[k + 1].isParen() && lv[k + 1].kids.empty())
+                throw TsqlError(syntaxError(QStringLiteral(")")));
+            if (ls == opStart)
+                continue;
+            const size_t before = lv.size();
+            const auto ref = colRefOf(lv, ls, opStart);
+            const auto type = ref ? resolveColumn(*ref, sc, nullptr) : std::nullopt;
+            if (type && type->isDate()) {
+                if (isIn && k + 1 < lv.size() && lv[k + 1].isParen()) {
+                    Level& items = lv[k + 1].kids;
+                    for (auto [ib, ie] : splitCommas(items, 0, items.size()))
+                        convertDateLiteral(items, ib, ie);
+                } else if (!isIn) {
+                    const size_t r1 = scanFwd(lv, k + 1, e);
+                    convertDateLiteral(lv, k + 1, r1);
+                    if (r1 < e && lv[r1].isWord("AND"))
+                        convertDateLiteral(lv, r1 + 1, scanFwd(lv, r1 + 1, e));
+                }
+            } else if (type && type->isText() && isIn && k + 1 < lv.size() && lv[k + 1].isParen()) {
+                const Level& items = lv[k + 1].kids;
+                bool numbers = !items.empty();
+                bool dec = false;
+                for (auto [ib, ie] : splitCommas(items, 0, items.size())) {
+                    const auto lit = literalOf(items, ib, ie);
+                    if (!lit || std::holds_alternative<QString>(*lit)) { numbers = false; break; }
+                    if (std::holds_alternative<double>(*lit)) dec = true;
+                }
+                if (numbers) {
+                    std::vector<Node> inner = slice(lv, ls, opStart);
+                    if (dec) {
+                        inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+                        inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
+                    }
+                    replaceRange(lv, ls, opStart, {Node::word(QStringLiteral("tsql_num")), Node::paren(std::move(inner))});
+                }
+            }
+            const size_t opNow = opStart + (lv.size() - before);
+            if (!endsWithCollate(lv, ls, opNow)) {
+                lv.insert(lv.begin() + long(opNow), Node::word(kCollate));
+                lv.insert(lv.begin() + long(opNow), Node::word(QStringLiteral("COLLATE")));
+            }
+            e = size_t(long(e) + long(lv.size()) - long(before));
+            k = ls;
+        }
+    }
+}
+
+// ------------------------------------------------ queries
+
+Translator::Clauses Translator::clausesOf(const Level& lv, size_t b, size_t e) const
+{
+    Clauses c;
+    c.end = e;
+    size_t i = b + 1;
+    if (i < e && (lv[i].isWord("DISTINCT") || lv[i].isWord("ALL"))) { c.distinct = lv[i].isWord("DISTINCT"); ++i; }
+    if (i < e && lv[i].isWord("TOP")) {
+        c.top = i;
+        ++i;
+        if (i < e) ++i;   // the count (number or parenthesis)
+        if (i < e && lv[i].isWord("PERCENT")) ++i;
+        if (i + 1 < e && lv[i].isWord("WITH") && lv[i + 1].isWord("TIES"))
+            refuse(QStringLiteral("TOP WITH TIES"));
+        c.topEnd = i;
+    }
+    c.items = i;
+    for (size_t j = i; j < e; ++j) {
+        const Node& n = lv[j];
+        if (!n.isLeaf() || n.tok.kind != Tok::Word)
+            continue;
+        if (n.isWord("FROM") && c.from == npos) c.from = j;
+        else if (n.isWord("WHERE") && c.where == npos) c.where = j;
+        else if (n.isWord("GROUP") && c.group == npos) c.group = j;
+        else if (n.isWord("HAVING") && c.having == npos) c.having = j;
+        else if (n.isWord("ORDER") && c.order == npos) c.order = j;
+        else if (n.isWord("INTO") && c.from == npos) refuse(QStringLiteral("SELECT … INTO"));
+    }
+    return c;
+}
+
+static size_t firstOf(std::initializer_list<size_t> v, size_t dflt)
+{
+    size_t m = dflt;
+    for (size_t x : v) if (x < m) m = x;
+    return m;
+}
+
+void Translator::parseFrom(Level& lv, size_t b, size_t e, Scope& scope, const Scope* parent,
+                           std::set<size_t>& derived) const
+{
+    size_t i = b;
+    auto isJoinWord = [](const Node& n) {
+        return n.isWord("INNER") || n.isWord("LEFT") || n.isWord("RIGHT") || n.isWord("FULL") || n.isWord("OUTER")
+               || n.isWord("CROSS") || n.isWord("JOIN");
+    };
+    while (i < e) {
+        while (i < e && isJoinWord(lv[i])) ++i;
+        if (i >= e) break;
+        Source src;
+        if (lv[i].isParen()) {
+            if (lv[i].kids.empty() || !lv[i].kids[0].isWord("SELECT"))
+                refuse(QStringLiteral("FROM (…)"));
+            lv[i].resultCols = processQuery(lv[i].kids, parent, false);
+            src.cols = lv[i].resultCols;
+            derived.insert(i);
+            ++i;
+        } else if (isNameLeaf(lv[i])) {
+            src.name = lv[i].tok.text;
+            ++i;
+            if (i < e && lv[i].isKind(Tok::Dot))
+                refuse(QStringLiteral("propietario %1").arg(src.name));
+            src.table = cat_.find(src.name);
+            if (!src.table)
+                throw TsqlError(unknownObject(src.name));
+        } else {
+            break;
+        }
+        if (i < e && lv[i].isWord("AS")) ++i;
+        if (i < e && isNameLeaf(lv[i])) { src.alias = lv[i].tok.text; ++i; }
+        scope.sources.push_back(std::move(src));
+        while (i < e && !lv[i].isKind(Tok::Comma) && !isJoinWord(lv[i])) ++i;
+        if (i < e && lv[i].isKind(Tok::Comma)) ++i;
+    }
+}
+
+QList<ResultColumn> Translator::resultColumns(const Level& lv, size_t b, size_t e, const Scope& scope) const
+{
+    QList<ResultColumn> out;
+    for (auto [ib, ie] : splitCommas(lv, b, e)) {
+        if (ie == ib + 1 && lv[ib].isOp("*")) {
+            for (const auto& s : scope.sources) {
+                if (s.table)
+                    for (const auto& c : s.table->columns) out.push_back({c.name, c.type});
+                else
+                    out.append(s.cols);
+            }
+            continue;
+        }
+        if (ie == ib + 3 && lv[ib + 2].isOp("*") && lv[ib + 1].isKind(Tok::Dot)) {
+            const QString q = lv[ib].tok.text;
+            for (const auto& s : scope.sources) {
+                const bool m = s.alias.isEmpty() ? s.name.compare(q, Qt::CaseInsensitive) == 0
+                                                 : s.alias.compare(q, Qt::CaseInsensitive) == 0;
+                if (!m) continue;
+                if (s.table)
+                    for (const auto& c : s.table->columns) out.push_back({c.name, c.type});
+                else
+                    out.append(s.cols);
+            }
+            continue;
+        }
+        QString alias;
+        size_t xe = ie;
+        if (ie >= ib + 2 && lv[ie - 2].isWord("AS") && (lv[ie - 1].isKind(Tok::Word) || lv[ie - 1].isKind(Tok::QName)
+                                                        || lv[ie - 1].isKind(Tok::String))) {
+            alias = lv[ie - 1].tok.text;
+            xe = ie - 2;
+        } else if (ie >= ib + 2 && isNameLeaf(lv[ie - 1]) && isOperandEnd(lv[ie - 2]) && !lv[ie - 2].isKind(Tok::Dot)
+                   && !lv[ie - 2].isWord("COLLATE")) {
+            alias = lv[ie - 1].tok.text;
+            xe = ie - 1;
+        }
+        ResultColumn rc;
+        const auto ref = colRefOf(lv, ib, xe);
+        rc.name = !alias.isEmpty() ? alias : (ref ? ref->name : QString());
+        const EType t = typeOf(lv, ib, xe, &scope);
+        rc.type = t.col.base == BaseType::Unknown ? typeForClass(t.cls) : t.col;
+        rc.type.identity = false;
+        out.push_back(rc);
+    }
+    return out;
+}
+
+void Translator::collateTerms(Level& lv, size_t b, size_t e) const
+{
+    auto items = splitCommas(lv, b, e);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto [ib, ie] = *it;
+        size_t xe = ie;
+        if (xe > ib && (lv[xe - 1].isWord("ASC") || lv[xe - 1].isWord("DESC"))) --xe;
+        if (xe <= ib) continue;
+        if (xe == ib + 1 && (lv[ib].isKind(Tok::Number) || isNameLeaf(lv[ib]))) continue;
+        if (colRefOf(lv, ib, xe) || endsWithCollate(lv, ib, xe)) continue;
+        lv.insert(lv.begin() + long(xe), Node::word(kCollate));
+        lv.insert(lv.begin() + long(xe), Node::word(QStringLiteral("COLLATE")));
+    }
+}
+
+QList<ResultColumn> Translator::processMember(Level& lv, size_t mb, size_t me, const Scope* parent,
+                                              Scope* scopeOut) const
+{
+    Clauses c = clausesOf(lv, mb, me);
+    Scope scope;
+    scope.parent = parent;
+    std::set<size_t> derived;
+    if (c.from != npos) {
+        const size_t fe = firstOf({c.where, c.group, c.having, c.order}, me);
+        parseFrom(lv, c.from + 1, fe, scope, parent, derived);
+    }
+    processChildren(lv, mb, me, &scope, derived);
+    size_t e = me;
+    plusPass(lv, mb, e, &scope);
+    comparePass(lv, mb, e, &scope);
+    c = clausesOf(lv, mb, e);
+    if (c.order != npos && c.order + 1 < e)
+        collateTerms(lv, c.order + 2, e);
+    if (c.group != npos && c.group + 1 < e)
+        collateTerms(lv, c.group + 2, firstOf({c.having, c.order}, e));
+    c = clausesOf(lv, mb, lv.size() - (me <= lv.size() ? 0 : 0));
+    const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, c.end);
+    auto cols = resultColumns(lv, c.items, std::min(itemsEnd, lv.size()), scope);
+    if (scopeOut)
+        *scopeOut = scope;
+    return cols;
+}
+
+QList<ResultColumn> Translator::processQuery(Level& lv, const Scope* parent, bool topLevel, Scope* firstScope) const
+{
+    functionPass(lv);
+    std::vector<std::pair<size_t, size_t>> members;
+    size_t s = 0;
+    for (size_t i = 0; i < lv.size(); ++i) {
+        if (lv[i].isWord("UNION") || lv[i].isWord("EXCEPT") || lv[i].isWord("INTERSECT")) {
+            members.emplace_back(s, i);
+            s = i + 1;
+            if (s < lv.size() && lv[s].isWord("ALL")) ++s;
+        }
+    }
+    members.emplace_back(s, lv.size());
+    bool hasOrder = false;
+    for (const auto& n : lv) if (n.isWord("ORDER")) hasOrder = true;
+    for (auto [mb, me] : members) {
+        if (mb >= me || !lv[mb].isWord("SELECT"))
+            throw TsqlError(syntaxError(mb < lv.size() ? lv[mb].tok.text : QString()));
+    }
+    const Clauses first = clausesOf(lv, members[0].first, members[0].second);
+    if (members.size() > 1) {
+        for (auto [mb, me] : members)
+            if (clausesOf(lv, mb, me).top != npos)
+                refuse(QStringLiteral("TOP en una consulta UNION"));
+    }
+    if (!topLevel && hasOrder && first.top == npos)
+        throw TsqlError(makeError(1033, QStringLiteral(
+            "La cláusula ORDER BY no es válida en vistas, funciones insertadas, tablas derivadas, subconsultas y "
+            "expresiones de tabla comunes, salvo que se especifique también TOP, OFFSET o FOR XML.")));
+
+    QList<ResultColumn> cols;
+    for (size_t m = members.size(); m-- > 0;) {
+        // members after this one have shifted, this one's bounds are still valid
+        const size_t mb = members[m].first;
+        size_t me = members[m].second;
+        if (m + 1 == members.size())
+            me = lv.size();
+        auto c = processMember(lv, mb, me, parent, m == 0 ? firstScope : nullptr);
+        if (m == 0)
+            cols = c;
+    }
+
+    // TOP n → LIMIT n at the end of this SELECT.
+    Clauses c = clausesOf(lv, 0, lv.size());
+    if (c.top != npos) {
+        const Node& count = lv[c.top + 1];
+        const bool percent = lv[c.topEnd - 1].isWord("PERCENT");
+        QString n;
+        if (count.isKind(Tok::Number)) n = count.tok.text;
+        else if (count.isParen() && count.kids.size() == 1 && count.kids[0].isKind(Tok::Number)) n = count.kids[0].tok.text;
+        else refuse(QStringLiteral("TOP con expresión"));
+        if (percent && n != u"100")
+            refuse(QStringLiteral("TOP %1 PERCENT").arg(n));
+        lv.erase(lv.begin() + long(c.top), lv.begin() + long(c.topEnd));
+        if (!percent) {
+            lv.push_back(Node::word(QStringLiteral("LIMIT")));
+            lv.push_back(Node::leaf(Tok::Number, n));
+        }
+    }
+    return cols;
+}
+
+// ------------------------------------------------ assignment
+
+void Translator::bindValue(Level& lv, size_t b, size_t e, const Column& col, const Scope* sc) const
+{
+    const ColumnType& ct = col.type;
+    if (const auto lit = literalOf(lv, b, e)) {
+        if (isNull(*lit))
+            return;
+        Value v;
+        try {
+            v = coerceToColumn(*lit, ct);
+        } catch (const TsqlError& err) {
+            if (err.error().native == 8152)
+                return;   // the length CHECK raises it when the statement runs
+            throw RuntimeFailure{err.error()};
+        }
+        replaceRange(lv, b, e, {literalNode(v)});
+        return;
+    }
+    const EType t = typeOf(lv, b, e, sc);
+    bool wrap = false;
+    QString fn = QStringLiteral("tsql_assign");
+    switch (ct.base) {
+    case BaseType::DateTime: case BaseType::SmallDateTime:
+        wrap = t.cls != TC::Date && t.cls != TC::Null;
+        fn = QStringLiteral("tsql_datetime");
+        break;
+    case BaseType::Bit:
+        wrap = t.col.base != BaseType::Bit && t.cls != TC::Null;
+        break;
+    case BaseType::Int: case BaseType::SmallInt: case BaseType::TinyInt: case BaseType::BigInt:
+        wrap = !(t.col.base == BaseType::Int || t.col.base == BaseType::SmallInt || t.col.base == BaseType::TinyInt
+                 || t.col.base == BaseType::BigInt || t.col.base == BaseType::Bit) && t.cls != TC::Null;
+        break;
+    case BaseType::Money: case BaseType::SmallMoney: case BaseType::Decimal:
+        wrap = !((t.col.isMoneyLike() && t.col.moneyScale() <= ct.moneyScale())
+                 || t.col.base == BaseType::Int || t.col.base == BaseType::SmallInt || t.col.base == BaseType::TinyInt
+                 || t.col.base == BaseType::BigInt || t.col.base == BaseType::Bit) && t.cls != TC::Null;
+        break;
+    case BaseType::VarChar: case BaseType::NVarChar:
+        wrap = ct.length >= 0 && !(t.cls == TC::Text && t.col.length >= 0 && t.col.length <= ct.length) && t.cls != TC::Null;
+        break;
+    default:
+        break;
+    }
+    if (!wrap)
+        return;
+    std::vector<Node> inner;
+    if (fn == u"tsql_assign") {
+        inner.push_back(Node::leaf(Tok::String, ct.sqlServerName()));
+        inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+    }
+    auto expr = slice(lv, b, e);
+    inner.insert(inner.end(), expr.begin(), expr.end());
+    replaceRange(lv, b, e, {Node::word(fn), Node::paren(std::move(inner))});
+}
+
+// ------------------------------------------------ statements
+
+const TableInfo* Translator::target(const QString& name, QString* baseName) const
+{
+    const TableInfo* t = cat_.find(name);
+    if (!t)
+        throw TsqlError(unknownObject(name));
+    if (!t->synonymOf.isEmpty()) {
+        const TableInfo* b = cat_.find(t->synonymOf);
+        if (!b)
+            throw TsqlError(unknownObject(t->synonymOf));
+        *baseName = b->name;
+        return b;
+    }
+    *baseName = t->name;
+    return t;
+}
+
+Step Translator::selectStep(Level lv) const
+{
+    Step st;
+    Scope scope;
+    st.columns = processQuery(lv, nullptr, true, &scope);
+    st.columnsComplete = true;
+    st.returnsRows = true;
+    st.sql = emitLevel(lv);
+
+    // Updatable form: one table, no join, grouping, DISTINCT, UNION or aggregate.
+    const Clauses c = clausesOf(lv, 0, lv.size());
+    bool simple = c.from != npos && c.group == npos && c.having == npos && !c.distinct && scope.sources.size() == 1
+                  && scope.sources[0].table && !scope.sources[0].table->isView;
+    const TableInfo* srcTable = simple ? scope.sources[0].table : nullptr;
+    if (simple)
+        for (const auto& n : lv)
+            if (n.isWord("UNION") || n.isWord("JOIN") || n.isWord("EXCEPT") || n.isWord("INTERSECT")) simple = false;
+    if (!simple && scope.sources.size() == 1 && scope.sources[0].table && !scope.sources[0].table->synonymOf.isEmpty()
+        && c.from != npos && c.group == npos && c.having == npos && !c.distinct) {
+        simple = true;
+        for (const auto& n : lv)
+            if (n.isWord("UNION") || n.isWord("JOIN") || n.isWord("EXCEPT") || n.isWord("INTERSECT")) simple = false;
+        srcTable = scope.sources[0].table;
+    }
+    if (simple) {
+        static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MAX"),
+                                                 QStringLiteral("MIN"), QStringLiteral("AVG")};
+        for (size_t i = c.items; i < c.from; ++i)
+            if (lv[i].isKind(Tok::Word) && aggregates.contains(lv[i].tok.text.toUpper())) simple = false;
+    }
+    if (simple) {
+        Level u = lv;
+        const Source& s = scope.sources[0];
+        QString base = srcTable->name;
+        if (!srcTable->synonymOf.isEmpty()) {
+            const TableInfo* b = cat_.find(srcTable->synonymOf);
+            if (!b) return st;
+            base = b->name;
+        }
+        const size_t at = c.from + 1;
+        const QString qual = s.alias.isEmpty() ? s.name : s.alias;
+        if (!srcTable->synonymOf.isEmpty()) {
+            u[at] = Node::leaf(Tok::QName, base);
+            if (s.alias.isEmpty()) {
+                u.insert(u.begin() + long(at) + 1, Node::leaf(Tok::QName, s.name));
+                u.insert(u.begin() + long(at) + 1, Node::word(QStringLiteral("AS")));
+            }
+        }
+        std::vector<Node> add{Node::leaf(Tok::Comma, QStringLiteral(",")), Node::leaf(Tok::QName, qual),
+                              Node::leaf(Tok::Dot, QStringLiteral(".")), Node::word(QStringLiteral("rowid")),
+                              Node::word(QStringLiteral("AS")), Node::word(QStringLiteral("tsql_rowid"))};
+        u.insert(u.begin() + long(c.from), add.begin(), add.end());
+        st.updatableTable = base;
+        st.updatableSql = emitLevel(u);
+    }
+    return st;
+}
+
+Step Translator::insertStep(Level lv) const
+{
+    Step st;
+    size_t i = 1;
+    if (i < lv.size() && lv[i].isWord("INTO")) ++i;
+    if (i >= lv.size() || !isNameLeaf(lv[i]))
+        throw TsqlError(syntaxError(i < lv.size() ? lv[i].tok.text : QStringLiteral("INSERT")));
+    const QString written = lv[i].tok.text;
+    QString baseName;
+    const TableInfo* t = target(written, &baseName);
+    st.table = baseName;
+    const size_t nameAt = i++;
+    QList<const Column*> cols;
+    if (i < lv.size() && lv[i].isParen()) {
+        const Level& names = lv[i].kids;
+        for (auto [nb, ne] : splitCommas(names, 0, names.size())) {
+            if (ne != nb + 1 || !(names[nb].isKind(Tok::Word) || names[nb].isKind(Tok::QName)))
+                throw TsqlError(syntaxError(nb < names.size() ? names[nb].tok.text : QStringLiteral(",")));
+            const Column* c = t->column(names[nb].tok.text);
+            if (!c)
+                throw TsqlError(unknownColumn(names[nb].tok.text));
+            if (c->type.identity)
+                throw RuntimeFailure{makeError(544, QStringLiteral(
+                    "No se puede insertar un valor explícito en la columna de identidad de la tabla '%1' cuando "
+                    "IDENTITY_INSERT es OFF.").arg(t->name))};
+            cols.push_back(c);
+        }
+        ++i;
+    } else {
+        std::vector<Node> names;
+        for (const auto& c : t->columns) {
+            if (c.type.identity) continue;
+            cols.push_back(&c);
+        }
+        if (t->identityIndex() >= 0) {
+            for (int k = 0; k < cols.size(); ++k) {
+                if (k) names.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+                names.push_back(Node::leaf(Tok::QName, cols[k]->name));
+            }
+            lv.insert(lv.begin() + long(i), Node::paren(std::move(names)));
+            ++i;
+        }
+    }
+    lv[nameAt] = Node::leaf(Tok::QName, baseName);
+    if (!lv[1].isWord("INTO"))
+        lv.insert(lv.begin() + 1, Node::word(QStringLiteral("INTO"))), ++i;
+
+    if (i < lv.size() && lv[i].isWord("VALUES")) {
+        for (size_t r = i + 1; r < lv.size(); ++r) {
+            if (lv[r].isKind(Tok::Comma)) continue;
+            if (!lv[r].isParen())
+                throw TsqlError(syntaxError(lv[r].isLeaf() ? lv[r].tok.text : QStringLiteral("(")));
+            Level& row = lv[r].kids;
+            processExpr(row, nullptr);
+            auto parts = splitCommas(row, 0, row.size());
+            if (int(parts.size()) != cols.size())
+                throw TsqlError(makeError(110, QStringLiteral(
+                    "Hay menos columnas en la instrucción INSERT que valores especificados en la cláusula VALUES. "
+                    "El número de valores de la cláusula VALUES debe coincidir con el número de columnas "
+                    "especificadas en la instrucción INSERT.")));
+            for (size_t k = parts.size(); k-- > 0;)
+                bindValue(row, parts[k].first, parts[k].second, *cols[int(k)], nullptr);
+        }
+    } else if (i < lv.size() && lv[i].isWord("SELECT")) {
+        Level q = slice(lv, i, lv.size());
+        processQuery(q, nullptr, true);
+        // Bind the first member's items to the target columns when they are listed one by one.
+        Scope scope;
+        {
+            Level probe = q;   // scope of the first member, for typing the items
+            const Clauses c = clausesOf(probe, 0, probe.size());
+            if (c.from != npos) {
+                std::set<size_t> d;
+                const size_t fe = firstOf({c.where, c.group, c.having, c.order}, probe.size());
+                size_t unionAt = probe.size();
+                for (size_t k = 0; k < probe.size(); ++k)
+                    if (probe[k].isWord("UNION") || probe[k].isWord("EXCEPT") || probe[k].isWord("INTERSECT")) { unionAt = k; break; }
+                parseFrom(probe, c.from + 1, std::min(fe, unionAt), scope, nullptr, d);
+            }
+        }
+        const Clauses c = clausesOf(q, 0, q.size());
+        const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, q.size());
+        size_t unionAt = q.size();
+        for (size_t k = 0; k < q.size(); ++k)
+            if (q[k].isWord("UNION") || q[k].isWord("EXCEPT") || q[k].isWord("INTERSECT")) { unionAt = k; break; }
+        auto parts = splitCommas(q, c.items, std::min(itemsEnd, unionAt));
+        bool star = false;
+        for (auto [pb, pe] : parts)
+            for (size_t k = pb; k < pe; ++k) if (q[k].isOp("*") && (k == pb || q[k - 1].isKind(Tok::Dot))) star = true;
+        if (!star && int(parts.size()) == cols.size()) {
+            for (size_t k = parts.size(); k-- > 0;) {
+                auto [pb, pe] = parts[k];
+                // keep an alias out of the bound expression
+                size_t xe = pe;
+                if (pe >= pb + 2 && q[pe - 2].isWord("AS")) xe = pe - 2;
+                bindValue(q, pb, xe, *cols[int(k)], &scope);
+            }
+        }
+        lv.erase(lv.begin() + long(i), lv.end());
+        lv.insert(lv.end(), q.begin(), q.end());
+    } else if (i + 1 < lv.size() && lv[i].isWord("DEFAULT") && lv[i + 1].isWord("VALUES")) {
+        // as written
+    } else {
+        throw TsqlError(syntaxError(i < lv.size() && lv[i].isLeaf() ? lv[i].tok.text : QStringLiteral("INSERT")));
+    }
+    st.sql = emitLevel(lv);
+    return st;
+}
+
+Step Translator::updateStep(Level lv) const
+{
+    Step st;
+    if (lv.size() < 4 || !isNameLeaf(lv[1]))
+        throw TsqlError(syntaxError(lv.size() > 1 && lv[1].isLeaf() ? lv[1].tok.text : QStringLiteral("UPDATE")));
+    const QString written = lv[1].tok.text;
+    QString baseName;
+    const TableInfo* t = target(written, &baseName);
+    st.table = baseName;
+    size_t setAt = 2;
+    if (!lv[setAt].isWord("SET"))
+        throw TsqlError(keywordSyntaxError(lv[setAt].isLeaf() ? lv[setAt].tok.text : QStringLiteral("(")));
+    size_t whereAt = lv.size();
+    for (size_t i = setAt + 1; i < lv.size(); ++i) {
+        if (lv[i].isWord("FROM")) refuse(QStringLiteral("UPDATE … FROM"));
+        if (lv[i].isWord("WHERE")) { whereAt = i; break; }
+    }
+    Scope scope;
+    Source src;
+    src.name = written;
+    src.table = t;
+    scope.sources.push_back(src);
+    // WHERE first (it is at the end), then the assignments from the last.
+    if (whereAt < lv.size()) {
+        processChildren(lv, whereAt, lv.size(), &scope, {});
+        Level tail = slice(lv, whereAt + 1, lv.size());
+        functionPass(tail);
+        size_t e = tail.size();
+        plusPass(tail, 0, e, &scope);
+        comparePass(tail, 0, e, &scope);
+        lv.erase(lv.begin() + long(whereAt) + 1, lv.end());
+        lv.insert(lv.end(), tail.begin(), tail.end());
+    }
+    auto items = splitCommas(lv, setAt + 1, whereAt);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        auto [ib, ie] = *it;
+        size_t eq = ib;
+        while (eq < ie && !lv[eq].isOp("=")) ++eq;
+        if (eq >= ie)
+            throw TsqlError(syntaxError(lv[ib].isLeaf() ? lv[ib].tok.text : QStringLiteral("(")));
+        const auto ref = colRefOf(lv, ib, eq);
+        if (!ref)
+            throw TsqlError(syntaxError(lv[ib].isLeaf() ? lv[ib].tok.text : QStringLiteral("(")));
+        const Column* c = t->column(ref->name);
+        if (!c)
+            throw TsqlError(unknownColumn(ref->name));
+        if (c->type.identity)
+            refuse(QStringLiteral("UPDATE de una columna de identidad"));
+        Level val = slice(lv, eq + 1, ie);
+        processExpr(val, &scope);
+        bindValue(val, 0, val.size(), *c, &scope);
+        std::vector<Node> repl{Node::leaf(Tok::QName, c->name), Node::leaf(Tok::Op, QStringLiteral("="))};
+        repl.insert(repl.end(), val.begin(), val.end());
+        replaceRange(lv, ib, ie, std::move(repl));
+    }
+    lv[1] = Node::leaf(Tok::QName, baseName);
+    if (baseName.compare(written, Qt::CaseInsensitive) != 0) {
+        lv.insert(lv.begin() + 2, Node::leaf(Tok::QName, written));
+        lv.insert(lv.begin() + 2, Node::word(QStringLiteral("AS")));
+    }
+    st.sql = emitLevel(lv);
+    return st;
+}
+
+Step Translator::deleteStep(Level lv) const
+{
+    Step st;
+    size_t i = 1;
+    if (i < lv.size() && lv[i].isWord("FROM")) ++i;
+    if (i >= lv.size() || !isNameLeaf(lv[i]))
+        throw TsqlError(syntaxError(i < lv.size() && lv[i].isLeaf() ? lv[i].tok.text : QStringLiteral("DELETE")));
+    const QString written = lv[i].tok.text;
+    QString baseName;
+    const TableInfo* t = target(written, &baseName);
+    st.table = baseName;
+    const size_t nameAt = i++;
+    if (i < lv.size() && (lv[i].isWord("FROM") || lv[i].isWord("JOIN") || lv[i].isKind(Tok::Comma)))
+        refuse(QStringLiteral("DELETE … FROM"));
+    if (i < lv.size() && !lv[i].isWord("WHERE"))
+        throw TsqlError(syntaxError(lv[i].isLeaf() ? lv[i].tok.text : QStringLiteral("(")));
+    Scope scope;
+    Source src;
+    src.name = written;
+    src.table = t;
+    scope.sources.push_back(src);
+    if (i < lv.size()) {
+        processChildren(lv, i, lv.size(), &scope, {});
+        Level tail = slice(lv, i + 1, lv.size());
+        functionPass(tail);
+        size_t e = tail.size();
+        plusPass(tail, 0, e, &scope);
+        comparePass(tail, 0, e, &scope);
+        lv.erase(lv.begin() + long(i) + 1, lv.end());
+        lv.insert(lv.end(), tail.begin(), tail.end());
+    }
+    lv[nameAt] = Node::leaf(Tok::QName, baseName);
+    if (baseName.compare(written, Qt::CaseInsensitive) != 0) {
+        lv.insert(lv.begin() + long(nameAt) + 1, Node::leaf(Tok::QName, written));
+        lv.insert(lv.begin() + long(nameAt) + 1, Node::word(QStringLiteral("AS")));
+    }
+    if (!lv[1].isWord("FROM"))
+        lv.insert(lv.begin() + 1, Node::word(QStringLiteral("FROM")));
+    st.sql = emitLevel(lv);
+    return st;
+}
+
+static const QHash<QString, QList<int>>& procDateParams()
+{
+    static const QHash<QString, QList<int>> m = {
+        {QStringLiteral("kq_creacalendario"), {0, 1}},
+        {QStringLiteral("sp_actualizacontroltransmision"), {2}},
+    };
+    return m;
+}
+
+Step Translator::procStep(const std::vector<Token>& toks, size_t nameAt) const
+{
+    Step st;
+    st.kind = StepKind::ProcCall;
+    if (nameAt >= toks.size() || !(toks[nameAt].kind == Tok::Word || toks[nameAt].kind == Tok::QName))
+        throw TsqlError(syntaxError(nameAt < toks.size() ? toks[nameAt].text : QStringLiteral("EXEC")));
+    st.procName = toks[nameAt].text;
+    if (nameAt + 1 < toks.size() && toks[nameAt + 1].kind == Tok::Dot)
+        refuse(QStringLiteral("propietario %1").arg(st.procName));
+    Level args = buildTree(std::vector<Token>(toks.begin() + long(nameAt) + 1, toks.end()));
+    if (!args.empty()) {
+        for (auto [ab, ae] : splitCommas(args, 0, args.size())) {
+            const auto lit = literalOf(args, ab, ae);
+            if (!lit) {
+                if (ae > ab && args[ab].isKind(Tok::Variable))
+                    refuse(QStringLiteral("parámetros con nombre"));
+                if (ae == ab + 1 && args[ab].isKind(Tok::Word))
+                    st.procArgs.push_back(Value{args[ab].tok.text});   // T-SQL reads a bare word as text
+                else
+                    throw TsqlError(syntaxError(ae > ab && args[ab].isLeaf() ? args[ab].tok.text : QStringLiteral(",")));
+                continue;
+            }
+            st.procArgs.push_back(*lit);
+        }
+    }
+    const auto dates = procDateParams().value(st.procName.toLower());
+    for (int k : dates) {
+        if (k < st.procArgs.size() && std::holds_alternative<QString>(st.procArgs[k])) {
+            try {
+                st.procArgs[k] = parseDateText(std::get<QString>(st.procArgs[k]));
+            } catch (const TsqlError& err) {
+                throw RuntimeFailure{err.error()};
+            }
+        }
+    }
+    return st;
+}
+
+Step Translator::setStep(const std::vector<Token>& toks) const
+{
+    Step st;
+    st.kind = StepKind::NoOp;
+    const QString opt = toks.size() > 1 ? toks[1].text.toUpper() : QString();
+    const QString val = toks.size() > 2 ? toks[2].text.toUpper() : QString();
+    const bool ok = toks.size() == 3
+                    && ((opt == u"NOCOUNT" && (val == u"ON" || val == u"OFF"))
+                        || (opt == u"QUOTED_IDENTIFIER" && val == u"ON") || (opt == u"ANSI_NULLS" && val == u"ON")
+                        || (opt == u"DATEFORMAT" && val == u"DMY"));
+    if (!ok)
+        refuse(QStringLiteral("SET %1").arg(opt));
+    return st;
+}
+
+Step Translator::statement(const Segment& seg, bool firstInBatch)
+{
+    stmt_ = seg.source;
+    const std::vector<Token> toks = prepass(seg.tokens, false);
+    if (toks.empty())
+        throw TsqlError(syntaxError(seg.source));
+    const Token& f = toks.front();
+    const QString w = f.kind == Tok::Word ? f.text.toUpper() : QString();
+    Step st;
+    try {
+        if (w == u"SELECT") {
+            st = selectStep(buildTree(toks));
+        } else if (w == u"INSERT") {
+            st = insertStep(buildTree(toks));
+        } else if (w == u"UPDATE") {
+            st = updateStep(buildTree(toks));
+        } else if (w == u"DELETE") {
+            st = deleteStep(buildTree(toks));
+        } else if (w == u"EXEC" || w == u"EXECUTE") {
+            st = procStep(toks, 1);
+        } else if (w == u"BEGIN" || w == u"COMMIT" || w == u"ROLLBACK") {
+            const QString n = toks.size() > 1 ? toks[1].text.toUpper() : QString();
+            const bool tranWord = n == u"TRAN" || n == u"TRANSACTION" || (w != u"BEGIN" && n == u"WORK");
+            if (w == u"BEGIN" && !tranWord)
+                refuse(QStringLiteral("BEGIN … END"));
+            if (toks.size() > (tranWord ? 3u : 1u) || (toks.size() == 3 && toks[2].kind != Tok::Word))
+                throw TsqlError(syntaxError(toks.back().text));
+            st.kind = w == u"BEGIN" ? StepKind::BeginTran : w == u"COMMIT" ? StepKind::CommitTran : StepKind::RollbackTran;
+        } else if (w == u"SAVE") {
+            refuse(QStringLiteral("SAVE TRANSACTION"));
+        } else if (w == u"SET") {
+            st = setStep(toks);
+        } else if (w == u"CREATE" || w == u"ALTER" || w == u"DROP") {
+            st = ddlStep(toks, seg.source);
+        } else if (f.kind == Tok::Word && !isKeyword(f.text) && firstInBatch) {
+            st = procStep(toks, 0);
+        } else if (!w.isEmpty() && isStatementKeyword(w)) {
+            refuse(w);
+        } else {
+            throw TsqlError(syntaxError(f.text));
+        }
+    } catch (const RuntimeFailure& rf) {
+        st = Step{};
+        st.kind = StepKind::RaiseError;
+        st.error = rf.e;
+    }
+    st.source = seg.source;
+    return st;
+}
+
+Step Translator::ifStep(const std::vector<Segment>& segs, size_t& i)
+{
+    const Segment& seg = segs[i];
+    stmt_ = seg.source;
+    std::vector<Token> toks = prepass(seg.tokens, false);
+    Step st;
+    st.kind = StepKind::If;
+    st.source = seg.source;
+    if (toks.size() < 2)
+        throw TsqlError(syntaxError(QStringLiteral("IF")));
+    Level cond = buildTree(std::vector<Token>(toks.begin() + 1, toks.end()));
+    try {
+        processExpr(cond, nullptr);
+        st.sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(emitLevel(cond));
+    } catch (const RuntimeFailure& rf) {
+        Step r;
+        r.kind = StepKind::RaiseError;
+        r.error = rf.e;
+        r.source = seg.source;
+        st = r;
+    }
+    ++i;
+    if (i >= segs.size())
+        throw TsqlError(syntaxError(seg.tokens.back().text));
+    Step thenStep = next(segs, i);
+    std::vector<Step> branches;
+    branches.push_back(std::move(thenStep));
+    if (i < segs.size() && !segs[i].tokens.empty() && segs[i].tokens.front().isWord("ELSE")) {
+        if (segs[i].tokens.size() != 1)
+            throw TsqlError(syntaxError(segs[i].tokens[1].text));
+        ++i;
+        if (i >= segs.size())
+            throw TsqlError(keywordSyntaxError(QStringLiteral("ELSE")));
+        branches.push_back(next(segs, i));
+    }
+    if (st.kind == StepKind::If)
+        st.branches = std::move(branches);
+    return st;
+}
+
+Step Translator::next(const std::vector<Segment>& segs, size_t& i)
+{
+    const Segment& seg = segs[i];
+    const Token& f = seg.tokens.front();
+    if (f.isWord("IF"))
+        return ifStep(segs, i);
+    if (f.isWord("ELSE"))
+        throw TsqlError(keywordSyntaxError(QStringLiteral("ELSE")));
+    const bool first = i == 0;
+    ++i;
+    return statement(seg, first);
+}
+
+Batch Translator::batch(const QString& text)
+{
+    Batch b;
+    try {
+        const auto toks = tokenize(text);
+        const auto segs = splitBatch(text, toks);
+        size_t i = 0;
+        while (i < segs.size()) {
+            Step st = next(segs, i);
+            b.steps.push_back(std::move(st));
+        }
+    } catch (const TsqlError& e) {
+        b.steps.clear();
+        b.error = e.error();
+    }
+    return b;
+}
+
+} // namespace detail
+
+Batch translate(const QString& text, const Catalogue& catalogue)
+{
+    detail::Translator t(catalogue);
+    return t.batch(text);
+}
+
+} // namespace platform::db::dialect
