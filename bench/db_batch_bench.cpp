@@ -133,7 +133,27 @@ void BM_BatchDirectSqlite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
+// The share of the layer's cost that is translation alone (no SQLite work).
+void BM_TranslateBatchOnly(benchmark::State& state)
+{
+    BenchDatabase bd;
+    bd.create(QStringLiteral("TRADUCE"));
+    TsqlSessionState session;
+    std::vector<DbError> errors;
+    sqlite3* db = SqliteProvider::openFile(bd.file(QStringLiteral("TRADUCE")), false, 5000, &session, errors);
+    SqliteCatalogue catalogue;
+    catalogue.load(db);
+    int n = 0;
+    for (auto _ : state) {
+        const QString batch = QStringLiteral("BEGIN TRANSACTION \r\r")
+                            + voucherStatements(++n, QStringLiteral("21/12/2026 10:15:00")).join(QLatin1Char('\r'));
+        benchmark::DoNotOptimize(dialect::translate(batch, catalogue));
+    }
+    sqlite3_close_v2(db);
+}
+
 } // namespace
 
+BENCHMARK(BM_TranslateBatchOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchDirectSqlite)->Unit(benchmark::kMicrosecond);

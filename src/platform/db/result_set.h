@@ -27,7 +27,5 @@ struct ResultSet {
     QString updateTable;       // base table the recordset writes to, "" when read-only
 };
 
-// ADO type and size of a SQL Server declared type ("varchar(20)", "money", "datetime" …).
-ColumnInfo columnInfoFromDeclaredType(const QString& declared);
 
 } // namespace platform::db

@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kStatementCacheLimit = 256;
 constexpr int kTranslationCacheLimit = 512;
+// Longer texts are batches built once (the voucher save); caching them only costs memory.
+constexpr int kCachedTextLimit = 2000;
 
 QString utf8(const char* p) { return p ? QString::fromUtf8(p) : QString(); }
 
@@ -389,6 +391,7 @@ void SqliteProvider::refreshCatalogue()
 
 void SqliteProvider::clearStatementCache()
 {
+    finalizeTransient();
     for (auto* st : std::as_const(statements_))
         sqlite3_finalize(st);
     statements_.clear();
@@ -397,9 +400,14 @@ void SqliteProvider::clearStatementCache()
 std::shared_ptr<const d::Batch> SqliteProvider::translated(const QString& text)
 {
     auto it = translations_.find(text);
-    if (it != translations_.end())
+    if (it != translations_.end()) {
+        cacheStatements_ = true;
         return it.value();
+    }
+    cacheStatements_ = false;
     auto batch = std::make_shared<const d::Batch>(d::translate(text, catalogue_));
+    if (text.size() > kCachedTextLimit)
+        return batch;
     if (translations_.size() >= kTranslationCacheLimit)
         translations_.clear();
     translations_.insert(text, batch);
@@ -419,7 +427,8 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), SQLITE_PREPARE_PERSISTENT, &st, &tail);
+    const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), cacheStatements_ ? SQLITE_PREPARE_PERSISTENT : 0,
+                                      &st, &tail);
     if (rc != SQLITE_OK || !st) {
         d::Step s;
         s.source = source;
@@ -427,8 +436,18 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
         sqlite3_finalize(st);
         return nullptr;
     }
-    statements_.insert(sql, st);
+    if (cacheStatements_)
+        statements_.insert(sql, st);
+    else
+        transient_.push_back(st);
     return st;
+}
+
+void SqliteProvider::finalizeTransient()
+{
+    for (auto* st : transient_)
+        sqlite3_finalize(st);
+    transient_.clear();
 }
 
 bool SqliteProvider::compile(const d::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors)
@@ -652,6 +671,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
             if (ctx.out.errors.size() > 1)
                 ctx.out.errors.resize(1);
             state_.lastError = ctx.out.errors.empty() ? 0 : ctx.out.errors.front().NativeError;
+            finalizeTransient();
             return ctx.out;
         }
         if (s.isDdl || s.kind == d::StepKind::AddColumn || s.kind == d::StepKind::DropConstraint) {
@@ -664,6 +684,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         if (run(batch->steps[i], compiled[i], ctx) == Flow::Stop)
             break;
     }
+    finalizeTransient();
     return ctx.out;
 }
 

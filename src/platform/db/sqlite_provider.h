@@ -62,6 +62,7 @@ public:
 private:
     bool compile(const dialect::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors);
     sqlite3_stmt* prepare(const QString& sql, const QString& source, std::vector<DbError>& errors);
+    void finalizeTransient();
     enum class Flow { Next, Stop };
     Flow run(const dialect::Step& step, Compiled& c, RunContext& ctx);
     Flow runSql(const dialect::Step& step, sqlite3_stmt* st, bool updatable, RunContext& ctx);
@@ -84,6 +85,10 @@ private:
     SqliteCatalogue catalogue_;
     QHash<QString, std::shared_ptr<const dialect::Batch>> translations_;
     QHash<QString, sqlite3_stmt*> statements_;
+    // Statements of a text seen for the first time: prepared for this run only, since
+    // most such texts (save batches) never come back.
+    bool cacheStatements_ = false;
+    std::vector<sqlite3_stmt*> transient_;
 };
 
 // ADO description of a SQL Server declared type.

@@ -552,7 +552,6 @@ bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& e
     const QString colList = cols.join(QLatin1Char(','));
 
     const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
-    clearStatementCache();
     sqlite3_exec(db_, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     QStringList script;
     if (ownTransaction)

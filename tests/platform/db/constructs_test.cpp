@@ -1,0 +1,144 @@
+// Constructs of the system's texts on small tables of their own, built with the
+// same DDL translator as schema/ (the real tables come with the subsystems that own them).
+#include "db_test_helpers.h"
+#include "support/test_database.h"
+
+#include "platform/basic/error.h"
+#include "platform/db/schema_applier.h"
+#include "platform/db/sqlite_provider.h"
+
+#include <QThread>
+#include <sqlite3.h>
+
+using namespace platform;
+using namespace platform::db;
+using dbtest::natives;
+using dbtest::run;
+using dbtest::scalar;
+using pdv::test::TestDatabase;
+
+namespace {
+
+void applyDdl(Connection& cn, const QString& ddl)
+{
+    auto* provider = dynamic_cast<SqliteProvider*>(cn.core()->provider.get());
+    ASSERT_NE(provider, nullptr);
+    const auto r = SchemaApplier::applyText(provider->handle(), ddl);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    provider->refreshCatalogue();
+}
+
+QStringList column(Connection& cn, const QString& query, int field = 0)
+{
+    QStringList out;
+    const auto r = cn.Execute(query);
+    EXPECT_TRUE(r.ok) << query.toStdString() << " -> "
+                      << (cn.errors().Count() ? cn.errors().Item(0).Description.toStdString() : std::string());
+    if (!r.recordset)
+        return out;
+    while (!r.recordset->Eof()) {
+        out << r.recordset->Fields(field).Value().toText();
+        r.recordset->MoveNext();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Constructs, TopHundredPercentWithACorrelatedTopOneSubquery)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_FAMILIAS (IdFamilia varchar(10) NOT NULL CONSTRAINT PK_T_FAMILIAS PRIMARY KEY, "
+                                 "Descripcion varchar(50) NULL)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_FAMILIAS VALUES ('1', 'Almacen') INSERT INTO T_FAMILIAS VALUES ('101', 'Galletitas') "
+                            "INSERT INTO T_FAMILIAS VALUES ('10101', 'Dulces') INSERT INTO T_FAMILIAS VALUES ('2', 'Limpieza')"));
+    const QString q = QStringLiteral(
+        "SELECT     TOP 100 PERCENT IdFamilia, Descripcion, (SELECT     TOP 1 idfamilia FROM T_FAMILIAS a  Where "
+        "Len(LTrim(RTrim(a.IdFamilia))) < Len(LTrim(RTrim(b.IdFamilia))) AND b.IdFamilia LIKE LTRIM(RTRIM(a.IdFamilia)) + '%' "
+        "ORDER BY idfamilia DESC) AS [relative] FROM T_FAMILIAS b ORDER BY IdFamilia");
+    EXPECT_EQ(column(*cn, q, 2), (QStringList{QString(), QStringLiteral("1"), QStringLiteral("101"), QString()}));
+}
+
+TEST(Constructs, AccentInsensitiveJoinOnRequest)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_ART (IDARTICULO varchar(25) NOT NULL CONSTRAINT PK_T_ART PRIMARY KEY)\nGO\n"
+                                 "CREATE TABLE dbo.T_EQUIV (IdArticulo1 varchar(25) NOT NULL, Rubro varchar(10) NULL)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_ART VALUES ('CAÑO') INSERT INTO T_ART VALUES ('LIMON') INSERT INTO T_ART VALUES ('PERA')"));
+    run(*cn, QStringLiteral("INSERT INTO T_EQUIV VALUES ('cano ', 'R1') INSERT INTO T_EQUIV VALUES ('Limón', 'R2')"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_EQUIV e JOIN T_ART m ON e.IdArticulo1  COLLATE Latin1_General_CI_AI = "
+                                         "m.IDARTICULO  COLLATE Latin1_General_CI_AI")),
+              QStringLiteral("2"));
+    // Without the request the comparison stays accent-sensitive.
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_EQUIV e JOIN T_ART m ON e.IdArticulo1 = m.IDARTICULO")), QStringLiteral("0"));
+    EXPECT_FALSE(cn->Execute(QStringLiteral("SELECT * FROM T_ART WHERE IDARTICULO COLLATE Modern_Spanish_CS_AS = 'x'")).ok);
+    EXPECT_EQ(natives(*cn), std::vector<int>{448});
+}
+
+TEST(Constructs, BracketedNamesAndAMaxDateReadAsADate)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_ASIENTOS ([NUMERO ASIENTO] int NOT NULL, [DEBE-HABER] varchar(1) NULL, "
+                                 "FECHA datetime NULL, TC varchar(4) NULL, IMPORTE money NULL)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_ASIENTOS VALUES (7, 'H', '13/03/2026 14:05:09', 'TK', 10) "
+                            "INSERT INTO T_ASIENTOS VALUES (9, 'D', '01/04/2025', 'FC', 20.5)"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM T_ASIENTOS")), QStringLiteral("9"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT SUM(IMPORTE) FROM T_ASIENTOS WHERE ([DEBE-HABER] = 'H')")), QStringLiteral("10"));
+    Recordset rs;
+    rs.Open(QStringLiteral("select max(fecha) as Fh from T_ASIENTOS NOLOCK where (tc = 'tk' or tc = 'xx')"), *cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Fh")).Type(), ado::adDBTimeStamp);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Fh")).Value(), Variant(QDateTime(QDate(2026, 3, 13), QTime(14, 5, 9))));
+    // A general-date key is found again by its text.
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_ASIENTOS WHERE FECHA = '13/03/2026 14:05:09'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_ASIENTOS WHERE FECHA > '15/03/2025'")), QStringLiteral("2"));
+}
+
+TEST(Constructs, SetUpGivesWalForeignKeysAndNoDoubleQuotedStrings)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get());
+    ASSERT_NE(provider, nullptr);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(provider->handle(), "PRAGMA journal_mode", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal");
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_prepare_v2(provider->handle(), "PRAGMA foreign_keys", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+    EXPECT_NE(sqlite3_prepare_v2(provider->handle(), "SELECT \"no_such_name\"", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_finalize(st);
+}
+
+TEST(Constructs, AWriterThatWaitsLongerThanTheCommandTimeoutGetsATimeOut)
+{
+    TestDatabase db;
+    auto first = db.open();
+    auto second = db.open();
+    second->setCommandTimeout(1);
+    run(*first, QStringLiteral("BEGIN TRANSACTION INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('A')"));
+    EXPECT_FALSE(second->Execute(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('B')")).ok);
+    ASSERT_EQ(second->errors().Count(), 1);
+    EXPECT_EQ(second->errors().Item(0).SQLState, QStringLiteral("HYT00"));
+    EXPECT_EQ(second->errors().Item(0).Number, hr::Timeout);
+    // Readers never wait for the writer.
+    EXPECT_EQ(dbtest::count(*second, QStringLiteral("V_TA_UNIDAD")), 0);
+    run(*first, QStringLiteral("COMMIT TRANSACTION"));
+    run(*second, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('B')"));
+}
+
+TEST(Constructs, IdentityOfTheCurrentCallAndOfTheConnection)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    EXPECT_EQ(scalar(*cn, QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO) VALUES ('A') SELECT SCOPE_IDENTITY()")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT SCOPE_IDENTITY()")), QStringLiteral("<null>"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT @@IDENTITY")), QStringLiteral("1"));
+    auto other = db.open();
+    EXPECT_EQ(scalar(*other, QStringLiteral("SELECT @@IDENTITY")), QStringLiteral("<null>"));
+}
