@@ -4,26 +4,35 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <stdexcept>
 
 namespace pdv::test {
 
 namespace {
 
-// The template file, built from schema/ the first time a fixture needs it.
-QString templateFile()
+// The template file of a schema folder, built the first time a fixture needs it.
+QString templateFile(const QString& schemaFolder)
 {
     static QTemporaryDir dir;
-    static QString file;
-    if (file.isEmpty()) {
-        const QString f = QDir(dir.path()).filePath(QStringLiteral("template.sqlite"));
-        const auto r = platform::db::SchemaApplier::createDatabase(QStringLiteral(PDV_SOURCE_DIR "/schema"), f);
-        if (!r.ok)
-            throw std::runtime_error(QStringLiteral("schema %1, batch %2: %3").arg(r.file).arg(r.batch).arg(r.message)
-                                         .toStdString());
-        file = f;
-    }
-    return file;
+    static QMap<QString, QString> files;
+    auto it = files.find(schemaFolder);
+    if (it != files.end())
+        return it.value();
+    const QString f = QDir(dir.path()).filePath(QStringLiteral("template%1.sqlite").arg(files.size()));
+    const auto r = platform::db::SchemaApplier::createDatabase(schemaFolder, f);
+    if (!r.ok)
+        throw std::runtime_error(QStringLiteral("schema %1, batch %2: %3").arg(r.file).arg(r.batch).arg(r.message)
+                                     .toStdString());
+    files.insert(schemaFolder, f);
+    return f;
+}
+
+void copyTemplate(const QString& schemaFolder, const QString& target)
+{
+    if (!QFile::copy(templateFile(schemaFolder), target))
+        throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace
@@ -35,17 +44,21 @@ TestDatabase::TestDatabase(const QString& databaseName) : name_(databaseName)
 
 QString TestDatabase::file() const { return QDir(dir_.path()).filePath(name_ + QStringLiteral(".sqlite")); }
 
-QString TestDatabase::connectionString() const
+QString TestDatabase::connectionString() const { return connectionString(name_); }
+
+QString TestDatabase::connectionString(const QString& databaseName) const
 {
-    return QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=sa;Pwd=clave;").arg(dir_.path(), name_);
+    return QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=sa;Pwd=clave;").arg(dir_.path(), databaseName);
 }
 
 void TestDatabase::addDatabase(const QString& name) const
 {
-    const QString target = QDir(dir_.path()).filePath(name + QStringLiteral(".sqlite"));
-    if (!QFile::copy(templateFile(), target))
-        throw std::runtime_error("cannot copy the template database");
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    copyTemplate(QStringLiteral(PDV_SOURCE_DIR "/schema"), QDir(dir_.path()).filePath(name + QStringLiteral(".sqlite")));
+}
+
+void TestDatabase::addCentralDatabase(const QString& name) const
+{
+    copyTemplate(QStringLiteral(PDV_SOURCE_DIR "/schema/central"), QDir(dir_.path()).filePath(name + QStringLiteral(".sqlite")));
 }
 
 std::unique_ptr<platform::db::Connection> TestDatabase::open() const

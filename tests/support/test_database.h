@@ -27,6 +27,10 @@ public:
     std::unique_ptr<platform::db::Connection> open() const;
     // Adds another database of the same "server" (a second file in the folder), built from schema/.
     void addDatabase(const QString& name) const;
+    // Adds a central-server database built from schema/central/ in the same folder.
+    void addCentralDatabase(const QString& name) const;
+    // A connection string for another database of the folder.
+    QString connectionString(const QString& databaseName) const;
 
 private:
     QTemporaryDir dir_;

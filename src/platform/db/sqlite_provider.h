@@ -70,6 +70,9 @@ private:
     DbError mapError(int rc, const QString& message, const dialect::Step* step, sqlite3_stmt* st);
     QString foreignKeyName(sqlite3_stmt* st, const QString& verb, QString& otherTable);
     ExecOutcome runProcedure(const QString& name, const QList<dialect::Value>& args);
+    ExecOutcome markTransmissionApplied(const QList<dialect::Value>& args);
+    ExecOutcome writeTransmissionControl(const QList<dialect::Value>& args);
+    bool runStatement(const char* sql, const QList<dialect::Value>& params, ExecOutcome& out);
     bool dropConstraint(const dialect::Step& step, std::vector<DbError>& errors);
     bool addColumn(const dialect::Step& step, sqlite3_stmt* st, std::vector<DbError>& errors);
     void afterStep();

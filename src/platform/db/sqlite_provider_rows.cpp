@@ -425,7 +425,138 @@ ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Val
         out.rows = std::move(rs);
         return out;
     }
+    if (n.compare(QLatin1String("sp_ActualizaControl"), Qt::CaseInsensitive) == 0)
+        return markTransmissionApplied(args);
+    if (n.compare(QLatin1String("sp_ActualizaControlTransmision"), Qt::CaseInsensitive) == 0)
+        return writeTransmissionControl(args);
     out.errors.push_back(serverError(2812, QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(name)));
+    return out;
+}
+
+namespace {
+
+QString argText(const QList<d::Value>& args, int i)
+{
+    if (i >= args.size())
+        return {};
+    const auto& v = args[i];
+    if (const auto* s = std::get_if<QString>(&v))
+        return *s;
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return QString::number(*n);
+    if (const auto* f = std::get_if<double>(&v))
+        return QString::number(*f, 'g', 17);
+    return {};
+}
+
+d::Value argValue(const QList<d::Value>& args, int i) { return i < args.size() ? args[i] : d::Value(); }
+
+DbError missingArguments(const QString& proc, int expected)
+{
+    return serverError(201, QStringLiteral("El procedimiento o la función '%1' esperaba %2 parámetros.").arg(proc).arg(expected));
+}
+
+} // namespace
+
+bool SqliteProvider::runStatement(const char* sql, const QList<d::Value>& params, ExecOutcome& out)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+        out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
+        sqlite3_finalize(st);
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i)
+        bindParameter(st, i + 1, params[i]);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        d::Step s;
+        s.sql = QString::fromUtf8(sql);
+        s.source = s.sql;
+        out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
+        sqlite3_finalize(st);
+        return false;
+    }
+    out.rowsAffected += sqlite3_changes(db_);
+    sqlite3_finalize(st);
+    return true;
+}
+
+// exec sp_ActualizaControl 'client','TABLAS.RAR',id,'route',0,'','',0,'M': on a central
+// database kept in SQLite (demo, tests) the transmission stops being pending.
+ExecOutcome SqliteProvider::markTransmissionApplied(const QList<d::Value>& args)
+{
+    ExecOutcome out;
+    if (args.size() < 4) {
+        out.errors.push_back(missingArguments(QStringLiteral("sp_ActualizaControl"), 9));
+        return out;
+    }
+    runStatement("UPDATE CONTROL_ENVIO SET PENDIENTE = 0 WHERE IdCliente = ?1 AND ARCHIVO = ?2 AND id = ?3 AND Ruta = ?4",
+                 {argValue(args, 0), argValue(args, 1), argValue(args, 2), argValue(args, 3)}, out);
+    return out;
+}
+
+// exec sp_ActualizaControlTransmision 'A'|'M','client-sync',datetime,'tpv',n5,n6,n7,n8,'branch','label','unit','table',transmission:
+// keeps the control row of that client, terminal, label, day, branch and sync number, with the
+// central count of the table in Registros.
+ExecOutcome SqliteProvider::writeTransmissionControl(const QList<d::Value>& args)
+{
+    ExecOutcome out;
+    if (args.size() < 13) {
+        out.errors.push_back(missingArguments(QStringLiteral("sp_ActualizaControlTransmision"), 13));
+        return out;
+    }
+    const bool receiving = argText(args, 0).trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    const QString clientSync = argText(args, 1);
+    const int dash = clientSync.lastIndexOf(QLatin1Char('-'));
+    const QString client = dash < 0 ? clientSync : clientSync.left(dash);
+    const std::int64_t sync = dash < 0 ? 0 : clientSync.mid(dash + 1).trimmed().toLongLong();
+    const auto day = dateArgument(argValue(args, 2));
+    if (!day) {
+        out.errors.push_back(fromDialect(d::notADate()));
+        return out;
+    }
+    const QString fecha = day->toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000");
+    const QString label = argText(args, 9);
+    // The central side's count: the rows of the table of that label (or of the table argument)
+    // in this file; the count the terminal sent when neither is a table here.
+    d::Value count = receiving ? argValue(args, 5) : argValue(args, 7);
+    for (const QString& candidate : {label, argText(args, 11)}) {
+        const auto* info = catalogue_.find(candidate.trimmed());
+        if (!info || candidate.trimmed().isEmpty())
+            continue;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = ("SELECT COUNT(*) FROM " + quoteName(info->name)).toUtf8();
+        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            count = d::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, 0)));
+        sqlite3_finalize(st);
+        break;
+    }
+    const QList<d::Value> key = {d::Value(client), argValue(args, 3), d::Value(label), d::Value(fecha), argValue(args, 8),
+                                 d::Value(sync)};
+    sqlite3_stmt* st = nullptr;
+    bool exists = false;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM MV_TRANSMISIONESCTROL WHERE IDCLIENTE = ?1 AND LTRIM(TPV) = LTRIM(?2) "
+                                "COLLATE TSQL_CI_AS AND CODIGO = ?3 AND FECHA = ?4 AND SUCURSAL = ?5 AND Idsincro = ?6",
+                           -1, &st, nullptr) != SQLITE_OK) {
+        out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
+        sqlite3_finalize(st);
+        return out;
+    }
+    for (int i = 0; i < key.size(); ++i)
+        bindParameter(st, i + 1, key[i]);
+    exists = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    QList<d::Value> params = key;
+    params << count << argValue(args, 12);
+    if (exists)
+        runStatement("UPDATE MV_TRANSMISIONESCTROL SET Registros = ?7, Transmision = ?8 WHERE IDCLIENTE = ?1 AND "
+                     "LTRIM(TPV) = LTRIM(?2) COLLATE TSQL_CI_AS AND CODIGO = ?3 AND FECHA = ?4 AND SUCURSAL = ?5 AND Idsincro = ?6",
+                     params, out);
+    else
+        runStatement("INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TPV, CODIGO, FECHA, SUCURSAL, Idsincro, Registros, Transmision) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+                     params, out);
     return out;
 }
 

@@ -188,9 +188,10 @@ TEST(SqlServerTexts, RunWithTheMeaningSqlServerGivesThem)
             EXPECT_EQ(cn->errors().Count(), 0) << cn->errors().Item(0).Description.toStdString();
         else
             EXPECT_EQ(natives(*cn), c.errors) << (cn->errors().Count() ? cn->errors().Item(0).Description.toStdString() : "");
-        if (!c.descriptionHolds.isEmpty() && cn->errors().Count() > 0)
+        if (!c.descriptionHolds.isEmpty() && cn->errors().Count() > 0) {
             EXPECT_TRUE(cn->errors().Item(0).Description.contains(c.descriptionHolds))
                 << cn->errors().Item(0).Description.toStdString();
+        }
         for (const auto& k : c.checks)
             EXPECT_EQ(scalar(*cn, k.query), k.expected) << k.query.toStdString();
     }
@@ -237,4 +238,38 @@ TEST(SqlServerTexts, ADeletedDatabaseFileIsALostConnection)
     EXPECT_THROW(second.Open(db.connectionString()), platform::VbError);
     EXPECT_EQ(second.errors().Item(0).Number, hr::Fail);
     EXPECT_EQ(second.errors().Item(0).NativeError, 0);
+}
+
+TEST(SqlServerTexts, TheLocalTransmissionRowStoresMidnightOfTheServerDay)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO MV_TRANSMISIONESCTROL (Fecha,Codigo,Sucursal,TPV,ImporteTPV,RegistrosTPV,Unegocio,Tipo,Tabla,"
+                            "Transmision,PDV_ORG,Registros,Importe) VALUES (convert(varchar(10), getdate(), 103),'Articulos','   1',"
+                            "'C1',0,0,'   1','E','Maestros',0,'C1',120,0)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Fecha FROM MV_TRANSMISIONESCTROL"), *cn);
+    EXPECT_EQ(rs.Fields(0).Value(), platform::Variant(QDate(2026, 12, 21)));
+}
+
+TEST(CentralProcedures, MarkATransmissionAppliedAndKeepTheControlRow)
+{
+    TestDatabase db;
+    db.addCentralDatabase(QStringLiteral("CENTRAL"));
+    Connection central;
+    central.setClock([] { return TestDatabase::fixedNow(); });
+    central.Open(db.connectionString(QStringLiteral("CENTRAL")));
+    run(central, QStringLiteral("INSERT INTO CONTROL_ENVIO (id, IdCliente, Ruta, Tipo, ARCHIVO, PENDIENTE) VALUES (7, 'C1', 'TPV1-TIENDA', 'M', 'TABLAS.RAR', 1) "
+                                "INSERT INTO CONTROL_ENVIO (id, IdCliente, Ruta, Tipo, ARCHIVO, PENDIENTE) VALUES (8, 'C1', 'TPV1-TIENDA', 'M', 'TABLAS.RAR', 1)"));
+    run(central, QStringLiteral("exec sp_ActualizaControl 'C1','TABLAS.RAR',7,'TPV1-TIENDA',0,'','',0,'M'"));
+    EXPECT_EQ(scalar(central, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ENVIO WHERE PENDIENTE = 1")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(central, QStringLiteral("SELECT id FROM CONTROL_ENVIO WHERE PENDIENTE = 1")), QStringLiteral("8"));
+
+    const QString call = QStringLiteral("exec sp_ActualizaControlTransmision 'M','C1-0','21/12/2026 10:15:00','   1',1,%1,0,0,'0001','Articulos','   1','Maestros',0");
+    run(central, call.arg(35));
+    run(central, call.arg(36));
+    EXPECT_EQ(scalar(central, QStringLiteral("SELECT COUNT(*) FROM MV_TRANSMISIONESCTROL")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(central, QStringLiteral("SELECT Registros FROM MV_TRANSMISIONESCTROL WHERE IDCLIENTE='C1' AND LTRIM(TPV)='1' "
+                                             "AND CODIGO='Articulos' AND FECHA='21/12/2026' AND SUCURSAL='0001' AND Idsincro=0")),
+              QStringLiteral("36"));
 }
