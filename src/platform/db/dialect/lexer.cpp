@@ -258,7 +258,8 @@ std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& t
                     if (first == u"UPDATE" && !sawSet)
                         boundary = false;
                 }
-                if ((w == u"DELETE" || w == u"UPDATE" || w == u"SET") && (p == u"ON" || pp == u"ON"))
+                if ((w == u"DELETE" || w == u"UPDATE" || w == u"SET") && (p == u"ON" || pp == u"ON")
+                    && (first == u"CREATE" || first == u"ALTER"))
                     boundary = false;
                 if (first == u"ALTER" && second == u"TABLE" && (w == u"DROP" || w == u"SET"))
                     boundary = false;

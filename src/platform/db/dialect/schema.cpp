@@ -788,7 +788,8 @@ QString synonymBase(const QString& createViewText)
         auto toks = tokenize(createViewText);
         std::vector<Token> t;
         for (size_t i = 0; i < toks.size(); ++i) {
-            if (toks[i].isWord("dbo") && i + 1 < toks.size() && toks[i + 1].kind == Tok::Dot) { ++i; continue; }
+            if ((toks[i].kind == Tok::Word || toks[i].kind == Tok::QName) && toks[i].text.compare(u"dbo", Qt::CaseInsensitive) == 0
+                && i + 1 < toks.size() && toks[i + 1].kind == Tok::Dot) { ++i; continue; }
             t.push_back(toks[i]);
         }
         if (t.size() == 7 && t[0].isWord("CREATE") && t[1].isWord("VIEW") && t[2].text.startsWith(QLatin1String("SS_"), Qt::CaseInsensitive)

@@ -311,6 +311,9 @@ std::vector<Token> Translator::prepass(const std::vector<Token>& in, bool ddl) c
             out.push_back(tok(Tok::RParen, ")"));
             continue;
         }
+        case Tok::QName:
+            if (next && next->kind == Tok::Dot && t.text.compare(u"dbo", Qt::CaseInsensitive) == 0) { ++i; continue; }
+            break;
         case Tok::Word:
             if (t.text.startsWith(QLatin1Char('#')))
                 refuse(QStringLiteral("tablas temporales"));
@@ -541,7 +544,7 @@ void Translator::functionPass(Level& lv) const
             n.tok.text = QStringLiteral("tsql_scope_identity");
         } else if (u == u"CONVERT") {
             rewriteConvert(n, args);
-        } else if (u == u"DATENAME") {
+        } else if (u == u"DATENAME" && !(args.size() > 0 && args[0].isKind(Tok::String))) {
             const auto parts = splitCommas(args, 0, args.size());
             if (parts.size() != 2 || parts[0].second != parts[0].first + 1 || !args[0].isKind(Tok::Word))
                 throw TsqlError(syntaxError(QStringLiteral("DATENAME")));
@@ -707,20 +710,20 @@ void Translator::plusPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
 // `col op literal` bindings: date literals to canonical text, numbers against text columns.
 long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t re, const Scope* sc) const
 {
-    long delta = 0;
-    auto side = [&](size_t cb, size_t ce, size_t lb, size_t lend, bool colOnLeft) {
+    // Returns how much the left operand grew; the right one is rewritten first.
+    auto side = [&](size_t cb, size_t ce, size_t lb, size_t lend) -> long {
         const auto ref = colRefOf(lv, cb, ce);
         if (!ref)
-            return;
+            return 0;
         const auto lit = literalOf(lv, lb, lend);
         if (!lit || isNull(*lit))
-            return;
+            return 0;
         const auto type = resolveColumn(*ref, sc, nullptr);
         if (!type)
-            return;
+            return 0;
         if (type->isDate() && std::holds_alternative<QString>(*lit)) {
             convertDateLiteral(lv, lb, lend);
-            return;
+            return 0;
         }
         if (type->isText() && !std::holds_alternative<QString>(*lit)) {
             std::vector<Node> inner = slice(lv, cb, ce);
@@ -728,18 +731,12 @@ long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t
                 inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
                 inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
             }
-            std::vector<Node> repl{Node::word(QStringLiteral("tsql_num")), Node::paren(std::move(inner))};
-            const long d = replaceRange(lv, cb, ce, std::move(repl));
-            if (colOnLeft)
-                delta += d;
-            else
-                delta += d;
+            return replaceRange(lv, cb, ce, {Node::word(QStringLiteral("tsql_num")), Node::paren(std::move(inner))});
         }
+        return 0;
     };
-    // Right side first so the left indices stay valid.
-    side(rs, re, ls, le, false);
-    side(ls, le, rs, re, true);
-    return delta;
+    side(rs, re, ls, le);
+    return side(ls, le, rs, re);
 }
 
 void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) const
@@ -753,13 +750,7 @@ void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) co
             if (ls == k || re == k + 1)
                 continue;
             const size_t before = lv.size();
-            bindOperands(lv, ls, k, k + 1, re + 0, sc);
-            // bindOperands may have rewritten the left operand: find the operator again
-            size_t op = k + (lv.size() - before);
-            if (!isComparison(lv[op])) {
-                // right side changed size instead: the operator stayed in place
-                op = k;
-            }
+            const size_t op = size_t(long(k) + bindOperands(lv, ls, k, k + 1, re, sc));
             if (!endsWithCollate(lv, ls, op)) {
                 lv.insert(lv.begin() + long(op), Node::word(kCollate));
                 lv.insert(lv.begin() + long(op), Node::word(QStringLiteral("COLLATE")));
@@ -780,7 +771,8 @@ void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) co
             const auto ref = colRefOf(lv, ls, opStart);
             const auto type = ref ? resolveColumn(*ref, sc, nullptr) : std::nullopt;
             if (type && type->isDate()) {
-                if (isIn && k + 1 < lv.size() && lv[k + 1].isParen()) {
+                if (isIn && k + 1 < lv.size() && lv[k + 1].isParen()
+                    && !(!lv[k + 1].kids.empty() && lv[k + 1].kids[0].isWord("SELECT"))) {
                     Level& items = lv[k + 1].kids;
                     for (auto [ib, ie] : splitCommas(items, 0, items.size()))
                         convertDateLiteral(items, ib, ie);
@@ -972,6 +964,20 @@ QList<ResultColumn> Translator::processMember(Level& lv, size_t mb, size_t me, c
     }
     processChildren(lv, mb, me, &scope, derived);
     size_t e = me;
+    {
+        // T-SQL's "SELECT name = expr" names a column; it is no comparison.
+        const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, me);
+        auto items = splitCommas(lv, c.items, itemsEnd);
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            auto [ib, ie] = *it;
+            if (ie > ib + 2 && isNameLeaf(lv[ib]) && lv[ib + 1].isOp("=")) {
+                Node name = lv[ib];
+                lv.erase(lv.begin() + long(ib), lv.begin() + long(ib) + 2);
+                lv.insert(lv.begin() + long(ie) - 2, name);
+                lv.insert(lv.begin() + long(ie) - 2, Node::word(QStringLiteral("AS")));
+            }
+        }
+    }
     plusPass(lv, mb, e, &scope);
     comparePass(lv, mb, e, &scope);
     c = clausesOf(lv, mb, e);
@@ -1315,9 +1321,9 @@ Step Translator::updateStep(Level lv) const
     scope.sources.push_back(src);
     // WHERE first (it is at the end), then the assignments from the last.
     if (whereAt < lv.size()) {
-        processChildren(lv, whereAt, lv.size(), &scope, {});
         Level tail = slice(lv, whereAt + 1, lv.size());
         functionPass(tail);
+        processChildren(tail, 0, tail.size(), &scope, {});
         size_t e = tail.size();
         plusPass(tail, 0, e, &scope);
         comparePass(tail, 0, e, &scope);
@@ -1363,12 +1369,13 @@ Step Translator::deleteStep(Level lv) const
     if (i >= lv.size() || !isNameLeaf(lv[i]))
         throw TsqlError(syntaxError(i < lv.size() && lv[i].isLeaf() ? lv[i].tok.text : QStringLiteral("DELETE")));
     const QString written = lv[i].tok.text;
+    for (size_t j = i + 1; j < lv.size(); ++j)
+        if (lv[j].isWord("FROM") || lv[j].isWord("JOIN") || (j == i + 1 && lv[j].isKind(Tok::Comma)))
+            refuse(QStringLiteral("DELETE … FROM"));
     QString baseName;
     const TableInfo* t = target(written, &baseName);
     st.table = baseName;
     const size_t nameAt = i++;
-    if (i < lv.size() && (lv[i].isWord("FROM") || lv[i].isWord("JOIN") || lv[i].isKind(Tok::Comma)))
-        refuse(QStringLiteral("DELETE … FROM"));
     if (i < lv.size() && !lv[i].isWord("WHERE"))
         throw TsqlError(syntaxError(lv[i].isLeaf() ? lv[i].tok.text : QStringLiteral("(")));
     Scope scope;
@@ -1377,9 +1384,9 @@ Step Translator::deleteStep(Level lv) const
     src.table = t;
     scope.sources.push_back(src);
     if (i < lv.size()) {
-        processChildren(lv, i, lv.size(), &scope, {});
         Level tail = slice(lv, i + 1, lv.size());
         functionPass(tail);
+        processChildren(tail, 0, tail.size(), &scope, {});
         size_t e = tail.size();
         plusPass(tail, 0, e, &scope);
         comparePass(tail, 0, e, &scope);

@@ -123,3 +123,6 @@ inline FakeCatalogue& fixtureCatalogue()
 }
 
 } // namespace dialect_test
+
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,122 @@
+// The schema files' DDL translated for SQLite and read back as the catalogue.
+
+#include "sqlite_harness.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialect_test;
+
+TEST(DialectSchema, CreateTableKeepsTypesNamesAndAddsCollationAndLengthChecks)
+{
+    FakeCatalogue cat;
+    Error err;
+    const auto steps = cat.apply(QStringLiteral(
+        "SET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\ngo\n"
+        "CREATE TABLE [dbo].[V_MA_ARTICULOS](\n"
+        "  [id] [int] IDENTITY(1,1) NOT NULL,\n"
+        "  [IDARTICULO] [varchar](25) NOT NULL,\n"
+        "  [NUMERO ASIENTO] int NULL,\n"
+        "  [PRECIO1] [money] NULL CONSTRAINT [DF_V_MA_ARTICULOS_PRECIO1] DEFAULT ((0)),\n"
+        "  [ALTA] datetime NULL CONSTRAINT DF_V_MA_ARTICULOS_ALTA DEFAULT (getdate()),\n"
+        "  [NOTAS] varchar(max) NULL,\n"
+        "  rowguid uniqueidentifier NOT NULL DEFAULT (newid()),\n"
+        "  CONSTRAINT [PK_V_MA_ARTICULOS] PRIMARY KEY CLUSTERED ([IDARTICULO] ASC)\n"
+        ") ON [PRIMARY]\nGO\n"),
+        &err);
+    ASSERT_EQ(steps.size(), 1u) << err.description.toStdString();
+    const QString sql = steps[0].sql;
+    EXPECT_TRUE(steps[0].isDdl);
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"IDARTICULO\" varchar(25) NOT NULL COLLATE TSQL_CI_AS CONSTRAINT "
+                                            "\"CK_LEN_V_MA_ARTICULOS_IDARTICULO\" CHECK (length(rtrim(\"IDARTICULO\")) <= 25)")))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"PRECIO1\" money CONSTRAINT \"DF_V_MA_ARTICULOS_PRECIO1\" DEFAULT (0)")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("DEFAULT (getdate())")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"NOTAS\" varchar(max) COLLATE TSQL_CI_AS,"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("CONSTRAINT \"PK_V_MA_ARTICULOS\" UNIQUE (\"IDARTICULO\")")));
+
+    const TableInfo* t = cat.find(u"v_ma_articulos");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->columns.size(), 7);
+    EXPECT_EQ(t->identityIndex(), 0);
+    EXPECT_EQ(t->columns[1].type.base, BaseType::VarChar);
+    EXPECT_EQ(t->columns[1].type.length, 25);
+    EXPECT_FALSE(t->columns[1].type.nullable);
+    EXPECT_EQ(t->columns[2].name, QStringLiteral("NUMERO ASIENTO"));
+    EXPECT_EQ(t->columns[3].type.adoType(), 6);
+    EXPECT_TRUE(t->columns[3].type.hasDefault);
+    EXPECT_EQ(t->columns[4].type.adoType(), 135);
+    EXPECT_EQ(t->columns[5].type.adoType(), 201);
+    EXPECT_EQ(t->columns[6].type.adoType(), 72);
+    EXPECT_EQ(t->keyConstraintFor({QStringLiteral("idarticulo")}), QStringLiteral("PK_V_MA_ARTICULOS"));
+}
+
+TEST(DialectSchema, FixtureSchemaRunsOnSqliteAndKeepsConstraintNames)
+{
+    SqliteHarness h;   // applies the fixture schema, throwing on any failure
+    const TableInfo* t = h.catalogue().find(u"V_MV_CPTE");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->keyConstraintFor({QStringLiteral("IDCOMPROBANTE"), QStringLiteral("TC")}), QStringLiteral("PK_V_MV_CPTE"));
+    const TableInfo* a = h.catalogue().find(u"V_MA_ARTICULOS");
+    ASSERT_NE(a, nullptr);
+    bool fk = false;
+    for (const auto& c : a->constraints)
+        if (c.kind == Constraint::Kind::ForeignKey && c.name == u"FK_V_MA_ARTICULOS_V_TA_Unidad" && c.refTable == u"V_TA_Unidad")
+            fk = true;
+    EXPECT_TRUE(fk);
+    const TableInfo* s = h.catalogue().find(u"SS_MA_CUENTAS");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->isView);
+    EXPECT_EQ(s->synonymOf, QStringLiteral("MA_CUENTAS"));
+    std::vector<QStringList> rows;
+    EXPECT_EQ(h.exec(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'VT_CLIENTES'"), &rows), QString());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0][0].contains(QStringLiteral("/* ours: test view */"))) << rows[0][0].toStdString();
+    // The declared key refuses a key that differs only in case and trailing blanks.
+    auto r = h.run(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('FC', 'A1')\rINSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('fc  ', 'a1')"));
+    EXPECT_TRUE(r.sqliteError.contains(QStringLiteral("UNIQUE"))) << r.sqliteError.toStdString();
+}
+
+TEST(DialectSchema, ViewsIndexesAndDemoRows)
+{
+    FakeCatalogue cat;
+    Error err;
+    const auto steps = cat.apply(QStringLiteral(
+        "CREATE TABLE dbo.TA_X (CODIGO varchar(4) NOT NULL, FECHA datetime NULL, IMPORTE money NULL)\nGO\n"
+        "CREATE NONCLUSTERED INDEX IX_TA_X_FECHA ON dbo.TA_X (FECHA DESC, CODIGO)\nGO\n"
+        "CREATE VIEW dbo.VT_X AS SELECT CODIGO + '-' AS C, MAX(FECHA) AS F, SUM(IMPORTE) AS I FROM dbo.TA_X GROUP BY CODIGO\nGO\n"
+        "INSERT INTO TA_X (CODIGO, FECHA, IMPORTE) VALUES ('   1', '15/03/2026', 1.5)\n"
+        "INSERT INTO TA_X (CODIGO, FECHA, IMPORTE) VALUES ('   2', '16/03/2026', 2)\nGO\n"),
+        &err);
+    ASSERT_EQ(steps.size(), 5u) << err.description.toStdString();
+    EXPECT_EQ(steps[1].sql, QStringLiteral("CREATE INDEX \"IX_TA_X_FECHA\" ON \"TA_X\" (\"FECHA\" DESC, \"CODIGO\")"));
+    ASSERT_EQ(steps[2].columns.size(), 3);
+    EXPECT_EQ(steps[2].columns[0].type.base, BaseType::VarChar);
+    EXPECT_EQ(steps[2].columns[1].type.base, BaseType::DateTime);
+    EXPECT_EQ(steps[2].columns[2].type.base, BaseType::Money);
+    EXPECT_TRUE(steps[3].sql.contains(QStringLiteral("'2026-03-15 00:00:00.000'")));
+
+    const struct { const char* ddl; int native; } bad[] = {
+        {"CREATE TABLE T (A char(10))", 50000},
+        {"CREATE TRIGGER TR ON T AFTER INSERT AS SELECT 1", 50000},
+        {"CREATE PROCEDURE P AS SELECT 1", 50000},
+        {"CREATE VIEW V AS SELECT CODIGO FROM TA_NOEXISTE", 208},
+        {"CREATE VIEW V AS SELECT CODIGO FROM TA_X ORDER BY CODIGO", 1033},
+        {"CREATE TABLE T (A int IDENTITY(5,1))", 50000},
+    };
+    for (const auto& c : bad) {
+        FakeCatalogue cat2;
+        cat2.apply(QStringLiteral("CREATE TABLE TA_X (CODIGO varchar(4) NOT NULL)\n"));
+        Error e;
+        EXPECT_TRUE(cat2.apply(QString::fromUtf8(c.ddl), &e).empty()) << c.ddl;
+        EXPECT_EQ(e.native, c.native) << c.ddl << " -> " << e.description.toStdString();
+    }
+}
+
+TEST(DialectSchema, SchemaFilesSplitOnGoLinesOnly)
+{
+    const QStringList b = splitSchemaFile(QStringLiteral("CREATE TABLE A (GO int)\r\nGO\r\n  go  \nSELECT 'GO'\nGO"));
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[0].trimmed(), QStringLiteral("CREATE TABLE A (GO int)"));
+    EXPECT_EQ(b[1].trimmed(), QStringLiteral("SELECT 'GO'"));
+}
