@@ -96,8 +96,9 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
     if (!core->usable())
         raiseFromConnection_(core);
     const bool updatable = lockType != ado::adLockReadOnly && lockType != ado::adLockUnspecified;
+    const QString text = options == ado::adCmdTable ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
     ExecOutcome out = options == ado::adCmdStoredProc ? core->provider->callProcedure(source)
-                                                      : core->provider->execute(source, updatable);
+                                                      : core->provider->execute(text, updatable);
     core->report(out.errors);
     if (out.failed)
         raiseFromConnection_(core);

@@ -142,3 +142,49 @@ TEST(Constructs, IdentityOfTheCurrentCallAndOfTheConnection)
     auto other = db.open();
     EXPECT_EQ(scalar(*other, QStringLiteral("SELECT @@IDENTITY")), QStringLiteral("<null>"));
 }
+
+TEST(Constructs, AUniqueIndexGives2601AndAConstraint2627)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_CODIGOS (Id int NOT NULL CONSTRAINT PK_T_CODIGOS PRIMARY KEY, Codigo varchar(10) NULL)\nGO\n"
+                                 "CREATE UNIQUE NONCLUSTERED INDEX IX_T_CODIGOS_Codigo ON dbo.T_CODIGOS (Codigo)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_CODIGOS VALUES (1, 'ABC')"));
+    EXPECT_FALSE(cn->Execute(QStringLiteral("INSERT INTO T_CODIGOS VALUES (2, 'abc ')")).ok);
+    EXPECT_EQ(natives(*cn), (std::vector<int>{2601, 3621}));
+    EXPECT_TRUE(cn->errors().Item(0).Description.contains(QStringLiteral("IX_T_CODIGOS_Codigo")));
+    EXPECT_FALSE(cn->Execute(QStringLiteral("INSERT INTO T_CODIGOS VALUES (1, 'XYZ')")).ok);
+    EXPECT_EQ(natives(*cn), (std::vector<int>{2627, 3621}));
+}
+
+TEST(Constructs, AmountsAreReadAsCurrencyRoundedToTheirScale)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_IMPORTES (Id int NOT NULL, Importe money NULL, Tasa decimal(9,2) NULL)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_IMPORTES VALUES (1, 10.12345, 21.005) INSERT INTO T_IMPORTES VALUES (2, 0.3, 10.5)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT Importe, Tasa, Importe * 350.5 AS Pesos FROM T_IMPORTES WHERE Id = 1"), *cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Importe")).Value(), Variant(Currency::fromRaw(101235)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("Tasa")).Type(), ado::adNumeric);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Tasa")).NumericScale(), 2);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Tasa")).Value(), Variant(Currency::fromRaw(210100)));
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT SUM(Importe) AS Total FROM T_IMPORTES"), *cn);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Total")).Type(), ado::adCurrency);
+    EXPECT_EQ(rs.Fields(QStringLiteral("Total")).Value(), Variant(Currency::fromRaw(104235)));
+}
+
+TEST(Constructs, ARecordsetOpensOnATableName)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('UN')"));
+    Recordset rs;
+    rs.Open(QStringLiteral("V_TA_UNIDAD"), *cn, ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdTable);
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.Fields(QStringLiteral("Descripcion")) = Variant("Unidad");
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT Descripcion FROM V_TA_UNIDAD")), QStringLiteral("Unidad"));
+}

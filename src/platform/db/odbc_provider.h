@@ -1,0 +1,82 @@
+#pragma once
+// The provider of a shop's SQL Server, through unixODBC and the FreeTDS driver.
+// Texts go to the server unchanged; what ADO did outside the text is mapped here:
+// time-outs and isolation as connection attributes, stored procedures as EXEC,
+// schema rowsets through the catalogue functions, diagnostics into the error
+// collection. Any other ODBC driver named by DRIVER= or DSN= works the same way
+// (the tests use the SQLite ODBC driver).
+
+#include "platform/db/provider.h"
+
+#include <cstdint>
+
+namespace platform::db {
+
+namespace odbc {
+
+// The ODBC connection string for an ADO one. "Server=host[,port|\instance];Database=…;UId=…;Pwd=…"
+// becomes a FreeTDS one; a string naming DSN= or DRIVER= passes through with its
+// connection keys. Empty when the string names no server; it holds the password,
+// so it is never logged nor shown (describe() is the form for messages).
+QString connectionText(const ConnectionString& cs);
+// The same without the password, for messages.
+QString describe(const ConnectionString& cs);
+
+// ADO number of an ODBC SQL state. Informational states (class 01) take the number
+// of the error they follow (previous), 0 when they follow none.
+std::int32_t adoNumberForSqlState(const QString& sqlState, std::int32_t previous = 0);
+// A driver's message without the "[vendor][driver][server]" prefixes.
+QString stripDriverPrefixes(const QString& message);
+// ADO data type of an ODBC SQL type (typeName tells money from decimal when known).
+int adoTypeForSqlType(int sqlType, int decimalDigits, const QString& typeName = {});
+
+} // namespace odbc
+
+class OdbcProvider : public Provider {
+public:
+    OdbcProvider();
+    ~OdbcProvider() override;
+    OdbcProvider(const OdbcProvider&) = delete;
+    OdbcProvider& operator=(const OdbcProvider&) = delete;
+
+    bool open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors) override;
+    void close() override;
+    bool isOpen() const override { return dbc_ != nullptr; }
+    void applySettings(const ConnectionSettings& settings) override;
+    bool useDatabase(const QString& name, std::vector<DbError>& errors) override;
+
+    ExecOutcome execute(const QString& text, bool updatable) override;
+    ExecOutcome callProcedure(const QString& name) override;
+
+    // Recordsets over ODBC are read-only: these report the operation as unavailable.
+    bool insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
+                   std::int64_t& rowid, std::vector<DbError>& errors) override;
+    bool updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                   const std::vector<Variant>& values, std::vector<DbError>& errors) override;
+    bool deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) override;
+    bool rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                   std::vector<Variant>& values, std::vector<DbError>& errors) override;
+
+    bool openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors) override;
+
+    // SQL Server's @@TRANCOUNT; on other servers the count of the transaction texts run.
+    int transactionCount() const override;
+
+    bool isSqlServer() const { return sqlServer_; }
+    const QString& dbmsName() const { return dbmsName_; }
+
+private:
+    void* newStatement(std::vector<DbError>& errors);
+    void collect(short handleType, void* handle, std::vector<DbError>& errors) const;
+    void setIsolation();
+    void countTransactionText(const QString& text);
+
+    void* env_ = nullptr;   // SQLHENV
+    void* dbc_ = nullptr;   // SQLHDBC
+    ConnectionSettings settings_;
+    bool sqlServer_ = false;
+    QString dbmsName_;
+    int tranCount_ = 0;
+};
+
+} // namespace platform::db
