@@ -3,7 +3,7 @@
 #include "platform/basic/error.h"
 
 #include <QStringList>
-#include "qt_print.h"
+#include "support/qt_print.h"
 #include <gtest/gtest.h>
 
 using platform::FlexGridModel;

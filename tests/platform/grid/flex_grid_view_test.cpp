@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringList>
-#include "qt_print.h"
+#include "support/qt_print.h"
 #include <gtest/gtest.h>
 
 using platform::FlexGridModel;
