@@ -28,7 +28,7 @@ std::int32_t adoNumberForSqlState(const QString& sqlState, std::int32_t previous
 // A driver's message without the "[vendor][driver][server]" prefixes.
 QString stripDriverPrefixes(const QString& message);
 // ADO data type of an ODBC SQL type (typeName tells money from decimal when known).
-int adoTypeForSqlType(int sqlType, int decimalDigits, const QString& typeName = {});
+int adoTypeForSqlType(int sqlType, const QString& typeName = {});
 
 } // namespace odbc
 

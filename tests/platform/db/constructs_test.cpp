@@ -7,7 +7,7 @@
 #include "platform/db/schema_applier.h"
 #include "platform/db/sqlite_provider.h"
 
-#include <QThread>
+#include <QFile>
 #include <sqlite3.h>
 
 using namespace platform;
@@ -187,4 +187,30 @@ TEST(Constructs, ARecordsetOpensOnATableName)
     rs.Update();
     rs.Close();
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT Descripcion FROM V_TA_UNIDAD")), QStringLiteral("Unidad"));
+}
+
+// Another SQLite client of a shop file: without the extension every comparison on a text
+// column fails; with it the client sees the same collation and functions as the layer.
+TEST(LoadableExtension, GivesAnotherSqliteClientTheSameCollationsAndFunctions)
+{
+    TestDatabase db;
+    {
+        auto cn = db.open();
+        run(*cn, QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CFGCLAVE', '12  ')"));
+    }
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db.file()).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const char* query = "SELECT len(VALOR) FROM TA_CONFIGURACION WHERE CLAVE = 'cfgclave  '";
+    sqlite3_stmt* st = nullptr;
+    EXPECT_NE(sqlite3_prepare_v2(h, query, -1, &st, nullptr), SQLITE_OK);
+    sqlite3_finalize(st);
+
+    sqlite3_enable_load_extension(h, 1);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_load_extension(h, PDV_TSQL_EXTENSION, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    ASSERT_EQ(sqlite3_prepare_v2(h, query, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(h);
 }

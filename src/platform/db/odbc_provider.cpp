@@ -1,0 +1,785 @@
+#include "platform/db/odbc_provider.h"
+
+#include "platform/db/ado.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+namespace platform::db {
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters must be UTF-16");
+
+SQLHENV henv(void* p) { return static_cast<SQLHENV>(p); }
+SQLHDBC hdbc(void* p) { return static_cast<SQLHDBC>(p); }
+
+SQLWCHAR* wide(const QString& s)
+{
+    return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(s.utf16()));
+}
+
+QString fromWide(const SQLWCHAR* s, qsizetype chars)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), chars);
+}
+
+bool ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// A value in an ODBC connection string; braced when it holds a separator.
+QString odbcValue(const QString& v)
+{
+    if (v.startsWith(QLatin1Char('{')) && v.endsWith(QLatin1Char('}')))
+        return v;
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}'))
+        || v.contains(QLatin1Char('=')) || v != v.trimmed()) {
+        QString escaped = v;
+        escaped.replace(QStringLiteral("}"), QStringLiteral("}}"));
+        return QLatin1Char('{') + escaped + QLatin1Char('}');
+    }
+    return v;
+}
+
+void addPair(QString& out, const char* key, const QString& value)
+{
+    if (value.isEmpty())
+        return;
+    out += QLatin1String(key);
+    out += QLatin1Char('=');
+    out += odbcValue(value);
+    out += QLatin1Char(';');
+}
+
+ColumnInfo schemaColumn(const char* name, int type, int size)
+{
+    ColumnInfo c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.definedSize = size;
+    return c;
+}
+
+int fixedSize(int adoType)
+{
+    switch (adoType) {
+    case ado::adInteger: return 4;
+    case ado::adSmallInt: return 2;
+    case ado::adUnsignedTinyInt: return 1;
+    case ado::adBigInt: return 8;
+    case ado::adBoolean: return 2;
+    case ado::adCurrency: return 8;
+    case ado::adNumeric: return 19;
+    case ado::adDouble: return 8;
+    case ado::adSingle: return 4;
+    case ado::adDBTimeStamp: return 16;
+    case ado::adGUID: return 16;
+    default: return 0;
+    }
+}
+
+bool isTextType(int adoType) { return adoType >= ado::adVarChar && adoType <= ado::adLongVarWChar; }
+
+std::optional<Currency> currencyFromText(const QString& raw)
+{
+    QString t = raw.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t = t.mid(1);
+    }
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const QString intDigits = dot < 0 ? t : t.left(dot);
+    const QString fracDigits = dot < 0 ? QString() : t.mid(dot + 1);
+    return Currency::fromParts(negative, intDigits.isEmpty() ? QStringLiteral("0") : intDigits, fracDigits);
+}
+
+QString readText(SQLHSTMT st, SQLUSMALLINT col, bool& isNull)
+{
+    isNull = false;
+    QString out;
+    SQLWCHAR buf[2048];
+    constexpr SQLLEN bufBytes = sizeof(buf);
+    constexpr qsizetype bufChars = sizeof(buf) / sizeof(SQLWCHAR);
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(st, col, SQL_C_WCHAR, buf, bufBytes, &ind);
+        if (rc == SQL_NO_DATA || !ok(rc))
+            break;
+        if (ind == SQL_NULL_DATA) {
+            isNull = true;
+            return {};
+        }
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= bufBytes);
+        const qsizetype chars = more ? bufChars - 1 : static_cast<qsizetype>(ind / static_cast<SQLLEN>(sizeof(SQLWCHAR)));
+        out += fromWide(buf, chars);
+        if (!more)
+            break;
+    }
+    return out;
+}
+
+QByteArray readBinary(SQLHSTMT st, SQLUSMALLINT col, bool& isNull)
+{
+    isNull = false;
+    QByteArray out;
+    char buf[4096];
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(st, col, SQL_C_BINARY, buf, sizeof(buf), &ind);
+        if (rc == SQL_NO_DATA || !ok(rc))
+            break;
+        if (ind == SQL_NULL_DATA) {
+            isNull = true;
+            return {};
+        }
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > static_cast<SQLLEN>(sizeof(buf)));
+        out.append(buf, more ? static_cast<qsizetype>(sizeof(buf)) : static_cast<qsizetype>(ind));
+        if (!more)
+            break;
+    }
+    return out;
+}
+
+Variant readValue(SQLHSTMT st, SQLUSMALLINT col, int adoType)
+{
+    SQLLEN ind = 0;
+    switch (adoType) {
+    case ado::adInteger:
+    case ado::adSmallInt:
+    case ado::adUnsignedTinyInt:
+    case ado::adBigInt: {
+        SQLBIGINT n = 0;
+        if (!ok(SQLGetData(st, col, SQL_C_SBIGINT, &n, sizeof(n), &ind)) || ind == SQL_NULL_DATA)
+            return Variant::null();
+        if (adoType == ado::adBigInt)
+            return Variant(static_cast<std::int64_t>(n));
+        const VarType vt = adoType == ado::adSmallInt ? VarType::Integer
+                         : adoType == ado::adUnsignedTinyInt ? VarType::Byte : VarType::Long;
+        return Variant(static_cast<std::int32_t>(n), vt);
+    }
+    case ado::adBoolean: {
+        unsigned char b = 0;
+        if (!ok(SQLGetData(st, col, SQL_C_BIT, &b, sizeof(b), &ind)) || ind == SQL_NULL_DATA)
+            return Variant::null();
+        return Variant(b != 0);
+    }
+    case ado::adCurrency:
+    case ado::adNumeric: {
+        char buf[128] = {};
+        if (!ok(SQLGetData(st, col, SQL_C_CHAR, buf, sizeof(buf), &ind)) || ind == SQL_NULL_DATA)
+            return Variant::null();
+        const QString text = QString::fromLatin1(buf);
+        if (auto c = currencyFromText(text))
+            return Variant(*c);
+        return Variant(text.toDouble());
+    }
+    case ado::adDouble:
+    case ado::adSingle: {
+        double d = 0;
+        if (!ok(SQLGetData(st, col, SQL_C_DOUBLE, &d, sizeof(d), &ind)) || ind == SQL_NULL_DATA)
+            return Variant::null();
+        return Variant(d);
+    }
+    case ado::adDBTimeStamp: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        if (!ok(SQLGetData(st, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &ind)) || ind == SQL_NULL_DATA)
+            return Variant::null();
+        return Variant(QDateTime(QDate(ts.year, ts.month, ts.day),
+                                 QTime(ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000))));
+    }
+    case ado::adLongVarBinary: {
+        bool isNull = false;
+        const QByteArray bytes = readBinary(st, col, isNull);
+        return isNull ? Variant::null() : Variant(QString::fromLatin1(bytes));
+    }
+    default: {
+        bool isNull = false;
+        const QString text = readText(st, col, isNull);
+        return isNull ? Variant::null() : Variant(text);
+    }
+    }
+}
+
+QString typeNameOf(SQLHSTMT st, SQLUSMALLINT col)
+{
+    SQLWCHAR buf[128] = {};
+    SQLSMALLINT len = 0;
+    if (!ok(SQLColAttributeW(st, col, SQL_DESC_TYPE_NAME, buf, sizeof(buf), &len, nullptr)))
+        return {};
+    return fromWide(buf, qMin<qsizetype>(len / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 127));
+}
+
+// Reads every row of the current result into rs; false when fetching failed.
+bool readRows(SQLHSTMT st, SQLSMALLINT ncols, ResultSet& rs)
+{
+    rs.columns.clear();
+    rs.rows.clear();
+    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(ncols); ++i) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLen = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeColW(st, i, name, 256, &nameLen, &sqlType, &size, &digits, &nullable);
+        ColumnInfo c;
+        c.name = fromWide(name, qMin<qsizetype>(nameLen, 255));
+        c.type = odbc::adoTypeForSqlType(sqlType, typeNameOf(st, i));
+        if (isTextType(c.type))
+            c.definedSize = (size == 0 || size > 2147483647u) ? 2147483647 : static_cast<int>(size);
+        else if (c.type == ado::adLongVarBinary)
+            c.definedSize = 2147483647;
+        else
+            c.definedSize = fixedSize(c.type);
+        if (c.type == ado::adCurrency || c.type == ado::adNumeric)
+            c.scale = digits;
+        c.baseColumn = c.name;
+        rs.columns.push_back(c);
+    }
+    for (;;) {
+        const SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!ok(rc))
+            return false;
+        std::vector<Variant> row;
+        row.reserve(rs.columns.size());
+        for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(ncols); ++i)
+            row.push_back(readValue(st, i, rs.columns[i - 1].type));
+        rs.rows.push_back(std::move(row));
+    }
+}
+
+QString normalized(const QString& text)
+{
+    QString t = text.simplified().toUpper();
+    while (t.endsWith(QLatin1Char(';')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+DbError unavailable()
+{
+    return layerError(hr::NotAllowed, QStringLiteral("Operación no disponible en este proveedor."));
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ pure parts
+
+namespace odbc {
+
+QString connectionText(const ConnectionString& cs)
+{
+    QString out;
+    if (cs.has(QStringLiteral("DSN")) || cs.has(QStringLiteral("Driver"))) {
+        addPair(out, "DSN", cs.value(QStringLiteral("DSN")));
+        addPair(out, "DRIVER", cs.value(QStringLiteral("Driver")));
+        addPair(out, "SERVER", cs.server());
+        addPair(out, "PORT", cs.value(QStringLiteral("Port")));
+        addPair(out, "DATABASE", cs.database());
+        addPair(out, "UID", cs.user());
+        addPair(out, "PWD", cs.password());
+        addPair(out, "TDS_Version", cs.value(QStringLiteral("TDS_Version")));
+        addPair(out, "ClientCharset", cs.value(QStringLiteral("ClientCharset")));
+        return out;
+    }
+    const QString server = cs.server().trimmed();
+    if (server.isEmpty())
+        return {};
+    out = QStringLiteral("DRIVER={FreeTDS};");
+    // FreeTDS takes a named instance in SERVER ("host\instance") and the port apart.
+    const qsizetype comma = server.indexOf(QLatin1Char(','));
+    if (!server.contains(QLatin1Char('\\')) && comma > 0) {
+        addPair(out, "SERVER", server.left(comma).trimmed());
+        addPair(out, "PORT", server.mid(comma + 1).trimmed());
+    } else {
+        addPair(out, "SERVER", server);
+    }
+    addPair(out, "DATABASE", cs.database());
+    addPair(out, "UID", cs.user());
+    addPair(out, "PWD", cs.password());
+    out += QStringLiteral("ClientCharset=UTF-8");
+    return out;
+}
+
+QString describe(const ConnectionString& cs)
+{
+    return cs.redacted();
+}
+
+std::int32_t adoNumberForSqlState(const QString& sqlState, std::int32_t previous)
+{
+    const QString s = sqlState.toUpper();
+    if (s.startsWith(QStringLiteral("01")))
+        return previous;
+    if (s.startsWith(QStringLiteral("23")))
+        return hr::Integrity;
+    if (s == QStringLiteral("22001"))
+        return hr::Truncation;
+    if (s == QStringLiteral("22018") || s == QStringLiteral("22007") || s == QStringLiteral("22008")
+        || s == QStringLiteral("22003") || s == QStringLiteral("22005") || s == QStringLiteral("07006"))
+        return hr::Conversion;
+    if (s == QStringLiteral("42S02"))
+        return hr::NoTable;
+    if (s == QStringLiteral("HYT00") || s == QStringLiteral("HYT01"))
+        return hr::Timeout;
+    if (s == QStringLiteral("40001") || s.startsWith(QStringLiteral("08")))
+        return hr::Fail;
+    // 42xxx, 25xxx, 22019 and the drivers' general errors: an error in the command,
+    // which the callers pass over; never E_FAIL, which starts the reconnection loop.
+    return hr::CommandText;
+}
+
+QString stripDriverPrefixes(const QString& message)
+{
+    static const QRegularExpression prefixes(QStringLiteral("^\\s*(\\[[^\\]]*\\]\\s*)+"));
+    QString out = message;
+    out.remove(prefixes);
+    return out.trimmed();
+}
+
+int adoTypeForSqlType(int sqlType, const QString& typeName)
+{
+    switch (sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR: return ado::adVarChar;
+    case SQL_LONGVARCHAR: return ado::adLongVarChar;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR: return ado::adVarWChar;
+    case SQL_WLONGVARCHAR: return ado::adLongVarWChar;
+    case SQL_INTEGER: return ado::adInteger;
+    case SQL_SMALLINT: return ado::adSmallInt;
+    case SQL_TINYINT: return ado::adUnsignedTinyInt;
+    case SQL_BIGINT: return ado::adBigInt;
+    case SQL_BIT: return ado::adBoolean;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        return typeName.contains(QStringLiteral("money"), Qt::CaseInsensitive) ? ado::adCurrency : ado::adNumeric;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return ado::adDouble;
+    case SQL_REAL: return ado::adSingle;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_DATE: return ado::adDBTimeStamp;
+    case SQL_GUID: return ado::adGUID;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY: return ado::adLongVarBinary;
+    default: return ado::adVarChar;
+    }
+}
+
+} // namespace odbc
+
+// ------------------------------------------------------------------ provider
+
+OdbcProvider::OdbcProvider() = default;
+
+OdbcProvider::~OdbcProvider() { close(); }
+
+void OdbcProvider::collect(short handleType, void* handle, std::vector<DbError>& errors) const
+{
+    const QString source = dbmsName_.isEmpty() ? QStringLiteral("ODBC") : dbmsName_;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> msg(1024);
+        SQLSMALLINT len = 0;
+        SQLRETURN rc = SQLGetDiagRecW(handleType, handle, i, state, &native, msg.data(),
+                                      static_cast<SQLSMALLINT>(msg.size()), &len);
+        if (rc == SQL_SUCCESS_WITH_INFO && len >= static_cast<SQLSMALLINT>(msg.size())) {
+            msg.resize(static_cast<size_t>(len) + 1);
+            rc = SQLGetDiagRecW(handleType, handle, i, state, &native, msg.data(),
+                                static_cast<SQLSMALLINT>(msg.size()), &len);
+        }
+        if (!ok(rc))
+            break;
+        DbError e;
+        e.SQLState = fromWide(state, 5);
+        e.NativeError = native;
+        e.Description = odbc::stripDriverPrefixes(fromWide(msg.data(), qMin<qsizetype>(len, msg.size() - 1)));
+        e.Number = odbc::adoNumberForSqlState(e.SQLState, errors.empty() ? 0 : errors.back().Number);
+        e.Source = source;
+        errors.push_back(e);
+    }
+}
+
+void* OdbcProvider::newStatement(std::vector<DbError>& errors)
+{
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, hdbc(dbc_), &st))) {
+        collect(SQL_HANDLE_DBC, dbc_, errors);
+        if (errors.empty())
+            errors.push_back(lostConnectionError({}));
+        return nullptr;
+    }
+    // Drivers that cannot time out a query keep running it; nothing to report.
+    SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(qMax(0, settings_.commandTimeout))), 0);
+    return st;
+}
+
+void OdbcProvider::setIsolation()
+{
+    SQLULEN level = SQL_TXN_READ_COMMITTED;
+    if (settings_.isolationLevel == ado::adXactReadUncommitted)
+        level = SQL_TXN_READ_UNCOMMITTED;
+    else if (settings_.isolationLevel == ado::adXactSerializable)
+        level = SQL_TXN_SERIALIZABLE;
+    // A driver without that level keeps its own (SQLite's is serializable).
+    SQLSetConnectAttr(hdbc(dbc_), SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0);
+}
+
+bool OdbcProvider::open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors)
+{
+    close();
+    settings_ = settings;
+    QString text = odbc::connectionText(cs);
+    if (text.isEmpty()) {
+        errors.push_back(lostConnectionError(QStringLiteral("no se indicó el servidor ni el origen de datos")));
+        return false;
+    }
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+        errors.push_back(lostConnectionError(QStringLiteral("no se pudo iniciar el administrador ODBC")));
+        return false;
+    }
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        collect(SQL_HANDLE_ENV, env, errors);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        errors.push_back(lostConnectionError(QStringLiteral("no se pudo iniciar el administrador ODBC")));
+        return false;
+    }
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(qMax(0, settings.connectionTimeout))), 0);
+    SQLWCHAR outText[1024];
+    SQLSMALLINT outLen = 0;
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, wide(text), SQL_NTS, outText, 1024, &outLen,
+                                           SQL_DRIVER_NOPROMPT);
+    text.fill(QLatin1Char(' '));
+    std::fill(std::begin(outText), std::end(outText), SQLWCHAR(0));
+    if (!ok(rc)) {
+        std::vector<DbError> diag;
+        collect(SQL_HANDLE_DBC, dbc, diag);
+        const QString password = cs.password();
+        for (auto& e : diag) {
+            if (!password.isEmpty())
+                e.Description.replace(password, QStringLiteral("***"));
+            e.Number = hr::Fail;   // a connection that did not open is a lost connection to the callers
+            errors.push_back(e);
+        }
+        if (diag.empty())
+            errors.push_back(lostConnectionError(odbc::describe(cs)));
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        return false;
+    }
+    env_ = env;
+    dbc_ = dbc;
+    setIsolation();
+
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT nameLen = 0;
+    if (ok(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &nameLen)))
+        dbmsName_ = fromWide(name, qMin<qsizetype>(nameLen / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 127));
+    sqlServer_ = dbmsName_.contains(QStringLiteral("Microsoft SQL Server"), Qt::CaseInsensitive);
+    tranCount_ = 0;
+    if (sqlServer_) {
+        // The system's date texts are day-first on both engines.
+        ExecOutcome o = execute(QStringLiteral("SET DATEFORMAT dmy"), false);
+        if (o.failed) {
+            errors.insert(errors.end(), o.errors.begin(), o.errors.end());
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+void OdbcProvider::close()
+{
+    if (dbc_) {
+        SQLDisconnect(hdbc(dbc_));
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc(dbc_));
+        dbc_ = nullptr;
+    }
+    if (env_) {
+        SQLFreeHandle(SQL_HANDLE_ENV, henv(env_));
+        env_ = nullptr;
+    }
+    sqlServer_ = false;
+    dbmsName_.clear();
+    tranCount_ = 0;
+}
+
+void OdbcProvider::applySettings(const ConnectionSettings& settings)
+{
+    const bool isolationChanged = settings.isolationLevel != settings_.isolationLevel;
+    settings_ = settings;
+    if (dbc_ && isolationChanged)
+        setIsolation();
+}
+
+bool OdbcProvider::useDatabase(const QString& name, std::vector<DbError>& errors)
+{
+    if (!dbc_) {
+        errors.push_back(lostConnectionError({}));
+        return false;
+    }
+    if (sqlServer_) {
+        QString quoted = name.trimmed();
+        quoted.replace(QStringLiteral("]"), QStringLiteral("]]"));
+        ExecOutcome o = execute(QStringLiteral("USE [") + quoted + QLatin1Char(']'), false);
+        if (o.failed) {
+            errors = std::move(o.errors);
+            return false;
+        }
+        return true;
+    }
+    const QString catalog = name.trimmed();
+    if (!ok(SQLSetConnectAttrW(hdbc(dbc_), SQL_ATTR_CURRENT_CATALOG, wide(catalog),
+                               static_cast<SQLINTEGER>(catalog.size() * sizeof(SQLWCHAR))))) {
+        collect(SQL_HANDLE_DBC, dbc_, errors);
+        if (errors.empty())
+            errors.push_back(unavailable());
+        return false;
+    }
+    return true;
+}
+
+ExecOutcome OdbcProvider::execute(const QString& text, bool /*updatable: ODBC recordsets are read-only*/)
+{
+    ExecOutcome out;
+    if (!dbc_) {
+        out.failed = true;
+        out.errors.push_back(lostConnectionError({}));
+        return out;
+    }
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(out.errors));
+    if (!st) {
+        out.failed = true;
+        return out;
+    }
+    SQLRETURN rc = SQLExecDirectW(st, wide(text), SQL_NTS);
+    bool first = true;
+    int errorsInARow = 0;
+    // Every result of the batch is drained: an error of a later statement arrives
+    // only when its result is reached.
+    for (;;) {
+        if (rc == SQL_INVALID_HANDLE) {
+            out.failed = true;
+            break;
+        }
+        if (rc == SQL_NO_DATA && !first)
+            break;
+        if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_ERROR) {
+            const size_t before = out.errors.size();
+            collect(SQL_HANDLE_STMT, st, out.errors);
+            if (rc == SQL_ERROR) {
+                out.failed = true;
+                // A driver that cannot go on past the error says so with a sequence error.
+                const bool stuck = out.errors.size() == before
+                    || (!first && out.errors[before].SQLState == QStringLiteral("HY010"));
+                if (stuck && !first)
+                    out.errors.resize(before);
+                if (stuck || ++errorsInARow > 100)
+                    break;
+                if (out.errors[before].SQLState.startsWith(QStringLiteral("08")))
+                    break;   // connection lost: nothing more will come
+            }
+        }
+        if (ok(rc)) {
+            errorsInARow = 0;
+            SQLSMALLINT ncols = 0;
+            SQLNumResultCols(st, &ncols);
+            if (ncols > 0) {
+                if (!out.rows) {
+                    ResultSet rs;
+                    if (!readRows(st, ncols, rs)) {
+                        collect(SQL_HANDLE_STMT, st, out.errors);
+                        out.failed = true;
+                    }
+                    out.rows = std::move(rs);
+                }
+            } else {
+                SQLLEN n = -1;
+                if (ok(SQLRowCount(st, &n)) && n > 0)
+                    out.rowsAffected += static_cast<long>(n);
+            }
+        }
+        first = false;
+        rc = SQLMoreResults(st);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    if (!out.failed && !sqlServer_)
+        countTransactionText(text);
+    return out;
+}
+
+void OdbcProvider::countTransactionText(const QString& text)
+{
+    const QString t = normalized(text);
+    static const QRegularExpression begin(QStringLiteral("^BEGIN TRAN(SACTION)?( \\w+)?$"));
+    static const QRegularExpression commit(QStringLiteral("^COMMIT( TRAN(SACTION)?( \\w+)?| WORK)?$"));
+    static const QRegularExpression rollback(QStringLiteral("^ROLLBACK( TRAN(SACTION)?( \\w+)?| WORK)?$"));
+    if (begin.match(t).hasMatch())
+        ++tranCount_;
+    else if (commit.match(t).hasMatch())
+        tranCount_ = qMax(0, tranCount_ - 1);
+    else if (rollback.match(t).hasMatch())
+        tranCount_ = 0;
+}
+
+int OdbcProvider::transactionCount() const
+{
+    if (!dbc_ || !sqlServer_)
+        return tranCount_;
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, hdbc(dbc_), &st)))
+        return 0;
+    int count = 0;
+    if (ok(SQLExecDirectW(st, wide(QStringLiteral("SELECT @@TRANCOUNT")), SQL_NTS)) && ok(SQLFetch(st))) {
+        SQLINTEGER n = 0;
+        SQLLEN ind = 0;
+        if (ok(SQLGetData(st, 1, SQL_C_SLONG, &n, sizeof(n), &ind)) && ind != SQL_NULL_DATA)
+            count = n;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return count;
+}
+
+ExecOutcome OdbcProvider::callProcedure(const QString& name)
+{
+    return execute(QStringLiteral("EXEC ") + name.trimmed(), false);
+}
+
+bool OdbcProvider::insertRow(const QString&, const std::vector<QString>&, const std::vector<Variant>&, std::int64_t&,
+                             std::vector<DbError>& errors)
+{
+    errors.push_back(unavailable());
+    return false;
+}
+
+bool OdbcProvider::updateRow(const QString&, std::int64_t, const std::vector<QString>&, const std::vector<Variant>&,
+                             std::vector<DbError>& errors)
+{
+    errors.push_back(unavailable());
+    return false;
+}
+
+bool OdbcProvider::deleteRow(const QString&, std::int64_t, std::vector<DbError>& errors)
+{
+    errors.push_back(unavailable());
+    return false;
+}
+
+bool OdbcProvider::rereadRow(const QString&, std::int64_t, const std::vector<ColumnInfo>&, std::vector<Variant>&,
+                             std::vector<DbError>& errors)
+{
+    errors.push_back(unavailable());
+    return false;
+}
+
+bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors)
+{
+    out = ResultSet{};
+    if (schema != ado::adSchemaTables && schema != ado::adSchemaColumns) {
+        errors.push_back(layerError(hr::Fail, QStringLiteral("El proveedor no admite este esquema (%1).").arg(schema)));
+        return false;
+    }
+    if (!dbc_) {
+        errors.push_back(lostConnectionError({}));
+        return false;
+    }
+    const QString wanted = tableName.trimmed();
+    // The catalogue functions take a pattern: its wildcards are escaped, and the rows
+    // are still compared by name, as drivers differ in case and escapes.
+    QString pattern = wanted;
+    SQLWCHAR esc[8] = {};
+    SQLSMALLINT escLen = 0;
+    if (!pattern.isEmpty() && ok(SQLGetInfoW(hdbc(dbc_), SQL_SEARCH_PATTERN_ESCAPE, esc, sizeof(esc), &escLen))
+        && escLen > 0) {
+        const QString e = fromWide(esc, 1);
+        pattern.replace(e, e + e);
+        pattern.replace(QStringLiteral("_"), e + QStringLiteral("_"));
+        pattern.replace(QStringLiteral("%"), e + QStringLiteral("%"));
+    }
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(errors));
+    if (!st)
+        return false;
+    SQLWCHAR* namePtr = pattern.isEmpty() ? nullptr : wide(pattern);
+    const SQLSMALLINT nameLen = pattern.isEmpty() ? 0 : SQL_NTS;
+    const QString types = QStringLiteral("TABLE,VIEW");
+    SQLRETURN rc = schema == ado::adSchemaTables
+        ? SQLTablesW(st, nullptr, 0, nullptr, 0, namePtr, nameLen, wide(types), SQL_NTS)
+        : SQLColumnsW(st, nullptr, 0, nullptr, 0, namePtr, nameLen, nullptr, 0);
+    ResultSet raw;
+    SQLSMALLINT ncols = 0;
+    if (!ok(rc) || !ok(SQLNumResultCols(st, &ncols)) || !readRows(st, ncols, raw)) {
+        collect(SQL_HANDLE_STMT, st, errors);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        if (errors.empty())
+            errors.push_back(layerError(hr::Fail, QStringLiteral("No se pudo leer el catálogo del servidor.")));
+        return false;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+
+    auto cell = [&](const std::vector<Variant>& row, size_t i) { return i < row.size() ? row[i] : Variant::null(); };
+    auto keep = [&](const std::vector<Variant>& row) {
+        return wanted.isEmpty() || cell(row, 2).toText().compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    if (schema == ado::adSchemaTables) {
+        for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE", "TABLE_GUID", "DESCRIPTION"})
+            out.columns.push_back(schemaColumn(n, ado::adVarWChar, 128));
+        for (const auto& row : raw.rows) {
+            if (!keep(row))
+                continue;
+            const Variant remarks = cell(row, 4);
+            out.rows.push_back({cell(row, 0), cell(row, 1), Variant(cell(row, 2).toText()), Variant(cell(row, 3).toText()),
+                                Variant::null(), remarks.toText().isEmpty() ? Variant::null() : remarks});
+        }
+        return true;
+    }
+    for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"})
+        out.columns.push_back(schemaColumn(n, ado::adVarWChar, 128));
+    out.columns.push_back(schemaColumn("ORDINAL_POSITION", ado::adInteger, 4));
+    out.columns.push_back(schemaColumn("COLUMN_HASDEFAULT", ado::adBoolean, 2));
+    out.columns.push_back(schemaColumn("COLUMN_DEFAULT", ado::adVarWChar, 128));
+    out.columns.push_back(schemaColumn("IS_NULLABLE", ado::adBoolean, 2));
+    out.columns.push_back(schemaColumn("DATA_TYPE", ado::adInteger, 4));
+    out.columns.push_back(schemaColumn("CHARACTER_MAXIMUM_LENGTH", ado::adInteger, 4));
+    out.columns.push_back(schemaColumn("NUMERIC_SCALE", ado::adInteger, 4));
+    QString lastTable;
+    int ordinal = 0;
+    for (const auto& row : raw.rows) {
+        if (!keep(row))
+            continue;
+        const QString table = cell(row, 2).toText();
+        if (table != lastTable) {
+            lastTable = table;
+            ordinal = 0;
+        }
+        ++ordinal;
+        const int type = odbc::adoTypeForSqlType(cell(row, 4).isNullOrEmpty() ? SQL_VARCHAR : cell(row, 4).toLong(),
+                                                 cell(row, 5).toText());
+        const Variant size = cell(row, 6);
+        const Variant digits = cell(row, 8);
+        const Variant def = cell(row, 12);
+        const bool hasDefault = !def.isNullOrEmpty();
+        out.rows.push_back({cell(row, 0), cell(row, 1), Variant(table), Variant(cell(row, 3).toText()),
+                            Variant(ordinal), Variant(hasDefault), hasDefault ? Variant(def.toText()) : Variant::null(),
+                            Variant(cell(row, 10).isNullOrEmpty() || cell(row, 10).toLong() != SQL_NO_NULLS),
+                            Variant(type),
+                            isTextType(type) && !size.isNullOrEmpty() ? Variant(size.toLong()) : Variant::null(),
+                            (type == ado::adCurrency || type == ado::adNumeric) && !digits.isNullOrEmpty()
+                                ? Variant(digits.toLong()) : Variant::null()});
+    }
+    return true;
+}
+
+} // namespace platform::db
