@@ -312,7 +312,12 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
         return sql + QStringLiteral(" INTEGER%1 PRIMARY KEY AUTOINCREMENT")
                          .arg(pk.isEmpty() ? QString() : QStringLiteral(" CONSTRAINT %1").arg(quoteName(pk)));
     }
-    sql += QLatin1Char(' ') + (type.base == BaseType::Binary ? QStringLiteral("BLOB") : type.sqlServerName());
+    // SQLite's type names take numbers only: (max) lengths are declared as text / ntext, same ADO type.
+    QString declared = type.sqlServerName();
+    if (type.base == BaseType::Binary) declared = QStringLiteral("BLOB");
+    else if (type.base == BaseType::VarChar && type.length < 0) declared = QStringLiteral("text");
+    else if (type.base == BaseType::NVarChar && type.length < 0) declared = QStringLiteral("ntext");
+    sql += QLatin1Char(' ') + declared;
     if (c.notNull)
         sql += QLatin1String(" NOT NULL");
     if (c.hasDefault) {

@@ -481,7 +481,12 @@ EType Translator::functionType(const QString& name, const Level& args, const Sco
     const QString u = name.toUpper();
     const auto parts = splitCommas(args, 0, args.size());
     auto argType = [&](size_t k) {
-        return k < parts.size() ? typeOf(args, parts[k].first, parts[k].second, sc) : EType{};
+        if (k >= parts.size())
+            return EType{};
+        size_t b = parts[k].first;
+        if (b < parts[k].second && (args[b].isWord("DISTINCT") || args[b].isWord("ALL")))
+            ++b;
+        return typeOf(args, b, parts[k].second, sc);
     };
     EType out;
     if (u == u"LTRIM" || u == u"RTRIM" || u == u"SUBSTRING") {

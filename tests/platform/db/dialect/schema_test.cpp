@@ -32,8 +32,11 @@ TEST(DialectSchema, CreateTableKeepsTypesNamesAndAddsCollationAndLengthChecks)
         << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("\"PRECIO1\" money CONSTRAINT \"DF_V_MA_ARTICULOS_PRECIO1\" DEFAULT (0)")));
     EXPECT_TRUE(sql.contains(QStringLiteral("DEFAULT (getdate())")));
-    EXPECT_TRUE(sql.contains(QStringLiteral("\"NOTAS\" varchar(max) COLLATE TSQL_CI_AS,"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("\"NOTAS\" text COLLATE TSQL_CI_AS,"))) << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("CONSTRAINT \"PK_V_MA_ARTICULOS\" UNIQUE (\"IDARTICULO\")")));
+    SqliteHarness h;
+    ASSERT_EQ(h.exec(QStringLiteral("DROP TABLE V_MA_ARTICULOS")), QString());
+    EXPECT_EQ(h.exec(sql), QString()) << sql.toStdString();
 
     const TableInfo* t = cat.find(u"v_ma_articulos");
     ASSERT_NE(t, nullptr);
