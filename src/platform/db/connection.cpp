@@ -129,8 +129,9 @@ ExecResult Connection::Execute(const QString& text, int options)
         r.ok = false;
         return r;
     }
-    ExecOutcome out = options == ado::adCmdStoredProc ? core_->provider->callProcedure(text)
-                                                      : core_->provider->execute(text, false);
+    const int kind = options < 0 ? options : (options & 0xFF);   // adExecuteNoRecords and the like ride in the high bits
+    ExecOutcome out = kind == ado::adCmdStoredProc ? core_->provider->callProcedure(text)
+                                                   : core_->provider->execute(text, false);
     core_->report(out.errors);
     r.ok = !out.failed;
     r.recordsAffected = out.rowsAffected;

@@ -96,15 +96,19 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
     if (!core->usable())
         raiseFromConnection_(core);
     const bool updatable = lockType != ado::adLockReadOnly && lockType != ado::adLockUnspecified;
-    const QString text = options == ado::adCmdTable ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
-    ExecOutcome out = options == ado::adCmdStoredProc ? core->provider->callProcedure(source)
-                                                      : core->provider->execute(text, updatable);
+    const int kind = options < 0 ? options : (options & 0xFF);   // execute options ride in the high bits
+    const QString text = kind == ado::adCmdTable ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
+    ExecOutcome out = kind == ado::adCmdStoredProc ? core->provider->callProcedure(source)
+                                                   : core->provider->execute(text, updatable);
     core->report(out.errors);
     if (out.failed)
         raiseFromConnection_(core);
     ResultSet rows = out.rows ? std::move(*out.rows) : ResultSet{};
     if (!updatable)
         rows.updateTable.clear();
+    // Client-side cursors are always static, whatever the caller asked for (as in ADO).
+    if (core->cursorLocation == ado::adUseClient)
+        cursorType = ado::adOpenStatic;
     attach(core, std::move(rows), source, cursorType, lockType);
 }
 

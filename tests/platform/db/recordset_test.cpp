@@ -258,3 +258,22 @@ TEST(OpenSchema, ListsTablesAndViewsButNotTheEnginesOwnObjects)
     EXPECT_EQ(colNames, (QStringList{QStringLiteral("CLAVE"), QStringLiteral("VALOR"), QStringLiteral("VALORAUX"),
                                      QStringLiteral("Grupo"), QStringLiteral("PoliticaNegocio"), QStringLiteral("Descripcion")}));
 }
+
+TEST(Recordset, ClientSideCursorsMoveBackEvenWhenOpenedForwardOnly)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('A') INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('B')"));
+    Recordset serverSide;
+    serverSide.Open(QStringLiteral("SELECT IdUnidad FROM V_TA_UNIDAD ORDER BY IdUnidad"), *cn);
+    serverSide.MoveNext();
+    EXPECT_EQ(raisedNumber([&] { serverSide.MovePrevious(); }), hr::NotAllowed);
+
+    cn->setCursorLocation(ado::adUseClient);
+    Recordset clientSide;
+    clientSide.Open(QStringLiteral("SELECT IdUnidad FROM V_TA_UNIDAD ORDER BY IdUnidad"), *cn, ado::adOpenForwardOnly);
+    EXPECT_EQ(clientSide.CursorType(), ado::adOpenStatic);
+    clientSide.MoveNext();
+    clientSide.MovePrevious();
+    EXPECT_EQ(clientSide.Fields(0).Value().toString(), QStringLiteral("A"));
+}
