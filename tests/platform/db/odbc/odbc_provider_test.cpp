@@ -1,0 +1,245 @@
+// The ODBC provider, run for real through the SQLite ODBC driver against a file,
+// with statements that SQL Server accepts as well.
+
+#include "platform/db/ado.h"
+#include "platform/db/odbc_provider.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sql.h>
+
+using namespace platform;
+using namespace platform::db;
+
+namespace {
+
+const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+TEST(OdbcConnectionText, BuildsFreeTdsAndPassesDsnOrDriverThrough)
+{
+    struct Case { const char* ado; const char* odbc; };
+    const Case cases[] = {
+        {"PROVIDER=SQLOLEDB;Server=srv01;Database =TPV;UId=sa;Pwd=clave;",
+         "DRIVER={FreeTDS};SERVER=srv01;DATABASE=TPV;UID=sa;PWD=clave;ClientCharset=UTF-8"},
+        {"Provider=SQLOLEDB;Data Source=10.0.0.5,1444;Initial Catalog=Central;User Id=pdv;Password=x}y",
+         "DRIVER={FreeTDS};SERVER=10.0.0.5;PORT=1444;DATABASE=Central;UID=pdv;PWD={x}}y};ClientCharset=UTF-8"},
+        {"Provider=SQLOLEDB;Server=srv01\\SQLEXPRESS;Database=TPV;UId=sa;Pwd=a=b",
+         "DRIVER={FreeTDS};SERVER=srv01\\SQLEXPRESS;DATABASE=TPV;UID=sa;PWD={a=b};ClientCharset=UTF-8"},
+        {"Provider=MSDASQL;DSN=Tienda;UId=u;Pwd=p", "DSN=Tienda;UID=u;PWD=p;"},
+        {"DRIVER={FreeTDS};Server=srv;Port=2433;Database=D;TDS_Version=7.4",
+         "DRIVER={FreeTDS};SERVER=srv;PORT=2433;DATABASE=D;TDS_Version=7.4;"},
+        {"Provider=SQLOLEDB;Database=TPV;UId=sa;Pwd=p", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(odbc::connectionText(ConnectionString::parse(QString::fromUtf8(c.ado))), QString::fromUtf8(c.odbc))
+            << c.ado;
+}
+
+TEST(OdbcConnectionText, FailedOpenNeverShowsThePassword)
+{
+    const QString secret = QStringLiteral("Secreto-8731");
+    const QString texts[] = {
+        // FreeTDS to a port nobody listens on, and a driver library that does not exist.
+        QStringLiteral("Provider=SQLOLEDB;Server=127.0.0.1,1;Database=TPV;UId=sa;Pwd=") + secret,
+        QStringLiteral("Provider=MSDASQL;DRIVER=/nonexistent/libnada.so;Database=x;UId=sa;Pwd=") + secret,
+        QStringLiteral("Provider=MSDASQL;DSN=NoExisteDSN;UId=sa;Pwd=") + secret,
+    };
+    for (const auto& text : texts) {
+        const auto cs = ConnectionString::parse(text);
+        EXPECT_FALSE(odbc::describe(cs).contains(secret));
+        OdbcProvider p;
+        ConnectionSettings settings;
+        settings.connectionTimeout = 2;
+        std::vector<DbError> errors;
+        ASSERT_FALSE(p.open(cs, settings, errors)) << text.toStdString();
+        EXPECT_FALSE(p.isOpen());
+        ASSERT_FALSE(errors.empty());
+        for (const auto& e : errors) {
+            EXPECT_EQ(e.Number, hr::Fail) << e.Description.toStdString();
+            EXPECT_FALSE(e.Description.contains(secret)) << e.Description.toStdString();
+            EXPECT_FALSE(e.Description.startsWith(QLatin1Char('['))) << e.Description.toStdString();
+        }
+    }
+}
+
+TEST(OdbcDiagnostics, SqlStatesMapToAdoNumbers)
+{
+    struct Case { const char* state; std::int32_t previous; std::int32_t number; };
+    const Case cases[] = {
+        {"23000", 0, hr::Integrity},    {"22001", 0, hr::Truncation}, {"42S02", 0, hr::NoTable},
+        {"42S22", 0, hr::CommandText},  {"42000", 0, hr::CommandText}, {"37000", 0, hr::CommandText},
+        {"22018", 0, hr::Conversion},   {"22007", 0, hr::Conversion}, {"22008", 0, hr::Conversion},
+        {"22019", 0, hr::CommandText},  {"25000", 0, hr::CommandText}, {"40001", 0, hr::Fail},
+        {"HYT00", 0, hr::Timeout},      {"08S01", 0, hr::Fail},       {"08001", 0, hr::Fail},
+        {"HY000", 0, hr::CommandText},
+        // "The statement has been terminated." carries the number of the error it follows.
+        {"01000", hr::Integrity, hr::Integrity}, {"01000", 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(odbc::adoNumberForSqlState(QString::fromLatin1(c.state), c.previous), c.number) << c.state;
+}
+
+TEST(OdbcDiagnostics, DriverPrefixesAreStripped)
+{
+    EXPECT_EQ(odbc::stripDriverPrefixes(QStringLiteral("[unixODBC][FreeTDS][SQL Server]Invalid object name 'X'.")),
+              QStringLiteral("Invalid object name 'X'."));
+    EXPECT_EQ(odbc::stripDriverPrefixes(QStringLiteral("[unixODBC][Driver Manager]Data source name not found")),
+              QStringLiteral("Data source name not found"));
+    EXPECT_EQ(odbc::stripDriverPrefixes(QStringLiteral("no such table: x (1)")), QStringLiteral("no such table: x (1)"));
+}
+
+class OdbcSqlite : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(QString::fromLatin1(kSqliteDriver)))
+            GTEST_SKIP() << "SQLite ODBC driver not installed";
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(connect(provider_));
+        run("CREATE TABLE articulos (codigo varchar(20) NOT NULL PRIMARY KEY, descripcion varchar(40), "
+            "stock integer, precio float)");
+        run("INSERT INTO articulos (codigo, descripcion, stock, precio) VALUES ('A1', 'Yerba ñandú 1kg', 12, 1520.5)");
+        run("INSERT INTO articulos (codigo, descripcion, stock, precio) VALUES ('B2', NULL, NULL, NULL)");
+    }
+
+    bool connect(OdbcProvider& p)
+    {
+        std::vector<DbError> errors;
+        const auto cs = ConnectionString::parse(QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2")
+                                                    .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("tienda.db")));
+        const bool opened = p.open(cs, ConnectionSettings{}, errors);
+        for (const auto& e : errors)
+            ADD_FAILURE() << e.Description.toStdString();
+        return opened;
+    }
+
+    ExecOutcome run(const char* sql)
+    {
+        ExecOutcome o = provider_.execute(QString::fromUtf8(sql), false);
+        EXPECT_FALSE(o.failed) << sql << ": " << (o.errors.empty() ? "" : o.errors[0].Description.toStdString());
+        return o;
+    }
+
+    long count(OdbcProvider& p)
+    {
+        ExecOutcome o = p.execute(QStringLiteral("SELECT COUNT(*) FROM articulos"), false);
+        EXPECT_TRUE(o.rows && o.rows->rows.size() == 1);
+        return o.rows ? o.rows->rows[0][0].toLong() : -1;
+    }
+
+    QTemporaryDir dir_;
+    OdbcProvider provider_;
+};
+
+TEST_F(OdbcSqlite, ReadsTypedValuesAndNulls)
+{
+    EXPECT_FALSE(provider_.isSqlServer());
+    ExecOutcome o = run("SELECT codigo, descripcion, stock, precio FROM articulos ORDER BY codigo");
+    ASSERT_TRUE(o.rows);
+    const ResultSet& rs = *o.rows;
+    ASSERT_EQ(rs.columns.size(), 4u);
+    EXPECT_EQ(rs.columns[0].name, QStringLiteral("codigo"));
+    EXPECT_TRUE(rs.columns[1].type == ado::adVarChar || rs.columns[1].type == ado::adVarWChar);
+    EXPECT_EQ(rs.columns[1].definedSize, 40);
+    EXPECT_EQ(rs.columns[2].type, ado::adInteger);
+    EXPECT_EQ(rs.columns[3].type, ado::adDouble);
+    EXPECT_TRUE(rs.updateTable.isEmpty());
+    ASSERT_EQ(rs.rows.size(), 2u);
+    EXPECT_EQ(rs.rows[0][0], Variant("A1"));
+    EXPECT_EQ(rs.rows[0][1], Variant(QStringLiteral("Yerba ñandú 1kg")));
+    EXPECT_EQ(rs.rows[0][2], Variant(12, VarType::Long));
+    EXPECT_EQ(rs.rows[0][3], Variant(1520.5));
+    for (int c = 1; c < 4; ++c)
+        EXPECT_TRUE(rs.rows[1][static_cast<size_t>(c)].isNull()) << c;
+}
+
+TEST_F(OdbcSqlite, CountsRowsAffected)
+{
+    EXPECT_EQ(run("UPDATE articulos SET stock = 5").rowsAffected, 2);
+    EXPECT_EQ(run("DELETE FROM articulos WHERE codigo = 'ZZ'").rowsAffected, 0);
+}
+
+TEST_F(OdbcSqlite, UnknownTableFailsWithAStrippedDiagnostic)
+{
+    ExecOutcome o = provider_.execute(QStringLiteral("SELECT * FROM no_existe"), false);
+    EXPECT_TRUE(o.failed);
+    ASSERT_FALSE(o.errors.empty());
+    const DbError& e = o.errors[0];
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("no_existe"))) << e.Description.toStdString();
+    EXPECT_FALSE(e.Description.startsWith(QLatin1Char('[')));
+    EXPECT_EQ(e.SQLState.size(), 5);
+    EXPECT_EQ(e.Number, odbc::adoNumberForSqlState(e.SQLState));
+    // The connection goes on working after the error.
+    EXPECT_EQ(count(provider_), 2);
+}
+
+TEST_F(OdbcSqlite, TransactionBegunInOneCallIsRolledBackInALaterOne)
+{
+    EXPECT_EQ(provider_.transactionCount(), 0);
+    run("BEGIN TRANSACTION");
+    EXPECT_EQ(provider_.transactionCount(), 1);
+    run("INSERT INTO articulos (codigo) VALUES ('C3')");
+    run("DELETE FROM articulos WHERE codigo = 'A1'");
+    EXPECT_EQ(count(provider_), 2);
+    run("ROLLBACK TRANSACTION");
+    EXPECT_EQ(provider_.transactionCount(), 0);
+    ExecOutcome o = run("SELECT codigo FROM articulos ORDER BY codigo");
+    ASSERT_TRUE(o.rows);
+    ASSERT_EQ(o.rows->rows.size(), 2u);
+    EXPECT_EQ(o.rows->rows[0][0], Variant("A1"));
+
+    run("BEGIN TRANSACTION");
+    run("INSERT INTO articulos (codigo) VALUES ('D4')");
+    run("COMMIT TRANSACTION");
+    EXPECT_EQ(provider_.transactionCount(), 0);
+    OdbcProvider other;
+    ASSERT_TRUE(connect(other));
+    EXPECT_EQ(count(other), 3);
+}
+
+TEST_F(OdbcSqlite, ListsTablesAndColumns)
+{
+    run("CREATE TABLE ar_ticulos (x integer)");   // '_' must not match as a wildcard
+    ResultSet tables;
+    std::vector<DbError> errors;
+    ASSERT_TRUE(provider_.openSchema(ado::adSchemaTables, QString(), tables, errors));
+    ASSERT_EQ(tables.columns.size(), 6u);
+    EXPECT_EQ(tables.columns[2].name, QStringLiteral("TABLE_NAME"));
+    EXPECT_EQ(tables.rows.size(), 2u);
+
+    ASSERT_TRUE(provider_.openSchema(ado::adSchemaTables, QStringLiteral("ARTICULOS"), tables, errors));
+    ASSERT_EQ(tables.rows.size(), 1u);
+    EXPECT_EQ(tables.rows[0][2], Variant("articulos"));
+    EXPECT_EQ(tables.rows[0][3], Variant("TABLE"));
+
+    ResultSet cols;
+    ASSERT_TRUE(provider_.openSchema(ado::adSchemaColumns, QStringLiteral("articulos"), cols, errors));
+    ASSERT_EQ(cols.columns.size(), 11u);
+    EXPECT_EQ(cols.columns[3].name, QStringLiteral("COLUMN_NAME"));
+    EXPECT_EQ(cols.columns[8].name, QStringLiteral("DATA_TYPE"));
+    ASSERT_EQ(cols.rows.size(), 4u);
+    EXPECT_EQ(cols.rows[0][3], Variant("codigo"));
+    EXPECT_EQ(cols.rows[0][4], Variant(1));
+    EXPECT_EQ(cols.rows[0][7], Variant(false));
+    EXPECT_EQ(cols.rows[1][9], Variant(40));
+    EXPECT_EQ(cols.rows[2][3], Variant("stock"));
+    EXPECT_EQ(cols.rows[2][8], Variant(static_cast<int>(ado::adInteger)));
+    EXPECT_TRUE(cols.rows[2][9].isNull());
+    EXPECT_EQ(cols.rows[3][8], Variant(static_cast<int>(ado::adDouble)));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(OdbcSqlite, RowWritesAreReportedUnavailable)
+{
+    std::vector<DbError> errors;
+    std::int64_t rowid = 0;
+    EXPECT_FALSE(provider_.insertRow(QStringLiteral("articulos"), {QStringLiteral("codigo")}, {Variant("E5")}, rowid,
+                                     errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Number, hr::NotAllowed);
+    EXPECT_EQ(errors[0].Description, QStringLiteral("Operación no disponible en este proveedor."));
+}
+
+} // namespace
