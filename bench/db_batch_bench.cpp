@@ -152,8 +152,31 @@ void BM_TranslateBatchOnly(benchmark::State& state)
     sqlite3_close_v2(db);
 }
 
+// A single-value lookup as DatosTabla writes it: the same text again (translation and
+// statement cached) or a new key each time (translated and prepared every time).
+void lookup(benchmark::State& state, bool sameText)
+{
+    BenchDatabase bd;
+    bd.create(QStringLiteral("LOOKUP"));
+    Connection cn;
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =LOOKUP;UId=sa;Pwd=;").arg(bd.dir.path()));
+    cn.Execute(QStringLiteral("INSERT INTO BENCH_CPTE (IDCOMPROBANTE, TC, CUENTA) VALUES ('000100000001B', 'FC', '1.1.01')"));
+    int n = 0;
+    for (auto _ : state) {
+        const QString key = sameText ? QStringLiteral("000100000001b ") : QStringLiteral("0001%1B").arg(++n % 1000, 8, 10, QLatin1Char('0'));
+        const auto r = cn.Execute(QStringLiteral("SELECT TOP 1 * FROM BENCH_CPTE with(nolock)  WHERE LTRIM(RTRIM(IDCOMPROBANTE)) ='")
+                                  + key + QStringLiteral("' "));
+        benchmark::DoNotOptimize(r.recordset);
+    }
+}
+
+void BM_LookupSameText(benchmark::State& state) { lookup(state, true); }
+void BM_LookupNewText(benchmark::State& state) { lookup(state, false); }
+
 } // namespace
 
+BENCHMARK(BM_LookupSameText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LookupNewText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TranslateBatchOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchDirectSqlite)->Unit(benchmark::kMicrosecond);
