@@ -265,6 +265,16 @@ Level unwrap(Level l)
     return l;
 }
 
+// SQLite's type names take numbers only: (max) lengths are declared as text / ntext,
+// which read back as the same ADO types.
+QString sqliteDeclaredType(const ColumnType& type)
+{
+    if (type.base == BaseType::Binary) return QStringLiteral("BLOB");
+    if (type.base == BaseType::VarChar && type.length < 0) return QStringLiteral("text");
+    if (type.base == BaseType::NVarChar && type.length < 0) return QStringLiteral("ntext");
+    return type.sqlServerName();
+}
+
 } // namespace
 
 namespace detail {
@@ -280,12 +290,12 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
     ColumnType type;
     if (c.computed) {
         Level e = c.computedExpr;
-        processExpr(e, nullptr);
+        processExpr(e, building_);
         const EType t = typeOf(e, 0, e.size(), nullptr);
         type = t.col;
         out->type = type;
         if (type.base != BaseType::Unknown)
-            sql += QLatin1Char(' ') + type.sqlServerName();
+            sql += QLatin1Char(' ') + sqliteDeclaredType(type);
         return sql + QStringLiteral(" GENERATED ALWAYS AS (%1) VIRTUAL").arg(emitLevel(e));
     }
     const QString tw = c.typeWord.toLower();
@@ -312,12 +322,7 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
         return sql + QStringLiteral(" INTEGER%1 PRIMARY KEY AUTOINCREMENT")
                          .arg(pk.isEmpty() ? QString() : QStringLiteral(" CONSTRAINT %1").arg(quoteName(pk)));
     }
-    // SQLite's type names take numbers only: (max) lengths are declared as text / ntext, same ADO type.
-    QString declared = type.sqlServerName();
-    if (type.base == BaseType::Binary) declared = QStringLiteral("BLOB");
-    else if (type.base == BaseType::VarChar && type.length < 0) declared = QStringLiteral("text");
-    else if (type.base == BaseType::NVarChar && type.length < 0) declared = QStringLiteral("ntext");
-    sql += QLatin1Char(' ') + declared;
+    sql += QLatin1Char(' ') + sqliteDeclaredType(type);
     if (c.notNull)
         sql += QLatin1String(" NOT NULL");
     if (c.hasDefault) {
@@ -350,7 +355,7 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
         sql += QStringLiteral(" CONSTRAINT %1 DEFAULT (%2)").arg(quoteName(name), expr);
         cons->push_back({Constraint::Kind::Default, name, {c.name}, {}, {}});
     }
-    if (type.isText() && type.base != BaseType::UniqueIdentifier)
+    if (type.isText())
         sql += QLatin1String(" COLLATE TSQL_CI_AS");
     if ((type.base == BaseType::VarChar || type.base == BaseType::NVarChar) && type.length >= 0) {
         const QString ck = QStringLiteral("CK_LEN_%1_%2").arg(table, c.name);
@@ -386,6 +391,7 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
         s.name = table;
         s.table = &self;
         sc.sources.push_back(s);
+        sc.parent = building_;
         Level e = ch.expr;
         processExpr(e, &sc);
         const QString n = ch.name.isEmpty() ? QStringLiteral("CK_%1_%2").arg(table, c.name) : ch.name;
@@ -432,6 +438,25 @@ Step Translator::createTable(const std::vector<Token>& toks, size_t nameAt)
             identityCol = c.name;
         }
     }
+    // The declared columns, typed, so computed columns and checks can refer to any of them.
+    TableInfo preview;
+    preview.name = table;
+    for (auto [b, e] : colItems) {
+        const ColDef c = parseColumn(body, b, e, stmt_);
+        Column col;
+        col.name = c.name;
+        if (!c.computed)
+            if (auto t = parseTypeName(c.typeWord + (c.hasTypeArgs ? QLatin1Char('(') + emitLevel(c.typeArgs) + QLatin1Char(')') : QString())))
+                col.type = *t;
+        preview.columns.push_back(col);
+    }
+    Scope previewScope;
+    Source previewSource;
+    previewSource.name = table;
+    previewSource.table = &preview;
+    previewScope.sources.push_back(previewSource);
+    building_ = &previewScope;
+    struct Reset { const Scope*& p; ~Reset() { p = nullptr; } } reset{building_};
     QStringList defs;
     QList<Constraint> cons;
     bool identityPk = false;

@@ -657,6 +657,18 @@ void Translator::processExpr(Level& lv, const Scope* sc) const
 
 void Translator::plusPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
 {
+    // CONVERT of a date to text without a style would give SQL Server's "mon dd yyyy" form.
+    for (size_t i = b; i + 1 < e; ++i) {
+        if (!lv[i].isWord("tsql_convert") || !lv[i + 1].isParen())
+            continue;
+        const Level& args = lv[i + 1].kids;
+        const auto parts = splitCommas(args, 0, args.size());
+        if (parts.size() != 2 || !args[0].isKind(Tok::String))
+            continue;
+        const auto target = parseTypeName(args[0].tok.text);
+        if (target && target->isText() && typeOf(args, parts[1].first, parts[1].second, sc).cls == TC::Date)
+            refuse(QStringLiteral("CONVERT de fecha a texto sin estilo"));
+    }
     size_t k = e;
     while (k > b) {
         --k;

@@ -111,6 +111,7 @@ private:
 
     OverlayCatalogue cat_;
     QString stmt_;
+    const Scope* building_ = nullptr;   // the table a CREATE TABLE is declaring, for its computed columns and checks
 };
 
 } // namespace platform::db::dialect::detail

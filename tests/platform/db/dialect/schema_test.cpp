@@ -99,6 +99,20 @@ TEST(DialectSchema, ViewsIndexesAndDemoRows)
     EXPECT_EQ(steps[2].columns[2].type.base, BaseType::Money);
     EXPECT_TRUE(steps[3].sql.contains(QStringLiteral("'2026-03-15 00:00:00.000'")));
 
+    Error cerr;
+    const auto computed = cat.apply(QStringLiteral("CREATE TABLE TA_Y (A varchar(4) NULL, C AS (A + B), B varchar(4) NULL, "
+                                                   "K varchar(1) NULL CHECK (K IN ('A','B')))"), &cerr);
+    ASSERT_EQ(computed.size(), 1u) << cerr.description.toStdString();
+    EXPECT_TRUE(computed[0].sql.contains(QStringLiteral("\"C\" text GENERATED ALWAYS AS ((A) || (B)) VIRTUAL")))
+        << computed[0].sql.toStdString();
+    EXPECT_TRUE(computed[0].sql.contains(QStringLiteral("CHECK (K COLLATE TSQL_CI_AS IN ('A', 'B'))"))) << computed[0].sql.toStdString();
+    {
+        SqliteHarness h;
+        EXPECT_EQ(h.exec(computed[0].sql), QString()) << computed[0].sql.toStdString();
+        EXPECT_EQ(h.exec(QStringLiteral("INSERT INTO TA_Y (A, B, K) VALUES ('x', 'y', 'b')")), QString());
+        EXPECT_TRUE(h.exec(QStringLiteral("INSERT INTO TA_Y (K) VALUES ('c')")).contains(QStringLiteral("CHECK")));
+    }
+
     const struct { const char* ddl; int native; } bad[] = {
         {"CREATE TABLE T (A char(10))", 50000},
         {"CREATE TRIGGER TR ON T AFTER INSERT AS SELECT 1", 50000},

@@ -162,6 +162,7 @@ TEST(DialectTranslate, RefusesWhatItCannotRunWithSqlServerMeaning)
         {"SELECT CAST(1 AS varchar(2))", 50000},
         {"SELECT UPPER(CLAVE) FROM TA_CONFIG", 50000},
         {"SELECT convert(varchar(10), getdate(), 104)", 50000},
+        {"SELECT convert(varchar(20), FECHA) FROM AUX_MV_CPTE", 50000},
         {"SELECT * FROM #tmp", 50000},
         {"SELECT * FROM sys.tables", 50000},
         {"SELECT * FROM INFORMATION_SCHEMA.TABLES", 50000},
