@@ -23,7 +23,23 @@ DbError closedError()
                       QStringLiteral("No se permite realizar la operación si el objeto está cerrado."));
 }
 
+std::vector<ProviderFactory>& factories()
+{
+    static std::vector<ProviderFactory> list;
+    return list;
+}
+
 } // namespace
+
+void registerProviderFactory(ProviderFactory factory) { factories().push_back(std::move(factory)); }
+
+std::unique_ptr<Provider> makeRegisteredProvider(const ConnectionString& cs)
+{
+    for (const auto& f : factories())
+        if (auto p = f(cs))
+            return p;
+    return nullptr;
+}
 
 bool ConnectionCore::usable()
 {
@@ -67,12 +83,16 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
             raiseFirst(core_->errors);
         }
     }
-    if (!cs.isEmbedded()) {
+    std::unique_ptr<Provider> provider;
+    if (cs.isEmbedded())
+        provider = std::make_unique<SqliteProvider>();
+    else
+        provider = makeRegisteredProvider(cs);
+    if (!provider) {
         core_->fail(lostConnectionError(
             QStringLiteral("no hay proveedor para el servidor '%1'").arg(cs.server())));
         raiseFirst(core_->errors);
     }
-    auto provider = std::make_unique<SqliteProvider>();
     std::vector<DbError> errs;
     if (!provider->open(cs, core_->settings, errs)) {
         core_->report(errs.empty() ? std::vector<DbError>{lostConnectionError({})} : errs);

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -515,6 +517,8 @@ void OdbcProvider::close()
     sqlServer_ = false;
     dbmsName_.clear();
     tranCount_ = 0;
+    rowKeys_.clear();
+    keys_.clear();
 }
 
 void OdbcProvider::applySettings(const ConnectionSettings& settings)
@@ -552,7 +556,7 @@ bool OdbcProvider::useDatabase(const QString& name, std::vector<DbError>& errors
     return true;
 }
 
-ExecOutcome OdbcProvider::execute(const QString& text, bool /*updatable: ODBC recordsets are read-only*/)
+ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
 {
     ExecOutcome out;
     if (!dbc_) {
@@ -618,6 +622,8 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool /*updatable: ODBC re
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     if (!out.failed && !sqlServer_)
         countTransactionText(text);
+    if (updatable && !out.failed && out.rows)
+        makeUpdatable(text, *out.rows);
     return out;
 }
 
@@ -658,31 +664,375 @@ ExecOutcome OdbcProvider::callProcedure(const QString& name)
     return execute(QStringLiteral("EXEC ") + name.trimmed(), false);
 }
 
-bool OdbcProvider::insertRow(const QString&, const std::vector<QString>&, const std::vector<Variant>&, std::int64_t&,
-                             std::vector<DbError>& errors)
+// ------------------------------------------------------------------ row writes
+
+namespace {
+
+// The table of a text that reads one table and nothing else ("SELECT … FROM T [alias] [WHERE …] [ORDER BY …]").
+QString singleTable(const QString& text)
 {
-    errors.push_back(unavailable());
-    return false;
+    const QString t = text.simplified();
+    static const QRegularExpression shape(
+        QStringLiteral("^SELECT\\s+(?!DISTINCT\\b).+?\\s+FROM\\s+(\\[[^\\]]+\\]|[\\w#]+(?:\\.[\\w#]+)*)"
+                       "(?:\\s+(?:AS\\s+)?(\\w+))?\\s*(?:(?:WHERE|ORDER\\s+BY)\\s.*)?;?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression other(QStringLiteral("\\b(JOIN|UNION|GROUP\\s+BY|HAVING|INTO)\\b|;\\s*\\S"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = shape.match(t);
+    if (!m.hasMatch() || other.match(t).hasMatch())
+        return {};
+    const QString alias = m.captured(2);
+    if (alias.compare(QStringLiteral("WHERE"), Qt::CaseInsensitive) == 0
+        || alias.compare(QStringLiteral("ORDER"), Qt::CaseInsensitive) == 0)
+        return {};
+    QString table = m.captured(1);
+    if (table.startsWith(QLatin1Char('[')))
+        table = table.mid(1, table.size() - 2);
+    return table;
 }
 
-bool OdbcProvider::updateRow(const QString&, std::int64_t, const std::vector<QString>&, const std::vector<Variant>&,
-                             std::vector<DbError>& errors)
+QString quoted(const QString& name)
 {
-    errors.push_back(unavailable());
-    return false;
+    QString n = name;
+    n.replace(QStringLiteral("]"), QStringLiteral("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
-bool OdbcProvider::deleteRow(const QString&, std::int64_t, std::vector<DbError>& errors)
+QString quotedTable(const QString& table)
 {
-    errors.push_back(unavailable());
-    return false;
+    QStringList parts;
+    for (const auto& p : table.split(QLatin1Char('.')))
+        parts << quoted(p);
+    return parts.join(QLatin1Char('.'));
 }
 
-bool OdbcProvider::rereadRow(const QString&, std::int64_t, const std::vector<ColumnInfo>&, std::vector<Variant>&,
-                             std::vector<DbError>& errors)
+int columnIndex(const std::vector<ColumnInfo>& columns, const QString& name)
 {
-    errors.push_back(unavailable());
-    return false;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+struct Parameter {
+    QByteArray buffer;
+    SQLLEN indicator = 0;
+};
+
+bool bindParameter(SQLHSTMT st, SQLUSMALLINT n, const Variant& v, Parameter& p)
+{
+    SQLSMALLINT cType = SQL_C_CHAR, sqlType = SQL_VARCHAR, digits = 0;
+    SQLULEN size = 1;
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null:
+        p.buffer = QByteArray(1, '\0');
+        p.indicator = SQL_NULL_DATA;
+        break;
+    case VarType::Boolean: {
+        const unsigned char b = v.toBool() ? 1 : 0;
+        p.buffer = QByteArray(reinterpret_cast<const char*>(&b), sizeof(b));
+        cType = SQL_C_BIT;
+        sqlType = SQL_BIT;
+        p.indicator = sizeof(b);
+        break;
+    }
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Byte:
+    case VarType::LongLong: {
+        const SQLBIGINT i = v.toInt64();
+        p.buffer = QByteArray(reinterpret_cast<const char*>(&i), sizeof(i));
+        cType = SQL_C_SBIGINT;
+        sqlType = SQL_BIGINT;
+        size = 19;
+        p.indicator = sizeof(i);
+        break;
+    }
+    case VarType::Single:
+    case VarType::Double: {
+        const double d = v.toDouble();
+        p.buffer = QByteArray(reinterpret_cast<const char*>(&d), sizeof(d));
+        cType = SQL_C_DOUBLE;
+        sqlType = SQL_DOUBLE;
+        size = 15;
+        p.indicator = sizeof(d);
+        break;
+    }
+    case VarType::Currency:
+    case VarType::Decimal:
+        p.buffer = v.toCurrency().toString().toLatin1();
+        sqlType = SQL_DECIMAL;
+        size = 19;
+        digits = 4;
+        p.indicator = p.buffer.size();
+        break;
+    case VarType::Date: {
+        const QDateTime d = v.toDateTime();
+        SQL_TIMESTAMP_STRUCT ts{};
+        ts.year = static_cast<SQLSMALLINT>(d.date().year());
+        ts.month = static_cast<SQLUSMALLINT>(d.date().month());
+        ts.day = static_cast<SQLUSMALLINT>(d.date().day());
+        ts.hour = static_cast<SQLUSMALLINT>(d.time().hour());
+        ts.minute = static_cast<SQLUSMALLINT>(d.time().minute());
+        ts.second = static_cast<SQLUSMALLINT>(d.time().second());
+        ts.fraction = static_cast<SQLUINTEGER>(d.time().msec()) * 1000000u;
+        p.buffer = QByteArray(reinterpret_cast<const char*>(&ts), sizeof(ts));
+        cType = SQL_C_TYPE_TIMESTAMP;
+        sqlType = SQL_TYPE_TIMESTAMP;
+        size = 23;
+        digits = 3;
+        p.indicator = sizeof(ts);
+        break;
+    }
+    default: {
+        const QString s = v.toString();
+        p.buffer = QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+        cType = SQL_C_WCHAR;
+        sqlType = s.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+        size = static_cast<SQLULEN>(qMax<qsizetype>(1, s.size()));
+        p.indicator = s.size() * 2;
+        break;
+    }
+    }
+    return ok(SQLBindParameter(st, n, SQL_PARAM_INPUT, cType, sqlType, size, digits, p.buffer.data(),
+                               p.buffer.size(), &p.indicator));
+}
+
+} // namespace
+
+std::shared_ptr<const OdbcProvider::TableKey> OdbcProvider::primaryKey(const QString& table)
+{
+    for (const auto& k : keys_)
+        if (k->table.compare(table, Qt::CaseInsensitive) == 0)
+            return k;
+    std::vector<DbError> ignored;
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(ignored));
+    if (!st)
+        return {};
+    const qsizetype dot = table.lastIndexOf(QLatin1Char('.'));
+    QString schema = dot < 0 ? QString() : table.left(dot);
+    QString name = dot < 0 ? table : table.mid(dot + 1);
+    auto key = std::make_shared<TableKey>();
+    key->table = table;
+    ResultSet raw;
+    SQLSMALLINT ncols = 0;
+    if (ok(SQLPrimaryKeysW(st, nullptr, 0, schema.isEmpty() ? nullptr : wide(schema), schema.isEmpty() ? 0 : SQL_NTS,
+                           wide(name), SQL_NTS))
+        && ok(SQLNumResultCols(st, &ncols)) && readRows(st, ncols, raw)) {
+        // Columns in key order (KEY_SEQ, the fifth).
+        std::vector<std::pair<int, QString>> ordered;
+        for (const auto& row : raw.rows)
+            if (row.size() >= 5)
+                ordered.emplace_back(row[4].isNullOrEmpty() ? 0 : row[4].toLong(), row[3].toText());
+        std::sort(ordered.begin(), ordered.end());
+        for (const auto& [seq, column] : ordered)
+            key->columns.push_back(column);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    keys_.push_back(key);
+    return key;
+}
+
+void OdbcProvider::makeUpdatable(const QString& text, ResultSet& rs)
+{
+    const QString table = singleTable(text);
+    if (table.isEmpty())
+        return;
+    const auto key = primaryKey(table);
+    if (!key || key->columns.empty())
+        return;
+    std::vector<int> at;
+    for (const auto& c : key->columns) {
+        const int i = columnIndex(rs.columns, c);
+        if (i < 0)
+            return;
+        at.push_back(i);
+    }
+    rs.rowids.clear();
+    for (const auto& row : rs.rows) {
+        RowKey rk{key, {}};
+        for (int i : at)
+            rk.values.push_back(row[static_cast<size_t>(i)]);
+        rowKeys_.push_back(std::move(rk));
+        rs.rowids.push_back(static_cast<std::int64_t>(rowKeys_.size()));
+    }
+    for (auto& c : rs.columns)
+        c.baseTable = table;
+    rs.updateTable = table;
+}
+
+const OdbcProvider::RowKey* OdbcProvider::rowKey(const QString& table, std::int64_t rowid,
+                                                 std::vector<DbError>& errors) const
+{
+    if (rowid < 1 || rowid > static_cast<std::int64_t>(rowKeys_.size())
+        || rowKeys_[static_cast<size_t>(rowid - 1)].key->table.compare(table, Qt::CaseInsensitive) != 0) {
+        errors.push_back(layerError(hr::NoCurrentRecord,
+                                    QStringLiteral("No se encuentra la fila para actualizar.")));
+        return nullptr;
+    }
+    return &rowKeys_[static_cast<size_t>(rowid - 1)];
+}
+
+QString OdbcProvider::whereKey(const TableKey& key) const
+{
+    QStringList parts;
+    for (const auto& c : key.columns)
+        parts << quoted(c) + QStringLiteral(" = ?");
+    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+bool OdbcProvider::runWithParameters(const QString& sql, const std::vector<Variant>& params,
+                                     std::vector<DbError>& errors, ResultSet* rows)
+{
+    if (!dbc_) {
+        errors.push_back(lostConnectionError({}));
+        return false;
+    }
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(errors));
+    if (!st)
+        return false;
+    std::vector<Parameter> buffers(params.size());
+    bool good = true;
+    for (size_t i = 0; i < params.size() && good; ++i)
+        good = bindParameter(st, static_cast<SQLUSMALLINT>(i + 1), params[i], buffers[i]);
+    SQLRETURN rc = good ? SQLExecDirectW(st, wide(sql), SQL_NTS) : SQL_ERROR;
+    for (int guard = 0; good && guard < 1000; ++guard) {
+        if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
+            good = false;
+            break;
+        }
+        if (rc == SQL_NO_DATA && guard > 0)
+            break;
+        if (ok(rc) && rows && rows->columns.empty()) {
+            SQLSMALLINT ncols = 0;
+            if (ok(SQLNumResultCols(st, &ncols)) && ncols > 0 && !readRows(st, ncols, *rows))
+                good = false;
+        }
+        rc = SQLMoreResults(st);
+    }
+    if (!good) {
+        collect(SQL_HANDLE_STMT, st, errors);
+        if (errors.empty())
+            errors.push_back(layerError(hr::Fail, QStringLiteral("Error no especificado.")));
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return good;
+}
+
+bool OdbcProvider::insertRow(const QString& table, const std::vector<QString>& columns,
+                             const std::vector<Variant>& values, std::int64_t& rowid, std::vector<DbError>& errors)
+{
+    const auto key = primaryKey(table);
+    if (!key || key->columns.empty()) {
+        errors.push_back(unavailable());
+        return false;
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + quotedTable(table);
+    if (columns.empty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList names, marks;
+        for (const auto& c : columns) {
+            names << quoted(c);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+             + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    RowKey rk{key, {}};
+    bool needsIdentity = false;
+    for (const auto& k : key->columns) {
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const QString& c) { return c.compare(k, Qt::CaseInsensitive) == 0; });
+        rk.values.push_back(it == columns.end() ? Variant::null() : values[static_cast<size_t>(it - columns.begin())]);
+        needsIdentity = needsIdentity || it == columns.end();
+    }
+    if (needsIdentity && key->columns.size() != 1) {
+        errors.push_back(unavailable());
+        return false;
+    }
+    // A key the insert does not give is the identity the server assigns, read in the same scope.
+    ResultSet identity;
+    if (needsIdentity) {
+        if (sqlServer_)
+            sql += QStringLiteral("; SELECT SCOPE_IDENTITY()");
+        else if (!dbmsName_.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive)) {
+            errors.push_back(unavailable());
+            return false;
+        }
+    }
+    if (!runWithParameters(sql, values, errors, needsIdentity && sqlServer_ ? &identity : nullptr))
+        return false;
+    if (needsIdentity) {
+        if (!sqlServer_ && !runWithParameters(QStringLiteral("SELECT last_insert_rowid()"), {}, errors, &identity))
+            return false;
+        if (identity.rows.empty() || identity.rows[0].empty() || identity.rows[0][0].isNull()) {
+            errors.push_back(layerError(hr::Fail, QStringLiteral("No se pudo leer la clave de la fila agregada.")));
+            return false;
+        }
+        rk.values[0] = Variant(identity.rows[0][0].toInt64());
+    }
+    rowKeys_.push_back(std::move(rk));
+    rowid = static_cast<std::int64_t>(rowKeys_.size());
+    return true;
+}
+
+bool OdbcProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                             const std::vector<Variant>& values, std::vector<DbError>& errors)
+{
+    const RowKey* rk = rowKey(table, rowid, errors);
+    if (!rk)
+        return false;
+    if (columns.empty())
+        return true;
+    QStringList sets;
+    for (const auto& c : columns)
+        sets << quoted(c) + QStringLiteral(" = ?");
+    std::vector<Variant> params = values;
+    params.insert(params.end(), rk->values.begin(), rk->values.end());
+    if (!runWithParameters(QStringLiteral("UPDATE ") + quotedTable(table) + QStringLiteral(" SET ")
+                               + sets.join(QStringLiteral(", ")) + whereKey(*rk->key),
+                           params, errors))
+        return false;
+    // A changed key column moves the row: later writes find it by the new value.
+    auto& kept = rowKeys_[static_cast<size_t>(rowid - 1)];
+    for (size_t k = 0; k < kept.key->columns.size(); ++k)
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].compare(kept.key->columns[k], Qt::CaseInsensitive) == 0)
+                kept.values[k] = values[c];
+    return true;
+}
+
+bool OdbcProvider::deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors)
+{
+    const RowKey* rk = rowKey(table, rowid, errors);
+    if (!rk)
+        return false;
+    return runWithParameters(QStringLiteral("DELETE FROM ") + quotedTable(table) + whereKey(*rk->key), rk->values,
+                             errors);
+}
+
+bool OdbcProvider::rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                             std::vector<Variant>& values, std::vector<DbError>& errors)
+{
+    const RowKey* rk = rowKey(table, rowid, errors);
+    if (!rk)
+        return false;
+    QStringList names;
+    for (const auto& c : columns)
+        names << quoted(c.name);
+    ResultSet rows;
+    if (!runWithParameters(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                               + quotedTable(table) + whereKey(*rk->key),
+                           rk->values, errors, &rows))
+        return false;
+    if (rows.rows.empty()) {
+        errors.push_back(layerError(hr::NoCurrentRecord, QStringLiteral("No se encuentra la fila para actualizar.")));
+        return false;
+    }
+    values = std::move(rows.rows[0]);
+    return true;
 }
 
 bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors)

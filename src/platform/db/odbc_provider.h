@@ -9,6 +9,7 @@
 #include "platform/db/provider.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace platform::db {
 
@@ -48,7 +49,9 @@ public:
     ExecOutcome execute(const QString& text, bool updatable) override;
     ExecOutcome callProcedure(const QString& name) override;
 
-    // Recordsets over ODBC are read-only: these report the operation as unavailable.
+    // Writes of recordsets read from one table with its whole primary key among the
+    // columns: the row id stands for the key kept here, and the writes are
+    // parameterised statements on that key.
     bool insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
                    std::int64_t& rowid, std::vector<DbError>& errors) override;
     bool updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
@@ -66,10 +69,26 @@ public:
     const QString& dbmsName() const { return dbmsName_; }
 
 private:
+    struct TableKey {
+        QString table;
+        std::vector<QString> columns;
+    };
+    struct RowKey {
+        std::shared_ptr<const TableKey> key;
+        std::vector<Variant> values;
+    };
+
     void* newStatement(std::vector<DbError>& errors);
     void collect(short handleType, void* handle, std::vector<DbError>& errors) const;
     void setIsolation();
     void countTransactionText(const QString& text);
+    void makeUpdatable(const QString& text, ResultSet& rs);
+    std::shared_ptr<const TableKey> primaryKey(const QString& table);
+    const RowKey* rowKey(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) const;
+    // Runs one statement with ? parameters; rows of its first result into rows when given.
+    bool runWithParameters(const QString& sql, const std::vector<Variant>& params, std::vector<DbError>& errors,
+                           ResultSet* rows = nullptr);
+    QString whereKey(const TableKey& key) const;
 
     void* env_ = nullptr;   // SQLHENV
     void* dbc_ = nullptr;   // SQLHDBC
@@ -77,6 +96,8 @@ private:
     bool sqlServer_ = false;
     QString dbmsName_;
     int tranCount_ = 0;
+    std::vector<RowKey> rowKeys_;   // row id n is rowKeys_[n - 1]
+    std::vector<std::shared_ptr<const TableKey>> keys_;
 };
 
 } // namespace platform::db

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform::db {
@@ -59,5 +60,12 @@ public:
 
     virtual int transactionCount() const = 0;
 };
+
+// Providers for connection strings the embedded engine does not take (SQL Server through
+// ODBC): the connection asks each registered factory in order; a factory returns null for a
+// string that is not its own.
+using ProviderFactory = std::function<std::unique_ptr<Provider>(const ConnectionString&)>;
+void registerProviderFactory(ProviderFactory factory);
+std::unique_ptr<Provider> makeRegisteredProvider(const ConnectionString& cs);
 
 } // namespace platform::db

@@ -194,3 +194,14 @@ TEST(CollationJoin, FindsEveryMatchWhenOneSideIsPaddedWithATrailingBlank)
     EXPECT_EQ(sqlite3_column_int(st, 0), 667);
     sqlite3_finalize(st);
 }
+
+TEST(Connection, AServerWithoutAProviderFailsAsUnreachableWithoutShowingThePassword)
+{
+    Connection cn;
+    EXPECT_THROW(cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=SRVTIENDA\\SQL;Database =TIENDA;UId=sa;Pwd=Secreto1;")),
+                 platform::VbError);
+    ASSERT_EQ(cn.errors().Count(), 1);
+    EXPECT_EQ(cn.errors().Item(0).Number, hr::Fail);
+    EXPECT_FALSE(cn.errors().Item(0).Description.contains(QStringLiteral("Secreto1")));
+    EXPECT_EQ(cn.State(), ado::adStateClosed);
+}
