@@ -231,12 +231,72 @@ TEST_F(OdbcSqlite, ListsTablesAndColumns)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(OdbcSqlite, RowWritesAreReportedUnavailable)
+TEST_F(OdbcSqlite, RecordsetOfOneKeyedTableWritesThroughItsKey)
 {
+    run("CREATE TABLE movimientos (id integer PRIMARY KEY, detalle varchar(30), importe decimal(19,4), "
+        "fecha datetime, anulado bit)");
+    ExecOutcome o = provider_.execute(QStringLiteral("SELECT * FROM articulos ORDER BY codigo"), true);
+    ASSERT_TRUE(o.rows);
+    ResultSet rs = *o.rows;
+    EXPECT_EQ(rs.updateTable, QStringLiteral("articulos"));
+    ASSERT_EQ(rs.rowids.size(), 2u);
+    std::vector<DbError> errors;
+
+    // Changing the key itself: later writes find the row by its new key.
+    ASSERT_TRUE(provider_.updateRow(rs.updateTable, rs.rowids[0], {QStringLiteral("codigo"), QStringLiteral("stock")},
+                                    {Variant("A9"), Variant(7)}, errors));
+    std::vector<Variant> row;
+    ASSERT_TRUE(provider_.rereadRow(rs.updateTable, rs.rowids[0], rs.columns, row, errors));
+    EXPECT_EQ(row[0], Variant("A9"));
+    EXPECT_EQ(row[2], Variant(7, VarType::Long));
+    EXPECT_EQ(row[1], Variant(QStringLiteral("Yerba ñandú 1kg")));
+
+    std::int64_t rowid = 0;
+    ASSERT_TRUE(provider_.insertRow(rs.updateTable, {QStringLiteral("codigo"), QStringLiteral("descripcion")},
+                                    {Variant("C3"), Variant("Azúcar")}, rowid, errors));
+    ASSERT_TRUE(provider_.rereadRow(rs.updateTable, rowid, rs.columns, row, errors));
+    EXPECT_EQ(row[1], Variant(QStringLiteral("Azúcar")));
+    EXPECT_TRUE(row[2].isNull());
+    ASSERT_TRUE(provider_.deleteRow(rs.updateTable, rs.rowids[1], errors));
+    EXPECT_EQ(count(provider_), 2);
+    EXPECT_TRUE(errors.empty());
+
+    // A key the server assigns is read back after the insert; values of every kind are bound.
+    o = provider_.execute(QStringLiteral("SELECT id, detalle, importe, fecha, anulado FROM movimientos m WHERE id > 0"),
+                          true);
+    ASSERT_TRUE(o.rows);
+    ResultSet mv = *o.rows;
+    ASSERT_EQ(mv.updateTable, QStringLiteral("movimientos"));
+    const QDateTime when(QDate(2026, 3, 31), QTime(18, 5, 9));
+    ASSERT_TRUE(provider_.insertRow(mv.updateTable,
+                                    {QStringLiteral("detalle"), QStringLiteral("importe"), QStringLiteral("fecha"),
+                                     QStringLiteral("anulado")},
+                                    {Variant("Venta"), Variant(Currency::fromRaw(12345678)), Variant(when), Variant(true)},
+                                    rowid, errors))
+        << (errors.empty() ? "" : errors[0].Description.toStdString());
+    ASSERT_TRUE(provider_.rereadRow(mv.updateTable, rowid, mv.columns, row, errors));
+    EXPECT_EQ(row[0].toLong(), 1);
+    EXPECT_EQ(row[2].toCurrency(), Currency::fromRaw(12345678));
+    EXPECT_EQ(row[3].toDateTime(), when);
+    EXPECT_TRUE(row[4].toBool());
+    ASSERT_TRUE(provider_.updateRow(mv.updateTable, rowid, {QStringLiteral("detalle")}, {Variant::null()}, errors));
+    ASSERT_TRUE(provider_.rereadRow(mv.updateTable, rowid, mv.columns, row, errors));
+    EXPECT_TRUE(row[1].isNull());
+}
+
+TEST_F(OdbcSqlite, OtherRecordsetsAreReadOnly)
+{
+    run("CREATE TABLE sin_clave (x integer)");
+    for (const char* sql : {"SELECT a.codigo FROM articulos a JOIN articulos b ON a.codigo = b.codigo",
+                            "SELECT DISTINCT codigo FROM articulos", "SELECT descripcion FROM articulos",
+                            "SELECT codigo, COUNT(*) FROM articulos GROUP BY codigo", "SELECT x FROM sin_clave"}) {
+        ExecOutcome o = provider_.execute(QString::fromUtf8(sql), true);
+        ASSERT_TRUE(o.rows) << sql;
+        EXPECT_TRUE(o.rows->updateTable.isEmpty()) << sql;
+    }
     std::vector<DbError> errors;
     std::int64_t rowid = 0;
-    EXPECT_FALSE(provider_.insertRow(QStringLiteral("articulos"), {QStringLiteral("codigo")}, {Variant("E5")}, rowid,
-                                     errors));
+    EXPECT_FALSE(provider_.insertRow(QStringLiteral("sin_clave"), {QStringLiteral("x")}, {Variant(1)}, rowid, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Number, hr::NotAllowed);
     EXPECT_EQ(errors[0].Description, QStringLiteral("Operación no disponible en este proveedor."));
