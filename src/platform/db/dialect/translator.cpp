@@ -603,6 +603,10 @@ void Translator::rewriteConvert(Node& fn, Level& args) const
     }
     if (j >= args.size() || !args[j].isKind(Tok::Comma))
         throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    static const QStringList textTypes = {QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("char"),
+                                          QStringLiteral("nchar")};
+    if (j == 1 && textTypes.contains(type, Qt::CaseInsensitive))
+        type += QLatin1String("(30)");   // CONVERT's default length
     if (!parseTypeName(type))
         refuse(QStringLiteral("CONVERT a %1").arg(type));
     const auto parts = splitCommas(args, j + 1, args.size());

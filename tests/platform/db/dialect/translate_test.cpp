@@ -91,6 +91,8 @@ TEST(DialectTranslate, RewritesTheConstructsTheSystemWrites)
         {"SELECT SCOPE_IDENTITY(), @@ERROR", "SELECT tsql_scope_identity(), tsql_error()"},
         {"SELECT ISNULL(UMCB1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS", "SELECT IFNULL(UMCB1, IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS"},
         {"SELECT convert(varchar(10), getdate(), 103)", "SELECT tsql_convert('varchar(10)', getdate(), 103)"},
+        {"SELECT CONVERT(NVARCHAR, FECHA, 103), CONVERT(INT, TC) FROM AUX_MV_CPTE",
+         "SELECT tsql_convert('nvarchar(30)', FECHA, 103), tsql_convert('int', TC) FROM AUX_MV_CPTE"},
         {"SELECT MAX(LTRIM(CLAVE)) FROM TA_CONFIG", "SELECT MAX(LTRIM(CLAVE) COLLATE TSQL_CI_AS) FROM TA_CONFIG"},
         // text '+' and comparisons
         {"SELECT V_MA_ARTICULOS.DESCRIPCION + ' - ' + ISNULL(V_TA_Unidad.DESCRIPCION, '') FROM V_MA_ARTICULOS LEFT JOIN V_TA_Unidad "
