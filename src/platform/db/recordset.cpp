@@ -1,7 +1,9 @@
 #include "platform/db/recordset.h"
 
 #include "platform/basic/error.h"
+#include "platform/basic/number.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect/dialect.h"
 
 namespace platform::db {
 
@@ -26,6 +28,31 @@ namespace {
 [[noreturn]] void raiseNotAllowed()
 {
     raise(hr::NotAllowed, QStringLiteral("No se permite la operación en este contexto."));
+}
+
+// A text that a number or date field cannot take is refused when it is assigned (3421),
+// as ADO does, before any statement is sent.
+bool acceptsText(int type, const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    switch (type) {
+    case ado::adSmallInt: case ado::adInteger: case ado::adSingle: case ado::adDouble: case ado::adCurrency:
+    case ado::adUnsignedTinyInt: case ado::adBigInt: case ado::adNumeric:
+        return number::isNumeric(text);
+    case ado::adBoolean:
+        return number::isNumeric(text) || text.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || text.trimmed().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+    case ado::adDBTimeStamp:
+        try {
+            dialect::parseDateText(text);
+            return true;
+        } catch (const dialect::TsqlError&) {
+            return false;
+        }
+    default:
+        return true;
+    }
 }
 
 } // namespace
@@ -57,13 +84,27 @@ void Field::setValue(const Variant& v)
     rs_->requireOpen();
     if (rs_->lockType_ == ado::adLockReadOnly || rs_->data_.updateTable.isEmpty())
         raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
+    if (v.isString() && !acceptsText(Type(), v.stringRef()))
+        raise(hr::WrongType, QStringLiteral("La aplicación utiliza un valor de tipo incorrecto para la operación actual."));
+    Variant value = v;
+    // A number text takes the field's type here, read by the one number parser ("1050,5").
+    if (v.isString() && !v.stringRef().trimmed().isEmpty()) {
+        const int t = Type();
+        if (t == ado::adCurrency || t == ado::adNumeric) {
+            if (auto c = number::parseCurrency(v.stringRef()))
+                value = Variant(*c);
+        } else if (t == ado::adDouble || t == ado::adSingle) {
+            if (auto d = number::parseDouble(v.stringRef()))
+                value = Variant(*d);
+        }
+    }
     if (rs_->editMode_ == ado::adEditNone) {
         rs_->requireRow();
         rs_->editMode_ = ado::adEditInProgress;
         rs_->editBuffer_.assign(rs_->data_.columns.size(), Variant());
         rs_->editTouched_.assign(rs_->data_.columns.size(), false);
     }
-    rs_->editBuffer_[static_cast<size_t>(index_)] = v;
+    rs_->editBuffer_[static_cast<size_t>(index_)] = value;
     rs_->editTouched_[static_cast<size_t>(index_)] = true;
 }
 

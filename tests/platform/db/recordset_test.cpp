@@ -277,3 +277,19 @@ TEST(Recordset, ClientSideCursorsMoveBackEvenWhenOpenedForwardOnly)
     clientSide.MovePrevious();
     EXPECT_EQ(clientSide.Fields(0).Value().toString(), QStringLiteral("A"));
 }
+
+TEST(Recordset, ATextThatANumberOrDateFieldCannotTakeRaises3421)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM TA_COTIZACION"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
+    rs.AddNew();
+    EXPECT_EQ(raisedNumber([&] { rs.Fields(QStringLiteral("Moneda1")) = Variant("uno"); }), hr::WrongType);
+    EXPECT_EQ(raisedNumber([&] { rs.Fields(QStringLiteral("FECHA_HORA")) = Variant("31/02/2026"); }), hr::WrongType);
+    rs.Fields(QStringLiteral("Moneda1")) = Variant("1050,5");
+    rs.Fields(QStringLiteral("FECHA_HORA")) = Variant("15/03/2026");
+    rs.Update();
+    EXPECT_EQ(rs.Fields(QStringLiteral("Moneda1")).Value(), Variant(Currency::fromRaw(10505000)));
+    EXPECT_EQ(rs.Fields(QStringLiteral("FECHA_HORA")).Value(), Variant(QDate(2026, 3, 15)));
+}
