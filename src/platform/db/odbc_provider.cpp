@@ -378,6 +378,19 @@ int adoTypeForSqlType(int sqlType, const QString& typeName)
 
 // ------------------------------------------------------------------ provider
 
+void registerOdbcProvider()
+{
+    static const bool registered = [] {
+        registerProviderFactory([](const ConnectionString& cs) -> std::unique_ptr<Provider> {
+            if (cs.isEmbedded() || odbc::connectionText(cs).isEmpty())
+                return nullptr;
+            return std::make_unique<OdbcProvider>();
+        });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 OdbcProvider::OdbcProvider() = default;
 
 OdbcProvider::~OdbcProvider() { close(); }

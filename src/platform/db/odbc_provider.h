@@ -33,6 +33,10 @@ int adoTypeForSqlType(int sqlType, const QString& typeName = {});
 
 } // namespace odbc
 
+// Lets connections open every server that is not the embedded one through ODBC.
+// The program calls it once at start; calling it again changes nothing.
+void registerOdbcProvider();
+
 class OdbcProvider : public Provider {
 public:
     OdbcProvider();

@@ -2,6 +2,8 @@
 // with statements that SQL Server accepts as well.
 
 #include "platform/db/ado.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/odbc_provider.h"
 
 #include <QFile>
@@ -300,6 +302,43 @@ TEST_F(OdbcSqlite, OtherRecordsetsAreReadOnly)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Number, hr::NotAllowed);
     EXPECT_EQ(errors[0].Description, QStringLiteral("Operación no disponible en este proveedor."));
+}
+
+TEST_F(OdbcSqlite, ConnectionsOpenServersThroughTheRegisteredProvider)
+{
+    registerOdbcProvider();
+    registerOdbcProvider();
+    Connection cn;
+    cn.Open(QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2")
+                .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("tienda.db")));
+    ASSERT_EQ(cn.State(), ado::adStateOpen);
+
+    cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
+    cn.Execute(QStringLiteral("DELETE FROM articulos"));
+    EXPECT_EQ(cn.transactionCount(), 1);
+    cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EXPECT_EQ(cn.transactionCount(), 0);
+
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT codigo, stock FROM articulos WHERE codigo = 'A1'"), cn, ado::adOpenStatic,
+            ado::adLockOptimistic, ado::adCmdText);
+    ASSERT_FALSE(rs.Eof());
+    rs.Fields(QStringLiteral("stock")) = Variant(40);
+    rs.Update();
+    rs.AddNew();
+    rs.Fields(QStringLiteral("codigo")) = Variant("N1");
+    rs.Update();
+    EXPECT_TRUE(rs.Fields(QStringLiteral("stock")).Value().isNull());
+    rs.Close();
+    ExecOutcome o = run("SELECT codigo, stock FROM articulos ORDER BY codigo");
+    ASSERT_TRUE(o.rows);
+    ASSERT_EQ(o.rows->rows.size(), 3u);
+    EXPECT_EQ(o.rows->rows[0][1].toLong(), 40);
+    EXPECT_EQ(o.rows->rows[2][0], Variant("N1"));
+
+    EXPECT_FALSE(cn.Execute(QStringLiteral("SELECT * FROM no_existe")));
+    ASSERT_GE(cn.errors().Count(), 1);
+    EXPECT_TRUE(cn.errors().Item(0).Description.startsWith(QStringLiteral("no such table")));
 }
 
 } // namespace
