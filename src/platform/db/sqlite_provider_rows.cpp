@@ -682,8 +682,21 @@ bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& e
     sqlite3_finalize(st);
     const QString colList = cols.join(QLatin1Char(','));
 
+    // The identity's high-water mark survives the rebuild, so values are never given twice.
+    std::optional<std::int64_t> sequence;
+    if (sqlite3_prepare_v2(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            sequence = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+
     const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
+    // Keys off (a no-op inside the caller's transaction) and the legacy rename, which does not
+    // re-check the views that name the table while it is briefly missing.
     sqlite3_exec(db_, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA legacy_alter_table=ON", nullptr, nullptr, nullptr);
     QStringList script;
     if (ownTransaction)
         script << QStringLiteral("BEGIN IMMEDIATE");
@@ -692,6 +705,10 @@ bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& e
            << QStringLiteral("DROP TABLE %1").arg(quoteName(table))
            << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(tmp), quoteName(table));
     script << indexes;
+    if (sequence)
+        script << QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = %2")
+                      .arg(*sequence)
+                      .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
     bool ok = true;
     for (const QString& s : std::as_const(script)) {
         char* msg = nullptr;
@@ -704,6 +721,7 @@ bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& e
     }
     if (ownTransaction)
         sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     refreshCatalogue();
     return ok;

@@ -214,3 +214,27 @@ TEST(LoadableExtension, GivesAnotherSqliteClientTheSameCollationsAndFunctions)
     sqlite3_finalize(st);
     sqlite3_close_v2(h);
 }
+
+TEST(Constructs, DroppingAConstraintKeepsViewsIdentitiesAndIndexesOfTheTable)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral(
+        "CREATE TABLE dbo.T_PADRE (Cod varchar(4) NOT NULL CONSTRAINT PK_T_PADRE PRIMARY KEY)\nGO\n"
+        "CREATE TABLE dbo.T_HIJO (Id int IDENTITY(1,1) NOT NULL CONSTRAINT PK_T_HIJO PRIMARY KEY, "
+        "Cod varchar(4) NULL CONSTRAINT FK_T_HIJO_T_PADRE REFERENCES dbo.T_PADRE (Cod), Texto varchar(10) NULL)\nGO\n"
+        "CREATE NONCLUSTERED INDEX IX_T_HIJO_Texto ON dbo.T_HIJO (Texto)\nGO\n"
+        "CREATE VIEW dbo.VT_HIJOS AS SELECT Id, Cod FROM dbo.T_HIJO\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_PADRE VALUES ('A') INSERT INTO T_HIJO (Cod, Texto) VALUES ('A', 'x') "
+                            "INSERT INTO T_HIJO (Cod, Texto) VALUES ('A', 'y') DELETE T_HIJO WHERE Texto = 'y'"));
+    run(*cn, QStringLiteral("ALTER TABLE T_HIJO DROP CONSTRAINT FK_T_HIJO_T_PADRE"));
+    run(*cn, QStringLiteral("INSERT INTO T_HIJO (Cod, Texto) VALUES ('ZZ', 'z')"));
+    // The identity goes on after the highest value ever given, not after the highest left.
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT MAX(Id) FROM VT_HIJOS")), QStringLiteral("3"));
+    auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(provider->handle(), "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'IX_T_HIJO_Texto'", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    sqlite3_finalize(st);
+}
