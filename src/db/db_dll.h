@@ -1,0 +1,167 @@
+#pragma once
+// The database layer object: one connection and the parameters it was opened
+// with. Every statement of the system goes through an instance of it. The
+// session keeps the instances (gDB, gDBSecundaria, gDBRemota, gDBServidorTPV)
+// and hands each the same environment, through which an instance reaches the
+// main instance, the dialogs, the clock, the connection form and the orderly
+// end of the program.
+
+#include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/variant.h"
+#include "platform/corvprint2/dialogo_archivo.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform { class Clock; }
+namespace platform::ui { class DialogService; }
+
+
+// What the connection form shows and what the operator confirms there.
+struct DatosAcceso {
+    QString gDBName;
+    QString gServidor;
+    QString gUsuario;
+    QString gUserPassWord;
+    int plataforma = 0;   // entry of the platform list: 0 "SQL Server", 1 "ORACLE"
+};
+
+class DB_Dll {
+public:
+    struct Entorno {
+        std::shared_ptr<platform::ui::DialogService> dialogs;
+        std::shared_ptr<platform::Clock> clock;                 // the system clock when empty
+        // The main instance gDB; the instance itself when empty.
+        std::function<DB_Dll&()> principal;
+        // The session flag gConfidencialidad; false when empty.
+        std::function<bool()> confidencialidad;
+        // The connection form: shows the current values and returns what the
+        // operator accepted, nullopt when cancelled (or when no form is installed).
+        std::function<std::optional<DatosAcceso>(const DatosAcceso&)> pedirParametros;
+        // Ends the program at once after the operator refused to wait for a lost
+        // connection. It must not write to any database. When empty the instance
+        // only closes its connection.
+        std::function<void()> terminarPrograma;
+        // Executable name without extension, shown in the connection-error box;
+        // the running program's when empty.
+        QString nombreProceso;
+    };
+
+    explicit DB_Dll(std::shared_ptr<Entorno> entorno = {});
+    ~DB_Dll();
+    DB_Dll(const DB_Dll&) = delete;
+    DB_Dll& operator=(const DB_Dll&) = delete;
+
+    void setEntorno(std::shared_ptr<Entorno> entorno);
+    const std::shared_ptr<Entorno>& entorno() const { return entorno_; }
+
+    // ---- public state
+    std::unique_ptr<CorvPrint2::DialogoArchivo> CmdDlg;   // created by OpenLocalADODB on first use
+    bool gOpenFlag = false;
+    platform::Variant gIgnoraPassWord;
+    platform::db::Connection gCnn;
+    QString gProveedor;
+    QString gServidor;
+    QString gDBName;
+    QString gUsuario;
+    bool gEsAdmin = false;
+    QString gUserPassWord;
+    QString gConnString;
+    QString gExtended;
+    QString gLogErr;
+
+    // ---- lookups
+    platform::Variant BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
+                                  std::optional<int> Tipo = std::nullopt, QString* Condicion = nullptr);
+    platform::Variant BuscaMinimo(const QString& QueTabla, const QString& QueCampo,
+                                  std::optional<int> Tipo = std::nullopt,
+                                  const std::optional<QString>& Condicion = std::nullopt);
+
+    // ---- connections
+    void OpenServerADODB(bool PideParametrosSQL = false, int lCursor = 3, const QString& ConnString = {},
+                         bool ValidaAdmin = true, bool MuestraError = true);
+    void ReintentaConectar();
+    void OpenLocalADODB(const QString& ConnString = {}, const QString& CadenaID = QStringLiteral("User Id"),
+                        const QString& CadenaPWD = QStringLiteral("Password"));
+
+    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
+                         platform::db::Recordset* Lrcs = nullptr, int Tipodato = 8, const QString& Condicion = {},
+                         bool SoloLectura = false);
+    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),
+                       platform::db::Recordset* Lrcs = nullptr, int Tipodato = 8, const QString& Condicion = {},
+                       bool SoloLectura = true);
+    platform::Variant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                                 const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
+                                 const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
+
+    static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
+    static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
+    static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }
+
+    // ---- statements and recordsets
+    void AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs,
+                        platform::db::Connection* Conexionactiva = nullptr, int CursorType = 0, int LockType = 1,
+                        int Options = -1, bool ConvOracle = true);
+    void AbrirRecordset(QString&& SentenciaSQL, platform::db::Recordset& Lrcs,
+                        platform::db::Connection* Conexionactiva = nullptr, int CursorType = 0, int LockType = 1,
+                        int Options = -1, bool ConvOracle = true)
+    {
+        AbrirRecordset(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+    }
+    void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
+                            std::shared_ptr<platform::db::Recordset>* Lrcs = nullptr);
+    void EjecutaConsultaSQL(QString&& SentenciaSQL, long* RecordsAffected = nullptr,
+                            std::shared_ptr<platform::db::Recordset>* Lrcs = nullptr)
+    {
+        EjecutaConsultaSQL(SentenciaSQL, RecordsAffected, Lrcs);
+    }
+    void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
+                             std::shared_ptr<platform::db::Recordset>* Lrcs = nullptr);
+    void CierraRecordset(platform::db::Recordset& LrcsTemp);
+    QString SS_TSinonimos(const QString& sql) const;
+    // The "@ADMIN_" rule every action statement passes before it runs.
+    QString ReglaAdmin(const QString& sql) const;
+    void QConsulta(const QString&, double, const QString&, const QString&,
+                   const QString& CmpDisplay = QStringLiteral("Codigo"), const platform::Variant& SQLWHERE = {});
+    void QGridConsulta(const QString&, const QString&, const QString&, const platform::Variant& = {},
+                       const platform::Variant& = {});
+
+    platform::Variant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, int Tipo = 8,
+                                        const QString& Condicion = {});
+
+    // ---- schema probes
+    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                  const std::optional<QString>& ValorDefault = std::nullopt);
+    bool ExisteTablaDB(const QString& Tabla);
+    bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
+    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar = true, const QString& Tipo = {},
+                    bool PermiteNulos = false, const std::optional<QString>& ValorDefault = std::nullopt);
+
+    // ---- error reporter
+    QString ArchivoErrores() const { return gLogErr; }
+    void setArchivoErrores(const platform::Variant& valor) { gLogErr = valor.toText(); }
+    int TratamientoErrores(const platform::VbError& CodErr, std::optional<int> Botones = std::nullopt,
+                           const std::optional<QString>& Rutina = std::nullopt);
+    // The reporter the error trap of any routine hands its errors to.
+    platform::ErrorReporter reportador();
+
+    // The SQL Server / Oracle connection string of the current parameters.
+    QString armaConnString() const;
+
+private:
+    DB_Dll& principal();
+    platform::ui::DialogService* dialogs() const;
+    int msgBox(const QString& text, int style, const QString& title = {}) const;
+    bool pedirParametros();
+    QString nombreProceso() const;
+    bool existeEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                       platform::db::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura);
+    void perdidaDeConexion();
+
+    std::shared_ptr<Entorno> entorno_;
+};

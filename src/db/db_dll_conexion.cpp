@@ -1,0 +1,294 @@
+// Opening, reopening and reconnecting the instance's connection.
+
+#include "db/db_dll.h"
+
+#include "db/registro_ansi.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/dialogo_archivo.h"
+#include "platform/db/connection_string.h"
+#include "platform/ui/dialog_service.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::VbError;
+namespace vb = platform::vb;
+namespace ado = platform::db::ado;
+namespace hr = platform::db::hr;
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+
+DB_Dll::DB_Dll(std::shared_ptr<Entorno> entorno) : entorno_(std::move(entorno))
+{
+    if (!entorno_)
+        entorno_ = std::make_shared<Entorno>();
+}
+
+DB_Dll::~DB_Dll() = default;
+
+void DB_Dll::setEntorno(std::shared_ptr<Entorno> entorno)
+{
+    entorno_ = entorno ? std::move(entorno) : std::make_shared<Entorno>();
+}
+
+DB_Dll& DB_Dll::principal()
+{
+    return entorno_->principal ? entorno_->principal() : *this;
+}
+
+platform::ui::DialogService* DB_Dll::dialogs() const { return entorno_->dialogs.get(); }
+
+// A box that cannot be shown answers 0, like a failed box of the original.
+int DB_Dll::msgBox(const QString& text, int style, const QString& title) const
+{
+    auto* d = dialogs();
+    return d ? d->msgBox(text, style, title) : 0;
+}
+
+QString DB_Dll::nombreProceso() const
+{
+    if (!entorno_->nombreProceso.isEmpty())
+        return entorno_->nombreProceso;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString DB_Dll::armaConnString() const
+{
+    if (gServidor.contains(u'#'))
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
+               + gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
+    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
+           + QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=")
+           + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";") + gExtended;
+}
+
+// The connection form: false when the operator cancelled it.
+bool DB_Dll::pedirParametros()
+{
+    DatosAcceso actuales{gDBName, gServidor, gUsuario, gUserPassWord, 0};
+    const std::optional<DatosAcceso> r =
+        entorno_->pedirParametros ? entorno_->pedirParametros(actuales) : std::nullopt;
+    if (!r) {
+        gOpenFlag = false;
+        return false;
+    }
+    gOpenFlag = true;
+    gDBName = r->gDBName;
+    gServidor = r->gServidor;
+    gUsuario = r->gUsuario;
+    gUserPassWord = r->gUserPassWord;
+    if (r->plataforma > 0) {
+        gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+        if (!gServidor.contains(u'#'))
+            gServidor += u'#';
+    } else {
+        gProveedor = principal().pSQLOLEDB();
+    }
+    return true;
+}
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError)
+{
+    bool cerroUnaVez = false;
+    const QString CR = QStringLiteral("\r");
+    const QString CRLF = QStringLiteral("\r\n");
+
+    // Error trap: an already open connection is closed once and the step repeated; otherwise the
+    // provider's error is offered for a retry with new parameters (MuestraError) or ends the call.
+    const auto reportar = [&](const VbError& e, const QString&) -> int {
+        if (e.Number() == hr::ObjectOpen && !cerroUnaVez) {
+            cerroUnaVez = true;
+            try {
+                gCnn.Close();
+            } catch (const VbError&) {
+            }
+            return mr::Retry;
+        }
+        if (!MuestraError) {
+            gOpenFlag = false;
+            return 0;
+        }
+        const auto& errores = gCnn.errors();
+        if (errores.Count() > 0) {
+            const platform::db::DbError& p = errores.Item(0);
+            DB_Dll& g = principal();
+            const QString texto =
+                QStringLiteral(" Estado de Sql: ") + p.SQLState + CR + QStringLiteral("Numero de Error: ")
+                + QString::number(p.Number) + CR + QStringLiteral("Descripcion: ") + p.Description + CR
+                + QStringLiteral("Codigo Nativo: ") + QString::number(p.NativeError) + CR + CRLF
+                + QStringLiteral("Nombre de Proceso: ") + nombreProceso() + CR + CRLF + CRLF
+                + QStringLiteral("1. Verifique el Usuario, contraseña y base de datos") + CRLF
+                + QStringLiteral("2. Verifique el nombre del servidor, quizas necesite agregarle el nombre de la "
+                                 "instancia, por ejemplo : ")
+                + g.gServidor + QStringLiteral("\\ROZUVEZ") + CRLF
+                + QStringLiteral("3. Verifique si el inicio de sesion para el usuario ") + g.gUsuario
+                + QStringLiteral(" existe") + CRLF + CRLF + CRLF + QStringLiteral(" - Desea Intentarlo Nuevamente??? ");
+            const int r = msgBox(db::ocultaClaves(texto), mb::YesNo + mb::Critical,
+                                 QStringLiteral(" Error de Conexion a Base de Datos"));
+            if (r == mr::Yes) {
+                gCnn.errors().Clear();
+                if (!pedirParametros())
+                    return 0;
+                gConnString = armaConnString();
+                return mr::Retry;
+            }
+            gOpenFlag = false;
+            return 0;
+        }
+        msgBox(db::ocultaClaves(e.Description()), mb::OkOnly);
+        gOpenFlag = gCnn.State() == ado::adStateOpen;
+        return 0;
+    };
+
+    ErrorTrap(QStringLiteral("OpenServerADODB"), TrapStyle::Report, reportar)
+        .run({
+            [&] {
+                gOpenFlag = true;
+                if (vb::sameText(gProveedor, QString()))
+                    gProveedor = QStringLiteral("SQLOLEDB");
+                if (vb::Trim(ConnString).isEmpty())
+                    gConnString = armaConnString();
+                else
+                    gConnString = ConnString;
+            },
+            [&] {
+                if (!PideParametrosSQL)
+                    return Flow::Next;
+                if (!pedirParametros())
+                    return Flow::Exit;
+                gConnString = armaConnString();
+                return Flow::Next;
+            },
+            [&] { gCnn.setCursorLocation(lCursor); },
+            [&] { gCnn.Open(gConnString, QString(), QString()); },
+            [&] {
+                if (!ValidaAdmin) {
+                    gEsAdmin = true;
+                    return Flow::Exit;
+                }
+                if (vb::Trim(gDBName).isEmpty())
+                    return Flow::Exit;
+                gCnn.setDefaultDatabase(gDBName);
+                return Flow::Next;
+            },
+            [&] {
+                if (!principal().ExisteTablaDB(QStringLiteral("TA_USUARIOS")))
+                    return;
+                if (!MuestraError) {
+                    gEsAdmin = true;
+                    return;
+                }
+                const platform::Variant admin = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario,
+                                                           QStringLiteral("Administrador"), QStringLiteral("nombre"));
+                gEsAdmin = vb::Val(admin.toText()) == 1;
+            },
+        });
+}
+
+void DB_Dll::ReintentaConectar()
+{
+    // Error trap: closing a closed connection is passed over; an unreachable server ends the call
+    // silently; anything else is reported under the name of the routine that lost the connection.
+    const auto reportar = [&](const VbError& e, const QString&) -> int {
+        if (e.Number() == hr::ObjectClosed)
+            return mr::Ignore;
+        gOpenFlag = false;
+        if (e.Number() == hr::Fail)
+            return 0;
+        return TratamientoErrores(e, std::nullopt, QStringLiteral("AbrirRecordset"));
+    };
+    ErrorTrap(QStringLiteral("ReintentaConectar"), TrapStyle::Report, reportar)
+        .run({
+            [&] { gOpenFlag = false; },
+            [&] { gCnn.setCommandTimeout(5); },
+            [&] { gCnn.Close(); },
+            [&] {
+                DB_Dll& g = principal();
+                gCnn.Open(gCnn.ConnectionString(), g.gUsuario, g.gUserPassWord);
+            },
+            // An ignored failure of the open leaves no usable connection behind.
+            [&] { gOpenFlag = gCnn.State() == ado::adStateOpen; },
+        });
+}
+
+void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD)
+{
+    QString cadena;
+
+    // Returns false when the operator cancelled the file dialog.
+    const auto eligeArchivo = [&] {
+        if (!CmdDlg)
+            CmdDlg = std::make_unique<CorvPrint2::DialogoArchivo>(entorno_->dialogs);
+        CmdDlg->Titulo = QStringLiteral("Buscar Base de Datos");
+        CmdDlg->Filtro = QStringLiteral("Base de Datos de Microsoft Access |*.MDB");
+        CmdDlg->MostrarAbrir();
+        if (CmdDlg->Cancelado)
+            return false;
+        gDBName = CmdDlg->NombreArchivo;
+        return true;
+    };
+
+    const auto reportar = [&](const VbError& e, const QString&) -> int {
+        const auto& errores = gCnn.errors();
+        const QString estado = errores.Count() > 0 ? errores.Item(0).SQLState : QString();
+        if (estado == QLatin1String("3024") || estado == QLatin1String("3051") || estado == QLatin1String("3044")) {
+            if (!eligeArchivo())
+                return 0;
+            cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =") + gDBName
+                     + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";") + CadenaPWD
+                     + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+            return mr::Retry;
+        }
+        if (estado == QLatin1String("3031")) {
+            if (gIgnoraPassWord.toBool()) {
+                cadena += QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+            } else {
+                std::optional<QString> clave;
+                if (auto* d = dialogs())
+                    clave = d->inputBox(QStringLiteral("ingrese el password:"), QStringLiteral("Password Access"),
+                                        QString(), true);
+                cadena += QStringLiteral(" Jet OLEDB:Database Password=") + clave.value_or(QString())
+                          + QStringLiteral(";");
+            }
+            return mr::Retry;
+        }
+        msgBox(QString::number(e.Number()) + QStringLiteral("  ") + db::ocultaClaves(e.Description()), mb::Critical);
+        return 0;
+    };
+
+    ErrorTrap(QStringLiteral("OpenLocalADODB"), TrapStyle::Report, reportar)
+        .run({
+            [&] {
+                if (!vb::Trim(gDBName).isEmpty())
+                    return Flow::Next;
+                return eligeArchivo() ? Flow::Next : Flow::Exit;
+            },
+            [&] {
+                if (ConnString.isEmpty())
+                    cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =") + gDBName
+                             + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";")
+                             + CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+                else
+                    cadena = ConnString;
+            },
+            [&] {
+                // No provider of Access files exists on this platform: the open fails with its own error
+                // instead of the layer's network error, so the operator reads what is missing.
+                const auto cs = platform::db::ConnectionString::parse(cadena);
+                if (!cs.isEmbedded() && cs.provider().contains(QLatin1String("Jet"), Qt::CaseInsensitive)) {
+                    const QString texto =
+                        QStringLiteral("No hay proveedor de bases de datos de Microsoft Access (%1) en este equipo; "
+                                       "no se puede abrir %2.")
+                            .arg(cs.provider(), gDBName);
+                    gCnn.errors().replace({platform::db::layerError(hr::Fail, texto)});
+                    throw VbError(hr::Fail, texto, QStringLiteral("DB_Dll"));
+                }
+                gCnn.Open(cadena, QString(), QString());
+                gConnString = cadena;
+            },
+        });
+}

@@ -1,0 +1,218 @@
+// Statements, recordsets and the table-name rules of the shop database.
+
+#include "db/db_dll.h"
+
+#include "db/registro_ansi.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/ui/dialog_service.h"
+
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::VbError;
+namespace ado = platform::db::ado;
+namespace hr = platform::db::hr;
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+
+namespace {
+
+bool contiene(const QString& texto, const QLatin1String& buscado)
+{
+    return texto.contains(buscado, Qt::CaseInsensitive);
+}
+
+QString quitaPrefijoAdmin(QString texto)
+{
+    return texto.replace(QLatin1String("@Admin_"), QString(), Qt::CaseInsensitive);
+}
+
+// The places where a table name is recognised: after a blank, "(" or "," and
+// before a blank or a point, in the five combinations the shop's texts use.
+void sinonimo(QString& texto, const QString& tabla, const QString& sinonimo)
+{
+    static const struct { const char* antes; const char* despues; } formas[] = {
+        {" ", " "}, {"(", " "}, {" ", "."}, {"(", "."}, {",", "."},
+    };
+    for (const auto& f : formas) {
+        const QString a = QLatin1String(f.antes), d = QLatin1String(f.despues);
+        texto.replace(a + tabla + d, a + sinonimo + d, Qt::CaseInsensitive);
+    }
+}
+
+} // namespace
+
+QString DB_Dll::ReglaAdmin(const QString& sql) const
+{
+    if (!(contiene(sql, QLatin1String("DROP")) && contiene(sql, QLatin1String("CREATE"))))
+        return quitaPrefijoAdmin(sql);
+    if (!contiene(sql, QLatin1String("DELETE")))
+        return contiene(sql, QLatin1String("@ADMIN_")) ? quitaPrefijoAdmin(sql) : SS_TSinonimos(sql);
+    return contiene(sql, QLatin1String("@ADMIN_")) ? quitaPrefijoAdmin(sql) : sql;
+}
+
+QString DB_Dll::SS_TSinonimos(const QString& sql) const
+{
+    if (gEsAdmin)
+        return quitaPrefijoAdmin(sql);
+    const bool confidencialidad = entorno_->confidencialidad && entorno_->confidencialidad();
+    if (contiene(sql, QLatin1String("MV_ASIENTOS")) && !confidencialidad)
+        return quitaPrefijoAdmin(sql);
+
+    QString t = sql;
+    sinonimo(t, QStringLiteral("MA_CUENTAS"), QStringLiteral("SS_MA_CUENTAS"));
+    t.replace(QLatin1String("{MA_CUENTAS."), QStringLiteral("{SS_MA_CUENTAS."), Qt::CaseInsensitive);
+    t.replace(QLatin1String("@Admin_MA_CUENTAS"), QStringLiteral("MA_CUENTAS"), Qt::CaseInsensitive);
+    // This program is none of the suite's stock or family programs that read the
+    // deposit and family tables unrestricted, so every row applies.
+    sinonimo(t, QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("SS_V_TA_DEPOSITO"));
+    sinonimo(t, QStringLiteral("MV_ASIENTOS"), QStringLiteral("SS_MV_ASIENTOS"));
+    sinonimo(t, QStringLiteral("V_TA_FAMILIAS"), QStringLiteral("SS_V_TA_FAMILIAS"));
+    sinonimo(t, QStringLiteral("V_TA_CAJAS"), QStringLiteral("SS_V_TA_CAJAS"));
+    sinonimo(t, QStringLiteral("AC_CUENTASDIARIO"), QStringLiteral("SS_AC_CUENTASDIARIO"));
+    sinonimo(t, QStringLiteral("AC_CUENTASDIARIO_CCOSTO"), QStringLiteral("SS_AC_CUENTAS_DIARIO_CCOSTO"));
+    return quitaPrefijoAdmin(t);
+}
+
+void DB_Dll::perdidaDeConexion()
+{
+    // Nothing more may reach the database once the operator chose to close.
+    try {
+        if (gCnn.State() != ado::adStateClosed)
+            gCnn.Close();
+    } catch (const VbError&) {
+    }
+    gOpenFlag = false;
+    if (entorno_->terminarPrograma)
+        entorno_->terminarPrograma();
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs,
+                            platform::db::Connection* Conexionactiva, int CursorType, int LockType, int Options,
+                            bool ConvOracle)
+{
+    // The Oracle dictionary translation belongs to the Oracle connection, which this
+    // platform cannot open; the flag is kept for the callers that pass it.
+    Q_UNUSED(ConvOracle);
+    int reintentos = 1;
+
+    // Error trap: a lost connection is reconnected and the statement repeated once; while the
+    // server stays away the operator chooses between waiting and closing the program. Any other
+    // error goes to the reporter.
+    const auto reportar = [&](const VbError& e, const QString& rutina) -> int {
+        const bool perdida = (e.Number() == hr::Fail || e.Number() == hr::ConnectionClosed) && gCnn.errors().Count() > 0;
+        if (perdida) {
+            ReintentaConectar();
+            while (!gOpenFlag) {
+                ReintentaConectar();
+                if (gOpenFlag)
+                    break;
+                DB_Dll& g = principal();
+                const QString CRLF = QStringLiteral("\r\n");
+                const QString texto = CRLF + CRLF + CRLF + QStringLiteral("Se perdio la conexion con la base de datos ")
+                                      + g.gDBName + CRLF + QStringLiteral(" Servidor ") + g.gServidor + CRLF + CRLF
+                                      + QStringLiteral("Elija SI para reintentar conectarse") + CRLF
+                                      + QStringLiteral("Elija NO para cerrar la aplicacion") + CRLF + CRLF + CRLF;
+                if (msgBox(texto, mb::YesNo + mb::Critical, QStringLiteral("AVISO AL OPERADOR")) != mr::Yes) {
+                    perdidaDeConexion();
+                    return 0;
+                }
+            }
+            if (++reintentos < 3)
+                return mr::Retry;
+        }
+        return TratamientoErrores(e, std::nullopt, rutina);
+    };
+
+    ErrorTrap(QStringLiteral("AbrirRecordset"), TrapStyle::Report, reportar)
+        .run({
+            [&] { CierraRecordset(Lrcs); },
+            [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+            [&] { Lrcs.Open(SentenciaSQL, Conexionactiva ? *Conexionactiva : gCnn, CursorType, LockType, Options); },
+        });
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected,
+                                std::shared_ptr<platform::db::Recordset>* Lrcs)
+{
+    // Error trap: none reaches the caller, who reads the outcome in this connection's error
+    // collection. Every error stays there, the truncation (8152) included: the callers test the
+    // collection to learn whether the statement ran, and a truncated row was not written.
+    ErrorTrap(QStringLiteral("EjecutaConsultaSQL"), TrapStyle::SkipStep)
+        .run({
+            [&] { SentenciaSQL = ReglaAdmin(SentenciaSQL); },
+            [&] {
+                long afectados = 0;
+                auto rs = gCnn.Execute(SentenciaSQL, afectados);
+                if (RecordsAffected)
+                    *RecordsAffected = afectados;
+                if (Lrcs && *Lrcs)
+                    *Lrcs = std::move(rs);
+            },
+        });
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected,
+                                 std::shared_ptr<platform::db::Recordset>* Lrcs)
+{
+    // Error trap: as EjecutaConsultaSQL, and an error of another kind than a lost connection,
+    // an integrity violation, a missing table or a faulty text is also shown to the operator.
+    SentenciaSQL = ReglaAdmin(SentenciaSQL);
+    long afectados = 0;
+    platform::db::ExecResult r;
+    try {
+        r = gCnn.Execute(SentenciaSQL);
+        afectados = r.recordsAffected;
+    } catch (const std::exception&) {
+        r.ok = false;
+    }
+    if (RecordsAffected)
+        *RecordsAffected = afectados;
+    if (Lrcs && *Lrcs)
+        *Lrcs = r.recordset;
+    if (r.ok || gCnn.errors().Count() == 0)
+        return;
+    const platform::db::DbError& e = gCnn.errors().Item(0);
+    const bool pasaPorAlto = e.Number == hr::Fail || e.Number == hr::Integrity || e.Number == hr::NoTable
+                             || e.Number == hr::CommandText || contiene(SentenciaSQL, QLatin1String("TRANS"));
+    if (!pasaPorAlto)
+        msgBox(db::ocultaClaves(e.Description), mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador!!!"));
+}
+
+void DB_Dll::CierraRecordset(platform::db::Recordset& LrcsTemp)
+{
+    // Error trap: a pending edit is cancelled before closing, every error of that ignored;
+    // any other error goes to the reporter.
+    const auto reportar = [&](const VbError& e, const QString& rutina) -> int {
+        if (e.Number() == hr::NotAllowed) {
+            try {
+                LrcsTemp.CancelUpdate();
+            } catch (const std::exception&) {
+            }
+            try {
+                if (LrcsTemp.State() != ado::adStateClosed)
+                    LrcsTemp.Close();
+            } catch (const std::exception&) {
+            }
+            return mr::Ignore;
+        }
+        return TratamientoErrores(e, std::nullopt, rutina);
+    };
+    ErrorTrap(QStringLiteral("CierraRecordset"), TrapStyle::Report, reportar)
+        .run({
+            [&] {
+                if (LrcsTemp.State() != ado::adStateClosed)
+                    LrcsTemp.Close();
+            },
+        });
+}
+
+void DB_Dll::QConsulta(const QString&, double, const QString&, const QString&, const QString&,
+                       const platform::Variant&)
+{
+}
+
+void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const platform::Variant&,
+                           const platform::Variant&)
+{
+}

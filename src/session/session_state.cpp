@@ -1,0 +1,73 @@
+#include "session/session_state.h"
+
+#include "platform/basic/error.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::unique_ptr<Session>& instalada_()
+{
+    static std::unique_ptr<Session> s;
+    return s;
+}
+
+} // namespace
+
+Session::Session(platform::Services services_) : services(std::move(services_))
+{
+    entorno_ = std::make_shared<DB_Dll::Entorno>();
+    entorno_->dialogs = services.dialogs;
+    entorno_->clock = services.clock;
+    entorno_->principal = [this]() -> DB_Dll& { return gDB(); };
+    entorno_->confidencialidad = [this] { return gConfidencialidad; };
+    entorno_->pedirParametros = [this](const DatosAcceso& actuales) -> std::optional<DatosAcceso> {
+        return formularioAcceso ? formularioAcceso(actuales) : std::nullopt;
+    };
+    entorno_->terminarPrograma = [this] { terminarPrograma(); };
+    salir = [](int codigo) { std::exit(codigo); };
+}
+
+Session::~Session() = default;
+
+Session& Session::actual()
+{
+    if (!instalada_())
+        throw platform::VbError(platform::vberr::ObjectNotSet, QStringLiteral("La sesión no está iniciada."),
+                                QStringLiteral("Session"));
+    return *instalada_();
+}
+
+void Session::instalar(std::unique_ptr<Session> session) { instalada_() = std::move(session); }
+
+bool Session::instalada() { return instalada_() != nullptr; }
+
+DB_Dll& Session::instancia(std::unique_ptr<DB_Dll>& slot)
+{
+    if (!slot)
+        slot = std::make_unique<DB_Dll>(entorno_);
+    return *slot;
+}
+
+DB_Dll& Session::gDB() { return instancia(gDB_); }
+DB_Dll& Session::gDBSecundaria() { return instancia(gDBSecundaria_); }
+DB_Dll& Session::gDBRemota() { return instancia(gDBRemota_); }
+DB_Dll& Session::gDBServidorTPV() { return instancia(gDBServidorTPV_); }
+
+void Session::liberaGDB() { gDB_.reset(); }
+
+void Session::terminarPrograma()
+{
+    for (auto* slot : {&gDB_, &gDBSecundaria_, &gDBRemota_, &gDBServidorTPV_}) {
+        if (!*slot)
+            continue;
+        (*slot)->gOpenFlag = false;
+        try {
+            if ((*slot)->gCnn.State() != platform::db::ado::adStateClosed)
+                (*slot)->gCnn.Close();
+        } catch (const std::exception&) {
+        }
+    }
+    if (salir)
+        salir(1);
+}

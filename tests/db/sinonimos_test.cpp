@@ -1,0 +1,81 @@
+#include "dbdll_fixture.h"
+
+namespace {
+
+struct CasoSinonimo {
+    const char* nombre;
+    bool esAdmin;
+    bool confidencialidad;
+    const char* entrada;
+    const char* salida;
+};
+
+TEST(SinonimosRestringidos, ReescribenLasTablasSoloEnSusFormas)
+{
+    const CasoSinonimo casos[] = {
+        {"entre blancos", false, true, "SELECT * FROM MA_CUENTAS WHERE 1=1", "SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        {"minusculas dan mayusculas", false, true, "select * from ma_cuentas where x", "select * from SS_MA_CUENTAS where x"},
+        {"al final del texto no", false, true, "SELECT * FROM MA_CUENTAS", "SELECT * FROM MA_CUENTAS"},
+        {"seguida de coma no", false, true, "SELECT * FROM MA_CUENTAS, V_TA_CAJAS X", "SELECT * FROM MA_CUENTAS, SS_V_TA_CAJAS X"},
+        {"parentesis y punto", false, true, "SELECT (MA_CUENTAS.CODIGO) FROM (MA_CUENTAS ) ,MA_CUENTAS.X",
+         "SELECT (SS_MA_CUENTAS.CODIGO) FROM (SS_MA_CUENTAS ) ,SS_MA_CUENTAS.X"},
+        {"formula de informe", false, true, "{MA_CUENTAS.CODIGO} = 'x'", "{SS_MA_CUENTAS.CODIGO} = 'x'"},
+        {"llave solo para MA_CUENTAS", false, true, "{V_TA_CAJAS.IdCajas} ", "{V_TA_CAJAS.IdCajas} "},
+        {"prefijo protege la tabla", false, true, "SELECT * FROM @Admin_V_TA_Cajas WHERE 1=1",
+         "SELECT * FROM V_TA_Cajas WHERE 1=1"},
+        {"prefijo de MA_CUENTAS", false, true, "SELECT * FROM @ADMIN_MA_CUENTAS WHERE 1=1",
+         "SELECT * FROM MA_CUENTAS WHERE 1=1"},
+        {"las siete tablas", false, true,
+         "x V_TA_DEPOSITO x MV_ASIENTOS x V_TA_FAMILIAS x V_TA_CAJAS x AC_CUENTASDIARIO x AC_CUENTASDIARIO_CCOSTO x",
+         "x SS_V_TA_DEPOSITO x SS_MV_ASIENTOS x SS_V_TA_FAMILIAS x SS_V_TA_CAJAS x SS_AC_CUENTASDIARIO x "
+         "SS_AC_CUENTAS_DIARIO_CCOSTO x"},
+        {"CCOSTO no es AC_CUENTASDIARIO", false, true, "FROM AC_CUENTASDIARIO_CCOSTO.X", "FROM SS_AC_CUENTAS_DIARIO_CCOSTO.X"},
+        {"MV_ASIENTOS sin confidencialidad deja todo", false, false,
+         "SELECT * FROM MV_ASIENTOS A JOIN MA_CUENTAS C ON 1=1 JOIN @admin_v_ta_deposito D ON 1=1",
+         "SELECT * FROM MV_ASIENTOS A JOIN MA_CUENTAS C ON 1=1 JOIN v_ta_deposito D ON 1=1"},
+        {"sin MV_ASIENTOS la confidencialidad no importa", false, false, "SELECT * FROM MA_CUENTAS WHERE 1=1",
+         "SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        {"administrador solo pierde el prefijo", true, true,
+         "SELECT * FROM MA_CUENTAS JOIN @Admin_MV_ASIENTOS ON 1=1 JOIN @admin_v_ta_deposito ON 1=1",
+         "SELECT * FROM MA_CUENTAS JOIN MV_ASIENTOS ON 1=1 JOIN v_ta_deposito ON 1=1"},
+    };
+    for (const auto& c : casos) {
+        bool confidencialidad = c.confidencialidad;
+        auto entorno = std::make_shared<DB_Dll::Entorno>();
+        entorno->confidencialidad = [&] { return confidencialidad; };
+        DB_Dll d(entorno);
+        d.gEsAdmin = c.esAdmin;
+        const QString entrada = QString::fromUtf8(c.entrada);
+        EXPECT_EQ(d.SS_TSinonimos(entrada), QString::fromUtf8(c.salida)) << c.nombre;
+        EXPECT_EQ(entrada, QString::fromUtf8(c.entrada)) << c.nombre;
+    }
+}
+
+struct CasoAdmin {
+    const char* nombre;
+    const char* entrada;
+    const char* salida;
+};
+
+TEST(ReglaDelPrefijoAdmin, SoloLosGuionesQueBorranYCreanPasanPorLosSinonimos)
+{
+    const CasoAdmin casos[] = {
+        {"update con prefijo", "UPDATE @Admin_V_TA_Cajas SET Descripcion = 'x' WHERE IdCajas = '   1'",
+         "UPDATE V_TA_Cajas SET Descripcion = 'x' WHERE IdCajas = '   1'"},
+        {"accion sin sinonimos", "DELETE FROM MA_CUENTAS WHERE CODIGO = '1'", "DELETE FROM MA_CUENTAS WHERE CODIGO = '1'"},
+        {"guion de vista", "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS WHERE 1=1",
+         "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
+        {"guion con prefijo", "drop view VX\ncreate view VX AS SELECT * FROM @admin_MA_CUENTAS WHERE 1=1",
+         "drop view VX\ncreate view VX AS SELECT * FROM MA_CUENTAS WHERE 1=1"},
+        {"guion con DELETE queda igual", "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS WHERE 1=1\nDELETE X",
+         "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS WHERE 1=1\nDELETE X"},
+        {"guion con DELETE y prefijo", "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM @ADMIN_MA_CUENTAS WHERE 1=1\nDELETE X",
+         "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS WHERE 1=1\nDELETE X"},
+    };
+    DB_Dll d;
+    d.gEsAdmin = false;
+    for (const auto& c : casos)
+        EXPECT_EQ(d.ReglaAdmin(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.salida)) << c.nombre;
+}
+
+} // namespace
