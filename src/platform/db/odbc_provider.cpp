@@ -382,7 +382,10 @@ void registerOdbcProvider()
 {
     static const bool registered = [] {
         registerProviderFactory([](const ConnectionString& cs) -> std::unique_ptr<Provider> {
-            if (cs.isEmbedded() || odbc::connectionText(cs).isEmpty())
+            const QString provider = cs.provider().trimmed();
+            const bool ours = provider.isEmpty() || provider.startsWith(QStringLiteral("SQLOLEDB"), Qt::CaseInsensitive)
+                || provider.startsWith(QStringLiteral("MSDASQL"), Qt::CaseInsensitive);
+            if (!ours || cs.isEmbedded() || odbc::connectionText(cs).isEmpty())
                 return nullptr;
             return std::make_unique<OdbcProvider>();
         });
@@ -530,7 +533,9 @@ void OdbcProvider::close()
     sqlServer_ = false;
     dbmsName_.clear();
     tranCount_ = 0;
+    lost_ = false;
     rowKeys_.clear();
+    rowIdOfKey_.clear();
     keys_.clear();
 }
 
@@ -606,8 +611,10 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
                     out.errors.resize(before);
                 if (stuck || ++errorsInARow > 100)
                     break;
-                if (out.errors[before].SQLState.startsWith(QStringLiteral("08")))
-                    break;   // connection lost: nothing more will come
+                if (out.errors[before].SQLState.startsWith(QStringLiteral("08"))) {
+                    lost_ = true;
+                    break;   // nothing more will come
+                }
             }
         }
         if (ok(rc)) {
@@ -867,12 +874,39 @@ void OdbcProvider::makeUpdatable(const QString& text, ResultSet& rs)
         RowKey rk{key, {}};
         for (int i : at)
             rk.values.push_back(row[static_cast<size_t>(i)]);
-        rowKeys_.push_back(std::move(rk));
-        rs.rowids.push_back(static_cast<std::int64_t>(rowKeys_.size()));
+        rs.rowids.push_back(rowIdFor(std::move(rk)));
     }
     for (auto& c : rs.columns)
         c.baseTable = table;
     rs.updateTable = table;
+}
+
+namespace {
+
+QString keyText(const QString& table, const std::vector<Variant>& values)
+{
+    QString t = table.toLower();
+    for (const auto& v : values) {
+        t += QChar(0x1f);
+        if (!v.isNullOrEmpty())
+            t += v.isNumber() ? QString::number(v.toDouble(), 'g', 17) : v.toString();
+        else
+            t += QChar(0);
+    }
+    return t;
+}
+
+} // namespace
+
+std::int64_t OdbcProvider::rowIdFor(RowKey key)
+{
+    const QString text = keyText(key.key->table, key.values);
+    if (auto it = rowIdOfKey_.constFind(text); it != rowIdOfKey_.constEnd())
+        return it.value();
+    rowKeys_.push_back(std::move(key));
+    const auto id = static_cast<std::int64_t>(rowKeys_.size());
+    rowIdOfKey_.insert(text, id);
+    return id;
 }
 
 const OdbcProvider::RowKey* OdbcProvider::rowKey(const QString& table, std::int64_t rowid,
@@ -986,8 +1020,7 @@ bool OdbcProvider::insertRow(const QString& table, const std::vector<QString>& c
         }
         rk.values[0] = Variant(identity.rows[0][0].toInt64());
     }
-    rowKeys_.push_back(std::move(rk));
-    rowid = static_cast<std::int64_t>(rowKeys_.size());
+    rowid = rowIdFor(std::move(rk));
     return true;
 }
 
@@ -1010,10 +1043,16 @@ bool OdbcProvider::updateRow(const QString& table, std::int64_t rowid, const std
         return false;
     // A changed key column moves the row: later writes find it by the new value.
     auto& kept = rowKeys_[static_cast<size_t>(rowid - 1)];
+    std::vector<Variant> moved = kept.values;
     for (size_t k = 0; k < kept.key->columns.size(); ++k)
         for (size_t c = 0; c < columns.size(); ++c)
             if (columns[c].compare(kept.key->columns[k], Qt::CaseInsensitive) == 0)
-                kept.values[k] = values[c];
+                moved[k] = values[c];
+    if (!(moved == kept.values)) {
+        rowIdOfKey_.remove(keyText(kept.key->table, kept.values));
+        kept.values = std::move(moved);
+        rowIdOfKey_.insert(keyText(kept.key->table, kept.values), rowid);
+    }
     return true;
 }
 

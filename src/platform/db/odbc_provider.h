@@ -8,6 +8,8 @@
 
 #include "platform/db/provider.h"
 
+#include <QHash>
+
 #include <cstdint>
 #include <memory>
 
@@ -33,8 +35,9 @@ int adoTypeForSqlType(int sqlType, const QString& typeName = {});
 
 } // namespace odbc
 
-// Lets connections open every server that is not the embedded one through ODBC.
-// The program calls it once at start; calling it again changes nothing.
+// Lets connections open SQL Server (Provider SQLOLEDB, or none) and ODBC data sources
+// (Provider MSDASQL, DSN= or DRIVER=) through this provider; other providers (Oracle,
+// Jet) stay without one. The program calls it once at start; again changes nothing.
 void registerOdbcProvider();
 
 class OdbcProvider : public Provider {
@@ -46,7 +49,8 @@ public:
 
     bool open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors) override;
     void close() override;
-    bool isOpen() const override { return dbc_ != nullptr; }
+    // False once the server reported the connection lost, so that statements fail as on a closed connection.
+    bool isOpen() const override { return dbc_ != nullptr && !lost_; }
     void applySettings(const ConnectionSettings& settings) override;
     bool useDatabase(const QString& name, std::vector<DbError>& errors) override;
 
@@ -93,6 +97,7 @@ private:
     bool runWithParameters(const QString& sql, const std::vector<Variant>& params, std::vector<DbError>& errors,
                            ResultSet* rows = nullptr);
     QString whereKey(const TableKey& key) const;
+    std::int64_t rowIdFor(RowKey key);
 
     void* env_ = nullptr;   // SQLHENV
     void* dbc_ = nullptr;   // SQLHDBC
@@ -100,7 +105,11 @@ private:
     bool sqlServer_ = false;
     QString dbmsName_;
     int tranCount_ = 0;
-    std::vector<RowKey> rowKeys_;   // row id n is rowKeys_[n - 1]
+    bool lost_ = false;
+    // Row id n stands for rowKeys_[n - 1]; a row read again gets the same id, so the
+    // list grows with the rows written or read for writing, not with the reads.
+    std::vector<RowKey> rowKeys_;
+    QHash<QString, std::int64_t> rowIdOfKey_;
     std::vector<std::shared_ptr<const TableKey>> keys_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <climits>
 #include <sqlite3.h>
 
@@ -337,6 +338,7 @@ bool SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& 
     db_ = openFile(file_, false, busyMilliseconds(settings.commandTimeout), &state_, errors);
     if (!db_)
         return false;
+    sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     refreshCatalogue();
     return true;
 }
@@ -374,6 +376,7 @@ bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& erro
     if (db_)
         sqlite3_close_v2(db_);
     db_ = db;
+    sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     state_ = keep;
     state_.tranCount = 0;
     dbName_ = name.trimmed();
@@ -641,9 +644,30 @@ DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* 
 
 // ---------------------------------------------------------------- run
 
+namespace {
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+int SqliteProvider::progress(void* self)
+{
+    const auto* p = static_cast<SqliteProvider*>(self);
+    return p->deadlineMs_ > 0 && nowMs() > p->deadlineMs_ ? 1 : 0;
+}
+
 ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
 {
     RunContext ctx;
+    deadlineMs_ = settings_.commandTimeout > 0 ? nowMs() + settings_.commandTimeout * 1000LL : 0;
+    struct ClearDeadline {
+        std::int64_t& d;
+        ~ClearDeadline() { d = 0; }
+    } clearDeadline{deadlineMs_};
     ctx.updatable = updatable;
     if (!db_) {
         ctx.out.failed = true;

@@ -91,6 +91,9 @@ private:
     // Statements of a text seen for the first time: prepared for this run only, since
     // most such texts (save batches) never come back.
     bool cacheStatements_ = false;
+    // Command time-out of the running call: statements that run past it are interrupted.
+    std::int64_t deadlineMs_ = 0;
+    static int progress(void* self);
     std::vector<sqlite3_stmt*> transient_;
 };
 

@@ -238,3 +238,20 @@ TEST(Constructs, DroppingAConstraintKeepsViewsIdentitiesAndIndexesOfTheTable)
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);
 }
+
+TEST(Constructs, AStatementThatRunsPastTheCommandTimeoutIsStopped)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_NUMEROS (N int NOT NULL)\nGO\n"));
+    auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get());
+    ASSERT_EQ(sqlite3_exec(provider->handle(),
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 3000) "
+                           "INSERT INTO T_NUMEROS SELECT i FROM n", nullptr, nullptr, nullptr), SQLITE_OK);
+    cn->setCommandTimeout(1);
+    EXPECT_FALSE(cn->Execute(QStringLiteral("SELECT COUNT(*) FROM T_NUMEROS a, T_NUMEROS b, T_NUMEROS c")).ok);
+    ASSERT_EQ(cn->errors().Count(), 1);
+    EXPECT_EQ(cn->errors().Item(0).SQLState, QStringLiteral("HYT00"));
+    // The next call has its own time.
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_NUMEROS")), QStringLiteral("3000"));
+}
