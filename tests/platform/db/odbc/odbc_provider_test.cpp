@@ -1,6 +1,7 @@
 // The ODBC provider, run for real through the SQLite ODBC driver against a file,
 // with statements that SQL Server accepts as well.
 
+#include "platform/basic/error.h"
 #include "platform/db/ado.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -259,6 +260,13 @@ TEST_F(OdbcSqlite, RecordsetOfOneKeyedTableWritesThroughItsKey)
     ASSERT_TRUE(provider_.rereadRow(rs.updateTable, rowid, rs.columns, row, errors));
     EXPECT_EQ(row[1], Variant(QStringLiteral("Azúcar")));
     EXPECT_TRUE(row[2].isNull());
+    // Reading the rows again for writing names them by the same ids.
+    ExecOutcome again = provider_.execute(QStringLiteral("SELECT * FROM articulos ORDER BY codigo DESC"), true);
+    ASSERT_TRUE(again.rows);
+    ASSERT_EQ(again.rows->rowids.size(), 3u);
+    EXPECT_EQ(again.rows->rowids[0], rowid);          // C3
+    EXPECT_EQ(again.rows->rowids[1], rs.rowids[1]);   // B2
+    EXPECT_EQ(again.rows->rowids[2], rs.rowids[0]);   // A9
     ASSERT_TRUE(provider_.deleteRow(rs.updateTable, rs.rowids[1], errors));
     EXPECT_EQ(count(provider_), 2);
     EXPECT_TRUE(errors.empty());
@@ -339,6 +347,16 @@ TEST_F(OdbcSqlite, ConnectionsOpenServersThroughTheRegisteredProvider)
     EXPECT_FALSE(cn.Execute(QStringLiteral("SELECT * FROM no_existe")));
     ASSERT_GE(cn.errors().Count(), 1);
     EXPECT_TRUE(cn.errors().Item(0).Description.startsWith(QStringLiteral("no such table")));
+
+    // Oracle and Jet strings are not this provider's: they fail before any driver is loaded.
+    for (const char* text : {"Provider=OraOLEDB.Oracle.1;Data Source=TPV;User Id=u;Password=Secreto2;",
+                             "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\kq\\tpv.mdb;"}) {
+        Connection other;
+        EXPECT_THROW(other.Open(QString::fromUtf8(text)), platform::VbError) << text;
+        ASSERT_EQ(other.errors().Count(), 1);
+        EXPECT_TRUE(other.errors().Item(0).Description.contains(QStringLiteral("no hay proveedor")));
+        EXPECT_FALSE(other.errors().Item(0).Description.contains(QStringLiteral("Secreto2")));
+    }
 }
 
 } // namespace
