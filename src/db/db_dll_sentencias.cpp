@@ -22,6 +22,15 @@ bool contiene(const QString& texto, const QLatin1String& buscado)
     return texto.contains(buscado, Qt::CaseInsensitive);
 }
 
+// The statement failed because the connection is gone (the link dropped, or it was never open).
+bool conexionMuerta(const platform::db::Connection& cn)
+{
+    if (cn.errors().Count() == 0)
+        return false;
+    const platform::db::DbError& e = cn.errors().Item(0);
+    return e.Number == hr::ConnectionClosed || (e.Number == hr::Fail && e.SQLState.startsWith(QLatin1String("08")));
+}
+
 QString quitaPrefijoAdmin(QString texto)
 {
     return texto.replace(QLatin1String("@Admin_"), QString(), Qt::CaseInsensitive);
@@ -142,12 +151,13 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected,
         .run({
             [&] { SentenciaSQL = ReglaAdmin(SentenciaSQL); },
             [&] {
-                long afectados = 0;
-                auto rs = gCnn.Execute(SentenciaSQL, afectados);
+                const platform::db::ExecResult r = gCnn.Execute(SentenciaSQL);
                 if (RecordsAffected)
-                    *RecordsAffected = afectados;
+                    *RecordsAffected = r.recordsAffected;
                 if (Lrcs && *Lrcs)
-                    *Lrcs = std::move(rs);
+                    *Lrcs = r.recordset;
+                if (!r.ok && conexionMuerta(gCnn))
+                    gOpenFlag = false;
             },
         });
 }
@@ -172,6 +182,8 @@ void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected,
         *Lrcs = r.recordset;
     if (r.ok || gCnn.errors().Count() == 0)
         return;
+    if (conexionMuerta(gCnn))
+        gOpenFlag = false;
     const platform::db::DbError& e = gCnn.errors().Item(0);
     const bool pasaPorAlto = e.Number == hr::Fail || e.Number == hr::Integrity || e.Number == hr::NoTable
                              || e.Number == hr::CommandText || contiene(SentenciaSQL, QLatin1String("TRANS"));

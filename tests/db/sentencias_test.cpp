@@ -61,6 +61,30 @@ TEST_F(Sentencias, LosErroresQuedanEnLaConexionQueEjecutoTruncamientoIncluido)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(Sentencias, UnaConexionCaidaBajaElIndicadorYDejaElErrorSinReconectar)
+{
+    DB_Dll& d = abreGDB();
+    auto faults = std::make_shared<FaultInjector>();
+    d.gCnn.setFaultInjector(faults);
+    faults->dropConnection();
+    QString sql = QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('A')");
+    long afectados = -1;
+    d.EjecutaConsultaSQL(sql, &afectados);
+    EXPECT_FALSE(d.gOpenFlag);
+    EXPECT_EQ(afectados, 0);
+    ASSERT_GT(d.gCnn.errors().Count(), 0);
+    EXPECT_EQ(d.gCnn.errors().Item(0).Number, hr::Fail);
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    // A failure of the statement itself leaves the flag alone.
+    faults->reset();
+    d.ReintentaConectar();
+    ASSERT_TRUE(d.gOpenFlag);
+    QString mala = QStringLiteral("DELETE FROM NO_EXISTE");
+    d.EjecutaConsultaSQL(mala);
+    EXPECT_TRUE(d.gOpenFlag);
+}
+
 TEST_F(Sentencias, ElEjecutorRemotoMuestraSoloLosErroresQueNoPasaPorAlto)
 {
     abreGDB();
