@@ -255,3 +255,31 @@ TEST(Constructs, AStatementThatRunsPastTheCommandTimeoutIsStopped)
     // The next call has its own time.
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_NUMEROS")), QStringLiteral("3000"));
 }
+
+TEST(Constructs, DerivedTableWithTopAndARightOuterJoinOnTheAccentInsensitiveCollation)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral(
+        "CREATE TABLE dbo.T_MA_ART (IDARTICULO varchar(25) NOT NULL CONSTRAINT PK_T_MA_ART PRIMARY KEY, DESCRIPCION varchar(50) NULL)\nGO\n"
+        "CREATE TABLE dbo.T_RUBRO_DESC (IdArticulo1 varchar(25) NOT NULL, Rubro varchar(10) NULL)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_MA_ART VALUES ('CAÑO1', 'Caño') INSERT INTO T_MA_ART VALUES ('LIMA', 'Lima') "
+                            "INSERT INTO T_MA_ART VALUES ('PERA', 'Pera') INSERT INTO T_RUBRO_DESC VALUES ('cano1', 'R1') "
+                            "INSERT INTO T_RUBRO_DESC VALUES ('líma ', 'R2')"));
+    const QString q = QStringLiteral(
+        "SELECT A.IDARTICULO, A.Rubro FROM( SELECT TOP 50 m.IDARTICULO, e.Rubro FROM dbo.T_RUBRO_DESC e RIGHT OUTER JOIN "
+        "dbo.T_MA_ART AS m ON e.IdArticulo1  COLLATE Latin1_General_CI_AI = m.IDARTICULO  COLLATE Latin1_General_CI_AI "
+        "ORDER BY m.IDARTICULO) AS A ORDER BY A.IDARTICULO");
+    EXPECT_EQ(column(*cn, q, 1), (QStringList{QStringLiteral("R1"), QStringLiteral("R2"), QString()}));
+}
+
+TEST(Constructs, AFiscalPeriodIsFoundByItsBracketedDateColumns)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_EJERCICIOS (Ejercicio int NOT NULL, [FECHA DESDE] datetime NULL, [Fecha hasta] datetime NULL)\nGO\n"));
+    run(*cn, QStringLiteral("INSERT INTO T_EJERCICIOS (Ejercicio, [FECHA DESDE], [Fecha hasta]) VALUES (2026, '01/01/2026', '31/12/2026') "
+                            "INSERT INTO T_EJERCICIOS (Ejercicio, [FECHA DESDE], [Fecha hasta]) VALUES (2025, '01/01/2025', '31/12/2025')"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT Ejercicio FROM T_EJERCICIOS WHERE [FECHA DESDE] <= '15/03/2026' AND [Fecha hasta] > '15/03/2026'")),
+              QStringLiteral("2026"));
+}
