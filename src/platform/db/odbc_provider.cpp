@@ -611,10 +611,8 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
                     out.errors.resize(before);
                 if (stuck || ++errorsInARow > 100)
                     break;
-                if (out.errors[before].SQLState.startsWith(QStringLiteral("08"))) {
-                    lost_ = true;
-                    break;   // nothing more will come
-                }
+                if (out.errors[before].SQLState.startsWith(QStringLiteral("08")))
+                    break;   // connection lost: nothing more will come
             }
         }
         if (ok(rc)) {
@@ -640,6 +638,9 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
         rc = SQLMoreResults(st);
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
+    for (const auto& e : out.errors)
+        if (e.SQLState.startsWith(QStringLiteral("08")))
+            lost_ = true;
     if (!out.failed && !sqlServer_)
         countTransactionText(text);
     if (updatable && !out.failed && out.rows)
