@@ -1357,10 +1357,10 @@ Step Translator::updateStep(Level lv) const
         size_t eq = ib;
         while (eq < ie && !lv[eq].isOp("=")) ++eq;
         if (eq >= ie)
-            throw TsqlError(syntaxError(lv[ib].isLeaf() ? lv[ib].tok.text : QStringLiteral("(")));
+            throw TsqlError(syntaxError(ib < ie && lv[ib].isLeaf() ? lv[ib].tok.text : QStringLiteral("SET")));
         const auto ref = colRefOf(lv, ib, eq);
         if (!ref)
-            throw TsqlError(syntaxError(lv[ib].isLeaf() ? lv[ib].tok.text : QStringLiteral("(")));
+            throw TsqlError(syntaxError(ib < ie && lv[ib].isLeaf() ? lv[ib].tok.text : QStringLiteral("SET")));
         const Column* c = t->column(ref->name);
         if (!c)
             throw TsqlError(unknownColumn(ref->name));

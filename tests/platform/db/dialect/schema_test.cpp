@@ -137,3 +137,26 @@ TEST(DialectSchema, SchemaFilesSplitOnGoLinesOnly)
     EXPECT_EQ(b[0].trimmed(), QStringLiteral("CREATE TABLE A (GO int)"));
     EXPECT_EQ(b[1].trimmed(), QStringLiteral("SELECT 'GO'"));
 }
+
+TEST(DialectSchema, AddedColumnsReadBackFromTheAlteredTableText)
+{
+    SqliteHarness h;
+    const Batch b = translate(QStringLiteral("ALTER TABLE dbo.TA_CONFIG ADD NUEVA varchar(10) Null  CONSTRAINT DF_TA_CONFIG_NUEVA DEFAULT ('x')"),
+                              h.catalogue());
+    ASSERT_TRUE(b.ok());
+    ASSERT_EQ(h.exec(QStringLiteral("INSERT INTO TA_CONFIG (CLAVE) VALUES ('antes')")), QString());
+    ASSERT_EQ(h.exec(b.steps[0].sql), QString()) << b.steps[0].sql.toStdString();
+    std::vector<QStringList> rows;
+    ASSERT_EQ(h.exec(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'TA_CONFIG'"), &rows), QString());
+    const auto t = parseCreateTable(rows.at(0).at(0));
+    ASSERT_TRUE(t);
+    const Column* c = t->column(u"nueva");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->type.base, BaseType::VarChar);
+    EXPECT_EQ(c->type.length, 10);
+    EXPECT_TRUE(c->type.hasDefault);
+    rows.clear();
+    ASSERT_EQ(h.exec(QStringLiteral("SELECT NUEVA FROM TA_CONFIG"), &rows), QString());
+    EXPECT_EQ(rows.at(0).at(0), QStringLiteral("x"));
+    EXPECT_TRUE(h.exec(QStringLiteral("UPDATE TA_CONFIG SET NUEVA = '12345678901'")).contains(QStringLiteral("CK_LEN_TA_CONFIG_NUEVA")));
+}
