@@ -244,7 +244,12 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
             return mr::Retry;
         }
         if (estado == QLatin1String("3031")) {
-            if (gIgnoraPassWord.toBool()) {
+            bool ignora = false;
+            try {
+                ignora = gIgnoraPassWord.toBool();
+            } catch (const VbError&) {
+            }
+            if (ignora) {
                 cadena += QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
             } else {
                 std::optional<QString> clave;

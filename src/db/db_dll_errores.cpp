@@ -33,41 +33,35 @@ QString palabraRespuesta(int boton)
 int DB_Dll::TratamientoErrores(const platform::VbError& CodErr, std::optional<int> Botones,
                                const std::optional<QString>& Rutina)
 {
-    // Every step of the report is guarded: a report never raises an error of its own.
     int respuesta = 0;
-    try {
-        // The program's folder of the original is the data folder here.
-        QString ruta;
-        try {
-            ruta = gLogErr.isEmpty() ? platform::os::dataFile(platform::os::files::KqerrLog) : gLogErr;
-        } catch (...) {
-        }
-        const QString mensaje = db::ocultaClaves(QStringLiteral("Ha ocurrido el Siguiente Error (")
-                                                 + QString::number(CodErr.Number()) + QStringLiteral(") ")
-                                                 + vb::Trim(CodErr.Description()));
-        const QString rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString();
-        const QString titulo = db::ocultaClaves(CodErr.Source() + rutina + QStringLiteral(" Aviso al operador!!! - 5 "));
-        const int estilo = Botones.value_or(mb::AbortRetryIgnore + mb::Critical);
-        if (CodErr.Number() == 0)
-            return 0;
-        try {
-            respuesta = msgBox(mensaje, estilo, titulo);
-        } catch (...) {
-            respuesta = 0;
-        }
-        QDateTime ahora;
-        try {
-            ahora = entorno_->clock ? entorno_->clock->now() : QDateTime::currentDateTime();
-        } catch (...) {
-            ahora = QDateTime::currentDateTime();
-        }
-        const QString linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
-                              + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ")
-                              + vb::Trim(rutina) + QStringLiteral(" Mensaje ") + vb::Trim(mensaje)
-                              + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
-        db::agregaLineaAnsi(ruta, linea);
-    } catch (...) {
-    }
+    QString ruta, mensaje, rutina, titulo, linea;
+    int estilo = mb::AbortRetryIgnore + mb::Critical;
+    QDateTime ahora;
+
+    // Error trap: every step that fails is passed over, so a report never raises an error of its own.
+    platform::ErrorTrap(QStringLiteral("TratamientoErrores"), platform::TrapStyle::SkipStep)
+        .run({
+            // The program's folder of the original is the data folder here.
+            [&] { ruta = gLogErr.isEmpty() ? platform::os::dataFile(platform::os::files::KqerrLog) : gLogErr; },
+            [&] {
+                mensaje = db::ocultaClaves(QStringLiteral("Ha ocurrido el Siguiente Error (")
+                                           + QString::number(CodErr.Number()) + QStringLiteral(") ")
+                                           + vb::Trim(CodErr.Description()));
+            },
+            [&] { rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString(); },
+            [&] { titulo = db::ocultaClaves(CodErr.Source() + rutina + QStringLiteral(" Aviso al operador!!! - 5 ")); },
+            [&] { estilo = Botones.value_or(mb::AbortRetryIgnore + mb::Critical); },
+            [&] { return CodErr.Number() == 0 ? platform::Flow::Exit : platform::Flow::Next; },
+            [&] { respuesta = msgBox(mensaje, estilo, titulo); },
+            [&] { ahora = entorno_->clock ? entorno_->clock->now() : QDateTime::currentDateTime(); },
+            [&] {
+                linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+                        + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + vb::Trim(rutina)
+                        + QStringLiteral(" Mensaje ") + vb::Trim(mensaje) + QStringLiteral(" Respondió : ")
+                        + palabraRespuesta(respuesta);
+            },
+            [&] { db::agregaLineaAnsi(ruta, linea); },
+        });
     return respuesta;
 }
 

@@ -165,30 +165,35 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected,
 void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected,
                                  std::shared_ptr<platform::db::Recordset>* Lrcs)
 {
-    // Error trap: as EjecutaConsultaSQL, and an error of another kind than a lost connection,
-    // an integrity violation, a missing table or a faulty text is also shown to the operator.
-    SentenciaSQL = ReglaAdmin(SentenciaSQL);
-    long afectados = 0;
     platform::db::ExecResult r;
-    try {
-        r = gCnn.Execute(SentenciaSQL);
-        afectados = r.recordsAffected;
-    } catch (const std::exception&) {
-        r.ok = false;
-    }
-    if (RecordsAffected)
-        *RecordsAffected = afectados;
-    if (Lrcs && *Lrcs)
-        *Lrcs = r.recordset;
-    if (r.ok || gCnn.errors().Count() == 0)
-        return;
-    if (conexionMuerta(gCnn))
-        gOpenFlag = false;
-    const platform::db::DbError& e = gCnn.errors().Item(0);
-    const bool pasaPorAlto = e.Number == hr::Fail || e.Number == hr::Integrity || e.Number == hr::NoTable
-                             || e.Number == hr::CommandText || contiene(SentenciaSQL, QLatin1String("TRANS"));
-    if (!pasaPorAlto)
-        msgBox(db::ocultaClaves(e.Description), mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador!!!"));
+    // Error trap: none reaches the caller; besides leaving the errors in the collection, an error
+    // other than a lost connection, an integrity violation, a missing table or a faulty text is
+    // shown to the operator.
+    ErrorTrap(QStringLiteral("EjecutaConsultaRSQL"), TrapStyle::SkipStep)
+        .run({
+            [&] { SentenciaSQL = ReglaAdmin(SentenciaSQL); },
+            [&] {
+                r = gCnn.Execute(SentenciaSQL);
+                if (RecordsAffected)
+                    *RecordsAffected = r.recordsAffected;
+                if (Lrcs && *Lrcs)
+                    *Lrcs = r.recordset;
+            },
+            [&] {
+                if (r.ok || gCnn.errors().Count() == 0)
+                    return Flow::Exit;
+                if (conexionMuerta(gCnn))
+                    gOpenFlag = false;
+                const platform::db::DbError& e = gCnn.errors().Item(0);
+                const bool pasaPorAlto = e.Number == hr::Fail || e.Number == hr::Integrity || e.Number == hr::NoTable
+                                         || e.Number == hr::CommandText
+                                         || contiene(SentenciaSQL, QLatin1String("TRANS"));
+                if (!pasaPorAlto)
+                    msgBox(db::ocultaClaves(e.Description), mb::OkOnly + mb::Critical,
+                           QStringLiteral("Aviso al operador!!!"));
+                return Flow::Next;
+            },
+        });
 }
 
 void DB_Dll::CierraRecordset(platform::db::Recordset& LrcsTemp)
