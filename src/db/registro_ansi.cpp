@@ -23,7 +23,7 @@ bool agregaLineaAnsi(const QString& ruta, const QString& linea)
 
 QString ocultaClaves(const QString& texto)
 {
-    static const QRegularExpression clave(QStringLiteral("((?:\\bPwd|\\bPassword)\\s*=)[^;]*"),
+    static const QRegularExpression clave(QStringLiteral("((?:Pwd|Password)\\s*=)[^;]*"),
                                           QRegularExpression::CaseInsensitiveOption);
     QString r = texto;
     r.replace(clave, QStringLiteral("\\1***"));

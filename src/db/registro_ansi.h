@@ -13,7 +13,8 @@ namespace db {
 bool agregaLineaAnsi(const QString& ruta, const QString& linea);
 
 // The text with the value of every "Pwd=" and "Password=" key (any letter case,
-// blanks around the "=" allowed) replaced by "***", up to the next ";".
+// also as the end of a longer name such as a column "email_Password", blanks
+// before the "=" allowed) replaced by "***", up to the next ";".
 QString ocultaClaves(const QString& texto);
 
 } // namespace db

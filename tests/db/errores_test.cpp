@@ -1,5 +1,6 @@
 #include "dbdll_fixture.h"
 
+#include "db/registro_ansi.h"
 #include "platform/basic/cp1252.h"
 #include "platform/os/paths.h"
 
@@ -95,6 +96,8 @@ TEST_F(ReporteDeErrores, UnaCadenaDeConexionNuncaMuestraNiGuardaSuClave)
     const QByteArray log = lee(logPorDefecto());
     EXPECT_FALSE(log.contains("secreta"));
     EXPECT_TRUE(log.contains("Pwd=***;"));
+    EXPECT_EQ(db::ocultaClaves(QStringLiteral("UPDATE TA_USUARIOS SET email_Password = 'x1' WHERE 1=1")),
+              QStringLiteral("UPDATE TA_USUARIOS SET email_Password =***"));
 }
 
 TEST_F(ReporteDeErrores, SiNoSePuedeEscribirElLogLaRespuestaIgualVuelve)
