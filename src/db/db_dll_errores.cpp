@@ -3,6 +3,7 @@
 #include "db/db_dll.h"
 
 #include "db/registro_ansi.h"
+#include "platform/os/ansi_text_file.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/os/paths.h"
 #include "platform/services.h"
@@ -60,7 +61,7 @@ int DB_Dll::TratamientoErrores(const platform::VbError& CodErr, std::optional<in
                         + QStringLiteral(" Mensaje ") + vb::Trim(mensaje) + QStringLiteral(" Respondió : ")
                         + palabraRespuesta(respuesta);
             },
-            [&] { db::agregaLineaAnsi(ruta, linea); },
+            [&] { platform::os::appendAnsiLine(ruta, linea); },
         });
     return respuesta;
 }

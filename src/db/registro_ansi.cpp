@@ -1,25 +1,8 @@
 #include "db/registro_ansi.h"
 
-#include "platform/basic/cp1252.h"
-
-#include <QFile>
 #include <QRegularExpression>
 
 namespace db {
-
-bool agregaLineaAnsi(const QString& ruta, const QString& linea)
-{
-    if (ruta.isEmpty())
-        return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    QByteArray bytes = platform::cp1252::encode(linea);
-    bytes.append("\r\n", 2);
-    const bool ok = f.write(bytes) == bytes.size();
-    f.close();
-    return ok;
-}
 
 QString ocultaClaves(const QString& texto)
 {
