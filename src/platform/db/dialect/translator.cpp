@@ -1059,6 +1059,8 @@ QList<ResultColumn> Translator::processQuery(Level& lv, const Scope* parent, boo
     // TOP n → LIMIT n at the end of this SELECT.
     Clauses c = clausesOf(lv, 0, lv.size());
     if (c.top != npos) {
+        if (c.top + 1 >= lv.size())
+            throw TsqlError(keywordSyntaxError(QStringLiteral("TOP")));
         const Node& count = lv[c.top + 1];
         const bool percent = lv[c.topEnd - 1].isWord("PERCENT");
         QString n;

@@ -24,12 +24,15 @@ TEST(DialectRobustness, MalformedTextsNeverCrashTheTranslator) {
     const QString t = QString::fromUtf8(s);
     for (int i = 0; i <= t.size(); ++i) { translate(t.left(i), cat); translateSchemaBatch(t.left(i), cat); translate(t.mid(i), cat); ++n; }
     QStringList words = t.split(QLatin1Char(' '));
-    for (int k = 0; k < 300; ++k) {
+    for (int k = 0; k < 600; ++k) {
       QStringList w = words;
       for (int j = 0; j < 3; ++j) { int a = rng.bounded(int(w.size())); int b = rng.bounded(int(w.size())); std::swap(w[a], w[b]); }
       if (rng.bounded(2)) w.removeAt(rng.bounded(int(w.size())));
+      static const char* const extra[] = {"(", ")", "CASE", "END", "SELECT", "TOP", "IN", "(SELECT", "+", "=", ",", "AS", "ON",
+                                          "FROM", "WHERE", "ORDER BY", "UNION", "ELSE", "IF", "SET", "VALUES", "COLLATE", "'x'"};
+      if (rng.bounded(2)) w.insert(rng.bounded(int(w.size()) + 1), QString::fromLatin1(extra[rng.bounded(int(std::size(extra)))]));
       translate(w.join(QLatin1Char(' ')), cat); translateSchemaBatch(w.join(QLatin1Char(' ')), cat); ++n;
     }
   }
-  EXPECT_GT(n, 4000);
+  EXPECT_GT(n, 7000);
 }
