@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <functional>
 #include <set>
 
 namespace platform::db::dialect {
@@ -909,6 +910,22 @@ void Translator::parseFrom(Level& lv, size_t b, size_t e, Scope& scope, const Sc
     }
 }
 
+// A select item split into its expression [ib, xe) and its alias (AS name, or a trailing name).
+static size_t itemExprEnd(const Level& lv, size_t ib, size_t ie, QString* alias)
+{
+    if (ie >= ib + 2 && lv[ie - 2].isWord("AS")
+        && (lv[ie - 1].isKind(Tok::Word) || lv[ie - 1].isKind(Tok::QName) || lv[ie - 1].isKind(Tok::String))) {
+        if (alias) *alias = lv[ie - 1].tok.text;
+        return ie - 2;
+    }
+    if (ie >= ib + 2 && isNameLeaf(lv[ie - 1]) && isOperandEnd(lv[ie - 2]) && !lv[ie - 2].isKind(Tok::Dot)
+        && !lv[ie - 2].isWord("COLLATE")) {
+        if (alias) *alias = lv[ie - 1].tok.text;
+        return ie - 1;
+    }
+    return ie;
+}
+
 QList<ResultColumn> Translator::resultColumns(const Level& lv, size_t b, size_t e, const Scope& scope) const
 {
     QList<ResultColumn> out;
@@ -936,16 +953,7 @@ QList<ResultColumn> Translator::resultColumns(const Level& lv, size_t b, size_t 
             continue;
         }
         QString alias;
-        size_t xe = ie;
-        if (ie >= ib + 2 && lv[ie - 2].isWord("AS") && (lv[ie - 1].isKind(Tok::Word) || lv[ie - 1].isKind(Tok::QName)
-                                                        || lv[ie - 1].isKind(Tok::String))) {
-            alias = lv[ie - 1].tok.text;
-            xe = ie - 2;
-        } else if (ie >= ib + 2 && isNameLeaf(lv[ie - 1]) && isOperandEnd(lv[ie - 2]) && !lv[ie - 2].isKind(Tok::Dot)
-                   && !lv[ie - 2].isWord("COLLATE")) {
-            alias = lv[ie - 1].tok.text;
-            xe = ie - 1;
-        }
+        const size_t xe = itemExprEnd(lv, ib, ie, &alias);
         ResultColumn rc;
         const auto ref = colRefOf(lv, ib, xe);
         rc.name = !alias.isEmpty() ? alias : (ref ? ref->name : QString());
@@ -957,23 +965,29 @@ QList<ResultColumn> Translator::resultColumns(const Level& lv, size_t b, size_t 
     return out;
 }
 
-void Translator::collateTerms(Level& lv, size_t b, size_t e) const
+size_t Translator::collateTerms(Level& lv, size_t b, size_t e, const std::function<bool(const Node&)>& namesExpression) const
 {
+    size_t added = 0;
     auto items = splitCommas(lv, b, e);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto [ib, ie] = *it;
         size_t xe = ie;
         if (xe > ib && (lv[xe - 1].isWord("ASC") || lv[xe - 1].isWord("DESC"))) --xe;
         if (xe <= ib) continue;
-        if (xe == ib + 1 && (lv[ib].isKind(Tok::Number) || isNameLeaf(lv[ib]))) continue;
-        if (colRefOf(lv, ib, xe) || endsWithCollate(lv, ib, xe)) continue;
+        // A position or a name stands for a column, unless it names a select item that is an expression.
+        const bool single = xe == ib + 1 && (lv[ib].isKind(Tok::Number) || isNameLeaf(lv[ib]));
+        if (single ? !(namesExpression && namesExpression(lv[ib])) : colRefOf(lv, ib, xe).has_value())
+            continue;
+        if (endsWithCollate(lv, ib, xe)) continue;
         lv.insert(lv.begin() + long(xe), Node::word(kCollate));
         lv.insert(lv.begin() + long(xe), Node::word(QStringLiteral("COLLATE")));
+        added += 2;
     }
+    return added;
 }
 
 QList<ResultColumn> Translator::processMember(Level& lv, size_t mb, size_t me, const Scope* parent,
-                                              Scope* scopeOut) const
+                                              Scope* scopeOut, bool inUnion) const
 {
     Clauses c = clausesOf(lv, mb, me);
     Scope scope;
@@ -1002,13 +1016,41 @@ QList<ResultColumn> Translator::processMember(Level& lv, size_t mb, size_t me, c
     plusPass(lv, mb, e, &scope);
     comparePass(lv, mb, e, &scope);
     c = clausesOf(lv, mb, e);
+    // Select items that are text expressions: their aliases and positions in ORDER BY, and
+    // DISTINCT / UNION, compare them with the collation too.
+    QSet<QString> exprAliases;
+    QSet<int> exprPositions;
+    {
+        const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, e);
+        auto items = splitCommas(lv, c.items, itemsEnd);
+        const bool dedupe = c.distinct || inUnion;
+        for (size_t k = items.size(); k-- > 0;) {
+            auto [ib, ie] = items[k];
+            QString alias;
+            const size_t xe = itemExprEnd(lv, ib, ie, &alias);
+            if (xe <= ib || colRefOf(lv, ib, xe) || (xe == ib + 1 && lv[ib].isOp("*")))
+                continue;
+            if (!alias.isEmpty()) exprAliases.insert(alias.toUpper());
+            exprPositions.insert(int(k) + 1);
+            if (dedupe && !endsWithCollate(lv, ib, xe) && typeOf(lv, ib, xe, &scope).cls == TC::Text) {
+                lv.insert(lv.begin() + long(xe), Node::word(kCollate));
+                lv.insert(lv.begin() + long(xe), Node::word(QStringLiteral("COLLATE")));
+                e += 2;
+            }
+        }
+        c = clausesOf(lv, mb, e);
+    }
+    const auto namesExpression = [&](const Node& n) {
+        if (n.isKind(Tok::Number)) return exprPositions.contains(n.tok.text.toInt());
+        return exprAliases.contains(n.tok.text.toUpper());
+    };
     if (c.order != npos && c.order + 1 < e)
-        collateTerms(lv, c.order + 2, e);
+        e += collateTerms(lv, c.order + 2, e, namesExpression);
     if (c.group != npos && c.group + 1 < e)
-        collateTerms(lv, c.group + 2, firstOf({c.having, c.order}, e));
-    c = clausesOf(lv, mb, lv.size() - (me <= lv.size() ? 0 : 0));
-    const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, c.end);
-    auto cols = resultColumns(lv, c.items, std::min(itemsEnd, lv.size()), scope);
+        e += collateTerms(lv, c.group + 2, firstOf({c.having, c.order}, e), {});
+    c = clausesOf(lv, mb, e);
+    const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, e);
+    auto cols = resultColumns(lv, c.items, itemsEnd, scope);
     if (scopeOut)
         *scopeOut = scope;
     return cols;
@@ -1051,7 +1093,7 @@ QList<ResultColumn> Translator::processQuery(Level& lv, const Scope* parent, boo
         size_t me = members[m].second;
         if (m + 1 == members.size())
             me = lv.size();
-        auto c = processMember(lv, mb, me, parent, m == 0 ? firstScope : nullptr);
+        auto c = processMember(lv, mb, me, parent, m == 0 ? firstScope : nullptr, members.size() > 1);
         if (m == 0)
             cols = c;
     }

@@ -4,6 +4,7 @@
 #include "platform/db/dialect/dialect.h"
 #include "platform/db/dialect/lexer.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -84,8 +85,9 @@ private:
     Clauses clausesOf(const lex::Level& lv, size_t b, size_t e) const;
     void parseFrom(lex::Level& lv, size_t b, size_t e, Scope& scope, const Scope* parent, std::set<size_t>& derived) const;
     QList<ResultColumn> resultColumns(const lex::Level& lv, size_t b, size_t e, const Scope& scope) const;
-    void collateTerms(lex::Level& lv, size_t b, size_t e) const;
-    QList<ResultColumn> processMember(lex::Level& lv, size_t mb, size_t me, const Scope* parent, Scope* scopeOut) const;
+    size_t collateTerms(lex::Level& lv, size_t b, size_t e, const std::function<bool(const lex::Node&)>& namesExpression) const;
+    QList<ResultColumn> processMember(lex::Level& lv, size_t mb, size_t me, const Scope* parent, Scope* scopeOut,
+                                      bool inUnion) const;
     QList<ResultColumn> processQuery(lex::Level& lv, const Scope* parent, bool topLevel, Scope* firstScope = nullptr) const;
 
     void bindValue(lex::Level& lv, size_t b, size_t e, const Column& col, const Scope* sc) const;
