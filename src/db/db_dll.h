@@ -150,6 +150,27 @@ public:
     // The reporter the error trap of any routine hands its errors to.
     platform::ErrorReporter reportador();
 
+    // ---- SQL literals, field types and name helpers
+    // The literal of a value: "'" quotes it (apostrophes inside doubled), "@" writes it as a
+    // number with a decimal point (a text that is no number raises 13), any other kind bare.
+    // Null gives NULL, or 0 with "@". Dates are written "dd/mm/yyyy hh:mm:ss", the day alone
+    // at midnight, whatever the regional settings.
+    static QString SQLValue(const platform::Variant& Valor, const QString& Tipo = QStringLiteral("'"));
+    // A text for the inside of quotes a statement already holds: each apostrophe doubled.
+    static QString SQLTexto(const QString& Valor);
+    static bool adodate(int Qtype);
+    static bool ADOText(int Qtype);
+    static bool ADONumeric(int Qtype);
+    static bool ADOCurrency(int Qtype);
+    static bool ADOBoolean(int Qtype);
+    static QString ADOComilla(int Qtype);
+    static QString stSTF(QString& rsName, short rnPart);
+    static QString AddBrackets(const QString& rObjName);
+    static QString StripConnect(const QString& rsTblName);
+    static QString StripBrackets(const QString& rsObjName);
+    static QString StripOwner(QString& rsTblName);
+    static QString StripFileName(const QString& rsFileName);
+
     // The SQL Server / Oracle connection string of the current parameters.
     QString armaConnString() const;
 
