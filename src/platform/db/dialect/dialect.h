@@ -139,8 +139,12 @@ public:
 };
 
 // Reads a table back from the CREATE TABLE text that translateSchemaBatch wrote
-// (sqlite_schema.sql): SQL Server declared types, identity, nullability, defaults,
-// constraint names. nullopt when the text is not a CREATE TABLE.
+// (sqlite_schema.sql, also after SQLite appended ADD COLUMN definitions): SQL Server
+// declared types, identity (INTEGER PRIMARY KEY AUTOINCREMENT), nullability, defaults,
+// constraint names. varchar(max)/nvarchar(max) are declared text/ntext there (SQLite
+// type names take no "max"): same ADO types. With an identity column the declared key
+// is stored as UNIQUE named PK_…: it reads back as a PrimaryKey constraint.
+// nullopt when the text is not a CREATE TABLE.
 std::optional<TableInfo> parseCreateTable(const QString& sqliteCreateText);
 // The base table of a view text "CREATE VIEW [dbo.]SS_X AS SELECT * FROM [dbo.]X":
 // empty unless the view is exactly such a synonym.
@@ -163,7 +167,9 @@ enum class StepKind {
     NoOp,             // SET NOCOUNT / QUOTED_IDENTIFIER ON / ANSI_NULLS ON / DATEFORMAT dmy
     DropConstraint,   // table + constraint: the provider rebuilds the table (3728/3727 when absent)
     AddColumn,        // sql = SQLite "ALTER TABLE t ADD COLUMN …"; table; notNullWithoutDefault for 4901
-    RaiseError,       // error raised when the step is reached (a literal that fails conversion: 241/242/245/8114, 544)
+    RaiseError,       // error raised when the step is reached, as if its statement failed with it: a literal that
+                      // fails conversion (241/242/245/8114: batch-aborting) or an explicit identity value (544:
+                      // statement-level, 3621 follows)
 };
 
 struct Step {
@@ -172,7 +178,8 @@ struct Step {
     QString source;                 // the T-SQL statement as written (for messages)
     bool returnsRows = false;       // SELECT
     bool isDdl = false;             // CREATE/ALTER/DROP: refresh the catalogue afterwards
-    QList<ResultColumn> columns;    // SELECT: one entry per result column when known (see columnsComplete)
+    QList<ResultColumn> columns;    // SELECT, and CREATE VIEW (types to keep in tsql_view_columns): one entry per
+                                    // result column, '*' expanded from the catalogue
     bool columnsComplete = false;   // true when `columns` covers every result column in order
 
     QString table;                  // DML target (base table after SS_ resolution), DDL table
@@ -199,9 +206,12 @@ struct Batch {
     bool ok() const { return !error.has_value(); }
 };
 
-// Translates a whole batch. Any compile error (102, 156, 208, 448, 1033, 2812 for an
-// unknown procedure is NOT here: the provider owns the registry, 50000 refusals)
-// gives a Batch with that error and no steps.
+// Translates a whole batch. Any compile error (102, 105, 156, 207 for a column the layer
+// itself resolves, 208, 448, 1033, 50000 refusals) gives a Batch with that error and no
+// steps. Unknown procedures (2812) are the provider's: it owns the emulation registry.
+// Names unknown to SQLite in other positions come back from sqlite3_prepare ("no such
+// column" → 207). Literals are converted at translation; expressions bound to typed
+// columns are wrapped in tsql_assign/tsql_datetime.
 Batch translate(const QString& text, const Catalogue& catalogue);
 
 // The schema files' DDL (one batch between GO lines): CREATE TABLE with SQL Server
