@@ -133,6 +133,29 @@ void BM_BatchDirectSqlite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
+// The same voucher saved again and again (its rows deleted first): translation and
+// statements come from the caches, so this is the layer's own cost over SQLite's.
+void BM_RepeatedBatchThroughLayer(benchmark::State& state)
+{
+    BenchDatabase bd;
+    bd.create(QStringLiteral("REPITE"));
+    Connection cn;
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =REPITE;UId=sa;Pwd=;").arg(bd.dir.path()));
+    const QString id = QStringLiteral("000100000001B");
+    const QString batch = QStringLiteral("BEGIN TRANSACTION \r\r")
+        + QStringList{QStringLiteral("DELETE BENCH_CPTE WHERE IDCOMPROBANTE = '%1'").arg(id),
+                      QStringLiteral("DELETE BENCH_CPTEINSUMOS WHERE IDCOMPROBANTE = '%1'").arg(id),
+                      QStringLiteral("DELETE BENCH_STOCK WHERE IDCOMPROBANTE = '%1'").arg(id),
+                      QStringLiteral("DELETE BENCH_ASIENTOS WHERE IDCOMPROBANTE = '%1'").arg(id)}.join(QLatin1Char('\r'))
+        + QLatin1Char('\r') + voucherStatements(1, QStringLiteral("21/12/2026 10:15:00")).join(QLatin1Char('\r'));
+    for (auto _ : state) {
+        if (!cn.Execute(batch).ok || !cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok) {
+            state.SkipWithError(cn.errors().Item(0).Description.toStdString().c_str());
+            break;
+        }
+    }
+}
+
 // The share of the layer's cost that is translation alone (no SQLite work).
 void BM_TranslateBatchOnly(benchmark::State& state)
 {
@@ -177,6 +200,7 @@ void BM_LookupNewText(benchmark::State& state) { lookup(state, false); }
 
 BENCHMARK(BM_LookupSameText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupNewText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepeatedBatchThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TranslateBatchOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchDirectSqlite)->Unit(benchmark::kMicrosecond);

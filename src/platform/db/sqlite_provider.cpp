@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kStatementCacheLimit = 256;
 constexpr int kTranslationCacheLimit = 512;
-// Longer texts are batches built once (the voucher save); caching them only costs memory.
-constexpr int kCachedTextLimit = 2000;
+// Characters of cached texts kept at most: save batches are long and mostly built once.
+constexpr qsizetype kTranslationCacheChars = 4 * 1024 * 1024;
 
 QString utf8(const char* p) { return p ? QString::fromUtf8(p) : QString(); }
 
@@ -347,6 +347,7 @@ void SqliteProvider::close()
 {
     clearStatementCache();
     translations_.clear();
+    cachedChars_ = 0;
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -388,6 +389,7 @@ bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& erro
 void SqliteProvider::refreshCatalogue()
 {
     translations_.clear();
+    cachedChars_ = 0;
     if (db_)
         catalogue_.load(db_);
 }
@@ -409,11 +411,12 @@ std::shared_ptr<const d::Batch> SqliteProvider::translated(const QString& text)
     }
     cacheStatements_ = false;
     auto batch = std::make_shared<const d::Batch>(d::translate(text, catalogue_));
-    if (text.size() > kCachedTextLimit)
-        return batch;
-    if (translations_.size() >= kTranslationCacheLimit)
+    if (translations_.size() >= kTranslationCacheLimit || cachedChars_ + text.size() > kTranslationCacheChars) {
         translations_.clear();
+        cachedChars_ = 0;
+    }
     translations_.insert(text, batch);
+    cachedChars_ += text.size();
     return batch;
 }
 

@@ -87,6 +87,7 @@ private:
     TsqlSessionState state_;
     SqliteCatalogue catalogue_;
     QHash<QString, std::shared_ptr<const dialect::Batch>> translations_;
+    qsizetype cachedChars_ = 0;
     QHash<QString, sqlite3_stmt*> statements_;
     // Statements of a text seen for the first time: prepared for this run only, since
     // most such texts (save batches) never come back.
