@@ -1346,8 +1346,7 @@ Step Translator::insertStep(Level lv) const
             for (size_t k = parts.size(); k-- > 0;) {
                 auto [pb, pe] = parts[k];
                 // keep an alias out of the bound expression
-                size_t xe = pe;
-                if (pe >= pb + 2 && q[pe - 2].isWord("AS")) xe = pe - 2;
+                const size_t xe = itemExprEnd(q, pb, pe, nullptr);
                 bindValue(q, pb, xe, *cols[int(k)], &scope);
             }
         }
