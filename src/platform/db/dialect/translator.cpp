@@ -1266,7 +1266,8 @@ Step Translator::insertStep(Level lv) const
     st.table = baseName;
     const size_t nameAt = i++;
     QList<const Column*> cols;
-    if (i < lv.size() && lv[i].isParen()) {
+    const bool explicitList = i < lv.size() && lv[i].isParen();
+    if (explicitList) {
         const Level& names = lv[i].kids;
         for (auto [nb, ne] : splitCommas(names, 0, names.size())) {
             if (ne != nb + 1 || !(names[nb].isKind(Tok::Word) || names[nb].isKind(Tok::QName)))
@@ -1308,6 +1309,14 @@ Step Translator::insertStep(Level lv) const
             Level& row = lv[r].kids;
             processExpr(row, nullptr);
             auto parts = splitCommas(row, 0, row.size());
+            if (int(parts.size()) != cols.size() && !explicitList)
+                throw TsqlError(makeError(213, QStringLiteral(
+                    "El nombre de columna o los valores especificados no corresponden a la definición de la tabla.")));
+            if (int(parts.size()) < cols.size())
+                throw TsqlError(makeError(109, QStringLiteral(
+                    "Hay más columnas en la instrucción INSERT que valores especificados en la cláusula VALUES. "
+                    "El número de valores de la cláusula VALUES debe coincidir con el número de columnas "
+                    "especificadas en la instrucción INSERT.")));
             if (int(parts.size()) != cols.size())
                 throw TsqlError(makeError(110, QStringLiteral(
                     "Hay menos columnas en la instrucción INSERT que valores especificados en la cláusula VALUES. "
