@@ -732,33 +732,57 @@ void Translator::plusPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
 // `col op literal` bindings: date literals to canonical text, numbers against text columns.
 long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t re, const Scope* sc) const
 {
-    // Returns how much the left operand grew; the right one is rewritten first.
-    auto side = [&](size_t cb, size_t ce, size_t lb, size_t lend) -> long {
-        const auto ref = colRefOf(lv, cb, ce);
-        if (!ref)
-            return 0;
-        const auto lit = literalOf(lv, lb, lend);
-        if (!lit || isNull(*lit))
-            return 0;
-        const auto type = resolveColumn(*ref, sc, nullptr);
-        if (!type)
-            return 0;
-        if (type->isDate() && std::holds_alternative<QString>(*lit)) {
-            convertDateLiteral(lv, lb, lend);
+    // Settles what SQL Server converts implicitly in `a op b`: a date column against a text
+    // (the text becomes a date) and a text column against a number (the column becomes a
+    // number). The right operand is rewritten first so the left indices stay valid; the
+    // return value is how much the left operand grew.
+    struct Side {
+        std::optional<ColumnType> col;   // the operand is a column of this type
+        std::optional<Value> lit;        // the operand is a literal
+        TC cls = TC::Unknown;
+    };
+    auto facts = [&](size_t b, size_t e) {
+        Side f;
+        if (const auto ref = colRefOf(lv, b, e))
+            f.col = resolveColumn(*ref, sc, nullptr);
+        f.lit = literalOf(lv, b, e);
+        f.cls = typeOf(lv, b, e, sc).cls;
+        return f;
+    };
+    const Side L = facts(ls, le);
+    const Side R = facts(rs, re);
+    auto wrap = [&](size_t b, size_t e, const char* fn, bool decimal) {
+        std::vector<Node> inner = slice(lv, b, e);
+        if (decimal) {
+            inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+            inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
+        }
+        return replaceRange(lv, b, e, {Node::word(QLatin1String(fn)), Node::paren(std::move(inner))});
+    };
+    auto isText = [](const Side& s) { return s.lit ? std::holds_alternative<QString>(*s.lit) : s.cls == TC::Text; };
+    auto isNumberLit = [](const Side& s) {
+        return s.lit && (std::holds_alternative<std::int64_t>(*s.lit) || std::holds_alternative<double>(*s.lit));
+    };
+    auto bindDate = [&](size_t b, size_t e, const Side& other) -> long {
+        if (other.lit && std::holds_alternative<QString>(*other.lit)) {
+            convertDateLiteral(lv, b, e);
             return 0;
         }
-        if (type->isText() && !std::holds_alternative<QString>(*lit)) {
-            std::vector<Node> inner = slice(lv, cb, ce);
-            if (std::holds_alternative<double>(*lit)) {
-                inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
-                inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
-            }
-            return replaceRange(lv, cb, ce, {Node::word(QStringLiteral("tsql_num")), Node::paren(std::move(inner))});
-        }
+        if (!other.lit && other.cls == TC::Text)
+            return wrap(b, e, "tsql_datetime", false);
         return 0;
     };
-    side(rs, re, ls, le);
-    return side(ls, le, rs, re);
+    // right operand
+    if (L.col && L.col->isDate() && isText(R))
+        bindDate(rs, re, R);
+    else if (R.col && R.col->isText() && isNumberLit(L))
+        wrap(rs, re, "tsql_num", std::holds_alternative<double>(*L.lit));
+    // left operand
+    if (R.col && R.col->isDate() && isText(L))
+        return bindDate(ls, le, L);
+    if (L.col && L.col->isText() && isNumberLit(R))
+        return wrap(ls, le, "tsql_num", std::holds_alternative<double>(*R.lit));
+    return 0;
 }
 
 void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) const
