@@ -2,6 +2,8 @@
 
 #include "platform/basic/error.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdlib>
 
 namespace {
@@ -53,6 +55,13 @@ DB_Dll& Session::gDB() { return instancia(gDB_); }
 DB_Dll& Session::gDBSecundaria() { return instancia(gDBSecundaria_); }
 DB_Dll& Session::gDBRemota() { return instancia(gDBRemota_); }
 DB_Dll& Session::gDBServidorTPV() { return instancia(gDBServidorTPV_); }
+
+QString Session::nombreEjecutable() const
+{
+    if (!entorno_->nombreProceso.isEmpty())
+        return entorno_->nombreProceso;
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
 
 void Session::liberaGDB() { gDB_.reset(); }
 

@@ -34,6 +34,14 @@ public:
     // "SS_CONFIDENCIALIDAD" is "SI" in the configuration.
     bool gConfidencialidad = false;
 
+    // Name of the configuration table of the main and the secondary database;
+    // blank until the configuration readers or the session load set it.
+    QString gTablaConfiguracion;
+
+    // The program's executable name without folder or extension (App.EXEName):
+    // the name the database instances show, else the running program's.
+    QString nombreEjecutable() const;
+
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;
     // How the process ends after the operator chose to close on a lost connection.

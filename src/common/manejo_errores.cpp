@@ -1,0 +1,208 @@
+#include "common/manejo_errores.h"
+
+#include "common/mod_global_formats.h"
+#include "db/registro_ansi.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/maquina.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/os/ansi_text_file.h"
+#include "platform/os/paths.h"
+#include "platform/services.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtGlobal>
+
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::VbError;
+namespace ado = platform::db::ado;
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+
+namespace ModGlobal {
+
+namespace {
+
+QString palabraRespuesta(int boton)
+{
+    switch (boton) {
+    case 4: return QStringLiteral("Reintentar");
+    case 5: return QStringLiteral("Ignorar");
+    case 3: return QStringLiteral("Abortar");
+    case 2: return QStringLiteral("Cancelar");
+    case 6: return QStringLiteral("Sí");
+    case 7: return QStringLiteral("No");
+    default: return {};
+    }
+}
+
+QDateTime ahora()
+{
+    const Session& s = Session::actual();
+    return s.services.clock ? s.services.clock->now() : QDateTime::currentDateTime();
+}
+
+int msgBox(const QString& texto, int estilo, const QString& titulo = {})
+{
+    auto& dialogos = Session::actual().services.dialogs;
+    return dialogos ? dialogos->msgBox(texto, estilo, titulo) : 0;
+}
+
+QString mensajeConversion(const QString& campo)
+{
+    const QString CRLF = QStringLiteral("\r\n");
+    return QStringLiteral("Verifique las siguientes opciones: ") + CRLF + CRLF
+           + QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + CRLF + CRLF
+           + QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + CRLF + CRLF
+           + QStringLiteral("En el campo: ") + campo;
+}
+
+} // namespace
+
+QString CarpetaLogErrores()
+{
+    QString carpeta;
+    const CorvPrint2::Utiles utiles;
+    // The test is on TEMP, the folder taken is TMP's.
+    if (!qEnvironmentVariable("TEMP").isEmpty())
+        carpeta = vb::Trim(qEnvironmentVariable("TMP"));
+    if (carpeta.isEmpty())
+        carpeta = CorvPrint2::Maquina(Session::actual().services).CarpetaTemporal();
+    carpeta = utiles.AgregarBarra(carpeta);
+    if (!carpeta.endsWith(u'/') && !carpeta.endsWith(u'\\'))
+        carpeta += u'/';
+    return carpeta;
+}
+
+int ManejaError(const VbError& error, std::optional<int> Botones, const std::optional<QString>& Rutina)
+{
+    int respuesta = 0;
+    QString ruta, mensaje, titulo, rutina, linea;
+    QDateTime momento;
+
+    // Error trap: every failing step is passed over; the box is shown and answered even when
+    // the log cannot be written.
+    ErrorTrap(QStringLiteral("ManejaError"), TrapStyle::SkipStep)
+        .run({
+            [&] { ruta = CarpetaLogErrores() + QStringLiteral("KQERR.LOG"); },
+            [&] {
+                // Created before the box, so it exists even when nothing is written.
+                QFile archivo(ruta);
+                if (archivo.open(QIODevice::Append))
+                    archivo.close();
+            },
+            [&] {
+                // Database errors may quote a connection string: its password never reaches the box or the log.
+                mensaje = db::ocultaClaves(QStringLiteral("Ha ocurrido el Siguiente Error (")
+                                           + QString::number(error.Number()) + QStringLiteral(") ")
+                                           + vb::Trim(error.Description()));
+            },
+            [&] { rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString(); },
+            [&] { titulo = db::ocultaClaves(error.Source() + rutina + QStringLiteral(" Aviso al operador!!! - 2 ")); },
+            [&] { return error.Number() == 0 ? Flow::Exit : Flow::Next; },
+            [&] { respuesta = msgBox(mensaje, Botones.value_or(mb::AbortRetryIgnore + mb::Critical), titulo); },
+            [&] { momento = ahora(); },
+            [&] {
+                linea = momento.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+                        + momento.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + vb::Trim(rutina)
+                        + QStringLiteral(" Mensaje ") + vb::Trim(mensaje) + QStringLiteral(" Respondió : ")
+                        + palabraRespuesta(respuesta);
+            },
+            [&] { platform::os::appendAnsiLine(ruta, linea); },
+        });
+    return respuesta;
+}
+
+platform::ErrorReporter reportadorManejaError()
+{
+    return [](const VbError& e, const QString& rutina) { return ManejaError(e, std::nullopt, rutina); };
+}
+
+void GrabaErrorSQL(const QString& Texto, const QString& Proceso, std::int32_t Numero, const QString& Descripcion)
+{
+    QString proceso = Proceso;
+    platform::db::Recordset rs;
+    DB_Dll* gDB = nullptr;
+    const CorvPrint2::Utiles utiles;
+
+    // Error trap: every failing step is passed over silently. The recordset is opened on the
+    // connection itself rather than through the layer's reporter, so that a missing table or a
+    // lost connection never puts a box before the operator: the row is simply not written.
+    ErrorTrap(QStringLiteral("GrabaErrorSQL"), TrapStyle::SkipStep)
+        .run({
+            [&] { gDB = &Session::actual().gDB(); },
+            [&] {
+                if (proceso.isEmpty())
+                    proceso = Session::actual().nombreEjecutable();
+            },
+            [&] {
+                rs.Open(gDB->SS_TSinonimos(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ")), gDB->gCnn,
+                        ado::adOpenDynamic, ado::adLockOptimistic);
+            },
+            [&] { rs.AddNew(); },
+            [&] { rs[QStringLiteral("Proceso")] = proceso; },
+            [&] { rs[QStringLiteral("fecha")] = platform::dates::format(ahora(), FormatoFechaHora()); },
+            [&] { rs[QStringLiteral("Error")] = platform::Variant(Numero); },
+            [&] { rs[QStringLiteral("Descripcion")] = utiles.CompletarDerecha(Descripcion, 250); },
+            [&] { rs[QStringLiteral("sql")] = Texto; },
+            [&] { rs[QStringLiteral("Pc")] = CorvPrint2::Maquina(Session::actual().services).NombrePC(); },
+            [&] { rs[QStringLiteral("Usuario")] = gDB->gUsuario; },
+            [&] { rs.Update(); },
+            [&] {
+                if (rs.State() != ado::adStateClosed) {
+                    if (rs.EditMode() != ado::adEditNone)
+                        rs.CancelUpdate();
+                    rs.Close();
+                }
+            },
+        });
+}
+
+int MuestraErrorConversion(const VbError& error, const QString& Campo)
+{
+    // Error trap: none; an error of its own reaches the caller's trap.
+    if (error.Number() == platform::db::hr::WrongType) {
+        msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos"));
+        return 0;
+    }
+
+    auto& errores = Session::actual().gDB().gCnn.errors();
+    if (errores.Count() > 0) {
+        const platform::db::DbError& primero = errores.Item(0);
+        const QString numero = QString::number(primero.NativeError);
+        const QString CRLF = QStringLiteral("\r\n");
+        bool mostrado = true;
+        switch (primero.NativeError) {
+        case 1010:
+            msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos "));
+            break;
+        case 515:
+            msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description,
+                   mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
+            break;
+        case 2627:
+            msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description + CRLF
+                       + CRLF
+                       + QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
+                   mb::OkOnly + mb::Critical, QStringLiteral("Clave Duplicada"));
+            break;
+        default:
+            mostrado = false;
+        }
+        if (mostrado) {
+            errores.Clear();
+            return 0;
+        }
+    }
+
+    const int r = ManejaError(error, std::nullopt, QStringLiteral("Actualizar Datos"));
+    return (r == 3 || r == 4 || r == 5) ? r : 0;
+}
+
+} // namespace ModGlobal

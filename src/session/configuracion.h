@@ -1,0 +1,35 @@
+#pragma once
+// The shop's settings: rows of key and value in the configuration table of the
+// main database (Cfg, GrabaCfg) and of the secondary database (CfgKQ,
+// GrabaCfgKQ). Nothing is cached: every read is one query.
+
+#include "platform/basic/variant.h"
+
+#include <QString>
+
+namespace ModGlobal {
+
+// The value of the key in the main database; the row's auxiliary value goes to
+// Auxiliar. A missing key reads as " " and empties Auxiliar; a closed main
+// connection gives "" at once and leaves Auxiliar as it was. "THEME" with no
+// value reads as "1". The key is trimmed; letter case does not matter.
+QString Cfg(const QString& Clave, QString& Auxiliar);
+QString Cfg(const QString& Clave);
+
+// The same reader on the secondary database (no test of its connection first).
+QString CfgKQ(const QString& Clave, QString& Auxiliar);
+QString CfgKQ(const QString& Clave);
+
+// Writes the key (stored trimmed and in upper case) into the main database:
+// the row is added when missing, else updated. An empty Auxiliar keeps the
+// row's auxiliary value. Returns false when the row could not be written (no
+// configuration table named yet, the statement or the update refused); the
+// operator is not told.
+bool GrabaCfg(const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
+              bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);
+
+// The same writer on the secondary database.
+bool GrabaCfgKQ(const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
+                bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);
+
+} // namespace ModGlobal

@@ -1,0 +1,80 @@
+#pragma once
+// An installed session on a fresh shop database: gDB opened through the
+// embedded server, scripted dialogs, a fixed clock, the executable name fixed.
+
+#include "db/db_dll.h"
+#include "platform/db/recordset.h"
+#include "session/session_state.h"
+#include "support/fake_services.h"
+#include "support/qt_print.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace comuntest {
+
+using testsupport::contains;
+namespace mr = platform::ui::mr;
+namespace mb = platform::ui::mb;
+
+class SesionComun : public ::testing::Test {
+protected:
+    SesionComun() : services(testsupport::makeTestServices())
+    {
+        auto s = std::make_unique<Session>(services);
+        sesion = s.get();
+        sesion->salir = [](int) {};
+        Session::instalar(std::move(s));
+        sesion->gDB().entorno()->nombreProceso = QStringLiteral("PDVPRUEBA");
+        abre(sesion->gDB(), QStringLiteral("TIENDA"));
+    }
+    ~SesionComun() override { Session::instalar(nullptr); }
+
+    testsupport::ScriptedDialogs& dialogos() { return *services.scripted; }
+    DB_Dll& gDB() { return sesion->gDB(); }
+
+    void abre(DB_Dll& d, const QString& base)
+    {
+        d.gServidor = QStringLiteral("sqlite:") + db.folder();
+        d.gDBName = base;
+        d.gUsuario = QStringLiteral("sa");
+        d.gUserPassWord = QStringLiteral("clave");
+        d.OpenServerADODB(false, 3, QString(), true, false);
+        ASSERT_TRUE(d.gOpenFlag);
+    }
+
+    void ejecuta(const QString& texto, DB_Dll* d = nullptr)
+    {
+        DB_Dll& b = d ? *d : gDB();
+        const auto r = b.gCnn.Execute(texto);
+        ASSERT_TRUE(r.ok) << texto.toStdString() << " -> "
+                          << (b.gCnn.errors().Count() ? b.gCnn.errors().Item(0).Description.toStdString()
+                                                      : std::string());
+    }
+
+    // The rows of a query, each as its columns' texts joined by "|".
+    QStringList filas(const QString& consulta, DB_Dll* d = nullptr)
+    {
+        DB_Dll& b = d ? *d : gDB();
+        QStringList out;
+        const auto r = b.gCnn.Execute(consulta);
+        EXPECT_TRUE(r.ok) << consulta.toStdString();
+        if (!r.recordset)
+            return out;
+        for (; !r.recordset->Eof(); r.recordset->MoveNext()) {
+            QStringList cols;
+            for (int i = 0; i < r.recordset->FieldCount(); ++i)
+                cols << r.recordset->Fields(i).Value().toText();
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+
+    pdv::test::TestDatabase db;
+    testsupport::TestServices services;
+    Session* sesion = nullptr;
+};
+
+} // namespace comuntest

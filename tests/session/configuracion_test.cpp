@@ -1,0 +1,163 @@
+#include "session/configuracion.h"
+
+#include "common/sesion_comun.h"
+
+namespace {
+
+using namespace comuntest;
+using ModGlobal::Cfg;
+using ModGlobal::CfgKQ;
+
+// The shop database and the secondary database, two files of one folder.
+class Configuracion : public SesionComun {
+protected:
+    Configuracion()
+    {
+        db.addDatabase(QStringLiteral("PL_MORVANQUELPO"));
+        abre(sesion->gDBSecundaria(), QStringLiteral("PL_MORVANQUELPO"));
+        sesion->gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    }
+    DB_Dll* secundaria() { return &sesion->gDBSecundaria(); }
+    QStringList filasCfg(DB_Dll* d = nullptr)
+    {
+        return filas(QStringLiteral("SELECT CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio FROM TA_CONFIGURACION "
+                                    "ORDER BY CLAVE"),
+                     d);
+    }
+};
+
+TEST_F(Configuracion, LeeCadaClaveDeSuBaseConSuValorAuxiliar)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2026', 'x')"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('NULO', NULL, NULL)"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('THEME', '2')"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('GRSERVER', 'central', 'a')"),
+            secundaria());
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('THEME', ' ')"), secundaria());
+
+    struct Caso {
+        bool secundaria;
+        QString clave, valor, auxiliar;
+    };
+    const Caso casos[] = {
+        {false, QStringLiteral("PERIODO"), QStringLiteral("2026"), QStringLiteral("x")},
+        {false, QStringLiteral(" periodo "), QStringLiteral("2026"), QStringLiteral("x")},
+        {false, QStringLiteral("NoExiste"), QStringLiteral(" "), QString()},
+        {false, QStringLiteral("NULO"), QString(), QString()},
+        {false, QStringLiteral("theme"), QStringLiteral("2"), QString()},
+        {false, QStringLiteral("GRSERVER"), QStringLiteral(" "), QString()},
+        {true, QStringLiteral("grServer"), QStringLiteral("central"), QStringLiteral("a")},
+        {true, QStringLiteral("PERIODO"), QStringLiteral(" "), QString()},
+        {true, QStringLiteral("Theme"), QStringLiteral("1"), QString()},
+        {true, QStringLiteral("FTP_PASS"), QStringLiteral(" "), QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.secundaria ? "KQ " : "") + c.clave.toStdString());
+        QString auxiliar = QStringLiteral("previo");
+        EXPECT_EQ(c.secundaria ? CfgKQ(c.clave, auxiliar) : Cfg(c.clave, auxiliar), c.valor);
+        EXPECT_EQ(auxiliar, c.auxiliar);
+    }
+}
+
+TEST_F(Configuracion, ThemeSinFilaLeeUno)
+{
+    EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
+    // Only the key as given counts: a padded THEME is another key.
+    EXPECT_EQ(Cfg(QStringLiteral(" THEME")), QStringLiteral(" "));
+}
+
+TEST_F(Configuracion, ElLectorPoneElNombreDeLaTablaCuandoEstaEnBlanco)
+{
+    sesion->gTablaConfiguracion = QStringLiteral("  ");
+    EXPECT_EQ(Cfg(QStringLiteral("X")), QStringLiteral(" "));
+    EXPECT_EQ(sesion->gTablaConfiguracion, QStringLiteral("TA_CONFIGURACION"));
+}
+
+TEST_F(Configuracion, ConLaConexionPrincipalCerradaDaTextoVacioSinTocarElAuxiliar)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
+    gDB().gOpenFlag = false;
+    for (const QString& clave : {QStringLiteral("PERIODO"), QStringLiteral("THEME")}) {
+        QString auxiliar = QStringLiteral("previo");
+        EXPECT_EQ(Cfg(clave, auxiliar), QString());
+        EXPECT_EQ(auxiliar, QStringLiteral("previo"));
+    }
+}
+
+TEST_F(Configuracion, LasClavesDeFechasVanEnMayusculasYUnErrorLlegaAlManejador)
+{
+    // A table that does not exist shows the statement as sent in the layer's box.
+    sesion->gTablaConfiguracion = QStringLiteral("cfg_inexistente");
+    dialogos().expectMsgBox(contains(QStringLiteral("CFG_INEXISTENTE")), mr::Abort);
+    dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort,
+                            contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
+    QString auxiliar = QStringLiteral("previo");
+    EXPECT_EQ(Cfg(QStringLiteral("[fecha desde]"), auxiliar), QString());
+    EXPECT_EQ(auxiliar, QStringLiteral("previo"));
+
+    dialogos().expectMsgBox(contains(QStringLiteral("cfg_inexistente")), mr::Abort);
+    // Ignore goes on with the next step: no row was read, so THEME reads as "1".
+    dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Ignore,
+                            contains(QStringLiteral(" - CfgKQ Aviso")));
+    EXPECT_EQ(CfgKQ(QStringLiteral("THEME")), QStringLiteral("1"));
+}
+
+TEST_F(Configuracion, EscribeEnCadaBaseLaClaveEnMayusculasYLaLeeComoSeaQueSeEscriba)
+{
+    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral(" SI ")));
+    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("CfgScannerPuerto_CAJA01"), 3));
+    EXPECT_TRUE(ModGlobal::GrabaCfgKQ(QStringLiteral("TimeOut"), 30, QString(), false, QStringLiteral("BaseDeDatos")));
+    EXPECT_EQ(filasCfg(), (QStringList{"CFGSCANNERPUERTO_CAJA01|3||DATOS|False", "PRECIOSFINALES|SI||DATOS|False"}));
+    EXPECT_EQ(filasCfg(secundaria()), QStringList{"TIMEOUT|30||BaseDeDatos|False"});
+    EXPECT_EQ(Cfg(QStringLiteral("preciosfinales")), QStringLiteral("SI"));
+    EXPECT_EQ(Cfg(QStringLiteral("CfgScannerpuerto_CAJA01")), QStringLiteral("3"));
+    EXPECT_EQ(CfgKQ(QStringLiteral("TimeOut")), QStringLiteral("30"));
+    EXPECT_EQ(Cfg(QStringLiteral("TimeOut")), QStringLiteral(" "));
+}
+
+TEST_F(Configuracion, ReescribirUnaClaveConservaSuFilaYSuAuxiliar)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) "
+                           "VALUES ('PERIODO', '2025', 'aux', 'OTRO', 1)"));
+    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("Periodo"), QStringLiteral("2026")));
+    EXPECT_EQ(filasCfg(), QStringList{"PERIODO|2026|aux|DATOS|False"});
+    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PERIODO"), QStringLiteral(" 2027 "), QStringLiteral(" nuevo "),
+                                    false, QStringLiteral("DATOS"), false));
+    EXPECT_EQ(filasCfg(), QStringList{"PERIODO| 2027 |nuevo|DATOS|False"});
+}
+
+TEST_F(Configuracion, UnaClaveConApostrofeSeEscribeYSeLeeEnAmbasBases)
+{
+    const QString clave = QStringLiteral("CFG_GridArt_O'Brien");
+    for (DB_Dll* d : {&gDB(), secundaria()}) {
+        const bool kq = d == secundaria();
+        SCOPED_TRACE(kq ? "secundaria" : "principal");
+        const auto graba = kq ? ModGlobal::GrabaCfgKQ : ModGlobal::GrabaCfg;
+        EXPECT_TRUE(graba(clave, QStringLiteral("1;2;3"), QString(), false, QStringLiteral("DATOS"), true));
+        EXPECT_TRUE(graba(clave, QStringLiteral("4;5"), QStringLiteral("x'y"), false, QStringLiteral("DATOS"), true));
+        EXPECT_EQ(filasCfg(d), QStringList{"CFG_GRIDART_O'BRIEN|4;5|x'y|DATOS|False"});
+        QString auxiliar;
+        EXPECT_EQ(kq ? CfgKQ(clave, auxiliar) : Cfg(clave, auxiliar), QStringLiteral("4;5"));
+        EXPECT_EQ(auxiliar, QStringLiteral("x'y"));
+        // A key built to end the statement early is only a key.
+        EXPECT_EQ(kq ? CfgKQ(QStringLiteral("X' OR '1'='1")) : Cfg(QStringLiteral("X' OR '1'='1")), QStringLiteral(" "));
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(Configuracion, UnaEscrituraQueNoSeHaceSeInformaAlLlamadorSinAvisar)
+{
+    sesion->gTablaConfiguracion.clear();
+    EXPECT_FALSE(ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral("SI")));
+    EXPECT_TRUE(sesion->gTablaConfiguracion.isEmpty());
+
+    sesion->gTablaConfiguracion = QStringLiteral("ta_configuracion");
+    EXPECT_FALSE(ModGlobal::GrabaCfg(QStringLiteral("Largo"), QString(300, u'x')));
+    EXPECT_TRUE(filasCfg().isEmpty());
+    EXPECT_TRUE(dialogos().shown().empty());
+    // The recordset left no edit behind: the next write goes through.
+    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("Largo"), QStringLiteral("corto")));
+    EXPECT_EQ(Cfg(QStringLiteral("LARGO")), QStringLiteral("corto"));
+}
+
+} // namespace
