@@ -171,6 +171,11 @@ public:
     static QString StripOwner(QString& rsTblName);
     static QString StripFileName(const QString& rsFileName);
 
+    // ---- Oracle dialect
+    // The text in the Oracle dialect when this instance's connection string names Oracle;
+    // otherwise the text unchanged.
+    QString ORACLE_Dicc(const QString& Valor) const;
+
     // The SQL Server / Oracle connection string of the current parameters.
     QString armaConnString() const;
 
@@ -183,6 +188,15 @@ private:
     bool existeEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                        platform::db::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura);
     void perdidaDeConexion();
+    QString EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
+    static QString DescartaSentenciaOracle(QString& s);
+    static QString normalizaLoteOracle(const QString& lote);
+    // True when the text holds "ORACLE" (any case) at the 0-based position desde or later.
+    static bool nombraOracle(const QString& cadena, int desde = 0);
+    // An Oracle connection string of the ADO provider turned into the ODBC data source of that name.
+    static QString cadenaODBCOracle(const QString& cadena);
+    // Opens gCnn; an Oracle string without its ODBC driver fails with a text that says so.
+    void abreConexion(const QString& cadena, const QString& usuario, const QString& clave);
 
     std::shared_ptr<Entorno> entorno_;
 };

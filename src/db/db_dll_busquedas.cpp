@@ -159,7 +159,8 @@ bool DB_Dll::existeEnTabla(bool st, const QString& Tabla, const QString& ValorBu
                     Lrcs->Open(sql, cn, cursor, bloqueo);
                     existe = !Lrcs->Eof();
                 } else {
-                    propio.Open(sql, cn, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified);
+                    propio.Open(st ? sql : ORACLE_Dicc(sql), cn, ado::adOpenForwardOnly, ado::adLockReadOnly,
+                                ado::adCmdUnspecified);
                     existe = !propio.Eof();
                     propio.Close();
                 }

@@ -164,7 +164,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
                 return Flow::Next;
             },
             [&] { gCnn.setCursorLocation(lCursor); },
-            [&] { gCnn.Open(gConnString, QString(), QString()); },
+            [&] { abreConexion(gConnString, QString(), QString()); },
             [&] {
                 if (!ValidaAdmin) {
                     gEsAdmin = true;
@@ -208,7 +208,7 @@ void DB_Dll::ReintentaConectar()
             [&] { gCnn.Close(); },
             [&] {
                 DB_Dll& g = principal();
-                gCnn.Open(gCnn.ConnectionString(), g.gUsuario, g.gUserPassWord);
+                abreConexion(gCnn.ConnectionString(), g.gUsuario, g.gUserPassWord);
             },
             // An ignored failure of the open leaves no usable connection behind.
             [&] { gOpenFlag = gCnn.State() == ado::adStateOpen; },

@@ -100,9 +100,6 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs
                             platform::db::Connection* Conexionactiva, int CursorType, int LockType, int Options,
                             bool ConvOracle)
 {
-    // The Oracle dictionary translation belongs to the Oracle connection, which this
-    // platform cannot open; the flag is kept for the callers that pass it.
-    Q_UNUSED(ConvOracle);
     int reintentos = 1;
 
     // Error trap: a lost connection is reconnected and the statement repeated once; while the
@@ -137,7 +134,12 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs
         .run({
             [&] { CierraRecordset(Lrcs); },
             [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
-            [&] { Lrcs.Open(SentenciaSQL, Conexionactiva ? *Conexionactiva : gCnn, CursorType, LockType, Options); },
+            [&] {
+                // The caller's variable keeps the synonyms; only the text sent is in Oracle's dialect.
+                const bool oracle = ConvOracle && nombraOracle(gCnn.ConnectionString(), 1);
+                Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, Conexionactiva ? *Conexionactiva : gCnn,
+                          CursorType, LockType, Options);
+            },
         });
 }
 
@@ -151,6 +153,17 @@ void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected,
         .run({
             [&] { SentenciaSQL = ReglaAdmin(SentenciaSQL); },
             [&] {
+                if (nombraOracle(gCnn.ConnectionString())) {
+                    long propio = 0;
+                    try {
+                        EjecutaLoteOracle(SentenciaSQL, RecordsAffected ? *RecordsAffected : propio);
+                    } catch (const VbError&) {
+                        if (conexionMuerta(gCnn))
+                            gOpenFlag = false;
+                        throw;
+                    }
+                    return;
+                }
                 const platform::db::ExecResult r = gCnn.Execute(SentenciaSQL);
                 if (RecordsAffected)
                     *RecordsAffected = r.recordsAffected;
