@@ -17,14 +17,6 @@ namespace mb = platform::ui::mb;
 
 namespace {
 
-// A value goes between the statement's apostrophes with each of its own doubled,
-// so that it is only ever compared, whatever it holds.
-QString entreComillas(const QString& valor)
-{
-    QString v = valor;
-    return v.replace(u'\'', QStringLiteral("''"));
-}
-
 // The value read as a leading number and written back as SQL reads a number.
 QString comoNumero(const QString& valor)
 {
@@ -60,10 +52,10 @@ Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, co
                 sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
                 if (Tipodato == 8 && UsaTrim)
                     sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='")
-                           + entreComillas(vb::Trim(ValorBuscado)) + QStringLiteral("' ");
+                           + DB_Dll::SQLTexto(vb::Trim(ValorBuscado)) + QStringLiteral("' ");
                 else if (Tipodato == 8)
                     sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='")
-                           + entreComillas(ValorBuscado) + QStringLiteral("' ");
+                           + DB_Dll::SQLTexto(ValorBuscado) + QStringLiteral("' ");
                 else if (Tipodato == 7)
                     sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #")
                            + vb::Trim(ValorBuscado) + QStringLiteral("# ");
@@ -133,11 +125,11 @@ bool DB_Dll::existeEnTabla(bool st, const QString& Tabla, const QString& ValorBu
                           + Condicion;
                 } else if (Tipodato == 8) {
                     if (st)
-                        sql = inicio + Tabla + where + Campo + QStringLiteral(" ='") + entreComillas(ValorBuscado)
+                        sql = inicio + Tabla + where + Campo + QStringLiteral(" ='") + DB_Dll::SQLTexto(ValorBuscado)
                               + QStringLiteral("'");
                     else
                         sql = QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + where + QStringLiteral("LTRIM(RTRIM(")
-                              + Campo + QStringLiteral(")) ='") + entreComillas(vb::Trim(ValorBuscado))
+                              + Campo + QStringLiteral(")) ='") + DB_Dll::SQLTexto(vb::Trim(ValorBuscado))
                               + QStringLiteral("'");
                 } else if (Tipodato == 7) {
                     sql = inicio + Tabla + where + Campo + QStringLiteral(" = ") + vb::Trim(ValorBuscado)
