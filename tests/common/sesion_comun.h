@@ -16,6 +16,7 @@
 namespace comuntest {
 
 using testsupport::contains;
+using testsupport::TextMatcher;
 namespace mr = platform::ui::mr;
 namespace mb = platform::ui::mb;
 

@@ -1,0 +1,277 @@
+#include "common/sentencias_sql.h"
+
+#include "common/mod_global_formats.h"
+#include "db/db_dll.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+using platform::ErrorTrap;
+using platform::TrapStyle;
+using platform::Variant;
+namespace ado = platform::db::ado;
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+
+namespace ModGlobal {
+
+namespace {
+
+void exigeCampos(const CamposSQL& campos, const char* rutina)
+{
+    if (campos.empty())
+        platform::raiseError(platform::vberr::Subscript, QString::fromLatin1(rutina));
+}
+
+QString columnas(const CamposSQL& campos)
+{
+    QStringList l;
+    for (const auto& c : campos)
+        l << c.Campo;
+    return l.join(u',');
+}
+
+QString literales(const CamposSQL& campos)
+{
+    QStringList l;
+    for (const auto& c : campos)
+        l << c.Valor;
+    return l.join(u',');
+}
+
+// A value the caller writes without quotes: a plain number, or a literal the
+// caller already quoted, goes in as it is; anything else is quoted, so that no
+// value can change the statement.
+QString literalSinComillas(const QString& valor)
+{
+    static const QRegularExpression numero(QStringLiteral("^\\s*[-+]?\\d+(\\.\\d+)?\\s*$"));
+    static const QRegularExpression citado(QStringLiteral("^\\s*'([^']|'')*'\\s*$"));
+    if (numero.match(valor).hasMatch() || citado.match(valor).hasMatch())
+        return valor;
+    return DB_Dll::SQLValue(Variant(valor), QStringLiteral("'"));
+}
+
+} // namespace
+
+void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, const QString& Tipo,
+                 bool NuevaLista)
+{
+    // No error trap: a value the literal refuses reaches the caller's trap.
+    if (NuevaLista)
+        Campos.assign(1, CampoSQL{});
+    else
+        Campos.emplace_back();
+    CampoSQL& nuevo = Campos.back();
+    nuevo.Campo = Campo;
+    if (vb::sameText(Valor, QStringLiteral("NULL"))) {
+        nuevo.Valor = QStringLiteral("Null");
+        return;
+    }
+    nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
+}
+
+void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,
+                      QString& Condicion, bool Mantener)
+{
+    // No error trap: an empty list reaches the caller's trap.
+    exigeCampos(Campos, "ArmaSentenciaSQL");
+    QString sentencia;
+    if (!Actualiza) {
+        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" ") + QStringLiteral("(") + columnas(Campos)
+                    + QStringLiteral(")") + QStringLiteral(" VALUES (") + literales(Campos) + QStringLiteral(")");
+    } else {
+        if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
+            Condicion = QStringLiteral(" WHERE ") + Condicion;
+        QStringList asignaciones;
+        for (const auto& c : Campos)
+            asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
+        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(u',')
+                    + QStringLiteral(" ") + Condicion;
+    }
+    Lote.push_back(sentencia);
+    Lote.emplace_back();
+    if (!Mantener)
+        Campos.assign(1, CampoSQL{});
+}
+
+void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,
+                      const QString& Condicion, bool Mantener)
+{
+    QString condicion = Condicion;
+    ArmaSentenciaSQL(Campos, Lote, Tabla, Actualiza, condicion, Mantener);
+}
+
+void ArmaInsert(QString& Sentencia, CamposSQL& Campos, bool Limpia)
+{
+    // No error trap: an empty list reaches the caller's trap.
+    exigeCampos(Campos, "ArmaInsert");
+    Sentencia = Sentencia + QStringLiteral("(") + columnas(Campos) + QStringLiteral(")") + QStringLiteral(" VALUES (")
+                + literales(Campos) + QStringLiteral(")");
+    if (Limpia)
+        Campos.clear();
+}
+
+void ValorCampoSQL(CamposSQL& Campos, platform::db::Recordset& Lrcs, QString& Campo, QString& Valor,
+                   bool NuevaLista)
+{
+    // No error trap: a column missing from the recordset reaches the caller's trap.
+    Campo.remove(u'[').remove(u']');
+    const platform::db::Field& campo = Lrcs.Fields(Campo);
+    const int tipo = campo.Type();
+    QString clase = QStringLiteral("'");
+    if (!DB_Dll::ADOText(tipo)) {
+        if (DB_Dll::ADONumeric(tipo)) {
+            clase = QStringLiteral("@");
+        } else if (DB_Dll::ADOBoolean(tipo)) {
+            Valor = ValorLogico(Valor, true) ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (DB_Dll::ADOCurrency(tipo)) {
+            clase = QStringLiteral("@");
+        } else if (DB_Dll::adodate(tipo)) {
+            if (!platform::dates::toDateTime(Valor))
+                Valor = QStringLiteral("Null");
+        }
+    } else {
+        const int tamano = campo.DefinedSize();
+        if (vb::Trim(Valor).isEmpty())
+            Valor = QStringLiteral("Null");
+        else if (tamano < 30)
+            Valor = CorvPrint2::Utiles().FormatoCodigo(Valor, tamano);
+        else
+            Valor = vb::Trim(Valor);
+    }
+    AgregaCampo(Campos, Campo, Valor, clase, NuevaLista);
+}
+
+bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Campo, platform::db::Recordset* Lrcs,
+                   int Tipodato, const QString& Condicion, bool SoloLectura)
+{
+    bool encontrado = false;
+    QString sql;
+    DB_Dll* gDB = nullptr;
+    platform::db::Recordset propio;
+
+    const auto reportar = [](const platform::VbError& e, const QString&) {
+        auto& dialogos = Session::actual().services.dialogs;
+        return dialogos ? dialogos->msgBox(e.Description(), mb::AbortRetryIgnore + mb::Critical,
+                                           QStringLiteral("Aviso al Operador"))
+                        : 0;
+    };
+    // Error trap: the description is shown with Abort, Retry and Ignore; Retry runs the step
+    // again, Ignore goes on, Abort leaves with the result as it stands.
+    ErrorTrap(QStringLiteral("BuscaRegistro"), TrapStyle::Report, reportar)
+        .run({
+            [&] { gDB = &Session::actual().gDB(); },
+            [&] {
+                const QString cabeza = QStringLiteral("SELECT * FROM ") + Tabla;
+                if (!Condicion.isEmpty()) {
+                    sql = cabeza + QStringLiteral(" with(nolock)  ")
+                          + (Condicion.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" ")
+                                                                                               : QStringLiteral(" WHERE "))
+                          + Condicion;
+                    return;
+                }
+                const QString donde = QStringLiteral("  with(nolock)  WHERE ");
+                switch (Tipodato) {
+                case 8:
+                    sql = cabeza + donde + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='")
+                          + DB_Dll::SQLTexto(Valor) + QStringLiteral("'");
+                    break;
+                case 7:
+                    sql = cabeza + donde + Campo + QStringLiteral(" = ") + literalSinComillas(vb::Trim(Valor))
+                          + QStringLiteral(" ");
+                    break;
+                case 3:
+                case 4:
+                case 5:
+                    sql = cabeza + donde + Campo + QStringLiteral(" = ")
+                          + vb::Trim(Variant(vb::Val(Valor)).toString());
+                    break;
+                default:
+                    sql = cabeza + donde + Campo + QStringLiteral(" = ") + literalSinComillas(Valor);
+                }
+            },
+            [&] { sql = gDB->SS_TSinonimos(sql); },
+            [&] {
+                if (Lrcs) {
+                    if (Lrcs->State() != ado::adStateClosed)
+                        Lrcs->Close();
+                    if (SoloLectura)
+                        Lrcs->Open(sql, gDB->gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                    else
+                        Lrcs->Open(sql, gDB->gCnn, Lrcs->CursorType(), Lrcs->LockType());
+                    encontrado = !Lrcs->Bof();
+                } else {
+                    propio.Open(sql, gDB->gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified);
+                    encontrado = !propio.Bof();
+                    propio.Close();
+                }
+            },
+        });
+    return encontrado;
+}
+
+QString ArmaCondicion(const QString& Columna, const QString& Operador, const std::vector<QString>& Valores,
+                      const QString& Union, const QString& Comilla, const Variant& IncluyeNulos, bool SaltaBlancos)
+{
+    // Never fails: whatever goes wrong gives the condition that holds for every row.
+    try {
+        if (Valores.empty())
+            return QStringLiteral("1=1");
+        const bool nulos = IncluyeNulos.toBool();
+        // Between apostrophes a value stays one literal.
+        const auto valor = [&](const QString& v) {
+            return Comilla == QLatin1String("'") ? DB_Dll::SQLTexto(v) : v;
+        };
+        QString r = Columna + Operador + Comilla + valor(Valores[0]) + Comilla;
+        for (std::size_t i = 1; i < Valores.size(); ++i) {
+            if (SaltaBlancos && vb::Trim(Valores[i]).isEmpty())
+                continue;
+            r += Union + Columna + Operador + Comilla + valor(Valores[i]) + Comilla;
+        }
+        if (nulos)
+            r += Union + Columna + QStringLiteral(" is null ");
+        return r;
+    } catch (const std::exception&) {
+        return QStringLiteral("1=1");
+    }
+}
+
+QString AdaptaSQLOracle(const QString& Sentencia)
+{
+    // No error trap: a failure reaches the caller's trap.
+    if (!Session::actual().gDB().gConnString.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+        return Sentencia;
+    if (CorvPrint2::Utiles().CantidadPalabras(Sentencia) < 2)
+        return vb::sameText(Sentencia, QStringLiteral("LEN")) ? QStringLiteral("LENGTH") : Sentencia;
+    if (!Sentencia.contains(QLatin1String("top "), Qt::CaseInsensitive))
+        return Sentencia;
+    const int p = vb::InStr(1, Sentencia, QStringLiteral("top"), vb::Compare::Text);
+    const QString cabeza = vb::Left(Sentencia, p - 1);
+    const QString resto = vb::Mid(Sentencia, p + 3);
+    const int asterisco = vb::InStr(resto, QStringLiteral("*"));
+    const QString n = vb::Left(resto, asterisco - 1);
+    const QString cola = vb::Mid(resto, asterisco + 1);
+    return cabeza + QStringLiteral(" * ") + cola + QStringLiteral(" WHERE ROWNUM <= ") + n;
+}
+
+int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, int Inicio)
+{
+    if (Inicio < 0)
+        platform::raiseError(platform::vberr::Subscript, QStringLiteral("BuscaEnArreglo"));
+    for (std::size_t i = static_cast<std::size_t>(Inicio); i < Arreglo.size(); ++i)
+        if (vb::sameText(Arreglo[i], Buscado))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool TieneApostrofe(const QString& Texto) { return Texto.contains(u'\''); }
+
+} // namespace ModGlobal

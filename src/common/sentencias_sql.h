@@ -1,0 +1,83 @@
+#pragma once
+// Statements built from a list of column and literal pairs, the record lookup
+// and a few small text helpers of the shared module.
+//
+// Each statement is built on its own field list (CamposSQL): the writer that
+// builds it owns the list, so a log row written in between (the access log,
+// the voucher action log) can never overwrite or clear it. The order of calls
+// is the usual one: AgregaCampo with the new-list flag for the first column,
+// without it for the others, then ArmaSentenciaSQL or ArmaInsert.
+
+#include "platform/basic/variant.h"
+
+#include <QString>
+#include <vector>
+
+namespace platform::db { class Recordset; }
+
+namespace ModGlobal {
+
+// One column and the exact text that stands for its value in the statement
+// ('ABC' with its apostrophes, 12.5, Null).
+struct CampoSQL {
+    QString Campo;
+    QString Valor;
+    friend bool operator==(const CampoSQL&, const CampoSQL&) = default;
+};
+
+// A field list, indexed from 0. A caller may also size it and set entries by index.
+using CamposSQL = std::vector<CampoSQL>;
+
+// Adds the column with the literal of Valor of the kind Tipo (DB_Dll::SQLValue:
+// "'" quoted, apostrophes doubled; "@" a number, an empty value 0; any other
+// kind bare). "NULL" in any letter case gives Null whatever the kind. The new
+// list flag starts the list again with this pair as its only entry.
+void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, const QString& Tipo,
+                 bool NuevaLista);
+
+// Appends an INSERT (Actualiza false) or an UPDATE of Tabla built from the list
+// to the batch, followed by an empty entry. An UPDATE's condition gets " WHERE "
+// in front when it holds no WHERE, and the caller's variable receives it.
+// Without Mantener the list is left with one empty pair. An empty list raises 9.
+void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,
+                      QString& Condicion, bool Mantener = false);
+void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,
+                      const QString& Condicion = {}, bool Mantener = false);
+
+// The INSERT head in Sentencia followed by "(columns) VALUES (literals)", with
+// nothing put in between. Limpia empties the list. An empty list raises 9.
+void ArmaInsert(QString& Sentencia, CamposSQL& Campos, bool Limpia);
+
+// Adds the column with a literal of the kind its type in the recordset asks
+// for: numbers and amounts unquoted, booleans '1'/'0', an invalid date Null,
+// texts trimmed (blank gives Null; short code columns in their key form). The
+// caller's Campo loses its brackets and Valor receives the value as written.
+void ValorCampoSQL(CamposSQL& Campos, platform::db::Recordset& Lrcs, QString& Campo, QString& Valor,
+                   bool NuevaLista);
+
+// Whether a row of Tabla has Valor in Campo (type code 8 text, 7 date, 3/4/5
+// number, other plain), or satisfies Condicion when one is given. With Lrcs the
+// row is left open there: read-only, or with the recordset's own cursor and
+// lock types when SoloLectura is false. Errors are shown ("Aviso al Operador",
+// Abort/Retry/Ignore) and answered.
+bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Campo,
+                   platform::db::Recordset* Lrcs = nullptr, int Tipodato = 8, const QString& Condicion = {},
+                   bool SoloLectura = true);
+
+// Col + Operador + Comilla + value + Comilla for each value, joined by Union;
+// blank values after the first skipped with SaltaBlancos; " is null " added
+// with IncluyeNulos. Any failure gives "1=1".
+QString ArmaCondicion(const QString& Columna, const QString& Operador, const std::vector<QString>& Valores,
+                      const QString& Union, const QString& Comilla, const platform::Variant& IncluyeNulos,
+                      bool SaltaBlancos);
+
+// TOP n and LEN rewritten for an Oracle connection of gDB; otherwise unchanged.
+QString AdaptaSQLOracle(const QString& Sentencia);
+
+// The first index from Inicio whose element equals Buscado without regard to
+// case; -1 when none.
+int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, int Inicio = 0);
+
+bool TieneApostrofe(const QString& Texto);
+
+} // namespace ModGlobal

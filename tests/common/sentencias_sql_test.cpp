@@ -1,0 +1,311 @@
+#include "common/sentencias_sql.h"
+#include "common/script_runner.h"
+#include "sesion_comun.h"
+
+namespace {
+
+using namespace comuntest;
+using ModGlobal::CampoSQL;
+using ModGlobal::CamposSQL;
+
+CamposSQL pares(std::initializer_list<std::pair<const char*, const char*>> l)
+{
+    CamposSQL c;
+    for (const auto& [campo, valor] : l)
+        c.push_back({QString::fromUtf8(campo), QString::fromUtf8(valor)});
+    return c;
+}
+
+TEST(AgregaCampo, CadaValorDaSuLiteralSinPerderNiCambiarDatos)
+{
+    struct Caso {
+        QString valor, tipo, literal;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("ABC"), QStringLiteral("'"), QStringLiteral("'ABC'")},
+        {QStringLiteral("O'Brien"), QStringLiteral("'"), QStringLiteral("'O''Brien'")},
+        {QStringLiteral("x' OR '1'='1"), QStringLiteral("'"), QStringLiteral("'x'' OR ''1''=''1'")},
+        {QString(), QStringLiteral("'"), QStringLiteral("''")},
+        {QString(), QStringLiteral("@"), QStringLiteral("0")},
+        {QStringLiteral("12.5"), QStringLiteral("@"), QStringLiteral("12.5")},
+        {QStringLiteral("-12.50"), QStringLiteral("@"), QStringLiteral("-12.5")},
+        {QStringLiteral("null"), QStringLiteral("@"), QStringLiteral("Null")},
+        {QStringLiteral("Null"), QStringLiteral("'"), QStringLiteral("Null")},
+        {QStringLiteral("NULL"), QString(), QStringLiteral("Null")},
+        {QStringLiteral("getdate()"), QString(), QStringLiteral("getdate()")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor.toStdString() + " " + c.tipo.toStdString());
+        CamposSQL l;
+        ModGlobal::AgregaCampo(l, QStringLiteral("A"), c.valor, c.tipo, true);
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_EQ(l[0].Campo, QStringLiteral("A"));
+        EXPECT_EQ(l[0].Valor, c.literal);
+    }
+}
+
+TEST(AgregaCampo, LaBanderaDeListaNuevaEmpiezaDeCeroYSinEllaSeAgregaAlFinal)
+{
+    CamposSQL l = pares({{"X", "1"}, {"Y", "2"}});
+    ModGlobal::AgregaCampo(l, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("'"), true);
+    ModGlobal::AgregaCampo(l, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("@"), false);
+    EXPECT_EQ(l, pares({{"A", "'x'"}, {"B", "1"}}));
+    EXPECT_THROW(ModGlobal::AgregaCampo(l, QStringLiteral("C"), QStringLiteral("abc"), QStringLiteral("@"), false),
+                 platform::VbError);
+}
+
+TEST(ArmaSentenciaSQL, ArmaInsertsYUpdatesConElTextoExacto)
+{
+    struct Caso {
+        CamposSQL campos;
+        bool actualiza;
+        QString condicion, sentencia, condicionDespues;
+    };
+    const CamposSQL dos = pares({{"A", "'x'"}, {"B", "1"}});
+    const CamposSQL uno = pares({{"A", "'x'"}});
+    const Caso casos[] = {
+        {dos, false, QString(), QStringLiteral("INSERT INTO T (A,B) VALUES ('x',1)"), QString()},
+        {uno, false, QStringLiteral("ID = 5"), QStringLiteral("INSERT INTO T (A) VALUES ('x')"), QStringLiteral("ID = 5")},
+        {dos, true, QStringLiteral("ID = 5"), QStringLiteral("UPDATE T SET A = 'x',B = 1  WHERE ID = 5"),
+         QStringLiteral(" WHERE ID = 5")},
+        {dos, true, QStringLiteral("WHERE ID = 5"), QStringLiteral("UPDATE T SET A = 'x',B = 1 WHERE ID = 5"),
+         QStringLiteral("WHERE ID = 5")},
+        {uno, true, QStringLiteral("ID = 5"), QStringLiteral("UPDATE T SET A = 'x'  WHERE ID = 5"),
+         QStringLiteral(" WHERE ID = 5")},
+        {uno, true, QString(), QStringLiteral("UPDATE T SET A = 'x'  WHERE "), QStringLiteral(" WHERE ")},
+        {uno, true, QStringLiteral("SOMEWHERE = 1"), QStringLiteral("UPDATE T SET A = 'x' SOMEWHERE = 1"),
+         QStringLiteral("SOMEWHERE = 1")},
+        {uno, true, QStringLiteral("id = 1 where"), QStringLiteral("UPDATE T SET A = 'x' id = 1 where"),
+         QStringLiteral("id = 1 where")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sentencia.toStdString());
+        CamposSQL l = c.campos;
+        std::vector<QString> lote;
+        QString condicion = c.condicion;
+        ModGlobal::ArmaSentenciaSQL(l, lote, QStringLiteral("T"), c.actualiza, condicion, false);
+        EXPECT_EQ(lote, (std::vector<QString>{c.sentencia, QString()}));
+        EXPECT_EQ(condicion, c.condicionDespues);
+        EXPECT_EQ(l, CamposSQL(1));
+    }
+}
+
+TEST(ArmaSentenciaSQL, ElLoteCreceDeADosYLaListaSeConservaONoSegunLaBandera)
+{
+    std::vector<QString> lote(1);
+    CamposSQL l = pares({{"A", "'x'"}});
+    ModGlobal::ArmaSentenciaSQL(l, lote, QStringLiteral("T"), false, QString(), true);
+    EXPECT_EQ(l, pares({{"A", "'x'"}}));
+    ModGlobal::ArmaSentenciaSQL(l, lote, QStringLiteral("T"), true, QStringLiteral("ID = 1"));
+    EXPECT_EQ(lote, (std::vector<QString>{QString(), QStringLiteral("INSERT INTO T (A) VALUES ('x')"), QString(),
+                                          QStringLiteral("UPDATE T SET A = 'x'  WHERE ID = 1"), QString()}));
+    // A list continued from the reset state keeps its empty first pair.
+    ModGlobal::AgregaCampo(l, QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("'"), false);
+    ModGlobal::ArmaSentenciaSQL(l, lote, QStringLiteral("T"), false);
+    EXPECT_EQ(lote[5], QStringLiteral("INSERT INTO T (,B) VALUES (,'y')"));
+
+    CamposSQL vacia;
+    EXPECT_THROW(ModGlobal::ArmaSentenciaSQL(vacia, lote, QStringLiteral("T"), false), platform::VbError);
+}
+
+TEST(ArmaInsert, LaCabezaDecideLosEspaciosYLaBanderaVaciaLaLista)
+{
+    CamposSQL l(2);   // sized by the caller and set by index
+    l[0] = {QStringLiteral("A"), QStringLiteral("'x'")};
+    l[1] = {QStringLiteral("B"), QStringLiteral("1")};
+    QString s = QStringLiteral("INSERT INTO V_MV_STOCK");
+    ModGlobal::ArmaInsert(s, l, false);
+    EXPECT_EQ(s, QStringLiteral("INSERT INTO V_MV_STOCK(A,B) VALUES ('x',1)"));
+    EXPECT_EQ(l.size(), 2u);
+    s = QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES ");
+    ModGlobal::ArmaInsert(s, l, true);
+    EXPECT_EQ(s, QStringLiteral(" INSERT INTO V_MV_CPTEACCIONES (A,B) VALUES ('x',1)"));
+    EXPECT_TRUE(l.empty());
+    EXPECT_THROW(ModGlobal::ArmaInsert(s, l, true), platform::VbError);
+}
+
+TEST(ArmaCondicion, UnaComparacionPorValorUnidasPorLaPalabraDada)
+{
+    using V = std::vector<QString>;
+    struct Caso {
+        V valores;
+        platform::Variant nulos;
+        bool saltaBlancos;
+        QString condicion;
+    };
+    const Caso casos[] = {
+        {V{"A1", "A2"}, false, false, QStringLiteral(" idarticulo ='A1' OR  idarticulo ='A2'")},
+        {V{"A1"}, false, false, QStringLiteral(" idarticulo ='A1'")},
+        {V{"A1", "  ", "A3"}, false, true, QStringLiteral(" idarticulo ='A1' OR  idarticulo ='A3'")},
+        {V{"A1", "  "}, false, false, QStringLiteral(" idarticulo ='A1' OR  idarticulo ='  '")},
+        {V{"", "A2"}, false, true, QStringLiteral(" idarticulo ='' OR  idarticulo ='A2'")},
+        {V{"A1"}, true, false, QStringLiteral(" idarticulo ='A1' OR  idarticulo  is null ")},
+        {V{"O'B"}, false, false, QStringLiteral(" idarticulo ='O''B'")},
+        {V{}, false, false, QStringLiteral("1=1")},
+        {V{"A1"}, QStringLiteral("quizas"), false, QStringLiteral("1=1")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.condicion.toStdString());
+        EXPECT_EQ(ModGlobal::ArmaCondicion(QStringLiteral(" idarticulo "), QStringLiteral("="), c.valores,
+                                           QStringLiteral(" OR "), QStringLiteral("'"), c.nulos, c.saltaBlancos),
+                  c.condicion);
+    }
+}
+
+TEST(TextosChicos, BuscaEnArregloYTieneApostrofe)
+{
+    const std::vector<QString> a = {QStringLiteral("x"), QStringLiteral("ABC"), QStringLiteral("abc")};
+    EXPECT_EQ(ModGlobal::BuscaEnArreglo(a, QStringLiteral("abc")), 1);
+    EXPECT_EQ(ModGlobal::BuscaEnArreglo(a, QStringLiteral("abc"), 2), 2);
+    EXPECT_EQ(ModGlobal::BuscaEnArreglo(a, QStringLiteral("abc"), 3), -1);
+    EXPECT_EQ(ModGlobal::BuscaEnArreglo(a, QStringLiteral("zz")), -1);
+    EXPECT_TRUE(ModGlobal::TieneApostrofe(QStringLiteral("O'B")));
+    EXPECT_FALSE(ModGlobal::TieneApostrofe(QStringLiteral("OB")));
+}
+
+// ---- with the database
+
+using SentenciasEnLaBase = SesionComun;
+
+TEST_F(SentenciasEnLaBase, UnNombreConApostrofeSeGuardaTalCual)
+{
+    CamposSQL l;
+    ModGlobal::AgregaCampo(l, QStringLiteral("CLAVE"), QStringLiteral("D'Angelo"), QStringLiteral("'"), true);
+    ModGlobal::AgregaCampo(l, QStringLiteral("VALOR"), QStringLiteral("it's"), QStringLiteral("'"), false);
+    std::vector<QString> lote;
+    ModGlobal::ArmaSentenciaSQL(l, lote, QStringLiteral("TA_CONFIGURACION"), false);
+    bool fallo = true;
+    std::int32_t numero = -1;
+    QString texto, error;
+    ModGlobal::GActualizarDatoScript(lote, fallo, numero, false, false, texto, error, true);
+    EXPECT_FALSE(fallo);
+    EXPECT_EQ(filas(QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION")), QStringList{"D'Angelo|it's"});
+}
+
+TEST_F(SentenciasEnLaBase, ValorCampoSQLEligeElLiteralPorElTipoDeLaColumna)
+{
+    ejecuta(QStringLiteral("CREATE TABLE T_TIPOS (C4 varchar(4) NULL, C50 varchar(50) NULL, N int NULL, F float NULL, "
+                           "M money NULL, B bit NULL, D datetime NULL, G uniqueidentifier NULL)"));
+    platform::db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM T_TIPOS"), gDB().gCnn, 3, 3);
+    struct Caso {
+        QString campo, valor, campoDespues, valorDespues, literal;
+    };
+    const Caso casos[] = {
+        {"[C4]", "12", "C4", "  12", "'  12'"},
+        {"C4", "AB", "C4", "AB", "'AB'"},
+        {"C50", "  texto  ", "C50", "texto", "'texto'"},
+        {"C50", "O'Brien", "C50", "O'Brien", "'O''Brien'"},
+        {"C50", "   ", "C50", "Null", "Null"},
+        {"N", "15", "N", "15", "15"},
+        {"N", "", "N", "", "0"},
+        {"F", "1.5", "F", "1.5", "1.5"},
+        {"M", "12.50", "M", "12.50", "12.5"},
+        {"B", "SI", "B", "1", "'1'"},
+        {"B", "NO", "B", "0", "'0'"},
+        {"B", "", "B", "1", "'1'"},
+        {"D", "15/03/2026", "D", "15/03/2026", "'15/03/2026'"},
+        {"D", "no es fecha", "D", "Null", "Null"},
+        {"G", "abc", "G", "abc", "'abc'"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo.toStdString() + " " + c.valor.toStdString());
+        CamposSQL l;
+        QString campo = c.campo, valor = c.valor;
+        ModGlobal::ValorCampoSQL(l, rs, campo, valor, true);
+        EXPECT_EQ(campo, c.campoDespues);
+        EXPECT_EQ(valor, c.valorDespues);
+        EXPECT_EQ(l, (CamposSQL{{c.campoDespues, c.literal}}));
+    }
+    CamposSQL l;
+    QString campo = QStringLiteral("NOESTA"), valor = QStringLiteral("1");
+    EXPECT_THROW(ModGlobal::ValorCampoSQL(l, rs, campo, valor, true), platform::VbError);
+}
+
+TEST_F(SentenciasEnLaBase, BuscaRegistroPorCadaTipoConElValorComoUnSoloLiteral)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('O''BRIEN', 'x')"));
+    ejecuta(QStringLiteral("INSERT INTO MA_CALENDARIO (Fecha) VALUES ('15/03/2026')"));
+    ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA) VALUES ('15/03/2026')"));
+    const QString idCotizacion = filas(QStringLiteral("SELECT id FROM TA_COTIZACION")).value(0);
+    struct Caso {
+        QString tabla, valor, campo;
+        int tipo;
+        QString condicion;
+        bool hay;
+    };
+    const QString cfg = QStringLiteral("TA_CONFIGURACION");
+    const Caso casos[] = {
+        {cfg, "PERIODO", "CLAVE", 8, {}, true},
+        {cfg, "periodo", "CLAVE", 8, {}, true},
+        {cfg, "NADA", "CLAVE", 8, {}, false},
+        {cfg, "O'Brien", "CLAVE", 8, {}, true},
+        {cfg, "X' OR '1'='1", "CLAVE", 8, {}, false},
+        {cfg, "'PERIODO'", "CLAVE", 0, {}, true},
+        {cfg, "x OR 1=1", "CLAVE", 0, {}, false},
+        {cfg, "ignorado", "ignorado", 8, "CLAVE = 'PERIODO'", true},
+        {cfg, "", "", 8, "  WHERE CLAVE = 'NADA'", false},
+        {"MA_CALENDARIO", " '15/03/2026' ", "Fecha", 7, {}, true},
+        {"MA_CALENDARIO", "15/03/2026", "Fecha", 7, {}, true},
+        {"MA_CALENDARIO", "'16/03/2026'", "Fecha", 7, {}, false},
+        {"TA_COTIZACION", idCotizacion + "abc", "id", 3, {}, true},
+        {"TA_COTIZACION", "abc", "id", 4, {}, false},
+        {"TA_COTIZACION", idCotizacion, "id", 0, {}, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tabla.toStdString() + " " + c.valor.toStdString());
+        EXPECT_EQ(ModGlobal::BuscaRegistro(c.tabla, c.valor, c.campo, nullptr, c.tipo, c.condicion), c.hay);
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(SentenciasEnLaBase, BuscaRegistroDejaLaFilaAbiertaEnElRecordsetDelLlamador)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
+    platform::db::Recordset rs;
+    EXPECT_TRUE(ModGlobal::BuscaRegistro(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("PERIODO"),
+                                         QStringLiteral("CLAVE"), &rs));
+    EXPECT_EQ(rs[QStringLiteral("VALOR")].Value().toText(), QStringLiteral("2026"));
+    EXPECT_EQ(rs.LockType(), platform::db::ado::adLockReadOnly);
+
+    // Reopened with the caller's own cursor and lock types, ready for an edit.
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), gDB().gCnn, 3, 3);
+    EXPECT_TRUE(ModGlobal::BuscaRegistro(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("PERIODO"),
+                                         QStringLiteral("CLAVE"), &rs, 8, QString(), false));
+    EXPECT_EQ(rs.LockType(), platform::db::ado::adLockOptimistic);
+    rs[QStringLiteral("VALOR")] = QStringLiteral("2027");
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION")), QStringList{"2027"});
+}
+
+TEST_F(SentenciasEnLaBase, BuscaRegistroMuestraElErrorYAbortarDejaElResultado)
+{
+    dialogos().expectMsgBox(TextMatcher::any(), mr::Abort, QStringLiteral("Aviso al Operador"), 18);
+    EXPECT_FALSE(ModGlobal::BuscaRegistro(QStringLiteral("NO_EXISTE"), QStringLiteral("x"), QStringLiteral("CLAVE")));
+}
+
+TEST_F(SentenciasEnLaBase, AdaptaSQLOracleSoloCambiaLasConexionesOracle)
+{
+    const QString top = QStringLiteral("Select TOP 1 * from Control_Acceso  with(nolock) ");
+    gDB().gConnString = QStringLiteral("PROVIDER=SQLOLEDB;Server=s;Database =d;");
+    EXPECT_EQ(ModGlobal::AdaptaSQLOracle(top), top);
+    EXPECT_EQ(ModGlobal::AdaptaSQLOracle(QStringLiteral("len")), QStringLiteral("len"));
+
+    gDB().gConnString = QStringLiteral("Driver={Oracle ODBC};Dbq=tienda;Uid=u;");
+    struct Caso {
+        QString entrada, salida;
+    };
+    const Caso casos[] = {
+        {top, QStringLiteral("Select  *  from Control_Acceso  with(nolock)  WHERE ROWNUM <=  1 ")},
+        {QStringLiteral("len"), QStringLiteral("LENGTH")},
+        {QStringLiteral("LTRIM"), QStringLiteral("LTRIM")},
+        {QStringLiteral("select a from b"), QStringLiteral("select a from b")},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ModGlobal::AdaptaSQLOracle(c.entrada), c.salida);
+}
+
+} // namespace
