@@ -197,4 +197,11 @@ TEST_F(ScriptEnUnaTransaccion, SinTransaccionAbiertaNoEnviaNada)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(ScriptEnUnaTransaccion, SinPoderLeerLaCuentaIntentaDeshacerYMuestraLoQueQueda)
+{
+    gDB().gCnn.Close();
+    dialogos().expectMsgBox(TextMatcher::any(), mr::OK, QStringLiteral("PDV"), mb::OkOnly);
+    ModGlobal::CierraTransacciones();
+}
+
 } // namespace

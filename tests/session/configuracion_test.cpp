@@ -100,6 +100,11 @@ TEST_F(Configuracion, LasClavesDeFechasVanEnMayusculasYUnErrorLlegaAlManejador)
     dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Ignore,
                             contains(QStringLiteral(" - CfgKQ Aviso")));
     EXPECT_EQ(CfgKQ(QStringLiteral("THEME")), QStringLiteral("1"));
+
+    // Retry does not run the failing step again: the reader leaves with an empty text.
+    dialogos().expectMsgBox(contains(QStringLiteral("cfg_inexistente")), mr::Abort);
+    dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Retry);
+    EXPECT_EQ(Cfg(QStringLiteral("THEME")), QString());
 }
 
 TEST_F(Configuracion, EscribeEnCadaBaseLaClaveEnMayusculasYLaLeeComoSeaQueSeEscriba)
