@@ -348,6 +348,9 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
             else if (auto i = std::get_if<std::int64_t>(&v)) expr = QString::number(*i);
             else if (auto f = std::get_if<double>(&v)) expr = QString::number(*f, 'g', QLocale::FloatingPointShortest);
         } else {
+            // SQLite adds a column only with a constant default; rebuilding the table is not done here.
+            if (forAdd)
+                unsupported(QStringLiteral("ALTER TABLE … ADD con un DEFAULT no constante"), stmt_);
             processExpr(d, nullptr);
             expr = emitLevel(d);
         }

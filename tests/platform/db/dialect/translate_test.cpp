@@ -323,7 +323,10 @@ TEST(DialectTranslate, AlterTableStepsForTheProvider)
     EXPECT_EQ(b.steps[0].kind, StepKind::DropConstraint);
     EXPECT_EQ(b.steps[0].table, QStringLiteral("V_MA_ARTICULOS"));
     EXPECT_EQ(b.steps[0].constraint, QStringLiteral("FK_V_MA_ARTICULOS_V_TA_Unidad"));
-    b = tr(QStringLiteral("ALTER TABLE TA_CONFIG ADD CONSTRAINT UQ_X UNIQUE (CLAVE)"));
-    ASSERT_FALSE(b.ok());
-    EXPECT_EQ(b.error->native, 50000);
+    for (const char* refused : {"ALTER TABLE TA_CONFIG ADD CONSTRAINT UQ_X UNIQUE (CLAVE)",
+                                "ALTER TABLE TA_CONFIG ADD ALTA datetime NULL CONSTRAINT DF_TA_CONFIG_ALTA DEFAULT (getdate())"}) {
+        b = tr(QString::fromUtf8(refused));
+        ASSERT_FALSE(b.ok()) << refused;
+        EXPECT_EQ(b.error->native, 50000) << refused;
+    }
 }
