@@ -760,8 +760,18 @@ long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t
         return replaceRange(lv, b, e, {Node::word(QLatin1String(fn)), Node::paren(std::move(inner))});
     };
     auto isText = [](const Side& s) { return s.lit ? std::holds_alternative<QString>(*s.lit) : s.cls == TC::Text; };
+    // A number on the other side: a numeric literal, or a numeric column or expression.
     auto isNumberLit = [](const Side& s) {
-        return s.lit && (std::holds_alternative<std::int64_t>(*s.lit) || std::holds_alternative<double>(*s.lit));
+        if (s.lit)
+            return std::holds_alternative<std::int64_t>(*s.lit) || std::holds_alternative<double>(*s.lit);
+        return s.cls == TC::Number;
+    };
+    auto decimalOf = [](const Side& s) {
+        if (s.lit)
+            return std::holds_alternative<double>(*s.lit);
+        const BaseType b = s.col ? s.col->base : BaseType::Float;
+        return !(b == BaseType::Int || b == BaseType::SmallInt || b == BaseType::TinyInt || b == BaseType::BigInt
+                 || b == BaseType::Bit);
     };
     auto bindDate = [&](size_t b, size_t e, const Side& other) -> long {
         if (other.lit && std::holds_alternative<QString>(*other.lit)) {
@@ -776,12 +786,12 @@ long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t
     if (L.col && L.col->isDate() && isText(R))
         bindDate(rs, re, R);
     else if (R.col && R.col->isText() && isNumberLit(L))
-        wrap(rs, re, "tsql_num", std::holds_alternative<double>(*L.lit));
+        wrap(rs, re, "tsql_num", decimalOf(L));
     // left operand
     if (R.col && R.col->isDate() && isText(L))
         return bindDate(ls, le, L);
     if (L.col && L.col->isText() && isNumberLit(R))
-        return wrap(ls, le, "tsql_num", std::holds_alternative<double>(*R.lit));
+        return wrap(ls, le, "tsql_num", decimalOf(R));
     return 0;
 }
 
