@@ -45,7 +45,7 @@ Error syntaxError(const QString& nearToken);                 // 102 "Sintaxis in
 Error keywordSyntaxError(const QString& keyword);            // 156
 Error unknownObject(const QString& name);                    // 208
 Error unknownColumn(const QString& name);                    // 207
-Error notSupported(const QString& construct, const QString& statement);   // 50000 (§1 text)
+Error notSupported(const QString& construct, const QString& statement);   // 50000 "Sentencia no soportada por el motor embebido (…): …"
 Error conversionToInt(const QString& text);                  // 245
 Error conversionToNumeric();                                 // 8114
 Error truncation();                                          // 8152
@@ -194,7 +194,7 @@ struct Step {
     QString updatableSql;
 
     QString procName;               // ProcCall, as written (case kept)
-    QList<Value> procArgs;          // literal values; date parameters of known emulations normalised (§2.2)
+    QList<Value> procArgs;          // literal values; date parameters of known emulations as canonical date texts
 
     Error error;                    // RaiseError
     std::vector<Step> branches;     // If: [then] or [then, else]
@@ -242,7 +242,8 @@ bool tsqlLike(QStringView value, QStringView pattern, std::optional<QChar> escap
 QString parseDateText(QStringView text);
 QString canonicalDateTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0);
 
-// Assignment coercion of a value to a column type (§2.3). Throws 245/8114/8152/241/242.
+// Assignment coercion of a value to a column type (bit, int family, money/decimal rounding
+// half away from zero, varchar(n) trailing blanks, datetime). Throws 245/8114/8152/241/242.
 Value coerceToColumn(const Value& v, const ColumnType& type);
 
 // ---------------------------------------------------------------- registered functions
@@ -278,6 +279,6 @@ Value fnConvert(QStringView type, const Value& v, std::optional<int> style);   /
 Value fnDateName(QStringView part, const Value& d);                      // dw: Spanish day names
 Value fnYear(const Value& d);
 Value fnNum(const Value& v);                                             // text → number, 245
-Value fnDateTime(const Value& v);                                        // §2.2 at run time
+Value fnDateTime(const Value& v);                                        // date texts as parseDateText, also canonical texts and numbers
 
 } // namespace platform::db::dialect
