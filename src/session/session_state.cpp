@@ -1,6 +1,10 @@
 #include "session/session_state.h"
 
 #include "platform/basic/error.h"
+#include "platform/corvprint2/ini.h"
+#include "platform/corvprint2/maquina.h"
+#include "platform/corvprint2/reportes.h"
+#include "platform/corvprint2/utiles.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -49,6 +53,42 @@ DB_Dll& Session::instancia(std::unique_ptr<DB_Dll>& slot)
     if (!slot)
         slot = std::make_unique<DB_Dll>(entorno_);
     return *slot;
+}
+
+CorvPrint2::Utiles& Session::gObjUtil()
+{
+    if (!gObjUtil_)
+        gObjUtil_ = std::make_unique<CorvPrint2::Utiles>(services.dialogs);
+    return *gObjUtil_;
+}
+
+CorvPrint2::Ini& Session::gObjIni()
+{
+    if (!gObjIni_)
+        gObjIni_ = std::make_unique<CorvPrint2::Ini>();
+    return *gObjIni_;
+}
+
+CorvPrint2::Maquina& Session::gObjMaquina()
+{
+    if (!gObjMaquina_)
+        gObjMaquina_ = std::make_unique<CorvPrint2::Maquina>(services);
+    return *gObjMaquina_;
+}
+
+CorvPrint2::Reportes& Session::gObjReportes()
+{
+    if (!gObjReportes_)
+        gObjReportes_ = std::make_unique<CorvPrint2::Reportes>();
+    return *gObjReportes_;
+}
+
+void Session::liberaObjetosBiblioteca()
+{
+    gObjIni_.reset();
+    gObjUtil_.reset();
+    gObjMaquina_.reset();
+    gObjReportes_.reset();
 }
 
 DB_Dll& Session::gDB() { return instancia(gDB_); }

@@ -4,10 +4,20 @@
 // their globals here under the names the system gives them.
 
 #include "db/db_dll.h"
+#include "platform/basic/currency.h"
 #include "platform/services.h"
 
+#include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+namespace CorvPrint2 {
+class Ini;
+class Maquina;
+class Reportes;
+class Utiles;
+} // namespace CorvPrint2
 
 class Session {
 public:
@@ -31,12 +41,77 @@ public:
     // The end of the session releases the main instance; a later use creates a new one.
     void liberaGDB();
 
-    // "SS_CONFIDENCIALIDAD" is "SI" in the configuration.
-    bool gConfidencialidad = false;
+    // The suite helper library's shared instances, each created on first use.
+    CorvPrint2::Utiles& gObjUtil();
+    CorvPrint2::Ini& gObjIni();
+    CorvPrint2::Maquina& gObjMaquina();
+    CorvPrint2::Reportes& gObjReportes();
+    // The end of the session releases them; a later use creates new ones.
+    void liberaObjetosBiblioteca();
+
+    // ---- sign-in and connection
+    QString gUsuarioLogeado;        // the connection's login user (a supervisor check replaces it)
+    QString gCaja;                  // the user's cash-box code
+    QString gUnidadNegocio;         // the user's business unit, four characters ("   1")
+    QString gParametrosConexion;    // the session parameter string of the open connection
+    QString gFechaOperativa;        // the operating date "DD/MM/YYYY"; empty until settled
+    QString gParametroAdicional;    // start mode of the sales screen
+    QString gMenu;
+    QString gClaveMaquina;          // "COMPUTER|USER" in upper case, at most 50 characters
+    double gEstiloBarras = 0;       // toolbar style from the machine's INI section
+    std::int16_t gTimeOut = 0;      // command time-out in seconds
+    QString gCadenaODBC;            // "DSN=…; UID=…; PWD=…" for the report engine
+    std::int32_t gIdAcceso = 0;     // id of the session's CONTROL_ACCESO row; 0 before any
+
+    // The remembered link to the central server; empty until a connection made
+    // from the settings fills them.
+    QString gServidorRemoto;
+    QString gBaseRemota;
+    QString gUsuarioRemoto;
+    QString gPasswordRemota;
 
     // Name of the configuration table of the main and the secondary database;
     // blank until the configuration readers or the session load set it.
     QString gTablaConfiguracion;
+
+    // ---- the shop settings the session load copies from the configuration table
+    bool gMostrarStockEnConsultas = false;          // "MostrarStockenConsultas"
+    QString gTituloClientes;                        // "TituloClientes": account-code prefix of customers
+    QString gTituloProveedores;                     // "TituloProveedores": account-code prefix of suppliers
+    bool gExigeClaveConsultaLike = false;           // "EXIGECLAVECONSULTALIKEARTICULOS"
+    bool gUsaConsultaLike = false;                  // "UsaConsultaLike"
+    QString gCantidadDecimales;                     // "CantidadDecimales": decimals of amounts, as text
+    bool gConfidencialidad = false;                 // "SS_CONFIDENCIALIDAD": restricted synonym tables
+    bool gUsaMultilesMonedas = false;               // "UsaMultilesMonedas": several currencies in use
+    bool gUsaFacturaProforma = false;               // "UsaFacturaProforma", and the user's verproforma
+    bool gUsaStkStockUdkg = false;                  // "USA_STK_STOCK_UDKG"
+    QString gUnidadMedidaM3;                        // "UNIDADDEMEDIDA_M3"
+    QString gUnidadMedidaBL;                        // "UNIDADDEMEDIDA_BL"
+    QString gUnidadMedidaKG;                        // "UNIDADDEMEDIDA_KG"
+    std::int16_t gPeriodo = 0;                      // "PERIODO": current fiscal year
+    bool gRazonSocialPorUneg = false;               // "RazonSocialPorUneg"
+    std::int32_t gColorFondo = 0;                   // "CFondo": background of the focused input box
+    std::int32_t gColorLetra = 0;                   // "CLetra": text colour of the focused input box
+    bool gVModificaCPrecio = false;                 // "V_ModificaCPrecio"
+    bool gMaderera = false;                         // "MADERERA": timber-trade mode
+    QString gMadTiras;                              // "MAD_TIRAS"
+    QString gMadP2;                                 // "MAD_P2"
+    QString gMadML;                                 // "MAD_ML"
+    QString gMadM2;                                 // "MAD_M2"
+    QString gMadHojas;                              // "MAD_HOJAS"
+    QString gMadMLP2;                               // "MAD_ML_P2"
+    QString gMadM2P2;                               // "MAD_M2_P2"
+    QString gMadMLM2;                               // "MAD_ML_M2"
+    platform::Currency gMaxDto;                     // "MaxDto": highest discount allowed
+    platform::Currency gMaxDtoProforma;             // "MaxDtoProforma"
+    bool gPideClaveStockNeg = false;                // "PideClave_StockNeg"
+    bool gPideClaveMarkUpBase = false;              // "PideClave_MarkUpBase"
+    bool gPideClaveLimiteCredito = false;           // "PideClave_LimiteCredito"
+    bool gBloqueoActivo = false;                    // "SS_BloqueoActivo"
+    bool gUtilizarFechaDia = false;                 // "UTILIZARFECHADIA"
+    bool gAsignacionAutomaticaDeLoteING = false;    // "AsignacionAutomaticaDeLoteING"
+    bool gAsignacionAutomaticaDeLoteINGOP = false;  // "AsignacionAutomaticaDeLoteINGOP"
+    std::int16_t gCondIvaEmpresa = 0;               // "CONDIVAEMPRESA", else "CONDIVA", else 1
 
     // The program's executable name without folder or extension (App.EXEName):
     // the name the database instances show, else the running program's.
@@ -60,4 +135,8 @@ private:
     std::unique_ptr<DB_Dll> gDBSecundaria_;
     std::unique_ptr<DB_Dll> gDBRemota_;
     std::unique_ptr<DB_Dll> gDBServidorTPV_;
+    std::unique_ptr<CorvPrint2::Utiles> gObjUtil_;
+    std::unique_ptr<CorvPrint2::Ini> gObjIni_;
+    std::unique_ptr<CorvPrint2::Maquina> gObjMaquina_;
+    std::unique_ptr<CorvPrint2::Reportes> gObjReportes_;
 };
