@@ -1361,21 +1361,8 @@ Step Translator::insertStep(Level lv) const
         }
     } else if (i < lv.size() && lv[i].isWord("SELECT")) {
         Level q = slice(lv, i, lv.size());
-        processQuery(q, nullptr, true);
-        // Bind the first member's items to the target columns when they are listed one by one.
-        Scope scope;
-        {
-            Level probe = q;   // scope of the first member, for typing the items
-            const Clauses c = clausesOf(probe, 0, probe.size());
-            if (c.from != npos) {
-                std::set<size_t> d;
-                const size_t fe = firstOf({c.where, c.group, c.having, c.order}, probe.size());
-                size_t unionAt = probe.size();
-                for (size_t k = 0; k < probe.size(); ++k)
-                    if (probe[k].isWord("UNION") || probe[k].isWord("EXCEPT") || probe[k].isWord("INTERSECT")) { unionAt = k; break; }
-                parseFrom(probe, c.from + 1, std::min(fe, unionAt), scope, nullptr, d);
-            }
-        }
+        Scope scope;   // the first member's sources, for typing the items
+        processQuery(q, nullptr, true, &scope);
         const Clauses c = clausesOf(q, 0, q.size());
         const size_t itemsEnd = firstOf({c.from, c.where, c.group, c.having, c.order}, q.size());
         size_t unionAt = q.size();

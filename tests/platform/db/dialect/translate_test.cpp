@@ -144,6 +144,8 @@ TEST(DialectTranslate, RewritesTheConstructsTheSystemWrites)
          "INSERT INTO \"AUX_MV_CPTE\"(FECHA, IMPORTE, TC) VALUES (tsql_datetime(tsql_convert('varchar(10)', getdate(), 103)), "
          "tsql_assign('money', 2 * 1.5), tsql_assign('varchar(4)', LTRIM(USUARIO)))"},
         {"INSERT INTO SS_MA_CUENTAS (Codigo) VALUES ('1')", "INSERT INTO \"MA_CUENTAS\"(Codigo) VALUES ('1')"},
+        {"INSERT INTO TA_CONFIG (CLAVE) SELECT d.TC FROM (SELECT TOP 5 TC FROM AUX_MV_CPTE ORDER BY ID DESC) AS d",
+         "INSERT INTO \"TA_CONFIG\"(CLAVE) SELECT d.TC FROM (SELECT TC FROM AUX_MV_CPTE ORDER BY ID DESC LIMIT 5) AS d"},
         {"INSERT INTO TA_CONFIG (CLAVE, CANT, ACTIVO) SELECT TC + 'x' k, IMPORTE AS i, 1 FROM AUX_MV_CPTE",
          "INSERT INTO \"TA_CONFIG\"(CLAVE, CANT, ACTIVO) SELECT tsql_assign('varchar(30)', (TC) || ('x')) k, "
          "tsql_assign('int', IMPORTE) AS i, 1 FROM AUX_MV_CPTE"},
