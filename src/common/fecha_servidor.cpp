@@ -1,0 +1,269 @@
+#include "common/fecha_servidor.h"
+
+#include "common/manejo_errores.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/db/recordset.h"
+#include "platform/os/ansi_text_file.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+using platform::Currency;
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::Variant;
+using platform::VbError;
+namespace ado = platform::db::ado;
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+
+namespace ModGlobal {
+
+namespace {
+
+QDateTime relojEstacion()
+{
+    const Session& s = Session::actual();
+    return s.services.clock ? s.services.clock->now() : QDateTime::currentDateTime();
+}
+
+QDateTime aSegundos(const QDateTime& momento)
+{
+    const QTime t = momento.time();
+    return QDateTime(momento.date(), QTime(t.hour(), t.minute(), t.second()));
+}
+
+// A value that stood in for one the database could not give: one line in
+// KQERR.LOG, the same file and line shape as the general error handler's, with
+// no box, since these routines run inside the sale.
+void anotaSustituto(const QString& rutina, const QString& texto)
+{
+    ErrorTrap(QStringLiteral("anotaSustituto"), TrapStyle::SkipStep)
+        .run({
+            [&] {
+                const QDateTime momento = relojEstacion();
+                platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+                                             momento.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+                                                 + momento.toString(QStringLiteral("HH:mm:ss"))
+                                                 + QStringLiteral(" Rutina: ") + rutina + QStringLiteral(" Mensaje ")
+                                                 + texto);
+            },
+        });
+}
+
+int muestraMensaje(const QString& texto)
+{
+    auto& dialogos = Session::actual().services.dialogs;
+    return dialogos ? dialogos->msgBox(texto, mb::OkOnly, QString()) : 0;
+}
+
+// What ADO's Execute raises when the server refused the statement.
+[[noreturn]] void elevaPrimerError(const platform::db::Errors& errores)
+{
+    const platform::db::DbError& e = errores.Item(0);
+    throw VbError(e.Number, e.Description, e.Source);
+}
+
+} // namespace
+
+QDateTime FechaServidor()
+{
+    Session* s = nullptr;
+    DB_Dll* d = nullptr;
+    platform::db::Recordset rs;
+    QDateTime resultado;
+    bool delServidor = false;
+
+    // Error trap: every failing step is passed over; a date the server could not give is
+    // replaced by the fallback below.
+    ErrorTrap(QStringLiteral("FechaServidor"), TrapStyle::SkipStep)
+        .run({
+            [&] {
+                s = &Session::actual();
+                d = &s->gDB();
+            },
+            [&] {
+                d->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
+                                  ado::adLockReadOnly);
+            },
+            [&] {
+                if (rs.Eof())
+                    return;
+                const QDateTime leida = rs[QStringLiteral("fecha")].Value().toDateTime();
+                if (leida.isValid()) {
+                    resultado = aSegundos(leida);
+                    delServidor = true;
+                }
+            },
+            [&] {
+                if (delServidor)
+                    return;
+                QString origen = QStringLiteral("el reloj de la estación");
+                resultado = aSegundos(relojEstacion());
+                if (s && s->gUtilizarFechaDia) {
+                    const QString valor = Cfg(QStringLiteral("FECHAOPERHASTA"));
+                    if (const auto fecha = platform::dates::toDateTime(valor)) {
+                        resultado = aSegundos(*fecha);
+                        origen = QStringLiteral("FECHAOPERHASTA");
+                    }
+                }
+                anotaSustituto(QStringLiteral("FechaServidor"),
+                               QStringLiteral("No se pudo leer la fecha del servidor; se usa ")
+                                   + platform::dates::generalText(resultado) + QStringLiteral(" de ") + origen);
+            },
+            [&] { d->CierraRecordset(rs); },
+        });
+    if (!resultado.isValid())
+        resultado = aSegundos(relojEstacion());
+    return resultado;
+}
+
+std::int16_t ObtienePeriodo(QString& Fecha)
+{
+    // No error trap: errors reach the caller's.
+    DB_Dll& d = Session::actual().gDB();
+    const QString fecha = Variant(Fecha).toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    platform::db::Recordset rs;
+    std::int16_t periodo = 0;
+    QString sql = QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '") + fecha
+                  + QStringLiteral("' and [FECHA HASTA] >= '") + fecha + QStringLiteral("'");
+    d.AbrirRecordset(sql,
+                     rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    if (!rs.Eof()) {
+        const std::int32_t valor = rs[QStringLiteral("Periodo")].Value().toLong();
+        if (valor < INT16_MIN || valor > INT16_MAX)
+            platform::raiseError(platform::vberr::Overflow);
+        periodo = static_cast<std::int16_t>(valor);
+    }
+    d.CierraRecordset(rs);
+    return periodo;
+}
+
+Variant CreaCalendarioAnual()
+{
+    // No error trap: an error of the procedure call reaches the caller.
+    const QDate servidor = FechaServidor().date();
+    if (servidor.daysTo(QDate(servidor.year(), 12, 31)) > 10)
+        return {};
+    const QString anio = QString::number(servidor.year() + 1).rightJustified(4, u'0');
+    DB_Dll& d = Session::actual().gDB();
+    auto& errores = d.gCnn.errors();
+
+    // The collection is emptied before each statement so that what is shown is the
+    // statement's own message, never one an earlier statement of the session left.
+    errores.Clear();
+    const auto r = d.gCnn.Execute(QStringLiteral("kq_CreaCalendario '") + anio + QStringLiteral("0101") + QStringLiteral("','")
+                                  + anio + QStringLiteral("1231") + QStringLiteral("'"));
+    if (!r.ok)
+        elevaPrimerError(errores);
+    if (errores.Count() > 0)
+        muestraMensaje(errores.Item(0).Description);
+
+    errores.Clear();
+    QString marca = QStringLiteral("update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw,  Fecha) in "
+                                   "('Domingo','Sunday') AND YEAR(FECHA) = ")
+                    + anio;
+    d.EjecutaConsultaSQL(marca);
+    if (errores.Count() > 0)
+        muestraMensaje(errores.Item(0).Description);
+    return {};
+}
+
+Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida)
+{
+    const Currency uno = Currency::fromInt(1);
+    DB_Dll* d = nullptr;
+    platform::db::Recordset rs;
+    Currency resultado;
+    bool leida = false;
+    bool exacta = false;
+    QString motivo = QStringLiteral("no se pudo leer la cotización");
+
+    Moneda = vb::Trim(Moneda);
+    if (Moneda.isEmpty()) {
+        if (Leida)
+            *Leida = true;
+        return uno;
+    }
+
+    const auto valorDe = [&](const QString& columna) {
+        const Variant v = rs[columna].Value();
+        if (v.isNullOrEmpty()) {
+            motivo = QStringLiteral("la cotización está vacía (") + columna + QStringLiteral(")");
+            return;
+        }
+        resultado = v.toCurrency();
+        leida = true;
+    };
+
+    // Error trap: every failing step is passed over; a rate not read keeps 0.
+    ErrorTrap(QStringLiteral("ObtieneCotizacion"), TrapStyle::SkipStep)
+        .run({
+            [&] {
+                if (vb::Trim(Fecha).isEmpty())
+                    Fecha = platform::dates::sessionDateText(relojEstacion().date());
+            },
+            [&] { d = &Session::actual().gDB(); },
+            [&] {
+                d->AbrirRecordset(QString(QStringLiteral("select * from ta_cotizacion  with(nolock)  where fecha_hora = '")
+                                          + DB_Dll::SQLTexto(Fecha) + QStringLiteral("'")),
+                                  rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            },
+            [&] { exacta = !rs.Eof(); },
+            [&] {
+                if (!exacta)
+                    return Flow::Next;
+                if (Moneda == QLatin1String("2") || Moneda == QLatin1String("3") || Moneda == QLatin1String("4")
+                    || Moneda == QLatin1String("5")) {
+                    valorDe(QStringLiteral("moneda") + Moneda);
+                } else {
+                    resultado = uno;
+                    leida = true;
+                }
+                return Flow::Exit;
+            },
+            [&] {
+                if (exacta)
+                    return Flow::Exit;
+                d->AbrirRecordset(QString(QStringLiteral("select top 1 * from ta_cotizacion  with(nolock)  where fecha_hora < '")
+                                          + DB_Dll::SQLTexto(Fecha) + QStringLiteral("' order by fecha_hora desc")),
+                                  rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                return Flow::Next;
+            },
+            [&] {
+                const double numero = vb::Val(Moneda);
+                if (rs.Eof()) {
+                    resultado = uno;
+                    if (numero == 1) {
+                        leida = true;
+                    } else {
+                        motivo = QStringLiteral("no hay cotización en la fecha ni antes");
+                    }
+                    return;
+                }
+                if (numero == 1 || numero == 2 || numero == 3 || numero == 4 || numero == 5)
+                    valorDe(QStringLiteral("Moneda") + QString::number(static_cast<int>(numero)));
+                else
+                    motivo = QStringLiteral("la moneda no es de 1 a 5");
+            },
+        });
+    ErrorTrap(QStringLiteral("ObtieneCotizacion"), TrapStyle::SkipStep).run({[&] {
+        if (d)
+            d->CierraRecordset(rs);
+    }});
+
+    if (!leida) {
+        anotaSustituto(QStringLiteral("ObtieneCotizacion"), QStringLiteral("Moneda ") + Moneda
+                                                                + QStringLiteral(" fecha ") + Fecha
+                                                                + QStringLiteral(": ") + motivo + QStringLiteral("; se usa ")
+                                                                + resultado.toString());
+    }
+    if (Leida)
+        *Leida = leida;
+    return resultado;
+}
+
+} // namespace ModGlobal
