@@ -1,0 +1,16 @@
+#pragma once
+// The session load of the shop settings: the keys many parts consult are copied
+// from the configuration table into the session, so that those parts test a
+// member of the session instead of querying the table each time.
+
+#include <QString>
+
+namespace ModGlobal {
+
+// Reads every key anew into the installed session (a missing key gives its
+// rule's default, never the previous load's value) and takes the logged user's
+// business unit and proforma permission from the user's row. A step that fails
+// is skipped silently and its member keeps its value. The folder is not used.
+void CargaConfiguracion(const QString& Carpeta = {});
+
+} // namespace ModGlobal
