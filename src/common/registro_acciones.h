@@ -1,0 +1,30 @@
+#pragma once
+// The action log of vouchers (V_MV_CPTEACCIONES): the one "IN" row of the
+// voucher the sales screen is composing, and the "A", "M", "B" rows of actions
+// on stored vouchers. Both writers are logging writers: they never raise and
+// never tell the operator of their own failures.
+
+#include "platform/basic/variant.h"
+
+#include <QString>
+
+namespace ModGlobal {
+
+// Keeps the "IN" row of the voucher being composed. The first call inserts it
+// with SYSTEMUSER "$ " + Texto; later calls rewrite SYSTEMUSER to the server's
+// date and time, " $ " and Texto (a row someone removed meanwhile is inserted
+// again with this call's type and identifier); Cerrar deletes it; Reiniciar
+// forgets it and leaves it in the table. Texto receives its prefix in place.
+// The open row is found again by its type, identifier and FECHAHORA, the
+// server's date and time as written when it was inserted.
+void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
+                                bool Reiniciar);
+
+// Appends the row of an action on a stored voucher: "A" when Agregado, else
+// "M" when Modificado, else "B". Complemento is a number (a text that is not
+// one writes no row). The sixth argument is not used.
+void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador, const QString& Complemento,
+                               bool Agregado, bool Modificado, const platform::Variant& Ignorado,
+                               const QString& Texto);
+
+} // namespace ModGlobal
