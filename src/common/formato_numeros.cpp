@@ -1,0 +1,161 @@
+#include "common/formato_numeros.h"
+
+#include "common/manejo_errores.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/locale_profile.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+#include <QLineEdit>
+#include <cmath>
+
+namespace ModGlobal {
+
+namespace {
+
+using platform::vb::Val;
+
+// CInt of a double: halves to the even neighbour, error 6 beyond 16 bits.
+int enteroCorto(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        platform::raiseError(platform::vberr::Overflow);
+    return static_cast<int>(r);
+}
+
+// A whole number with at least two digits, its sign in front ("#####00").
+QString dosDigitos(double entero)
+{
+    QString digitos = QString::number(std::abs(entero), 'f', 0).rightJustified(2, u'0');
+    return entero < 0 ? QLatin1Char('-') + digitos : digitos;
+}
+
+// Minutes as decimal hours with two decimals and no leading zero ("#####.00"),
+// halves away from zero as the original's number formatting does.
+QString horasDecimales(double minutos)
+{
+    const double centesimos = std::round(minutos * 100.0 / 60.0);
+    const double abs = std::abs(centesimos);
+    const double enteros = std::floor(abs / 100.0);
+    const int resto = static_cast<int>(abs - enteros * 100.0);
+    QString texto = enteros > 0 ? QString::number(enteros, 'f', 0) : QString();
+    texto += platform::LocaleProfile::current().decimalSeparator;
+    texto += QString::number(resto).rightJustified(2, u'0');
+    return centesimos < 0 ? QLatin1Char('-') + texto : texto;
+}
+
+double minutosDeTexto(const QString& hora)
+{
+    const int p = hora.indexOf(u':');
+    if (p < 0)
+        return Val(hora) * 60.0;
+    return Val(hora.left(p)) * 60.0 + Val(hora.mid(p + 1));
+}
+
+} // namespace
+
+platform::Variant FormateaNumero(const QString& Valor, const platform::Variant& Decimales, bool Agrupar)
+{
+    int cuenta = Decimales.toLong();
+    if (cuenta == -3)
+        return Valor;
+    if (cuenta == -1)
+        cuenta = enteroCorto(Val(Session::actual().gCantidadDecimales));
+    if (cuenta == 0)
+        cuenta = platform::LocaleProfile::current().currencyDigits;
+    if (cuenta == -2)
+        cuenta = 0;
+    if (cuenta < 0)
+        platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("FormateaNumero"));
+
+    const platform::Currency importe = CorvPrint2::Utiles().ValorMoneda(Valor);
+    QString texto = platform::LocaleProfile::current().formatAmount(importe, cuenta, Agrupar,
+                                                                    platform::LocaleProfile::Rounding::HalfEven);
+    if (cuenta == 0 && (texto.endsWith(u'.') || texto.endsWith(u',')))
+        texto.chop(1);
+    return texto;
+}
+
+platform::Variant ConvierteHora(const QString& Hora, const QString& Horas, const QString& Minutos, bool ComoTexto)
+{
+    if (ComoTexto)
+        return minutosDeTexto(Hora);
+    if (const auto momento = platform::dates::toDateTime(Hora))
+        return static_cast<double>(momento->time().hour() * 60 + momento->time().minute());
+    if (!platform::vb::Trim(Hora).isEmpty())
+        return minutosDeTexto(Hora);
+    const double h = Val(Horas);
+    const double m = Val(Minutos);
+    if (h > 0 || m > 0)
+        return h * 60.0 + m;
+    return 0.0;
+}
+
+platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
+                               bool DosPuntos)
+{
+    QString separador = DosPuntos ? QStringLiteral(":") : Cfg(QStringLiteral("SeparadorHora"));
+    if (platform::vb::Trim(separador).isEmpty())
+        separador = QStringLiteral(":");
+
+    if (separador != QLatin1String(".")) {
+        const std::int32_t total = Minutos.toLong();
+        Horas = total / 60;
+        MinutosResto = total % 60;
+        return dosDigitos(Horas) + separador + dosDigitos(MinutosResto);
+    }
+    return CorvPrint2::Utiles().Reemplazar(horasDecimales(Minutos.toDouble()), QStringLiteral(","),
+                                           QStringLiteral("."));
+}
+
+void MascaraHora(QLineEdit& Caja, std::int16_t& KeyAscii)
+{
+    if (KeyAscii != 32)
+        return;
+
+    QString texto;
+    int dosPuntos = -1;
+    // Qt's "no limit" is its own maximum; a text written here never waits on the
+    // limit, which only restrains typing.
+    const auto sinLimite = [&] { Caja.setMaxLength(32767); };
+    const auto muestra = [&] {
+        if (Caja.maxLength() < texto.length())
+            sinLimite();
+        Caja.setText(texto);
+    };
+    const auto seleccionaMinutos = [&] { Caja.setSelection(static_cast<int>(texto.length()) - 2, 2); };
+
+    platform::ErrorTrap(QString(), platform::TrapStyle::Report, reportadorManejaError())
+        .run({
+            [&] { KeyAscii = 0; },
+            [&] { texto = platform::vb::Trim(Caja.text()); },
+            [&] {
+                if (texto.isEmpty())
+                    sinLimite();
+            },
+            [&] { dosPuntos = texto.indexOf(u':'); },
+            [&] {
+                if (dosPuntos < 0)
+                    return platform::Flow::Next;
+                if (Val(texto.mid(dosPuntos + 1)) > 60) {
+                    texto = texto.left(dosPuntos) + QStringLiteral(":00");
+                    muestra();
+                    seleccionaMinutos();
+                }
+                return platform::Flow::Exit;
+            },
+            [&] { texto = platform::vb::Trim(dosDigitos(std::round(Val(texto)))) + QStringLiteral(":00"); },
+            // The limit goes first: a line edit given a new limit writes its text
+            // again and drops the selection.
+            [&] { Caja.setMaxLength(static_cast<int>(texto.length()) + 2); },
+            [&] { muestra(); },
+            [&] { seleccionaMinutos(); },
+        });
+}
+
+} // namespace ModGlobal

@@ -1,0 +1,42 @@
+#pragma once
+// Number and time formatting of the shared module: amounts for display (the
+// shop's separators, rounding half to even on the four-decimal amount) and the
+// hours-and-minutes durations of tasks.
+
+#include "platform/basic/variant.h"
+
+#include <QString>
+#include <cstdint>
+
+class QLineEdit;
+
+namespace ModGlobal {
+
+// The amount of the text (an empty text is 0) rounded half to even to the
+// decimals and written with the locale profile's separators, grouped when
+// asked. Decimals: -3 gives the text back untouched; -1 the session's
+// gCantidadDecimales; 0 the profile's currency digits (also what -1 falls to
+// when the configured count is 0); -2 none; n that count. Any other negative
+// count raises error 5.
+platform::Variant FormateaNumero(const QString& Valor, const platform::Variant& Decimales, bool Agrupar);
+
+// Minutes of a duration. With ComoTexto the time text is read as "h:m" or as
+// hours alone (a decimal point accepted: "1.5" is 90). Without it a valid time
+// gives its hour and minute, another non-blank text is read as above, and a
+// blank one takes the separate hours and minutes texts.
+platform::Variant ConvierteHora(const QString& Hora, const QString& Horas, const QString& Minutos, bool ComoTexto);
+
+// The duration as "hh:mm" (at least two digits each) with the separator of the
+// configuration key "SeparadorHora" (":" when blank or with DosPuntos), and the
+// hours and the rest of minutes in the out arguments. The separator "." writes
+// decimal hours instead ("1.50", ".50") and leaves the out arguments alone.
+platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
+                               bool DosPuntos = false);
+
+// Key-press helper of a time box: a space (32) is swallowed and completes the
+// text to hours and minutes with the minutes selected ("8" becomes "08:00");
+// minutes above 60 become "00". Other keys are left alone. Errors go to
+// ManejaError.
+void MascaraHora(QLineEdit& Caja, std::int16_t& KeyAscii);
+
+} // namespace ModGlobal
