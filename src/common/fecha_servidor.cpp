@@ -1,6 +1,7 @@
 #include "common/fecha_servidor.h"
 
 #include "common/manejo_errores.h"
+#include "db/registro_ansi.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
@@ -46,10 +47,7 @@ void anotaSustituto(const QString& rutina, const QString& texto)
             [&] {
                 const QDateTime momento = relojEstacion();
                 platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
-                                             momento.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
-                                                 + momento.toString(QStringLiteral("HH:mm:ss"))
-                                                 + QStringLiteral(" Rutina: ") + rutina + QStringLiteral(" Mensaje ")
-                                                 + texto);
+                                             db::lineaLogErrores(momento, rutina, texto));
             },
         });
 }

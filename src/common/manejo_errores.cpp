@@ -29,19 +29,6 @@ namespace ModGlobal {
 
 namespace {
 
-QString palabraRespuesta(int boton)
-{
-    switch (boton) {
-    case 4: return QStringLiteral("Reintentar");
-    case 5: return QStringLiteral("Ignorar");
-    case 3: return QStringLiteral("Abortar");
-    case 2: return QStringLiteral("Cancelar");
-    case 6: return QStringLiteral("Sí");
-    case 7: return QStringLiteral("No");
-    default: return {};
-    }
-}
-
 QDateTime ahora()
 {
     const Session& s = Session::actual();
@@ -109,10 +96,8 @@ int ManejaError(const VbError& error, std::optional<int> Botones, const std::opt
             [&] { respuesta = msgBox(mensaje, Botones.value_or(mb::AbortRetryIgnore + mb::Critical), titulo); },
             [&] { momento = ahora(); },
             [&] {
-                linea = momento.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
-                        + momento.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + vb::Trim(rutina)
-                        + QStringLiteral(" Mensaje ") + vb::Trim(mensaje) + QStringLiteral(" Respondió : ")
-                        + palabraRespuesta(respuesta);
+                linea = db::lineaLogErrores(momento, vb::Trim(rutina), vb::Trim(mensaje)) + QStringLiteral(" Respondió : ")
+                        + db::respuestaEnLog(respuesta);
             },
             [&] { platform::os::appendAnsiLine(ruta, linea); },
         });

@@ -14,23 +14,6 @@
 namespace vb = platform::vb;
 namespace mb = platform::ui::mb;
 
-namespace {
-
-QString palabraRespuesta(int boton)
-{
-    switch (boton) {
-    case 4: return QStringLiteral("Reintentar");
-    case 5: return QStringLiteral("Ignorar");
-    case 3: return QStringLiteral("Abortar");
-    case 2: return QStringLiteral("Cancelar");
-    case 6: return QStringLiteral("Sí");
-    case 7: return QStringLiteral("No");
-    default: return {};
-    }
-}
-
-} // namespace
-
 int DB_Dll::TratamientoErrores(const platform::VbError& CodErr, std::optional<int> Botones,
                                const std::optional<QString>& Rutina)
 {
@@ -56,10 +39,8 @@ int DB_Dll::TratamientoErrores(const platform::VbError& CodErr, std::optional<in
             [&] { respuesta = msgBox(mensaje, estilo, titulo); },
             [&] { ahora = entorno_->clock ? entorno_->clock->now() : QDateTime::currentDateTime(); },
             [&] {
-                linea = ahora.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
-                        + ahora.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + vb::Trim(rutina)
-                        + QStringLiteral(" Mensaje ") + vb::Trim(mensaje) + QStringLiteral(" Respondió : ")
-                        + palabraRespuesta(respuesta);
+                linea = db::lineaLogErrores(ahora, vb::Trim(rutina), vb::Trim(mensaje)) + QStringLiteral(" Respondió : ")
+                        + db::respuestaEnLog(respuesta);
             },
             [&] { platform::os::appendAnsiLine(ruta, linea); },
         });

@@ -13,4 +13,24 @@ QString ocultaClaves(const QString& texto)
     return r;
 }
 
+QString lineaLogErrores(const QDateTime& momento, const QString& rutina, const QString& mensaje)
+{
+    return momento.toString(QStringLiteral("MM-dd-yyyy")) + QStringLiteral(" ")
+           + momento.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ") + rutina
+           + QStringLiteral(" Mensaje ") + mensaje;
+}
+
+QString respuestaEnLog(int boton)
+{
+    switch (boton) {
+    case 4: return QStringLiteral("Reintentar");
+    case 5: return QStringLiteral("Ignorar");
+    case 3: return QStringLiteral("Abortar");
+    case 2: return QStringLiteral("Cancelar");
+    case 6: return QStringLiteral("Sí");
+    case 7: return QStringLiteral("No");
+    default: return {};
+    }
+}
+
 } // namespace db
