@@ -25,12 +25,6 @@ namespace ModGlobal {
 
 namespace {
 
-QDateTime relojEstacion()
-{
-    const Session& s = Session::actual();
-    return s.services.clock ? s.services.clock->now() : QDateTime::currentDateTime();
-}
-
 QDateTime aSegundos(const QDateTime& momento)
 {
     const QTime t = momento.time();
@@ -45,7 +39,7 @@ void anotaSustituto(const QString& rutina, const QString& texto)
     ErrorTrap(QStringLiteral("anotaSustituto"), TrapStyle::SkipStep)
         .run({
             [&] {
-                const QDateTime momento = relojEstacion();
+                const QDateTime momento = Session::actual().ahora();
                 platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
                                              db::lineaLogErrores(momento, rutina, texto));
             },
@@ -100,7 +94,7 @@ QDateTime FechaServidor()
                 if (delServidor)
                     return;
                 QString origen = QStringLiteral("el reloj de la estación");
-                resultado = aSegundos(relojEstacion());
+                resultado = aSegundos(Session::actual().ahora());
                 if (s && s->gUtilizarFechaDia) {
                     const QString valor = Cfg(QStringLiteral("FECHAOPERHASTA"));
                     if (const auto fecha = platform::dates::toDateTime(valor)) {
@@ -115,7 +109,7 @@ QDateTime FechaServidor()
             [&] { d->CierraRecordset(rs); },
         });
     if (!resultado.isValid())
-        resultado = aSegundos(relojEstacion());
+        resultado = aSegundos(Session::actual().ahora());
     return resultado;
 }
 
@@ -202,7 +196,7 @@ Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida)
         .run({
             [&] {
                 if (vb::Trim(Fecha).isEmpty())
-                    Fecha = platform::dates::sessionDateText(relojEstacion().date());
+                    Fecha = platform::dates::sessionDateText(Session::actual().ahora().date());
             },
             [&] { d = &Session::actual().gDB(); },
             [&] {

@@ -29,12 +29,6 @@ namespace ModGlobal {
 
 namespace {
 
-QDateTime ahora()
-{
-    const Session& s = Session::actual();
-    return s.services.clock ? s.services.clock->now() : QDateTime::currentDateTime();
-}
-
 int msgBox(const QString& texto, int estilo, const QString& titulo = {})
 {
     auto& dialogos = Session::actual().services.dialogs;
@@ -94,7 +88,7 @@ int ManejaError(const VbError& error, std::optional<int> Botones, const std::opt
             [&] { titulo = db::ocultaClaves(error.Source() + rutina + QStringLiteral(" Aviso al operador!!! - 2 ")); },
             [&] { return error.Number() == 0 ? Flow::Exit : Flow::Next; },
             [&] { respuesta = msgBox(mensaje, Botones.value_or(mb::AbortRetryIgnore + mb::Critical), titulo); },
-            [&] { momento = ahora(); },
+            [&] { momento = Session::actual().ahora(); },
             [&] {
                 linea = db::lineaLogErrores(momento, vb::Trim(rutina), vb::Trim(mensaje)) + QStringLiteral(" Respondió : ")
                         + db::respuestaEnLog(respuesta);
@@ -132,7 +126,7 @@ void GrabaErrorSQL(const QString& Texto, const QString& Proceso, std::int32_t Nu
             },
             [&] { rs.AddNew(); },
             [&] { rs[QStringLiteral("Proceso")] = proceso; },
-            [&] { rs[QStringLiteral("fecha")] = platform::dates::format(ahora(), FormatoFechaHora()); },
+            [&] { rs[QStringLiteral("fecha")] = platform::dates::format(Session::actual().ahora(), FormatoFechaHora()); },
             [&] { rs[QStringLiteral("Error")] = platform::Variant(Numero); },
             [&] { rs[QStringLiteral("Descripcion")] = utiles.CompletarDerecha(Descripcion, 250); },
             [&] { rs[QStringLiteral("sql")] = Texto; },

@@ -29,16 +29,10 @@ const QString codigoSistema = QStringLiteral("QT582XB");
 // The suite's built-in supervisor login, which reaches every program without a menu task.
 const QString usuarioSupervisor = QStringLiteral("SUPERVISOR");
 
-QDateTime ahora()
-{
-    const Session& s = Session::actual();
-    return s.services.clock ? s.services.clock->now() : QDateTime::currentDateTime();
-}
-
 // "dd/mm/yy hh:mm" of the workstation's clock.
 QString momentoTexto()
 {
-    const QDateTime t = ahora();
+    const QDateTime t = Session::actual().ahora();
     return platform::dates::format(t, FormatoFecha()) + QStringLiteral(" ") + platform::dates::format(t, FormatoHora());
 }
 

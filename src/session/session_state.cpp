@@ -96,6 +96,11 @@ DB_Dll& Session::gDBSecundaria() { return instancia(gDBSecundaria_); }
 DB_Dll& Session::gDBRemota() { return instancia(gDBRemota_); }
 DB_Dll& Session::gDBServidorTPV() { return instancia(gDBServidorTPV_); }
 
+QDateTime Session::ahora() const
+{
+    return services.clock ? services.clock->now() : QDateTime::currentDateTime();
+}
+
 QString Session::nombreEjecutable() const
 {
     if (!entorno_->nombreProceso.isEmpty())

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <QDateTime>
 #include <functional>
 #include <memory>
 
@@ -116,6 +117,10 @@ public:
     // The program's executable name without folder or extension (App.EXEName):
     // the name the database instances show, else the running program's.
     QString nombreEjecutable() const;
+
+    // The workstation's clock: the session's clock service, the system clock
+    // when none was given.
+    QDateTime ahora() const;
 
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;
