@@ -7,9 +7,9 @@
 #include "platform/basic/currency.h"
 #include "platform/services.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
-#include <QDateTime>
 #include <functional>
 #include <memory>
 
