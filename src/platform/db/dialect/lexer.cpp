@@ -15,9 +15,35 @@ static bool isNameChar(QChar c)
            || c == QLatin1Char('$');
 }
 
+// Reads a delimited literal from just after its opening delimiter up to `close`; a
+// doubled `close` stands for itself. Copies whole runs between doubled delimiters
+// rather than character by character. False when the text ends first.
+static bool readDelimited(const QString& s, qsizetype& i, QChar close, QString& value)
+{
+    const qsizetype n = s.size();
+    qsizetype run = i;
+    for (; i < n; ++i) {
+        if (s[i] != close)
+            continue;
+        value += QStringView(s).mid(run, i - run);
+        if (i + 1 < n && s[i + 1] == close) {
+            value += close;
+            run = ++i + 1;
+            continue;
+        }
+        ++i;
+        return true;
+    }
+    value += QStringView(s).mid(run, n - run);
+    return false;
+}
+
 std::vector<Token> tokenize(const QString& s)
 {
     std::vector<Token> out;
+    // Statement texts average well over four characters a token: one allocation
+    // for the usual batch instead of a chain of reallocations of a large vector.
+    out.reserve(size_t(s.size() / 4 + 16));
     const qsizetype n = s.size();
     qsizetype i = 0;
     auto push = [&](Tok k, QString text, qsizetype start, bool national = false) {
@@ -49,55 +75,17 @@ std::vector<Token> tokenize(const QString& s)
         if (c == QLatin1Char('\'') || national) {
             i += national ? 2 : 1;
             QString v;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == QLatin1Char('\'')) {
-                    if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) { v += QLatin1Char('\''); i += 2; continue; }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                v += s[i++];
-            }
-            if (!closed)
+            if (!readDelimited(s, i, QLatin1Char('\''), v))
                 throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
-            push(Tok::String, v, start, national);
+            push(Tok::String, std::move(v), start, national);
             continue;
         }
-        if (c == QLatin1Char('[')) {
+        if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
             ++i;
             QString v;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == QLatin1Char(']')) {
-                    if (i + 1 < n && s[i + 1] == QLatin1Char(']')) { v += QLatin1Char(']'); i += 2; continue; }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                v += s[i++];
-            }
-            if (!closed)
+            if (!readDelimited(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'), v))
                 throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
-            push(Tok::QName, v, start);
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            ++i;
-            QString v;
-            bool closed = false;
-            while (i < n) {
-                if (s[i] == QLatin1Char('"')) {
-                    if (i + 1 < n && s[i + 1] == QLatin1Char('"')) { v += QLatin1Char('"'); i += 2; continue; }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                v += s[i++];
-            }
-            if (!closed)
-                throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
-            push(Tok::QName, v, start);
+            push(Tok::QName, std::move(v), start);
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
@@ -150,7 +138,7 @@ std::vector<Token> tokenize(const QString& s)
         static const char* const two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
         bool matched = false;
         for (const char* op : two) {
-            if (s.mid(i, 2) == QLatin1String(op)) {
+            if (QStringView(s).mid(i, 2) == QLatin1String(op)) {
                 i += 2;
                 push(Tok::Op, QLatin1String(op), start);
                 matched = true;
@@ -204,10 +192,10 @@ bool isStatementKeyword(const QString& word)
     return k.contains(word.toUpper());
 }
 
-std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& tokens)
+std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
 {
     std::vector<Segment> segs;
-    Segment cur;
+    size_t segStart = 0;    // first token of the current statement
     int depth = 0;
     int caseDepth = 0;
     // Facts about the current statement.
@@ -217,34 +205,40 @@ std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& t
     bool sawSet = false;
     bool sawValues = false;
 
-    auto close = [&](qsizetype endPos) {
-        if (!cur.tokens.empty()) {
-            const qsizetype b = cur.tokens.front().pos;
-            cur.source = text.mid(b, endPos - b);
-            segs.push_back(std::move(cur));
+    // Tokens [segStart, end) become a statement; moved, not copied, into an exactly sized vector.
+    auto close = [&](size_t end, qsizetype endPos) {
+        if (end > segStart) {
+            Segment seg;
+            seg.tokens.assign(std::make_move_iterator(tokens.begin() + long(segStart)),
+                              std::make_move_iterator(tokens.begin() + long(end)));
+            const qsizetype b = seg.tokens.front().pos;
+            seg.source = text.mid(b, endPos - b);
+            segs.push_back(std::move(seg));
         }
-        cur = Segment{};
         first.clear();
         second.clear();
         sawSelect = sawSet = sawValues = false;
     };
+    auto upperWordAt = [&](size_t k) {
+        return k >= segStart && k < tokens.size() && tokens[k].kind == Tok::Word ? tokens[k].text.toUpper() : QString();
+    };
 
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
-        const Token* prev = cur.tokens.empty() ? nullptr : &cur.tokens.back();
         if (t.kind == Tok::Semicolon && depth == 0 && caseDepth == 0) {
-            close(t.pos);
+            close(i, t.pos);
+            segStart = i + 1;
             continue;
         }
         if (t.kind == Tok::Word && depth == 0 && caseDepth == 0) {
             const QString w = t.text.toUpper();
             if (w == u"GO")
                 throw TsqlError(syntaxError(t.text));
-            bool boundary = isStatementKeyword(w) && !cur.tokens.empty();
+            const size_t count = i - segStart;   // tokens of the current statement so far
+            bool boundary = count > 0 && isStatementKeyword(w);
             if (boundary) {
-                const QString p = prev && prev->kind == Tok::Word ? prev->text.toUpper() : QString();
-                const QString pp = cur.tokens.size() >= 2 && cur.tokens[cur.tokens.size() - 2].kind == Tok::Word
-                                       ? cur.tokens[cur.tokens.size() - 2].text.toUpper() : QString();
+                const QString p = upperWordAt(i - 1);
+                const QString pp = count >= 2 ? upperWordAt(i - 2) : QString();
                 if (w == u"SELECT") {
                     if (p == u"UNION" || p == u"EXCEPT" || p == u"INTERSECT" || (p == u"ALL" && pp == u"UNION"))
                         boundary = false;
@@ -265,11 +259,13 @@ std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& t
                     boundary = false;
                 // BEGIN TRAN … : TRANSACTION follows; COMMIT/ROLLBACK TRAN likewise
             }
-            if (boundary)
-                close(t.pos);
-            if (cur.tokens.empty())
+            if (boundary) {
+                close(i, t.pos);
+                segStart = i;
+            }
+            if (i == segStart)
                 first = w;
-            else if (cur.tokens.size() == 1)
+            else if (i == segStart + 1)
                 second = w;
             if (w == u"SELECT") sawSelect = true;
             if (w == u"SET") sawSet = true;
@@ -279,9 +275,8 @@ std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& t
         if (t.kind == Tok::RParen && depth > 0) --depth;
         if (t.isWord("CASE")) ++caseDepth;
         if (t.isWord("END") && caseDepth > 0) --caseDepth;
-        cur.tokens.push_back(t);
     }
-    close(text.size());
+    close(tokens.size(), text.size());
     return segs;
 }
 

@@ -42,7 +42,7 @@ struct Segment {
 };
 // Splits at ';' and at statement keywords at depth 0 outside CASE … END (the rules
 // of the batch splitter). Throws TsqlError on a stray GO.
-std::vector<Segment> splitBatch(const QString& text, const std::vector<Token>& tokens);
+std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens);
 
 bool isKeyword(const QString& word);              // T-SQL reserved words that end an operand
 bool isStatementKeyword(const QString& word);

@@ -706,8 +706,7 @@ Batch Translator::schemaBatch(const QString& ddl)
 {
     Batch b;
     try {
-        const auto toks = tokenize(ddl);
-        const auto segs = splitBatch(ddl, toks);
+        const auto segs = splitBatch(ddl, tokenize(ddl));
         size_t i = 0;
         while (i < segs.size()) {
             const auto& f = segs[i].tokens.front();

@@ -1667,8 +1667,7 @@ Batch Translator::batch(const QString& text)
 {
     Batch b;
     try {
-        const auto toks = tokenize(text);
-        const auto segs = splitBatch(text, toks);
+        const auto segs = splitBatch(text, tokenize(text));
         size_t i = 0;
         while (i < segs.size()) {
             Step st = next(segs, i);
