@@ -6,7 +6,9 @@ namespace platform::db::dialect::lex {
 
 bool Token::isWord(const char* w) const
 {
-    return kind == Tok::Word && text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    // The length test first: most words are not the keyword asked for, and it spares the case-folding compare.
+    const QLatin1String word(w);
+    return kind == Tok::Word && text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 static bool isNameChar(QChar c)
@@ -352,13 +354,28 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-static QString leafText(const Token& t)
+// Appends the leaf as SQL text, quoting in place instead of building a quoted copy.
+static void appendLeaf(QString& out, const Token& t)
 {
+    QChar quote;
     switch (t.kind) {
-    case Tok::String: return quoteString(t.text);
-    case Tok::QName: return quoteName(t.text);
-    default: return t.text;
+    case Tok::String: quote = QLatin1Char('\''); break;
+    case Tok::QName: quote = QLatin1Char('"'); break;
+    default:
+        out += t.text;
+        return;
     }
+    out += quote;
+    if (t.text.contains(quote)) {
+        for (const QChar c : t.text) {
+            if (c == quote)
+                out += quote;
+            out += c;
+        }
+    } else {
+        out += t.text;
+    }
+    out += quote;
 }
 
 static void emitInto(QString& out, const Level& lv, size_t b, size_t e)
@@ -375,7 +392,7 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e)
         noSpace = n.isLeaf() && n.tok.kind == Tok::Dot;
         switch (n.kind) {
         case Node::Kind::Leaf:
-            out += leafText(n.tok);
+            appendLeaf(out, n.tok);
             break;
         case Node::Kind::Paren:
             out += QLatin1Char('(');

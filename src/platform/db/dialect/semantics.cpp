@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::db::dialect {
 
@@ -420,10 +421,10 @@ bool tsqlLike(QStringView value, QStringView pattern, std::optional<QChar> escap
 
 QString canonicalDateTime(int y, int mo, int d, int h, int mi, int s, int ms)
 {
-    return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-        .arg(y, 4, 10, QLatin1Char('0')).arg(mo, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'))
-        .arg(h, 2, 10, QLatin1Char('0')).arg(mi, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
-        .arg(ms, 3, 10, QLatin1Char('0'));
+    // Formatted in one go: every date literal of a batch passes here.
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+    return QString::fromLatin1(text);
 }
 
 namespace {
@@ -565,11 +566,14 @@ double roundDecimalText(bool neg, QString intPart, QString frac, int scale)
 
 double roundHalfAway(double x, int scale)
 {
-    const QString s = QString::number(x, 'f', 12);
-    bool neg; QString ip, fr;
-    if (!splitDecimal(s, neg, ip, fr))
+    if (!std::isfinite(x))
         return x;
-    return roundDecimalText(neg, ip, fr, scale);
+    // Fixed notation always reads "[-]digits.digits": split at the point, no pattern needed.
+    const QString s = QString::number(x, 'f', 12);
+    const bool neg = s.startsWith(QLatin1Char('-'));
+    const qsizetype from = neg ? 1 : 0;
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    return roundDecimalText(neg, s.mid(from, dot - from), s.mid(dot + 1), scale);
 }
 
 QString numberText(const Value& v)
