@@ -240,7 +240,7 @@ const Column* TableInfo::column(QStringView n) const
 int TableInfo::columnIndex(QStringView n) const
 {
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
+        if (columns[i].name.size() == n.size() && columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -173,6 +174,10 @@ static bool endsWithCollate(const Level& lv, size_t b, size_t e)
 static long replaceRange(Level& lv, size_t s, size_t t, std::vector<Node> with)
 {
     const long delta = long(with.size()) - long(t - s);
+    if (delta == 0) {   // the usual literal-for-literal swap: no shifting of the rest of the level
+        std::move(with.begin(), with.end(), lv.begin() + long(s));
+        return 0;
+    }
     lv.erase(lv.begin() + long(s), lv.begin() + long(t));
     lv.insert(lv.begin() + long(s), std::make_move_iterator(with.begin()), std::make_move_iterator(with.end()));
     return delta;
