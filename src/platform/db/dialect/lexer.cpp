@@ -4,13 +4,6 @@
 
 namespace platform::db::dialect::lex {
 
-bool Token::isWord(const char* w) const
-{
-    // The length test first: most words are not the keyword asked for, and it spares the case-folding compare.
-    const QLatin1String word(w);
-    return kind == Tok::Word && text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
-}
-
 static bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
@@ -410,9 +403,22 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e)
 
 QString emitLevel(const Level& level) { return emitRange(level, 0, level.size()); }
 
+// Roughly the emitted length (texts, separators, quotes), so the text is allocated once.
+static qsizetype emittedSizeEstimate(const Level& lv, size_t b, size_t e)
+{
+    qsizetype n = 0;
+    for (size_t i = b; i < e; ++i) {
+        n += lv[i].tok.text.size() + 3;
+        if (!lv[i].isLeaf())
+            n += emittedSizeEstimate(lv[i].kids, 0, lv[i].kids.size()) + 8;
+    }
+    return n;
+}
+
 QString emitRange(const Level& level, size_t begin, size_t end)
 {
     QString out;
+    out.reserve(emittedSizeEstimate(level, begin, end));
     emitInto(out, level, begin, end);
     return out;
 }

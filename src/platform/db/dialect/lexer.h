@@ -28,8 +28,14 @@ struct Token {
     bool national = false;
 
     bool is(Tok k) const { return kind == k; }
-    bool isWord(const char* w) const;        // case-insensitive keyword test
-    bool isOp(const char* o) const { return kind == Tok::Op && text == QLatin1String(o); }
+    // Case-insensitive keyword test. Called for nearly every token, so the literal's
+    // length comes from its type and other lengths are refused before any case folding.
+    template <size_t N> bool isWord(const char (&w)[N]) const { return isWord(QLatin1String(w, N - 1)); }
+    bool isWord(QLatin1String w) const
+    {
+        return kind == Tok::Word && text.size() == w.size() && text.compare(w, Qt::CaseInsensitive) == 0;
+    }
+    template <size_t N> bool isOp(const char (&o)[N]) const { return kind == Tok::Op && text == QLatin1String(o, N - 1); }
 };
 
 // Throws TsqlError (105 for an unterminated literal, 102 for a stray character).
@@ -57,8 +63,8 @@ struct Node {
 
     bool isLeaf() const { return kind == Kind::Leaf; }
     bool isParen() const { return kind == Kind::Paren; }
-    bool isWord(const char* w) const { return isLeaf() && tok.isWord(w); }
-    bool isOp(const char* o) const { return isLeaf() && tok.isOp(o); }
+    template <size_t N> bool isWord(const char (&w)[N]) const { return isLeaf() && tok.isWord(w); }
+    template <size_t N> bool isOp(const char (&o)[N]) const { return isLeaf() && tok.isOp(o); }
     bool isKind(Tok k) const { return isLeaf() && tok.kind == k; }
 
     static Node leaf(Tok k, const QString& text) { Node n; n.tok.kind = k; n.tok.text = text; return n; }
