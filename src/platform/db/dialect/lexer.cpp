@@ -1,6 +1,7 @@
 #include "platform/db/dialect/lexer.h"
 
 #include <QSet>
+#include <charconv>
 
 namespace platform::db::dialect::lex {
 
@@ -151,6 +152,27 @@ std::vector<Token> tokenize(const QString& s)
         throw TsqlError(syntaxError(QString(c)));
     }
     return out;
+}
+
+double numberValue(const QString& text)
+{
+    // Only plain decimal texts take the short way; anything else (signs elsewhere,
+    // blanks, out-of-range values) gets QString::toDouble's own answer.
+    char ascii[64];
+    const qsizetype n = text.size();
+    if (n == 0 || n >= qsizetype(sizeof ascii))
+        return text.toDouble();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'e' || c == u'E' || c == u'-' || c == u'+'))
+            return text.toDouble();
+        ascii[i] = char(c);
+    }
+    double v = 0;
+    const auto r = std::from_chars(ascii, ascii + n, v);
+    if (r.ec != std::errc() || r.ptr != ascii + n)
+        return text.toDouble();
+    return v;
 }
 
 static const QSet<QString>& keywordSet()

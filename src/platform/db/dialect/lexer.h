@@ -50,6 +50,11 @@ struct Segment {
 // of the batch splitter). Throws TsqlError on a stray GO.
 std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens);
 
+// The value of a number's text (digits, point, exponent, a leading minus), as
+// QString::toDouble gives it; the usual texts are read without its locale machinery,
+// which costs more than the rest of translating the literal.
+double numberValue(const QString& text);
+
 bool isKeyword(const QString& word);              // T-SQL reserved words that end an operand
 bool isStatementKeyword(const QString& word);
 

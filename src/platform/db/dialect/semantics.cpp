@@ -2,6 +2,7 @@
 // two collations, LIKE, date texts, assignment coercion and the registered functions.
 
 #include "platform/db/dialect/dialect.h"
+#include "platform/db/dialect/lexer.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -561,7 +562,7 @@ double roundDecimalText(bool neg, QString intPart, QString frac, int scale)
         frac = digits.right(scale);
     }
     const QString s = (neg ? QStringLiteral("-") : QString()) + intPart + (frac.isEmpty() ? QString() : QStringLiteral(".") + frac);
-    return s.toDouble();
+    return lex::numberValue(s);
 }
 
 double roundHalfAway(double x, int scale)

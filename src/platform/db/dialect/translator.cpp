@@ -226,7 +226,8 @@ static std::optional<Value> literalOf(const Level& lv, size_t b, size_t e)
             if (ok)
                 return Value{std::int64_t(neg ? -v : v)};
         }
-        return Value{neg ? -t.toDouble() : t.toDouble()};
+        const double v = numberValue(t);
+        return Value{neg ? -v : v};
     }
     return std::nullopt;
 }
