@@ -1,0 +1,138 @@
+-- Tables the start-up and the operating-date dialog read that no other schema file creates yet:
+-- operating days, the sales voucher header, warehouses and business units.
+SET ANSI_NULLS ON
+GO
+SET QUOTED_IDENTIFIER ON
+GO
+CREATE TABLE dbo.V_MV_CPTE (
+    ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_V_MV_CPTE PRIMARY KEY,
+    TC varchar(4) NULL,
+    IdComprobante varchar(13) NULL,
+    IdComplemento int NULL,
+    SUCURSAL varchar(4) NULL,
+    NUMERO varchar(8) NULL,
+    LETRA varchar(1) NULL,
+    Fecha datetime NULL,
+    FechaHora_Grabacion datetime NULL,
+    fechahora_modificacion datetime NULL,
+    IdReparto int NULL,
+    Chofer varchar(4) NULL,
+    FechaEstInicio datetime NULL,
+    FechaEstFin datetime NULL,
+    FECHAPREPARACION datetime NULL,
+    Cuenta varchar(15) NULL,
+    SucursalCuenta int NULL,
+    Nombre varchar(150) NULL,
+    DOMICILIO varchar(50) NULL,
+    Localidad varchar(50) NULL,
+    CodigoPostal varchar(7) NULL,
+    IDPROVINCIA varchar(4) NULL,
+    Observaciones varchar(255) NULL,
+    TELEFONO varchar(50) NULL,
+    DOCUMENTOTIPO varchar(4) NULL,
+    DOCUMENTONUMERO varchar(15) NULL,
+    CondicionIva varchar(4) NULL,
+    IDCOND_CPRA_VTA varchar(4) NULL,
+    ClasePrecio smallint NULL,
+    idmotivocpravta varchar(4) NULL,
+    IdVendedor varchar(4) NULL,
+    IdDeposito varchar(4) NULL,
+    IdLista varchar(4) NULL,
+    TCOrigen varchar(4) NULL,
+    ComprobanteOrigen varchar(13) NULL,
+    COMPLEMENTOORIGEN int NULL,
+    ImporteServicios money NULL,
+    ImporteInsumos money NULL,
+    ImporteOtrosConceptos money NULL,
+    Importe money NULL,
+    Importe_S_IVA money NULL,
+    AlicIva money NULL,
+    AlicIvaRec money NULL,
+    AlicIva2 money NULL,
+    AlicIVA3 money NULL,
+    AlicIVA4 money NULL,
+    ImporteIVA money NULL,
+    ImporteIVARec money NULL,
+    ImporteIVA2 money NULL,
+    importeImpuestosInternos money NULL,
+    NetoGravado money NULL,
+    NetoNoGravado money NULL,
+    PorcRecargo money NULL,
+    PorcDescuento1 money NULL,
+    PorcDescuento2 money NULL,
+    PorcDescuento3 money NULL,
+    PorcDescuento4 money NULL,
+    ImpDescuento1 money NULL,
+    ImpDescuento2 money NULL,
+    ImpDescuento3 money NULL,
+    ImpDescuento4 money NULL,
+    ExentoIvaServicios bit NULL,
+    ExentoIvaArticulos bit NULL,
+    ExentoIvaOtros bit NULL,
+    Impreso bit NULL,
+    Devoluciones float NULL,
+    NroComprobanteAsociado varchar(50) NULL,
+    Anticipo smallint NULL,
+    ImpAnticipo money NULL,
+    NroAnticipo varchar(13) NULL,
+    RETGAN_Importe money NULL,
+    RETIBR_Importe money NULL,
+    RETIVA_Importe money NULL,
+    retsuss_importe money NULL,
+    Moneda varchar(4) NULL,
+    Cotizacion money NULL,
+    M3 float NULL,
+    BL float NULL,
+    KG float NULL,
+    TRANSPORTE varchar(15) NULL,
+    TRANSPORTE_NOMBRE varchar(100) NULL,
+    TRANSPORTE_DOMICILIO varchar(100) NULL,
+    UNEGOCIO_DESTINO varchar(4) NULL,
+    USUARIO varchar(50) NULL,
+    UNEGOCIO varchar(4) NULL,
+    EnComodato bit NULL,
+    BLOQUEADA bit NULL CONSTRAINT DF_V_MV_CPTE_BLOQUEADA DEFAULT (0),
+    FINALIZADA bit NULL CONSTRAINT DF_V_MV_CPTE_FINALIZADA DEFAULT (0),
+    FECHAFINALIZACION datetime NULL,
+    ANULADA bit NULL CONSTRAINT DF_V_MV_CPTE_ANULADA DEFAULT (0),
+    APROBADO bit NULL CONSTRAINT DF_V_MV_CPTE_APROBADO DEFAULT (0),
+    CERRADA bit NULL CONSTRAINT DF_V_MV_CPTE_CERRADA DEFAULT (0),
+    COMPLEMENTARIO bit NULL CONSTRAINT DF_V_MV_CPTE_COMPLEMENTARIO DEFAULT (0),
+    comentarios varchar(255) NULL,
+    IdPalm varchar(50) NULL,
+    CONSTRAINT UQ_V_MV_CPTE_COMPROBANTE UNIQUE (TC, IdComprobante, IdComplemento)
+)
+GO
+CREATE TABLE dbo.V_MV_COMANDACAB (
+    FECHA datetime NOT NULL CONSTRAINT PK_V_MV_COMANDACAB PRIMARY KEY,
+    CERRADA bit NULL,
+    Usuario varchar(50) NULL,
+    FechaHora datetime NULL
+)
+GO
+CREATE TABLE dbo.V_TA_DEPOSITO (
+    IdDeposito varchar(4) NOT NULL CONSTRAINT PK_V_TA_DEPOSITO PRIMARY KEY,
+    Descripcion varchar(100) NULL,
+    UNIDADNEGOCIO varchar(4) NULL
+)
+GO
+CREATE TABLE dbo.V_TA_UNIDADNEGOCIO (
+    CODIGO varchar(4) NOT NULL CONSTRAINT PK_V_TA_UNIDADNEGOCIO PRIMARY KEY,
+    DESCRIPCION varchar(100) NULL,
+    razon_social varchar(150) NULL,
+    Cuit varchar(13) NULL,
+    depositosasociados varchar(4) NULL,
+    IDDEPOSITODIF varchar(4) NULL,
+    MOTIVOPARADIFERENCIAS varchar(100) NULL,
+    MODIFICADIFERENCIAS bit NULL,
+    PDV varchar(4) NULL,
+    usaefc bit NULL,
+    ruta_reporte varchar(255) NULL,
+    RUTA_CRT varchar(255) NULL,
+    RUTA_KEY varchar(255) NULL
+)
+GO
+CREATE VIEW dbo.SS_V_TA_CAJAS AS SELECT * FROM dbo.V_TA_CAJAS
+GO
+CREATE VIEW dbo.SS_V_TA_DEPOSITO AS SELECT * FROM dbo.V_TA_DEPOSITO
+GO
