@@ -303,9 +303,32 @@ struct TreeBuilder {
     const std::vector<Token>& toks;
     size_t i = 0;
 
+    // Capacity hint for the level starting at i: its tokens outside nested parentheses
+    // and CASE … END, each of which makes one node. Saves the growth copies of large nodes.
+    size_t levelSizeHint() const
+    {
+        size_t count = 0;
+        int depth = 0;
+        for (size_t k = i; k < toks.size(); ++k) {
+            const Token& t = toks[k];
+            if (t.kind == Tok::RParen || t.isWord("END")) {
+                if (depth == 0)
+                    break;
+                --depth;
+                continue;
+            }
+            if (depth == 0)
+                ++count;
+            if (t.kind == Tok::LParen || t.isWord("CASE"))
+                ++depth;
+        }
+        return count;
+    }
+
     Level parse(const char* closer)
     {
         Level out;
+        out.reserve(levelSizeHint());
         while (i < toks.size()) {
             const Token& t = toks[i];
             if (t.kind == Tok::RParen) {
