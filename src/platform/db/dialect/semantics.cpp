@@ -240,9 +240,12 @@ const Column* TableInfo::column(QStringView n) const
 
 int TableInfo::columnIndex(QStringView n) const
 {
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.size() == n.size() && columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < columns.size(); ++i) {
+        // Names are mostly written as declared: the exact compare settles them without case folding.
+        const QString& c = columns[i].name;
+        if (c.size() == n.size() && (c == n || c.compare(n, Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }
 
