@@ -1,0 +1,47 @@
+-- Demo shop: what a fresh terminal needs to start and sign in. Applied after the
+-- schema only when the demo database is created, never to a shop's database.
+--
+-- Sign in with user DEMO and password "demo" (letters exactly so: the password
+-- tells capitals apart). SUPERVISOR / "supervisor" confirms supervisor actions and
+-- CAJERO / "cajero" is a cashier without administrator rights. Passwords are kept
+-- only in their one-way stored form.
+--
+-- The current fiscal year and the "PERIODO" key depend on the day the database is
+-- created; the program that creates it adds them.
+
+INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION, razon_social, Cuit, depositosasociados, PDV, usaefc)
+VALUES ('   1', 'CASA CENTRAL', 'COMERCIO DEMO S.A.', '30-00000000-0', '   1', '0001', 0)
+GO
+INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO) VALUES ('   1', 'DEPOSITO CENTRAL', '   1')
+GO
+INSERT INTO V_TA_CAJAS (IdCajas, Descripcion) VALUES ('   1', 'CAJA 1')
+GO
+INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, Administrador, GRUPO, idcaja, UNegocio, IDDEPOSITO,
+    verproforma, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos, V_Abrircajon, PorcRecargo, IDLISTA)
+VALUES ('DEMO', 'H1:600000:pvCL5ZdVgJQKEu7CixU93A:1IrTuk-U-T5ifHKf2DxeMapZuHQcBhhZwdg1bEcU6lM', 'VENTAS', 0, 1, 'CAJEROS', '   1', '   1', '   1', 0, 1, 0, 1, 1, 1, 0, '   1')
+GO
+INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, Administrador, GRUPO, idcaja, UNegocio, IDDEPOSITO,
+    verproforma, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos, V_Abrircajon, PorcRecargo, IDLISTA)
+VALUES ('SUPERVISOR', 'H1:600000:2KDygXCdTnqZbWSMJQRJvQ:x31lepMiATNc_FCD9rYhvGOn4t3JMFH2x1hgtlPiYOU', 'VENTAS', 0, 1, 'SUPERVISORES', '   1', '   1', '   1', 1, 1, 1, 1, 1, 1, 0, '   1')
+GO
+INSERT INTO TA_USUARIOS (NOMBRE, Password, SISTEMA, ESGRUPO, Administrador, GRUPO, idcaja, UNegocio, IDDEPOSITO,
+    verproforma, V_ModificaPrecio, V_CantidadNegativa, V_Descuentos, V_Recargos, V_Abrircajon, PorcRecargo, IDLISTA)
+VALUES ('CAJERO', 'H1:600000:HzY9XXLrOP0GjVYYB5wHLw:1C5YlknmpKtgIaA55ENf-TVt-It7kleLyrcS-7vfJIc', 'VENTAS', 0, 0, 'CAJEROS', '   1', '   1', '   1', 0, 0, 0, 0, 0, 1, 0, '   1')
+GO
+-- Settings the start-up and the session load read.
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('FECHAOPERATIVADIARIA', 'SI', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('PRECIOSFINALES', 'SI', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('USAMULTILESMONEDAS', 'NO', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('CONDIVAEMPRESA', '1', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('CONDIVA', '1', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('UNEGOCIO', '   1', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('DEPOSITODEFAULT', '   1', 'DATOS')
+GO
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('CANTIDADDECIMALES', '2', 'DATOS')
+GO

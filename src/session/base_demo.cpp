@@ -1,0 +1,100 @@
+#include "session/base_demo.h"
+
+#include "platform/db/schema_applier.h"
+#include "platform/db/sqlite_functions.h"
+#include "platform/db/sqlite_provider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+bool esCarpetaEsquema(const QDir& d) { return d.exists(QStringLiteral("10_config.sql")); }
+
+void borra(const QString& archivo)
+{
+    for (const char* sufijo : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(archivo + QLatin1String(sufijo));
+}
+
+// The rows that depend on the day of creation: the fiscal year and its key.
+QString filasDelEjercicio(const QDate& hoy)
+{
+    const QString anio = QString::number(hoy.year());
+    return QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) "
+                          "VALUES (%1, 'EJERCICIO %1', '01/01/%1', '31/12/%1')\nGO\n"
+                          "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('PERIODO', '%1', 'DATOS')\nGO\n")
+        .arg(anio);
+}
+
+} // namespace
+
+QString CarpetaEsquema()
+{
+    const QString variable = qEnvironmentVariable("PDV_SCHEMA_DIR");
+    if (!variable.isEmpty())
+        return esCarpetaEsquema(QDir(variable)) ? QDir(variable).absolutePath() : QString();
+    QDir d(QCoreApplication::applicationDirPath());
+    for (int nivel = 0; nivel < 6; ++nivel) {
+        const QDir candidata(d.filePath(QStringLiteral("schema")));
+        if (esCarpetaEsquema(candidata))
+            return candidata.absolutePath();
+        if (!d.cdUp())
+            break;
+    }
+    return {};
+}
+
+bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& hoy, const QString& carpetaEsquema,
+                  QString* error)
+{
+    const QString destino = QDir(carpeta).filePath(nombre + QStringLiteral(".sqlite"));
+    if (QFileInfo::exists(destino))
+        return true;
+    const auto falla = [&](const QString& texto) {
+        if (error)
+            *error = texto;
+        return false;
+    };
+    if (carpetaEsquema.isEmpty() || !esCarpetaEsquema(QDir(carpetaEsquema)))
+        return falla(QStringLiteral("No se encuentra la carpeta del esquema de la base de datos."));
+
+    // Built under another name and renamed once complete, so that a failure never
+    // leaves a database the next start would take as ready.
+    const QString provisorio = destino + QStringLiteral(".nueva");
+    borra(provisorio);
+    auto r = platform::db::SchemaApplier::createDatabase(carpetaEsquema, provisorio);
+    if (!r.ok)
+        return falla(QStringLiteral("%1 (%2, lote %3)").arg(r.message, r.file).arg(r.batch));
+
+    QStringList demo;
+    const QDir carpetaDemo(QDir(carpetaEsquema).filePath(QStringLiteral("demo")));
+    for (const QString& n : carpetaDemo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        demo << carpetaDemo.filePath(n);
+
+    platform::db::TsqlSessionState estado;
+    std::vector<platform::db::DbError> errores;
+    sqlite3* db = platform::db::SqliteProvider::openFile(provisorio, false, 5000, &estado, errores);
+    if (!db) {
+        borra(provisorio);
+        return falla(errores.empty() ? QStringLiteral("No se pudo abrir la base de datos nueva.")
+                                     : errores.front().Description);
+    }
+    r = platform::db::SchemaApplier::applyFiles(db, demo);
+    if (r.ok)
+        r = platform::db::SchemaApplier::applyText(db, filasDelEjercicio(hoy), QStringLiteral("ejercicio"));
+    sqlite3_close_v2(db);
+    if (!r.ok) {
+        borra(provisorio);
+        return falla(QStringLiteral("%1 (%2, lote %3)").arg(r.message, r.file).arg(r.batch));
+    }
+    borra(destino);
+    if (!QFile::rename(provisorio, destino)) {
+        borra(provisorio);
+        return falla(QStringLiteral("No se pudo crear %1.").arg(destino));
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The demo shop database: the embedded database a fresh terminal starts on,
+// built from the schema and the demo rows the first time it is needed.
+
+#include <QDate>
+#include <QString>
+
+// The folder of the schema files: PDV_SCHEMA_DIR when set, else the first folder
+// named "schema" holding the schema files beside the program or above it. Empty
+// when none is found.
+QString CarpetaEsquema();
+
+// Creates carpeta/<nombre>.sqlite from the schema and the demo rows of its
+// "demo" subfolder, with the fiscal year of `hoy` and its "PERIODO" key, unless
+// the file already exists. The file appears only complete: a failed build leaves
+// nothing behind. True when the database exists afterwards; `error` then stays
+// untouched, otherwise it says what failed.
+bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& hoy = QDate::currentDate(),
+                  const QString& carpetaEsquema = CarpetaEsquema(), QString* error = nullptr);
