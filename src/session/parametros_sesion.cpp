@@ -141,6 +141,19 @@ QString ArmaParametrosPrograma(const QString& servidor, const QString& base, con
            + QStringLiteral("; @Caja=") + CodificaValorParametro(caja) + QStringLiteral(";");
 }
 
+QString ParametrosSinClave(const QString& texto)
+{
+    const QString clave = QStringLiteral("@Password");
+    const qsizetype pos = texto.indexOf(clave, 0, Qt::CaseInsensitive);
+    if (pos < 0)
+        return texto;
+    const qsizetype desde = pos + clave.size();
+    const qsizetype hasta = texto.indexOf(u';', pos);
+    QString out = texto;
+    out.replace(desde, (hasta < 0 ? texto.size() : hasta) - desde, QStringLiteral("="));
+    return out;
+}
+
 QString LineaDeComandos()
 {
     if (!QCoreApplication::instance())

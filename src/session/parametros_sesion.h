@@ -52,6 +52,10 @@ QString ArmaParametrosPrograma(const QString& servidor, const QString& base, con
                                const QString& parametroAdicional, const QString& usuarioLogeado,
                                const QString& caja);
 
+// The same string with the value of "@Password" emptied, for a command line
+// (the program's own restart hands the password apart, like MenuExes).
+QString ParametrosSinClave(const QString& texto);
+
 // The text the program was started with: its arguments joined by blanks.
 QString LineaDeComandos();
 

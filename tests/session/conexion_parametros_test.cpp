@@ -39,6 +39,17 @@ TEST(ParametrosSesion, UnValorSinCaracteresEspecialesSeEscribeComoSiempre)
                   + MarcadorCierre + QStringLiteral(" ; @UsuarioLogeado = ANA; @Caja=2;"));
 }
 
+TEST(ParametrosSesion, SinClaveVaciaSoloElValorDeLaContrasenia)
+{
+    const QString texto = ArmaParametrosConexion(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("u"),
+                                                 QStringLiteral("cl;a=ve"), QString(), QStringLiteral("2"));
+    const QString sinClave = ParametrosSinClave(texto + QStringLiteral(" ;@PREVIAINSTANCIA"));
+    EXPECT_EQ(sinClave, ArmaParametrosConexion(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("u"), QString(),
+                                               QString(), QStringLiteral("2"))
+                            + QStringLiteral(" ;@PREVIAINSTANCIA"));
+    EXPECT_EQ(ParametrosSinClave(QStringLiteral("@server=S; @PASSWORD= x")), QStringLiteral("@server=S; @PASSWORD="));
+}
+
 TEST(ParametrosSesion, ReglaDelValor)
 {
     struct Caso {
