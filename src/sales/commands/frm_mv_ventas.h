@@ -1,0 +1,58 @@
+#pragma once
+// The sales screen's main window. For now a thin shell: it shows who is signed
+// in and at which cash box, loads the user's rights, changes the user after a
+// supervisor check, restarts the program on the same session, and ends the
+// session when it closes.
+
+#include "platform/basic/currency.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+class FrmMvVentas : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmMvVentas(QWidget* parent = nullptr);
+
+    // ---- controls
+    QToolBar* TbarImp = nullptr;            // print toolbar; its tool tip names the user
+    QAction* CmdCambioUsuario = nullptr;    // TbarImp button "CambioUsuario"
+
+    // The text of a status bar panel by its key ("USUARIO", "CAJA"), letter case ignored.
+    QString panel(const QString& clave) const;
+
+    // ---- what DatosUsuario loads from the user's row
+    bool V_ModificaPrecio = false;
+    bool V_CantidadNegativa = false;
+    bool V_Descuentos = false;
+    bool V_Recargos = false;
+    bool V_Abrircajon = false;
+    QString IdCaja;
+    QString IdDeposito;
+    platform::Currency PorcRecargo;
+    QString IDLISTA;
+
+    // Loads the row of the signed-in user and shows the user and cash box.
+    void DatosUsuario();
+    // A toolbar button, by its key.
+    void TbarImp_ButtonClick(const QString& clave);
+    // After a supervisor signs in, the session is opened again as that user.
+    void CambioUsuario();
+    // Starts the program again on this session (restart path) and ends this one.
+    void Autollamada();
+    // Ends the session: the exit time of the access row, the shared objects released.
+    void Form_Unload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void muestraPanel(const QString& clave, const QString& texto);
+    QLabel* PanelUsuario = nullptr;
+    QLabel* PanelCaja = nullptr;
+    bool descargado_ = false;
+};
