@@ -165,7 +165,9 @@ QDate FrmFhOperativa::UltimaFecha()
         dia = dia.addDays(1);
         texto = platform::dates::sessionDateText(dia);
     }
-    if (!gDB().ExisteEnTabla(QStringLiteral("V_MV_COMANDACAB"), texto, QStringLiteral("FECHA"), nullptr, 8, {}, true))
+    // The day is compared as a date: the column's trimmed text is not the day's text on either engine.
+    if (!gDB().ExisteEnTabla(QStringLiteral("V_MV_COMANDACAB"), texto, QStringLiteral("FECHA"), nullptr, 8,
+                             QStringLiteral("FECHA='") + DB_Dll::SQLTexto(texto) + QStringLiteral("'"), true))
         gDB().EjecutaConsultaSQL(QString(QStringLiteral("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES('")
                                          + DB_Dll::SQLTexto(texto) + QStringLiteral("')")));
     return dia;

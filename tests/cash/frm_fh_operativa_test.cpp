@@ -59,6 +59,13 @@ TEST_F(FechaOperativa, ProposalIsTheServerDayWhenNothingWasSoldAndItsRowIsInsert
     EXPECT_EQ(f.txtFields[0]->text(), texto(hoy));
     EXPECT_EQ(dias(), QStringList{texto(hoy)});
     EXPECT_TRUE(dialogos().shown().empty());
+
+    // A second opening finds the day's row and inserts nothing.
+    gDB().gCnn.Execute(QStringLiteral("SELECT 1"));
+    const long antes = gDB().gCnn.errors().Count();
+    FrmFhOperativa otra;
+    EXPECT_EQ(gDB().gCnn.errors().Count(), antes);
+    EXPECT_EQ(dias(), QStringList{texto(hoy)});
 }
 
 TEST_F(FechaOperativa, ProposalFollowsTheLastSalesDay)
