@@ -465,6 +465,50 @@ bool parseTime(QString t, TimeParts& out, bool& outOfRange)
     return true;
 }
 
+// The form nearly every date literal takes, "d/m/yyyy[ h:mm[:ss]]" (separator / . or -),
+// read without the patterns: each text it accepts is one the dmy pattern and parseTime
+// accept with the same parts. False for any other text, which goes to the patterns.
+bool readPlainDmy(const QString& t, int& y, int& mo, int& d, TimeParts& time)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    auto digits = [&](int minCount, int maxCount, int& out) {
+        int count = 0;
+        out = 0;
+        while (i < n && count < maxCount && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9')) {
+            out = out * 10 + (t[i].unicode() - '0');
+            ++i;
+            ++count;
+        }
+        return count >= minCount;
+    };
+    auto accept = [&](QChar c) {
+        if (i >= n || t[i] != c)
+            return false;
+        ++i;
+        return true;
+    };
+    if (!digits(1, 2, d) || i >= n)
+        return false;
+    const QChar sep = t[i];
+    if (sep != QLatin1Char('/') && sep != QLatin1Char('.') && sep != QLatin1Char('-'))
+        return false;
+    ++i;
+    if (!digits(1, 2, mo) || !accept(sep) || !digits(4, 4, y))
+        return false;
+    TimeParts tp;
+    if (i < n) {
+        if (!accept(QLatin1Char(' ')) || !digits(1, 2, tp.h) || !accept(QLatin1Char(':')) || !digits(1, 2, tp.mi))
+            return false;
+        if (i < n && (!accept(QLatin1Char(':')) || !digits(1, 2, tp.s)))
+            return false;
+        if (i < n)
+            return false;
+    }
+    time = tp;
+    return true;
+}
+
 QString build(int y, int mo, int d, const TimeParts& t)
 {
     if (y < 1753 || y > 9999 || mo < 1 || mo > 12 || !QDate::isValid(y, mo, d))
@@ -481,6 +525,13 @@ QString parseDateText(QStringView text)
         return canonicalDateTime(1900, 1, 1);
     TimeParts tp;
     bool oor = false;
+
+    int y = 0, mo = 0, d = 0;
+    if (readPlainDmy(t, y, mo, d, tp)) {
+        if (tp.h > 23 || tp.mi > 59 || tp.s > 59)
+            raise(dateOutOfRange());
+        return build(y, mo, d, tp);
+    }
 
     static const QRegularExpression dmy(QStringLiteral(R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(?:\s+(.*))?$)"));
     static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})(?:\s+(.*))?$)"));
