@@ -1,26 +1,33 @@
 #include "platform/db/odbc_provider.h"
 #include "platform/services.h"
-#include "platform/ui/dialog_service.h"
+#include "sales/commands/frm_mv_ventas.h"
+#include "session/principal_pdv.h"
 #include "session/session_state.h"
 
 #include <QApplication>
-#include <QTextStream>
+#include <QLockFile>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("terminal-pdv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Terminal Punto de Venta"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     // Connections to a shop's SQL Server go through ODBC; the embedded engine
     // needs no registration.
     platform::db::registerOdbcProvider();
     Session::instalar(std::make_unique<Session>(platform::Services::real()));
 
-    const QString aviso = QStringLiteral("El terminal aún no tiene su pantalla de ingreso.");
-    QTextStream(stdout) << aviso << Qt::endl;
-    // Without a screen (offscreen platform) there is nobody to close the box.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        Session::actual().services.dialogs->msgBox(aviso, platform::ui::mb::Information);
-    return 0;
+    // The login and the other start-up dialogs close before the sales window
+    // opens; only the sales window's close ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    PrincipalPDV::Arranque arranque = PrincipalPDV::Main();
+    if (!arranque.ventas)
+        return 1;
+    QApplication::setQuitOnLastWindowClosed(true);
+    const int codigo = app.exec();
+    arranque.ventas.reset();
+    Session::instalar(nullptr);
+    return codigo;
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The program's start-up: how the user signs in, where the database is, the
+// session, the user check, the fiscal year and its calendar, the operating date
+// and the sales window. The window's event loop then runs the program; closing
+// the window ends the session.
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class FrmMvVentas;
+class QLockFile;
+
+namespace PrincipalPDV {
+
+struct Arranque {
+    // The sales window, shown; null when the start-up ended the program.
+    std::unique_ptr<FrmMvVentas> ventas;
+    // Held while the program runs: the mark of the running instance.
+    std::unique_ptr<QLockFile> instancia;
+};
+
+// Runs the start-up on the command line (the process's own when not given).
+// It does not run the event loop.
+Arranque Main(const std::optional<QString>& lineaComandos = std::nullopt);
+
+// Checks the connection's user and password against TA_USUARIOS and loads the
+// user's cash box and business unit. A wrong user or password is told and ends
+// the program: the result is then false.
+bool ValidaUsuario();
+
+// Opens the next fiscal year when none is open any more: its row, its calendar
+// days with the Sundays marked, and its exchange-rate days, all or nothing. A
+// year another workstation created meanwhile is left as it is.
+void Actualizar_Datos();
+
+// The file whose lock marks the running instance.
+QString ArchivoInstancia();
+
+// The embedded demo database a workstation without settings starts on.
+QString ServidorDemo();
+QString BaseDemo();
+
+} // namespace PrincipalPDV
