@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the terminal and starts it on the embedded
-# demo database. Without a display it runs on Qt's offscreen platform.
+# demo database. Without a display it runs under a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -8,6 +8,6 @@ BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target terminal-pdv
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export QT_QPA_PLATFORM=offscreen
+  exec xvfb-run -a "$BUILD_DIR/src/app/terminal-pdv" "$@"
 fi
 exec "$BUILD_DIR/src/app/terminal-pdv" "$@"
