@@ -1,7 +1,8 @@
 #include "platform/db/dialect/lexer.h"
 
-#include <QSet>
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace platform::db::dialect::lex {
 
@@ -175,39 +176,83 @@ double numberValue(const QString& text)
     return v;
 }
 
-static const QSet<QString>& keywordSet()
+namespace {
+
+// A word in upper case for comparing with keywords, held without allocating. Words
+// that upper-case to anything but a short ASCII text equal no keyword and are "other".
+struct Key {
+    char text[16];
+    int size = -1;   // -1: other
+
+    Key() = default;
+    explicit Key(QStringView w)
+    {
+        if (w.size() > qsizetype(sizeof text))
+            return;   // upper-casing never shortens a text
+        qsizetype n = 0;
+        for (const QChar c : w) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                // A few letters (dotless i, long s) upper-case to ASCII: Qt's rules decide.
+                *this = fromUpper(w.toString().toUpper());
+                return;
+            }
+            text[n++] = char(u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+        }
+        size = int(n);
+    }
+    static Key fromUpper(const QString& upper)
+    {
+        Key k;
+        if (upper.size() > qsizetype(sizeof k.text))
+            return k;
+        for (qsizetype i = 0; i < upper.size(); ++i) {
+            if (upper[i].unicode() >= 0x80)
+                return k;
+            k.text[i] = char(upper[i].unicode());
+        }
+        k.size = int(upper.size());
+        return k;
+    }
+
+    std::string_view view() const { return size < 0 ? std::string_view() : std::string_view(text, size_t(size)); }
+    bool operator==(const char* keyword) const { return size >= 0 && view() == keyword; }
+};
+
+// Sorted once, searched by binary search.
+struct KeywordTable {
+    std::vector<std::string_view> words;
+    KeywordTable(std::initializer_list<std::string_view> list) : words(list) { std::sort(words.begin(), words.end()); }
+    bool contains(const Key& k) const { return k.size >= 0 && std::binary_search(words.begin(), words.end(), k.view()); }
+};
+
+const KeywordTable& keywordTable()
 {
-    static const QSet<QString> k = [] {
-        QSet<QString> s;
-        for (const char* w : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS",
-                              "CASE", "WHEN", "THEN", "ELSE", "END", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT",
-                              "FULL", "OUTER", "CROSS", "GROUP", "ORDER", "BY", "HAVING", "UNION", "ALL", "EXCEPT",
-                              "INTERSECT", "DISTINCT", "TOP", "PERCENT", "INSERT", "INTO", "VALUES", "UPDATE", "SET",
-                              "DELETE", "ASC", "DESC", "COLLATE", "ESCAPE", "WITH", "IF", "BEGIN", "COMMIT",
-                              "ROLLBACK", "SAVE", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP",
-                              "TRUNCATE", "GRANT", "PRINT", "USE", "RETURN", "WHILE", "TABLE", "VIEW", "INDEX",
-                              "PROCEDURE", "DEFAULT", "PRIMARY", "KEY", "FOREIGN", "REFERENCES", "CONSTRAINT",
-                              "UNIQUE", "CHECK", "IDENTITY", "OVER", "TRANSACTION", "TRAN", "LIMIT"})
-            s.insert(QLatin1String(w));
-        return s;
-    }();
+    static const KeywordTable k{"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS",
+                                "CASE", "WHEN", "THEN", "ELSE", "END", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT",
+                                "FULL", "OUTER", "CROSS", "GROUP", "ORDER", "BY", "HAVING", "UNION", "ALL", "EXCEPT",
+                                "INTERSECT", "DISTINCT", "TOP", "PERCENT", "INSERT", "INTO", "VALUES", "UPDATE", "SET",
+                                "DELETE", "ASC", "DESC", "COLLATE", "ESCAPE", "WITH", "IF", "BEGIN", "COMMIT",
+                                "ROLLBACK", "SAVE", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP",
+                                "TRUNCATE", "GRANT", "PRINT", "USE", "RETURN", "WHILE", "TABLE", "VIEW", "INDEX",
+                                "PROCEDURE", "DEFAULT", "PRIMARY", "KEY", "FOREIGN", "REFERENCES", "CONSTRAINT",
+                                "UNIQUE", "CHECK", "IDENTITY", "OVER", "TRANSACTION", "TRAN", "LIMIT"};
     return k;
 }
 
-bool isKeyword(const QString& word) { return keywordSet().contains(word.toUpper()); }
-
-bool isStatementKeyword(const QString& word)
+const KeywordTable& statementKeywordTable()
 {
-    static const QSet<QString> k = [] {
-        QSet<QString> s;
-        for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "ELSE", "BEGIN", "COMMIT", "ROLLBACK",
-                              "SAVE", "SET", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP", "TRUNCATE",
-                              "GRANT", "PRINT", "USE", "RETURN", "WHILE"})
-            s.insert(QLatin1String(w));
-        return s;
-    }();
-    return k.contains(word.toUpper());
+    static const KeywordTable k{"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "ELSE", "BEGIN", "COMMIT", "ROLLBACK",
+                                "SAVE", "SET", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP", "TRUNCATE",
+                                "GRANT", "PRINT", "USE", "RETURN", "WHILE"};
+    return k;
 }
+
+} // namespace
+
+bool isKeyword(QStringView word) { return keywordTable().contains(Key(word)); }
+
+bool isStatementKeyword(QStringView word) { return statementKeywordTable().contains(Key(word)); }
 
 std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
 {
@@ -216,8 +261,8 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
     int depth = 0;
     int caseDepth = 0;
     // Facts about the current statement.
-    QString first;          // first word, upper case
-    QString second;         // second word, upper case
+    Key first;              // first word
+    Key second;             // second word
     bool sawSelect = false;
     bool sawSet = false;
     bool sawValues = false;
@@ -232,12 +277,12 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
             seg.source = text.mid(b, endPos - b);
             segs.push_back(std::move(seg));
         }
-        first.clear();
-        second.clear();
+        first = Key();
+        second = Key();
         sawSelect = sawSet = sawValues = false;
     };
     auto upperWordAt = [&](size_t k) {
-        return k >= segStart && k < tokens.size() && tokens[k].kind == Tok::Word ? tokens[k].text.toUpper() : QString();
+        return k >= segStart && k < tokens.size() && tokens[k].kind == Tok::Word ? Key(tokens[k].text) : Key();
     };
 
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -248,31 +293,31 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
             continue;
         }
         if (t.kind == Tok::Word && depth == 0 && caseDepth == 0) {
-            const QString w = t.text.toUpper();
-            if (w == u"GO")
+            const Key w(t.text);
+            if (w == "GO")
                 throw TsqlError(syntaxError(t.text));
             const size_t count = i - segStart;   // tokens of the current statement so far
-            bool boundary = count > 0 && isStatementKeyword(w);
+            bool boundary = count > 0 && statementKeywordTable().contains(w);
             if (boundary) {
-                const QString p = upperWordAt(i - 1);
-                const QString pp = count >= 2 ? upperWordAt(i - 2) : QString();
-                if (w == u"SELECT") {
-                    if (p == u"UNION" || p == u"EXCEPT" || p == u"INTERSECT" || (p == u"ALL" && pp == u"UNION"))
+                const Key p = upperWordAt(i - 1);
+                const Key pp = count >= 2 ? upperWordAt(i - 2) : Key();
+                if (w == "SELECT") {
+                    if (p == "UNION" || p == "EXCEPT" || p == "INTERSECT" || (p == "ALL" && pp == "UNION"))
                         boundary = false;
-                    else if (first == u"INSERT" && !sawSelect && !sawValues)
+                    else if (first == "INSERT" && !sawSelect && !sawValues)
                         boundary = false;
-                    else if ((first == u"CREATE" || first == u"ALTER") && second == u"VIEW" && !sawSelect)
+                    else if ((first == "CREATE" || first == "ALTER") && second == "VIEW" && !sawSelect)
                         boundary = false;
-                    else if (first == u"IF" && !sawSelect && p == u"EXISTS")
+                    else if (first == "IF" && !sawSelect && p == "EXISTS")
                         boundary = false;
-                } else if (w == u"SET") {
-                    if (first == u"UPDATE" && !sawSet)
+                } else if (w == "SET") {
+                    if (first == "UPDATE" && !sawSet)
                         boundary = false;
                 }
-                if ((w == u"DELETE" || w == u"UPDATE" || w == u"SET") && (p == u"ON" || pp == u"ON")
-                    && (first == u"CREATE" || first == u"ALTER"))
+                if ((w == "DELETE" || w == "UPDATE" || w == "SET") && (p == "ON" || pp == "ON")
+                    && (first == "CREATE" || first == "ALTER"))
                     boundary = false;
-                if (first == u"ALTER" && second == u"TABLE" && (w == u"DROP" || w == u"SET"))
+                if (first == "ALTER" && second == "TABLE" && (w == "DROP" || w == "SET"))
                     boundary = false;
                 // BEGIN TRAN … : TRANSACTION follows; COMMIT/ROLLBACK TRAN likewise
             }
@@ -284,9 +329,9 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
                 first = w;
             else if (i == segStart + 1)
                 second = w;
-            if (w == u"SELECT") sawSelect = true;
-            if (w == u"SET") sawSet = true;
-            if (w == u"VALUES") sawValues = true;
+            if (w == "SELECT") sawSelect = true;
+            if (w == "SET") sawSet = true;
+            if (w == "VALUES") sawValues = true;
         }
         if (t.kind == Tok::LParen) ++depth;
         if (t.kind == Tok::RParen && depth > 0) --depth;

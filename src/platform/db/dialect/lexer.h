@@ -55,8 +55,8 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens);
 // which costs more than the rest of translating the literal.
 double numberValue(const QString& text);
 
-bool isKeyword(const QString& word);              // T-SQL reserved words that end an operand
-bool isStatementKeyword(const QString& word);
+bool isKeyword(QStringView word);                   // T-SQL reserved words that end an operand
+bool isStatementKeyword(QStringView word);
 
 // Nesting tree: parentheses and CASE … END are single nodes.
 struct Node {
