@@ -1,0 +1,35 @@
+#pragma once
+// Grid row helpers of the sales screen and its neighbours, the currency list of
+// the sales form and the test of a VAT rate against the configured rates.
+
+#include <QString>
+
+class QComboBox;
+
+namespace platform { class FlexGridModel; }
+
+namespace ModGlobal {
+
+// Blanks the cells of the row from the first column to the last one. A first
+// column beyond the last does nothing; a row the grid lacks raises error 381.
+void LimpiaFilaGrilla(platform::FlexGridModel& Grilla, int Fila, int PrimeraColumna);
+
+// True when any present grid has a data row (row 1 onwards) whose column 0 is
+// not blank after trimming.
+bool VerificaFilasGrillas(const platform::FlexGridModel* Grilla1, const platform::FlexGridModel* Grilla2 = nullptr,
+                          const platform::FlexGridModel* Grilla3 = nullptr);
+
+// Whether the amount of the task may be changed by hand: its modificavalor in
+// V_TA_TAREAS; false for an unknown task. Errors go to ManejaError.
+bool PuedeModificarImporte(const QString& Tarea);
+
+// Shows the box only when the shop works with several currencies, and then
+// fills it with the descriptions of TA_MONEDAS (trimmed, in capitals) in the
+// order of their codes, the first one selected. Database errors reach the caller.
+void CargaComboMonedas(QComboBox& Combo);
+
+// True when the rate equals one of the configured VAT rates ("PIVA", "PIVAREC",
+// "PIVADIF", "PIVADIF1", "PIVADIF2"); an empty setting counts as 0.
+bool ExisteAlicuotaIVA(float Alicuota);
+
+} // namespace ModGlobal
