@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -232,12 +234,26 @@ static std::optional<Value> literalOf(const Level& lv, size_t b, size_t e)
     return std::nullopt;
 }
 
+// QString::number(d, 'g', QLocale::FloatingPointShortest) without the locale machinery.
+// std::to_chars gives the same text for finite non-zero values below 1e15; zero's sign
+// and larger values (written by Qt with rounded digits) keep Qt's own answer.
+static QString shortestText(double d)
+{
+    if (std::isfinite(d) && d != 0.0 && std::abs(d) < 1e15) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d);
+        if (r.ec == std::errc())
+            return QString::fromLatin1(buf, r.ptr - buf);
+    }
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
 static QString literalText(const Value& v)
 {
     if (isNull(v)) return QStringLiteral("NULL");
     if (auto i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
     if (auto d = std::get_if<double>(&v)) {
-        QString s = QString::number(*d, 'g', QLocale::FloatingPointShortest);
+        QString s = shortestText(*d);
         if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
             s += QLatin1String(".0");
         return s;
