@@ -1,0 +1,153 @@
+#include "common/cuentas_medio_pago.h"
+
+#include "platform/basic/error_trap.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "session/session_state.h"
+
+namespace ModGlobal {
+
+namespace {
+
+QString usuarioSql()
+{
+    return DB_Dll::SQLTexto(Session::actual().gDB().gUsuario);
+}
+
+bool hayFilas(QString sql)
+{
+    DB_Dll& db = Session::actual().gDB();
+    platform::db::Recordset rs;
+    db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    const bool hay = !rs.Eof();
+    db.CierraRecordset(rs);
+    return hay;
+}
+
+// Reaches the session only when there is an error to report.
+int reportaError(const platform::VbError& error, const QString& rutina)
+{
+    return Session::actual().gDB().reportador()(error, rutina);
+}
+
+bool grupoSinLista()
+{
+    return !hayFilas(QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql()
+                     + QStringLiteral("'"));
+}
+
+} // namespace
+
+QString SentenciaCuentasMedioPago()
+{
+    if (grupoSinLista())
+        return QStringLiteral("Select Descripcion ,CodigoOpcional, Codigo from ma_cuentas where (MedioDePago is not "
+                              "null AND mediodepago <> '')  order by Descripcion, CodigoOpcional ");
+    return QStringLiteral("SELECT dbo.MA_CUENTAS.DESCRIPCION, dbo.MA_CUENTAS.CodigoOpcional,"
+                          "dbo.MA_CUENTAS_USUARIOS.Cuenta, dbo.MA_CUENTAS_USUARIOS.GrupoUser, "
+                          "dbo.MA_CUENTAS.MedioDePago "
+                          " FROM dbo.MA_CUENTAS_USUARIOS LEFT OUTER JOIN dbo.MA_CUENTAS ON "
+                          "dbo.MA_CUENTAS_USUARIOS.Cuenta = dbo.MA_CUENTAS.CODIGO"
+                          " WHERE  (dbo.MA_CUENTAS.MedioDePago <> N'' OR NOT (dbo.MA_CUENTAS.MedioDePago IS NULL)) "
+                          "AND     (dbo.MA_CUENTAS_USUARIOS.GrupoUser = '")
+        + usuarioSql() + QStringLiteral("')");
+}
+
+QString ObtieneCuentasMedioPago(const BuscaConsulta& Busca)
+{
+    const QString sentencia = SentenciaCuentasMedioPago();
+    return Busca ? Busca(sentencia, QStringLiteral("CodigoOpcional")) : QString();
+}
+
+bool CuentaMedioPagoHabilitada(QString& Codigo)
+{
+    Codigo = Codigo.trimmed();
+    if (Codigo.isEmpty())
+        return false;
+    DB_Dll& db = Session::actual().gDB();
+    Codigo = db.DatosTabla(QStringLiteral("MA_CUENTAS"), Codigo, QStringLiteral("Codigo"),
+                           QStringLiteral("CODIGOOPCIONAL"), 8, QString(), true, false)
+                 .toText();
+    if (hayFilas(QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql()
+                 + QStringLiteral("' and cuenta='") + DB_Dll::SQLTexto(Codigo) + QStringLiteral("'")))
+        return true;
+    return grupoSinLista();
+}
+
+void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Arreglo)
+{
+    const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Y_Lotes%"), platform::TrapStyle::Report, reportaError);
+    QString resto;
+    qsizetype p = -1;
+    trap.run({
+        [&] { Arreglo = QStringList{QString()}; },
+        [&] {
+            resto = Lista.trimmed();
+            if (resto.startsWith(u'|'))
+                resto.remove(0, 1);
+        },
+        [&] {
+            p = resto.indexOf(u'|');
+            if (p >= 0)
+                return platform::Flow::Next;
+            if (!resto.isEmpty()) {
+                Arreglo.last() = resto.trimmed();
+                Arreglo.append(QString());
+            }
+            return platform::Flow::Exit;
+        },
+        [&] {
+            for (;;) {
+                Arreglo.last() = resto.left(p).trimmed();
+                Arreglo.append(QString());
+                resto = resto.mid(p + 1);
+                if (resto.trimmed().isEmpty())
+                    return;
+                p = resto.indexOf(u'|');
+                if (p < 0)
+                    p = resto.length();
+            }
+        },
+    });
+}
+
+QString Cuenta_Series_Lotes(QString& Lotes, const QString& Cantidades)
+{
+    Session& s = Session::actual();
+    const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Lotes"), platform::TrapStyle::Report, reportaError);
+    QStringList lotes, cantidades;
+    QString resultado;
+    bool reunidos = false;
+    trap.run({
+        [&] { Lotes = s.gObjUtil().QuitarCaracteres(Lotes, QString(SeparadorSerieLote)); },
+        [&] { Cuenta_Series_Y_Lotes(Cantidades, cantidades); },
+        [&] { Cuenta_Series_Y_Lotes(Lotes, lotes); },
+        [&] {
+            if (Cantidades.isEmpty() && !Lotes.isEmpty()) {
+                cantidades.clear();
+                for (qsizetype i = 0; i < lotes.size(); ++i)
+                    cantidades.append(QString());
+            }
+        },
+        [&] {
+            // A quantity that cannot be read is reported per lot, so Ignore goes on with the next lot.
+            for (qsizetype i = 0; i < lotes.size(); ++i) {
+                const auto item = trap.run({[&] {
+                    if (i < cantidades.size() && s.gObjUtil().ValorMoneda(cantidades[i]) > platform::Currency())
+                        resultado += lotes[i] + u' ';
+                }});
+                if (item.leftOnError)
+                    return platform::Flow::Exit;
+            }
+            reunidos = true;
+            return platform::Flow::Next;
+        },
+        [&] {
+            lotes.clear();
+            cantidades.clear();
+        },
+    });
+    return reunidos ? resultado : QString();
+}
+
+} // namespace ModGlobal
