@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -619,12 +620,30 @@ double roundDecimalText(bool neg, QString intPart, QString frac, int scale)
     return lex::numberValue(s);
 }
 
+// QString::number(x, 'f', 12) without the locale machinery. std::to_chars writes the
+// same digits except on an exact tie at the 13th decimal (it rounds that to even, Qt
+// away from zero), which happens only for values with exactly 13 binary fraction
+// digits; those, and zero with its sign, keep Qt's own answer.
+static QString fixedText12(double x)
+{
+    const double by8192 = x * 8192.0;
+    const double by4096 = x * 4096.0;
+    const bool tie = by8192 == std::trunc(by8192) && by4096 != std::trunc(by4096);
+    if (!tie && x != 0.0) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 12);
+        if (r.ec == std::errc())
+            return QString::fromLatin1(buf, r.ptr - buf);
+    }
+    return QString::number(x, 'f', 12);
+}
+
 double roundHalfAway(double x, int scale)
 {
     if (!std::isfinite(x))
         return x;
     // Fixed notation always reads "[-]digits.digits": split at the point, no pattern needed.
-    const QString s = QString::number(x, 'f', 12);
+    const QString s = fixedText12(x);
     const bool neg = s.startsWith(QLatin1Char('-'));
     const qsizetype from = neg ? 1 : 0;
     const qsizetype dot = s.indexOf(QLatin1Char('.'));
