@@ -39,6 +39,8 @@ TEST_F(Temporales, PuedeAbrirArchivoOnlyForReadableFiles)
     EXPECT_FALSE(ModGlobal::PuedeAbrirArchivo(falta));
     EXPECT_FALSE(ModGlobal::PuedeAbrirArchivo(vacio));
     EXPECT_FALSE(ModGlobal::PuedeAbrirArchivo(carpeta));
+    QString laCarpeta = dir.path();
+    EXPECT_FALSE(ModGlobal::PuedeAbrirArchivo(laCarpeta));
 }
 
 TEST_F(Temporales, CreateWithoutPathMakesUniquePrivateFilesWithTheExtension)
