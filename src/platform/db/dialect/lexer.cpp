@@ -8,8 +8,11 @@ namespace platform::db::dialect::lex {
 
 static bool isNameChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#')
-           || c == QLatin1Char('$');
+    const char16_t u = c.unicode();
+    if (u < 0x80)   // the usual case, without the Unicode tables
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+               || u == u'@' || u == u'#' || u == u'$';
+    return c.isLetterOrNumber();
 }
 
 // Reads a delimited literal from just after its opening delimiter up to `close`; a
@@ -22,6 +25,12 @@ static bool readDelimited(const QString& s, qsizetype& i, QChar close, QString& 
     for (; i < n; ++i) {
         if (s[i] != close)
             continue;
+        if (value.isEmpty() && !(i + 1 < n && s[i + 1] == close)) {   // no doubled delimiter: one copy
+            if (i > run)
+                value = s.mid(run, i - run);
+            ++i;
+            return true;
+        }
         value += QStringView(s).mid(run, i - run);
         if (i + 1 < n && s[i + 1] == close) {
             value += close;
