@@ -130,6 +130,17 @@ TEST_F(Cuentas, OnlyLotsWithAPositiveQuantityArePrinted)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(Cuentas, AnUnreadableQuantityIsReportedAndIgnoreGoesOnWithTheNextLot)
+{
+    const QString cantidades = QStringLiteral("|1|99999999999999999999|1|");
+    dialogos().expectMsgBox(contains(QStringLiteral("(6)")), mr::Ignore);
+    QString lotes = QStringLiteral("|L1|L2|L3|");
+    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(lotes, cantidades), QStringLiteral("L1 L3 "));
+
+    dialogos().expectMsgBox(contains(QStringLiteral("(6)")), mr::Abort);
+    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(lotes, cantidades), QString());
+}
+
 TEST_F(Cuentas, AStoredSerialAndLotListComesBackWithItsSeparator)
 {
     const QString ff(SeparadorSerieLote);
