@@ -96,6 +96,15 @@ TEST_F(GrillasBase, TheAmountOfATaskMayBeChangedOnlyWhenItsRowSaysSo)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(GrillasBase, AFailedTaskReadIsReportedAndAnswersFalse)
+{
+    ejecuta(QStringLiteral("DROP TABLE V_TA_TAREAS"));
+    // The database layer reports the failed statement itself; reading the closed recordset then fails here.
+    dialogos().expectMsgBox(contains(QStringLiteral("V_TA_TAREAS")), mr::Ignore);
+    dialogos().expectMsgBox(contains(QStringLiteral("(3704)")), mr::Abort, contains(QStringLiteral("PuedeModificarImporte")));
+    EXPECT_FALSE(ModGlobal::PuedeModificarImporte(QStringLiteral("7")));
+}
+
 TEST_F(GrillasBase, TheCurrencyListFollowsTheSeveralCurrenciesFlag)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, Descripcion) VALUES "
