@@ -1192,7 +1192,13 @@ void Translator::bindValue(Level& lv, size_t b, size_t e, const Column& col, con
                 return;   // the length CHECK raises it when the statement runs
             throw RuntimeFailure{err.error()};
         }
-        replaceRange(lv, b, e, {literalNode(v)});
+        Node coerced = literalNode(v);
+        const Node& given = lv[b];
+        if (e == b + 1 && given.tok.kind == coerced.tok.kind && given.tok.text == coerced.tok.text)
+            return;   // already the column's value, as most literals are
+        std::vector<Node> with;
+        with.push_back(std::move(coerced));
+        replaceRange(lv, b, e, std::move(with));
         return;
     }
     const EType t = typeOf(lv, b, e, sc);
