@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -76,6 +77,9 @@ private:
     bool dropConstraint(const dialect::Step& step, std::vector<DbError>& errors);
     bool addColumn(const dialect::Step& step, sqlite3_stmt* st, std::vector<DbError>& errors);
     void afterStep();
+    // One row write of an updatable recordset: the values bound in order, then the row id when given.
+    bool runRowWrite(const QString& sql, const std::vector<dialect::Value>& values, std::optional<std::int64_t> rowid,
+                     std::vector<DbError>& errors);
     void clearStatementCache();
     std::shared_ptr<const dialect::Batch> translated(const QString& text);
 

@@ -141,27 +141,8 @@ bool SqliteProvider::insertRow(const QString& table, const std::vector<QString>&
         sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
              + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    sqlite3_stmt* st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
-        sqlite3_finalize(st);
+    if (!runRowWrite(sql, coerced, std::nullopt, errors))
         return false;
-    }
-    for (size_t i = 0; i < coerced.size(); ++i)
-        bindParameter(st, static_cast<int>(i) + 1, coerced[i]);
-
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) {
-        d::Step s;
-        s.sql = sql;
-        s.source = sql;
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
-        sqlite3_finalize(st);
-        afterStep();
-        return false;
-    }
-    sqlite3_finalize(st);
     rowid = sqlite3_last_insert_rowid(db_);
     if (info && info->identityIndex() >= 0) {
         state_.lastIdentity = rowid;
@@ -184,6 +165,18 @@ bool SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const s
         sets << quoteName(info->column(c)->name) + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
                       + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
+    return runRowWrite(sql, coerced, rowid, errors);
+}
+
+bool SqliteProvider::deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors)
+{
+    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
+    return runRowWrite(sql, {}, rowid, errors);
+}
+
+bool SqliteProvider::runRowWrite(const QString& sql, const std::vector<d::Value>& values,
+                                 std::optional<std::int64_t> rowid, std::vector<DbError>& errors)
+{
     sqlite3_stmt* st = nullptr;
     const QByteArray u = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
@@ -192,9 +185,10 @@ bool SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const s
         return false;
     }
     int i = 1;
-    for (const auto& v : coerced)
+    for (const auto& v : values)
         bindParameter(st, i++, v);
-    sqlite3_bind_int64(st, i, rowid);
+    if (rowid)
+        sqlite3_bind_int64(st, i, *rowid);
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE) {
         d::Step s;
@@ -203,30 +197,6 @@ bool SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const s
         errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
         sqlite3_finalize(st);
         afterStep();
-        return false;
-    }
-    sqlite3_finalize(st);
-    return true;
-}
-
-bool SqliteProvider::deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors)
-{
-    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
-    sqlite3_stmt* st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
-        sqlite3_finalize(st);
-        return false;
-    }
-    sqlite3_bind_int64(st, 1, rowid);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) {
-        d::Step s;
-        s.sql = sql;
-        s.source = sql;
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
-        sqlite3_finalize(st);
         return false;
     }
     sqlite3_finalize(st);
