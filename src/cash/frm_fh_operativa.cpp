@@ -32,11 +32,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 DB_Dll& gDB() { return Session::actual().gDB(); }
 
-int msgBox(const QString& texto, int estilo, const QString& titulo = {})
-{
-    return Session::actual().services.dialogs->msgBox(texto, estilo, titulo);
-}
-
 // IsDate / CDate of a typed text.
 std::optional<QDateTime> comoFecha(const QString& texto) { return platform::dates::toDateTime(texto); }
 
@@ -186,7 +181,7 @@ void FrmFhOperativa::ValidaFhOperativa()
     // The sales closing date blocks every day up to it.
     const QString cierre = ModGlobal::Cfg(QStringLiteral("CIERREVENTAS"));
     if (const auto c = comoFecha(cierre); c && fechaT && *fechaT <= *c) {
-        msgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierre,
+        Session::actual().msgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierre,
                mb::Information, QStringLiteral("Aviso al Usuario"));
         mFallaValidacion = true;
         return;
@@ -201,7 +196,7 @@ void FrmFhOperativa::ValidaFhOperativa()
             const Variant usuario = rs.Fields(QStringLiteral("Usuario")).Value();
             const Variant cuando = rs.Fields(QStringLiteral("FechaHora")).Value();
             const auto cuandoFecha = fechaDe(cuando);
-            msgBox(QStringLiteral("La fecha operativa ingresada se encuentra cerrada!!!") + kCrLf + kCrLf
+            Session::actual().msgBox(QStringLiteral("La fecha operativa ingresada se encuentra cerrada!!!") + kCrLf + kCrLf
                        + QStringLiteral("Datos de Cierre:") + kCrLf + QStringLiteral("Usuario: ")
                        + util.SinNuloTexto(usuario) + kCrLf + QStringLiteral("Fecha: ")
                        + (cuandoFecha ? formaGeneral(*cuandoFecha) : util.SinNuloTexto(cuando)),
@@ -224,7 +219,7 @@ void FrmFhOperativa::ValidaFhOperativa()
         const QDate d = abierta ? abierta->date() : ModGlobal::FechaServidor().date();
         const QString textoD = platform::dates::format(d, QStringLiteral("dd/mm/yyyy"));
         if (fechaT && *fechaT > QDateTime(d, QTime(0, 0)))
-            msgBox(QStringLiteral("Antes de abrir una nueva fecha operativa debe cerrar el dia ") + textoD
+            Session::actual().msgBox(QStringLiteral("Antes de abrir una nueva fecha operativa debe cerrar el dia ") + textoD
                        + QStringLiteral("!!!") + kCrLf + kCrLf,
                    mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
     }
@@ -239,7 +234,7 @@ void FrmFhOperativa::ValidaFhOperativa()
         if (!ultimo)
             return;
         if (limitesDeHora(*ultimo, ModGlobal::FechaServidor()) > 24)
-            msgBox(QStringLiteral(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda "
+            Session::actual().msgBox(QStringLiteral(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda "
                                   "realizar el cierre de caja ")
                        + kCrLf + kCrLf + QStringLiteral(" Ultimo cierre: ") + formaGeneral(*ultimo) + kCrLf
                        + QStringLiteral(" Dato Actual: ") + formaGeneral(ModGlobal::FechaServidor()),
@@ -260,7 +255,7 @@ void FrmFhOperativa::CampoValida(QObject* Control)
                 const auto* caja = qobject_cast<const QLineEdit*>(Control);
                 if (!caja || !comoFecha(caja->text())) {
                     mFallaValidacion = true;
-                    msgBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), mb::Critical,
+                    Session::actual().msgBox(QStringLiteral("La Fecha Ingresada no es válida!!!"), mb::Critical,
                            QStringLiteral("Aviso al operador..."));
                     return platform::Flow::Exit;
                 }
@@ -277,7 +272,7 @@ void FrmFhOperativa::CmdSearch_Click()
         .run({
             [&] {
                 if (!comoFecha(txtFields[0]->text())) {
-                    msgBox(QStringLiteral("FECHA INCORRECTA"), mb::OkOnly);
+                    Session::actual().msgBox(QStringLiteral("FECHA INCORRECTA"), mb::OkOnly);
                     return platform::Flow::Exit;
                 }
                 mFallaValidacion = false;

@@ -46,12 +46,6 @@ void anotaSustituto(const QString& rutina, const QString& texto)
         });
 }
 
-int muestraMensaje(const QString& texto)
-{
-    auto& dialogos = Session::actual().services.dialogs;
-    return dialogos ? dialogos->msgBox(texto, mb::OkOnly, QString()) : 0;
-}
-
 // What ADO's Execute raises when the server refused the statement.
 [[noreturn]] void elevaPrimerError(const platform::db::Errors& errores)
 {
@@ -152,7 +146,7 @@ Variant CreaCalendarioAnual()
     if (!r.ok)
         elevaPrimerError(errores);
     if (errores.Count() > 0)
-        muestraMensaje(errores.Item(0).Description);
+        Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
 
     errores.Clear();
     QString marca = QStringLiteral("update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw,  Fecha) in "
@@ -160,7 +154,7 @@ Variant CreaCalendarioAnual()
                     + anio;
     d.EjecutaConsultaSQL(marca);
     if (errores.Count() > 0)
-        muestraMensaje(errores.Item(0).Description);
+        Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
     return {};
 }
 

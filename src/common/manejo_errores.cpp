@@ -29,12 +29,6 @@ namespace ModGlobal {
 
 namespace {
 
-int msgBox(const QString& texto, int estilo, const QString& titulo = {})
-{
-    auto& dialogos = Session::actual().services.dialogs;
-    return dialogos ? dialogos->msgBox(texto, estilo, titulo) : 0;
-}
-
 QString mensajeConversion(const QString& campo)
 {
     const QString CRLF = QStringLiteral("\r\n");
@@ -87,7 +81,7 @@ int ManejaError(const VbError& error, std::optional<int> Botones, const std::opt
             [&] { rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString(); },
             [&] { titulo = db::ocultaClaves(error.Source() + rutina + QStringLiteral(" Aviso al operador!!! - 2 ")); },
             [&] { return error.Number() == 0 ? Flow::Exit : Flow::Next; },
-            [&] { respuesta = msgBox(mensaje, Botones.value_or(mb::AbortRetryIgnore + mb::Critical), titulo); },
+            [&] { respuesta = Session::actual().msgBox(mensaje, Botones.value_or(mb::AbortRetryIgnore + mb::Critical), titulo); },
             [&] { momento = Session::actual().ahora(); },
             [&] {
                 linea = db::lineaLogErrores(momento, vb::Trim(rutina), vb::Trim(mensaje)) + QStringLiteral(" Respondió : ")
@@ -147,7 +141,7 @@ int MuestraErrorConversion(const VbError& error, const QString& Campo)
 {
     // Error trap: none; an error of its own reaches the caller's trap.
     if (error.Number() == platform::db::hr::WrongType) {
-        msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos"));
+        Session::actual().msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos"));
         return 0;
     }
 
@@ -159,14 +153,14 @@ int MuestraErrorConversion(const VbError& error, const QString& Campo)
         bool mostrado = true;
         switch (primero.NativeError) {
         case 1010:
-            msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos "));
+            Session::actual().msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos "));
             break;
         case 515:
-            msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description,
+            Session::actual().msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description,
                    mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
             break;
         case 2627:
-            msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description + CRLF
+            Session::actual().msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description + CRLF
                        + CRLF
                        + QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
                    mb::OkOnly + mb::Critical, QStringLiteral("Clave Duplicada"));

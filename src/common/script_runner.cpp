@@ -25,12 +25,6 @@ QString lineaError(const platform::db::DbError& e)
     return QString::number(e.NativeError) + QStringLiteral(" : ") + e.Description + CRLF;
 }
 
-int msgBox(const QString& texto, int estilo, const QString& titulo = {})
-{
-    auto& dialogos = Session::actual().services.dialogs;
-    return dialogos ? dialogos->msgBox(texto, estilo, titulo) : 0;
-}
-
 // The list is indexed with 16-bit bounds: an upper bound beyond 32767 overflows.
 constexpr std::size_t MaximoSentencias = 32768;
 
@@ -106,7 +100,7 @@ void GActualizarDatoScript(const std::vector<QString>& Sentencias, bool& Fallo, 
                 }
                 GrabaErrorSQL(enviado, Session::actual().nombreEjecutable(), numero, mensaje);
                 if (!vb::Trim(mensaje).isEmpty() && Mostrar)
-                    msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
+                    Session::actual().msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
                 return Flow::Next;
             },
             [&] { NumError = numero; },
@@ -156,7 +150,7 @@ void gActualizarDatosScript2(QString& Sentencia, bool& Fallo, std::int32_t& NumE
                 } catch (const std::exception&) {
                 }
                 GrabaErrorSQL(enviado, Session::actual().nombreEjecutable(), numero, mensaje);
-                msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
+                Session::actual().msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
                 gDB->gCnn.errors().Clear();
             },
             [&] { NumError = numero; },
@@ -185,7 +179,7 @@ void CierraTransacciones()
                 errores.Clear();
                 gDB->EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
                 if (errores.Count() > 0) {
-                    msgBox(errores.Item(0).Description, mb::OkOnly);
+                    Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
                     return;
                 }
                 GrabaErrorSQL(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("CierraTransacciones"), 0,

@@ -43,12 +43,6 @@ namespace {
 const QString SeccionProgramas = QStringLiteral("ProgramasSuite");
 const QString ProgramaRegistroODBC = QStringLiteral("REGODBC");
 
-int mensaje(const QString& texto, int estilo, const QString& titulo = {})
-{
-    auto& dialogs = Session::actual().services.dialogs;
-    return dialogs ? dialogs->msgBox(texto, estilo, titulo) : 0;
-}
-
 // The first registered entry with this key; an unreadable file is shown in the
 // helper library's error box and gives no entry.
 std::optional<db::bases::Entrada> buscaEntrada(const QString& clave)
@@ -292,7 +286,7 @@ void frmAcceso::CmdRegistrar_Click()
         default:
             break;
         }
-        mensaje(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r") + QStringLiteral("SQL-DMO error:  ")
+        Session::actual().msgBox(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r") + QStringLiteral("SQL-DMO error:  ")
                     + (e.Number() >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.Number())
                     + QStringLiteral(" ") + db::ocultaClaves(e.Description()),
                 mb::OkOnly);
@@ -305,7 +299,7 @@ void frmAcceso::CmdRegistrar_Click()
             [&] {
                 const auto existente = buscaEntrada(clave);
                 if (existente && !vb::Trim(existente->servidor).isEmpty()) {
-                    mensaje(QStringLiteral("La conexion que intenta registrar ya existe "), mb::Information,
+                    Session::actual().msgBox(QStringLiteral("La conexion que intenta registrar ya existe "), mb::Information,
                             QStringLiteral("Atencion"));
                     return Flow::Exit;
                 }
@@ -330,7 +324,7 @@ void frmAcceso::CmdRegistrar_Click()
             [&] {
                 if (gDB.gOpenFlag && gDB.gCnn.State() != 0)
                     return Flow::Next;
-                mensaje(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text()
+                Session::actual().msgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text()
                             + QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
                         mb::Information, QStringLiteral("AVISO AL OPERADOR"));
                 return Flow::Exit;
@@ -412,7 +406,7 @@ void frmAcceso::CmdLineaComando_Click()
         ok = QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     if (!ok)
-        mensaje(QStringLiteral("No se pudo crear el acceso directo en ") + carpeta, mb::Exclamation);
+        Session::actual().msgBox(QStringLiteral("No se pudo crear el acceso directo en ") + carpeta, mb::Exclamation);
 }
 
 std::optional<DatosAcceso> PideDatosAcceso(const DatosAcceso& actuales)

@@ -5,6 +5,7 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/reportes.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/ui/dialog_service.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -99,6 +100,11 @@ DB_Dll& Session::gDBServidorTPV() { return instancia(gDBServidorTPV_); }
 QDateTime Session::ahora() const
 {
     return services.clock ? services.clock->now() : QDateTime::currentDateTime();
+}
+
+int Session::msgBox(const QString& texto, int estilo, const QString& titulo) const
+{
+    return services.dialogs ? services.dialogs->msgBox(texto, estilo, titulo) : 0;
 }
 
 QString Session::nombreEjecutable() const

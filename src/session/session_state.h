@@ -122,6 +122,9 @@ public:
     // when none was given.
     QDateTime ahora() const;
 
+    // A message box through the session's dialog service; 0 when the session has none.
+    int msgBox(const QString& texto, int estilo, const QString& titulo = {}) const;
+
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;
     // How the process ends after the operator chose to close on a lost connection.
