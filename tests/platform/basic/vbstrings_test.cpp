@@ -1,5 +1,6 @@
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
+#include "support/vb_error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@ using vb::Compare;
 namespace {
 
 QString q(const char* s) { return QString::fromUtf8(s); }
-
-int errorOf(const std::function<void()>& f)
-{
-    try { f(); } catch (const VbError& e) { return e.Number(); }
-    return 0;
-}
 
 } // namespace
 
@@ -38,14 +33,14 @@ TEST(VbText, CutsByCharactersOneBased)
 
 TEST(VbText, InvalidArgumentsRaiseInvalidCall)
 {
-    EXPECT_EQ(errorOf([] { vb::Mid(q("abc"), 0); }), 5);
-    EXPECT_EQ(errorOf([] { vb::Mid(q("abc"), 1, -1); }), 5);
-    EXPECT_EQ(errorOf([] { vb::Left(q("abc"), -1); }), 5);
-    EXPECT_EQ(errorOf([] { vb::InStr(0, q("abc"), q("a")); }), 5);
-    EXPECT_EQ(errorOf([] { vb::InStrRev(q("abc"), q("a"), 0); }), 5);
-    EXPECT_EQ(errorOf([] { vb::Space(-1); }), 5);
-    EXPECT_EQ(errorOf([] { vb::Chr(256); }), 5);
-    EXPECT_EQ(errorOf([] { vb::Asc(QString()); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Mid(q("abc"), 0); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Mid(q("abc"), 1, -1); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Left(q("abc"), -1); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::InStr(0, q("abc"), q("a")); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::InStrRev(q("abc"), q("a"), 0); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Space(-1); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Chr(256); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Asc(QString()); }), 5);
 }
 
 TEST(VbText, FindsPositions)
@@ -111,7 +106,7 @@ TEST(VbText, ValReadsTheLeadingNumber)
         {"", 0}, {"abc", 0}, {"--1", 0}, {"+7", 7}, {"&", 0}, {"&X1", 0}, {"5.e1", 50},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(q(c.text)), c.expected) << c.text;
-    EXPECT_EQ(errorOf([] { vb::Val(q("1e400")); }), 6);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Val(q("1e400")); }), 6);
 }
 
 TEST(VbText, IsNumericFollowsTheNumberRule)

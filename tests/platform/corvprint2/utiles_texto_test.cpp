@@ -1,5 +1,6 @@
 #include "platform/basic/error.h"
 #include "platform/corvprint2/utiles.h"
+#include "support/vb_error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@ using platform::Variant;
 namespace {
 
 const Utiles util;
-
-int errorNumberOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -59,7 +50,7 @@ TEST(ValorMoneda, ReadsBothSeparatorsAndGivesZeroForNonNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(util.ValorMoneda(c.text).raw(), c.raw) << '"' << c.text.toStdString() << '"';
-    EXPECT_EQ(errorNumberOf([] { util.ValorMoneda(QStringLiteral("99999999999999999999")); }), 6);
+    EXPECT_EQ(testsupport::vbErrorOf([] { util.ValorMoneda(QStringLiteral("99999999999999999999")); }), 6);
 }
 
 TEST(ValorLargo, RoundsHalfToEvenAndRaisesOverflowBeyond32Bits)
@@ -70,8 +61,8 @@ TEST(ValorLargo, RoundsHalfToEvenAndRaisesOverflowBeyond32Bits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(util.ValorLargo(c.text), c.value) << '"' << c.text.toStdString() << '"';
-    EXPECT_EQ(errorNumberOf([] { util.ValorLargo(QStringLiteral("2147483648")); }), 6);
-    EXPECT_EQ(errorNumberOf([] { util.ValorLargo(QStringLiteral("2147483647.5")); }), 6);
+    EXPECT_EQ(testsupport::vbErrorOf([] { util.ValorLargo(QStringLiteral("2147483648")); }), 6);
+    EXPECT_EQ(testsupport::vbErrorOf([] { util.ValorLargo(QStringLiteral("2147483647.5")); }), 6);
 }
 
 TEST(SinNulo, NullAndEmptyBecomeEmptyTextOtherValuesStay)

@@ -2,26 +2,13 @@
 #include "support/test_database.h"
 
 #include "platform/basic/error.h"
+#include "support/vb_error_of.h"
 
 using namespace platform;
 using namespace platform::db;
 using dbtest::run;
 using dbtest::scalar;
 using pdv::test::TestDatabase;
-
-namespace {
-
-int raisedNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(Recordset, NavigatesForwardAndBackAndCountsItsRows)
 {
@@ -42,8 +29,8 @@ TEST(Recordset, NavigatesForwardAndBackAndCountsItsRows)
         rs.MoveNext();
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    EXPECT_EQ(raisedNumber([&] { rs.MoveNext(); }), hr::NoCurrentRecord);
-    EXPECT_EQ(raisedNumber([&] { (void)rs.Fields(0).Value(); }), hr::NoCurrentRecord);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.MoveNext(); }), hr::NoCurrentRecord);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { (void)rs.Fields(0).Value(); }), hr::NoCurrentRecord);
     rs.MoveLast();
     EXPECT_EQ(rs.Fields(1).Value().toString(), QStringLiteral("tres"));
     rs.MovePrevious();
@@ -55,7 +42,7 @@ TEST(Recordset, NavigatesForwardAndBackAndCountsItsRows)
     EXPECT_EQ(rs.Fields(0).Name(), QStringLiteral("IdUnidad"));
     rs.Close();
     EXPECT_EQ(rs.State(), ado::adStateClosed);
-    EXPECT_EQ(raisedNumber([&] { rs.Close(); }), hr::ObjectClosed);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.Close(); }), hr::ObjectClosed);
 }
 
 TEST(Recordset, AnEmptyResultIsAtBothEnds)
@@ -76,8 +63,8 @@ TEST(Recordset, AFieldThatIsNotThereRaises3265)
     run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('A')"));
     Recordset rs;
     rs.Open(QStringLiteral("SELECT IdUnidad FROM V_TA_UNIDAD"), *cn);
-    EXPECT_EQ(raisedNumber([&] { (void)rs.Fields(QStringLiteral("NOEXISTE")).Value(); }), vberr::FieldNotFound);
-    EXPECT_EQ(raisedNumber([&] { (void)rs.Fields(5); }), vberr::FieldNotFound);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { (void)rs.Fields(QStringLiteral("NOEXISTE")).Value(); }), vberr::FieldNotFound);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { (void)rs.Fields(5); }), vberr::FieldNotFound);
     EXPECT_EQ(rs.fieldIndex(QStringLiteral("noexiste")), -1);
 }
 
@@ -86,7 +73,7 @@ TEST(Recordset, OpeningABadQueryRaisesItsNumberAndFillsTheErrors)
     TestDatabase db;
     auto cn = db.open();
     Recordset rs;
-    EXPECT_EQ(raisedNumber([&] { rs.Open(QStringLiteral("SELECT * FROM NO_EXISTE"), *cn); }), hr::NoTable);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.Open(QStringLiteral("SELECT * FROM NO_EXISTE"), *cn); }), hr::NoTable);
     EXPECT_EQ(cn->errors().Item(0).NativeError, 208);
     EXPECT_EQ(rs.State(), ado::adStateClosed);
 }
@@ -185,7 +172,7 @@ TEST(Recordset, WritesAreCoercedAndCheckedLikeStatements)
     rs.AddNew();
     rs.Fields(QStringLiteral("USUARIO")) = Variant("PC1|JUAN");
     rs.Fields(QStringLiteral("TC")) = Variant("FACTU");   // five characters into varchar(4)
-    EXPECT_EQ(raisedNumber([&] { rs.Update(); }), hr::Truncation);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.Update(); }), hr::Truncation);
     EXPECT_EQ(cn->errors().Item(0).NativeError, 8152);
     rs.Fields(QStringLiteral("TC")) = Variant("FC  ");
     rs.Update();
@@ -202,7 +189,7 @@ TEST(Recordset, ClosingWithAPendingAddNewRaises3219)
     rs.Open(QStringLiteral("SELECT * FROM V_TA_UNIDAD"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
     rs.AddNew();
     rs.Fields(QStringLiteral("IdUnidad")) = Variant("X");
-    EXPECT_EQ(raisedNumber([&] { rs.Close(); }), hr::NotAllowed);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.Close(); }), hr::NotAllowed);
     rs.CancelUpdate();
     rs.Close();
     EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 0);
@@ -228,7 +215,7 @@ TEST(Recordset, ReadOnlyRecordsetsRefuseWrites)
     auto cn = db.open();
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM V_TA_UNIDAD"), *cn);
-    EXPECT_EQ(raisedNumber([&] { rs.AddNew(); }), hr::NotAllowed);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.AddNew(); }), hr::NotAllowed);
 }
 
 TEST(OpenSchema, ListsTablesAndViewsButNotTheEnginesOwnObjects)
@@ -267,7 +254,7 @@ TEST(Recordset, ClientSideCursorsMoveBackEvenWhenOpenedForwardOnly)
     Recordset serverSide;
     serverSide.Open(QStringLiteral("SELECT IdUnidad FROM V_TA_UNIDAD ORDER BY IdUnidad"), *cn);
     serverSide.MoveNext();
-    EXPECT_EQ(raisedNumber([&] { serverSide.MovePrevious(); }), hr::NotAllowed);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { serverSide.MovePrevious(); }), hr::NotAllowed);
 
     cn->setCursorLocation(ado::adUseClient);
     Recordset clientSide;
@@ -285,8 +272,8 @@ TEST(Recordset, ATextThatANumberOrDateFieldCannotTakeRaises3421)
     Recordset rs;
     rs.Open(QStringLiteral("SELECT * FROM TA_COTIZACION"), *cn, ado::adOpenKeyset, ado::adLockOptimistic);
     rs.AddNew();
-    EXPECT_EQ(raisedNumber([&] { rs.Fields(QStringLiteral("Moneda1")) = Variant("uno"); }), hr::WrongType);
-    EXPECT_EQ(raisedNumber([&] { rs.Fields(QStringLiteral("FECHA_HORA")) = Variant("31/02/2026"); }), hr::WrongType);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.Fields(QStringLiteral("Moneda1")) = Variant("uno"); }), hr::WrongType);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { rs.Fields(QStringLiteral("FECHA_HORA")) = Variant("31/02/2026"); }), hr::WrongType);
     rs.Fields(QStringLiteral("Moneda1")) = Variant("1050,5");
     rs.Fields(QStringLiteral("FECHA_HORA")) = Variant("15/03/2026");
     rs.Update();

@@ -2,8 +2,11 @@
 
 #include "platform/basic/error.h"
 
-#include <QStringList>
 #include "support/qt_print.h"
+#include "support/vb_error_of.h"
+
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 using platform::FlexGridModel;
@@ -37,15 +40,6 @@ struct DetailGrid : ::testing::Test {
         return out;
     }
 
-    std::int32_t errorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const VbError& e) {
-            return e.Number();
-        }
-        return 0;
-    }
 };
 
 } // namespace
@@ -91,8 +85,8 @@ TEST_F(DetailGrid, RemoveItemShiftsLowerRowsUpAndKeepsOneDataRow)
     g.RemoveItem(2);
     EXPECT_EQ(column(0), (QStringList{"0,0", "2,0"}));
     EXPECT_EQ(g.Row(), 1);
-    EXPECT_EQ(errorOf([&] { g.RemoveItem(1); }), FlexGridModel::LastNonFixedRowError);
-    EXPECT_EQ(errorOf([&] { g.RemoveItem(0); }), 381);  // titles stay
+    EXPECT_EQ(testsupport::vbErrorOf([&] { g.RemoveItem(1); }), FlexGridModel::LastNonFixedRowError);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { g.RemoveItem(0); }), 381);  // titles stay
     g.setRows(g.Rows() - 1);  // how callers drop the last line instead
     EXPECT_EQ(g.Rows(), 1);
 }
@@ -111,8 +105,8 @@ TEST_F(DetailGrid, MovingTheCurrentCellRaisesLeaveThenEnterOnlyWhenItChanges)
     EXPECT_EQ(events, (QStringList{"leave 1,0", "enter 1,2", "leave 1,2", "enter 3,2", "leave 3,2", "enter 1,1"}));
 
     events.clear();
-    EXPECT_EQ(errorOf([&] { g.setRow(4); }), 381);
-    EXPECT_EQ(errorOf([&] { g.setCol(-1); }), 381);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { g.setRow(4); }), 381);
+    EXPECT_EQ(testsupport::vbErrorOf([&] { g.setCol(-1); }), 381);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(g.Row(), 1);
 }
@@ -171,7 +165,7 @@ TEST_F(DetailGrid, OutOfRangeCellsRaise381)
     for (auto f : std::vector<std::function<void()>>{
              [&] { g.TextMatrix(4, 0); }, [&] { g.TextMatrix(0, 4); }, [&] { g.setTextMatrix(-1, 0, "x"); },
              [&] { g.TextArray(16); }, [&] { g.ColWidth(4); }, [&] { g.foreColorAt(0, 9); }})
-        EXPECT_EQ(errorOf(f), 381);
+        EXPECT_EQ(testsupport::vbErrorOf(f), 381);
     g.setTextArray(5, "cinco");
     EXPECT_EQ(g.TextMatrix(1, 1), "cinco");
     EXPECT_EQ(g.TextArray(2), "0,2");
