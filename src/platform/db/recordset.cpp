@@ -338,32 +338,25 @@ void Recordset::Update()
     std::vector<DbError> errs;
     if (!core_->usable())
         raiseFromConnection();
-    if (editMode_ == ado::adEditAdd) {
-        std::int64_t rowid = 0;
-        if (!core_->provider->insertRow(data_.updateTable, cols, vals, rowid, errs)) {
-            core_->report(errs);
-            raiseFromConnection();
-        }
-        std::vector<Variant> row;
-        if (!core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row, errs)) {
-            core_->report(errs);
-            raiseFromConnection();
-        }
+    const bool adding = editMode_ == ado::adEditAdd;
+    std::int64_t rowid = 0;
+    if (!adding) {
+        requireRow();
+        rowid = data_.rowids[static_cast<size_t>(pos_)];
+    }
+    const bool written = adding ? core_->provider->insertRow(data_.updateTable, cols, vals, rowid, errs)
+                                : core_->provider->updateRow(data_.updateTable, rowid, cols, vals, errs);
+    // The row is read back so defaults, identities and coerced values show as stored.
+    std::vector<Variant> row;
+    if (!written || !core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row, errs)) {
+        core_->report(errs);
+        raiseFromConnection();
+    }
+    if (adding) {
         data_.rows.push_back(std::move(row));
         data_.rowids.push_back(rowid);
         pos_ = static_cast<long>(data_.rows.size()) - 1;
     } else {
-        requireRow();
-        const std::int64_t rowid = data_.rowids[static_cast<size_t>(pos_)];
-        if (!core_->provider->updateRow(data_.updateTable, rowid, cols, vals, errs)) {
-            core_->report(errs);
-            raiseFromConnection();
-        }
-        std::vector<Variant> row;
-        if (!core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row, errs)) {
-            core_->report(errs);
-            raiseFromConnection();
-        }
         data_.rows[static_cast<size_t>(pos_)] = std::move(row);
     }
     core_->report(errs);

@@ -25,6 +25,16 @@ QString startFailureText(const QString& program)
     return QStringLiteral("Error desconocido");
 }
 
+// Program and arguments as a list, never a command line for a shell; no input.
+void prepare(QProcess& p, const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    p.setProgram(program);
+    p.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
+    p.setStandardInputFile(QProcess::nullDevice());
+}
+
 } // namespace
 
 qint64 QtProcessLauncher::startDetached(const QString& program, const QStringList& arguments,
@@ -33,11 +43,7 @@ qint64 QtProcessLauncher::startDetached(const QString& program, const QStringLis
     if (program.isEmpty())
         return 0;
     QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
-    p.setStandardInputFile(QProcess::nullDevice());
+    prepare(p, program, arguments, workingFolder);
     qint64 pid = 0;
     if (!p.startDetached(&pid))
         return 0;
@@ -53,11 +59,7 @@ ProcessLauncher::RunResult QtProcessLauncher::runAndWait(const QString& program,
         return result;
     }
     QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
-    if (!workingFolder.isEmpty())
-        p.setWorkingDirectory(workingFolder);
-    p.setStandardInputFile(QProcess::nullDevice());
+    prepare(p, program, arguments, workingFolder);
     // Output is not read by anyone; discarding it keeps a talkative program from
     // filling a pipe buffer.
     p.setStandardOutputFile(QProcess::nullDevice());
