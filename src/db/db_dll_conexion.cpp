@@ -57,12 +57,14 @@ QString DB_Dll::nombreProceso() const
 
 QString DB_Dll::armaConnString() const
 {
+    const auto q = &platform::db::ConnectionString::quoteValue;
     if (gServidor.contains(u'#'))
-        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + gDBName + QStringLiteral(";User Id=")
-               + gUsuario + QStringLiteral(";Password=") + gUserPassWord + QStringLiteral(";");
-    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + gServidor
-           + QStringLiteral(";") + QStringLiteral("Database =") + gDBName + QStringLiteral(";") + QStringLiteral("UId=")
-           + gUsuario + QStringLiteral(";") + QStringLiteral("Pwd=") + gUserPassWord + QStringLiteral(";") + gExtended;
+        return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + q(gDBName) + QStringLiteral(";User Id=")
+               + q(gUsuario) + QStringLiteral(";Password=") + q(gUserPassWord) + QStringLiteral(";");
+    return QStringLiteral("PROVIDER=") + pSQLOLEDB() + QStringLiteral(";") + QStringLiteral("Server=") + q(gServidor)
+           + QStringLiteral(";") + QStringLiteral("Database =") + q(gDBName) + QStringLiteral(";")
+           + QStringLiteral("UId=") + q(gUsuario) + QStringLiteral(";") + QStringLiteral("Pwd=") + q(gUserPassWord)
+           + QStringLiteral(";") + gExtended;
 }
 
 // The connection form: false when the operator cancelled it.
@@ -274,9 +276,12 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
             },
             [&] {
                 if (ConnString.isEmpty())
-                    cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =") + gDBName
-                             + QStringLiteral(";") + CadenaID + QStringLiteral("=") + gUsuario + QStringLiteral(";")
-                             + CadenaPWD + QStringLiteral("=") + gUserPassWord + QStringLiteral(";") + gExtended;
+                    cadena = QStringLiteral("PROVIDER=") + gProveedor + QStringLiteral(";Data Source =")
+                             + platform::db::ConnectionString::quoteValue(gDBName) + QStringLiteral(";") + CadenaID
+                             + QStringLiteral("=") + platform::db::ConnectionString::quoteValue(gUsuario)
+                             + QStringLiteral(";") + CadenaPWD + QStringLiteral("=")
+                             + platform::db::ConnectionString::quoteValue(gUserPassWord) + QStringLiteral(";")
+                             + gExtended;
                 else
                     cadena = ConnString;
             },

@@ -250,8 +250,9 @@ QString DB_Dll::cadenaODBCOracle(const QString& cadena)
     // The data source is an ODBC data source of that name, defined with an Oracle driver. The
     // platform key keeps the connection's string naming Oracle, which selects the dialect; the
     // ODBC provider passes it over.
-    return QStringLiteral("Provider=MSDASQL;DSN=") + cs.server() + QStringLiteral(";UId=") + cs.user()
-           + QStringLiteral(";Pwd=") + cs.password() + QStringLiteral(";Plataforma=ORACLE;");
+    const auto q = &platform::db::ConnectionString::quoteValue;
+    return QStringLiteral("Provider=MSDASQL;DSN=") + q(cs.server()) + QStringLiteral(";UId=") + q(cs.user())
+           + QStringLiteral(";Pwd=") + q(cs.password()) + QStringLiteral(";Plataforma=ORACLE;");
 }
 
 void DB_Dll::abreConexion(const QString& cadena, const QString& usuario, const QString& clave)

@@ -1,5 +1,6 @@
 #include "dbdll_fixture.h"
 
+#include "platform/db/connection_string.h"
 #include "platform/db/fault_injection.h"
 
 namespace {
@@ -21,6 +22,11 @@ TEST(CadenaDeConexion, ElNumeralEligeOracleYSinoSqlServerConSuProveedor)
     EXPECT_EQ(d.armaConnString(), QStringLiteral("PROVIDER=SQLOLEDB;Server=SRV01\\SQL;Database =TIENDA;UId=cajero;Pwd=x1;App=PDV;"));
     d.gServidor = QStringLiteral("ORA#");
     EXPECT_EQ(d.armaConnString(), QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=TIENDA;User Id=cajero;Password=x1;"));
+    // A password holding the separator stays one value of the string.
+    d.gServidor = QStringLiteral("SRV01");
+    d.gUserPassWord = QStringLiteral("pa;ss");
+    EXPECT_EQ(platform::db::ConnectionString::parse(d.armaConnString()).password(), QStringLiteral("pa;ss"));
+    EXPECT_EQ(platform::db::ConnectionString::parse(d.armaConnString()).user(), QStringLiteral("cajero"));
     EXPECT_EQ(DB_Dll::pSQLOLEDB(), QStringLiteral("SQLOLEDB"));
     EXPECT_EQ(DB_Dll::pJETOLEDB40(), QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
     EXPECT_EQ(DB_Dll::pJETOLEDB35(), QStringLiteral("Microsoft.Jet.OLEDB.3.51"));

@@ -39,18 +39,69 @@ bool isPasswordKey(const QString& key)
 ConnectionString ConnectionString::parse(const QString& text)
 {
     ConnectionString cs;
-    const auto parts = text.split(QLatin1Char(';'));
-    for (const auto& part : parts) {
-        if (part.trimmed().isEmpty())
-            continue;
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0) {
-            cs.pairs_.emplace_back(part.trimmed(), QString());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype fin = text.indexOf(QLatin1Char(';'), i);
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0 || (fin >= 0 && fin < eq)) {
+            // A part without "=": a key alone.
+            const qsizetype end = fin < 0 ? n : fin;
+            const QString key = text.mid(i, end - i).trimmed();
+            if (!key.isEmpty())
+                cs.pairs_.emplace_back(key, QString());
+            i = end + 1;
             continue;
         }
-        cs.pairs_.emplace_back(part.left(eq).trimmed(), part.mid(eq + 1).trimmed());
+        const QString key = text.mid(i, eq - i).trimmed();
+        qsizetype j = eq + 1;
+        while (j < n && text.at(j).isSpace())
+            ++j;
+        QString value;
+        if (j < n && (text.at(j) == QLatin1Char('"') || text.at(j) == QLatin1Char('\''))) {
+            const QChar q = text.at(j);
+            qsizetype k = j + 1;
+            bool closed = false;
+            while (k < n) {
+                if (text.at(k) == q) {
+                    if (k + 1 < n && text.at(k + 1) == q) {
+                        value += q;
+                        k += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++k;
+                    break;
+                }
+                value += text.at(k++);
+            }
+            if (closed) {
+                // Anything between the closing quote and the next ";" is not part of the value.
+                const qsizetype end = text.indexOf(QLatin1Char(';'), k);
+                if (!key.isEmpty())
+                    cs.pairs_.emplace_back(key, value);
+                i = end < 0 ? n : end + 1;
+                continue;
+            }
+            // An unclosed quote is an ordinary character, as it was before quoting existed.
+        }
+        const qsizetype end = fin < 0 ? n : fin;
+        if (!key.isEmpty())
+            cs.pairs_.emplace_back(key, text.mid(eq + 1, end - eq - 1).trimmed());
+        i = end + 1;
     }
     return cs;
+}
+
+QString ConnectionString::quoteValue(const QString& value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && value == value.trimmed()
+                       && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\''));
+    if (plain)
+        return value;
+    QString out = value;
+    out.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
 QString ConnectionString::value(const QString& key) const
@@ -101,7 +152,7 @@ QString ConnectionString::redacted() const
     for (const auto& [k, v] : pairs_) {
         out += k;
         out += QLatin1Char('=');
-        out += isPasswordKey(k) ? QStringLiteral("***") : v;
+        out += isPasswordKey(k) ? QStringLiteral("***") : quoteValue(v);
         out += QLatin1Char(';');
     }
     return out;

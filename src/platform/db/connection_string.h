@@ -2,6 +2,7 @@
 // ADO-style connection strings: "PROVIDER=SQLOLEDB;Server=…;Database =…;UId=…;Pwd=…;".
 // Keys ignore case and the blanks around them; the server form "sqlite:FOLDER"
 // selects the embedded engine, whose databases are the files FOLDER/<Database>.sqlite.
+// A value may be written inside double or single quotes (a doubled quote stands for one).
 
 #include <QString>
 #include <utility>
@@ -12,6 +13,10 @@ namespace platform::db {
 class ConnectionString {
 public:
     static ConnectionString parse(const QString& text);
+    // A value as it must be written after "Key=": as it is when it reads back alike, else
+    // inside double quotes with inner quotes doubled (OLE DB's rule), so a password holding
+    // ";" stays one value.
+    static QString quoteValue(const QString& value);
 
     // Value of a key (any case, any of its usual aliases), "" when absent.
     QString value(const QString& key) const;

@@ -41,6 +41,28 @@ TEST(ConnectionString, RedactedFormNeverShowsThePassword)
     EXPECT_TRUE(cs.redacted().contains(QStringLiteral("UId=u")));
 }
 
+TEST(ConnectionString, QuotedValuesKeepSemicolonsAndQuotesAndRoundTrip)
+{
+    const auto cs = ConnectionString::parse(
+        QStringLiteral("Server=s;Pwd=\"a;b\"\"c\";UId='o''neil' ;Database =\"unclosed;"));
+    EXPECT_EQ(cs.password(), QStringLiteral("a;b\"c"));
+    EXPECT_EQ(cs.user(), QStringLiteral("o'neil"));
+    EXPECT_EQ(cs.database(), QStringLiteral("\"unclosed"));
+
+    const struct { const char* valor; } casos[] = {
+        {"plain"}, {"se;creta"}, {" blanco "}, {"\"comillas\""}, {"'simple"}, {"a\"b"}, {""},
+    };
+    for (const auto& c : casos) {
+        const QString valor = QString::fromUtf8(c.valor);
+        const QString texto = QStringLiteral("Server=s;Pwd=") + ConnectionString::quoteValue(valor)
+                              + QStringLiteral(";UId=u;");
+        const auto leido = ConnectionString::parse(texto);
+        EXPECT_EQ(leido.password(), valor) << texto.toStdString();
+        EXPECT_EQ(leido.user(), QStringLiteral("u")) << texto.toStdString();
+    }
+    EXPECT_EQ(ConnectionString::quoteValue(QStringLiteral("x1")), QStringLiteral("x1"));
+}
+
 TEST(Connection, OpensTheFileOfTheDatabaseAndSwitchesToASecondOneInTheSameFolder)
 {
     TestDatabase db;
