@@ -3,9 +3,12 @@
 #include "common/sesion_comun.h"
 #include "db/frm_loginv.h"
 #include "session/parametros_sesion.h"
+#include "platform/ui/widgets/status_bar.h"
+#include "session/base_demo.h"
 #include "session/registro_acceso.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -25,14 +28,22 @@ protected:
     std::vector<int> salidas;
 };
 
-TEST_F(Ventas, ShowsTheSignedInUserAndCashBoxWithTheUsersRights)
+TEST_F(Ventas, ShowsTheConnectionAndCashBoxAndLoadsTheUsersRights)
 {
     sesion->gUsuarioLogeado = QStringLiteral("ANA");
     sesion->gCaja = QStringLiteral("   2");
     FrmMvVentas f;
     f.DatosUsuario();
-    EXPECT_EQ(f.panel(QStringLiteral("usuario")), QStringLiteral("Usuario: ANA"));
-    EXPECT_EQ(f.panel(QStringLiteral("CAJA")), QStringLiteral("Caja: 2"));
+    EXPECT_EQ(f.sbStatusBar->Keys(),
+              (QStringList{QStringLiteral("VERSION"), QStringLiteral("SERVER"), QStringLiteral("BASEDEDATOS"),
+                           QStringLiteral("USUARIO"), QStringLiteral("CAJA"), QStringLiteral("MENSAJE")}));
+    EXPECT_EQ(f.panel(QStringLiteral("server")), QStringLiteral("Srv: sqlite:") + db.folder());
+    EXPECT_EQ(f.panel(QStringLiteral("BASEDEDATOS")), QStringLiteral("Db: TIENDA"));
+    EXPECT_EQ(f.panel(QStringLiteral("usuario")), QStringLiteral("Uid: sa"));
+    EXPECT_EQ(f.panel(QStringLiteral("CAJA")), QStringLiteral("   2 CAJA 2"));
+    EXPECT_TRUE(f.panel(QStringLiteral("VERSION")).startsWith(QStringLiteral("V.")));
+    EXPECT_EQ(f.panel(QStringLiteral("MENSAJE")), QString());
+    EXPECT_EQ(f.panel(QStringLiteral("NOEXISTE")), QString());
     EXPECT_EQ(f.TbarImp->toolTip(), QStringLiteral("Usuario: ANA"));
     EXPECT_TRUE(f.V_ModificaPrecio);
     EXPECT_FALSE(f.V_CantidadNegativa);
@@ -104,6 +115,7 @@ TEST_F(Ventas, ChangeOfUserOpensTheSessionAgainAsTheSupervisor)
     sesion->gUsuarioLogeado = QStringLiteral("ANA");
     sesion->gCaja = QStringLiteral("   2");
     FrmMvVentas f;
+    ASSERT_EQ(f.panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: sa"));
     dialogos().onModal<Frm_LoginV>([](Frm_LoginV& l) {
         l.OK = true;
         l.Usuario = QStringLiteral("ANA");
@@ -118,6 +130,38 @@ TEST_F(Ventas, ChangeOfUserOpensTheSessionAgainAsTheSupervisor)
               QStringLiteral("x"));
     EXPECT_EQ(f.IdDeposito, QStringLiteral("   3"));
     EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO")), QStringList{QStringLiteral("ANA")});
+    // The connection panels show the new login.
+    EXPECT_EQ(f.panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: ANA"));
+}
+
+TEST_F(Ventas, TheWindowShowsTheConnectionPanelsOnTheDemoDatabaseForACashier)
+{
+    QTemporaryDir carpeta;
+    QString error;
+    ASSERT_TRUE(CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
+                             QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
+        << error.toStdString();
+    DB_Dll& d = gDB();
+    d.gCnn.Close();
+    d.gServidor = QStringLiteral("sqlite:") + carpeta.path();
+    d.gDBName = QStringLiteral("DEMO");
+    d.gUsuario = QStringLiteral("CAJERO");
+    // The administrator check runs, so the cashier reads the cash boxes through the restricted synonym.
+    d.OpenServerADODB(false, 3, QString(), true, true);
+    ASSERT_TRUE(d.gOpenFlag);
+    ASSERT_FALSE(d.gEsAdmin);
+    sesion->gUsuarioLogeado = QStringLiteral("CAJERO");
+    sesion->gCaja = QStringLiteral("   1");
+
+    FrmMvVentas f;
+    f.show();
+    f.DatosUsuario();
+    EXPECT_EQ(f.panel(QStringLiteral("SERVER")), QStringLiteral("Srv: sqlite:") + carpeta.path());
+    EXPECT_EQ(f.panel(QStringLiteral("BASEDEDATOS")), QStringLiteral("Db: DEMO"));
+    EXPECT_EQ(f.panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: CAJERO"));
+    EXPECT_EQ(f.panel(QStringLiteral("CAJA")), QStringLiteral("   1 CAJA 1"));
+    EXPECT_TRUE(f.sbStatusBar->isVisible());
+    EXPECT_TRUE(dialogos().shown().empty());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/widgets/status_bar.h"
+#include "session/conexion_remota.h"
 #include "session/iniciar_conexion.h"
 #include "session/parametros_sesion.h"
 #include "session/registro_acceso.h"
@@ -13,8 +15,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -41,27 +41,25 @@ FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
     CmdCambioUsuario->setObjectName(QStringLiteral("CambioUsuario"));
     connect(CmdCambioUsuario, &QAction::triggered, this, [this] { TbarImp_ButtonClick(QStringLiteral("CambioUsuario")); });
 
-    PanelUsuario = new QLabel(this);
-    PanelUsuario->setObjectName(QStringLiteral("USUARIO"));
-    PanelCaja = new QLabel(this);
-    PanelCaja->setObjectName(QStringLiteral("CAJA"));
-    statusBar()->addWidget(PanelUsuario);
-    statusBar()->addWidget(PanelCaja);
+    sbStatusBar = new platform::ui::StatusBar(
+        {QStringLiteral("VERSION"), QStringLiteral("SERVER"), QStringLiteral("BASEDEDATOS"), QStringLiteral("USUARIO"),
+         QStringLiteral("CAJA"), QStringLiteral("MENSAJE")},
+        this);
+    sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
+    setStatusBar(sbStatusBar);
     setCentralWidget(new QWidget(this));
+
+    Form_Load();
 }
 
 QString FrmMvVentas::panel(const QString& clave) const
 {
-    if (clave.compare(QStringLiteral("USUARIO"), Qt::CaseInsensitive) == 0)
-        return PanelUsuario->text();
-    if (clave.compare(QStringLiteral("CAJA"), Qt::CaseInsensitive) == 0)
-        return PanelCaja->text();
-    return {};
+    return sbStatusBar->Exists(clave) ? sbStatusBar->Text(clave) : QString();
 }
 
-void FrmMvVentas::muestraPanel(const QString& clave, const QString& texto)
+void FrmMvVentas::Form_Load()
 {
-    (clave == QLatin1String("USUARIO") ? PanelUsuario : PanelCaja)->setText(texto);
+    ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
 }
 
 void FrmMvVentas::DatosUsuario()
@@ -98,11 +96,7 @@ void FrmMvVentas::DatosUsuario()
                 }
                 s.gDB().CierraRecordset(rs);
             },
-            [&] {
-                TbarImp->setToolTip(QStringLiteral("Usuario: ") + s.gUsuarioLogeado);
-                muestraPanel(QStringLiteral("USUARIO"), QStringLiteral("Usuario: ") + s.gUsuarioLogeado);
-                muestraPanel(QStringLiteral("CAJA"), QStringLiteral("Caja: ") + s.gCaja.trimmed());
-            },
+            [&] { TbarImp->setToolTip(QStringLiteral("Usuario: ") + s.gUsuarioLogeado); },
         });
 }
 
@@ -136,6 +130,10 @@ void FrmMvVentas::CambioUsuario()
                 s.gParametrosConexion = ModGlobal::ArmaParametrosConexion(
                     s.gDB().gServidor, s.gDB().gDBName, s.gDB().gUsuario, s.gDB().gUserPassWord,
                     s.gParametroAdicional, s.gCaja);
+            },
+            [&] {
+                sbStatusBar->setText(QStringLiteral("SERVER"), QString());
+                ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
             },
             [&] { DatosUsuario(); },
         });

@@ -1,8 +1,8 @@
 #pragma once
-// The sales screen's main window. For now a thin shell: it shows who is signed
-// in and at which cash box, loads the user's rights, changes the user after a
-// supervisor check, restarts the program on the same session, and ends the
-// session when it closes.
+// The sales screen's main window. For now a thin shell: its status bar shows
+// where the terminal is connected, it loads the user's rights, changes the user
+// after a supervisor check, restarts the program on the same session, and ends
+// the session when it closes.
 
 #include "platform/basic/currency.h"
 
@@ -10,8 +10,9 @@
 #include <QString>
 
 class QAction;
-class QLabel;
 class QToolBar;
+
+namespace platform::ui { class StatusBar; }
 
 class FrmMvVentas : public QMainWindow {
     Q_OBJECT
@@ -21,8 +22,11 @@ public:
     // ---- controls
     QToolBar* TbarImp = nullptr;            // print toolbar; its tool tip names the user
     QAction* CmdCambioUsuario = nullptr;    // TbarImp button "CambioUsuario"
+    // Panels "VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE".
+    platform::ui::StatusBar* sbStatusBar = nullptr;
 
-    // The text of a status bar panel by its key ("USUARIO", "CAJA"), letter case ignored.
+    // The text of a status bar panel by its key ("USUARIO", "CAJA"), letter case
+    // ignored; "" for a key the bar does not have.
     QString panel(const QString& clave) const;
 
     // ---- what DatosUsuario loads from the user's row
@@ -36,11 +40,14 @@ public:
     platform::Currency PorcRecargo;
     QString IDLISTA;
 
-    // Loads the row of the signed-in user and shows the user and cash box.
+    // The window's set-up when it is created: the connection panels of the status bar.
+    void Form_Load();
+    // Loads the row of the signed-in user; the print toolbar's tool tip names the user.
     void DatosUsuario();
     // A toolbar button, by its key.
     void TbarImp_ButtonClick(const QString& clave);
-    // After a supervisor signs in, the session is opened again as that user.
+    // After a supervisor signs in, the session is opened again as that user and
+    // the connection panels are filled again.
     void CambioUsuario();
     // Starts the program again on this session (restart path) and ends this one.
     void Autollamada();
@@ -51,8 +58,5 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void muestraPanel(const QString& clave, const QString& texto);
-    QLabel* PanelUsuario = nullptr;
-    QLabel* PanelCaja = nullptr;
     bool descargado_ = false;
 };

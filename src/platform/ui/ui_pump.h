@@ -1,0 +1,34 @@
+#pragma once
+// Lets the window events already queued run before a long step (a connection
+// attempt, a device wait), so input typed meanwhile is handled at that point.
+// Tests replace what it does to count or script the calls.
+
+#include <functional>
+
+namespace platform::ui {
+
+class UiPump {
+public:
+    using Handler = std::function<void()>;
+
+    // QCoreApplication::processEvents, or the replacement in place.
+    static void processPending();
+
+    // Puts a replacement in place and returns the one it displaced; an empty
+    // handler brings back the event loop's own processing.
+    static Handler replace(Handler handler);
+
+    // A replacement for the lifetime of the object; the previous one comes back after.
+    class Replacement {
+    public:
+        explicit Replacement(Handler handler) : previous_(replace(std::move(handler))) {}
+        ~Replacement() { replace(std::move(previous_)); }
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+
+    private:
+        Handler previous_;
+    };
+};
+
+} // namespace platform::ui
