@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("terminal-pdv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Terminal Punto de Venta"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(PDV_VERSION));
 
     // Connections to a shop's SQL Server go through ODBC; the embedded engine
     // needs no registration.

@@ -111,8 +111,12 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
     ASSERT_TRUE(arranque.ventas);
     EXPECT_TRUE(salidas.empty());
     EXPECT_TRUE(arranque.ventas->isVisible());
-    EXPECT_EQ(arranque.ventas->panel(QStringLiteral("USUARIO")), QStringLiteral("Usuario: DEMO"));
-    EXPECT_FALSE(arranque.ventas->panel(QStringLiteral("CAJA")).isEmpty());
+    // The status bar shows the connection: database login, server, database, cash box, version.
+    EXPECT_EQ(arranque.ventas->panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: DEMO"));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("SERVER")).startsWith(QStringLiteral("Srv: sqlite:")));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("BASEDEDATOS")).startsWith(QStringLiteral("Db: ")));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("VERSION")).startsWith(QStringLiteral("V.")));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("CAJA")).startsWith(sesion->gCaja + QLatin1Char(' ')));
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("DEMO"));
     EXPECT_FALSE(sesion->gCaja.isEmpty());
     EXPECT_FALSE(sesion->gUnidadNegocio.isEmpty());
