@@ -8,6 +8,7 @@
 #include "platform/os/ansi_text_file.h"
 #include "platform/os/paths.h"
 #include "platform/ui/msgbox_layout.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 #include "sync/miru_cloud.h"
 
@@ -25,16 +26,7 @@
 
 namespace {
 
-// Geometry of the form is given in twips, as it was designed.
-class Twips {
-public:
-    explicit Twips(const QWidget& w) : porPixel_(w.logicalDpiX() > 0 ? 1440.0 / w.logicalDpiX() : 15.0) {}
-    int px(int twips) const { return static_cast<int>(twips / porPixel_ + 0.5); }
-    QRect caja(int x, int y, int ancho, int alto) const { return {px(x), px(y), px(ancho), px(alto)}; }
-
-private:
-    double porPixel_;
-};
+using platform::ui::Twips;
 
 constexpr int AnchoVentana = 7620;
 constexpr int AltoConActividad = 6240;

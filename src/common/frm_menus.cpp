@@ -3,6 +3,7 @@
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/ui/control_info.h"
+#include "platform/ui/widgets/twips.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,8 +26,7 @@ QString texto(const char* utf8)
 
 int twips(const QWidget* w, int valor)
 {
-    const double dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0;
-    return qRound(valor * dpi / 1440.0);
+    return platform::ui::Twips(*w).px(valor);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/basic/locale_profile.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QApplication>
@@ -30,8 +31,7 @@ QColor colorQt(int vb, const QPalette& paleta)
 
 int twips(const QWidget* w, int valor)
 {
-    const double dpi = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0;
-    return qRound(valor * dpi / 1440.0);
+    return platform::ui::Twips(*w).px(valor);
 }
 
 } // namespace

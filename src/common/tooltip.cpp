@@ -5,6 +5,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QCursor>
@@ -32,8 +33,7 @@ QPoint gPunto;
 
 int aPixeles(const QWidget& w, int twips)
 {
-    const double porPixel = w.logicalDpiX() > 0 ? 1440.0 / w.logicalDpiX() : 15.0;
-    return static_cast<int>(twips / porPixel + 0.5);
+    return platform::ui::Twips(w).px(twips);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QCheckBox>
@@ -147,8 +148,7 @@ void ponValor(const Guardado& g, const QString& texto)
 // Twips per pixel of the form's screen (15 at 96 dots per inch).
 double twipsPorPixel(const QWidget& w)
 {
-    const int dpi = w.logicalDpiX();
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+    return platform::ui::Twips(w).porPixel();
 }
 
 QRect pantalla(const QWidget& w)

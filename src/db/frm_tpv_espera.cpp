@@ -8,6 +8,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QApplication>
@@ -67,8 +68,7 @@ bool claveDesbloquea(const QString& almacenada, const QString& tecleada)
 
 int FrmTPVEspera::aPixeles(int twips) const
 {
-    const double porPixel = logicalDpiX() > 0 ? 1440.0 / logicalDpiX() : 15.0;
-    return static_cast<int>(twips / porPixel + 0.5);
+    return platform::ui::Twips(*this).px(twips);
 }
 
 FrmTPVEspera::FrmTPVEspera(QWidget* parent) : QDialog(parent)
