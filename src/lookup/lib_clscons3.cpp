@@ -1,11 +1,12 @@
 #include "lookup/lib_clscons3.h"
 
+#include "session/session_state.h"
+
 namespace ModGlobal {
 
 Lib_ClsCons3& gConsulta()
 {
-    static Lib_ClsCons3 instancia;
-    return instancia;
+    return Session::actual().gConsulta();
 }
 
 } // namespace ModGlobal

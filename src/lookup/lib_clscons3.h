@@ -14,7 +14,7 @@ public:
 
 namespace ModGlobal {
 
-// The shared lookup instance, created on first use.
+// The session's lookup instance, created on first use.
 Lib_ClsCons3& gConsulta();
 
 } // namespace ModGlobal

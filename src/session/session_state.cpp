@@ -1,5 +1,6 @@
 #include "session/session_state.h"
 
+#include "lookup/lib_clscons3.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/maquina.h"
@@ -82,6 +83,13 @@ CorvPrint2::Reportes& Session::gObjReportes()
     if (!gObjReportes_)
         gObjReportes_ = std::make_unique<CorvPrint2::Reportes>();
     return *gObjReportes_;
+}
+
+Lib_ClsCons3& Session::gConsulta()
+{
+    if (!gConsulta_)
+        gConsulta_ = std::make_unique<Lib_ClsCons3>();
+    return *gConsulta_;
 }
 
 void Session::liberaObjetosBiblioteca()

@@ -19,6 +19,7 @@ class Maquina;
 class Reportes;
 class Utiles;
 } // namespace CorvPrint2
+class Lib_ClsCons3;
 
 class Session {
 public:
@@ -127,6 +128,10 @@ public:
 
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;
+    // The lookup object the lookups read their connection and definition file from,
+    // created on first use.
+    Lib_ClsCons3& gConsulta();
+
     // How the process ends after the operator chose to close on a lost connection.
     // The default leaves through std::exit with status 1, after every connection of the
     // session has been closed so that nothing more reaches a database.
@@ -147,4 +152,5 @@ private:
     std::unique_ptr<CorvPrint2::Ini> gObjIni_;
     std::unique_ptr<CorvPrint2::Maquina> gObjMaquina_;
     std::unique_ptr<CorvPrint2::Reportes> gObjReportes_;
+    std::unique_ptr<Lib_ClsCons3> gConsulta_;
 };

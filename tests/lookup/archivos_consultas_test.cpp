@@ -3,6 +3,8 @@
 #include "lookup/lib_clscons3.h"
 
 #include "platform/basic/error.h"
+#include "session/session_state.h"
+#include "support/fake_services.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,12 @@ TEST(ExisteArchivo, SoloUnArchivoQueSePuedeLeer)
 
 class DefinicionConsultas : public ::testing::Test {
 protected:
-    DefinicionConsultas() { ModGlobal::gConsulta().gRutaMascaraConsultas = dir.filePath(QStringLiteral("consultas.qvx")); }
+    DefinicionConsultas()
+    {
+        Session::instalar(std::make_unique<Session>(testsupport::makeTestServices()));
+        ModGlobal::gConsulta().gRutaMascaraConsultas = dir.filePath(QStringLiteral("consultas.qvx"));
+    }
+    ~DefinicionConsultas() override { Session::instalar(nullptr); }
 
     QByteArray contenido() const
     {
