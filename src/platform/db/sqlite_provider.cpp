@@ -22,12 +22,14 @@ struct SqliteProvider::Compiled {
 struct SqliteProvider::RunContext {
     ExecOutcome out;
     bool updatable = false;
+    const d::Bindings* bindings = nullptr;
 };
 
 namespace {
 
 constexpr int kStatementCacheLimit = 256;
 constexpr int kTranslationCacheLimit = 512;
+constexpr int kShapeCacheLimit = 256;
 // Characters of cached texts kept at most: save batches are long and mostly built once.
 constexpr qsizetype kTranslationCacheChars = 4 * 1024 * 1024;
 
@@ -47,6 +49,20 @@ QString quoteName(const QString& name)
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void bindParameter(sqlite3_stmt* st, int index, const d::Value& v)
+{
+    if (std::holds_alternative<std::monostate>(v))
+        sqlite3_bind_null(st, index);
+    else if (const auto* i = std::get_if<std::int64_t>(&v))
+        sqlite3_bind_int64(st, index, *i);
+    else if (const auto* f = std::get_if<double>(&v))
+        sqlite3_bind_double(st, index, *f);
+    else {
+        const QByteArray u = std::get<QString>(v).toUtf8();
+        sqlite3_bind_text(st, index, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }
 }
 
 DbError toDbError(const d::Error& e)
@@ -346,8 +362,7 @@ bool SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& 
 void SqliteProvider::close()
 {
     clearStatementCache();
-    translations_.clear();
-    cachedChars_ = 0;
+    clearTranslations();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -373,7 +388,7 @@ bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& erro
     if (!db)
         return false;
     clearStatementCache();
-    translations_.clear();
+    clearTranslations();
     if (db_)
         sqlite3_close_v2(db_);
     db_ = db;
@@ -388,10 +403,17 @@ bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& erro
 
 void SqliteProvider::refreshCatalogue()
 {
-    translations_.clear();
-    cachedChars_ = 0;
+    clearTranslations();
     if (db_)
         catalogue_.load(db_);
+}
+
+void SqliteProvider::clearTranslations()
+{
+    translations_.clear();
+    cachedChars_ = 0;
+    shapes_.clear();
+    shapeChars_ = 0;
 }
 
 void SqliteProvider::clearStatementCache()
@@ -400,24 +422,78 @@ void SqliteProvider::clearStatementCache()
     for (auto* st : std::as_const(statements_))
         sqlite3_finalize(st);
     statements_.clear();
+    sqlite3_finalize(realReader_);
+    realReader_ = nullptr;
 }
 
-std::shared_ptr<const d::Batch> SqliteProvider::translated(const QString& text)
+std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(const QString& text)
 {
     auto it = translations_.find(text);
     if (it != translations_.end()) {
         cacheStatements_ = true;
         return it.value();
     }
-    cacheStatements_ = false;
-    auto batch = std::make_shared<const d::Batch>(d::translate(text, catalogue_));
+    auto out = std::make_shared<Translated>();
+    d::Shape shape;
+    if (d::shapeOf(text, shape)) {
+        auto known = shapes_.find(shape.key);
+        if (known != shapes_.end() && d::sameFixedLiterals(*known.value(), text, shape)) {
+            cacheStatements_ = true;
+            out->batch = d::withSources(known.value()->batch, text, shape);
+        } else {
+            cacheStatements_ = false;
+            auto p = std::make_shared<const d::ParameterisedBatch>(d::translateParameterised(text, catalogue_));
+            if (p->reusable) {
+                if (shapes_.size() >= kShapeCacheLimit || shapeChars_ + shape.key.size() > kTranslationCacheChars) {
+                    shapes_.clear();
+                    shapeChars_ = 0;
+                }
+                shapes_.insert(shape.key, p);
+                shapeChars_ += shape.key.size();
+            }
+            out->batch = p->batch;
+        }
+        out->bindings = d::bindLiterals(out->batch, text, shape);
+    } else {
+        cacheStatements_ = false;
+        out->batch = d::translate(text, catalogue_);
+    }
     if (translations_.size() >= kTranslationCacheLimit || cachedChars_ + text.size() > kTranslationCacheChars) {
         translations_.clear();
         cachedChars_ = 0;
     }
-    translations_.insert(text, batch);
+    translations_.insert(text, out);
     cachedChars_ += text.size();
-    return batch;
+    return out;
+}
+
+double SqliteProvider::sqliteReal(const QString& text)
+{
+    // The value SQLite gives the literal: the same conversion, applied by CAST.
+    if (!realReader_ && sqlite3_prepare_v3(db_, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &realReader_,
+                                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(realReader_);
+        realReader_ = nullptr;
+        return text.toDouble();
+    }
+    const QByteArray u = text.toUtf8();
+    sqlite3_bind_text(realReader_, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
+    const double v = sqlite3_step(realReader_) == SQLITE_ROW ? sqlite3_column_double(realReader_, 0) : text.toDouble();
+    sqlite3_reset(realReader_);
+    return v;
+}
+
+void SqliteProvider::bindParameters(const d::Step& step, sqlite3_stmt* st, const d::Bindings& bindings)
+{
+    for (const auto& p : step.params) {
+        if (p.number <= 0 || size_t(p.slot) >= bindings.values.size())
+            continue;
+        const d::BoundValue& b = bindings.values[size_t(p.slot)];
+        if (b.sqliteReal)
+            sqlite3_bind_double(st, p.number, sqliteReal(std::get<QString>(b.value)));
+        else
+            bindParameter(st, p.number, b.value);
+    }
 }
 
 // ---------------------------------------------------------------- compile
@@ -425,6 +501,11 @@ std::shared_ptr<const d::Batch> SqliteProvider::translated(const QString& text)
 sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source, std::vector<DbError>& errors)
 {
     auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        it = transientBySql_.find(sql);
+        if (it == transientBySql_.end())
+            it = statements_.end();
+    }
     if (it != statements_.end()) {
         sqlite3_reset(it.value());
         sqlite3_clear_bindings(it.value());
@@ -442,10 +523,12 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
         sqlite3_finalize(st);
         return nullptr;
     }
-    if (cacheStatements_)
+    if (cacheStatements_) {
         statements_.insert(sql, st);
-    else
+    } else {
         transient_.push_back(st);
+        transientBySql_.insert(sql, st);
+    }
     return st;
 }
 
@@ -454,6 +537,7 @@ void SqliteProvider::finalizeTransient()
     for (auto* st : transient_)
         sqlite3_finalize(st);
     transient_.clear();
+    transientBySql_.clear();
 }
 
 bool SqliteProvider::compile(const d::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors)
@@ -681,30 +765,42 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     // Evicted only between batches, never under a statement of the running one.
     if (statements_.size() >= kStatementCacheLimit)
         clearStatementCache();
-    auto batch = translated(text);
+    const auto tr = translated(text);
+    const d::Batch* batch = &tr->batch;
     if (!batch->ok()) {
         ctx.out.failed = true;
         ctx.out.errors.push_back(toDbError(*batch->error));
         state_.lastError = batch->error->native;
         return ctx.out;
     }
-    // Compile first: nothing runs when any statement cannot be prepared. Statements after
-    // DDL of the same batch are prepared when reached, because they may need its objects.
-    std::vector<Compiled> compiled(batch->steps.size());
-    for (size_t i = 0; i < batch->steps.size(); ++i) {
-        const auto& s = batch->steps[i];
-        if (!compile(s, updatable, compiled[i], ctx.out.errors)) {
+    ctx.bindings = &tr->bindings;
+    // Compile first: nothing runs when any statement cannot be prepared.
+    std::vector<Compiled> compiled;
+    d::Batch plain;
+    if (!compileAll(*batch, updatable, compiled, ctx.out.errors)) {
+        // A statement with parameters that SQLite refuses: the plain translation gives the
+        // error as the text was written (or runs, when its statement only raises when reached).
+        bool lifted = false;
+        for (const auto& s : batch->steps)
+            lifted = lifted || !s.params.empty() || !s.branches.empty();
+        bool compiledPlain = false;
+        if (lifted) {
+            finalizeTransient();
+            plain = d::translate(text, catalogue_);
+            batch = &plain;
+            ctx.bindings = nullptr;
+            ctx.out.errors.clear();
+            compiledPlain = plain.ok() && compileAll(plain, updatable, compiled, ctx.out.errors);
+            if (!plain.ok())
+                ctx.out.errors.push_back(toDbError(*plain.error));
+        }
+        if (!compiledPlain) {
             ctx.out.failed = true;
             if (ctx.out.errors.size() > 1)
                 ctx.out.errors.resize(1);
             state_.lastError = ctx.out.errors.empty() ? 0 : ctx.out.errors.front().NativeError;
             finalizeTransient();
             return ctx.out;
-        }
-        if (s.isDdl || s.kind == d::StepKind::AddColumn || s.kind == d::StepKind::DropConstraint) {
-            for (size_t j = i + 1; j < batch->steps.size(); ++j)
-                compiled[j].prepared = false;
-            break;
         }
     }
     for (size_t i = 0; i < batch->steps.size(); ++i) {
@@ -713,6 +809,25 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     }
     finalizeTransient();
     return ctx.out;
+}
+
+bool SqliteProvider::compileAll(const d::Batch& batch, bool updatable, std::vector<Compiled>& compiled,
+                                std::vector<DbError>& errors)
+{
+    // Statements after DDL of the same batch are prepared when reached, because they may
+    // need its objects.
+    compiled.assign(batch.steps.size(), Compiled{});
+    for (size_t i = 0; i < batch.steps.size(); ++i) {
+        const auto& s = batch.steps[i];
+        if (!compile(s, updatable, compiled[i], errors))
+            return false;
+        if (s.isDdl || s.kind == d::StepKind::AddColumn || s.kind == d::StepKind::DropConstraint) {
+            for (size_t j = i + 1; j < batch.steps.size(); ++j)
+                compiled[j].prepared = false;
+            break;
+        }
+    }
+    return true;
 }
 
 void SqliteProvider::afterStep()
@@ -748,6 +863,13 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
     }
     switch (step.kind) {
     case d::StepKind::Sql:
+        if (!step.params.empty() && ctx.bindings) {
+            // A lifted literal that fails its conversion: the statement raises, as the
+            // translation of this text would have made it do.
+            for (const auto& p : step.params)
+                if (size_t(p.slot) < ctx.bindings->errors.size() && ctx.bindings->errors[size_t(p.slot)])
+                    return fail(toDbError(*ctx.bindings->errors[size_t(p.slot)]), ctx);
+        }
         return runSql(step, c.stmt, c.updatableForm, ctx);
     case d::StepKind::NoOp:
         return Flow::Next;
@@ -843,6 +965,8 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     std::vector<std::int64_t> rowids;
     int rc;
     sqlite3_reset(st);
+    if (!step.params.empty() && ctx.bindings)
+        bindParameters(step, st, *ctx.bindings);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!collect)
             continue;

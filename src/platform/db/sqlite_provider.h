@@ -81,7 +81,17 @@ private:
     bool runRowWrite(const QString& sql, const std::vector<dialect::Value>& values, std::optional<std::int64_t> rowid,
                      std::vector<DbError>& errors);
     void clearStatementCache();
-    std::shared_ptr<const dialect::Batch> translated(const QString& text);
+    void clearTranslations();
+    // A batch text's translation and the values of its literals lifted to parameters.
+    struct Translated {
+        dialect::Batch batch;
+        dialect::Bindings bindings;
+    };
+    std::shared_ptr<const Translated> translated(const QString& text);
+    bool compileAll(const dialect::Batch& batch, bool updatable, std::vector<Compiled>& compiled,
+                    std::vector<DbError>& errors);
+    void bindParameters(const dialect::Step& step, sqlite3_stmt* st, const dialect::Bindings& bindings);
+    double sqliteReal(const QString& text);
 
     sqlite3* db_ = nullptr;
     QString folder_;
@@ -90,8 +100,16 @@ private:
     ConnectionSettings settings_;
     TsqlSessionState state_;
     SqliteCatalogue catalogue_;
-    QHash<QString, std::shared_ptr<const dialect::Batch>> translations_;
+    QHash<QString, std::shared_ptr<const Translated>> translations_;
     qsizetype cachedChars_ = 0;
+    // Translations by shape (auto-parameterisation): a batch that differs only in lifted
+    // literals reuses the translation and the statements. Cleared with translations_
+    // whenever the catalogue is read again.
+    QHash<QString, std::shared_ptr<const dialect::ParameterisedBatch>> shapes_;
+    qsizetype shapeChars_ = 0;
+    sqlite3_stmt* realReader_ = nullptr;
+    // Statements prepared for this run only, by text: steps of one shape share one.
+    QHash<QString, sqlite3_stmt*> transientBySql_;
     QHash<QString, sqlite3_stmt*> statements_;
     // Statements of a text seen for the first time: prepared for this run only, since
     // most such texts (save batches) never come back.

@@ -172,6 +172,21 @@ enum class StepKind {
                       // statement-level, 3621 follows)
 };
 
+// A literal of the batch text that the statement's SQLite text holds as the parameter ?number
+// (auto-parameterisation): its value is bound, settled as the translation settles it.
+struct LiteralUse {
+    enum class Kind {
+        Verbatim,   // the literal's own value
+        Coerce,     // assigned to a column: coerceToColumn(value, type); 8152 leaves the value for the CHECK
+        Date,       // bound to a DATETIME column: parseDateText(value)
+    };
+    Kind kind = Kind::Verbatim;
+    int slot = -1;          // the literal's number in the batch (String and Number tokens in order)
+    int number = 0;         // ?number in the step's sql; 0 when it is not there
+    ColumnType type;        // Coerce
+    bool negate = false;    // Coerce of "- number"
+};
+
 struct Step {
     StepKind kind = StepKind::Sql;
     QString sql;                    // SQLite text (Sql, If, AddColumn)
@@ -198,6 +213,13 @@ struct Step {
 
     Error error;                    // RaiseError
     std::vector<Step> branches;     // If: [then] or [then, else]
+
+    // Parameterised translation only: the literals lifted to parameters, in the order the
+    // translation settles them (the first that fails is the statement's error), and the
+    // tokens that begin and end the statement in the batch text.
+    std::vector<LiteralUse> params;
+    int firstToken = -1;
+    int endToken = -1;
 };
 
 struct Batch {
@@ -213,6 +235,58 @@ struct Batch {
 // column" → 207). Literals are converted at translation; expressions bound to typed
 // columns are wrapped in tsql_assign/tsql_datetime.
 Batch translate(const QString& text, const Catalogue& catalogue);
+
+// ---------------------------------------------------------------- auto-parameterisation
+//
+// Save batches come once with each voucher's values. Like SQL Server's simple
+// parameterisation, the provider keys translations by the batch's shape (its tokens with
+// the literals' values left out) and runs literals as bound parameters, so a batch that
+// differs only in values reuses the translation and the prepared statements. Only
+// literals whose value the translation uses in one known way are lifted: values of
+// INSERT … VALUES and UPDATE … SET (coerced to the column), operands of comparisons in
+// INSERT/UPDATE/DELETE (as written, or read as dates against DATETIME columns). Every
+// other literal stays in the text, and a reused translation requires the same values there.
+
+struct Shape {
+    struct Literal {
+        qsizetype pos = 0;
+        qsizetype len = 0;
+        bool string = false;
+        bool national = false;
+        char16_t cls = 0;
+    };
+    QString key;                        // kinds and texts of the tokens, literals by class only
+    std::vector<qsizetype> tokenPos;    // where each token starts
+    std::vector<Literal> literals;      // String and Number tokens, in order (their slots)
+};
+// False when the text does not tokenize (translate() reports the error).
+bool shapeOf(const QString& text, Shape& out);
+
+struct ParameterisedBatch {
+    Batch batch;                // steps with ?N for lifted literals and the sources of the text translated
+    std::vector<int> fixedSlots;    // literals left in the texts
+    QStringList fixedTexts;         // their text as written
+    bool reusable = false;          // translated without error and no step raises: valid for the whole shape
+};
+// translate() with literals lifted as described above.
+ParameterisedBatch translateParameterised(const QString& text, const Catalogue& catalogue);
+// The literals left in the texts are the same in `text` (of the same shape).
+bool sameFixedLiterals(const ParameterisedBatch& p, const QString& text, const Shape& shape);
+// The batch with the statement sources of `text` (of the same shape).
+Batch withSources(const Batch& b, const QString& text, const Shape& shape);
+
+struct BoundValue {
+    Value value;
+    // value is a number's text that SQLite must read as it reads that literal (a decimal
+    // that is not exact in binary: SQLite's own conversion gives the stored value).
+    bool sqliteReal = false;
+};
+struct Bindings {
+    std::vector<BoundValue> values;             // per slot
+    std::vector<std::optional<Error>> errors;   // per slot: the error its conversion raises
+};
+// The values of `text`'s lifted literals as the batch's steps use them.
+Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape);
 
 // The schema files' DDL (one batch between GO lines): CREATE TABLE with SQL Server
 // types → SQLite DDL (COLLATE TSQL_CI_AS on text columns, CK_LEN_<t>_<c> checks,

@@ -44,23 +44,30 @@ static bool readDelimited(const QString& s, qsizetype& i, QChar close, QString& 
     return false;
 }
 
-std::vector<Token> tokenize(const QString& s)
+// Advances past a delimited literal without copying it; false when the text ends first.
+static bool skipDelimited(const QString& s, qsizetype& i, QChar close)
 {
-    std::vector<Token> out;
-    // Statement texts average well over four characters a token: one allocation
-    // for the usual batch instead of a chain of reallocations of a large vector.
-    out.reserve(size_t(s.size() / 4 + 16));
+    const qsizetype n = s.size();
+    for (; i < n; ++i) {
+        if (s[i] != close)
+            continue;
+        if (i + 1 < n && s[i + 1] == close) {
+            ++i;
+            continue;
+        }
+        ++i;
+        return true;
+    }
+    return false;
+}
+
+// The one scanner: token boundaries are decided here for tokenize() and for shapeOf().
+// With Values it hands the sink each token's text; without, only its kind and bounds.
+template <bool Values, class Sink>
+static void scanTokens(const QString& s, Sink&& push)
+{
     const qsizetype n = s.size();
     qsizetype i = 0;
-    auto push = [&](Tok k, QString text, qsizetype start, bool national = false) {
-        Token t;
-        t.kind = k;
-        t.text = std::move(text);
-        t.pos = start;
-        t.len = i - start;
-        t.national = national;
-        out.push_back(std::move(t));
-    };
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) { ++i; continue; }
@@ -78,20 +85,24 @@ std::vector<Token> tokenize(const QString& s)
         }
         const qsizetype start = i;
         const bool national = (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\'');
-        if (c == QLatin1Char('\'') || national) {
+        if (c == QLatin1Char('\'') || national || c == QLatin1Char('[') || c == QLatin1Char('"')) {
+            const Tok kind = c == QLatin1Char('[') || c == QLatin1Char('"') ? Tok::QName : Tok::String;
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : kind == Tok::QName ? QLatin1Char('"')
+                                                                                              : QLatin1Char('\'');
             i += national ? 2 : 1;
             QString v;
-            if (!readDelimited(s, i, QLatin1Char('\''), v))
+            bool closed;
+            if constexpr (Values) {
+                closed = readDelimited(s, i, close, v);
+            } else {
+                const qsizetype from = i;
+                closed = skipDelimited(s, i, close);
+                if (!closed)
+                    readDelimited(s, i = from, close, v);   // only for the message
+            }
+            if (!closed)
                 throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
-            push(Tok::String, std::move(v), start, national);
-            continue;
-        }
-        if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
-            ++i;
-            QString v;
-            if (!readDelimited(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"'), v))
-                throw TsqlError(makeError(105, QStringLiteral("Falta la comilla de cierre después de la cadena de caracteres '%1'.").arg(v)));
-            push(Tok::QName, std::move(v), start);
+            push(kind, std::move(v), start, i, national);
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
@@ -105,7 +116,7 @@ std::vector<Token> tokenize(const QString& s)
                     while (i < n && s[i].isDigit()) ++i;
                 }
             }
-            push(Tok::Number, s.mid(start, i - start), start);
+            push(Tok::Number, Values ? s.mid(start, i - start) : QString(), start, i, false);
             continue;
         }
         if (c == QLatin1Char('#')) {
@@ -114,31 +125,31 @@ std::vector<Token> tokenize(const QString& s)
             while (j < n && s[j] != QLatin1Char('#') && s[j] != QLatin1Char('\n') && s[j] != QLatin1Char('\r'))
                 ++j;
             if (j < n && s[j] == QLatin1Char('#')) {
-                const QString inner = s.mid(i + 1, j - i - 1);
+                const QStringView inner = QStringView(s).mid(i + 1, j - i - 1);
                 if (inner.contains(QLatin1Char('/')) || inner.contains(QLatin1Char(':'))
                     || inner.contains(QLatin1Char('-')) || inner.contains(QLatin1Char(' '))) {
                     i = j + 1;
-                    push(Tok::JetDate, s.mid(start, i - start), start);
+                    push(Tok::JetDate, Values ? s.mid(start, i - start) : QString(), start, i, false);
                     continue;
                 }
             }
         }
         if (c == QLatin1Char('@')) {
             while (i < n && isNameChar(s[i])) ++i;
-            push(Tok::Variable, s.mid(start, i - start), start);
+            push(Tok::Variable, Values ? s.mid(start, i - start) : QString(), start, i, false);
             continue;
         }
         if (isNameChar(c)) {
             while (i < n && isNameChar(s[i])) ++i;
-            push(Tok::Word, s.mid(start, i - start), start);
+            push(Tok::Word, Values ? s.mid(start, i - start) : QString(), start, i, false);
             continue;
         }
         switch (c.unicode()) {
-        case '(': ++i; push(Tok::LParen, QStringLiteral("("), start); continue;
-        case ')': ++i; push(Tok::RParen, QStringLiteral(")"), start); continue;
-        case ',': ++i; push(Tok::Comma, QStringLiteral(","), start); continue;
-        case '.': ++i; push(Tok::Dot, QStringLiteral("."), start); continue;
-        case ';': ++i; push(Tok::Semicolon, QStringLiteral(";"), start); continue;
+        case '(': ++i; push(Tok::LParen, Values ? QStringLiteral("(") : QString(), start, i, false); continue;
+        case ')': ++i; push(Tok::RParen, Values ? QStringLiteral(")") : QString(), start, i, false); continue;
+        case ',': ++i; push(Tok::Comma, Values ? QStringLiteral(",") : QString(), start, i, false); continue;
+        case '.': ++i; push(Tok::Dot, Values ? QStringLiteral(".") : QString(), start, i, false); continue;
+        case ';': ++i; push(Tok::Semicolon, Values ? QStringLiteral(";") : QString(), start, i, false); continue;
         default: break;
         }
         static const char* const two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
@@ -146,7 +157,7 @@ std::vector<Token> tokenize(const QString& s)
         for (const char* op : two) {
             if (QStringView(s).mid(i, 2) == QLatin1String(op)) {
                 i += 2;
-                push(Tok::Op, QLatin1String(op), start);
+                push(Tok::Op, Values ? QString(QLatin1String(op)) : QString(), start, i, false);
                 matched = true;
                 break;
             }
@@ -155,14 +166,77 @@ std::vector<Token> tokenize(const QString& s)
             continue;
         if (QStringLiteral("=<>+-*/%&|^~").contains(c)) {
             ++i;
-            push(Tok::Op, QString(c), start);
+            push(Tok::Op, Values ? QString(c) : QString(), start, i, false);
             continue;
         }
         ++i;
         throw TsqlError(syntaxError(QString(c)));
     }
+}
+
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    // Statement texts average well over four characters a token: one allocation
+    // for the usual batch instead of a chain of reallocations of a large vector.
+    out.reserve(size_t(s.size() / 4 + 16));
+    scanTokens<true>(s, [&](Tok k, QString text, qsizetype start, qsizetype end, bool national) {
+        Token t;
+        t.kind = k;
+        t.text = std::move(text);
+        t.pos = start;
+        t.len = end - start;
+        t.national = national;
+        out.push_back(std::move(t));
+    });
     return out;
 }
+
+// What the translation of a literal may depend on besides its value: its kind and,
+// for a number, how literalOf and typeOf read it (integer, decimal, exponent, an
+// integer too large for 64 bits).
+static char16_t literalClass(QStringView raw, Tok kind, bool national)
+{
+    if (kind == Tok::String)
+        return national ? u'N' : u'S';
+    if (raw.contains(QLatin1Char('.')))
+        return u'D';
+    if (raw.contains(QLatin1Char('e')) || raw.contains(QLatin1Char('E')))
+        return u'E';
+    bool ok = false;
+    (void)raw.toLongLong(&ok);
+    return ok ? u'I' : u'O';
+}
+
+bool shapeOfText(const QString& text, Shape& out)
+{
+    out.key.clear();
+    out.key.reserve(text.size() + text.size() / 2);
+    out.tokenPos.clear();
+    out.tokenPos.reserve(size_t(text.size() / 4 + 16));
+    out.literals.clear();
+    try {
+        scanTokens<false>(text, [&](Tok k, QString, qsizetype start, qsizetype end, bool national) {
+            out.tokenPos.push_back(start);
+            out.key += QChar(char16_t(u'A' + int(k)));
+            const QStringView raw = QStringView(text).mid(start, end - start);
+            if (k == Tok::String || k == Tok::Number) {
+                const char16_t cls = literalClass(raw, k, national);
+                out.key += QChar(cls);
+                out.literals.push_back({start, end - start, k == Tok::String, national, cls});
+                return;
+            }
+            out.key += QChar(char16_t(raw.size() & 0xffff));
+            out.key += QChar(char16_t(raw.size() >> 16));
+            out.key += raw;
+        });
+    } catch (const TsqlError&) {
+        return false;
+    }
+    return true;
+}
+
+char16_t literalClassOf(const Token& t) { return literalClass(t.text, t.kind, t.national); }
 
 double numberValue(const QString& text)
 {
@@ -284,6 +358,8 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
                               std::make_move_iterator(tokens.begin() + long(end)));
             const qsizetype b = seg.tokens.front().pos;
             seg.source = text.mid(b, endPos - b);
+            seg.firstToken = int(segStart);
+            seg.endToken = int(end);
             segs.push_back(std::move(seg));
         }
         first = Key();
@@ -470,7 +546,7 @@ static void appendLeaf(QString& out, const Token& t)
     out += quote;
 }
 
-static void emitInto(QString& out, const Level& lv, size_t b, size_t e)
+static void emitInto(QString& out, const Level& lv, size_t b, size_t e, ParamNumbers* params)
 {
     bool noSpace = true;
     for (size_t i = b; i < e; ++i) {
@@ -484,16 +560,28 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e)
         noSpace = n.isLeaf() && n.tok.kind == Tok::Dot;
         switch (n.kind) {
         case Node::Kind::Leaf:
+            if (params && n.tok.slot >= params->slotBase
+                && size_t(n.tok.slot - params->slotBase) < params->numberOfSlot.size()
+                && params->numberOfSlot[size_t(n.tok.slot - params->slotBase)] != 0) {
+                int& number = params->numberOfSlot[size_t(n.tok.slot - params->slotBase)];
+                if (number < 0) {
+                    params->order.push_back(n.tok.slot);
+                    number = int(params->order.size());
+                }
+                out += QLatin1Char('?');
+                out += QString::number(number);
+                break;
+            }
             appendLeaf(out, n.tok);
             break;
         case Node::Kind::Paren:
             out += QLatin1Char('(');
-            emitInto(out, n.kids, 0, n.kids.size());
+            emitInto(out, n.kids, 0, n.kids.size(), params);
             out += QLatin1Char(')');
             break;
         case Node::Kind::Case:
             out += QLatin1String("CASE ");
-            emitInto(out, n.kids, 0, n.kids.size());
+            emitInto(out, n.kids, 0, n.kids.size(), params);
             out += QLatin1String(" END");
             break;
         }
@@ -514,11 +602,19 @@ static qsizetype emittedSizeEstimate(const Level& lv, size_t b, size_t e)
     return n;
 }
 
+QString emitLevel(const Level& level, ParamNumbers* params)
+{
+    QString out;
+    out.reserve(emittedSizeEstimate(level, 0, level.size()));
+    emitInto(out, level, 0, level.size(), params);
+    return out;
+}
+
 QString emitRange(const Level& level, size_t begin, size_t end)
 {
     QString out;
     out.reserve(emittedSizeEstimate(level, begin, end));
-    emitInto(out, level, begin, end);
+    emitInto(out, level, begin, end, nullptr);
     return out;
 }
 

@@ -26,6 +26,7 @@ struct Token {
     qsizetype pos = 0;   // offset in the source text
     qsizetype len = 0;
     bool national = false;
+    int slot = -1;       // String/Number: the literal's number in its batch, when translated for parameters
 
     bool is(Tok k) const { return kind == k; }
     // Case-insensitive keyword test. Called for nearly every token, so the literal's
@@ -45,7 +46,12 @@ std::vector<Token> tokenize(const QString& text);
 struct Segment {
     std::vector<Token> tokens;
     QString source;
+    int firstToken = 0;   // token numbers in the batch: the statement's first and the one that ended it
+    int endToken = 0;     // (the token count when the text ended it)
 };
+// The class shapeOf() gives a literal token.
+char16_t literalClassOf(const Token& t);
+bool shapeOfText(const QString& text, Shape& out);
 // Splits at ';' and at statement keywords at depth 0 outside CASE … END (the rules
 // of the batch splitter). Throws TsqlError on a stray GO.
 std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens);
@@ -85,5 +91,14 @@ QString quoteString(const QString& value);
 QString quoteName(const QString& name);
 QString emitLevel(const Level& level);
 QString emitRange(const Level& level, size_t begin, size_t end);
+
+// Literals lifted to parameters: a leaf whose slot is lifted is written as ?N, N
+// numbered by first appearance.
+struct ParamNumbers {
+    int slotBase = 0;
+    std::vector<int> numberOfSlot;   // from slotBase: 0 not lifted; -1 lifted, not yet numbered
+    std::vector<int> order;          // slot of ?1, ?2 …
+};
+QString emitLevel(const Level& level, ParamNumbers* params);
 
 } // namespace platform::db::dialect::lex

@@ -261,6 +261,8 @@ static QString literalText(const Value& v)
     return quoteString(std::get<QString>(v));
 }
 
+QString literalTextOf(const Value& v) { return literalText(v); }
+
 static Node literalNode(const Value& v)
 {
     if (std::holds_alternative<QString>(v))
@@ -305,6 +307,54 @@ EType etypeOf(const ColumnType& t)
 }
 
 // ---------------------------------------------------------------- translator
+
+void Translator::record(LiteralUse::Kind kind, const Token& tok, const ColumnType* type, bool negate) const
+{
+    if (!recording_ || tok.slot < 0 || (tok.kind != Tok::String && tok.kind != Tok::Number))
+        return;
+    // An integer beyond 64 bits: "- n" is SQLite's smallest integer, "- ?" would be a REAL.
+    if (literalClassOf(tok) == u'O')
+        return;
+    LiteralUse u;
+    u.kind = kind;
+    u.slot = tok.slot;
+    if (type)
+        u.type = *type;
+    u.negate = negate;
+    uses_.push_back(u);
+}
+
+// The statement's text with the literals used exactly once lifted to parameters; a literal
+// the translation used twice (or in a way not recorded) stays as written.
+QString Translator::emitDml(const Level& lv, Step& st) const
+{
+    constexpr size_t kMaxParameters = 2000;
+    if (!recording_ || uses_.empty() || uses_.size() > kMaxParameters)
+        return emitLevel(lv);
+    int lo = uses_.front().slot, hi = lo;
+    for (const auto& u : uses_) {
+        lo = std::min(lo, u.slot);
+        hi = std::max(hi, u.slot);
+    }
+    ParamNumbers pn;
+    pn.slotBase = lo;
+    std::vector<int> count(size_t(hi - lo + 1), 0);
+    for (const auto& u : uses_)
+        ++count[size_t(u.slot - lo)];
+    pn.numberOfSlot.assign(count.size(), 0);
+    for (size_t k = 0; k < count.size(); ++k)
+        if (count[k] == 1)
+            pn.numberOfSlot[k] = -1;
+    QString sql = emitLevel(lv, &pn);
+    for (const auto& u : uses_) {
+        if (count[size_t(u.slot - lo)] != 1)
+            continue;
+        LiteralUse p = u;
+        p.number = std::max(0, pn.numberOfSlot[size_t(u.slot - lo)]);
+        st.params.push_back(p);
+    }
+    return sql;
+}
 
 [[noreturn]] void Translator::refuse(const QString& construct) const
 {
@@ -657,6 +707,7 @@ void Translator::convertDateLiteral(Level& lv, size_t b, size_t e) const
         } catch (const TsqlError& err) {
             throw RuntimeFailure{err.error()};
         }
+        record(LiteralUse::Kind::Date, lv[b].tok);
     }
 }
 
@@ -804,6 +855,15 @@ long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t
             return wrap(b, e, "tsql_datetime", false);
         return 0;
     };
+    // Literals that stay as written (a text read as a date is recorded by convertDateLiteral).
+    const bool rDate = L.col && L.col->isDate() && R.lit && std::holds_alternative<QString>(*R.lit);
+    const bool lDate = R.col && R.col->isDate() && L.lit && std::holds_alternative<QString>(*L.lit);
+    if (recording_) {
+        if (R.lit && !rDate)
+            record(LiteralUse::Kind::Verbatim, lv[re - 1].tok);
+        if (L.lit && !lDate)
+            record(LiteralUse::Kind::Verbatim, lv[le - 1].tok);
+    }
     // right operand
     if (L.col && L.col->isDate() && isText(R))
         bindDate(rs, re, R);
@@ -1193,6 +1253,9 @@ void Translator::bindValue(Level& lv, size_t b, size_t e, const Column& col, con
             throw RuntimeFailure{err.error()};
         }
         Node coerced = literalNode(v);
+        if (!isNull(v))
+            record(LiteralUse::Kind::Coerce, lv[e - 1].tok, &ct, e == b + 2);
+        coerced.tok.slot = lv[e - 1].tok.slot;
         const Node& given = lv[b];
         if (e == b + 1 && given.tok.kind == coerced.tok.kind && given.tok.text == coerced.tok.text)
             return;   // already the column's value, as most literals are
@@ -1388,6 +1451,7 @@ Step Translator::insertStep(Level lv) const
                 bindValue(row, parts[k].first, parts[k].second, *cols[int(k)], nullptr);
         }
     } else if (i < lv.size() && lv[i].isWord("SELECT")) {
+        recording_ = false;   // the items also name and type the query's columns
         Level q = slice(lv, i, lv.size());
         Scope scope;   // the first member's sources, for typing the items
         processQuery(q, nullptr, true, &scope);
@@ -1415,7 +1479,7 @@ Step Translator::insertStep(Level lv) const
     } else {
         throw TsqlError(syntaxError(i < lv.size() && lv[i].isLeaf() ? lv[i].tok.text : QStringLiteral("INSERT")));
     }
-    st.sql = emitLevel(lv);
+    st.sql = emitDml(lv, st);
     return st;
 }
 
@@ -1479,7 +1543,7 @@ Step Translator::updateStep(Level lv) const
         lv.insert(lv.begin() + 2, Node::leaf(Tok::QName, written));
         lv.insert(lv.begin() + 2, Node::word(QStringLiteral("AS")));
     }
-    st.sql = emitLevel(lv);
+    st.sql = emitDml(lv, st);
     return st;
 }
 
@@ -1522,7 +1586,7 @@ Step Translator::deleteStep(Level lv) const
     }
     if (!lv[1].isWord("FROM"))
         lv.insert(lv.begin() + 1, Node::word(QStringLiteral("FROM")));
-    st.sql = emitLevel(lv);
+    st.sql = emitDml(lv, st);
     return st;
 }
 
@@ -1597,6 +1661,8 @@ Step Translator::statement(const Segment& seg, bool firstInBatch)
     const Token& f = toks.front();
     const QString w = f.kind == Tok::Word ? f.text.toUpper() : QString();
     Step st;
+    recording_ = lifting_ && (w == u"INSERT" || w == u"UPDATE" || w == u"DELETE");
+    uses_.clear();
     try {
         if (w == u"SELECT") {
             st = selectStep(buildTree(toks));
@@ -1634,7 +1700,11 @@ Step Translator::statement(const Segment& seg, bool firstInBatch)
         st.kind = StepKind::RaiseError;
         st.error = rf.e;
     }
+    recording_ = false;
+    uses_.clear();
     st.source = seg.source;
+    st.firstToken = seg.firstToken;
+    st.endToken = seg.endToken;
     return st;
 }
 
@@ -1646,6 +1716,9 @@ Step Translator::ifStep(const std::vector<Segment>& segs, size_t& i)
     Step st;
     st.kind = StepKind::If;
     st.source = seg.source;
+    st.firstToken = seg.firstToken;
+    st.endToken = seg.endToken;
+    recording_ = false;
     if (toks.size() < 2)
         throw TsqlError(syntaxError(QStringLiteral("IF")));
     Level cond = buildTree(std::vector<Token>(toks.begin() + 1, toks.end()));
@@ -1657,6 +1730,8 @@ Step Translator::ifStep(const std::vector<Segment>& segs, size_t& i)
         r.kind = StepKind::RaiseError;
         r.error = rf.e;
         r.source = seg.source;
+        r.firstToken = seg.firstToken;
+        r.endToken = seg.endToken;
         st = r;
     }
     ++i;
@@ -1691,11 +1766,25 @@ Step Translator::next(const std::vector<Segment>& segs, size_t& i)
     return statement(seg, first);
 }
 
-Batch Translator::batch(const QString& text)
+Batch Translator::batch(const QString& text) { return batch(text, false, nullptr); }
+
+Batch Translator::batch(const QString& text, bool lift, std::vector<std::pair<qsizetype, qsizetype>>* spans)
 {
     Batch b;
+    lifting_ = lift;
     try {
-        const auto segs = splitBatch(text, tokenize(text));
+        std::vector<Token> tokens = tokenize(text);
+        if (lift) {
+            int slot = 0;
+            for (Token& t : tokens) {
+                if (t.kind != Tok::String && t.kind != Tok::Number)
+                    continue;
+                t.slot = slot++;
+                if (spans)
+                    spans->emplace_back(t.pos, t.len);
+            }
+        }
+        const auto segs = splitBatch(text, std::move(tokens));
         size_t i = 0;
         while (i < segs.size()) {
             Step st = next(segs, i);
@@ -1714,6 +1803,209 @@ Batch translate(const QString& text, const Catalogue& catalogue)
 {
     detail::Translator t(catalogue);
     return t.batch(text);
+}
+
+// ---------------------------------------------------------------- auto-parameterisation
+
+bool shapeOf(const QString& text, Shape& out) { return lex::shapeOfText(text, out); }
+
+static bool raises(const std::vector<Step>& steps)
+{
+    for (const auto& s : steps)
+        if (s.kind == StepKind::RaiseError || raises(s.branches))
+            return true;
+    return false;
+}
+
+static void liftedSlots(const std::vector<Step>& steps, std::vector<char>& lifted)
+{
+    for (const auto& s : steps) {
+        for (const auto& p : s.params)
+            if (size_t(p.slot) < lifted.size())
+                lifted[size_t(p.slot)] = 1;
+        liftedSlots(s.branches, lifted);
+    }
+}
+
+ParameterisedBatch translateParameterised(const QString& text, const Catalogue& catalogue)
+{
+    detail::Translator t(catalogue);
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    ParameterisedBatch p;
+    p.batch = t.batch(text, true, &spans);
+    p.reusable = p.batch.ok() && !raises(p.batch.steps);
+    if (p.reusable) {
+        std::vector<char> lifted(spans.size(), 0);
+        liftedSlots(p.batch.steps, lifted);
+        for (size_t k = 0; k < spans.size(); ++k) {
+            if (lifted[k])
+                continue;
+            p.fixedSlots.push_back(int(k));
+            p.fixedTexts.push_back(text.mid(spans[k].first, spans[k].second));
+        }
+    }
+    return p;
+}
+
+bool sameFixedLiterals(const ParameterisedBatch& p, const QString& text, const Shape& shape)
+{
+    for (size_t k = 0; k < p.fixedSlots.size(); ++k) {
+        const size_t slot = size_t(p.fixedSlots[k]);
+        if (slot >= shape.literals.size())
+            return false;
+        const auto& l = shape.literals[slot];
+        if (QStringView(text).mid(l.pos, l.len) != p.fixedTexts[qsizetype(k)])
+            return false;
+    }
+    return true;
+}
+
+static void setSources(std::vector<Step>& steps, const QString& text, const Shape& shape)
+{
+    const auto n = qsizetype(shape.tokenPos.size());
+    for (auto& s : steps) {
+        if (s.firstToken >= 0 && s.firstToken < n) {
+            const qsizetype b = shape.tokenPos[size_t(s.firstToken)];
+            const qsizetype e = s.endToken >= 0 && s.endToken < n ? shape.tokenPos[size_t(s.endToken)] : text.size();
+            s.source = text.mid(b, e - b);
+        }
+        setSources(s.branches, text, shape);
+    }
+}
+
+Batch withSources(const Batch& b, const QString& text, const Shape& shape)
+{
+    Batch out = b;
+    setSources(out.steps, text, shape);
+    return out;
+}
+
+// A decimal text whose value is exactly a double: SQLite's reading and the exact one agree.
+static bool exactInBinary(QStringView t)
+{
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    std::uint64_t n = 0;
+    int digits = 0, frac = 0;
+    bool point = false, any = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'.') { if (point) return false; point = true; continue; }
+        if (c < u'0' || c > u'9') break;
+        any = true;
+        if (n == 0 && c == u'0') { if (point) ++frac; continue; }
+        if (++digits > 18) return false;
+        n = n * 10 + (c - u'0');
+        if (point) ++frac;
+    }
+    if (!any) return false;
+    int exp = 0;
+    if (i < t.size()) {
+        if (t[i] != u'e' && t[i] != u'E') return false;
+        ++i;
+        bool neg = false;
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) { neg = t[i] == u'-'; ++i; }
+        if (i >= t.size()) return false;
+        for (; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9' || exp > 1000) return false;
+            exp = exp * 10 + (c - u'0');
+        }
+        if (neg) exp = -exp;
+    }
+    if (n == 0)
+        return true;
+    int k = frac - exp;   // value = n / 10^k
+    while (k > 0 && n % 10 == 0) { n /= 10; --k; }
+    constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
+    if (k <= 0) {
+        for (; k < 0; ++k) {
+            if (n > kExact / 10) return false;
+            n *= 10;
+        }
+        return n <= kExact;
+    }
+    if (k > 22) return false;
+    std::uint64_t five = 1;
+    for (int j = 0; j < k; ++j) five *= 5;
+    return n % five == 0 && n / five <= kExact;
+}
+
+static BoundValue boundOf(const Value& v)
+{
+    if (std::holds_alternative<double>(v)) {
+        // The text the literal would have had, as SQLite would have read it.
+        const QString text = detail::literalTextOf(v);
+        if (!exactInBinary(text))
+            return {Value{text}, true};
+    }
+    return {v, false};
+}
+
+static void bindSteps(const std::vector<Step>& steps, const QString& text, const Shape& shape, Bindings& out)
+{
+    for (const auto& s : steps) {
+        for (const auto& p : s.params) {
+            if (p.slot < 0 || size_t(p.slot) >= shape.literals.size())
+                continue;
+            const auto& l = shape.literals[size_t(p.slot)];
+            const QStringView raw = QStringView(text).mid(l.pos, l.len);
+            Value v;
+            if (l.string) {
+                QStringView inner = raw.mid(l.national ? 2 : 1);
+                inner.chop(1);
+                QString value = inner.toString();
+                if (value.contains(QLatin1String("''")))
+                    value.replace(QLatin1String("''"), QLatin1String("'"));
+                v = std::move(value);
+            } else if (l.cls == u'I') {
+                v = std::int64_t(raw.toLongLong());
+            } else {
+                v = lex::numberValue(raw.toString());
+            }
+            BoundValue& bound = out.values[size_t(p.slot)];
+            switch (p.kind) {
+            case LiteralUse::Kind::Verbatim:
+                bound.value = v;
+                if (!l.string && l.cls != u'I' && !exactInBinary(raw)) {
+                    bound.value = raw.toString();
+                    bound.sqliteReal = true;
+                }
+                break;
+            case LiteralUse::Kind::Coerce:
+                if (p.negate) {
+                    if (const auto* i = std::get_if<std::int64_t>(&v)) v = -*i;
+                    else if (const auto* d = std::get_if<double>(&v)) v = -*d;
+                }
+                try {
+                    bound = boundOf(coerceToColumn(v, p.type));
+                } catch (const TsqlError& e) {
+                    if (e.error().native == 8152)
+                        bound = boundOf(v);   // left as written: the length CHECK raises it
+                    else
+                        out.errors[size_t(p.slot)] = e.error();
+                }
+                break;
+            case LiteralUse::Kind::Date:
+                try {
+                    bound.value = parseDateText(std::get<QString>(v));
+                } catch (const TsqlError& e) {
+                    out.errors[size_t(p.slot)] = e.error();
+                }
+                break;
+            }
+        }
+        bindSteps(s.branches, text, shape, out);
+    }
+}
+
+Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
+{
+    Bindings out;
+    out.values.resize(shape.literals.size());
+    out.errors.resize(shape.literals.size());
+    bindSteps(b.steps, text, shape, out);
+    return out;
 }
 
 } // namespace platform::db::dialect

@@ -18,6 +18,8 @@ struct EType {
     QString unresolved;   // a column reference that resolves nowhere
 };
 EType etypeOf(const ColumnType& t);
+// A value as the translation writes it as a literal in SQLite text.
+QString literalTextOf(const Value& v);
 
 struct Source {
     QString alias;
@@ -56,6 +58,9 @@ public:
     explicit Translator(const Catalogue& c) : cat_(c) {}
 
     Batch batch(const QString& text);
+    // With lift, literals are numbered and lifted where their use is known (LiteralUse);
+    // spans receives each literal's position and length in the text.
+    Batch batch(const QString& text, bool lift, std::vector<std::pair<qsizetype, qsizetype>>* spans);
     Batch schemaBatch(const QString& ddl);
 
     static constexpr size_t npos = size_t(-1);
@@ -110,6 +115,13 @@ private:
     Step statement(const lex::Segment& seg, bool firstInBatch);
     Step ifStep(const std::vector<lex::Segment>& segs, size_t& i);
     Step next(const std::vector<lex::Segment>& segs, size_t& i);
+
+    // Auto-parameterisation: the uses of literals recorded in the statement being translated.
+    void record(LiteralUse::Kind kind, const lex::Token& tok, const ColumnType* type = nullptr, bool negate = false) const;
+    QString emitDml(const lex::Level& lv, Step& st) const;
+    bool lifting_ = false;
+    mutable bool recording_ = false;
+    mutable std::vector<LiteralUse> uses_;
 
     OverlayCatalogue cat_;
     QString stmt_;
