@@ -266,7 +266,7 @@ struct ParameterisedBatch {
     Batch batch;                // steps with ?N for lifted literals and the sources of the text translated
     std::vector<int> fixedSlots;    // literals left in the texts
     QStringList fixedTexts;         // their text as written
-    bool reusable = false;          // translated without error and no step raises: valid for the whole shape
+    bool reusable = false;          // no compile error, no step that raises, no DDL: valid for the whole shape
 };
 // translate() with literals lifted as described above.
 ParameterisedBatch translateParameterised(const QString& text, const Catalogue& catalogue);

@@ -1809,10 +1809,13 @@ Batch translate(const QString& text, const Catalogue& catalogue)
 
 bool shapeOf(const QString& text, Shape& out) { return lex::shapeOfText(text, out); }
 
-static bool raises(const std::vector<Step>& steps)
+// A translation that holds for every text of the shape: none of its steps raises (a
+// value that failed), and no DDL (a view keeps its text as written, comments included).
+static bool onlyForItsText(const std::vector<Step>& steps)
 {
     for (const auto& s : steps)
-        if (s.kind == StepKind::RaiseError || raises(s.branches))
+        if (s.kind == StepKind::RaiseError || s.isDdl || s.kind == StepKind::AddColumn
+            || s.kind == StepKind::DropConstraint || onlyForItsText(s.branches))
             return true;
     return false;
 }
@@ -1833,7 +1836,7 @@ ParameterisedBatch translateParameterised(const QString& text, const Catalogue& 
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     ParameterisedBatch p;
     p.batch = t.batch(text, true, &spans);
-    p.reusable = p.batch.ok() && !raises(p.batch.steps);
+    p.reusable = p.batch.ok() && !onlyForItsText(p.batch.steps);
     if (p.reusable) {
         std::vector<char> lifted(spans.size(), 0);
         liftedSlots(p.batch.steps, lifted);
