@@ -55,7 +55,9 @@ GO
 )";
 
 // The 50 statements of one voucher; date is the T-SQL text or the stored canonical text.
-QStringList voucherStatements(int n, const QString& date)
+// With a distinct shape, the key column of the last statement is written in a case pattern
+// of its own, so the batch is one the layer has not seen in that form.
+QStringList voucherStatements(int n, const QString& date, bool distinctShape = false)
 {
     const QString id = QStringLiteral("0001%1B").arg(n, 8, 10, QLatin1Char('0'));
     QStringList s;
@@ -70,7 +72,12 @@ QStringList voucherStatements(int n, const QString& date)
     for (int i = 1; i <= 18; ++i)
         s << QStringLiteral("INSERT INTO BENCH_ASIENTOS (IDCOMPROBANTE, RENGLON, CUENTA, [DEBE-HABER], IMPORTE) "
                             "VALUES ('%1', %2, '4.1.%2', '%3', 100.25)").arg(id).arg(i).arg(i % 2 ? 'D' : 'H');
-    s << QStringLiteral("UPDATE BENCH_CPTE SET TOTAL = 1504.5 WHERE IDCOMPROBANTE = '%1'").arg(id);
+    QString key = QStringLiteral("IDCOMPROBANTE");
+    if (distinctShape)
+        for (int b = 0; b < key.size(); ++b)
+            if (n & (1 << b))
+                key[b] = key[b].toLower();
+    s << QStringLiteral("UPDATE BENCH_CPTE SET TOTAL = 1504.5 WHERE %2 = '%1'").arg(id, key);
     return s;
 }
 
@@ -87,7 +94,9 @@ struct BenchDatabase {
     }
 };
 
-void BM_BatchThroughLayer(benchmark::State& state)
+// Each save's values differ: the layer translates the batch's shape once, then binds
+// each save's values to the statements it prepared for that shape.
+void batchThroughLayer(benchmark::State& state, bool distinctShapes)
 {
     BenchDatabase bd;
     bd.create(QStringLiteral("CAPA"));
@@ -96,7 +105,8 @@ void BM_BatchThroughLayer(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         const QString batch = QStringLiteral("BEGIN TRANSACTION \r\r")
-                            + voucherStatements(++n, QStringLiteral("21/12/2026 10:15:00")).join(QLatin1Char('\r'));
+                            + voucherStatements(++n, QStringLiteral("21/12/2026 10:15:00"), distinctShapes)
+                                  .join(QLatin1Char('\r'));
         if (!cn.Execute(batch).ok || !cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok) {
             state.SkipWithError(cn.errors().Item(0).Description.toStdString().c_str());
             break;
@@ -104,6 +114,10 @@ void BM_BatchThroughLayer(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 50);
 }
+
+void BM_BatchThroughLayer(benchmark::State& state) { batchThroughLayer(state, false); }
+// Every batch in a form not seen before (up to 8192 forms): translated and prepared each time.
+void BM_NewShapeBatchThroughLayer(benchmark::State& state) { batchThroughLayer(state, true); }
 
 void BM_BatchDirectSqlite(benchmark::State& state)
 {
@@ -203,4 +217,5 @@ BENCHMARK(BM_LookupNewText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepeatedBatchThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TranslateBatchOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchThroughLayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewShapeBatchThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchDirectSqlite)->Unit(benchmark::kMicrosecond);
