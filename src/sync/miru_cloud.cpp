@@ -26,11 +26,14 @@ void DatosServidorSQL(QString& versionProducto, QString& edicion, QString& nombr
     trap.run({
         [&] { d = &Session::actual().gDB(); },
         [&] {
+            if (!d)
+                return Flow::Exit;
             QString sql = QStringLiteral("SELECT SERVERPROPERTY('productversion') as productversion, ")
                           + QStringLiteral(" SERVERPROPERTY ('productlevel') as productlevel, ")
                           + QStringLiteral(" SERVERPROPERTY ('edition') as edition, ")
                           + QStringLiteral(" SERVERPROPERTY('MachineName') as MachineName");
             d->AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true);
+            return Flow::Next;
         },
         [&] { return rs.Eof() ? Flow::Exit : Flow::Next; },
         [&] { versionProducto = rs[QStringLiteral("productversion")].Value().toString(); },
@@ -54,9 +57,12 @@ void TamanioBaseDatos(QString& tamanio)
         .run({
             [&] { cn = &Session::actual().gDB().gCnn; },
             [&] {
+                if (!cn)
+                    return Flow::Exit;
                 const platform::db::ExecResult r = cn->Execute(QStringLiteral("sp_spaceused"), ado::adCmdStoredProc);
                 if (r.ok)
                     rs = r.recordset;
+                return Flow::Next;
             },
             [&] { return (!rs || rs->Eof()) ? Flow::Exit : Flow::Next; },
             [&] { rs->MoveFirst(); },

@@ -79,7 +79,13 @@ protected:
     pdv::test::TestDatabase central{QStringLiteral("MORVANQUELPO")};
     pdv::test::TestDatabase central2{QStringLiteral("CENTRAL2")};
     int bombeos = 0;
-    platform::ui::UiPump::Replacement bomba{[this] { ++bombeos; }};
+    // What the link looked like each time queued events ran: set up, not yet open.
+    QStringList alBombear;
+    platform::ui::UiPump::Replacement bomba{[this] {
+        ++bombeos;
+        const DB_Dll& r = sesion->gDBRemota();
+        alBombear << r.gServidor + (r.gOpenFlag ? QStringLiteral("|abierta") : QStringLiteral("|cerrada"));
+    }};
 };
 
 TEST_F(ConexionRemota, FirstCallWritesTheInstallationsValuesForBlankSettingsExceptThePassword)
@@ -104,6 +110,7 @@ TEST_F(ConexionRemota, FirstCallWritesTheInstallationsValuesForBlankSettingsExce
     EXPECT_EQ(r.gCnn.CommandTimeout(), 360);
     EXPECT_EQ(centralConectada(), QStringLiteral("UNO"));
     EXPECT_EQ(bombeos, 1);
+    EXPECT_EQ(alBombear, QStringList{servidor(central) + QStringLiteral("|cerrada")});
     EXPECT_TRUE(dialogos().shown().empty());
 }
 

@@ -59,6 +59,8 @@ TEST_F(DepositoUsuario, LaCuentaSeHabilitaSegunLosGruposQueLaListan)
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('1.1.01', 'B')"));
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('1.1.02', 'A')"));
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('1.1.02', 'B')"));
+    // An account code that reads as a condition when it is not quoted; listed for group B only.
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_USUARIOS (CUENTA, GRUPOUSER) VALUES ('X'' OR ''A''=''A', 'B')"));
 
     struct Caso {
         const char* usuario;
@@ -78,7 +80,7 @@ TEST_F(DepositoUsuario, LaCuentaSeHabilitaSegunLosGruposQueLaListan)
         {"nadie", "1.1.01", true, true},    // no user row
         {"ana", "1.1.01", false, true},     // without the lock every account is open
         {"ana", "1'1", true, true},         // an apostrophe typed by the cashier is only a character
-        {"ana", "1.1.01' OR GRUPOUSER = 'A", true, true},
+        {"ana", "X' OR 'A'='A", true, false},   // the typed code is text, not a condition
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " " + c.cuenta);
@@ -212,7 +214,7 @@ TEST_F(DepositoUsuario, UnDepositoPerteneceASuUnidadOATodasSiNoTieneUnidad)
         {"UN1", "A1", true},
         {"UN1", "99", false},         // no such warehouse
         {"", "99", false},
-        {"UN2", "5' OR '1'='1", false},
+        {"UN1", "99' OR '1'='1", false},    // the typed code is text, not a condition
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.unidad) + " / " + c.deposito);

@@ -113,3 +113,17 @@ TEST_F(DatosDelServidor, UnaConexionCaidaQueVuelveDaLosDatosSinAvisos)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DatosDelServidorSinSesion, SinSesionNadaFallaYLosTextosQuedan)
+{
+    ASSERT_FALSE(Session::instalada());
+    QString version = QStringLiteral("v"), edicion = QStringLiteral("e"), maquina = QStringLiteral("m");
+    QString tamanio = QStringLiteral("t");
+    MiruCloud::DatosServidorSQL(version, edicion, maquina);
+    MiruCloud::TamanioBaseDatos(tamanio);
+    EXPECT_EQ(version + edicion + maquina + tamanio, QStringLiteral("vemt"));
+}
+
+} // namespace
