@@ -434,8 +434,13 @@ std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(con
         return it.value();
     }
     auto out = std::make_shared<Translated>();
+    // Only INSERT, UPDATE and DELETE lift literals: a text without those words (lookups,
+    // most of them with a new key each time) gains nothing from its shape.
+    const bool writes = text.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                        || text.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+                        || text.contains(QLatin1String("DELETE"), Qt::CaseInsensitive);
     d::Shape shape;
-    if (d::shapeOf(text, shape)) {
+    if (writes && d::shapeOf(text, shape)) {
         auto known = shapes_.find(shape.key);
         if (known != shapes_.end() && d::sameFixedLiterals(*known.value(), text, shape)) {
             cacheStatements_ = true;
