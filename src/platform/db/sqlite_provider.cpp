@@ -453,7 +453,7 @@ std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(con
                     shapes_.clear();
                     shapeChars_ = 0;
                 }
-                shapes_.insert(shape.key, p);
+                shapes_.insert(QString(shape.key.constData(), shape.key.size()), p);   // without the spare room
                 shapeChars_ += shape.key.size();
             }
             out->batch = p->batch;

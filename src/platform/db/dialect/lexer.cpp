@@ -199,10 +199,17 @@ static char16_t literalClass(QStringView raw, Tok kind, bool national)
 {
     if (kind == Tok::String)
         return national ? u'N' : u'S';
-    if (raw.contains(QLatin1Char('.')))
-        return u'D';
-    if (raw.contains(QLatin1Char('e')) || raw.contains(QLatin1Char('E')))
+    bool exponent = false;
+    for (const QChar c : raw) {
+        if (c == QLatin1Char('.'))
+            return u'D';
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            exponent = true;
+    }
+    if (exponent)
         return u'E';
+    if (raw.size() <= 18)   // digits only: below 10^18, always a 64-bit integer
+        return u'I';
     bool ok = false;
     (void)raw.toLongLong(&ok);
     return ok ? u'I' : u'O';
@@ -210,29 +217,35 @@ static char16_t literalClass(QStringView raw, Tok kind, bool national)
 
 bool shapeOfText(const QString& text, Shape& out)
 {
-    out.key.clear();
-    out.key.reserve(text.size() + text.size() / 2);
+    // Each token adds at most three characters to its own text: written straight into a
+    // buffer of that bound, cut to size at the end.
+    out.key.resize(4 * text.size() + 16);
+    char16_t* const key = reinterpret_cast<char16_t*>(out.key.data());
+    qsizetype at = 0;
     out.tokenPos.clear();
     out.tokenPos.reserve(size_t(text.size() / 4 + 16));
     out.literals.clear();
     try {
-        scanTokens<false>(text, [&](Tok k, QString, qsizetype start, qsizetype end, bool national) {
+        scanTokens<false>(text, [&](Tok k, const QString&, qsizetype start, qsizetype end, bool national) {
             out.tokenPos.push_back(start);
-            out.key += QChar(char16_t(u'A' + int(k)));
+            key[at++] = char16_t(u'A' + int(k));
             const QStringView raw = QStringView(text).mid(start, end - start);
             if (k == Tok::String || k == Tok::Number) {
                 const char16_t cls = literalClass(raw, k, national);
-                out.key += QChar(cls);
+                key[at++] = cls;
                 out.literals.push_back({start, end - start, k == Tok::String, national, cls});
                 return;
             }
-            out.key += QChar(char16_t(raw.size() & 0xffff));
-            out.key += QChar(char16_t(raw.size() >> 16));
-            out.key += raw;
+            key[at++] = char16_t(raw.size() & 0xffff);
+            key[at++] = char16_t(raw.size() >> 16);
+            std::copy(raw.utf16(), raw.utf16() + raw.size(), key + at);
+            at += raw.size();
         });
     } catch (const TsqlError&) {
+        out.key.clear();
         return false;
     }
+    out.key.truncate(at);
     return true;
 }
 
