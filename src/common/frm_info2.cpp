@@ -124,6 +124,11 @@ FrmInfo2::FrmInfo2(QWidget* parent) : QDialog(parent)
 void FrmInfo2::Form_Load()
 {
     cargado_ = true;
+    // An unloaded window comes back as a new one: empty list, design indicator, first step.
+    paso_ = 0;
+    LstActividad->clear();
+    LblInfo->setText(QStringLiteral("..."));
+    pintaFondo(LblInfo, colorVb(0x00FFC0C0));
     QString tamanio, versionSql, edicion, maquinaSql;
     QString servidor, base, nombrePc, usuario;
     const platform::ErrorTrap trap(QStringLiteral("FrmInfo2.Form_Load"), platform::TrapStyle::SkipStep);

@@ -238,7 +238,11 @@ bool PuntoDeVentaEnEspera()
                 .DatosTabla(QStringLiteral("TA_USUARIOS"), s.gUsuarioLogeado, QStringLiteral("Password"),
                             QStringLiteral("NOMBRE"))
                 .toText();
-        if (claveDesbloquea(almacenada, form->iPASS))
+        // An empty password opens the screen only for a user whose row is there: a read that
+        // failed, or a user no longer in the table, keeps the terminal locked.
+        const bool sinClave = almacenada.isEmpty();
+        if (sinClave ? s.gDB().ExisteEnTabla(QStringLiteral("TA_USUARIOS"), s.gUsuarioLogeado, QStringLiteral("NOMBRE"))
+                     : claveDesbloquea(almacenada, form->iPASS))
             return true;
         s.msgBox(QStringLiteral("Contraseña Incorrecta"), mb::Critical, QStringLiteral("Aviso al Operador"));
     }

@@ -180,10 +180,14 @@ TEST_F(Info2, AceptarUnloadsTheWindowAndTurnsTheMonitorOff)
     f.Aviso(QStringLiteral("tarde"), false);
     EXPECT_EQ(f.LstActividad->count(), 1);
 
-    // Shown again, it loads again with the monitor off.
+    // Shown again, it loads again as a new window: monitor off, empty list, first indicator step.
     f.show();
     EXPECT_FALSE(f.ChkActividad->isChecked());
     EXPECT_EQ(f.height(), alto(f, 2385));
+    EXPECT_EQ(f.LstActividad->count(), 0);
+    EXPECT_EQ(f.LblInfo->text(), QStringLiteral("..."));
+    f.ChkActividad->click();
+    EXPECT_EQ(f.LblInfo->text(), QStringLiteral("|......"));
 }
 
 } // namespace

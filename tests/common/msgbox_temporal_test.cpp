@@ -152,11 +152,16 @@ class MsgBoxGuionado : public comuntest::SesionComun {};
 
 TEST_F(MsgBoxGuionado, EveryCallShowsAFreshFrmMsgBoxThroughTheDialogService)
 {
+    QPointer<FrmMsgBox> primera;
     for (int i = 0; i < 2; ++i)
-        dialogos().onModal<FrmMsgBox>([&](FrmMsgBox& f) {
+        dialogos().onModal<FrmMsgBox>([&, i](FrmMsgBox& f) {
             EXPECT_EQ(f.mensaje, QStringLiteral("El articulo elegido no es pesable"));
             EXPECT_EQ(f.Titulo, QStringLiteral("ATENCION"));
             EXPECT_EQ(f.Espera, 5);
+            if (i == 0)
+                primera = &f;
+            else
+                EXPECT_TRUE(primera.isNull()) << "the first box is released when its call returns";
             return 0;
         });
     QElapsedTimer reloj;

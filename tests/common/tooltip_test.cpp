@@ -78,6 +78,8 @@ TEST_F(AlertaCuenta, MuestraElPrimerMensajeActivoRecortadoConUnBlancoACadaLado)
     EXPECT_EQ(f->lblTip->text(), QStringLiteral(" Debe cuotas "));
     EXPECT_EQ(f->pos(), QPoint(102, 120));
     EXPECT_EQ(f->size(), f->lblTip->size());
+    // The label stands one pixel taller than its text needs.
+    EXPECT_EQ(f->lblTip->height(), f->lblTip->sizeHint().height() + 1);
     EXPECT_EQ(f->lblTip->pos(), QPoint(0, 0));
     EXPECT_EQ(f->lblTip->palette().color(QPalette::Window), QColor(255, 255, 192));
     EXPECT_EQ(Tooltip::PuntoUltimaAlerta(), QPoint(100, 100));

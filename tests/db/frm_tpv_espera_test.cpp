@@ -178,6 +178,9 @@ TEST_F(PantallaEspera, LaClaveDelUsuarioDesbloquea)
         {QStringLiteral("Hash"), QStringLiteral(" Zeta9 "), true},
         {QStringLiteral("Hash"), QStringLiteral("zeta9"), false},
         {QStringLiteral("O'Brien"), QStringLiteral("PLANA"), true},
+        // Without the user's row there is no empty password to trust.
+        {QStringLiteral("NoExiste"), QStringLiteral("x"), false},
+        {QStringLiteral(" Libre "), QStringLiteral("x"), true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.usuario + QStringLiteral(" / ") + c.tecleado).toStdString());
