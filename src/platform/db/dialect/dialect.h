@@ -283,7 +283,7 @@ struct BoundValue {
 };
 struct Bindings {
     std::vector<BoundValue> values;             // per slot
-    std::vector<std::optional<Error>> errors;   // per slot: the error its conversion raises
+    std::vector<std::optional<Error>> errors;   // per slot: the error its conversion raises (empty: none)
 };
 // The values of `text`'s lifted literals as the batch's steps use them.
 Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape);

@@ -1945,6 +1945,14 @@ static BoundValue boundOf(const Value& v)
     return {v, false};
 }
 
+// Errors are rare: the list is sized only when one occurs.
+static void setError(Bindings& out, const Shape& shape, int slot, const Error& e)
+{
+    if (out.errors.empty())
+        out.errors.resize(shape.literals.size());
+    out.errors[size_t(slot)] = e;
+}
+
 static void bindSteps(const std::vector<Step>& steps, const QString& text, const Shape& shape, Bindings& out)
 {
     for (const auto& s : steps) {
@@ -1986,14 +1994,14 @@ static void bindSteps(const std::vector<Step>& steps, const QString& text, const
                     if (e.error().native == 8152)
                         bound = boundOf(v);   // left as written: the length CHECK raises it
                     else
-                        out.errors[size_t(p.slot)] = e.error();
+                        setError(out, shape, p.slot, e.error());
                 }
                 break;
             case LiteralUse::Kind::Date:
                 try {
                     bound.value = parseDateText(std::get<QString>(v));
                 } catch (const TsqlError& e) {
-                    out.errors[size_t(p.slot)] = e.error();
+                    setError(out, shape, p.slot, e.error());
                 }
                 break;
             }
@@ -2006,7 +2014,6 @@ Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
 {
     Bindings out;
     out.values.resize(shape.literals.size());
-    out.errors.resize(shape.literals.size());
     bindSteps(b.steps, text, shape, out);
     return out;
 }
