@@ -581,8 +581,10 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e, ParamNum
                     params->order.push_back(n.tok.slot);
                     number = int(params->order.size());
                 }
+                char digits[16];
+                const auto r = std::to_chars(digits, digits + sizeof digits, number);
                 out += QLatin1Char('?');
-                out += QString::number(number);
+                out += QLatin1String(digits, r.ptr);
                 break;
             }
             appendLeaf(out, n.tok);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -638,10 +639,89 @@ static QString fixedText12(double x)
     return QString::number(x, 'f', 12);
 }
 
+// roundDecimalText on the digits of fixedText12 in a character buffer: the same digits,
+// the same carry and the same reading back, without a string per step. False where the
+// string path differs in how it gets there (zero, ties at the 13th decimal, long texts
+// that numberValue hands to QString::toDouble): those take the string path.
+static bool roundHalfAwayOnDigits(double x, int scale, double& out)
+{
+    if (x == 0.0 || scale < 0)
+        return false;
+    const double by8192 = x * 8192.0;
+    const double by4096 = x * 4096.0;
+    if (by8192 == std::trunc(by8192) && by4096 != std::trunc(by4096))
+        return false;
+    char fixed[64];
+    const auto r = std::to_chars(fixed, fixed + sizeof fixed, x, std::chars_format::fixed, 12);
+    if (r.ec != std::errc())
+        return false;
+    const char* p = fixed;
+    const char* const end = r.ptr;
+    const bool neg = *p == '-';
+    if (neg)
+        ++p;
+    const char* dot = std::find(p, end, '.');
+    if (dot == end)
+        return false;
+    const int intLen = int(dot - p);
+    const int fracLen = int(end - dot - 1);
+    // digits: sign room, a possible carry digit, the integer part and the kept decimals.
+    char buf[72];
+    char* digits = buf + 2;
+    int nd = 0;
+    int keptFrac = fracLen;
+    std::copy(p, dot, digits);
+    nd = intLen;
+    if (fracLen > scale) {
+        keptFrac = scale;
+        std::copy(dot + 1, dot + 1 + scale, digits + nd);
+        nd += scale;
+        if (dot[1 + scale] >= '5') {
+            int i = nd - 1;
+            while (i >= 0) {
+                if (digits[i] == '9') { digits[i] = '0'; --i; }
+                else { ++digits[i]; break; }
+            }
+            if (i < 0) {
+                --digits;
+                digits[0] = '1';
+                ++nd;
+            }
+        }
+    } else {
+        std::copy(dot + 1, end, digits + nd);
+        nd += fracLen;
+    }
+    // "[-]int[.frac]"
+    char text[80];
+    int n = 0;
+    if (neg)
+        text[n++] = '-';
+    const int ip = nd - keptFrac;
+    std::copy(digits, digits + ip, text + n);
+    n += ip;
+    if (keptFrac > 0) {
+        text[n++] = '.';
+        std::copy(digits + ip, digits + nd, text + n);
+        n += keptFrac;
+    }
+    if (n >= 64)
+        return false;
+    double v = 0;
+    const auto back = std::from_chars(text, text + n, v);
+    if (back.ec != std::errc() || back.ptr != text + n)
+        return false;
+    out = v;
+    return true;
+}
+
 double roundHalfAway(double x, int scale)
 {
     if (!std::isfinite(x))
         return x;
+    double rounded;
+    if (roundHalfAwayOnDigits(x, scale, rounded))
+        return rounded;
     // Fixed notation always reads "[-]digits.digits": split at the point, no pattern needed.
     const QString s = fixedText12(x);
     const bool neg = s.startsWith(QLatin1Char('-'));
