@@ -1,17 +1,26 @@
 #include "platform/db/dialect/lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
 namespace platform::db::dialect::lex {
 
-static bool isNameChar(QChar c)
+// Name characters below 0x80, looked up instead of tested one range at a time.
+static constexpr std::array<bool, 128> kAsciiNameChar = [] {
+    std::array<bool, 128> t{};
+    for (char16_t u = 0; u < 128; ++u)
+        t[u] = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+               || u == u'@' || u == u'#' || u == u'$';
+    return t;
+}();
+
+static inline bool isNameChar(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80)   // the usual case, without the Unicode tables
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
-               || u == u'@' || u == u'#' || u == u'$';
+        return kAsciiNameChar[u];
     return c.isLetterOrNumber();
 }
 

@@ -427,7 +427,32 @@ bool tsqlLike(QStringView value, QStringView pattern, std::optional<QChar> escap
 
 QString canonicalDateTime(int y, int mo, int d, int h, int mi, int s, int ms)
 {
-    // Formatted in one go: every date literal of a batch passes here.
+    // Every date literal of a batch passes here: parts in their usual ranges are written
+    // digit by digit into one buffer; any other value keeps printf's rendering.
+    if (y >= 0 && y <= 9999 && mo >= 0 && mo <= 99 && d >= 0 && d <= 99 && h >= 0 && h <= 99 && mi >= 0
+        && mi <= 99 && s >= 0 && s <= 99 && ms >= 0 && ms <= 999) {
+        char16_t out[23];
+        auto put = [&out](int at, int value, int width) {
+            for (int k = width - 1; k >= 0; --k) {
+                out[at + k] = char16_t(u'0' + value % 10);
+                value /= 10;
+            }
+        };
+        put(0, y, 4);
+        out[4] = u'-';
+        put(5, mo, 2);
+        out[7] = u'-';
+        put(8, d, 2);
+        out[10] = u' ';
+        put(11, h, 2);
+        out[13] = u':';
+        put(14, mi, 2);
+        out[16] = u':';
+        put(17, s, 2);
+        out[19] = u'.';
+        put(20, ms, 3);
+        return QString(reinterpret_cast<const QChar*>(out), 23);
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
     return QString::fromLatin1(text);

@@ -251,8 +251,25 @@ static QString shortestText(double d)
 static QString literalText(const Value& v)
 {
     if (isNull(v)) return QStringLiteral("NULL");
-    if (auto i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
+    if (auto i = std::get_if<std::int64_t>(&v)) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, *i);
+        return QString::fromLatin1(buf, r.ptr - buf);
+    }
     if (auto d = std::get_if<double>(&v)) {
+        // The shortest text and its ".0" in one buffer, as shortestText gives it.
+        if (std::isfinite(*d) && *d != 0.0 && std::abs(*d) < 1e15) {
+            char buf[40];
+            const auto r = std::to_chars(buf, buf + 32, *d);
+            if (r.ec == std::errc()) {
+                char* end = r.ptr;
+                if (std::find(buf, end, '.') == end && std::find(buf, end, 'e') == end) {
+                    *end++ = '.';
+                    *end++ = '0';
+                }
+                return QString::fromLatin1(buf, end - buf);
+            }
+        }
         QString s = shortestText(*d);
         if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')))
             s += QLatin1String(".0");
