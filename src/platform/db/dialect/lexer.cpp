@@ -544,31 +544,54 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-// Appends the leaf as SQL text, quoting in place instead of building a quoted copy.
-static void appendLeaf(QString& out, const Token& t)
+// The emitted text is written through a pointer into a buffer sized by an upper
+// bound (emittedSizeBound), then cut to its length: no growth checks per piece.
+namespace {
+
+struct Writer {
+    char16_t* at;
+    void put(char16_t c) { *at++ = c; }
+    void put(const QString& t)
+    {
+        const char16_t* const from = reinterpret_cast<const char16_t*>(t.constData());
+        const qsizetype n = t.size();
+        std::copy(from, from + n, at);
+        at += n;
+    }
+    void put(const char* latin1, qsizetype n)
+    {
+        for (qsizetype k = 0; k < n; ++k)
+            *at++ = char16_t(static_cast<unsigned char>(latin1[k]));
+    }
+};
+
+} // namespace
+
+// Writes the leaf as SQL text, quoting in place instead of building a quoted copy.
+static void appendLeaf(Writer& out, const Token& t)
 {
-    QChar quote;
+    char16_t quote;
     switch (t.kind) {
-    case Tok::String: quote = QLatin1Char('\''); break;
-    case Tok::QName: quote = QLatin1Char('"'); break;
+    case Tok::String: quote = u'\''; break;
+    case Tok::QName: quote = u'"'; break;
     default:
-        out += t.text;
+        out.put(t.text);
         return;
     }
-    out += quote;
-    if (t.text.contains(quote)) {
+    out.put(quote);
+    if (t.text.contains(QChar(quote))) {
         for (const QChar c : t.text) {
-            if (c == quote)
-                out += quote;
-            out += c;
+            if (c.unicode() == quote)
+                out.put(quote);
+            out.put(c.unicode());
         }
     } else {
-        out += t.text;
+        out.put(t.text);
     }
-    out += quote;
+    out.put(quote);
 }
 
-static void emitInto(QString& out, const Level& lv, size_t b, size_t e, ParamNumbers* params)
+static void emitInto(Writer& out, const Level& lv, size_t b, size_t e, ParamNumbers* params)
 {
     bool noSpace = true;
     for (size_t i = b; i < e; ++i) {
@@ -578,7 +601,7 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e, ParamNum
                                && (lv[i - 1].tok.kind == Tok::Word || lv[i - 1].tok.kind == Tok::QName)
                                && !isKeyword(lv[i - 1].tok.text);
         if (!noSpace && !tight && !callParen)
-            out += QLatin1Char(' ');
+            out.put(u' ');
         noSpace = n.isLeaf() && n.tok.kind == Tok::Dot;
         switch (n.kind) {
         case Node::Kind::Leaf:
@@ -592,21 +615,21 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e, ParamNum
                 }
                 char digits[16];
                 const auto r = std::to_chars(digits, digits + sizeof digits, number);
-                out += QLatin1Char('?');
-                out += QLatin1String(digits, r.ptr);
+                out.put(u'?');
+                out.put(digits, r.ptr - digits);
                 break;
             }
             appendLeaf(out, n.tok);
             break;
         case Node::Kind::Paren:
-            out += QLatin1Char('(');
+            out.put(u'(');
             emitInto(out, n.kids, 0, n.kids.size(), params);
-            out += QLatin1Char(')');
+            out.put(u')');
             break;
         case Node::Kind::Case:
-            out += QLatin1String("CASE ");
+            out.put("CASE ", 5);
             emitInto(out, n.kids, 0, n.kids.size(), params);
-            out += QLatin1String(" END");
+            out.put(" END", 4);
             break;
         }
     }
@@ -614,32 +637,46 @@ static void emitInto(QString& out, const Level& lv, size_t b, size_t e, ParamNum
 
 QString emitLevel(const Level& level) { return emitRange(level, 0, level.size()); }
 
-// Roughly the emitted length (texts, separators, quotes), so the text is allocated once.
-static qsizetype emittedSizeEstimate(const Level& lv, size_t b, size_t e)
+// At least the emitted length: a separator before each node, quotes around a string
+// or delimited name with each of its quotes doubled, a lifted literal's "?N" (at most
+// 11 characters), the parentheses or CASE … END around kids.
+static qsizetype emittedSizeBound(const Level& lv, size_t b, size_t e)
 {
     qsizetype n = 0;
     for (size_t i = b; i < e; ++i) {
-        n += lv[i].tok.text.size() + 3;
-        if (!lv[i].isLeaf())
-            n += emittedSizeEstimate(lv[i].kids, 0, lv[i].kids.size()) + 8;
+        const Node& node = lv[i];
+        n += 1;
+        switch (node.kind) {
+        case Node::Kind::Leaf:
+        {
+            qsizetype leaf = node.tok.kind == Tok::String || node.tok.kind == Tok::QName ? 2 * node.tok.text.size() + 2
+                                                                                      : node.tok.text.size();
+            if (node.tok.slot >= 0)
+                leaf = std::max<qsizetype>(leaf, 11);
+            n += leaf;
+            break;
+        }
+        case Node::Kind::Paren:
+        case Node::Kind::Case:
+            n += emittedSizeBound(node.kids, 0, node.kids.size()) + 9;
+            break;
+        }
     }
     return n;
 }
 
-QString emitLevel(const Level& level, ParamNumbers* params)
+static QString emitWith(const Level& level, size_t begin, size_t end, ParamNumbers* params)
 {
-    QString out;
-    out.reserve(emittedSizeEstimate(level, 0, level.size()));
-    emitInto(out, level, 0, level.size(), params);
+    QString out(emittedSizeBound(level, begin, end), Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    Writer w{start};
+    emitInto(w, level, begin, end, params);
+    out.truncate(w.at - start);
     return out;
 }
 
-QString emitRange(const Level& level, size_t begin, size_t end)
-{
-    QString out;
-    out.reserve(emittedSizeEstimate(level, begin, end));
-    emitInto(out, level, begin, end, nullptr);
-    return out;
-}
+QString emitLevel(const Level& level, ParamNumbers* params) { return emitWith(level, 0, level.size(), params); }
+
+QString emitRange(const Level& level, size_t begin, size_t end) { return emitWith(level, begin, end, nullptr); }
 
 } // namespace platform::db::dialect::lex
