@@ -24,10 +24,50 @@ static inline bool isNameChar(QChar c)
     return c.isLetterOrNumber();
 }
 
+// One shared copy of each distinct token text of a batch: names, numbers and values
+// repeat from statement to statement (the same key in every row of a voucher), and a
+// look-up costs less than allocating, copying and later freeing another copy.
+class TextInterner {
+public:
+    explicit TextInterner(qsizetype sourceSize)
+    {
+        size_t n = 64;
+        while (n < size_t(sourceSize / 2) && n < (size_t(1) << 16))
+            n <<= 1;
+        slots_.resize(n);
+        mask_ = n - 1;
+    }
+
+    QString get(const QString& s, qsizetype from, qsizetype len)
+    {
+        const char16_t* const p = reinterpret_cast<const char16_t*>(s.constData()) + from;
+        size_t h = 2166136261u;
+        for (qsizetype k = 0; k < len; ++k)
+            h = (h ^ p[k]) * 16777619u;
+        for (size_t at = h & mask_;; at = (at + 1) & mask_) {
+            QString& slot = slots_[at];
+            if (slot.isNull()) {
+                if (used_ * 2 >= slots_.size())   // kept at most half full; beyond that, plain copies
+                    return s.mid(from, len);
+                ++used_;
+                slot = s.mid(from, len);
+                return slot;
+            }
+            if (slot.size() == len && std::equal(p, p + len, reinterpret_cast<const char16_t*>(slot.constData())))
+                return slot;
+        }
+    }
+
+private:
+    std::vector<QString> slots_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
+};
+
 // Reads a delimited literal from just after its opening delimiter up to `close`; a
 // doubled `close` stands for itself. Copies whole runs between doubled delimiters
 // rather than character by character. False when the text ends first.
-static bool readDelimited(const QString& s, qsizetype& i, QChar close, QString& value)
+static bool readDelimited(const QString& s, qsizetype& i, QChar close, QString& value, TextInterner* interner = nullptr)
 {
     const qsizetype n = s.size();
     qsizetype run = i;
@@ -36,7 +76,7 @@ static bool readDelimited(const QString& s, qsizetype& i, QChar close, QString& 
             continue;
         if (value.isEmpty() && !(i + 1 < n && s[i + 1] == close)) {   // no doubled delimiter: one copy
             if (i > run)
-                value = s.mid(run, i - run);
+                value = interner ? interner->get(s, run, i - run) : s.mid(run, i - run);
             ++i;
             return true;
         }
@@ -73,8 +113,14 @@ static bool skipDelimited(const QString& s, qsizetype& i, QChar close)
 // The one scanner: token boundaries are decided here for tokenize() and for shapeOf().
 // With Values it hands the sink each token's text; without, only its kind and bounds.
 template <bool Values, class Sink>
-static void scanTokens(const QString& s, Sink&& push)
+static void scanTokens(const QString& s, Sink&& push, TextInterner* interner = nullptr)
 {
+    auto textOf = [&](qsizetype from, qsizetype to) {
+        if constexpr (Values)
+            return interner ? interner->get(s, from, to - from) : s.mid(from, to - from);
+        else
+            return QString();
+    };
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
@@ -102,7 +148,7 @@ static void scanTokens(const QString& s, Sink&& push)
             QString v;
             bool closed;
             if constexpr (Values) {
-                closed = readDelimited(s, i, close, v);
+                closed = readDelimited(s, i, close, v, interner);
             } else {
                 const qsizetype from = i;
                 closed = skipDelimited(s, i, close);
@@ -125,7 +171,7 @@ static void scanTokens(const QString& s, Sink&& push)
                     while (i < n && s[i].isDigit()) ++i;
                 }
             }
-            push(Tok::Number, Values ? s.mid(start, i - start) : QString(), start, i, false);
+            push(Tok::Number, textOf(start, i), start, i, false);
             continue;
         }
         if (c == QLatin1Char('#')) {
@@ -138,19 +184,19 @@ static void scanTokens(const QString& s, Sink&& push)
                 if (inner.contains(QLatin1Char('/')) || inner.contains(QLatin1Char(':'))
                     || inner.contains(QLatin1Char('-')) || inner.contains(QLatin1Char(' '))) {
                     i = j + 1;
-                    push(Tok::JetDate, Values ? s.mid(start, i - start) : QString(), start, i, false);
+                    push(Tok::JetDate, textOf(start, i), start, i, false);
                     continue;
                 }
             }
         }
         if (c == QLatin1Char('@')) {
             while (i < n && isNameChar(s[i])) ++i;
-            push(Tok::Variable, Values ? s.mid(start, i - start) : QString(), start, i, false);
+            push(Tok::Variable, textOf(start, i), start, i, false);
             continue;
         }
         if (isNameChar(c)) {
             while (i < n && isNameChar(s[i])) ++i;
-            push(Tok::Word, Values ? s.mid(start, i - start) : QString(), start, i, false);
+            push(Tok::Word, textOf(start, i), start, i, false);
             continue;
         }
         switch (c.unicode()) {
@@ -189,6 +235,7 @@ std::vector<Token> tokenize(const QString& s)
     // Statement texts average well over four characters a token: one allocation
     // for the usual batch instead of a chain of reallocations of a large vector.
     out.reserve(size_t(s.size() / 4 + 16));
+    TextInterner interner(s.size());
     scanTokens<true>(s, [&](Tok k, QString text, qsizetype start, qsizetype end, bool national) {
         Token t;
         t.kind = k;
@@ -197,7 +244,7 @@ std::vector<Token> tokenize(const QString& s)
         t.len = end - start;
         t.national = national;
         out.push_back(std::move(t));
-    });
+    }, &interner);
     return out;
 }
 
