@@ -498,8 +498,17 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
 
 namespace {
 
+// With Move, each token is moved into its node (the caller gives the tokens up).
+template <bool Move>
 struct TreeBuilder {
-    const std::vector<Token>& toks;
+    using Tokens = std::conditional_t<Move, std::vector<Token>, const std::vector<Token>>;
+    TreeBuilder(Tokens& tokens) : toks(tokens)
+    {
+        if (!toks.empty())
+            lastText = toks.back().text;
+    }
+
+    Tokens& toks;
     size_t i = 0;
 
     // Capacity hint for the level starting at i: its tokens outside nested parentheses
@@ -524,6 +533,14 @@ struct TreeBuilder {
         return count;
     }
 
+    void take(Node& n, size_t k)
+    {
+        if constexpr (Move)
+            n.tok = std::move(toks[k]);
+        else
+            n.tok = toks[k];
+    }
+
     Level parse(const char* closer)
     {
         Level out;
@@ -540,40 +557,36 @@ struct TreeBuilder {
                 ++i;
                 return out;
             }
-            if (t.kind == Tok::LParen) {
-                ++i;
-                Node n;
-                n.kind = Node::Kind::Paren;
-                n.tok = t;
-                n.kids = parse(")");
-                out.push_back(std::move(n));
+            if (t.kind == Tok::LParen || t.isWord("CASE")) {
+                const bool paren = t.kind == Tok::LParen;
+                Node& n = out.emplace_back();
+                n.kind = paren ? Node::Kind::Paren : Node::Kind::Case;
+                take(n, i++);
+                // out does not grow while the kids are parsed: n stays where it is.
+                n.kids = parse(paren ? ")" : "END");
                 continue;
             }
-            if (t.isWord("CASE")) {
-                ++i;
-                Node n;
-                n.kind = Node::Kind::Case;
-                n.tok = t;
-                n.kids = parse("END");
-                out.push_back(std::move(n));
-                continue;
-            }
-            Node n;
-            n.tok = t;
-            out.push_back(std::move(n));
-            ++i;
+            take(out.emplace_back(), i++);
         }
         if (closer[0] != '\0')
-            throw TsqlError(syntaxError(toks.empty() ? QString() : toks.back().text));
+            throw TsqlError(syntaxError(lastText));
         return out;
     }
+
+    QString lastText;   // the last token's text, for the message of an unclosed level
 };
 
 } // namespace
 
 Level buildTree(const std::vector<Token>& tokens)
 {
-    TreeBuilder b{tokens};
+    TreeBuilder<false> b(tokens);
+    return b.parse("");
+}
+
+Level buildTree(std::vector<Token>&& tokens)
+{
+    TreeBuilder<true> b(tokens);
     return b.parse("");
 }
 

@@ -86,6 +86,7 @@ using Level = std::vector<Node>;
 
 // Throws TsqlError 102 on unbalanced parentheses or CASE without END.
 Level buildTree(const std::vector<Token>& tokens);
+Level buildTree(std::vector<Token>&& tokens);   // the tokens are moved into the tree
 
 QString quoteString(const QString& value);
 QString quoteName(const QString& name);

@@ -1672,7 +1672,7 @@ Step Translator::setStep(const std::vector<Token>& toks) const
 Step Translator::statement(const Segment& seg, bool firstInBatch)
 {
     stmt_ = seg.source;
-    const std::vector<Token> toks = prepass(seg.tokens, false);
+    std::vector<Token> toks = prepass(seg.tokens, false);
     if (toks.empty())
         throw TsqlError(syntaxError(seg.source));
     const Token& f = toks.front();
@@ -1682,13 +1682,13 @@ Step Translator::statement(const Segment& seg, bool firstInBatch)
     uses_.clear();
     try {
         if (w == u"SELECT") {
-            st = selectStep(buildTree(toks));
+            st = selectStep(buildTree(std::move(toks)));
         } else if (w == u"INSERT") {
-            st = insertStep(buildTree(toks));
+            st = insertStep(buildTree(std::move(toks)));
         } else if (w == u"UPDATE") {
-            st = updateStep(buildTree(toks));
+            st = updateStep(buildTree(std::move(toks)));
         } else if (w == u"DELETE") {
-            st = deleteStep(buildTree(toks));
+            st = deleteStep(buildTree(std::move(toks)));
         } else if (w == u"EXEC" || w == u"EXECUTE") {
             st = procStep(toks, 1);
         } else if (w == u"BEGIN" || w == u"COMMIT" || w == u"ROLLBACK") {
@@ -1983,7 +1983,7 @@ static void bindSteps(const std::vector<Step>& steps, const QString& text, const
                 QStringView inner = raw.mid(l.national ? 2 : 1);
                 inner.chop(1);
                 QString value = inner.toString();
-                if (value.contains(QLatin1String("''")))
+                if (inner.contains(QLatin1Char('\'')))   // a single character search; nearly always absent
                     value.replace(QLatin1String("''"), QLatin1String("'"));
                 v = std::move(value);
             } else if (l.cls == u'I') {
