@@ -34,7 +34,24 @@ struct Token {
     template <size_t N> bool isWord(const char (&w)[N]) const { return isWord(QLatin1String(w, N - 1)); }
     bool isWord(QLatin1String w) const
     {
-        return kind == Tok::Word && text.size() == w.size() && text.compare(w, Qt::CaseInsensitive) == 0;
+        if (kind != Tok::Word || text.size() != w.size())
+            return false;
+        // ASCII letters fold here; a word with any other character is left to Qt's folding
+        // (a few non-ASCII letters fold to ASCII ones).
+        const QChar* const p = text.constData();
+        for (qsizetype k = 0; k < w.size(); ++k) {
+            char16_t a = p[k].unicode();
+            if (a >= 0x80)
+                return text.compare(w, Qt::CaseInsensitive) == 0;
+            char16_t b = static_cast<unsigned char>(w.data()[k]);
+            if (a >= u'A' && a <= u'Z')
+                a += u'a' - u'A';
+            if (b >= u'A' && b <= u'Z')
+                b += u'a' - u'A';
+            if (a != b)
+                return false;
+        }
+        return true;
     }
     template <size_t N> bool isOp(const char (&o)[N]) const { return kind == Tok::Op && text == QLatin1String(o, N - 1); }
 };
