@@ -156,6 +156,10 @@ static size_t scanBack(const Level& lv, size_t to, size_t lo)
 static std::vector<std::pair<size_t, size_t>> splitCommas(const Level& lv, size_t b, size_t e)
 {
     std::vector<std::pair<size_t, size_t>> out;
+    size_t commas = 0;
+    for (size_t i = b; i < e; ++i)
+        commas += lv[i].isKind(Tok::Comma);
+    out.reserve(commas + 1);
     size_t s = b;
     for (size_t i = b; i < e; ++i) {
         if (lv[i].isKind(Tok::Comma)) {
@@ -209,6 +213,23 @@ static std::optional<ColRef> colRefOf(const Level& lv, size_t b, size_t e)
 }
 
 // A literal value: 'text', number, -number, NULL.
+// The value of up to 18 ASCII digits (below 10^18: always a 64-bit integer), as
+// toLongLong reads them; false for any other text, which is left to toLongLong.
+static bool shortDigitsValue(QStringView t, qint64& v)
+{
+    if (t.isEmpty() || t.size() > 18)
+        return false;
+    qint64 n = 0;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            return false;
+        n = n * 10 + (u - u'0');
+    }
+    v = n;
+    return true;
+}
+
 static std::optional<Value> literalOf(const Level& lv, size_t b, size_t e)
 {
     bool neg = false;
@@ -223,8 +244,10 @@ static std::optional<Value> literalOf(const Level& lv, size_t b, size_t e)
     if (n.isKind(Tok::Number)) {
         const QString& t = n.tok.text;
         if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')) && !t.contains(QLatin1Char('E'))) {
-            bool ok = false;
-            const qint64 v = t.toLongLong(&ok);
+            qint64 v = 0;
+            bool ok = shortDigitsValue(t, v);
+            if (!ok)
+                v = t.toLongLong(&ok);
             if (ok)
                 return Value{std::int64_t(neg ? -v : v)};
         }
@@ -1987,7 +2010,8 @@ static void bindSteps(const std::vector<Step>& steps, const QString& text, const
                     value.replace(QLatin1String("''"), QLatin1String("'"));
                 v = std::move(value);
             } else if (l.cls == u'I') {
-                v = std::int64_t(raw.toLongLong());
+                qint64 n = 0;
+                v = std::int64_t(detail::shortDigitsValue(raw, n) ? n : raw.toLongLong());
             } else {
                 v = lex::numberValue(raw.toString());
             }
