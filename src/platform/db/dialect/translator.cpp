@@ -1976,7 +1976,11 @@ static bool exactInBinary(QStringView t)
 
 static BoundValue boundOf(const Value& v)
 {
-    if (std::holds_alternative<double>(v)) {
+    if (const auto* d = std::get_if<double>(&v)) {
+        // A whole number below 10^15 is exact in binary and its shortest text is that
+        // number: the text need not be written to know it.
+        if (std::abs(*d) < 1e15 && std::trunc(*d) == *d)
+            return {v, false};
         // The text the literal would have had, as SQLite would have read it.
         const QString text = detail::literalTextOf(v);
         if (!exactInBinary(text))
