@@ -404,7 +404,23 @@ QString Translator::emitDml(const Level& lv, Step& st) const
 std::vector<Token> Translator::prepass(const std::vector<Token>& in, bool ddl) const
 {
     std::vector<Token> out;
-    out.reserve(in.size());
+    if (!prepassInto(in, ddl, out))
+        out = in;
+    return out;
+}
+
+bool Translator::prepassInto(const std::vector<Token>& in, bool ddl, std::vector<Token>& out) const
+{
+    // Most statements pass unchanged: out is filled only from the first token that changes,
+    // with the tokens before it.
+    bool changed = false;
+    auto change = [&](size_t at) {
+        if (changed)
+            return;
+        changed = true;
+        out.reserve(in.size() + 2);
+        out.assign(in.begin(), in.begin() + long(at));
+    };
     auto tok = [](Tok k, const char* text) { Token t; t.kind = k; t.text = QLatin1String(text); return t; };
     for (size_t i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
@@ -419,25 +435,27 @@ std::vector<Token> Translator::prepass(const std::vector<Token>& in, bool ddl) c
                              : u == u"@@ERROR" ? "tsql_error" : nullptr;
             if (!fn)
                 refuse(u.startsWith(QLatin1String("@@")) ? u : QStringLiteral("variables"));
+            change(i);
             out.push_back(tok(Tok::Word, fn));
             out.push_back(tok(Tok::LParen, "("));
             out.push_back(tok(Tok::RParen, ")"));
             continue;
         }
         case Tok::QName:
-            if (next && next->kind == Tok::Dot && t.text.compare(u"dbo", Qt::CaseInsensitive) == 0) { ++i; continue; }
+            if (next && next->kind == Tok::Dot && t.text.compare(u"dbo", Qt::CaseInsensitive) == 0) { change(i); ++i; continue; }
             break;
         case Tok::Word:
             if (t.text.startsWith(QLatin1Char('#')))
                 refuse(QStringLiteral("tablas temporales"));
             if (next && next->kind == Tok::Dot) {
-                if (t.isWord("dbo")) { ++i; continue; }
+                if (t.isWord("dbo")) { change(i); ++i; continue; }
                 if (t.isWord("sys") || t.isWord("INFORMATION_SCHEMA"))
                     refuse(t.text + QLatin1Char('.'));
             }
             if (!ddl && t.isWord("WITH")) {
                 if (next && next->kind == Tok::LParen && i + 3 < in.size() && in[i + 2].isWord("NOLOCK")
                     && in[i + 3].kind == Tok::RParen) {
+                    change(i);
                     i += 3;
                     continue;
                 }
@@ -445,8 +463,8 @@ std::vector<Token> Translator::prepass(const std::vector<Token>& in, bool ddl) c
             }
             break;
         case Tok::Op:
-            if (t.text == u"!<") { Token c = t; c.text = QStringLiteral(">="); out.push_back(c); continue; }
-            if (t.text == u"!>") { Token c = t; c.text = QStringLiteral("<="); out.push_back(c); continue; }
+            if (t.text == u"!<") { change(i); Token c = t; c.text = QStringLiteral(">="); out.push_back(c); continue; }
+            if (t.text == u"!>") { change(i); Token c = t; c.text = QStringLiteral("<="); out.push_back(c); continue; }
             if (t.text == u"||") throw TsqlError(syntaxError(QStringLiteral("|")));
             break;
         default:
@@ -458,9 +476,10 @@ std::vector<Token> Translator::prepass(const std::vector<Token>& in, bool ddl) c
         if ((t.kind == Tok::Word || t.kind == Tok::QName) && i + 3 < in.size() && in[i + 1].kind == Tok::Dot
             && (in[i + 2].kind == Tok::Word || in[i + 2].kind == Tok::QName) && in[i + 3].kind == Tok::Dot)
             refuse(QStringLiteral("nombre de varias partes %1.%2").arg(t.text, in[i + 2].text));
-        out.push_back(t);
+        if (changed)
+            out.push_back(t);
     }
-    return out;
+    return changed;
 }
 
 // ------------------------------------------------ types
@@ -1695,7 +1714,11 @@ Step Translator::setStep(const std::vector<Token>& toks) const
 Step Translator::statement(const Segment& seg, bool firstInBatch)
 {
     stmt_ = seg.source;
-    std::vector<Token> toks = prepass(seg.tokens, false);
+    std::vector<Token> own;
+    const bool changed = prepassInto(seg.tokens, false, own);
+    const std::vector<Token>& toks = changed ? own : seg.tokens;
+    // The tree takes the tokens over when they are this statement's own copy.
+    auto tree = [&] { return changed ? buildTree(std::move(own)) : buildTree(seg.tokens); };
     if (toks.empty())
         throw TsqlError(syntaxError(seg.source));
     const Token& f = toks.front();
@@ -1705,13 +1728,13 @@ Step Translator::statement(const Segment& seg, bool firstInBatch)
     uses_.clear();
     try {
         if (w == u"SELECT") {
-            st = selectStep(buildTree(std::move(toks)));
+            st = selectStep(tree());
         } else if (w == u"INSERT") {
-            st = insertStep(buildTree(std::move(toks)));
+            st = insertStep(tree());
         } else if (w == u"UPDATE") {
-            st = updateStep(buildTree(std::move(toks)));
+            st = updateStep(tree());
         } else if (w == u"DELETE") {
-            st = deleteStep(buildTree(std::move(toks)));
+            st = deleteStep(tree());
         } else if (w == u"EXEC" || w == u"EXECUTE") {
             st = procStep(toks, 1);
         } else if (w == u"BEGIN" || w == u"COMMIT" || w == u"ROLLBACK") {

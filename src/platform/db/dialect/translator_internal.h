@@ -73,6 +73,8 @@ public:
 private:
     [[noreturn]] void refuse(const QString& construct) const;
     std::vector<lex::Token> prepass(const std::vector<lex::Token>& in, bool ddl) const;
+    // prepass writing into out only when the tokens change; false (out left empty) when they pass as they are.
+    bool prepassInto(const std::vector<lex::Token>& in, bool ddl, std::vector<lex::Token>& out) const;
 
     std::optional<ColumnType> resolveColumn(const ColRef& r, const Scope* sc, bool* found) const;
     EType typeOf(const lex::Level& lv, size_t b, size_t e, const Scope* sc) const;
