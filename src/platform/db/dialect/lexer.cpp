@@ -281,6 +281,7 @@ bool shapeOfText(const QString& text, Shape& out)
     out.tokenPos.clear();
     out.tokenPos.reserve(size_t(text.size() / 4 + 16));
     out.literals.clear();
+    out.literals.reserve(size_t(text.size() / 16 + 16));
     try {
         scanTokens<false>(text, [&](Tok k, const QString&, qsizetype start, qsizetype end, bool national) {
             out.tokenPos.push_back(start);

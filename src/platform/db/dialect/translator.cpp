@@ -386,6 +386,7 @@ QString Translator::emitDml(const Level& lv, Step& st) const
         if (count[k] == 1)
             pn.numberOfSlot[k] = -1;
     QString sql = emitLevel(lv, &pn);
+    st.params.reserve(st.params.size() + uses_.size());
     for (const auto& u : uses_) {
         if (count[size_t(u.slot - lo)] != 1)
             continue;
