@@ -29,10 +29,12 @@ static inline bool isNameChar(QChar c)
 // look-up costs less than allocating, copying and later freeing another copy.
 class TextInterner {
 public:
+    // A batch repeats a few hundred distinct texts at most; the table stays small (a large
+    // one costs more to clear and to page in than the copies it saves).
     explicit TextInterner(qsizetype sourceSize)
     {
         size_t n = 64;
-        while (n < size_t(sourceSize / 2) && n < (size_t(1) << 16))
+        while (n < size_t(sourceSize / 16) && n < 1024)
             n <<= 1;
         slots_.resize(n);
         mask_ = n - 1;
