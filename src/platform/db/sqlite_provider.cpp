@@ -1,4 +1,5 @@
 #include "platform/db/sqlite_provider.h"
+#include "platform/db/sqlite_statement_util.h"
 
 #include "platform/basic/error.h"
 
@@ -11,6 +12,8 @@
 namespace platform::db {
 
 namespace d = dialect;
+using sqlite_util::bindParameter;
+using sqlite_util::quoteName;
 
 struct SqliteProvider::Compiled {
     sqlite3_stmt* stmt = nullptr;
@@ -42,27 +45,6 @@ QString columnText(sqlite3_stmt* st, int col)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
-
-QString quoteName(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-void bindParameter(sqlite3_stmt* st, int index, const d::Value& v)
-{
-    if (std::holds_alternative<std::monostate>(v))
-        sqlite3_bind_null(st, index);
-    else if (const auto* i = std::get_if<std::int64_t>(&v))
-        sqlite3_bind_int64(st, index, *i);
-    else if (const auto* f = std::get_if<double>(&v))
-        sqlite3_bind_double(st, index, *f);
-    else {
-        const QByteArray u = std::get<QString>(v).toUtf8();
-        sqlite3_bind_text(st, index, u.constData(), u.size(), SQLITE_TRANSIENT);
-    }
 }
 
 DbError toDbError(const d::Error& e)
