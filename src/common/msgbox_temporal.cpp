@@ -3,10 +3,10 @@
 #include "platform/basic/error_trap.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/msgbox_layout.h"
+#include "platform/ui/ui_pump.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -124,14 +124,8 @@ void MuestraMsgBoxTemporal(const QString& mensaje, const QString& titulo, std::i
         [&] {
             // Closed before its time: the caller still waits the rest, with the
             // event loop running so other windows keep working.
-            if (espera <= 0 || !caja || caja->plazo().isForever())
-                return;
-            const qint64 resto = caja->plazo().remainingTime();
-            if (resto <= 0)
-                return;
-            QEventLoop bucle;
-            QTimer::singleShot(std::chrono::milliseconds(resto), Qt::PreciseTimer, &bucle, &QEventLoop::quit);
-            bucle.exec();
+            if (espera > 0 && caja)
+                platform::ui::UiPump::waitUntil(caja->plazo());
         },
         [&] { caja.reset(); },
     });

@@ -1,8 +1,8 @@
 #include "session/configura_formulario.h"
 
+#include "platform/ui/ui_pump.h"
 #include "session/session_state.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -42,7 +42,7 @@ void ConfiguraFormulario(QWidget& form)
         if (barra && Session::instalada())
             barra->setProperty("StyleBar", Session::actual().gEstiloBarras);
     });
-    pasoSilencioso([] { QCoreApplication::processEvents(); });
+    pasoSilencioso([] { platform::ui::UiPump::processPending(); });
 }
 
 } // namespace ModGlobal

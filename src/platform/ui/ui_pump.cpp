@@ -1,6 +1,9 @@
 #include "platform/ui/ui_pump.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 
 namespace platform::ui {
 
@@ -24,6 +27,18 @@ void UiPump::processPending()
     }
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+void UiPump::waitUntil(const QDeadlineTimer& deadline)
+{
+    if (deadline.isForever())
+        return;
+    const qint64 resto = deadline.remainingTime();
+    if (resto <= 0)
+        return;
+    QEventLoop bucle;
+    QTimer::singleShot(std::chrono::milliseconds(resto), Qt::PreciseTimer, &bucle, &QEventLoop::quit);
+    bucle.exec();
 }
 
 UiPump::Handler UiPump::replace(Handler handler)

@@ -3,6 +3,7 @@
 // attempt, a device wait), so input typed meanwhile is handled at that point.
 // Tests replace what it does to count or script the calls.
 
+#include <QDeadlineTimer>
 #include <functional>
 
 namespace platform::ui {
@@ -13,6 +14,10 @@ public:
 
     // QCoreApplication::processEvents, or the replacement in place.
     static void processPending();
+
+    // Waits until the deadline with the event loop running, so other windows keep
+    // working meanwhile; no busy loop. Returns at once when it has already passed.
+    static void waitUntil(const QDeadlineTimer& deadline);
 
     // Puts a replacement in place and returns the one it displaced; an empty
     // handler brings back the event loop's own processing.

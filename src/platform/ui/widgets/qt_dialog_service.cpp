@@ -2,6 +2,7 @@
 
 #include "platform/ui/file_filter.h"
 #include "platform/ui/msgbox_layout.h"
+#include "platform/ui/ui_pump.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -9,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -126,12 +126,7 @@ void QtDialogService::timedNotice(const QString& text, const QString& title, int
         box.exec();
         closer.stop();
         // Closed early: the caller still waits for the whole time, as it always has.
-        const qint64 left = deadline.remainingTime();
-        if (left > 0) {
-            QEventLoop wait;
-            QTimer::singleShot(int(left), Qt::PreciseTimer, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
+        UiPump::waitUntil(deadline);
     } else {
         box.exec();
     }
