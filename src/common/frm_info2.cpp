@@ -7,13 +7,13 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/os/ansi_text_file.h"
 #include "platform/os/paths.h"
+#include "platform/os/program_version.h"
 #include "platform/ui/msgbox_layout.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 #include "sync/miru_cloud.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -68,12 +68,6 @@ QString horaLarga()
     const QDateTime ahora = Session::instalada() ? Session::actual().ahora() : QDateTime::currentDateTime();
     const platform::LocaleProfile& perfil = platform::LocaleProfile::current();
     return platform::dates::format(ahora, perfil.longTimeFormat, perfil);
-}
-
-QString numeroVersion(int parte)
-{
-    const QStringList partes = QCoreApplication::applicationVersion().split(u'.');
-    return QString::number(partes.value(parte).trimmed().toInt());
 }
 
 } // namespace
@@ -141,9 +135,11 @@ void FrmInfo2::Form_Load()
         [&] { usuario = Session::actual().gUsuarioLogeado; },
     });
 
+    const auto version = platform::os::ProgramVersion::current();
     const QStringList lineas = {
         QGuiApplication::applicationDisplayName() + QStringLiteral(" - Monitor de Actividades "),
-        QStringLiteral(" VERSION....: ") + numeroVersion(0) + QStringLiteral("  revision: ") + numeroVersion(1),
+        QStringLiteral(" VERSION....: ") + QString::number(version.major) + QStringLiteral("  revision: ")
+            + QString::number(version.minor),
         QStringLiteral(" SERVIDOR...: ") + servidor,
         QStringLiteral(" BASE.......: ") + base,
         QStringLiteral(" TAMAÑO.....:") + tamanio,

@@ -3,6 +3,7 @@
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/ini.h"
+#include "platform/os/program_version.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "session/configura_formulario.h"
@@ -96,10 +97,8 @@ const char* const SubtituloFamilia = "Punto de venta";
 
 QString textoVersion()
 {
-    QStringList partes = QCoreApplication::applicationVersion().split(u'.', Qt::SkipEmptyParts);
-    while (partes.size() < 3)
-        partes << QStringLiteral("0");
-    return QStringLiteral("Version: ") + partes.mid(0, 3).join(u'.');
+    const auto v = platform::os::ProgramVersion::current();
+    return QStringLiteral("Version: %1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
 }
 
 } // namespace

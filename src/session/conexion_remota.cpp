@@ -7,6 +7,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/db_error.h"
 #include "platform/os/paths.h"
+#include "platform/os/program_version.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/status_panels.h"
 #include "platform/ui/ui_pump.h"
@@ -14,8 +15,6 @@
 #include "session/parametros_sesion.h"
 #include "session/session_state.h"
 
-#include <QCoreApplication>
-#include <QVersionNumber>
 #include <array>
 #include <functional>
 #include <vector>
@@ -78,8 +77,8 @@ QString valorPorDefecto(Session& s, const ConjuntoEnlace& conjunto, int dato)
 // The program's version as "V.major.minor.revision", each a plain number.
 QString textoVersion()
 {
-    const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    return QStringLiteral("V.%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    const auto v = platform::os::ProgramVersion::current();
+    return QStringLiteral("V.%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
 }
 
 } // namespace
