@@ -8,16 +8,15 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <optional>
@@ -129,10 +128,7 @@ void FrmFhOperativa::Form_Load()
 {
     // Centred on the screen.
     adjustSize();
-    if (const QScreen* pantalla = QApplication::primaryScreen()) {
-        const QRect r = pantalla->availableGeometry();
-        move(r.center() - rect().center());
-    }
+    platform::ui::centerOnScreen(*this);
     txtFields[0]->setText(platform::dates::sessionDateText(UltimaFecha()));
 }
 

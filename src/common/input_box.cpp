@@ -2,14 +2,13 @@
 
 #include "platform/basic/error.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <limits>
@@ -88,10 +87,7 @@ FrmInputBox::FrmInputBox(QWidget* parent) : QDialog(parent)
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
 
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect p = s->geometry();
-        move(p.width() / 2 - width() / 2, p.height() / 2 - height() / 2);
-    }
+    platform::ui::centerOnScreen(*this);
 }
 
 void FrmInputBox::CmdAceptar_Click()

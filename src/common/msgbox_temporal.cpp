@@ -4,14 +4,13 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/msgbox_layout.h"
 #include "platform/ui/ui_pump.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -55,10 +54,7 @@ FrmMsgBox::FrmMsgBox(QWidget* parent) : QDialog(parent)
 void FrmMsgBox::Form_Load()
 {
     cargado_ = true;
-    if (const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect r = pantalla->availableGeometry();
-        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
-    }
+    platform::ui::centerOnScreen(*this);
     setWindowTitle(Titulo);
     LblMensaje->setText(platform::ui::messageTextForDisplay(mensaje));
 }

@@ -9,6 +9,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/os/paths.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "session/session_state.h"
 
 #include <QComboBox>
@@ -17,14 +18,12 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -167,8 +166,7 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent)
 
 void frmAcceso::Form_Load()
 {
-    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
-        move(pantalla->availableGeometry().center() - rect().center());
+    platform::ui::centerOnScreen(*this);
     LlenaLista();
     aplicaPrompt(TxtUserId, promptUsuario());
     aplicaPrompt(TxtUserPassword, QString());

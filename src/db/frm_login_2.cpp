@@ -6,19 +6,18 @@
 #include "platform/os/program_version.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/screen_placement.h"
 #include "session/configura_formulario.h"
 #include "session/session_state.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace login_forms {
@@ -66,13 +65,8 @@ void cargaOmitiendo380(const std::vector<std::function<void()>>& pasos)
 
 void centraEnPantalla(QWidget& form)
 {
-    const QScreen* pantalla = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-    if (!pantalla)
-        return;
     form.adjustSize();
-    QRect r = form.frameGeometry();
-    r.moveCenter(pantalla->availableGeometry().center());
-    form.move(r.topLeft());
+    platform::ui::centerOnScreen(form);
 }
 
 void alTeclear(QWidget* control, std::function<void(int&)> manejador)
