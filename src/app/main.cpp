@@ -1,7 +1,7 @@
 #include "platform/db/odbc_provider.h"
 #include "platform/services.h"
-#include "sales/commands/frm_mv_ventas.h"
-#include "session/principal_pdv.h"
+#include "sales/forms/frm_mv_ventas.h"
+#include "app/principal_pdv.h"
 #include "session/session_state.h"
 
 #include <QApplication>
@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Terminal Punto de Venta"));
     QApplication::setApplicationVersion(QStringLiteral(PDV_VERSION));
 
-    // Connections to a shop's SQL Server go through ODBC; the embedded engine
-    // needs no registration.
+    // Connections to a shop's SQL Server go through ODBC; the embedded engine is
+    // built in, and its shop procedures come with the start-up's wiring.
     platform::db::registerOdbcProvider();
     Session::instalar(std::make_unique<Session>(platform::Services::real()));
 

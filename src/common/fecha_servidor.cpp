@@ -89,7 +89,7 @@ QDateTime FechaServidor()
                     return;
                 QString origen = QStringLiteral("el reloj de la estación");
                 resultado = aSegundos(Session::actual().ahora());
-                if (s && s->gUtilizarFechaDia) {
+                if (s && s->configuracion().gUtilizarFechaDia) {
                     const QString valor = Cfg(QStringLiteral("FECHAOPERHASTA"));
                     if (const auto fecha = platform::dates::toDateTime(valor)) {
                         resultado = aSegundos(*fecha);

@@ -10,7 +10,6 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
-#include <QLineEdit>
 #include <cmath>
 
 namespace ModGlobal {
@@ -65,7 +64,7 @@ platform::Variant FormateaNumero(const QString& Valor, const platform::Variant& 
     if (cuenta == -3)
         return Valor;
     if (cuenta == -1)
-        cuenta = enteroCorto(Val(Session::actual().gCantidadDecimales));
+        cuenta = enteroCorto(Val(Session::actual().configuracion().gCantidadDecimales));
     if (cuenta == 0)
         cuenta = platform::LocaleProfile::current().currencyDigits;
     if (cuenta == -2)
@@ -113,27 +112,29 @@ platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& H
                                            QStringLiteral("."));
 }
 
-void MascaraHora(QLineEdit& Caja, std::int16_t& KeyAscii)
+void MascaraHora(CajaHora& Caja, std::int16_t& KeyAscii)
 {
     if (KeyAscii != 32)
         return;
 
     QString texto;
     int dosPuntos = -1;
-    // Qt's "no limit" is its own maximum; a text written here never waits on the
-    // limit, which only restrains typing.
-    const auto sinLimite = [&] { Caja.setMaxLength(32767); };
+    // The limit only restrains typing: a text written here never waits on it.
+    const auto sinLimite = [&] { Caja.LargoMaximo = 32767; };
     const auto muestra = [&] {
-        if (Caja.maxLength() < texto.length())
+        if (Caja.LargoMaximo < texto.length())
             sinLimite();
-        Caja.setText(texto);
+        Caja.Texto = texto;
     };
-    const auto seleccionaMinutos = [&] { Caja.setSelection(static_cast<int>(texto.length()) - 2, 2); };
+    const auto seleccionaMinutos = [&] {
+        Caja.InicioSeleccion = static_cast<int>(texto.length()) - 2;
+        Caja.LargoSeleccion = 2;
+    };
 
     platform::ErrorTrap(QString(), platform::TrapStyle::Report, reportadorManejaError())
         .run({
             [&] { KeyAscii = 0; },
-            [&] { texto = platform::vb::Trim(Caja.text()); },
+            [&] { texto = platform::vb::Trim(Caja.Texto); },
             [&] {
                 if (texto.isEmpty())
                     sinLimite();
@@ -150,9 +151,7 @@ void MascaraHora(QLineEdit& Caja, std::int16_t& KeyAscii)
                 return platform::Flow::Exit;
             },
             [&] { texto = platform::vb::Trim(dosDigitos(std::round(Val(texto)))) + QStringLiteral(":00"); },
-            // The limit goes first: a line edit given a new limit writes its text
-            // again and drops the selection.
-            [&] { Caja.setMaxLength(static_cast<int>(texto.length()) + 2); },
+            [&] { Caja.LargoMaximo = static_cast<int>(texto.length()) + 2; },
             [&] { muestra(); },
             [&] { seleccionaMinutos(); },
         });

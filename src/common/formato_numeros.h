@@ -8,8 +8,6 @@
 #include <QString>
 #include <cstdint>
 
-class QLineEdit;
-
 namespace ModGlobal {
 
 // The amount of the text (an empty text is 0) rounded half to even to the
@@ -33,10 +31,21 @@ platform::Variant ConvierteHora(const QString& Hora, const QString& Horas, const
 platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
                                bool DosPuntos = false);
 
+// A time box as its key-press helper sees it: the text, the length limit
+// (32767, Qt's largest, stands for none) and what to select once the key is
+// handled. A selection length of 0 leaves the box's selection as it was.
+struct CajaHora {
+    QString Texto;
+    int LargoMaximo = 32767;
+    int InicioSeleccion = 0;
+    int LargoSeleccion = 0;
+};
+
 // Key-press helper of a time box: a space (32) is swallowed and completes the
 // text to hours and minutes with the minutes selected ("8" becomes "08:00");
-// minutes above 60 become "00". Other keys are left alone. Errors go to
-// ManejaError.
-void MascaraHora(QLineEdit& Caja, std::int16_t& KeyAscii);
+// minutes above 60 become "00". Completing the text sets the limit to its
+// length plus two; a written text is never cut by the limit. Other keys are
+// left alone. Errors go to ManejaError.
+void MascaraHora(CajaHora& Caja, std::int16_t& KeyAscii);
 
 } // namespace ModGlobal

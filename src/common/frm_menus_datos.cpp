@@ -1,4 +1,4 @@
-#include "common/frm_menus.h"
+#include "common/frm_menus_datos.h"
 
 namespace frm_menus {
 

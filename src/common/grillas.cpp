@@ -8,8 +8,6 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
-#include <QComboBox>
-
 namespace ModGlobal {
 
 void LimpiaFilaGrilla(platform::FlexGridModel& Grilla, int Fila, int PrimeraColumna)
@@ -55,23 +53,20 @@ bool PuedeModificarImporte(const QString& Tarea)
     return resultado;
 }
 
-void CargaComboMonedas(QComboBox& Combo)
+ComboMonedas CargaListaMonedas()
 {
     Session& s = Session::actual();
-    Combo.setVisible(s.gUsaMultilesMonedas);
-    Combo.clear();
-    if (s.gUsaMultilesMonedas) {
+    ComboMonedas combo;
+    combo.Visible = s.configuracion().gUsaMultilesMonedas;
+    if (combo.Visible) {
         platform::db::Recordset rs;
         s.gDB().AbrirRecordset(QStringLiteral("SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY CODIGO"), rs,
                                nullptr, 0, 1, -1, true);
-        if (!rs.Eof()) {
-            for (; !rs.Eof(); rs.MoveNext())
-                Combo.addItem(
-                    s.gObjUtil().SinNuloTexto(rs.Fields(QStringLiteral("Descripcion")).Value()).trimmed().toUpper());
-            Combo.setCurrentIndex(0);
-        }
+        for (; !rs.Eof(); rs.MoveNext())
+            combo.Descripciones
+                << s.gObjUtil().SinNuloTexto(rs.Fields(QStringLiteral("Descripcion")).Value()).trimmed().toUpper();
     }
-    Combo.setVisible(s.gUsaMultilesMonedas);
+    return combo;
 }
 
 bool ExisteAlicuotaIVA(float Alicuota)

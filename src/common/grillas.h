@@ -3,8 +3,7 @@
 // the sales form and the test of a VAT rate against the configured rates.
 
 #include <QString>
-
-class QComboBox;
+#include <QStringList>
 
 namespace platform { class FlexGridModel; }
 
@@ -23,10 +22,17 @@ bool VerificaFilasGrillas(const platform::FlexGridModel* Grilla1, const platform
 // V_TA_TAREAS; false for an unknown task. Errors go to ManejaError.
 bool PuedeModificarImporte(const QString& Tarea);
 
-// Shows the box only when the shop works with several currencies, and then
-// fills it with the descriptions of TA_MONEDAS (trimmed, in capitals) in the
-// order of their codes, the first one selected. Database errors reach the caller.
-void CargaComboMonedas(QComboBox& Combo);
+// The currency box of the sales form: shown only when the shop works with
+// several currencies, and then listing the descriptions of TA_MONEDAS
+// (trimmed, in capitals) in the order of their codes, the first one selected.
+struct ComboMonedas {
+    bool Visible = false;
+    QStringList Descripciones;
+};
+
+// What the currency box shows; the table is read only when the box is shown.
+// Database errors reach the caller.
+ComboMonedas CargaListaMonedas();
 
 // True when the rate equals one of the configured VAT rates ("PIVA", "PIVAREC",
 // "PIVADIF", "PIVADIF1", "PIVADIF2"); an empty setting counts as 0.

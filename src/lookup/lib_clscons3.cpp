@@ -6,7 +6,7 @@ namespace ModGlobal {
 
 Lib_ClsCons3& gConsulta()
 {
-    return Session::actual().gConsulta();
+    return Session::actual().objeto<Lib_ClsCons3>();
 }
 
 } // namespace ModGlobal

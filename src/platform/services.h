@@ -52,6 +52,7 @@ struct Services {
     std::shared_ptr<ProcessLauncher> processes;
 
     // The production set: Qt dialogs, the system clock, this host, QProcess.
+    // Built by the program (src/app), the one place that may know them all.
     static Services real();
 };
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace ModGlobal {
 
@@ -63,30 +64,32 @@ constexpr std::int32_t Cian = 0xFFFF00;
 
 } // namespace
 
-void CargaConfiguracion(const QString&)
+void CargaConfiguracion(const QString& Carpeta) { CargaConfiguracion(Session::actual(), Carpeta); }
+
+void CargaConfiguracion(Session& s, const QString&)
 {
-    Session& s = Session::actual();
+    ConfiguracionTienda& c = s.configuracion();
     platform::db::Recordset rs;
 
     platform::ErrorTrap(QStringLiteral("CargaConfiguracion"), platform::TrapStyle::SkipStep)
         .run({
             [&] { s.gTablaConfiguracion = QStringLiteral("ta_configuracion"); },
-            [&] { s.gMostrarStockEnConsultas = leeSI(QStringLiteral("MostrarStockenConsultas")); },
-            [&] { s.gTituloClientes = leeTextoRecortado(QStringLiteral("TituloClientes")); },
-            [&] { s.gTituloProveedores = leeTextoRecortado(QStringLiteral("TituloProveedores")); },
-            [&] { s.gExigeClaveConsultaLike = leeSI(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")); },
-            [&] { s.gUsaConsultaLike = leeSI(QStringLiteral("UsaConsultaLike")); },
-            [&] { s.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimales")); },
-            [&] { s.gConfidencialidad = leeSI(QStringLiteral("SS_CONFIDENCIALIDAD")); },
+            [&] { c.gMostrarStockEnConsultas = leeSI(QStringLiteral("MostrarStockenConsultas")); },
+            [&] { c.gTituloClientes = leeTextoRecortado(QStringLiteral("TituloClientes")); },
+            [&] { c.gTituloProveedores = leeTextoRecortado(QStringLiteral("TituloProveedores")); },
+            [&] { c.gExigeClaveConsultaLike = leeSI(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")); },
+            [&] { c.gUsaConsultaLike = leeSI(QStringLiteral("UsaConsultaLike")); },
+            [&] { c.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimales")); },
+            [&] { c.gConfidencialidad = leeSI(QStringLiteral("SS_CONFIDENCIALIDAD")); },
             [&] {
                 const bool programaDeVentas = programasDeVentas().contains(s.nombreEjecutable(), Qt::CaseInsensitive);
                 const bool conDecimales = platform::vb::Val(Cfg(QStringLiteral("CantidadDecimalesVentas"))) > 0;
                 if (programaDeVentas && conDecimales)
-                    s.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimalesVentas"));
+                    c.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimalesVentas"));
             },
-            [&] { s.gUsaMultilesMonedas = leeSI(QStringLiteral("UsaMultilesMonedas")); },
-            [&] { s.gUsaFacturaProforma = leeSI(QStringLiteral("UsaFacturaProforma")); },
-            [&] { s.gUsaStkStockUdkg = leeSI(QStringLiteral("USA_STK_STOCK_UDKG")); },
+            [&] { c.gUsaMultilesMonedas = leeSI(QStringLiteral("UsaMultilesMonedas")); },
+            [&] { c.gUsaFacturaProforma = leeSI(QStringLiteral("UsaFacturaProforma")); },
+            [&] { c.gUsaStkStockUdkg = leeSI(QStringLiteral("USA_STK_STOCK_UDKG")); },
             [&] {
                 QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '")
                               + DB_Dll::SQLTexto(s.gUsuarioLogeado) + QStringLiteral("'");
@@ -98,8 +101,8 @@ void CargaConfiguracion(const QString&)
             },
             [&] {
                 // The user's column can switch proforma vouchers off, never on.
-                if (rs.State() != platform::db::ado::adStateClosed && !rs.Eof() && s.gUsaFacturaProforma)
-                    s.gUsaFacturaProforma = rs.Fields(QStringLiteral("verproforma")).Value().toBool();
+                if (rs.State() != platform::db::ado::adStateClosed && !rs.Eof() && c.gUsaFacturaProforma)
+                    c.gUsaFacturaProforma = rs.Fields(QStringLiteral("verproforma")).Value().toBool();
             },
             [&] {
                 if (rs.State() != platform::db::ado::adStateClosed)
@@ -109,46 +112,53 @@ void CargaConfiguracion(const QString&)
                 if (s.gUnidadNegocio.isEmpty())
                     s.gUnidadNegocio = QStringLiteral("   1");
             },
-            [&] { s.gUnidadMedidaM3 = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_M3")); },
-            [&] { s.gUnidadMedidaBL = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_BL")); },
-            [&] { s.gUnidadMedidaKG = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_KG")); },
-            [&] { s.gPeriodo = leeEntero(QStringLiteral("PERIODO")); },
-            [&] { s.gRazonSocialPorUneg = leeSIRecortado(QStringLiteral("RazonSocialPorUneg")); },
-            [&] { s.gColorFondo = leeColor(s, QStringLiteral("CFondo")); },
+            [&] { c.gUnidadMedidaM3 = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_M3")); },
+            [&] { c.gUnidadMedidaBL = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_BL")); },
+            [&] { c.gUnidadMedidaKG = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_KG")); },
+            [&] { c.gPeriodo = leeEntero(QStringLiteral("PERIODO")); },
+            [&] { c.gRazonSocialPorUneg = leeSIRecortado(QStringLiteral("RazonSocialPorUneg")); },
+            [&] { c.gColorFondo = leeColor(s, QStringLiteral("CFondo")); },
             [&] {
-                if (s.gColorFondo == 0)
-                    s.gColorFondo = Cian;
+                if (c.gColorFondo == 0)
+                    c.gColorFondo = Cian;
             },
-            [&] { s.gColorLetra = leeColor(s, QStringLiteral("CLetra")); },
-            [&] { s.gVModificaCPrecio = leeNoNO(QStringLiteral("V_ModificaCPrecio")); },
-            [&] { s.gMaderera = leeNoNO(QStringLiteral("MADERERA")); },
-            [&] { s.gMadTiras = leeTextoRecortado(QStringLiteral("MAD_TIRAS")); },
-            [&] { s.gMadP2 = leeTextoRecortado(QStringLiteral("MAD_P2")); },
-            [&] { s.gMadML = leeTextoRecortado(QStringLiteral("MAD_ML")); },
-            [&] { s.gMadM2 = leeTextoRecortado(QStringLiteral("MAD_M2")); },
-            [&] { s.gMadHojas = leeTextoRecortado(QStringLiteral("MAD_HOJAS")); },
-            [&] { s.gMadMLP2 = leeTextoRecortado(QStringLiteral("MAD_ML_P2")); },
-            [&] { s.gMadM2P2 = leeTextoRecortado(QStringLiteral("MAD_M2_P2")); },
-            [&] { s.gMadMLM2 = leeTextoRecortado(QStringLiteral("MAD_ML_M2")); },
-            [&] { s.gMaxDto = leeImporte(s, QStringLiteral("MaxDto")); },
-            [&] { s.gMaxDtoProforma = leeImporte(s, QStringLiteral("MaxDtoProforma")); },
-            [&] { s.gPideClaveStockNeg = leeNoNO(QStringLiteral("PideClave_StockNeg")); },
-            [&] { s.gPideClaveMarkUpBase = leeNoNO(QStringLiteral("PideClave_MarkUpBase")); },
-            [&] { s.gPideClaveLimiteCredito = leeNoNO(QStringLiteral("PideClave_LimiteCredito")); },
-            [&] { s.gBloqueoActivo = leeSI(QStringLiteral("SS_BloqueoActivo")); },
-            [&] { s.gUtilizarFechaDia = leeSI(QStringLiteral("UTILIZARFECHADIA")); },
-            [&] { s.gAsignacionAutomaticaDeLoteING = leeSI(QStringLiteral("AsignacionAutomaticaDeLoteING")); },
-            [&] { s.gAsignacionAutomaticaDeLoteINGOP = leeSI(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")); },
-            [&] { s.gCondIvaEmpresa = leeEntero(QStringLiteral("CONDIVAEMPRESA")); },
+            [&] { c.gColorLetra = leeColor(s, QStringLiteral("CLetra")); },
+            [&] { c.gVModificaCPrecio = leeNoNO(QStringLiteral("V_ModificaCPrecio")); },
+            [&] { c.gMaderera = leeNoNO(QStringLiteral("MADERERA")); },
+            [&] { c.gMadTiras = leeTextoRecortado(QStringLiteral("MAD_TIRAS")); },
+            [&] { c.gMadP2 = leeTextoRecortado(QStringLiteral("MAD_P2")); },
+            [&] { c.gMadML = leeTextoRecortado(QStringLiteral("MAD_ML")); },
+            [&] { c.gMadM2 = leeTextoRecortado(QStringLiteral("MAD_M2")); },
+            [&] { c.gMadHojas = leeTextoRecortado(QStringLiteral("MAD_HOJAS")); },
+            [&] { c.gMadMLP2 = leeTextoRecortado(QStringLiteral("MAD_ML_P2")); },
+            [&] { c.gMadM2P2 = leeTextoRecortado(QStringLiteral("MAD_M2_P2")); },
+            [&] { c.gMadMLM2 = leeTextoRecortado(QStringLiteral("MAD_ML_M2")); },
+            [&] { c.gMaxDto = leeImporte(s, QStringLiteral("MaxDto")); },
+            [&] { c.gMaxDtoProforma = leeImporte(s, QStringLiteral("MaxDtoProforma")); },
+            [&] { c.gPideClaveStockNeg = leeNoNO(QStringLiteral("PideClave_StockNeg")); },
+            [&] { c.gPideClaveMarkUpBase = leeNoNO(QStringLiteral("PideClave_MarkUpBase")); },
+            [&] { c.gPideClaveLimiteCredito = leeNoNO(QStringLiteral("PideClave_LimiteCredito")); },
+            [&] { c.gBloqueoActivo = leeSI(QStringLiteral("SS_BloqueoActivo")); },
+            [&] { c.gUtilizarFechaDia = leeSI(QStringLiteral("UTILIZARFECHADIA")); },
+            [&] { c.gAsignacionAutomaticaDeLoteING = leeSI(QStringLiteral("AsignacionAutomaticaDeLoteING")); },
+            [&] { c.gAsignacionAutomaticaDeLoteINGOP = leeSI(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")); },
+            [&] { c.gCondIvaEmpresa = leeEntero(QStringLiteral("CONDIVAEMPRESA")); },
             [&] {
-                if (s.gCondIvaEmpresa == 0)
-                    s.gCondIvaEmpresa = leeEntero(QStringLiteral("CONDIVA"));
+                if (c.gCondIvaEmpresa == 0)
+                    c.gCondIvaEmpresa = leeEntero(QStringLiteral("CONDIVA"));
             },
             [&] {
-                if (s.gCondIvaEmpresa == 0)
-                    s.gCondIvaEmpresa = 1;
+                if (c.gCondIvaEmpresa == 0)
+                    c.gCondIvaEmpresa = 1;
             },
         });
+
+    // The keys the subsystems keep in their own settings, one step per loader: a loader that
+    // fails leaves the rest of its settings as they were, and the next one still runs.
+    std::vector<platform::Step> cargas;
+    for (const ConfiguracionTienda::Cargador& cargar : c.cargadores())
+        cargas.emplace_back([&s, &cargar] { cargar(s); });
+    platform::ErrorTrap(QStringLiteral("CargaConfiguracion"), platform::TrapStyle::SkipStep).run(std::move(cargas));
 }
 
 } // namespace ModGlobal

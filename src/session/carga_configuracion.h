@@ -5,12 +5,18 @@
 
 #include <QString>
 
+class Session;
+
 namespace ModGlobal {
 
-// Reads every key anew into the installed session (a missing key gives its
+// Reads every key anew into the session's configuration (a missing key gives its
 // rule's default, never the previous load's value) and takes the logged user's
 // business unit and proforma permission from the user's row. A step that fails
 // is skipped silently and its member keeps its value. The folder is not used.
+// Then runs the loaders the subsystems handed to the configuration.
+void CargaConfiguracion(Session& s, const QString& Carpeta = {});
+
+// The same on the installed session.
 void CargaConfiguracion(const QString& Carpeta = {});
 
 } // namespace ModGlobal

@@ -1,6 +1,5 @@
 #include "session/configuracion.h"
 
-#include "common/manejo_errores.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -31,10 +30,13 @@ QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
     platform::db::Recordset rs;
     QString sql, resultado;
 
-    // Error trap: errors go to ManejaError with the routine's name; Ignore goes on with the next
-    // step, any other answer (Retry included) closes the recordset and gives an empty text.
-    const auto reportar = [](const platform::VbError& e, const QString& r) {
-        return ManejaError(e, std::nullopt, r) == mr::Ignore ? mr::Ignore : mr::Abort;
+    // Error trap: errors go to the general error handler (the session's reporter) with the
+    // routine's name; Ignore goes on with the next step, any other answer (Retry included) closes
+    // the recordset and gives an empty text.
+    const auto reportar = [&s](const platform::VbError& e, const QString& r) {
+        Session* sesion = s ? s : (Session::instalada() ? &Session::actual() : nullptr);
+        const int respuesta = sesion && sesion->reportarError ? sesion->reportarError(e, r) : mr::Abort;
+        return respuesta == mr::Ignore ? mr::Ignore : mr::Abort;
     };
     const platform::TrapResult fin =
         ErrorTrap(rutina, TrapStyle::Report, reportar)

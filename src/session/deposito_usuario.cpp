@@ -17,7 +17,7 @@ namespace ModGlobal {
 bool CuentaHabilitadaUsuario(const QString& Usuario, const QString& Cuenta)
 {
     Session& s = Session::actual();
-    if (!s.gBloqueoActivo)
+    if (!s.configuracion().gBloqueoActivo)
         return true;
     DB_Dll& d = s.gDB();
     const QString grupo =

@@ -1,6 +1,5 @@
 #include "session/session_state.h"
 
-#include "lookup/lib_clscons3.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/maquina.h"
@@ -28,7 +27,7 @@ Session::Session(platform::Services services_) : services(std::move(services_))
     entorno_->dialogs = services.dialogs;
     entorno_->clock = services.clock;
     entorno_->principal = [this]() -> DB_Dll& { return gDB(); };
-    entorno_->confidencialidad = [this] { return gConfidencialidad; };
+    entorno_->confidencialidad = [this] { return configuracion_.gConfidencialidad; };
     entorno_->pedirParametros = [this](const DatosAcceso& actuales) -> std::optional<DatosAcceso> {
         return formularioAcceso ? formularioAcceso(actuales) : std::nullopt;
     };
@@ -83,13 +82,6 @@ CorvPrint2::Reportes& Session::gObjReportes()
     if (!gObjReportes_)
         gObjReportes_ = std::make_unique<CorvPrint2::Reportes>();
     return *gObjReportes_;
-}
-
-Lib_ClsCons3& Session::gConsulta()
-{
-    if (!gConsulta_)
-        gConsulta_ = std::make_unique<Lib_ClsCons3>();
-    return *gConsulta_;
 }
 
 void Session::liberaObjetosBiblioteca()

@@ -4,14 +4,17 @@
 // their globals here under the names the system gives them.
 
 #include "db/db_dll.h"
-#include "platform/basic/currency.h"
+#include "platform/basic/error_trap.h"
 #include "platform/services.h"
+#include "session/configuracion_tienda.h"
 
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <typeindex>
 
 namespace CorvPrint2 {
 class Ini;
@@ -19,7 +22,6 @@ class Maquina;
 class Reportes;
 class Utiles;
 } // namespace CorvPrint2
-class Lib_ClsCons3;
 
 class Session {
 public:
@@ -76,44 +78,10 @@ public:
     // blank until the configuration readers or the session load set it.
     QString gTablaConfiguracion;
 
-    // ---- the shop settings the session load copies from the configuration table
-    bool gMostrarStockEnConsultas = false;          // "MostrarStockenConsultas"
-    QString gTituloClientes;                        // "TituloClientes": account-code prefix of customers
-    QString gTituloProveedores;                     // "TituloProveedores": account-code prefix of suppliers
-    bool gExigeClaveConsultaLike = false;           // "EXIGECLAVECONSULTALIKEARTICULOS"
-    bool gUsaConsultaLike = false;                  // "UsaConsultaLike"
-    QString gCantidadDecimales;                     // "CantidadDecimales": decimals of amounts, as text
-    bool gConfidencialidad = false;                 // "SS_CONFIDENCIALIDAD": restricted synonym tables
-    bool gUsaMultilesMonedas = false;               // "UsaMultilesMonedas": several currencies in use
-    bool gUsaFacturaProforma = false;               // "UsaFacturaProforma", and the user's verproforma
-    bool gUsaStkStockUdkg = false;                  // "USA_STK_STOCK_UDKG"
-    QString gUnidadMedidaM3;                        // "UNIDADDEMEDIDA_M3"
-    QString gUnidadMedidaBL;                        // "UNIDADDEMEDIDA_BL"
-    QString gUnidadMedidaKG;                        // "UNIDADDEMEDIDA_KG"
-    std::int16_t gPeriodo = 0;                      // "PERIODO": current fiscal year
-    bool gRazonSocialPorUneg = false;               // "RazonSocialPorUneg"
-    std::int32_t gColorFondo = 0;                   // "CFondo": background of the focused input box
-    std::int32_t gColorLetra = 0;                   // "CLetra": text colour of the focused input box
-    bool gVModificaCPrecio = false;                 // "V_ModificaCPrecio"
-    bool gMaderera = false;                         // "MADERERA": timber-trade mode
-    QString gMadTiras;                              // "MAD_TIRAS"
-    QString gMadP2;                                 // "MAD_P2"
-    QString gMadML;                                 // "MAD_ML"
-    QString gMadM2;                                 // "MAD_M2"
-    QString gMadHojas;                              // "MAD_HOJAS"
-    QString gMadMLP2;                               // "MAD_ML_P2"
-    QString gMadM2P2;                               // "MAD_M2_P2"
-    QString gMadMLM2;                               // "MAD_ML_M2"
-    platform::Currency gMaxDto;                     // "MaxDto": highest discount allowed
-    platform::Currency gMaxDtoProforma;             // "MaxDtoProforma"
-    bool gPideClaveStockNeg = false;                // "PideClave_StockNeg"
-    bool gPideClaveMarkUpBase = false;              // "PideClave_MarkUpBase"
-    bool gPideClaveLimiteCredito = false;           // "PideClave_LimiteCredito"
-    bool gBloqueoActivo = false;                    // "SS_BloqueoActivo"
-    bool gUtilizarFechaDia = false;                 // "UTILIZARFECHADIA"
-    bool gAsignacionAutomaticaDeLoteING = false;    // "AsignacionAutomaticaDeLoteING"
-    bool gAsignacionAutomaticaDeLoteINGOP = false;  // "AsignacionAutomaticaDeLoteINGOP"
-    std::int16_t gCondIvaEmpresa = 0;               // "CONDIVAEMPRESA", else "CONDIVA", else 1
+    // The shop settings the session load copies from the configuration table.
+    ConfiguracionTienda& configuracion() { return configuracion_; }
+    const ConfiguracionTienda& configuracion() const { return configuracion_; }
+
 
     // The program's executable name without folder or extension (App.EXEName):
     // the name the database instances show, else the running program's.
@@ -128,9 +96,21 @@ public:
 
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;
-    // The lookup object the lookups read their connection and definition file from,
-    // created on first use.
-    Lib_ClsCons3& gConsulta();
+    // An object a higher subsystem keeps for the length of the session (the
+    // lookup object, say), made on first use and released with the session.
+    template <class T>
+    T& objeto()
+    {
+        std::shared_ptr<void>& p = objetos_[std::type_index(typeid(T))];
+        if (!p)
+            p = std::make_shared<T>();
+        return *static_cast<T*>(p.get());
+    }
+
+    // Where the session's own routines (the configuration store) report an
+    // error they trap: the program hands in the general error handler at
+    // start-up. Until then an error ends the routine without a word.
+    platform::ErrorReporter reportarError;
 
     // How the process ends after the operator chose to close on a lost connection.
     // The default leaves through std::exit with status 1, after every connection of the
@@ -152,5 +132,6 @@ private:
     std::unique_ptr<CorvPrint2::Ini> gObjIni_;
     std::unique_ptr<CorvPrint2::Maquina> gObjMaquina_;
     std::unique_ptr<CorvPrint2::Reportes> gObjReportes_;
-    std::unique_ptr<Lib_ClsCons3> gConsulta_;
+    ConfiguracionTienda configuracion_;
+    std::map<std::type_index, std::shared_ptr<void>> objetos_;
 };

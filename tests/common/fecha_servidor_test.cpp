@@ -1,5 +1,6 @@
 #include "common/fecha_servidor.h"
 #include "common/manejo_errores.h"
+#include "common/procedimientos_calendario.h"
 #include "sesion_comun.h"
 
 #include "platform/basic/dates.h"
@@ -21,6 +22,7 @@ class FechaServidorTest : public SesionComun {
 protected:
     FechaServidorTest()
     {
+        ModGlobal::RegistraProcedimientosCalendario();
         QFile::remove(logErrores());
         servidorEn(fh(21, 12, 2026, 10, 15, 0, 789));
     }
@@ -82,7 +84,7 @@ TEST_F(FechaServidorTest, SinFechaDelServidorUsaFechaOperHastaOElRelojYLoAnota)
         if (!c.fechaOperHasta.isNull())
             ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FECHAOPERHASTA', '")
                     + c.fechaOperHasta + QStringLiteral("')"));
-        sesion->gUtilizarFechaDia = c.utilizarFechaDia;
+        sesion->configuracion().gUtilizarFechaDia = c.utilizarFechaDia;
         servidorSinFecha();
         EXPECT_EQ(ModGlobal::FechaServidor(), c.esperada);
         dialogos().verify();

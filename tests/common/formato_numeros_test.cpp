@@ -3,11 +3,10 @@
 #include "common/sesion_comun.h"
 #include "platform/basic/locale_profile.h"
 
-#include <QLineEdit>
-
 namespace {
 
 using namespace comuntest;
+using ModGlobal::CajaHora;
 using ModGlobal::ConvierteHora;
 using ModGlobal::FormateaHora;
 using ModGlobal::FormateaNumero;
@@ -89,7 +88,7 @@ TEST_F(Formato, LosDecimalesConfiguradosCaenALosDeLaMonedaRegionalYMenosDosNunca
         {"2", -2, "2"},
     };
     for (const auto& c : casos) {
-        sesion->gCantidadDecimales = c.configurados;
+        sesion->configuracion().gCantidadDecimales = c.configurados;
         EXPECT_EQ(FormateaNumero(QStringLiteral("1.5"), c.decimales, false).toText(), c.esperado)
             << "'" << c.configurados.toStdString() << "' / " << c.decimales;
     }
@@ -201,29 +200,34 @@ TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
         {" 8 ", 32767, "08:00", "00", 7},
         {"123", 3, "123:00", "00", 8},        // the old limit never cuts the completed text
         {"abc", 32767, "00:00", "00", 7},
+        {"12:75", 3, "12:00", "00", 32767},   // a limit shorter than the text gives way to none
+        {" 7:30 ", 10, " 7:30 ", "", 10},     // a complete time is left as typed
     };
     for (const auto& c : casos) {
-        QLineEdit caja;
-        caja.setMaxLength(c.maximo);
-        caja.setText(c.texto);
+        CajaHora caja{c.texto, c.maximo};
         std::int16_t tecla = 32;
         MascaraHora(caja, tecla);
         EXPECT_EQ(tecla, 0);
-        EXPECT_EQ(caja.text(), c.resultado) << c.texto.toStdString();
-        EXPECT_EQ(caja.selectedText(), c.seleccion) << c.texto.toStdString();
-        EXPECT_EQ(caja.maxLength(), c.maximoFinal) << c.texto.toStdString();
+        EXPECT_EQ(caja.Texto, c.resultado) << c.texto.toStdString();
+        EXPECT_EQ(caja.LargoSeleccion > 0 ? caja.Texto.mid(caja.InicioSeleccion, caja.LargoSeleccion) : QString(),
+                  c.seleccion)
+            << c.texto.toStdString();
+        EXPECT_EQ(caja.LargoMaximo, c.maximoFinal) << c.texto.toStdString();
     }
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
 TEST_F(Formato, MascaraHoraDejaPasarLasDemasTeclas)
 {
-    QLineEdit caja;
-    caja.setText(QStringLiteral("8"));
-    std::int16_t tecla = 56;
-    MascaraHora(caja, tecla);
-    EXPECT_EQ(tecla, 56);
-    EXPECT_EQ(caja.text(), QStringLiteral("8"));
+    for (const std::int16_t otra : {std::int16_t{56}, std::int16_t{13}, std::int16_t{0}}) {
+        CajaHora caja{QStringLiteral("8"), 5};
+        std::int16_t tecla = otra;
+        MascaraHora(caja, tecla);
+        EXPECT_EQ(tecla, otra);
+        EXPECT_EQ(caja.Texto, QStringLiteral("8"));
+        EXPECT_EQ(caja.LargoMaximo, 5);
+        EXPECT_EQ(caja.LargoSeleccion, 0);
+    }
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 #include "platform/grid/flex_grid_model.h"
 #include "sesion_comun.h"
 
-#include <QComboBox>
-
 namespace {
 
 using namespace comuntest;
@@ -109,32 +107,31 @@ TEST_F(GrillasBase, TheCurrencyListFollowsTheSeveralCurrenciesFlag)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, Descripcion) VALUES "
                            "('   2', ' dólar '), ('   1', 'Pesos'), ('   3', NULL)"));
-    QComboBox combo;
-    combo.addItem(QStringLiteral("viejo"));
-    sesion->gUsaMultilesMonedas = false;
-    ModGlobal::CargaComboMonedas(combo);
-    EXPECT_TRUE(combo.isHidden());
-    EXPECT_EQ(combo.count(), 0);
+    sesion->configuracion().gUsaMultilesMonedas = false;
+    ModGlobal::ComboMonedas combo = ModGlobal::CargaListaMonedas();
+    EXPECT_FALSE(combo.Visible);
+    EXPECT_TRUE(combo.Descripciones.isEmpty());
 
-    sesion->gUsaMultilesMonedas = true;
-    ModGlobal::CargaComboMonedas(combo);
-    EXPECT_FALSE(combo.isHidden());
-    ASSERT_EQ(combo.count(), 3);
-    EXPECT_EQ(combo.itemText(0), QStringLiteral("PESOS"));
-    EXPECT_EQ(combo.itemText(1), QStringLiteral("DÓLAR"));
-    EXPECT_EQ(combo.itemText(2), QString());
-    EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(combo.currentText(), QStringLiteral("PESOS"));
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    combo = ModGlobal::CargaListaMonedas();
+    EXPECT_TRUE(combo.Visible);
+    EXPECT_EQ(combo.Descripciones, (QStringList{"PESOS", "DÓLAR", ""}));
 }
 
-TEST_F(GrillasBase, AnEmptyCurrencyTableLeavesTheBoxVisibleWithNothingSelected)
+TEST_F(GrillasBase, AnEmptyCurrencyTableLeavesTheBoxVisibleWithNothingToList)
 {
-    QComboBox combo;
-    sesion->gUsaMultilesMonedas = true;
-    ModGlobal::CargaComboMonedas(combo);
-    EXPECT_FALSE(combo.isHidden());
-    EXPECT_EQ(combo.count(), 0);
-    EXPECT_EQ(combo.currentIndex(), -1);
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    const ModGlobal::ComboMonedas combo = ModGlobal::CargaListaMonedas();
+    EXPECT_TRUE(combo.Visible);
+    EXPECT_TRUE(combo.Descripciones.isEmpty());
+}
+
+TEST_F(GrillasBase, TheCurrencyTableIsNotReadWhenTheBoxIsHidden)
+{
+    ejecuta(QStringLiteral("DROP TABLE TA_MONEDAS"));
+    sesion->configuracion().gUsaMultilesMonedas = false;
+    EXPECT_FALSE(ModGlobal::CargaListaMonedas().Visible);
+    EXPECT_TRUE(dialogos().shown().empty());
 }
 
 TEST_F(GrillasBase, AVatRateMustMatchOneOfTheConfiguredRates)

@@ -2,6 +2,7 @@
 // An installed session on a fresh shop database: gDB opened through the
 // embedded server, scripted dialogs, a fixed clock, the executable name fixed.
 
+#include "common/manejo_errores.h"
 #include "db/db_dll.h"
 #include "platform/db/recordset.h"
 #include "session/session_state.h"
@@ -27,6 +28,8 @@ protected:
         auto s = std::make_unique<Session>(services);
         sesion = s.get();
         sesion->salir = [](int) {};
+        // As the program does at start-up: the session's own routines report through the general error handler.
+        sesion->reportarError = ModGlobal::reportadorManejaError();
         Session::instalar(std::move(s));
         sesion->gDB().entorno()->nombreProceso = QStringLiteral("PDVPRUEBA");
         abre(sesion->gDB(), QStringLiteral("TIENDA"));

@@ -1,177 +1,224 @@
+#include "common/sesion_comun.h"
 #include "common/valores_formulario.h"
-#include "platform/basic/cp1252.h"
-#include "platform/ui/control_info.h"
-#include "sesion_comun.h"
+#include "platform/os/paths.h"
+#include "support/vb_error_of.h"
 
-#include <QCheckBox>
-#include <QComboBox>
+#include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QWidget>
-#include <memory>
+#include <QFileInfo>
 
 namespace {
 
-using comuntest::SesionComun;
-using platform::ui::ControlInfo;
+using namespace comuntest;
+using ModGlobal::ValorFormulario;
+using ModGlobal::ValoresGuardados;
+using testsupport::vbErrorOf;
 
-template <class T>
-T* control(QWidget& padre, const QString& nombre, int indice = -1)
+const QString kForm = QStringLiteral("FrmValoresMotor");
+
+class ValoresGuardadosArchivo : public SesionComun {
+protected:
+    ValoresGuardadosArchivo() { borra(); }
+    ~ValoresGuardadosArchivo() override { borra(); }
+
+    static QString ruta(const QString& sufijo = {}) { return ModGlobal::RutaParametrosFormulario(kForm, sufijo); }
+    static void borra()
+    {
+        for (const QString& suf : {QString(), QStringLiteral("_B")}) {
+            QFile::remove(ruta(suf));
+            QDir(ruta(suf)).removeRecursively();
+        }
+    }
+    static QByteArray contenido(const QString& sufijo = {})
+    {
+        QFile f(ruta(sufijo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ValoresGuardadosArchivo, TheFileLivesInThePrivateTemporaryFolderUnderTheFormNameAndSuffix)
 {
-    auto* w = new T(&padre);
-    w->setObjectName(nombre);
-    ControlInfo info;
-    info.Name = nombre;
-    info.Index = indice;
-    platform::ui::setControlInfo(w, info);
-    return w;
+    EXPECT_EQ(ModGlobal::RutaParametrosFormulario(QStringLiteral("FrmPrueba"), QStringLiteral("_B")),
+              platform::os::privateTempFolder() + QStringLiteral("/FrmPrueba_B.PRM"));
+    EXPECT_EQ(ModGlobal::RutaParametrosFormulario(QStringLiteral("FrmPrueba"), {}),
+              platform::os::privateTempFolder() + QStringLiteral("/FrmPrueba.PRM"));
 }
 
-// A small form: a text box, a control array of two, a check box, two option
-// buttons and a combo box.
-struct Formulario {
-    std::unique_ptr<QWidget> w = std::make_unique<QWidget>();
-    QLineEdit* nombre;
-    QLineEdit* campo0;
-    QLineEdit* campo3;
-    QCheckBox* chk;
-    QRadioButton* opA;
-    QRadioButton* opB;
-    QComboBox* combo;
-
-    explicit Formulario(const QString& nombreForm = QStringLiteral("FrmPrueba"))
-    {
-        w->setObjectName(nombreForm);
-        nombre = control<QLineEdit>(*w, QStringLiteral("TxtNombre"));
-        campo0 = control<QLineEdit>(*w, QStringLiteral("txtfields"), 0);
-        campo3 = control<QLineEdit>(*w, QStringLiteral("txtfields"), 3);
-        chk = control<QCheckBox>(*w, QStringLiteral("ChkLote"));
-        opA = control<QRadioButton>(*w, QStringLiteral("OptA"));
-        opB = control<QRadioButton>(*w, QStringLiteral("OptB"));
-        combo = control<QComboBox>(*w, QStringLiteral("CboMoneda"));
-        combo->addItems({QStringLiteral("Pesos"), QStringLiteral("Dólares"), QStringLiteral("Euros")});
-        opA->setChecked(true);
-        w->setGeometry(10, 20, 300, 200);
-    }
-};
-
-class ValoresFormulario : public SesionComun {
-protected:
-    void SetUp() override
-    {
-        for (const QString& suf : {QString(), QStringLiteral("_B")})
-            QFile::remove(ModGlobal::ArchivoParametrosFormulario(*Formulario().w, suf));
-    }
-};
-
-TEST_F(ValoresFormulario, RoundTripOfASmallForm)
+TEST_F(ValoresGuardadosArchivo, RecordsAreFixedWidthCp1252LinesReadBackByName)
 {
-    Formulario a;
-    a.nombre->setText(QStringLiteral("  Almacén  "));
-    a.campo3->setText(QStringLiteral("tres"));
-    a.chk->setChecked(true);
-    a.opB->setChecked(true);
-    a.combo->setCurrentIndex(2);
-    a.w->setGeometry(40, 50, 320, 240);
-    ModGlobal::GuardaParametrosFormulario(*a.w);
+    QList<ValorFormulario> valores{{QStringLiteral("TxtNombre"), QStringLiteral("  Almacén  ")},
+                                   {QStringLiteral("txtfields3"), QStringLiteral("tres")},
+                                   {QStringLiteral("OptB"), ModGlobal::ValorOpcion(true)}};
+    valores += ModGlobal::ValoresUbicacion(QRect(40, 50, 320, 240), 15.0);
+    ModGlobal::GuardaValoresFormulario(kForm, {}, valores);
 
-    const QString ruta = ModGlobal::ArchivoParametrosFormulario(*a.w, {});
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray datos = f.readAll();
-    ASSERT_EQ(datos.size(), 281 * 11);  // seven controls and the four placement records
+    const QByteArray datos = contenido();
+    ASSERT_EQ(datos.size(), 281 * 7);
     EXPECT_EQ(datos.left(25), QByteArray("TxtNombre").leftJustified(25, ' '));
     EXPECT_EQ(datos.mid(25, 254), QByteArray("  Almac\xe9n  ").leftJustified(254, ' '));
     EXPECT_EQ(datos.mid(279, 2), QByteArray("\r\n"));
-    EXPECT_EQ(datos.mid(2 * 281, 25).trimmed(), QByteArray("txtfields3"));
-    EXPECT_EQ(datos.mid(7 * 281, 25 + 3).trimmed(), QByteArray("Top                      750"));
+    EXPECT_EQ(datos.mid(2 * 281, 25 + 5), QByteArray("OptB").leftJustified(25, ' ') + "True ");
+    EXPECT_EQ(datos.mid(3 * 281, 25 + 4), QByteArray("Top").leftJustified(25, ' ') + "750 ");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(datos.mid(i * 281 + 279, 2), QByteArray("\r\n")) << i;
 
-    Formulario b;
-    ModGlobal::CargaParametrosFormulario(*b.w);
-    EXPECT_EQ(b.nombre->text(), QStringLiteral("Almacén"));  // blanks at either end are lost
-    EXPECT_EQ(b.campo0->text(), QString());
-    EXPECT_EQ(b.campo3->text(), QStringLiteral("tres"));
-    EXPECT_TRUE(b.chk->isChecked());
-    EXPECT_TRUE(b.opB->isChecked());
-    EXPECT_FALSE(b.opA->isChecked());
-    EXPECT_EQ(b.combo->currentIndex(), 2);
-    EXPECT_EQ(b.w->geometry(), QRect(40, 50, 320, 240));
+    const ValoresGuardados archivo(kForm, {});
+    // Names are trimmed and compared without regard to case; the value keeps its padding.
+    EXPECT_EQ(archivo.Valor(QStringLiteral(" TXTNOMBRE ")), QStringLiteral("  Almacén  ") + QString(243, u' '));
+    EXPECT_EQ(ModGlobal::LeeTexto(*archivo.Valor(QStringLiteral("TxtNombre"))), QStringLiteral("Almacén"));
+    EXPECT_EQ(ModGlobal::LeeTexto(*archivo.Valor(QStringLiteral("txtfields3"))), QStringLiteral("tres"));
+    EXPECT_TRUE(ModGlobal::LeeOpcion(*archivo.Valor(QStringLiteral("OptB"))));
+    EXPECT_EQ(archivo.Valor(QStringLiteral("txtfields")), std::nullopt);
+    EXPECT_EQ(archivo.Ubicacion(QRect(10, 20, 300, 200), QSize(1024, 768), 15.0), QRect(40, 50, 320, 240));
+
+    // Saving again starts the file anew.
+    ModGlobal::GuardaValoresFormulario(kForm, {}, {{QStringLiteral("TxtNombre"), QStringLiteral("otro")}});
+    EXPECT_EQ(contenido().size(), 281);
+    EXPECT_EQ(ValoresGuardados(kForm, {}).Valor(QStringLiteral("Top")), std::nullopt);
 }
 
-TEST_F(ValoresFormulario, OneControlAskedForAndSuffixWithoutPlacement)
+TEST_F(ValoresGuardadosArchivo, LongNamesAndTextsAreCutAndTheFirstOfTwoEqualNamesWins)
 {
-    Formulario a;
-    a.nombre->setText(QStringLiteral("uno"));
-    a.campo3->setText(QStringLiteral("tres"));
-    a.w->setGeometry(40, 50, 320, 240);
-    ModGlobal::GuardaParametrosFormulario(*a.w, QStringLiteral("_B"));
+    ModGlobal::GuardaValoresFormulario(
+        kForm, QStringLiteral("_B"),
+        {{QStringLiteral("TxtNombreMuyLargoDeMasDe25Letras"), QStringLiteral("valor")},
+         {QStringLiteral("txt11"), QStringLiteral("primero")},  // "txt" element 11
+         {QStringLiteral("txt11"), QStringLiteral("segundo")},  // "txt1" element 1
+         {QStringLiteral("TxtLargo"), QString(300, u'x') + QStringLiteral("€ ☺")},
+         {QStringLiteral("TxtSimbolos"), QStringLiteral("€ ☺")}});
+    EXPECT_EQ(contenido(QStringLiteral("_B")).size(), 281 * 5);
 
-    Formulario b;
-    ModGlobal::CargaParametrosFormulario(*b.w, QStringLiteral("_B"), QStringLiteral("TXTFIELDS3"));
-    EXPECT_EQ(b.nombre->text(), QString());
-    EXPECT_EQ(b.campo3->text(), QStringLiteral("tres"));
-    EXPECT_EQ(b.w->geometry(), QRect(10, 20, 300, 200));
-}
-
-TEST_F(ValoresFormulario, NeverSavedFormGetsAnEmptyFileAndIsKeptOnScreen)
-{
-    Formulario b;
-    b.nombre->setText(QStringLiteral("queda"));
-    b.w->setGeometry(-50, 100000, 300, 200);
-    ModGlobal::CargaParametrosFormulario(*b.w);
-    const QString ruta = ModGlobal::ArchivoParametrosFormulario(*b.w, {});
-    EXPECT_TRUE(QFile::exists(ruta));
-    EXPECT_EQ(QFile(ruta).size(), 0);
-    EXPECT_EQ(b.nombre->text(), QStringLiteral("queda"));
-    EXPECT_EQ(b.w->pos(), QPoint(0, 0));
-}
-
-TEST_F(ValoresFormulario, InvalidComboIndexEndsThePuttingBackAtThatControl)
-{
-    Formulario a;
-    a.combo->setCurrentIndex(2);
-    a.w->setGeometry(40, 50, 320, 240);
-    ModGlobal::GuardaParametrosFormulario(*a.w);
-
-    Formulario b;
-    b.combo->removeItem(2);
-    b.combo->setCurrentIndex(0);
-    ModGlobal::CargaParametrosFormulario(*b.w);
-    EXPECT_EQ(b.combo->currentIndex(), 0);
-    EXPECT_TRUE(b.opA->isChecked());  // set before the combo box
-    EXPECT_EQ(b.w->geometry(), QRect(10, 20, 300, 200)) << "the placement is not reached";
-}
-
-TEST_F(ValoresFormulario, LongNamesAndTextsAreCutAndArrayNamesMayCollide)
-{
-    QWidget w;
-    w.setObjectName(QStringLiteral("FrmPrueba"));
-    auto* largo = control<QLineEdit>(w, QStringLiteral("TxtNombreMuyLargoDeMasDe25Letras"));
-    auto* txt11 = control<QLineEdit>(w, QStringLiteral("txt"), 11);
-    auto* txt1_1 = control<QLineEdit>(w, QStringLiteral("txt1"), 1);
-    largo->setText(QStringLiteral("valor"));
-    txt11->setText(QStringLiteral("primero"));
-    txt1_1->setText(QStringLiteral("segundo"));
-    auto* texto = control<QLineEdit>(w, QStringLiteral("TxtLargo"));
-    texto->setMaxLength(1000);
-    texto->setText(QString(300, u'x') + QStringLiteral("€ ☺"));
-    ModGlobal::GuardaParametrosFormulario(w, QStringLiteral("_B"));
-
-    largo->clear();
-    txt1_1->clear();
-    texto->clear();
-    ModGlobal::CargaParametrosFormulario(w, QStringLiteral("_B"));
-    EXPECT_EQ(largo->text(), QString()) << "saved under the cut name, never found again";
-    EXPECT_EQ(txt1_1->text(), QStringLiteral("primero"));
-    EXPECT_EQ(texto->text(), QString(254, u'x'));
-
+    const ValoresGuardados archivo(kForm, QStringLiteral("_B"));
+    EXPECT_EQ(archivo.Valor(QStringLiteral("TxtNombreMuyLargoDeMasDe25Letras")), std::nullopt)
+        << "saved under the cut name, never found again";
+    EXPECT_EQ(ModGlobal::LeeTexto(*archivo.Valor(QStringLiteral("TxtNombreMuyLargoDeMasDe2"))), QStringLiteral("valor"));
+    EXPECT_EQ(ModGlobal::LeeTexto(*archivo.Valor(QStringLiteral("txt11"))), QStringLiteral("primero"));
+    EXPECT_EQ(archivo.Valor(QStringLiteral("TxtLargo")), QString(254, u'x'));
     // Characters the code page cannot hold are not kept.
-    texto->setText(QStringLiteral("€ ☺"));
-    ModGlobal::GuardaParametrosFormulario(w, QStringLiteral("_B"));
-    texto->clear();
-    ModGlobal::CargaParametrosFormulario(w, QStringLiteral("_B"), QStringLiteral("TxtLargo"));
-    EXPECT_EQ(texto->text(), QStringLiteral("€ ?"));
+    EXPECT_EQ(ModGlobal::LeeTexto(*archivo.Valor(QStringLiteral("TxtSimbolos"))), QStringLiteral("€ ?"));
+}
+
+TEST_F(ValoresGuardadosArchivo, ANeverSavedFormGetsAnEmptyFileAndKeepsItsPlacement)
+{
+    ASSERT_FALSE(QFile::exists(ruta()));
+    const ValoresGuardados archivo(kForm, {});
+    EXPECT_TRUE(QFile::exists(ruta()));
+    EXPECT_EQ(QFile(ruta()).size(), 0);
+    EXPECT_EQ(archivo.Valor(QStringLiteral("Top")), std::nullopt);
+    EXPECT_EQ(archivo.Ubicacion(QRect(10, 20, 300, 200), QSize(1024, 768), 15.0), QRect(10, 20, 300, 200));
+    // Still kept on the screen.
+    EXPECT_EQ(archivo.Ubicacion(QRect(-50, 100000, 300, 2000), QSize(1024, 768), 15.0), QRect(0, 0, 300, 768));
+}
+
+TEST_F(ValoresGuardadosArchivo, AFileThatCannotBeOpenedIsError75)
+{
+    ASSERT_TRUE(QDir().mkpath(ruta()));
+    EXPECT_EQ(vbErrorOf([] { (void)ValoresGuardados(kForm, {}); }), 75);
+
+    // Saving shows the error with its own text and ends without raising.
+    dialogos().expectMsgBox(contains(QStringLiteral("75")), mr::OK);
+    ModGlobal::GuardaValoresFormulario(kForm, {}, {{QStringLiteral("TxtNombre"), QStringLiteral("uno")}});
+    EXPECT_TRUE(QFileInfo(ruta()).isDir());
+}
+
+TEST_F(ValoresGuardadosArchivo, PlacementRecordsAreTwipsOfTheWindowRoundedToWholeNumbers)
+{
+    struct Caso {
+        QRect geometria;
+        double twips;
+        QStringList esperado;  // Top, Left, Width, Height
+    };
+    const Caso casos[] = {
+        {QRect(40, 50, 320, 240), 15.0, {"750", "600", "4800", "3600"}},
+        {QRect(-10, 0, 1, 1), 15.0, {"0", "-150", "15", "15"}},
+        {QRect(3, 5, 100, 7), 1440.0 / 120, {"60", "36", "1200", "84"}},
+        {QRect(1, 3, 2, 10), 1440.0 / 97, {"45", "15", "30", "148"}},  // 44.53, 14.85, 29.69, 148.45
+    };
+    for (const auto& c : casos) {
+        const QList<ValorFormulario> r = ModGlobal::ValoresUbicacion(c.geometria, c.twips);
+        QStringList nombres, valores;
+        for (const ValorFormulario& v : r) {
+            nombres << v.Nombre;
+            valores << v.Valor;
+        }
+        EXPECT_EQ(nombres, (QStringList{"Top", "Left", "Width", "Height"}));
+        EXPECT_EQ(valores, c.esperado) << c.twips;
+    }
+}
+
+TEST_F(ValoresGuardadosArchivo, ThePlacementReadBackIsKeptOnTheScreen)
+{
+    struct Caso {
+        QList<ValorFormulario> registros;
+        QRect esperado;
+    };
+    const QRect actual(10, 20, 300, 200);
+    const QSize pantalla(1024, 768);
+    const Caso casos[] = {
+        {{{"Top", "750"}, {"Left", "600"}, {"Width", "4800"}, {"Height", "3600"}}, QRect(40, 50, 320, 240)},
+        {{{"Left", "600"}}, QRect(40, 20, 300, 200)},                     // a missing record keeps what is there
+        {{{"Width", "  4807  "}}, QRect(10, 20, 320, 200)},                // 320.47 pixels
+        {{{"Top", "-15"}, {"Left", "-1"}}, QRect(0, 0, 300, 200)},         // left of or above the screen
+        {{{"Top", "11520"}, {"Left", "15360"}}, QRect(1024, 768, 300, 200)},  // the very edge still counts
+        {{{"Top", "11535"}, {"Left", "15375"}}, QRect(0, 0, 300, 200)},
+        {{{"Width", "30000"}, {"Height", "30000"}}, QRect(10, 20, 1024, 768)},
+        {{{"Top", "abc"}}, QRect(10, 0, 300, 200)},
+    };
+    for (const auto& c : casos) {
+        ModGlobal::GuardaValoresFormulario(kForm, {}, c.registros);
+        EXPECT_EQ(ValoresGuardados(kForm, {}).Ubicacion(actual, pantalla, 15.0), c.esperado)
+            << c.registros.first().Nombre.toStdString() << "=" << c.registros.first().Valor.toStdString();
+    }
+
+    // At 120 dots per inch a twip is a twelfth of a pixel.
+    ModGlobal::GuardaValoresFormulario(kForm, {}, {{"Top", "606"}, {"Left", "594"}});
+    EXPECT_EQ(ValoresGuardados(kForm, {}).Ubicacion(actual, pantalla, 12.0).topLeft(), QPoint(50, 51));
+
+    ModGlobal::GuardaValoresFormulario(kForm, {}, {{"Height", "99999999999"}});
+    EXPECT_EQ(vbErrorOf([&] { ValoresGuardados(kForm, {}).Ubicacion(actual, pantalla, 15.0); }), 6);
+}
+
+TEST(ValoresDeControles, EachKindReadsBackOnlyTheValuesItCanTake)
+{
+    struct Caso {
+        const char* valor;
+        int casilla;  // state or error number
+        int combo;    // index in a box of three items, or error number
+    };
+    const Caso casos[] = {
+        {"0", 0, 0},
+        {"1", 1, 1},
+        {"2", 2, 2},
+        {" 2   ", 2, 2},
+        {"-1", 380, -1},
+        {"3", 380, 380},
+        {"-2", 380, 380},
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"1.6", 2, 2},
+        {"99999999999", 6, 6},
+    };
+    for (const auto& c : casos) {
+        const QString v = QString::fromUtf8(c.valor);
+        int casilla = -99, combo = -99;
+        const int errCasilla = vbErrorOf([&] { casilla = ModGlobal::LeeEstadoCasilla(v); });
+        const int errCombo = vbErrorOf([&] { combo = ModGlobal::LeeIndiceCombo(v, 3); });
+        EXPECT_EQ(errCasilla ? errCasilla : casilla, c.casilla) << c.valor;
+        EXPECT_EQ(errCombo ? errCombo : combo, c.combo) << c.valor;
+    }
+    EXPECT_EQ(vbErrorOf([] { ModGlobal::LeeIndiceCombo(QStringLiteral("0"), 0); }), 380);
+    EXPECT_EQ(ModGlobal::LeeIndiceCombo(QStringLiteral("-1"), 0), -1);
+}
+
+TEST(ValoresDeControles, AnOptionIsCheckedUnlessItsValueIsAFalseWord)
+{
+    EXPECT_EQ(ModGlobal::ValorOpcion(true), QStringLiteral("True"));
+    EXPECT_EQ(ModGlobal::ValorOpcion(false), QStringLiteral("False"));
+    for (const char* falso : {"False", " false ", "FALSO", "0", "no", "N"})
+        EXPECT_FALSE(ModGlobal::LeeOpcion(QString::fromUtf8(falso))) << falso;
+    for (const char* verdadero : {"True", "", "1", "x", "2", "sí"})
+        EXPECT_TRUE(ModGlobal::LeeOpcion(QString::fromUtf8(verdadero))) << verdadero;
+    EXPECT_EQ(ModGlobal::LeeTexto(QStringLiteral("  a b  ")), QStringLiteral("a b"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "session/carga_configuracion.h"
 
 #include "common/sesion_comun.h"
+#include "platform/basic/error.h"
+#include "session/configuracion.h"
 
 #include <functional>
 
@@ -26,6 +28,7 @@ protected:
     }
     void vaciaConfiguracion() { ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION")); }
     Session& s() { return *sesion; }
+    ConfiguracionTienda& cfg() { return sesion->configuracion(); }
 };
 
 TEST_F(CargaConfig, SinClavesCadaMiembroTomaElValorPorDefectoDeSuRegla)
@@ -33,25 +36,25 @@ TEST_F(CargaConfig, SinClavesCadaMiembroTomaElValorPorDefectoDeSuRegla)
     CargaConfiguracion();
 
     EXPECT_EQ(s().gTablaConfiguracion, QStringLiteral("ta_configuracion"));
-    for (bool interruptor : {s().gMostrarStockEnConsultas, s().gExigeClaveConsultaLike, s().gUsaConsultaLike,
-                             s().gConfidencialidad, s().gUsaMultilesMonedas, s().gUsaFacturaProforma,
-                             s().gUsaStkStockUdkg, s().gRazonSocialPorUneg, s().gVModificaCPrecio, s().gMaderera,
-                             s().gPideClaveStockNeg, s().gPideClaveMarkUpBase, s().gPideClaveLimiteCredito,
-                             s().gBloqueoActivo, s().gUtilizarFechaDia, s().gAsignacionAutomaticaDeLoteING,
-                             s().gAsignacionAutomaticaDeLoteINGOP})
+    for (bool interruptor : {cfg().gMostrarStockEnConsultas, cfg().gExigeClaveConsultaLike, cfg().gUsaConsultaLike,
+                             cfg().gConfidencialidad, cfg().gUsaMultilesMonedas, cfg().gUsaFacturaProforma,
+                             cfg().gUsaStkStockUdkg, cfg().gRazonSocialPorUneg, cfg().gVModificaCPrecio, cfg().gMaderera,
+                             cfg().gPideClaveStockNeg, cfg().gPideClaveMarkUpBase, cfg().gPideClaveLimiteCredito,
+                             cfg().gBloqueoActivo, cfg().gUtilizarFechaDia, cfg().gAsignacionAutomaticaDeLoteING,
+                             cfg().gAsignacionAutomaticaDeLoteINGOP})
         EXPECT_FALSE(interruptor);
-    EXPECT_EQ(s().gCantidadDecimales, QStringLiteral(" "));  // a plain text keeps the reader's blank
-    for (const QString& recortado : {s().gTituloClientes, s().gTituloProveedores, s().gUnidadMedidaM3,
-                                     s().gUnidadMedidaBL, s().gUnidadMedidaKG, s().gMadTiras, s().gMadP2,
-                                     s().gMadML, s().gMadM2, s().gMadHojas, s().gMadMLP2, s().gMadM2P2,
-                                     s().gMadMLM2})
+    EXPECT_EQ(cfg().gCantidadDecimales, QStringLiteral(" "));  // a plain text keeps the reader's blank
+    for (const QString& recortado : {cfg().gTituloClientes, cfg().gTituloProveedores, cfg().gUnidadMedidaM3,
+                                     cfg().gUnidadMedidaBL, cfg().gUnidadMedidaKG, cfg().gMadTiras, cfg().gMadP2,
+                                     cfg().gMadML, cfg().gMadM2, cfg().gMadHojas, cfg().gMadMLP2, cfg().gMadM2P2,
+                                     cfg().gMadMLM2})
         EXPECT_EQ(recortado, QString());
-    EXPECT_EQ(s().gPeriodo, 0);
-    EXPECT_EQ(s().gColorFondo, Cian);
-    EXPECT_EQ(s().gColorLetra, 0);
-    EXPECT_EQ(s().gMaxDto, platform::Currency());
-    EXPECT_EQ(s().gMaxDtoProforma, platform::Currency());
-    EXPECT_EQ(s().gCondIvaEmpresa, 1);
+    EXPECT_EQ(cfg().gPeriodo, 0);
+    EXPECT_EQ(cfg().gColorFondo, Cian);
+    EXPECT_EQ(cfg().gColorLetra, 0);
+    EXPECT_EQ(cfg().gMaxDto, platform::Currency());
+    EXPECT_EQ(cfg().gMaxDtoProforma, platform::Currency());
+    EXPECT_EQ(cfg().gCondIvaEmpresa, 1);
     EXPECT_EQ(s().gUnidadNegocio, QStringLiteral("   1"));
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -64,15 +67,15 @@ TEST_F(CargaConfig, CadaReglaLeeElValorDeLaTabla)
         QString esperado;
     };
     const auto si = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    const auto stock = [&](Session& x) { return si(x.gMostrarStockEnConsultas); };
-    const auto razon = [&](Session& x) { return si(x.gRazonSocialPorUneg); };
-    const auto maderera = [&](Session& x) { return si(x.gMaderera); };
-    const auto periodo = [](Session& x) { return QString::number(x.gPeriodo); };
-    const auto fondo = [](Session& x) { return QString::number(x.gColorFondo); };
-    const auto letra = [](Session& x) { return QString::number(x.gColorLetra); };
-    const auto maxDto = [](Session& x) { return x.gMaxDto.toString(); };
-    const auto titulo = [](Session& x) { return QLatin1Char('[') + x.gTituloClientes + QLatin1Char(']'); };
-    const auto decimales = [](Session& x) { return QLatin1Char('[') + x.gCantidadDecimales + QLatin1Char(']'); };
+    const auto stock = [&](Session& x) { return si(x.configuracion().gMostrarStockEnConsultas); };
+    const auto razon = [&](Session& x) { return si(x.configuracion().gRazonSocialPorUneg); };
+    const auto maderera = [&](Session& x) { return si(x.configuracion().gMaderera); };
+    const auto periodo = [](Session& x) { return QString::number(x.configuracion().gPeriodo); };
+    const auto fondo = [](Session& x) { return QString::number(x.configuracion().gColorFondo); };
+    const auto letra = [](Session& x) { return QString::number(x.configuracion().gColorLetra); };
+    const auto maxDto = [](Session& x) { return x.configuracion().gMaxDto.toString(); };
+    const auto titulo = [](Session& x) { return QLatin1Char('[') + x.configuracion().gTituloClientes + QLatin1Char(']'); };
+    const auto decimales = [](Session& x) { return QLatin1Char('[') + x.configuracion().gCantidadDecimales + QLatin1Char(']'); };
 
     const std::vector<Caso> casos{
         {"MostrarStockenConsultas", "si", stock, "true"},
@@ -129,7 +132,7 @@ TEST_F(CargaConfig, CondicionDeIvaDeLaEmpresaCaeAConDivaYLuegoAUno)
         if (c.condIva)
             clave(QStringLiteral("CONDIVA"), *c.condIva);
         CargaConfiguracion();
-        EXPECT_EQ(s().gCondIvaEmpresa, c.esperado)
+        EXPECT_EQ(cfg().gCondIvaEmpresa, c.esperado)
             << c.condIvaEmpresa.value_or("-").toStdString() << " / " << c.condIva.value_or("-").toStdString();
     }
 }
@@ -140,28 +143,28 @@ TEST_F(CargaConfig, CadaCargaLeeTodoDeNuevoYUnaClaveQueFaltaNoConservaElValorAnt
     clave(QStringLiteral("MAD_TIRAS"), QStringLiteral("TI"));
     clave(QStringLiteral("CFondo"), QStringLiteral("255"));
     CargaConfiguracion();
-    ASSERT_TRUE(s().gMaderera);
+    ASSERT_TRUE(cfg().gMaderera);
 
     vaciaConfiguracion();
     CargaConfiguracion();
-    EXPECT_FALSE(s().gMaderera);
-    EXPECT_EQ(s().gMadTiras, QString());
-    EXPECT_EQ(s().gColorFondo, Cian);
+    EXPECT_FALSE(cfg().gMaderera);
+    EXPECT_EQ(cfg().gMadTiras, QString());
+    EXPECT_EQ(cfg().gColorFondo, Cian);
 }
 
 TEST_F(CargaConfig, UnPasoQueFallaSeSaltaYSuMiembroConservaElValor)
 {
     clave(QStringLiteral("PERIODO"), QStringLiteral("2024"));
     CargaConfiguracion();
-    ASSERT_EQ(s().gPeriodo, 2024);
+    ASSERT_EQ(cfg().gPeriodo, 2024);
 
     // Beyond a 16-bit integer: the step fails silently and the next ones still run.
     vaciaConfiguracion();
     clave(QStringLiteral("PERIODO"), QStringLiteral("40000"));
     clave(QStringLiteral("MADERERA"), QStringLiteral("SI"));
     CargaConfiguracion();
-    EXPECT_EQ(s().gPeriodo, 2024);
-    EXPECT_TRUE(s().gMaderera);
+    EXPECT_EQ(cfg().gPeriodo, 2024);
+    EXPECT_TRUE(cfg().gMaderera);
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -187,7 +190,7 @@ TEST_F(CargaConfig, LaFilaDelUsuarioDaSuUnidadYPuedeApagarLasProformasPeroNoEnce
         usuario(QStringLiteral("CAJERO"), c.unegocio, c.verproforma);
         CargaConfiguracion();
         EXPECT_EQ(s().gUnidadNegocio, c.unidad) << c.unegocio.toStdString();
-        EXPECT_EQ(s().gUsaFacturaProforma, c.proforma) << c.usaProforma.toStdString() << " " << c.verproforma.toStdString();
+        EXPECT_EQ(cfg().gUsaFacturaProforma, c.proforma) << c.usaProforma.toStdString() << " " << c.verproforma.toStdString();
     }
 }
 
@@ -221,7 +224,7 @@ TEST_F(CargaConfig, LosDecimalesDeVentasSoloCuentanBajoElOtroPuntoDeVenta)
     for (const Caso& c : std::vector<Caso>{{"KOVARPOSTERMINAL", "2"}, {"kovarpos1", "3"}, {"PDVPRUEBA", "2"}}) {
         gDB().entorno()->nombreProceso = c.programa;
         CargaConfiguracion();
-        EXPECT_EQ(s().gCantidadDecimales, c.decimales) << c.programa.toStdString();
+        EXPECT_EQ(cfg().gCantidadDecimales, c.decimales) << c.programa.toStdString();
     }
 
     // Under the other point of sale a count that is no positive number leaves the general one.
@@ -230,7 +233,7 @@ TEST_F(CargaConfig, LosDecimalesDeVentasSoloCuentanBajoElOtroPuntoDeVenta)
     clave(QStringLiteral("CantidadDecimalesVentas"), QStringLiteral("0"));
     gDB().entorno()->nombreProceso = QStringLiteral("KOVARPOS1");
     CargaConfiguracion();
-    EXPECT_EQ(s().gCantidadDecimales, QStringLiteral("2"));
+    EXPECT_EQ(cfg().gCantidadDecimales, QStringLiteral("2"));
 }
 
 TEST_F(CargaConfig, ConLaConexionCerradaCadaClaveLeeVacio)
@@ -240,16 +243,48 @@ TEST_F(CargaConfig, ConLaConexionCerradaCadaClaveLeeVacio)
     clave(QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("6"));
     clave(QStringLiteral("CLetra"), QStringLiteral("255"));
     CargaConfiguracion();
-    ASSERT_TRUE(s().gMaderera);
+    ASSERT_TRUE(cfg().gMaderera);
 
     gDB().gOpenFlag = false;
     CargaConfiguracion();
-    EXPECT_FALSE(s().gMaderera);
-    EXPECT_EQ(s().gCantidadDecimales, QString());
-    EXPECT_EQ(s().gPeriodo, 0);
-    EXPECT_EQ(s().gColorFondo, Cian);
-    EXPECT_EQ(s().gColorLetra, 0);
-    EXPECT_EQ(s().gCondIvaEmpresa, 1);
+    EXPECT_FALSE(cfg().gMaderera);
+    EXPECT_EQ(cfg().gCantidadDecimales, QString());
+    EXPECT_EQ(cfg().gPeriodo, 0);
+    EXPECT_EQ(cfg().gColorFondo, Cian);
+    EXPECT_EQ(cfg().gColorLetra, 0);
+    EXPECT_EQ(cfg().gCondIvaEmpresa, 1);
+}
+
+// The keys a subsystem keeps in its own settings: its loader runs on every session load, after
+// the shop's own keys, and a loader that fails stops neither the load nor the loaders after it.
+struct AjustesDeOtroSubsistema {
+    QString prefijo = QStringLiteral("sin cargar");
+    int cargas = 0;
+};
+
+TEST_F(CargaConfig, LosAjustesDeUnSubsistemaSeLeenEnCadaCargaTrasLasClavesDeLaTienda)
+{
+    clave(QStringLiteral("TituloClientes"), QStringLiteral("1.1.3"));
+    clave(QStringLiteral("PREFIJOOTRO"), QStringLiteral("A"));
+    EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().prefijo, QStringLiteral("sin cargar"));
+
+    QString tituloVisto;
+    cfg().alCargar([](Session&) { platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("prueba")); });
+    cfg().alCargar([&](Session& x) {
+        auto& a = x.configuracion().parte<AjustesDeOtroSubsistema>();
+        tituloVisto = x.configuracion().gTituloClientes;
+        a.prefijo = ModGlobal::Cfg(QStringLiteral("PREFIJOOTRO"));
+        ++a.cargas;
+    });
+    CargaConfiguracion();
+    EXPECT_EQ(tituloVisto, QStringLiteral("1.1.3"));
+    EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().prefijo, QStringLiteral("A"));
+
+    // A later load reads the key anew.
+    ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'B' WHERE CLAVE = 'PREFIJOOTRO'"));
+    CargaConfiguracion();
+    EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().prefijo, QStringLiteral("B"));
+    EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().cargas, 2);
 }
 
 } // namespace

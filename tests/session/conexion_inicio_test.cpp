@@ -1,4 +1,4 @@
-#include "session/iniciar_conexion.h"
+#include "session/inicio/iniciar_conexion.h"
 
 #include "common/sesion_comun.h"
 #include "lookup/lib_clscons3.h"
@@ -105,7 +105,7 @@ TEST_F(Conexion, IniciaLaSesionDesdeLaCadenaDeParametros)
     EXPECT_EQ(ModGlobal::gConsulta().gRutaMascaraConsultas, rutaConsultas());
     EXPECT_EQ(QFileInfo(rutaConsultas()).size(), 11 * 1202);
 
-    EXPECT_EQ(s.gTituloClientes, QStringLiteral("1.1.3"));   // the configuration was loaded
+    EXPECT_EQ(s.configuracion().gTituloClientes, QStringLiteral("1.1.3"));   // the configuration was loaded
     EXPECT_EQ(filas(QStringLiteral("SELECT Maquina, Usuario FROM CONTROL_ACCESO")),
               QStringList{QStringLiteral("CAJA01|SA")});
     EXPECT_GT(s.gIdAcceso, 0);

@@ -1,4 +1,4 @@
-#include "session/conexion_remota.h"
+#include "session/inicio/conexion_remota.h"
 
 #include "common/sesion_comun.h"
 #include "platform/corvprint2/ini.h"

@@ -84,7 +84,7 @@ TEST_F(DepositoUsuario, LaCuentaSeHabilitaSegunLosGruposQueLaListan)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " " + c.cuenta);
-        sesion->gBloqueoActivo = c.conBloqueo;
+        sesion->configuracion().gBloqueoActivo = c.conBloqueo;
         EXPECT_EQ(ModGlobal::CuentaHabilitadaUsuario(QString::fromUtf8(c.usuario), QString::fromUtf8(c.cuenta)),
                   c.habilitada);
     }

@@ -1,5 +1,5 @@
 #include "common/sesion_comun.h"
-#include "session/registro_acceso.h"
+#include "session/inicio/registro_acceso.h"
 
 using namespace comuntest;
 

@@ -71,8 +71,8 @@ private:
     DbError mapError(int rc, const QString& message, const dialect::Step* step, sqlite3_stmt* st);
     QString foreignKeyName(sqlite3_stmt* st, const QString& verb, QString& otherTable);
     ExecOutcome runProcedure(const QString& name, const QList<dialect::Value>& args);
-    ExecOutcome markTransmissionApplied(const QList<dialect::Value>& args);
-    ExecOutcome writeTransmissionControl(const QList<dialect::Value>& args);
+    // What a registered procedure body reaches of this provider (embedded_procedures.h).
+    class ProcedureEngine;
     bool runStatement(const char* sql, const QList<dialect::Value>& params, ExecOutcome& out);
     bool dropConstraint(const dialect::Step& step, std::vector<DbError>& errors);
     bool addColumn(const dialect::Step& step, sqlite3_stmt* st, std::vector<DbError>& errors);

@@ -1,6 +1,7 @@
-// Writes of updatable recordsets, schema rowsets, procedure emulations and the
+// Writes of updatable recordsets, schema rowsets, stored procedure calls and the
 // table rebuild that drops a constraint.
 #include "platform/db/sqlite_provider.h"
+#include "platform/db/embedded_procedures.h"
 #include "platform/db/sqlite_statement_util.h"
 
 #include "platform/basic/error.h"
@@ -30,14 +31,6 @@ d::Value raw(sqlite3_stmt* st, int col)
     case SQLITE_NULL: return d::Value();
     default: return d::Value(text(st, col));
     }
-}
-
-DbError fromDialect(const d::Error& e)
-{
-    DbError out = serverError(e.native, e.description);
-    if (!e.sqlState.isEmpty())
-        out.SQLState = e.sqlState;
-    return out;
 }
 
 ColumnInfo textColumn(const QString& name, int size = 128)
@@ -80,7 +73,7 @@ bool coerceAll(const d::TableInfo* info, const QString& table, const std::vector
     for (size_t i = 0; i < columns.size(); ++i) {
         const d::Column* col = info ? info->column(columns[i]) : nullptr;
         if (!col) {
-            errors.push_back(fromDialect(d::unknownColumn(columns[i])));
+            errors.push_back(dialectServerError(d::unknownColumn(columns[i])));
             return false;
         }
         if (col->type.identity) {
@@ -92,7 +85,7 @@ bool coerceAll(const d::TableInfo* info, const QString& table, const std::vector
         try {
             out.push_back(d::coerceToColumn(valueFromVariant(values[i]), col->type));
         } catch (const d::TsqlError& e) {
-            errors.push_back(fromDialect(e.error()));
+            errors.push_back(dialectServerError(e.error()));
             return false;
         } catch (const VbError& e) {
             errors.push_back(layerError(hr::WrongType, e.Description()));
@@ -288,75 +281,45 @@ ExecOutcome SqliteProvider::callProcedure(const QString& name)
     return out;
 }
 
-namespace {
+class SqliteProvider::ProcedureEngine final : public EmbeddedProcedureContext {
+public:
+    explicit ProcedureEngine(SqliteProvider& provider) : p_(provider) {}
 
-std::optional<QDate> dateArgument(const d::Value& v)
-{
-    QString t;
-    if (const auto* s = std::get_if<QString>(&v))
-        t = *s;
-    else if (const auto* i = std::get_if<std::int64_t>(&v))
-        t = QString::number(*i);
-    else
-        return std::nullopt;
-    try {
-        const QString canon = d::parseDateText(t);
-        return QDate::fromString(canon.left(10), QStringLiteral("yyyy-MM-dd"));
-    } catch (const d::TsqlError&) {
-        const QDate direct = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (direct.isValid())
-            return direct;
-        return std::nullopt;
+    sqlite3* handle() const override { return p_.db_; }
+
+    DbError lastError(const char* sql, sqlite3_stmt* st) override
+    {
+        const int rc = sqlite3_extended_errcode(p_.db_);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(p_.db_));
+        if (!sql)
+            return p_.mapError(rc, message, nullptr, st);
+        d::Step s;
+        s.sql = QString::fromUtf8(sql);
+        s.source = s.sql;
+        return p_.mapError(rc, message, &s, st);
     }
-}
 
-} // namespace
+    bool runStatement(const char* sql, const QList<d::Value>& params, ExecOutcome& out) override
+    {
+        return p_.runStatement(sql, params, out);
+    }
 
+    QString tableName(const QString& name) const override
+    {
+        const auto* info = p_.catalogue_.find(name);
+        return info ? info->name : QString();
+    }
+
+private:
+    SqliteProvider& p_;
+};
+
+// The engine answers the system procedures any SQL Server has; the shop's own come from
+// the registry its subsystems fill at start-up.
 ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Value>& args)
 {
     ExecOutcome out;
-    const QString n = name.section(QLatin1Char('.'), -1);   // dbo.kq_… as kq_…
-    if (n.compare(QLatin1String("kq_CreaCalendario"), Qt::CaseInsensitive) == 0) {
-        if (args.size() < 2) {
-            out.errors.push_back(serverError(201, QStringLiteral("El procedimiento o la función 'kq_CreaCalendario' "
-                                                                 "esperaba el parámetro '@FechaHasta', que no se ha especificado.")));
-            return out;
-        }
-        const auto from = dateArgument(args[0]);
-        const auto to = dateArgument(args[1]);
-        if (!from || !to) {
-            out.errors.push_back(fromDialect(d::notADate()));
-            return out;
-        }
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "INSERT INTO MA_CALENDARIO (Fecha, nolaborable) SELECT ?1, 0 WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM MA_CALENDARIO WHERE Fecha = ?1)",
-                               -1, &st, nullptr)
-            != SQLITE_OK) {
-            out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr,
-                                          nullptr));
-            sqlite3_finalize(st);
-            return out;
-        }
-        const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
-        if (ownTransaction)
-            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (QDate day = *from; day <= *to; day = day.addDays(1)) {
-            const QByteArray t = (day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000")).toUtf8();
-            sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) != SQLITE_DONE) {
-                out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)),
-                                              nullptr, nullptr));
-                break;
-            }
-            out.rowsAffected += sqlite3_changes(db_);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        if (ownTransaction)
-            sqlite3_exec(db_, out.errors.empty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-        return out;
-    }
+    const QString n = name.section(QLatin1Char('.'), -1);   // dbo.sp_… as sp_…
     if (n.compare(QLatin1String("sp_spaceused"), Qt::CaseInsensitive) == 0) {
         auto pragmaInt = [this](const char* sql) {
             sqlite3_stmt* st = nullptr;
@@ -377,38 +340,13 @@ ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Val
         out.rows = std::move(rs);
         return out;
     }
-    if (n.compare(QLatin1String("sp_ActualizaControl"), Qt::CaseInsensitive) == 0)
-        return markTransmissionApplied(args);
-    if (n.compare(QLatin1String("sp_ActualizaControlTransmision"), Qt::CaseInsensitive) == 0)
-        return writeTransmissionControl(args);
+    if (const EmbeddedProcedure body = findEmbeddedProcedure(n)) {
+        ProcedureEngine engine(*this);
+        return body(engine, args);
+    }
     out.errors.push_back(serverError(2812, QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(name)));
     return out;
 }
-
-namespace {
-
-QString argText(const QList<d::Value>& args, int i)
-{
-    if (i >= args.size())
-        return {};
-    const auto& v = args[i];
-    if (const auto* s = std::get_if<QString>(&v))
-        return *s;
-    if (const auto* n = std::get_if<std::int64_t>(&v))
-        return QString::number(*n);
-    if (const auto* f = std::get_if<double>(&v))
-        return QString::number(*f, 'g', 17);
-    return {};
-}
-
-d::Value argValue(const QList<d::Value>& args, int i) { return i < args.size() ? args[i] : d::Value(); }
-
-DbError missingArguments(const QString& proc, int expected)
-{
-    return serverError(201, QStringLiteral("El procedimiento o la función '%1' esperaba %2 parámetros.").arg(proc).arg(expected));
-}
-
-} // namespace
 
 bool SqliteProvider::runStatement(const char* sql, const QList<d::Value>& params, ExecOutcome& out)
 {
@@ -432,84 +370,6 @@ bool SqliteProvider::runStatement(const char* sql, const QList<d::Value>& params
     out.rowsAffected += sqlite3_changes(db_);
     sqlite3_finalize(st);
     return true;
-}
-
-// exec sp_ActualizaControl 'client','TABLAS.RAR',id,'route',0,'','',0,'M': on a central
-// database kept in SQLite (demo, tests) the transmission stops being pending.
-ExecOutcome SqliteProvider::markTransmissionApplied(const QList<d::Value>& args)
-{
-    ExecOutcome out;
-    if (args.size() < 4) {
-        out.errors.push_back(missingArguments(QStringLiteral("sp_ActualizaControl"), 9));
-        return out;
-    }
-    runStatement("UPDATE CONTROL_ENVIO SET PENDIENTE = 0 WHERE IdCliente = ?1 AND ARCHIVO = ?2 AND id = ?3 AND Ruta = ?4",
-                 {argValue(args, 0), argValue(args, 1), argValue(args, 2), argValue(args, 3)}, out);
-    return out;
-}
-
-// exec sp_ActualizaControlTransmision 'A'|'M','client-sync',datetime,'tpv',n5,n6,n7,n8,'branch','label','unit','table',transmission:
-// keeps the control row of that client, terminal, label, day, branch and sync number, with the
-// central count of the table in Registros.
-ExecOutcome SqliteProvider::writeTransmissionControl(const QList<d::Value>& args)
-{
-    ExecOutcome out;
-    if (args.size() < 13) {
-        out.errors.push_back(missingArguments(QStringLiteral("sp_ActualizaControlTransmision"), 13));
-        return out;
-    }
-    const bool receiving = argText(args, 0).trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
-    const QString clientSync = argText(args, 1);
-    const int dash = clientSync.lastIndexOf(QLatin1Char('-'));
-    const QString client = dash < 0 ? clientSync : clientSync.left(dash);
-    const std::int64_t sync = dash < 0 ? 0 : clientSync.mid(dash + 1).trimmed().toLongLong();
-    const auto day = dateArgument(argValue(args, 2));
-    if (!day) {
-        out.errors.push_back(fromDialect(d::notADate()));
-        return out;
-    }
-    const QString fecha = day->toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00.000");
-    const QString label = argText(args, 9);
-    // The central side's count: the rows of the table of that label (or of the table argument)
-    // in this file; the count the terminal sent when neither is a table here.
-    d::Value count = receiving ? argValue(args, 5) : argValue(args, 7);
-    for (const QString& candidate : {label, argText(args, 11)}) {
-        const auto* info = catalogue_.find(candidate.trimmed());
-        if (!info || candidate.trimmed().isEmpty())
-            continue;
-        sqlite3_stmt* st = nullptr;
-        const QByteArray q = ("SELECT COUNT(*) FROM " + quoteName(info->name)).toUtf8();
-        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            count = d::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, 0)));
-        sqlite3_finalize(st);
-        break;
-    }
-    const QList<d::Value> key = {d::Value(client), argValue(args, 3), d::Value(label), d::Value(fecha), argValue(args, 8),
-                                 d::Value(sync)};
-    sqlite3_stmt* st = nullptr;
-    bool exists = false;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM MV_TRANSMISIONESCTROL WHERE IDCLIENTE = ?1 AND LTRIM(TPV) = LTRIM(?2) "
-                                "COLLATE TSQL_CI_AS AND CODIGO = ?3 AND FECHA = ?4 AND SUCURSAL = ?5 AND Idsincro = ?6",
-                           -1, &st, nullptr) != SQLITE_OK) {
-        out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
-        sqlite3_finalize(st);
-        return out;
-    }
-    for (int i = 0; i < key.size(); ++i)
-        bindParameter(st, i + 1, key[i]);
-    exists = sqlite3_step(st) == SQLITE_ROW;
-    sqlite3_finalize(st);
-    QList<d::Value> params = key;
-    params << count << argValue(args, 12);
-    if (exists)
-        runStatement("UPDATE MV_TRANSMISIONESCTROL SET Registros = ?7, Transmision = ?8 WHERE IDCLIENTE = ?1 AND "
-                     "LTRIM(TPV) = LTRIM(?2) COLLATE TSQL_CI_AS AND CODIGO = ?3 AND FECHA = ?4 AND SUCURSAL = ?5 AND Idsincro = ?6",
-                     params, out);
-    else
-        runStatement("INSERT INTO MV_TRANSMISIONESCTROL (IDCLIENTE, TPV, CODIGO, FECHA, SUCURSAL, Idsincro, Registros, Transmision) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
-                     params, out);
-    return out;
 }
 
 // ---------------------------------------------------------------- DROP CONSTRAINT

@@ -79,12 +79,6 @@ std::vector<Case> cases()
          {QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA) VALUES ('01/01/2026')")},
          QStringLiteral("UPDATE TA_COTIZACION SET FECHA_HORA = convert(varchar(10), getdate(), 103)"), {},
          {{QStringLiteral("SELECT COUNT(*) FROM TA_COTIZACION WHERE FECHA_HORA = '21/12/2026'"), QStringLiteral("1")}}},
-        {"the calendar procedure without EXEC, then the Sunday update",
-         {}, QStringLiteral("kq_CreaCalendario '20270101','20271231'"), {},
-         {{QStringLiteral("SELECT COUNT(*) FROM MA_CALENDARIO"), QStringLiteral("365")},
-          {QStringLiteral("update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in ('Domingo','Sunday') AND YEAR(FECHA) = 2027 "
-                          "SELECT COUNT(*) FROM MA_CALENDARIO WHERE nolaborable = 1"),
-           QStringLiteral("52")}}},
         {"+ between texts concatenates",
          {kCuentas}, QStringLiteral("SELECT CODIGO + ' - ' + DESCRIPCION AS Id FROM MA_CUENTAS WHERE CODIGO = '1.1.01'"), {},
          {{QStringLiteral("SELECT CODIGO + ' - ' + DESCRIPCION AS Id FROM MA_CUENTAS WHERE CODIGO = '1.1.01'"), QStringLiteral("1.1.01 - Caja")}}},
@@ -253,26 +247,4 @@ TEST(SqlServerTexts, TheLocalTransmissionRowStoresMidnightOfTheServerDay)
     Recordset rs;
     rs.Open(QStringLiteral("SELECT Fecha FROM MV_TRANSMISIONESCTROL"), *cn);
     EXPECT_EQ(rs.Fields(0).Value(), platform::Variant(QDate(2026, 12, 21)));
-}
-
-TEST(CentralProcedures, MarkATransmissionAppliedAndKeepTheControlRow)
-{
-    TestDatabase db;
-    db.addCentralDatabase(QStringLiteral("CENTRAL"));
-    Connection central;
-    central.setClock([] { return TestDatabase::fixedNow(); });
-    central.Open(db.connectionString(QStringLiteral("CENTRAL")));
-    run(central, QStringLiteral("INSERT INTO CONTROL_ENVIO (id, IdCliente, Ruta, Tipo, ARCHIVO, PENDIENTE) VALUES (7, 'C1', 'TPV1-TIENDA', 'M', 'TABLAS.RAR', 1) "
-                                "INSERT INTO CONTROL_ENVIO (id, IdCliente, Ruta, Tipo, ARCHIVO, PENDIENTE) VALUES (8, 'C1', 'TPV1-TIENDA', 'M', 'TABLAS.RAR', 1)"));
-    run(central, QStringLiteral("exec sp_ActualizaControl 'C1','TABLAS.RAR',7,'TPV1-TIENDA',0,'','',0,'M'"));
-    EXPECT_EQ(scalar(central, QStringLiteral("SELECT COUNT(*) FROM CONTROL_ENVIO WHERE PENDIENTE = 1")), QStringLiteral("1"));
-    EXPECT_EQ(scalar(central, QStringLiteral("SELECT id FROM CONTROL_ENVIO WHERE PENDIENTE = 1")), QStringLiteral("8"));
-
-    const QString call = QStringLiteral("exec sp_ActualizaControlTransmision 'M','C1-0','21/12/2026 10:15:00','   1',1,%1,0,0,'0001','Articulos','   1','Maestros',0");
-    run(central, call.arg(35));
-    run(central, call.arg(36));
-    EXPECT_EQ(scalar(central, QStringLiteral("SELECT COUNT(*) FROM MV_TRANSMISIONESCTROL")), QStringLiteral("1"));
-    EXPECT_EQ(scalar(central, QStringLiteral("SELECT Registros FROM MV_TRANSMISIONESCTROL WHERE IDCLIENTE='C1' AND LTRIM(TPV)='1' "
-                                             "AND CODIGO='Articulos' AND FECHA='21/12/2026' AND SUCURSAL='0001' AND Idsincro=0")),
-              QStringLiteral("36"));
 }

@@ -230,7 +230,8 @@ struct Batch {
 
 // Translates a whole batch. Any compile error (102, 105, 156, 207 for a column the layer
 // itself resolves, 208, 448, 1033, 50000 refusals) gives a Batch with that error and no
-// steps. Unknown procedures (2812) are the provider's: it owns the emulation registry.
+// steps. Unknown procedures (2812) are the provider's: it knows its system procedures and
+// asks the registry of embedded_procedures.h for the rest.
 // Names unknown to SQLite in other positions come back from sqlite3_prepare ("no such
 // column" → 207). Literals are converted at translation; expressions bound to typed
 // columns are wrapped in tsql_assign/tsql_datetime.

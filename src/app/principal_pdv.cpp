@@ -1,0 +1,402 @@
+#include "app/principal_pdv.h"
+
+#include "accounting/cotizaciones.h"
+#include "app/cableado.h"
+#include "cash/forms/frm_fh_operativa.h"
+#include "common/fecha_servidor.h"
+#include "common/manejo_errores.h"
+#include "db/forms/frm_acceso.h"
+#include "db/forms/frm_login_2.h"
+#include "platform/basic/error.h"
+#include "platform/corvprint2/ini.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/os/paths.h"
+#include "platform/ui/dialog_service.h"
+#include "sales/forms/frm_mv_ventas.h"
+#include "session/base_demo.h"
+#include "session/configuracion.h"
+#include "session/inicio/iniciar_conexion.h"
+#include "session/parametros_sesion.h"
+#include "session/session_state.h"
+
+#include <QDir>
+#include <QLockFile>
+
+#include <exception>
+
+namespace PrincipalPDV {
+
+namespace {
+
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+using platform::Variant;
+
+// ADO's unspecified error (80004005), for a refusal the connection gave no error for.
+constexpr std::int32_t ErrorNoEspecificado = -2147467259;
+
+const QString SeccionBase = QStringLiteral("BaseDeDatos");
+
+Session& sesion() { return Session::actual(); }
+DB_Dll& gDB() { return sesion().gDB(); }
+
+// A failing step of the start-up is passed over and the next one runs.
+template <class F>
+void paso(F&& f)
+{
+    try {
+        f();
+    } catch (const platform::VbError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+bool esSi(const QString& valor) { return valor.trimmed().compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0; }
+
+bool contiene(const QString& texto, const QString& clave) { return texto.contains(clave, Qt::CaseInsensitive); }
+
+// The restart's command line carries "@Password" empty; the password came in
+// the environment and is put back into the text handed to the connection set-up
+// only, then removed from the environment.
+QString conClaveHeredada(QString texto)
+{
+    const QString clave = ModGlobal::ClaveHeredada();
+    ModGlobal::OlvidaClaveHeredada();
+    if (clave.isEmpty() || !ModGlobal::ValorParametroSesion(texto, QStringLiteral("@Password")).isEmpty())
+        return texto;
+    const int i = texto.indexOf(QStringLiteral("@Password"), 0, Qt::CaseInsensitive);
+    if (i < 0)
+        return texto;
+    const int inicio = i + QStringLiteral("@Password").size();
+    int fin = texto.indexOf(u';', inicio);
+    if (fin < 0)
+        fin = texto.size();
+    return texto.replace(inicio, fin - inicio, QStringLiteral("=") + ModGlobal::CodificaValorParametro(clave));
+}
+
+void armaParametrosConexion()
+{
+    DB_Dll& d = gDB();
+    sesion().gParametrosConexion = ModGlobal::ArmaParametrosConexion(d.gServidor, d.gDBName, d.gUsuario, d.gUserPassWord);
+}
+
+void grabaIni()
+{
+    DB_Dll& d = gDB();
+    auto& ini = sesion().gObjIni();
+    auto& util = sesion().gObjUtil();
+    const QString archivo = platform::os::files::Qt582xbIni;
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Driver"), d.gProveedor);
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Servidor"), d.gServidor);
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("DbName"), d.gDBName);
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("Usuario"), util.CodificarClave(d.gUsuario));
+    ini.GrabarIni(archivo, SeccionBase, QStringLiteral("UserPassWord"), util.CodificarClave(d.gUserPassWord));
+}
+
+void leeCajaDelUsuario()
+{
+    DB_Dll& d = gDB();
+    platform::db::Recordset rs;
+    QString sql = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") + DB_Dll::SQLValue(d.gUsuario);
+    d.AbrirRecordset(sql, rs);
+    if (!rs.Eof())
+        sesion().gCaja = sesion().gObjUtil().SinNuloTexto(rs[QStringLiteral("idcaja")].Value());
+    d.CierraRecordset(rs);
+}
+
+std::unique_ptr<FrmMvVentas> muestraVentas()
+{
+    auto ventas = std::make_unique<FrmMvVentas>();
+    ventas->show();
+    paso([&] { ventas->DatosUsuario(); });
+    return ventas;
+}
+
+// Server and database from QT582xb.INI; a workstation without them starts on
+// the embedded demo database.
+void servidorDesdeIni(QString& servidor, QString& base)
+{
+    const auto& ini = sesion().gObjIni();
+    const auto& util = sesion().gObjUtil();
+    const QString archivo = platform::os::files::Qt582xbIni;
+    const QString bar = QStringLiteral("|");
+    servidor = util.QuitarCaracteres(ini.LeerIni(archivo, SeccionBase, QStringLiteral("Servidor")), bar);
+    base = util.QuitarCaracteres(ini.LeerIni(archivo, SeccionBase, QStringLiteral("DbName")), bar);
+    if (servidor.isEmpty() && base.isEmpty()) {
+        servidor = ServidorDemo();
+        base = BaseDemo();
+    } else if (base.isEmpty()) {
+        base = QStringLiteral("Rozuvez");
+    }
+}
+
+void aseguraBaseDemo(const QString& servidor, const QString& base)
+{
+    if (servidor != ServidorDemo() || base.trimmed().isEmpty())
+        return;
+    QString error;
+    const QString carpeta = servidor.mid(QStringLiteral("sqlite:").size());
+    if (!QDir().mkpath(carpeta) || !CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error))
+        sesion().services.dialogs->msgBox(QStringLiteral("No se pudo crear la base de demostración: ") + error,
+                                           mb::Critical);
+}
+
+void ejecuta(platform::db::Connection& cn, const QString& sql)
+{
+    cn.errors().Clear();
+    const auto r = cn.Execute(sql);
+    if (r.ok)
+        return;
+    const auto& e = cn.errors();
+    if (e.Count() > 0)
+        throw platform::VbError(e.Item(0).Number, e.Item(0).Description, QStringLiteral("Actualizar_Datos"));
+    throw platform::VbError(ErrorNoEspecificado, sql, QStringLiteral("Actualizar_Datos"));
+}
+
+bool esClaveDuplicada(const platform::db::Connection& cn)
+{
+    for (const auto n : cn.errors().nativeNumbers())
+        if (n == 2627 || n == 2601)
+            return true;
+    return false;
+}
+
+void deshace(platform::db::Connection& cn)
+{
+    if (cn.transactionCount() > 0)
+        cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+}
+
+QString textoFecha(const QDate& f) { return f.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// The year's row, calendar and rates in one transaction. False when another
+// workstation created the same year first: nothing is left of this attempt.
+bool creaEjercicio(std::int16_t periodo, const QDate& desde, const QDate& hasta, int anioActual)
+{
+    DB_Dll& d = gDB();
+    auto& cn = d.gCnn;
+    ejecuta(cn, QStringLiteral("BEGIN TRANSACTION"));
+    try {
+        cn.errors().Clear();
+        const auto r = cn.Execute(
+            QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO,DESCRIPCION,[FECHA DESDE],[FECHA HASTA]) VALUES (")
+            + QString::number(periodo) + QStringLiteral(",") + DB_Dll::SQLValue(QStringLiteral("EJERCICIO %1").arg(anioActual))
+            + QStringLiteral(",") + DB_Dll::SQLValue(desde) + QStringLiteral(",") + DB_Dll::SQLValue(hasta)
+            + QStringLiteral(")"));
+        if (!r.ok && esClaveDuplicada(cn)) {
+            deshace(cn);
+            return false;
+        }
+        if (!r.ok) {
+            const auto& e = cn.errors();
+            throw platform::VbError(e.Count() ? e.Item(0).Number : ErrorNoEspecificado,
+                                    e.Count() ? e.Item(0).Description : QString(), QStringLiteral("Actualizar_Datos"));
+        }
+
+        ejecuta(cn, QStringLiteral("kq_CreaCalendario '") + desde.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("','")
+                        + hasta.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("'"));
+        // The two day names cover a server answering in Spanish or in English.
+        for (const int anio : {desde.year(), hasta.year()})
+            ejecuta(cn, QStringLiteral("update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in "
+                                       "('Domingo','Sunday') AND YEAR(FECHA) = ")
+                            + QString::number(anio));
+        if (esSi(ModGlobal::Cfg(QStringLiteral("UsaMultilesMonedas")))) {
+            std::int32_t p = periodo;
+            ast::CrearDiasCotizacion(p);
+        }
+        ejecuta(cn, QStringLiteral("COMMIT TRANSACTION"));
+    } catch (...) {
+        deshace(cn);
+        throw;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ArchivoInstancia() { return QDir(platform::os::dataFolder()).filePath(QStringLiteral("terminal-pdv.lock")); }
+
+QString ServidorDemo() { return QStringLiteral("sqlite:") + QDir(platform::os::dataFolder()).filePath(QStringLiteral("demo")); }
+
+QString BaseDemo() { return QStringLiteral("DEMO"); }
+
+bool ValidaUsuario()
+{
+    Session& s = sesion();
+    DB_Dll& d = gDB();
+    platform::db::Recordset rs;
+    QString sql = QStringLiteral("SELECT * FROM TA_USUARIOS WHERE NOMBRE = ") + DB_Dll::SQLValue(d.gUsuario);
+    d.AbrirRecordset(sql, rs);
+    if (rs.Eof()) {
+        d.CierraRecordset(rs);
+        s.services.dialogs->msgBox(QStringLiteral("El usuario registrado en la base de datos es incorrecto"), mb::OkOnly);
+        s.terminarPrograma();
+        return false;
+    }
+    auto& util = s.gObjUtil();
+    if (!util.VerificarClave(d.gUserPassWord, util.SinNuloTexto(rs[QStringLiteral("Password")].Value()))) {
+        d.CierraRecordset(rs);
+        s.services.dialogs->msgBox(QStringLiteral("El password registrado en la base de datos es incorrecto"), mb::OkOnly);
+        s.terminarPrograma();
+        return false;
+    }
+    s.gUsuarioLogeado = d.gUsuario;
+    s.gCaja = util.SinNuloTexto(rs[QStringLiteral("idcaja")].Value());
+    s.gUnidadNegocio = util.SinNuloTexto(rs[QStringLiteral("UNegocio")].Value());
+    d.CierraRecordset(rs);
+    return true;
+}
+
+void Actualizar_Datos()
+{
+    for (;;) {
+        try {
+            DB_Dll& d = gDB();
+            const QDateTime ahora = ModGlobal::FechaServidor();
+            platform::db::Recordset rs;
+            QString sql = QStringLiteral("Select * from mv_ejercicios where [Fecha hasta] > ") + DB_Dll::SQLValue(ahora);
+            d.AbrirRecordset(sql, rs);
+            const bool abierto = !rs.Eof();
+            d.CierraRecordset(rs);
+            if (abierto)
+                return;
+
+            const Variant mayorHasta = d.BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("[FECHA HASTA]"), 7);
+            QDate desde;
+            QDate hasta;
+            if (mayorHasta.toText().isEmpty()) {
+                // No year at all: the calendar year of the server's date.
+                desde = ahora.date();
+                hasta = QDate(desde.year(), 12, 31);
+            } else {
+                const QDate ultimo = mayorHasta.toDateTime().date();
+                desde = ultimo.addDays(1);
+                hasta = ultimo.addYears(1);
+            }
+            const auto periodo = static_cast<std::int16_t>(
+                d.BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("PERIODO"), 3).toLong() + 1);
+
+            if (!creaEjercicio(periodo, desde, hasta, ahora.date().year()))
+                return;
+            ModGlobal::GrabaCfg(QStringLiteral("[FECHA HASTA]"), textoFecha(hasta));
+            sesion().services.dialogs->msgBox(QStringLiteral("El ejercicio se creó con éxito"), mb::Information,
+                                               QStringLiteral("Aviso al operador"));
+            return;
+        } catch (const platform::VbError& e) {
+            if (ModGlobal::ManejaError(e, std::nullopt, QStringLiteral("Actualizar_Datos")) != mr::Retry)
+                return;
+        }
+    }
+}
+
+Arranque Main(const std::optional<QString>& lineaComandos)
+{
+    Arranque arranque;
+    Session& s = sesion();
+    ConectaSesion(s);
+    const QString linea = lineaComandos ? *lineaComandos : ModGlobal::LineaDeComandos();
+    QString cadena;
+
+    if (contiene(linea, QStringLiteral("@PREVIAINSTANCIA"))) {
+        // The old process is ending; its mark is taken over once it is gone.
+        arranque.instancia = std::make_unique<QLockFile>(ArchivoInstancia());
+        arranque.instancia->setStaleLockTime(0);
+        arranque.instancia->tryLock(3000);
+        ModGlobal::IniciaConexion(false, conClaveHeredada(linea), cadena, 3);
+        if (!gDB().gOpenFlag)
+            return arranque;
+        paso([] { armaParametrosConexion(); });
+        s.gUsuarioLogeado = gDB().gUsuario;
+        paso([] { Actualizar_Datos(); });
+        paso([] { ModGlobal::CreaCalendarioAnual(); });
+        bool valido = true;
+        paso([&] { valido = ValidaUsuario(); });
+        if (!valido)
+            return arranque;
+        arranque.ventas = muestraVentas();
+        return arranque;
+    }
+
+    arranque.instancia = std::make_unique<QLockFile>(ArchivoInstancia());
+    arranque.instancia->setStaleLockTime(0);
+    if (!arranque.instancia->tryLock(0)) {
+        arranque.instancia.reset();
+        s.services.dialogs->msgBox(QStringLiteral("Ya se encuentra abierta una instancia de este proceso.") + QStringLiteral("\r\n")
+                                       + QStringLiteral("Cierrela y vuelva a intentarlo"),
+                                   mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
+        s.terminarPrograma();
+        return arranque;
+    }
+
+    const bool conLinea = !linea.trimmed().isEmpty();
+    const bool automatico = conLinea && contiene(linea, QStringLiteral("@Usuario")) && contiene(linea, QStringLiteral("@Password"));
+    QString usuario;
+    QString clave;
+    if (automatico) {
+        usuario = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Usuario"));
+        clave = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Password"));
+        // A launcher passes the password in the environment, never on its command line.
+        if (clave.isEmpty())
+            clave = ModGlobal::ClaveHeredada();
+        ModGlobal::OlvidaClaveHeredada();
+    } else {
+        ResultadoLogin login;
+        paso([&] { login = PideLogin(); });
+        if (!login.OK) {
+            s.terminarPrograma();
+            return arranque;
+        }
+        usuario = login.Usuario;
+        clave = login.Password;
+    }
+
+    QString servidor;
+    QString base;
+    if (conLinea) {
+        servidor = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Server"));
+        base = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@DbName"));
+    } else {
+        paso([&] { servidorDesdeIni(servidor, base); });
+    }
+    paso([&] { aseguraBaseDemo(servidor, base); });
+
+    ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave), cadena, 3);
+    if (!gDB().gOpenFlag)
+        return arranque;
+
+    bool valido = true;
+    paso([&] { valido = ValidaUsuario(); });
+    if (!valido)
+        return arranque;
+    paso([] { armaParametrosConexion(); });
+    paso([] { grabaIni(); });
+    paso([] { leeCajaDelUsuario(); });
+    paso([] { Actualizar_Datos(); });
+    paso([] { ModGlobal::CreaCalendarioAnual(); });
+
+    if (esSi(ModGlobal::Cfg(QStringLiteral("FechaOperativaDiaria")))) {
+        paso([&] { s.gFechaOperativa = ModGlobal::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")); });
+    } else {
+        paso([] { FrmFhOperativa::Mostrar(); });
+        if (s.gFechaOperativa.isEmpty())
+            return arranque;
+    }
+    s.gUsuarioLogeado = gDB().gUsuario;
+
+    arranque.ventas = muestraVentas();
+
+    paso([&] {
+        if (esSi(ModGlobal::Cfg(QStringLiteral("PreciosFinales"))))
+            return;
+        const int r = s.services.dialogs->msgBox(
+            QStringLiteral("Se recomienda configurar el uso de Precios Finales para este modulo,") + QStringLiteral("\r\n")
+                + QStringLiteral(" esto significa que los precios con los que trabaja, son con iva incluido e impuestos internos"),
+            mb::YesNo | mb::Question, QStringLiteral("Atencion"));
+        if (r == mr::Yes)
+            ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+    });
+    return arranque;
+}
+
+} // namespace PrincipalPDV

@@ -1,0 +1,304 @@
+#include "app/principal_pdv.h"
+
+#include "db/forms/frm_login_2.h"
+#include "platform/corvprint2/ini.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/os/paths.h"
+#include "sales/forms/frm_mv_ventas.h"
+#include "session/base_demo.h"
+#include "session/parametros_sesion.h"
+#include "session/session_state.h"
+#include "support/fake_services.h"
+#include "support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+namespace {
+
+namespace mr = platform::ui::mr;
+using testsupport::contains;
+
+const QString kIni = QStringLiteral("QT582xb.INI");
+
+class Arranque : public ::testing::Test {
+protected:
+    Arranque() : services(testsupport::makeTestServices())
+    {
+        datosPrevios = qEnvironmentVariable("PDV_DATA_DIR");
+        qputenv("PDV_DATA_DIR", carpeta.path().toUtf8());
+        qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));
+        qunsetenv("PDV_SESION_CLAVE");
+        services.fakeClock->setNow(QDateTime::currentDateTime());
+        auto s = std::make_unique<Session>(services);
+        sesion = s.get();
+        sesion->salir = [this](int codigo) { salidas.push_back(codigo); };
+        Session::instalar(std::move(s));
+    }
+    ~Arranque() override
+    {
+        arranque = {};
+        Session::instalar(nullptr);
+        qputenv("PDV_DATA_DIR", datosPrevios.toUtf8());
+        qunsetenv("PDV_SESION_CLAVE");
+    }
+
+    testsupport::ScriptedDialogs& dialogos() { return *services.scripted; }
+
+    void login(const QString& usuario, const QString& clave)
+    {
+        dialogos().onModal<Frm_Login_2>([=](Frm_Login_2& f) {
+            f.txtUsuario->setText(usuario);
+            f.txtContrasenia2->setText(clave);
+            f.cmdAceptar2_Click();
+            return f.result();
+        });
+    }
+
+    // Rows of the demo database, read on a connection of the test's own.
+    QStringList filas(const QString& consulta)
+    {
+        platform::db::Connection c;
+        c.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=%1;Database =%2;UId=sa;Pwd=x;")
+                   .arg(PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo()));
+        QStringList out;
+        const auto r = c.Execute(consulta);
+        EXPECT_TRUE(r.ok) << consulta.toStdString();
+        for (; r.recordset && !r.recordset->Eof(); r.recordset->MoveNext()) {
+            QStringList cols;
+            for (int i = 0; i < r.recordset->FieldCount(); ++i)
+                cols << r.recordset->Fields(i).Value().toText();
+            out << cols.join(u'|');
+        }
+        c.Close();
+        return out;
+    }
+
+    QString ini(const QString& clave) const
+    {
+        return CorvPrint2::Ini().LeerIni(kIni, QStringLiteral("BaseDeDatos"), clave, QStringLiteral("<ninguno>"));
+    }
+
+    void creaDemo(const QDate& hoy = QDate::currentDate())
+    {
+        const QString carpetaDemo = PrincipalPDV::ServidorDemo().mid(7);
+        ASSERT_TRUE(QDir().mkpath(carpetaDemo));
+        QString error;
+        ASSERT_TRUE(CreaBaseDemo(carpetaDemo, PrincipalPDV::BaseDemo(), hoy, CarpetaEsquema(), &error))
+            << error.toStdString();
+    }
+
+    QTemporaryDir carpeta;
+    QString datosPrevios;
+    testsupport::TestServices services;
+    Session* sesion = nullptr;
+    std::vector<int> salidas;
+    PrincipalPDV::Arranque arranque;
+};
+
+TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
+{
+    login(QStringLiteral(" DEMO "), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+
+    ASSERT_TRUE(arranque.ventas);
+    EXPECT_TRUE(salidas.empty());
+    EXPECT_TRUE(arranque.ventas->isVisible());
+    // The status bar shows the connection: database login, server, database, cash box, version.
+    EXPECT_EQ(arranque.ventas->panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: DEMO"));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("SERVER")).startsWith(QStringLiteral("Srv: sqlite:")));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("BASEDEDATOS")).startsWith(QStringLiteral("Db: ")));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("VERSION")).startsWith(QStringLiteral("V.")));
+    EXPECT_TRUE(arranque.ventas->panel(QStringLiteral("CAJA")).startsWith(sesion->gCaja + QLatin1Char(' ')));
+    EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("DEMO"));
+    EXPECT_FALSE(sesion->gCaja.isEmpty());
+    EXPECT_FALSE(sesion->gUnidadNegocio.isEmpty());
+    // The demo database settles the operating date from the server.
+    EXPECT_EQ(sesion->gFechaOperativa, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(ModGlobal::ValorParametroSesion(sesion->gParametrosConexion, QStringLiteral("@dbname")),
+              PrincipalPDV::BaseDemo());
+    EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO WHERE EGRESO IS NULL")),
+              QStringList{QStringLiteral("DEMO")});
+
+    // The INI remembers where the database is; user and password only encrypted.
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), PrincipalPDV::ServidorDemo());
+    EXPECT_EQ(ini(QStringLiteral("DbName")), PrincipalPDV::BaseDemo());
+    EXPECT_NE(ini(QStringLiteral("Driver")), QStringLiteral("<ninguno>"));
+    CorvPrint2::Utiles util;
+    const QString usuario = ini(QStringLiteral("Usuario"));
+    const QString clave = ini(QStringLiteral("UserPassWord"));
+    EXPECT_TRUE(usuario.startsWith(QStringLiteral("E1:"))) << usuario.toStdString();
+    EXPECT_TRUE(clave.startsWith(QStringLiteral("E1:"))) << clave.toStdString();
+    EXPECT_EQ(util.DecodificarClave(clave), QStringLiteral("demo"));
+    QFile archivo(platform::os::dataFile(kIni));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(archivo.readAll());
+    EXPECT_FALSE(texto.contains(QStringLiteral("UserPassWord=demo"), Qt::CaseInsensitive));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Usuario=DEMO"), Qt::CaseInsensitive));
+
+    // Closing the sales window ends the session.
+    arranque.ventas->close();
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(Arranque, ALaterStartReadsTheDatabaseFromTheIniAndRemembersTheLastUser)
+{
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+    arranque.ventas->close();
+    arranque = {};
+
+    QString propuesto;
+    dialogos().onModal<Frm_Login_2>([&](Frm_Login_2& f) {
+        propuesto = f.txtUsuario->text();
+        f.txtUsuario->setText(QStringLiteral("CAJERO"));
+        f.txtContrasenia2->setText(QStringLiteral("cajero"));
+        f.cmdAceptar2_Click();
+        return f.result();
+    });
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+    EXPECT_EQ(propuesto, QStringLiteral("DEMO"));
+    EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("CAJERO"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO ORDER BY id")),
+              (QStringList{QStringLiteral("DEMO"), QStringLiteral("CAJERO")}));
+}
+
+TEST_F(Arranque, ACancelledLoginEndsTheProgramSilently)
+{
+    dialogos().onModal<Frm_Login_2>([](Frm_Login_2& f) {
+        f.CmdCancelar2_Click();
+        return f.result();
+    });
+    arranque = PrincipalPDV::Main(QString());
+    EXPECT_FALSE(arranque.ventas);
+    EXPECT_EQ(salidas.size(), 1u);
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("<ninguno>"));
+    EXPECT_EQ(dialogos().shown().size(), 1u);
+}
+
+TEST_F(Arranque, AWrongUserOrPasswordIsToldAndEndsTheProgram)
+{
+    struct Caso {
+        const char* usuario;
+        const char* clave;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"DEMO", "otra", "El password registrado en la base de datos es incorrecto"},
+        // The stored password is verified with its letter case.
+        {"DEMO", "DEMO", "El password registrado en la base de datos es incorrecto"},
+        {"NADIE", "demo", "El usuario registrado en la base de datos es incorrecto"},
+        // A quote in the name is a value, never part of the statement.
+        {"X' OR '1'='1", "demo", "El usuario registrado en la base de datos es incorrecto"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.usuario);
+        salidas.clear();
+        login(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave));
+        dialogos().expectMsgBox(QString::fromUtf8(c.mensaje), mr::OK);
+        arranque = PrincipalPDV::Main(QString());
+        EXPECT_FALSE(arranque.ventas);
+        EXPECT_EQ(salidas.size(), 1u);
+        dialogos().verify();
+        arranque = {};
+    }
+    EXPECT_EQ(ini(QStringLiteral("UserPassWord")), QStringLiteral("<ninguno>"));
+}
+
+TEST_F(Arranque, UserAndPasswordOnTheCommandLineSignInWithoutTheLoginForm)
+{
+    creaDemo();
+    arranque = PrincipalPDV::Main(QStringLiteral("@Server=%1; @DbName=%2; @usuario=SUPERVISOR; @password=supervisor;")
+                                      .arg(PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo()));
+    ASSERT_TRUE(arranque.ventas);
+    EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("SUPERVISOR"));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(Arranque, TheRestartSkipsLoginIniAndOperatingDateAndTakesThePasswordFromTheEnvironment)
+{
+    creaDemo();
+    qputenv("PDV_SESION_CLAVE", "demo");
+    const QString linea = ModGlobal::ParametrosSinClave(ModGlobal::ArmaParametrosConexion(
+                              PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo(), QStringLiteral("DEMO"),
+                              QStringLiteral("demo"), QStringLiteral("Modo"), QStringLiteral("   1")))
+                          + QStringLiteral(" ;@PREVIAINSTANCIA");
+    ASSERT_TRUE(ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Password")).isEmpty());
+
+    arranque = PrincipalPDV::Main(linea);
+    ASSERT_TRUE(arranque.ventas);
+    EXPECT_TRUE(salidas.empty());
+    EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("DEMO"));
+    EXPECT_EQ(sesion->gParametroAdicional, QStringLiteral("Modo"));
+    EXPECT_TRUE(sesion->gFechaOperativa.isEmpty());
+    EXPECT_EQ(sesion->gDB().gUserPassWord, QStringLiteral("demo"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PDV_SESION_CLAVE"));
+    EXPECT_FALSE(QFile::exists(QDir(platform::os::dataFolder()).filePath(kIni)));
+}
+
+TEST_F(Arranque, ASecondInstanceIsRefused)
+{
+    QLockFile otra(PrincipalPDV::ArchivoInstancia());
+    ASSERT_TRUE(otra.tryLock(0));
+    dialogos().expectMsgBox(QStringLiteral("Ya se encuentra abierta una instancia de este proceso.\r\nCierrela y vuelva a intentarlo"),
+                            mr::OK, QStringLiteral("Aviso al Usuario"));
+    arranque = PrincipalPDV::Main(QString());
+    EXPECT_FALSE(arranque.ventas);
+    EXPECT_EQ(salidas.size(), 1u);
+
+    // Once the first one is gone, a start goes on to the login.
+    otra.unlock();
+    salidas.clear();
+    dialogos().onModal<Frm_Login_2>([](Frm_Login_2& f) {
+        f.CmdCancelar2_Click();
+        return f.result();
+    });
+    arranque = PrincipalPDV::Main(QString());
+    EXPECT_EQ(dialogos().shown().back().kind, QStringLiteral("modal"));
+}
+
+TEST_F(Arranque, AMissingFiscalYearIsCreatedOnceWithItsCalendar)
+{
+    const int anio = QDate::currentDate().year();
+    // The demo's fiscal year is last year's: none is open today.
+    creaDemo(QDate(anio - 1, 6, 1));
+    dialogos().expectMsgBox(QStringLiteral("El ejercicio se creó con éxito"), mr::OK, QStringLiteral("Aviso al operador"));
+    arranque = PrincipalPDV::Main(QStringLiteral("@Server=%1; @DbName=%2; @usuario=DEMO; @password=demo;")
+                                      .arg(PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo()));
+    ASSERT_TRUE(arranque.ventas);
+    dialogos().verify();
+
+    // A second run finds the year open and changes nothing.
+    PrincipalPDV::Actualizar_Datos();
+
+    const QString a = QString::number(anio);
+    EXPECT_EQ(filas(QStringLiteral("SELECT PERIODO, DESCRIPCION FROM MV_EJERCICIOS WHERE [FECHA DESDE] = '01/01/%1' "
+                                   "AND [FECHA HASTA] = '31/12/%1'")
+                        .arg(a)),
+              QStringList{QStringLiteral("%1|EJERCICIO %2").arg(anio).arg(a)});
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MV_EJERCICIOS")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MA_CALENDARIO WHERE YEAR(Fecha) = %1").arg(a)),
+              QStringList{QString::number(QDate(anio, 1, 1).daysInYear())});
+    QDate domingo(anio, 1, 1);
+    while (domingo.dayOfWeek() != Qt::Sunday)
+        domingo = domingo.addDays(1);
+    EXPECT_EQ(filas(QStringLiteral("SELECT nolaborable FROM MA_CALENDARIO WHERE Fecha = '%1'")
+                        .arg(domingo.toString(QStringLiteral("dd/MM/yyyy")))),
+              QStringList{QStringLiteral("True")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = '[FECHA HASTA]'")),
+              QStringList{QStringLiteral("31/12/%1").arg(a)});
+}
+
+} // namespace

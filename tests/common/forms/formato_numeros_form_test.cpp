@@ -1,0 +1,57 @@
+#include "common/forms/formato_numeros_form.h"
+#include "common/sesion_comun.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using namespace comuntest;
+using ModGlobal::MascaraHora;
+
+// The line edit applies the limit, the text and the selection in an order of
+// its own: a new limit writes the text again and drops the selection.
+class Formato : public SesionComun {};
+
+TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
+{
+    struct Caso {
+        QString texto;
+        int maximo;
+        QString resultado, seleccion;
+        int maximoFinal;
+    };
+    const std::vector<Caso> casos{
+        {"12:75", 5, "12:00", "00", 5},
+        {"12:45", 5, "12:45", "", 5},        // the space is only swallowed
+        {"12:60", 5, "12:60", "", 5},
+        {"", 5, "00:00", "00", 7},
+        {"8", 5, "08:00", "00", 7},
+        {" 8 ", 32767, "08:00", "00", 7},
+        {"123", 3, "123:00", "00", 8},        // the old limit never cuts the completed text
+        {"abc", 32767, "00:00", "00", 7},
+    };
+    for (const auto& c : casos) {
+        QLineEdit caja;
+        caja.setMaxLength(c.maximo);
+        caja.setText(c.texto);
+        std::int16_t tecla = 32;
+        MascaraHora(caja, tecla);
+        EXPECT_EQ(tecla, 0);
+        EXPECT_EQ(caja.text(), c.resultado) << c.texto.toStdString();
+        EXPECT_EQ(caja.selectedText(), c.seleccion) << c.texto.toStdString();
+        EXPECT_EQ(caja.maxLength(), c.maximoFinal) << c.texto.toStdString();
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(Formato, MascaraHoraDejaPasarLasDemasTeclas)
+{
+    QLineEdit caja;
+    caja.setText(QStringLiteral("8"));
+    std::int16_t tecla = 56;
+    MascaraHora(caja, tecla);
+    EXPECT_EQ(tecla, 56);
+    EXPECT_EQ(caja.text(), QStringLiteral("8"));
+}
+
+} // namespace
