@@ -1,8 +1,10 @@
 #include "accounting/cotizaciones.h"
 
 #include "platform/basic/currency.h"
+#include "platform/basic/dates.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/variant.h"
+#include "platform/corvprint2/progreso.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
@@ -97,10 +99,17 @@ void LlenarHuecosCotizacion(QDate desde, QDate hasta)
         cierra();
         return;
     }
+    // The fill of a year takes a while; the shared progress window shows the day being worked on.
+    CorvPrint2::Progreso& progreso = Session::actual().objeto<CorvPrint2::Progreso>();
+    progreso.Iniciar(QStringLiteral("Actualizando Datos"), 0);
 
     while (dia <= hasta) {
         existe = true;
         const platform::TrapResult paso = trap.run({
+            [&] {
+                progreso.Actualizar(0, QStringLiteral("Actualizando Cotizaciones "),
+                                    QStringLiteral("Fecha ") + platform::dates::sessionDateText(dia));
+            },
             [&] {
                 existe = d->ExisteEnTabla(QStringLiteral("TA_COTIZACION"), DB_Dll::SQLValue(Variant(dia)),
                                           QStringLiteral("FECHA_HORA"), nullptr, 7, QString(), true);
@@ -119,6 +128,7 @@ void LlenarHuecosCotizacion(QDate desde, QDate hasta)
             break;
         dia = dia.addDays(1);
     }
+    progreso.Cerrar();
     cierra();
 }
 

@@ -1,8 +1,13 @@
 #include "app/cableado.h"
 
+#include "common/cuentas_medio_pago.h"
 #include "common/manejo_errores.h"
 #include "common/procedimientos_calendario.h"
 #include "db/forms/frm_acceso.h"
+#include "lookup/forms/lib_frmcons3.h"
+#include "lookup/lib_clscons3.h"
+#include "session/inicio/registro_acceso.h"
+#include "session/inicio/iniciar_conexion.h"
 #include "session/session_state.h"
 #include "sync/procedimientos_control.h"
 
@@ -12,6 +17,12 @@ void ConectaSesion(Session& s)
 {
     s.reportarError = ModGlobal::reportadorManejaError();
     instalaFormularioAcceso(s);
+    // The lookup windows, whose "N&uevo" starts programs through the session's launcher.
+    InstalaVentanasConsulta(s, &ModGlobal::MenuExes);
+    // The payment-account list of the common services picks through the shared lookup.
+    s.objeto<ModGlobal::ConsultaMedioPago>().Busca = ModGlobal::BuscaEnConsulta;
+    // Every end of the program after the sign-in row was written closes that row.
+    s.registraEgreso = [] { ModGlobal::RegistraEgresoUsuario(); };
     // The shop procedures the embedded engine runs in place of the server's own.
     ModGlobal::RegistraProcedimientosCalendario();
     MiruCloud::RegistraProcedimientosControl();

@@ -23,11 +23,15 @@ int main(int argc, char** argv)
     // opens; only the sales window's close ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     PrincipalPDV::Arranque arranque = PrincipalPDV::Main();
-    if (!arranque.ventas)
+    if (!arranque.ventas) {
+        // A start-up that ended without the sales window still closes what it opened.
+        Session::actual().cierraSesion();
         return 1;
+    }
     QApplication::setQuitOnLastWindowClosed(true);
     const int codigo = app.exec();
     arranque.ventas.reset();
+    Session::actual().cierraSesion();
     Session::instalar(nullptr);
     return codigo;
 }

@@ -148,10 +148,8 @@ void ejecuta(platform::db::Connection& cn, const QString& sql)
     const auto r = cn.Execute(sql);
     if (r.ok)
         return;
-    const auto& e = cn.errors();
-    if (e.Count() > 0)
-        throw platform::VbError(e.Item(0).Number, e.Item(0).Description, QStringLiteral("Actualizar_Datos"));
-    throw platform::VbError(ErrorNoEspecificado, sql, QStringLiteral("Actualizar_Datos"));
+    platform::db::raiseFirstError(cn.errors(), QStringLiteral("Actualizar_Datos"),
+                                  platform::VbError(ErrorNoEspecificado, sql, QStringLiteral("Actualizar_Datos")));
 }
 
 bool esClaveDuplicada(const platform::db::Connection& cn)
@@ -188,11 +186,9 @@ bool creaEjercicio(std::int16_t periodo, const QDate& desde, const QDate& hasta,
             deshace(cn);
             return false;
         }
-        if (!r.ok) {
-            const auto& e = cn.errors();
-            throw platform::VbError(e.Count() ? e.Item(0).Number : ErrorNoEspecificado,
-                                    e.Count() ? e.Item(0).Description : QString(), QStringLiteral("Actualizar_Datos"));
-        }
+        if (!r.ok)
+            platform::db::raiseFirstError(cn.errors(), QStringLiteral("Actualizar_Datos"),
+                                          platform::VbError(ErrorNoEspecificado, QString(), QStringLiteral("Actualizar_Datos")));
 
         ejecuta(cn, QStringLiteral("kq_CreaCalendario '") + desde.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("','")
                         + hasta.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("'"));

@@ -59,6 +59,11 @@ QString ObtieneCuentasMedioPago(const BuscaConsulta& Busca)
     return Busca ? Busca(sentencia, QStringLiteral("CodigoOpcional")) : QString();
 }
 
+QString ObtieneCuentasMedioPago()
+{
+    return ObtieneCuentasMedioPago(Session::actual().objeto<ConsultaMedioPago>().Busca);
+}
+
 bool CuentaMedioPagoHabilitada(QString& Codigo)
 {
     Codigo = Codigo.trimmed();

@@ -31,9 +31,18 @@ using BuscaConsulta = std::function<QString(const QString& Sentencia, const QStr
 // unrestricted group; only the group's own accounts with a payment kind otherwise.
 QString SentenciaCuentasMedioPago();
 
+// The lookup the program hands in at start-up (the shared lookup request,
+// which lives above this library), kept by the session. Until it is installed
+// a lookup chooses nothing.
+struct ConsultaMedioPago {
+    BuscaConsulta Busca;
+};
+
 // Lets the operator pick a payment account through the lookup; the chosen
 // account's CodigoOpcional, or the empty text. Errors reach the caller.
 QString ObtieneCuentasMedioPago(const BuscaConsulta& Busca);
+// The same through the lookup installed in the session.
+QString ObtieneCuentasMedioPago();
 
 // Whether the user's group may use the account typed by its optional code. The
 // caller's variable receives the account code (empty when no account has that

@@ -5,6 +5,7 @@
 #include "platform/basic/dates.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
+#include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/os/ansi_text_file.h"
 #include "platform/ui/dialog_service.h"
@@ -44,13 +45,6 @@ void anotaSustituto(const QString& rutina, const QString& texto)
                                              db::lineaLogErrores(momento, rutina, texto));
             },
         });
-}
-
-// What ADO's Execute raises when the server refused the statement.
-[[noreturn]] void elevaPrimerError(const platform::db::Errors& errores)
-{
-    const platform::db::DbError& e = errores.Item(0);
-    throw VbError(e.Number, e.Description, e.Source);
 }
 
 } // namespace
@@ -143,8 +137,9 @@ Variant CreaCalendarioAnual()
     errores.Clear();
     const auto r = d.gCnn.Execute(QStringLiteral("kq_CreaCalendario '") + anio + QStringLiteral("0101") + QStringLiteral("','")
                                   + anio + QStringLiteral("1231") + QStringLiteral("'"));
+    // What ADO's Execute raises when the server refused the statement.
     if (!r.ok)
-        elevaPrimerError(errores);
+        platform::db::raiseFirstError(errores);
     if (errores.Count() > 0)
         Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
 

@@ -1,20 +1,17 @@
 #include "common/manejo_errores.h"
 
 #include "common/mod_global_formats.h"
-#include "db/registro_ansi.h"
+#include "db/caja_de_error.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
-#include "platform/os/ansi_text_file.h"
 #include "platform/os/paths.h"
 #include "platform/services.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QtGlobal>
 
 using platform::ErrorTrap;
@@ -57,39 +54,19 @@ QString CarpetaLogErrores()
 
 int ManejaError(const VbError& error, std::optional<int> Botones, const std::optional<QString>& Rutina)
 {
-    int respuesta = 0;
-    QString ruta, mensaje, titulo, rutina, linea;
-    QDateTime momento;
-
-    // Error trap: every failing step is passed over; the box is shown and answered even when
-    // the log cannot be written.
-    ErrorTrap(QStringLiteral("ManejaError"), TrapStyle::SkipStep)
-        .run({
-            [&] { ruta = CarpetaLogErrores() + QStringLiteral("KQERR.LOG"); },
-            [&] {
-                // Created before the box, so it exists even when nothing is written.
-                QFile archivo(ruta);
-                if (archivo.open(QIODevice::Append))
-                    archivo.close();
-            },
-            [&] {
-                // Database errors may quote a connection string: its password never reaches the box or the log.
-                mensaje = db::ocultaClaves(QStringLiteral("Ha ocurrido el Siguiente Error (")
-                                           + QString::number(error.Number()) + QStringLiteral(") ")
-                                           + vb::Trim(error.Description()));
-            },
-            [&] { rutina = Rutina ? QStringLiteral(" - ") + *Rutina : QString(); },
-            [&] { titulo = db::ocultaClaves(error.Source() + rutina + QStringLiteral(" Aviso al operador!!! - 2 ")); },
-            [&] { return error.Number() == 0 ? Flow::Exit : Flow::Next; },
-            [&] { respuesta = Session::actual().msgBox(mensaje, Botones.value_or(mb::AbortRetryIgnore + mb::Critical), titulo); },
-            [&] { momento = Session::actual().ahora(); },
-            [&] {
-                linea = db::lineaLogErrores(momento, vb::Trim(rutina), vb::Trim(mensaje)) + QStringLiteral(" Respondió : ")
-                        + db::respuestaEnLog(respuesta);
-            },
-            [&] { platform::os::appendAnsiLine(ruta, linea); },
-        });
-    return respuesta;
+    // The box is shown and answered even when the log cannot be written; the log is created
+    // before the box, so it exists even when nothing is written to it.
+    const db::CajaDeError caja{
+        QStringLiteral("ManejaError"),
+        [] { return CarpetaLogErrores() + QStringLiteral("KQERR.LOG"); },
+        true,
+        QStringLiteral(" Aviso al operador!!! - 2 "),
+        [](const QString& texto, int botones, const QString& titulo) {
+            return Session::actual().msgBox(texto, botones, titulo);
+        },
+        [] { return Session::actual().ahora(); },
+    };
+    return db::muestraCajaDeError(caja, error, Botones, Rutina);
 }
 
 platform::ErrorReporter reportadorManejaError()

@@ -126,7 +126,7 @@ void transaccion(platform::db::Connection& cn, const QString& sentencia)
 {
     const platform::db::ExecResult r = cn.Execute(sentencia);
     if (!r.ok && cn.errors().Count() > 0)
-        throw VbError(cn.errors().Item(0).Number, cn.errors().Item(0).Description, QStringLiteral("DB_Dll"));
+        platform::db::raiseFirstError(cn.errors(), QStringLiteral("DB_Dll"));
 }
 
 } // namespace
@@ -204,10 +204,8 @@ QString DB_Dll::EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected)
             if (vb::Trim(DescartaSentenciaOracle(sentencia)).isEmpty())
                 continue;
             const platform::db::ExecResult r = gCnn.Execute(sentencia);
-            if (!r.ok) {
-                const platform::db::DbError& e = gCnn.errors().Item(0);
-                throw VbError(e.Number, e.Description, QStringLiteral("DB_Dll"));
-            }
+            if (!r.ok)
+                platform::db::raiseFirstError(gCnn.errors(), QStringLiteral("DB_Dll"));
             RecordsAffected += r.recordsAffected;
         }
     }
@@ -272,7 +270,7 @@ void DB_Dll::abreConexion(const QString& cadena, const QString& usuario, const Q
         gCnn.errors().replace({platform::db::layerError(hr::Fail, texto)});
         return VbError(hr::Fail, texto, QStringLiteral("DB_Dll"));
     };
-    if (!cs.isEmbedded() && !platform::db::makeRegisteredProvider(cs)) {
+    if (!platform::db::makeRegisteredProvider(cs)) {
         gCnn.setConnectionString(odbc);
         throw sinControlador();
     }

@@ -6,18 +6,29 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace platform::ui { class DialogService; }
 
 namespace platform {
 
-// Wall clock of the workstation; tests set it.
+// Clock of the workstation: the wall clock, and the steady count that waits are
+// measured on. Tests set the one and advance the other.
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     QDate today() const { return now().date(); }
+
+    // Milliseconds from an arbitrary origin on a count that only moves forward:
+    // what a wait measures, untouched by midnight or a change of the wall clock.
+    virtual qint64 steadyMs() const;
+    // Calls `action` from the event loop once `ms` milliseconds of the steady count
+    // have passed; never once `context` is gone.
+    virtual void callAfter(qint64 ms, QObject* context, std::function<void()> action);
 };
 
 // Identity of this workstation.

@@ -76,12 +76,12 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
         demo << carpetaDemo.filePath(n);
 
     platform::db::TsqlSessionState estado;
-    std::vector<platform::db::DbError> errores;
-    sqlite3* db = platform::db::SqliteProvider::openFile(provisorio, false, 5000, &estado, errores);
+    platform::db::Outcome abierta;
+    sqlite3* db = platform::db::SqliteProvider::openFile(provisorio, false, 5000, &estado, abierta);
     if (!db) {
         borra(provisorio);
-        return falla(errores.empty() ? QStringLiteral("No se pudo abrir la base de datos nueva.")
-                                     : errores.front().Description);
+        return falla(abierta.errors.empty() ? QStringLiteral("No se pudo abrir la base de datos nueva.")
+                                            : abierta.errors.front().Description);
     }
     r = platform::db::SchemaApplier::applyFiles(db, demo);
     if (r.ok)

@@ -116,8 +116,16 @@ QString Session::nombreEjecutable() const
 
 void Session::liberaGDB() { gDB_.reset(); }
 
-void Session::terminarPrograma()
+void Session::cierraSesion()
 {
+    // A row left without its exit time reads as a session that never ended. Once the
+    // main connection is gone (released by the session's end, or lost) nothing is sent.
+    if (registraEgreso && gIdAcceso != 0 && gDB_ && gDB_->gOpenFlag) {
+        try {
+            registraEgreso();
+        } catch (const std::exception&) {
+        }
+    }
     for (auto* slot : {&gDB_, &gDBSecundaria_, &gDBRemota_, &gDBServidorTPV_}) {
         if (!*slot)
             continue;
@@ -128,6 +136,11 @@ void Session::terminarPrograma()
         } catch (const std::exception&) {
         }
     }
+}
+
+void Session::terminarPrograma()
+{
+    cierraSesion();
     if (salir)
         salir(1);
 }

@@ -117,7 +117,16 @@ public:
     // session has been closed so that nothing more reaches a database.
     std::function<void(int)> salir;
 
-    // Closes every connection of the session and ends the program through `salir`.
+    // Writes the exit time into the session's access row (gIdAcceso). The sign-in
+    // routines live above this library; the start-up's wiring hands it in.
+    std::function<void()> registraEgreso;
+
+    // What every end of the program does before the process goes: the exit time of
+    // the access row while the main connection is still open, then every connection
+    // closed. Safe to run again: a closed connection writes nothing more.
+    void cierraSesion();
+
+    // cierraSesion, then ends the program through `salir`.
     void terminarPrograma();
 
 private:

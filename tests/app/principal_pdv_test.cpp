@@ -1,6 +1,7 @@
 #include "app/principal_pdv.h"
 
 #include "db/forms/frm_login_2.h"
+#include "db/forms/frm_loginv.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/connection.h"
@@ -17,9 +18,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLockFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -214,6 +219,97 @@ TEST_F(Arranque, AWrongUserOrPasswordIsToldAndEndsTheProgram)
         arranque = {};
     }
     EXPECT_EQ(ini(QStringLiteral("UserPassWord")), QStringLiteral("<ninguno>"));
+}
+
+// The sign-in row is written before the user is checked: every way the program
+// ends from then on gives it its exit time, so the log never shows a session
+// that did not end.
+TEST_F(Arranque, EveryEndAfterTheSignInRowWritesItsExitTime)
+{
+    const auto abiertas = [&] { return filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NULL")); };
+    const auto filasEscritas = [&] { return filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")).value(0).toInt(); };
+    const auto fechaDiaria = [&](const char* valor) {
+        filas(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = 'FECHAOPERATIVADIARIA'")
+                  .arg(QLatin1String(valor)));
+    };
+    struct Caso {
+        const char* como;
+        const char* usuario;
+        const char* clave;
+        std::function<void()> antes;    // before the start
+        std::function<void()> termina;  // after the start: how the program ends
+        std::vector<int> salidas;
+    };
+    const Caso casos[] = {
+        {"unknown user", "NADIE", "demo",
+         [&] { dialogos().expectMsgBox(QStringLiteral("El usuario registrado en la base de datos es incorrecto"), mr::OK); },
+         [] {}, {1}},
+        {"wrong password", "DEMO", "otra",
+         [&] { dialogos().expectMsgBox(QStringLiteral("El password registrado en la base de datos es incorrecto"), mr::OK); },
+         [] {}, {1}},
+        {"operating-date dialog closed without a date", "DEMO", "demo",
+         [&] {
+             fechaDiaria("NO");
+             dialogos().onModal(QStringLiteral("FrmFhOperativa"), [](QDialog&) { return int(QDialog::Rejected); });
+         },
+         [&] { fechaDiaria("SI"); }, {1}},
+        {"sales window closed", "CAJERO", "cajero", [] {}, [&] { arranque.ventas->close(); }, {}},
+        {"program restarted on the same session", "SUPERVISOR", "supervisor", [] {},
+         [&] { arranque.ventas->Autollamada(); }, {0}},
+    };
+    int escritas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        salidas.clear();
+        login(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave));
+        c.antes();
+        arranque = PrincipalPDV::Main(QString());
+        c.termina();
+        dialogos().verify();
+        EXPECT_EQ(salidas, c.salidas);
+        EXPECT_EQ(filasEscritas(), ++escritas);
+        EXPECT_EQ(abiertas(), QStringList{QStringLiteral("0")});
+        arranque = {};
+    }
+}
+
+TEST_F(Arranque, ChangingTheUserOnTheDemoDatabaseListsItsThreeUsers)
+{
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+
+    QStringList lista;
+    dialogos().onModal<Frm_LoginV>([&](Frm_LoginV& f) {
+        for (int i = 0; i < f.LstUsuarios->count(); ++i)
+            lista << f.LstUsuarios->item(i)->text();
+        const auto elegido = f.LstUsuarios->findItems(QStringLiteral("SUPERVISOR"), Qt::MatchExactly);
+        if (!elegido.isEmpty())
+            f.LstUsuarios->setCurrentItem(elegido.first());
+        f.txtContrasenia->setText(QStringLiteral("supervisor"));
+        f.CmdAceptar_Click();
+        return f.result();
+    });
+    arranque.ventas->CmdCambioUsuario->trigger();
+    dialogos().verify();
+    EXPECT_EQ(lista, (QStringList{"CAJERO", "DEMO", "SUPERVISOR"}));
+    EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("SUPERVISOR"));
+    EXPECT_EQ(arranque.ventas->panel(QStringLiteral("USUARIO")), QStringLiteral("Uid: SUPERVISOR"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO ORDER BY id")),
+              (QStringList{"DEMO", "SUPERVISOR"}));
+}
+
+TEST_F(Arranque, AUserNameLongerThanTheColumnIsCutInTheBoxAndNeverReachesTheDatabase)
+{
+    // The box holds what TA_USUARIOS.NOMBRE holds: the name is refused by the user check alone.
+    login(QString(300, u'X'), QStringLiteral("demo"));
+    dialogos().expectMsgBox(QStringLiteral("El usuario registrado en la base de datos es incorrecto"), mr::OK);
+    arranque = PrincipalPDV::Main(QString());
+    EXPECT_FALSE(arranque.ventas);
+    dialogos().verify();
+    ASSERT_EQ(dialogos().shown().size(), 2u);  // the login form, then the one message
+    EXPECT_EQ(filas(QStringLiteral("SELECT LEN(Usuario), LEN(NombreUsuario) FROM CONTROL_ACCESO")),
+              QStringList{QStringLiteral("50|50")});
 }
 
 TEST_F(Arranque, UserAndPasswordOnTheCommandLineSignInWithoutTheLoginForm)

@@ -74,8 +74,10 @@ TEST_F(ScriptEnUnaTransaccion, CadaErrorSeInformaSalvoElAvisoFinalDelServidor)
     // Two failing statements leave 2627, 3621, 2627, 3621: the first three are reported.
     const std::vector<QString> lista = {alta(QStringLiteral("A")), alta(QStringLiteral("A")), alta(QStringLiteral("B")),
                                         alta(QStringLiteral("B"))};
-    dialogos().expectMsgBox(contains(QStringLiteral("2627 : ")), mr::OK);
+    dialogos().expectMsgBox(contains(QStringLiteral("2627 : ")), mr::OK, QStringLiteral("Aviso al Operador!"), 16);
     const Salida s = corre(lista);
+    ASSERT_EQ(dialogos().shown().size(), 1u);
+    EXPECT_EQ(dialogos().shown()[0].text, s.texto);
     const QStringList lineas = s.texto.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lineas.size(), 4) << s.texto.toStdString();
     EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("2627 : ")));
@@ -199,9 +201,20 @@ TEST_F(ScriptEnUnaTransaccion, SinTransaccionAbiertaNoEnviaNada)
 
 TEST_F(ScriptEnUnaTransaccion, SinPoderLeerLaCuentaIntentaDeshacerYMuestraLoQueQueda)
 {
+    // A script left its transaction open with a row in it, and then the connection went.
+    ejecuta(QStringLiteral("BEGIN TRANSACTION\r") + alta(QStringLiteral("A")) + QStringLiteral("\r") + alta(QStringLiteral("B")));
     gDB().gCnn.Close();
-    dialogos().expectMsgBox(TextMatcher::any(), mr::OK, QStringLiteral("PDV"), mb::OkOnly);
+    dialogos().expectMsgBox(QStringLiteral("No se permite realizar la operación si el objeto está cerrado."), mr::OK,
+                            QStringLiteral("PDV"), mb::OkOnly);
     ModGlobal::CierraTransacciones();
+    dialogos().verify();
+    EXPECT_EQ(dialogos().shown().size(), 1u);
+
+    // Nothing of the script is in the database.
+    gDB().gOpenFlag = false;
+    abre(gDB(), QStringLiteral("TIENDA"));
+    EXPECT_TRUE(claves().isEmpty());
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
 } // namespace

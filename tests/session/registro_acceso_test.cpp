@@ -126,4 +126,40 @@ TEST_F(RegistroAcceso, UnaAltaRechazadaSeMuestraYConservaElIdAnterior)
               QStringList{QStringLiteral("1")});
 }
 
+// The end of the program (a refused sign-in, a dialog closed without a date)
+// writes the exit time while the main connection is still open, then closes it;
+// an end that finds the connection already gone sends nothing.
+TEST_F(RegistroAcceso, ElFinDelProgramaCierraLaFilaAntesDeCerrarLaConexionYUnaSolaVez)
+{
+    sesion->registraEgreso = [] { ModGlobal::RegistraEgresoUsuario(); };
+    std::vector<int> salidas;
+    sesion->salir = [&](int codigo) { salidas.push_back(codigo); };
+
+    // Before any row nothing is written.
+    sesion->cierraSesion();
+    EXPECT_FALSE(gDB().gOpenFlag);
+    abre(gDB(), QStringLiteral("TIENDA"));
+
+    ingresa(QStringLiteral("cajero1"));
+    services.fakeClock->setNow(fh(3, 3, 2026, 14, 20));
+    sesion->terminarPrograma();
+    EXPECT_EQ(salidas, std::vector<int>{1});
+    EXPECT_FALSE(gDB().gOpenFlag);
+    // A second end sends nothing on the closed connection and shows nothing.
+    services.fakeClock->setNow(fh(3, 3, 2026, 14, 30));
+    sesion->cierraSesion();
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    abre(gDB(), QStringLiteral("TIENDA"));
+    ingresa(QStringLiteral("cajero2"));
+    // The connection was lost: the row cannot be written, and nothing is tried.
+    gDB().gOpenFlag = false;
+    sesion->terminarPrograma();
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    abre(gDB(), QStringLiteral("TIENDA"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Usuario, EGRESO FROM CONTROL_ACCESO ORDER BY id")),
+              (QStringList{QStringLiteral("CAJERO1|03/03/2026 14:20:00"), QStringLiteral("CAJERO2|")}));
+}
+
 } // namespace

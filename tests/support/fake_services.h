@@ -1,13 +1,16 @@
 #pragma once
 // Fakes of the workstation services for tests: a clock that stands still until
-// told, a machine with settable names, and a process launcher that records
+// told (and runs the timed calls that fall due when it is moved), a machine with settable names, and a process launcher that records
 // what it was asked to start and answers from a script.
 
 #include "platform/services.h"
 #include "scripted_dialogs.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,11 +23,29 @@ public:
     explicit FakeClock(const QDateTime& now) : now_(now) {}
 
     QDateTime now() const override { return now_; }
+    // Moves the wall clock only: a wait measured on the steady count is not shortened.
     void setNow(const QDateTime& now) { now_ = now; }
-    void advanceSeconds(qint64 seconds) { now_ = now_.addSecs(seconds); }
+    // Moves both clocks and runs, in their order, the calls that fall due.
+    void advanceSeconds(qint64 seconds) { advanceMs(seconds * 1000); }
+    void advanceMs(qint64 ms);
+
+    qint64 steadyMs() const override { return steady_; }
+    // Due when advance* reaches it; nothing runs by itself.
+    void callAfter(qint64 ms, QObject* context, std::function<void()> action) override;
+    // Calls waiting for the clock to move.
+    std::size_t pendingCalls() const;
 
 private:
+    struct Pending {
+        qint64 due;
+        std::uint64_t order;
+        QPointer<QObject> context;
+        std::function<void()> action;
+    };
     QDateTime now_;
+    qint64 steady_ = 0;
+    std::uint64_t next_ = 0;
+    std::vector<Pending> pending_;
 };
 
 class FakeMachineInfo : public platform::MachineInfo {

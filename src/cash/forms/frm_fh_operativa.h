@@ -32,7 +32,7 @@ public:
     std::map<int, QLabel*> LblTit;           // LblTit(8): "Fecha Operativa"
     QToolButton* CmdSearch = nullptr;        // accepts the date ("Continuar")
 
-    // ---- members
+    // ---- members (what they compute is in cash/fecha_operativa.h)
     // The proposed day: the last sales day (or the server's day), the next day
     // when that one is closed; its day row is inserted when missing.
     QDate UltimaFecha();
@@ -46,6 +46,8 @@ public:
     void Form_Load();
     void CmdSearch_Click();
     void txtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    // The shared key filter may change or refuse the typed character (0).
+    void txtFields_KeyPress(int Index, int& KeyAscii);
     void txtFields_LostFocus(int Index);
     // Ends the program when no date was accepted.
     void Form_Unload();

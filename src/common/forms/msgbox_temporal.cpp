@@ -1,6 +1,7 @@
 #include "common/forms/msgbox_temporal.h"
 
 #include "platform/basic/error_trap.h"
+#include "platform/os/system_clock.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/msgbox_layout.h"
 #include "platform/ui/ui_pump.h"
@@ -11,13 +12,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
 
 using platform::ui::Twips;
+
+// The session's clock, which tests drive; the system's when no session has one.
+platform::Clock& reloj()
+{
+    static platform::os::SystemClock sistema;
+    if (Session::instalada() && Session::actual().services.clock)
+        return *Session::actual().services.clock;
+    return sistema;
+}
 
 } // namespace
 
@@ -46,9 +54,6 @@ FrmMsgBox::FrmMsgBox(QWidget* parent) : QDialog(parent)
     CmdAceptar->setAutoDefault(true);
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
 
-    cierre_.setSingleShot(true);
-    cierre_.setTimerType(Qt::PreciseTimer);
-    connect(&cierre_, &QTimer::timeout, this, [this] { hide(); });
 }
 
 void FrmMsgBox::Form_Load()
@@ -61,17 +66,22 @@ void FrmMsgBox::Form_Load()
 
 void FrmMsgBox::Form_Activate()
 {
-    // The deadline rests on the monotonic clock, so a wait across midnight or a
-    // change of the wall clock still lasts exactly Espera seconds.
-    if (Espera <= 0 || !plazo_.isForever())
+    // The deadline rests on the clock's steady count, so a wait across midnight or
+    // a change of the wall clock still lasts exactly Espera seconds.
+    if (Espera <= 0 || plazo_ >= 0)
         return;
-    plazo_ = QDeadlineTimer(std::chrono::seconds(Espera), Qt::PreciseTimer);
-    cierre_.start(std::chrono::milliseconds(std::max<qint64>(0, plazo_.remainingTime())));
+    platform::Clock& r = reloj();
+    const qint64 espera = qint64(Espera) * 1000;
+    plazo_ = r.steadyMs() + espera;
+    r.callAfter(espera, this, [this] {
+        if (!cerrada_)
+            hide();
+    });
 }
 
 void FrmMsgBox::CmdAceptar_Click()
 {
-    cierre_.stop();
+    cerrada_ = true;
     done(QDialog::Accepted);
 }
 
@@ -120,8 +130,8 @@ void MuestraMsgBoxTemporal(const QString& mensaje, const QString& titulo, std::i
         [&] {
             // Closed before its time: the caller still waits the rest, with the
             // event loop running so other windows keep working.
-            if (espera > 0 && caja)
-                platform::ui::UiPump::waitUntil(caja->plazo());
+            if (espera > 0 && caja && caja->plazo() >= 0)
+                platform::ui::UiPump::waitUntil(reloj(), caja->plazo());
         },
         [&] { caja.reset(); },
     });

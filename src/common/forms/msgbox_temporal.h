@@ -2,10 +2,8 @@
 // A message box that closes itself after a number of seconds, for warnings the
 // operator must see but need not answer (the scale form's article checks).
 
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
 
 class QLabel;
@@ -31,8 +29,10 @@ public:
     // Lets a caller change the texts of an open box.
     void ActualizarLeyenda();
 
-    // When the waiting time of this box runs out; Forever until the box has been shown with Espera > 0.
-    QDeadlineTimer plazo() const { return plazo_; }
+    // When the waiting time of this box runs out, on the steady count of the
+    // session's clock (platform::Clock::steadyMs); -1 until the box has been shown
+    // with Espera > 0.
+    qint64 plazo() const { return plazo_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,8 +41,8 @@ protected:
 
 private:
     bool cargado_ = false;
-    QDeadlineTimer plazo_{QDeadlineTimer::Forever};
-    QTimer cierre_;
+    bool cerrada_ = false;  // closed by the operator: the time running out no longer hides it
+    qint64 plazo_ = -1;
 };
 
 namespace MsgBoxTemporal {

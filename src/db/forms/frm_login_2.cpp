@@ -4,6 +4,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/os/program_version.h"
+#include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/widgets/screen_placement.h"
@@ -114,6 +115,12 @@ Frm_Login_2::Frm_Login_2(QWidget* parent) : QDialog(parent)
     lblContrasenia = new QLabel(QStringLiteral("Contraseña"), this);
     txtUsuario = new QLineEdit(this);
     txtUsuario->setObjectName(QStringLiteral("txtUsuario"));
+    // The name is looked up in the user table: the form set-up holds the box to that column's length.
+    platform::ui::ControlInfo infoUsuario;
+    infoUsuario.Name = QStringLiteral("txtUsuario");
+    infoUsuario.DataField = QStringLiteral("NOMBRE");
+    infoUsuario.DataTable = QStringLiteral("TA_USUARIOS");
+    platform::ui::setControlInfo(txtUsuario, infoUsuario);
     txtContrasenia2 = new QLineEdit(this);
     txtContrasenia2->setObjectName(QStringLiteral("txtContrasenia2"));
     txtContrasenia2->setEchoMode(QLineEdit::Password);

@@ -113,6 +113,30 @@ QString Utiles::Reemplazar(const QString& texto, const QString& buscado, const Q
     return r.replace(buscado, reemplazo, Qt::CaseSensitive);
 }
 
+QString Utiles::ReemplazarTexto(const QString& texto, const QString& buscado, const QString& reemplazo) const
+{
+    if (buscado.isEmpty())
+        return texto;
+    QString r = texto;
+    return r.replace(buscado, reemplazo, Qt::CaseInsensitive);
+}
+
+QString Utiles::TextoSinRelleno(const QString& campo) const
+{
+    qsizetype fin = campo.size();
+    while (fin > 0 && (campo.at(fin - 1) == u' ' || campo.at(fin - 1) == QChar()))
+        --fin;
+    return campo.left(fin);
+}
+
+void Utiles::ElegirFecha(QString& texto) const
+{
+    if (!dialogs_)
+        return;
+    if (const auto elegida = dialogs_->pickDate(texto))
+        texto = *elegida;
+}
+
 QString Utiles::QuitarCaracteres(const QString& texto, const QString& t1, const QString& t2, const QString& t3) const
 {
     QString r = texto;

@@ -34,6 +34,13 @@ public:
 
     // Every occurrence, letter case exact.
     QString Reemplazar(const QString& texto, const QString& buscado, const QString& reemplazo) const;
+    // Every occurrence, letter case ignored.
+    QString ReemplazarTexto(const QString& texto, const QString& buscado, const QString& reemplazo) const;
+    // A fixed-length field without its trailing blanks and NUL characters; leading blanks stay.
+    QString TextoSinRelleno(const QString& campo) const;
+    // The date picker: on OK the text becomes the chosen day "DD/MM/YYYY"; on
+    // cancel, or without a dialog service, it stays as it was.
+    void ElegirFecha(QString& texto) const;
     // Removes every occurrence of t1, then of t2, then of t3; letter case exact.
     QString QuitarCaracteres(const QString& texto, const QString& t1, const QString& t2 = {},
                              const QString& t3 = {}) const;

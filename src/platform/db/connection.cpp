@@ -2,7 +2,6 @@
 
 #include "platform/basic/error.h"
 #include "platform/db/recordset.h"
-#include "platform/db/sqlite_provider.h"
 
 namespace platform::db {
 
@@ -10,11 +9,8 @@ namespace {
 
 [[noreturn]] void raiseFirst(const Errors& errors)
 {
-    if (errors.Count() > 0) {
-        const DbError& e = errors.Item(0);
-        throw VbError(e.Number, e.Description, e.Source);
-    }
-    throw VbError(hr::Fail, QStringLiteral("Error no especificado."), QStringLiteral("ADODB.Connection"));
+    raiseFirstError(errors, {},
+                    VbError(hr::Fail, QStringLiteral("Error no especificado."), QStringLiteral("ADODB.Connection")));
 }
 
 DbError closedError()
@@ -23,23 +19,7 @@ DbError closedError()
                       QStringLiteral("No se permite realizar la operación si el objeto está cerrado."));
 }
 
-std::vector<ProviderFactory>& factories()
-{
-    static std::vector<ProviderFactory> list;
-    return list;
-}
-
 } // namespace
-
-void registerProviderFactory(ProviderFactory factory) { factories().push_back(std::move(factory)); }
-
-std::unique_ptr<Provider> makeRegisteredProvider(const ConnectionString& cs)
-{
-    for (const auto& f : factories())
-        if (auto p = f(cs))
-            return p;
-    return nullptr;
-}
 
 bool ConnectionCore::usable()
 {
@@ -48,9 +28,8 @@ bool ConnectionCore::usable()
         return false;
     }
     if (faults) {
-        DbError e;
-        if (faults->takeStatementFailure(e)) {
-            fail(e);
+        if (auto e = faults->takeStatementFailure()) {
+            fail(*e);
             return false;
         }
     }
@@ -74,28 +53,27 @@ void Connection::Open(const QString& connectionString, const QString& user, cons
     if (!connectionString.isEmpty())
         core_->connectionString = connectionString;
     auto cs = ConnectionString::parse(core_->connectionString);
-    Q_UNUSED(user);
-    Q_UNUSED(password);   // the embedded engine has no logins
+    // As ADO: a user or password given to Open wins over the string's. Only the provider
+    // sees them; the connection string kept stays as the caller wrote it.
+    if (!user.isEmpty())
+        cs.set(QStringLiteral("UId"), user);
+    if (!password.isEmpty())
+        cs.set(QStringLiteral("Pwd"), password);
     if (core_->faults) {
-        DbError e;
-        if (core_->faults->takeOpenFailure(e)) {
-            core_->fail(e);
+        if (auto e = core_->faults->takeOpenFailure()) {
+            core_->fail(*e);
             raiseFirst(core_->errors);
         }
     }
-    std::unique_ptr<Provider> provider;
-    if (cs.isEmbedded())
-        provider = std::make_unique<SqliteProvider>();
-    else
-        provider = makeRegisteredProvider(cs);
+    std::unique_ptr<Provider> provider = makeRegisteredProvider(cs);
     if (!provider) {
         core_->fail(lostConnectionError(
             QStringLiteral("no hay proveedor para el servidor '%1'").arg(cs.server())));
         raiseFirst(core_->errors);
     }
-    std::vector<DbError> errs;
-    if (!provider->open(cs, core_->settings, errs)) {
-        core_->report(errs.empty() ? std::vector<DbError>{lostConnectionError({})} : errs);
+    const Outcome opened = provider->open(cs, core_->settings);
+    if (opened.failed) {
+        core_->report(opened.errors.empty() ? std::vector<DbError>{lostConnectionError({})} : opened.errors);
         raiseFirst(core_->errors);
     }
     core_->provider = std::move(provider);
@@ -134,9 +112,9 @@ void Connection::setDefaultDatabase(const QString& name)
 {
     if (!core_->usable())
         raiseFirst(core_->errors);
-    std::vector<DbError> errs;
-    if (!core_->provider->useDatabase(name, errs)) {
-        core_->report(errs);
+    const Outcome used = core_->provider->useDatabase(name);
+    if (used.failed) {
+        core_->report(used.errors);
         raiseFirst(core_->errors);
     }
     core_->defaultDatabase = name.trimmed();
@@ -175,9 +153,9 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int schema, const std::vector<
         raiseFirst(core_->errors);
     const QString table = criteria.size() > 2 ? criteria[2] : QString();
     ResultSet rs;
-    std::vector<DbError> errs;
-    if (!core_->provider->openSchema(schema, table, rs, errs)) {
-        core_->report(errs);
+    const Outcome read = core_->provider->openSchema(schema, table, rs);
+    if (read.failed) {
+        core_->report(read.errors);
         raiseFirst(core_->errors);
     }
     if (schema == ado::adSchemaTables && criteria.size() > 3 && !criteria[3].isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
-// The ADO-like connection. Opened from an ADO-style connection string; the
-// server form "sqlite:FOLDER" selects the embedded SQLite provider.
+// The ADO-like connection. Opened from an ADO-style connection string by the
+// provider whose factory takes it (provider.h): the server form "sqlite:FOLDER"
+// is the embedded SQLite provider's.
 //
 // Errors: Open raises a VbError (number = the first error's ADO number) after
 // filling Errors, as ADO does. Execute never raises: it fills Errors and returns

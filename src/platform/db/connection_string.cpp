@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace platform::db {
 
 namespace {
@@ -122,6 +124,24 @@ bool ConnectionString::has(const QString& key) const
             if (sameKey(p.first, n))
                 return true;
     return false;
+}
+
+void ConnectionString::set(const QString& key, const QString& value)
+{
+    const auto& names = aliases(key);
+    const auto named = [&](const std::pair<QString, QString>& p) {
+        for (const auto& n : names)
+            if (sameKey(p.first, n))
+                return true;
+        return false;
+    };
+    auto it = std::find_if(pairs_.begin(), pairs_.end(), named);
+    if (it == pairs_.end()) {
+        pairs_.emplace_back(key, value);
+        return;
+    }
+    it->second = value;
+    pairs_.erase(std::remove_if(std::next(it), pairs_.end(), named), pairs_.end());
 }
 
 QString ConnectionString::server() const { return value(QStringLiteral("Server")); }

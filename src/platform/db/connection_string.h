@@ -21,6 +21,9 @@ public:
     // Value of a key (any case, any of its usual aliases), "" when absent.
     QString value(const QString& key) const;
     bool has(const QString& key) const;
+    // Gives a key that value: the first pair under any of its aliases takes it and the
+    // others go; without one, the pair is added at the end.
+    void set(const QString& key, const QString& value);
 
     QString provider() const { return value(QStringLiteral("Provider")); }
     QString server() const;        // "Server", "Data Source", "Address"

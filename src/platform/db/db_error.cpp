@@ -14,7 +14,8 @@ constexpr Mapping kMappings[] = {
     {515, "23000", hr::Integrity},  {544, "23000", hr::Integrity},  {8152, "22001", hr::Truncation},
     {208, "42S02", hr::NoTable},    {207, "42S22", hr::CommandText}, {102, "42000", hr::CommandText},
     {156, "42000", hr::CommandText}, {50000, "42000", hr::CommandText}, {2812, "42000", hr::CommandText},
-    {245, "22018", hr::Conversion}, {8114, "22018", hr::Conversion}, {241, "22007", hr::Conversion},
+    {245, "22018", hr::Conversion}, {8114, "22018", hr::Conversion}, {8115, "22003", hr::Conversion},
+    {220, "22003", hr::Conversion}, {241, "22007", hr::Conversion},
     {242, "22008", hr::Conversion}, {1010, "22019", hr::CommandText}, {3902, "25000", hr::CommandText},
     {3903, "25000", hr::CommandText}, {3728, "42000", hr::CommandText}, {3727, "42000", hr::CommandText},
     {4901, "42000", hr::CommandText}, {448, "42000", hr::CommandText}, {1033, "42000", hr::CommandText},
@@ -78,6 +79,14 @@ const DbError& Errors::Item(int index) const
                       QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado."),
                       QStringLiteral("ADODB.Errors"));
     return items_[static_cast<size_t>(index)];
+}
+
+void raiseFirstError(const Errors& errors, const QString& source, const std::optional<VbError>& whenEmpty)
+{
+    if (errors.Count() == 0 && whenEmpty)
+        throw *whenEmpty;
+    const DbError& e = errors.Item(0);
+    throw VbError(e.Number, e.Description, source.isEmpty() ? e.Source : source);
 }
 
 std::vector<std::int32_t> Errors::nativeNumbers() const

@@ -3,9 +3,23 @@
 // (an HRESULT, kept as a signed 32-bit value like VB's Err.Number), the server's
 // native number, the SQL state, a Spanish description and the source. An
 // operation that reports errors replaces the collection; a clean one leaves it.
+//
+// How the layer reports errors, everywhere below the ADO surface: a failure is a
+// value, never an exception. An operation that can fail reports through an Outcome
+// (whether it failed, and the errors and warnings in the order they arose): a
+// provider operation returns one (ExecOutcome when it also yields rows or a count);
+// a step of a larger operation appends to its caller's Outcome and returns whether
+// to go on. Where the layer calls code that throws by its own contract (the
+// dialect's TsqlError, Currency's overflow) it catches at the call and turns what
+// it caught into a DbError. Exceptions belong to the ADO surface alone: Connection,
+// Recordset and Errors raise VbError as ADO does, and a database error is raised
+// only by raiseFirstError, once the collection holds it.
+
+#include "platform/basic/error.h"
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform::db {
@@ -45,6 +59,33 @@ DbError timeoutError();
 // An error of the layer itself (3709, 3219 …) with no native number.
 DbError layerError(std::int32_t number, const QString& description);
 
+// What an operation of the layer reports (see the top of this file). Warnings may come
+// with a success; failed alone says whether the operation did what was asked.
+struct Outcome {
+    bool failed = false;
+    std::vector<DbError> errors;
+
+    explicit operator bool() const { return !failed; }
+    // The operation failed with this error.
+    void fail(DbError e)
+    {
+        failed = true;
+        errors.push_back(std::move(e));
+    }
+    // A part of this operation reported: its errors join these, and its failure is this one's.
+    void add(const Outcome& part)
+    {
+        failed = failed || part.failed;
+        errors.insert(errors.end(), part.errors.begin(), part.errors.end());
+    }
+    static Outcome failure(DbError e)
+    {
+        Outcome o;
+        o.fail(std::move(e));
+        return o;
+    }
+};
+
 class Errors {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
@@ -61,5 +102,12 @@ public:
 private:
     std::vector<DbError> items_;
 };
+
+// Raises the collection's first error as the VbError ADO raises for it: its number and
+// description, with source when one is given (a routine that reports under its own name),
+// else the error's own. An empty collection raises whenEmpty, or without one what Item(0)
+// raises.
+[[noreturn]] void raiseFirstError(const Errors& errors, const QString& source = {},
+                                  const std::optional<VbError>& whenEmpty = std::nullopt);
 
 } // namespace platform::db

@@ -9,6 +9,7 @@
 
 #include "platform/db/dialect/dialect.h"
 #include "platform/db/provider.h"
+#include "platform/db/sqlite_statement_util.h"
 
 #include <QDate>
 #include <QList>
@@ -16,13 +17,11 @@
 #include <functional>
 #include <optional>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace platform::db {
 
 // What a procedure body sees of the engine running it. The handle is the connection's
-// own, so the body's writes join the caller's transaction as a server procedure's do.
+// own, so the body's writes join the caller's transaction as a server procedure's do; a
+// statement the body prepares on it is held in a sqlite_util::Statement, as the engine's own.
 class EmbeddedProcedureContext {
 public:
     virtual ~EmbeddedProcedureContext() = default;

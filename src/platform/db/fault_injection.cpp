@@ -2,26 +2,22 @@
 
 namespace platform::db {
 
-bool FaultInjector::takeOpenFailure(DbError& error)
+std::optional<DbError> FaultInjector::takeOpenFailure()
 {
     if (openFailures_ <= 0)
-        return false;
+        return std::nullopt;
     --openFailures_;
-    error = openError_;
-    return true;
+    return openError_;
 }
 
-bool FaultInjector::takeStatementFailure(DbError& error)
+std::optional<DbError> FaultInjector::takeStatementFailure()
 {
-    if (dropped_) {
-        error = lostConnectionError({});
-        return true;
-    }
+    if (dropped_)
+        return lostConnectionError({});
     if (statementFailures_ <= 0)
-        return false;
+        return std::nullopt;
     --statementFailures_;
-    error = statementError_;
-    return true;
+    return statementError_;
 }
 
 } // namespace platform::db

@@ -5,6 +5,8 @@
 
 #include "platform/db/db_error.h"
 
+#include <optional>
+
 namespace platform::db {
 
 class FaultInjector {
@@ -15,9 +17,9 @@ public:
     void dropConnection() { dropped_ = true; }
     void reset() { openFailures_ = statementFailures_ = 0; dropped_ = false; }
 
-    // Consulted by the connection.
-    bool takeOpenFailure(DbError& error);
-    bool takeStatementFailure(DbError& error);
+    // Consulted by the connection: the error the next open or statement fails with, if any.
+    std::optional<DbError> takeOpenFailure();
+    std::optional<DbError> takeStatementFailure();
     bool dropped() const { return dropped_; }
     void reconnected() { dropped_ = false; }
 

@@ -398,8 +398,9 @@ OdbcProvider::OdbcProvider() = default;
 
 OdbcProvider::~OdbcProvider() { close(); }
 
-void OdbcProvider::collect(short handleType, void* handle, std::vector<DbError>& errors) const
+void OdbcProvider::collect(short handleType, void* handle, Outcome& out) const
 {
+    std::vector<DbError>& errors = out.errors;
     const QString source = dbmsName_.isEmpty() ? QStringLiteral("ODBC") : dbmsName_;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLWCHAR state[6] = {};
@@ -425,13 +426,14 @@ void OdbcProvider::collect(short handleType, void* handle, std::vector<DbError>&
     }
 }
 
-void* OdbcProvider::newStatement(std::vector<DbError>& errors)
+void* OdbcProvider::newStatement(Outcome& out)
 {
     SQLHSTMT st = SQL_NULL_HSTMT;
     if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, hdbc(dbc_), &st))) {
-        collect(SQL_HANDLE_DBC, dbc_, errors);
-        if (errors.empty())
-            errors.push_back(lostConnectionError({}));
+        collect(SQL_HANDLE_DBC, dbc_, out);
+        if (out.errors.empty())
+            out.errors.push_back(lostConnectionError({}));
+        out.failed = true;
         return nullptr;
     }
     // Drivers that cannot time out a query keep running it; nothing to report.
@@ -451,27 +453,28 @@ void OdbcProvider::setIsolation()
     SQLSetConnectAttr(hdbc(dbc_), SQL_ATTR_TXN_ISOLATION, reinterpret_cast<SQLPOINTER>(level), 0);
 }
 
-bool OdbcProvider::open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors)
+Outcome OdbcProvider::open(const ConnectionString& cs, const ConnectionSettings& settings)
 {
     close();
     settings_ = settings;
+    Outcome out;
     QString text = odbc::connectionText(cs);
     if (text.isEmpty()) {
-        errors.push_back(lostConnectionError(QStringLiteral("no se indicó el servidor ni el origen de datos")));
-        return false;
+        out.fail(lostConnectionError(QStringLiteral("no se indicó el servidor ni el origen de datos")));
+        return out;
     }
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
-        errors.push_back(lostConnectionError(QStringLiteral("no se pudo iniciar el administrador ODBC")));
-        return false;
+        out.fail(lostConnectionError(QStringLiteral("no se pudo iniciar el administrador ODBC")));
+        return out;
     }
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     if (!ok(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
-        collect(SQL_HANDLE_ENV, env, errors);
+        collect(SQL_HANDLE_ENV, env, out);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        errors.push_back(lostConnectionError(QStringLiteral("no se pudo iniciar el administrador ODBC")));
-        return false;
+        out.fail(lostConnectionError(QStringLiteral("no se pudo iniciar el administrador ODBC")));
+        return out;
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(qMax(0, settings.connectionTimeout))), 0);
@@ -482,20 +485,20 @@ bool OdbcProvider::open(const ConnectionString& cs, const ConnectionSettings& se
     text.fill(QLatin1Char(' '));
     std::fill(std::begin(outText), std::end(outText), SQLWCHAR(0));
     if (!ok(rc)) {
-        std::vector<DbError> diag;
+        Outcome diag;
         collect(SQL_HANDLE_DBC, dbc, diag);
         const QString password = cs.password();
-        for (auto& e : diag) {
+        for (auto& e : diag.errors) {
             if (!password.isEmpty())
                 e.Description.replace(password, QStringLiteral("***"));
             e.Number = hr::Fail;   // a connection that did not open is a lost connection to the callers
-            errors.push_back(e);
+            out.fail(e);
         }
-        if (diag.empty())
-            errors.push_back(lostConnectionError(odbc::describe(cs)));
+        if (diag.errors.empty())
+            out.fail(lostConnectionError(odbc::describe(cs)));
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_ENV, env);
-        return false;
+        return out;
     }
     env_ = env;
     dbc_ = dbc;
@@ -509,14 +512,14 @@ bool OdbcProvider::open(const ConnectionString& cs, const ConnectionSettings& se
     tranCount_ = 0;
     if (sqlServer_) {
         // The system's date texts are day-first on both engines.
-        ExecOutcome o = execute(QStringLiteral("SET DATEFORMAT dmy"), false);
+        const ExecOutcome o = execute(QStringLiteral("SET DATEFORMAT dmy"), false);
         if (o.failed) {
-            errors.insert(errors.end(), o.errors.begin(), o.errors.end());
+            out.add(o);
             close();
-            return false;
+            return out;
         }
     }
-    return true;
+    return out;
 }
 
 void OdbcProvider::close()
@@ -547,46 +550,42 @@ void OdbcProvider::applySettings(const ConnectionSettings& settings)
         setIsolation();
 }
 
-bool OdbcProvider::useDatabase(const QString& name, std::vector<DbError>& errors)
+Outcome OdbcProvider::useDatabase(const QString& name)
 {
-    if (!dbc_) {
-        errors.push_back(lostConnectionError({}));
-        return false;
-    }
+    if (!dbc_)
+        return Outcome::failure(lostConnectionError({}));
     if (sqlServer_) {
         QString quoted = name.trimmed();
         quoted.replace(QStringLiteral("]"), QStringLiteral("]]"));
-        ExecOutcome o = execute(QStringLiteral("USE [") + quoted + QLatin1Char(']'), false);
-        if (o.failed) {
-            errors = std::move(o.errors);
-            return false;
-        }
-        return true;
+        const ExecOutcome o = execute(QStringLiteral("USE [") + quoted + QLatin1Char(']'), false);
+        // Only a failure reports: the server's notice of the change of database is not an error.
+        Outcome out;
+        if (o.failed)
+            out.add(o);
+        return out;
     }
+    Outcome out;
     const QString catalog = name.trimmed();
     if (!ok(SQLSetConnectAttrW(hdbc(dbc_), SQL_ATTR_CURRENT_CATALOG, wide(catalog),
                                static_cast<SQLINTEGER>(catalog.size() * sizeof(SQLWCHAR))))) {
-        collect(SQL_HANDLE_DBC, dbc_, errors);
-        if (errors.empty())
-            errors.push_back(unavailable());
-        return false;
+        collect(SQL_HANDLE_DBC, dbc_, out);
+        if (out.errors.empty())
+            out.errors.push_back(unavailable());
+        out.failed = true;
     }
-    return true;
+    return out;
 }
 
 ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
 {
     ExecOutcome out;
     if (!dbc_) {
-        out.failed = true;
-        out.errors.push_back(lostConnectionError({}));
+        out.fail(lostConnectionError({}));
         return out;
     }
-    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(out.errors));
-    if (!st) {
-        out.failed = true;
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(out));
+    if (!st)
         return out;
-    }
     SQLRETURN rc = SQLExecDirectW(st, wide(text), SQL_NTS);
     bool first = true;
     int errorsInARow = 0;
@@ -601,7 +600,7 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
             break;
         if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_ERROR) {
             const size_t before = out.errors.size();
-            collect(SQL_HANDLE_STMT, st, out.errors);
+            collect(SQL_HANDLE_STMT, st, out);
             if (rc == SQL_ERROR) {
                 out.failed = true;
                 // A driver that cannot go on past the error says so with a sequence error.
@@ -623,7 +622,7 @@ ExecOutcome OdbcProvider::execute(const QString& text, bool updatable)
                 if (!out.rows) {
                     ResultSet rs;
                     if (!readRows(st, ncols, rs)) {
-                        collect(SQL_HANDLE_STMT, st, out.errors);
+                        collect(SQL_HANDLE_STMT, st, out);
                         out.failed = true;
                     }
                     out.rows = std::move(rs);
@@ -827,7 +826,7 @@ std::shared_ptr<const OdbcProvider::TableKey> OdbcProvider::primaryKey(const QSt
     for (const auto& k : keys_)
         if (k->table.compare(table, Qt::CaseInsensitive) == 0)
             return k;
-    std::vector<DbError> ignored;
+    Outcome ignored;
     SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(ignored));
     if (!st)
         return {};
@@ -910,13 +909,11 @@ std::int64_t OdbcProvider::rowIdFor(RowKey key)
     return id;
 }
 
-const OdbcProvider::RowKey* OdbcProvider::rowKey(const QString& table, std::int64_t rowid,
-                                                 std::vector<DbError>& errors) const
+const OdbcProvider::RowKey* OdbcProvider::rowKey(const QString& table, std::int64_t rowid, Outcome& out) const
 {
     if (rowid < 1 || rowid > static_cast<std::int64_t>(rowKeys_.size())
         || rowKeys_[static_cast<size_t>(rowid - 1)].key->table.compare(table, Qt::CaseInsensitive) != 0) {
-        errors.push_back(layerError(hr::NoCurrentRecord,
-                                    QStringLiteral("No se encuentra la fila para actualizar.")));
+        out.fail(layerError(hr::NoCurrentRecord, QStringLiteral("No se encuentra la fila para actualizar.")));
         return nullptr;
     }
     return &rowKeys_[static_cast<size_t>(rowid - 1)];
@@ -930,16 +927,14 @@ QString OdbcProvider::whereKey(const TableKey& key) const
     return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-bool OdbcProvider::runWithParameters(const QString& sql, const std::vector<Variant>& params,
-                                     std::vector<DbError>& errors, ResultSet* rows)
+Outcome OdbcProvider::runWithParameters(const QString& sql, const std::vector<Variant>& params, ResultSet* rows)
 {
-    if (!dbc_) {
-        errors.push_back(lostConnectionError({}));
-        return false;
-    }
-    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(errors));
+    if (!dbc_)
+        return Outcome::failure(lostConnectionError({}));
+    Outcome out;
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(out));
     if (!st)
-        return false;
+        return out;
     std::vector<Parameter> buffers(params.size());
     bool good = true;
     for (size_t i = 0; i < params.size() && good; ++i)
@@ -960,34 +955,25 @@ bool OdbcProvider::runWithParameters(const QString& sql, const std::vector<Varia
         rc = SQLMoreResults(st);
     }
     if (!good) {
-        collect(SQL_HANDLE_STMT, st, errors);
-        if (errors.empty())
-            errors.push_back(layerError(hr::Fail, QStringLiteral("Error no especificado.")));
+        collect(SQL_HANDLE_STMT, st, out);
+        if (out.errors.empty())
+            out.errors.push_back(layerError(hr::Fail, QStringLiteral("Error no especificado.")));
+        out.failed = true;
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
-    return good;
+    return out;
 }
 
-bool OdbcProvider::insertRow(const QString& table, const std::vector<QString>& columns,
-                             const std::vector<Variant>& values, std::int64_t& rowid, std::vector<DbError>& errors)
+Outcome OdbcProvider::insertRow(const QString& table, const std::vector<QString>& columns,
+                                const std::vector<Variant>& values, std::int64_t& rowid)
 {
     const auto key = primaryKey(table);
-    if (!key || key->columns.empty()) {
-        errors.push_back(unavailable());
-        return false;
-    }
-    QString sql = QStringLiteral("INSERT INTO ") + quotedTable(table);
-    if (columns.empty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const auto& c : columns) {
-            names << quoted(c);
-            marks << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-             + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    if (!key || key->columns.empty())
+        return Outcome::failure(unavailable());
+    QStringList names;
+    for (const auto& c : columns)
+        names << quoted(c);
+    QString sql = rowInsertText(quotedTable(table), names);
     RowKey rk{key, {}};
     bool needsIdentity = false;
     for (const auto& k : key->columns) {
@@ -996,52 +982,52 @@ bool OdbcProvider::insertRow(const QString& table, const std::vector<QString>& c
         rk.values.push_back(it == columns.end() ? Variant::null() : values[static_cast<size_t>(it - columns.begin())]);
         needsIdentity = needsIdentity || it == columns.end();
     }
-    if (needsIdentity && key->columns.size() != 1) {
-        errors.push_back(unavailable());
-        return false;
-    }
+    if (needsIdentity && key->columns.size() != 1)
+        return Outcome::failure(unavailable());
     // A key the insert does not give is the identity the server assigns, read in the same scope.
     ResultSet identity;
     if (needsIdentity) {
         if (sqlServer_)
             sql += QStringLiteral("; SELECT SCOPE_IDENTITY()");
-        else if (!dbmsName_.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive)) {
-            errors.push_back(unavailable());
-            return false;
-        }
+        else if (!dbmsName_.contains(QStringLiteral("SQLite"), Qt::CaseInsensitive))
+            return Outcome::failure(unavailable());
     }
-    if (!runWithParameters(sql, values, errors, needsIdentity && sqlServer_ ? &identity : nullptr))
-        return false;
+    Outcome out = runWithParameters(sql, values, needsIdentity && sqlServer_ ? &identity : nullptr);
+    if (out.failed)
+        return out;
     if (needsIdentity) {
-        if (!sqlServer_ && !runWithParameters(QStringLiteral("SELECT last_insert_rowid()"), {}, errors, &identity))
-            return false;
+        if (!sqlServer_) {
+            out.add(runWithParameters(QStringLiteral("SELECT last_insert_rowid()"), {}, &identity));
+            if (out.failed)
+                return out;
+        }
         if (identity.rows.empty() || identity.rows[0].empty() || identity.rows[0][0].isNull()) {
-            errors.push_back(layerError(hr::Fail, QStringLiteral("No se pudo leer la clave de la fila agregada.")));
-            return false;
+            out.fail(layerError(hr::Fail, QStringLiteral("No se pudo leer la clave de la fila agregada.")));
+            return out;
         }
         rk.values[0] = Variant(identity.rows[0][0].toInt64());
     }
     rowid = rowIdFor(std::move(rk));
-    return true;
+    return out;
 }
 
-bool OdbcProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
-                             const std::vector<Variant>& values, std::vector<DbError>& errors)
+Outcome OdbcProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                                const std::vector<Variant>& values)
 {
-    const RowKey* rk = rowKey(table, rowid, errors);
-    if (!rk)
-        return false;
-    if (columns.empty())
-        return true;
+    Outcome out;
+    const RowKey* rk = rowKey(table, rowid, out);
+    if (!rk || columns.empty())
+        return out;
     QStringList sets;
     for (const auto& c : columns)
         sets << quoted(c) + QStringLiteral(" = ?");
     std::vector<Variant> params = values;
     params.insert(params.end(), rk->values.begin(), rk->values.end());
-    if (!runWithParameters(QStringLiteral("UPDATE ") + quotedTable(table) + QStringLiteral(" SET ")
-                               + sets.join(QStringLiteral(", ")) + whereKey(*rk->key),
-                           params, errors))
-        return false;
+    out = runWithParameters(QStringLiteral("UPDATE ") + quotedTable(table) + QStringLiteral(" SET ")
+                                + sets.join(QStringLiteral(", ")) + whereKey(*rk->key),
+                            params);
+    if (out.failed)
+        return out;
     // A changed key column moves the row: later writes find it by the new value.
     auto& kept = rowKeys_[static_cast<size_t>(rowid - 1)];
     std::vector<Variant> moved = kept.values;
@@ -1054,51 +1040,50 @@ bool OdbcProvider::updateRow(const QString& table, std::int64_t rowid, const std
         kept.values = std::move(moved);
         rowIdOfKey_.insert(keyText(kept.key->table, kept.values), rowid);
     }
-    return true;
+    return out;
 }
 
-bool OdbcProvider::deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors)
+Outcome OdbcProvider::deleteRow(const QString& table, std::int64_t rowid)
 {
-    const RowKey* rk = rowKey(table, rowid, errors);
+    Outcome out;
+    const RowKey* rk = rowKey(table, rowid, out);
     if (!rk)
-        return false;
-    return runWithParameters(QStringLiteral("DELETE FROM ") + quotedTable(table) + whereKey(*rk->key), rk->values,
-                             errors);
+        return out;
+    return runWithParameters(QStringLiteral("DELETE FROM ") + quotedTable(table) + whereKey(*rk->key), rk->values);
 }
 
-bool OdbcProvider::rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
-                             std::vector<Variant>& values, std::vector<DbError>& errors)
+Outcome OdbcProvider::rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                                std::vector<Variant>& values)
 {
-    const RowKey* rk = rowKey(table, rowid, errors);
+    Outcome out;
+    const RowKey* rk = rowKey(table, rowid, out);
     if (!rk)
-        return false;
+        return out;
     QStringList names;
     for (const auto& c : columns)
         names << quoted(c.name);
     ResultSet rows;
-    if (!runWithParameters(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                               + quotedTable(table) + whereKey(*rk->key),
-                           rk->values, errors, &rows))
-        return false;
+    out = runWithParameters(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                                + quotedTable(table) + whereKey(*rk->key),
+                            rk->values, &rows);
+    if (out.failed)
+        return out;
     if (rows.rows.empty()) {
-        errors.push_back(layerError(hr::NoCurrentRecord, QStringLiteral("No se encuentra la fila para actualizar.")));
-        return false;
+        out.fail(layerError(hr::NoCurrentRecord, QStringLiteral("No se encuentra la fila para actualizar.")));
+        return out;
     }
     values = std::move(rows.rows[0]);
-    return true;
+    return out;
 }
 
-bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors)
+Outcome OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& out)
 {
     out = ResultSet{};
-    if (schema != ado::adSchemaTables && schema != ado::adSchemaColumns) {
-        errors.push_back(layerError(hr::Fail, QStringLiteral("El proveedor no admite este esquema (%1).").arg(schema)));
-        return false;
-    }
-    if (!dbc_) {
-        errors.push_back(lostConnectionError({}));
-        return false;
-    }
+    if (schema != ado::adSchemaTables && schema != ado::adSchemaColumns)
+        return Outcome::failure(
+            layerError(hr::Fail, QStringLiteral("El proveedor no admite este esquema (%1).").arg(schema)));
+    if (!dbc_)
+        return Outcome::failure(lostConnectionError({}));
     const QString wanted = tableName.trimmed();
     // The catalogue functions take a pattern: its wildcards are escaped, and the rows
     // are still compared by name, as drivers differ in case and escapes.
@@ -1112,9 +1097,10 @@ bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& o
         pattern.replace(QStringLiteral("_"), e + QStringLiteral("_"));
         pattern.replace(QStringLiteral("%"), e + QStringLiteral("%"));
     }
-    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(errors));
+    Outcome read;
+    SQLHSTMT st = static_cast<SQLHSTMT>(newStatement(read));
     if (!st)
-        return false;
+        return read;
     SQLWCHAR* namePtr = pattern.isEmpty() ? nullptr : wide(pattern);
     const SQLSMALLINT nameLen = pattern.isEmpty() ? 0 : SQL_NTS;
     const QString types = QStringLiteral("TABLE,VIEW");
@@ -1124,11 +1110,12 @@ bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& o
     ResultSet raw;
     SQLSMALLINT ncols = 0;
     if (!ok(rc) || !ok(SQLNumResultCols(st, &ncols)) || !readRows(st, ncols, raw)) {
-        collect(SQL_HANDLE_STMT, st, errors);
+        collect(SQL_HANDLE_STMT, st, read);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
-        if (errors.empty())
-            errors.push_back(layerError(hr::Fail, QStringLiteral("No se pudo leer el catálogo del servidor.")));
-        return false;
+        if (read.errors.empty())
+            read.errors.push_back(layerError(hr::Fail, QStringLiteral("No se pudo leer el catálogo del servidor.")));
+        read.failed = true;
+        return read;
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
 
@@ -1146,7 +1133,7 @@ bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& o
             out.rows.push_back({cell(row, 0), cell(row, 1), Variant(cell(row, 2).toText()), Variant(cell(row, 3).toText()),
                                 Variant::null(), remarks.toText().isEmpty() ? Variant::null() : remarks});
         }
-        return true;
+        return read;
     }
     for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"})
         out.columns.push_back(schemaColumn(n, ado::adVarWChar, 128));
@@ -1182,7 +1169,7 @@ bool OdbcProvider::openSchema(int schema, const QString& tableName, ResultSet& o
                             (type == ado::adCurrency || type == ado::adNumeric) && !digits.isNullOrEmpty()
                                 ? Variant(digits.toLong()) : Variant::null()});
     }
-    return true;
+    return read;
 }
 
 } // namespace platform::db

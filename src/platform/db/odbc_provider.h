@@ -47,12 +47,12 @@ public:
     OdbcProvider(const OdbcProvider&) = delete;
     OdbcProvider& operator=(const OdbcProvider&) = delete;
 
-    bool open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors) override;
+    Outcome open(const ConnectionString& cs, const ConnectionSettings& settings) override;
     void close() override;
     // False once the server reported the connection lost, so that statements fail as on a closed connection.
     bool isOpen() const override { return dbc_ != nullptr && !lost_; }
     void applySettings(const ConnectionSettings& settings) override;
-    bool useDatabase(const QString& name, std::vector<DbError>& errors) override;
+    Outcome useDatabase(const QString& name) override;
 
     ExecOutcome execute(const QString& text, bool updatable) override;
     ExecOutcome callProcedure(const QString& name) override;
@@ -60,15 +60,15 @@ public:
     // Writes of recordsets read from one table with its whole primary key among the
     // columns: the row id stands for the key kept here, and the writes are
     // parameterised statements on that key.
-    bool insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
-                   std::int64_t& rowid, std::vector<DbError>& errors) override;
-    bool updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
-                   const std::vector<Variant>& values, std::vector<DbError>& errors) override;
-    bool deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) override;
-    bool rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
-                   std::vector<Variant>& values, std::vector<DbError>& errors) override;
+    Outcome insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
+                      std::int64_t& rowid) override;
+    Outcome updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                      const std::vector<Variant>& values) override;
+    Outcome deleteRow(const QString& table, std::int64_t rowid) override;
+    Outcome rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                      std::vector<Variant>& values) override;
 
-    bool openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors) override;
+    Outcome openSchema(int schema, const QString& tableName, ResultSet& out) override;
 
     // SQL Server's @@TRANCOUNT; on other servers the count of the transaction texts run.
     int transactionCount() const override;
@@ -86,16 +86,17 @@ private:
         std::vector<Variant> values;
     };
 
-    void* newStatement(std::vector<DbError>& errors);
-    void collect(short handleType, void* handle, std::vector<DbError>& errors) const;
+    // A statement handle for one call; null, with the reason added to out, when there is none.
+    void* newStatement(Outcome& out);
+    // Adds the handle's diagnostics, errors and warnings alike, to out.
+    void collect(short handleType, void* handle, Outcome& out) const;
     void setIsolation();
     void countTransactionText(const QString& text);
     void makeUpdatable(const QString& text, ResultSet& rs);
     std::shared_ptr<const TableKey> primaryKey(const QString& table);
-    const RowKey* rowKey(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) const;
+    const RowKey* rowKey(const QString& table, std::int64_t rowid, Outcome& out) const;
     // Runs one statement with ? parameters; rows of its first result into rows when given.
-    bool runWithParameters(const QString& sql, const std::vector<Variant>& params, std::vector<DbError>& errors,
-                           ResultSet* rows = nullptr);
+    Outcome runWithParameters(const QString& sql, const std::vector<Variant>& params, ResultSet* rows = nullptr);
     QString whereKey(const TableKey& key) const;
     std::int64_t rowIdFor(RowKey key);
 

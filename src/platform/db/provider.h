@@ -1,13 +1,15 @@
 #pragma once
 // What a database provider does for the connection and its recordsets. The
-// embedded SQLite provider implements it; the connection adds the error
-// collection, the closed-state checks and the fault injection of tests.
+// embedded SQLite provider and the ODBC provider implement it; the connection
+// adds the error collection, the closed-state checks and the fault injection of
+// tests. Every operation reports as db_error.h says: an Outcome, never an exception.
 
 #include "platform/db/connection_string.h"
 #include "platform/db/db_error.h"
 #include "platform/db/result_set.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,9 +24,7 @@ struct ConnectionSettings {
     std::function<QDateTime()> clock;
 };
 
-struct ExecOutcome {
-    bool failed = false;
-    std::vector<DbError> errors;            // errors and warnings, in the order they arose
+struct ExecOutcome : Outcome {
     long rowsAffected = 0;
     std::optional<ResultSet> rows;          // first statement that yields rows
 };
@@ -33,12 +33,13 @@ class Provider {
 public:
     virtual ~Provider() = default;
 
-    virtual bool open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors) = 0;
+    // The user and password the connection was opened with are those of cs.
+    virtual Outcome open(const ConnectionString& cs, const ConnectionSettings& settings) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual void applySettings(const ConnectionSettings& settings) = 0;
     // Switches to another database of the same server.
-    virtual bool useDatabase(const QString& name, std::vector<DbError>& errors) = 0;
+    virtual Outcome useDatabase(const QString& name) = 0;
 
     // Runs a text (a batch of statements). updatable asks for row ids of the base table.
     virtual ExecOutcome execute(const QString& text, bool updatable) = 0;
@@ -46,26 +47,33 @@ public:
     virtual ExecOutcome callProcedure(const QString& name) = 0;
 
     // Writes of updatable recordsets; values are coerced by the column types.
-    virtual bool insertRow(const QString& table, const std::vector<QString>& columns,
-                           const std::vector<Variant>& values, std::int64_t& rowid, std::vector<DbError>& errors) = 0;
-    virtual bool updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
-                           const std::vector<Variant>& values, std::vector<DbError>& errors) = 0;
-    virtual bool deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) = 0;
+    virtual Outcome insertRow(const QString& table, const std::vector<QString>& columns,
+                              const std::vector<Variant>& values, std::int64_t& rowid) = 0;
+    virtual Outcome updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                              const std::vector<Variant>& values) = 0;
+    virtual Outcome deleteRow(const QString& table, std::int64_t rowid) = 0;
     // Reads one row back by row id, in the columns of rs.
-    virtual bool rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
-                           std::vector<Variant>& values, std::vector<DbError>& errors) = 0;
+    virtual Outcome rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                              std::vector<Variant>& values) = 0;
 
     // Schema rowsets: tables (20) and columns (4), restricted by table name when given.
-    virtual bool openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors) = 0;
+    virtual Outcome openSchema(int schema, const QString& tableName, ResultSet& out) = 0;
 
     virtual int transactionCount() const = 0;
 };
 
-// Providers for connection strings the embedded engine does not take (SQL Server through
-// ODBC): the connection asks each registered factory in order; a factory returns null for a
-// string that is not its own.
+// How a connection finds its provider: it asks each registered factory in order, and the
+// first that does not return null for the string opens it. The embedded engine's factory
+// (server "sqlite:FOLDER") is in the list from its first use, so a connection opens a shop
+// file with nothing registered by hand; the others (ODBC) are registered by the program.
 using ProviderFactory = std::function<std::unique_ptr<Provider>(const ConnectionString&)>;
 void registerProviderFactory(ProviderFactory factory);
+// Null when no registered factory takes the string.
 std::unique_ptr<Provider> makeRegisteredProvider(const ConnectionString& cs);
+
+// The INSERT of one row as both providers write it: "INSERT INTO <table> (<c1>,<c2>) VALUES
+// (?,?)", or "INSERT INTO <table> DEFAULT VALUES" without columns. The names come quoted the
+// way the provider's server reads them.
+QString rowInsertText(const QString& quotedTable, const QStringList& quotedColumns);
 
 } // namespace platform::db

@@ -155,11 +155,8 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
 
 void Recordset::raiseFromConnection_(const std::shared_ptr<ConnectionCore>& core)
 {
-    if (core->errors.Count() > 0) {
-        const DbError& e = core->errors.Item(0);
-        throw VbError(e.Number, e.Description, e.Source);
-    }
-    raise(hr::Fail, QStringLiteral("Error no especificado."));
+    raiseFirstError(core->errors, {},
+                    VbError(hr::Fail, QStringLiteral("Error no especificado."), QStringLiteral("ADODB.Recordset")));
 }
 
 void Recordset::raiseFromConnection() { raiseFromConnection_(core_); }
@@ -335,7 +332,6 @@ void Recordset::Update()
         cols.push_back(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
         vals.push_back(editBuffer_[i]);
     }
-    std::vector<DbError> errs;
     if (!core_->usable())
         raiseFromConnection();
     const bool adding = editMode_ == ado::adEditAdd;
@@ -344,12 +340,14 @@ void Recordset::Update()
         requireRow();
         rowid = data_.rowids[static_cast<size_t>(pos_)];
     }
-    const bool written = adding ? core_->provider->insertRow(data_.updateTable, cols, vals, rowid, errs)
-                                : core_->provider->updateRow(data_.updateTable, rowid, cols, vals, errs);
+    Outcome written = adding ? core_->provider->insertRow(data_.updateTable, cols, vals, rowid)
+                             : core_->provider->updateRow(data_.updateTable, rowid, cols, vals);
     // The row is read back so defaults, identities and coerced values show as stored.
     std::vector<Variant> row;
-    if (!written || !core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row, errs)) {
-        core_->report(errs);
+    if (!written.failed)
+        written.add(core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row));
+    if (written.failed) {
+        core_->report(written.errors);
         raiseFromConnection();
     }
     if (adding) {
@@ -359,7 +357,7 @@ void Recordset::Update()
     } else {
         data_.rows[static_cast<size_t>(pos_)] = std::move(row);
     }
-    core_->report(errs);
+    core_->report(written.errors);
     editMode_ = ado::adEditNone;
     editBuffer_.clear();
     editTouched_.clear();
@@ -377,9 +375,9 @@ void Recordset::Delete()
     requireRow();
     if (!core_->usable())
         raiseFromConnection();
-    std::vector<DbError> errs;
-    if (!core_->provider->deleteRow(data_.updateTable, data_.rowids[static_cast<size_t>(pos_)], errs)) {
-        core_->report(errs);
+    const Outcome deleted = core_->provider->deleteRow(data_.updateTable, data_.rowids[static_cast<size_t>(pos_)]);
+    if (deleted.failed) {
+        core_->report(deleted.errors);
         raiseFromConnection();
     }
     editMode_ = ado::adEditNone;

@@ -3,6 +3,7 @@
 #include "platform/db/sqlite_catalogue.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
+#include "platform/db/sqlite_statement_util.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +32,9 @@ bool recordViewColumns(sqlite3* db, const d::Step& step, QString& message)
 {
     if (step.table.isEmpty())
         return true;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO tsql_view_columns (view_name, column_name, type_name) VALUES (?,?,?)",
-                           -1, &st, nullptr) != SQLITE_OK) {
+    sqlite_util::Statement st;
+    if (st.prepare(db, "INSERT OR REPLACE INTO tsql_view_columns (view_name, column_name, type_name) VALUES (?,?,?)")
+        != SQLITE_OK) {
         message = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
@@ -47,7 +48,6 @@ bool recordViewColumns(sqlite3* db, const d::Step& step, QString& message)
         sqlite3_step(st);
         sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
     return true;
 }
 
@@ -147,10 +147,10 @@ SchemaResult SchemaApplier::createDatabase(const QString& schemaFolder, const QS
     for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         files << dir.filePath(name);
     TsqlSessionState state;
-    std::vector<DbError> errors;
-    sqlite3* db = SqliteProvider::openFile(databaseFile, true, 5000, &state, errors);
+    Outcome opened;
+    sqlite3* db = SqliteProvider::openFile(databaseFile, true, 5000, &state, opened);
     if (!db)
-        return SchemaResult{false, databaseFile, 0, errors.empty() ? QString() : errors.front().Description};
+        return SchemaResult{false, databaseFile, 0, opened.errors.empty() ? QString() : opened.errors.front().Description};
     SchemaResult r = applyFiles(db, files);
     sqlite3_close_v2(db);
     if (!r.ok)

@@ -1,10 +1,13 @@
 #include "platform/db/sqlite_catalogue.h"
+#include "platform/db/sqlite_statement_util.h"
 
 #include <sqlite3.h>
 
 namespace platform::db {
 
 namespace d = dialect;
+using sqlite_util::quoteName;
+using sqlite_util::Statement;
 
 namespace {
 
@@ -14,21 +17,11 @@ QString text(sqlite3_stmt* st, int col)
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
 }
 
-QString quoted(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 void readViewColumns(sqlite3* db, d::TableInfo& info, const QHash<QString, QString>& sideTypes)
 {
-    const QByteArray sql = ("PRAGMA table_xinfo(" + quoted(info.name) + ")").toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
+    Statement st;
+    if (st.prepare(db, ("PRAGMA table_xinfo(" + quoteName(info.name) + ")").toUtf8()) != SQLITE_OK)
         return;
-    }
     while (sqlite3_step(st) == SQLITE_ROW) {
         d::Column c;
         c.name = text(st, 1);
@@ -39,7 +32,6 @@ void readViewColumns(sqlite3* db, d::TableInfo& info, const QHash<QString, QStri
         c.type.nullable = sqlite3_column_int(st, 3) == 0;
         info.columns.push_back(c);
     }
-    sqlite3_finalize(st);
 }
 
 } // namespace
@@ -58,24 +50,19 @@ void SqliteCatalogue::load(sqlite3* db)
     ordered_.clear();
 
     QHash<QString, QString> sideTypes;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT view_name, column_name, type_name FROM tsql_view_columns", -1, &st, nullptr)
-        == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW)
-            sideTypes.insert(text(st, 0).toUpper() + QLatin1Char('\x1f') + text(st, 1).toUpper(), text(st, 2));
+    {
+        Statement st;
+        if (st.prepare(db, "SELECT view_name, column_name, type_name FROM tsql_view_columns") == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                sideTypes.insert(text(st, 0).toUpper() + QLatin1Char('\x1f') + text(st, 1).toUpper(), text(st, 2));
     }
-    sqlite3_finalize(st);
 
-    st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('table','view') "
-                           "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'tsql\\_%' ESCAPE '\\' "
-                           "ORDER BY rowid",
-                           -1, &st, nullptr)
-        != SQLITE_OK) {
-        sqlite3_finalize(st);
+    Statement st;
+    if (st.prepare(db, "SELECT type, name, sql FROM sqlite_schema WHERE type IN ('table','view') "
+                       "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'tsql\\_%' ESCAPE '\\' "
+                       "ORDER BY rowid")
+        != SQLITE_OK)
         return;
-    }
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString type = text(st, 0);
         const QString name = text(st, 1);
@@ -93,7 +80,7 @@ void SqliteCatalogue::load(sqlite3* db)
         }
         put(std::move(info));
     }
-    sqlite3_finalize(st);
+    st.reset();
     // Views read their columns once every table is known (a view over a view works too).
     for (auto& t : ordered_)
         if (t->isView && t->columns.isEmpty())

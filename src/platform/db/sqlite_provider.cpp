@@ -14,9 +14,11 @@ namespace platform::db {
 namespace d = dialect;
 using sqlite_util::bindParameter;
 using sqlite_util::quoteName;
+using sqlite_util::Statement;
 
 struct SqliteProvider::Compiled {
-    sqlite3_stmt* stmt = nullptr;
+    sqlite3_stmt* stmt = nullptr;   // owned by the provider's caches
+
     bool updatableForm = false;
     bool prepared = false;
     std::vector<Compiled> branches;
@@ -30,9 +32,8 @@ struct SqliteProvider::RunContext {
 
 namespace {
 
-constexpr int kStatementCacheLimit = 256;
+constexpr size_t kStatementCacheLimit = 256;
 constexpr int kTranslationCacheLimit = 512;
-constexpr int kShapeCacheLimit = 256;
 // Characters of cached texts kept at most: save batches are long and mostly built once.
 constexpr qsizetype kTranslationCacheChars = 4 * 1024 * 1024;
 
@@ -68,12 +69,14 @@ DbError terminated(const DbError& before)
 bool isStatementLevel(int native)
 {
     return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152
+        || native == 8115 || native == 220
         || native == 3902 || native == 3903 || native == 3728 || native == 3727 || native == 4901 || native == 2812;
 }
 
 bool addsTerminated(int native)
 {
-    return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152;
+    return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152
+        || native == 8115 || native == 220;
 }
 
 d::Value rawValue(sqlite3_stmt* st, int col)
@@ -97,6 +100,25 @@ QString firstWord(const QString& sql)
     while (i < t.size() && t[i].isLetter())
         ++i;
     return t.left(i).toUpper();
+}
+
+// firstWord(sql) == word, without building the word for the usual ASCII statement.
+bool firstWordIs(const QString& sql, const char* word)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    for (qsizetype k = 0;; ++k, ++i) {
+        const char16_t c = i < sql.size() ? sql[i].unicode() : 0;
+        if (c >= 0x80)
+            break;
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (!word[k])
+            return !letter;
+        if (!letter || (c & ~0x20) != char16_t(word[k]))
+            return false;
+    }
+    return firstWord(sql) == QLatin1String(word);
 }
 
 ColumnInfo inferColumn(const std::vector<std::vector<d::Value>>& rows, int col)
@@ -293,10 +315,10 @@ SqliteProvider::SqliteProvider() = default;
 SqliteProvider::~SqliteProvider() { close(); }
 
 sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTimeoutMs, TsqlSessionState* state,
-                                  std::vector<DbError>& errors)
+                                  Outcome& out)
 {
     if (sqlite3_libversion_number() < kMinimumVersion) {
-        errors.push_back(lostConnectionError(
+        out.fail(lostConnectionError(
             QStringLiteral("SQLite %1 es anterior a la 3.39 que requiere el motor embebido").arg(utf8(sqlite3_libversion()))));
         return nullptr;
     }
@@ -304,7 +326,7 @@ sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTime
         DbError e = lostConnectionError({});
         e.Description = QStringLiteral("No se puede abrir la base de datos \"%1\" solicitada por el inicio de sesión. "
                                        "Error de inicio de sesión.").arg(QFileInfo(file).completeBaseName());
-        errors.push_back(e);
+        out.fail(e);
         return nullptr;
     }
     sqlite3* db = nullptr;
@@ -315,14 +337,19 @@ sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTime
     if (rc == SQLITE_OK)
         rc = registerTsqlFunctions(db, state);
     if (rc != SQLITE_OK) {
-        errors.push_back(lostConnectionError(utf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
+        out.fail(lostConnectionError(utf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))));
         sqlite3_close_v2(db);
         return nullptr;
     }
     return db;
 }
 
-bool SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors)
+std::unique_ptr<Provider> embeddedProviderFor(const ConnectionString& cs)
+{
+    return cs.isEmbedded() ? std::make_unique<SqliteProvider>() : nullptr;
+}
+
+Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& settings)
 {
     close();
     settings_ = settings;
@@ -333,12 +360,13 @@ bool SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& 
     if (dbName_.trimmed().isEmpty())
         dbName_ = QStringLiteral("master");
     file_ = QDir(folder_).filePath(dbName_.trimmed() + QStringLiteral(".sqlite"));
-    db_ = openFile(file_, false, busyMilliseconds(settings.commandTimeout), &state_, errors);
+    Outcome out;
+    db_ = openFile(file_, false, busyMilliseconds(settings.commandTimeout), &state_, out);
     if (!db_)
-        return false;
+        return out;
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     refreshCatalogue();
-    return true;
+    return out;
 }
 
 void SqliteProvider::close()
@@ -360,15 +388,16 @@ void SqliteProvider::applySettings(const ConnectionSettings& settings)
         sqlite3_busy_timeout(db_, busyMilliseconds(settings.commandTimeout));
 }
 
-bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& errors)
+Outcome SqliteProvider::useDatabase(const QString& name)
 {
+    Outcome out;
     if (name.trimmed().compare(dbName_.trimmed(), Qt::CaseInsensitive) == 0 && db_)
-        return true;
+        return out;
     const QString file = QDir(folder_).filePath(name.trimmed() + QStringLiteral(".sqlite"));
     TsqlSessionState keep = state_;
-    sqlite3* db = openFile(file, false, busyMilliseconds(settings_.commandTimeout), &state_, errors);
+    sqlite3* db = openFile(file, false, busyMilliseconds(settings_.commandTimeout), &state_, out);
     if (!db)
-        return false;
+        return out;
     clearStatementCache();
     clearTranslations();
     if (db_)
@@ -380,41 +409,45 @@ bool SqliteProvider::useDatabase(const QString& name, std::vector<DbError>& erro
     dbName_ = name.trimmed();
     file_ = file;
     refreshCatalogue();
-    return true;
+    return out;
 }
 
 void SqliteProvider::refreshCatalogue()
 {
     clearTranslations();
+    identityTable_.clear();
     if (db_)
         catalogue_.load(db_);
+}
+
+bool SqliteProvider::hasIdentity(const QString& table)
+{
+    // The same text (shared, as the steps of one translation share it): consecutive inserts
+    // go to one table, a voucher's lines, and the catalogue is asked once for the run.
+    if (identityTable_.isNull() || table.constData() != identityTable_.constData() || table.size() != identityTable_.size()) {
+        const auto* info = catalogue_.find(table);
+        identityTable_ = table;
+        tableHasIdentity_ = info && info->identityIndex() >= 0;
+    }
+    return tableHasIdentity_;
 }
 
 void SqliteProvider::clearTranslations()
 {
     translations_.clear();
     cachedChars_ = 0;
-    shapes_.clear();
-    shapeChars_ = 0;
+    statementShapes_.clear();
 }
 
 void SqliteProvider::clearStatementCache()
 {
     finalizeTransient();
-    for (auto* st : std::as_const(statements_))
-        sqlite3_finalize(st);
     statements_.clear();
-    sqlite3_finalize(realReader_);
-    realReader_ = nullptr;
+    realReader_.reset();
 }
 
 std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(const QString& text)
 {
-    auto it = translations_.find(text);
-    if (it != translations_.end()) {
-        cacheStatements_ = true;
-        return it.value();
-    }
     auto out = std::make_shared<Translated>();
     // Only INSERT, UPDATE and DELETE lift literals: a text without those words (lookups,
     // most of them with a new key each time) gains nothing from its shape.
@@ -422,29 +455,22 @@ std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(con
                         || text.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive)
                         || text.contains(QLatin1String("DELETE"), Qt::CaseInsensitive);
     d::Shape shape;
-    if (writes && d::shapeOf(text, shape)) {
-        auto known = shapes_.find(shape.key);
-        if (known != shapes_.end() && d::sameFixedLiterals(*known.value(), text, shape)) {
-            cacheStatements_ = true;
-            out->batch = d::withSources(known.value()->batch, text, shape);
-        } else {
-            cacheStatements_ = false;
-            auto p = std::make_shared<const d::ParameterisedBatch>(d::translateParameterised(text, catalogue_));
-            if (p->reusable) {
-                if (shapes_.size() >= kShapeCacheLimit || shapeChars_ + shape.key.size() > kTranslationCacheChars) {
-                    shapes_.clear();
-                    shapeChars_ = 0;
-                }
-                shapes_.insert(QString(shape.key.constData(), shape.key.size()), p);   // without the spare room
-                shapeChars_ += shape.key.size();
-            }
-            out->batch = p->batch;
-        }
+    const auto how = writes ? statementShapes_.translate(text, catalogue_, out->batch, shape)
+                            : d::StatementTranslations::Result::NotParameterised;
+    if (how != d::StatementTranslations::Result::NotParameterised) {
+        // Statements met before come back: theirs are kept prepared. The batch is kept by
+        // its statements, not by its text: a save batch never comes back as it was.
+        cacheStatements_ = how != d::StatementTranslations::Result::Translated;
         out->bindings = d::bindLiterals(out->batch, text, shape);
-    } else {
-        cacheStatements_ = false;
-        out->batch = d::translate(text, catalogue_);
+        return out;
     }
+    auto it = translations_.find(text);
+    if (it != translations_.end()) {
+        cacheStatements_ = true;
+        return it.value();
+    }
+    cacheStatements_ = false;
+    out->batch = d::translate(text, catalogue_);
     if (translations_.size() >= kTranslationCacheLimit || cachedChars_ + text.size() > kTranslationCacheChars) {
         translations_.clear();
         cachedChars_ = 0;
@@ -457,12 +483,8 @@ std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(con
 double SqliteProvider::sqliteReal(const QString& text)
 {
     // The value SQLite gives the literal: the same conversion, applied by CAST.
-    if (!realReader_ && sqlite3_prepare_v3(db_, "SELECT CAST(?1 AS REAL)", -1, SQLITE_PREPARE_PERSISTENT, &realReader_,
-                                           nullptr) != SQLITE_OK) {
-        sqlite3_finalize(realReader_);
-        realReader_ = nullptr;
+    if (!realReader_ && realReader_.prepare(db_, "SELECT CAST(?1 AS REAL)", SQLITE_PREPARE_PERSISTENT) != SQLITE_OK)
         return text.toDouble();
-    }
     const QByteArray u = text.toUtf8();
     sqlite3_bind_text(realReader_, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
     const double v = sqlite3_step(realReader_) == SQLITE_ROW ? sqlite3_column_double(realReader_, 0) : text.toDouble();
@@ -478,6 +500,10 @@ void SqliteProvider::bindParameters(const d::Step& step, sqlite3_stmt* st, const
         const d::BoundValue& b = bindings.values[size_t(p.slot)];
         if (b.sqliteReal)
             sqlite3_bind_double(st, p.number, sqliteReal(std::get<QString>(b.value)));
+        else if (b.utf8At >= 0)
+            // Not copied: the bindings outlive the run, and a statement taken from the cache
+            // has its bindings cleared (prepare()) before it is bound again.
+            sqlite3_bind_text(st, p.number, bindings.utf8.constData() + b.utf8At, b.utf8Size, SQLITE_STATIC);
         else
             bindParameter(st, p.number, b.value);
     }
@@ -485,67 +511,71 @@ void SqliteProvider::bindParameters(const d::Step& step, sqlite3_stmt* st, const
 
 // ---------------------------------------------------------------- compile
 
-sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source, std::vector<DbError>& errors)
+sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source, Outcome& outcome)
 {
-    auto it = statements_.find(sql);
-    if (it == statements_.end()) {
-        it = transientBySql_.find(sql);
-        if (it == transientBySql_.end())
-            it = statements_.end();
+    // The same text (shared, not just equal): nothing has run since, and it is reset and
+    // bound again when it runs.
+    if (lastStatement_ && sql.constData() == lastSql_.constData() && sql.size() == lastSql_.size())
+        return lastStatement_;
+    sqlite3_stmt* known = nullptr;
+    if (auto cached = statements_.find(sql); cached != statements_.end())
+        known = cached->second;
+    else
+        known = transientBySql_.value(sql);
+    if (known) {
+        sqlite3_reset(known);
+        sqlite3_clear_bindings(known);
+        lastSql_ = sql;
+        lastStatement_ = known;
+        return known;
     }
-    if (it != statements_.end()) {
-        sqlite3_reset(it.value());
-        sqlite3_clear_bindings(it.value());
-        return it.value();
-    }
-    const QByteArray u = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(db_, u.constData(), u.size(), cacheStatements_ ? SQLITE_PREPARE_PERSISTENT : 0,
-                                      &st, &tail);
+    Statement st;
+    const int rc = st.prepare(db_, sql.toUtf8(), cacheStatements_ ? SQLITE_PREPARE_PERSISTENT : 0);
     if (rc != SQLITE_OK || !st) {
         d::Step s;
         s.source = source;
-        errors.push_back(mapError(rc, utf8(sqlite3_errmsg(db_)), &s, nullptr));
-        sqlite3_finalize(st);
+        outcome.fail(mapError(rc, utf8(sqlite3_errmsg(db_)), &s, nullptr));
         return nullptr;
     }
+    sqlite3_stmt* handle = st;
     if (cacheStatements_) {
-        statements_.insert(sql, st);
+        statements_.emplace(sql, std::move(st));
     } else {
-        transient_.push_back(st);
-        transientBySql_.insert(sql, st);
+        transient_.push_back(std::move(st));
+        transientBySql_.insert(sql, handle);
     }
-    return st;
+    lastSql_ = sql;
+    lastStatement_ = handle;
+    return handle;
 }
 
 void SqliteProvider::finalizeTransient()
 {
-    for (auto* st : transient_)
-        sqlite3_finalize(st);
-    transient_.clear();
+    lastStatement_ = nullptr;
+    lastSql_.clear();
     transientBySql_.clear();
+    transient_.clear();
 }
 
-bool SqliteProvider::compile(const d::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors)
+bool SqliteProvider::compile(const d::Step& step, bool updatable, Compiled& out, Outcome& outcome)
 {
     out.prepared = true;
     switch (step.kind) {
     case d::StepKind::Sql:
         if (updatable && step.returnsRows && !step.updatableSql.isEmpty()) {
-            out.stmt = prepare(step.updatableSql, step.source, errors);
+            out.stmt = prepare(step.updatableSql, step.source, outcome);
             out.updatableForm = true;
         } else {
-            out.stmt = prepare(step.sql, step.source, errors);
+            out.stmt = prepare(step.sql, step.source, outcome);
         }
         return out.stmt != nullptr;
     case d::StepKind::If:
-        out.stmt = prepare(step.sql, step.source, errors);
+        out.stmt = prepare(step.sql, step.source, outcome);
         if (!out.stmt)
             return false;
         out.branches.resize(step.branches.size());
         for (size_t i = 0; i < step.branches.size(); ++i)
-            if (!compile(step.branches[i], updatable, out.branches[i], errors))
+            if (!compile(step.branches[i], updatable, out.branches[i], outcome))
                 return false;
         return true;
     case d::StepKind::AddColumn:
@@ -571,27 +601,25 @@ QString SqliteProvider::foreignKeyName(sqlite3_stmt* st, const QString& verb, QS
     while (sqlite3_step(st) == SQLITE_ROW) {
     }
     sqlite3_reset(st);
-    sqlite3_stmt* chk = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA foreign_key_check", -1, &chk, nullptr) == SQLITE_OK
-        && sqlite3_step(chk) == SQLITE_ROW) {
-        table = columnText(chk, 0);
-        otherTable = columnText(chk, 2);
-        fkid = sqlite3_column_int(chk, 3);
+    {
+        Statement chk;
+        if (chk.prepare(db_, "PRAGMA foreign_key_check") == SQLITE_OK && sqlite3_step(chk) == SQLITE_ROW) {
+            table = columnText(chk, 0);
+            otherTable = columnText(chk, 2);
+            fkid = sqlite3_column_int(chk, 3);
+        }
     }
-    sqlite3_finalize(chk);
     sqlite3_exec(db_, "ROLLBACK TO tsql_fk", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "RELEASE tsql_fk", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA defer_foreign_keys=OFF", nullptr, nullptr, nullptr);
     if (table.isEmpty())
         return QStringLiteral("FK");
     QStringList from;
-    const QByteArray q = ("PRAGMA foreign_key_list(" + quoteName(table) + ")").toUtf8();
-    sqlite3_stmt* fl = nullptr;
-    if (sqlite3_prepare_v2(db_, q.constData(), -1, &fl, nullptr) == SQLITE_OK)
+    Statement fl;
+    if (fl.prepare(db_, ("PRAGMA foreign_key_list(" + quoteName(table) + ")").toUtf8()) == SQLITE_OK)
         while (sqlite3_step(fl) == SQLITE_ROW)
             if (sqlite3_column_int(fl, 0) == fkid)
                 from << columnText(fl, 3);
-    sqlite3_finalize(fl);
     if (verb == QLatin1String("DELETE"))
         otherTable = table;
     if (const auto* info = catalogue_.find(table)) {
@@ -641,12 +669,11 @@ DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* 
             if (name.isEmpty() && rc == SQLITE_CONSTRAINT_UNIQUE) {
                 // A UNIQUE index made with CREATE UNIQUE INDEX gives 2601.
                 QString index = QStringLiteral("IX_%1").arg(table);
-                sqlite3_stmt* il = nullptr;
                 const QByteArray q = ("SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=" + quoteName(table)
                                       .replace(QLatin1Char('"'), QLatin1Char('\'')) + " AND sql IS NOT NULL").toUtf8();
-                if (sqlite3_prepare_v2(db_, q.constData(), -1, &il, nullptr) == SQLITE_OK && sqlite3_step(il) == SQLITE_ROW)
+                Statement il;
+                if (il.prepare(db_, q) == SQLITE_OK && sqlite3_step(il) == SQLITE_ROW)
                     index = columnText(il, 0);
-                sqlite3_finalize(il);
                 return serverError(2601, QStringLiteral("No se puede insertar una fila de clave duplicada en el objeto "
                                                         "'dbo.%1' con índice único '%2'.").arg(table, index));
             }
@@ -764,7 +791,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     // Compile first: nothing runs when any statement cannot be prepared.
     std::vector<Compiled> compiled;
     d::Batch plain;
-    if (!compileAll(*batch, updatable, compiled, ctx.out.errors)) {
+    if (!compileAll(*batch, updatable, compiled, ctx.out)) {
         // A statement with parameters that SQLite refuses: the plain translation gives the
         // error as the text was written (or runs, when its statement only raises when reached).
         bool lifted = false;
@@ -776,8 +803,8 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
             plain = d::translate(text, catalogue_);
             batch = &plain;
             ctx.bindings = nullptr;
-            ctx.out.errors.clear();
-            compiledPlain = plain.ok() && compileAll(plain, updatable, compiled, ctx.out.errors);
+            ctx.out = ExecOutcome{};
+            compiledPlain = plain.ok() && compileAll(plain, updatable, compiled, ctx.out);
             if (!plain.ok())
                 ctx.out.errors.push_back(toDbError(*plain.error));
         }
@@ -799,14 +826,14 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
 }
 
 bool SqliteProvider::compileAll(const d::Batch& batch, bool updatable, std::vector<Compiled>& compiled,
-                                std::vector<DbError>& errors)
+                                Outcome& outcome)
 {
     // Statements after DDL of the same batch are prepared when reached, because they may
     // need its objects.
     compiled.assign(batch.steps.size(), Compiled{});
     for (size_t i = 0; i < batch.steps.size(); ++i) {
         const auto& s = batch.steps[i];
-        if (!compile(s, updatable, compiled[i], errors))
+        if (!compile(s, updatable, compiled[i], outcome))
             return false;
         if (s.isDdl || s.kind == d::StepKind::AddColumn || s.kind == d::StepKind::DropConstraint) {
             for (size_t j = i + 1; j < batch.steps.size(); ++j)
@@ -841,9 +868,9 @@ SqliteProvider::Flow SqliteProvider::fail(const DbError& e, RunContext& ctx)
 SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunContext& ctx)
 {
     if (!c.prepared) {
-        std::vector<DbError> errs;
-        if (!compile(step, ctx.updatable, c, errs)) {
-            for (const auto& e : errs)
+        Outcome compiled;
+        if (!compile(step, ctx.updatable, c, compiled)) {
+            for (const auto& e : compiled.errors)
                 fail(e, ctx);
             return Flow::Stop;
         }
@@ -919,22 +946,11 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
                 flow = Flow::Stop;
         return flow;
     }
-    case d::StepKind::DropConstraint: {
-        std::vector<DbError> errs;
-        if (!dropConstraint(step, errs)) {
-            for (const auto& e : errs)
-                fail(e, ctx);
-            return Flow::Next;
-        }
-        return Flow::Next;
-    }
+    case d::StepKind::DropConstraint:
     case d::StepKind::AddColumn: {
-        std::vector<DbError> errs;
-        if (!addColumn(step, nullptr, errs)) {
-            for (const auto& e : errs)
-                fail(e, ctx);
-            return Flow::Next;
-        }
+        const Outcome altered = step.kind == d::StepKind::DropConstraint ? dropConstraint(step) : addColumn(step);
+        for (const auto& e : altered.errors)
+            fail(e, ctx);
         return Flow::Next;
     }
     case d::StepKind::RaiseError:
@@ -1007,9 +1023,8 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     if (!step.returnsRows) {
         const int changed = sqlite3_changes(db_);
         ctx.out.rowsAffected += changed;
-        if (changed > 0 && firstWord(step.sql) == QLatin1String("INSERT")) {
-            const auto* info = catalogue_.find(step.table);
-            if (info && info->identityIndex() >= 0) {
+        if (changed > 0 && firstWordIs(step.sql, "INSERT")) {
+            if (hasIdentity(step.table)) {
                 state_.lastIdentity = sqlite3_last_insert_rowid(db_);
                 state_.scopeIdentity = state_.lastIdentity;
             }
@@ -1023,35 +1038,35 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     return Flow::Next;
 }
 
-bool SqliteProvider::addColumn(const d::Step& step, sqlite3_stmt*, std::vector<DbError>& errors)
+Outcome SqliteProvider::addColumn(const d::Step& step)
 {
+    Outcome out;
     if (step.notNullWithoutDefault) {
-        const QByteArray q = ("SELECT EXISTS (SELECT 1 FROM " + quoteName(step.table) + ")").toUtf8();
-        sqlite3_stmt* st = nullptr;
+        Statement st;
         bool hasRows = false;
-        if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (st.prepare(db_, ("SELECT EXISTS (SELECT 1 FROM " + quoteName(step.table) + ")").toUtf8()) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
             hasRows = sqlite3_column_int(st, 0) != 0;
-        sqlite3_finalize(st);
         if (hasRows) {
-            errors.push_back(serverError(4901, QStringLiteral(
+            out.fail(serverError(4901, QStringLiteral(
                 "ALTER TABLE solo permite agregar columnas que pueden contener valores NULL, que tienen una definición "
                 "DEFAULT especificada, que son columnas de identidad o de marca de tiempo, o bien, si ninguna de las "
                 "condiciones anteriores se cumple, la tabla debe estar vacía para permitir agregar esta columna. La "
                 "columna '%1' no se puede agregar a la tabla '%2' vacía porque no cumple estas condiciones.")
                 .arg(step.source.section(QLatin1Char(' '), -1), step.table)));
-            return false;
+            return out;
         }
     }
     const QByteArray u = sqliteTypeNames(step.sql).toUtf8();
     char* msg = nullptr;
     const int rc = sqlite3_exec(db_, u.constData(), nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), utf8(msg), &step, nullptr));
+        out.fail(mapError(sqlite3_extended_errcode(db_), utf8(msg), &step, nullptr));
         sqlite3_free(msg);
-        return false;
+        return out;
     }
     refreshCatalogue();
-    return true;
+    return out;
 }
 
 } // namespace platform::db

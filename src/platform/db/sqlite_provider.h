@@ -9,13 +9,12 @@
 #include "platform/db/provider.h"
 #include "platform/db/sqlite_catalogue.h"
 #include "platform/db/sqlite_functions.h"
+#include "platform/db/sqlite_statement_util.h"
 
 #include <QHash>
 #include <memory>
 #include <optional>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <unordered_map>
 
 namespace platform::db {
 
@@ -27,23 +26,24 @@ public:
     // Oldest SQLite the provider accepts (RIGHT and FULL OUTER JOIN).
     static constexpr int kMinimumVersion = 3039000;
 
-    bool open(const ConnectionString& cs, const ConnectionSettings& settings, std::vector<DbError>& errors) override;
+    // The embedded engine has no logins: the user and password of cs are not read.
+    Outcome open(const ConnectionString& cs, const ConnectionSettings& settings) override;
     void close() override;
     bool isOpen() const override { return db_ != nullptr; }
     void applySettings(const ConnectionSettings& settings) override;
-    bool useDatabase(const QString& name, std::vector<DbError>& errors) override;
+    Outcome useDatabase(const QString& name) override;
 
     ExecOutcome execute(const QString& text, bool updatable) override;
     ExecOutcome callProcedure(const QString& name) override;
 
-    bool insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
-                   std::int64_t& rowid, std::vector<DbError>& errors) override;
-    bool updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
-                   const std::vector<Variant>& values, std::vector<DbError>& errors) override;
-    bool deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors) override;
-    bool rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
-                   std::vector<Variant>& values, std::vector<DbError>& errors) override;
-    bool openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors) override;
+    Outcome insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
+                      std::int64_t& rowid) override;
+    Outcome updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                      const std::vector<Variant>& values) override;
+    Outcome deleteRow(const QString& table, std::int64_t rowid) override;
+    Outcome rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                      std::vector<Variant>& values) override;
+    Outcome openSchema(int schema, const QString& tableName, ResultSet& out) override;
     int transactionCount() const override { return state_.tranCount; }
 
     // For the schema applier, tests and the benchmark.
@@ -54,15 +54,16 @@ public:
     const QString& fileName() const { return file_; }
 
     // Opens (creating when asked) a SQLite file with the shop set-up; used by open() and the applier.
+    // Null, with the reason added to out, when it cannot.
     static sqlite3* openFile(const QString& file, bool create, int busyTimeoutMs, TsqlSessionState* state,
-                             std::vector<DbError>& errors);
+                             Outcome& out);
 
     struct Compiled;
     struct RunContext;
 
 private:
-    bool compile(const dialect::Step& step, bool updatable, Compiled& out, std::vector<DbError>& errors);
-    sqlite3_stmt* prepare(const QString& sql, const QString& source, std::vector<DbError>& errors);
+    bool compile(const dialect::Step& step, bool updatable, Compiled& out, Outcome& outcome);
+    sqlite3_stmt* prepare(const QString& sql, const QString& source, Outcome& outcome);
     void finalizeTransient();
     enum class Flow { Next, Stop };
     Flow run(const dialect::Step& step, Compiled& c, RunContext& ctx);
@@ -74,12 +75,13 @@ private:
     // What a registered procedure body reaches of this provider (embedded_procedures.h).
     class ProcedureEngine;
     bool runStatement(const char* sql, const QList<dialect::Value>& params, ExecOutcome& out);
-    bool dropConstraint(const dialect::Step& step, std::vector<DbError>& errors);
-    bool addColumn(const dialect::Step& step, sqlite3_stmt* st, std::vector<DbError>& errors);
+    Outcome dropConstraint(const dialect::Step& step);
+    Outcome addColumn(const dialect::Step& step);
     void afterStep();
+    // Whether the table has an identity column, for @@IDENTITY after an insert.
+    bool hasIdentity(const QString& table);
     // One row write of an updatable recordset: the values bound in order, then the row id when given.
-    bool runRowWrite(const QString& sql, const std::vector<dialect::Value>& values, std::optional<std::int64_t> rowid,
-                     std::vector<DbError>& errors);
+    Outcome runRowWrite(const QString& sql, const std::vector<dialect::Value>& values, std::optional<std::int64_t> rowid);
     void clearStatementCache();
     void clearTranslations();
     // A batch text's translation and the values of its literals lifted to parameters.
@@ -88,8 +90,7 @@ private:
         dialect::Bindings bindings;
     };
     std::shared_ptr<const Translated> translated(const QString& text);
-    bool compileAll(const dialect::Batch& batch, bool updatable, std::vector<Compiled>& compiled,
-                    std::vector<DbError>& errors);
+    bool compileAll(const dialect::Batch& batch, bool updatable, std::vector<Compiled>& compiled, Outcome& outcome);
     void bindParameters(const dialect::Step& step, sqlite3_stmt* st, const dialect::Bindings& bindings);
     double sqliteReal(const QString& text);
 
@@ -102,23 +103,36 @@ private:
     SqliteCatalogue catalogue_;
     QHash<QString, std::shared_ptr<const Translated>> translations_;
     qsizetype cachedChars_ = 0;
-    // Translations by shape (auto-parameterisation): a batch that differs only in lifted
-    // literals reuses the translation and the statements. Cleared with translations_
+    // Translations of the statements of write batches by statement shape
+    // (auto-parameterisation): a batch made of known statements, new as a whole or not,
+    // reuses their translations and prepared statements. Cleared with translations_
     // whenever the catalogue is read again.
-    QHash<QString, std::shared_ptr<const dialect::ParameterisedBatch>> shapes_;
-    qsizetype shapeChars_ = 0;
-    sqlite3_stmt* realReader_ = nullptr;
-    // Statements prepared for this run only, by text: steps of one shape share one.
+    dialect::StatementTranslations statementShapes_;
+    // Every statement the provider prepares is owned by one of these and finalized with it;
+    // compiled steps only point into them.
+    sqlite_util::Statement realReader_;
+    std::unordered_map<QString, sqlite_util::Statement> statements_;
+    // Statements prepared for this run only, and the same by text: steps of one shape share one.
+    std::vector<sqlite_util::Statement> transient_;
     QHash<QString, sqlite3_stmt*> transientBySql_;
-    QHash<QString, sqlite3_stmt*> statements_;
+    // What prepare() gave last in this run, for its text: the lines of a voucher are steps
+    // that share one translation, looked up once for the whole run of them.
+    QString lastSql_;
+    sqlite3_stmt* lastStatement_ = nullptr;
+    // The table hasIdentity() answered for last; forgotten whenever the catalogue is read again.
+    QString identityTable_;
+    bool tableHasIdentity_ = false;
     // Statements of a text seen for the first time: prepared for this run only, since
     // most such texts (save batches) never come back.
     bool cacheStatements_ = false;
     // Command time-out of the running call: statements that run past it are interrupted.
     std::int64_t deadlineMs_ = 0;
     static int progress(void* self);
-    std::vector<sqlite3_stmt*> transient_;
 };
+
+// The embedded engine's provider factory (provider.h): a provider for a "sqlite:FOLDER"
+// server, null for any other.
+std::unique_ptr<Provider> embeddedProviderFor(const ConnectionString& cs);
 
 // ADO description of a SQL Server declared type.
 ColumnInfo columnInfoOf(const dialect::ColumnType& type);

@@ -14,6 +14,7 @@ namespace platform::db {
 namespace d = dialect;
 using sqlite_util::bindParameter;
 using sqlite_util::quoteName;
+using sqlite_util::Statement;
 
 namespace {
 
@@ -66,120 +67,103 @@ ColumnInfo boolColumn(const QString& name)
 
 namespace {
 
-// Coerces the values to their columns; fills errors and returns false on the first failure.
-bool coerceAll(const d::TableInfo* info, const QString& table, const std::vector<QString>& columns,
-               const std::vector<Variant>& values, std::vector<d::Value>& out, std::vector<DbError>& errors)
+// Coerces the values to their columns; stops at the first that fails.
+Outcome coerceAll(const d::TableInfo* info, const QString& table, const std::vector<QString>& columns,
+                  const std::vector<Variant>& values, std::vector<d::Value>& coerced)
 {
     for (size_t i = 0; i < columns.size(); ++i) {
         const d::Column* col = info ? info->column(columns[i]) : nullptr;
-        if (!col) {
-            errors.push_back(dialectServerError(d::unknownColumn(columns[i])));
-            return false;
-        }
-        if (col->type.identity) {
-            errors.push_back(serverError(544, QStringLiteral("No se puede insertar un valor explícito en la columna de "
-                                                             "identidad de la tabla '%1' cuando IDENTITY_INSERT es OFF.")
-                                                  .arg(table)));
-            return false;
-        }
+        if (!col)
+            return Outcome::failure(dialectServerError(d::unknownColumn(columns[i])));
+        if (col->type.identity)
+            return Outcome::failure(serverError(544, QStringLiteral("No se puede insertar un valor explícito en la "
+                                                                    "columna de identidad de la tabla '%1' cuando "
+                                                                    "IDENTITY_INSERT es OFF.")
+                                                         .arg(table)));
         try {
-            out.push_back(d::coerceToColumn(valueFromVariant(values[i]), col->type));
+            coerced.push_back(d::coerceToColumn(valueFromVariant(values[i]), col->type));
         } catch (const d::TsqlError& e) {
-            errors.push_back(dialectServerError(e.error()));
-            return false;
+            return Outcome::failure(dialectServerError(e.error()));
         } catch (const VbError& e) {
-            errors.push_back(layerError(hr::WrongType, e.Description()));
-            return false;
+            return Outcome::failure(layerError(hr::WrongType, e.Description()));
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool SqliteProvider::insertRow(const QString& table, const std::vector<QString>& columns,
-                               const std::vector<Variant>& values, std::int64_t& rowid, std::vector<DbError>& errors)
+Outcome SqliteProvider::insertRow(const QString& table, const std::vector<QString>& columns,
+                                  const std::vector<Variant>& values, std::int64_t& rowid)
 {
     const auto* info = catalogue_.find(table);
     std::vector<d::Value> coerced;
-    if (!coerceAll(info, table, columns, values, coerced, errors))
-        return false;
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(table);
-    if (columns.empty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList names, marks;
-        for (const auto& c : columns) {
-            names << quoteName(info->column(c)->name);
-            marks << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-             + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
-    if (!runRowWrite(sql, coerced, std::nullopt, errors))
-        return false;
+    if (Outcome refused = coerceAll(info, table, columns, values, coerced); refused.failed)
+        return refused;
+    QStringList names;
+    for (const auto& c : columns)
+        names << quoteName(info->column(c)->name);
+    Outcome out = runRowWrite(rowInsertText(quoteName(table), names), coerced, std::nullopt);
+    if (out.failed)
+        return out;
     rowid = sqlite3_last_insert_rowid(db_);
     if (info && info->identityIndex() >= 0) {
         state_.lastIdentity = rowid;
         state_.scopeIdentity = rowid;
     }
-    return true;
+    return out;
 }
 
-bool SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
-                               const std::vector<Variant>& values, std::vector<DbError>& errors)
+Outcome SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
+                                  const std::vector<Variant>& values)
 {
     if (columns.empty())
-        return true;
+        return {};
     const auto* info = catalogue_.find(table);
     std::vector<d::Value> coerced;
-    if (!coerceAll(info, table, columns, values, coerced, errors))
-        return false;
+    if (Outcome refused = coerceAll(info, table, columns, values, coerced); refused.failed)
+        return refused;
     QStringList sets;
     for (const auto& c : columns)
         sets << quoteName(info->column(c)->name) + QStringLiteral(" = ?");
     const QString sql = QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
                       + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
-    return runRowWrite(sql, coerced, rowid, errors);
+    return runRowWrite(sql, coerced, rowid);
 }
 
-bool SqliteProvider::deleteRow(const QString& table, std::int64_t rowid, std::vector<DbError>& errors)
+Outcome SqliteProvider::deleteRow(const QString& table, std::int64_t rowid)
 {
     const QString sql = QStringLiteral("DELETE FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
-    return runRowWrite(sql, {}, rowid, errors);
+    return runRowWrite(sql, {}, rowid);
 }
 
-bool SqliteProvider::runRowWrite(const QString& sql, const std::vector<d::Value>& values,
-                                 std::optional<std::int64_t> rowid, std::vector<DbError>& errors)
+Outcome SqliteProvider::runRowWrite(const QString& sql, const std::vector<d::Value>& values,
+                                    std::optional<std::int64_t> rowid)
 {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
-        sqlite3_finalize(st);
-        return false;
-    }
+    Statement st;
+    if (st.prepare(db_, sql.toUtf8()) != SQLITE_OK)
+        return Outcome::failure(
+            mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
     int i = 1;
     for (const auto& v : values)
         bindParameter(st, i++, v);
     if (rowid)
         sqlite3_bind_int64(st, i, *rowid);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE) {
+    if (sqlite3_step(st) != SQLITE_DONE) {
         d::Step s;
         s.sql = sql;
         s.source = sql;
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
-        sqlite3_finalize(st);
+        const Outcome out =
+            Outcome::failure(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
+        st.reset();
         afterStep();
-        return false;
+        return out;
     }
-    sqlite3_finalize(st);
-    return true;
+    return {};
 }
 
-bool SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
-                               std::vector<Variant>& values, std::vector<DbError>& errors)
+Outcome SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, const std::vector<ColumnInfo>& columns,
+                                  std::vector<Variant>& values)
 {
     QStringList items;
     for (const auto& c : columns) {
@@ -189,13 +173,10 @@ bool SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, const s
     }
     const QString sql = QStringLiteral("SELECT ") + (items.isEmpty() ? QStringLiteral("1") : items.join(QLatin1Char(',')))
                       + QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
-    sqlite3_stmt* st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, u.constData(), u.size(), &st, nullptr) != SQLITE_OK) {
-        errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
-        sqlite3_finalize(st);
-        return false;
-    }
+    Statement st;
+    if (st.prepare(db_, sql.toUtf8()) != SQLITE_OK)
+        return Outcome::failure(
+            mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
     sqlite3_bind_int64(st, 1, rowid);
     values.clear();
     if (sqlite3_step(st) == SQLITE_ROW)
@@ -203,13 +184,12 @@ bool SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, const s
             values.push_back(variantFor(raw(st, static_cast<int>(i)), columns[i]));
     else
         values.assign(columns.size(), Variant::null());
-    sqlite3_finalize(st);
-    return true;
+    return {};
 }
 
 // ---------------------------------------------------------------- schema rowsets
 
-bool SqliteProvider::openSchema(int schema, const QString& tableName, ResultSet& out, std::vector<DbError>& errors)
+Outcome SqliteProvider::openSchema(int schema, const QString& tableName, ResultSet& out)
 {
     out = ResultSet{};
     if (schema == ado::adSchemaTables) {
@@ -221,7 +201,7 @@ bool SqliteProvider::openSchema(int schema, const QString& tableName, ResultSet&
             out.rows.push_back({Variant(dbName_), Variant("dbo"), Variant(t->name),
                                 Variant(t->isView ? "VIEW" : "TABLE"), Variant::null(), Variant::null()});
         }
-        return true;
+        return {};
     }
     if (schema == ado::adSchemaColumns) {
         for (const char* n : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "COLUMN_NAME"})
@@ -236,14 +216,10 @@ bool SqliteProvider::openSchema(int schema, const QString& tableName, ResultSet&
         for (const auto& t : catalogue_.all()) {
             if (!tableName.isEmpty() && t->name.compare(tableName.trimmed(), Qt::CaseInsensitive) != 0)
                 continue;
-            const QByteArray q = ("PRAGMA table_xinfo(" + quoteName(t->name) + ")").toUtf8();
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db_, q.constData(), -1, &st, nullptr) != SQLITE_OK) {
-                errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr,
-                                          nullptr));
-                sqlite3_finalize(st);
-                return false;
-            }
+            Statement st;
+            if (st.prepare(db_, ("PRAGMA table_xinfo(" + quoteName(t->name) + ")").toUtf8()) != SQLITE_OK)
+                return Outcome::failure(
+                    mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
             int ordinal = 0;
             while (sqlite3_step(st) == SQLITE_ROW) {
                 const QString name = text(st, 1);
@@ -257,12 +233,10 @@ bool SqliteProvider::openSchema(int schema, const QString& tableName, ResultSet&
                                     (ci.type >= 200 && ci.type <= 203) ? Variant(ci.definedSize) : Variant::null(),
                                     ci.scale >= 0 ? Variant(ci.scale) : Variant::null()});
             }
-            sqlite3_finalize(st);
         }
-        return true;
+        return {};
     }
-    errors.push_back(layerError(hr::Fail, QStringLiteral("El proveedor no admite este esquema (%1).").arg(schema)));
-    return false;
+    return Outcome::failure(layerError(hr::Fail, QStringLiteral("El proveedor no admite este esquema (%1).").arg(schema)));
 }
 
 // ---------------------------------------------------------------- procedures
@@ -271,8 +245,7 @@ ExecOutcome SqliteProvider::callProcedure(const QString& name)
 {
     ExecOutcome out;
     if (!db_) {
-        out.failed = true;
-        out.errors.push_back(lostConnectionError({}));
+        out.fail(lostConnectionError({}));
         return out;
     }
     state_.scopeIdentity.reset();
@@ -322,11 +295,10 @@ ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Val
     const QString n = name.section(QLatin1Char('.'), -1);   // dbo.sp_… as sp_…
     if (n.compare(QLatin1String("sp_spaceused"), Qt::CaseInsensitive) == 0) {
         auto pragmaInt = [this](const char* sql) {
-            sqlite3_stmt* st = nullptr;
+            Statement st;
             std::int64_t v = 0;
-            if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            if (st.prepare(db_, sql) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
                 v = sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
             return v;
         };
         const std::int64_t pageSize = pragmaInt("PRAGMA page_size");
@@ -350,10 +322,9 @@ ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Val
 
 bool SqliteProvider::runStatement(const char* sql, const QList<d::Value>& params, ExecOutcome& out)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+    Statement st;
+    if (st.prepare(db_, sql) != SQLITE_OK) {
         out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
-        sqlite3_finalize(st);
         return false;
     }
     for (int i = 0; i < params.size(); ++i)
@@ -364,11 +335,9 @@ bool SqliteProvider::runStatement(const char* sql, const QList<d::Value>& params
         s.sql = QString::fromUtf8(sql);
         s.source = s.sql;
         out.errors.push_back(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
-        sqlite3_finalize(st);
         return false;
     }
     out.rowsAffected += sqlite3_changes(db_);
-    sqlite3_finalize(st);
     return true;
 }
 
@@ -447,62 +416,70 @@ bool removeConstraintClause(const QString& sql, const QString& name, QString& ou
 
 } // namespace
 
-bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& errors)
+Outcome SqliteProvider::dropConstraint(const d::Step& step)
 {
-    auto dropError = [&]() {
-        errors.push_back(serverError(3728, QStringLiteral("'%1' no es una restricción.").arg(step.constraint)));
-        errors.push_back(serverError(3727, QStringLiteral("No se pudo quitar la restricción. Vea los errores anteriores.")));
-        return false;
-    };
-    sqlite3_stmt* st = nullptr;
-    QString createSql, table;
-    if (sqlite3_prepare_v2(db_, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND name = ?1 COLLATE NOCASE",
-                           -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = step.table.toUtf8();
+    Outcome out;
+    // The reads below each finalize their statement before the next: the rebuild cannot drop
+    // a table while a statement is still open on the connection.
+    const auto bindName = [](sqlite3_stmt* st, const QString& name) {
+        const QByteArray t = name.toUtf8();
         sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            table = text(st, 0);
-            createSql = text(st, 1);
+    };
+    QString createSql, table;
+    {
+        Statement st;
+        if (st.prepare(db_, "SELECT name, sql FROM sqlite_schema WHERE type='table' AND name = ?1 COLLATE NOCASE")
+            == SQLITE_OK) {
+            bindName(st, step.table);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                table = text(st, 0);
+                createSql = text(st, 1);
+            }
         }
     }
-    sqlite3_finalize(st);
     QString newSql;
-    if (createSql.isEmpty() || !removeConstraintClause(createSql, step.constraint, newSql))
-        return dropError();
+    if (createSql.isEmpty() || !removeConstraintClause(createSql, step.constraint, newSql)) {
+        out.fail(serverError(3728, QStringLiteral("'%1' no es una restricción.").arg(step.constraint)));
+        out.fail(serverError(3727, QStringLiteral("No se pudo quitar la restricción. Vea los errores anteriores.")));
+        return out;
+    }
 
     // SQLite's documented rebuild: keys off, new table, copy, drop, rename, indexes back.
     QStringList indexes;
-    if (sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name = ?1 AND sql IS NOT NULL",
-                           -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            indexes << text(st, 0);
+    {
+        Statement st;
+        if (st.prepare(db_, "SELECT sql FROM sqlite_schema WHERE type='index' AND tbl_name = ?1 AND sql IS NOT NULL")
+            == SQLITE_OK) {
+            bindName(st, table);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                indexes << text(st, 0);
+        }
     }
-    sqlite3_finalize(st);
 
     const QString tmp = QStringLiteral("tsql_rebuild_") + table;
     // Replace the table name in the CREATE text by the temporary one.
     const int paren = newSql.indexOf(QLatin1Char('('));
     const QString createTmp = QStringLiteral("CREATE TABLE ") + quoteName(tmp) + QLatin1Char(' ') + newSql.mid(paren);
     QStringList cols;
-    if (sqlite3_prepare_v2(db_, ("PRAGMA table_xinfo(" + quoteName(table) + ")").toUtf8().constData(), -1, &st, nullptr)
-        == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            if (sqlite3_column_int(st, 6) == 0)
-                cols << quoteName(text(st, 1));
-    sqlite3_finalize(st);
+    {
+        Statement st;
+        if (st.prepare(db_, ("PRAGMA table_xinfo(" + quoteName(table) + ")").toUtf8()) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (sqlite3_column_int(st, 6) == 0)
+                    cols << quoteName(text(st, 1));
+    }
     const QString colList = cols.join(QLatin1Char(','));
 
     // The identity's high-water mark survives the rebuild, so values are never given twice.
     std::optional<std::int64_t> sequence;
-    if (sqlite3_prepare_v2(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1", -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            sequence = sqlite3_column_int64(st, 0);
+    {
+        Statement st;
+        if (st.prepare(db_, "SELECT seq FROM sqlite_sequence WHERE name = ?1") == SQLITE_OK) {
+            bindName(st, table);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                sequence = sqlite3_column_int64(st, 0);
+        }
     }
-    sqlite3_finalize(st);
 
     const bool ownTransaction = sqlite3_get_autocommit(db_) != 0;
     // Keys off (a no-op inside the caller's transaction) and the legacy rename, which does not
@@ -521,22 +498,20 @@ bool SqliteProvider::dropConstraint(const d::Step& step, std::vector<DbError>& e
         script << QStringLiteral("UPDATE sqlite_sequence SET seq = %1 WHERE name = %2")
                       .arg(*sequence)
                       .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
-    bool ok = true;
     for (const QString& s : std::as_const(script)) {
         char* msg = nullptr;
         if (sqlite3_exec(db_, s.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
-            errors.push_back(serverError(50000, QString::fromUtf8(msg)));
+            out.fail(serverError(50000, QString::fromUtf8(msg)));
             sqlite3_free(msg);
-            ok = false;
             break;
         }
     }
     if (ownTransaction)
-        sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, out.failed ? "ROLLBACK" : "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA legacy_alter_table=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     refreshCatalogue();
-    return ok;
+    return out;
 }
 
 } // namespace platform::db

@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces both halves of the embedded provider use when they build and bind statements.
+// Small pieces the embedded engine's code uses when it builds, binds and owns statements.
 
 #include "platform/db/dialect/dialect.h"
 
@@ -7,9 +7,58 @@
 #include <QString>
 #include <cstdint>
 #include <sqlite3.h>
+#include <utility>
 #include <variant>
 
 namespace platform::db::sqlite_util {
+
+// One prepared statement, finalized when its owner lets it go: every statement of the
+// embedded engine is held by one of these, so no path (an error, an early return) leaks
+// one, and a connection closes with none left open on it. Converts to the raw handle
+// for the sqlite3_* calls.
+class Statement {
+public:
+    Statement() = default;
+    explicit Statement(sqlite3_stmt* st) noexcept : st_(st) {}
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement(Statement&& other) noexcept : st_(std::exchange(other.st_, nullptr)) {}
+    Statement& operator=(Statement&& other) noexcept
+    {
+        if (this != &other)
+            reset(std::exchange(other.st_, nullptr));
+        return *this;
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Prepares the first statement of sql on db in place of the one held; holds nothing when
+    // SQLite refuses it, and returns SQLite's code.
+    int prepare(sqlite3* db, const char* sql, unsigned int flags = 0) { return prepare(db, sql, -1, flags); }
+    int prepare(sqlite3* db, const QByteArray& sql, unsigned int flags = 0)
+    {
+        return prepare(db, sql.constData(), static_cast<int>(sql.size()), flags);
+    }
+
+    sqlite3_stmt* get() const noexcept { return st_; }
+    operator sqlite3_stmt*() const noexcept { return st_; }   // NOLINT: passed straight to sqlite3_* calls
+    void reset(sqlite3_stmt* st = nullptr) noexcept
+    {
+        sqlite3_finalize(std::exchange(st_, st));
+    }
+
+private:
+    int prepare(sqlite3* db, const char* sql, int bytes, unsigned int flags)
+    {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v3(db, sql, bytes, flags, &st, nullptr);
+        reset(st);
+        if (rc != SQLITE_OK)
+            reset();
+        return rc;
+    }
+
+    sqlite3_stmt* st_ = nullptr;
+};
 
 // A table or column name as an SQLite identifier, whatever characters it holds.
 inline QString quoteName(const QString& name)

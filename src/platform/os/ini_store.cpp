@@ -152,8 +152,11 @@ void IniStore::write(const QString& section, const QString& key, const QString& 
 {
     const QString sec = trimBlanks(section);
     const QString k = trimBlanks(key);
+    // A key line that begins like a comment or a section header would never read back as
+    // that key (and a header would take the lines after it into another section).
+    const bool keyReadsAsOtherLine = k.startsWith(u';') || k.startsWith(u'#') || k.startsWith(u'[');
     if (sec.isEmpty() || k.isEmpty() || hasLineBreak(sec) || hasLineBreak(k) || hasLineBreak(value)
-        || k.contains(u'=') || sec.contains(u']'))
+        || k.contains(u'=') || keyReadsAsOtherLine || sec.contains(u']'))
         raiseError(vberr::InvalidCall, QStringLiteral("IniStore"));
 
     QStringList lines = load();

@@ -27,7 +27,9 @@ public:
 
     // Writes the value, creating file and section when missing. Raises error 5
     // for an empty section or key, a line break in any of the three texts, "="
-    // in the key or "]" in the section; error 75 when the file cannot be written.
+    // in the key, a key beginning with ";", "#" or "[" (its line would read as a
+    // comment or a section header) or "]" in the section; error 75 when the file
+    // cannot be written.
     void write(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -2,8 +2,8 @@
 // The descriptor every editable control carries: what the original kept in a
 // control's own properties (Name, Index inside a control array, DataField, Tag,
 // MaxLength, CausesValidation, Locked) plus the content kind the key filter
-// reads. It lives on the QObject as a dynamic property so that plain Qt widgets
-// carry it without subclassing.
+// reads and the table of the column the control edits. It lives on the QObject
+// as a dynamic property so that plain Qt widgets carry it without subclassing.
 
 #include <QMetaType>
 #include <QString>
@@ -19,6 +19,9 @@ struct ControlInfo {
     QString Name;
     int Index = -1;              // -1 outside a control array
     QString DataField;
+    // The table whose column DataField names, for a box that edits a column: the
+    // form set-up limits the box to the column's length. Empty for other controls.
+    QString DataTable;
     QString Tag;
     int MaxLength = 0;           // 0: no limit
     bool CausesValidation = true;

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_pump.h"
 
+#include "platform/services.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -38,6 +40,16 @@ void UiPump::waitUntil(const QDeadlineTimer& deadline)
         return;
     QEventLoop bucle;
     QTimer::singleShot(std::chrono::milliseconds(resto), Qt::PreciseTimer, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+void UiPump::waitUntil(Clock& clock, qint64 steadyDeadline)
+{
+    const qint64 resto = steadyDeadline - clock.steadyMs();
+    if (resto <= 0)
+        return;
+    QEventLoop bucle;
+    clock.callAfter(resto, &bucle, [&bucle] { bucle.quit(); });
     bucle.exec();
 }
 

@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <functional>
 
+namespace platform { class Clock; }
+
 namespace platform::ui {
 
 class UiPump {
@@ -18,6 +20,8 @@ public:
     // Waits until the deadline with the event loop running, so other windows keep
     // working meanwhile; no busy loop. Returns at once when it has already passed.
     static void waitUntil(const QDeadlineTimer& deadline);
+    // The same until the clock's steady count reaches `steadyDeadline` (Clock::steadyMs).
+    static void waitUntil(Clock& clock, qint64 steadyDeadline);
 
     // Puts a replacement in place and returns the one it displaced; an empty
     // handler brings back the event loop's own processing.

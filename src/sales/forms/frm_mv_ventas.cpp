@@ -148,6 +148,9 @@ void FrmMvVentas::Autollamada()
                                + QStringLiteral(" ;@PREVIAINSTANCIA");
     ModGlobal::IniciaProgramaConClave(*s.services.processes, QCoreApplication::applicationFilePath(), parametros,
                                       clave);
+    // This window unloads as the new process takes over, ending this session: the
+    // access row gets its exit time before the process goes.
+    Form_Unload();
     if (s.salir)
         s.salir(0);
 }

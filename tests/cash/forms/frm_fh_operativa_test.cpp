@@ -3,6 +3,7 @@
 #include "common/fecha_servidor.h"
 #include "common/sesion_comun.h"
 #include "platform/basic/dates.h"
+#include "platform/ui/control_info.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -179,13 +180,14 @@ TEST_F(FechaOperativa, ClosedDayIsRefusedWithWhoClosedIt)
 {
     const QDate cerrado = hoy.addDays(-1);
     FrmFhOperativa f;
-    dia(cerrado, QStringLiteral("1"), QStringLiteral("'ANA'"), QStringLiteral("'%1 21:30:00'").arg(texto(cerrado)));
+    // Closed late yesterday, so the last closing is never more than a day old, whatever the hour now.
+    dia(cerrado, QStringLiteral("1"), QStringLiteral("'ANA'"), QStringLiteral("'%1 23:59:00'").arg(texto(cerrado)));
     dia(cerrado.addDays(-1), QStringLiteral("1"), QStringLiteral("NULL"), QStringLiteral("NULL"));
 
     f.txtFields[0]->setText(texto(cerrado));
     dialogos().expectMsgBox(QStringLiteral("La fecha operativa ingresada se encuentra cerrada!!!\r\n\r\nDatos de Cierre:\r\n"
                                            "Usuario: ANA\r\nFecha: ")
-                                + texto(cerrado) + QStringLiteral(" 21:30:00"),
+                                + texto(cerrado) + QStringLiteral(" 23:59:00"),
                             mr::OK, QStringLiteral("Atención"), mb::Critical);
     f.CmdSearch_Click();
     EXPECT_FALSE(f.fechaAceptada());
@@ -282,6 +284,32 @@ TEST_F(FechaOperativa, KeysInTheDateField)
     f.txtFields_LostFocus(0);
     EXPECT_EQ(f.txtFields[0]->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(f.txtFields[0]->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST_F(FechaOperativa, TypedCharactersPassTheSharedKeyFilter)
+{
+    FrmFhOperativa f;
+    f.txtFields[0]->clear();
+    const auto escribe = [&](const QString& t) {
+        for (const QChar c : t) {
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.txtFields[0], &e);
+        }
+    };
+    // A text field: every character goes in as typed, the checks judge the date.
+    escribe(QStringLiteral("1/2x"));
+    EXPECT_EQ(f.txtFields[0]->text(), QStringLiteral("1/2x"));
+
+    // What the filter changes is what the field gets.
+    platform::ui::ControlInfo info = platform::ui::controlInfo(f.txtFields[0]);
+    info.Content = platform::ui::ContentKind::Upper;
+    platform::ui::setControlInfo(f.txtFields[0], info);
+    escribe(QStringLiteral("ab"));
+    EXPECT_EQ(f.txtFields[0]->text(), QStringLiteral("1/2xAB"));
+    info.Content = platform::ui::ContentKind::Number;
+    platform::ui::setControlInfo(f.txtFields[0], info);
+    escribe(QStringLiteral("z9"));
+    EXPECT_EQ(f.txtFields[0]->text(), QStringLiteral("1/2xAB9"));
 }
 
 TEST_F(FechaOperativa, StartUpShowsItModallyAndGoesOnOnceADateIsAccepted)

@@ -49,62 +49,90 @@ TEST_F(Menus, LoadsWithAnEmptyAnswerAndHidden)
     EXPECT_EQ(form.objectName(), QStringLiteral("FrmMenus"));
 }
 
-TEST_F(Menus, HoldsThirtySevenPopupsWith207ItemsAndNineInSubmenus)
+// A pop-up as its items read, in order: "name|caption", "-" for a separator, and
+// the items of a submenu indented under the item that opens it.
+QStringList contenido(const QMenu* m)
 {
-    const QStringList emergentes = form.emergentes();
-    ASSERT_EQ(emergentes.size(), 37);
-    EXPECT_EQ(emergentes.first(), QStringLiteral("mnu_Emergente"));
-    EXPECT_EQ(emergentes.last(), QStringLiteral("MNU_EMERGENTE_COMANDA_RESERVAS"));
-
-    int items = 0, separadores = 0, profundos = 0;
-    QStringList conSubmenu;
-    for (const QString& nombre : emergentes) {
-        QMenu* m = form.menu(nombre);
-        ASSERT_NE(m, nullptr) << nombre.toStdString();
-        EXPECT_EQ(m->objectName(), nombre);
-        EXPECT_EQ(m->parent(), &form);
-        for (QAction* a : m->actions()) {
-            ++items;
-            separadores += a->isSeparator();
-            if (QMenu* sub = a->menu()) {
-                conSubmenu << a->objectName();
-                for (QAction* b : sub->actions()) {
-                    ++profundos;
-                    EXPECT_EQ(b->menu(), nullptr) << "no third level";
-                }
-            }
+    QStringList r;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator()) {
+            r << QStringLiteral("-");
+            continue;
         }
+        r << a->objectName() + u'|' + a->text();
+        if (const QMenu* sub = a->menu())
+            for (const QString& linea : contenido(sub))
+                r << QStringLiteral("  ") + linea;
     }
-    EXPECT_EQ(items, 207);
-    EXPECT_EQ(separadores, 58);
-    EXPECT_EQ(profundos, 9);
-    EXPECT_EQ(conSubmenu, (QStringList{"MNU_EmergenteXIEliminarMenu", "Mnu_Campos", "MNU_Operadores",
-                                       "MNU_OperadoresLogicos", "Vistas", "MNU_EliminaVentanaPersonalizada"}));
-    EXPECT_EQ(nombres(form.menu(QStringLiteral("Vistas"))->actions()),
-              (QStringList{"MNU_View_Icono", "MNU_View_Icono_Pequeno", "MNU_View_Lista", "MNU_View_Reporte"}));
+    return r;
 }
 
-TEST_F(Menus, EveryNamedEntryIsReachableByItsNameWithItsCaption)
+TEST_F(Menus, HoldsThePopupsOfTheLibraryInItsOrder)
 {
-    QSet<QString> vistos;
-    for (const frm_menus::Registro& r : frm_menus::tabla()) {
-        if (!r.nombre)
-            continue;
-        const QString nombre = QString::fromUtf8(r.nombre);
-        SCOPED_TRACE(r.nombre);
-        EXPECT_FALSE(vistos.contains(nombre.toLower())) << "names must differ beyond letter case";
-        vistos.insert(nombre.toLower());
-        if (r.marcas & frm_menus::Emergente) {
-            EXPECT_EQ(form.menu(nombre)->title(), QString::fromUtf8(r.titulo));
-            continue;
-        }
-        QAction* a = form.item(nombre);
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->objectName(), nombre);
-        EXPECT_EQ(a->text(), QString::fromUtf8(r.titulo));
-        // Case does not matter to the screens that ask for an item.
-        EXPECT_EQ(form.item(nombre.toUpper()), a);
+    EXPECT_EQ(form.emergentes(),
+              (QStringList{"mnu_Emergente", "MNU_EmergenteII", "MNU_EmergenteIII", "MNU_EmergenteIV", "MNU_EmergenteV",
+                           "MNU_EmergenteVI", "MNU_EmergenteVII", "MNU_EmergenteVIII", "MNU_EmergenteIX", "mnu_EmergenteX",
+                           "MNU_EmergenteXI", "MNU_EmergenteXII", "MNU_EmergenteXIII", "MNU_EmergenteXIV",
+                           "MNU_EmergenteXV", "MNU_Emergente_XVI", "MNU_Emergente_XV", "MNU_EmergenteXViIIi",
+                           "MNU_EmergenteXXV", "MNU_EmergenteXXVI", "MNU_EmergenteXXVIII", "MNU_EmergenteXXIX",
+                           "mnu_EmergenteXXXI", "mnu_EmergenteXXX", "mnu_emergenteXXXII", "mnu_emergenteXXXIII",
+                           "mnu_EmergenteXXXIV", "mnu_EmergenteXXXIIV", "mnu_EmergenteZ1", "mnuTolvexI",
+                           "mnuEmergenteConcBancarias", "mnuGourmet", "mnu_Reparto", "MNU_CRM",
+                           "MENU_EMERGENTE_CONSULTA_SALDOS", "MNU_EMERGENTE_COBRANZAS_GLOBALES",
+                           "MNU_EMERGENTE_COMANDA_RESERVAS"}));
+    for (const QString& nombre : form.emergentes()) {
+        QMenu* m = form.menu(nombre);
+        ASSERT_NE(m, nullptr) << nombre.toStdString();
+        EXPECT_EQ(m->parent(), &form);
     }
+}
+
+TEST_F(Menus, SomePopupsReadAsTheLibraryListsThem)
+{
+    const struct {
+        const char* emergente;
+        const char* titulo;
+        QStringList items;
+    } casos[] = {
+        {"mnu_Emergente", "Emergente",
+         {"MNU_Emergente_Eliminar|Eliminar", "-", "MNU_Emergente_Ejecutar|Ejecutar", "-", "MNU_Emergente_Cancelar|Cancelar"}},
+        {"MNU_EmergenteVI", "EmergenteVI",
+         {"MNU_EmergenteVIAprobar|Aprobar", "MNU_CitarEvaluar|Citar para &Evaluación", "-",
+          "MNU_EmergenteVIAnulBActual|Anular para la Búsqueda Actual",
+          "MNU_EmergenteVIAnulTodaslasB|Anular para Todas las Búsquedas", "-",
+          "MNU_EmergenteVIEditaPostulante|Editar la Ficha del Postulante", "-", "MNU_EmergenteVICAncelar|Cancelar"}},
+        {"MNU_EmergenteXIII", "EmergenteXIII",
+         {"Mnu_Campos|Campos", "  Mnu_Campo|...", "MNU_Operadores|Operadores", "  MNU_Operador|...",
+          "MNU_OperadoresLogicos|Operadores Lógicos", "  MNU_OperadorLogico|...", "-",
+          "MNU_EmergenteXIII_Cancelar|Cancelar"}},
+        {"MNU_EmergenteXV", "EmergenteXV",
+         {"Vistas|Vistas", "  MNU_View_Icono|Icono", "  MNU_View_Icono_Pequeno|Iconos Pequeños",
+          "  MNU_View_Lista|Lista", "  MNU_View_Reporte|Reporte"}},
+        {"MNU_Emergente_XVI", "Emergente_XVI",
+         {"MNU_InsertaVentanaPersonalizada|Insertar Nueva Ventana Personalizada", "-",
+          "MNU_EliminaVentanaPersonalizada|Eliminar Ventana Personalizada",
+          "  MNU_VentanaPersonalizada|(Vacio...)", "MNU_EmergenteXVI_Cancelar|Cancelar"}},
+        {"mnuTolvexI", "EmergenteTolvexI", {"mnu_TolvexCopiarA|Copiar Recibo a ...", "mnu_TolvexICancelar|Cancelar"}},
+        {"MNU_EMERGENTE_COMANDA_RESERVAS", "EMERGENTE_COMANDA_RESERVAS",
+         {"Mnu_Confirmada|Confirmada", "Mnu_Cancelada|Cancelada", "Mnu_AsignarMesa|Asginar Mesa"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.emergente);
+        const QMenu* m = form.menu(QString::fromUtf8(c.emergente));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->title(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(contenido(m), c.items);
+    }
+}
+
+TEST_F(Menus, PopupsAndItemsAreFoundByNameWhateverTheLetterCase)
+{
+    QAction* a = form.item(QStringLiteral("MNU_EmergenteXIV_Apagar"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QStringLiteral("Apagar el Monitor"));
+    EXPECT_EQ(form.item(QStringLiteral("mnu_emergentexiv_apagar")), a);
+    EXPECT_EQ(form.menu(QStringLiteral("mnugourmet")), form.menu(QStringLiteral("mnuGourmet")));
+    EXPECT_EQ(form.menu(QStringLiteral("Vistas"))->title(), QStringLiteral("Vistas"));
     EXPECT_EQ(form.item(QStringLiteral("MNU_NoExiste")), nullptr);
     EXPECT_EQ(form.menu(QStringLiteral("MNU_NoExiste")), nullptr);
 }

@@ -3,7 +3,6 @@
 #include "platform/ui/widgets/qt_dialog_service.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,10 +49,10 @@ protected:
     testsupport::TestServices services;
 };
 
-TEST_F(MsgBoxReal, TimedBoxClosesByItselfAndTheCallReturnsWhenTheTimeHasRunOut)
+TEST_F(MsgBoxReal, TimedBoxClosesWhenItsTimeHasRunOutOnTheClockNotOnTheWallClock)
 {
-    // A wall clock one second before midnight changes nothing: the wait does not read it.
-    services.fakeClock->setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    auto& reloj = *services.fakeClock;
+    reloj.setNow(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
     QPointer<FrmMsgBox> vista;
     bool aparecio = false;
     cuandoAparezca([&](FrmMsgBox& caja) {
@@ -62,30 +61,45 @@ TEST_F(MsgBoxReal, TimedBoxClosesByItselfAndTheCallReturnsWhenTheTimeHasRunOut)
         EXPECT_EQ(caja.windowTitle(), QStringLiteral("ATENCION"));
         EXPECT_EQ(caja.LblMensaje->text(), QStringLiteral("El articulo no existe"));
         EXPECT_TRUE(caja.CmdAceptar->isDefault());
+        // Midnight, or a wall clock set forward, is no time waited.
+        reloj.setNow(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 5)));
+        reloj.advanceMs(999);
+        EXPECT_TRUE(caja.isVisible());
+        reloj.advanceMs(1);
+        EXPECT_FALSE(caja.isVisible());
     });
-    QElapsedTimer reloj;
-    reloj.start();
     MsgBoxTemporal::MuestraMsgBoxTemporal(QStringLiteral("El articulo no existe"), QStringLiteral("ATENCION"), 1);
     EXPECT_TRUE(aparecio);
-    EXPECT_GE(reloj.elapsed(), 1000);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(vista.isNull()) << "the box is released after the call";
+    EXPECT_EQ(reloj.pendingCalls(), 0u);
 }
 
 TEST_F(MsgBoxReal, AceptarClosesTheBoxAtOnceAndTheCallStillWaitsTheRest)
 {
-    QElapsedTimer reloj;
-    qint64 cerradaA = -1;
+    auto& reloj = *services.fakeClock;
+    const qint64 inicio = reloj.steadyMs();
+    bool cerrada = false;
     cuandoAparezca([&](FrmMsgBox& caja) {
+        reloj.advanceMs(300);
         caja.CmdAceptar->click();
         EXPECT_FALSE(caja.isVisible());
-        cerradaA = reloj.elapsed();
+        cerrada = true;
     });
-    reloj.start();
+    // Once the box is closed the clock moves on in steps, from the event loop the call waits in.
+    QTimer pasos;
+    pasos.setInterval(1);
+    QObject::connect(&pasos, &QTimer::timeout, [&] {
+        if (cerrada)
+            reloj.advanceMs(100);
+    });
+    pasos.start();
     MsgBoxTemporal::MuestraMsgBoxTemporal(QStringLiteral("El articulo elegido no es pesable"),
                                           QStringLiteral("ATENCION"), 1);
-    ASSERT_GE(cerradaA, 0);
-    EXPECT_GE(reloj.elapsed(), 1000) << "closed at " << cerradaA << " ms";
+    pasos.stop();
+    ASSERT_TRUE(cerrada);
+    EXPECT_GE(reloj.steadyMs() - inicio, 1000) << "the call came back before its time";
+    EXPECT_EQ(reloj.pendingCalls(), 0u);
 }
 
 TEST_F(MsgBoxReal, WithoutWaitingTimeTheBoxStaysUntilTheOperatorClosesIt)
@@ -107,23 +121,18 @@ TEST_F(MsgBoxReal, WithoutWaitingTimeTheBoxStaysUntilTheOperatorClosesIt)
         SCOPED_TRACE(c.como);
         bool seguiaAbierta = false;
         cuandoAparezca([&](FrmMsgBox& caja) {
-            QPointer<FrmMsgBox> guarda(&caja);
-            QTimer::singleShot(1200, [&, guarda] {
-                ASSERT_TRUE(guarda);
-                seguiaAbierta = guarda->isVisible();
-                // Esc is no way out of this box.
-                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(guarda.data(), &esc);
-                EXPECT_TRUE(guarda->isVisible());
-                c.cierra(*guarda);
-                EXPECT_FALSE(guarda->isVisible());
-            });
+            services.fakeClock->advanceSeconds(3600);
+            seguiaAbierta = caja.isVisible();
+            // Esc is no way out of this box.
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&caja, &esc);
+            EXPECT_TRUE(caja.isVisible());
+            c.cierra(caja);
+            EXPECT_FALSE(caja.isVisible());
         });
-        QElapsedTimer reloj;
-        reloj.start();
         MsgBoxTemporal::MuestraMsgBoxTemporal(QStringLiteral("Aviso"), QStringLiteral("ATENCION"), c.espera);
         EXPECT_TRUE(seguiaAbierta);
-        EXPECT_GE(reloj.elapsed(), 1200);
+        EXPECT_EQ(services.fakeClock->pendingCalls(), 0u) << "nothing was timed";
     }
 }
 
@@ -164,14 +173,12 @@ TEST_F(MsgBoxGuionado, EveryCallShowsAFreshFrmMsgBoxThroughTheDialogService)
                 EXPECT_TRUE(primera.isNull()) << "the first box is released when its call returns";
             return 0;
         });
-    QElapsedTimer reloj;
-    reloj.start();
     MsgBoxTemporal::MuestraMsgBoxTemporal(QStringLiteral("El articulo elegido no es pesable"),
                                           QStringLiteral("ATENCION"), 5);
     MsgBoxTemporal::MuestraMsgBoxTemporal(QStringLiteral("El articulo elegido no es pesable"),
                                           QStringLiteral("ATENCION"), 5);
     // A box the script never showed starts no wait.
-    EXPECT_LT(reloj.elapsed(), 5000);
+    EXPECT_EQ(services.fakeClock->pendingCalls(), 0u);
     ASSERT_EQ(dialogos().shown().size(), 2u);
     for (const auto& s : dialogos().shown()) {
         EXPECT_EQ(s.kind, QStringLiteral("modal"));

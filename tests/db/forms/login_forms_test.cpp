@@ -78,6 +78,23 @@ TEST_F(LoginInicial, AceptarDevuelveNombreYClaveRecortadosYRecuerdaElNombreTecle
     EXPECT_FALSE(ini.readAll().contains("Clave Con Blancos"));
 }
 
+TEST_F(LoginInicial, ElUsuarioNoAdmiteMasCaracteresQueElNombreDeLaTablaDeUsuarios)
+{
+    const QByteArray esquemaPrevio = qgetenv("PDV_SCHEMA_DIR");
+    qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));
+    // Even a remembered name longer than the column is cut when the form loads.
+    CorvPrint2::Ini().GrabarIni(QStringLiteral("QT582xb.INI"), seccion, QStringLiteral("UltimoLogin3"), QString(60, u'r'));
+    Frm_Login_2 f;
+    qputenv("PDV_SCHEMA_DIR", esquemaPrevio);
+    EXPECT_EQ(f.txtUsuario->maxLength(), 50);
+    EXPECT_EQ(f.txtUsuario->text(), QString(50, u'r'));
+    f.txtUsuario->clear();
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    for (int i = 0; i < 300; ++i)
+        QCoreApplication::sendEvent(f.txtUsuario, &tecla);
+    EXPECT_EQ(f.txtUsuario->text(), QString(50, u'a'));
+}
+
 TEST_F(LoginInicial, EnterEnElUsuarioPasaALaClaveYEnLaClaveAcepta)
 {
     Frm_Login_2 f;

@@ -108,5 +108,19 @@ TEST(IniStore, RefusesTextsThatWouldBreakTheFile)
     EXPECT_TRUE(raises5(QStringLiteral("S"), QStringLiteral("K=1"), QStringLiteral("v")));
     EXPECT_TRUE(raises5(QStringLiteral("S]"), QStringLiteral("K"), QStringLiteral("v")));
     EXPECT_TRUE(raises5(QString(), QStringLiteral("K"), QStringLiteral("v")));
+    // Lines that would read back as a comment, or as a header taking the next keys with it.
+    EXPECT_TRUE(raises5(QStringLiteral("S"), QStringLiteral(";K"), QStringLiteral("v")));
+    EXPECT_TRUE(raises5(QStringLiteral("S"), QStringLiteral(" #K"), QStringLiteral("v")));
+    EXPECT_TRUE(raises5(QStringLiteral("S"), QStringLiteral("[K"), QStringLiteral("]")));
     EXPECT_FALSE(QFile::exists(ini.path()));
+}
+
+TEST(IniStore, KeysHoldingCommentAndHeaderCharactersAfterTheFirstReadBack)
+{
+    IniStore ini(QStringLiteral("marks.INI"));
+    const QStringList keys = {QStringLiteral("K;1"), QStringLiteral("K#"), QStringLiteral("K[1]"), QStringLiteral("Z")};
+    for (const QString& k : keys)
+        ini.write(QStringLiteral("S"), k, k + QStringLiteral("=]"));
+    for (const QString& k : keys)
+        EXPECT_EQ(ini.read(QStringLiteral("S"), k, QStringLiteral("def")), k + QStringLiteral("=]")) << k.toStdString();
 }

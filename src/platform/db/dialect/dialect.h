@@ -11,12 +11,14 @@
 // error by throwing TsqlError; the provider turns it into sqlite3_result_error with
 // encodeFunctionError() and maps it back with decodeFunctionError().
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +32,8 @@ namespace platform::db::dialect {
 using Value = std::variant<std::monostate, std::int64_t, double, QString>;   // monostate = NULL
 inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
 
-// A SQL Server error: native number (102, 156, 207, 208, 241, 242, 245, 448, 544,
-// 1010, 1033, 2812, 3728, 8114, 8152, 50000 …), SQL state and Spanish description.
+// A SQL Server error: native number (102, 156, 207, 208, 220, 241, 242, 245, 448, 544,
+// 1010, 1033, 2812, 3728, 8114, 8115, 8152, 50000 …), SQL state and Spanish description.
 struct Error {
     int native = 0;
     QString sqlState;
@@ -51,6 +53,9 @@ Error conversionToNumeric();                                 // 8114
 Error truncation();                                          // 8152
 Error notADate();                                            // 241
 Error dateOutOfRange();                                      // 242
+// A value outside the range of the type it is converted to (a column's on writes, CONVERT's):
+Error arithmeticOverflow(const QString& typeName);           // 8115 "… al convertir expression al tipo de datos int."
+Error integerOverflow(const QString& typeName, std::int64_t value);   // 220 "… para el tipo de datos tinyint, valor = 300."
 
 class TsqlError : public std::exception {
 public:
@@ -239,14 +244,16 @@ Batch translate(const QString& text, const Catalogue& catalogue);
 
 // ---------------------------------------------------------------- auto-parameterisation
 //
-// Save batches come once with each voucher's values. Like SQL Server's simple
-// parameterisation, the provider keys translations by the batch's shape (its tokens with
-// the literals' values left out) and runs literals as bound parameters, so a batch that
-// differs only in values reuses the translation and the prepared statements. Only
-// literals whose value the translation uses in one known way are lifted: values of
-// INSERT … VALUES and UPDATE … SET (coerced to the column), operands of comparisons in
-// INSERT/UPDATE/DELETE (as written, or read as dates against DATETIME columns). Every
-// other literal stays in the text, and a reused translation requires the same values there.
+// Save batches come once with each voucher's values, and the next voucher, with one line
+// more, is a batch never seen before made of statements seen many times. Like SQL Server's
+// simple parameterisation, the provider keys translations by each statement's shape (its
+// tokens with the literals' values left out) and runs literals as bound parameters, so a
+// batch made of known statements reuses their translations and prepared statements,
+// whatever their number and order. Only literals whose value the translation uses in one
+// known way are lifted: values of INSERT … VALUES and UPDATE … SET (coerced to the column),
+// operands of comparisons in INSERT/UPDATE/DELETE (as written, or read as dates against
+// DATETIME columns). Every other literal stays in the text, and a reused translation
+// requires the same values there.
 
 struct Shape {
     struct Literal {
@@ -258,33 +265,82 @@ struct Shape {
     };
     QString key;                        // kinds and texts of the tokens, literals by class only
     std::vector<qsizetype> tokenPos;    // where each token starts
+    std::vector<qsizetype> keyPos;      // where each token's part of the key starts, then the key's end
     std::vector<Literal> literals;      // String and Number tokens, in order (their slots)
 };
 // False when the text does not tokenize (translate() reports the error).
 bool shapeOf(const QString& text, Shape& out);
 
-struct ParameterisedBatch {
-    Batch batch;                // steps with ?N for lifted literals and the sources of the text translated
-    std::vector<int> fixedSlots;    // literals left in the texts
-    QStringList fixedTexts;         // their text as written
-    bool reusable = false;          // no compile error, no step that raises, no DDL: valid for the whole shape
+// One statement of a batch as translate() takes it (an IF with the statements it runs is
+// one): its tokens and the slots of its literals.
+struct ShapeStatement {
+    int firstToken = 0;
+    int endToken = 0;       // one past its last token
+    int firstSlot = 0;
+    int endSlot = 0;
 };
-// translate() with literals lifted as described above.
-ParameterisedBatch translateParameterised(const QString& text, const Catalogue& catalogue);
-// The literals left in the texts are the same in `text` (of the same shape).
-bool sameFixedLiterals(const ParameterisedBatch& p, const QString& text, const Shape& shape);
-// The batch with the statement sources of `text` (of the same shape).
-Batch withSources(const Batch& b, const QString& text, const Shape& shape);
+// One per step of the batch's translation. False when the text does not split (a stray
+// GO, an IF or ELSE without its statement): translate() reports the error.
+bool statementsOf(const Shape& shape, std::vector<ShapeStatement>& out);
+
+// translate() with literals lifted as described above; the steps carry the literals they
+// lift and their tokens.
+Batch translateParameterised(const QString& text, const Catalogue& catalogue);
+
+// Parameterised translations of statements, by statement shape. Valid while the catalogue
+// they were made against holds: the provider clears them whenever it reads it again.
+class StatementTranslations {
+public:
+    StatementTranslations();
+    ~StatementTranslations();
+    StatementTranslations(const StatementTranslations&) = delete;
+    StatementTranslations& operator=(const StatementTranslations&) = delete;
+
+    enum class Result {
+        Recognised,         // made of known statements, each written as one seen before
+        Reused,             // made of known statements
+        Translated,         // translated; its statements are known from now on
+        NotParameterised,   // the text does not split into statements: translate() says why
+    };
+    // What translateParameterised(text) gives, and in shape the literals bindLiterals reads.
+    // A batch whose statements are each written as one seen before is recognised in its text
+    // without scanning it; one made of known statements written otherwise, from its shape.
+    Result translate(const QString& text, const Catalogue& catalogue, Batch& out, Shape& shape);
+
+    // The translation of `text` made of known statements, with its own sources, tokens and
+    // slots: what translateParameterised(text) gives. False when one of its statements is
+    // not known, or is known with other values in the literals left in its text.
+    bool reuse(const QString& text, const Shape& shape, const std::vector<ShapeStatement>& statements, Batch& out) const;
+    // Keeps the statements of translateParameterised(text) whose translation holds wherever
+    // their shape comes back with the same fixed literals.
+    void keep(const Batch& translated, const QString& text, const Shape& shape,
+              const std::vector<ShapeStatement>& statements);
+    void clear();
+    size_t size() const;
+
+    // Internal to the dialect.
+    struct Known;
+    struct Table;
+
+private:
+    std::unique_ptr<Table> table_;
+};
 
 struct BoundValue {
     Value value;
     // value is a number's text that SQLite must read as it reads that literal (a decimal
     // that is not exact in binary: SQLite's own conversion gives the stored value).
     bool sqliteReal = false;
+    // A text value's UTF-8 in Bindings::utf8, from here for utf8Size bytes; -1 for others.
+    qsizetype utf8At = -1;
+    int utf8Size = 0;
 };
 struct Bindings {
     std::vector<BoundValue> values;             // per slot
     std::vector<std::optional<Error>> errors;   // per slot: the error its conversion raises (empty: none)
+    // The text values once more in UTF-8, one after the other: SQLite binds them where they
+    // are, for as long as the bindings live, instead of copying each one.
+    QByteArray utf8;
 };
 // The values of `text`'s lifted literals as the batch's steps use them.
 Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape);
@@ -318,7 +374,8 @@ QString parseDateText(QStringView text);
 QString canonicalDateTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0);
 
 // Assignment coercion of a value to a column type (bit, int family, money/decimal rounding
-// half away from zero, varchar(n) trailing blanks, datetime). Throws 245/8114/8152/241/242.
+// half away from zero, varchar(n) trailing blanks, datetime). Throws 245/8114/8152/241/242,
+// and 220/8115 for a number outside the type's range (never stored wrapped or cut).
 Value coerceToColumn(const Value& v, const ColumnType& type);
 
 // ---------------------------------------------------------------- registered functions

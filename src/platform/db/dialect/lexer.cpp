@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <string_view>
 
 namespace platform::db::dialect::lex {
@@ -112,7 +113,67 @@ static bool skipDelimited(const QString& s, qsizetype& i, QChar close)
     return false;
 }
 
-// The one scanner: token boundaries are decided here for tokenize() and for shapeOf().
+qsizetype blanksEnd(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
+            if (e < 0)
+                return -1;
+            i = e + 2;
+            continue;
+        }
+        break;
+    }
+    return i;
+}
+
+// End of the number whose first character is at i (a digit, or a point before one).
+static qsizetype numberEnd(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    while (i < n && s[i].isDigit()) ++i;
+    if (i < n && s[i] == QLatin1Char('.')) { ++i; while (i < n && s[i].isDigit()) ++i; }
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
+        if (j < n && s[j].isDigit()) {
+            i = j;
+            while (i < n && s[i].isDigit()) ++i;
+        }
+    }
+    return i;
+}
+
+qsizetype literalEnd(const QString& s, qsizetype i, Tok& kind, bool& national)
+{
+    const qsizetype n = s.size();
+    if (i >= n)
+        return -1;
+    const QChar c = s[i];
+    national = (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\'');
+    if (c == QLatin1Char('\'') || national) {
+        kind = Tok::String;
+        i += national ? 2 : 1;
+        return skipDelimited(s, i, QLatin1Char('\'')) ? i : -1;
+    }
+    if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+        kind = Tok::Number;
+        return numberEnd(s, i);
+    }
+    return -1;
+}
+
+// The one scanner: token boundaries are decided here for tokenize() and for shapeOf(), and
+// the known statement forms read their literals and the blanks between them as it does.
 // With Values it hands the sink each token's text; without, only its kind and bounds.
 template <bool Values, class Sink>
 static void scanTokens(const QString& s, Sink&& push, TextInterner* interner = nullptr)
@@ -126,20 +187,12 @@ static void scanTokens(const QString& s, Sink&& push, TextInterner* interner = n
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
+        i = blanksEnd(s, i);
+        if (i < 0)
+            throw TsqlError(makeError(113, QStringLiteral("Falta la marca de fin de comentario '*/'.")));
+        if (i >= n)
+            break;
         const QChar c = s[i];
-        if (c.isSpace()) { ++i; continue; }
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
-            if (e < 0)
-                throw TsqlError(makeError(113, QStringLiteral("Falta la marca de fin de comentario '*/'.")));
-            i = e + 2;
-            continue;
-        }
         const qsizetype start = i;
         const bool national = (c == QLatin1Char('N') || c == QLatin1Char('n')) && i + 1 < n && s[i + 1] == QLatin1Char('\'');
         if (c == QLatin1Char('\'') || national || c == QLatin1Char('[') || c == QLatin1Char('"')) {
@@ -163,16 +216,7 @@ static void scanTokens(const QString& s, Sink&& push, TextInterner* interner = n
             continue;
         }
         if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-            while (i < n && s[i].isDigit()) ++i;
-            if (i < n && s[i] == QLatin1Char('.')) { ++i; while (i < n && s[i].isDigit()) ++i; }
-            if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
-                qsizetype j = i + 1;
-                if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
-                if (j < n && s[j].isDigit()) {
-                    i = j;
-                    while (i < n && s[i].isDigit()) ++i;
-                }
-            }
+            i = numberEnd(s, i);
             push(Tok::Number, textOf(start, i), start, i, false);
             continue;
         }
@@ -282,11 +326,14 @@ bool shapeOfText(const QString& text, Shape& out)
     qsizetype at = 0;
     out.tokenPos.clear();
     out.tokenPos.reserve(size_t(text.size() / 4 + 16));
+    out.keyPos.clear();
+    out.keyPos.reserve(size_t(text.size() / 4 + 16));
     out.literals.clear();
     out.literals.reserve(size_t(text.size() / 16 + 16));
     try {
         scanTokens<false>(text, [&](Tok k, const QString&, qsizetype start, qsizetype end, bool national) {
             out.tokenPos.push_back(start);
+            out.keyPos.push_back(at);
             key[at++] = char16_t(u'A' + int(k));
             const QStringView raw = QStringView(text).mid(start, end - start);
             if (k == Tok::String || k == Tok::Number) {
@@ -305,12 +352,14 @@ bool shapeOfText(const QString& text, Shape& out)
         return false;
     }
     out.key.truncate(at);
+    out.keyPos.push_back(at);
     return true;
 }
 
 char16_t literalClassOf(const Token& t) { return literalClass(t.text, t.kind, t.national); }
+char16_t literalClassOf(QStringView raw, Tok kind, bool national) { return literalClass(raw, kind, national); }
 
-double numberValue(const QString& text)
+double numberValue(QStringView text)
 {
     // Only plain decimal texts take the short way; anything else (signs elsewhere,
     // blanks, out-of-range values) gets QString::toDouble's own answer.
@@ -391,7 +440,12 @@ const KeywordTable& keywordTable()
                                 "ROLLBACK", "SAVE", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP",
                                 "TRUNCATE", "GRANT", "PRINT", "USE", "RETURN", "WHILE", "TABLE", "VIEW", "INDEX",
                                 "PROCEDURE", "DEFAULT", "PRIMARY", "KEY", "FOREIGN", "REFERENCES", "CONSTRAINT",
-                                "UNIQUE", "CHECK", "IDENTITY", "OVER", "TRANSACTION", "TRAN", "LIMIT"};
+                                "UNIQUE", "CHECK", "IDENTITY", "OVER", "TRANSACTION", "TRAN", "LIMIT",
+                                // reserved words that begin statements the engine refuses
+                                "MERGE", "GOTO", "BREAK", "CONTINUE", "WAITFOR", "RAISERROR", "OPEN", "CLOSE",
+                                "FETCH", "DEALLOCATE", "DENY", "REVOKE", "CHECKPOINT", "DBCC", "KILL", "BULK",
+                                "RECONFIGURE", "SHUTDOWN", "BACKUP", "RESTORE", "READTEXT", "WRITETEXT",
+                                "UPDATETEXT", "SETUSER", "REVERT"};
     return k;
 }
 
@@ -399,7 +453,12 @@ const KeywordTable& statementKeywordTable()
 {
     static const KeywordTable k{"SELECT", "INSERT", "UPDATE", "DELETE", "IF", "ELSE", "BEGIN", "COMMIT", "ROLLBACK",
                                 "SAVE", "SET", "EXEC", "EXECUTE", "DECLARE", "CREATE", "ALTER", "DROP", "TRUNCATE",
-                                "GRANT", "PRINT", "USE", "RETURN", "WHILE"};
+                                "GRANT", "PRINT", "USE", "RETURN", "WHILE",
+                                // refused, but each one a statement of its own, never the tail of the one before
+                                "MERGE", "GOTO", "BREAK", "CONTINUE", "WAITFOR", "RAISERROR", "OPEN", "CLOSE",
+                                "FETCH", "DEALLOCATE", "DENY", "REVOKE", "CHECKPOINT", "DBCC", "KILL", "BULK",
+                                "RECONFIGURE", "SHUTDOWN", "BACKUP", "RESTORE", "READTEXT", "WRITETEXT",
+                                "UPDATETEXT", "SETUSER", "REVERT"};
     return k;
 }
 
@@ -409,9 +468,14 @@ bool isKeyword(QStringView word) { return keywordTable().contains(Key(word)); }
 
 bool isStatementKeyword(QStringView word) { return statementKeywordTable().contains(Key(word)); }
 
-std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
+// The splitter's rules over any sequence of tokens: Toks gives size(), kind(k) and, for a
+// Word, word(k). close(begin, end) receives each statement's tokens [begin, end); token
+// `end` is the ';' or the keyword that ended it, or the text's end. A batch and its shape
+// go through this one function, so a statement found in a shape is one the translator
+// finds in the text.
+template <class Toks, class Close>
+static void splitTokens(const Toks& toks, Close&& close)
 {
-    std::vector<Segment> segs;
     size_t segStart = 0;    // first token of the current statement
     int depth = 0;
     int caseDepth = 0;
@@ -421,43 +485,79 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
     bool sawSelect = false;
     bool sawSet = false;
     bool sawValues = false;
+    bool sawOn = false;
+    // CREATE PROCEDURE, FUNCTION or TRIGGER: the rest of the batch is its body, as on SQL
+    // Server, and the statements in it are none of the batch's.
+    bool routine = false;
 
-    // Tokens [segStart, end) become a statement; moved, not copied, into an exactly sized vector.
-    auto close = [&](size_t end, qsizetype endPos) {
-        if (end > segStart) {
-            Segment seg;
-            seg.tokens.assign(std::make_move_iterator(tokens.begin() + long(segStart)),
-                              std::make_move_iterator(tokens.begin() + long(end)));
-            const qsizetype b = seg.tokens.front().pos;
-            seg.source = text.mid(b, endPos - b);
-            seg.firstToken = int(segStart);
-            seg.endToken = int(end);
-            segs.push_back(std::move(seg));
-        }
+    auto closeAt = [&](size_t end) {
+        if (end > segStart)
+            close(segStart, end);
         first = Key();
         second = Key();
-        sawSelect = sawSet = sawValues = false;
+        sawSelect = sawSet = sawValues = sawOn = false;
     };
-    auto upperWordAt = [&](size_t k) {
-        return k >= segStart && k < tokens.size() && tokens[k].kind == Tok::Word ? Key(tokens[k].text) : Key();
+    const size_t n = toks.size();
+    auto kindAt = [&](size_t k) { return k < n ? toks.kind(k) : Tok::Semicolon; };
+    auto wordIs = [&](size_t k, const char* w) { return kindAt(k) == Tok::Word && Key(toks.word(k)) == w; };
+    auto isName = [&](size_t k) {
+        return kindAt(k) == Tok::QName || (kindAt(k) == Tok::Word && !keywordTable().contains(Key(toks.word(k))));
+    };
+    // Statement starts that are no reserved words: THROW with its arguments, and a common
+    // table expression: WITH name [(names)] AS ( …
+    auto startsStatement = [&](const Key& w, size_t i) {
+        if (w == "THROW")
+            return kindAt(i + 1) == Tok::Number || kindAt(i + 1) == Tok::Variable;
+        if (w == "WITH") {
+            if (first == "CREATE" || first == "ALTER" || !isName(i + 1))
+                return false;
+            size_t k = i + 2;
+            if (kindAt(k) == Tok::LParen) {
+                ++k;
+                while (isName(k) && kindAt(k + 1) == Tok::Comma)
+                    k += 2;
+                if (!isName(k) || kindAt(k + 1) != Tok::RParen)
+                    return false;
+                k += 2;
+            }
+            return wordIs(k, "AS") && kindAt(k + 1) == Tok::LParen;
+        }
+        return statementKeywordTable().contains(w);
     };
 
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        if (t.kind == Tok::Semicolon && depth == 0 && caseDepth == 0) {
-            close(i, t.pos);
+    for (size_t i = 0; i < n; ++i) {
+        const Tok kind = toks.kind(i);
+        if (kind == Tok::Semicolon && depth == 0 && caseDepth == 0 && !routine) {
+            closeAt(i);
             segStart = i + 1;
             continue;
         }
-        if (t.kind == Tok::Word && depth == 0 && caseDepth == 0) {
-            const Key w(t.text);
+        if (kind == Tok::LParen) ++depth;
+        if (kind == Tok::RParen && depth > 0) --depth;
+        if (kind != Tok::Word)
+            continue;
+        const QStringView text = toks.word(i);
+        if (depth != 0 || caseDepth != 0) {
+            // Inside parentheses or CASE … END only CASE and END count (upper-casing never
+            // shortens a word): most words of a statement are there.
+            if (text.size() <= 4) {
+                const Key w(text);
+                if (w == "CASE") ++caseDepth;
+                if (w == "END" && caseDepth > 0) --caseDepth;
+            }
+            continue;
+        }
+        const Key w(text);
+        if (depth == 0 && caseDepth == 0) {
             if (w == "GO")
-                throw TsqlError(syntaxError(t.text));
+                throw TsqlError(syntaxError(text.toString()));
             const size_t count = i - segStart;   // tokens of the current statement so far
-            bool boundary = count > 0 && statementKeywordTable().contains(w);
+            bool boundary = count > 0 && !routine && startsStatement(w, i);
             if (boundary) {
-                const Key p = upperWordAt(i - 1);
-                const Key pp = count >= 2 ? upperWordAt(i - 2) : Key();
+                // The words right before this one, within the statement.
+                auto wordAt = [&](size_t k) { return toks.kind(k) == Tok::Word ? Key(toks.word(k)) : Key(); };
+                const Key p = wordAt(i - 1);
+                const Key pp = count >= 2 ? wordAt(i - 2) : Key();
                 if (w == "SELECT") {
                     if (p == "UNION" || p == "EXCEPT" || p == "INTERSECT" || (p == "ALL" && pp == "UNION"))
                         boundary = false;
@@ -476,27 +576,152 @@ std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
                     boundary = false;
                 if (first == "ALTER" && second == "TABLE" && (w == "DROP" || w == "SET"))
                     boundary = false;
+                if (first == "CREATE" && w == "ALTER" && p == "OR" && count == 2)
+                    boundary = false;
+                // Parts of the statements refused whole, so that the refusal shows all of it:
+                // MERGE's actions, BULK INSERT, the permissions of GRANT, a cursor's query,
+                // OFFSET … FETCH, the query after a common table expression.
+                if (first == "MERGE" && (p == "THEN" || (w == "SET" && p == "UPDATE")))
+                    boundary = false;
+                if (w == "INSERT" && p == "BULK")
+                    boundary = false;
+                if ((first == "GRANT" || first == "DENY" || first == "REVOKE") && !sawOn)
+                    boundary = false;
+                if (first == "DECLARE" && p == "FOR")
+                    boundary = false;
+                if (w == "FETCH" && (p == "ROWS" || p == "ROW"))
+                    boundary = false;
+                if (first == "WITH" && toks.kind(i - 1) == Tok::RParen) {
+                    boundary = false;
+                    first = w;   // the statement the expressions are for, with its own rules (UPDATE … SET)
+                }
                 // BEGIN TRAN … : TRANSACTION follows; COMMIT/ROLLBACK TRAN likewise
             }
             if (boundary) {
-                close(i, t.pos);
+                closeAt(i);
                 segStart = i;
             }
             if (i == segStart)
                 first = w;
             else if (i == segStart + 1)
                 second = w;
+            if ((first == "CREATE" || first == "ALTER") && (i == segStart + 1 || (i == segStart + 3 && second == "OR"))
+                && (w == "PROCEDURE" || w == "PROC" || w == "FUNCTION" || w == "TRIGGER"))
+                routine = true;
+            if (w == "ON") sawOn = true;
             if (w == "SELECT") sawSelect = true;
             if (w == "SET") sawSet = true;
             if (w == "VALUES") sawValues = true;
         }
-        if (t.kind == Tok::LParen) ++depth;
-        if (t.kind == Tok::RParen && depth > 0) --depth;
-        if (t.isWord("CASE")) ++caseDepth;
-        if (t.isWord("END") && caseDepth > 0) --caseDepth;
+        if (w == "CASE") ++caseDepth;
+        if (w == "END" && caseDepth > 0) --caseDepth;
     }
-    close(tokens.size(), text.size());
+    closeAt(n);
+}
+
+std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens)
+{
+    struct Tokens {
+        const std::vector<Token>& t;
+        size_t size() const { return t.size(); }
+        Tok kind(size_t k) const { return t[k].kind; }
+        QStringView word(size_t k) const { return t[k].text; }
+    };
+    std::vector<std::pair<size_t, size_t>> ranges;
+    splitTokens(Tokens{tokens}, [&](size_t b, size_t e) { ranges.emplace_back(b, e); });
+    std::vector<Segment> segs;
+    segs.reserve(ranges.size());
+    for (const auto& [b, e] : ranges) {
+        // Moved, not copied, into an exactly sized vector.
+        Segment seg;
+        seg.tokens.assign(std::make_move_iterator(tokens.begin() + long(b)), std::make_move_iterator(tokens.begin() + long(e)));
+        const qsizetype from = seg.tokens.front().pos;
+        const qsizetype to = e < tokens.size() ? tokens[e].pos : text.size();
+        seg.source = text.mid(from, to - from);
+        seg.firstToken = int(b);
+        seg.endToken = int(e);
+        segs.push_back(std::move(seg));
+    }
     return segs;
+}
+
+bool statementsOfShape(const Shape& shape, std::vector<ShapeStatement>& out)
+{
+    out.clear();
+    if (shape.keyPos.size() != shape.tokenPos.size() + 1)
+        return false;
+    struct Tokens {
+        const Shape& s;
+        const char16_t* key = reinterpret_cast<const char16_t*>(s.key.constData());
+        size_t size() const { return s.tokenPos.size(); }
+        Tok kind(size_t k) const { return Tok(key[s.keyPos[k]] - u'A'); }
+        QStringView word(size_t k) const
+        {
+            const qsizetype at = s.keyPos[k];
+            return QStringView(key + at + 3, qsizetype(key[at + 1]) | (qsizetype(key[at + 2]) << 16));
+        }
+    } toks{shape};
+    // The statements as the splitter finds them, then grouped as the translator takes
+    // them: an IF with the statement it guards and, after a lone ELSE, the other one.
+    std::vector<std::pair<size_t, size_t>> segs;
+    try {
+        splitTokens(toks, [&](size_t b, size_t e) { segs.emplace_back(b, e); });
+    } catch (const TsqlError&) {
+        return false;
+    }
+    auto firstWord = [&](size_t seg) { return Key(toks.word(segs[seg].first)); };
+    auto isWordAt = [&](size_t seg) { return toks.kind(segs[seg].first) == Tok::Word; };
+    int ifs = 0;   // IFs open around the statement being grouped
+    std::function<bool(size_t&)> unit = [&](size_t& i) {
+        const bool isIf = isWordAt(i) && firstWord(i) == "IF";
+        if (isWordAt(i) && firstWord(i) == "ELSE")
+            return false;
+        ++i;
+        if (!isIf)
+            return true;
+        // No deeper than the translator goes (each IF is a recursion here too); beyond, the
+        // text is translated in full and refused.
+        if (ifs == kMaxNesting)
+            return false;
+        struct Nest {
+            int& n;
+            ~Nest() { --n; }
+        } nest{++ifs};
+        if (i >= segs.size() || !unit(i))
+            return false;
+        if (i < segs.size() && isWordAt(i) && firstWord(i) == "ELSE") {
+            if (segs[i].second - segs[i].first != 1)
+                return false;
+            ++i;
+            if (i >= segs.size() || !unit(i))
+                return false;
+        }
+        return true;
+    };
+    // Literal slots are counted in token order.
+    int slot = 0;
+    size_t counted = 0;
+    auto slotsBefore = [&](size_t token) {
+        for (; counted < token; ++counted) {
+            const Tok k = toks.kind(counted);
+            if (k == Tok::String || k == Tok::Number)
+                ++slot;
+        }
+        return slot;
+    };
+    size_t i = 0;
+    while (i < segs.size()) {
+        const size_t from = i;
+        if (!unit(i))
+            return false;
+        ShapeStatement st;
+        st.firstToken = int(segs[from].first);
+        st.endToken = int(segs[i - 1].second);
+        st.firstSlot = slotsBefore(segs[from].first);
+        st.endSlot = slotsBefore(segs[i - 1].second);
+        out.push_back(st);
+    }
+    return true;
 }
 
 namespace {
@@ -509,31 +734,31 @@ struct TreeBuilder {
     {
         if (!toks.empty())
             lastText = toks.back().text;
+        countLevels();
     }
 
     Tokens& toks;
     size_t i = 0;
+    // Capacity hints, by the level's first token (the top level's is 0): its tokens outside
+    // nested parentheses and CASE … END, each of which makes one node. Saves the growth
+    // copies of large nodes. Counted in one pass: a count per level, each scanning to its
+    // end, would cost the text's length times its depth.
+    std::vector<size_t> hints;
 
-    // Capacity hint for the level starting at i: its tokens outside nested parentheses
-    // and CASE … END, each of which makes one node. Saves the growth copies of large nodes.
-    size_t levelSizeHint() const
+    void countLevels()
     {
-        size_t count = 0;
-        int depth = 0;
-        for (size_t k = i; k < toks.size(); ++k) {
+        hints.assign(toks.size() + 1, 0);
+        std::vector<size_t> open{0};   // first token of each open level, innermost last
+        for (size_t k = 0; k < toks.size(); ++k) {
             const Token& t = toks[k];
-            if (t.kind == Tok::RParen || t.isWord("END")) {
-                if (depth == 0)
-                    break;
-                --depth;
+            if ((t.kind == Tok::RParen || t.isWord("END")) && open.size() > 1) {
+                open.pop_back();
                 continue;
             }
-            if (depth == 0)
-                ++count;
+            ++hints[open.back()];
             if (t.kind == Tok::LParen || t.isWord("CASE"))
-                ++depth;
+                open.push_back(k + 1);
         }
-        return count;
     }
 
     void take(Node& n, size_t k)
@@ -544,10 +769,11 @@ struct TreeBuilder {
             n.tok = toks[k];
     }
 
-    Level parse(const char* closer)
+    // depth: this level's, counting the levels around the statement.
+    Level parse(const char* closer, int depth)
     {
         Level out;
-        out.reserve(levelSizeHint());
+        out.reserve(hints[i]);
         while (i < toks.size()) {
             const Token& t = toks[i];
             if (t.kind == Tok::RParen) {
@@ -561,12 +787,16 @@ struct TreeBuilder {
                 return out;
             }
             if (t.kind == Tok::LParen || t.isWord("CASE")) {
+                // Refused here, before the recursion that reads the level: an unclosed '(' repeated
+                // would otherwise end the process rather than the statement.
+                if (depth >= kMaxNesting)
+                    throw TsqlError(nestingTooDeep());
                 const bool paren = t.kind == Tok::LParen;
                 Node& n = out.emplace_back();
                 n.kind = paren ? Node::Kind::Paren : Node::Kind::Case;
                 take(n, i++);
                 // out does not grow while the kids are parsed: n stays where it is.
-                n.kids = parse(paren ? ")" : "END");
+                n.kids = parse(paren ? ")" : "END", depth + 1);
                 continue;
             }
             take(out.emplace_back(), i++);
@@ -581,16 +811,22 @@ struct TreeBuilder {
 
 } // namespace
 
-Level buildTree(const std::vector<Token>& tokens)
+Error nestingTooDeep()
 {
-    TreeBuilder<false> b(tokens);
-    return b.parse("");
+    return makeError(191, QStringLiteral("Alguna parte de la instrucción SQL está anidada demasiado profundamente. "
+                                         "Vuelva a escribir la consulta o divídala en consultas más pequeñas."));
 }
 
-Level buildTree(std::vector<Token>&& tokens)
+Level buildTree(const std::vector<Token>& tokens, int outer)
+{
+    TreeBuilder<false> b(tokens);
+    return b.parse("", outer);
+}
+
+Level buildTree(std::vector<Token>&& tokens, int outer)
 {
     TreeBuilder<true> b(tokens);
-    return b.parse("");
+    return b.parse("", outer);
 }
 
 QString quoteString(const QString& value)

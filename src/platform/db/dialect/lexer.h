@@ -58,6 +58,11 @@ struct Token {
 
 // Throws TsqlError (105 for an unterminated literal, 102 for a stray character).
 std::vector<Token> tokenize(const QString& text);
+// As the scanner reads them: past the blanks and comments from i (-1 at a comment that is
+// not closed), and the end of the String or Number token that begins at i (-1 when none
+// begins there or it is not closed), with its kind and whether it is N'…'.
+qsizetype blanksEnd(const QString& s, qsizetype i);
+qsizetype literalEnd(const QString& s, qsizetype i, Tok& kind, bool& national);
 
 // One statement of a batch: its tokens and its text as written.
 struct Segment {
@@ -66,17 +71,21 @@ struct Segment {
     int firstToken = 0;   // token numbers in the batch: the statement's first and the one that ended it
     int endToken = 0;     // (the token count when the text ended it)
 };
-// The class shapeOf() gives a literal token.
+// The class shapeOf() gives a literal token, or the literal written raw.
 char16_t literalClassOf(const Token& t);
+char16_t literalClassOf(QStringView raw, Tok kind, bool national);
 bool shapeOfText(const QString& text, Shape& out);
+// The statements of a shape as the translator takes them; false when the text does not
+// split (a stray GO, an IF or ELSE without its statement): translate() reports why.
+bool statementsOfShape(const Shape& shape, std::vector<ShapeStatement>& out);
 // Splits at ';' and at statement keywords at depth 0 outside CASE … END (the rules
 // of the batch splitter). Throws TsqlError on a stray GO.
 std::vector<Segment> splitBatch(const QString& text, std::vector<Token> tokens);
 
 // The value of a number's text (digits, point, exponent, a leading minus), as
-// QString::toDouble gives it; the usual texts are read without its locale machinery,
+// toDouble gives it; the usual texts are read without its locale machinery,
 // which costs more than the rest of translating the literal.
-double numberValue(const QString& text);
+double numberValue(QStringView text);
 
 bool isKeyword(QStringView word);                   // T-SQL reserved words that end an operand
 bool isStatementKeyword(QStringView word);
@@ -101,9 +110,23 @@ struct Node {
 };
 using Level = std::vector<Node>;
 
-// Throws TsqlError 102 on unbalanced parentheses or CASE without END.
-Level buildTree(const std::vector<Token>& tokens);
-Level buildTree(std::vector<Token>&& tokens);   // the tokens are moved into the tree
+// How deep a text may nest: parentheses, CASE … END and subqueries inside a statement,
+// counted together with the IFs around the statement. Translating recurses once per level,
+// and the heaviest level (a derived table inside a derived table) takes about 1.7 KB of
+// stack optimised, 4 KB unoptimised and 11 KB with the address sanitizer: at this depth
+// the deepest text allowed needs 115 KB, 270 KB and 750 KB, which leaves room on the
+// 512 KB a secondary thread gets by default on some platforms, and plenty on the 8 MB of
+// the main thread the program and the tests translate on. No real text comes near it:
+// SQLite's own parser stops at about 90 parentheses, 18 CASEs or a dozen nested
+// subqueries, and SQL Server at 32 nested subqueries.
+inline constexpr int kMaxNesting = 64;
+// 191, as SQL Server answers a text nested beyond what it can compile.
+Error nestingTooDeep();
+
+// Throws TsqlError 102 on unbalanced parentheses or CASE without END, 191 on a level
+// deeper than kMaxNesting counting the `outer` levels around the statement (its IFs).
+Level buildTree(const std::vector<Token>& tokens, int outer = 0);
+Level buildTree(std::vector<Token>&& tokens, int outer = 0);   // the tokens are moved into the tree
 
 QString quoteString(const QString& value);
 QString quoteName(const QString& name);

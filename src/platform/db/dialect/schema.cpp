@@ -481,7 +481,36 @@ Step Translator::createTable(const std::vector<Token>& toks, size_t nameAt)
                 def.push_back(Node::word(QStringLiteral("KEY")));
             }
         }
+        QString keyAsUnique;
+        if (!identityCol.isEmpty()) {
+            const ColDef c = parseColumn(def, 0, def.size(), stmt_);
+            if (c.pk && !c.identity) {
+                // A key declared on another column than the identity: SQLite's key is the identity,
+                // the declared one becomes a UNIQUE constraint of the same name (as at table level).
+                keyAsUnique = c.pkName.isEmpty() ? QStringLiteral("PK_%1").arg(table) : c.pkName;
+                for (size_t k = 0; k + 1 < def.size(); ++k)
+                    if (def[k].isWord("PRIMARY") && def[k + 1].isWord("KEY")) {
+                        def[k] = Node::word(QStringLiteral("UNIQUE"));
+                        def.erase(def.begin() + long(k) + 1);
+                        if (c.pkName.isEmpty()) {
+                            def.insert(def.begin() + long(k), Node::leaf(Tok::QName, keyAsUnique));
+                            def.insert(def.begin() + long(k), Node::word(QStringLiteral("CONSTRAINT")));
+                        }
+                        break;
+                    }
+                if (!c.notNull) {
+                    def.push_back(Node::word(QStringLiteral("NOT")));
+                    def.push_back(Node::word(QStringLiteral("NULL")));
+                }
+            }
+        }
         defs << columnDefinition(table, def, &col, &cons, &identityPk, false);
+        if (!keyAsUnique.isEmpty()) {
+            col.type.nullable = false;
+            for (auto& k : cons)
+                if (k.kind == Constraint::Kind::Unique && k.name == keyAsUnique)
+                    k.kind = Constraint::Kind::PrimaryKey;
+        }
         info.columns.push_back(col);
     }
     // Table-level constraints.

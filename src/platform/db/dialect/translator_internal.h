@@ -4,6 +4,7 @@
 #include "platform/db/dialect/dialect.h"
 #include "platform/db/dialect/lexer.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -51,7 +52,131 @@ private:
     QStringList dropped_;
 };
 
-struct ColRef;
+// ---------------------------------------------------------------- helpers on levels
+
+using lex::Level;
+using lex::Node;
+using lex::Tok;
+using lex::isKeyword;
+
+inline const QString kCollate = QStringLiteral("TSQL_CI_AS");
+
+inline bool isNameLeaf(const Node& n)
+{
+    return n.isLeaf() && (n.tok.kind == Tok::QName || (n.tok.kind == Tok::Word && !isKeyword(n.tok.text)));
+}
+
+inline bool isComparison(const Node& n)
+{
+    if (!n.isLeaf() || n.tok.kind != Tok::Op)
+        return false;
+    const QString& o = n.tok.text;
+    return o == u"=" || o == u"<>" || o == u"!=" || o == u"<" || o == u">" || o == u"<=" || o == u">=";
+}
+
+inline bool isArith(const Node& n)
+{
+    if (!n.isLeaf() || n.tok.kind != Tok::Op)
+        return false;
+    const QString& o = n.tok.text;
+    return o == u"+" || o == u"-" || o == u"*" || o == u"/" || o == u"%" || o == u"&" || o == u"|" || o == u"^"
+           || o == u"||";
+}
+
+inline bool isPrimaryLeaf(const Node& n)
+{
+    if (!n.isLeaf())
+        return true;   // Paren, Case
+    switch (n.tok.kind) {
+    case Tok::String: case Tok::Number: case Tok::QName: case Tok::Variable:
+        return true;
+    case Tok::Word:
+        return !isKeyword(n.tok.text) || n.tok.isWord("NULL");
+    default:
+        return false;
+    }
+}
+
+inline bool isOperandEnd(const Node& n) { return isPrimaryLeaf(n); }
+
+inline bool endsWithCollate(const Level& lv, size_t b, size_t e)
+{
+    return e >= b + 2 && lv[e - 2].isWord("COLLATE");
+}
+
+inline std::vector<Node> slice(const Level& lv, size_t s, size_t t)
+{
+    return std::vector<Node>(lv.begin() + long(s), lv.begin() + long(t));
+}
+
+// End of the operand that starts at `from` (arithmetic, calls, qualifiers, COLLATE).
+size_t scanFwd(const Level& lv, size_t from, size_t hi);
+// Start of the operand that ends right before `to`.
+size_t scanBack(const Level& lv, size_t to, size_t lo);
+std::vector<std::pair<size_t, size_t>> splitCommas(const Level& lv, size_t b, size_t e);
+// Replaces [s, t) with `with`; the change in the level's size.
+long replaceRange(Level& lv, size_t s, size_t t, std::vector<Node> with);
+
+// For a pass that rewrites a level from its end towards its start. What lies right of the
+// part being rewritten is final: settle() sets it aside, so that an insertion or a
+// replacement shifts only that part and not the rest of the level, which would make a long
+// OR chain or select list cost the square of its length. The level is whole again after
+// restore(), or when the pass ends, also by a refusal.
+class RightToLeft {
+public:
+    explicit RightToLeft(Level& lv) : lv_(lv) {}
+    ~RightToLeft() { restore(); }
+    RightToLeft(const RightToLeft&) = delete;
+    RightToLeft& operator=(const RightToLeft&) = delete;
+
+    // lv[from, end) is final.
+    void settle(size_t from)
+    {
+        if (done_.capacity() == 0 && lv_.size() > from)
+            done_.reserve(lv_.size());   // most of the level passes through here once
+        while (lv_.size() > from) {
+            done_.push_back(std::move(lv_.back()));
+            lv_.pop_back();
+        }
+    }
+    // A bound of the whole level as far as the part still in it.
+    size_t end(size_t e) const { return std::min(e, lv_.size()); }
+    void restore()
+    {
+        lv_.insert(lv_.end(), std::make_move_iterator(done_.rbegin()), std::make_move_iterator(done_.rend()));
+        done_.clear();
+    }
+
+private:
+    Level& lv_;
+    Level done_;   // last node first
+};
+
+struct ColRef {
+    QString qual;
+    QString name;
+};
+// The range is exactly a column reference: name, or qualifier.name.
+std::optional<ColRef> colRefOf(const Level& lv, size_t b, size_t e);
+// The value of up to 18 ASCII digits, as toLongLong reads them; false for any other text.
+bool shortDigitsValue(QStringView t, qint64& v);
+// A literal value: 'text', number, -number, NULL.
+std::optional<Value> literalOf(const Level& lv, size_t b, size_t e);
+QString literalText(const Value& v);
+Node literalNode(const Value& v);
+QString className(TC c);
+ColumnType typeForClass(TC c);
+// SQL Server's type of a number literal: int, numeric(p, s) for decimals and integers beyond int,
+// float with an exponent.
+ColumnType numberLiteralType(QStringView text);
+// SQL Server's result type of `a op b` (op + - * / %) for two numbers: data type precedence (float,
+// real, decimal, money, smallmoney, bigint, int, smallint, tinyint, bit), decimal precision and scale
+// as the server derives them.
+ColumnType arithmeticType(const ColumnType& a, const ColumnType& b, QStringView op);
+// The smallest of the positions, dflt when all are npos.
+size_t firstOf(std::initializer_list<size_t> v, size_t dflt);
+// End of a select item's expression, before its alias (written to *alias when given).
+size_t itemExprEnd(const Level& lv, size_t ib, size_t ie, QString* alias);
 
 class Translator {
 public:
@@ -79,6 +204,8 @@ private:
     std::optional<ColumnType> resolveColumn(const ColRef& r, const Scope* sc, bool* found) const;
     EType typeOf(const lex::Level& lv, size_t b, size_t e, const Scope* sc) const;
     EType functionType(const QString& name, const lex::Level& args, const Scope* sc) const;
+    // The type of a chain of arithmetic terms as SQL Server derives it (precedence of * / over + -).
+    ColumnType chainType(const std::vector<EType>& terms, const QStringList& ops) const;
 
     void functionPass(lex::Level& lv) const;
     void rewriteConvert(lex::Node& fn, lex::Level& args) const;
@@ -86,6 +213,8 @@ private:
     void processChildren(lex::Level& lv, size_t b, size_t e, const Scope* sc, const std::set<size_t>& skip) const;
     void processExpr(lex::Level& lv, const Scope* sc) const;
     void plusPass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
+    // Arithmetic with SQL Server's result types: divisions whose result is no integer, AVG of integers.
+    void numberPass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
     long bindOperands(lex::Level& lv, size_t ls, size_t le, size_t rs, size_t re, const Scope* sc) const;
     void comparePass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
 
@@ -128,6 +257,7 @@ private:
     OverlayCatalogue cat_;
     QString stmt_;
     const Scope* building_ = nullptr;   // the table a CREATE TABLE is declaring, for its computed columns and checks
+    int ifDepth_ = 0;                   // IFs around the statement being translated
 };
 
 } // namespace platform::db::dialect::detail

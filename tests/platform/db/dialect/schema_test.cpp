@@ -160,3 +160,28 @@ TEST(DialectSchema, AddedColumnsReadBackFromTheAlteredTableText)
     EXPECT_EQ(rows.at(0).at(0), QStringLiteral("x"));
     EXPECT_TRUE(h.exec(QStringLiteral("UPDATE TA_CONFIG SET NUEVA = '12345678901'")).contains(QStringLiteral("CK_LEN_TA_CONFIG_NUEVA")));
 }
+
+TEST(DialectSchema, AKeyDeclaredOnItsColumnBesideAnIdentityBecomesAUniqueConstraintOfItsName)
+{
+    for (const char* key : {"CONSTRAINT PK_T_ART PRIMARY KEY", "PRIMARY KEY"}) {
+        FakeCatalogue cat;
+        Error err;
+        const auto steps = cat.apply(QStringLiteral("CREATE TABLE dbo.T_ART (Cod varchar(25) %1, id int IDENTITY(1,1) NOT NULL, "
+                                                    "Nombre varchar(40) NULL)\nGO\n").arg(QLatin1String(key)),
+                                     &err);
+        ASSERT_EQ(steps.size(), 1u) << err.description.toStdString();
+        const QString sql = steps[0].sql;
+        EXPECT_TRUE(sql.contains(QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"))) << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QStringLiteral("CONSTRAINT \"PK_T_ART\" UNIQUE"))) << sql.toStdString();
+        SqliteHarness h;
+        ASSERT_EQ(h.exec(sql), QString()) << sql.toStdString();
+        EXPECT_EQ(h.exec(QStringLiteral("INSERT INTO T_ART (Cod) VALUES ('a')")), QString());
+        EXPECT_NE(h.exec(QStringLiteral("INSERT INTO T_ART (Cod) VALUES ('A ')")), QString());   // the same key
+        EXPECT_NE(h.exec(QStringLiteral("INSERT INTO T_ART (Nombre) VALUES ('x')")), QString());  // a key is never NULL
+        const TableInfo* t = cat.find(u"T_ART");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->keyConstraintFor({QStringLiteral("cod")}), QStringLiteral("PK_T_ART"));
+        EXPECT_FALSE(t->columns[0].type.nullable);
+        EXPECT_EQ(t->identityIndex(), 1);
+    }
+}

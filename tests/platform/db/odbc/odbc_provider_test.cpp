@@ -20,6 +20,13 @@ namespace {
 
 const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
+// The outcome's errors join the test's list; true when the operation did what was asked.
+bool kept(std::vector<DbError>& errors, const Outcome& o)
+{
+    errors.insert(errors.end(), o.errors.begin(), o.errors.end());
+    return !o.failed;
+}
+
 TEST(OdbcConnectionText, BuildsFreeTdsAndPassesDsnOrDriverThrough)
 {
     struct Case { const char* ado; const char* odbc; };
@@ -56,7 +63,7 @@ TEST(OdbcConnectionText, FailedOpenNeverShowsThePassword)
         ConnectionSettings settings;
         settings.connectionTimeout = 2;
         std::vector<DbError> errors;
-        ASSERT_FALSE(p.open(cs, settings, errors)) << text.toStdString();
+        ASSERT_FALSE(kept(errors, p.open(cs, settings))) << text.toStdString();
         EXPECT_FALSE(p.isOpen());
         ASSERT_FALSE(errors.empty());
         for (const auto& e : errors) {
@@ -112,7 +119,7 @@ protected:
         std::vector<DbError> errors;
         const auto cs = ConnectionString::parse(QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2")
                                                     .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("tienda.db")));
-        const bool opened = p.open(cs, ConnectionSettings{}, errors);
+        const bool opened = kept(errors, p.open(cs, ConnectionSettings{}));
         for (const auto& e : errors)
             ADD_FAILURE() << e.Description.toStdString();
         return opened;
@@ -207,18 +214,18 @@ TEST_F(OdbcSqlite, ListsTablesAndColumns)
     run("CREATE TABLE ar_ticulos (x integer)");   // '_' must not match as a wildcard
     ResultSet tables;
     std::vector<DbError> errors;
-    ASSERT_TRUE(provider_.openSchema(ado::adSchemaTables, QString(), tables, errors));
+    ASSERT_TRUE(kept(errors, provider_.openSchema(ado::adSchemaTables, QString(), tables)));
     ASSERT_EQ(tables.columns.size(), 6u);
     EXPECT_EQ(tables.columns[2].name, QStringLiteral("TABLE_NAME"));
     EXPECT_EQ(tables.rows.size(), 2u);
 
-    ASSERT_TRUE(provider_.openSchema(ado::adSchemaTables, QStringLiteral("ARTICULOS"), tables, errors));
+    ASSERT_TRUE(kept(errors, provider_.openSchema(ado::adSchemaTables, QStringLiteral("ARTICULOS"), tables)));
     ASSERT_EQ(tables.rows.size(), 1u);
     EXPECT_EQ(tables.rows[0][2], Variant("articulos"));
     EXPECT_EQ(tables.rows[0][3], Variant("TABLE"));
 
     ResultSet cols;
-    ASSERT_TRUE(provider_.openSchema(ado::adSchemaColumns, QStringLiteral("articulos"), cols, errors));
+    ASSERT_TRUE(kept(errors, provider_.openSchema(ado::adSchemaColumns, QStringLiteral("articulos"), cols)));
     ASSERT_EQ(cols.columns.size(), 11u);
     EXPECT_EQ(cols.columns[3].name, QStringLiteral("COLUMN_NAME"));
     EXPECT_EQ(cols.columns[8].name, QStringLiteral("DATA_TYPE"));
@@ -246,18 +253,19 @@ TEST_F(OdbcSqlite, RecordsetOfOneKeyedTableWritesThroughItsKey)
     std::vector<DbError> errors;
 
     // Changing the key itself: later writes find the row by its new key.
-    ASSERT_TRUE(provider_.updateRow(rs.updateTable, rs.rowids[0], {QStringLiteral("codigo"), QStringLiteral("stock")},
-                                    {Variant("A9"), Variant(7)}, errors));
+    ASSERT_TRUE(kept(errors, provider_.updateRow(rs.updateTable, rs.rowids[0],
+                                                 {QStringLiteral("codigo"), QStringLiteral("stock")},
+                                                 {Variant("A9"), Variant(7)})));
     std::vector<Variant> row;
-    ASSERT_TRUE(provider_.rereadRow(rs.updateTable, rs.rowids[0], rs.columns, row, errors));
+    ASSERT_TRUE(kept(errors, provider_.rereadRow(rs.updateTable, rs.rowids[0], rs.columns, row)));
     EXPECT_EQ(row[0], Variant("A9"));
     EXPECT_EQ(row[2], Variant(7, VarType::Long));
     EXPECT_EQ(row[1], Variant(QStringLiteral("Yerba ñandú 1kg")));
 
     std::int64_t rowid = 0;
-    ASSERT_TRUE(provider_.insertRow(rs.updateTable, {QStringLiteral("codigo"), QStringLiteral("descripcion")},
-                                    {Variant("C3"), Variant("Azúcar")}, rowid, errors));
-    ASSERT_TRUE(provider_.rereadRow(rs.updateTable, rowid, rs.columns, row, errors));
+    ASSERT_TRUE(kept(errors, provider_.insertRow(rs.updateTable, {QStringLiteral("codigo"), QStringLiteral("descripcion")},
+                                                 {Variant("C3"), Variant("Azúcar")}, rowid)));
+    ASSERT_TRUE(kept(errors, provider_.rereadRow(rs.updateTable, rowid, rs.columns, row)));
     EXPECT_EQ(row[1], Variant(QStringLiteral("Azúcar")));
     EXPECT_TRUE(row[2].isNull());
     // Reading the rows again for writing names them by the same ids.
@@ -267,7 +275,7 @@ TEST_F(OdbcSqlite, RecordsetOfOneKeyedTableWritesThroughItsKey)
     EXPECT_EQ(again.rows->rowids[0], rowid);          // C3
     EXPECT_EQ(again.rows->rowids[1], rs.rowids[1]);   // B2
     EXPECT_EQ(again.rows->rowids[2], rs.rowids[0]);   // A9
-    ASSERT_TRUE(provider_.deleteRow(rs.updateTable, rs.rowids[1], errors));
+    ASSERT_TRUE(kept(errors, provider_.deleteRow(rs.updateTable, rs.rowids[1])));
     EXPECT_EQ(count(provider_), 2);
     EXPECT_TRUE(errors.empty());
 
@@ -278,19 +286,20 @@ TEST_F(OdbcSqlite, RecordsetOfOneKeyedTableWritesThroughItsKey)
     ResultSet mv = *o.rows;
     ASSERT_EQ(mv.updateTable, QStringLiteral("movimientos"));
     const QDateTime when(QDate(2026, 3, 31), QTime(18, 5, 9));
-    ASSERT_TRUE(provider_.insertRow(mv.updateTable,
-                                    {QStringLiteral("detalle"), QStringLiteral("importe"), QStringLiteral("fecha"),
-                                     QStringLiteral("anulado")},
-                                    {Variant("Venta"), Variant(Currency::fromRaw(12345678)), Variant(when), Variant(true)},
-                                    rowid, errors))
+    ASSERT_TRUE(kept(errors, provider_.insertRow(mv.updateTable,
+                                                 {QStringLiteral("detalle"), QStringLiteral("importe"),
+                                                  QStringLiteral("fecha"), QStringLiteral("anulado")},
+                                                 {Variant("Venta"), Variant(Currency::fromRaw(12345678)), Variant(when),
+                                                  Variant(true)},
+                                                 rowid)))
         << (errors.empty() ? "" : errors[0].Description.toStdString());
-    ASSERT_TRUE(provider_.rereadRow(mv.updateTable, rowid, mv.columns, row, errors));
+    ASSERT_TRUE(kept(errors, provider_.rereadRow(mv.updateTable, rowid, mv.columns, row)));
     EXPECT_EQ(row[0].toLong(), 1);
     EXPECT_EQ(row[2].toCurrency(), Currency::fromRaw(12345678));
     EXPECT_EQ(row[3].toDateTime(), when);
     EXPECT_TRUE(row[4].toBool());
-    ASSERT_TRUE(provider_.updateRow(mv.updateTable, rowid, {QStringLiteral("detalle")}, {Variant::null()}, errors));
-    ASSERT_TRUE(provider_.rereadRow(mv.updateTable, rowid, mv.columns, row, errors));
+    ASSERT_TRUE(kept(errors, provider_.updateRow(mv.updateTable, rowid, {QStringLiteral("detalle")}, {Variant::null()})));
+    ASSERT_TRUE(kept(errors, provider_.rereadRow(mv.updateTable, rowid, mv.columns, row)));
     EXPECT_TRUE(row[1].isNull());
 }
 
@@ -306,7 +315,7 @@ TEST_F(OdbcSqlite, OtherRecordsetsAreReadOnly)
     }
     std::vector<DbError> errors;
     std::int64_t rowid = 0;
-    EXPECT_FALSE(provider_.insertRow(QStringLiteral("sin_clave"), {QStringLiteral("x")}, {Variant(1)}, rowid, errors));
+    EXPECT_FALSE(kept(errors, provider_.insertRow(QStringLiteral("sin_clave"), {QStringLiteral("x")}, {Variant(1)}, rowid)));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Number, hr::NotAllowed);
     EXPECT_EQ(errors[0].Description, QStringLiteral("Operación no disponible en este proveedor."));

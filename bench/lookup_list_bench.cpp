@@ -1,0 +1,154 @@
+// The lookup list on 100,000 articles: the rows read through the database layer
+// alone (the statement opened and every field of every row read), against the
+// list window opened on the same statement (the same read, the columns, the
+// cell texts, the widths, the window shown and painted once). Their ratio is
+// what the window adds to the layer.
+#include "db/db_dll.h"
+#include "lookup/forms/lib_frmcons3.h"
+#include "platform/corvprint2/progreso.h"
+#include "platform/corvprint2/widgets/ventana_progreso.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema_applier.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int Articulos = 100000;
+const QString Sentencia = QStringLiteral(
+    "SELECT IDARTICULO, DESCRIPCION, PRECIO1, PUNTOPEDIDO, Stock FROM BENCH_ARTICULOS ORDER BY IDARTICULO");
+
+// No box may wait for an operator here: every dialog answers at once.
+class SinDialogos : public platform::ui::DialogService {
+public:
+    int msgBox(const QString& t, int, const QString&) override
+    {
+        std::fprintf(stderr, "box: %s\n", qPrintable(t));
+        return platform::ui::mr::Cancel;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    void timedNotice(const QString&, const QString&, int) override {}
+    int showModal(QDialog&, const QString&) override { return 0; }
+    platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest&) override { return {}; }
+    platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest&) override { return {}; }
+    std::optional<QString> pickFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> pickDate(const QString&) override { return {}; }
+    QString applicationTitle() const override { return QStringLiteral("bench"); }
+};
+
+struct Entorno {
+    Entorno()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nombre[] = "lookup_list_bench";
+        static char* argv[] = {nombre, nullptr};
+        app = new QApplication(argc, argv);
+        qputenv("PDV_DATA_DIR", dir.path().toUtf8());
+        const auto r = platform::db::SchemaApplier::createDatabase(QStringLiteral(PDV_SOURCE_DIR "/schema"),
+                                                                   QDir(dir.path()).filePath(QStringLiteral("TIENDA.sqlite")));
+        if (!r.ok) {
+            std::fprintf(stderr, "schema: %s\n", qPrintable(r.message));
+            std::exit(1);
+        }
+        platform::Services servicios;
+        servicios.dialogs = std::make_shared<SinDialogos>();
+        Session::instalar(std::make_unique<Session>(servicios));
+        Session& s = Session::actual();
+        CorvPrint2::InstalaVentanaProgreso(s.objeto<CorvPrint2::Progreso>());
+        DB_Dll& db = s.gDB();
+        db.gServidor = QStringLiteral("sqlite:") + dir.path();
+        db.gDBName = QStringLiteral("TIENDA");
+        db.gUsuario = QStringLiteral("sa");
+        db.gUserPassWord = QStringLiteral("clave");
+        db.OpenServerADODB(false, 3, QString(), true, false);
+        if (!db.gOpenFlag) {
+            std::fprintf(stderr, "no connection\n");
+            std::exit(1);
+        }
+        ejecuta(QStringLiteral("CREATE TABLE BENCH_ARTICULOS (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, "
+                               "DESCRIPCION varchar(200) NULL, PRECIO1 money NULL, PUNTOPEDIDO money NULL, Stock money NULL)"));
+        ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        QString lote;
+        for (int i = 1; i <= Articulos; ++i) {
+            lote += (lote.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("('%1','ARTICULO DE PRUEBA %2',%3.25,%4,%5)")
+                                                                             .arg(i, 8, 10, QChar(u'0'))
+                                                                             .arg(i)
+                                                                             .arg(i % 500)
+                                                                             .arg(i % 7)
+                                                                             .arg(i % 11);
+            if (i % 500 == 0) {
+                ejecuta(QStringLiteral("INSERT INTO BENCH_ARTICULOS VALUES ") + lote);
+                lote.clear();
+            }
+        }
+        ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    }
+
+    static void ejecuta(const QString& sql)
+    {
+        const auto r = Session::actual().gDB().gCnn.Execute(sql);
+        if (!r.ok) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(sql.left(200)));
+            std::exit(1);
+        }
+    }
+
+    QTemporaryDir dir;
+    QApplication* app = nullptr;
+};
+
+Entorno& entorno()
+{
+    static Entorno e;
+    return e;
+}
+
+void BM_CapaDeDatosSola(benchmark::State& state)
+{
+    entorno();
+    DB_Dll& db = Session::actual().gDB();
+    for (auto _ : state) {
+        platform::db::Recordset rs;
+        QString sql = Sentencia;
+        db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        const int campos = rs.FieldCount();
+        long filas = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            for (int c = 0; c < campos; ++c)
+                benchmark::DoNotOptimize(rs.Fields(c).Value());
+            ++filas;
+        }
+        db.CierraRecordset(rs);
+        if (filas != Articulos)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_CapaDeDatosSola)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ListaLlenaYMostrada(benchmark::State& state)
+{
+    entorno();
+    for (auto _ : state) {
+        Lib_FrmCons3 f;
+        f.sql = Sentencia;
+        f.Cargar();
+        f.show();
+        QApplication::processEvents();
+        if (f.filas().rowCount() != Articulos)
+            state.SkipWithError("wrong row count");
+        state.PauseTiming();
+        f.Descargar();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ListaLlenaYMostrada)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace

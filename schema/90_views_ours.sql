@@ -1,0 +1,36 @@
+-- Views the terminal reads that the shop's suite defines elsewhere: ours, with
+-- the columns the terminal reads of them.
+CREATE VIEW dbo.VT_MA_ARTICULOS AS /* ours: the articles as the lookups list them */
+SELECT * FROM dbo.V_MA_ARTICULOS
+GO
+CREATE VIEW dbo.STK_MA_ARTICULOS AS /* ours: every article in every warehouse; stock movements are not kept here yet, so the stock reads 0 */
+SELECT a.*, d.IdDeposito AS Deposito, CONVERT(float, 0) AS Stock
+FROM dbo.V_MA_ARTICULOS a CROSS JOIN dbo.V_TA_DEPOSITO d
+GO
+CREATE VIEW dbo.VT_CLIENTES AS /* ours: customer accounts, the account with its additional data */
+SELECT c.CODIGO, c.CodigoOpcional AS CODIGOOPCIONAL, c.DESCRIPCION AS RAZON_SOCIAL, a.CONTACTO, a.CALLE AS Calle,
+    a.NUMERO AS Numero, a.LOCALIDAD AS Localidad, a.CPOSTAL AS CPostal, a.PROVINCIA AS provincia, a.TELEFONO,
+    a.DOCUMENTO_TIPO AS documento_tipo, a.NUMERO_DOCUMENTO, a.IVA AS Iva, a.IDMOTIVOVTA AS IdMotivoVta,
+    a.IdMotivoCpra, a.IdLISTA AS IdLista, a.IDCOND_CPRA_VTA, a.CLASE AS Clase, a.Observaciones, c.BLOQUEO,
+    c.DADA_DE_BAJA AS Dada_De_Baja, a.idVendedor1 AS IdVendedor, a.LIMITE_CREDITO
+FROM dbo.MA_CUENTAS c LEFT OUTER JOIN dbo.MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
+WHERE c.TIPOVISTA = 'CL'
+GO
+CREATE VIEW dbo.VT_ClientesVs AS /* ours: the customer accounts offered at load, the same rows as VT_CLIENTES */
+SELECT * FROM dbo.VT_CLIENTES
+GO
+CREATE VIEW dbo.VT_PROVEEDORES AS /* ours: supplier accounts, the account with its additional data */
+SELECT c.CODIGO, c.CodigoOpcional AS CODIGOOPCIONAL, c.DESCRIPCION AS RAZON_SOCIAL, a.CONTACTO, a.CALLE AS Calle,
+    a.NUMERO AS Numero, a.LOCALIDAD AS Localidad, a.CPOSTAL AS CPostal, a.PROVINCIA AS provincia, a.TELEFONO,
+    a.DOCUMENTO_TIPO AS documento_tipo, a.NUMERO_DOCUMENTO, a.IVA AS Iva, a.IDMOTIVOVTA AS IdMotivoVta,
+    a.IdMotivoCpra, a.IdLISTA AS IdLista, a.IDCOND_CPRA_VTA, a.CLASE AS Clase, a.Observaciones, c.BLOQUEO,
+    c.DADA_DE_BAJA AS Dada_De_Baja, a.idVendedor1 AS IdVendedor, a.LIMITE_CREDITO
+FROM dbo.MA_CUENTAS c LEFT OUTER JOIN dbo.MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
+WHERE c.TIPOVISTA = 'PR'
+GO
+CREATE VIEW dbo.VT_TA_CPTE AS /* ours: one row per voucher type */
+SELECT CODIGO, MAX(DESCRIPCION) AS DESCRIPCION, MAX(Sistema) AS SISTEMA FROM dbo.V_TA_CPTE GROUP BY CODIGO
+GO
+CREATE VIEW dbo.VT_MAPINFO_CALLES AS /* ours: the street names the accounts use */
+SELECT DISTINCT CALLE AS STREET FROM dbo.MA_CUENTASADIC WHERE CALLE IS NOT NULL
+GO

@@ -1,0 +1,311 @@
+#include "lookup/lista_consulta_modelo.h"
+
+#include "lookup/archivos.h"
+#include "lookup/lista_consulta.h"
+#include "platform/basic/error.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+
+#include <QHash>
+#include <algorithm>
+#include <numeric>
+
+using platform::Variant;
+
+namespace lista_consulta {
+
+namespace {
+
+constexpr int TipoMoneda = 6;
+constexpr int TipoNumerico = 131;
+constexpr int AnchoMaximo = 60;
+
+bool esCampoImagen(const QString& nombre)
+{
+    return nombre.compare(QLatin1String("RutaImagen"), Qt::CaseInsensitive) == 0;
+}
+
+// PRECIO1 … PRECIO8 give 1 … 8; anything else 0.
+int numeroPrecio(const QString& nombre)
+{
+    if (nombre.size() != 7 || !nombre.startsWith(QLatin1String("PRECIO"), Qt::CaseInsensitive))
+        return 0;
+    const int n = nombre.at(6).digitValue();
+    return n >= 1 && n <= 8 ? n : 0;
+}
+
+bool mismoComienzo(const QString& celda, const QString& buscado)
+{
+    const QString t = celda.trimmed();
+    return QStringView(t).left(buscado.size()).compare(buscado, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::int64_t ColorNivel(const Variant& nivel)
+{
+    if (nivel.isNullOrEmpty())
+        return ModeloLista::SinColor;
+    try {
+        if (nivel.isString() && nivel.stringRef().trimmed().isEmpty())
+            return ModeloLista::SinColor;
+        return nivel.toInt64();
+    } catch (const platform::VbError&) {
+        return ModeloLista::SinColor;
+    }
+}
+
+void ModeloLista::limpiarFilas()
+{
+    filas_ = 0;
+    celdas_.clear();
+    marcas_.clear();
+    colores_.clear();
+    miniaturas_.clear();
+}
+
+void ModeloLista::limpiar()
+{
+    limpiarFilas();
+    columnas_.clear();
+    camposColumna_.clear();
+}
+
+void ModeloLista::Encolumnar(platform::db::Recordset& rs, const OpcionesCarga& op)
+{
+    limpiar();
+    const int campos = rs.FieldCount();
+    for (int b = 0; b < campos; ++b) {
+        platform::db::Field& f = rs.Fields(b);
+        const QString nombre = f.Name();
+        if (op.conImagenes && op.esArticulos && esCampoImagen(nombre))
+            continue;
+        int w = f.DefinedSize();
+        if (f.Type() == TipoMoneda || f.Type() == TipoNumerico)
+            w = 12;
+        w = std::min(w, AnchoMaximo);
+        Columna c;
+        c.campo = nombre;
+        c.titulo = nombre;
+        if (op.titulosPrecio) {
+            if (const int n = numeroPrecio(nombre))
+                c.titulo = op.nombresPrecio[static_cast<std::size_t>(n - 1)];
+        } else if (op.arroba10) {
+            w += 10;
+        }
+        c.letras = std::max(w, 0);
+        columnas_.push_back(c);
+        camposColumna_.push_back(b);
+    }
+}
+
+void ModeloLista::Leer(platform::db::Recordset& rs, const OpcionesCarga& op)
+{
+    if (columnas_.empty() || rs.Eof())
+        return;
+    const CorvPrint2::Utiles util;
+    const std::size_t nCols = columnas_.size();
+    const bool conMiniaturas = op.conImagenes && op.esArticulos;
+    const int campoId = rs.fieldIndex(QStringLiteral("idArticulo"));
+    const int campoPunto = rs.fieldIndex(QStringLiteral("PUNTOPEDIDO"));
+    const int campoStock = rs.fieldIndex(QStringLiteral("Stock"));
+    const int campoClave = op.checkBoxes ? rs.fieldIndex(op.campoDevuelto) : -1;
+    const auto existe = op.existeArchivo ? op.existeArchivo : [](const QString& r) { return ModGlobal::ExisteArchivo(r); };
+    // A thumbnail is looked for once per article, however often the list loads.
+    QHash<QString, bool> halladas;
+
+    std::vector<platform::db::Field*> campos;
+    for (int c : camposColumna_)
+        campos.push_back(&rs.Fields(c));
+
+    const long previstas = rs.RecordCount();
+    if (previstas > 0) {
+        celdas_.reserve(celdas_.size() + static_cast<std::size_t>(previstas) * nCols);
+        marcas_.reserve(marcas_.size() + static_cast<std::size_t>(previstas));
+        colores_.reserve(colores_.size() + static_cast<std::size_t>(previstas));
+    }
+
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QString miniatura;
+        if (conMiniaturas) {
+            const QString id = campoId >= 0 ? rs.Fields(campoId).Value().toText().trimmed() : QString();
+            if (id.isEmpty())
+                continue;
+            const QString ruta = RutaMiniatura(op.carpetaPrograma, op.carpetaImagenes, op.sufijoMiniaturas, id);
+            if (!ruta.isEmpty()) {
+                auto it = halladas.find(ruta);
+                if (it == halladas.end())
+                    it = halladas.insert(ruta, existe(ruta));
+                if (it.value())
+                    miniatura = ruta;
+            }
+        }
+
+        std::int64_t color = SinColor;
+        if (op.esArticulos && op.muestraStock && campoPunto >= 0 && campoStock >= 0) {
+            if (const auto nivel = NivelStock(rs.Fields(campoPunto).Value(), rs.Fields(campoStock).Value()))
+                color = ColorNivel(op.stkNiveles[static_cast<std::size_t>(*nivel - 1)]);
+        }
+
+        bool marcada = false;
+        if (op.checkBoxes) {
+            if (campoClave < 0) {
+                // A returned field the statement lacks ticks every row, as the list always did.
+                marcada = true;
+            } else {
+                const Variant v = rs.Fields(campoClave).Value();
+                marcada = !v.isNull() && !op.valoresDefault.isEmpty()
+                          && op.valoresDefault.contains(v.toText().trimmed(), Qt::CaseInsensitive);
+            }
+        }
+
+        celdas_.push_back(campos[0]->Value().toText().trimmed());
+        for (std::size_t c = 1; c < nCols; ++c)
+            celdas_.push_back(util.FormatoCodigo(campos[c]->Value().toText()));
+        marcas_.push_back(marcada ? 1 : 0);
+        colores_.push_back(color);
+        if (conMiniaturas)
+            miniaturas_.push_back(miniatura);
+        ++filas_;
+        if (op.avance && op.pasoAvance > 0 && filas_ % op.pasoAvance == 0)
+            op.avance(filas_);
+    }
+}
+
+void ModeloLista::agregarColumna(const QString& titulo)
+{
+    limpiarFilas();
+    columnas_.push_back({titulo, titulo, 0});
+    camposColumna_.push_back(static_cast<int>(camposColumna_.size()));
+}
+
+void ModeloLista::agregarFila(const QString& texto, bool marcada)
+{
+    if (columnas_.empty())
+        agregarColumna(QString());
+    celdas_.push_back(texto);
+    for (std::size_t c = 1; c < columnas_.size(); ++c)
+        celdas_.emplace_back();
+    marcas_.push_back(marcada ? 1 : 0);
+    colores_.push_back(SinColor);
+    if (!miniaturas_.empty())
+        miniaturas_.emplace_back();
+    ++filas_;
+}
+
+void ModeloLista::setTodasMarcadas(bool m)
+{
+    std::fill(marcas_.begin(), marcas_.end(), m ? 1 : 0);
+}
+
+void ModeloLista::invertirMarcas()
+{
+    for (auto& m : marcas_)
+        m = m ? 0 : 1;
+}
+
+QString ModeloLista::miniatura(int fila) const
+{
+    const auto i = static_cast<std::size_t>(fila);
+    return i < miniaturas_.size() ? miniaturas_[i] : QString();
+}
+
+int ModeloLista::Busqueda(int clave, const QString& valor) const
+{
+    const int col = clave <= 0 ? 0 : clave;
+    if (col >= columnCount())
+        return 0;
+    const QString buscado = valor.trimmed();
+    for (int f = 0; f < filas_; ++f) {
+        if (mismoComienzo(texto(f, col), buscado))
+            return f + 1;
+    }
+    return 0;
+}
+
+int ModeloLista::IndiceColumna(const QString& columna) const
+{
+    const QString buscada = columna.trimmed();
+    for (std::size_t i = 0; i < columnas_.size(); ++i) {
+        if (columnas_[i].titulo.trimmed().compare(buscada, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void ModeloLista::ordenar(int col, bool descendente)
+{
+    if (col < 0 || col >= columnCount() || filas_ < 2)
+        return;
+    std::vector<int> orden(static_cast<std::size_t>(filas_));
+    std::iota(orden.begin(), orden.end(), 0);
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+        const int r = texto(a, col).compare(texto(b, col), Qt::CaseInsensitive);
+        return descendente ? r > 0 : r < 0;
+    });
+    const std::size_t n = columnas_.size();
+    std::vector<QString> celdas(celdas_.size());
+    std::vector<std::uint8_t> marcas(marcas_.size());
+    std::vector<std::int64_t> colores(colores_.size());
+    std::vector<QString> miniaturas(miniaturas_.size());
+    for (std::size_t i = 0; i < orden.size(); ++i) {
+        const auto o = static_cast<std::size_t>(orden[i]);
+        for (std::size_t c = 0; c < n; ++c)
+            celdas[i * n + c] = std::move(celdas_[o * n + c]);
+        marcas[i] = marcas_[o];
+        colores[i] = colores_[o];
+        if (!miniaturas_.empty())
+            miniaturas[i] = std::move(miniaturas_[o]);
+    }
+    celdas_ = std::move(celdas);
+    marcas_ = std::move(marcas);
+    colores_ = std::move(colores);
+    miniaturas_ = std::move(miniaturas);
+}
+
+std::optional<QString> ModeloLista::valorColumna(int fila, int c) const
+{
+    if (c <= 0 || c > columnCount() || fila < 0 || fila >= filas_)
+        return std::nullopt;
+    return texto(fila, c - 1);
+}
+
+QStringList ModeloLista::ValoresMarcados(const QString& campoDevuelto) const
+{
+    QString campo = campoDevuelto;
+    if (campo.isEmpty() && !columnas_.empty())
+        campo = columnas_.front().titulo;
+    const int c = IndiceColumna(campo);
+    QStringList valores;
+    QString anterior;
+    for (int f = 0; f < filas_; ++f) {
+        if (!marcada(f))
+            continue;
+        if (const auto v = valorColumna(f, c))
+            anterior = *v;
+        valores << anterior;
+    }
+    return valores;
+}
+
+ModeloLista::Eleccion ModeloLista::EleccionSimple(int fila, const QStringList* cmpsDevueltos,
+                                                  const QString& campoDevuelto) const
+{
+    Eleccion e;
+    QString ultimo;
+    if (cmpsDevueltos) {
+        for (const QString& nombre : *cmpsDevueltos) {
+            if (const auto v = valorColumna(fila, IndiceColumna(nombre)))
+                ultimo = *v;
+            e.valores << ultimo;
+        }
+    }
+    if (!campoDevuelto.trimmed().isEmpty()) {
+        if (const auto v = valorColumna(fila, IndiceColumna(campoDevuelto)))
+            ultimo = *v;
+    }
+    e.valorDevuelto = ultimo;
+    return e;
+}
+
+} // namespace lista_consulta

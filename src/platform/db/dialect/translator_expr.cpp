@@ -1,0 +1,477 @@
+// Expression passes on one level: function names and CONVERT, typed '+', date literals
+// and COLLATE before comparisons.
+
+#include "platform/db/dialect/dialect.h"
+#include "platform/db/dialect/lexer.h"
+#include "platform/db/dialect/translator_internal.h"
+
+#include <QSet>
+
+namespace platform::db::dialect {
+
+using namespace lex;
+
+namespace detail {
+
+// ------------------------------------------------ passes
+
+void Translator::functionPass(Level& lv) const
+{
+    static const QSet<QString> allowed = {
+        QStringLiteral("LEN"), QStringLiteral("CHARINDEX"), QStringLiteral("SUBSTRING"), QStringLiteral("LTRIM"),
+        QStringLiteral("RTRIM"), QStringLiteral("YEAR"), QStringLiteral("GETDATE"), QStringLiteral("SERVERPROPERTY"),
+        QStringLiteral("NEWID"), QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+        QStringLiteral("ABS"), QStringLiteral("ROUND"), QStringLiteral("COALESCE"), QStringLiteral("IFNULL"),
+        QStringLiteral("NULLIF"),
+    };
+    for (size_t i = 0; i + 1 < lv.size(); ++i) {
+        Node& n = lv[i];
+        if (!(n.isKind(Tok::Word) && lv[i + 1].isParen()) || isKeyword(n.tok.text))
+            continue;
+        Level& args = lv[i + 1].kids;
+        const QString u = n.tok.text.toUpper();
+        if (u == u"ISNULL") {
+            n.tok.text = QStringLiteral("IFNULL");
+        } else if (u == u"SCOPE_IDENTITY") {
+            n.tok.text = QStringLiteral("tsql_scope_identity");
+        } else if (u == u"CONVERT") {
+            rewriteConvert(n, args);
+        } else if (u == u"DATENAME" && !(args.size() > 0 && args[0].isKind(Tok::String))) {
+            const auto parts = splitCommas(args, 0, args.size());
+            if (parts.size() != 2 || parts[0].second != parts[0].first + 1 || !args[0].isKind(Tok::Word))
+                throw TsqlError(syntaxError(QStringLiteral("DATENAME")));
+            static const QSet<QString> okParts = {QStringLiteral("dw"), QStringLiteral("weekday"), QStringLiteral("w"),
+                                                  QStringLiteral("month"), QStringLiteral("mm"), QStringLiteral("m"),
+                                                  QStringLiteral("year"), QStringLiteral("yy"), QStringLiteral("yyyy"),
+                                                  QStringLiteral("day"), QStringLiteral("dd"), QStringLiteral("d")};
+            if (!okParts.contains(args[0].tok.text.toLower()))
+                refuse(QStringLiteral("DATENAME(%1)").arg(args[0].tok.text));
+            args[0] = Node::leaf(Tok::String, args[0].tok.text.toLower());
+            n.tok.text = QStringLiteral("datename");
+            convertDateLiteral(args, parts[1].first, parts[1].second);
+        } else if (u == u"YEAR") {
+            convertDateLiteral(args, 0, args.size());
+        } else if (u == u"MAX" || u == u"MIN") {
+            if (!args.empty() && !colRefOf(args, 0, args.size()) && !endsWithCollate(args, 0, args.size())
+                && !args[0].isWord("DISTINCT")) {
+                args.push_back(Node::word(QStringLiteral("COLLATE")));
+                args.push_back(Node::word(kCollate));
+            }
+        } else if (u.startsWith(QLatin1String("TSQL_"))) {
+            // produced by this layer
+        } else if (!allowed.contains(u)) {
+            refuse(u);
+        }
+        ++i;
+    }
+    for (size_t i = 0; i + 1 < lv.size(); ++i) {
+        if (lv[i].isWord("COLLATE")) {
+            const Node& c = lv[i + 1];
+            if (!(c.isKind(Tok::Word) || c.isKind(Tok::QName))
+                || (c.tok.text.compare(u"Latin1_General_CI_AI", Qt::CaseInsensitive) != 0
+                    && c.tok.text.compare(kCollate, Qt::CaseInsensitive) != 0))
+                throw TsqlError(makeError(448, QStringLiteral("Intercalación '%1' no válida.").arg(c.tok.text)));
+            // generated clauses carry TSQL_CI_AS; a written one is checked here
+            if (c.tok.text.compare(kCollate, Qt::CaseInsensitive) != 0)
+                lv[i + 1] = Node::word(QStringLiteral("Latin1_General_CI_AI"));
+        }
+    }
+}
+
+void Translator::rewriteConvert(Node& fn, Level& args) const
+{
+    if (args.empty() || !args[0].isKind(Tok::Word))
+        throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    QString type = args[0].tok.text;
+    size_t j = 1;
+    if (j < args.size() && args[j].isParen()) {
+        type += QLatin1Char('(') + emitLevel(args[j].kids) + QLatin1Char(')');
+        ++j;
+    }
+    if (j >= args.size() || !args[j].isKind(Tok::Comma))
+        throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    static const QStringList textTypes = {QStringLiteral("varchar"), QStringLiteral("nvarchar"), QStringLiteral("char"),
+                                          QStringLiteral("nchar")};
+    if (j == 1 && textTypes.contains(type, Qt::CaseInsensitive))
+        type += QLatin1String("(30)");   // CONVERT's default length
+    if (!parseTypeName(type))
+        refuse(QStringLiteral("CONVERT a %1").arg(type));
+    const auto parts = splitCommas(args, j + 1, args.size());
+    if (parts.empty() || parts.size() > 2)
+        throw TsqlError(syntaxError(QStringLiteral("CONVERT")));
+    if (parts.size() == 2) {
+        const auto lit = literalOf(args, parts[1].first, parts[1].second);
+        const std::int64_t* style = lit ? std::get_if<std::int64_t>(&*lit) : nullptr;
+        if (!style || (*style != 103 && *style != 112 && *style != 108 && *style != 120))
+            refuse(QStringLiteral("CONVERT estilo %1").arg(emitRange(args, parts[1].first, parts[1].second)));
+    }
+    std::vector<Node> rest = slice(args, j, args.size());
+    Level out;
+    out.push_back(Node::leaf(Tok::String, type.toLower()));
+    out.insert(out.end(), rest.begin(), rest.end());
+    args = std::move(out);
+    fn.tok.text = QStringLiteral("tsql_convert");
+}
+
+void Translator::convertDateLiteral(Level& lv, size_t b, size_t e) const
+{
+    if (e == b + 1 && lv[b].isKind(Tok::String)) {
+        try {
+            lv[b].tok.text = parseDateText(lv[b].tok.text);
+        } catch (const TsqlError& err) {
+            throw RuntimeFailure{err.error()};
+        }
+        record(LiteralUse::Kind::Date, lv[b].tok);
+    }
+}
+
+void Translator::processChildren(Level& lv, size_t b, size_t e, const Scope* sc, const std::set<size_t>& skip) const
+{
+    for (size_t i = b; i < e && i < lv.size(); ++i) {
+        Node& n = lv[i];
+        if (n.isLeaf() || skip.count(i))
+            continue;
+        if (n.isParen() && !n.kids.empty() && n.kids[0].isWord("SELECT"))
+            n.resultCols = processQuery(n.kids, sc, false);
+        else
+            processExpr(n.kids, sc);
+    }
+}
+
+void Translator::processExpr(Level& lv, const Scope* sc) const
+{
+    functionPass(lv);
+    processChildren(lv, 0, lv.size(), sc, {});
+    size_t e = lv.size();
+    plusPass(lv, 0, e, sc);
+    comparePass(lv, 0, e, sc);
+}
+
+void Translator::plusPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    // CONVERT of a date to text without a style would give SQL Server's "mon dd yyyy" form.
+    for (size_t i = b; i + 1 < e; ++i) {
+        if (!lv[i].isWord("tsql_convert") || !lv[i + 1].isParen())
+            continue;
+        const Level& args = lv[i + 1].kids;
+        const auto parts = splitCommas(args, 0, args.size());
+        if (parts.size() != 2 || !args[0].isKind(Tok::String))
+            continue;
+        const auto target = parseTypeName(args[0].tok.text);
+        if (target && target->isText() && typeOf(args, parts[1].first, parts[1].second, sc).cls == TC::Date)
+            refuse(QStringLiteral("CONVERT de fecha a texto sin estilo"));
+    }
+    RightToLeft tail(lv);   // as in comparePass: a rewritten chain does not move the rest of the level
+    size_t k = e;
+    while (k > b) {
+        --k;
+        if (!lv[k].isOp("+") || k == b || !isOperandEnd(lv[k - 1]))
+            continue;
+        const size_t s = scanBack(lv, k, b);
+        const size_t t = scanFwd(lv, k + 1, tail.end(e));
+        std::vector<std::pair<size_t, size_t>> terms;
+        QStringList ops;
+        size_t ts = s;
+        for (size_t i = s; i < t; ++i) {
+            if ((lv[i].isOp("+") || lv[i].isOp("-")) && i > ts && isOperandEnd(lv[i - 1])) {
+                terms.emplace_back(ts, i);
+                ops << lv[i].tok.text;
+                ts = i + 1;
+            }
+        }
+        terms.emplace_back(ts, t);
+        std::vector<EType> types;
+        for (auto [tb, te] : terms) {
+            types.push_back(typeOf(lv, tb, te, sc));
+            if (!types.back().unresolved.isEmpty())
+                throw TsqlError(unknownColumn(types.back().unresolved));
+        }
+        bool allText = true, allNum = true, anyText = false;
+        TC odd = TC::Unknown;
+        bool oddSet = false;
+        for (const auto& ty : types) {
+            if (ty.cls == TC::Text) anyText = true;
+            if (ty.cls != TC::Text && ty.cls != TC::Null) allText = false;
+            if (ty.cls != TC::Number && ty.cls != TC::Null) { allNum = false; if (!oddSet) { odd = ty.cls; oddSet = true; } }
+        }
+        const bool anyMinus = ops.contains(QStringLiteral("-"));
+        if (allNum) {
+            k = s;
+            continue;
+        }
+        if (!(allText && anyText) || anyMinus) {
+            if (odd == TC::Unknown)
+                refuse(QStringLiteral("+ con un operando de tipo desconocido"));
+            const TC other = anyText && odd != TC::Text ? TC::Text : TC::Number;
+            refuse(QStringLiteral("+ entre %1 y %2").arg(className(odd), className(other)));
+        }
+        std::vector<Node> repl;
+        for (size_t i = 0; i < terms.size(); ++i) {
+            if (i)
+                repl.push_back(Node::leaf(Tok::Op, QStringLiteral("||")));
+            repl.push_back(Node::paren(slice(lv, terms[i].first, terms[i].second)));
+        }
+        tail.settle(t);
+        const long d = replaceRange(lv, s, t, std::move(repl));
+        e = size_t(long(e) + d);
+        k = s;
+    }
+    tail.restore();
+    numberPass(lv, b, e, sc);
+}
+
+// One operand without binary operators: leading signs, a primary, its qualifiers and call parentheses.
+static size_t termEnd(const Level& lv, size_t from, size_t hi)
+{
+    size_t i = from;
+    while (i < hi && (lv[i].isOp("-") || lv[i].isOp("+") || lv[i].isOp("~")))
+        ++i;
+    if (i >= hi || !isPrimaryLeaf(lv[i]))
+        return from;
+    const bool word = lv[i].isLeaf() && (lv[i].tok.kind == Tok::Word || lv[i].tok.kind == Tok::QName);
+    ++i;
+    while (word && i + 1 < hi && lv[i].isKind(Tok::Dot) && (lv[i + 1].isKind(Tok::Word) || lv[i + 1].isKind(Tok::QName)))
+        i += 2;
+    if (word && i < hi && lv[i].isParen())
+        ++i;
+    return i;
+}
+
+// Start of the operand (as termEnd reads it) that ends right before `to`; `to` when there is none.
+static size_t termStart(const Level& lv, size_t to, size_t lo)
+{
+    if (to <= lo)
+        return to;
+    size_t i = to;
+    const Node& n = lv[i - 1];
+    if (n.isParen()) {
+        --i;
+        if (i > lo && lv[i - 1].isKind(Tok::Word) && !isKeyword(lv[i - 1].tok.text))
+            --i;
+    } else if (isPrimaryLeaf(n)) {
+        --i;
+        while (i >= lo + 2 && lv[i - 1].isKind(Tok::Dot) && (lv[i - 2].isKind(Tok::Word) || lv[i - 2].isKind(Tok::QName)))
+            i -= 2;
+    } else {
+        return to;
+    }
+    while (i > lo && (lv[i - 1].isOp("-") || lv[i - 1].isOp("+") || lv[i - 1].isOp("~"))
+           && (i - 1 == lo || !isOperandEnd(lv[i - 2])))
+        --i;
+    return i;
+}
+
+static bool isIntegerType(const ColumnType& t)
+{
+    return t.base == BaseType::Int || t.base == BaseType::SmallInt || t.base == BaseType::TinyInt
+           || t.base == BaseType::BigInt || t.base == BaseType::Bit;
+}
+
+void Translator::numberPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    // Money and decimal columns hold whole amounts as SQLite integers, and SQLite divides two
+    // integers as integers: 10 money / 4 would give 2. Where SQL Server's result type is not an
+    // integer the divisor becomes REAL, so the division keeps the server's value (2.50); int by
+    // int stays an integer division, as on the server.
+    for (size_t k = b + 1; k < e; ++k) {
+        if (!lv[k].isOp("/") || !isOperandEnd(lv[k - 1]))
+            continue;
+        const size_t te = termEnd(lv, k + 1, e);
+        size_t chain = termStart(lv, k, b);
+        if (te == k + 1 || chain == k)
+            continue;
+        while (chain >= b + 2 && (lv[chain - 1].isOp("*") || lv[chain - 1].isOp("/") || lv[chain - 1].isOp("%"))
+               && isOperandEnd(lv[chain - 2])) {
+            const size_t before = termStart(lv, chain - 1, b);
+            if (before == chain - 1)
+                break;
+            chain = before;
+        }
+        const EType left = typeOf(lv, chain, k, sc);
+        const EType right = typeOf(lv, k + 1, te, sc);
+        if (left.cls != TC::Number || right.cls != TC::Number)
+            continue;
+        if (isIntegerType(arithmeticType(left.col, right.col, u"/")))
+            continue;
+        std::vector<Node> inner = slice(lv, k + 1, te);
+        inner.push_back(Node::word(QStringLiteral("AS")));
+        inner.push_back(Node::word(QStringLiteral("REAL")));
+        const long d = replaceRange(lv, k + 1, te, {Node::word(QStringLiteral("CAST")), Node::paren(std::move(inner))});
+        e = size_t(long(e) + d);
+    }
+    // AVG of integers is an integer on SQL Server (cut toward zero); SQLite's avg() is REAL.
+    for (size_t k = b; k + 1 < e; ++k) {
+        if (!lv[k].isWord("AVG") || !lv[k + 1].isParen() || lv[k + 1].kids.empty())
+            continue;
+        const EType t = functionType(QStringLiteral("AVG"), lv[k + 1].kids, sc);
+        if (t.cls != TC::Number || !isIntegerType(t.col))
+            continue;
+        std::vector<Node> quotient{Node::word(QStringLiteral("SUM")), lv[k + 1], Node::leaf(Tok::Op, QStringLiteral("/")),
+                                   Node::word(QStringLiteral("COUNT")), lv[k + 1]};
+        const long d = replaceRange(lv, k, k + 2, {Node::paren(std::move(quotient))});
+        e = size_t(long(e) + d);
+    }
+}
+
+// `col op literal` bindings: date literals to canonical text, numbers against text columns.
+long Translator::bindOperands(Level& lv, size_t ls, size_t le, size_t rs, size_t re, const Scope* sc) const
+{
+    // Settles what SQL Server converts implicitly in `a op b`: a date column against a text
+    // (the text becomes a date) and a text column against a number (the column becomes a
+    // number). The right operand is rewritten first so the left indices stay valid; the
+    // return value is how much the left operand grew.
+    struct Side {
+        std::optional<ColumnType> col;   // the operand is a column of this type
+        std::optional<Value> lit;        // the operand is a literal
+        TC cls = TC::Unknown;
+    };
+    auto facts = [&](size_t b, size_t e) {
+        Side f;
+        if (const auto ref = colRefOf(lv, b, e))
+            f.col = resolveColumn(*ref, sc, nullptr);
+        f.lit = literalOf(lv, b, e);
+        f.cls = typeOf(lv, b, e, sc).cls;
+        return f;
+    };
+    const Side L = facts(ls, le);
+    const Side R = facts(rs, re);
+    auto wrap = [&](size_t b, size_t e, const char* fn, bool decimal) {
+        std::vector<Node> inner = slice(lv, b, e);
+        if (decimal) {
+            inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+            inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
+        }
+        return replaceRange(lv, b, e, {Node::word(QLatin1String(fn)), Node::paren(std::move(inner))});
+    };
+    auto isText = [](const Side& s) { return s.lit ? std::holds_alternative<QString>(*s.lit) : s.cls == TC::Text; };
+    // A number on the other side: a numeric literal, or a numeric column or expression.
+    auto isNumberLit = [](const Side& s) {
+        if (s.lit)
+            return std::holds_alternative<std::int64_t>(*s.lit) || std::holds_alternative<double>(*s.lit);
+        return s.cls == TC::Number;
+    };
+    auto decimalOf = [](const Side& s) {
+        if (s.lit)
+            return std::holds_alternative<double>(*s.lit);
+        const BaseType b = s.col ? s.col->base : BaseType::Float;
+        return !(b == BaseType::Int || b == BaseType::SmallInt || b == BaseType::TinyInt || b == BaseType::BigInt
+                 || b == BaseType::Bit);
+    };
+    auto bindDate = [&](size_t b, size_t e, const Side& other) -> long {
+        if (other.lit && std::holds_alternative<QString>(*other.lit)) {
+            convertDateLiteral(lv, b, e);
+            return 0;
+        }
+        if (!other.lit && other.cls == TC::Text)
+            return wrap(b, e, "tsql_datetime", false);
+        return 0;
+    };
+    // Literals that stay as written (a text read as a date is recorded by convertDateLiteral).
+    const bool rDate = L.col && L.col->isDate() && R.lit && std::holds_alternative<QString>(*R.lit);
+    const bool lDate = R.col && R.col->isDate() && L.lit && std::holds_alternative<QString>(*L.lit);
+    if (recording_) {
+        if (R.lit && !rDate)
+            record(LiteralUse::Kind::Verbatim, lv[re - 1].tok);
+        if (L.lit && !lDate)
+            record(LiteralUse::Kind::Verbatim, lv[le - 1].tok);
+    }
+    // right operand
+    if (L.col && L.col->isDate() && isText(R))
+        bindDate(rs, re, R);
+    else if (R.col && R.col->isText() && isNumberLit(L))
+        wrap(rs, re, "tsql_num", decimalOf(L));
+    // left operand
+    if (R.col && R.col->isDate() && isText(L))
+        return bindDate(ls, le, L);
+    if (L.col && L.col->isText() && isNumberLit(R))
+        return wrap(ls, le, "tsql_num", decimalOf(R));
+    return 0;
+}
+
+void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    // Each comparison's operands are rewritten with what follows them set aside: a COLLATE
+    // inserted into the level as it stands would move the rest of a 20,000-term OR each time.
+    RightToLeft tail(lv);
+    size_t k = e;
+    while (k > b) {
+        --k;
+        if (isComparison(lv[k])) {
+            const size_t ls = scanBack(lv, k, b);
+            const size_t re = scanFwd(lv, k + 1, tail.end(e));
+            if (ls == k || re == k + 1)
+                continue;
+            tail.settle(re);
+            const size_t before = lv.size();
+            const size_t op = size_t(long(k) + bindOperands(lv, ls, k, k + 1, re, sc));
+            if (!endsWithCollate(lv, ls, op)) {
+                lv.insert(lv.begin() + long(op), Node::word(kCollate));
+                lv.insert(lv.begin() + long(op), Node::word(QStringLiteral("COLLATE")));
+            }
+            e = size_t(long(e) + long(lv.size()) - long(before));
+            k = ls;
+            continue;
+        }
+        const bool isIn = lv[k].isWord("IN");
+        if (isIn || lv[k].isWord("BETWEEN")) {
+            const size_t opStart = (k > b && lv[k - 1].isWord("NOT")) ? k - 1 : k;
+            const size_t ls = scanBack(lv, opStart, b);
+            if (isIn && k + 1 < lv.size() && lv[k + 1].isParen() && lv[k + 1].kids.empty())
+                throw TsqlError(syntaxError(QStringLiteral(")")));
+            if (ls == opStart)
+                continue;
+            // Set aside what follows the list, or BETWEEN's second bound.
+            size_t rightEnd = std::min(k + 2, lv.size());
+            if (!isIn) {
+                rightEnd = scanFwd(lv, k + 1, tail.end(e));
+                if (rightEnd < tail.end(e) && lv[rightEnd].isWord("AND"))
+                    rightEnd = scanFwd(lv, rightEnd + 1, tail.end(e));
+            }
+            tail.settle(rightEnd);
+            const size_t before = lv.size();
+            const auto ref = colRefOf(lv, ls, opStart);
+            const auto type = ref ? resolveColumn(*ref, sc, nullptr) : std::nullopt;
+            if (type && type->isDate()) {
+                if (isIn && k + 1 < lv.size() && lv[k + 1].isParen()
+                    && !(!lv[k + 1].kids.empty() && lv[k + 1].kids[0].isWord("SELECT"))) {
+                    Level& items = lv[k + 1].kids;
+                    for (auto [ib, ie] : splitCommas(items, 0, items.size()))
+                        convertDateLiteral(items, ib, ie);
+                } else if (!isIn) {
+                    const size_t r1 = scanFwd(lv, k + 1, tail.end(e));
+                    convertDateLiteral(lv, k + 1, r1);
+                    if (r1 < tail.end(e) && lv[r1].isWord("AND"))
+                        convertDateLiteral(lv, r1 + 1, scanFwd(lv, r1 + 1, tail.end(e)));
+                }
+            } else if (type && type->isText() && isIn && k + 1 < lv.size() && lv[k + 1].isParen()) {
+                const Level& items = lv[k + 1].kids;
+                bool numbers = !items.empty();
+                bool dec = false;
+                for (auto [ib, ie] : splitCommas(items, 0, items.size())) {
+                    const auto lit = literalOf(items, ib, ie);
+                    if (!lit || std::holds_alternative<QString>(*lit)) { numbers = false; break; }
+                    if (std::holds_alternative<double>(*lit)) dec = true;
+                }
+                if (numbers) {
+                    std::vector<Node> inner = slice(lv, ls, opStart);
+                    if (dec) {
+                        inner.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+                        inner.push_back(Node::leaf(Tok::Number, QStringLiteral("1")));
+                    }
+                    replaceRange(lv, ls, opStart, {Node::word(QStringLiteral("tsql_num")), Node::paren(std::move(inner))});
+                }
+            }
+            const size_t opNow = opStart + (lv.size() - before);
+            if (!endsWithCollate(lv, ls, opNow)) {
+                lv.insert(lv.begin() + long(opNow), Node::word(kCollate));
+                lv.insert(lv.begin() + long(opNow), Node::word(QStringLiteral("COLLATE")));
+            }
+            e = size_t(long(e) + long(lv.size()) - long(before));
+            k = ls;
+        }
+    }
+}
+
+} // namespace detail
+
+} // namespace platform::db::dialect

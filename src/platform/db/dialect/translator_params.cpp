@@ -1,0 +1,731 @@
+// Auto-parameterisation: statements keyed by their shape, literals lifted to parameters
+// and bound with the values the translation gives them.
+
+#include "platform/db/dialect/dialect.h"
+#include "platform/db/dialect/lexer.h"
+#include "platform/db/dialect/translator_internal.h"
+
+#include <QHashFunctions>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace platform::db::dialect {
+
+using namespace lex;
+
+// ---------------------------------------------------------------- auto-parameterisation
+
+bool shapeOf(const QString& text, Shape& out) { return lex::shapeOfText(text, out); }
+
+bool statementsOf(const Shape& shape, std::vector<ShapeStatement>& out) { return lex::statementsOfShape(shape, out); }
+
+Batch translateParameterised(const QString& text, const Catalogue& catalogue)
+{
+    detail::Translator t(catalogue);
+    return t.batch(text, true, nullptr);
+}
+
+// A translation that holds only for the text it was made from: a step that raises (a value
+// that failed), or DDL (a view keeps its text as written, comments included).
+template <class Test>
+static bool anyStep(const Step& s, Test&& test)
+{
+    return test(s) || std::any_of(s.branches.begin(), s.branches.end(), [&](const Step& b) { return anyStep(b, test); });
+}
+
+static bool changesSchema(const Step& s)
+{
+    return s.isDdl || s.kind == StepKind::AddColumn || s.kind == StepKind::DropConstraint;
+}
+
+static bool onlyForItsText(const Step& step)
+{
+    return anyStep(step, [](const Step& s) { return s.kind == StepKind::RaiseError || changesSchema(s); });
+}
+
+// Token and slot numbers moved by the statement's place in its batch.
+static void shift(Step& s, int byTokens, int bySlots)
+{
+    if (s.firstToken >= 0)
+        s.firstToken += byTokens;
+    if (s.endToken >= 0)
+        s.endToken += byTokens;
+    for (auto& p : s.params)
+        p.slot += bySlots;
+    for (auto& b : s.branches)
+        shift(b, byTokens, bySlots);
+}
+
+static void setSources(Step& s, const QString& text, const Shape& shape)
+{
+    const auto n = qsizetype(shape.tokenPos.size());
+    if (s.firstToken >= 0 && s.firstToken < n) {
+        const qsizetype b = shape.tokenPos[size_t(s.firstToken)];
+        const qsizetype e = s.endToken >= 0 && s.endToken < n ? shape.tokenPos[size_t(s.endToken)] : text.size();
+        s.source = text.mid(b, e - b);
+    }
+    for (auto& b : s.branches)
+        setSources(b, text, shape);
+}
+
+static void liftedSlots(const Step& s, int base, std::vector<char>& lifted)
+{
+    for (const auto& p : s.params)
+        if (p.slot - base >= 0 && size_t(p.slot - base) < lifted.size())
+            lifted[size_t(p.slot - base)] = 1;
+    for (const auto& b : s.branches)
+        liftedSlots(b, base, lifted);
+}
+
+static QStringView keyOf(const Shape& shape, const ShapeStatement& at)
+{
+    const qsizetype b = shape.keyPos[size_t(at.firstToken)];
+    return QStringView(shape.key).mid(b, shape.keyPos[size_t(at.endToken)] - b);
+}
+
+struct StatementTranslations::Known {
+    Step step;                      // tokens and slots counted from the statement's first
+    std::vector<int> fixedSlots;    // literals left in the texts
+    QStringList fixedTexts;         // as written
+    int tokens = 0;
+    int literals = 0;               // its String and Number tokens (slots)
+    QString key;
+    std::vector<qsizetype> keyPos;  // from the key's start, then its end
+};
+
+namespace {
+
+using Known = StatementTranslations::Known;
+
+// One way a known statement is written: its text with the lifted literals cut out. A batch
+// whose statements are each written as one seen before is matched against these texts
+// without being scanned: the literals and the blanks between statements are read as the
+// scanner reads them, everything else must be the same characters.
+struct Form {
+    std::shared_ptr<const Known> known;
+    std::vector<QString> pieces;    // around the holes: one more than holes
+    struct Hole {
+        int slot = 0;               // from the statement's first
+        char16_t cls = 0;
+    };
+    std::vector<Hole> holes;
+    std::vector<Form*> next;        // forms seen right after this one, the latest first
+    // Whether a statement of that form after this one, with only blanks between, is a
+    // statement of its own (the splitter decides; it may read the second as part of the first).
+    std::vector<std::pair<const Form*, bool>> joins;
+};
+
+constexpr size_t kFollowers = 8;
+
+// The literals the known translation left in its text are written the same at `at`.
+bool sameFixedLiterals(const Known& k, const QString& text, const Shape& shape, const ShapeStatement& at)
+{
+    for (size_t f = 0; f < k.fixedSlots.size(); ++f) {
+        const auto& l = shape.literals[size_t(at.firstSlot + k.fixedSlots[f])];
+        if (QStringView(text).mid(l.pos, l.len) != k.fixedTexts[qsizetype(f)])
+            return false;
+    }
+    return true;
+}
+
+void putFirst(std::vector<Form*>& list, Form* f)
+{
+    auto it = std::find(list.begin(), list.end(), f);
+    if (it != list.end())
+        list.erase(it);
+    list.insert(list.begin(), f);
+    if (list.size() > kFollowers)
+        list.pop_back();
+}
+
+// Where a literal of the form read at `at` in text ends, or -1: the class it was written
+// in must be the one the hole was cut for.
+qsizetype readHole(const QString& text, qsizetype at, const Form::Hole& h, Shape::Literal& out)
+{
+    Tok kind = Tok::Word;
+    bool national = false;
+    const qsizetype e = lex::literalEnd(text, at, kind, national);
+    if (e < 0)
+        return -1;
+    const char16_t cls = literalClassOf(QStringView(text).mid(at, e - at), kind, national);
+    if (cls != h.cls)
+        return -1;
+    out = {at, e - at, kind == Tok::String, national, cls};
+    return e;
+}
+
+// The end of form f written at `at` in text, or -1; the lifted literals go to literals
+// from slotBase.
+qsizetype matchForm(const Form& f, const QString& text, qsizetype at, int slotBase, std::vector<Shape::Literal>& literals)
+{
+    const QStringView all(text);
+    for (size_t k = 0;; ++k) {
+        const QString& piece = f.pieces[k];
+        if (all.mid(at, piece.size()) != piece)
+            return -1;
+        at += piece.size();
+        if (k == f.holes.size())
+            return at;
+        at = readHole(text, at, f.holes[k], literals[size_t(slotBase + f.holes[k].slot)]);
+        if (at < 0)
+            return -1;
+    }
+}
+
+// The statement of text at `from` as a form of known: false when it cannot be one (a
+// number right after a name or a point could run into it once written otherwise).
+bool formOf(const QString& text, const Shape& shape, const ShapeStatement& at, const std::shared_ptr<const Known>& known,
+            Form& out)
+{
+    std::vector<char> lifted(size_t(known->literals), 0);
+    for (const auto& p : known->step.params)
+        if (p.slot >= 0 && p.slot < known->literals)
+            lifted[size_t(p.slot)] = 1;
+    const qsizetype begin = shape.tokenPos[size_t(at.firstToken)];
+    // The last token's end: a literal's length is in the shape, any other token's in its key.
+    const size_t last = size_t(at.endToken - 1);
+    qsizetype end;
+    if (at.endSlot > at.firstSlot && shape.literals[size_t(at.endSlot - 1)].pos == shape.tokenPos[last]) {
+        const auto& l = shape.literals[size_t(at.endSlot - 1)];
+        end = l.pos + l.len;
+    } else {
+        const qsizetype kp = shape.keyPos[last];
+        const char16_t* key = reinterpret_cast<const char16_t*>(shape.key.constData());
+        end = shape.tokenPos[last] + (qsizetype(key[kp + 1]) | (qsizetype(key[kp + 2]) << 16));
+    }
+    out.known = known;
+    qsizetype piece = begin;
+    for (int r = 0; r < known->literals; ++r) {
+        if (!lifted[size_t(r)])
+            continue;
+        const auto& l = shape.literals[size_t(at.firstSlot + r)];
+        if (!l.string) {
+            const QChar before = l.pos > 0 ? text[l.pos - 1] : QChar();
+            const QChar after = l.pos + l.len < text.size() ? text[l.pos + l.len] : QChar();
+            if (before.isLetterOrNumber() || before == u'_' || before == u'.' || after.isLetterOrNumber() || after == u'.')
+                return false;
+        }
+        out.pieces.push_back(text.mid(piece, l.pos - piece));
+        out.holes.push_back({r, l.cls});
+        piece = l.pos + l.len;
+    }
+    out.pieces.push_back(text.mid(piece, end - piece));
+    return true;
+}
+
+} // namespace
+
+struct StatementTranslations::Table {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(QStringView k) const noexcept { return qHash(k); }
+        size_t operator()(const QString& k) const noexcept { return qHash(QStringView(k)); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    std::unordered_map<QString, std::shared_ptr<const Known>, Hash, Equal> byKey;
+    qsizetype chars = 0;
+    std::vector<std::unique_ptr<Form>> forms;
+    std::vector<Form*> starters;    // forms that began a batch, the latest first
+
+    // Whether b right after a, with only blanks between, begins a statement of its own.
+    bool separate(Form& a, const Form& b)
+    {
+        for (const auto& [f, yes] : a.joins)
+            if (f == &b)
+                return yes;
+        Shape both;
+        both.key = a.known->key + b.known->key;
+        for (const qsizetype k : a.known->keyPos)
+            both.keyPos.push_back(k);
+        both.keyPos.pop_back();
+        for (const qsizetype k : b.known->keyPos)
+            both.keyPos.push_back(a.known->key.size() + k);
+        both.tokenPos.assign(both.keyPos.size() - 1, 0);
+        std::vector<ShapeStatement> split;
+        const bool yes = lex::statementsOfShape(both, split) && split.size() == 2 && split[0].endToken == a.known->tokens;
+        a.joins.emplace_back(&b, yes);
+        return yes;
+    }
+};
+
+namespace {
+// A save batch holds a few dozen distinct statements; the limits only bound what texts
+// built with ever new forms (names from data) can make the table hold.
+constexpr size_t kStatementLimit = 2048;
+constexpr qsizetype kStatementKeyChars = 4 * 1024 * 1024;
+}
+
+StatementTranslations::StatementTranslations() : table_(std::make_unique<Table>()) {}
+StatementTranslations::~StatementTranslations() = default;
+
+void StatementTranslations::clear()
+{
+    table_->starters.clear();
+    table_->forms.clear();
+    table_->byKey.clear();
+    table_->chars = 0;
+}
+
+size_t StatementTranslations::size() const { return table_->byKey.size(); }
+
+bool StatementTranslations::reuse(const QString& text, const Shape& shape, const std::vector<ShapeStatement>& statements,
+                                  Batch& out) const
+{
+    out.steps.clear();
+    out.error.reset();
+    out.steps.reserve(statements.size());
+    for (const auto& at : statements) {
+        const auto it = table_->byKey.find(keyOf(shape, at));
+        if (it == table_->byKey.end())
+            return false;
+        const Known& k = *it->second;
+        if (!sameFixedLiterals(k, text, shape, at))
+            return false;
+        Step s = k.step;
+        shift(s, at.firstToken, at.firstSlot);
+        setSources(s, text, shape);
+        out.steps.push_back(std::move(s));
+    }
+    return true;
+}
+
+void StatementTranslations::keep(const Batch& translated, const QString& text, const Shape& shape,
+                                 const std::vector<ShapeStatement>& statements)
+{
+    // After DDL the batch's statements were translated against the objects it makes.
+    if (!translated.ok() || translated.steps.size() != statements.size()
+        || std::any_of(translated.steps.begin(), translated.steps.end(),
+                       [](const Step& s) { return anyStep(s, changesSchema); }))
+        return;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const ShapeStatement& at = statements[i];
+        const Step& step = translated.steps[i];
+        // A name first in a batch calls a procedure; the same statement anywhere else is an error.
+        if (onlyForItsText(step) || anyStep(step, [](const Step& s) { return s.kind == StepKind::ProcCall; })
+            || step.firstToken != at.firstToken)
+            continue;
+        const QStringView key = keyOf(shape, at);
+        auto it = table_->byKey.find(key);
+        if (it != table_->byKey.end() && sameFixedLiterals(*it->second, text, shape, at))
+            continue;   // the same translation: the forms that lead to it stay linked
+        if (table_->byKey.size() >= kStatementLimit || table_->chars + key.size() > kStatementKeyChars) {
+            clear();
+            it = table_->byKey.end();
+        }
+        auto k = std::make_shared<Known>();
+        k->step = step;
+        k->step.source.clear();
+        shift(k->step, -at.firstToken, -at.firstSlot);
+        k->tokens = at.endToken - at.firstToken;
+        k->literals = at.endSlot - at.firstSlot;
+        k->key = key.toString();
+        k->keyPos.reserve(size_t(k->tokens + 1));
+        for (int t = at.firstToken; t <= at.endToken; ++t)
+            k->keyPos.push_back(shape.keyPos[size_t(t)] - shape.keyPos[size_t(at.firstToken)]);
+        std::vector<char> lifted(size_t(k->literals), 0);
+        liftedSlots(k->step, 0, lifted);
+        for (size_t r = 0; r < lifted.size(); ++r) {
+            if (lifted[r])
+                continue;
+            const auto& l = shape.literals[size_t(at.firstSlot) + r];
+            k->fixedSlots.push_back(int(r));
+            k->fixedTexts.push_back(text.mid(l.pos, l.len));
+        }
+        if (it != table_->byKey.end()) {
+            it->second = std::move(k);
+        } else {
+            table_->chars += key.size();
+            table_->byKey.emplace(k->key, std::move(k));
+        }
+    }
+}
+
+// The forms of the batch's statements, linked in the order they came; a statement that
+// is not known, or guards others (IF), breaks the chain.
+static void learnForms(StatementTranslations::Table& t, const QString& text, const Shape& shape,
+                       const std::vector<ShapeStatement>& statements)
+{
+    constexpr size_t kFormLimit = 4 * kStatementLimit;
+    if (t.forms.size() + statements.size() > kFormLimit) {
+        t.forms.clear();
+        t.starters.clear();
+    }
+    Form* previous = nullptr;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const ShapeStatement& at = statements[i];
+        Form* form = nullptr;
+        const auto it = t.byKey.find(keyOf(shape, at));
+        // Known with the literals left in this text (a statement not kept from this batch may
+        // be known from another with other values there), and no statements of its own.
+        if (it != t.byKey.end() && it->second->step.branches.empty() && sameFixedLiterals(*it->second, text, shape, at)) {
+            const qsizetype begin = shape.tokenPos[size_t(at.firstToken)];
+            std::vector<Shape::Literal> scratch(size_t(it->second->literals));
+            for (const auto& f : t.forms)
+                if (f->known == it->second && matchForm(*f, text, begin, 0, scratch) >= 0) {
+                    form = f.get();
+                    break;
+                }
+            if (!form) {
+                auto made = std::make_unique<Form>();
+                if (formOf(text, shape, at, it->second, *made)) {
+                    form = made.get();
+                    t.forms.push_back(std::move(made));
+                }
+            }
+        }
+        if (form && i == 0)
+            putFirst(t.starters, form);
+        if (form && previous)
+            putFirst(previous->next, form);
+        previous = form;
+    }
+}
+
+// The translation of text made of known forms, as translateParameterised would make it,
+// with the literals in shape; false when a statement is not written as one seen before.
+static bool matchForms(StatementTranslations::Table& t, const QString& text, Batch& out, Shape& shape)
+{
+    if (t.starters.empty())
+        return false;
+    struct Placed {
+        Form* form;
+        qsizetype begin;
+        qsizetype end;      // where the token after it begins, or the text's end
+        int firstToken;
+        int firstSlot;
+    };
+    std::vector<Placed> placed;
+    shape.literals.clear();
+    const qsizetype n = text.size();
+    qsizetype at = lex::blanksEnd(text, 0);
+    int tokens = 0;
+    int slotCount = 0;
+    Form* previous = nullptr;
+    bool semicolon = true;      // before the first statement nothing can join it
+    while (at >= 0 && at < n) {
+        const std::vector<Form*>& candidates = previous ? previous->next : t.starters;
+        Form* found = nullptr;
+        qsizetype end = -1;
+        auto tryForm = [&](Form* f) {
+            shape.literals.resize(size_t(slotCount + f->known->literals));
+            end = matchForm(*f, text, at, slotCount, shape.literals);
+            return end >= 0;
+        };
+        if (previous && tryForm(previous))
+            found = previous;
+        for (size_t c = 0; !found && c < candidates.size(); ++c)
+            if (candidates[c] != previous && tryForm(candidates[c]))
+                found = candidates[c];
+        // A form not seen in this place before: most fail on their first characters, so all
+        // of a small table are tried before the text is scanned.
+        constexpr size_t kTriedAll = 256;
+        for (size_t c = 0; !found && t.forms.size() <= kTriedAll && c < t.forms.size(); ++c)
+            if (tryForm(t.forms[c].get())) {
+                found = t.forms[c].get();
+                putFirst(previous ? previous->next : t.starters, found);
+            }
+        if (!found || (!semicolon && !t.separate(*previous, *found)))
+            return false;
+        // The statement must end where its last token does.
+        qsizetype next = lex::blanksEnd(text, end);
+        if (next < 0 || (next == end && end < n && text[end] != u';'))
+            return false;
+        placed.push_back({found, at, next, tokens, slotCount});
+        tokens += found->known->tokens;
+        slotCount += found->known->literals;
+        semicolon = false;
+        while (next >= 0 && next < n && text[next] == u';') {
+            semicolon = true;
+            ++tokens;
+            next = lex::blanksEnd(text, next + 1);
+        }
+        previous = found;
+        at = next;
+    }
+    if (at < 0)
+        return false;
+    out.steps.clear();
+    out.error.reset();
+    out.steps.reserve(placed.size());
+    for (const Placed& p : placed) {
+        Step s = p.form->known->step;
+        shift(s, p.firstToken, p.firstSlot);
+        s.source = text.mid(p.begin, p.end - p.begin);
+        out.steps.push_back(std::move(s));
+    }
+    return true;
+}
+
+StatementTranslations::Result StatementTranslations::translate(const QString& text, const Catalogue& catalogue,
+                                                               Batch& out, Shape& shape)
+{
+    if (matchForms(*table_, text, out, shape))
+        return Result::Recognised;
+    std::vector<ShapeStatement> statements;
+    if (!shapeOf(text, shape) || !statementsOf(shape, statements))
+        return Result::NotParameterised;
+    Result r = Result::Reused;
+    if (!reuse(text, shape, statements, out)) {
+        out = translateParameterised(text, catalogue);
+        keep(out, text, shape, statements);
+        r = Result::Translated;
+    }
+    learnForms(*table_, text, shape, statements);
+    return r;
+}
+
+// A decimal text whose value is exactly a double: SQLite's reading and the exact one agree.
+static bool exactInBinary(QStringView t)
+{
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    std::uint64_t n = 0;
+    int digits = 0, frac = 0;
+    bool point = false, any = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'.') { if (point) return false; point = true; continue; }
+        if (c < u'0' || c > u'9') break;
+        any = true;
+        if (n == 0 && c == u'0') { if (point) ++frac; continue; }
+        if (++digits > 18) return false;
+        n = n * 10 + (c - u'0');
+        if (point) ++frac;
+    }
+    if (!any) return false;
+    int exp = 0;
+    if (i < t.size()) {
+        if (t[i] != u'e' && t[i] != u'E') return false;
+        ++i;
+        bool neg = false;
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) { neg = t[i] == u'-'; ++i; }
+        if (i >= t.size()) return false;
+        for (; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9' || exp > 1000) return false;
+            exp = exp * 10 + (c - u'0');
+        }
+        if (neg) exp = -exp;
+    }
+    if (n == 0)
+        return true;
+    int k = frac - exp;   // value = n / 10^k
+    while (k > 0 && n % 10 == 0) { n /= 10; --k; }
+    constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
+    if (k <= 0) {
+        for (; k < 0; ++k) {
+            if (n > kExact / 10) return false;
+            n *= 10;
+        }
+        return n <= kExact;
+    }
+    if (k > 22) return false;
+    std::uint64_t five = 1;
+    for (int j = 0; j < k; ++j) five *= 5;
+    return n % five == 0 && n / five <= kExact;
+}
+
+// A double whose exact decimal value has at most 15 significant digits (12.5, 100.25, any
+// amount of four decimals that is a sum of halves): that value is its shortest text, since
+// any shorter decimal lies further from it than half a unit in its last binary place, and
+// SQLite reads that text back exactly.
+static bool shortExactDecimal(double d)
+{
+    int e = 0;
+    const double m = std::frexp(std::abs(d), &e);   // |d| = m · 2^e, m in [0.5, 1)
+    auto mantissa = std::uint64_t(std::ldexp(m, 53));
+    int exp2 = e - 53;
+    if (mantissa == 0)
+        return true;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++exp2;
+    }
+    if (exp2 >= 0 || exp2 < -22)
+        return false;
+    // |d| = mantissa · 5^k / 10^k: its digits are those of mantissa · 5^k.
+    unsigned __int128 digits = mantissa;
+    for (int k = 0; k < -exp2; ++k)
+        digits *= 5;
+    return digits < 1000000000000000ull;
+}
+
+static BoundValue boundOf(const Value& v)
+{
+    if (const auto* d = std::get_if<double>(&v)) {
+        // A whole number below 10^15 is exact in binary and its shortest text is that
+        // number: the text need not be written to know it.
+        if (std::abs(*d) < 1e15 && std::trunc(*d) == *d)
+            return {v, false};
+        if (std::isfinite(*d) && shortExactDecimal(*d))
+            return {v, false};
+        // The text the literal would have had, as SQLite would have read it.
+        const QString text = detail::literalTextOf(v);
+        if (!exactInBinary(text))
+            return {Value{text}, true};
+    }
+    return {v, false};
+}
+
+// Errors are rare: the list is sized only when one occurs.
+static void setError(Bindings& out, const Shape& shape, int slot, const Error& e)
+{
+    if (out.errors.empty())
+        out.errors.resize(shape.literals.size());
+    out.errors[size_t(slot)] = e;
+}
+
+// The value a lifted literal is bound with, or the error its conversion raises.
+static std::optional<Error> settle(const LiteralUse& p, const Shape::Literal& l, QStringView raw, BoundValue& bound)
+{
+    Value v;
+    if (l.string) {
+        QStringView inner = raw.mid(l.national ? 2 : 1);
+        inner.chop(1);
+        QString value = inner.toString();
+        if (inner.contains(QLatin1Char('\'')))   // a single character search; nearly always absent
+            value.replace(QLatin1String("''"), QLatin1String("'"));
+        v = std::move(value);
+    } else if (l.cls == u'I') {
+        qint64 n = 0;
+        v = std::int64_t(detail::shortDigitsValue(raw, n) ? n : raw.toLongLong());
+    } else {
+        v = lex::numberValue(raw);
+    }
+    switch (p.kind) {
+    case LiteralUse::Kind::Verbatim:
+        bound.value = v;
+        if (!l.string && l.cls != u'I' && !exactInBinary(raw)) {
+            bound.value = raw.toString();
+            bound.sqliteReal = true;
+        }
+        break;
+    case LiteralUse::Kind::Coerce:
+        if (p.negate) {
+            if (const auto* i = std::get_if<std::int64_t>(&v)) v = -*i;
+            else if (const auto* d = std::get_if<double>(&v)) v = -*d;
+        }
+        try {
+            bound = boundOf(coerceToColumn(v, p.type));
+        } catch (const TsqlError& e) {
+            if (e.error().native == 8152)
+                bound = boundOf(v);   // left as written: the length CHECK raises it
+            else
+                return e.error();
+        }
+        break;
+    case LiteralUse::Kind::Date:
+        try {
+            bound.value = parseDateText(std::get<QString>(v));
+        } catch (const TsqlError& e) {
+            return e.error();
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The literals settled so far in a batch, by what decides how they settle: the same text
+// in the same use to a column of the same type settles the same (the conversions are pure
+// functions of these). A batch repeats most of its values: the voucher's number in every
+// row, its date, the prices and accounts of its lines.
+class SettledLiterals {
+public:
+    const std::pair<BoundValue, std::optional<Error>>& settled(const LiteralUse& p, const Shape::Literal& l, QStringView raw)
+    {
+        size_t h = 2166136261u ^ size_t(p.kind) ^ (size_t(p.type.base) << 8) ^ (size_t(p.negate) << 16);
+        for (const QChar c : raw)
+            h = (h ^ c.unicode()) * 16777619u;
+        Entry& e = entries_[h % entries_.size()];
+        if (!e.used || e.raw != raw || e.kind != p.kind || e.negate != p.negate || !sameType(e.type, p.type)) {
+            e.used = true;
+            e.raw = raw;
+            e.kind = p.kind;
+            e.negate = p.negate;
+            e.type = p.type;
+            e.result.first = BoundValue{};
+            e.result.second = settle(p, l, raw, e.result.first);
+        }
+        return e.result;
+    }
+
+private:
+    static bool sameType(const ColumnType& a, const ColumnType& b)
+    {
+        return a.base == b.base && a.length == b.length && a.precision == b.precision && a.scale == b.scale
+               && a.identity == b.identity && a.nullable == b.nullable && a.hasDefault == b.hasDefault;
+    }
+    struct Entry {
+        bool used = false;
+        QStringView raw;
+        LiteralUse::Kind kind = LiteralUse::Kind::Verbatim;
+        bool negate = false;
+        ColumnType type;
+        std::pair<BoundValue, std::optional<Error>> result;
+    };
+    std::array<Entry, 64> entries_;
+};
+
+} // namespace
+
+static void bindSteps(const std::vector<Step>& steps, const QString& text, const Shape& shape, Bindings& out,
+                      SettledLiterals& settled)
+{
+    for (const auto& s : steps) {
+        for (const auto& p : s.params) {
+            if (p.slot < 0 || size_t(p.slot) >= shape.literals.size())
+                continue;
+            const auto& l = shape.literals[size_t(p.slot)];
+            const auto& [bound, error] = settled.settled(p, l, QStringView(text).mid(l.pos, l.len));
+            if (error)
+                setError(out, shape, p.slot, *error);
+            else
+                out.values[size_t(p.slot)] = bound;
+        }
+        bindSteps(s.branches, text, shape, out, settled);
+    }
+}
+
+Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
+{
+    Bindings out;
+    out.values.resize(shape.literals.size());
+    SettledLiterals settled;
+    bindSteps(b.steps, text, shape, out, settled);
+    qsizetype size = 0;
+    for (const BoundValue& v : out.values)
+        if (const auto* s = std::get_if<QString>(&v.value); s && !v.sqliteReal)
+            size += 3 * s->size();
+    out.utf8.reserve(size);
+    for (BoundValue& v : out.values) {
+        const auto* s = std::get_if<QString>(&v.value);
+        if (!s || v.sqliteReal)
+            continue;
+        v.utf8At = out.utf8.size();
+        const QChar* p = s->constData();
+        const qsizetype n = s->size();
+        qsizetype ascii = 0;
+        while (ascii < n && p[ascii].unicode() < 0x80)
+            ++ascii;
+        if (ascii == n) {
+            out.utf8.resize(v.utf8At + n);
+            char* to = out.utf8.data() + v.utf8At;
+            for (qsizetype i = 0; i < n; ++i)
+                to[i] = char(p[i].unicode());
+        } else {
+            out.utf8.append(s->toUtf8());
+        }
+        v.utf8Size = int(out.utf8.size() - v.utf8At);
+    }
+    return out;
+}
+
+} // namespace platform::db::dialect

@@ -1,0 +1,106 @@
+#include "platform/basic/locale_profile.h"
+#include "platform/corvprint2/controles.h"
+#include "platform/ui/control_info.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QVariant>
+
+namespace {
+
+using platform::ui::ContentKind;
+
+// A text box as the filter sees it: its descriptor and its Qt properties.
+struct Caja {
+    explicit Caja(ContentKind tipo, const QString& texto = {}, int cursor = -1)
+    {
+        platform::ui::ControlInfo info;
+        info.Content = tipo;
+        platform::ui::setControlInfo(&objeto, info);
+        objeto.setProperty("text", texto);
+        objeto.setProperty("cursorPosition", cursor < 0 ? int(texto.size()) : cursor);
+        objeto.setProperty("selectedText", QString());
+        objeto.setProperty("selectionStart", -1);
+    }
+    void elige(int desde, int largo)
+    {
+        objeto.setProperty("selectedText", objeto.property("text").toString().mid(desde, largo));
+        objeto.setProperty("selectionStart", desde);
+    }
+    QObject objeto;
+};
+
+int filtra(const QObject* control, int tecla)
+{
+    CorvPrint2::Controles().FiltrarTecla(control, tecla);
+    return tecla;
+}
+
+TEST(FiltrarTecla, CadaTipoDeContenidoDejaPasarCambiaORechazaLaTecla)
+{
+    platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
+    const struct {
+        const char* como;
+        ContentKind tipo;
+        const char* texto;
+        int cursor;
+        int tecla;
+        int queda;
+    } casos[] = {
+        {"text takes anything", ContentKind::Text, "", -1, '-', '-'},
+        {"text takes letters", ContentKind::Text, "ab", -1, 'x', 'x'},
+        {"upper turns letters into capitals", ContentKind::Upper, "", -1, 'a', 'A'},
+        {"upper knows the Spanish letters", ContentKind::Upper, "", -1, 0xF1 /* ñ */, 0xD1 /* Ñ */},
+        {"upper leaves digits", ContentKind::Upper, "", -1, '7', '7'},
+        {"a number takes digits", ContentKind::Number, "12", -1, '3', '3'},
+        {"a number refuses letters", ContentKind::Number, "12", -1, 'a', 0},
+        {"a number refuses blanks", ContentKind::Number, "12", -1, ' ', 0},
+        {"Backspace passes", ContentKind::Number, "12", -1, 8, 8},
+        {"Enter passes", ContentKind::Number, "12", -1, 13, 13},
+        {"a minus sign at the start", ContentKind::Number, "12", 0, '-', '-'},
+        {"a minus sign elsewhere", ContentKind::Number, "12", 1, '-', 0},
+        {"a second minus sign", ContentKind::Number, "-12", 0, '-', 0},
+        {"a point becomes the decimal separator", ContentKind::Number, "12", -1, '.', ','},
+        {"a comma is the decimal separator", ContentKind::Number, "12", -1, ',', ','},
+        {"a second decimal separator", ContentKind::Number, "1,5", -1, '.', 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        Caja caja(c.tipo, QString::fromUtf8(c.texto), c.cursor);
+        EXPECT_EQ(filtra(&caja.objeto, c.tecla), c.queda);
+    }
+}
+
+TEST(FiltrarTecla, LoElegidoSeReemplazaYNoCuenta)
+{
+    Caja caja(ContentKind::Number, QStringLiteral("-1,5"), 0);
+    caja.elige(0, 4);
+    EXPECT_EQ(filtra(&caja.objeto, '-'), '-');
+    EXPECT_EQ(filtra(&caja.objeto, '.'), ',');
+}
+
+TEST(FiltrarTecla, ElSeparadorEsElDelPerfilYUnControlSinDescriptorTomaTodo)
+{
+    platform::LocaleProfile punto = platform::LocaleProfile::argentina();
+    punto.decimalSeparator = u'.';
+    platform::LocaleProfile::setCurrent(punto);
+    Caja caja(ContentKind::Number, QStringLiteral("12"));
+    EXPECT_EQ(filtra(&caja.objeto, ','), '.');
+    platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
+
+    QObject simple;
+    EXPECT_EQ(filtra(&simple, 'z'), 'z');
+    EXPECT_EQ(filtra(nullptr, 'z'), 'z');
+}
+
+TEST(EsTeclaNavegacion, SoloEnterEscArribaYAbajo)
+{
+    const CorvPrint2::Controles c;
+    for (const int k : {13, 27, 38, 40})
+        EXPECT_TRUE(c.EsTeclaNavegacion(k)) << k;
+    for (const int k : {0, 9, 37, 39, 112, int('A')})
+        EXPECT_FALSE(c.EsTeclaNavegacion(k)) << k;
+}
+
+} // namespace

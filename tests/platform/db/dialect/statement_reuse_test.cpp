@@ -1,0 +1,333 @@
+// Statement translations reused by shape: a batch made of statements seen before, in any
+// number and order, must come out exactly as translating it afresh would make it (SQL,
+// sources, lifted literals and their bound values and errors), and a statement whose
+// translation could differ must never be taken from another batch.
+
+#include "catalogue_fake.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace dialect_test;
+
+namespace {
+
+// A value as SQL text, the way the translation writes a literal it leaves in place.
+QString sqlText(const BoundValue& b)
+{
+    const Value& v = b.value;
+    if (isNull(v)) return QStringLiteral("NULL");
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
+    if (const auto* d = std::get_if<double>(&v)) return QString::number(*d, 'g', 17);
+    const QString& t = std::get<QString>(v);
+    return b.sqliteReal ? t : QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// What a step does when it is reached: the error it raises, or its SQL with each parameter
+// written as the value bound to it. Two translations that run alike read the same: a
+// literal that one leaves in the text and another lifts (a text too long for its column,
+// refused by the column's check either way), and a value that fails its conversion at
+// translation (the step raises) or when bound (its statement raises before it runs).
+QString describe(const Step& s, const Bindings& bindings, int depth = 0)
+{
+    QString head;
+    if (s.kind == StepKind::RaiseError)
+        head = QStringLiteral("raises %1").arg(s.error.native);
+    for (const auto& p : s.params) {
+        const size_t slot = size_t(p.slot);
+        if (head.isEmpty() && slot < bindings.errors.size() && bindings.errors[slot])
+            head = QStringLiteral("raises %1").arg(bindings.errors[slot]->native);
+    }
+    if (head.isEmpty()) {
+        QString sql = s.sql;
+        for (auto p = s.params.rbegin(); p != s.params.rend(); ++p)
+            if (p->number > 0 && size_t(p->slot) < bindings.values.size())
+                sql.replace(QRegularExpression(QStringLiteral("\\?%1(?![0-9])").arg(p->number)),
+                            sqlText(bindings.values[size_t(p->slot)]));
+        head = QStringLiteral("kind=%1 sql=[%2] rows=%3 ddl=%4 table=%5 upd=[%6|%7] proc=%8")
+                   .arg(int(s.kind)).arg(sql).arg(s.returnsRows).arg(s.isDdl)
+                   .arg(s.table, s.updatableTable, s.updatableSql, s.procName);
+    }
+    QStringList out;
+    out << head << QStringLiteral("source=[%1] tokens=%2..%3").arg(s.source).arg(s.firstToken).arg(s.endToken);
+    if (s.kind == StepKind::RaiseError || head.startsWith(QLatin1String("raises")))
+        return out.join(QLatin1Char('\n') + QString(depth * 2 + 2, QLatin1Char(' ')));
+    for (const auto& c : s.columns)
+        out << QStringLiteral("column %1 %2").arg(c.name, c.type.sqlServerName());
+    for (const auto& a : s.procArgs)
+        out << QStringLiteral("arg %1").arg(sqlText({a}));
+    for (const auto& b : s.branches)
+        out << describe(b, bindings, depth + 1);
+    return out.join(QLatin1Char('\n') + QString(depth * 2 + 2, QLatin1Char(' ')));
+}
+
+QString describe(const Batch& b, const Bindings& bindings)
+{
+    if (!b.ok())
+        return QStringLiteral("error %1").arg(b.error->native);
+    QStringList out;
+    for (const auto& s : b.steps)
+        out << describe(s, bindings);
+    return out.join(QLatin1Char('\n'));
+}
+
+struct Parsed {
+    Shape shape;
+    std::vector<ShapeStatement> statements;
+    bool split = false;
+};
+
+Parsed parse(const QString& text)
+{
+    Parsed p;
+    p.split = shapeOf(text, p.shape) && statementsOf(p.shape, p.statements);
+    return p;
+}
+
+// What the provider runs for a text seen for the first time.
+QString fresh(const QString& text)
+{
+    const Batch b = translateParameterised(text, fixtureCatalogue());
+    const Parsed p = parse(text);
+    return describe(b, b.ok() && p.split ? bindLiterals(b, text, p.shape) : Bindings{});
+}
+
+void keep(StatementTranslations& known, const QString& text)
+{
+    const Parsed p = parse(text);
+    if (p.split)
+        known.keep(translateParameterised(text, fixtureCatalogue()), text, p.shape, p.statements);
+}
+
+// The text's translation made of known statements, or "not reused".
+QString reused(const StatementTranslations& known, const QString& text)
+{
+    const Parsed p = parse(text);
+    Batch b;
+    if (!p.split || !known.reuse(text, p.shape, p.statements, b))
+        return QStringLiteral("not reused");
+    return describe(b, bindLiterals(b, text, p.shape));
+}
+
+// The text through the provider's entry: how it was translated, and what came of it.
+struct Through {
+    StatementTranslations::Result how;
+    QString described;
+};
+Through translated(StatementTranslations& known, const QString& text)
+{
+    Batch b;
+    Shape literals;
+    const auto how = known.translate(text, fixtureCatalogue(), b, literals);
+    if (how == StatementTranslations::Result::NotParameterised)
+        return {how, QString()};
+    return {how, describe(b, bindLiterals(b, text, literals))};
+}
+
+const char* const kSave =
+    "BEGIN TRANSACTION \r\r"
+    "INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ('FC', 'pc1|JUAN', 'A', '15/03/2026', 12.5)\r"
+    "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES (1, 'D', '15/03/2026', -100.25)\r"
+    "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES (2, 'H', '15/03/2026', 100.25)\r"
+    "if exists (select * from ma_cuentas_saldos where cuenta = '1' and idvendedor = '2') UPDATE MA_CUENTAS_SALDOS set "
+    "saldo = saldo + 10 where cuenta = '1' else insert into  MA_CUENTAS_SALDOS (cuenta, idvendedor, saldo) values ('1','2',10)\r"
+    "UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1, IMPORTE = 200.5  WHERE V_MV_CPTE.IDCOMPROBANTE = '00010000012B'";
+
+} // namespace
+
+TEST(DialectStatementReuse, ABatchOfKnownStatementsTranslatesAsItWouldAfresh)
+{
+    StatementTranslations known;
+    keep(known, QString::fromUtf8(kSave));
+    const char* const batches[] = {
+        // More lines, other values, another order, CR LF and ';' between statements.
+        "BEGIN TRANSACTION \r\r"
+        "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES (7, 'H', '16/03/26 14:05', -3.75)\r\n"
+        "INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ('TK', 'd''Angelo', '', '20270101', 0.1);"
+        "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES (8, 'D', '16/03/2026', -1.5)\r"
+        "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES (9, 'D', '17/03/2026', -2.5)\r"
+        "UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 0, IMPORTE = 1.23456  WHERE V_MV_CPTE.IDCOMPROBANTE = 'X'",
+        // The guarded write with other values, and a comment between statements.
+        "if exists (select * from ma_cuentas_saldos where cuenta = '1' and idvendedor = '2') UPDATE MA_CUENTAS_SALDOS set "
+        "saldo = saldo + 10 where cuenta = '1' else insert into  MA_CUENTAS_SALDOS (cuenta, idvendedor, saldo) values ('1','2',10)"
+        " -- saldo\r"
+        "INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ('NC', 'x', 'B', '01/01/2000', 99.99)",
+        // Values that fail their conversion: the errors the fresh translation binds.
+        "INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ('FC', 'pc1', 'A', '31/02/2026', 1.5)\r"
+        "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES (3, 'DH', '2026-03-15', -0.00005)",
+        // A statement of the batch on its own.
+        "BEGIN TRANSACTION",
+    };
+    for (const char* b : batches) {
+        const QString text = QString::fromUtf8(b);
+        EXPECT_EQ(reused(known, text), fresh(text)) << b;
+    }
+
+    // Through the provider's entry: a batch written as one seen before is recognised in its
+    // text, and it too comes out as fresh (a guarded write is always read from its shape).
+    StatementTranslations recognising;
+    translated(recognising, QString::fromUtf8(kSave));
+    for (const char* b : batches) {
+        const QString text = QString::fromUtf8(b);
+        const Through first = translated(recognising, text);
+        EXPECT_NE(first.how, StatementTranslations::Result::Translated) << b;
+        EXPECT_EQ(first.described, fresh(text)) << b;
+        const Through again = translated(recognising, text);
+        EXPECT_EQ(again.how, text.contains(QLatin1String("if exists")) ? StatementTranslations::Result::Reused
+                                                                         : StatementTranslations::Result::Recognised) << b;
+        EXPECT_EQ(again.described, fresh(text)) << b;
+    }
+}
+
+TEST(DialectStatementReuse, AStatementIsTakenFromAnotherBatchOnlyWhereItsTranslationWouldBeTheSame)
+{
+    const struct { const char* kept; const char* probe; } cases[] = {
+        // Names in another case are another statement (result names and messages keep the case written).
+        {"UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE IDCOMPROBANTE = 'A'", "UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE idcomprobante = 'B'"},
+        // Literals the translation uses in place of a parameter must be the same.
+        {"INSERT INTO TA_CONFIG (CLAVE, VALOR) VALUES ('k', 'a' + 'b')", "INSERT INTO TA_CONFIG (CLAVE, VALOR) VALUES ('k', 'c' + 'd')"},
+        {"SELECT VALOR FROM TA_CONFIG WHERE CLAVE = 'a'\rUPDATE TA_CONFIG SET CANT = 1 WHERE CLAVE = 'a'",
+         "SELECT VALOR FROM TA_CONFIG WHERE CLAVE = 'b'\rUPDATE TA_CONFIG SET CANT = 1 WHERE CLAVE = 'a'"},
+        // A number written another way is another statement form (integer, decimal, exponent).
+        {"UPDATE TA_CONFIG SET CANT = 12 WHERE CLAVE = 'a'", "UPDATE TA_CONFIG SET CANT = 12.5 WHERE CLAVE = 'a'"},
+        {"UPDATE TA_CONFIG SET CANT = 12 WHERE CLAVE = 'a'", "UPDATE TA_CONFIG SET CANT = 1e3 WHERE CLAVE = 'a'"},
+        // A translation that raised holds for its own values only.
+        {"INSERT INTO AUX_MV_CPTE (ID, TC) VALUES (5, 'FC')", "INSERT INTO AUX_MV_CPTE (ID, TC) VALUES (6, 'FC')"},
+        // A name first in a batch is a procedure call, anywhere else an error.
+        {"kq_CreaCalendario '20270101','20271231'", "kq_CreaCalendario '20280101','20281231'"},
+        {"INSERT INTO TA_CONFIG (CLAVE) VALUES ('a')\rkq_CreaCalendario '20270101','20271231'",
+         "INSERT INTO TA_CONFIG (CLAVE) VALUES ('b')"},
+        // Statements after DDL were translated against the objects it made.
+        {"CREATE TABLE NUEVA (A int NULL)\rINSERT INTO TA_CONFIG (CLAVE) VALUES ('a')", "INSERT INTO TA_CONFIG (CLAVE) VALUES ('b')"},
+        // A batch that does not split is the translator's to refuse.
+        {"INSERT INTO TA_CONFIG (CLAVE) VALUES ('a')", "INSERT INTO TA_CONFIG (CLAVE) VALUES ('a')\rGO\rINSERT INTO TA_CONFIG (CLAVE) VALUES ('b')"},
+        {"IF EXISTS (SELECT 1 FROM TA_CONFIG) DELETE TA_CONFIG WHERE CLAVE = 'a'", "IF EXISTS (SELECT 1 FROM TA_CONFIG)"},
+    };
+    for (const auto& c : cases) {
+        StatementTranslations known;
+        keep(known, QString::fromUtf8(c.kept));
+        EXPECT_EQ(reused(known, QString::fromUtf8(c.probe)), QStringLiteral("not reused")) << c.kept << "\n -> " << c.probe;
+        // Nor is it recognised in the text, however often the first batch came.
+        StatementTranslations recognising;
+        for (int k = 0; k < 2; ++k)
+            translated(recognising, QString::fromUtf8(c.kept));
+        const auto how = translated(recognising, QString::fromUtf8(c.probe)).how;
+        EXPECT_TRUE(how == StatementTranslations::Result::Translated || how == StatementTranslations::Result::NotParameterised)
+            << c.kept << "\n -> " << c.probe;
+    }
+}
+
+// Statements are recognised in the text only where the text is read as it was before: the
+// same characters around the literals, blanks (or ';') after each statement.
+TEST(DialectStatementReuse, ATextWrittenOtherwiseIsReadFromItsShape)
+{
+    const QString insert = QStringLiteral("INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('a', 1)");
+    const QString update = QStringLiteral("UPDATE TA_CONFIG SET CANT = 2 WHERE CLAVE = 'a'");
+    StatementTranslations known;
+    translated(known, insert + QLatin1Char('\r') + update);
+    translated(known, update + QLatin1Char('\r') + insert);
+    const struct { QString text; StatementTranslations::Result how; } cases[] = {
+        {QStringLiteral("INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('it''s', 10)\rUPDATE TA_CONFIG SET CANT = 2 WHERE CLAVE = N'b'"),
+         StatementTranslations::Result::Translated},
+        {QStringLiteral("INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('b', 10) ; -- x\r/* y */UPDATE TA_CONFIG SET CANT = 3 WHERE CLAVE = 'b';"),
+         StatementTranslations::Result::Recognised},
+        {QStringLiteral("INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('b', 10)UPDATE TA_CONFIG SET CANT = 3 WHERE CLAVE = 'b'"),
+         StatementTranslations::Result::Reused},
+        {QStringLiteral("INSERT INTO TA_CONFIG (CLAVE,CANT) VALUES ('b', 10)\rUPDATE TA_CONFIG SET CANT = 3 WHERE CLAVE = 'b'"),
+         StatementTranslations::Result::Reused},
+        {QStringLiteral("INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('b', 10.5)\rUPDATE TA_CONFIG SET CANT = 3 WHERE CLAVE = 'b'"),
+         StatementTranslations::Result::Translated},
+        {QStringLiteral("UPDATE TA_CONFIG SET CANT = 3 WHERE CLAVE = 'b' \rINSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('c', 11) GO"),
+         StatementTranslations::Result::NotParameterised},
+        {QStringLiteral("UPDATE TA_CONFIG SET CANT = 3 WHERE CLAVE = 'b' /* no end"), StatementTranslations::Result::NotParameterised},
+    };
+    for (const auto& c : cases) {
+        const Through got = translated(known, c.text);
+        EXPECT_EQ(int(got.how), int(c.how)) << c.text.toStdString();
+        if (got.how != StatementTranslations::Result::NotParameterised) {
+            EXPECT_EQ(got.described, fresh(c.text)) << c.text.toStdString();
+        }
+    }
+}
+
+// Random batches of statements the system writes, with random values and separators: a
+// batch that can be made of kept statements must equal its fresh translation, and the
+// statements found in a shape must be the steps the translator makes of it.
+TEST(DialectStatementReuse, RandomBatchesOfKnownStatementsMatchTheirFreshTranslation)
+{
+    const char* const forms[] = {
+        "INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ({s}, {s}, {s}, {s}, {n})",
+        "UPDATE V_MV_CPTE SET FINALIZADA = {n}, IMPORTE = {n} WHERE TC = {s} AND IDCOMPROBANTE = {s}",
+        "DELETE AUX_MV_CPTE WHERE USUARIO = {s}",
+        "if exists (select * from ma_cuentas_saldos where cuenta = {s} and idvendedor = {s}) UPDATE MA_CUENTAS_SALDOS set "
+        "saldo = saldo + {n} where cuenta = {s} else insert into  MA_CUENTAS_SALDOS (cuenta, idvendedor, saldo) values ({s},{s},{n})",
+        " IF NOT EXISTS(SELECT CLAVE FROM TA_CONFIG WHERE CLAVE = {s}) INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ({s}, {n})",
+        "INSERT INTO TA_CONFIG (CLAVE, VALOR) VALUES ({s}, {s} + {s})",
+        "UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = {s}",
+        "update mv_asientos set importe = {n}\r,CANT = {n} where PERIODO = {s}",
+        "INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], FECHA, importe) VALUES ({n}, {s}, {s}, -{n})",
+        "SELECT CLAVE FROM TA_CONFIG WHERE CLAVE = {s}",
+        "BEGIN TRANSACTION",
+        "COMMIT TRANSACTION",
+        "INSERT INTO AUX_MV_CPTE (ID, TC) VALUES ({n}, {s})",
+        "INSERT INTO TA_CONFIG (CLAVE, CANT) SELECT CLAVE, CANT + {n} FROM TA_CONFIG WHERE CLAVE = {s}",
+        "UPDATE TA_CONFIG SET VALOR = CASE WHEN CANT > {n} THEN {s} ELSE {s} END WHERE CLAVE = {s}",
+        "SET NOCOUNT ON",
+        "insert into aux_mv_cpte (tc) values ({s})",
+        "kq_CreaCalendario {s},{s}",
+        "DELETE FROM TA_CONFIG WHERE CLAVE IN ({s}, {s}) AND CANT BETWEEN {n} AND {n}",
+    };
+    const char* const strings[] = {"'x'", "'it''s'", "''", "'15/03/2026'", "'31/02/2026'", "'1x'", "N'ñ'", "'20270101'",
+                                   "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'", "'12'"};
+    const char* const numbers[] = {"0", "12", "7", "12.5", "0.1", "1e3", "99999999999999999999", "1.23456"};
+    const char* const separators[] = {"\r", "\r\n", " ", ";", "; -- nota\r", "\r/* c */ ", "\r\r"};
+    QRandomGenerator rng(20261221);
+    auto pick = [&](const auto& list) { return QString::fromUtf8(list[rng.bounded(int(std::size(list)))]); };
+    auto batch = [&] {
+        QString text;
+        const int n = 1 + rng.bounded(6);
+        for (int i = 0; i < n; ++i) {
+            QString s = pick(forms);
+            while (s.contains(QLatin1String("{s}")))
+                s.replace(s.indexOf(QLatin1String("{s}")), 3, pick(strings));
+            while (s.contains(QLatin1String("{n}")))
+                s.replace(s.indexOf(QLatin1String("{n}")), 3, pick(numbers));
+            text += (i ? pick(separators) : QString()) + s;
+        }
+        return text;
+    };
+
+    StatementTranslations known;        // through its shape only
+    StatementTranslations recognising;  // as the provider asks: written forms first
+    int reusedBatches = 0;
+    int recognisedBatches = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const QString text = batch();
+        const QString expected = fresh(text);
+        const QString got = reused(known, text);
+        if (got != QStringLiteral("not reused")) {
+            ++reusedBatches;
+            ASSERT_EQ(got, expected) << text.toStdString();
+        }
+        Batch made;
+        Shape literals;
+        const auto how = recognising.translate(text, fixtureCatalogue(), made, literals);
+        if (how != StatementTranslations::Result::NotParameterised) {
+            ASSERT_EQ(describe(made, bindLiterals(made, text, literals)), expected) << text.toStdString();
+        }
+        recognisedBatches += how == StatementTranslations::Result::Recognised;
+        const Batch b = translateParameterised(text, fixtureCatalogue());
+        const Parsed p = parse(text);
+        if (b.ok()) {
+            ASSERT_TRUE(p.split) << text.toStdString();
+            ASSERT_EQ(p.statements.size(), b.steps.size()) << text.toStdString();
+            for (size_t i = 0; i < b.steps.size(); ++i)
+                ASSERT_EQ(p.statements[i].firstToken, b.steps[i].firstToken) << text.toStdString();
+        }
+        keep(known, text);
+    }
+    // Many batches later in the run are made of statements kept from earlier ones.
+    EXPECT_GT(reusedBatches, 200);
+    EXPECT_GT(recognisedBatches, 30);
+}
