@@ -12,7 +12,9 @@
 //                      fractional, so each batch is new as a whole
 //
 // Batch texts are built with the clock stopped: the caller's string building is not the
-// layer's cost, and the direct side gets its values without formatting either.
+// layer's cost, and the direct side gets its values without formatting either. Both sides
+// commit without waiting for the disk (WAL, synchronous NORMAL): the flush is the same for
+// both and only adds noise to what is compared.
 #include "platform/db/connection.h"
 #include "platform/db/schema_applier.h"
 #include "platform/db/sqlite_functions.h"
@@ -183,8 +185,11 @@ struct BenchDatabase {
         create(name);
         auto cn = std::make_unique<Connection>();
         cn->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=sa;Pwd=;").arg(dir.path(), name));
+        if (auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get()))
+            commitWithoutFlush(provider->handle());
         return cn;
     }
+    static void commitWithoutFlush(sqlite3* db) { sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); }
 };
 
 bool runSave(benchmark::State& state, Connection& cn, const QString& batch)
@@ -206,6 +211,7 @@ public:
     {
         Outcome errors;
         db_ = SqliteProvider::openFile(file, false, 5000, &session_, errors);
+        BenchDatabase::commitWithoutFlush(db_);
         header_ = prepare("INSERT INTO BENCH_CPTE (IDCOMPROBANTE, TC, FECHA, CUENTA, TOTAL) VALUES (?1, ?2, ?3, ?4, ?5)");
         line_ = prepare("INSERT INTO BENCH_CPTEINSUMOS (IDCOMPROBANTE, RENGLON, IDARTICULO, DESCRIPCION, CANTIDAD, PRECIO) "
                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");

@@ -503,7 +503,8 @@ void SqliteProvider::bindParameters(const d::Step& step, sqlite3_stmt* st, const
         else if (b.utf8At >= 0)
             // Not copied: the bindings outlive the run, and a statement taken from the cache
             // has its bindings cleared (prepare()) before it is bound again.
-            sqlite3_bind_text(st, p.number, bindings.utf8.constData() + b.utf8At, b.utf8Size, SQLITE_STATIC);
+            sqlite3_bind_text(st, p.number, bindings.utf8.constData() + b.utf8At, b.utf8Terminated ? -1 : b.utf8Size,
+                              SQLITE_STATIC);
         else
             bindParameter(st, p.number, b.value);
     }

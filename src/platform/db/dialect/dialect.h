@@ -302,9 +302,10 @@ public:
         Translated,         // translated; its statements are known from now on
         NotParameterised,   // the text does not split into statements: translate() says why
     };
-    // What translateParameterised(text) gives, and in shape the literals bindLiterals reads.
-    // A batch whose statements are each written as one seen before is recognised in its text
-    // without scanning it; one made of known statements written otherwise, from its shape.
+    // What translateParameterised(text) gives, and in shape the literals bindLiterals reads
+    // (of a recognised text, only those). A batch whose statements are each written as one
+    // seen before is recognised in its text without scanning it; one made of known
+    // statements written otherwise, from its shape.
     Result translate(const QString& text, const Catalogue& catalogue, Batch& out, Shape& shape);
 
     // The translation of `text` made of known statements, with its own sources, tokens and
@@ -332,8 +333,10 @@ struct BoundValue {
     // that is not exact in binary: SQLite's own conversion gives the stored value).
     bool sqliteReal = false;
     // A text value's UTF-8 in Bindings::utf8, from here for utf8Size bytes; -1 for others.
+    // A NUL follows it there; utf8Terminated when it is the first (the text holds none).
     qsizetype utf8At = -1;
     int utf8Size = 0;
+    bool utf8Terminated = false;
 };
 struct Bindings {
     std::vector<BoundValue> values;             // per slot

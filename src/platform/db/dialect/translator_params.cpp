@@ -7,8 +7,6 @@
 
 #include <QHashFunctions>
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
@@ -28,8 +26,6 @@ Batch translateParameterised(const QString& text, const Catalogue& catalogue)
     return t.batch(text, true, nullptr);
 }
 
-// A translation that holds only for the text it was made from: a step that raises (a value
-// that failed), or DDL (a view keeps its text as written, comments included).
 template <class Test>
 static bool anyStep(const Step& s, Test&& test)
 {
@@ -41,6 +37,8 @@ static bool changesSchema(const Step& s)
     return s.isDdl || s.kind == StepKind::AddColumn || s.kind == StepKind::DropConstraint;
 }
 
+// A translation that holds only for the text it was made from: a step that raises (a value
+// that failed), or DDL (a view keeps its text as written, comments included).
 static bool onlyForItsText(const Step& step)
 {
     return anyStep(step, [](const Step& s) { return s.kind == StepKind::RaiseError || changesSchema(s); });
@@ -71,13 +69,14 @@ static void setSources(Step& s, const QString& text, const Shape& shape)
         setSources(b, text, shape);
 }
 
-static void liftedSlots(const Step& s, int base, std::vector<char>& lifted)
+// The slots (counted from the statement's first) that the statement's steps bind.
+static void liftedSlots(const Step& s, std::vector<char>& lifted)
 {
     for (const auto& p : s.params)
-        if (p.slot - base >= 0 && size_t(p.slot - base) < lifted.size())
-            lifted[size_t(p.slot - base)] = 1;
+        if (p.slot >= 0 && size_t(p.slot) < lifted.size())
+            lifted[size_t(p.slot)] = 1;
     for (const auto& b : s.branches)
-        liftedSlots(b, base, lifted);
+        liftedSlots(b, lifted);
 }
 
 static QStringView keyOf(const Shape& shape, const ShapeStatement& at)
@@ -175,15 +174,13 @@ qsizetype matchForm(const Form& f, const QString& text, qsizetype at, int slotBa
     }
 }
 
-// The statement of text at `from` as a form of known: false when it cannot be one (a
-// number right after a name or a point could run into it once written otherwise).
+// The statement `at` of text as a form of known: false when it cannot be one (a number
+// next to a name or a point could run into it once written otherwise).
 bool formOf(const QString& text, const Shape& shape, const ShapeStatement& at, const std::shared_ptr<const Known>& known,
             Form& out)
 {
     std::vector<char> lifted(size_t(known->literals), 0);
-    for (const auto& p : known->step.params)
-        if (p.slot >= 0 && p.slot < known->literals)
-            lifted[size_t(p.slot)] = 1;
+    liftedSlots(known->step, lifted);
     const qsizetype begin = shape.tokenPos[size_t(at.firstToken)];
     // The last token's end: a literal's length is in the shape, any other token's in its key.
     const size_t last = size_t(at.endToken - 1);
@@ -329,7 +326,7 @@ void StatementTranslations::keep(const Batch& translated, const QString& text, c
         for (int t = at.firstToken; t <= at.endToken; ++t)
             k->keyPos.push_back(shape.keyPos[size_t(t)] - shape.keyPos[size_t(at.firstToken)]);
         std::vector<char> lifted(size_t(k->literals), 0);
-        liftedSlots(k->step, 0, lifted);
+        liftedSlots(k->step, lifted);
         for (size_t r = 0; r < lifted.size(); ++r) {
             if (lifted[r])
                 continue;
@@ -636,25 +633,44 @@ namespace {
 // The literals settled so far in a batch, by what decides how they settle: the same text
 // in the same use to a column of the same type settles the same (the conversions are pure
 // functions of these). A batch repeats most of its values: the voucher's number in every
-// row, its date, the prices and accounts of its lines.
+// row, its date, the prices and articles of its lines.
 class SettledLiterals {
 public:
-    const std::pair<BoundValue, std::optional<Error>>& settled(const LiteralUse& p, const Shape::Literal& l, QStringView raw)
+    SettledLiterals(size_t literals, Bindings& out, const Shape& shape) : out_(out), shape_(shape)
     {
-        size_t h = 2166136261u ^ size_t(p.kind) ^ (size_t(p.type.base) << 8) ^ (size_t(p.negate) << 16);
-        for (const QChar c : raw)
-            h = (h ^ c.unicode()) * 16777619u;
-        Entry& e = entries_[h % entries_.size()];
-        if (!e.used || e.raw != raw || e.kind != p.kind || e.negate != p.negate || !sameType(e.type, p.type)) {
-            e.used = true;
-            e.raw = raw;
-            e.kind = p.kind;
-            e.negate = p.negate;
-            e.type = p.type;
-            e.result.first = BoundValue{};
-            e.result.second = settle(p, l, raw, e.result.first);
+        size_t n = 16;
+        while (n < literals / 2 && n < 1024)
+            n <<= 1;
+        entries_.resize(n);
+    }
+
+    void settle(const LiteralUse& p, const Shape::Literal& l, QStringView raw)
+    {
+        // Literals of one batch differ mostly at their ends (numbers, codes, lines): those,
+        // the length and the use pick the entry; the whole text decides a hit.
+        const qsizetype n = raw.size();
+        const char16_t* c = raw.utf16();
+        size_t h = size_t(n) * 31u + size_t(p.kind) * 7u + size_t(p.type.base) * 131u + size_t(p.negate);
+        if (n > 0)
+            h = h * 16777619u ^ c[n - 1];
+        if (n > 1)
+            h = h * 16777619u ^ c[n - 2];
+        if (n > 2)
+            h = h * 16777619u ^ c[n / 2];
+        Entry& e = entries_[(h ^ (h >> 7)) & (entries_.size() - 1)];
+        if (e.slot >= 0 && e.raw.size() == n && std::equal(c, c + n, e.raw.utf16()) && e.kind == p.kind
+            && e.negate == p.negate && sameType(e.type, p.type)) {
+            if (size_t(e.slot) < out_.errors.size() && out_.errors[size_t(e.slot)])
+                setError(out_, shape_, p.slot, *out_.errors[size_t(e.slot)]);
+            else
+                out_.values[size_t(p.slot)] = out_.values[size_t(e.slot)];
+            return;
         }
-        return e.result;
+        BoundValue& bound = out_.values[size_t(p.slot)];
+        bound = BoundValue{};
+        if (const auto error = dialect::settle(p, l, raw, bound))
+            setError(out_, shape_, p.slot, *error);
+        e = {p.slot, raw, p.kind, p.negate, p.type};
     }
 
 private:
@@ -664,33 +680,29 @@ private:
                && a.identity == b.identity && a.nullable == b.nullable && a.hasDefault == b.hasDefault;
     }
     struct Entry {
-        bool used = false;
+        int slot = -1;      // where its value, or its error, was settled
         QStringView raw;
         LiteralUse::Kind kind = LiteralUse::Kind::Verbatim;
         bool negate = false;
         ColumnType type;
-        std::pair<BoundValue, std::optional<Error>> result;
     };
-    std::array<Entry, 64> entries_;
+    Bindings& out_;
+    const Shape& shape_;
+    std::vector<Entry> entries_;
 };
 
 } // namespace
 
-static void bindSteps(const std::vector<Step>& steps, const QString& text, const Shape& shape, Bindings& out,
-                      SettledLiterals& settled)
+static void bindSteps(const std::vector<Step>& steps, const QString& text, const Shape& shape, SettledLiterals& settled)
 {
     for (const auto& s : steps) {
         for (const auto& p : s.params) {
             if (p.slot < 0 || size_t(p.slot) >= shape.literals.size())
                 continue;
             const auto& l = shape.literals[size_t(p.slot)];
-            const auto& [bound, error] = settled.settled(p, l, QStringView(text).mid(l.pos, l.len));
-            if (error)
-                setError(out, shape, p.slot, *error);
-            else
-                out.values[size_t(p.slot)] = bound;
+            settled.settle(p, l, QStringView(text).mid(l.pos, l.len));
         }
-        bindSteps(s.branches, text, shape, out, settled);
+        bindSteps(s.branches, text, shape, settled);
     }
 }
 
@@ -698,12 +710,12 @@ Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
 {
     Bindings out;
     out.values.resize(shape.literals.size());
-    SettledLiterals settled;
-    bindSteps(b.steps, text, shape, out, settled);
+    SettledLiterals settled(shape.literals.size(), out, shape);
+    bindSteps(b.steps, text, shape, settled);
     qsizetype size = 0;
     for (const BoundValue& v : out.values)
         if (const auto* s = std::get_if<QString>(&v.value); s && !v.sqliteReal)
-            size += 3 * s->size();
+            size += 3 * s->size() + 1;
     out.utf8.reserve(size);
     for (BoundValue& v : out.values) {
         const auto* s = std::get_if<QString>(&v.value);
@@ -724,6 +736,10 @@ Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
             out.utf8.append(s->toUtf8());
         }
         v.utf8Size = int(out.utf8.size() - v.utf8At);
+        // Ended by a NUL SQLite may count on: its text functions (the length checks of
+        // every text column) then read the value where it is rather than copy it to add one.
+        v.utf8Terminated = !s->contains(QChar(0));
+        out.utf8.append('\0');
     }
     return out;
 }

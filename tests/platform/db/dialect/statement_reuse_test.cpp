@@ -281,7 +281,7 @@ TEST(DialectStatementReuse, RandomBatchesOfKnownStatementsMatchTheirFreshTransla
     const char* const strings[] = {"'x'", "'it''s'", "''", "'15/03/2026'", "'31/02/2026'", "'1x'", "N'ñ'", "'20270101'",
                                    "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'", "'12'"};
     const char* const numbers[] = {"0", "12", "7", "12.5", "0.1", "1e3", "99999999999999999999", "1.23456"};
-    const char* const separators[] = {"\r", "\r\n", " ", ";", "; -- nota\r", "\r/* c */ ", "\r\r"};
+    const char* const separators[] = {"\r", "\r\n", " ", ";", "; -- nota\r", "\r/* c */ ", "\r\r", "", "\t/**/"};
     QRandomGenerator rng(20261221);
     auto pick = [&](const auto& list) { return QString::fromUtf8(list[rng.bounded(int(std::size(list)))]); };
     auto batch = [&] {
