@@ -1,5 +1,6 @@
 #include "common/formato_numeros.h"
 
+#include "common/mascara_hora_casos.h"
 #include "common/sesion_comun.h"
 #include "platform/basic/locale_profile.h"
 
@@ -185,24 +186,9 @@ TEST_F(Formato, LasHorasDecimalesLlevanPuntoAunqueElPerfilUseComa)
 
 TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
 {
-    struct Caso {
-        QString texto;
-        int maximo;
-        QString resultado, seleccion;
-        int maximoFinal;
-    };
-    const std::vector<Caso> casos{
-        {"12:75", 5, "12:00", "00", 5},
-        {"12:45", 5, "12:45", "", 5},        // the space is only swallowed
-        {"12:60", 5, "12:60", "", 5},
-        {"", 5, "00:00", "00", 7},
-        {"8", 5, "08:00", "00", 7},
-        {" 8 ", 32767, "08:00", "00", 7},
-        {"123", 3, "123:00", "00", 8},        // the old limit never cuts the completed text
-        {"abc", 32767, "00:00", "00", 7},
-        {"12:75", 3, "12:00", "00", 32767},   // a limit shorter than the text gives way to none
-        {" 7:30 ", 10, " 7:30 ", "", 10},     // a complete time is left as typed
-    };
+    std::vector<CasoMascaraHora> casos = casosMascaraHora();
+    casos.push_back({"12:75", 3, "12:00", "00", 32767});   // a limit shorter than the text gives way to none
+    casos.push_back({" 7:30 ", 10, " 7:30 ", "", 10});     // a complete time is left as typed
     for (const auto& c : casos) {
         CajaHora caja{c.texto, c.maximo};
         std::int16_t tecla = 32;

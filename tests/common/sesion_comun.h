@@ -64,7 +64,9 @@ protected:
         DB_Dll& b = d ? *d : gDB();
         QStringList out;
         const auto r = b.gCnn.Execute(consulta);
-        EXPECT_TRUE(r.ok) << consulta.toStdString();
+        EXPECT_TRUE(r.ok) << consulta.toStdString() << " -> "
+                          << (b.gCnn.errors().Count() ? b.gCnn.errors().Item(0).Description.toStdString()
+                                                      : std::string());
         if (!r.recordset)
             return out;
         for (; !r.recordset->Eof(); r.recordset->MoveNext()) {

@@ -1,4 +1,5 @@
 #include "common/forms/formato_numeros_form.h"
+#include "common/mascara_hora_casos.h"
 #include "common/sesion_comun.h"
 
 #include <QLineEdit>
@@ -14,22 +15,7 @@ class Formato : public SesionComun {};
 
 TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
 {
-    struct Caso {
-        QString texto;
-        int maximo;
-        QString resultado, seleccion;
-        int maximoFinal;
-    };
-    const std::vector<Caso> casos{
-        {"12:75", 5, "12:00", "00", 5},
-        {"12:45", 5, "12:45", "", 5},        // the space is only swallowed
-        {"12:60", 5, "12:60", "", 5},
-        {"", 5, "00:00", "00", 7},
-        {"8", 5, "08:00", "00", 7},
-        {" 8 ", 32767, "08:00", "00", 7},
-        {"123", 3, "123:00", "00", 8},        // the old limit never cuts the completed text
-        {"abc", 32767, "00:00", "00", 7},
-    };
+    const std::vector<CasoMascaraHora> casos = casosMascaraHora();
     for (const auto& c : casos) {
         QLineEdit caja;
         caja.setMaxLength(c.maximo);
