@@ -3,45 +3,24 @@
 // list window opened on the same statement (the same read, the columns, the
 // cell texts, the widths, the window shown and painted once). Their ratio is
 // what the window adds to the layer.
+#include "entorno_comun.h"
+
 #include "db/db_dll.h"
 #include "lookup/forms/lib_frmcons3.h"
 #include "platform/corvprint2/progreso.h"
 #include "platform/corvprint2/widgets/ventana_progreso.h"
 #include "platform/db/recordset.h"
-#include "platform/db/schema_applier.h"
-#include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 constexpr int Articulos = 100000;
 const QString Sentencia = QStringLiteral(
     "SELECT IDARTICULO, DESCRIPCION, PRECIO1, PUNTOPEDIDO, Stock FROM BENCH_ARTICULOS ORDER BY IDARTICULO");
-
-// No box may wait for an operator here: every dialog answers at once.
-class SinDialogos : public platform::ui::DialogService {
-public:
-    int msgBox(const QString& t, int, const QString&) override
-    {
-        std::fprintf(stderr, "box: %s\n", qPrintable(t));
-        return platform::ui::mr::Cancel;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
-    void timedNotice(const QString&, const QString&, int) override {}
-    int showModal(QDialog&, const QString&) override { return 0; }
-    platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest&) override { return {}; }
-    platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest&) override { return {}; }
-    std::optional<QString> pickFolder(const QString&, const QString&) override { return {}; }
-    std::optional<QString> pickDate(const QString&) override { return {}; }
-    QString applicationTitle() const override { return QStringLiteral("bench"); }
-};
 
 struct Entorno {
     Entorno()
@@ -52,30 +31,14 @@ struct Entorno {
         static char* argv[] = {nombre, nullptr};
         app = new QApplication(argc, argv);
         qputenv("PDV_DATA_DIR", dir.path().toUtf8());
-        const auto r = platform::db::SchemaApplier::createDatabase(QStringLiteral(PDV_SOURCE_DIR "/schema"),
-                                                                   QDir(dir.path()).filePath(QStringLiteral("TIENDA.sqlite")));
-        if (!r.ok) {
-            std::fprintf(stderr, "schema: %s\n", qPrintable(r.message));
-            std::exit(1);
-        }
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<SinDialogos>();
-        Session::instalar(std::make_unique<Session>(servicios));
-        Session& s = Session::actual();
+        bench::creaTienda(dir.path());
+        Session& s = bench::instalaSesion();
         CorvPrint2::InstalaVentanaProgreso(s.objeto<CorvPrint2::Progreso>());
-        DB_Dll& db = s.gDB();
-        db.gServidor = QStringLiteral("sqlite:") + dir.path();
-        db.gDBName = QStringLiteral("TIENDA");
-        db.gUsuario = QStringLiteral("sa");
-        db.gUserPassWord = QStringLiteral("clave");
-        db.OpenServerADODB(false, 3, QString(), true, false);
-        if (!db.gOpenFlag) {
-            std::fprintf(stderr, "no connection\n");
-            std::exit(1);
-        }
-        ejecuta(QStringLiteral("CREATE TABLE BENCH_ARTICULOS (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, "
-                               "DESCRIPCION varchar(200) NULL, PRECIO1 money NULL, PUNTOPEDIDO money NULL, Stock money NULL)"));
-        ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        bench::conectaTienda(dir.path());
+        bench::ejecuta(QStringLiteral("CREATE TABLE BENCH_ARTICULOS (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, "
+                                      "DESCRIPCION varchar(200) NULL, PRECIO1 money NULL, PUNTOPEDIDO money NULL, "
+                                      "Stock money NULL)"));
+        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
         QString lote;
         for (int i = 1; i <= Articulos; ++i) {
             lote += (lote.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("('%1','ARTICULO DE PRUEBA %2',%3.25,%4,%5)")
@@ -85,20 +48,11 @@ struct Entorno {
                                                                              .arg(i % 7)
                                                                              .arg(i % 11);
             if (i % 500 == 0) {
-                ejecuta(QStringLiteral("INSERT INTO BENCH_ARTICULOS VALUES ") + lote);
+                bench::ejecuta(QStringLiteral("INSERT INTO BENCH_ARTICULOS VALUES ") + lote);
                 lote.clear();
             }
         }
-        ejecuta(QStringLiteral("COMMIT TRANSACTION"));
-    }
-
-    static void ejecuta(const QString& sql)
-    {
-        const auto r = Session::actual().gDB().gCnn.Execute(sql);
-        if (!r.ok) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(sql.left(200)));
-            std::exit(1);
-        }
+        bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
     }
 
     QTemporaryDir dir;

@@ -103,6 +103,23 @@ CREATE TABLE dbo.V_MA_PRECIOS (
     RUBRO varchar(4) NULL,
     Idunidad varchar(4) NULL,
     IDARTICULOPROVEEDOR varchar(25) NULL,
+    PRECIO9 money NULL,
+    PRECIO10 money NULL,
+    fhofertadesde datetime NULL,
+    fhofertahasta datetime NULL,
+    cantidadof2 float NULL,
+    cantidadof3 float NULL,
+    FhDtoDesde datetime NULL,
+    FhDtoHasta datetime NULL,
+    Dto4 money NULL,
+    Dto5 money NULL,
+    Dto6 money NULL,
+    Dto7 money NULL,
+    Dto8 money NULL,
+    Dto9 money NULL,
+    Rec1 money NULL,
+    Rec2 money NULL,
+    Rec3 money NULL,
     CONSTRAINT PK_V_MA_PRECIOS PRIMARY KEY (IDLISTA, IDARTICULO),
     CONSTRAINT FK_V_MA_Precios_V_MA_ARTICULOS FOREIGN KEY (IDARTICULO) REFERENCES dbo.V_MA_ARTICULOS (IdArticulo)
 )
@@ -133,6 +150,7 @@ CREATE TABLE dbo.MA_CUENTASADIC (
     IDMOTIVOVTA varchar(4) NULL,
     IdMotivoCpra varchar(4) NULL,
     MAIL varchar(255) NULL,
+    FCC_Sin_OC bit NULL,
     zona varchar(10) NULL,
     idVendedor1 varchar(4) NULL,
     LIMITE_CREDITO money NULL,
@@ -194,5 +212,13 @@ CREATE TABLE dbo.V_MV_TROPA_STOCK (
     comprador varchar(100) NULL,
     fecha datetime NULL,
     idPlanilla int NULL
+)
+GO
+-- Articles the cashier reported missing from the lookup list (F12).
+CREATE TABLE dbo.V_MV_FALTANTES (
+    FechaHora datetime NULL,
+    IdArticulo varchar(25) NULL,
+    Descripcion varchar(150) NULL,
+    Usuario varchar(50) NULL
 )
 GO

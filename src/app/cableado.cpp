@@ -4,6 +4,7 @@
 #include "common/manejo_errores.h"
 #include "common/procedimientos_calendario.h"
 #include "db/forms/frm_acceso.h"
+#include "lookup/cuentas_configuracion.h"
 #include "lookup/forms/lib_frmcons3.h"
 #include "lookup/lib_clscons3.h"
 #include "session/inicio/registro_acceso.h"
@@ -26,6 +27,9 @@ void ConectaSesion(Session& s)
     // The shop procedures the embedded engine runs in place of the server's own.
     ModGlobal::RegistraProcedimientosCalendario();
     MiruCloud::RegistraProcedimientosControl();
+    // The account settings (chart levels, the taxpayer register's credentials)
+    // load with the rest of the shop configuration at every sign-in.
+    ModGlobal::registraConfiguracionCuentas(s.configuracion());
 }
 
 } // namespace PrincipalPDV

@@ -40,6 +40,18 @@ bool mismoComienzo(const QString& celda, const QString& buscado)
     return QStringView(t).left(buscado.size()).compare(buscado, Qt::CaseInsensitive) == 0;
 }
 
+// The sub-item text of a value: its stored key form. That form differs from the
+// text only for a text of digits and blanks, so descriptions and amounts, most of
+// a long list, are taken as they are without building a second text.
+QString textoSubItem(const CorvPrint2::Utiles& util, QString texto)
+{
+    for (const QChar c : texto) {
+        if (c != u' ' && (c < u'0' || c > u'9'))
+            return texto;
+    }
+    return util.FormatoCodigo(texto);
+}
+
 } // namespace
 
 std::int64_t ColorNivel(const Variant& nivel)
@@ -161,7 +173,7 @@ void ModeloLista::Leer(platform::db::Recordset& rs, const OpcionesCarga& op)
 
         celdas_.push_back(campos[0]->Value().toText().trimmed());
         for (std::size_t c = 1; c < nCols; ++c)
-            celdas_.push_back(util.FormatoCodigo(campos[c]->Value().toText()));
+            celdas_.push_back(textoSubItem(util, campos[c]->Value().toText()));
         marcas_.push_back(marcada ? 1 : 0);
         colores_.push_back(color);
         if (conMiniaturas)

@@ -58,6 +58,14 @@ protected:
                                                       : std::string());
     }
 
+    // One shop setting, replacing whatever the database held under that key.
+    void configura(const QString& clave, const QString& valor)
+    {
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = ") + DB_Dll::SQLValue(clave));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (%1, %2)")
+                    .arg(DB_Dll::SQLValue(clave), DB_Dll::SQLValue(valor)));
+    }
+
     // The rows of a query, each as its columns' texts joined by "|".
     QStringList filas(const QString& consulta, DB_Dll* d = nullptr)
     {

@@ -8,7 +8,11 @@
 //    text are kept by shape; a later text made of known statements is served from them.
 //    For texts made from the input (its lifted literals changed to other values of the
 //    same class, its statements repeated or in reverse order), what the cache serves,
-//    with the values bound, must be what a fresh translation gives.
+//    with the values bound, must be what a fresh translation gives;
+//  - the provider's entries to that cache: StatementTranslations::translate(), and
+//    recognise(), which serves a text written as statements seen before without scanning
+//    it, as shared translations whose parameters count from each statement's first slot.
+//    What either serves, bound as the provider binds it, must be a fresh translation.
 
 #include "fuzz_support.h"
 
@@ -136,7 +140,9 @@ QString effectiveSql(const d::Step& s, const d::Bindings* b)
                 continue;
             const d::BoundValue& v = b->values[size_t(p.slot)];
             QString lit;
-            if (v.sqliteReal)
+            if (v.utf8At >= 0)   // bound from the UTF-8 copy, as the provider binds it
+                lit = lex::quoteString(QString::fromUtf8(b->utf8.mid(v.utf8At, v.utf8Size)));
+            else if (v.sqliteReal)
                 lit = std::get<QString>(v.value);
             else if (const auto* t = std::get_if<QString>(&v.value))
                 lit = lex::quoteString(*t);
@@ -354,6 +360,71 @@ void checkReuse(const d::StatementTranslations& cache, const QString& from, cons
                            + QStringLiteral("\n--- reused:\n") + w + QStringLiteral("--- fresh:\n") + c);
 }
 
+// A text through the provider's own entry, StatementTranslations::translate(): recognised
+// in its text from the statements of texts seen before (without tokenizing it), served
+// from known statements, or translated. Whatever the path, the steps with the values bound
+// from the shape it hands back must be what a fresh translation gives.
+void checkServed(d::StatementTranslations& cache, const QString& from, const QString& text)
+{
+    d::Batch served;
+    d::Shape servedShape;
+    const auto result = cache.translate(text, catalogue(), served, servedShape);
+    const d::Batch cold = d::translateParameterised(text, catalogue());
+    if (result == d::StatementTranslations::Result::NotParameterised) {
+        // Only a text that does not split comes back untranslated; translate() says why.
+        FUZZ_CHECK(!cold.ok(), QStringLiteral("not parameterised, yet it translates: ") + text);
+        return;
+    }
+    const d::Bindings servedBound = d::bindLiterals(served, text, servedShape);
+    d::Shape coldShape;
+    d::Bindings coldBound;
+    if (cold.ok() && d::shapeOf(text, coldShape))
+        coldBound = d::bindLiterals(cold, text, coldShape);
+    static const char* const paths[] = {"recognised", "reused", "translated", "not parameterised"};
+    const QString w = render(served, &servedBound);
+    const QString c = render(cold, &coldBound);
+    FUZZ_CHECK(w == c, QStringLiteral("kept from: ") + from + QStringLiteral("\n") + QLatin1String(paths[int(result)])
+                           + QStringLiteral(": ") + text + QStringLiteral("\n--- served:\n") + w
+                           + QStringLiteral("--- fresh:\n") + c);
+}
+
+// A text recognised from the statements of texts seen before, as the provider runs it: each
+// statement's shared translation, its parameters counted from the statement's first slot,
+// bound from the recognised batch's values. That, and the step it stands for (stepOf), must
+// be a fresh translation of the text.
+void checkRecognised(d::StatementTranslations& cache, const QString& from, const QString& text)
+{
+    d::RecognisedBatch recognised;
+    d::Shape shape;
+    if (!cache.recognise(text, recognised, shape))
+        return;
+    const d::Bindings bound = d::bindLiterals(recognised, text, shape);
+    d::Batch served;
+    QString shared;
+    for (const auto& s : recognised.statements) {
+        FUZZ_CHECK(s.step, text);
+        d::Step step = d::stepOf(s, text);
+        d::Step run = *s.step;
+        for (auto& p : run.params)
+            p.slot += s.firstSlot;
+        shared += render(run, &bound).section(QStringLiteral(" | "), 1, 2) + QLatin1Char('\n');
+        served.steps.push_back(std::move(step));
+    }
+    const d::Batch cold = d::translateParameterised(text, catalogue());
+    d::Shape coldShape;
+    d::Bindings coldBound;
+    if (cold.ok() && d::shapeOf(text, coldShape))
+        coldBound = d::bindLiterals(cold, text, coldShape);
+    QString fresh;
+    for (const auto& st : cold.steps)
+        fresh += render(st, &coldBound).section(QStringLiteral(" | "), 1, 2) + QLatin1Char('\n');
+    const QString w = render(served, &bound);
+    const QString c = render(cold, &coldBound);
+    FUZZ_CHECK(w == c && shared == fresh,
+               QStringLiteral("kept from: ") + from + QStringLiteral("\nrecognised: ") + text + QStringLiteral("\n--- served:\n")
+                   + w + QStringLiteral("--- as run:\n") + shared + QStringLiteral("--- fresh:\n") + c);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -408,6 +479,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             checkReuse(cache, text, text + QLatin1Char('\r') + other);
         if (k == 1)
             checkReuse(cache, text, reversed(other, otherShape, statements));
+    }
+
+    // The same texts through the provider's entry: the second time a text comes, and for
+    // texts written as its statements with other values, in another number or order, the
+    // translation is recognised or reused instead of made.
+    d::StatementTranslations entry;
+    checkServed(entry, text, text);
+    checkRecognised(entry, text, text);
+    checkServed(entry, text, text);
+    for (size_t k = 0; k < 3; ++k) {
+        const QString other = sibling(text, shape, lifts, seed + 31 * (k + 1));
+        checkRecognised(entry, text, other);
+        checkServed(entry, text, other);
+        checkRecognised(entry, text, other + QLatin1Char('\r') + text);
+        checkServed(entry, text, other + QLatin1Char('\r') + text);
+        d::Shape otherShape;
+        if (k == 2 && d::shapeOf(other, otherShape))
+            checkServed(entry, text, reversed(other, otherShape, statements));
     }
     return 0;
 }

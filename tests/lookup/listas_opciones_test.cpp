@@ -157,8 +157,9 @@ TEST(BaseDemo, HoldsTenThousandArticlesTheLookupsCanList)
         EXPECT_TRUE(r.ok) << sql.toStdString();
         return r.recordset ? r.recordset->Fields(0).Value().toText() : QString();
     };
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), QStringLiteral("10000"));
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS WHERE SUSPENDIDO = 0")), QStringLiteral("9900"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdRubro <= '  10'")), QStringLiteral("10000"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS WHERE SUSPENDIDO = 0 AND IdRubro <= '  10'")),
+              QStringLiteral("9900"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS WHERE DESCRIPCION LIKE 'TORNILLO PLACA%'")),
               QStringLiteral("100"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS")).trimmed(), QStringLiteral("19999"));

@@ -29,13 +29,6 @@ protected:
 
     Lib_ClsCons3& consulta() { return ModGlobal::gConsulta(); }
 
-    void configura(const QString& clave, const QString& valor)
-    {
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = ") + DB_Dll::SQLValue(clave));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES (%1, %2)")
-                    .arg(DB_Dll::SQLValue(clave), DB_Dll::SQLValue(valor)));
-    }
-
     // Appends a line to the definitions file.
     void agregaDefinicion(const QString& tabla, const QString& campos, const QString& filtro = {},
                           const QByteArray& relleno = " ")

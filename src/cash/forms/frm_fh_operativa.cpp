@@ -7,6 +7,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/form_keys.h"
 #include "platform/ui/widgets/screen_placement.h"
 #include "session/session_state.h"
 
@@ -197,17 +198,9 @@ bool FrmFhOperativa::eventFilter(QObject* watched, QEvent* event)
                 // A navigation key never reaches the dialog: Esc must not close it, nor Enter press a button.
                 return true;
             }
-            const int tecleada = platform::ui::vbKeyAscii(tecla->text());
-            if (tecleada != 0) {
-                int KeyAscii = tecleada;
-                txtFields_KeyPress(0, KeyAscii);
-                if (KeyAscii == 0)
-                    return true;
-                if (KeyAscii != tecleada) {
-                    txtFields[0]->insert(platform::ui::textOfKeyAscii(KeyAscii));
-                    return true;
-                }
-            }
+            if (platform::ui::runKeyPress(*tecla, txtFields[0],
+                                          [&](int& KeyAscii) { txtFields_KeyPress(0, KeyAscii); }))
+                return true;
         } else if (event->type() == QEvent::FocusOut) {
             txtFields_LostFocus(0);
         }

@@ -1,4 +1,5 @@
 #include "lookup/forms/lib_frmcons3.h"
+#include "lookup/forms/panel_articulos_similares.h"
 
 #include "common/manejo_errores.h"
 #include "db/db_dll.h"
@@ -240,6 +241,8 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent)
     connect(CmdTodos, &QPushButton::clicked, this, [this] { CmdTodos_Click(); });
 
     rutaAnchos = lista_consulta::RutaAnchosColumnas();
+    // A click on an article row shows that article's equivalents over the list.
+    InstalaPanelSimilares(*this);
 }
 
 Lib_FrmCons3::~Lib_FrmCons3()
@@ -381,6 +384,10 @@ void Lib_FrmCons3::Form_Load()
                 QString aux;
                 mConImagenes = esSi(ModGlobal::Cfg(QStringLiteral("ConsultaArticuloConImagen"), aux));
                 mSufijoMiniaturas = aux.trimmed().isEmpty() ? QStringLiteral("0") : aux;
+            },
+            [&] {
+                // Read once per load: the layout runs at every resize.
+                pantallaCompleta_ = mConImagenes && esSi(ModGlobal::Cfg(QStringLiteral("ConsultaArtPCompleta")));
             },
             [&] { mEsArticulos = sql.contains(QLatin1String("articulos"), Qt::CaseInsensitive); },
             [&] {
@@ -525,6 +532,10 @@ void Lib_FrmCons3::CalcularAncho()
 
 void Lib_FrmCons3::Form_Resize()
 {
+    // An article list with thumbnails opens maximised when the shop asks for it; every other list is normal.
+    const bool maximizada = pantallaCompleta_ && mConImagenes && mEsArticulos;
+    if (maximizada != windowState().testFlag(Qt::WindowMaximized))
+        setWindowState(maximizada ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
     const platform::ui::Twips t(*this);
     const int alto = height();
     const int ancho = width();
@@ -627,6 +638,11 @@ bool Lib_FrmCons3::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if (indice >= 0)
             CmbSearch_LostFocus(indice);
+        break;
+    case QEvent::MouseButtonRelease:
+        // A click in a search box finds again, as a change of its text does.
+        if (indice >= 0 && watched != ListView1)
+            CmbSearch_Change(indice);
         break;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);

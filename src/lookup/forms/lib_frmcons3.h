@@ -168,6 +168,7 @@ private:
     QString mSqlCuerpo;
     QString mSqlCola;
     int mIndiceBusqueda = 0;
+    bool pantallaCompleta_ = false;   // "ConsultaArtPCompleta" with thumbnails on
     int columnaOrden_ = 0;
     bool ordenDescendente_ = true;   // the first click sorts ascending
 };

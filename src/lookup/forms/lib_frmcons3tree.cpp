@@ -262,6 +262,9 @@ void Lib_FrmCons3Tree::reject()
 
 bool Lib_FrmCons3Tree::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click in the search box finds again, as a change of its text does.
+    if (watched == CmbSearch->lineEdit() && event->type() == QEvent::MouseButtonRelease)
+        CmbSearch_Change();
     if (watched == CmbSearch->lineEdit() && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         int codigo = platform::ui::vbKeyCode(k->key(), k->modifiers());

@@ -1,6 +1,7 @@
 #include "platform/basic/currency.h"
 #include "platform/basic/error.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace platform {
@@ -55,6 +56,15 @@ Currency Currency::fromDouble(double value)
     if (!std::isfinite(value)) raiseError(vberr::Overflow);
     const double scaled = value * Scale;
     if (scaled >= 9.2233720368547758e18 || scaled < -9.2233720368547758e18) raiseError(vberr::Overflow);
+    // Most amounts (121, 3.25, read back from the database) are whole ten-thousandths:
+    // the scaled double is then within rounding noise of an integer, which is also where
+    // the decimal text below would round it. Below 1e12 that noise is far under half a
+    // unit, so the shortcut gives the same result without building the text.
+    if (std::fabs(scaled) < 1e12) {
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-6)
+            return fromRaw(static_cast<std::int64_t>(nearest));
+    }
     // Round the scaled value half to even. The decimal text of the double decides the
     // tie, so 0.00005 (stored slightly above or below) still rounds as written.
     const QString text = QString::number(value, 'f', 10);
@@ -163,13 +173,19 @@ QString Currency::toString() const
     const unsigned __int128 mag = neg ? static_cast<unsigned __int128>(-(i128)raw_) : static_cast<unsigned __int128>(raw_);
     const auto units = static_cast<unsigned long long>(mag / Scale);
     auto frac = static_cast<unsigned>(mag % Scale);
-    QString s = QString::number(units);
+    // Written into one buffer: a long list shows an amount in every row.
+    char buf[32];
+    char* p = buf;
+    if (neg) *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, units).ptr;
     if (frac) {
-        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
-        while (f.endsWith(u'0')) f.chop(1);
-        s += u'.' + f;
+        *p++ = '.';
+        for (unsigned d = Scale / 10; d > 0 && frac > 0; d /= 10) {
+            *p++ = static_cast<char>('0' + frac / d);
+            frac %= d;
+        }
     }
-    return neg ? u'-' + s : s;
+    return QString::fromLatin1(buf, p - buf);
 }
 
 QString Currency::toFixed(int decimals) const

@@ -133,6 +133,16 @@ bool sameText(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool onlyDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 QString Replace(const QString& s, const QString& find, const QString& replaceWith)
 {
     if (find.isEmpty()) return s;

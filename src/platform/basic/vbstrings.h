@@ -58,4 +58,8 @@ double Val(const QString& s);
 // Whether the text is a number under the terminal's one number rule.
 bool IsNumeric(const QString& s);
 
+// Not empty and every character a digit 0-9: a code or a label made of digits alone,
+// with no sign, blank or decimal point that IsNumeric would let through.
+bool onlyDigits(const QString& s);
+
 } // namespace platform::vb

@@ -1,6 +1,7 @@
 #include "platform/corvprint2/utiles.h"
 
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/os/crypto.h"
 #include "platform/os/secret_key.h"
 #include "platform/ui/control_info.h"
@@ -27,16 +28,6 @@ constexpr int HashSize = 32;
 // A stored count beyond this is not ours; refusing it keeps a tampered row from
 // tying up the terminal.
 constexpr int MaxHashIterations = 10000000;
-
-bool onlyDigits(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 QString trimSpaces(const QString& s)
 {
@@ -156,7 +147,7 @@ QString Utiles::AgregarBarra(const QString& ruta) const
 QString Utiles::FormatoCodigo(const QString& codigo, int ancho) const
 {
     const QString t = trimSpaces(codigo);
-    if (!onlyDigits(t))
+    if (!platform::vb::onlyDigits(t))
         return codigo;
     return t.size() >= ancho ? t : t.rightJustified(ancho, u' ');
 }

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_provider.h"
 #include "platform/db/sqlite_statement_util.h"
+#include "platform/db/dialect/lexer.h"
 
 #include "platform/basic/error.h"
 
@@ -28,6 +29,11 @@ struct SqliteProvider::RunContext {
     ExecOutcome out;
     bool updatable = false;
     const d::Bindings* bindings = nullptr;
+    // A statement of a recognised batch runs its shared translation: its slots count from
+    // slotBase, and its source is in the batch text.
+    int slotBase = 0;
+    const d::RecognisedStatement* recognised = nullptr;
+    const QString* text = nullptr;
 };
 
 namespace {
@@ -69,14 +75,14 @@ DbError terminated(const DbError& before)
 bool isStatementLevel(int native)
 {
     return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152
-        || native == 8115 || native == 220
+        || native == 8115 || native == 220 || native == 8134
         || native == 3902 || native == 3903 || native == 3728 || native == 3727 || native == 4901 || native == 2812;
 }
 
 bool addsTerminated(int native)
 {
     return native == 2627 || native == 2601 || native == 547 || native == 515 || native == 544 || native == 8152
-        || native == 8115 || native == 220;
+        || native == 8115 || native == 220 || native == 8134;
 }
 
 d::Value rawValue(sqlite3_stmt* st, int col)
@@ -442,34 +448,80 @@ void SqliteProvider::clearTranslations()
 void SqliteProvider::clearStatementCache()
 {
     finalizeTransient();
+    statementsByText_.clear();
     statements_.clear();
     realReader_.reset();
 }
 
-std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(const QString& text)
+namespace {
+
+// Only INSERT, UPDATE and DELETE lift literals: a text without those words (lookups, most of
+// them with a new key each time) gains nothing from its shape.
+bool writesRows(const QString& text)
 {
-    auto out = std::make_shared<Translated>();
-    // Only INSERT, UPDATE and DELETE lift literals: a text without those words (lookups,
-    // most of them with a new key each time) gains nothing from its shape.
-    const bool writes = text.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)
-                        || text.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive)
-                        || text.contains(QLatin1String("DELETE"), Qt::CaseInsensitive);
-    d::Shape shape;
-    const auto how = writes ? statementShapes_.translate(text, catalogue_, out->batch, shape)
-                            : d::StatementTranslations::Result::NotParameterised;
-    if (how != d::StatementTranslations::Result::NotParameterised) {
-        // Statements met before come back: theirs are kept prepared. The batch is kept by
-        // its statements, not by its text: a save batch never comes back as it was.
-        cacheStatements_ = how != d::StatementTranslations::Result::Translated;
-        out->bindings = d::bindLiterals(out->batch, text, shape);
-        return out;
+    // One pass over an ASCII text (nearly every one): Qt's case-insensitive search folds
+    // every character it passes, three times over. Any other character and Qt's folding
+    // decides, as it always did.
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    auto is = [&](qsizetype at, const char* word) {
+        for (int k = 0; word[k]; ++k)
+            if (at + k >= n || (c[at + k] | 0x20) != word[k])
+                return false;
+        return true;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i];
+        if (ch >= 0x80)
+            return text.contains(QLatin1String("INSERT"), Qt::CaseInsensitive)
+                   || text.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive)
+                   || text.contains(QLatin1String("DELETE"), Qt::CaseInsensitive);
+        switch (ch | 0x20) {
+        case u'i': if (is(i, "insert")) return true; break;
+        case u'u': if (is(i, "update")) return true; break;
+        case u'd': if (is(i, "delete")) return true; break;
+        default: break;
+        }
     }
+    return false;
+}
+
+// The step as messages name it: the shared translation a recognised statement runs has no
+// source of its own, and its slots are those of its first batch.
+const d::Step& described(const d::Step& step, const SqliteProvider::RunContext& ctx, d::Step& scratch)
+{
+    if (!ctx.recognised || !ctx.text || &step != ctx.recognised->step)
+        return step;
+    scratch = d::stepOf(*ctx.recognised, *ctx.text);
+    return scratch;
+}
+
+} // namespace
+
+std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(const QString& text, bool writes,
+                                                                            bool formsTried)
+{
+    if (writes) {
+        auto out = std::make_shared<Translated>();
+        d::Shape shape;
+        const auto how = statementShapes_.translate(text, catalogue_, out->batch, shape, !formsTried);
+        if (how != d::StatementTranslations::Result::NotParameterised) {
+            // Statements met before come back: theirs are kept prepared. The batch is kept by
+            // its statements, not by its text: a save batch never comes back as it was.
+            cacheStatements_ = how != d::StatementTranslations::Result::Translated;
+            out->bindings = d::bindLiterals(out->batch, text, shape);
+            return out;
+        }
+    }
+    // Texts that come back as they were (lookups, COMMIT TRANSACTION): found before anything
+    // is made for them.
     auto it = translations_.find(text);
     if (it != translations_.end()) {
         cacheStatements_ = true;
         return it.value();
     }
     cacheStatements_ = false;
+    auto out = std::make_shared<Translated>();
     out->batch = d::translate(text, catalogue_);
     if (translations_.size() >= kTranslationCacheLimit || cachedChars_ + text.size() > kTranslationCacheChars) {
         translations_.clear();
@@ -492,12 +544,13 @@ double SqliteProvider::sqliteReal(const QString& text)
     return v;
 }
 
-void SqliteProvider::bindParameters(const d::Step& step, sqlite3_stmt* st, const d::Bindings& bindings)
+void SqliteProvider::bindParameters(const d::Step& step, int slotBase, sqlite3_stmt* st, const d::Bindings& bindings)
 {
     for (const auto& p : step.params) {
-        if (p.number <= 0 || size_t(p.slot) >= bindings.values.size())
+        const size_t slot = size_t(slotBase + p.slot);
+        if (p.number <= 0 || slot >= bindings.values.size())
             continue;
-        const d::BoundValue& b = bindings.values[size_t(p.slot)];
+        const d::BoundValue& b = bindings.values[slot];
         if (b.sqliteReal)
             sqlite3_bind_double(st, p.number, sqliteReal(std::get<QString>(b.value)));
         else if (b.utf8At >= 0)
@@ -519,10 +572,18 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
     if (lastStatement_ && sql.constData() == lastSql_.constData() && sql.size() == lastSql_.size())
         return lastStatement_;
     sqlite3_stmt* known = nullptr;
-    if (auto cached = statements_.find(sql); cached != statements_.end())
+    if (auto same = statementsByText_.find(sql.constData());
+        same != statementsByText_.end() && same->second.text.size() == sql.size()) {
+        known = same->second.statement;
+    } else if (auto cached = statements_.find(sql); cached != statements_.end()) {
         known = cached->second;
-    else
+        // An index only: emptied when it grows past what the cache itself holds.
+        if (statementsByText_.size() >= 4 * kStatementCacheLimit)
+            statementsByText_.clear();
+        statementsByText_[sql.constData()] = PreparedText{sql, known};
+    } else {
         known = transientBySql_.value(sql);
+    }
     if (known) {
         sqlite3_reset(known);
         sqlite3_clear_bindings(known);
@@ -541,6 +602,9 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
     sqlite3_stmt* handle = st;
     if (cacheStatements_) {
         statements_.emplace(sql, std::move(st));
+        if (statementsByText_.size() >= 4 * kStatementCacheLimit)
+            statementsByText_.clear();
+        statementsByText_[sql.constData()] = PreparedText{sql, handle};
     } else {
         transient_.push_back(std::move(st));
         transientBySql_.insert(sql, handle);
@@ -741,6 +805,11 @@ DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* 
         return serverError(448, QStringLiteral("Intercalación no válida '%1'.").arg(message.mid(28)));
     if (message.startsWith(QLatin1String("no such function: ")))
         return toDbError(d::notSupported(message.mid(18), source));
+    // SQLite's own depth limits stop texts that our nesting limit lets through (deep CASEs,
+    // subqueries, a long chain of operators): the server's answer to a text nested too deep.
+    if (message == QLatin1String("parser stack overflow")
+        || message.startsWith(QLatin1String("Expression tree is too large")))
+        return toDbError(d::lex::nestingTooDeep());
     return serverError(50000, QStringLiteral("%1: %2").arg(message, source));
 }
 
@@ -780,7 +849,17 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     // Evicted only between batches, never under a statement of the running one.
     if (statements_.size() >= kStatementCacheLimit)
         clearStatementCache();
-    const auto tr = translated(text);
+    const bool writes = writesRows(text);
+    bool formsTried = false;
+    if (!updatable && writes) {
+        d::RecognisedBatch recognised;
+        d::Shape shape;
+        formsTried = true;
+        if (statementShapes_.recognise(text, recognised, shape) && runRecognised(text, recognised, shape, ctx))
+            return ctx.out;
+        formsTried = recognised.statements.empty();
+    }
+    const auto tr = translated(text, writes, formsTried);
     const d::Batch* batch = &tr->batch;
     if (!batch->ok()) {
         ctx.out.failed = true;
@@ -824,6 +903,79 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     }
     finalizeTransient();
     return ctx.out;
+}
+
+bool SqliteProvider::runRecognised(const QString& text, const d::RecognisedBatch& batch, const d::Shape& shape,
+                                   RunContext& ctx)
+{
+    // Statements met before: theirs are kept prepared. Compiled first, as any batch: nothing
+    // runs when one of them cannot be prepared.
+    cacheStatements_ = true;
+    // A save batch has a few dozen statements: their handles on the stack.
+    constexpr size_t kOnStack = 64;
+    sqlite3_stmt* onStack[kOnStack] = {};
+    std::vector<sqlite3_stmt*> onHeap;
+    if (batch.statements.size() > kOnStack)
+        onHeap.assign(batch.statements.size(), nullptr);
+    sqlite3_stmt** const prepared = onHeap.empty() ? onStack : onHeap.data();
+    Outcome refused;
+    // The statements a batch alternates between (a voucher's lines, whole and fractional
+    // quantities), by the translation they share: looked up once each.
+    constexpr size_t kRecent = 8;
+    std::pair<const d::Step*, sqlite3_stmt*> recent[kRecent] = {};
+    size_t nextRecent = 0;
+    for (size_t i = 0; i < batch.statements.size(); ++i) {
+        const d::Step& step = *batch.statements[i].step;
+        switch (step.kind) {
+        case d::StepKind::Sql:
+            if (i > 0 && batch.statements[i - 1].step == &step)
+                prepared[i] = prepared[i - 1];
+            for (size_t r = 0; !prepared[i] && r < kRecent; ++r)
+                if (recent[r].first == &step)
+                    prepared[i] = recent[r].second;
+            if (!prepared[i]) {
+                prepared[i] = prepare(step.sql, QString(), refused);
+                recent[nextRecent++ % kRecent] = {&step, prepared[i]};
+            }
+            if (!prepared[i]) {
+                finalizeTransient();
+                return false;
+            }
+            break;
+        case d::StepKind::NoOp:
+        case d::StepKind::BeginTran:
+        case d::StepKind::CommitTran:
+        case d::StepKind::RollbackTran:
+            break;
+        default:
+            // Only statements of these kinds are known by their forms.
+            finalizeTransient();
+            return false;
+        }
+    }
+    const d::Bindings bindings = d::bindLiterals(batch, text, shape);
+    ctx.bindings = &bindings;
+    ctx.text = &text;
+    Compiled c;
+    c.prepared = true;
+    for (size_t i = 0; i < batch.statements.size(); ++i) {
+        ctx.recognised = &batch.statements[i];
+        ctx.slotBase = batch.statements[i].firstSlot;
+        c.stmt = prepared[i];
+        const d::Step& step = *batch.statements[i].step;
+        // A statement without a literal that failed runs as run() would run it, without
+        // its dispatch on every kind of step.
+        const Flow flow = step.kind == d::StepKind::Sql && bindings.errors.empty()
+                              ? runSql(step, c.stmt, false, ctx)
+                              : run(step, c, ctx);
+        if (flow == Flow::Stop)
+            break;
+    }
+    ctx.recognised = nullptr;
+    ctx.slotBase = 0;
+    ctx.bindings = nullptr;
+    finalizeTransient();
+    return true;
 }
 
 bool SqliteProvider::compileAll(const d::Batch& batch, bool updatable, std::vector<Compiled>& compiled,
@@ -878,12 +1030,14 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
     }
     switch (step.kind) {
     case d::StepKind::Sql:
-        if (!step.params.empty() && ctx.bindings) {
+        if (!step.params.empty() && ctx.bindings && !ctx.bindings->errors.empty()) {
             // A lifted literal that fails its conversion: the statement raises, as the
             // translation of this text would have made it do.
-            for (const auto& p : step.params)
-                if (size_t(p.slot) < ctx.bindings->errors.size() && ctx.bindings->errors[size_t(p.slot)])
-                    return fail(toDbError(*ctx.bindings->errors[size_t(p.slot)]), ctx);
+            for (const auto& p : step.params) {
+                const size_t slot = size_t(ctx.slotBase + p.slot);
+                if (slot < ctx.bindings->errors.size() && ctx.bindings->errors[slot])
+                    return fail(toDbError(*ctx.bindings->errors[slot]), ctx);
+            }
         }
         return runSql(step, c.stmt, c.updatableForm, ctx);
     case d::StepKind::NoOp:
@@ -891,8 +1045,11 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
     case d::StepKind::BeginTran:
         if (state_.tranCount == 0) {
             const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK)
-                return fail(mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)), &step, nullptr), ctx);
+            if (rc != SQLITE_OK) {
+                d::Step scratch;
+                return fail(mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)),
+                                     &described(step, ctx, scratch), nullptr), ctx);
+            }
         }
         ++state_.tranCount;
         state_.lastError = 0;
@@ -904,7 +1061,9 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
         if (state_.tranCount == 1) {
             const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK) {
-                const DbError e = mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)), &step, nullptr);
+                d::Step scratch;
+                const DbError e = mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)),
+                                           &described(step, ctx, scratch), nullptr);
                 afterStep();
                 return fail(e, ctx);
             }
@@ -964,13 +1123,16 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
 {
     const bool collect = step.returnsRows && !ctx.out.rows.has_value();
     std::vector<std::vector<d::Value>> raw;
-    const int total = sqlite3_column_count(st);
+    const int total = collect ? sqlite3_column_count(st) : 0;   // read only for the rows collected
     const int shown = updatableForm ? total - 1 : total;
     std::vector<std::int64_t> rowids;
     int rc;
-    sqlite3_reset(st);
+    // A statement of a recognised batch comes reset, from prepare() or from its last run
+    // (every run ends resetting it).
+    if (!ctx.recognised)
+        sqlite3_reset(st);
     if (!step.params.empty() && ctx.bindings)
-        bindParameters(step, st, *ctx.bindings);
+        bindParameters(step, ctx.slotBase, st, *ctx.bindings);
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!collect)
             continue;
@@ -983,8 +1145,9 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
             rowids.push_back(sqlite3_column_int64(st, total - 1));
     }
     if (rc != SQLITE_DONE) {
+        d::Step scratch;
         const DbError e = mapError(sqlite3_extended_errcode(st ? sqlite3_db_handle(st) : db_), utf8(sqlite3_errmsg(db_)),
-                                   &step, st);
+                                   &described(step, ctx, scratch), st);
         sqlite3_reset(st);
         afterStep();
         return fail(e, ctx);
@@ -1024,11 +1187,10 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     if (!step.returnsRows) {
         const int changed = sqlite3_changes(db_);
         ctx.out.rowsAffected += changed;
-        if (changed > 0 && firstWordIs(step.sql, "INSERT")) {
-            if (hasIdentity(step.table)) {
-                state_.lastIdentity = sqlite3_last_insert_rowid(db_);
-                state_.scopeIdentity = state_.lastIdentity;
-            }
+        // The table first: its answer is kept for the run of a voucher's lines.
+        if (changed > 0 && hasIdentity(step.table) && firstWordIs(step.sql, "INSERT")) {
+            state_.lastIdentity = sqlite3_last_insert_rowid(db_);
+            state_.scopeIdentity = state_.lastIdentity;
         }
     }
     sqlite3_reset(st);

@@ -90,9 +90,15 @@ private:
         dialect::Batch batch;
         dialect::Bindings bindings;
     };
-    std::shared_ptr<const Translated> translated(const QString& text);
+    // writes: the text holds INSERT, UPDATE or DELETE (only those lift literals).
+    std::shared_ptr<const Translated> translated(const QString& text, bool writes, bool formsTried);
+    // A write batch whose statements are each written as one seen before runs from their
+    // shared translations and prepared statements: false, with nothing run, when one of
+    // them cannot be prepared (the general path then says why).
+    bool runRecognised(const QString& text, const dialect::RecognisedBatch& batch, const dialect::Shape& shape,
+                       RunContext& ctx);
     bool compileAll(const dialect::Batch& batch, bool updatable, std::vector<Compiled>& compiled, Outcome& outcome);
-    void bindParameters(const dialect::Step& step, sqlite3_stmt* st, const dialect::Bindings& bindings);
+    void bindParameters(const dialect::Step& step, int slotBase, sqlite3_stmt* st, const dialect::Bindings& bindings);
     double sqliteReal(const QString& text);
 
     sqlite3* db_ = nullptr;
@@ -113,6 +119,14 @@ private:
     // compiled steps only point into them.
     sqlite_util::Statement realReader_;
     std::unordered_map<QString, sqlite_util::Statement> statements_;
+    // The same statements by where their text's characters are: the steps of one shared
+    // translation hold one text, found again without hashing it. Each entry holds its text,
+    // so no other text can come to be at that address while it stands.
+    struct PreparedText {
+        QString text;
+        sqlite3_stmt* statement = nullptr;
+    };
+    std::unordered_map<const QChar*, PreparedText> statementsByText_;
     // Statements prepared for this run only, and the same by text: steps of one shape share one.
     std::vector<sqlite_util::Statement> transient_;
     QHash<QString, sqlite3_stmt*> transientBySql_;

@@ -378,11 +378,13 @@ bool removeConstraintClause(const QString& sql, const QString& name, QString& ou
             toks.push_back({start, i, sql.mid(start, i - start), depth, QChar()});
             continue;
         }
+        // A parenthesis stands at the depth around it, the closing one as the opening one:
+        // the table's own closing parenthesis is at depth 0.
         if (c == QLatin1Char('('))
             ++depth;
-        toks.push_back({start, i + 1, QString(), c == QLatin1Char('(') ? depth - 1 : depth, c});
-        if (c == QLatin1Char(')'))
+        else if (c == QLatin1Char(')'))
             --depth;
+        toks.push_back({start, i + 1, QString(), c == QLatin1Char('(') ? depth - 1 : depth, c});
         ++i;
     }
     for (size_t k = 0; k + 1 < toks.size(); ++k) {

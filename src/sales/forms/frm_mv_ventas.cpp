@@ -4,6 +4,7 @@
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "session/inicio/conexion_remota.h"
@@ -11,11 +12,16 @@
 #include "session/parametros_sesion.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -47,9 +53,47 @@ FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
         this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     setStatusBar(sbStatusBar);
-    setCentralWidget(new QWidget(this));
+    auto* centro = new QWidget(this);
+    setCentralWidget(centro);
+    auto* columnas = new QVBoxLayout(centro);
+    const auto grilla = [&](platform::FlexGridModel& modelo, const char* nombre, int estirar) {
+        // One fixed row for the captions and no fixed column.
+        modelo.setFixedCols(0);
+        auto* vista = new platform::FlexGridView(modelo, centro);
+        vista->setObjectName(QLatin1String(nombre));
+        columnas->addWidget(vista, estirar);
+        return vista;
+    };
+    vistaGrilla1 = grilla(MSFlexGrid1, "MSFlexGrid1", 1);
+    vistaGrilla2 = grilla(MSFlexGrid2, "MSFlexGrid2", 3);
+    vistaGrilla3 = grilla(MSFlexGrid3, "MSFlexGrid3", 1);
+    vistaGrilla4 = grilla(MSFlexGrid4, "MSFlexGrid4", 1);
+    const auto editor = [&](const char* nombre) {
+        // Floats over the grids, outside the layout; hidden until a cell is edited.
+        auto* caja = new QLineEdit(centro);
+        caja->setObjectName(QLatin1String(nombre));
+        caja->setFrame(false);
+        caja->hide();
+        return caja;
+    };
+    TxtEdit = editor("TxtEdit");
+    txtEdit2 = editor("txtEdit2");
+    txtEdit3 = editor("txtEdit3");
 
     Form_Load();
+}
+
+int FrmMvVentas::TextWidth(const QString& texto) const
+{
+    const int dpi = logicalDpiX();
+    const double twipsPorPixel = dpi > 0 ? 1440.0 / dpi : 15.0;
+    return int(std::lround(QFontMetrics(font()).horizontalAdvance(texto) * twipsPorPixel));
+}
+
+void FrmMvVentas::InicializaGrids(const QString& TC)
+{
+    ClsCmnCptes().InicializaGrids(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3,
+                                  [this](const QString& t) { return TextWidth(t); }, TC, &MSFlexGrid4);
 }
 
 QString FrmMvVentas::panel(const QString& clave) const

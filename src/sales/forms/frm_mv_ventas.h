@@ -5,13 +5,16 @@
 // the session when it closes.
 
 #include "platform/basic/currency.h"
+#include "platform/grid/flex_grid_model.h"
 
 #include <QMainWindow>
 #include <QString>
 
 class QAction;
+class QLineEdit;
 class QToolBar;
 
+namespace platform { class FlexGridView; }
 namespace platform::ui { class StatusBar; }
 
 class FrmMvVentas : public QMainWindow {
@@ -24,6 +27,28 @@ public:
     QAction* CmdCambioUsuario = nullptr;    // TbarImp button "CambioUsuario"
     // Panels "VERSION", "SERVER", "BASEDEDATOS", "USUARIO", "CAJA", "MENSAJE".
     platform::ui::StatusBar* sbStatusBar = nullptr;
+
+    // The detail grids of the voucher being entered: engine models that the
+    // views below only show (tasks, articles, other concepts, item count).
+    platform::FlexGridModel MSFlexGrid1;
+    platform::FlexGridModel MSFlexGrid2;
+    platform::FlexGridModel MSFlexGrid3;
+    platform::FlexGridModel MSFlexGrid4;
+    platform::FlexGridView* vistaGrilla1 = nullptr;
+    platform::FlexGridView* vistaGrilla2 = nullptr;
+    platform::FlexGridView* vistaGrilla3 = nullptr;
+    platform::FlexGridView* vistaGrilla4 = nullptr;
+    // The floating cell editors of the tasks, articles and other-concepts grids.
+    QLineEdit* TxtEdit = nullptr;
+    QLineEdit* txtEdit2 = nullptr;
+    QLineEdit* txtEdit3 = nullptr;
+
+    // The width in twips of a text in the form's current font: the measure of
+    // the grids' X units.
+    int TextWidth(const QString& texto) const;
+    // Lays the four grids out for the voucher type about to be entered; errors
+    // reach the caller.
+    void InicializaGrids(const QString& TC);
 
     // The text of a status bar panel by its key ("USUARIO", "CAJA"), letter case
     // ignored; "" for a key the bar does not have.

@@ -1,10 +1,13 @@
-// The lookup list window driven as a cashier drives it: on ten thousand
-// articles it opens, finds rows as the operator types, narrows with F5, sorts,
-// and hands back the chosen row or the ticked rows with their quantities.
+// The lookup list window driven as a cashier drives it, on the demo shop's ten
+// thousand articles: it opens, finds rows as the operator types, narrows with
+// F5, sorts, and hands back the chosen row or the ticked rows with their
+// quantities, alone and through the shared lookup request.
 
 #include "lista_fixture.h"
 
+#include "lookup/definicion_consultas.h"
 #include "lookup/forms/lib_frmcons3.h"
+#include "lookup/lib_clscons3.h"
 #include "lookup/lista_consulta_anchos.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/corvprint2/progreso.h"
@@ -14,8 +17,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -32,19 +39,25 @@ void tecla(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, con
     QCoreApplication::sendEvent(w, &release);
 }
 
+void clic(QWidget* w)
+{
+    const QPointF punto(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, punto, w->mapToGlobal(punto), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, punto, w->mapToGlobal(punto), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
 void teclea(QWidget* w, const QString& texto)
 {
     for (const QChar c : texto)
         tecla(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
-class ListaConsulta : public listatest::SesionLista {
+// The list window on the demo shop's articles.
+class ListaConsulta : public listatest::SesionDemo {
 protected:
-    ListaConsulta()
-    {
-        creaArticulos(10000);
-        qputenv("PDV_DATA_DIR", datos.path().toUtf8());
-    }
+    ListaConsulta() { qputenv("PDV_DATA_DIR", datos.path().toUtf8()); }
 
     // A list window on the statement, loaded and on screen, as the request leaves it.
     std::unique_ptr<Lib_FrmCons3> abre(const QString& sql, bool checks = false)
@@ -61,30 +74,42 @@ protected:
     }
     static QLineEdit* caja(Lib_FrmCons3& f, int i) { return f.CmbSearch[static_cast<std::size_t>(i)]->lineEdit(); }
     static QString celda(const Lib_FrmCons3& f, int fila, int col) { return f.filas().texto(fila, col); }
+    static QString seleccionada(const Lib_FrmCons3& f, int col)
+    {
+        return f.filaSeleccionada() < 0 ? QStringLiteral("(ninguna)") : celda(f, f.filaSeleccionada(), col);
+    }
 
     QTemporaryDir datos;
 };
 
-const QString Articulos = QStringLiteral("SELECT IDARTICULO, DESCRIPCION, PRECIO1, Stock FROM LST_ARTICULOS ORDER BY IDARTICULO");
+// Every demo article in the warehouse, in code order: 10000 … 19999.
+const QString Articulos =
+    QStringLiteral("SELECT IdArticulo, Descripcion, PRECIO1, PuntoPedido, Stock FROM STK_MA_ARTICULOS ORDER BY IdArticulo");
+const QString Apostrofe = QStringLiteral("CINTA AISLANTE D'ALESSANDRO N555");
 
 TEST_F(ListaConsulta, AbreConUnaColumnaYUnaCajaDeBusquedaPorCampoYTodasLasFilas)
 {
+    configura(QStringLiteral("NOM_PCLASE1"), QStringLiteral("Lista 1"));
     auto f = abre(Articulos);
-    ASSERT_EQ(f->filas().columnCount(), 4);
-    EXPECT_EQ(f->filas().rowCount(), 10000);
-    ASSERT_GE(f->CmbSearch.size(), 4u);
-    const QStringList campos{QStringLiteral("IDARTICULO"), QStringLiteral("DESCRIPCION"), QStringLiteral("PRECIO1"),
-                             QStringLiteral("Stock")};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(f->filas().columnCount(), 5);
+    EXPECT_GE(f->filas().rowCount(), 10000);
+    EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS")));
+    ASSERT_GE(f->CmbSearch.size(), 5u);
+    const QStringList campos{QStringLiteral("IdArticulo"), QStringLiteral("Descripcion"), QStringLiteral("PRECIO1"),
+                             QStringLiteral("PuntoPedido"), QStringLiteral("Stock")};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(platform::ui::controlInfo(f->CmbSearch[static_cast<std::size_t>(i)]).DataField, campos[i]);
-        EXPECT_EQ(f->ListView1->model()->headerData(i, Qt::Horizontal).toString(), campos[i]);
-    }
-    EXPECT_EQ(f->tabla(), QStringLiteral("LST_ARTICULOS"));
-    // The item text is trimmed; sub-items are shown in the stored key form (digits right-aligned in 4).
-    EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("10001"));
-    EXPECT_EQ(celda(*f, 0, 1), QStringLiteral("CAJA AZUL 1"));
-    EXPECT_EQ(celda(*f, 0, 3), QStringLiteral("   1"));
-    // A money column is 12 letters wide, a 200-letter text 60.
+    // An article list titles its price columns with the shop's price-list names.
+    EXPECT_EQ(f->ListView1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descripcion"));
+    EXPECT_EQ(f->ListView1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Lista 1"));
+    EXPECT_EQ(f->tabla(), QStringLiteral("STK_MA_ARTICULOS"));
+    // The item text is the trimmed code; the description as stored; in the statement's order.
+    const int fila = f->Busqueda(0, QStringLiteral("10000")) - 1;
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(celda(*f, fila, 1), QStringLiteral("MANGUERA MANGUERA N000"));
+    EXPECT_EQ(celda(*f, fila + 9999, 0), QStringLiteral("19999"));
+    EXPECT_EQ(celda(*f, fila + 9999, 1), QStringLiteral("PINTURA PINTURA N999"));
+    // A money column is 12 letters wide; a text of 150 letters 60.
     EXPECT_EQ(f->filas().columnas()[2].letras, 12);
     EXPECT_EQ(f->filas().columnas()[1].letras, 60);
     EXPECT_TRUE(dialogos().shown().empty());
@@ -95,22 +120,29 @@ TEST_F(ListaConsulta, LoQueSeTecleaSeleccionaLaPrimeraFilaQueEmpiezaAsiYLasTecla
     auto f = abre(Articulos);
     QLineEdit* desc = caja(*f, 1);
     desc->setFocus();
-    teclea(desc, QStringLiteral("taza"));
-    ASSERT_GE(f->filaSeleccionada(), 0);
-    EXPECT_EQ(celda(*f, f->filaSeleccionada(), 1), QStringLiteral("TAZA BLANCA 2"));
-    teclea(desc, QStringLiteral(" blanca 13"));
-    EXPECT_EQ(celda(*f, f->filaSeleccionada(), 1), QStringLiteral("TAZA BLANCA 132"));
+    teclea(desc, QStringLiteral("llave"));
+    EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("LLAVE MANGUERA N000"));
+    teclea(desc, QStringLiteral(" tubo n1"));
+    EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("LLAVE TUBO N104"));
     // Nothing begins with it: the selection stays where it was.
     teclea(desc, QStringLiteral("x"));
-    EXPECT_EQ(celda(*f, f->filaSeleccionada(), 1), QStringLiteral("TAZA BLANCA 132"));
+    EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("LLAVE TUBO N104"));
+    // A click in the box finds again.
+    tecla(desc, Qt::Key_Backspace);
+    f->seleccionaFila(0);
+    clic(desc);
+    EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("LLAVE TUBO N104"));
 
     // Down goes to the list; a letter typed there lands in the box that had the focus last.
     desc->clear();
     tecla(desc, Qt::Key_Down);
     EXPECT_EQ(f->indiceBusqueda(), 1);
-    tecla(f->ListView1, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
-    EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("V"));
-    EXPECT_EQ(celda(*f, f->filaSeleccionada(), 1), QStringLiteral("VASO ROJO 3"));
+    tecla(f->ListView1, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("C"));
+    EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("CABLE MANGUERA N000"));
+    // Backspace takes the last character back.
+    tecla(f->ListView1, Qt::Key_Backspace);
+    EXPECT_EQ(f->CmbSearch[1]->currentText(), QString());
 }
 
 TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSentenciaDeOrigen)
@@ -120,24 +152,26 @@ TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSenten
     desc->setFocus();
     teclea(desc, QStringLiteral("caja"));
     tecla(desc, Qt::Key_F5);
-    EXPECT_EQ(f->filas().rowCount(), 4000);
+    EXPECT_GE(f->filas().rowCount(), 1000);
+    EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS WHERE Descripcion LIKE 'CAJA%'")));
     EXPECT_EQ(f->CmbSearch[1]->currentText(), QString());
-    EXPECT_EQ(f->sql, QStringLiteral("SELECT IDARTICULO, DESCRIPCION, PRECIO1, Stock FROM LST_ARTICULOS  where "
-                                     "DESCRIPCION like 'caja%' ORDER BY IDARTICULO  "));
+    EXPECT_EQ(f->sql, QStringLiteral("SELECT IdArticulo, Descripcion, PRECIO1, PuntoPedido, Stock FROM STK_MA_ARTICULOS  "
+                                     "where Descripcion like 'caja%' ORDER BY IdArticulo  "));
     // The second search narrows what the first left; "*" stands for any run of characters.
-    teclea(desc, QStringLiteral("caja*77"));
+    teclea(desc, QStringLiteral("caja*n55"));
     tecla(desc, Qt::Key_F5);
+    ASSERT_EQ(f->filas().rowCount(), 10);
     for (int i = 0; i < f->filas().rowCount(); ++i) {
-        EXPECT_TRUE(celda(*f, i, 1).startsWith(QStringLiteral("CAJA")));
-        EXPECT_TRUE(celda(*f, i, 1).contains(QStringLiteral("77")));
+        EXPECT_TRUE(celda(*f, i, 1).startsWith(QStringLiteral("CAJA ")));
+        EXPECT_TRUE(celda(*f, i, 1).contains(QStringLiteral(" N55")));
     }
-    EXPECT_GT(f->filas().rowCount(), 10);
-    EXPECT_TRUE(f->sql.contains(QStringLiteral(" and DESCRIPCION like 'caja%77%' ")));
+    EXPECT_TRUE(f->sql.contains(QStringLiteral(" and Descripcion like 'caja%n55%' ")));
     // The list keeps the statement's order.
-    EXPECT_LT(celda(*f, 0, 0).toInt(), celda(*f, 1, 0).toInt());
+    EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("18550"));
+    EXPECT_EQ(celda(*f, 9, 0), QStringLiteral("18559"));
 
     f->CmdNueva_Click();
-    EXPECT_EQ(f->filas().rowCount(), 10000);
+    EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS")));
     // Every load appends its blank to the statement it lists.
     EXPECT_EQ(f->sql, f->sqlOriginal() + QStringLiteral(" "));
 }
@@ -147,61 +181,87 @@ TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeE
     auto f = abre(Articulos);
     f->CfgUsaConsultaLIKE = true;
     QLineEdit* desc = caja(*f, 1);
-    teclea(desc, QStringLiteral("d'ang"));
+    teclea(desc, QStringLiteral("d'ales"));
     tecla(desc, Qt::Key_F5);
     ASSERT_EQ(f->filas().rowCount(), 1);
-    EXPECT_EQ(celda(*f, 0, 1), QStringLiteral("GALLETITAS D'ANGELO"));
+    EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("15555"));
+    EXPECT_EQ(celda(*f, 0, 1), Apostrofe);
 
+    // The same text as a beginning, without the contains-search.
     f->CmdNueva_Click();
-    teclea(desc, QStringLiteral("roja 12"));
+    f->CfgUsaConsultaLIKE = false;
+    teclea(desc, QStringLiteral("cinta aislante d'a"));
     tecla(desc, Qt::Key_F5);
-    EXPECT_GT(f->filas().rowCount(), 0);
+    ASSERT_EQ(f->filas().rowCount(), 1);
+    EXPECT_EQ(celda(*f, 0, 1), Apostrofe);
+    f->CfgUsaConsultaLIKE = true;
+
+    // Each blank stands for any run of characters: PLACA … TUBO.
+    f->CmdNueva_Click();
+    teclea(desc, QStringLiteral("placa tubo"));
+    tecla(desc, Qt::Key_F5);
+    EXPECT_EQ(f->filas().rowCount(), 100);
     for (int i = 0; i < f->filas().rowCount(); ++i)
-        EXPECT_TRUE(celda(*f, i, 1).contains(QRegularExpression(QStringLiteral("ROJA.*12")))) << celda(*f, i, 1).toStdString();
+        EXPECT_TRUE(celda(*f, i, 1).contains(QRegularExpression(QStringLiteral("^PLACA TUBO N")))) << celda(*f, i, 1).toStdString();
 
-    // Pattern characters typed are matched as typed: nothing holds a percent sign.
-    f->CmdNueva_Click();
-    teclea(desc, QStringLiteral("%"));
-    tecla(desc, Qt::Key_F5);
-    EXPECT_EQ(f->filas().rowCount(), 0);
+    // Pattern characters typed are matched as typed: no description holds a percent sign or an underscore.
+    for (const char* comodin : {"%", "_", "[a-z]"}) {
+        f->CmdNueva_Click();
+        teclea(desc, QString::fromLatin1(comodin));
+        tecla(desc, Qt::Key_F5);
+        EXPECT_EQ(f->filas().rowCount(), 0) << comodin;
+    }
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
 TEST_F(ListaConsulta, CadaClicEnUnTituloInvierteElOrden)
 {
     auto f = abre(Articulos);
+    const auto enOrden = [&](int col, bool descendente) {
+        for (int i = 1; i < f->filas().rowCount(); ++i) {
+            const int r = celda(*f, i - 1, col).compare(celda(*f, i, col), Qt::CaseInsensitive);
+            if (descendente ? r < 0 : r > 0)
+                return ::testing::AssertionFailure() << "row " << i << ": " << celda(*f, i, col).toStdString();
+        }
+        return ::testing::AssertionSuccess();
+    };
     f->ListView1_ColumnClick(2);
-    EXPECT_EQ(celda(*f, 0, 1), QStringLiteral("CAJA AZUL 1"));
-    EXPECT_EQ(celda(*f, 9999, 1), QStringLiteral("VASO ROJO 9998"));
+    EXPECT_TRUE(enOrden(1, false));
+    EXPECT_EQ(celda(*f, 0, 1), filas(QStringLiteral("SELECT MIN(Descripcion) FROM STK_MA_ARTICULOS")).value(0));
     f->ListView1_ColumnClick(2);
-    EXPECT_EQ(celda(*f, 0, 1), QStringLiteral("VASO ROJO 9998"));
-    // Another column flips the order again: ascending by code text.
+    EXPECT_TRUE(enOrden(1, true));
+    EXPECT_EQ(celda(*f, 0, 1), filas(QStringLiteral("SELECT MAX(Descripcion) FROM STK_MA_ARTICULOS")).value(0));
+    // Rows that compare equal keep their order; another column flips the order again.
     f->ListView1_ColumnClick(1);
-    EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("10001"));
-    EXPECT_EQ(celda(*f, 1, 0), QStringLiteral("10002"));
+    EXPECT_TRUE(enOrden(0, false));
+    const int fila = f->Busqueda(0, QStringLiteral("10000")) - 1;
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(celda(*f, fila + 1, 0), QStringLiteral("10001"));
+    f->ListView1_ColumnClick(1);
+    EXPECT_TRUE(enOrden(0, true));
+    EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("19999"));
 }
 
 TEST_F(ListaConsulta, EnterDevuelveLaFilaElegidaConLasColumnasPedidas)
 {
     auto f = abre(Articulos);
-    f->CampoDevuelto = QStringLiteral("IDARTICULO");
+    f->CampoDevuelto = QStringLiteral("IdArticulo");
     f->CmpsDevueltos = std::make_shared<QStringList>(
         QStringList{QStringLiteral("IDARTICULO"), QStringLiteral("no existe"), QStringLiteral("descripcion")});
     QLineEdit* codigo = caja(*f, 0);
-    teclea(codigo, QStringLiteral("14242"));
+    teclea(codigo, QStringLiteral("15555"));
     tecla(codigo, Qt::Key_Down);
     tecla(f->ListView1, Qt::Key_Return);
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(f->ValorDevuelto.toText(), QStringLiteral("14242"));
+    EXPECT_EQ(f->ValorDevuelto.toText(), QStringLiteral("15555"));
     ASSERT_TRUE(f->Valores);
-    EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("14242"), QStringLiteral("14242"),
-                                        QStringLiteral("GALLETITAS D'ANGELO")}));
+    EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("15555"), QStringLiteral("15555"), Apostrofe}));
 }
 
 TEST_F(ListaConsulta, CancelarNoDevuelveNada)
 {
     auto f = abre(Articulos);
-    f->CmpsDevueltos = std::make_shared<QStringList>(QStringList{QStringLiteral("IDARTICULO")});
+    f->CmpsDevueltos = std::make_shared<QStringList>(QStringList{QStringLiteral("IdArticulo")});
     f->seleccionaFila(3);
     tecla(f->ListView1, Qt::Key_Escape);
     EXPECT_EQ(f->result(), QDialog::Rejected);
@@ -213,13 +273,15 @@ TEST_F(ListaConsulta, CancelarNoDevuelveNada)
 TEST_F(ListaConsulta, VariasFilasTildadasConSusCantidades)
 {
     platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
-    auto f = abre(QStringLiteral("SELECT IDARTICULO, DESCRIPCION, Stock AS [**Cantidad**] FROM LST_ARTICULOS "
-                                 "WHERE IDARTICULO IN ('10001','10002','10003','10004','10005') ORDER BY IDARTICULO"),
+    // LLAVE TUBO N104, N114 … N194, each with stock 0.
+    auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion, Stock AS [**Cantidad**] FROM STK_MA_ARTICULOS "
+                                 "WHERE Descripcion LIKE 'LLAVE TUBO N1%' ORDER BY IdArticulo"),
                   true);
+    ASSERT_EQ(f->filas().rowCount(), 10);
     // As the request opens a check list: no row ticked, whatever the load ticked.
     f->DesmarcaFilas();
     f->UsaCantidades = true;
-    f->CampoDevuelto = QStringLiteral("IDARTICULO");
+    f->CampoDevuelto = QStringLiteral("IdArticulo");
     f->ListView1->setFocus();
 
     f->seleccionaFila(1);
@@ -232,73 +294,108 @@ TEST_F(ListaConsulta, VariasFilasTildadasConSusCantidades)
     EXPECT_TRUE(f->filas().marcada(1));
 
     f->seleccionaFila(3);
-    tecla(f->ListView1, Qt::Key_Insert);   // stock 4 → 5
-    EXPECT_EQ(celda(*f, 3, 2), QStringLiteral("5,0"));
+    tecla(f->ListView1, Qt::Key_Insert);   // 0 → 1
+    EXPECT_EQ(celda(*f, 3, 2), QStringLiteral("1,0"));
+    tecla(f->ListView1, Qt::Key_Insert);   // 1 → 2
+    tecla(f->ListView1, Qt::Key_Delete);   // 2 → 1
+    EXPECT_EQ(celda(*f, 3, 2), QStringLiteral("1,0"));
+    EXPECT_TRUE(f->filas().marcada(3));
 
     // Delete down to nothing clears the tick.
     f->seleccionaFila(0);
     tecla(f->ListView1, Qt::Key_Space);
     ASSERT_TRUE(f->filas().marcada(0));
-    tecla(f->ListView1, Qt::Key_Delete);   // stock 1 → 0
+    tecla(f->ListView1, Qt::Key_Delete);
     EXPECT_EQ(celda(*f, 0, 2), QStringLiteral("0.00"));
     EXPECT_FALSE(f->filas().marcada(0));
 
     f->CmdAceptar_Click();
     ASSERT_TRUE(f->Valores);
-    EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("10002"), QStringLiteral("10004")}));
+    EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("17114"), QStringLiteral("17134")}));
     // The quantities stay in the list's quantity column; the collection stays empty.
     ASSERT_TRUE(f->Cantidades);
     EXPECT_TRUE(f->Cantidades->isEmpty());
+    EXPECT_EQ(celda(*f, 1, 2), QStringLiteral("4,0"));
+}
 
-    // "&Marcar" inverts every tick.
-    f->CmdTodos_Click();
-    EXPECT_TRUE(f->filas().marcada(0));
-    EXPECT_FALSE(f->filas().marcada(1));
+TEST_F(ListaConsulta, MarcarInvierteLaMarcaDeCadaFilaDesdeElBotonYDesdeSuTecla)
+{
+    auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion FROM VT_MA_ARTICULOS WHERE Descripcion LIKE 'PINTURA CAJA N0%' "
+                                 "ORDER BY IdArticulo"),
+                  true);
+    ASSERT_EQ(f->filas().rowCount(), 10);
+    f->DesmarcaFilas();
+    f->seleccionaFila(2);
+    f->ListView1->setFocus();
+    tecla(f->ListView1, Qt::Key_Space);
+    f->CmdTodos->click();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(f->filas().marcada(i), i != 2) << i;
+    // Again: back to the one row ticked by hand; what is handed back follows the ticks.
+    f->CmdTodos->click();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(f->filas().marcada(i), i == 2) << i;
+    EXPECT_EQ(f->CmdTodos->text(), QStringLiteral("&Marcar"));
+    f->CampoDevuelto = QStringLiteral("IdArticulo");
+    f->CmdAceptar_Click();
+    EXPECT_EQ(*f->Valores, QStringList{celda(*f, 2, 0)});
 }
 
 TEST_F(ListaConsulta, LosValoresPorDefectoTildanSusFilasYLaListaDeTildesSinCampoDevuelveLaPrimeraColumna)
 {
     auto f = std::make_unique<Lib_FrmCons3>();
-    f->sql = QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM LST_ARTICULOS WHERE IDARTICULO IN ('10007','10008','10009')");
+    f->sql = QStringLiteral("SELECT LTRIM(IdArticulo) AS Codigo, Descripcion FROM VT_MA_ARTICULOS "
+                            "WHERE Descripcion LIKE 'LLAVE TUBO N10%' ORDER BY IdArticulo");
     f->CheckBoxes = true;
-    f->CampoDevuelto = QStringLiteral("IDARTICULO");
-    f->ValoresDefault = QStringLiteral("|10007|10009|");
+    f->CampoDevuelto = QStringLiteral("Codigo");
+    f->ValoresDefault = QStringLiteral("|17104|17124|");
     f->Cargar();
+    ASSERT_EQ(f->filas().rowCount(), 1);
     EXPECT_TRUE(f->filas().marcada(0));
-    EXPECT_FALSE(f->filas().marcada(1));
-    EXPECT_TRUE(f->filas().marcada(2));
+    f->sql = QStringLiteral("SELECT LTRIM(IdArticulo) AS Codigo, Descripcion FROM VT_MA_ARTICULOS "
+                            "WHERE Descripcion LIKE 'LLAVE TUBO N1_4' ORDER BY IdArticulo");
+    f->Form_Load();
+    ASSERT_EQ(f->filas().rowCount(), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(f->filas().marcada(i), i == 0 || i == 2) << i;
     f->CampoDevuelto.clear();
     f->CmdAceptar_Click();
-    EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("10007"), QStringLiteral("10009")}));
-    EXPECT_EQ(f->CampoDevuelto, QStringLiteral("IDARTICULO"));
+    EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("17104"), QStringLiteral("17124")}));
+    EXPECT_EQ(f->CampoDevuelto, QStringLiteral("Codigo"));
 }
 
 TEST_F(ListaConsulta, F12InformaElFaltanteDeLaFilaElegidaYSoloEnListasDeArticulos)
 {
-    ejecuta(QStringLiteral("CREATE TABLE LST_FALTANTES (FechaHora varchar(30))"));
-    if (!gDB().ExisteTablaDB(QStringLiteral("V_MV_FALTANTES")))
-        ejecuta(QStringLiteral("CREATE TABLE V_MV_FALTANTES (FechaHora varchar(30), IdArticulo varchar(25), "
-                               "Descripcion varchar(200), Usuario varchar(30))"));
-    auto f = abre(QStringLiteral("SELECT IDARTICULO, DESCRIPCION FROM LST_ARTICULOS ORDER BY IDARTICULO"));
-    f->seleccionaFila(f->Busqueda(0, QStringLiteral("14242")) - 1);
-    dialogos().expectMsgBox(QStringLiteral("Desea informar el articulo 14242 GALLETITAS D'ANGELO\r\ncomo un faltante de stock?"),
-                            mr::Yes, QStringLiteral("Atención!"), mb::Question + mb::YesNo);
+    auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion FROM VT_MA_ARTICULOS ORDER BY IdArticulo"));
+    // An article list with no row chosen has nothing to report.
     tecla(f->ListView1, Qt::Key_F12);
-    // The code goes in the stored key form, 25 wide.
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    f->seleccionaFila(f->Busqueda(0, QStringLiteral("15555")) - 1);
+    dialogos().expectMsgBox(QStringLiteral("Desea informar el articulo 15555 ") + Apostrofe
+                                + QStringLiteral("\r\ncomo un faltante de stock?"),
+                            mr::No, QStringLiteral("Atención!"), mb::Question + mb::YesNo);
+    tecla(f->ListView1, Qt::Key_F12);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringList{QStringLiteral("0")});
+    dialogos().expectMsgBox(contains(QStringLiteral("15555")), mr::Yes);
+    tecla(f->CmbSearch[0]->lineEdit(), Qt::Key_F12);
+    // The code goes in the stored key form, 25 wide; the apostrophe stays in the description.
     EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), LEN(IdArticulo), Descripcion, Usuario FROM V_MV_FALTANTES")),
-              QStringList{QStringLiteral("14242|25|GALLETITAS D'ANGELO|sa")});
+              QStringList{QStringLiteral("15555|25|") + Apostrofe + QStringLiteral("|sa")});
 
     // Not an article list: the key does nothing.
-    auto g = abre(QStringLiteral("SELECT FechaHora FROM LST_FALTANTES"));
+    auto g = abre(QStringLiteral("SELECT IdRubro, Descripcion FROM V_TA_RUBROS"));
     g->seleccionaFila(0);
     tecla(g->ListView1, Qt::Key_F12);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(ListaConsulta, LosAnchosSeGuardanAlDescargarYSeAplicanEnLaProximaCarga)
+TEST_F(ListaConsulta, LosAnchosSeGuardanAlDescargarYLaListaDeStockUsaLosDeLosArticulos)
 {
+    const QString articulos = QStringLiteral("SELECT IdArticulo, Descripcion, PRECIO1 FROM VT_MA_ARTICULOS ORDER BY IdArticulo");
     {
-        auto f = abre(Articulos);
+        auto f = abre(articulos);
         f->GrabarCfg = true;
         f->ListView1->header()->resizeSection(1, 300);
         f->Descargar();
@@ -306,10 +403,20 @@ TEST_F(ListaConsulta, LosAnchosSeGuardanAlDescargarYSeAplicanEnLaProximaCarga)
     QFile archivo(datos.filePath(QStringLiteral("CONSULTASLEN.QVX")));
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
     const QByteArray linea = archivo.readAll();
-    EXPECT_TRUE(linea.startsWith("\"LST_ARTICULOS\",\"")) << linea.constData();
+    EXPECT_TRUE(linea.startsWith("\"VT_MA_ARTICULOS\",\"")) << linea.constData();
     EXPECT_TRUE(linea.endsWith("|\"\r\n"));
-    auto g = abre(Articulos);
+    EXPECT_EQ(linea.count('|'), 3);
+    // The lookups leave GrabarCfg off: an unload then writes nothing.
+    {
+        auto f = abre(articulos);
+        EXPECT_EQ(f->ListView1->header()->sectionSize(1), 300);
+        f->ListView1->header()->resizeSection(1, 200);
+        f->Descargar();
+    }
+    // The stock view's article list takes the widths of the article view.
+    auto g = abre(QStringLiteral("SELECT IdArticulo, Descripcion, Stock FROM STK_MA_ARTICULOS ORDER BY IdArticulo"));
     EXPECT_EQ(g->ListView1->header()->sectionSize(1), 300);
+    EXPECT_EQ(g->tabla(), QStringLiteral("VT_MA_ARTICULOS"));
 }
 
 TEST_F(ListaConsulta, UnaSentenciaQueLaBaseRechazaDejaLaListaSinFilasHastaUnaNuevaBusqueda)
@@ -323,7 +430,135 @@ TEST_F(ListaConsulta, UnaSentenciaQueLaBaseRechazaDejaLaListaSinFilasHastaUnaNue
     tecla(desc, Qt::Key_F5);
     EXPECT_EQ(f->filas().rowCount(), 0);
     f->CmdNueva_Click();
-    EXPECT_EQ(f->filas().rowCount(), 10000);
+    EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS")));
+}
+
+TEST_F(ListaConsulta, ConMiniaturasLaListaDeArticulosMuestraLaImagenDeCadaArticuloYSeAbreMaximizada)
+{
+    // The picture folder is relative to the program's folder.
+    QTemporaryDir imagenes;
+    QDir(imagenes.path()).mkpath(QStringLiteral("thumbs0"));
+    QImage imagen(16, 16, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    ASSERT_TRUE(imagen.save(QDir(imagenes.path()).filePath(QStringLiteral("thumbs0/15555.bmp")), "BMP"));
+    configura(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("SI"));
+    configura(QStringLiteral("ConsultaArtPCompleta"), QStringLiteral("si"));
+    configura(QStringLiteral("RUTAIMAGENES"),
+              QDir(QCoreApplication::applicationDirPath()).relativeFilePath(imagenes.path()) + QStringLiteral("/"));
+
+    auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion, RutaImagen FROM VT_MA_ARTICULOS ORDER BY IdArticulo"));
+    // The picture's path has neither column nor search box.
+    ASSERT_EQ(f->filas().columnCount(), 2);
+    EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS")));
+    const int fila = f->Busqueda(0, QStringLiteral("15555")) - 1;
+    ASSERT_GE(fila, 0);
+    const QVariant icono = f->ListView1->model()->data(f->ListView1->model()->index(fila, 0), Qt::DecorationRole);
+    ASSERT_TRUE(icono.canConvert<QIcon>());
+    EXPECT_FALSE(icono.value<QIcon>().isNull());
+    EXPECT_FALSE(f->ListView1->model()->data(f->ListView1->model()->index(fila + 1, 0), Qt::DecorationRole).isValid());
+    EXPECT_TRUE(f->windowState().testFlag(Qt::WindowMaximized));
+
+    // Any other list opens in its normal size.
+    auto g = abre(QStringLiteral("SELECT IdRubro, Descripcion FROM V_TA_RUBROS"));
+    EXPECT_FALSE(g->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+// The road of one lookup: the shared request builds the statement from the
+// definitions, the installed factory makes the real window, the cashier types
+// and chooses, and the request hands the choice back.
+class ConsultaDemo : public ListaConsulta {
+protected:
+    ConsultaDemo()
+    {
+        InstalaVentanasConsulta(*sesion, [this](const QString& p, const QString& a, std::int32_t& r) {
+            lanzados << p + QStringLiteral("|") + a;
+            r = 1;
+        });
+        configura(QStringLiteral("TopConsArt"), QStringLiteral("20000"));
+        consulta().gRutaMascaraConsultas = datos.filePath(QStringLiteral("consultas.qvx"));
+        consulta().gUsarMascarasConsultas = true;
+        ModGlobal::CargaDefinicionTablas();
+    }
+    ~ConsultaDemo() override { sesion->objeto<CorvPrint2::Progreso>().setVentana(nullptr); }
+    static Lib_ClsCons3& consulta() { return ModGlobal::gConsulta(); }
+
+    QStringList lanzados;
+};
+
+TEST_F(ConsultaDemo, ElCajeroBuscaUnArticuloEnLaListaYLoElige)
+{
+    int filasMostradas = -1;
+    QString sentencia;
+    dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
+        filasMostradas = f.filas().rowCount();
+        sentencia = f.sql;
+        QLineEdit* desc = f.CmbSearch[0]->lineEdit();
+        teclea(desc, QStringLiteral("cinta aislante"));
+        tecla(desc, Qt::Key_Down);
+        tecla(f.ListView1, Qt::Key_Return);
+        return int(f.result());
+    });
+    consulta().CampoDevuelto = QStringLiteral("IDARTICULO");
+    Coleccion pedidos = consulta().CmpsDevueltos;
+    pedidos->append(QStringLiteral("DESCRIPCION"));
+    consulta().ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), pedidos);
+    // Suspended articles are left out.
+    EXPECT_GE(filasMostradas, 9900);
+    EXPECT_EQ(filasMostradas, cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE Suspendido = 0")));
+    EXPECT_TRUE(sentencia.startsWith(QStringLiteral("SELECT TOP 20000 DESCRIPCION,IDARTICULO FROM VT_MA_ARTICULOS")))
+        << sentencia.toStdString();
+    EXPECT_EQ(consulta().ValorDevuelto.toText(), QStringLiteral("15555"));
+    ASSERT_TRUE(consulta().Valores);
+    EXPECT_EQ(*consulta().Valores, QStringList{Apostrofe});
+    EXPECT_TRUE(consulta().CmpsDevueltos->isEmpty());
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+TEST_F(ConsultaDemo, UnaListaDeTildesAbreSinMarcasYDevuelveLasFilasTildadas)
+{
+    dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
+        EXPECT_FALSE(f.filas().marcada(0));
+        QLineEdit* desc = f.CmbSearch[0]->lineEdit();
+        teclea(desc, QStringLiteral("pintura"));
+        tecla(desc, Qt::Key_F5);
+        EXPECT_EQ(f.filas().rowCount(),
+                  cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE Suspendido = 0 AND Descripcion LIKE 'PINTURA%'")));
+        for (int i = 0; i < 3; ++i) {
+            f.seleccionaFila(i);
+            tecla(f.ListView1, Qt::Key_Space);
+        }
+        f.CmdAceptar->click();
+        return int(f.result());
+    });
+    consulta().Checks = true;
+    consulta().CampoDevuelto = QStringLiteral("IDARTICULO");
+    QString clave, campo, where, opcional, valores = QStringLiteral("|10001|");
+    bool arbol = false;
+    consulta().ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"), nullptr, clave, campo, where, opcional, arbol, valores);
+    ASSERT_TRUE(consulta().Valores);
+    ASSERT_EQ(consulta().Valores->size(), 3);
+    for (const QString& v : *consulta().Valores)
+        EXPECT_TRUE(filas(QStringLiteral("SELECT Descripcion FROM V_MA_ARTICULOS WHERE LTRIM(IdArticulo) = ")
+                          + DB_Dll::SQLValue(v))
+                        .value(0)
+                        .startsWith(QStringLiteral("PINTURA ")))
+            << v.toStdString();
+    EXPECT_FALSE(consulta().Checks);
+}
+
+TEST_F(ConsultaDemo, NuevoLanzaElMaestroDeArticulosYCancelarNoDevuelveNada)
+{
+    dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
+        f.CmdNuevo->click();
+        f.cmdCancelar->click();
+        return int(f.result());
+    });
+    consulta().CampoDevuelto = QStringLiteral("IDARTICULO");
+    consulta().ConsultaSearch(QStringLiteral("V_MA_ARTICULOS"));
+    EXPECT_EQ(lanzados, QStringList{QStringLiteral("SHELL:MaestroArticulos|")});
+    EXPECT_EQ(consulta().ValorDevuelto.toText(), QString());
+    EXPECT_FALSE(consulta().Valores);
 }
 
 class GrabaProgreso : public CorvPrint2::VentanaProgreso {
@@ -339,20 +574,22 @@ TEST_F(ListaConsulta, UnaCargaLargaMuestraLaVentanaDeProgresoYLaCierra)
 {
     auto grabador = std::make_shared<GrabaProgreso>();
     sesion->objeto<CorvPrint2::Progreso>().setVentana(grabador);
-    ejecuta(QStringLiteral("CREATE TABLE LST_MUCHOS (N int)"));
-    ejecuta(QStringLiteral("INSERT INTO LST_MUCHOS SELECT a.IDARTICULO FROM LST_ARTICULOS a, "
-                           "(SELECT IDARTICULO FROM LST_ARTICULOS WHERE IDARTICULO IN ('10001','10002','10003')) b"));
-    auto f = abre(QStringLiteral("SELECT N FROM LST_MUCHOS"));
-    EXPECT_EQ(f->filas().rowCount(), 30000);
+    // Every article three times over.
+    auto f = abre(QStringLiteral("SELECT a.IdArticulo, r.Descripcion FROM V_MA_ARTICULOS a CROSS JOIN V_TA_RUBROS r "
+                                 "WHERE r.IdRubro IN ('   1', '   2', '   3')"));
+    const long total = 3 * cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    EXPECT_EQ(f->filas().rowCount(), total);
     ASSERT_FALSE(grabador->llamadas.isEmpty());
     EXPECT_EQ(grabador->llamadas.front(), QStringLiteral("abrir Consulta..."));
-    EXPECT_TRUE(grabador->llamadas.contains(QStringLiteral("mostrar 33")));
+    // Told every ten thousand rows, as a share of the rows to read.
+    EXPECT_TRUE(grabador->llamadas.contains(QStringLiteral("mostrar ") + QString::number(100 * 10000 / total)))
+        << grabador->llamadas.join(u',').toStdString();
     EXPECT_EQ(grabador->llamadas.back(), QStringLiteral("cerrar"));
     EXPECT_FALSE(sesion->objeto<CorvPrint2::Progreso>().abierto());
 
     // A short list opens no progress window.
     grabador->llamadas.clear();
-    abre(QStringLiteral("SELECT IDARTICULO FROM LST_ARTICULOS"));
+    abre(QStringLiteral("SELECT IdRubro, Descripcion FROM V_TA_RUBROS"));
     EXPECT_TRUE(grabador->llamadas.isEmpty());
 }
 

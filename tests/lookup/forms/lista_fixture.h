@@ -1,50 +1,50 @@
 #pragma once
-// An installed session on a fresh shop database holding an article list of the
-// given size: code, description, price, order point and stock, one article
-// with an apostrophe in its description.
+// A session for the lookup windows on the demo shop database: the schema and
+// the demo rows (10,000 articles, one with an apostrophe, and the article
+// families).
 
 #include "common/sesion_comun.h"
+#include "session/base_demo.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace listatest {
 
-// Descriptions cycle through a few words so that searches have several hits.
-inline QString descripcionArticulo(int i)
+// The demo database file, built from schema/ and schema/demo/ once per test
+// program; each session works on its own copy.
+inline QString archivoBaseDemo()
 {
-    static const char* palabras[] = {"CAJA ROJA", "CAJA AZUL", "TAZA BLANCA", "VASO ROJO", "PLATO HONDO"};
-    return QString::fromLatin1(palabras[i % 5]) + QStringLiteral(" ") + QString::number(i);
+    static QTemporaryDir carpeta;
+    static const QString archivo = [] {
+        QString error;
+        if (!CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
+                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
+            ADD_FAILURE() << "demo database: " << error.toStdString();
+            return QString();
+        }
+        return QDir(carpeta.path()).filePath(QStringLiteral("DEMO.sqlite"));
+    }();
+    return archivo;
 }
 
-class SesionLista : public comuntest::SesionComun {
+// gDB signed in to a copy of the demo database, as the system administrator.
+class SesionDemo : public comuntest::SesionComun {
 protected:
-    static QString codigo(int i) { return QString::number(10000 + i); }
-
-    void creaArticulos(int cantidad, const QString& tabla = QStringLiteral("LST_ARTICULOS"))
+    SesionDemo()
     {
-        ejecuta(QStringLiteral("CREATE TABLE ") + tabla
-                + QStringLiteral(" (IDARTICULO varchar(25) NOT NULL PRIMARY KEY, DESCRIPCION varchar(200) NULL, "
-                                 "PRECIO1 money NULL, PUNTOPEDIDO money NULL, Stock money NULL)"));
-        ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        QString lote;
-        int enLote = 0;
-        for (int i = 1; i <= cantidad; ++i) {
-            const QString desc = i == 4242 ? QStringLiteral("GALLETITAS D'ANGELO") : descripcionArticulo(i);
-            // Codes all five digits wide, so that their text order is their number order.
-            lote += (enLote ? QStringLiteral(",") : QString()) + QStringLiteral("('") + codigo(i)
-                    + QStringLiteral("','") + QString(desc).replace(QStringLiteral("'"), QStringLiteral("''"))
-                    + QStringLiteral("',") + QString::number(i % 97) + QStringLiteral(".5,")
-                    + QString::number(i % 3 == 0 ? 10 : 0) + QStringLiteral(",") + QString::number(i % 13)
-                    + QStringLiteral(")");
-            if (++enLote == 500 || i == cantidad) {
-                ejecuta(QStringLiteral("INSERT INTO ") + tabla
-                        + QStringLiteral(" (IDARTICULO, DESCRIPCION, PRECIO1, PUNTOPEDIDO, Stock) VALUES ") + lote);
-                lote.clear();
-                enLote = 0;
-            }
-        }
-        ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+        const QString demo = archivoBaseDemo();
+        EXPECT_TRUE(QFile::copy(demo, QDir(db.folder()).filePath(QStringLiteral("DEMO.sqlite"))));
+        gDB().gCnn.Close();
+        abre(gDB(), QStringLiteral("DEMO"));
     }
+
+    // The first column of the first row of a query, as a number.
+    long cuenta(const QString& consulta) { return filas(consulta).value(0).section(u'|', 0, 0).toLong(); }
 };
 
 } // namespace listatest

@@ -82,6 +82,15 @@ TEST(VbText, TrimsOnlyBlanksAndComparesCase)
     EXPECT_FALSE(vb::sameText(q("SI "), q("SI")));
 }
 
+TEST(VbText, OnlyDigitsTakesNothingButTheTenDigits)
+{
+    EXPECT_TRUE(vb::onlyDigits(q("0123456789")));
+    EXPECT_FALSE(vb::onlyDigits(QString()));
+    for (const char* t : {" 12", "12 ", "-1", "1.5", "1,5", "1e3", "A1"})
+        EXPECT_FALSE(vb::onlyDigits(q(t))) << t;
+    EXPECT_FALSE(vb::onlyDigits(QStringLiteral("١٢")));   // digits of another script
+}
+
 TEST(VbText, ReplacesBuildsAndConvertsCodes)
 {
     EXPECT_EQ(vb::Replace(q("a.b.c"), q("."), q(",")), q("a,b,c"));

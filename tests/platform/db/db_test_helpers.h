@@ -4,7 +4,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <vector>
 
 namespace dbtest {
@@ -41,6 +44,19 @@ inline long count(platform::db::Connection& cn, const QString& table, const QStr
 {
     return scalar(cn, QStringLiteral("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where))
         .toLong();
+}
+
+// Opens `cn` on a database of its own, `name`.sqlite in `folder`: the tables a case needs
+// and nothing of the shop's schema. The provider opens only a file that is there, so the
+// file is made first with the engine itself.
+inline void openScratch(platform::db::Connection& cn, const QString& folder, const QString& name)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(folder).filePath(name + QStringLiteral(".sqlite"))).constData(), &h),
+              SQLITE_OK);
+    sqlite3_exec(h, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+    cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =%2;UId=sa;Pwd=x;").arg(folder, name));
 }
 
 } // namespace dbtest

@@ -8,14 +8,12 @@
 #include "platform/db/ado.h"
 #include "support/vb_error_of.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 using namespace platform;
 using namespace platform::db;
 using dbtest::natives;
+using dbtest::openScratch;
 using dbtest::run;
 using dbtest::scalar;
 
@@ -27,13 +25,8 @@ protected:
     {
         // A database of its own: the tables these cases need and nothing of the shop's schema.
         ASSERT_TRUE(dir.isValid());
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(dir.path()).filePath(QStringLiteral("NUM.sqlite"))).constData(), &h),
-                  SQLITE_OK);
-        sqlite3_exec(h, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
-        sqlite3_close(h);
         cn = std::make_unique<Connection>();
-        cn->Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =NUM;UId=sa;Pwd=x;").arg(dir.path()));
+        ASSERT_NO_FATAL_FAILURE(openScratch(*cn, dir.path(), QStringLiteral("NUM")));
         run(*cn, QStringLiteral("CREATE TABLE NT (ID int NOT NULL PRIMARY KEY, P money NULL, SM smallmoney NULL, "
                                 "D decimal(5,2) NULL, I int NULL, S smallint NULL, TI tinyint NULL, B bigint NULL)"));
     }

@@ -21,6 +21,8 @@ const char* const kTables[] = {
     "RENGLON int NOT NULL, ARTICULO varchar(10) NULL, CANTIDAD float NULL, PRECIO money NULL, "
     "CONSTRAINT PK_SR_LINEA PRIMARY KEY (ID, RENGLON))",
     "CREATE TABLE SR_SALDO (CUENTA varchar(6) NOT NULL CONSTRAINT PK_SR_SALDO PRIMARY KEY, SALDO money NULL)",
+    "CREATE TABLE SR_MOV (ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_SR_MOV PRIMARY KEY, CUENTA varchar(6) NULL, "
+    "IMPORTE money NULL)",
 };
 
 QString header(const QString& id, const QString& fecha, const QString& cantidad, const QString& importe, const QString& nota)
@@ -102,7 +104,7 @@ protected:
             const QString fresh = outcome(*cold, text);
             EXPECT_EQ(outcome(*warm, text), fresh) << text.toStdString();
         }
-        for (const char* table : {"SR_CPTE", "SR_LINEA", "SR_SALDO"}) {
+        for (const char* table : {"SR_CPTE", "SR_LINEA", "SR_SALDO", "SR_MOV"}) {
             const QString dump = QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table));
             EXPECT_EQ(outcome(*warm, dump), outcome(*cold, dump)) << table;
         }
@@ -204,6 +206,53 @@ TEST_F(StatementReuse, StatementsInAnotherCaseOrWithOtherFixedLiteralsAreTransla
         // A number written another way, and a literal compared rather than assigned.
         batch({QStringLiteral("UPDATE SR_CPTE SET IMPORTE = 9.5 WHERE ID = 'F1'"), total(QStringLiteral("F2"), QStringLiteral("1e3"))}),
         batch({QStringLiteral("DELETE SR_CPTE WHERE ID = 'F1' AND IMPORTE > 100"), QStringLiteral("DELETE SR_CPTE WHERE ID = 'F2' AND IMPORTE > 100")}),
+    });
+}
+
+// A batch recognised in its text runs the translations and prepared statements it shares
+// with the batches before it. Lines whose quantities are whole and fractional in turns (two
+// forms of one statement), statements that fail (their messages name the statement as it
+// was written in this batch), identities and rows read back must all come out as they do
+// from a fresh translation.
+TEST_F(StatementReuse, ABatchRecognisedInItsTextEndsAsAFreshTranslation)
+{
+    auto lines = [](const QString& id, int first, int count) {
+        QStringList out;
+        for (int i = first; i < first + count; ++i)
+            out << line(id, i, QStringLiteral("ART%1").arg(i), i % 2 ? QStringLiteral("%1.5").arg(i) : QString::number(i),
+                        i % 3 ? QStringLiteral("12.5") : QStringLiteral("3"));
+        return out;
+    };
+    auto movement = [](const QString& cuenta, const QString& importe) {
+        return QStringLiteral("INSERT INTO SR_MOV (CUENTA, IMPORTE) VALUES ('%1', %2)\rSELECT @@IDENTITY, SCOPE_IDENTITY()")
+            .arg(cuenta, importe);
+    };
+    const QString d = QStringLiteral("15/03/2026");
+    auto save = [&](const QString& id, int count, const QString& nota) {
+        return saveBatch(QStringList{header(id, d, QStringLiteral("1"), QStringLiteral("0"), nota)} + lines(id, 1, count)
+                         + QStringList{total(id, QStringLiteral("7.5"))});
+    };
+    expectAlike({
+        save(QStringLiteral("R1"), 4, QStringLiteral("a")),
+        QStringLiteral("COMMIT TRANSACTION"),
+        save(QStringLiteral("R2"), 7, QStringLiteral("b")),
+        QStringLiteral("COMMIT TRANSACTION"),
+        save(QStringLiteral("R3"), 2, QStringLiteral("c")),
+        QStringLiteral("COMMIT TRANSACTION"),
+        // A line already there (2627), a line of a voucher that is not (547), a note too long
+        // for its column (8152): each statement fails, the batch goes on.
+        saveBatch(QStringList{header(QStringLiteral("R4"), d, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("abcdefgh"))}
+                  + lines(QStringLiteral("R2"), 3, 2) + lines(QStringLiteral("R9"), 1, 1)
+                  + QStringList{total(QStringLiteral("R4"), QStringLiteral("1"))}),
+        QStringLiteral("ROLLBACK TRANSACTION"),
+        // A date that is none: the batch stops there.
+        saveBatch({header(QStringLiteral("R5"), QStringLiteral("30/02/2026"), QStringLiteral("1"), QStringLiteral("0"),
+                          QStringLiteral("x"))}),
+        QStringLiteral("ROLLBACK TRANSACTION"),
+        movement(QStringLiteral("C1"), QStringLiteral("5")),
+        movement(QStringLiteral("C2"), QStringLiteral("6")),
+        movement(QStringLiteral("C3"), QStringLiteral("7")),
+        batch(lines(QStringLiteral("R3"), 3, 5)),
     });
 }
 

@@ -287,6 +287,8 @@ bool statementsOf(const Shape& shape, std::vector<ShapeStatement>& out);
 // lift and their tokens.
 Batch translateParameterised(const QString& text, const Catalogue& catalogue);
 
+struct RecognisedBatch;
+
 // Parameterised translations of statements, by statement shape. Valid while the catalogue
 // they were made against holds: the provider clears them whenever it reads it again.
 class StatementTranslations {
@@ -306,7 +308,14 @@ public:
     // (of a recognised text, only those). A batch whose statements are each written as one
     // seen before is recognised in its text without scanning it; one made of known
     // statements written otherwise, from its shape.
-    Result translate(const QString& text, const Catalogue& catalogue, Batch& out, Shape& shape);
+    // tryForms false: the caller has just found that recognise() does not take it.
+    Result translate(const QString& text, const Catalogue& catalogue, Batch& out, Shape& shape, bool tryForms = true);
+
+    // A batch whose statements are each written as one seen before, as the known translations
+    // it is made of, shared rather than copied: what translate() would give as Recognised,
+    // with the literals in shape. False when it is not such a batch (translate() then says
+    // what it is).
+    bool recognise(const QString& text, RecognisedBatch& out, Shape& shape);
 
     // The translation of `text` made of known statements, with its own sources, tokens and
     // slots: what translateParameterised(text) gives. False when one of its statements is
@@ -326,6 +335,25 @@ public:
 private:
     std::unique_ptr<Table> table_;
 };
+
+// One statement of a recognised batch: the known translation it shares (its tokens and
+// slots counted from the statement's first, no source) and where it stands in the batch.
+struct RecognisedStatement {
+    const Step* step = nullptr;
+    int firstToken = 0;
+    int firstSlot = 0;
+    qsizetype begin = 0;        // its source in the batch text, up to the token after it
+    qsizetype end = 0;
+};
+struct RecognisedBatch {
+    std::vector<RecognisedStatement> statements;
+    // The translations the statements point into, kept for as long as the batch runs (a
+    // statement of it may change what the provider knows).
+    std::vector<std::shared_ptr<const void>> held;
+};
+// The step of a recognised statement exactly as translateParameterised(text) writes it:
+// slots and tokens of the batch, its source. Only for what needs it (messages of a failure).
+Step stepOf(const RecognisedStatement& s, const QString& text);
 
 struct BoundValue {
     Value value;
@@ -347,6 +375,9 @@ struct Bindings {
 };
 // The values of `text`'s lifted literals as the batch's steps use them.
 Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape);
+// The same for a recognised batch. A text whose UTF-8 is its characters (ASCII, written
+// without doubled quotes) is bound from utf8 only: its value is left empty.
+Bindings bindLiterals(const RecognisedBatch& b, const QString& text, const Shape& shape);
 
 // The schema files' DDL (one batch between GO lines): CREATE TABLE with SQL Server
 // types → SQLite DDL (COLLATE TSQL_CI_AS on text columns, CK_LEN_<t>_<c> checks,

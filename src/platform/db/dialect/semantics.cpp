@@ -225,6 +225,10 @@ Value wDateName(std::span<const Value> a)
     return fnDateName(std::holds_alternative<QString>(p) ? QStringView(std::get<QString>(p)) : QStringView(), arg(a, 1));
 }
 Value wYear(std::span<const Value> a) { return fnYear(arg(a, 0)); }
+Value wDiv(std::span<const Value> a) { return arithDivide(arg(a, 0), arg(a, 1), arg(a, 2)); }
+Value wMod(std::span<const Value> a) { return arithModulo(arg(a, 0), arg(a, 1), arg(a, 2)); }
+Value wChecked(std::span<const Value> a) { return arithChecked(arg(a, 0), arg(a, 1)); }
+Value wNonZero(std::span<const Value> a) { return nonZeroDivisor(arg(a, 0)); }
 
 const PureFunction kFunctions[] = {
     {"len", 1, true, &wLen},
@@ -241,6 +245,10 @@ const PureFunction kFunctions[] = {
     {"tsql_num", 2, true, &wNum},
     {"datename", 2, true, &wDateName},
     {"year", 1, true, &wYear},
+    {"tsql_div", 3, true, &wDiv},
+    {"tsql_mod", 3, true, &wMod},
+    {"tsql_checked", 2, true, &wChecked},
+    {"tsql_nonzero", 1, true, &wNonZero},
 };
 
 } // namespace

@@ -21,6 +21,7 @@ QString sqlStateFor(int native)
     case 207: return QStringLiteral("42S22");
     case 245: case 8114: return QStringLiteral("22018");
     case 220: case 8115: return QStringLiteral("22003");
+    case 8134: return QStringLiteral("22012");
     case 241: return QStringLiteral("22007");
     case 242: return QStringLiteral("22008");
     case 1010: return QStringLiteral("22019");
@@ -112,6 +113,11 @@ std::optional<Error> decodeFunctionError(const QString& msg)
 namespace sem {
 
 [[noreturn]] void raise(Error e) { throw TsqlError(std::move(e)); }
+
+Error divisionByZero()
+{
+    return makeError(8134, QStringLiteral("Error de división entre cero."));
+}
 
 } // namespace sem
 

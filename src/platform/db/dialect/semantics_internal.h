@@ -72,4 +72,18 @@ std::int64_t toInt(const Value& v);
 // tsql_num(x, 1): a text read as a decimal number; 8114 when it is not one.
 Value fnNumDecimal(const Value& v);
 
+// ---------------------------------------------------------------- arithmetic
+
+// 8134, a division or remainder by zero.
+Error divisionByZero();
+// tsql_div(a, b, type) and tsql_mod(a, b, type): a / b and a % b with the server's result
+// type (its name, or '' when unknown); NULL with a NULL operand, 8134 by zero, 8115 beyond an
+// integer type's range. The remainder of money or decimal keeps its fraction.
+Value arithDivide(const Value& a, const Value& b, const Value& typeName);
+Value arithModulo(const Value& a, const Value& b, const Value& typeName);
+// tsql_checked(x, type): an integer result of + - * within its type's range; 8115 otherwise.
+Value arithChecked(const Value& v, const Value& typeName);
+// tsql_nonzero(x): x, or 8134 when it is zero (a divisor).
+Value nonZeroDivisor(const Value& v);
+
 } // namespace platform::db::dialect::sem

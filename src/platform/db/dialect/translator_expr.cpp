@@ -26,6 +26,10 @@ void Translator::functionPass(Level& lv) const
     };
     for (size_t i = 0; i + 1 < lv.size(); ++i) {
         Node& n = lv[i];
+        // LEFT and RIGHT are join words to both parsers: called as functions they would reach
+        // SQLite and come back as a syntax error instead of the refusal of a construct.
+        if ((n.isWord("LEFT") || n.isWord("RIGHT")) && lv[i + 1].isParen() && (i == 0 || !lv[i - 1].isKind(Tok::Dot)))
+            refuse(n.tok.text.toUpper());
         if (!(n.isKind(Tok::Word) && lv[i + 1].isParen()) || isKeyword(n.tok.text))
             continue;
         Level& args = lv[i + 1].kids;
@@ -237,80 +241,229 @@ static size_t termEnd(const Level& lv, size_t from, size_t hi)
     return i;
 }
 
-// Start of the operand (as termEnd reads it) that ends right before `to`; `to` when there is none.
-static size_t termStart(const Level& lv, size_t to, size_t lo)
-{
-    if (to <= lo)
-        return to;
-    size_t i = to;
-    const Node& n = lv[i - 1];
-    if (n.isParen()) {
-        --i;
-        if (i > lo && lv[i - 1].isKind(Tok::Word) && !isKeyword(lv[i - 1].tok.text))
-            --i;
-    } else if (isPrimaryLeaf(n)) {
-        --i;
-        while (i >= lo + 2 && lv[i - 1].isKind(Tok::Dot) && (lv[i - 2].isKind(Tok::Word) || lv[i - 2].isKind(Tok::QName)))
-            i -= 2;
-    } else {
-        return to;
-    }
-    while (i > lo && (lv[i - 1].isOp("-") || lv[i - 1].isOp("+") || lv[i - 1].isOp("~"))
-           && (i - 1 == lo || !isOperandEnd(lv[i - 2])))
-        --i;
-    return i;
-}
-
 static bool isIntegerType(const ColumnType& t)
 {
     return t.base == BaseType::Int || t.base == BaseType::SmallInt || t.base == BaseType::TinyInt
            || t.base == BaseType::BigInt || t.base == BaseType::Bit;
 }
 
+namespace {
+
+bool isChainOp(const Node& n)
+{
+    return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/") || n.isOp("%");
+}
+
+// A divisor that cannot be zero and cannot overflow a quotient: a number literal other than 0 and -1.
+bool isSafeDivisor(const std::vector<Node>& r)
+{
+    size_t i = 0;
+    bool neg = false;
+    while (i < r.size() && (r[i].isOp("-") || r[i].isOp("+"))) {
+        neg = neg != r[i].isOp("-");
+        ++i;
+    }
+    if (i + 1 != r.size() || !r[i].isKind(Tok::Number))
+        return false;
+    const double v = numberValue(r[i].tok.text);
+    return v != 0.0 && !(neg && v == 1.0);
+}
+
+// Generated calls nest within one chain at most this deep (SQLite's parser stops at about 90
+// parentheses, and the written ones count too). Further integer operations of the chain are
+// checked once, on the chain's result, which still catches what passes 64 bits.
+constexpr int kMaxCheckedNesting = 8;
+
+} // namespace
+
 void Translator::numberPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
 {
-    // Money and decimal columns hold whole amounts as SQLite integers, and SQLite divides two
-    // integers as integers: 10 money / 4 would give 2. Where SQL Server's result type is not an
-    // integer the divisor becomes REAL, so the division keeps the server's value (2.50); int by
-    // int stays an integer division, as on the server.
-    for (size_t k = b + 1; k < e; ++k) {
-        if (!lv[k].isOp("/") || !isOperandEnd(lv[k - 1]))
-            continue;
-        const size_t te = termEnd(lv, k + 1, e);
-        size_t chain = termStart(lv, k, b);
-        if (te == k + 1 || chain == k)
-            continue;
-        while (chain >= b + 2 && (lv[chain - 1].isOp("*") || lv[chain - 1].isOp("/") || lv[chain - 1].isOp("%"))
-               && isOperandEnd(lv[chain - 2])) {
-            const size_t before = termStart(lv, chain - 1, b);
-            if (before == chain - 1)
-                break;
-            chain = before;
+    // SQLite's operators differ from the server's where the server raises an error or keeps
+    // a fraction: it divides integers as integers (money and decimal columns hold whole
+    // amounts as SQLite integers: 10 money / 4 would give 2), gives NULL for a division by
+    // zero, takes % of integers only, and widens an integer result beyond its type instead
+    // of stopping with an overflow. Each chain of + - * / % is rewritten where its operand
+    // types call for it, from the server's result type of each operation. One pass from left
+    // to right builds the level anew, so a chain of any length costs its length.
+    struct Operand {
+        std::vector<Node> nodes;
+        EType type;
+        int depth = 0;            // calls generated around it
+        bool unchecked = false;   // an integer operation left to the chain's final check
+    };
+    auto typeName = [](const EType& t) {
+        return t.cls == TC::Number && t.col.base != BaseType::Unknown ? t.col.sqlServerName() : QString();
+    };
+    auto call = [](const char* fn, std::vector<Node> kids, const QString& type) {
+        kids.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+        kids.push_back(Node::leaf(Tok::String, type));
+        return std::vector<Node>{Node::word(QLatin1String(fn)), Node::paren(std::move(kids))};
+    };
+    auto combine = [&](Operand l, const Node& op, Operand r) {
+        Operand out;
+        const bool lNull = l.type.cls == TC::Null, rNull = r.type.cls == TC::Null;
+        const bool numbers = (l.type.cls == TC::Number || lNull) && (r.type.cls == TC::Number || rNull) && !(lNull && rNull);
+        if (numbers)
+            out.type = lNull ? r.type : rNull ? l.type : EType{TC::Number, arithmeticType(l.type.col, r.type.col, op.tok.text), {}};
+        out.type.col.identity = false;
+        out.depth = std::max(l.depth, r.depth);
+        out.unchecked = l.unchecked || r.unchecked;
+        const bool integer = numbers && isIntegerType(out.type.col);
+        const bool nested = out.depth + 1 <= kMaxCheckedNesting;
+        auto plain = [&](std::vector<Node> rhs) {
+            out.nodes = std::move(l.nodes);
+            out.nodes.push_back(op);
+            out.nodes.insert(out.nodes.end(), std::make_move_iterator(rhs.begin()), std::make_move_iterator(rhs.end()));
+        };
+        auto pair = [&] {
+            std::vector<Node> kids = std::move(l.nodes);
+            kids.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+            kids.insert(kids.end(), std::make_move_iterator(r.nodes.begin()), std::make_move_iterator(r.nodes.end()));
+            return kids;
+        };
+        if (lNull || rNull) {
+            plain(std::move(r.nodes));   // NULL either way, never an error
+            return out;
         }
-        const EType left = typeOf(lv, chain, k, sc);
-        const EType right = typeOf(lv, k + 1, te, sc);
-        if (left.cls != TC::Number || right.cls != TC::Number)
-            continue;
-        if (isIntegerType(arithmeticType(left.col, right.col, u"/")))
-            continue;
-        std::vector<Node> inner = slice(lv, k + 1, te);
-        inner.push_back(Node::word(QStringLiteral("AS")));
-        inner.push_back(Node::word(QStringLiteral("REAL")));
-        const long d = replaceRange(lv, k + 1, te, {Node::word(QStringLiteral("CAST")), Node::paren(std::move(inner))});
-        e = size_t(long(e) + d);
-    }
+        if (op.isOp("/") || op.isOp("%")) {
+            const bool safe = isSafeDivisor(r.nodes);
+            if (op.isOp("/") && safe) {
+                if (numbers && !integer) {
+                    // The divisor as REAL: SQLite divides two integers as integers.
+                    r.nodes.push_back(Node::word(QStringLiteral("AS")));
+                    r.nodes.push_back(Node::word(QStringLiteral("REAL")));
+                    plain({Node::word(QStringLiteral("CAST")), Node::paren(std::move(r.nodes))});
+                } else {
+                    plain(std::move(r.nodes));
+                }
+                return out;
+            }
+            if (op.isOp("%") && safe && (integer || !numbers)) {
+                plain(std::move(r.nodes));
+                return out;
+            }
+            if (nested) {
+                out.nodes = call(op.isOp("/") ? "tsql_div" : "tsql_mod", pair(), typeName(out.type));
+                ++out.depth;
+                return out;
+            }
+            if (op.isOp("%") && numbers && !integer)
+                throw TsqlError(lex::nestingTooDeep());
+            std::vector<Node> divisor{Node::word(QStringLiteral("tsql_nonzero")), Node::paren(std::move(r.nodes))};
+            if (numbers && !integer && op.isOp("/")) {
+                divisor.push_back(Node::word(QStringLiteral("AS")));
+                divisor.push_back(Node::word(QStringLiteral("REAL")));
+                divisor = {Node::word(QStringLiteral("CAST")), Node::paren(std::move(divisor))};
+            }
+            plain(std::move(divisor));
+            out.unchecked = out.unchecked || integer;
+            return out;
+        }
+        if (!integer) {
+            plain(std::move(r.nodes));
+            return out;
+        }
+        if (!nested) {
+            plain(std::move(r.nodes));
+            out.unchecked = true;
+            return out;
+        }
+        std::vector<Node> kids = std::move(l.nodes);
+        kids.push_back(op);
+        kids.insert(kids.end(), std::make_move_iterator(r.nodes.begin()), std::make_move_iterator(r.nodes.end()));
+        out.nodes = call("tsql_checked", std::move(kids), typeName(out.type));
+        ++out.depth;
+        return out;
+    };
     // AVG of integers is an integer on SQL Server (cut toward zero); SQLite's avg() is REAL.
-    for (size_t k = b; k + 1 < e; ++k) {
-        if (!lv[k].isWord("AVG") || !lv[k + 1].isParen() || lv[k + 1].kids.empty())
+    auto avgAsQuotient = [&](std::vector<Node>& nodes) {
+        for (size_t k = 0; k + 1 < nodes.size(); ++k) {
+            if (!nodes[k].isWord("AVG") || !nodes[k + 1].isParen() || nodes[k + 1].kids.empty())
+                continue;
+            const EType t = functionType(QStringLiteral("AVG"), nodes[k + 1].kids, sc);
+            if (t.cls != TC::Number || !isIntegerType(t.col))
+                continue;
+            std::vector<Node> quotient{Node::word(QStringLiteral("SUM")), nodes[k + 1], Node::leaf(Tok::Op, QStringLiteral("/")),
+                                       Node::word(QStringLiteral("COUNT")), nodes[k + 1]};
+            nodes[k] = Node::paren(std::move(quotient));
+            nodes.erase(nodes.begin() + long(k) + 1);
+        }
+    };
+    auto operand = [&](size_t tb, size_t te) {
+        Operand o;
+        o.nodes.assign(std::make_move_iterator(lv.begin() + long(tb)), std::make_move_iterator(lv.begin() + long(te)));
+        avgAsQuotient(o.nodes);
+        o.type = typeOf(o.nodes, 0, o.nodes.size(), sc);
+        return o;
+    };
+    Level out;
+    bool changed = false;
+    size_t i = b;
+    while (i < e) {
+        const size_t te = termEnd(lv, i, e);
+        if (te == i) {
+            out.push_back(std::move(lv[i++]));
             continue;
-        const EType t = functionType(QStringLiteral("AVG"), lv[k + 1].kids, sc);
-        if (t.cls != TC::Number || !isIntegerType(t.col))
+        }
+        // The chain: terms joined by + - * /, %.
+        std::vector<std::pair<size_t, size_t>> terms{{i, te}};
+        size_t j = te;
+        while (j < e && isChainOp(lv[j])) {
+            const size_t next = termEnd(lv, j + 1, e);
+            if (next == j + 1)
+                break;
+            terms.emplace_back(j + 1, next);
+            j = next;
+        }
+        // Other operators bind differently in SQLite (|| & | ^): such a chain is left as written.
+        // (What stood before it is in `out` by now.)
+        const bool foreign = (!out.empty() && isArith(out.back())) || (j < e && isArith(lv[j]));
+        if (terms.size() == 1 || foreign) {
+            std::vector<Node> asWritten(std::make_move_iterator(lv.begin() + long(i)), std::make_move_iterator(lv.begin() + long(j)));
+            avgAsQuotient(asWritten);
+            changed = changed || asWritten.size() != j - i;
+            out.insert(out.end(), std::make_move_iterator(asWritten.begin()), std::make_move_iterator(asWritten.end()));
+            i = j;
             continue;
-        std::vector<Node> quotient{Node::word(QStringLiteral("SUM")), lv[k + 1], Node::leaf(Tok::Op, QStringLiteral("/")),
-                                   Node::word(QStringLiteral("COUNT")), lv[k + 1]};
-        const long d = replaceRange(lv, k, k + 2, {Node::paren(std::move(quotient))});
-        e = size_t(long(e) + d);
+        }
+        // * / % bind before + -, each run from left to right.
+        std::optional<Operand> sum;
+        Node pending;
+        Operand product = operand(terms[0].first, terms[0].second);
+        for (size_t k = 1; k < terms.size(); ++k) {
+            const Node op = lv[terms[k].first - 1];
+            Operand next = operand(terms[k].first, terms[k].second);
+            if (op.isOp("*") || op.isOp("/") || op.isOp("%")) {
+                product = combine(std::move(product), op, std::move(next));
+                continue;
+            }
+            sum = sum ? combine(std::move(*sum), pending, std::move(product)) : std::move(product);
+            pending = op;
+            product = std::move(next);
+        }
+        Operand chain = sum ? combine(std::move(*sum), pending, std::move(product)) : std::move(product);
+        if (chain.unchecked && chain.type.cls == TC::Number && isIntegerType(chain.type.col))
+            chain.nodes = call("tsql_checked", std::move(chain.nodes), typeName(chain.type));
+        out.insert(out.end(), std::make_move_iterator(chain.nodes.begin()), std::make_move_iterator(chain.nodes.end()));
+        changed = true;
+        i = j;
     }
+    if (!changed) {
+        for (size_t k = b; k < e; ++k)
+            lv[k] = std::move(out[k - b]);
+        return;
+    }
+    const size_t oldLen = e - b;
+    if (out.size() <= oldLen) {
+        for (size_t k = 0; k < out.size(); ++k)
+            lv[b + k] = std::move(out[k]);
+        lv.erase(lv.begin() + long(b + out.size()), lv.begin() + long(e));
+    } else {
+        for (size_t k = 0; k < oldLen; ++k)
+            lv[b + k] = std::move(out[k]);
+        lv.insert(lv.begin() + long(e), std::make_move_iterator(out.begin() + long(oldLen)), std::make_move_iterator(out.end()));
+    }
+    e = b + out.size();
 }
 
 // `col op literal` bindings: date literals to canonical text, numbers against text columns.

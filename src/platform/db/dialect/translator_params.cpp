@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform::db::dialect {
@@ -115,6 +116,31 @@ struct Form {
     // Whether a statement of that form after this one, with only blanks between, is a
     // statement of its own (the splitter decides; it may read the second as part of the first).
     std::vector<std::pair<const Form*, bool>> joins;
+    // How many pieces and holes another form has in common with this one from its start:
+    // the forms of one statement with a literal written otherwise (a whole quantity, then a
+    // fractional one) part only there, and a statement that is not of this form is read on
+    // from there as one of that one.
+    std::vector<std::pair<const Form*, size_t>> prefixes;
+
+    size_t commonPrefix(const Form& other)
+    {
+        for (const auto& [f, n] : prefixes)
+            if (f == &other)
+                return n;
+        size_t n = 0;
+        while (n < holes.size() && n < other.holes.size() && holes[n].slot == other.holes[n].slot
+               && holes[n].cls == other.holes[n].cls && pieces[n] == other.pieces[n])
+            ++n;
+        if (prefixes.size() >= 16)
+            prefixes.clear();
+        prefixes.emplace_back(&other, n);
+        return n;
+    }
+};
+
+// How far a form was matched: the piece (or the hole after it) that did not match.
+struct Reach {
+    size_t k = 0;
 };
 
 constexpr size_t kFollowers = 8;
@@ -142,7 +168,83 @@ void putFirst(std::vector<Form*>& list, Form* f)
 
 // Where a literal of the form read at `at` in text ends, or -1: the class it was written
 // in must be the one the hole was cut for.
+qsizetype readHoleAsScanned(const QString& text, qsizetype at, const Form::Hole& h, Shape::Literal& out);
+
+// A save batch has a literal for nearly every column it writes: read where it stands, the
+// usual ASCII texts and numbers in one pass over their characters, anything else as the
+// scanner reads it.
 qsizetype readHole(const QString& text, qsizetype at, const Form::Hole& h, Shape::Literal& out)
+{
+    const char16_t* const c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    if (at >= n)
+        return -1;
+    if (c[at] == u'\'') {
+        if (h.cls != u'S')
+            return -1;
+        // Four characters at a time up to the one that may be a quote.
+        constexpr std::uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+        qsizetype i = at + 1;
+        for (; i + 4 <= n; i += 4) {
+            std::uint64_t w;
+            std::memcpy(&w, c + i, sizeof w);
+            w ^= 0x27 * kOnes;
+            if (((w - kOnes) & ~w & kHigh) != 0)
+                break;
+        }
+        for (; i < n; ++i) {
+            if (c[i] != u'\'')
+                continue;
+            if (i + 1 < n && c[i + 1] == u'\'') {
+                ++i;
+                continue;
+            }
+            out = {at, i + 1 - at, true, false, u'S'};
+            return i + 1;
+        }
+        return -1;
+    }
+    auto digit = [](char16_t d) { return d >= u'0' && d <= u'9'; };
+    if (!digit(c[at]))
+        return readHoleAsScanned(text, at, h, out);
+    // Digits, a point and digits, an exponent: what numberEnd reads, with the class of the
+    // number (literalClass) told on the way. A character beyond ASCII (a digit of another
+    // script) is left to the scanner.
+    qsizetype i = at;
+    while (i < n && digit(c[i]))
+        ++i;
+    char16_t cls = u'I';
+    if (i < n && c[i] == u'.') {
+        cls = u'D';
+        ++i;
+        while (i < n && digit(c[i]))
+            ++i;
+    }
+    if (i < n && (c[i] == u'e' || c[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (c[j] == u'+' || c[j] == u'-'))
+            ++j;
+        if (j < n && c[j] >= 0x80)
+            return readHoleAsScanned(text, at, h, out);
+        if (j < n && digit(c[j])) {
+            i = j;
+            while (i < n && digit(c[i]))
+                ++i;
+            if (cls == u'I')
+                cls = u'E';
+        }
+    }
+    if (i < n && c[i] >= 0x80)
+        return readHoleAsScanned(text, at, h, out);
+    if (cls == u'I' && i - at > 18)
+        return readHoleAsScanned(text, at, h, out);
+    if (cls != h.cls)
+        return -1;
+    out = {at, i - at, false, false, cls};
+    return i;
+}
+
+qsizetype readHoleAsScanned(const QString& text, qsizetype at, const Form::Hole& h, Shape::Literal& out)
 {
     Tok kind = Tok::Word;
     bool national = false;
@@ -158,20 +260,49 @@ qsizetype readHole(const QString& text, qsizetype at, const Form::Hole& h, Shape
 
 // The end of form f written at `at` in text, or -1; the lifted literals go to literals
 // from slotBase.
-qsizetype matchForm(const Form& f, const QString& text, qsizetype at, int slotBase, std::vector<Shape::Literal>& literals)
+qsizetype matchForm(const Form& f, const QString& text, qsizetype at, int slotBase, std::vector<Shape::Literal>& literals,
+                    size_t fromPiece = 0, Reach* reach = nullptr)
 {
-    const QStringView all(text);
-    for (size_t k = 0;; ++k) {
+    const char16_t* const all = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    size_t k = fromPiece;
+    auto failed = [&] {
+        if (reach)
+            reach->k = k;
+        return qsizetype(-1);
+    };
+    for (;; ++k) {
+        // Every statement of a batch is compared with a form or two: compared in place, not
+        // through a view of the text.
         const QString& piece = f.pieces[k];
-        if (all.mid(at, piece.size()) != piece)
-            return -1;
-        at += piece.size();
+        const qsizetype len = piece.size();
+        if (len > n - at)
+            return failed();
+        const char16_t* const p = reinterpret_cast<const char16_t*>(piece.constData());
+        if (len <= 4) {
+            // ", " between the values of a row: not worth a call.
+            for (qsizetype i = 0; i < len; ++i)
+                if (all[at + i] != p[i])
+                    return failed();
+        } else if (std::memcmp(all + at, p, size_t(len) * sizeof(char16_t)) != 0) {
+            return failed();
+        }
+        at += len;
         if (k == f.holes.size())
             return at;
         at = readHole(text, at, f.holes[k], literals[size_t(slotBase + f.holes[k].slot)]);
         if (at < 0)
-            return -1;
+            return failed();
     }
+}
+
+// Where piece k of f begins in text when the form matched up to it from `at`: its pieces
+// and the literals read into its holes.
+qsizetype pieceStart(const Form& f, qsizetype at, size_t k, int slotBase, const std::vector<Shape::Literal>& literals)
+{
+    for (size_t j = 0; j < k; ++j)
+        at += f.pieces[j].size() + literals[size_t(slotBase + f.holes[j].slot)].len;
+    return at;
 }
 
 // The statement `at` of text as a form of known: false when it cannot be one (a number
@@ -233,6 +364,8 @@ struct StatementTranslations::Table {
     // Whether b right after a, with only blanks between, begins a statement of its own.
     bool separate(Form& a, const Form& b)
     {
+        if (a.joins.size() > 0 && a.joins.front().first == &b)   // a voucher's lines: one after another
+            return a.joins.front().second;
         for (const auto& [f, yes] : a.joins)
             if (f == &b)
                 return yes;
@@ -384,21 +517,29 @@ static void learnForms(StatementTranslations::Table& t, const QString& text, con
     }
 }
 
-// The translation of text made of known forms, as translateParameterised would make it,
-// with the literals in shape; false when a statement is not written as one seen before.
-static bool matchForms(StatementTranslations::Table& t, const QString& text, Batch& out, Shape& shape)
+namespace {
+// A statement of a batch matched to a known form.
+struct Placed {
+    Form* form;
+    qsizetype begin;
+    qsizetype end;      // where the token after it begins, or the text's end
+    int firstToken;
+    int firstSlot;
+};
+} // namespace
+
+// The statements of text as known forms, with the literals in shape; false when a statement
+// is not written as one seen before.
+static bool matchForms(StatementTranslations::Table& t, const QString& text, std::vector<Placed>& placed, Shape& shape)
 {
     if (t.starters.empty())
         return false;
-    struct Placed {
-        Form* form;
-        qsizetype begin;
-        qsizetype end;      // where the token after it begins, or the text's end
-        int firstToken;
-        int firstSlot;
-    };
-    std::vector<Placed> placed;
+    placed.clear();
     shape.literals.clear();
+    // Sized once for the usual batch: statements of a hundred characters or more, a literal
+    // every dozen.
+    placed.reserve(size_t(text.size() / 64 + 8));
+    shape.literals.reserve(size_t(text.size() / 12 + 8));
     const qsizetype n = text.size();
     qsizetype at = lex::blanksEnd(text, 0);
     int tokens = 0;
@@ -409,10 +550,24 @@ static bool matchForms(StatementTranslations::Table& t, const QString& text, Bat
         const std::vector<Form*>& candidates = previous ? previous->next : t.starters;
         Form* found = nullptr;
         qsizetype end = -1;
+        // The last form that failed here, and how far it went: a form with the same start
+        // goes on from where they part, its literals up to there read already.
+        Form* failed = nullptr;
+        Reach reach;
         auto tryForm = [&](Form* f) {
-            shape.literals.resize(size_t(slotCount + f->known->literals));
-            end = matchForm(*f, text, at, slotCount, shape.literals);
-            return end >= 0;
+            // Grown by half again when short, cut to size at the end.
+            const size_t need = size_t(slotCount + f->known->literals);
+            if (shape.literals.size() < need)
+                shape.literals.resize(std::max(need, shape.literals.size() * 3 / 2));
+            size_t from = 0;
+            if (failed && reach.k > 0)
+                from = std::min(failed->commonPrefix(*f), reach.k);
+            const qsizetype start = from > 0 ? pieceStart(*f, at, from, slotCount, shape.literals) : at;
+            end = matchForm(*f, text, start, slotCount, shape.literals, from, &reach);
+            if (end >= 0)
+                return true;
+            failed = f;
+            return false;
         };
         if (previous && tryForm(previous))
             found = previous;
@@ -429,8 +584,14 @@ static bool matchForms(StatementTranslations::Table& t, const QString& text, Bat
             }
         if (!found || (!semicolon && !t.separate(*previous, *found)))
             return false;
-        // The statement must end where its last token does.
-        qsizetype next = lex::blanksEnd(text, end);
+        // The statement must end where its last token does. Statements of a batch are
+        // parted by a line end or two, read here; a comment is the scanner's to read.
+        qsizetype next = end;
+        while (next < n && (text[next] == u'\r' || text[next] == u'\n' || text[next] == u' '))
+            ++next;
+        if (next < n && (text[next] == u'-' || text[next] == u'/' || text[next].unicode() >= 0x80
+                         || text[next].isSpace()))
+            next = lex::blanksEnd(text, next);
         if (next < 0 || (next == end && end < n && text[end] != u';'))
             return false;
         placed.push_back({found, at, next, tokens, slotCount});
@@ -445,8 +606,13 @@ static bool matchForms(StatementTranslations::Table& t, const QString& text, Bat
         previous = found;
         at = next;
     }
-    if (at < 0)
-        return false;
+    shape.literals.resize(size_t(slotCount));
+    return at >= 0;
+}
+
+// The translation of text made of known forms, as translateParameterised would make it.
+static void buildBatch(const std::vector<Placed>& placed, const QString& text, Batch& out)
+{
     out.steps.clear();
     out.error.reset();
     out.steps.reserve(placed.size());
@@ -456,14 +622,47 @@ static bool matchForms(StatementTranslations::Table& t, const QString& text, Bat
         s.source = text.mid(p.begin, p.end - p.begin);
         out.steps.push_back(std::move(s));
     }
+}
+
+bool StatementTranslations::recognise(const QString& text, RecognisedBatch& out, Shape& shape)
+{
+    std::vector<Placed> placed;
+    out.statements.clear();
+    out.held.clear();
+    if (!matchForms(*table_, text, placed, shape))
+        return false;
+    out.statements.reserve(placed.size());
+    out.held.reserve(16);
+    const Known* last = nullptr;
+    for (const Placed& p : placed) {
+        const Known* k = p.form->known.get();
+        // A voucher's lines share one translation: held once for the run of them.
+        if (k != last)
+            out.held.push_back(p.form->known);
+        last = k;
+        out.statements.push_back({&k->step, p.firstToken, p.firstSlot, p.begin, p.end});
+    }
     return true;
 }
 
-StatementTranslations::Result StatementTranslations::translate(const QString& text, const Catalogue& catalogue,
-                                                               Batch& out, Shape& shape)
+Step stepOf(const RecognisedStatement& r, const QString& text)
 {
-    if (matchForms(*table_, text, out, shape))
-        return Result::Recognised;
+    Step s = *r.step;
+    shift(s, r.firstToken, r.firstSlot);
+    s.source = text.mid(r.begin, r.end - r.begin);
+    return s;
+}
+
+StatementTranslations::Result StatementTranslations::translate(const QString& text, const Catalogue& catalogue,
+                                                               Batch& out, Shape& shape, bool tryForms)
+{
+    if (tryForms) {
+        std::vector<Placed> placed;
+        if (matchForms(*table_, text, placed, shape)) {
+            buildBatch(placed, text, out);
+            return Result::Recognised;
+        }
+    }
     std::vector<ShapeStatement> statements;
     if (!shapeOf(text, shape) || !statementsOf(shape, statements))
         return Result::NotParameterised;
@@ -636,15 +835,41 @@ namespace {
 // row, its date, the prices and articles of its lines.
 class SettledLiterals {
 public:
-    SettledLiterals(size_t literals, Bindings& out, const Shape& shape) : out_(out), shape_(shape)
+    // plainTexts: text literals whose UTF-8 is their characters go to out.utf8 straight from
+    // the batch text, their value left empty, and every other text value goes there as it is
+    // settled (finish() then cuts out.utf8 to what was written). utf8Room: the bytes expected.
+    SettledLiterals(size_t literals, Bindings& out, const Shape& shape, bool plainTexts = false, qsizetype utf8Room = 0)
+        : out_(out), shape_(shape), plainTexts_(plainTexts)
     {
         size_t n = 16;
         while (n < literals / 2 && n < 1024)
             n <<= 1;
         entries_.resize(n);
+        if (plainTexts_) {
+            used_ = out_.utf8.size();
+            out_.utf8.resize(used_ + std::max<qsizetype>(utf8Room, 64));
+        }
     }
 
-    void settle(const LiteralUse& p, const Shape::Literal& l, QStringView raw)
+    void finish()
+    {
+        if (plainTexts_)
+            out_.utf8.resize(used_);
+    }
+
+    void settle(const LiteralUse& p, int slot, const Shape::Literal& l, QStringView raw)
+    {
+        // Texts written as they are bound and whole numbers cost less to settle again than
+        // to look up.
+        if (plainTexts_ && (l.string ? plainText(p, l, raw, out_.values[size_t(slot)])
+                                     : l.cls == u'I' && wholeNumber(p, raw, out_.values[size_t(slot)])))
+            return;
+        settleOnce(p, slot, l, raw);
+    }
+
+private:
+    // Kept out of settle(): the quick paths above run without the frame of this one.
+    [[gnu::noinline]] void settleOnce(const LiteralUse& p, int slot, const Shape::Literal& l, QStringView raw)
     {
         // Literals of one batch differ mostly at their ends (numbers, codes, lines): those,
         // the length and the use pick the entry; the whole text decides a hit.
@@ -657,23 +882,136 @@ public:
             h = h * 16777619u ^ c[n - 2];
         if (n > 2)
             h = h * 16777619u ^ c[n / 2];
+        // And its start: quantities of a batch ("3.5", "4.5") differ there.
+        if (n > 0)
+            h = h * 16777619u ^ c[0];
         Entry& e = entries_[(h ^ (h >> 7)) & (entries_.size() - 1)];
         if (e.slot >= 0 && e.raw.size() == n && std::equal(c, c + n, e.raw.utf16()) && e.kind == p.kind
             && e.negate == p.negate && sameType(e.type, p.type)) {
             if (size_t(e.slot) < out_.errors.size() && out_.errors[size_t(e.slot)])
-                setError(out_, shape_, p.slot, *out_.errors[size_t(e.slot)]);
+                setError(out_, shape_, slot, *out_.errors[size_t(e.slot)]);
             else
-                out_.values[size_t(p.slot)] = out_.values[size_t(e.slot)];
+                out_.values[size_t(slot)] = out_.values[size_t(e.slot)];
             return;
         }
-        BoundValue& bound = out_.values[size_t(p.slot)];
+        BoundValue& bound = out_.values[size_t(slot)];
         bound = BoundValue{};
         if (const auto error = dialect::settle(p, l, raw, bound))
-            setError(out_, shape_, p.slot, *error);
-        e = {p.slot, raw, p.kind, p.negate, p.type};
+            setError(out_, shape_, slot, *error);
+        else if (plainTexts_)
+            writeUtf8(bound);   // once, for every slot that takes the same value
+        e = {slot, raw, p.kind, p.negate, p.type};
     }
 
-private:
+    // A whole number of up to 15 digits bound as written (an integer) or to a float column
+    // (that number, exact in binary): what settle() gives it, without the general conversion.
+    static bool wholeNumber(const LiteralUse& p, QStringView raw, BoundValue& bound)
+    {
+        const bool toFloat = p.kind == LiteralUse::Kind::Coerce
+                             && (p.type.base == BaseType::Float || p.type.base == BaseType::Real);
+        if ((!toFloat && p.kind != LiteralUse::Kind::Verbatim) || raw.isEmpty() || raw.size() > 15)
+            return false;
+        std::int64_t v = 0;
+        for (const QChar ch : raw) {
+            const char16_t d = ch.unicode();
+            if (d < u'0' || d > u'9')
+                return false;
+            v = v * 10 + (d - u'0');
+        }
+        clear(bound);
+        if (toFloat)
+            bound.value = double(p.negate ? -v : v);
+        else
+            bound.value = v;
+        return true;
+    }
+    // A text literal that settles to its own characters, all ASCII and no quote among them
+    // (the common code, name or description): its UTF-8 is written from the batch text.
+    bool plainText(const LiteralUse& p, const Shape::Literal& l, QStringView raw, BoundValue& bound)
+    {
+        if (!l.string)
+            return false;
+        const qsizetype skip = l.national ? 2 : 1;
+        const qsizetype n = raw.size() - skip - 1;
+        if (n < 0)
+            return false;
+        if (p.kind == LiteralUse::Kind::Coerce) {
+            // What coerceToColumn gives a text for these types: the text itself, unless it is
+            // longer than the column.
+            switch (p.type.base) {
+            case BaseType::VarChar:
+            case BaseType::NVarChar:
+                if (p.type.length >= 0 && n > p.type.length)
+                    return false;
+                break;
+            case BaseType::Text:
+            case BaseType::NText:
+            case BaseType::UniqueIdentifier:
+                break;
+            default:
+                return false;
+            }
+        } else if (p.kind != LiteralUse::Kind::Verbatim) {
+            return false;
+        }
+        const char16_t* c = raw.utf16() + skip;
+        // Copied while checked: what was written past the used bytes is left for the next.
+        char* to = room(n + 1);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ch = c[i];
+            if (ch >= 0x80 || ch == u'\'' || ch == 0)
+                return false;
+            to[i] = char(ch);
+        }
+        to[n] = '\0';
+        clear(bound);
+        bound.utf8At = used_;
+        bound.utf8Size = int(n);
+        bound.utf8Terminated = true;
+        used_ += n + 1;
+        return true;
+    }
+    // Where the next n bytes of UTF-8 go (not yet counted as used).
+    char* room(qsizetype n)
+    {
+        if (used_ + n > out_.utf8.size())
+            out_.utf8.resize(std::max(2 * out_.utf8.size(), used_ + n));
+        return out_.utf8.data() + used_;
+    }
+    // A settled text value in UTF-8, ended by a NUL (as appendUtf8 writes it).
+    void writeUtf8(BoundValue& v)
+    {
+        const auto* s = std::get_if<QString>(&v.value);
+        if (!s || v.sqliteReal || v.utf8At >= 0)
+            return;
+        const QChar* p = s->constData();
+        const qsizetype n = s->size();
+        qsizetype ascii = 0;
+        while (ascii < n && p[ascii].unicode() < 0x80)
+            ++ascii;
+        qsizetype bytes = n;
+        if (ascii == n) {
+            char* to = room(n + 1);
+            for (qsizetype i = 0; i < n; ++i)
+                to[i] = char(p[i].unicode());
+        } else {
+            const QByteArray u = s->toUtf8();
+            bytes = u.size();
+            std::memcpy(room(bytes + 1), u.constData(), size_t(bytes));
+        }
+        out_.utf8.data()[used_ + bytes] = '\0';
+        v.utf8At = used_;
+        v.utf8Size = int(bytes);
+        v.utf8Terminated = !s->contains(QChar(0));
+        used_ += bytes + 1;
+    }
+    // A slot of fresh bindings holds nothing; one settled before (a literal two steps share)
+    // is emptied first.
+    static void clear(BoundValue& b)
+    {
+        if (b.value.index() != 0 || b.utf8At >= 0 || b.sqliteReal)
+            b = BoundValue{};
+    }
     static bool sameType(const ColumnType& a, const ColumnType& b)
     {
         return a.base == b.base && a.length == b.length && a.precision == b.precision && a.scale == b.scale
@@ -688,22 +1026,65 @@ private:
     };
     Bindings& out_;
     const Shape& shape_;
+    bool plainTexts_ = false;
+    qsizetype used_ = 0;
     std::vector<Entry> entries_;
 };
 
 } // namespace
 
-static void bindSteps(const std::vector<Step>& steps, const QString& text, const Shape& shape, SettledLiterals& settled)
+static void bindSteps(const std::vector<Step>& steps, int slotBase, const QString& text, const Shape& shape,
+                      SettledLiterals& settled)
 {
     for (const auto& s : steps) {
         for (const auto& p : s.params) {
-            if (p.slot < 0 || size_t(p.slot) >= shape.literals.size())
+            const int slot = slotBase + p.slot;
+            if (p.slot < 0 || size_t(slot) >= shape.literals.size())
                 continue;
-            const auto& l = shape.literals[size_t(p.slot)];
-            settled.settle(p, l, QStringView(text).mid(l.pos, l.len));
+            const auto& l = shape.literals[size_t(slot)];
+            settled.settle(p, slot, l, QStringView(text).mid(l.pos, l.len));
         }
-        bindSteps(s.branches, text, shape, settled);
+        bindSteps(s.branches, slotBase, text, shape, settled);
     }
+}
+
+// A text value once more in UTF-8, at the end of out.utf8.
+static void appendUtf8(Bindings& out, BoundValue& v)
+{
+    const auto* s = std::get_if<QString>(&v.value);
+    if (!s || v.sqliteReal || v.utf8At >= 0)
+        return;
+    v.utf8At = out.utf8.size();
+    const QChar* p = s->constData();
+    const qsizetype n = s->size();
+    qsizetype ascii = 0;
+    while (ascii < n && p[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        out.utf8.resize(v.utf8At + n);
+        char* to = out.utf8.data() + v.utf8At;
+        for (qsizetype i = 0; i < n; ++i)
+            to[i] = char(p[i].unicode());
+    } else {
+        out.utf8.append(s->toUtf8());
+    }
+    v.utf8Size = int(out.utf8.size() - v.utf8At);
+    // Ended by a NUL SQLite may count on: its text functions (the length checks of
+    // every text column) then read the value where it is rather than copy it to add one.
+    v.utf8Terminated = !s->contains(QChar(0));
+    out.utf8.append('\0');
+}
+
+// The text values not yet there once more in UTF-8, after what is there already.
+static void textsToUtf8(Bindings& out)
+{
+    qsizetype size = out.utf8.size();
+    for (const BoundValue& v : out.values)
+        if (const auto* s = std::get_if<QString>(&v.value); s && !v.sqliteReal && v.utf8At < 0)
+            size += 3 * s->size() + 1;
+    out.utf8.reserve(size);
+    for (BoundValue& v : out.values)
+        appendUtf8(out, v);
 }
 
 Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
@@ -711,36 +1092,32 @@ Bindings bindLiterals(const Batch& b, const QString& text, const Shape& shape)
     Bindings out;
     out.values.resize(shape.literals.size());
     SettledLiterals settled(shape.literals.size(), out, shape);
-    bindSteps(b.steps, text, shape, settled);
-    qsizetype size = 0;
-    for (const BoundValue& v : out.values)
-        if (const auto* s = std::get_if<QString>(&v.value); s && !v.sqliteReal)
-            size += 3 * s->size() + 1;
-    out.utf8.reserve(size);
-    for (BoundValue& v : out.values) {
-        const auto* s = std::get_if<QString>(&v.value);
-        if (!s || v.sqliteReal)
-            continue;
-        v.utf8At = out.utf8.size();
-        const QChar* p = s->constData();
-        const qsizetype n = s->size();
-        qsizetype ascii = 0;
-        while (ascii < n && p[ascii].unicode() < 0x80)
-            ++ascii;
-        if (ascii == n) {
-            out.utf8.resize(v.utf8At + n);
-            char* to = out.utf8.data() + v.utf8At;
-            for (qsizetype i = 0; i < n; ++i)
-                to[i] = char(p[i].unicode());
-        } else {
-            out.utf8.append(s->toUtf8());
+    bindSteps(b.steps, 0, text, shape, settled);
+    textsToUtf8(out);
+    return out;
+}
+
+Bindings bindLiterals(const RecognisedBatch& b, const QString& text, const Shape& shape)
+{
+    Bindings out;
+    out.values.resize(shape.literals.size());
+    // The plain texts take at most a byte a character of the batch and a NUL each.
+    SettledLiterals settled(shape.literals.size(), out, shape, true, text.size() + qsizetype(shape.literals.size()) + 16);
+    const QChar* const chars = text.constData();
+    const size_t literals = shape.literals.size();
+    for (const RecognisedStatement& r : b.statements) {
+        for (const auto& p : r.step->params) {
+            const int slot = r.firstSlot + p.slot;
+            if (p.slot < 0 || size_t(slot) >= literals)
+                continue;
+            // The literal as matched: within the text by construction.
+            const auto& l = shape.literals[size_t(slot)];
+            settled.settle(p, slot, l, QStringView(chars + l.pos, l.len));
         }
-        v.utf8Size = int(out.utf8.size() - v.utf8At);
-        // Ended by a NUL SQLite may count on: its text functions (the length checks of
-        // every text column) then read the value where it is rather than copy it to add one.
-        v.utf8Terminated = !s->contains(QChar(0));
-        out.utf8.append('\0');
+        bindSteps(r.step->branches, r.firstSlot, text, shape, settled);
     }
+    // Every text value is in utf8 already, copies of one value sharing its bytes.
+    settled.finish();
     return out;
 }
 

@@ -333,6 +333,15 @@ EType Translator::functionType(const QString& name, const Level& args, const Sco
         out.cls = TC::Date; out.col.base = BaseType::DateTime; return out;
     }
     if (u == u"TSQL_NUM") { out.cls = TC::Number; out.col = typeForClass(TC::Number); return out; }
+    if (u == u"TSQL_DIV" || u == u"TSQL_MOD" || u == u"TSQL_CHECKED") {
+        // Arithmetic written by this layer carries the server's result type as its last argument.
+        if (!parts.empty() && parts.back().second == parts.back().first + 1 && args[parts.back().first].isKind(Tok::String))
+            if (auto t = parseTypeName(args[parts.back().first].tok.text))
+                return etypeOf(*t);
+        return out;
+    }
+    if (u == u"TSQL_NONZERO")
+        return argType(0);
     if (u == u"TSQL_CONVERT" || u == u"TSQL_ASSIGN") {
         if (!parts.empty() && parts[0].second == parts[0].first + 1 && args[parts[0].first].isKind(Tok::String))
             if (auto t = parseTypeName(args[parts[0].first].tok.text)) {

@@ -78,6 +78,21 @@ TEST(DialectArithmetic, ResultColumnsHaveTheServersTypes)
         {"AVG(P)", "money"},
         {"SUM(P) / COUNT(*)", "money"},
         {"SUM(I) / COUNT(*)", "int"},
+        // % as the other operators: the remainder of money or decimal keeps their type
+        {"P % 4", "money"},
+        {"10.50 % 4", "decimal(4,2)"},
+        {"D % 3", "decimal(12,2)"},
+        {"D % P", "decimal(19,4)"},
+        {"I % 4", "int"},
+        {"B % I", "bigint"},
+        {"TI % TI", "tinyint"},
+        {"1 + P % I * 2", "money"},
+        // the integer operations checked for overflow keep their type
+        {"I * I", "int"},
+        {"S + S", "smallint"},
+        {"TI * 2", "int"},
+        {"(I + 1) / S", "int"},
+        {"(P % 3) * 2", "money"},
     };
     for (const auto& c : cases) {
         const Step st = select(QString::fromUtf8(c.expr));
@@ -92,12 +107,18 @@ TEST(DialectArithmetic, ResultColumnsHaveTheServersTypes)
 
 TEST(DialectArithmetic, DivisionsRunAsIntegerDivisionsOnlyWhereTheServersDo)
 {
+    // A divisor that may be zero goes through tsql_div, which raises 8134 where SQLite gives
+    // NULL, with the server's result type; a number other than 0 and -1 is divided by as it stands.
     const struct { const char* text; const char* sql; } cases[] = {
         {"SELECT P / 4 FROM CAJA", "SELECT P / CAST(4 AS REAL) FROM CAJA"},
-        {"SELECT SUM(P) / COUNT(*) FROM CAJA", "SELECT SUM(P) / CAST(COUNT(*) AS REAL) FROM CAJA"},
-        {"SELECT 2 * P / I FROM CAJA", "SELECT 2 * P / CAST(I AS REAL) FROM CAJA"},
+        {"SELECT SUM(P) / COUNT(*) FROM CAJA", "SELECT tsql_div(SUM(P), COUNT(*), 'money') FROM CAJA"},
+        {"SELECT 2 * P / I FROM CAJA", "SELECT tsql_div(2 * P, I, 'money') FROM CAJA"},
         {"SELECT I + D / -2 FROM CAJA", "SELECT I + D / CAST(- 2 AS REAL) FROM CAJA"},
-        {"SELECT I / 4, I / S, B / 2 FROM CAJA", "SELECT I / 4, I / S, B / 2 FROM CAJA"},
+        {"SELECT I / 4, I / S, B / 2 FROM CAJA", "SELECT I / 4, tsql_div(I, S, 'int'), B / 2 FROM CAJA"},
+        {"SELECT I / 0, I / -1, P / 0.0 FROM CAJA",
+         "SELECT tsql_div(I, 0, 'int'), tsql_div(I, - 1, 'int'), tsql_div(P, 0.0, 'decimal(22,6)') FROM CAJA"},
+        {"SELECT 100 / P / 8 FROM CAJA", "SELECT tsql_div(100, P, 'money') / CAST(8 AS REAL) FROM CAJA"},
+        {"SELECT T / 2, NULL / 0 FROM CAJA", "SELECT T / 2, NULL / 0 FROM CAJA"},
         {"SELECT AVG(I), AVG(DISTINCT TI) FROM CAJA",
          "SELECT (SUM(I) / COUNT(I)), (SUM(DISTINCT TI) / COUNT(DISTINCT TI)) FROM CAJA"},
         {"SELECT AVG(P) FROM CAJA", "SELECT AVG(P) FROM CAJA"},
@@ -133,5 +154,28 @@ TEST(DialectArithmetic, ComputedValuesAreCheckedAndRoundedOnTheirWayIntoAColumn)
         const Batch b = translate(QString::fromUtf8(c.text), cajaCatalogue());
         ASSERT_TRUE(b.ok()) << c.text;
         EXPECT_EQ(b.steps.front().sql.contains(QLatin1String("tsql_assign")), c.wrapped) << b.steps.front().sql.toStdString();
+    }
+}
+
+TEST(DialectArithmetic, RemaindersAndIntegerResultsRunAsTheServersDo)
+{
+    // tsql_mod keeps the fraction of money and decimal (SQLite's % takes integers) and raises
+    // 8134 by zero; tsql_checked raises 8115 for an integer result beyond its type.
+    const struct { const char* text; const char* sql; } cases[] = {
+        {"SELECT P % 4 FROM CAJA", "SELECT tsql_mod(P, 4, 'money') FROM CAJA"},
+        {"SELECT 10.50 % 4", "SELECT tsql_mod(10.50, 4, 'decimal(4,2)')"},
+        {"SELECT I % 4, I % S FROM CAJA", "SELECT I % 4, tsql_mod(I, S, 'int') FROM CAJA"},
+        {"SELECT I * I FROM CAJA", "SELECT tsql_checked(I * I, 'int') FROM CAJA"},
+        {"SELECT I + 1 - S FROM CAJA", "SELECT tsql_checked(tsql_checked(I + 1, 'int') - S, 'int') FROM CAJA"},
+        {"SELECT TI + TI * 2 FROM CAJA", "SELECT tsql_checked(TI + tsql_checked(TI * 2, 'int'), 'int') FROM CAJA"},
+        {"SELECT I * 2 / 3 FROM CAJA", "SELECT tsql_checked(I * 2, 'int') / 3 FROM CAJA"},
+        {"SELECT P * 2 + 1, F + I FROM CAJA", "SELECT P * 2 + 1, F + I FROM CAJA"},   // no integer result
+        {"SELECT T + 'x' FROM CAJA", "SELECT (T) || ('x') FROM CAJA"},
+        {"SELECT ID FROM CAJA WHERE I + 1 > 2", "SELECT ID FROM CAJA WHERE tsql_checked(I + 1, 'int') COLLATE TSQL_CI_AS > 2"},
+    };
+    for (const auto& c : cases) {
+        const Batch b = translate(QString::fromUtf8(c.text), cajaCatalogue());
+        ASSERT_TRUE(b.ok()) << c.text << ": " << b.error->description.toStdString();
+        EXPECT_EQ(b.steps.front().sql, QString::fromUtf8(c.sql)) << c.text;
     }
 }

@@ -203,6 +203,14 @@ TEST(DialectLongTexts, EveryTermOfALongListIsRewrittenAsInAShortOne)
          [](int i) { return QStringLiteral("(TC) || ('%1') COLLATE TSQL_CI_AS").arg(i); }, "SELECT TC FROM V_MV_CPTE ORDER BY ", ", ", ""},
         {"DISTINCT text expressions", [](int i) { return QStringLiteral("LTRIM(TC) AS c%1").arg(i); },
          [](int i) { return QStringLiteral("LTRIM(TC) COLLATE TSQL_CI_AS AS c%1").arg(i); }, "SELECT DISTINCT ", ", ", " FROM V_MV_CPTE"},
+        {"sum of money divisions", [](int i) { return QStringLiteral("IMPORTE / %1").arg(i + 1); },
+         [](int i) { return QStringLiteral("IMPORTE / CAST(%1 AS REAL)").arg(i + 1); }, "SELECT ", " + ", " FROM V_MV_CPTE"},
+        {"sum of remainders", [](int i) { return QStringLiteral("IMPORTE % %1").arg(i + 1); },
+         [](int i) { return QStringLiteral("tsql_mod(IMPORTE, %1, 'money')").arg(i + 1); }, "SELECT ", " - ", " FROM V_MV_CPTE"},
+        {"OR of divisions by a column",
+         [](int i) { return QStringLiteral("[NUMERO ASIENTO] / [NUMERO ASIENTO] = %1").arg(i); },
+         [](int i) { return QStringLiteral("tsql_div(\"NUMERO ASIENTO\", \"NUMERO ASIENTO\", 'int') COLLATE TSQL_CI_AS = %1").arg(i); },
+         "SELECT * FROM MV_ASIENTOS WHERE ", " OR ", ""},
         {"UNION members", [](int i) { return QStringLiteral("SELECT LTRIM(TC) FROM V_MV_CPTE WHERE TC = 'k%1'").arg(i); },
          [](int i) { return QStringLiteral("SELECT LTRIM(TC) COLLATE TSQL_CI_AS FROM V_MV_CPTE WHERE TC COLLATE TSQL_CI_AS = 'k%1'").arg(i); },
          "", " UNION ", ""},
@@ -229,6 +237,39 @@ TEST(DialectLongTexts, EveryTermOfALongListIsRewrittenAsInAShortOne)
                                                   return k;
                                               }();
     }
+}
+
+TEST(DialectLongTexts, ALongChainOfArithmeticIsRewrittenInOnePass)
+{
+    // One chain of 20,000 operations: the calls that check each integer operation and each
+    // division nest only so deep, and beyond that the chain's result is checked once (what
+    // overflows 64 bits still shows there) and divisors are checked one by one.
+    constexpr int n = 20000;
+    const auto occurrences = [](const QString& sql, const char* what) { return sql.count(QLatin1String(what)); };
+    const Batch sum = tr("SELECT " + QStringList(n, QStringLiteral("CANT")).join(QStringLiteral(" + ")) + " FROM TA_CONFIG");
+    ASSERT_TRUE(sum.ok()) << sum.error->description.toStdString();
+    const QString& sumSql = sum.steps.front().sql;
+    EXPECT_EQ(occurrences(sumSql, "tsql_checked("), 9);
+    EXPECT_EQ(occurrences(sumSql, "CANT"), n);
+    EXPECT_TRUE(sumSql.endsWith(QLatin1String(" + CANT, 'int') FROM TA_CONFIG"))) << sumSql.right(80).toStdString();
+    EXPECT_EQ(sum.steps.front().columns.at(0).type.sqlServerName(), QStringLiteral("int"));
+
+    const Batch quotient = tr("SELECT " + QStringList(n, QStringLiteral("IMPORTE")).join(QStringLiteral(" / ")) + " FROM V_MV_CPTE");
+    ASSERT_TRUE(quotient.ok()) << quotient.error->description.toStdString();
+    const QString& quotientSql = quotient.steps.front().sql;
+    EXPECT_EQ(occurrences(quotientSql, "tsql_div("), 8);
+    EXPECT_EQ(occurrences(quotientSql, "/ CAST(tsql_nonzero(IMPORTE) AS REAL)"), n - 1 - 8);
+    EXPECT_EQ(quotient.steps.front().columns.at(0).type.sqlServerName(), QStringLiteral("money"));
+
+    // Both run on SQLite as far as its own limit on a tree's depth, and give the server's
+    // error beyond it.
+    SqliteHarness h;
+    ASSERT_TRUE(h.run(QStringLiteral("INSERT INTO TA_CONFIG (CLAVE, CANT) VALUES ('a', 2)")).sqliteError.isEmpty());
+    const auto few = h.run("SELECT " + QStringList(900, QStringLiteral("CANT")).join(QStringLiteral(" * ")) + " FROM TA_CONFIG");
+    ASSERT_TRUE(few.error) << "2^900 is beyond int";
+    EXPECT_EQ(few.error->native, 8115);
+    const auto many = h.run("SELECT " + QStringList(n, QStringLiteral("CANT")).join(QStringLiteral(" + ")) + " FROM TA_CONFIG");
+    EXPECT_FALSE(many.sqliteError.isEmpty() && !many.error);
 }
 
 TEST(DialectLongTexts, ALongBatchIsSplitIntoEveryStatementAndRuns)

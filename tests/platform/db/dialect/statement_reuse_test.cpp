@@ -125,6 +125,37 @@ Through translated(StatementTranslations& known, const QString& text)
     return {how, describe(b, bindLiterals(b, text, literals))};
 }
 
+// What the provider runs for a batch recognised in its text: the shared translations read as
+// the steps they stand for, and the values bound to them, texts read back from their UTF-8
+// (which must be what the value says, ended by a NUL where the binding says so).
+QString recognisedAs(StatementTranslations& known, const QString& text)
+{
+    RecognisedBatch r;
+    Shape literals;
+    if (!known.recognise(text, r, literals))
+        return QStringLiteral("not recognised");
+    Batch b;
+    for (const RecognisedStatement& s : r.statements)
+        b.steps.push_back(stepOf(s, text));
+    Bindings bindings = bindLiterals(r, text, literals);
+    for (BoundValue& v : bindings.values) {
+        if (v.utf8At < 0)
+            continue;
+        const QString t = QString::fromUtf8(bindings.utf8.constData() + v.utf8At, v.utf8Size);
+        if (v.utf8Terminated && bindings.utf8.at(v.utf8At + v.utf8Size) != '\0')
+            return QStringLiteral("not ended by a NUL: ") + t;
+        if (const auto* value = std::get_if<QString>(&v.value)) {
+            if (*value != t)
+                return QStringLiteral("UTF-8 of another text: ") + t;
+        } else if (isNull(v.value)) {
+            v.value = t;
+        } else {
+            return QStringLiteral("UTF-8 for a number: ") + t;
+        }
+    }
+    return describe(b, bindings);
+}
+
 const char* const kSave =
     "BEGIN TRANSACTION \r\r"
     "INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ('FC', 'pc1|JUAN', 'A', '15/03/2026', 12.5)\r"
@@ -178,6 +209,48 @@ TEST(DialectStatementReuse, ABatchOfKnownStatementsTranslatesAsItWouldAfresh)
                                                                          : StatementTranslations::Result::Recognised) << b;
         EXPECT_EQ(again.described, fresh(text)) << b;
     }
+}
+
+// Two forms of one statement that part only at a late literal (a whole amount, then a
+// fractional one), in turns; texts with quotes, letters beyond ASCII, national texts, empty
+// texts, texts too long for their column, values that fail.
+TEST(DialectStatementReuse, ARecognisedBatchRunsItsSharedTranslationsAsAFreshTranslation)
+{
+    auto line = [](qint64 n, const char* dh, const char* importe, const char* cant) {
+        return QStringLiteral("INSERT INTO MV_ASIENTOS ([NUMERO ASIENTO], [DEBE-HABER], PERIODO, importe, CANT) "
+                              "VALUES (%1, '%2', '2026', %3, %4)").arg(n).arg(QLatin1String(dh), QLatin1String(importe),
+                                                                        QLatin1String(cant));
+    };
+    auto header = [](const char* tc, const char* usuario, const char* tipo, const char* fecha, const char* importe) {
+        return QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES (%1, %2, %3, %4, %5)")
+            .arg(QString::fromUtf8(tc), QString::fromUtf8(usuario), QString::fromUtf8(tipo), QString::fromUtf8(fecha),
+                 QString::fromUtf8(importe));
+    };
+    const QStringList seed{QStringLiteral("BEGIN TRANSACTION"), line(1, "D", "10", "2"), line(2, "H", "10.5", "2.5"),
+                           header("'FC'", "'pc1'", "'A'", "'15/03/2026'", "12.5"),
+                           header("'FC'", "N'pc1'", "'A'", "'15/03/2026'", "12.5")};
+    StatementTranslations known;
+    translated(known, seed.join(QLatin1Char('\r')));
+
+    const QStringList batches[] = {
+        {line(3, "D", "11", "3"), line(4, "H", "11.5", "3.5"), line(5, "D", "12", "4"), line(6, "H", "0.25", "0.5"),
+         line(7, "H", "13.5", "4.5"), line(8, "D", "14", "5")},
+        {QStringLiteral("BEGIN TRANSACTION"), header("'TK'", "'d''Angelo'", "''", "'20270101'", "0.1"),
+         header("'NC'", "'ñandú'", "'B'", "'01/01/2000'", "99.99"),
+         header("'NC'", "N'ñandú ''x'''", "'C'", "'2/1/2000'", "1.5"), line(9, "DH", "1.23456", "99.995")},
+        // Too long for its column (the column's check refuses it), a date that is none, numbers
+        // beyond int.
+        {header("'FACTURA'", "'x'", "'ABCDEFGHIJKLMNOPQRSTUVWXYZ'", "'16/03/26 14:05'", "1.5"),
+         header("'FC'", "'x'", "'A'", "'31/02/2026'", "1.5"), line(123456789012345, "D", "1", "1"),
+         line(1234567890123456789, "D", "1.5", "1.5")},
+    };
+    for (const QStringList& b : batches) {
+        const QString text = b.join(QLatin1Char('\r'));
+        EXPECT_EQ(recognisedAs(known, text), fresh(text)) << text.toStdString();
+    }
+    // A statement in a form not seen, or a text that does not split: not recognised.
+    EXPECT_EQ(recognisedAs(known, line(1, "D", "10", "2.5")), QStringLiteral("not recognised"));
+    EXPECT_EQ(recognisedAs(known, line(1, "D", "10", "2") + QStringLiteral("\rGO")), QStringLiteral("not recognised"));
 }
 
 TEST(DialectStatementReuse, AStatementIsTakenFromAnotherBatchOnlyWhereItsTranslationWouldBeTheSame)
@@ -302,6 +375,7 @@ TEST(DialectStatementReuse, RandomBatchesOfKnownStatementsMatchTheirFreshTransla
     StatementTranslations recognising;  // as the provider asks: written forms first
     int reusedBatches = 0;
     int recognisedBatches = 0;
+    int sharedBatches = 0;
     for (int k = 0; k < 2000; ++k) {
         const QString text = batch();
         const QString expected = fresh(text);
@@ -309,6 +383,12 @@ TEST(DialectStatementReuse, RandomBatchesOfKnownStatementsMatchTheirFreshTransla
         if (got != QStringLiteral("not reused")) {
             ++reusedBatches;
             ASSERT_EQ(got, expected) << text.toStdString();
+        }
+        // Run from the shared translations, as the provider runs a batch recognised in its text.
+        const QString shared = recognisedAs(recognising, text);
+        if (shared != QStringLiteral("not recognised")) {
+            ++sharedBatches;
+            ASSERT_EQ(shared, expected) << text.toStdString();
         }
         Batch made;
         Shape literals;
@@ -330,4 +410,5 @@ TEST(DialectStatementReuse, RandomBatchesOfKnownStatementsMatchTheirFreshTransla
     // Many batches later in the run are made of statements kept from earlier ones.
     EXPECT_GT(reusedBatches, 200);
     EXPECT_GT(recognisedBatches, 30);
+    EXPECT_GT(sharedBatches, 30);
 }

@@ -35,8 +35,16 @@ protected:
         if (!QFile::exists(QString::fromLatin1(kSqliteDriver)))
             GTEST_SKIP() << "SQLite ODBC driver not installed";
         ASSERT_TRUE(dir_.isValid());
-        const auto cs = ConnectionString::parse(QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2")
-                                                    .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("caja.db")));
+        // A data source of the driver that loads the dialect's registration extension, as a
+        // shop's other SQLite clients are set up: the translated texts call its functions.
+        QFile ini(dir_.filePath("odbc.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[PdvCaja]\nDriver=%1\nDatabase=%2\nLoadExt=%3\n")
+                      .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("caja.db"), QString::fromUtf8(PDV_TSQL_EXTENSION))
+                      .toUtf8());
+        ini.close();
+        qputenv("ODBCINI", QFile::encodeName(ini.fileName()));
+        const auto cs = ConnectionString::parse(QStringLiteral("Provider=MSDASQL;DSN=PdvCaja"));
         const Outcome opened = provider_.open(cs, ConnectionSettings{});
         ASSERT_FALSE(opened.failed) << (opened.errors.empty() ? "" : opened.errors[0].Description.toStdString());
         const d::Batch ddl = d::translateSchemaBatch(
@@ -97,4 +105,33 @@ TEST_F(OdbcArithmetic, TranslatedDivisionsGiveTheServersValues)
     // (The ID = 1 row comes first; a comparison would need the collation this client lacks.)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(value(translated(c.tsql)), c.expected) << c.tsql;
+}
+
+TEST_F(OdbcArithmetic, RemaindersOverflowsAndDivisionsByZeroAsTheServers)
+{
+    // SQLite's own % cuts money to integers.
+    EXPECT_EQ(value(QStringLiteral("SELECT 10.5 % 4")), 2.0);
+    run(translated("INSERT INTO CAJA (ID, P, D, I) VALUES (3, 10.5, 10.5, 2147483647)"));
+    const struct { const char* tsql; double expected; } cases[] = {
+        {"SELECT 10.50 % 4", 2.5},
+        {"SELECT P % 4 FROM CAJA WHERE ID = 3", 2.5},
+        {"SELECT D % 4 FROM CAJA WHERE ID = 3", 2.5},
+        {"SELECT I % 4 FROM CAJA WHERE ID = 3", 3.0},
+        {"SELECT I - 1 + 1 FROM CAJA WHERE ID = 3", 2147483647.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(value(translated(c.tsql)), c.expected) << c.tsql;
+    // Refused by the statement, whose message carries the server's number.
+    for (const char* tsql : {"SELECT I / (I - I) FROM CAJA WHERE ID = 3", "SELECT P % 0 FROM CAJA WHERE ID = 3",
+                             "SELECT I + 1 FROM CAJA WHERE ID = 3", "SELECT I * I FROM CAJA WHERE ID = 3"}) {
+        const ExecOutcome o = provider_.execute(translated(tsql), false);
+        ASSERT_TRUE(o.failed) << tsql;
+        ASSERT_FALSE(o.errors.empty()) << tsql;
+        const bool zero = QByteArray(tsql).contains("/") || QByteArray(tsql).contains("%");
+        EXPECT_TRUE(o.errors[0].Description.contains(zero ? QLatin1String("8134") : QLatin1String("8115")))
+            << tsql << ": " << o.errors[0].Description.toStdString();
+    }
+    // Nothing written by an update that divides by zero.
+    EXPECT_TRUE(provider_.execute(translated("UPDATE CAJA SET I = I / (I - I) WHERE ID = 3"), false).failed);
+    EXPECT_DOUBLE_EQ(value(translated("SELECT I FROM CAJA WHERE ID = 3")), 2147483647.0);
 }

@@ -1,0 +1,84 @@
+// What every bench on a real session needs before it measures anything: a store
+// database built from the project's schema in a scratch folder, a session whose
+// dialogs never wait for an operator, and that session connected to the store.
+// A bench that cannot get any of these has nothing to measure, so it stops at once.
+#pragma once
+
+#include "db/db_dll.h"
+#include "platform/db/schema_applier.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+#include <QDir>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace bench {
+
+// No box may wait for an operator here: every dialog answers at once.
+class SinDialogos : public platform::ui::DialogService {
+public:
+    int msgBox(const QString& t, int, const QString&) override
+    {
+        std::fprintf(stderr, "box: %s\n", qPrintable(t));
+        return platform::ui::mr::Cancel;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    void timedNotice(const QString&, const QString&, int) override {}
+    int showModal(QDialog&, const QString&) override { return 0; }
+    platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest&) override { return {}; }
+    platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest&) override { return {}; }
+    std::optional<QString> pickFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QString> pickDate(const QString&) override { return {}; }
+    QString applicationTitle() const override { return QStringLiteral("bench"); }
+};
+
+// TIENDA.sqlite in `carpeta`, built from the schema folder of the source tree.
+inline void creaTienda(const QString& carpeta)
+{
+    const auto r = platform::db::SchemaApplier::createDatabase(QStringLiteral(PDV_SOURCE_DIR "/schema"),
+                                                               QDir(carpeta).filePath(QStringLiteral("TIENDA.sqlite")));
+    if (!r.ok) {
+        std::fprintf(stderr, "schema: %s\n", qPrintable(r.message));
+        std::exit(1);
+    }
+}
+
+// A fresh session, installed as the current one, with dialogs that answer at once.
+inline Session& instalaSesion()
+{
+    platform::Services servicios;
+    servicios.dialogs = std::make_shared<SinDialogos>();
+    Session::instalar(std::make_unique<Session>(servicios));
+    return Session::actual();
+}
+
+// The current session's connection opened on the TIENDA database in `carpeta`.
+inline void conectaTienda(const QString& carpeta)
+{
+    DB_Dll& db = Session::actual().gDB();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("TIENDA");
+    db.gUsuario = QStringLiteral("sa");
+    db.gUserPassWord = QStringLiteral("clave");
+    db.OpenServerADODB(false, 3, QString(), true, false);
+    if (!db.gOpenFlag) {
+        std::fprintf(stderr, "no connection\n");
+        std::exit(1);
+    }
+}
+
+// One statement on the current session's connection; a failed one would leave
+// the bench measuring something other than what it says.
+inline void ejecuta(const QString& sql)
+{
+    const auto r = Session::actual().gDB().gCnn.Execute(sql);
+    if (!r.ok) {
+        std::fprintf(stderr, "failed: %s\n", qPrintable(sql.left(200)));
+        std::exit(1);
+    }
+}
+
+} // namespace bench

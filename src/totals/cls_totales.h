@@ -1,0 +1,203 @@
+#pragma once
+// The totals object of a voucher: the settings and VAT rates it captures when
+// it is made, the small amount and VAT operations, the line recalculation of
+// the three detail grids and the price of an article from a price list or the
+// article master. The sales screen makes one per voucher and drops it at its
+// reset, so every voucher starts from the configuration as it stands.
+//
+// Grid cells are texts; numbers are written with the locale profile's decimal
+// separator and no grouping, and read back with ValorMoneda (amounts) or as
+// doubles through the same parser.
+
+#include "platform/basic/currency.h"
+#include "platform/basic/error_trap.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Session;
+
+namespace platform { class FlexGridModel; }
+namespace platform::ui { class StatusPanels; }
+
+class clsTotales {
+public:
+    using Currency = platform::Currency;
+
+    // Error raised when the object cannot be made because the general VAT rate
+    // is not configured.
+    static constexpr std::int32_t ErrorSinAlicuotaIVA = 30101;
+
+    // Reads the settings and the VAT rates. A shop that charges VAT and has no
+    // general rate configured cannot price anything correctly: the creation
+    // raises ErrorSinAlicuotaIVA with a message naming the key.
+    explicit clsTotales(Session& sesion);
+
+    // ---- public variables, in the order of the object's interface
+    QString apTC;
+    QString apCpte;
+    Currency mTotalCobrarComanda;
+    double mDescuento = 0;
+    double mDescuento1 = 0;
+    double mDescuento2 = 0;
+    double mDescuento3 = 0;
+    Currency mImporteFCAnticipo;
+    Currency mImporteDescuento;
+    Currency mImporteDescuento1;
+    Currency mImporteDescuento2;
+    Currency mImporteDescuento3;
+    Currency mNetoNOGravadoInsumos;
+    bool mNoTrasladarDtoACosto = false;
+    Currency mSubtotal;
+    QString mAlicIVA;
+    QString mAlicIVARec;
+    QString mAlicIVA2;
+    QString mAlicIVA3;
+    Currency mImporteIVA;
+    Currency mImporteIVARec;
+    Currency mImporteIVA2;
+    Currency mImporteIVA3;
+    Currency mImporteIVAInsumos;
+    Currency mImporteIVAOtros;
+    QString mCtaPercepcionesOTRAS;
+    Currency mPercepcionIVA;
+    Currency mPercepcionOTRAS;
+    Currency mPercepcionIBrutos;
+    Currency mRetencionGanancias;
+    Currency mImpuestoInterno;
+    Currency mImpuestoITC;
+    Currency mNetoGravado;
+    Currency mNetoNoGravado;
+    Currency mTotal;
+    Currency mServiciosSinIVA;
+    Currency mRepuestosSinIVA;
+    Currency mOtrosSinIVA;
+    Currency mTotalM3;
+    Currency mTotalBL;
+    Currency mTotalKG;
+    bool Aceptar = false;
+    bool NoCalculaDescuentos = false;
+    // The totals and payment screen lives in a forms library; what this object
+    // needs of it is its customer VAT condition (pCondicionIVA), handed in by
+    // whoever owns the screen. Without it the condition reads as empty.
+    std::function<QString()> FrmMvVTotalesCondicionIVA;
+    bool mNoMostrarMediosDePago = false;
+    bool mEsProveedores = false;
+    bool mEsModificacion = false;
+    bool mEsFacturaContado = false;
+    Currency mTotalDebitos;
+    Currency mTotalCobrado;
+    Currency mTotalCreditos;
+    Currency mTotalDescuentos;
+    Currency mTotalRetGan;
+    Currency mTotalRetIB;
+    Currency mTotalRetIVA;
+    Currency mTotalRetOTRAS;
+    Currency mTotalAnticipo;
+    bool mTienePagos = false;
+    bool mImprimirRecibo = false;
+    Currency mPorcentajeRetGan;
+    Currency mPorcentajeRetIB;
+    Currency mPorcentajeRetIVA;
+    double MPorcRecargo = 0;
+    double MPorcMDescuento1 = 0;
+    double MPorcMDescuento2 = 0;
+    double MPorcMDescuento3 = 0;
+    double MPorcMDescuento4 = 0;
+    double MPorcMDescuento5 = 0;
+    Currency MImpMDescuento1;
+    Currency MImpMDescuento2;
+    Currency MImpMDescuento3;
+    Currency MImpMDescuento4;
+    Currency MImpMDescuento5;
+    bool mOcultarTotales = false;
+    QString mFechaCpte;
+    double gAlicIVA = 0;
+    double gAlicIvaRec = 0;
+    bool gDevolucionProveedor = false;
+    QString MpNombreEfectivo;
+    QString MpNombreTarjeta;
+    Currency mCotizacion;
+    QString mProveedor;
+    QString mTc;
+    QString mSucursal;
+    QString mNumero;
+    QString mLetra;
+
+    // ---- settings captured at creation
+    int ClasePrecioOferta() const { return clasePrecioOferta_; }
+    bool UsaMultiplesDescuentosCompras() const { return usaMultiplesDescuentosCompras_; }
+    bool Clase2ConIVA() const { return clase2ConIVA_; }
+    bool MaestroArticuloConIVA() const { return maestroArticuloConIVA_; }
+    bool CompraSoloLoDeLista() const { return compraSoloLoDeLista_; }
+    bool PreciosFinales() const { return preciosFinales_; }
+    bool PreciosFinalesPerc() const { return preciosFinalesPerc_; }
+    bool CompraImporteListaBruto() const { return compraImporteListaBruto_; }
+
+    // Reloads the rates and clears the results of a totals run.
+    void Inicializa();
+
+    // ---- amount, VAT and discount operations
+    // Importe + R4(Importe × Alic / 100); a rate of 0 adds nothing.
+    Currency ImporteConIva(Currency Importe, double Alic) const;
+    Currency ImporteSinAlicIva(Currency Importe, double Alic) const;
+    // Not rounded; a rate of 0 is the general rate.
+    double ImporteIVA(Currency Importe, double TasaIVA) const;
+    // The surcharge VAT; 0 unless the customer's condition on the totals screen is "2" or "6".
+    Currency ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const;
+    Currency ImportePorcentajeDto(Currency Importe, double PorcDto) const;
+    Currency ImporteMenosPorcDto(Currency Importe, double PorcDto) const;
+    // Re-reads the rates first; may change the caller's letter to "B".
+    Currency ImporteSinIvaSegunLetra(Currency Importe, QString& letra, bool exento, bool ClienteExento, double Alic);
+    Currency ImporteConIvaSegunLetra(Currency Importe, const QString& letra, bool exento, bool ClienteExentoIVA,
+                                     double Alic) const;
+    // The voucher's perceptions and retentions shared among its positive lines.
+    Currency ImporteProporcionalPercep(const platform::FlexGridModel& MSFlexGrid1,
+                                       const platform::FlexGridModel& MSFlexGrid2,
+                                       const platform::FlexGridModel& MSFlexGrid3) const;
+    Currency ImporteMoneda(Currency Importe, bool& lHayError, const QString& Moneda, Currency& Cotizacion,
+                           std::int32_t& IdCotizacion, QString& fecha);
+    // Shows the running total on the status bar panels and/or a label's caption.
+    void MuestraImporte(const QString& Importe, platform::ui::StatusPanels* StatB = nullptr,
+                        QString* LblBlack = nullptr) const;
+    // Blanks every line of the sales screen's other-concepts grid that carries
+    // the card-surcharge account.
+    void EliminaRecargoTjt(platform::FlexGridModel& MSFlexGrid3) const;
+
+    // ---- line recalculation
+    void TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, int Linea, QString& letra,
+                                const QString& idArticulo, bool TotalFinal, bool Compras,
+                                bool EsExentoDeIvaArticulos, bool Redondear);
+    void TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int Linea, const QString& letra,
+                             const QString& IDTAREA, bool TotalFinal, bool EsExentoDeIvaServicios);
+    void TotalizaLineaOtrosConceptos(platform::FlexGridModel& MSFlexGrid3, int Linea, const QString& letra,
+                                     bool TotalFinal, bool Compras, bool ExentoIva);
+
+    // ---- price of an article
+    // The unit price without VAT. When no price can be found for the article
+    // (class refused, article unknown, missing from a list that must hold it)
+    // the result is 0 and *PrecioEncontrado is false: the caller refuses the
+    // line instead of selling it at 0.
+    Currency ImporteLista(const QString& IdLista, std::int16_t& ClasePR, const QString& CodArticulo, bool& TieneIVA,
+                          Currency& PrecioConIVA, const QString& TipoLista, double TasaIVA, QString& FechaCPte,
+                          double PorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Currency& Precio_Lista,
+                          bool esproveedores, platform::FlexGridModel* MsFlexGrid = nullptr,
+                          bool SinMensajeError = false, double CantidadOferta = 0,
+                          bool* PrecioEncontrado = nullptr);
+
+private:
+    void CargaAlicuotasIVA();
+    platform::ErrorReporter reportador() const;
+    int mensaje(const QString& texto, int estilo, const QString& titulo) const;
+
+    Session& sesion_;
+    int clasePrecioOferta_ = 0;
+    bool usaMultiplesDescuentosCompras_ = false;
+    bool clase2ConIVA_ = false;
+    bool maestroArticuloConIVA_ = false;
+    bool compraSoloLoDeLista_ = false;
+    bool preciosFinales_ = true;
+    bool preciosFinalesPerc_ = false;
+    bool compraImporteListaBruto_ = false;
+};

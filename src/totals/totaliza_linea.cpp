@@ -1,0 +1,224 @@
+// The derived cells of one line of a detail grid after an edit: the unit price
+// as shown for the voucher letter, the discount, the line amount and its total.
+// Only the given line is touched; the voucher totals read these cells later.
+
+#include "totals/cls_totales.h"
+
+#include "common/formato_numeros.h"
+#include "db/db_dll.h"
+#include "platform/basic/error.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/ado.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flex_grid_model.h"
+#include "session/session_state.h"
+#include "totals/celdas.h"
+#include "voucher/columnas_grillas.h"
+
+using platform::Currency;
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+namespace vb = platform::vb;
+namespace ado = platform::db::ado;
+using totales::F;
+using totales::R4;
+using totales::texto;
+
+namespace {
+
+// All three line routines report under this one name.
+const QString RutinaLinea = QStringLiteral("TotalizarLineaArticulos");
+
+bool esLetra(const QString& letra, const char* l)
+{
+    return letra.compare(QLatin1String(l), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, int Linea, QString& letra,
+                                        const QString& /*idArticulo*/, bool TotalFinal, bool /*Compras*/,
+                                        bool EsExentoDeIvaArticulos, bool Redondear)
+{
+    namespace C = ColArticulos;
+    platform::FlexGridModel& g = MSFlexGrid2;
+    const int d = Redondear ? -1 : -3;
+    double r = 0;
+    bool letraBC = false;
+    Currency p;
+    Currency e;
+    double q = 0;
+    bool x = false;
+    const auto cel = [&](int col) { return g.TextMatrix(Linea, col); };
+    const auto pon = [&](int col, const QString& t) { g.setTextMatrix(Linea, col, t); };
+    const auto importe = [&](int col) { return totales::moneda(g, Linea, col); };
+    const auto numero = [&](int col) { return totales::doble(g, Linea, col); };
+    const auto equivalenteMayorQueUno = [&] { return numero(C::CantidadEquiv) > 1; };
+    // The values of the line the amount step works from. With TotalFinal the
+    // unit-price step does not run, so they are read from the cells as they stand.
+    const auto leeLinea = [&] {
+        p = importe(C::PrecioSinIva);
+        e = ImportePorcentajeDto(p, numero(C::PorcDto));
+        q = numero(C::Cantidad);
+        x = vb::Val(cel(C::EsExento)) != 0;
+    };
+
+    // Error trap: each step guarded; the library's error box decides retry, go on or leave.
+    ErrorTrap(RutinaLinea, TrapStyle::Report, reportador())
+        .run({
+            [&] {
+                r = numero(C::TasaIva);
+                if (r == 0)
+                    r = gAlicIVA;
+            },
+            [&] {
+                if (esLetra(letra, "C") || (!esLetra(letra, "B") && !esLetra(letra, "C") && preciosFinales_))
+                    letra = QStringLiteral("B");
+                const QString l = vb::Trim(letra);
+                letraBC = esLetra(l, "B") || esLetra(l, "C");
+            },
+            [&] {
+                leeLinea();
+                if (TotalFinal)
+                    return;
+                pon(C::ImporteDescuento, texto(e));
+                QString precio;
+                if (!letraBC)
+                    precio = texto(p);
+                else if (x)
+                    precio = texto(p);
+                else if (EsExentoDeIvaArticulos)
+                    precio = F(texto(p), d);
+                else if (cel(C::ListaConIva) == QLatin1String("-1"))
+                    precio = cel(C::PrecioConIva);
+                else
+                    precio = texto(ImporteConIva(p, r));
+                pon(C::Importe, precio);
+            },
+            [&] {
+                if (TotalFinal || sesion_.configuracion().gMaderera)
+                    return;
+                const int k = equivalenteMayorQueUno() && d != -1 ? 3 : d;
+                pon(C::Importe, F(cel(C::Importe), k));
+                if (!letraBC)
+                    pon(C::PrecioSinIva, F(cel(C::PrecioSinIva), k));
+            },
+            [&] {
+                if (letraBC && !EsExentoDeIvaArticulos) {
+                    const Currency gDto = ImporteConIva(R4(e.toDouble() * q), x ? 0.0 : r);
+                    pon(C::ImporteDescuento, texto(gDto));
+                    if (!e.isZero())
+                        pon(C::Total, texto(R4(importe(C::Importe).toDouble() * q) - gDto));
+                    else
+                        pon(C::Total, texto(importe(C::Importe).toDouble() * q));
+                    return;
+                }
+                pon(C::ImporteDescuento, texto(e.toDouble() * q));
+                pon(C::Total, texto(importe(C::Importe).toDouble() * q - e.toDouble() * q));
+                // The line's own rate 0 is the general rate here too.
+                if (cel(C::ListaConIva) != QLatin1String("-1") || e > Currency())
+                    pon(C::PrecioConIva, texto(ImporteConIva(p - e, r)));
+                pon(C::PrecioConIva, texto(importe(C::PrecioConIva)));
+            },
+            [&] {
+                const Currency suma = importe(C::Total) + R4(importe(C::Impuestos).toDouble() * q)
+                                      + R4(importe(C::Itc).toDouble() * q);
+                pon(C::TotalVisible, F(texto(suma), d));
+            },
+            [&] { pon(C::TotalVisible, texto(importe(C::TotalVisible) + importe(C::RedondeoLinea))); },
+            [&] {
+                if (!preciosFinales_)
+                    return;
+                const int k2 = equivalenteMayorQueUno() ? 3 : d;
+                pon(C::Importe, F(texto(importe(C::Importe) + importe(C::Impuestos) + importe(C::Itc)), k2));
+            },
+        });
+}
+
+void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int Linea, const QString& letra,
+                                     const QString& IDTAREA, bool TotalFinal, bool EsExentoDeIvaServicios)
+{
+    namespace C = ColTareas;
+    platform::FlexGridModel& g = MSFlexGrid1;
+    double r = 0;
+    Currency p;
+    bool exenta = false;
+    platform::db::Recordset rs;
+    const auto importe = [&](int col) { return totales::moneda(g, Linea, col); };
+    const auto pon = [&](int col, const QString& t) { g.setTextMatrix(Linea, col, t); };
+
+    // Error trap: as the articles line, under the same routine name.
+    ErrorTrap(RutinaLinea, TrapStyle::Report, reportador())
+        .run({
+            [&] {
+                r = totales::doble(g, Linea, C::TasaIva);
+                if (r == 0)
+                    r = gAlicIVA;
+            },
+            [&] {
+                if (!TotalFinal)
+                    p = importe(C::ImporteSinIva);
+            },
+            [&] {
+                if (TotalFinal)
+                    return;
+                sesion_.gDB().AbrirRecordset(
+                    QString(QStringLiteral("SELECT * FROM V_TA_TAREAS  with(nolock)  WHERE IDTAREA = '")
+                            + DB_Dll::SQLTexto(sesion_.gObjUtil().FormatoCodigo(vb::Trim(IDTAREA), 4))
+                            + QStringLiteral("'")),
+                    rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+            },
+            [&] {
+                if (TotalFinal)
+                    return;
+                pon(C::ImporteSinIva, texto(p));
+                // A task code without a row cannot say whether it is exempt: that is an error of the step.
+                if (rs.State() != ado::adStateOpen || rs.Eof())
+                    throw platform::VbError(3021, QStringLiteral("El servicio informado no existe: ")
+                                                      + vb::Trim(IDTAREA),
+                                            RutinaLinea);
+                exenta = totales::verdadero(rs[QStringLiteral("exento")].Value());
+                pon(C::EsExento, exenta ? QStringLiteral("1") : QStringLiteral("0"));
+            },
+            [&] {
+                if (TotalFinal)
+                    return;
+                if (esLetra(vb::Trim(letra), "B") && !exenta && !EsExentoDeIvaServicios)
+                    pon(C::Importe, F(texto(ImporteConIva(p, r)), -1));
+                else
+                    pon(C::Importe, F(texto(p), -1));
+            },
+            [&] {
+                const double m = ModGlobal::ConvierteHora(vb::Trim(g.TextMatrix(Linea, C::Cantidad)),
+                                                          QStringLiteral("HHHH"), QStringLiteral("MM"), true)
+                                     .toDouble();
+                const Currency producto = R4(importe(C::Importe).toDouble() * m);
+                pon(C::Total, F(texto(producto.toDouble() / 60.0), -1));
+            },
+        });
+}
+
+void clsTotales::TotalizaLineaOtrosConceptos(platform::FlexGridModel& MSFlexGrid3, int Linea,
+                                             const QString& /*letra*/, bool TotalFinal, bool /*Compras*/,
+                                             bool ExentoIva)
+{
+    namespace C = ColOtros;
+    platform::FlexGridModel& g = MSFlexGrid3;
+    if (TotalFinal)
+        return;
+    Currency a;
+    // Error trap: as the articles line, under the same routine name.
+    ErrorTrap(RutinaLinea, TrapStyle::Report, reportador())
+        .run({
+            [&] { a = totales::moneda(g, Linea, C::ImporteSinIva); },
+            [&] { g.setTextMatrix(Linea, C::ImporteSinIva, F(texto(a), -1)); },
+            [&] {
+                if (ExentoIva || g.TextMatrix(Linea, C::TasaIva) == QLatin1String("-1"))
+                    g.setTextMatrix(Linea, C::Importe, F(texto(a), -1));
+                else
+                    g.setTextMatrix(Linea, C::Importe, F(texto(ImporteConIva(a, gAlicIVA)), -1));
+            },
+        });
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The voucher-record services: the columns of the four detail grids of a
+// voucher and the properties of the cell editors that serve them.
+//
+// The grids are engine models; the sales window only shows them. Column
+// numbers are those of voucher/columnas_grillas.h.
+
+#include <QString>
+#include <functional>
+
+class QObject;
+namespace platform { class FlexGridModel; }
+
+// What the grid layout depends on besides the voucher type. Read from the
+// database by ClsCmnCptes::LeeAjustesGrillas; a test or a caller that already
+// knows them hands them to ClsCmnCptes::DisponeGrillas directly.
+struct AjustesGrillas {
+    QString Sistema;                        // SISTEMA of the type's V_TA_CPTE row, trimmed
+    bool PideDepositoEnCptes = false;       // "PideDepositoEnCptes"
+    bool NoMostrarImportesEnOT = false;     // "NoMostrarImportesEnOT" (read for "OT" only)
+    bool ListaPreciosPorItem = false;       // "V_ListaPreciosPorItemArticulos"
+    bool ConfirmaUDEquiv = false;           // "ConfirmaUDEquiv"
+    bool DescuentoPorArticulos = false;     // "V_DescuentoPorArticulos"
+    bool ComprasDescuentoPorArticulo = false;  // "ComprasDescuentoPorArticulo", trimmed
+    bool TransporteCombustibles = false;    // "TransporteCombustibles"
+    QString NombreArticulos;                // "NombreArticulos" as stored: the article-code caption
+    bool Maderera = false;                  // timber-trade mode of the session
+};
+
+// What a cell editor takes for one column: the field the validator and the
+// lookup dispatcher switch on, the table the lookup offers, and the most
+// characters the user may type (0: no limit).
+struct PropiedadesEditor {
+    QString DataField;
+    QString Tag;
+    int MaxLength = 0;
+    friend bool operator==(const PropiedadesEditor&, const PropiedadesEditor&) = default;
+};
+
+class ClsCmnCptes {
+public:
+    // The sales form's text-width function: the width in twips of a text in the
+    // form's current font. Column widths are counted in capital X of that font.
+    using AnchoTexto = std::function<int(const QString&)>;
+
+    // The fixed adjustment of the description column in the stock layout.
+    static constexpr int AjusteDescripcionStock = 480;  // twips
+
+    // Gives the grids their columns for the voucher type about to be entered:
+    // count, captions, widths (0 hides a column and keeps its data) and the
+    // alignment of the description columns. It empties the grids, so it runs
+    // only when a voucher starts. Any grid may be null and is then left alone;
+    // the tasks and other-concepts editors must be given with their grid (the
+    // articles editor may be null). Editors are the window's text boxes (or any
+    // object with "visible" and "text" properties): the tasks and articles
+    // editors are hidden, the other-concepts editor's text emptied.
+    // Errors (no V_TA_CPTE row for the type, a failing query, a missing editor)
+    // are raised to the caller's error handler.
+    void InicializaGrids(platform::FlexGridModel* MSFlexGrid1, platform::FlexGridModel* MSFlexGrid2,
+                         platform::FlexGridModel* MSFlexGrid3, QObject* TxtEdit, QObject* txtEdit2,
+                         QObject* txtEdit3, const AnchoTexto& TextWidth, const QString& TC,
+                         platform::FlexGridModel* MSFlexGrid4 = nullptr);
+
+    // The settings the layout reads: the type's system from V_TA_CPTE, the
+    // configuration keys and the session's timber switch. Keys that only the
+    // articles grid uses are read when that grid is laid out.
+    static AjustesGrillas LeeAjustesGrillas(const QString& TC, bool conArticulos = true);
+
+    // The layout itself, on settings already read.
+    static void DisponeGrillas(const AjustesGrillas& Ajustes, platform::FlexGridModel* MSFlexGrid1,
+                               platform::FlexGridModel* MSFlexGrid2, platform::FlexGridModel* MSFlexGrid3,
+                               QObject* TxtEdit, QObject* txtEdit2, QObject* txtEdit3, const AnchoTexto& TextWidth,
+                               const QString& TC, platform::FlexGridModel* MSFlexGrid4 = nullptr);
+
+    // Sets the editor's DataField, Tag and MaxLength (its control descriptor)
+    // for the column of the cell it is about to serve. The editor is told apart
+    // by its control name: "TxtEdit" the tasks grid; "TxtEdit2", "TxtAux1",
+    // "TxtAux2", "TxtAux3" the articles grid; "TxtEdit3" the other-concepts
+    // grid (blanks around the name and letter case do not matter). A column
+    // without an entry, or another name, leaves the three cleared.
+    //
+    // Only the descriptor changes: the window applies MaxLength to the text box
+    // when it places the editor over a cell, so that text already typed into
+    // the box is never cut by a shorter limit.
+    void TextPropiedades(QObject& Editor, int Columna);
+
+    // The properties for a control name and a column, as TextPropiedades sets them.
+    static PropiedadesEditor PropiedadesColumna(const QString& NombreControl, int Columna);
+
+    // The caption of the article-code column for the configured value: the
+    // value with the first letter of each word in capitals and the rest in
+    // small letters; "Código" when it is empty or blanks only.
+    static QString TituloCodigoArticulo(const QString& NombreArticulos);
+};
