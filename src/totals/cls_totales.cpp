@@ -132,7 +132,7 @@ double clsTotales::ImporteIVA(Currency Importe, double TasaIVA) const
 
 Currency clsTotales::ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const
 {
-    const QString condicion = FrmMvVTotalesCondicionIVA ? FrmMvVTotalesCondicionIVA() : QString();
+    const QString condicion = FrmMvVTotales ? FrmMvVTotales->pCondicionIVA.valor() : QString();
     if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
         return Currency();
     if (AlicuotaIREC > Currency())

@@ -11,10 +11,12 @@
 
 #include "platform/basic/currency.h"
 #include "platform/basic/error_trap.h"
+#include "totals/pantalla_totales.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class Session;
 
@@ -78,10 +80,13 @@ public:
     Currency mTotalKG;
     bool Aceptar = false;
     bool NoCalculaDescuentos = false;
-    // The totals and payment screen lives in a forms library; what this object
-    // needs of it is its customer VAT condition (pCondicionIVA), handed in by
-    // whoever owns the screen. Without it the condition reads as empty.
-    std::function<QString()> FrmMvVTotalesCondicionIVA;
+    // The totals and payment screen, made through CreaFrmMvVTotales the first
+    // time a totalling needs it. It is released after a totalling unless
+    // payments were entered on it; then the sales screen reads its payment grid
+    // and closes it after the save. Without a factory a bare screen that only
+    // holds the variables stands in (totals-only work, no display).
+    std::unique_ptr<FrmMvVentasTotales> FrmMvVTotales;
+    FabricaFrmMvVentasTotales CreaFrmMvVTotales;
     bool mNoMostrarMediosDePago = false;
     bool mEsProveedores = false;
     bool mEsModificacion = false;
@@ -138,6 +143,10 @@ public:
     // Reloads the rates and clears the results of a totals run.
     void Inicializa();
 
+    // The session the object reads its settings, database and dialogs from
+    // (the accumulation steps of a totalling work through it).
+    Session& SesionTotales() const { return sesion_; }
+
     // ---- amount, VAT and discount operations
     // Importe + R4(Importe × Alic / 100); a rate of 0 adds nothing.
     Currency ImporteConIva(Currency Importe, double Alic) const;
@@ -174,6 +183,24 @@ public:
     void TotalizaLineaOtrosConceptos(platform::FlexGridModel& MSFlexGrid3, int Linea, const QString& letra,
                                      bool TotalFinal, bool Compras, bool ExentoIva);
 
+    // ---- totalling of the voucher
+    // Totals the three detail grids and, unless SoloTotalizar, hands the
+    // figures to the totals screen, shows it (or, with TotalizaTarjeta, updates
+    // it while it is open) and copies the accepted figures back. Any error in
+    // the totalling leaves Aceptar False, so the voucher is not saved on
+    // partial figures.
+    void Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexGridModel* MSFlexGrid2,
+                   platform::FlexGridModel* MSFlexGrid3, QString& CondivaCliente, QString& letra,
+                   bool& ExIvaServicios, bool& ExIvaArticulos, bool& ExIvaOtros, bool& MuestraFormTotales,
+                   QString& Proveedor, QString& CondicionCpra, bool& SoloTotalizar, QString& IDPercIB,
+                   QString& IdPercIVA, bool& Totalmanual, QString& TcCtrol, QString& Sucursal,
+                   bool& TotalizaTarjeta);
+    // mTotal of a totals-only run over the three grids.
+    Currency ObtieneImporte(platform::FlexGridModel* MSFlexGrid1, platform::FlexGridModel* MSFlexGrid2,
+                            platform::FlexGridModel* MSFlexGrid3, QString CondivaCliente, QString letra,
+                            QString IDPercIB, QString IdPercIVA, bool ExIvaServicios, bool ExIvaArticulos,
+                            bool ExIvaOtros);
+
     // ---- price of an article
     // The unit price without VAT. When no price can be found for the article
     // (class refused, article unknown, missing from a list that must hold it)
@@ -188,6 +215,13 @@ public:
 
 private:
     void CargaAlicuotasIVA();
+    FrmMvVentasTotales& pantallaTotales();
+
+    // Totallings in progress: a card re-total runs inside the display of an
+    // outer one. A screen released by the inner call is kept alive here until
+    // the outermost call ends, because the outer call is still using it.
+    int totalizando_ = 0;
+    std::unique_ptr<FrmMvVentasTotales> pantallaRetirada_;
     platform::ErrorReporter reportador() const;
     int mensaje(const QString& texto, int estilo, const QString& titulo) const;
 

@@ -103,8 +103,7 @@ TEST_F(OperacionesIva, ShopVatConditionFiveOrSevenChargesNoVat)
 TEST_F(OperacionesIva, SurchargeVatOnlyForCustomersInConditionTwoOrSix)
 {
     auto t = nuevo();
-    QString condicion;
-    t->FrmMvVTotalesCondicionIVA = [&] { return condicion; };
+    t->FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
     struct Caso {
         const char* condicion;
         const char* alicuota;
@@ -115,7 +114,7 @@ TEST_F(OperacionesIva, SurchargeVatOnlyForCustomersInConditionTwoOrSix)
         {"6", "3.3333", "3.3333"},
     };
     for (const Caso& c : casos) {
-        condicion = QString::fromLatin1(c.condicion);
+        t->FrmMvVTotales->pCondicionIVA = QString::fromLatin1(c.condicion);
         EXPECT_EQ(t->ImporteIVAREC(M("100"), M(c.alicuota)), M(c.esperado)) << c.condicion << " " << c.alicuota;
     }
 }

@@ -1,0 +1,270 @@
+#include "totals/acumulacion.h"
+
+#include "common/formato_numeros.h"
+#include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/grid/flex_grid_model.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/ui_pump.h"
+#include "session/configuracion.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "totals/celdas.h"
+#include "totals/cls_totales.h"
+#include "voucher/columnas_grillas.h"
+
+using platform::Currency;
+namespace vb = platform::vb;
+namespace mb = platform::ui::mb;
+
+namespace totales {
+
+namespace {
+
+QString recortado(const platform::FlexGridModel& g, int fila, int col)
+{
+    return vb::Trim(g.TextMatrix(fila, col));
+}
+
+// A slot refused: the operator is told which rate could not be filed and the
+// totalling stops, so no voucher is saved with a breakdown that leaves it out.
+bool archiva(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto)
+{
+    if (AsignaAlicuota(s, alicuota, iva, neto))
+        return true;
+    t.SesionTotales().msgBox(MensajeCuartaAlicuota(alicuota), mb::Exclamation, QStringLiteral("Totales"));
+    return false;
+}
+
+} // namespace
+
+QString MensajeCuartaAlicuota(float alicuota)
+{
+    return QStringLiteral("El comprobante tiene más de tres alícuotas de IVA distintas (la alícuota ")
+           + texto(static_cast<double>(alicuota))
+           + QStringLiteral("% no tiene lugar en el detalle de IVA). Separe esas líneas en otro comprobante.");
+}
+
+bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea)
+{
+    if (lAlicLinea != 0) {
+        if (s.lAlic1 == 0)
+            s.lAlic1 = lAlicLinea;
+        else if (s.lAlic2 == 0) {
+            if (lAlicLinea != s.lAlic1)
+                s.lAlic2 = lAlicLinea;
+        } else if (s.lAlic3 == 0) {
+            if (lAlicLinea != s.lAlic1 && lAlicLinea != s.lAlic2)
+                s.lAlic3 = lAlicLinea;
+        }
+    }
+    if (lAlicLinea == s.lAlic1) {
+        s.lImporteIVA += lIvaLinea;
+        s.lNetoGravado1 += lNetoLinea;
+    } else if (lAlicLinea == s.lAlic2) {
+        s.lImporteIVA2 += lIvaLinea;
+        s.lNetoGravado2 += lNetoLinea;
+    } else if (lAlicLinea == s.lAlic3) {
+        s.lImporteIVA3 += lIvaLinea;
+        s.lNetoGravado3 += lNetoLinea;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bool ExIvaServicios, SumasTotales& s)
+{
+    if (!MSFlexGrid1)
+        return true;
+    const platform::FlexGridModel& g = *MSFlexGrid1;
+    const int filas = g.Rows();
+    for (int fila = 1; fila < filas; ++fila) {
+        platform::ui::UiPump::processPending();
+        Currency lIvaLinea;
+        Currency lNetoLinea;
+        if (recortado(g, fila, ColTareas::Codigo).isEmpty())
+            continue;
+        const double tasaColumna = doble(g, fila, ColTareas::TasaIva);
+        const double lTasaTarea = tasaColumna != 0 ? tasaColumna : t.gAlicIVA;
+        const Currency lImporte = moneda(g, fila, ColTareas::ImporteSinIva);
+        const double lMinutos =
+            ModGlobal::ConvierteHora(g.TextMatrix(fila, ColTareas::Cantidad), QStringLiteral("HHHH"),
+                                     QStringLiteral("MM"), true)
+                .toDouble();
+        const Currency importeTiempo = R4(lImporte.toDouble() * lMinutos / 60.0);
+        s.lParcial += importeTiempo;
+        s.lServiciosSinIVA += importeTiempo;
+        const bool lExento =
+            recortado(g, fila, ColTareas::EsExento).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0
+            || ExIvaServicios;
+        if (lExento) {
+            s.lNetoNoGravado += importeTiempo;
+            s.lNetoNoGravadoServicios += importeTiempo;
+        } else {
+            lNetoLinea = importeTiempo;
+            s.lNetoGravado += lNetoLinea;
+            s.lNetoGravadoServicios += lNetoLinea;
+            // A row without time carries no VAT: its net is 0 (or below), and
+            // charging one hour's VAT on it would put VAT on nothing.
+            if (lMinutos > 0 && lImporte > Currency()) {
+                lIvaLinea = R4(t.ImporteIVA(lImporte, lTasaTarea) / 60.0 * lMinutos);
+                s.lTotalIVA += lIvaLinea;
+                s.lIvaServicios += lIvaLinea;
+                const Currency mediaTasa = R4(lTasaTarea / 2.0);
+                s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() / 60.0 * lMinutos);
+            }
+        }
+        if (tasaColumna != 0) {
+            if (!lExento && !archiva(t, s, static_cast<float>(tasaColumna), lIvaLinea, lNetoLinea))
+                return false;
+        } else if (lIvaLinea > Currency() && !lExento) {
+            if (!archiva(t, s, static_cast<float>(t.gAlicIVA), lIvaLinea, lNetoLinea))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool AcumulaArticulos(clsTotales& t, const platform::FlexGridModel* MSFlexGrid2, bool ExIvaArticulos,
+                      SumasTotales& s)
+{
+    t.mTotalBL = Currency();
+    t.mTotalM3 = Currency();
+    t.mTotalKG = Currency();
+    Currency lRedondeo;
+    if (!MSFlexGrid2)
+        return true;
+    const platform::FlexGridModel& g = *MSFlexGrid2;
+    const ConfiguracionTienda& cfg = t.SesionTotales().configuracion();
+    const int filas = g.Rows();
+    for (int fila = 1; fila < filas; ++fila) {
+        Currency lIvaLinea;
+        Currency lNetoLinea;
+        const bool lExento = vb::Val(recortado(g, fila, ColArticulos::EsExento)) != 0 || ExIvaArticulos;
+        if (recortado(g, fila, ColArticulos::Codigo).isEmpty())
+            continue;
+
+        if (!cfg.gUnidadMedidaM3.isEmpty())
+            t.mTotalM3 += moneda(recortado(g, fila, ColArticulos::CantM3));
+        if (!cfg.gUnidadMedidaBL.isEmpty())
+            t.mTotalBL += moneda(recortado(g, fila, ColArticulos::CantBl));
+        else
+            t.mTotalBL += moneda(g, fila, ColArticulos::Cantidad);
+        if (!cfg.gUnidadMedidaKG.isEmpty())
+            t.mTotalKG += moneda(recortado(g, fila, ColArticulos::CantKg));
+
+        Currency lImporte = moneda(g, fila, ColArticulos::PrecioSinIva);
+        const double lCantidad = moneda(g, fila, ColArticulos::Cantidad).toDouble();
+        lImporte = t.ImporteMenosPorcDto(lImporte, doble(g, fila, ColArticulos::PorcDto));
+        const Currency lImpInternoLinea = moneda(g, fila, ColArticulos::Impuestos);
+
+        if (!lExento) {
+            const double r = doble(g, fila, ColArticulos::TasaIva);
+            lIvaLinea = R4(t.ImporteIVA(lImporte, r) * lCantidad);
+            s.lTotalIVA += lIvaLinea;
+            s.lIvaInsumos += lIvaLinea;
+            const Currency mediaTasa = R4(r / 2.0);
+            s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() * lCantidad);
+        }
+
+        const Currency lRedondeoLinea = moneda(g, fila, ColArticulos::RedondeoLinea);
+        lRedondeo += lRedondeoLinea;
+        const Currency importeLinea = R4(lImporte.toDouble() * lCantidad);
+        s.lParcial += importeLinea + lRedondeoLinea;
+        s.lRepuestosSinIVA += importeLinea + lRedondeoLinea;
+        s.lImpuestoInterno += R4(lImpInternoLinea.toDouble() * lCantidad);
+        s.lImpuestoITC += R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad);
+        t.mImporteIVAInsumos += lIvaLinea;
+
+        if (lExento) {
+            s.lNetoNoGravado += importeLinea;
+            s.lNetoNoGravadoInsumos += importeLinea;
+        } else {
+            lNetoLinea = importeLinea;
+            s.lNetoGravado += lNetoLinea;
+            s.lNetoGravadoInsumos += lNetoLinea;
+        }
+
+        const double r = doble(g, fila, ColArticulos::TasaIva);
+        if (r != 0 && !lIvaLinea.isZero()) {
+            if (!lExento && !archiva(t, s, static_cast<float>(r), lIvaLinea, lNetoLinea))
+                return false;
+        } else if (lIvaLinea > Currency() && !lExento) {
+            if (!archiva(t, s, static_cast<float>(t.gAlicIVA), lIvaLinea, lNetoLinea))
+                return false;
+        }
+    }
+    // The roundings are part of the subtotal, so they must be part of a net
+    // as well, whichever their sign: otherwise net and VAT would not add up
+    // to the subtotal.
+    if (!lRedondeo.isZero()) {
+        if (s.lNetoGravado > Currency())
+            s.lNetoGravado += lRedondeo;
+        else
+            s.lNetoNoGravado += lRedondeo;
+    }
+    return true;
+}
+
+bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexGrid3, bool ExIvaOtros,
+                           SumasTotales& s)
+{
+    if (!MSFlexGrid3)
+        return true;
+    s.lRecargoTarjeta = Currency();
+    const platform::FlexGridModel& g = *MSFlexGrid3;
+    // The account is read once per walk: it cannot change while the grid is walked.
+    QString cuentaRecargo = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
+    if (cuentaRecargo.isEmpty())
+        cuentaRecargo = QStringLiteral("43101");
+    const int filas = g.Rows();
+    for (int fila = 1; fila < filas; ++fila) {
+        Currency lIvaLinea;
+        Currency lNetoLinea;
+        const QString detalle = recortado(g, fila, ColOtros::Detalle);
+        if (recortado(g, fila, ColOtros::Cuenta).compare(cuentaRecargo, Qt::CaseInsensitive) == 0)
+            s.lRecargoTarjeta += moneda(g, fila, ColOtros::ImporteSinIva);
+        if (detalle.isEmpty())
+            continue;
+        const QString tipo = g.TextMatrix(fila, ColOtros::TipoLinea);
+        if (tipo.compare(QLatin1String("RB"), Qt::CaseInsensitive) == 0) {
+            s.lPercepcionIBrutos += moneda(g, fila, ColOtros::ImporteSinIva);
+            s.lLineasPercepcionIBrutos << detalle;
+            continue;
+        }
+        if (tipo.compare(QLatin1String("RI"), Qt::CaseInsensitive) == 0) {
+            s.lPercepcionIVA += moneda(g, fila, ColOtros::ImporteSinIva);
+            s.lLineasPercepcionIVA << detalle;
+            continue;
+        }
+        const Currency lImporte = moneda(g, fila, ColOtros::ImporteSinIva);
+        s.lOtrosSinIVA += lImporte;
+        s.lParcial += lImporte;
+        const QString textoTasa = g.TextMatrix(fila, ColOtros::TasaIva);
+        if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
+            s.lNetoNoGravado += lImporte;
+            s.lNetoNoGravadoOtrosC += lImporte;
+        } else {
+            lNetoLinea = lImporte;
+            s.lNetoGravado += lNetoLinea;
+            s.lNetoGravadoOtrosC += lNetoLinea;
+            lIvaLinea = R4(t.ImporteIVA(lImporte, 0));
+            s.lTotalIVA += lIvaLinea;
+            s.lIvaOtrosC += lIvaLinea;
+            t.mImporteIVAOtros += lIvaLinea;
+            s.lImporteIVARec += t.ImporteIVAREC(lImporte, Currency());
+        }
+        const double tasa = doble(textoTasa);
+        if (tasa != 0 && !lIvaLinea.isZero()) {
+            if (!ExIvaOtros && !archiva(t, s, static_cast<float>(tasa), lIvaLinea, lNetoLinea))
+                return false;
+        } else if (!ExIvaOtros && !lIvaLinea.isZero()) {
+            if (!archiva(t, s, static_cast<float>(t.gAlicIVA), lIvaLinea, lNetoLinea))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace totales
