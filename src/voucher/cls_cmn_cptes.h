@@ -8,7 +8,13 @@
 #include <QString>
 #include <functional>
 
+#include "platform/basic/currency.h"
+
+#include <optional>
+
 class QObject;
+class DialogoConsultaComprobantes;
+class FormularioCargosReales;
 namespace platform { class FlexGridModel; }
 
 // What the grid layout depends on besides the voucher type. Read from the
@@ -91,4 +97,50 @@ public:
     // value with the first letter of each word in capitals and the rest in
     // small letters; "Código" when it is empty or blanks only.
     static QString TituloCodigoArticulo(const QString& NombreArticulos);
+
+    // ---- the voucher action log (voucher/buchon.cpp)
+
+    // The log row of a saved voucher: "A" when lEsAlta, else "M" when
+    // lEsModificacion, else "B", stamped with the server's date and time. With
+    // GeneraSentencia the INSERT goes to SentenciaSQL for the caller's batch and
+    // nothing is written; otherwise it runs at once. Every value is quoted; the
+    // complement must be a whole number and an empty entry number writes 0.
+    // False when the row could not be built or written; the operator has then
+    // been shown the error.
+    bool ActualizaBuchon(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento, bool lEsAlta,
+                         bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL,
+                         const QString& NroAsiento);
+
+    // ---- voucher look-ups (voucher/consultas_comprobantes.cpp)
+
+    // Lets the user pick a stored voucher in the query dialog: Respuesta gets
+    // the chosen identifier (empty when nothing was chosen), IdComplemento and
+    // Proveedor the dialog's values. An error is shown with the database
+    // layer's reporter; leaving on it keeps the outputs not yet copied.
+    void ConsultaComprobante(DialogoConsultaComprobantes& Dialogo, const QString& TC, QString& Respuesta,
+                             const std::optional<QString>& filtro, QString& IdComplemento, QString& Proveedor);
+
+    // Whether a voucher names the given one as its origin (voided ones only
+    // when TenerEnCuentaAnulados). An origin whose identifier or complement
+    // is not of a voucher's form is told to the operator and gives false.
+    bool EstaRelacionadoAOtroComprobante(const QString& TC, const QString& SucNroLetra, const QString& Complemento,
+                                         bool TenerEnCuentaAnulados);
+
+    // The total of the live vouchers, of any complement, made from the given
+    // one; 0 when there is none or the origin is not of a voucher's form.
+    platform::Currency ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra);
+
+    // The balance of the applied charges of an account; 0 when there is none
+    // or the operator leaves on an error.
+    platform::Currency ImporteCargosReales(const QString& Cuenta);
+
+    // Hands the customer and the registration to the caller's charges form and shows it.
+    void ControlDeCargosReales(FormularioCargosReales& FrmCtrlCargosReales, const QString& Cliente,
+                               const QString& Matricula);
+
+    // How much of an article of a voucher is still to deliver: the first
+    // line's ordered quantity less what stock has moved, never below 0.
+    // Aplicado gets the delivered quantity.
+    double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& idArticulo,
+                           double& Aplicado);
 };

@@ -13,11 +13,6 @@ protected:
     Cuentas()
     {
         sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        // The unpaid vouchers and pending credits stand as plain tables here: the
-        // voucher tables they are read from are not part of these tests.
-        ejecuta(QStringLiteral("CREATE TABLE VE_CPTES_IMPAGOS (Cuenta varchar(15), IdVendedor varchar(4), SALDO money)"));
-        ejecuta(QStringLiteral(
-            "CREATE TABLE VE_CPTES_CREDITOS_PENDIENTES (Cuenta varchar(15), IdVendedor varchar(4), SALDO money)"));
         cuenta(QStringLiteral("2001"), QStringLiteral("CL"), QStringLiteral("Ana"), QStringLiteral("A1"),
                QStringLiteral("12-34567890-3"));
         cuenta(QStringLiteral("2002"), QStringLiteral("CL"), QStringLiteral("O'Brien"), QStringLiteral("X'1"),
@@ -42,9 +37,18 @@ protected:
 
 TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNothing)
 {
-    ejecuta(QStringLiteral("INSERT INTO VE_CPTES_IMPAGOS VALUES ('2001', '   7', 100), ('2001', '   7', 50), "
-                           "('2001', '   8', 999)"));
-    ejecuta(QStringLiteral("INSERT INTO VE_CPTES_CREDITOS_PENDIENTES VALUES ('2001', '   7', 20)"));
+    // Unpaid: 120 less 20 applied, 50; another seller's 999 and a voided invoice do not count.
+    // Pending credit: a credit note of 20.
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, ANULADA) "
+        "VALUES ('FA', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
+        "('FA', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
+        "('FA', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 999, 0), "
+        "('FA', '000100000004A', 0, '0001', '00000004', 'A', '2001', '   7', 500, 1), "
+        "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 20, 0)"));
+    ejecuta(QStringLiteral(
+        "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+        "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FA', '0001', '00000001', 'A', 20)"));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("7")),
               platform::Currency::fromInt(130));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("9")), platform::Currency());
