@@ -18,16 +18,11 @@ namespace detail {
 
 namespace {
 
+// The integer types' place in the number precedence (bit lowest), -1 for any other type.
 int integerRank(BaseType b)
 {
-    switch (b) {
-    case BaseType::Bit: return 0;
-    case BaseType::TinyInt: return 1;
-    case BaseType::SmallInt: return 2;
-    case BaseType::Int: return 3;
-    case BaseType::BigInt: return 4;
-    default: return -1;
-    }
+    const int r = numberRank(b);
+    return r <= numberRank(BaseType::BigInt) ? r : -1;
 }
 
 // Digits before the point that every value of a number type may need; digits the values of a

@@ -172,6 +172,8 @@ ColumnType numberLiteralType(QStringView text);
 // SQL Server's result type of `a op b` (op + - * / %) for two numbers: data type precedence (float,
 // real, decimal, money, smallmoney, bigint, int, smallint, tinyint, bit), decimal precision and scale
 // as the server derives them.
+// SQL Server's data type precedence among the numbers, lowest (bit) first; -1 for any other type.
+int numberRank(BaseType b);
 ColumnType arithmeticType(const ColumnType& a, const ColumnType& b, QStringView op);
 // The smallest of the positions, dflt when all are npos.
 size_t firstOf(std::initializer_list<size_t> v, size_t dflt);

@@ -148,8 +148,6 @@ EType Translator::typeOf(const Level& lv, size_t b, size_t e, const Scope* sc) c
 
 // ------------------------------------------------ arithmetic result types
 
-namespace {
-
 // SQL Server's data type precedence among the numbers, lowest first.
 int numberRank(BaseType b)
 {
@@ -167,6 +165,8 @@ int numberRank(BaseType b)
     default: return -1;
     }
 }
+
+namespace {
 
 // A number as the decimal(p, s) the server converts it to when it meets a decimal.
 void asDecimal(const ColumnType& t, int& p, int& s)
