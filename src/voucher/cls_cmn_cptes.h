@@ -143,4 +143,12 @@ public:
     // Aplicado gets the delivered quantity.
     double CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& idArticulo,
                            double& Aplicado);
+
+    // ---- loading a stored voucher into the grids
+
+    // ---- grid checks, status texts and the item-count grid
+
+    // ---- stock sign, automatic lots, lot and serial lists
+
+    // ---- stock movement rows, the stock entry and component discharge
 };

@@ -1,0 +1,5 @@
+#include "fiscal/rt_prnfiscal.h"
+
+namespace Rt_PrnFiscal {
+
+} // namespace Rt_PrnFiscal
