@@ -297,7 +297,8 @@ CREATE TABLE dbo.C_MV_CPTETAREAS (
     IdTecnico varchar(4) NULL,
     Prioridad varchar(10) NULL,
     Usuario varchar(10) NULL,
-    NROEXP varchar(20) NULL
+    NROEXP varchar(20) NULL,
+    CUENTA varchar(15) NULL
 )
 GO
 CREATE TABLE dbo.C_MV_CPTE_Observ (
@@ -313,7 +314,8 @@ CREATE TABLE dbo.C_MV_CPTE_Observ (
     IdBono varchar(20) NULL,
     secuencia int NULL,
     fechavj datetime NULL,
-    NroViaje varchar(13) NULL
+    NroViaje varchar(13) NULL,
+    CUENTA varchar(15) NULL
 )
 GO
 CREATE TABLE dbo.MV_APLICACION (

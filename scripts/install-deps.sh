@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libarchive-dev
-  socat xvfb xauth
+  socat xvfb xauth poppler-utils
   clang libclang-rt-14-dev llvm
 )
 

@@ -4,13 +4,17 @@
 #include "common/manejo_errores.h"
 #include "common/procedimientos_calendario.h"
 #include "db/forms/frm_acceso.h"
+#include "fiscal/rt_prnfiscal.h"
 #include "lookup/cuentas_configuracion.h"
 #include "lookup/forms/lib_frmcons3.h"
 #include "lookup/lib_clscons3.h"
+#include "platform/fiscal/serial_link.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/inicio/iniciar_conexion.h"
 #include "session/session_state.h"
 #include "sync/procedimientos_control.h"
+
+#include <memory>
 
 namespace PrincipalPDV {
 
@@ -30,6 +34,10 @@ void ConectaSesion(Session& s)
     // The account settings (chart levels, the taxpayer register's credentials)
     // load with the rest of the shop configuration at every sign-in.
     ModGlobal::registraConfiguracionCuentas(s.configuracion());
+    // The fiscal printer is reached on the serial port its set-up names; every
+    // back end shares one link, since a port opens only once per program.
+    auto enlace = std::make_shared<fiscal::SerialLink>(3000);
+    Rt_PrnFiscal::InstalaDispositivo(s, [enlace] { return enlace->backEnd(); });
 }
 
 } // namespace PrincipalPDV

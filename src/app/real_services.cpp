@@ -4,6 +4,7 @@
 #include "platform/os/host_machine_info.h"
 #include "platform/os/process_launcher.h"
 #include "platform/os/system_clock.h"
+#include "platform/report/widgets/qt_report_runtime.h"
 #include "platform/services.h"
 #include "platform/ui/widgets/qt_dialog_service.h"
 
@@ -16,6 +17,7 @@ Services Services::real()
     s.clock = std::make_shared<os::SystemClock>();
     s.machine = std::make_shared<os::HostMachineInfo>();
     s.processes = std::make_shared<os::QtProcessLauncher>();
+    s.reports = std::make_shared<report::QtReportRuntime>(s.dialogs);
     return s;
 }
 

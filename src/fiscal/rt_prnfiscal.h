@@ -1,7 +1,141 @@
 #pragma once
 // The fiscal printer module: every fiscal operation of the terminal goes
-// through it to the active back end.
+// through it to the active back end. The workstation's model (its record of
+// "Printers.Fis") picks, on every call, the printer's library for the model
+// "Epson TM - T900FA" and the control for every other model; both are
+// interfaces of the device installed for the session (fiscal_interfaces.h).
+//
+// Amounts reach the wrappers as fixed-digit texts without a point
+// (FormateaImporteFiscal); texts for the printer go through LimpiaTextoFiscal.
+
+#include "platform/basic/currency.h"
+#include "platform/fiscal/fiscal_interfaces.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Session;
 
 namespace Rt_PrnFiscal {
+
+// ---- module state
+
+// What the module keeps for the whole run (one per session).
+struct Estado {
+    // RespuestaFiscal: entry 1 printer status, 2 fiscal status, 3 to 19 the
+    // answer fields 1 to 17 of the control's last status, subtotal or date request.
+    std::array<QString, 19> respuesta;
+    bool PuedeTique = false;
+    bool PuedeTiqueFactura = false;
+    bool PuedeFactura = false;
+
+    // The installed device: the library, and how to make the control of a new
+    // host instance (the utilities window drops the current one when it closes).
+    std::shared_ptr<fiscal::IFiscalLibrary> biblioteca;
+    std::function<std::shared_ptr<fiscal::IFiscalControl>()> creaControl;
+    std::shared_ptr<fiscal::IFiscalControl> control;
+};
+
+Estado& estado(Session& s);
+
+// Installs the workstation's device: the library is taken from the first back
+// end the factory gives, and every new host instance takes the control of a
+// further one.
+void InstalaDispositivo(Session& s, std::function<fiscal::FiscalBackEnd()> fabrica);
+
+// The control of the current host instance, made on first use. Raises error 91
+// when no device is installed.
+fiscal::IFiscalControl& Control(Session& s);
+// The library. Raises error 91 when no device is installed.
+fiscal::IFiscalLibrary& Biblioteca(Session& s);
+// Drops the current host instance: the next control operation gets a new
+// control with its own defaults for the port and the indicator.
+void SueltaControl(Session& s);
+
+// Entry i (1 to 19) of the answer table.
+QString RespuestaFiscal(Session& s, int i);
+
+// ---- back end and connection
+
+// True when the workstation's model is "Epson TM - T900FA" (trimmed, any case).
+bool ModeloEsT900(Session& s);
+// The port set-up at start-up.
+void InicializaImpresoraFiscal(Session& s);
+// The port number the set-up sends for a port field: the whole number after
+// "COM" ("COM10" gives 10); "USB" gives "USB"; anything without a number gives
+// "" (the set-up then warns and uses COM1).
+QString NumeroPuerto(const QString& puerto);
+// Sets the port ("3", "10", "USB"): the library's reconnection sequence, or
+// the control's port number. Always false.
+bool PRNFiscal_ocx_PortNumber(Session& s, const QString& puerto);
+// The control's indicator; nothing with the library.
+void FijaIndicadorControl(Session& s, bool valor);
+// Opens cash drawer 1; never reports anything.
+void AbrirCajon(Session& s);
+void AbrirCajonImpresora(Session& s, const QString& cajon);
+void ProcedimientoVacio();
+
+// ---- code tables
+
+std::int32_t CodigoFormaPago(const QString& descripcion);     // 8, 3, 6, 20; -1 for "Descuento"
+std::int32_t CodigoIva(const QString& tasa);                  // "2100" 5, "1050" 4, "0000" 1, else 0
+std::int32_t CodigoUnidad(const QString& unidad);
+// The tax agency's document code of a voucher type and letter; "" when none.
+QString CodigoDocumento(const QString& tipo, const QString& letra);
+// The library's amount form: a point before the last two characters.
+QString ImporteBiblioteca(const QString& importe);
+
+// ---- command wrappers (arguments by reference, as the printing passes them)
+
+QString PRNFiscal_ocx_OpenTicket(Session& s, QString& tipo, QString& argumento);
+bool PRNFiscal_ocx_OpenInvoice(Session& s, QStringList& textos /* 19 */);
+QString PRNFiscal_ocx_SendTicketItem(Session& s, QStringList& textos /* 16 */);
+bool ItemFactura(Session& s, QStringList& textos /* 12 */);
+bool OtrosTributos(Session& s, QString& descripcion, QString& tipo, QString& importe, QString& cuarto,
+                   std::int32_t codigoTributo);
+bool PagoTique(Session& s, QString& descripcion, QString& importe, QString& tipoPago, std::int32_t tasaIva,
+               QString& tipoComprobante);
+QString PRNFiscal_ocx_SendInvoicePayment(Session& s, QString& descripcion, QString& importe, QString& tipoPago,
+                                         std::int32_t tasaIva, QString& tipoComprobante);
+bool SubtotalTique(Session& s, QString& texto1, QString& texto2);
+bool SubtotalDeFactura(Session& s, QString& texto1, QString& texto2);
+bool CerrarTique(Session& s, QString& estadoFiscal);
+bool PRNFiscal_ocx_CloseInvoice(Session& s, QString& texto1, QString& texto2, QString& texto3);
+bool ConsultaEstadoFiscal(Session& s, const QString& letra);
+void ConsultaFechaHora(Session& s, const QString& accion, const QString& fecha, const QString& hora);
+bool CierreFiscalXZ(Session& s, const QString& tipo, const QString& opcion);
+bool TextoNoFiscal(Session& s, const QString& texto);
+bool CerrarNoFiscal(Session& s);
+// Capitals first (the argument changes too), accents and "Ñ" taken to their
+// plain letters, then only the characters of codes 32 to 90.
+QString LimpiaTextoFiscal(QString& texto);
+QString TextoErrorFiscal(Session& s, std::int32_t codigo);
+QString InformaErrorFiscal(Session& s, std::int32_t codigo, const QString& titulo);
+void CargarRespuesta(Session& s);
+void CancelaComprobanteAbierto(Session& s);
+void CancelaFacturaAbierta(Session& s);
+
+// ---- amounts, numbering and limits
+
+// The value as N integer digits and M decimals without a point ("1.5", 7, 2
+// gives "000000150"). The decimals round half to even. A value that is not a
+// number, is negative or does not fit in N digits raises an error (13, 5, 6)
+// instead of being cut. The value itself is left trimmed, with "." as its
+// decimal separator.
+QString FormateaImporteFiscal(QString& valor, std::int16_t N, std::int16_t M);
+QString FormateaImporteFiscal(const QString& valor, std::int16_t N, std::int16_t M);
+QString ObtieneFechaFiscal(Session& s);
+// "PPPPNNNNNNNNL", or "" when refused (with a message, except for a letter
+// that is not B, A, C, X or R).
+QString ObtieneNumeroFiscal(Session& s, const QString& tipo, QString& letra, QString& puntoVenta,
+                            QString& numero);
+QString UltimoNumeroImpresora(Session& s, const QString& tipo, const QString& letra);
+QString PuntoDeVentaFiscal(Session& s);
+QString PuntoDeVentaImpresora(Session& s);
+platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
 
 } // namespace Rt_PrnFiscal

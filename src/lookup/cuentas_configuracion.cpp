@@ -1,11 +1,13 @@
 #include "lookup/cuentas_configuracion.h"
 
+#include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cmath>
 
 namespace vb = platform::vb;
 
@@ -13,11 +15,31 @@ namespace {
 
 ConfiguracionCuentas& parte(Session& s) { return s.configuracion().parte<ConfiguracionCuentas>(); }
 
-// A level's digits: the value as a whole number, 0 when it is none.
+// A level's setting: the number at the start of its text, blanks skipped
+// anywhere ("1 2" is 12, "2 abc" is 2); 0 when it starts with none.
+double valorNivel(const QString& clave)
+{
+    return vb::Val(ModGlobal::Cfg(clave));
+}
+
+// Rounded half to even into the 16 bits a level count has; beyond them an overflow.
+int entero16(double v)
+{
+    const double r = std::nearbyint(v);
+    if (r < -32768.0 || r > 32767.0)
+        throw platform::VbError(6, QStringLiteral("Desbordamiento"));
+    return static_cast<int>(r);
+}
+
 int digitos(const QString& clave)
 {
-    const QString v = vb::Trim(ModGlobal::Cfg(clave));
-    return vb::IsNumeric(v) ? int(vb::Val(v)) : 0;
+    return entero16(valorNivel(clave));
+}
+
+// A level's end position: the previous one plus the level's setting, added before rounding.
+int posicion(int anterior, const QString& clave)
+{
+    return entero16(anterior + valorNivel(clave));
 }
 
 QString junto(const QString& configurada, const QString& nombre)
@@ -58,11 +80,11 @@ void CargaPosicionesNiveles(Session& s)
 {
     ConfiguracionCuentas& c = parte(s);
     c.gPosCapitulo = digitos(QStringLiteral("DIGITOS_CAPITULO"));
-    c.gPosSubCapitulo = c.gPosCapitulo + digitos(QStringLiteral("DIGITOS_SUBCAPITULO"));
-    c.gPosRubro = c.gPosSubCapitulo + digitos(QStringLiteral("DIGITOS_RUBRO"));
-    c.gPosSubRubro = c.gPosRubro + digitos(QStringLiteral("DIGITOS_SUBRUBRO"));
-    c.gPosCuenta = c.gPosSubRubro + digitos(QStringLiteral("DIGITOS_CUENTA"));
-    c.gPosSubCuenta = c.gPosCuenta + digitos(QStringLiteral("DIGITOS_SUBCUENTA"));
+    c.gPosSubCapitulo = posicion(c.gPosCapitulo, QStringLiteral("DIGITOS_SUBCAPITULO"));
+    c.gPosRubro = posicion(c.gPosSubCapitulo, QStringLiteral("DIGITOS_RUBRO"));
+    c.gPosSubRubro = posicion(c.gPosRubro, QStringLiteral("DIGITOS_SUBRUBRO"));
+    c.gPosCuenta = posicion(c.gPosSubRubro, QStringLiteral("DIGITOS_CUENTA"));
+    c.gPosSubCuenta = posicion(c.gPosCuenta, QStringLiteral("DIGITOS_SUBCUENTA"));
 }
 
 } // namespace ast

@@ -12,6 +12,7 @@
 class QObject;
 
 namespace platform::ui { class DialogService; }
+namespace platform::report { class ReportRuntime; }
 
 namespace platform {
 
@@ -61,6 +62,8 @@ struct Services {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<MachineInfo> machine;
     std::shared_ptr<ProcessLauncher> processes;
+    // The report preview and printer; without one, only exports to files work.
+    std::shared_ptr<report::ReportRuntime> reports;
 
     // The production set: Qt dialogs, the system clock, this host, QProcess.
     // Built by the program (src/app), the one place that may know them all.

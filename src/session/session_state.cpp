@@ -5,6 +5,7 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/reportes.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/report/connection_data_source.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,9 @@ CorvPrint2::Maquina& Session::gObjMaquina()
 CorvPrint2::Reportes& Session::gObjReportes()
 {
     if (!gObjReportes_)
-        gObjReportes_ = std::make_unique<CorvPrint2::Reportes>();
+        gObjReportes_ = std::make_unique<CorvPrint2::Reportes>(
+            services.reports, std::make_shared<platform::report::ConnectionDataSource>(
+                                  [this]() -> platform::db::Connection& { return gDB().gCnn; }));
     return *gObjReportes_;
 }
 

@@ -16,40 +16,9 @@ Currency R4(double valor)
     return Currency::fromDouble(valor);
 }
 
-namespace {
+QString texto(Currency valor) { return platform::number::cellText(valor); }
 
-QString conSeparador(QString s)
-{
-    const QChar sep = platform::LocaleProfile::current().decimalSeparator;
-    if (sep != u'.')
-        s.replace(u'.', sep);
-    return s;
-}
-
-} // namespace
-
-QString texto(Currency valor)
-{
-    return conSeparador(valor.toString());
-}
-
-QString texto(double valor)
-{
-    if (valor == 0 || !std::isfinite(valor))
-        return QStringLiteral("0");
-    const int enteros = static_cast<int>(std::floor(std::log10(std::abs(valor)))) + 1;
-    const int decimales = std::max(0, 15 - enteros);
-    QString s = QString::number(valor, 'f', decimales);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return conSeparador(s);
-}
+QString texto(double valor) { return platform::number::cellText(valor); }
 
 Currency moneda(const QString& t)
 {

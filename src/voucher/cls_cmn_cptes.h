@@ -9,13 +9,25 @@
 #include <functional>
 
 #include "platform/basic/currency.h"
+#include "voucher/actualiza_stock.h"
+
+#include <cstdint>
+#include <memory>
 
 #include <optional>
+#include <cstdint>
+#include <vector>
+#include "platform/basic/variant.h"
 
 class QObject;
 class DialogoConsultaComprobantes;
 class FormularioCargosReales;
 namespace platform { class FlexGridModel; }
+namespace platform::db { class Recordset; }  // the stored-voucher loader hands back its header
+// Grid checks and stock members (voucher/control_grillas.h, voucher/grilla_items.h)
+class Session;
+namespace platform::ui { class StatusPanels; }
+struct PestanasDetalle;
 
 // What the grid layout depends on besides the voucher type. Read from the
 // database by ClsCmnCptes::LeeAjustesGrillas; a test or a caller that already
@@ -145,10 +157,203 @@ public:
                            double& Aplicado);
 
     // ---- loading a stored voucher into the grids
+    // (voucher/carga_comprobante.cpp, voucher/carga_articulos.cpp)
+
+    // Copies a stored voucher (its task lines, article lines and "OC"
+    // observation lines) into the three grids, after what they already hold;
+    // each block fills the grid's last row first and leaves one empty row at
+    // its end. Compras reads the purchase tables ("C_") and finds the voucher
+    // by the supplier account Proveedor instead of its complement.
+    //
+    // LrcsCpte, when given, receives the source's header recordset, open on its
+    // row; otherwise the header is closed. IdRepartoRM comes in as -98 for a
+    // negative-quantity load and goes back as the header's delivery id.
+    // LetraDestino becomes "A" when an invoice is made with no letter yet.
+    // NPP_Cliente and NPP_IDCpte keep the order note that needs more than one
+    // page of CpteDestino.
+    //
+    // Lines the page limit leaves out and lines of another business unit are
+    // named to the operator in one message. Returns false, after telling the
+    // operator, when the origin is not of a voucher's form, has no header row,
+    // its internal order-note repair failed, or the operator left the error box;
+    // the grids then keep what was written so far. Inicializar has no effect.
+    bool AsignarDatosComprobante(const QString& TC, const QString& SucNroLetra, const QString& IdComplemento,
+                                 platform::FlexGridModel& MSFlexGrid1, platform::FlexGridModel& MSFlexGrid2,
+                                 platform::FlexGridModel& MSFlexGrid3, bool Inicializar,
+                                 std::unique_ptr<platform::db::Recordset>* LrcsCpte, bool Compras,
+                                 const QString& Proveedor, std::int32_t& IdRepartoRM, bool ConvertirMoneda,
+                                 const QString& WhrTareas, const QString& CpteDestino, QString& LetraDestino);
 
     // ---- grid checks, status texts and the item-count grid
+    // (voucher/estado_cmn_cptes.cpp, voucher/control_grillas.cpp, voucher/grilla_items.cpp)
+
+    // The instance's settings are read once, when it is made, from the
+    // configuration of the session given (the installed session by default;
+    // none installed leaves the values a missing key gives).
+    ClsCmnCptes();
+    explicit ClsCmnCptes(Session& s);
+
+    // Set by the save from the screen's supplier-side flag: the debit note being
+    // saved is a supplier's. It turns the VAT-book sign of "ND".
+    bool DebitoProveedor = false;
+    // Length of stock-row descriptions ("LenDescripcion"; 100 when it reads 0).
+    std::int16_t gLenDesc = 100;
+    // The order note the voucher loader carries into an "FC" or "FP" voucher.
+    QString NPP_Cliente;
+    QString NPP_IDCpte;
+    // An electronic voucher has no line limit.
+    bool esElectronica = false;
+    bool esCreditoElectronica = false;
+
+    // The settings as read when the instance was made.
+    double AlicIVA() const { return mAlicIVA; }            // "PIVA"
+    double AlicIvaRec() const { return mAlicIvaRec; }      // "PIVARec"
+    bool AsientosXStock() const { return mAsientosXStock; } // "AsientosXStock" is "SI"
+    // The session the instance reads and reports through.
+    Session& sesion() const;
+
+    // Whether the used rows of the three grids (any may be null) plus Agragarle
+    // fit the line limit of the type and letter in TA_CONFIG_IMP_CPTE (read
+    // unless LineasAnteriores; CantLineas returns it, 0 meaning no limit).
+    // CantLineasUsadas returns the rows counted (left alone when there is no
+    // limit). False, with the counts as far as they got, when the operator left
+    // the error report.
+    bool ValidaCantidadLineasCpte(const QString& TC, const QString& Letra, const platform::FlexGridModel* MSFlexGrid1,
+                                  const platform::FlexGridModel* MSFlexGrid2,
+                                  const platform::FlexGridModel* MSFlexGrid3, std::int32_t& CantLineas,
+                                  std::int32_t& CantLineasUsadas, std::int32_t Agragarle, bool LineasAnteriores);
+
+    // The used rows of each grid (any may be null) and the units of the
+    // articles grid (column 7, four decimals each); returns the three counts added.
+    std::int64_t CuentaItems(const platform::FlexGridModel* MSFlexGrid1, const platform::FlexGridModel* MSFlexGrid2,
+                             const platform::FlexGridModel* MSFlexGrid3, std::int64_t& CantTareas,
+                             std::int64_t& CantArticulos, std::int64_t& CantOtrosConceptos, double& TotUnidades);
+
+    // The current row's detail in the status bar (panels numbered from 1).
+    static void MuestraDetalleTareas(const platform::FlexGridModel& MSFlexGrid1, platform::ui::StatusPanels& StatB);
+    static void MuestraDetalleArticulos(const platform::FlexGridModel& MSFlexGrid2, platform::ui::StatusPanels& StatB,
+                                        std::int32_t Columna);
+    static void MuestraDetalleOtrosConceptos(const platform::FlexGridModel& MSFlexGrid3,
+                                             platform::ui::StatusPanels& StatB);
+    static void MuestraDetalle(const QString& Detalle, platform::ui::StatusPanels& StatB, std::int32_t Columna);
+
+    // Background colour (Windows colour number) of a whole row / of a column
+    // between two rows (-1: the first / the last row).
+    static void PintarFila(std::int32_t Fila, platform::FlexGridModel& Grilla, std::int32_t Color);
+    static void PintarColuma(std::int32_t Columna, platform::FlexGridModel& Grilla, std::int32_t FilaDesde,
+                             std::int32_t FilaHasta, std::int32_t Color);
+
+    // Code searches on column 0, trimmed and without regard to case.
+    // ExisteEnGrid looks at every row, the heading row included.
+    static bool ExisteEnGrid(const platform::FlexGridModel& Grilla, const QString& idArt);
+    static bool TareaRepetida(const platform::FlexGridModel& MSFlexGrid1, const QString& Tarea,
+                              std::int32_t FilaIgnorar, std::int32_t& FilaEncontrada);
+    static bool ArticuloRepetido(const platform::FlexGridModel& MSFlexGrid2, const QString& Articulo,
+                                 std::int32_t FilaIgnorar, std::int32_t& FilaEncontrada);
+    static bool OtrosConceptosRepetidos(const platform::FlexGridModel& MSFlexGrid3, const QString& OtroConcepto,
+                                        std::int32_t FilaIgnorar, std::int32_t& FilaEncontrada);
+
+    // Whether the value has a fraction; beyond the 16-bit range raises error 6.
+    static bool NumeroEsFraccion(const platform::Variant& Numero);
+
+    // Rebuilds the item-count grid: one line per shown tab (caption, used rows,
+    // quantity) and, under the articles, one line per rubro (AbiertoPorRubro)
+    // or article type (AbiertoPorTipo).
+    void TotalizadorControl(const platform::FlexGridModel& MSFlexGrid1, const platform::FlexGridModel& MSFlexGrid2,
+                            const platform::FlexGridModel& MSFlexGrid3, platform::FlexGridModel& MSFlexGrid4,
+                            const PestanasDetalle& SSTab1, bool AbiertoPorRubro, bool AbiertoPorTipo);
 
     // ---- stock sign, automatic lots, lot and serial lists
+    // (voucher/stock_signo.cpp, voucher/lotes_series.cpp)
+
+    // The stock sign (LibroIVA false) or the VAT-book sign (true) of the
+    // voucher type: +1 or -1; 0 only for a type missing from V_TA_CPTE, after
+    // telling the operator. The caller stops on 0.
+    int ObtieneSignoComprobante(const QString& TC, bool LibroIVA);
+
+    // Whether stock rows of type "spnl" already point back to the production order.
+    bool TieneSPNL(const QString& Tcp, const QString& IdCptep);
+
+    // The next automatic lot as a plain number ("1" when there is none). Call it
+    // inside the save's transaction and claim it in the same batch
+    // (Stock::SentenciaReservaLote): the register refuses a lot taken twice.
+    QString ObtieneLoteAutomatico();
+
+    // ---- pipe lists: items each closed by "|", canonically opened by one "|"
+    // (|A|B|); a lot-and-serial item is lot + char 255 + serial. Arrays are
+    // indexed from 0 and end with one extra empty element.
+
+    // The trimmed items, then one empty element.
+    static void DescomponeSerieLote(const QString& Serie_Lote, std::vector<QString>& arreglo);
+    // The item at the 1-based position, untrimmed; empty when there is none.
+    static QString ExtraeSerieLote(const QString& Serie_Lote, std::int32_t QuePosicion);
+    // The number of items; 0 for the empty text.
+    static std::int32_t Cantidad_Series_Lotes(const QString& Pipes);
+    // The number of serial items (of lot items when there are no serials); without
+    // SinConsolidar, of distinct non-blank ones.
+    static std::int32_t Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar);
+    // The 1-based position of the first item equal to QueSerieLote; the number of
+    // items plus one when absent; 0 for a text without "|".
+    static std::int32_t Busca_Lotes_Series(const QString& PipeSeriesLotes, const QString& QueSerieLote);
+    // The lot paired with the first quantity above 0 (empty when none); removes
+    // every char 255 from both lists.
+    static QString ExtraeSerieLoteConValor(QString& Serie, QString& Lote);
+    // The distinct items, each after one blank.
+    static QString StrSerieLote(const QString& Serie_Lote);
+    // Splits "position*quantity" items and their lots into three arrays.
+    static void DescomponePosicionCantidadLote(const QString& Posicion_Lote, const QString& PIPELotes,
+                                               std::vector<QString>& ArrPosiciones,
+                                               std::vector<QString>& ArrCantidades, std::vector<QString>& ArrLote);
+    // Every plain item made a lot-and-serial item with an empty serial.
+    static QString InsertaCHR255(const QString& iPipe);
+
+    // (instance state read when the instance is made: voucher/estado_cmn_cptes.cpp)
+private:
+    void CargaAjustes(Session& s);
+    Session* sesion_ = nullptr;
+    double mAlicIVA = 0;        // "PIVA"
+    double mAlicIvaRec = 0;     // "PIVARec"
+    bool mAsientosXStock = false;
+public:
 
     // ---- stock movement rows, the stock entry and component discharge
+
+    // Turns the article lines of the articles grid into stock movement rows
+    // (voucher/actualiza_stock.cpp), discharges the components of manufactured
+    // articles under a "PE" stock voucher (voucher/descarga_insumos.cpp) and
+    // adds the stock entry. With GeneraSentenciaSQL every statement is appended
+    // to SqlTemp after a carriage return and nothing runs; otherwise the rows
+    // and their entries run at once in one transaction of their own. HayError
+    // is True when the voucher's stock could not be built whole; the operator
+    // has then been told why and SqlTemp must not be run.
+    void ActualizaStock(platform::FlexGridModel& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+                        const QString& IdComplemento, QString& fecha, QString& IdDeposito,
+                        QString& IdDepositoDestino, QString& IdMotivoStock, QString& TcOrigen,
+                        QString& ComprobanteOrigen, bool& EsTransferencia, QString& Cuenta,
+                        bool& GeneraSentenciaSQL, QString& SqlTemp, bool& HayError, QString& IdTecnico,
+                        QString& LoteFijo, QString& Aduana, QString& LoteOrigen, std::int16_t& SignoRemota,
+                        bool& MuestraCartel, QString& IdVendedor, float& SecuenciaFija, QString& ArtMoneda,
+                        platform::Currency& ArtCotizacion);
+
+    // The stock entry of a voucher (voucher/asiento_stock.cpp): the statements
+    // of its lines, each after CR LF; empty when the voucher books no stock
+    // entry. Fallo (when given) is set True when the entry should exist but
+    // cannot be built (no cost account, an article without its merchandise
+    // account, an entry that would not balance, no registration type); the
+    // operator has been told and the caller's save must stop.
+    QString GeneraAsientoStock(platform::FlexGridModel& Grid, QString& eMotivoStock, QString& TC, QString& suc,
+                               QString& Nro, QString& letra, const QString& fecha, bool& EsDebito, int TipoMov,
+                               std::int32_t SoloRegistro, int& Secuencia, bool* Fallo = nullptr);
+
+    // What the stock rows and the stock entry ask of the rest of the system;
+    // the database's own services until a caller installs others.
+    ServiciosStockComprobante& serviciosStock();
+    void setServiciosStock(ServiciosStockComprobante servicios);
+
+    // The last stock entry number this object handed out (0 before any): a
+    // second entry in the same save batch is numbered after it even before
+    // the first one has been written.
+    std::int32_t mNroAsientoStock = 0;
+    std::shared_ptr<ServiciosStockComprobante> mServiciosStock;
+    const ClsCmnCptes* mServiciosDe = nullptr;   // the object the default services answer for
 };

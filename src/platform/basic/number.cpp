@@ -1,5 +1,9 @@
 #include "platform/basic/number.h"
 #include "platform/basic/error.h"
+#include "platform/basic/locale_profile.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform::number {
 
@@ -86,6 +90,41 @@ std::optional<double> parseDouble(const QString& text)
 bool isNumeric(const QString& text)
 {
     return scan(text).has_value();
+}
+
+namespace {
+
+QString withDecimalSeparator(QString s)
+{
+    const QChar sep = LocaleProfile::current().decimalSeparator;
+    if (sep != u'.')
+        s.replace(u'.', sep);
+    return s;
+}
+
+} // namespace
+
+QString cellText(Currency value)
+{
+    return withDecimalSeparator(value.toString());
+}
+
+QString cellText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
+    const int enteros = static_cast<int>(std::floor(std::log10(std::abs(value)))) + 1;
+    const int decimales = std::max(0, 15 - enteros);
+    QString s = QString::number(value, 'f', decimales);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    return withDecimalSeparator(s);
 }
 
 } // namespace platform::number

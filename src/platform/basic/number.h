@@ -35,4 +35,10 @@ std::optional<double> parseDouble(const QString& text);
 // True when the whole trimmed text is a number under the rule above.
 bool isNumeric(const QString& text);
 
+// The plain text of a number as a grid cell holds it: the locale profile's
+// decimal separator, no grouping, only the digits needed (15 significant
+// digits for a double; "0" for zero, -0 and what is not finite).
+QString cellText(Currency value);
+QString cellText(double value);
+
 } // namespace platform::number

@@ -96,6 +96,19 @@ std::int32_t Utiles::ValorLargo(const QString& texto) const
     return ValorMoneda(texto).toLong();
 }
 
+double Utiles::ValorDoble(const QString& texto) const
+{
+    return platform::number::parseDouble(texto).value_or(0.0);
+}
+
+bool Utiles::EstaEnLista(const QString& valor, std::initializer_list<QString> lista) const
+{
+    for (const QString& e : lista)
+        if (e == valor)
+            return true;
+    return false;
+}
+
 QString Utiles::Reemplazar(const QString& texto, const QString& buscado, const QString& reemplazo) const
 {
     if (buscado.isEmpty())

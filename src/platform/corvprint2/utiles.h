@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class QObject;
@@ -31,6 +32,10 @@ public:
     platform::Currency ValorMoneda(const QString& texto) const;
     // Rounded half to even to a whole number; beyond 32 bits raises error 6.
     std::int32_t ValorLargo(const QString& texto) const;
+    // The double of a number text; a blank text or one that is not a number gives 0.
+    double ValorDoble(const QString& texto) const;
+    // True when the value equals one element of the list, letter case exact.
+    bool EstaEnLista(const QString& valor, std::initializer_list<QString> lista) const;
 
     // Every occurrence, letter case exact.
     QString Reemplazar(const QString& texto, const QString& buscado, const QString& reemplazo) const;
@@ -53,6 +58,16 @@ public:
     QString CompletarDerecha(const QString& texto, int ancho) const;
     // Words separated by runs of blanks, tabs and line breaks.
     int CantidadPalabras(const QString& texto) const;
+
+    // A cleaned copy: characters below 32 and 127, "'" and '"' removed, then
+    // blanks trimmed ("'RM  '" gives "RM").
+    QString LimpiarTexto(const QString& texto) const;
+    // The decimal separator of the locale profile.
+    QChar SeparadorDecimal() const;
+    // The number with "." as decimal separator and no grouping; the digit counts
+    // are accepted and not used (the caller pads). A text that is not a number
+    // comes back trimmed and otherwise unchanged.
+    QString ConvertirComaDecimal(const QString& texto, int digitosEnteros = 0, int digitosDecimales = 0) const;
 
     // Stored form of a password or login name: "E1:" + base64url. "" stays "".
     QString CodificarClave(const QString& texto) const;

@@ -1,0 +1,312 @@
+#include "accounting/cuentas_medios_pago.h"
+
+#include "accounting/niveles_cuentas.h"
+#include "db/db_dll.h"
+#include "lookup/cuentas.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+#include <cmath>
+
+using platform::Variant;
+namespace ado = platform::db::ado;
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+
+namespace ast {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+DB_Dll& gDB() { return Session::actual().gDB(); }
+
+QString texto(platform::db::Recordset& rs, const char* columna)
+{
+    return rs[QLatin1String(columna)].Value().toText();
+}
+
+bool abre(const QString& sql, platform::db::Recordset& rs)
+{
+    gDB().AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return !rs.Eof();
+}
+
+// One account looked up by a column, its trimmed value compared.
+bool porColumna(const QString& columna, const QString& valor, platform::db::Recordset& rs)
+{
+    return gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), vb::Trim(valor), columna, &rs, 8, QString(), true);
+}
+
+bool medioEs(platform::db::Recordset& rs, std::initializer_list<const char*> medios)
+{
+    const QString m = vb::UCase(vb::Trim(texto(rs, "MedioDePago")));
+    for (const char* x : medios)
+        if (m == QLatin1String(x))
+            return true;
+    return false;
+}
+
+// Cheque and card: by Codigo, else by CodigoOpcional.
+bool porCodigoPrimero(const QString& CodigoOpcional, const QString& Codigo, platform::db::Recordset& rs)
+{
+    if (!vb::Trim(Codigo).isEmpty())
+        return porColumna(QStringLiteral("Codigo"), Codigo, rs);
+    if (!vb::Trim(CodigoOpcional).isEmpty())
+        return porColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional, rs);
+    return false;
+}
+
+// Bank and debit: by CodigoOpcional, else by Codigo; the stored code comes back.
+bool porOpcionalPrimero(const QString& CodigoOpcional, QString& Codigo, QString& Descripcion,
+                        platform::db::Recordset& rs)
+{
+    bool hay = false;
+    if (!vb::Trim(CodigoOpcional).isEmpty())
+        hay = porColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional, rs);
+    else if (!vb::Trim(Codigo).isEmpty())
+        hay = porColumna(QStringLiteral("Codigo"), Codigo, rs);
+    if (hay) {
+        Descripcion = vb::Trim(texto(rs, "Descripcion"));
+        Codigo = vb::Trim(texto(rs, "Codigo"));
+    }
+    return hay;
+}
+
+// The width of a bank code under a prefix; the levels box and empty when the
+// prefix ends at no level of the chart.
+std::optional<int> ancho(const QString& prefijo)
+{
+    const auto a = AnchoCodigoBanco(static_cast<int>(prefijo.size()), CargaNivelesCuentas());
+    if (!a)
+        Session::actual().msgBox(MsgIncoherenciaNiveles, mb::Critical, QStringLiteral("Atención"));
+    return a;
+}
+
+QString chequerasPorCuenta(const QString& cuenta)
+{
+    return QStringLiteral("Select * from V_TA_CTRL_CHEQUERAS  with(nolock)  Where CuentaBanco  = '")
+           + DB_Dll::SQLTexto(cuenta) + QStringLiteral("' or CuentaBancoDiferido  = '") + DB_Dll::SQLTexto(cuenta)
+           + QStringLiteral("' ");
+}
+
+bool esTitulo(const QString& cuenta)
+{
+    platform::db::Recordset rs;
+    if (cuenta.isEmpty() || !porColumna(QStringLiteral("Codigo"), cuenta, rs))
+        return false;
+    const Variant t = rs[QStringLiteral("TITULO")].Value();
+    return !t.isNullOrEmpty() && t.toBool();
+}
+
+} // namespace
+
+bool ValidaCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
+{
+    Descripcion.clear();
+    platform::db::Recordset rs;
+    bool hay = false;
+    if (!vb::Trim(Codigo).isEmpty()) {
+        hay = porColumna(QStringLiteral("Codigo"), Codigo, rs);
+    } else if (!vb::Trim(CodigoOpcional).isEmpty()) {
+        QString codigo = vb::Trim(CodigoOpcional);
+        bool porOpcional = true;
+        hay = ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional);
+    }
+    if (!hay)
+        return false;
+    Descripcion = vb::Trim(texto(rs, "Descripcion"));
+    return medioEs(rs, {"EF", "RI", "RG", "RB", "RO"});
+}
+
+bool ValidaCuentaCheque(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
+{
+    platform::db::Recordset rs;
+    if (!porCodigoPrimero(CodigoOpcional, Codigo, rs))
+        return false;
+    Descripcion = vb::Trim(texto(rs, "Descripcion"));
+    return medioEs(rs, {"CH"});
+}
+
+bool ValidaCuentaTarjeta(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
+{
+    platform::db::Recordset rs;
+    if (!porCodigoPrimero(CodigoOpcional, Codigo, rs))
+        return false;
+    Descripcion = vb::Trim(texto(rs, "Descripcion"));
+    return medioEs(rs, {"TJ"});
+}
+
+bool ValidaCuentaBanco(const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
+{
+    platform::db::Recordset rs;
+    if (!porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion, rs))
+        return false;
+    return vb::UCase(vb::Trim(texto(rs, "TipoVista"))) == QLatin1String("BC") && medioEs(rs, {"CH"});
+}
+
+bool ValidaCuentaDebito(const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
+{
+    platform::db::Recordset rs;
+    if (!porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion, rs))
+        return false;
+    return medioEs(rs, {"DB"});
+}
+
+QString ListaCuentasMedioPago(QString& Lista, QString& Cuentas)
+{
+    Lista.clear();
+    Cuentas.clear();
+    QString resultado;
+    platform::db::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("Select Codigo,CodigoOpcional,Descripcion from ma_cuentas where (MedioDePago "
+                                        "is not null AND MEDIODEPAGO <> '') order by CodigoOpcional"),
+                         rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString opcional = texto(rs, "CodigoOpcional");
+        if (vb::Trim(opcional).isEmpty())
+            continue;
+        Lista += opcional + QStringLiteral(": ") + texto(rs, "Descripcion") + CRLF;
+        resultado += QStringLiteral(" , ") + opcional;
+        Cuentas += QStringLiteral(" , ") + texto(rs, "Codigo");
+    }
+    gDB().CierraRecordset(rs);
+    return resultado;
+}
+
+QString ObtieneBancoDeCuenta(const QString& Cuenta, const QString&, bool)
+{
+    const int w = ancho(ModGlobal::Cfg(QStringLiteral("TituloBancos"))).value_or(0);
+    const QString cuenta = vb::Trim(Cuenta);
+    if (cuenta.size() < w)
+        return Cuenta;
+    platform::db::Recordset rs;
+    if (abre(chequerasPorCuenta(Cuenta), rs))
+        return texto(rs, "IdBanco");
+    // No chequebook names the account: its last digits are the bank's code.
+    QString codigo = cuenta.mid(cuenta.size() - w);
+    while (codigo.startsWith(QLatin1Char('0')))
+        codigo.remove(0, 1);
+    return codigo;
+}
+
+QString ObtieneCuentaBanco(const QString& Codigo, bool Diferido, bool EsCuenta)
+{
+    QString prefijo = ModGlobal::Cfg(QStringLiteral("TituloBancos"));
+    platform::db::Recordset rs;
+    if (EsCuenta || vb::Trim(Codigo).size() > vb::Trim(prefijo).size())
+        return abre(chequerasPorCuenta(Codigo), rs) ? Codigo : QString();
+
+    if (Diferido)
+        prefijo = ModGlobal::Cfg(QStringLiteral("TITULOBANCOSDIFERIDO"));
+    const auto w = ancho(prefijo);
+    if (!w)
+        return {};
+    const QString codigo = vb::Trim(Codigo);
+    QString relleno;
+    if (vb::onlyDigits(codigo) && !codigo.isEmpty())
+        relleno = (QString(*w, QLatin1Char('0')) + codigo).right(*w);
+    else if (vb::IsNumeric(codigo))
+        relleno = QString::number(static_cast<qlonglong>(std::round(vb::Val(codigo)))).rightJustified(*w, QLatin1Char('0'));
+    else
+        relleno = codigo;
+
+    QString cuenta;
+    if (abre(QStringLiteral("Select * from V_TA_CTRL_CHEQUERAS  with(nolock)  Where IdBanco  = '")
+                 + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(codigo, 4)) + QStringLiteral("'"),
+             rs))
+        cuenta = texto(rs, Diferido ? "CuentaBancoDiferido" : "CuentaBanco");
+    else
+        cuenta = prefijo + relleno;
+    // A heading of the chart takes no postings.
+    return esTitulo(cuenta) ? QString() : cuenta;
+}
+
+bool ValidaChequera(const QString& Banco, const QString& Serie, double Numero, bool MostrarRangos)
+{
+    Session& s = Session::actual();
+    const QString banco = DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(vb::Trim(Banco), 4));
+    const QString delBanco =
+        QStringLiteral("SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  Where IDBANCO = '") + banco + QStringLiteral("'");
+    platform::db::Recordset rs;
+    if (!abre(delBanco + QStringLiteral(" and SERIE = '") + DB_Dll::SQLTexto(vb::Trim(Serie)) + QStringLiteral("'"),
+              rs)) {
+        if (!abre(delBanco, rs)) {
+            s.msgBox(QStringLiteral("No hay Chequeras Habilitadas "), mb::Information, QStringLiteral("Atención!"));
+            return false;
+        }
+        QString lineas;
+        for (; !rs.Eof(); rs.MoveNext())
+            lineas = QStringLiteral("Serie: ") + texto(rs, "Serie") + QStringLiteral(" Desde: ")
+                     + texto(rs, "Numero_Desde") + QStringLiteral(" Hasta: ") + texto(rs, "Numero_Hasta") + CRLF
+                     + lineas;
+        s.msgBox(QStringLiteral("Chequeras Habilitadas:") + CRLF + lineas, mb::Information, QStringLiteral("Atención!"));
+        return false;
+    }
+    QString desde;
+    QString hasta;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const Variant d = rs[QStringLiteral("Numero_Desde")].Value();
+        const Variant h = rs[QStringLiteral("Numero_Hasta")].Value();
+        desde = d.toText();
+        hasta = h.toText();
+        if (!d.isNull() && !h.isNull() && d.toDouble() <= Numero && Numero <= h.toDouble())
+            return true;
+    }
+    if (MostrarRangos)
+        s.msgBox(QStringLiteral("Rangos Habilitados: ") + CRLF + QStringLiteral("Serie: ") + Serie
+                     + QStringLiteral(" Desde: ") + desde + QStringLiteral(" Hasta: ") + hasta,
+                 mb::Information, QStringLiteral("Atención!"));
+    return false;
+}
+
+bool ObtieneImporteChequeCartera(const QString& Banco, const QString& NroComprobanteBancario,
+                                 platform::db::Recordset& Rs, platform::Currency Importe)
+{
+    // A static cursor, so that the cheque of the amount can be sought among several
+    // and the first one come back to when none has it.
+    gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_ChequesEnCartera Where IdBanco = '")
+                             + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(vb::Trim(Banco), 4))
+                             + QStringLiteral("' and NroComprobanteBancario = '")
+                             + DB_Dll::SQLTexto(vb::Trim(NroComprobanteBancario)) + QStringLiteral("'")),
+                         Rs, nullptr, ado::adOpenStatic, ado::adLockReadOnly);
+    if (Rs.Eof())
+        return false;
+    if (Importe > platform::Currency() && Rs.RecordCount() != 1) {
+        for (; !Rs.Eof(); Rs.MoveNext()) {
+            const Variant v = Rs[QStringLiteral("Importe")].Value();
+            if (!v.isNull() && v.toCurrency() == Importe)
+                return true;
+        }
+        Rs.MoveFirst();
+    }
+    return true;
+}
+
+bool ExisteChequeFirmado(const QString& Cuenta, const QString& NroComprobanteBancario)
+{
+    platform::db::Recordset rs;
+    return abre(QStringLiteral("SELECT * FROM V_ChequesFirmados  with(nolock)  Where CUENTA = '")
+                    + DB_Dll::SQLTexto(vb::Trim(Cuenta)) + QStringLiteral("' and NroComprobanteBancario = '")
+                    + DB_Dll::SQLTexto(vb::Trim(NroComprobanteBancario)) + QStringLiteral("'"),
+                rs);
+}
+
+bool ObtieneCuentaClienteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                 const QString& Letra)
+{
+    platform::db::Recordset rs;
+    return abre(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  INNER JOIN MA_CUENTAS ON  MV_ASIENTOS.CUENTA = "
+                               "MA_CUENTAS.CODIGO  WHERE MA_CUENTAS.TipoVista = 'CL' AND TC = '")
+                    + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(vb::Trim(TC), 4))
+                    + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(vb::Trim(Sucursal))
+                    + QStringLiteral("' AND NUMERO = '") + DB_Dll::SQLTexto(Numero) + QStringLiteral("' AND LETRA = '")
+                    + DB_Dll::SQLTexto(Letra) + QStringLiteral("'"),
+                rs);
+}
+
+} // namespace ast

@@ -1,0 +1,175 @@
+#include "accounting/numeracion.h"
+
+#include "accounting/numeracion_comun.h"
+#include "accounting/talonarios.h"
+#include "db/db_dll.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::VbError;
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+using namespace ast::numeracion;
+
+namespace ast {
+
+namespace {
+
+bool esUno(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* e : lista)
+        if (vb::sameText(valor, QString::fromLatin1(e)))
+            return true;
+    return false;
+}
+
+// Step 3 of "past the highest id": the number moves past characters 5 to 12 of
+// the highest stored id of the branch and letter.
+void pasaElMayor(const platform::Variant& ultimo, QString& Numero)
+{
+    if (ultimo.isNullOrEmpty())
+        return;
+    const std::int64_t m = valorTexto(vb::Mid(texto(ultimo) + QString(13, u' '), 5, 8));
+    if (valorTexto(Numero) <= m)
+        Numero = formato(m + 1, 8);
+}
+
+QString literal(const QString& t)
+{
+    return DB_Dll::SQLTexto(t);
+}
+
+} // namespace
+
+QString ObtieneTCNumeracion(const QString& TC)
+{
+    const QString valor = vb::Trim(ModGlobal::Cfg(QStringLiteral("NUM_") + vb::Trim(TC)));
+    return valor.isEmpty() ? TC : valor;
+}
+
+bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+                             bool& ModificaNumeracion, bool Validar, const QString& Fecha,
+                             const QString& UnidadNegocio, QString* Limpieza, DB_Dll* Base)
+{
+    (void)Fecha;
+    if (TC.isEmpty())
+        return true;
+    DB_Dll& d = base(Base);
+
+    // The book's proposal; without one there is nothing to check.
+    QString nroHasta;
+    if (!Obtener_Nro_Comprobante_Contable(ObtieneTCNumeracion(TC), Sucursal, Numero, Letra, ModificaNumeracion,
+                                          QString(), UnidadNegocio, nroHasta, Base))
+        return false;
+    if (!Validar)
+        return true;
+
+    const QString tc = vb::Trim(TC);
+    platform::db::Recordset rs;
+    const auto lee = [&](const QString& sql) {
+        if (!abre(d, sql, rs))
+            throw VbError(3704, QStringLiteral("No se pudo leer los comprobantes guardados"));
+    };
+    const auto idPropuesto = [&] { return literal(Sucursal + Numero + Letra); };
+    const auto mayorId = [&](const QString& tabla) {
+        lee(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla + QStringLiteral(" WHERE TC = '")
+            + literal(TC) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + literal(Sucursal)
+            + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + literal(Letra) + QStringLiteral("'"));
+        if (!rs.Eof())
+            pasaElMayor(rs[QStringLiteral("ULTIMO")].Value(), Numero);
+    };
+    // Past the highest id, when the proposed id is already stored.
+    const auto pasaElMayorId = [&](const QString& tabla) {
+        lee(QStringLiteral("SELECT * From ") + tabla + QStringLiteral("  with(nolock)  WHERE TC = '") + literal(TC)
+            + QStringLiteral("' AND IDCOMPROBANTE = '") + idPropuesto() + QStringLiteral("'"));
+        if (rs.Eof())
+            return;
+        mayorId(tabla);
+    };
+
+    // Error trap: the database layer's box with Retry and Cancel (a number cannot be skipped);
+    // leaving means there is no proposal.
+    const auto reportar = [&](const VbError& e, const QString& rutina) { return reportaSinOmitir(d, e, rutina); };
+    const platform::TrapResult r =
+        ErrorTrap(QStringLiteral("Obtener_Nro_Comprobante"), TrapStyle::Report, reportar)
+            .run({
+                [&] {
+                    if (vb::sameText(tc, QStringLiteral("VJ"))) {
+                        pasaElMayorId(QStringLiteral("MV_VIAJES"));
+                        return Flow::Exit;
+                    }
+                    if (esUno(tc, {"AJP", "AJN", "VS", "IR"})) {
+                        pasaElMayorId(QStringLiteral("V_MV_STOCK"));
+                        return Flow::Exit;
+                    }
+                    if (existeAsiento(d, TC, Sucursal, Numero, Letra)) {
+                        Numero = siguienteNumeroAsiento(d, TC, Sucursal, Letra);
+                        if (vb::sameText(tc, QStringLiteral("CBFP")))
+                            mayorId(QStringLiteral("V_MV_CPTE"));
+                        return Flow::Exit;
+                    }
+                    if (esUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"}))
+                        return Flow::Exit;
+                    if (vb::sameText(tc, QStringLiteral("OC"))) {
+                        lee(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = '") + literal(TC)
+                            + QStringLiteral("' AND IDCOMPROBANTE = '") + idPropuesto() + QStringLiteral("'"));
+                        if (rs.Eof())
+                            return Flow::Exit;
+                        lee(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = '")
+                            + literal(TC) + QStringLiteral("' AND SUCURSAL = '") + literal(Sucursal)
+                            + QStringLiteral("' AND NUMERO < '99999999' AND LETRA = '") + literal(Letra)
+                            + QStringLiteral("' "));
+                        if (rs.Eof() || rs[QStringLiteral("ULTIMO")].Value().isNullOrEmpty())
+                            Numero = QStringLiteral("00000001");
+                        else
+                            Numero = formato(valor(rs[QStringLiteral("ULTIMO")].Value()) + 1, 8);
+                        return Flow::Exit;
+                    }
+                    // Any other type: a control row of the proposed key that no entry uses is
+                    // stale. It goes with the save, and only while no entry has taken the key.
+                    if (Limpieza) {
+                        const QString clave = QStringLiteral("TC = '") + literal(TC) + QStringLiteral("' AND SUCURSAL = '")
+                                              + literal(Sucursal) + QStringLiteral("' AND NUMERO = '") + literal(Numero)
+                                              + QStringLiteral("' AND LETRA = '") + literal(Letra) + QStringLiteral("'");
+                        const QString sentencia =
+                            QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE ") + clave
+                            + QStringLiteral(" AND NOT EXISTS (SELECT * FROM MV_ASIENTOS WHERE TC = '")
+                            + literal(claveTipo(TC)) + QStringLiteral("' AND SUCURSAL = '") + literal(Sucursal)
+                            + QStringLiteral("' AND NUMERO = '") + literal(Numero) + QStringLiteral("' AND LETRA = '")
+                            + literal(Letra) + QStringLiteral("')");
+                        *Limpieza += (Limpieza->isEmpty() ? QString() : QStringLiteral("\r\n")) + sentencia;
+                    }
+                    return Flow::Exit;
+                },
+            });
+    d.CierraRecordset(rs);
+    return !r.leftOnError;
+}
+
+bool ValidaFechaOperativa(const QDate& Fecha)
+{
+    // Error trap: none; a bound that is not a date is told and read as the zero date.
+    const QString desde = vb::Trim(ModGlobal::Cfg(QStringLiteral("FECHAOPERDESDE")));
+    const QString hasta = vb::Trim(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")));
+    const auto fDesde = platform::dates::toDateTime(desde);
+    const auto fHasta = platform::dates::toDateTime(hasta);
+    if (!fDesde)
+        Session::actual().msgBox(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"),
+                                 mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+    if (!fHasta)
+        Session::actual().msgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
+                                 mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+    const QDate primero = fDesde ? fDesde->date() : platform::dates::zeroDate();
+    const QDate ultimo = fHasta ? fHasta->date() : platform::dates::zeroDate();
+    return Fecha >= primero && Fecha <= ultimo;
+}
+
+} // namespace ast

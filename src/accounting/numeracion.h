@@ -1,0 +1,47 @@
+#pragma once
+// The number of a new voucher: the numbering type a voucher type shares its
+// sequence with, the proposal of branch, number and letter from the voucher
+// books (talonarios.h) checked against what is already stored, and the range
+// of allowed operating dates.
+//
+// A proposal is a reading: it writes nothing and reserves nothing, and every
+// request for the same type, branch and letter gets the same proposal until a
+// save records the number (ast::ConsultaComprobante). The clean-up the
+// proposal asks for (the stale control row of the proposed key) is handed to
+// the caller as a statement for its save batch.
+
+#include <QDate>
+#include <QString>
+
+class DB_Dll;
+
+namespace ast {
+
+// The type whose number sequence TC uses: the trimmed value of "NUM_" + TC,
+// or TC itself (untrimmed) when that key is absent or blank.
+QString ObtieneTCNumeracion(const QString& TC);
+
+// Proposes Sucursal ("0000"), Numero ("00000000") and Letra for a new voucher
+// of type TC from its numbering type's books. With Validar the proposal is
+// moved past the vouchers and entries already stored under TC itself. An empty
+// TC changes nothing and answers true. Fecha is accepted and not used.
+//
+// Returns false when there is no proposal (no usable book, the operator told;
+// or a reading failed and the operator left the error box). The outputs are
+// then not a number to save under.
+//
+// Limpieza, when given, receives (appended after a CR LF when it holds text)
+// the statement that removes a stale control row of the proposed key, for the
+// save batch; empty when none is due. Base: the database to read; the
+// session's main one when null.
+bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+                             bool& ModificaNumeracion, bool Validar, const QString& Fecha,
+                             const QString& UnidadNegocio, QString* Limpieza = nullptr, DB_Dll* Base = nullptr);
+
+// Whether Fecha lies in the configured operating dates "FECHAOPERDESDE" to
+// "FECHAOPERHASTA", both included. A bound that is not a date is told to the
+// operator; a missing first date sets no lower bound, a missing last date
+// refuses every date.
+bool ValidaFechaOperativa(const QDate& Fecha);
+
+} // namespace ast

@@ -1,0 +1,105 @@
+#include "accounting/numeracion_comun.h"
+
+#include "db/db_dll.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+#include <cmath>
+
+namespace ado = platform::db::ado;
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+namespace vb = platform::vb;
+
+namespace ast::numeracion {
+
+DB_Dll& base(DB_Dll* b)
+{
+    return b ? *b : Session::actual().gDB();
+}
+
+QString claveTipo(const QString& tc)
+{
+    return Session::actual().gObjUtil().FormatoCodigo(vb::Trim(tc), 4);
+}
+
+std::int64_t valorTexto(const QString& t)
+{
+    return static_cast<std::int64_t>(std::trunc(vb::Val(t)));
+}
+
+std::int64_t valor(const platform::Variant& v)
+{
+    if (v.isNullOrEmpty())
+        return 0;
+    if (v.isString())
+        return valorTexto(v.stringRef());
+    return v.toInt64();
+}
+
+QString formato(std::int64_t n, int ancho)
+{
+    if (n < 0)
+        return QStringLiteral("-") + QString::number(-n).rightJustified(ancho - 1, u'0');
+    return QString::number(n).rightJustified(ancho, u'0');
+}
+
+QString texto(const platform::Variant& v)
+{
+    return v.toText();
+}
+
+bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs)
+{
+    d.AbrirRecordset(QString(sql), rs, &d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    return rs.State() == ado::adStateOpen;
+}
+
+QString letraColumna(const QString& letra)
+{
+    const QString l = vb::Trim(letra).toUpper();
+    if (l.size() != 1 || !QStringLiteral("ABCERXM").contains(l))
+        return {};
+    return l;
+}
+
+int reportaSinOmitir(DB_Dll& d, const platform::VbError& e, const QString& rutina)
+{
+    const int r = d.TratamientoErrores(e, mb::RetryCancel + mb::Critical, rutina);
+    return r == mr::Retry ? mr::Retry : mr::Abort;
+}
+
+bool existeAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& numero, const QString& letra)
+{
+    if (vb::sameText(vb::Trim(tc), QStringLiteral("OC")))
+        return false;
+    platform::db::Recordset rs;
+    const QString sql = QStringLiteral("SELECT TOP 1 * FROM MV_ASIENTOS  with(nolock)  WHERE TC = '") + DB_Dll::SQLTexto(claveTipo(tc))
+                        + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(sucursal) + QStringLiteral("' AND NUMERO = '")
+                        + DB_Dll::SQLTexto(numero) + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(letra) + QStringLiteral("'");
+    if (!abre(d, sql, rs))
+        throw platform::VbError(3704, QStringLiteral("No se pudo leer el asiento del comprobante"));
+    const bool hay = !rs.Eof();
+    d.CierraRecordset(rs);
+    return hay;
+}
+
+QString siguienteNumeroAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& letra)
+{
+    platform::db::Recordset rs;
+    const QString sql = QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From MV_ASIENTOS with(nolock) WHERE TC = '")
+                        + DB_Dll::SQLTexto(tc) + QStringLiteral("' AND SUCURSAL= '") + DB_Dll::SQLTexto(sucursal)
+                        + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(letra) + QStringLiteral("'");
+    if (!abre(d, sql, rs))
+        throw platform::VbError(3704, QStringLiteral("No se pudo leer el último número de asiento"));
+    QString r = QStringLiteral("00000001");
+    if (!rs.Eof() && !rs[QStringLiteral("ULTIMO")].Value().isNull())
+        r = formato(valor(rs[QStringLiteral("ULTIMO")].Value()) + 1, 8);
+    d.CierraRecordset(rs);
+    return r;
+}
+
+} // namespace ast::numeracion

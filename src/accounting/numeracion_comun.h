@@ -1,0 +1,54 @@
+#pragma once
+// What the numbering routines share: the database they read, the key form of
+// a type, numbers read from columns and texts, the fixed-width number texts,
+// and the error box that offers no Ignore (a number cannot be skipped).
+
+#include "platform/basic/error.h"
+#include "platform/basic/variant.h"
+
+#include <QString>
+#include <cstdint>
+
+class DB_Dll;
+namespace platform::db { class Recordset; }
+
+namespace ast::numeracion {
+
+DB_Dll& base(DB_Dll* b);
+
+// The stored key form of a type: trimmed, a numeric code right-aligned in four.
+QString claveTipo(const QString& tc);
+
+// The value of a column as a whole number: Null or empty 0, a text read by its
+// leading number.
+std::int64_t valor(const platform::Variant& v);
+std::int64_t valorTexto(const QString& texto);
+
+// The number with leading zeros up to the width; never cut.
+QString formato(std::int64_t n, int ancho);
+
+// A column's text, Null read as empty.
+QString texto(const platform::Variant& v);
+
+// Opens a read-only, forward-only selection on the instance's connection.
+// False when the database layer could not open it (it already told the
+// operator).
+bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs);
+
+// The upper-case column letter of a voucher letter; empty when it is none of
+// the book letters.
+QString letraColumna(const QString& letra);
+
+// The database layer's error box with Retry and Cancel: 4 runs the step again,
+// anything else leaves.
+int reportaSinOmitir(DB_Dll& d, const platform::VbError& e, const QString& rutina);
+
+// Whether MV_ASIENTOS holds lines of the voucher (type in its key form). Type
+// "OC" never has them here. Errors reach the caller.
+bool existeAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& numero, const QString& letra);
+
+// The number after the highest entry number of the type, branch and letter,
+// "00000001" when there is none. Errors reach the caller.
+QString siguienteNumeroAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& letra);
+
+} // namespace ast::numeracion

@@ -1,0 +1,557 @@
+#include "platform/fiscal/serial_link.h"
+
+#include "platform/basic/cp1252.h"
+#include "platform/basic/error.h"
+#include "platform/fiscal/simulated_device.h"
+#include "platform/serial/comm_port.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QIODevice>
+#include <QTimer>
+#include <optional>
+
+namespace fiscal {
+
+namespace link {
+
+namespace {
+constexpr QChar kStx(0x02);
+constexpr QChar kEtx(0x03);
+
+QString escape(const QString& field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (const QChar ch : field) {
+        if (ch.unicode() < 0x20 || ch == QLatin1Char('|') || ch == QLatin1Char('\\'))
+            out += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::optional<QString> unescape(const QString& field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != QLatin1Char('\\')) {
+            out += field[i];
+            continue;
+        }
+        if (i + 3 >= field.size())
+            return std::nullopt;
+        if (field[i + 1] != QLatin1Char('x'))
+            return std::nullopt;
+        bool ok = false;
+        const int v = field.mid(i + 2, 2).toInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        out += QChar(v);
+        i += 3;
+    }
+    return out;
+}
+} // namespace
+
+QString frame(const QStringList& fields)
+{
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString& f : fields)
+        escaped << escape(f);
+    return kStx + escaped.join(QLatin1Char('|')) + kEtx + QLatin1Char('\n');
+}
+
+QList<QStringList> takeFrames(QString& buffer)
+{
+    QList<QStringList> frames;
+    for (;;) {
+        const qsizetype start = buffer.indexOf(kStx);
+        if (start < 0) {
+            buffer.clear();
+            break;
+        }
+        const qsizetype end = buffer.indexOf(kEtx, start + 1);
+        if (end < 0) {
+            buffer.remove(0, start);
+            break;
+        }
+        // A second STX before the ETX means the first frame lost its end.
+        const qsizetype restart = buffer.lastIndexOf(kStx, end);
+        const QString body = buffer.mid(restart + 1, end - restart - 1);
+        buffer.remove(0, end + 1);
+        QStringList fields;
+        bool good = true;
+        for (const QString& f : body.split(QLatin1Char('|'))) {
+            const auto u = unescape(f);
+            if (!u) {
+                good = false;
+                break;
+            }
+            fields << *u;
+        }
+        if (good)
+            frames << fields;
+    }
+    return frames;
+}
+
+} // namespace link
+
+namespace {
+
+QString k(const char* s) { return QString::fromLatin1(s); }
+
+void fillBuffer(QString& buffer, const QString& answer, std::int32_t size)
+{
+    const int n = size > 0 ? size : 1;
+    buffer = answer.left(n - 1);
+    buffer += QString(n - buffer.size(), QChar(0));
+}
+
+QString beforeNul(const QString& s)
+{
+    const qsizetype i = s.indexOf(QChar(0));
+    return i < 0 ? s : s.left(i);
+}
+
+// A port opened once for every client of one link: the device can be opened
+// only once, and the library and each control instance talk through it.
+struct OpenPort {
+    std::unique_ptr<serial::CommPort> port;
+    QString buffer;
+};
+
+} // namespace
+
+struct SerialLink::Ports {
+    int timeoutMs = 3000;
+    quint64 sequence = 0;
+    QHash<QString, std::weak_ptr<OpenPort>> open;
+};
+
+namespace {
+
+// One client's port choice and its conversation with the device.
+class LinkSession {
+public:
+    explicit LinkSession(std::shared_ptr<SerialLink::Ports> ports) : ports_(std::move(ports)) {}
+
+    void choosePort(const QString& name)
+    {
+        if (name == portName_)
+            return;
+        close();
+        portName_ = name;
+    }
+    bool isOpen() const { return port_ && port_->port->PortOpen(); }
+    bool open()
+    {
+        if (isOpen())
+            return true;
+        port_.reset();
+        if (auto shared = ports_->open.value(portName_).lock(); shared && shared->port->PortOpen()) {
+            port_ = shared;
+            return true;
+        }
+        auto p = std::make_shared<OpenPort>();
+        p->port = std::make_unique<serial::CommPort>();
+        try {
+            p->port->setPortName(portName_);
+            p->port->setSettings(k("9600,n,8,1"));
+            p->port->setHandshaking(0);
+            p->port->setRThreshold(1);
+            p->port->setPortOpen(true);
+        } catch (const platform::VbError&) {
+            return false;
+        }
+        ports_->open.insert(portName_, p);
+        port_ = p;
+        return true;
+    }
+    void close() { port_.reset(); }
+
+    // Sends one call and waits for its answer; nothing within the time-out is nullopt.
+    std::optional<QStringList> exchange(const QStringList& call)
+    {
+        if (!isOpen())
+            return std::nullopt;
+        serial::CommPort& port = *port_->port;
+        QString& buffer = port_->buffer;
+        const QString seq = QString::number(++ports_->sequence);
+        port.setInBufferCount(0);
+        buffer.clear();
+        try {
+            port.Output(link::frame(QStringList{seq} + call));
+        } catch (const platform::VbError&) {
+            return std::nullopt;
+        }
+        std::optional<QStringList> reply;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        auto take = [&] {
+            buffer += port.Input();
+            for (const QStringList& f : link::takeFrames(buffer)) {
+                // An answer to an earlier call that came too late is dropped.
+                if (!f.isEmpty() && f.first() == seq) {
+                    reply = f.mid(1);
+                    loop.quit();
+                    return;
+                }
+            }
+        };
+        const auto connection = QObject::connect(&port, &serial::CommPort::OnComm, &loop, [&] {
+            if (port.CommEvent() == serial::evento::Recepcion)
+                take();
+            else if (port.CommEvent() == serial::evento::ErrorDispositivo)
+                loop.quit();
+        });
+        take();
+        if (!reply) {
+            timer.start(ports_->timeoutMs);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        QObject::disconnect(connection);
+        return reply;
+    }
+
+private:
+    std::shared_ptr<SerialLink::Ports> ports_;
+    QString portName_ = k("COM1");
+    std::shared_ptr<OpenPort> port_;
+};
+
+QString num(std::int64_t v) { return QString::number(v); }
+
+class LibraryClient final : public IFiscalLibrary {
+public:
+    explicit LibraryClient(std::shared_ptr<LinkSession> s) : s_(std::move(s)) {}
+
+    std::int32_t Conectar() override
+    {
+        if (!s_->open())
+            return codigo::PuertoNoDisponible;
+        return code(k("Conectar"), {});
+    }
+    std::int32_t Desconectar() override
+    {
+        if (!s_->isOpen())
+            return codigo::Ok;
+        const std::int32_t c = code(k("Desconectar"), {});
+        s_->close();
+        return c;
+    }
+    std::int32_t Cancelar() override { return code(k("Cancelar"), {}); }
+    std::int32_t CerrarComprobante() override { return code(k("CerrarComprobante"), {}); }
+    std::int32_t ConfigurarPuerto(const QString& puerto) override
+    {
+        const QString p = puerto.trimmed();
+        if (p.compare(QLatin1String("USB"), Qt::CaseInsensitive) == 0) {
+            s_->choosePort(k("USB"));
+            return codigo::Ok;
+        }
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        if (!ok || n < 0 || n > 32767)
+            return codigo::ParametroInvalido;
+        s_->choosePort(n == 0 ? k("USB") : QStringLiteral("COM%1").arg(n));
+        return codigo::Ok;
+    }
+    std::int32_t AbrirComprobante(std::int32_t tipo) override { return code(k("AbrirComprobante"), {num(tipo)}); }
+    std::int32_t ImprimirItem(std::int32_t operacion, const QString& descripcion, const QString& cantidad,
+                              const QString& precio, std::int32_t codigoIva, bool conImpuestosInternos,
+                              const QString& impuestosInternos, std::int32_t cantidadUnidades,
+                              const QString& codigoArticulo, const QString& codigoAdicional,
+                              std::int32_t codigoUnidad) override
+    {
+        return code(k("ImprimirItem"), {num(operacion), descripcion, cantidad, precio, num(codigoIva),
+                                        conImpuestosInternos ? k("1") : k("0"), impuestosInternos,
+                                        num(cantidadUnidades), codigoArticulo, codigoAdicional, num(codigoUnidad)});
+    }
+    std::int32_t CargarDatosCliente(const QString& nombre1, const QString& nombre2, const QString& domicilio1,
+                                    const QString& domicilio2, const QString& domicilio3,
+                                    std::int16_t tipoDocumento, const QString& numeroDocumento,
+                                    std::int16_t responsabilidadIva) override
+    {
+        return code(k("CargarDatosCliente"), {nombre1, nombre2, domicilio1, domicilio2, domicilio3,
+                                              num(tipoDocumento), numeroDocumento, num(responsabilidadIva)});
+    }
+    std::int32_t CargarComprobanteAsociado(const QString& c) override
+    {
+        return code(k("CargarComprobanteAsociado"), {c});
+    }
+    std::int32_t CargarTextoExtra(const QString& t) override { return code(k("CargarTextoExtra"), {t}); }
+    std::int32_t CargarOtrosTributos(std::int32_t codigo, const QString& descripcion, const QString& importe,
+                                     std::int32_t alicuota) override
+    {
+        return code(k("CargarOtrosTributos"), {num(codigo), descripcion, importe, num(alicuota)});
+    }
+    std::int32_t CargarPago(std::int32_t operacion, std::int32_t codigoForma, std::int32_t cuotas,
+                            const QString& importe, const QString& descripcionCupones, const QString& descripcion,
+                            const QString& extra1, const QString& extra2) override
+    {
+        return code(k("CargarPago"), {num(operacion), num(codigoForma), num(cuotas), importe, descripcionCupones,
+                                      descripcion, extra1, extra2});
+    }
+    std::int32_t CargarAjuste(std::int32_t operacion, const QString& descripcion, const QString& importe,
+                              std::int32_t codigoIva, const QString& codigoInterno) override
+    {
+        return code(k("CargarAjuste"), {num(operacion), descripcion, importe, num(codigoIva), codigoInterno});
+    }
+    std::int32_t EnviarComando(const QString& comando) override { return code(k("EnviarComando"), {comando}); }
+    std::int32_t ConsultarSubTotalNetoComprobanteActual(QString& respuesta, std::int32_t size) override
+    {
+        return withBuffer(k("ConsultarSubTotalNetoComprobanteActual"), {num(size)}, respuesta, size);
+    }
+    std::int32_t ConsultarNumeroComprobanteUltimo(const QString& codigoDoc, QString& respuesta,
+                                                  std::int32_t size) override
+    {
+        return withBuffer(k("ConsultarNumeroComprobanteUltimo"), {codigoDoc, num(size)}, respuesta, size);
+    }
+    std::int32_t ConsultarNumeroPuntoDeVenta(QString& respuesta, std::int32_t size) override
+    {
+        return withBuffer(k("ConsultarNumeroPuntoDeVenta"), {num(size)}, respuesta, size);
+    }
+    std::int32_t ConsultarDescripcionDeError(std::int32_t codigoError, QString& respuesta,
+                                             std::int32_t size) override
+    {
+        // The library's own table: also the text of a link that never answered.
+        fillBuffer(respuesta, textoCodigo(codigoError), size);
+        return codigo::Ok;
+    }
+    std::int32_t CancelarComprobanteFactura() override { return code(k("CancelarComprobanteFactura"), {}); }
+    std::int32_t ConsultarFecha(QString& respuesta, std::int32_t size) override
+    {
+        return withBuffer(k("ConsultarFecha"), {num(size)}, respuesta, size);
+    }
+    std::int32_t CierreDiario(const QString& tipo) override { return code(k("CierreDiario"), {tipo}); }
+    std::int32_t ImprimirTextoNoFiscal(const QString& texto) override
+    {
+        return code(k("ImprimirTextoNoFiscal"), {texto});
+    }
+    std::int32_t CerrarTextoNoFiscal() override { return code(k("CerrarTextoNoFiscal"), {}); }
+
+private:
+    std::int32_t code(const QString& function, const QStringList& args, QString* text = nullptr)
+    {
+        if (!s_->isOpen())
+            return codigo::NoConectado;
+        const auto reply = s_->exchange(QStringList{k("L"), function} + args);
+        if (!reply || reply->isEmpty())
+            return codigo::SinRespuesta;
+        bool ok = false;
+        const std::int32_t c = reply->first().toInt(&ok);
+        if (text)
+            *text = reply->value(1);
+        return ok ? c : codigo::SinRespuesta;
+    }
+    std::int32_t withBuffer(const QString& function, const QStringList& args, QString& buffer, std::int32_t size)
+    {
+        QString text;
+        const std::int32_t c = code(function, args, &text);
+        fillBuffer(buffer, text, size);
+        return c;
+    }
+
+    std::shared_ptr<LinkSession> s_;
+};
+
+class ControlClient final : public IFiscalControl {
+public:
+    explicit ControlClient(std::shared_ptr<LinkSession> s) : s_(std::move(s)) {}
+
+    bool Closing(const QString& a, const QString& b) override { return call(k("Closing"), {a, b}); }
+    bool DateTime(const QString& a, const QString& b, const QString& c) override
+    {
+        return call(k("DateTime"), {a, b, c});
+    }
+    bool Status(const QString& l) override { return call(k("Status"), {l}); }
+    bool Drawer(const QString& n) override { return call(k("Drawer"), {n}); }
+    bool NonFiscalLine(const QString& t) override { return call(k("NonFiscalLine"), {t}); }
+    bool CloseNonFiscal() override { return call(k("CloseNonFiscal"), {}); }
+    bool OpenTicket(const QString& t) override { return call(k("OpenTicket"), {t}); }
+    bool TicketItem(const QStringList& t) override { return call(k("TicketItem"), t); }
+    bool TicketSubtotal(const QString& a, const QString& b) override { return call(k("TicketSubtotal"), {a, b}); }
+    bool TicketPayment(const QString& a, const QString& b, const QString& c) override
+    {
+        return call(k("TicketPayment"), {a, b, c});
+    }
+    bool CloseTicket() override { return call(k("CloseTicket"), {}); }
+    bool OpenInvoice(const QStringList& t) override { return call(k("OpenInvoice"), t); }
+    bool InvoiceItem(const QStringList& t) override { return call(k("InvoiceItem"), t); }
+    bool InvoiceSubtotal(const QString& a, const QString& b) override
+    {
+        return call(k("InvoiceSubtotal"), {a, b});
+    }
+    bool OtherTax(const QString& a, const QString& b, const QString& c, const QString& d) override
+    {
+        return call(k("OtherTax"), {a, b, c, d});
+    }
+    bool InvoicePayment(const QString& a, const QString& b, const QString& c) override
+    {
+        return call(k("InvoicePayment"), {a, b, c});
+    }
+    bool CloseInvoice(const QString& a, const QString& b, const QString& c) override
+    {
+        return call(k("CloseInvoice"), {a, b, c});
+    }
+    void setIndicator(bool on) override { call(k("Indicator"), {on ? k("1") : k("0")}); }
+    void setPortNumber(std::int16_t port) override
+    {
+        s_->choosePort(port <= 0 ? k("USB") : QStringLiteral("COM%1").arg(port));
+    }
+    QString PrinterStatus() const override { return printerStatus_; }
+    QString FiscalStatus() const override { return fiscalStatus_; }
+    QString Answer(int field) const override
+    {
+        if (field < 1 || field > 17)
+            platform::raiseError(platform::vberr::InvalidProperty, k("PrinterFiscal"));
+        return answers_.value(field - 1);
+    }
+
+private:
+    bool call(const QString& function, const QStringList& args)
+    {
+        printerStatus_.clear();
+        fiscalStatus_.clear();
+        answers_ = QStringList(17, QString());
+        if (!s_->open())
+            return false;
+        const auto reply = s_->exchange(QStringList{k("C"), function} + args);
+        if (!reply || reply->size() < 3)
+            return false;
+        printerStatus_ = reply->value(1);
+        fiscalStatus_ = reply->value(2);
+        for (int i = 0; i < 17; ++i)
+            answers_[i] = reply->value(3 + i);
+        return reply->first() == QLatin1String("1");
+    }
+
+    std::shared_ptr<LinkSession> s_;
+    QString printerStatus_;
+    QString fiscalStatus_;
+    QStringList answers_ = QStringList(17, QString());
+};
+
+} // namespace
+
+SerialLink::SerialLink(int timeoutMs) : ports_(std::make_shared<Ports>())
+{
+    ports_->timeoutMs = timeoutMs;
+}
+
+SerialLink::~SerialLink() = default;
+
+FiscalBackEnd SerialLink::backEnd()
+{
+    return {std::make_shared<LibraryClient>(std::make_shared<LinkSession>(ports_)),
+            std::make_shared<ControlClient>(std::make_shared<LinkSession>(ports_))};
+}
+
+FiscalBackEnd serialLinkBackEnd(int timeoutMs)
+{
+    return SerialLink(timeoutMs).backEnd();
+}
+
+// ---- the far end -------------------------------------------------------------
+
+SerialLinkServer::SerialLinkServer(SimulatedDevice& device, QIODevice* io, QObject* parent)
+    : QObject(parent), backEnd_(device.backEnd()), io_(io)
+{
+    if (io_)
+        connect(io_, &QIODevice::readyRead, this, &SerialLinkServer::onReadyRead);
+}
+
+SerialLinkServer::~SerialLinkServer() = default;
+
+void SerialLinkServer::onReadyRead()
+{
+    buffer_ += platform::cp1252::decode(io_->readAll());
+    for (const QStringList& request : link::takeFrames(buffer_)) {
+        if (request.size() < 3)
+            continue;
+        io_->write(platform::cp1252::encode(link::frame(QStringList{request.first()} + answer(request.mid(1)))));
+    }
+}
+
+QStringList SerialLinkServer::answer(const QStringList& request)
+{
+    const QString iface = request.value(0);
+    const QString f = request.value(1);
+    const QStringList a = request.mid(2);
+    auto s = [&](int i) { return a.value(i); };
+    auto i32 = [&](int i) { return static_cast<std::int32_t>(a.value(i).toLong()); };
+    auto i16 = [&](int i) { return static_cast<std::int16_t>(a.value(i).toShort()); };
+
+    if (iface == QLatin1String("L")) {
+        IFiscalLibrary& l = *backEnd_.library;
+        QString buffer;
+        std::int32_t c = codigo::ComandoDesconocido;
+        if (f == QLatin1String("Conectar")) c = l.Conectar();
+        else if (f == QLatin1String("Desconectar")) c = l.Desconectar();
+        else if (f == QLatin1String("Cancelar")) c = l.Cancelar();
+        else if (f == QLatin1String("CerrarComprobante")) c = l.CerrarComprobante();
+        else if (f == QLatin1String("AbrirComprobante")) c = l.AbrirComprobante(i32(0));
+        else if (f == QLatin1String("ImprimirItem") && a.size() == 11)
+            c = l.ImprimirItem(i32(0), s(1), s(2), s(3), i32(4), s(5) == QLatin1String("1"), s(6), i32(7), s(8),
+                               s(9), i32(10));
+        else if (f == QLatin1String("CargarDatosCliente") && a.size() == 8)
+            c = l.CargarDatosCliente(s(0), s(1), s(2), s(3), s(4), i16(5), s(6), i16(7));
+        else if (f == QLatin1String("CargarComprobanteAsociado")) c = l.CargarComprobanteAsociado(s(0));
+        else if (f == QLatin1String("CargarTextoExtra")) c = l.CargarTextoExtra(s(0));
+        else if (f == QLatin1String("CargarOtrosTributos") && a.size() == 4)
+            c = l.CargarOtrosTributos(i32(0), s(1), s(2), i32(3));
+        else if (f == QLatin1String("CargarPago") && a.size() == 8)
+            c = l.CargarPago(i32(0), i32(1), i32(2), s(3), s(4), s(5), s(6), s(7));
+        else if (f == QLatin1String("CargarAjuste") && a.size() == 5)
+            c = l.CargarAjuste(i32(0), s(1), s(2), i32(3), s(4));
+        else if (f == QLatin1String("EnviarComando")) c = l.EnviarComando(s(0));
+        else if (f == QLatin1String("ConsultarSubTotalNetoComprobanteActual"))
+            c = l.ConsultarSubTotalNetoComprobanteActual(buffer, i32(0));
+        else if (f == QLatin1String("ConsultarNumeroComprobanteUltimo"))
+            c = l.ConsultarNumeroComprobanteUltimo(s(0), buffer, i32(1));
+        else if (f == QLatin1String("ConsultarNumeroPuntoDeVenta")) c = l.ConsultarNumeroPuntoDeVenta(buffer, i32(0));
+        else if (f == QLatin1String("CancelarComprobanteFactura")) c = l.CancelarComprobanteFactura();
+        else if (f == QLatin1String("ConsultarFecha")) c = l.ConsultarFecha(buffer, i32(0));
+        else if (f == QLatin1String("CierreDiario")) c = l.CierreDiario(s(0));
+        else if (f == QLatin1String("ImprimirTextoNoFiscal")) c = l.ImprimirTextoNoFiscal(s(0));
+        else if (f == QLatin1String("CerrarTextoNoFiscal")) c = l.CerrarTextoNoFiscal();
+        return {QString::number(c), beforeNul(buffer)};
+    }
+
+    IFiscalControl& c = *backEnd_.control;
+    bool ok = false;
+    try {
+        if (f == QLatin1String("Closing")) ok = c.Closing(s(0), s(1));
+        else if (f == QLatin1String("DateTime")) ok = c.DateTime(s(0), s(1), s(2));
+        else if (f == QLatin1String("Status")) ok = c.Status(s(0));
+        else if (f == QLatin1String("Drawer")) ok = c.Drawer(s(0));
+        else if (f == QLatin1String("NonFiscalLine")) ok = c.NonFiscalLine(s(0));
+        else if (f == QLatin1String("CloseNonFiscal")) ok = c.CloseNonFiscal();
+        else if (f == QLatin1String("OpenTicket")) ok = c.OpenTicket(s(0));
+        else if (f == QLatin1String("TicketItem")) ok = c.TicketItem(a);
+        else if (f == QLatin1String("TicketSubtotal")) ok = c.TicketSubtotal(s(0), s(1));
+        else if (f == QLatin1String("TicketPayment")) ok = c.TicketPayment(s(0), s(1), s(2));
+        else if (f == QLatin1String("CloseTicket")) ok = c.CloseTicket();
+        else if (f == QLatin1String("OpenInvoice")) ok = c.OpenInvoice(a);
+        else if (f == QLatin1String("InvoiceItem")) ok = c.InvoiceItem(a);
+        else if (f == QLatin1String("InvoiceSubtotal")) ok = c.InvoiceSubtotal(s(0), s(1));
+        else if (f == QLatin1String("OtherTax")) ok = c.OtherTax(s(0), s(1), s(2), s(3));
+        else if (f == QLatin1String("InvoicePayment")) ok = c.InvoicePayment(s(0), s(1), s(2));
+        else if (f == QLatin1String("CloseInvoice")) ok = c.CloseInvoice(s(0), s(1), s(2));
+        else if (f == QLatin1String("Indicator")) { c.setIndicator(s(0) == QLatin1String("1")); ok = true; }
+    } catch (const platform::VbError&) {
+        ok = false;
+    }
+    QStringList reply{ok ? k("1") : k("0"), c.PrinterStatus(), c.FiscalStatus()};
+    for (int i = 1; i <= 17; ++i)
+        reply << c.Answer(i);
+    return reply;
+}
+
+} // namespace fiscal

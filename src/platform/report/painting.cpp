@@ -1,0 +1,69 @@
+#include "platform/report/painting.h"
+
+#include "platform/basic/error.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace platform::report {
+
+void paintPages(const Rendered& report, QPainter& painter, QPagedPaintDevice& device)
+{
+    const double unitsPerMm = device.logicalDpiX() / 25.4;
+    const double unitsPerMmY = device.logicalDpiY() / 25.4;
+    // The device may keep margins of its own (a printer's unprintable border): our
+    // positions are from the paper's corner, so take them back out.
+    const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QPointF shift(-paint.left(), -paint.top());
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        for (const Line& line : report.pages[i].lines) {
+            for (const Placed& p : line.items) {
+                if (p.text.isEmpty())
+                    continue;
+                QFont f(p.font.family);
+                f.setPointSizeF(p.font.size);
+                f.setBold(p.font.bold);
+                f.setItalic(p.font.italic);
+                painter.setFont(f);
+                const QRectF mm = p.box.translated(shift);
+                const QRectF r(mm.left() * unitsPerMm, mm.top() * unitsPerMmY, mm.width() * unitsPerMm,
+                               mm.height() * unitsPerMmY);
+                int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+                flags |= p.align == Align::Right ? Qt::AlignRight : p.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+                painter.drawText(r, flags, p.text);
+            }
+        }
+    }
+}
+
+void paintReport(const Rendered& report, QPagedPaintDevice& device)
+{
+    device.setPageLayout(report.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw platform::VbError(482, QStringLiteral("No se pudo comenzar la impresión del informe."), QStringLiteral("Reportes"));
+    paintPages(report, painter, device);
+    painter.end();
+}
+
+QByteArray toPdf(const Rendered& report)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("terminal-pdv"));
+        paintReport(report, writer);
+    }
+    return bytes;
+}
+
+} // namespace platform::report

@@ -1,0 +1,708 @@
+// The stock movement rows of a voucher: one V_MV_STOCK row per article line,
+// or per lot, serial or size-colour item of a line, in one pass (or two for
+// transfers and production orders). The component discharge and the stock
+// entry that close the call are in descarga_insumos.cpp.
+//
+// Error style: every failure ends the call with HayError True and a message
+// the operator has seen; an unexpected error is reported under the name
+// "ActualizaStock" and Retry builds the failing row again. Nothing of a call
+// that failed may be run: the statements it returns are incomplete.
+
+#include "voucher/actualiza_stock_estado.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+
+#include "common/mod_global_formats.h"
+#include "db/db_dll.h"
+#include "platform/basic/error.h"
+#include "platform/basic/number.h"
+#include "platform/basic/variant.h"
+#include "platform/corvprint2/progreso.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/grid/flex_grid_model.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+#include "stock/numeros_stock.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <exception>
+
+namespace mb = platform::ui::mb;
+namespace col = ColArticulos;
+
+namespace stockvoucher {
+
+namespace {
+
+const QChar kChr255(0xFF);
+const QString kDelGrid = QStringLiteral("ELDELGRID");
+constexpr int kAnchoLote = 25;
+// The cell that carries the line's ControladoPor (its caption is "ML/M2").
+constexpr int kColControladoPorLinea = col::MetrosLinealesCuadrados;
+// The origin lot and the customs lot of a line.
+constexpr int kColLoteOrigen = col::IdOrigen;
+constexpr int kColLoteAduana = col::ControladoPor;
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+QString literal(const Texto& valor)
+{
+    return valor ? DB_Dll::SQLValue(platform::Variant(*valor), QStringLiteral("'")) : QStringLiteral("NULL");
+}
+
+QString literalNumero(platform::Currency valor)
+{
+    return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("@"));
+}
+
+QString literalNumero(double valor)
+{
+    return literalNumero(platform::Currency::fromDouble(valor));
+}
+
+EscritorStock::EscritorStock(ClsCmnCptes& c, platform::FlexGridModel& g, Session& s)
+    : clase(c), grilla(g), sesion(s), db(s.gDB()), utiles(s.gObjUtil()), servicios(c.serviciosStock())
+{
+}
+
+QString EscritorStock::celda(int fila, int columna) const { return grilla.TextMatrix(fila, columna); }
+void EscritorStock::setCelda(int fila, int columna, const QString& valor) { grilla.setTextMatrix(fila, columna, valor); }
+platform::Currency EscritorStock::monto(const QString& texto) const { return utiles.ValorMoneda(texto); }
+double EscritorStock::doble(const QString& texto) const
+{
+    return platform::number::parseDouble(texto.trimmed()).value_or(0.0);
+}
+QString EscritorStock::clave(const QString& texto, int ancho) const { return utiles.FormatoCodigo(texto.trimmed(), ancho); }
+bool EscritorStock::bandera(const QString& texto) const
+{
+    return ModGlobal::ValorLogico(texto.trimmed(), platform::Variant(true));
+}
+QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(k); }
+bool EscritorStock::cfgSi(const QString& k) const { return igual(cfg(k).trimmed(), QStringLiteral("SI")); }
+void EscritorStock::eventos() const
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void EscritorStock::abandona(const QString& mensaje, const QString& titulo)
+{
+    if (!mensaje.isEmpty())
+        sesion.msgBox(mensaje, mb::OkOnly | mb::Critical, titulo);
+    throw Abandono{};
+}
+
+// ---- the preamble
+
+void EscritorStock::preambulo()
+{
+    if (sesion.gUnidadNegocio.trimmed().isEmpty())
+        abandona(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
+                                "Verifique si el usuario tiene asignado una unidad de negocio"),
+                 QStringLiteral("Atencion!"));
+
+    const bool loteING = cfgSi(QStringLiteral("AsignacionAutomaticaDeLoteING"));
+    const bool loteINGOP = cfgSi(QStringLiteral("AsignacionAutomaticaDeLoteINGOP"));
+    confirmaUDEquiv = cfgSi(QStringLiteral("ConfirmaUDEquiv"));
+    lenDesc = clase.gLenDesc > 0 ? clase.gLenDesc : 100;
+    piva = platform::Currency::fromDouble(clase.AlicIVA());
+
+    if (MuestraCartel) {
+        progreso = std::make_unique<CorvPrint2::Progreso>();
+        progreso->Iniciar(QStringLiteral("Grabando Stock...."), 0);
+    }
+
+    esOP = igual(TC.trimmed(), QStringLiteral("OP"));
+    if (esOP)
+        tieneSPNL = servicios.TieneSPNL(TC, SucNroLetra);
+
+    // The receipt date of a purchase order goes into the same batch as the rows.
+    const QString irOblig = cfg(QStringLiteral("IR_Oblig")).trimmed();
+    const bool informeRecepcion = !irOblig.isEmpty() && !igual(irOblig, QStringLiteral("NO"));
+    const QString tc = TC.trimmed();
+    if ((igual(tc, QStringLiteral("FCC")) || igual(tc, QStringLiteral("RMC"))) && !tcOrigenDelGrid && tcOrigen
+        && igual(tcOrigen->trimmed(), QStringLiteral("OC")) && !informeRecepcion) {
+        const QString donde = QStringLiteral("TC=") + literal(tcOrigen) + QStringLiteral(" and IDCOMPROBANTE=")
+                              + literal(cpteOrigen);
+        const QString sentencia = QStringLiteral("if exists(select * from c_mv_cpte  with(nolock)  where ") + donde
+                                  + QStringLiteral(" and fecharecepcion is null) ")
+                                  + QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + literal(fecha)
+                                  + QStringLiteral(" where ") + donde;
+        emite(sentencia, 0);
+    }
+
+    if (SignoRemota != 0) {
+        signo = SignoRemota;
+    } else {
+        signo = servicios.SignoComprobante(TC);
+        // An unknown type must not move stock out: the operator has been told.
+        if (signo == 0)
+            abandona(QString());
+    }
+    signo = signo > 0 ? 1 : -1;
+
+    if (((esOP && loteINGOP) || loteING) && signo == 1) {
+        LoteFijo = servicios.LoteAutomatico();
+        // The batch claims the lot: a second terminal that read the same number fails on the claim.
+        emite(Stock::SentenciaReservaLote(clave(LoteFijo, kAnchoLote)), 0);
+    }
+    eventos();
+
+    const QString sistema = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_TA_CPTE"), TC,
+                                                              QStringLiteral("SISTEMA"), QStringLiteral("Codigo"), 8));
+    esCompras = igual(sistema.trimmed(), QStringLiteral("COMPRAS"));
+
+    if (!depositoDelGrid) {
+        if (deposito && !deposito->trimmed().isEmpty()) {
+            deposito = clave(*deposito, 4);
+        } else {
+            const QString porDefecto = cfg(QStringLiteral("DepositoDefault")).trimmed();
+            deposito = porDefecto.isEmpty() ? Texto() : Texto(clave(porDefecto, 4));
+        }
+    }
+    if (!motivoDelGrid) {
+        if (motivo && !motivo->trimmed().isEmpty()) {
+            motivo = clave(*motivo, 4);
+        } else {
+            const QString porDefecto = cfg(QStringLiteral("MotivoStockDefault")).trimmed();
+            motivo = porDefecto.isEmpty() ? Texto() : Texto(clave(porDefecto, 4));
+        }
+    }
+    if (depositoDestino && !depositoDestino->trimmed().isEmpty())
+        depositoDestino = clave(*depositoDestino, 4);
+    else
+        depositoDestino.reset();
+
+    pasadas = 1;
+    if (EsTransferencia)
+        pasadas = 2;
+    if (esOP)
+        pasadas = tieneSPNL ? 1 : 2;
+
+    secuencia = SecuenciaFija > 0 ? SecuenciaFija : 0;
+    if (esOP) {
+        depositoDestino = deposito;
+        platform::db::Recordset rs;
+        db.AbrirRecordset(QString(QStringLiteral("SELECT MAX(SECUENCIA) AS MAX_SECUENCIA FROM V_MV_STOCK WHERE TC = ")
+                              + literal(clave(TC, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ")
+                              + literal(SucNroLetra)),
+                          rs);
+        float maximo = 0;
+        if ((rs.State() != 0) && !rs.Eof())
+            maximo = static_cast<float>(utiles.ValorMoneda(utiles.SinNuloTexto(rs.Fields(0).Value())).toDouble());
+        db.CierraRecordset(rs);
+        secuencia = maximo != 0 ? maximo + 1 : 0;
+    }
+}
+
+// ---- passes, lines and items
+
+void EscritorStock::pasadaArticulos()
+{
+    for (pasada = 1; pasada <= pasadas; ++pasada) {
+        if (EsTransferencia)
+            signo = pasada == 1 ? -1 : 1;
+        if (esOP)
+            signo = pasada == 1 ? 1 : -1;
+
+        for (int linea = 1; linea < grilla.Rows(); ++linea) {
+            if (monto(celda(linea, col::Cantidad)).raw() == 0 && monto(celda(linea, col::CantBl)).raw() == 0)
+                continue;
+            if (celda(linea, col::Codigo).isEmpty())
+                continue;
+            if (esOP) {
+                const bool producto = celda(linea, col::CantidadInsumo).trimmed() == QStringLiteral("-1");
+                if ((pasada == 1) != producto)
+                    continue;
+            }
+
+            const bool talle = bandera(celda(linea, col::UsaTalle));
+            const bool pideSerie = bandera(celda(linea, col::PideSerie));
+            const bool pideLote = bandera(celda(linea, col::PideLote));
+            const QString c21 = celda(linea, col::NroLote);
+            const QString c22 = celda(linea, col::NroSerie);
+
+            std::int32_t n = 0;
+            if (signo == 1) {
+                if (talle || (pideSerie && EsTransferencia))
+                    n = servicios.CuentaSeriesLotes(c21, QString(), false);
+                else if (pideSerie)
+                    n = servicios.CuentaSeriesLotes(c22, c21, true);
+                else
+                    n = servicios.CuentaSeriesLotes(c22, c21, false);
+            } else {
+                n = servicios.CuentaSeriesLotes(c21, QString(), false);
+            }
+
+            QString lote, serie;
+            const double cantidadLinea = monto(celda(linea, col::Cantidad)).toDouble();
+            std::int32_t j = 0;
+            for (;;) {
+                secuencia += 1;
+                j += 1;
+                double cantItem = doble(celda(linea, col::Cantidad));
+                eventos();
+                bool salta = false;
+                const QString item21 = servicios.ExtraeSerieLote(celda(linea, col::NroLote), j);
+                const QString item22 = servicios.ExtraeSerieLote(celda(linea, col::NroSerie), j);
+
+                if (signo == 1) {
+                    lote = clave(item21, kAnchoLote);
+                    serie = clave(item22, kAnchoLote);
+                    QString perecedero = celda(linea, col::Perecedero);
+                    if (perecedero.trimmed().isEmpty())
+                        perecedero = QStringLiteral("0");
+                    if (bandera(perecedero)) {
+                        lote = clave(celda(linea, col::NroLote), kAnchoLote);
+                        if (lote.trimmed().isEmpty() && !LoteFijo.trimmed().isEmpty())
+                            lote = clave(LoteFijo, kAnchoLote);
+                    } else if (talle && !item21.trimmed().isEmpty()) {
+                        const int p = item21.indexOf(kChr255);
+                        lote = clave(p >= 0 ? item21.left(p) : item21, kAnchoLote);
+                        serie.clear();
+                        cantItem = doble(item22);
+                        salta = cantItem == 0;
+                    } else {
+                        if (!lote.trimmed().isEmpty() && lote.contains(kChr255)) {
+                            lote.chop(1);
+                            lote = clave(lote, kAnchoLote);
+                        }
+                        if (lote.trimmed().isEmpty() && !LoteFijo.trimmed().isEmpty())
+                            lote = clave(LoteFijo, kAnchoLote);
+                        const QString itemSerie = EsTransferencia ? item21 : item22;
+                        if (pideSerie && !itemSerie.trimmed().isEmpty()) {
+                            const int p = itemSerie.indexOf(kChr255);
+                            if (p >= 0) {
+                                lote = clave(itemSerie.left(p), kAnchoLote);
+                                serie = clave(itemSerie.mid(p + 1), kAnchoLote);
+                            }
+                            cantItem = EsTransferencia ? doble(item22) : 1;
+                            salta = cantItem == 0;
+                        } else if (!pideSerie && LoteFijo.isEmpty()) {
+                            if (j > 1)
+                                cantItem = doble(item22);
+                            salta = cantItem == 0 && pideLote;
+                        }
+                    }
+                } else {
+                    if (celda(linea, col::UsaTalle).trimmed().isEmpty())
+                        setCelda(linea, col::UsaTalle, QStringLiteral("0"));
+                    if (bandera(celda(linea, col::UsaTalle))) {
+                        lote = clave(item21, kAnchoLote);
+                        if (!lote.trimmed().isEmpty())
+                            lote.chop(1);
+                        serie.clear();
+                        cantItem = doble(item22);
+                        salta = cantItem == 0;
+                    } else if (!item21.trimmed().isEmpty()) {
+                        const int p = item21.indexOf(kChr255);
+                        if (p >= 0) {
+                            lote = clave(item21.left(p), kAnchoLote);
+                            serie = clave(item21.mid(p + 1), kAnchoLote);
+                        } else {
+                            lote = clave(item21, kAnchoLote);
+                            serie.clear();
+                        }
+                        cantItem = doble(item22);
+                        salta = cantItem == 0;
+                    }
+                }
+
+                if (salta) {
+                    secuencia -= 1;
+                } else {
+                    if (cantItem < 0 && esOP && tieneSPNL)
+                        break;
+                    fila(linea, j, n, lote, serie, cantItem);
+                }
+
+                bool sigue = false;
+                if (signo == 1) {
+                    if (bandera(celda(linea, col::UsaTalle)) || bandera(celda(linea, col::PideSerie)))
+                        sigue = j < n && n > 1;
+                    else
+                        sigue = j < cantidadLinea && n > 1;
+                } else {
+                    sigue = j < n && n > 1;
+                }
+                if (!sigue)
+                    break;
+            }
+        }
+    }
+}
+
+// One stock row: the columns TC to IdUnidad, the row quantity, the later
+// columns, then the statement.
+void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, const QString& serie, double cantItem)
+{
+    // A lot or serial longer than its column would be stored as another lot.
+    for (const QString* t : {&lote, &serie})
+        if (t->trimmed().size() > kAnchoLote)
+            abandona(QStringLiteral("El lote o la serie \"%1\" del artículo %2 supera los %3 caracteres de la "
+                                    "columna; corríjalo antes de grabar.")
+                         .arg(t->trimmed(), celda(linea, col::Codigo).trimmed())
+                         .arg(kAnchoLote));
+
+    const QString articulo = celda(linea, col::Codigo).trimmed();
+    campos.clear();
+    const auto agrega = [&](const QString& c, const QString& v) { campos.push_back({c, v}); };
+
+    agrega(QStringLiteral("TC"), literal(clave(TC, 4)));
+    agrega(QStringLiteral("IdComprobante"), literal(SucNroLetra));
+    if (!esCompras)
+        agrega(QStringLiteral("IdComplemento"), literalNumero(monto(IdComplemento)));
+    agrega(QStringLiteral("Secuencia"), literalNumero(static_cast<double>(secuencia)));
+    agrega(QStringLiteral("Fecha"), literal(fecha));
+    // The session's cash box is only read: its key form goes into the row.
+    if (!sesion.gCaja.trimmed().isEmpty())
+        agrega(QStringLiteral("IdCaja"), literal(clave(sesion.gCaja, 4)));
+
+    Texto depositoFila;
+    if (pasada == 1) {
+        if (SignoRemota == 1) {
+            depositoFila = deposito;
+        } else {
+            const QString d = celda(linea, col::Deposito).trimmed();
+            depositoFila = d.isEmpty() ? deposito : Texto(clave(d, 4));
+        }
+        depositoLinea[linea] = depositoFila;
+    } else {
+        depositoFila = depositoDestino;
+    }
+    agrega(QStringLiteral("IdDeposito"), literal(depositoFila));
+    if (EsTransferencia)
+        agrega(QStringLiteral("IDDEPOSITO_DESTINO"),
+               literal(pasada == 1 ? depositoDestino : depositoLinea.value(linea)));
+    agrega(QStringLiteral("IdPosicion"), literal(celda(linea, col::Ancho).trimmed()));
+    agrega(QStringLiteral("IdArticulo"), literal(clave(articulo, 25)));
+    QString descripcion = celda(linea, col::Descripcion).trimmed();
+    if (descripcion.size() > lenDesc)
+        descripcion = descripcion.left(lenDesc);
+    agrega(QStringLiteral("Descripcion"), literal(descripcion));
+    eventos();
+    agrega(QStringLiteral("NroLote"), lote.trimmed().isEmpty() ? QStringLiteral("NULL") : literal(lote));
+    const QString controlado = celda(linea, kColControladoPorLinea).trimmed();
+    const QString aduana = celda(linea, kColLoteAduana).trimmed();
+    agrega(QStringLiteral("ControladoPor"),
+           literal(!controlado.isEmpty() ? controlado : (aduana.isEmpty() ? Aduana.trimmed() : aduana)));
+    const QString origen = celda(linea, kColLoteOrigen).trimmed();
+    if (!origen.isEmpty())
+        agrega(QStringLiteral("IdOrigen"), literal(clave(origen, 4)));
+    else if (!LoteOrigen.trimmed().isEmpty())
+        agrega(QStringLiteral("IdOrigen"), literal(clave(LoteOrigen, 4)));
+    agrega(QStringLiteral("NroSerie"), serie.trimmed().isEmpty() ? QStringLiteral("NULL") : literal(serie));
+    const QString unidad = celda(linea, col::Unidad).trimmed();
+    agrega(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : literal(clave(unidad, 4)));
+
+    // The row quantity.
+    const double cantidadLinea = monto(celda(linea, col::Cantidad)).toDouble();
+    double cantidad = cantidadLinea;
+    const bool conSerie = !serie.trimmed().isEmpty();
+    const bool conLote = !lote.trimmed().isEmpty();
+    if (signo == 1) {
+        if (bandera(celda(linea, col::UsaTalle)))
+            cantidad = cantItem;
+        else if (conSerie && !conLote)
+            cantidad = cantItem;
+        else if ((conSerie || conLote) && n > 1)
+            cantidad = 1;
+    } else if (conSerie || conLote || cantItem > 0) {
+        const bool otraUnidad = celda(linea, col::Unidad).trimmed() != celda(linea, col::UnidadBase).trimmed();
+        const bool coeficiente = monto(celda(linea, col::Coeficiente)) != platform::Currency::fromInt(1);
+        if (!(otraUnidad && coeficiente)) {
+            cantidad = cantItem;
+            setCelda(linea, col::CantidadBase, literalNumero(cantItem));
+        }
+    }
+    eventos();
+    cantidad *= signo;
+
+    // ---- the later columns
+    agrega(QStringLiteral("Cantidad"), literalNumero(cantidad));
+    setCelda(linea, col::UnidadEquiv, clave(celda(linea, col::UnidadEquiv), 4));
+    if (celda(linea, col::Pesable).isEmpty())
+        setCelda(linea, col::Pesable, QStringLiteral("0"));
+    const QString base = celda(linea, col::UnidadBase).trimmed();
+    const platform::Currency cantBase = monto(celda(linea, col::CantidadBase));
+    if (bandera(celda(linea, col::Pesable))) {
+        if (!base.isEmpty()) {
+            agrega(QStringLiteral("CantidadUD"), literalNumero(cantBase * signo));
+            agrega(QStringLiteral("IdUnidadBase"), literal(clave(base, 4)));
+        }
+    } else if (confirmaUDEquiv) {
+        agrega(QStringLiteral("CantidadUD"), literalNumero(monto(celda(linea, col::CantidadEquiv)) * signo));
+        agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::UnidadEquiv), 4)));
+    } else if (!base.isEmpty()) {
+        QString cantUD;
+        if (conSerie || conLote)
+            cantUD = literalNumero(cantidad);
+        else if (signo == -1)
+            cantUD = literalNumero(cantBase * signo);
+        else
+            cantUD = cantBase.raw() == 0 ? literalNumero(cantidad) : literalNumero(cantBase);
+        agrega(QStringLiteral("CantidadUD"), cantUD);
+        agrega(QStringLiteral("IdUnidadBase"), literal(clave(base, 4)));
+    } else {
+        agrega(QStringLiteral("CantidadUD"), conSerie || conLote
+                                                 ? literalNumero(cantidad)
+                                                 : literalNumero(monto(celda(linea, col::Cantidad)) * signo));
+        agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::Unidad), 4)));
+    }
+
+    cuentaFila = Cuenta.trimmed();
+    if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
+        cuentaFila = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(articulo, 25),
+                                                       QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"),
+                                                       8, QString(), true))
+                         .trimmed();
+        if (cuentaFila.isEmpty())
+            cuentaFila = QStringLiteral("NULL");
+    }
+    if (!igual(cuentaFila.trimmed(), QStringLiteral("NULL")))
+        agrega(QStringLiteral("CuentaProveedor"), literal(cuentaFila));
+
+    if (motivoDelGrid) {
+        const QString m = celda(linea, col::MotivoStock).trimmed();
+        motivo = m.isEmpty() ? Texto() : Texto(clave(m, 4));
+    }
+    agrega(QStringLiteral("IdMotivoStock"), literal(motivo));
+    agrega(QStringLiteral("PrecioVenta"), literalNumero(monto(celda(linea, col::Importe))));
+    agrega(QStringLiteral("Importe_S_Iva"), literalNumero(monto(celda(linea, col::PrecioSinIva))));
+    platform::Currency costo = monto(celda(linea, col::Costo));
+    if (costo.raw() == 0)
+        costo = monto(utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(articulo, 25),
+                                                        QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8)));
+    agrega(QStringLiteral("Costo"), literalNumero(costo));
+    agrega(QStringLiteral("Impuestos"),
+           literalNumero(monto(celda(linea, col::Impuestos)) + monto(celda(linea, col::Itc))));
+    agrega(QStringLiteral("DtoItem"), literalNumero(monto(celda(linea, col::PorcDto))));
+
+    const QString cpteGrid = celda(linea, col::CpteOrigen);
+    if (tcOrigenDelGrid)
+        tcOrigen = cpteGrid.left(4).trimmed();
+    agrega(QStringLiteral("Tc_Origen"), literal(tcOrigen));
+    if (cpteOrigenDelGrid)
+        cpteOrigen = cpteGrid.mid(4, 13).trimmed();
+    agrega(QStringLiteral("IdComprobante_Origen"), literal(cpteOrigen));
+    agrega(QStringLiteral("Id_Origen"), literalNumero(monto(celda(linea, col::IdCpteOrigen))));
+
+    const platform::Currency tasa = monto(celda(linea, col::TasaIva));
+    const bool exento = std::lround(monto(celda(linea, col::EsExento)).toDouble()) == -1;
+    agrega(QStringLiteral("IVARI"), literalNumero(tasa.raw() == 0 && !exento ? piva : tasa));
+    agrega(QStringLiteral("IVARNI"), literalNumero(monto(celda(linea, col::TasaIvaRec))));
+    if (!igual(IdTecnico.trimmed(), QStringLiteral("NULL")))
+        agrega(QStringLiteral("IdTecnico"), literal(clave(IdTecnico, 4)));
+    if (celda(linea, col::Coeficiente).isEmpty())
+        setCelda(linea, col::Coeficiente, QStringLiteral("1"));
+    agrega(QStringLiteral("EQUIV_UDBASE"), literalNumero(monto(celda(linea, col::Coeficiente))));
+    agrega(QStringLiteral("IDINSERT"), literalNumero(monto(celda(linea, col::IdInsert))));
+    agrega(QStringLiteral("IDCOMPULSA"), literalNumero(monto(celda(linea, col::IdCompulsa))));
+    agrega(QStringLiteral("Oferta"), literalNumero(monto(celda(linea, col::Oferta))));
+    agrega(QStringLiteral("IdVendedor"), literal(IdVendedor));
+    agrega(QStringLiteral("Importe_Ud"), literalNumero(monto(celda(linea, col::ImporteUnidadMadera))));
+    agrega(QStringLiteral("Ud_Pr"), literal(clave(celda(linea, col::UnidadMadera), 4)));
+    const QString unegocio = sesion.gUnidadNegocio.trimmed();
+    agrega(QStringLiteral("UNEGOCIO"),
+           igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4)));
+    agrega(QStringLiteral("ARTMONEDA"), literal(clave(ArtMoneda, 4)));
+    agrega(QStringLiteral("ARTCOTIZACION"), literalNumero(ArtCotizacion));
+    const platform::Currency comodato = monto(celda(linea, col::EnComodato));
+    agrega(QStringLiteral("EnComodato"), literalNumero(comodato));
+    if (!hayComodato)
+        hayComodato = comodato == platform::Currency::fromInt(1);
+    // Whole packages, kilograms and cubic metres, halves to the even neighbour, with the row's sign.
+    const auto entero = [&](int c) {
+        return literalNumero(static_cast<double>(std::nearbyint(doble(celda(linea, c)))) * signo);
+    };
+    agrega(QStringLiteral("CANT_BL"), entero(col::CantBl));
+    agrega(QStringLiteral("CANT_KG"), entero(col::CantKg));
+    agrega(QStringLiteral("CANT_M3"), entero(col::CantM3));
+
+    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
+    ModGlobal::ArmaInsert(sentencia, campos, true);
+    eventos();
+    if (progreso)
+        progreso->Actualizar(0, QStringLiteral("Grabando Stock..."),
+                             articulo + QStringLiteral("  ") + celda(linea, col::Descripcion),
+                             QString::number(linea) + QStringLiteral(" de ") + QString::number(grilla.Rows() - 1));
+    emite(sentencia, linea);
+}
+
+// A statement of the call: into the batch, or run at once with the row's
+// entry inside the call's transaction (linea 0: no entry of its own).
+void EscritorStock::emite(const QString& sentencia, int linea)
+{
+    if (GeneraSentenciaSQL) {
+        SqlTemp += QChar(u'\r') + sentencia;
+        return;
+    }
+    QString texto = sentencia;
+    if (linea > 0) {
+        QString m = motivo.value_or(QStringLiteral("NULL"));
+        QString tc = TC, suc = SucNroLetra.mid(0, 4), nro = SucNroLetra.mid(4, 8), letra = SucNroLetra.mid(12, 1);
+        bool esDebito = true;
+        int sec = 1;
+        bool fallo = false;
+        const QString asiento =
+            clase.GeneraAsientoStock(grilla, m, tc, suc, nro, letra, fecha, esDebito, 0, linea, sec, &fallo);
+        if (fallo)
+            abandona(QString());
+        if (!asiento.isEmpty())
+            texto += QStringLiteral("\r\n ") + asiento;
+    }
+    db.gCnn.errors().Clear();
+    db.EjecutaConsultaSQL(texto);
+    eventos();
+    if (db.gCnn.errors().Count() > 0)
+        abandona(db.gCnn.errors().Item(0).Description);
+}
+
+bool EscritorStock::ejecuta()
+{
+    bool transaccion = false;
+    const auto deshace = [&] {
+        if (progreso)
+            progreso->Cerrar();
+        if (transaccion)
+            db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    };
+    try {
+        // The direct mode opens its transaction before any number is drawn.
+        if (!GeneraSentenciaSQL) {
+            db.gCnn.errors().Clear();
+            db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+            if (db.gCnn.errors().Count() > 0)
+                abandona(db.gCnn.errors().Item(0).Description);
+            transaccion = true;
+        }
+        preambulo();
+        pasadaArticulos();
+        cierre();
+        if (transaccion) {
+            db.gCnn.errors().Clear();
+            db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+            if (db.gCnn.errors().Count() > 0)
+                abandona(db.gCnn.errors().Item(0).Description);
+        }
+        return true;
+    } catch (const Abandono&) {
+        deshace();
+        return false;
+    } catch (...) {
+        deshace();
+        throw;
+    }
+}
+
+} // namespace stockvoucher
+
+// ---- the voucher-records members
+
+ServiciosStockComprobante& ClsCmnCptes::serviciosStock()
+{
+    // A copy of this object must not answer through the services of the one it was copied from.
+    if (!mServiciosStock || (mServiciosDe && mServiciosDe != this)) {
+        mServiciosStock = std::make_shared<ServiciosStockComprobante>(ServiciosStockPorDefecto(*this));
+        mServiciosDe = this;
+    }
+    return *mServiciosStock;
+}
+
+void ClsCmnCptes::setServiciosStock(ServiciosStockComprobante servicios)
+{
+    mServiciosStock = std::make_shared<ServiciosStockComprobante>(std::move(servicios));
+    mServiciosDe = nullptr;
+}
+
+void ClsCmnCptes::ActualizaStock(platform::FlexGridModel& MSFlexGrid2, const QString& TC, const QString& SucNroLetra,
+                                 const QString& IdComplemento, QString& fecha, QString& IdDeposito,
+                                 QString& IdDepositoDestino, QString& IdMotivoStock, QString& TcOrigen,
+                                 QString& ComprobanteOrigen, bool& EsTransferencia, QString& Cuenta,
+                                 bool& GeneraSentenciaSQL, QString& SqlTemp, bool& HayError, QString& IdTecnico,
+                                 QString& LoteFijo, QString& Aduana, QString& LoteOrigen, std::int16_t& SignoRemota,
+                                 bool& MuestraCartel, QString& IdVendedor, float& SecuenciaFija, QString& ArtMoneda,
+                                 platform::Currency& ArtCotizacion)
+{
+    using namespace stockvoucher;
+    HayError = false;
+    Session& s = Session::actual();
+    const QString delGrid = QStringLiteral("ELDELGRID");
+
+    for (;;) {
+        EscritorStock w(*this, MSFlexGrid2, s);
+        w.TC = TC;
+        w.SucNroLetra = SucNroLetra;
+        w.IdComplemento = IdComplemento;
+        w.fecha = fecha;
+        w.Cuenta = Cuenta;
+        w.IdTecnico = IdTecnico;
+        w.IdVendedor = IdVendedor;
+        w.ArtMoneda = ArtMoneda;
+        w.ArtCotizacion = ArtCotizacion;
+        w.LoteFijo = LoteFijo;
+        w.Aduana = Aduana;
+        w.LoteOrigen = LoteOrigen;
+        w.EsTransferencia = EsTransferencia;
+        w.GeneraSentenciaSQL = GeneraSentenciaSQL;
+        w.MuestraCartel = MuestraCartel;
+        w.SignoRemota = SignoRemota;
+        w.SecuenciaFija = SecuenciaFija;
+        w.SqlTemp = SqlTemp;
+        const auto valor = [&](const QString& t, bool& delGridFlag) -> Texto {
+            if (t.trimmed().compare(delGrid, Qt::CaseInsensitive) == 0) {
+                delGridFlag = true;
+                return Texto();
+            }
+            return t.trimmed().isEmpty() ? Texto() : Texto(t.trimmed());
+        };
+        bool depositoDelGrid = false;
+        w.deposito = valor(IdDeposito, depositoDelGrid);
+        if (depositoDelGrid)
+            w.deposito = QString();   // every line names its own; a blank one takes the default below
+        w.motivo = valor(IdMotivoStock, w.motivoDelGrid);
+        w.tcOrigen = valor(TcOrigen, w.tcOrigenDelGrid);
+        w.cpteOrigen = valor(ComprobanteOrigen, w.cpteOrigenDelGrid);
+        bool otro = false;
+        w.depositoDestino = valor(IdDepositoDestino, otro);
+
+        try {
+            if (!w.ejecuta()) {
+                HayError = true;
+                return;
+            }
+        } catch (const platform::VbError& e) {
+            // Retry builds the voucher's stock again from the start; anything else gives it up.
+            if (s.gDB().TratamientoErrores(e, mb::RetryCancel | mb::Critical, QStringLiteral("ActualizaStock"))
+                == platform::ui::mr::Retry)
+                continue;
+            HayError = true;
+            return;
+        } catch (const std::exception& e) {
+            if (s.gDB().TratamientoErrores(platform::VbError(51, QString::fromLocal8Bit(e.what())),
+                                           mb::RetryCancel | mb::Critical, QStringLiteral("ActualizaStock"))
+                == platform::ui::mr::Retry)
+                continue;
+            HayError = true;
+            return;
+        }
+
+        // What the caller reads back: the literal forms of the deposits and the origin voucher, the
+        // motive and origin type as the rows left them, the automatic lot.
+        SqlTemp = w.SqlTemp;
+        LoteFijo = w.LoteFijo;
+        if (!depositoDelGrid)
+            IdDeposito = literal(w.deposito);
+        IdDepositoDestino = literal(w.depositoDestino);
+        if (!w.cpteOrigenDelGrid || w.cpteOrigen)
+            ComprobanteOrigen = literal(w.cpteOrigen);
+        IdMotivoStock = w.motivo.value_or(QStringLiteral("NULL"));
+        TcOrigen = w.tcOrigen.value_or(QStringLiteral("NULL"));
+        return;
+    }
+}

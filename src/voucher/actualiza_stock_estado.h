@@ -1,0 +1,117 @@
+#pragma once
+// The working state of one ActualizaStock call, shared by the article rows
+// (actualiza_stock.cpp) and the component discharge (descarga_insumos.cpp).
+// Not part of the voucher library's interface.
+
+#include "common/sentencias_sql.h"
+#include "platform/basic/currency.h"
+#include "voucher/actualiza_stock.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class ClsCmnCptes;
+class DB_Dll;
+class Session;
+namespace platform { class FlexGridModel; }
+namespace CorvPrint2 { class Utiles; class Progreso; }
+
+namespace stockvoucher {
+
+// Raised inside the call when the voucher's stock cannot be built whole; the
+// operator has been told already.
+struct Abandono {};
+
+// A value that goes into a column: a text (written quoted, apostrophes
+// doubled) or SQL NULL.
+using Texto = std::optional<QString>;
+
+QString literal(const Texto& valor);
+QString literalNumero(platform::Currency valor);
+QString literalNumero(double valor);
+
+class EscritorStock {
+public:
+    EscritorStock(ClsCmnCptes& clase, platform::FlexGridModel& grilla, Session& sesion);
+
+    // ---- the call's parameters as the caller gave them (by reference where the caller reads them back)
+    QString TC, SucNroLetra, IdComplemento, fecha, Cuenta, IdTecnico, IdVendedor, ArtMoneda;
+    QString LoteFijo, Aduana, LoteOrigen;
+    platform::Currency ArtCotizacion;
+    bool EsTransferencia = false;
+    bool GeneraSentenciaSQL = true;
+    bool MuestraCartel = false;
+    std::int16_t SignoRemota = 0;
+    float SecuenciaFija = 0;
+
+    // ---- the working forms of the deposit, motive and origin parameters
+    Texto deposito;           // the voucher's deposit (key form); NULL when none
+    Texto depositoDestino;    // the counterpart deposit (key form); NULL when none
+    Texto motivo;             // the stock motive (key form); NULL when none
+    Texto tcOrigen;           // the origin type; NULL when none
+    Texto cpteOrigen;         // the origin voucher; NULL when none
+    bool depositoDelGrid = false, tcOrigenDelGrid = false, cpteOrigenDelGrid = false, motivoDelGrid = false;
+
+    // ---- what the rows share
+    QString SqlTemp;                 // the statements, each after CR
+    int signo = -1;
+    int pasada = 1;
+    int pasadas = 1;
+    float secuencia = 0;
+    bool esOP = false;
+    bool tieneSPNL = false;
+    bool esCompras = false;
+    bool confirmaUDEquiv = false;
+    bool hayComodato = false;
+    QString cuentaFila;               // the account the last row resolved ("NULL" for none)
+    int lenDesc = 100;
+    platform::Currency piva;
+    QMap<int, Texto> depositoLinea;   // pass-1 deposit of each line (transfers)
+    QStringList componentesOmitidos;  // components the discharge could not find
+    QString ultimoPE;                 // the last stock-voucher id this call drew
+    int tipoMov = 0;
+
+    // The whole call; false when it had to stop (HayError).
+    bool ejecuta();
+
+    // ---- steps of the call
+    void preambulo();
+    void pasadaArticulos();
+    void fila(int linea, int j, std::int32_t n, const QString& lote, const QString& serie, double cantItem);
+    void emite(const QString& sentencia, int linea);
+    void descargarInsumos();
+    void insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo, const QString& descripcion,
+                                  const RegistroInsumo* insumo, const RegistroInsumo* lote, double cantidad,
+                                  const QString& numeroPE);
+    void obtenerTipoMov();
+    void cierre();
+
+    // ---- helpers
+    QString celda(int fila, int col) const;
+    void setCelda(int fila, int col, const QString& valor);
+    platform::Currency monto(const QString& texto) const;
+    double doble(const QString& texto) const;
+    QString clave(const QString& texto, int ancho) const;   // trimmed, in its stored key form
+    bool bandera(const QString& texto) const;               // a flag cell, default True
+    QString cfg(const QString& clave) const;
+    bool cfgSi(const QString& clave) const;
+    void eventos() const;
+    [[noreturn]] void abandona(const QString& mensaje, const QString& titulo = QStringLiteral("Aviso al operador"));
+
+    ClsCmnCptes& clase;
+    platform::FlexGridModel& grilla;
+    Session& sesion;
+    DB_Dll& db;
+    CorvPrint2::Utiles& utiles;
+    ServiciosStockComprobante& servicios;
+    std::unique_ptr<CorvPrint2::Progreso> progreso;
+    ModGlobal::CamposSQL campos;
+    QString pidioCaja;
+};
+
+} // namespace stockvoucher

@@ -1,0 +1,163 @@
+#pragma once
+// The stored-voucher loader behind ClsCmnCptes::AsignarDatosComprobante: one
+// object per call holds what the whole load shares (settings read at its
+// start, the four recordsets, the line being loaded) so that every stage of a
+// line is a small member of its own.
+//
+// voucher/carga_comprobante.cpp holds the frame, the internal order-note
+// repair, the task lines and the observation lines; voucher/carga_articulos.cpp
+// the article lines, whose stages run in the order lineaArticulo gives.
+
+#include "platform/basic/currency.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/variant.h"
+#include "platform/db/recordset.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClsCmnCptes;
+class Session;
+namespace platform { class FlexGridModel; }
+
+namespace carga {
+
+// ---- value conventions shared by every block
+
+// A field's value as the text a cell holds: Null and Empty give "", numbers
+// are written plainly with the locale profile's decimal separator, dates in
+// their general text form. Not trimmed.
+QString textoCampo(const platform::Variant& v);
+// The same, trimmed.
+QString texto(const platform::Variant& v);
+// A computed number as a cell holds it (locale separator, no grouping, only
+// the digits needed).
+QString textoNumero(platform::Currency valor);
+QString textoNumero(double valor);
+// A cell text read back as an amount or a double; empty or not a number is 0.
+platform::Currency moneda(const QString& texto);
+double doble(const QString& texto);
+// A field as an amount or a double; nullopt for Null, Empty or a text that is
+// no number.
+std::optional<platform::Currency> importe(const platform::Variant& v);
+std::optional<double> numero(const platform::Variant& v);
+// A yes/no field: Null, Empty and blank texts are no.
+bool verdadero(const platform::Variant& v);
+
+// The operator left the loader's error box: the load ends where it stands.
+struct Abandona {};
+
+class CargaComprobante {
+public:
+    struct Parametros {
+        const QString& TC;
+        const QString& SucNroLetra;
+        const QString& IdComplemento;
+        platform::FlexGridModel& MSFlexGrid1;
+        platform::FlexGridModel& MSFlexGrid2;
+        platform::FlexGridModel& MSFlexGrid3;
+        std::unique_ptr<platform::db::Recordset>* LrcsCpte;
+        bool Compras;
+        const QString& Proveedor;
+        std::int32_t& IdRepartoRM;
+        bool ConvertirMoneda;
+        const QString& WhrTareas;
+        const QString& CpteDestino;
+        QString& LetraDestino;
+    };
+
+    CargaComprobante(ClsCmnCptes& cptes, Session& s, Parametros p);
+    ~CargaComprobante();
+
+    bool ejecuta();
+
+private:
+    // ---- frame (carga_comprobante.cpp)
+    bool origenValido();
+    void leeAjustes();
+    void abreRecordsets();
+    bool reparaNotaPedidoInterna();
+    void avisoFinal();
+
+    // ---- task and observation lines (carga_comprobante.cpp)
+    void cargaTareas();
+    void filaTarea();
+    void cargaObservaciones();
+    void filaObservacion();
+
+    // ---- article lines (carga_articulos.cpp)
+    void cargaArticulos();
+    void avisoPaginas();
+    void nombraLineasExcedidas();
+    void lineaArticulo();
+    bool preparaFila();
+    void cantidadAplicada();
+    bool articuloYCantidad();
+    void precioUnitario();
+    void atributosArticulo();
+    void unidadesYPresentacion();
+    void importes();
+    void lotesSeriesOrigen();
+    void exentoTasaYTotal();
+    void restoOrigenYMedidas();
+    int unidadesMaderaYConsolidacion();
+    void cierreLinea(int filaFusionada);
+
+    // ---- helpers
+    // Runs the statements of a stage under the loader's error box: Retry runs
+    // the failing one again, Ignore goes on, anything else ends the load.
+    void pasos(std::vector<platform::Step> lista);
+    platform::Variant cab(const QString& campo);
+    platform::Variant lin(const QString& campo);
+    platform::Variant art(const QString& campo);
+    int fila() const;                 // the articles grid's last row
+    QString celda(int col) const;     // of that row
+    void celda(int col, const QString& texto);
+    QString nombreLinea();            // code and description of the current line, for messages
+    bool tipoEs(const QString& tc, const char* codigo) const;
+    bool idRepartoCabeceraEs(double valor);
+
+    ClsCmnCptes& c_;
+    Session& s_;
+    Parametros p_;
+    platform::ErrorTrap trampa_;
+
+    // Settings and switches of the whole load.
+    bool preciosFinales_ = false;
+    bool descargaStockRemitos_ = false;
+    bool entregaParcial_ = true;
+    bool negativo_ = false;
+    std::int64_t limite_ = 9999;
+    bool fuenteCompras_ = false;          // the type's system is "COMPRAS"
+    QString prefijo_;
+    QString condicion_;
+    platform::Currency cotizacion_;       // the header's rate, when amounts are converted
+    platform::db::Recordset tareas_;
+    platform::db::Recordset lineas_;
+    platform::db::Recordset observ_;
+    platform::db::Recordset precioLista_;
+    std::unique_ptr<platform::db::Recordset> cabecera_;
+
+    // The article line being loaded.
+    std::int64_t lineasCargadas_ = 0;     // against the page limit
+    std::int16_t modoUnidadNegocio_ = 0;
+    QSet<QString> articulosCargados_;     // one row per article for sources delivered per delivery note
+    double aplicado_ = 0;
+    bool pideDeposito_ = false;
+    bool articuloHallado_ = false;
+    QString descripAbrev_;
+    QString procedencia_;
+    platform::db::Recordset articulo_;
+
+    // What the operator is told at the end of the load.
+    QStringList excedidas_;               // left out by the page limit
+    QStringList otraUnidad_;              // dropped by the business-unit rule
+    QStringList notas_;                   // ordinary data the load could not take as stored
+};
+
+} // namespace carga

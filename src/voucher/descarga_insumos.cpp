@@ -1,0 +1,290 @@
+// The close of a voucher's stock update: the components of manufactured
+// articles discharged under a "PE" stock voucher, the voucher book of that
+// stock voucher, and the stock entry of the whole voucher.
+
+#include "voucher/actualiza_stock_estado.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+
+#include "db/db_dll.h"
+#include "platform/basic/variant.h"
+#include "platform/corvprint2/progreso.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/grid/flex_grid_model.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+#include "stock/numeros_stock.h"
+
+namespace mb = platform::ui::mb;
+namespace col = ColArticulos;
+
+namespace stockvoucher {
+
+namespace {
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A fixed-length field as stored: without NUL characters, characters of code 255 and line feeds.
+QString limpiaTextoFijo(QString t)
+{
+    t.remove(QChar(0));
+    t.remove(QChar(0xFF));
+    t.remove(QChar(u'\n'));
+    return t;
+}
+
+} // namespace
+
+void EscritorStock::descargarInsumos()
+{
+    for (const char* tc : {"OP", "SPL", "AJP", "AJN"})
+        if (igual(TC.trimmed(), QString::fromLatin1(tc)))
+            return;
+    if (cfgSi(QStringLiteral("DescargaInsumosProduccion")))
+        return;
+
+    QString numeroPE;
+    if (pasada != 3)
+        secuencia = 0;
+
+    for (int linea = 1; linea < grilla.Rows(); ++linea) {
+        if (monto(celda(linea, col::Cantidad)).raw() == 0 || celda(linea, col::Codigo).isEmpty())
+            continue;
+        const QString articulo = celda(linea, col::Codigo).trimmed();
+        double base = monto(celda(linea, col::Cantidad)).toDouble();
+        const QString c68 = celda(linea, col::PorPorcentaje);
+        const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
+        if (porPorcentaje && monto(celda(linea, col::CantidadBase)).raw() > 0)
+            base = monto(celda(linea, col::CantidadBase)).toDouble();
+
+        const QString procedencia = utiles.SinNuloTexto(db.DatosTabla(
+            QStringLiteral("V_MA_ARTICULOS"), clave(articulo, 25), QStringLiteral("PROCEDENCIA"),
+            QStringLiteral("IDARTICULO"), 8, QString(), false));
+        if (igual(procedencia.trimmed(), QStringLiteral("PRODUCCION")))
+            continue;
+
+        std::vector<RegistroInsumo> insumos;
+        if (!servicios.Insumos(articulo, insumos))
+            continue;
+
+        if (numeroPE.isEmpty()) {
+            numeroPE = servicios.NumeroComprobanteStock(QStringLiteral("PE"), QStringLiteral("0001"),
+                                                        QStringLiteral("X"));
+            if (numeroPE.trimmed().isEmpty())
+                abandona(QStringLiteral("No se pudo obtener el número del comprobante de stock \"PE\" para la "
+                                        "descarga de insumos."));
+            // Both runs of a transfer are built before either is written: the second takes the next number.
+            if (!ultimoPE.isEmpty() && numeroPE.mid(4, 8) <= ultimoPE.mid(4, 8))
+                numeroPE = numeroPE.left(4)
+                           + QStringLiteral("%1").arg(ultimoPE.mid(4, 8).toLongLong() + 1, 8, 10, QChar(u'0'))
+                           + numeroPE.mid(12);
+            ultimoPE = numeroPE;
+            emite(Stock::SentenciaReservaComprobante(QStringLiteral("PE"), numeroPE), 0);
+        }
+
+        if (porPorcentaje)
+            insertarMovimientoInsumo(linea, true, articulo, celda(linea, col::Descripcion).trimmed(), nullptr,
+                                     nullptr, 0, numeroPE);
+
+        for (const RegistroInsumo& insumo : insumos) {
+            QString codigo = limpiaTextoFijo(insumo.IdArticuloInsumo).trimmed();
+            if (codigo.isEmpty())
+                continue;
+            QString descripcion;
+            bool libre = false;
+            if (codigo.size() > 1 && codigo.startsWith(u'*')) {
+                descripcion = codigo.mid(1);
+                codigo = QStringLiteral("*");
+                libre = true;
+            }
+            const double cantidad = porPorcentaje ? base * insumo.Cantidad / 100.0 : base * insumo.Cantidad;
+            if (!libre && codigo != QStringLiteral("*")) {
+                if (!servicios.BuscaArticulo(codigo)) {
+                    componentesOmitidos << QStringLiteral("%1 (de %2)").arg(codigo, articulo);
+                    continue;
+                }
+            }
+            if (!libre)
+                descripcion = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
+                                                                clave(limpiaTextoFijo(insumo.IdArticuloInsumo), 25),
+                                                                QStringLiteral("DESCRIPCION"),
+                                                                QStringLiteral("IDARTICULO"), 8, QString(), true))
+                                  .trimmed();
+            std::vector<RegistroInsumo> lotes;
+            if (servicios.LotesArticulo(codigo, literal(deposito), lotes, cantidad)) {
+                for (const RegistroInsumo& lote : lotes) {
+                    // The list ends with an empty element; a blank lot with a quantity is what no lot covered.
+                    if (limpiaTextoFijo(lote.IdArticuloInsumo).trimmed().isEmpty() && lote.Cantidad == 0)
+                        continue;
+                    insertarMovimientoInsumo(linea, false, codigo, descripcion, &insumo, &lote, 0, numeroPE);
+                }
+            } else {
+                insertarMovimientoInsumo(linea, false, codigo, descripcion, &insumo, nullptr, cantidad, numeroPE);
+            }
+        }
+    }
+
+    if (secuencia > 0 && !numeroPE.trimmed().isEmpty()) {
+        const QString siguiente =
+            QStringLiteral("%1").arg(numeroPE.mid(4, 8).toLongLong() + 1, 8, 10, QChar(u'0'));
+        QString sentencia;
+        // A stock voucher whose number cannot be recorded would hand the same number out again.
+        if (!servicios.SentenciaTalonario(QStringLiteral("PE"), QStringLiteral("STOCK"), numeroPE.left(4), siguiente,
+                                          numeroPE.mid(12, 1), sentencia))
+            abandona(QString());
+        if (!sentencia.trimmed().isEmpty())
+            emite(sentencia, 0);
+    }
+}
+
+void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo,
+                                             const QString& descripcion, const RegistroInsumo* insumo,
+                                             const RegistroInsumo* lote, double cantidad, const QString& numeroPE)
+{
+    secuencia += 1;
+    campos.clear();
+    const auto agrega = [&](const QString& c, const QString& v) { campos.push_back({c, v}); };
+    const QString articulo = celda(linea, col::Codigo).trimmed();
+    const QString codigoInsumo = insumo ? limpiaTextoFijo(insumo->IdArticuloInsumo).trimmed() : QString();
+    const QString c68 = celda(linea, col::PorPorcentaje);
+    const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
+
+    agrega(QStringLiteral("TC"), literal(clave(QStringLiteral("PE"), 4)));
+    agrega(QStringLiteral("IdComprobante"), literal(numeroPE));
+    if (!esCompras)
+        agrega(QStringLiteral("IdComplemento"), literalNumero(monto(IdComplemento)));
+    agrega(QStringLiteral("Secuencia"), literalNumero(static_cast<double>(secuencia)));
+    agrega(QStringLiteral("Fecha"), literal(fecha));
+    Texto depositoFila;
+    if (pasada == 3) {
+        depositoFila = depositoDestino;
+    } else {
+        const QString d = celda(linea, col::Deposito).trimmed();
+        depositoFila = d.isEmpty() ? deposito : Texto(clave(d, 4));
+    }
+    agrega(QStringLiteral("IdDeposito"), literal(depositoFila));
+    agrega(QStringLiteral("IdArticulo"), literal(clave(filaPropia ? articulo : codigo, 25)));
+    agrega(QStringLiteral("Descripcion"), literal(descripcion));
+    agrega(QStringLiteral("NroLote"),
+           literal(lote ? clave(utiles.TextoSinRelleno(lote->IdArticuloInsumo), 25) : QString()));
+    if (filaPropia) {
+        agrega(QStringLiteral("IdUnidad"), literal(clave(celda(linea, col::Unidad), 4)));
+    } else {
+        const QString unidad = limpiaTextoFijo(insumo->IdUnidadInsumo).trimmed();
+        agrega(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : literal(clave(unidad, 4)));
+    }
+
+    if (filaPropia) {
+        // The article itself comes back with the opposite sign of its components.
+        const double propia = monto(celda(linea, col::Cantidad)).toDouble() * -signo;
+        if (bandera(celda(linea, col::Pesable))) {
+            agrega(QStringLiteral("CantidadUD"), literalNumero(monto(celda(linea, col::CantidadBase)) * -signo));
+            agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::UnidadBase), 4)));
+        } else if (confirmaUDEquiv) {
+            agrega(QStringLiteral("CantidadUD"), literalNumero(monto(celda(linea, col::CantidadEquiv)) * -signo));
+            agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::UnidadEquiv), 4)));
+        } else {
+            agrega(QStringLiteral("CantidadUD"), literalNumero(propia));
+        }
+        agrega(QStringLiteral("Cantidad"), literalNumero(propia));
+    } else {
+        const double fila = (lote ? lote->Cantidad : cantidad) * signo;
+        agrega(QStringLiteral("CantidadUd"), literalNumero(fila));
+        agrega(QStringLiteral("Cantidad"), literalNumero(fila));
+    }
+
+    cuentaFila = Cuenta.trimmed();
+    if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
+        const QString deQuien = porPorcentaje ? articulo : codigoInsumo;
+        cuentaFila = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(deQuien, 25),
+                                                       QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"),
+                                                       8, QString(), true))
+                         .trimmed();
+        if (cuentaFila.isEmpty())
+            cuentaFila = QStringLiteral("NULL");
+    }
+    if (!igual(cuentaFila, QStringLiteral("NULL")))
+        agrega(QStringLiteral("CuentaProveedor"), literal(cuentaFila));
+    agrega(QStringLiteral("IdMotivoStock"), literal(motivo));
+    agrega(QStringLiteral("PrecioVenta"), literalNumero(platform::Currency()));
+    agrega(QStringLiteral("Importe_S_iva"), literalNumero(platform::Currency()));
+    platform::Currency costo;
+    if (filaPropia)
+        costo = monto(celda(linea, col::Costo));
+    else
+        costo = monto(utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(codigoInsumo, 25),
+                                                        QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
+                                                        QString(), true)));
+    agrega(QStringLiteral("Costo"), literalNumero(costo));
+    agrega(QStringLiteral("Tc_Origen"), literal(TC));
+    agrega(QStringLiteral("IdComprobante_Origen"), literal(SucNroLetra));
+    agrega(QStringLiteral("ControladoPor"), literal(articulo));
+    const QString unegocio = sesion.gUnidadNegocio;
+    agrega(QStringLiteral("Unegocio"),
+           igual(unegocio.trimmed(), QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(unegocio));
+    agrega(QStringLiteral("ARTMONEDA"), literal(clave(ArtMoneda, 4)));
+    agrega(QStringLiteral("ARTCOTIZACION"), literalNumero(ArtCotizacion));
+
+    if (tcOrigenDelGrid)
+        tcOrigen = celda(linea, col::CpteOrigen).left(4).trimmed();
+
+    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
+    ModGlobal::ArmaInsert(sentencia, campos, true);
+    emite(sentencia, 0);
+}
+
+void EscritorStock::obtenerTipoMov()
+{
+    const QString t = tcOrigen ? tcOrigen->trimmed() : QString();
+    const QString tc = TC.trimmed();
+    if (igual(tc, QStringLiteral("IR")) && igual(t, QStringLiteral("OC")))
+        tipoMov = 5;
+    else if (igual(tc, QStringLiteral("RMC")))
+        tipoMov = 5;
+    else if (igual(tc, QStringLiteral("IR")) && igual(t, QStringLiteral("RM")))
+        tipoMov = 4;
+    else if (igual(tc, QStringLiteral("RM")) && hayComodato)
+        tipoMov = 2;
+    else if (igual(tc, QStringLiteral("RM")) && igual(cuentaFila.trimmed(), cfg(QStringLiteral("CuentaCtroDist")).trimmed()))
+        tipoMov = 3;
+    else if (igual(tc, QStringLiteral("RM")))
+        tipoMov = 1;
+}
+
+void EscritorStock::cierre()
+{
+    eventos();
+    descargarInsumos();
+    if (EsTransferencia) {
+        pasada = 3;
+        signo = -signo;
+        descargarInsumos();
+    }
+    if (progreso)
+        progreso->Cerrar();
+
+    // Components that could not be discharged are told, not dropped silently.
+    if (!componentesOmitidos.isEmpty())
+        sesion.msgBox(QStringLiteral("No se descargaron estos insumos porque no se encontraron en el maestro de "
+                                     "artículos:\r\n")
+                          + componentesOmitidos.join(QStringLiteral("\r\n")),
+                      mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al operador"));
+
+    if (GeneraSentenciaSQL) {
+        obtenerTipoMov();
+        QString m = motivo.value_or(QStringLiteral("NULL"));
+        QString tc = TC, suc = SucNroLetra.mid(0, 4), nro = SucNroLetra.mid(4, 8), letra = SucNroLetra.mid(12, 1);
+        bool esDebito = true;
+        int sec = 1;
+        bool fallo = false;
+        const QString asiento =
+            clase.GeneraAsientoStock(grilla, m, tc, suc, nro, letra, fecha, esDebito, tipoMov, 0, sec, &fallo);
+        if (fallo)
+            abandona(QString());
+        if (!asiento.isEmpty())
+            SqlTemp += QChar(u'\r') + asiento;
+        eventos();
+    }
+}
+
+} // namespace stockvoucher

@@ -1,0 +1,284 @@
+#include "accounting/talonarios.h"
+#include "numeracion_fixture.h"
+
+using namespace numeraciontest;
+using comuntest::contains;
+namespace mr = platform::ui::mr;
+
+namespace {
+
+class Talonarios : public Numeracion {
+protected:
+    struct Propuesta {
+        bool ok = false;
+        QString sucursal, numero, letra, hasta;
+        bool modifica = false;
+    };
+    Propuesta propone(const QString& tc, const QString& sucursal = {}, const QString& letra = {},
+                      const QString& unidad = {}, const QString& fecha = {})
+    {
+        Propuesta p;
+        p.sucursal = sucursal;
+        p.letra = letra;
+        p.ok = ast::Obtener_Nro_Comprobante_Contable(tc, p.sucursal, p.numero, p.letra, p.modifica, fecha, unidad, p.hasta);
+        return p;
+    }
+    void usuario(const QString& sucot, const QString& letot)
+    {
+        ejecuta(QStringLiteral("UPDATE TA_USUARIOS SET sucot = '%1', letot = '%2' WHERE NOMBRE = 'CAJERO_N2'").arg(sucot, letot));
+    }
+};
+
+TEST_F(Talonarios, ElLibroSeEligePorUsuarioYLetra)
+{
+    libro("FC", 1, "AB", {{"A", 1, 1, 500, "10"}, {"B", 1, 1, 500, "20"}});
+    libro("FC", 2, "AB", {{"A", 2, 1, 500, "30"}, {"B", 2, 1, 500, "40"}});
+
+    struct Caso {
+        const char* sucot;
+        const char* letot;
+        const char* sucursal;
+        const char* letra;
+        const char* esperado;   // branch|number|letter|book
+    };
+    const Caso casos[] = {
+        {"0002", "B", "", "", "0002|00000040|B|2"},    // the user's branch and letter
+        {"0000", "", "", "A", "0001|00000010|A|1"},    // "0000" is no branch
+        {"", "", "*0002", "B", "0002|00000040|B|2"},   // a branch asked for with "*"
+        {"", "", "", "*B", "0001|00000020|B|1"},       // a letter asked for with "*"
+    };
+    for (const Caso& c : casos) {
+        usuario(c.sucot, c.letot);
+        ast::gTalonario = 0;
+        const Propuesta p = propone("FC", c.sucursal, c.letra);
+        SCOPED_TRACE(c.esperado);
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(QStringList({p.sucursal, p.numero, p.letra, QString::number(ast::gTalonario)}).join(u'|'),
+                  QString(c.esperado));
+        EXPECT_EQ(p.hasta, QStringLiteral("00000500"));
+        EXPECT_TRUE(p.modifica);   // an empty flag reads as yes
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(Talonarios, UnaSucursalSinLibroPropioQuedaSinPropuestaParaFacturas)
+{
+    // "0009" filters nothing (no book of that branch), and then every book of another
+    // branch is skipped for "FC": there is no proposal, and the operator is told.
+    libro("FC", 1, "A", {{"A", 1, 1, 500, "10"}});
+    usuario("0009", "");
+    dialogos().expectMsgBox(contains(ast::MsgConfigurarNumeracion), mr::OK);
+    EXPECT_FALSE(propone("FC").ok);
+    // A type without branch fit ("NP") takes the book.
+    libro("NP", 1, "A", {{"A", 1, 1, 500, "10"}});
+    const Propuesta p = propone("NP", "0009", "A");
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.sucursal, QStringLiteral("0001"));
+}
+
+TEST_F(Talonarios, LaLetraSeAjustaAlLibroSalvoEnOrdenesDeTrabajo)
+{
+    libro("ND", 1, "B", {{"B", 1, 1, 500, "7"}, {"A", 1, 1, 500, "3"}});
+    libro("OT", 1, "B", {{"B", 1, 1, 500, "7"}, {"A", 1, 1, 500, "3"}});
+    Propuesta p = propone("ND", "0001", "A");
+    EXPECT_EQ(p.letra, QStringLiteral("B"));
+    EXPECT_EQ(p.numero, QStringLiteral("00000007"));
+    p = propone("OT", "0001", "A");
+    EXPECT_EQ(p.letra, QStringLiteral("A"));
+    EXPECT_EQ(p.numero, QStringLiteral("00000003"));
+}
+
+TEST_F(Talonarios, UnLibroAgotadoCedeAlSiguienteSinAviso)
+{
+    libro("NC", 1, "A", {{"A", 1, 1, 500, "500"}});
+    libro("NC", 2, "A", {{"A", 1, 501, 900, "0"}});
+    const Propuesta p = propone("NC", "0001", "A");
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.numero, QStringLiteral("00000001"));   // a next number of 0 proposes the first
+    EXPECT_EQ(ast::gTalonario, 2);
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(Talonarios, TodosLosLibrosAgotadosAvisanUnaVezYNoDanNumero)
+{
+    libro("NC", 1, "A", {{"A", 1, 1, 500, "500"}});
+    libro("NC", 2, "A", {{"A", 1, 501, 900, "901"}});
+    dialogos().expectMsgBox(
+        "Todos los talonarios del comprobante NC se encuentran utilizados, debe dar de alta un nuevo talonario para "
+        "el comprobante NC",
+        mr::OK);
+    const Propuesta p = propone("NC", "0001", "A");
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.numero, QString());
+    EXPECT_EQ(dialogos().shown().size(), 1u);
+}
+
+TEST_F(Talonarios, SinLibroNoHayPropuestaPlausible)
+{
+    // Not "1", "1", "X": the save stops with the configuration message.
+    dialogos().expectMsgBox(contains(ast::MsgConfigurarNumeracion), mr::OK);
+    const Propuesta p = propone("PR", {}, {});
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.numero, QStringLiteral("1"));
+}
+
+TEST_F(Talonarios, UnaLetraQueNoEsDeLibroNoNombraColumnas)
+{
+    libro("PR", 1, "Z", {{"A", 1, 1, 500, "5"}});
+    dialogos().expectMsgBox(ast::MsgLetraInvalida, mr::OK);
+    EXPECT_FALSE(propone("PR", {}, "A").ok);
+    EXPECT_FALSE(ast::EsLetraComprobante("A'--"));
+    EXPECT_FALSE(ast::EsLetraComprobante("AB"));
+    EXPECT_TRUE(ast::EsLetraComprobante(" m "));
+}
+
+TEST_F(Talonarios, UnaUnidadSinLibrosUsaLosDeCualquierUnidad)
+{
+    libro("PR", 1, "A", {{"A", 1, 1, 500, "5"}}, "UNEGOCIO", "'   1'");
+    libro("PR", 2, "A", {{"A", 3, 1, 500, "9"}}, "UNEGOCIO", "'   2'");
+    EXPECT_EQ(propone("PR", {}, "A", "2").sucursal, QStringLiteral("0003"));
+    EXPECT_EQ(propone("PR", {}, "A", "7").sucursal, QStringLiteral("0001"));
+}
+
+TEST_F(Talonarios, UnLibroVencidoSeSaltea)
+{
+    libro("PR", 1, "A", {{"A", 1, 1, 500, "5", "10/01/2026"}});
+    libro("PR", 2, "A", {{"A", 2, 1, 500, "9", "28/02/2026"}});
+    EXPECT_EQ(propone("PR", {}, "A", {}, "15/02/2026").sucursal, QStringLiteral("0002"));
+    // Dates compare as dates, not as texts ("09/02/2026" sorts before "10/01/2026").
+    EXPECT_EQ(propone("PR", {}, "A", {}, "09/02/2026").sucursal, QStringLiteral("0002"));
+    EXPECT_EQ(propone("PR", {}, "A", {}, "").sucursal, QStringLiteral("0001"));
+}
+
+class ValidaNumeracion : public Talonarios {
+protected:
+    bool valida(const QString& tc, const QString& suc, const QString& numero, QString& letra, QString& mensaje,
+                const QString& fecha = {})
+    {
+        return ast::ValidaNumeracion(tc, suc, numero, letra, mensaje, fecha);
+    }
+};
+
+TEST_F(ValidaNumeracion, ElRangoDelLibroDeLaSucursal)
+{
+    libro("FC", 4, "AB", {{"A", 1, 100, 200, "150"}});
+    libro("FC", 5, "AB", {{"A", 1, 201, 300, "250"}});
+    const QString cierre = QStringLiteral("\r\r") + ast::MsgVerifiqueTabla;
+    struct Caso {
+        const char* numero;
+        bool ok;
+        int libro;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"100", true, 4, {}},
+        {"200", true, 4, {}},
+        {"201", true, 5, {}},
+        {"300", true, 5, {}},
+        {"301", false, 5,
+         QStringLiteral("\rEl Número de comprobante (301) no respeta el parametro NRO HASTA del comprobante (300) , Nro "
+                        "de Control: 5")
+             + cierre},
+        {"0", false, 5, cierre},
+    };
+    for (const Caso& c : casos) {
+        QString letra = QStringLiteral("A");
+        QString mensaje;
+        SCOPED_TRACE(c.numero);
+        EXPECT_EQ(valida("FC", "0001", c.numero, letra, mensaje), c.ok);
+        EXPECT_EQ(ast::gTalonario, c.libro);
+        EXPECT_EQ(mensaje, c.mensaje);
+    }
+    // Below the range of the remembered book.
+    QString letra = QStringLiteral("A");
+    QString mensaje;
+    ast::gTalonario = 5;
+    EXPECT_FALSE(valida("FC", "0001", "50", letra, mensaje));
+    EXPECT_EQ(mensaje, QStringLiteral("\rEl Número de comprobante (50) no respeta el parametro NRO DESDE del comprobante "
+                                      "(201) , Nro de Control: 5")
+                           + cierre);
+}
+
+TEST_F(ValidaNumeracion, LetrasLibrosExternosYVencidos)
+{
+    QString letra = QStringLiteral("Q");
+    QString mensaje;
+    EXPECT_FALSE(valida("FC", "0001", "5", letra, mensaje));
+    EXPECT_EQ(mensaje, QStringLiteral(" La letra Informada no es Valida, la misma debe ser A,B,C,E,R,X,M"));
+    letra = QStringLiteral("A,B");   // a piece of the list is no letter
+    EXPECT_FALSE(valida("FC", "0001", "5", letra, mensaje));
+
+    // No book: the configuration message; the empty letter comes back "X".
+    letra.clear();
+    EXPECT_FALSE(valida("FC", "0001", "5", letra, mensaje));
+    EXPECT_EQ(letra, QStringLiteral("X"));
+    EXPECT_EQ(mensaje, ast::MsgConfigurarNumeracion);
+
+    // A book the operator numbers freely, once the proposal remembered it.
+    libro("RM", 1, "X", {{"X", 1, 0, 0, "0"}}, "ModificaNumeracion", "1");
+    ast::gTalonario = 1;
+    letra = QStringLiteral("X");
+    EXPECT_TRUE(valida("RM", "0001", "987654", letra, mensaje));
+    EXPECT_TRUE(mensaje.isEmpty());
+
+    // A type numbered outside the books accepts anything; an empty EXTERNO is not external.
+    libro("TK", 1, "B", {{"B", 1, 1, 10, "3"}}, "EXTERNO", "'SI'");
+    letra = QStringLiteral("B");
+    EXPECT_TRUE(valida("TK", "0001", "999", letra, mensaje));
+    libro("NP", 1, "B", {{"B", 1, 1, 10, "3"}}, "EXTERNO", "''");
+    EXPECT_FALSE(valida("NP", "0001", "999", letra, mensaje));
+    EXPECT_TRUE(mensaje.contains(QStringLiteral("NRO HASTA")));
+
+    // An expired range.
+    libro("ND", 7, "A", {{"A", 1, 1, 10, "3", "31/01/2026"}});
+    letra = QStringLiteral("A");
+    EXPECT_TRUE(valida("ND", "0001", "5", letra, mensaje, "31/01/2026"));
+    EXPECT_FALSE(valida("ND", "0001", "5", letra, mensaje, "01/02/2026"));
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral(
+        "El rango de numeracion del comprobante ND Control nro: 7 se encuenta vencida...! Debe dar de alta")));
+}
+
+TEST_F(Talonarios, UltimoNumeroDeUnaSucursal)
+{
+    libro("FC", 1, "AB", {{"A", 1, 1, 500, "41"}}, "UNEGOCIO", "'   1'");
+    libro("FC", 2, "AB", {{"A", 2, 1, 500, "77"}}, "UNEGOCIO", "'   2'");
+    QString numero = QStringLiteral("x");
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, false, {}));
+    EXPECT_EQ(numero, QStringLiteral("00000077"));
+
+    // An entry already uses the number: past the highest entry number.
+    asiento("FC", "0002", "00000077", "A");
+    asiento("FC", "0002", "00000080", "A", 2);
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, true, {}));
+    EXPECT_EQ(numero, QStringLiteral("00000081"));
+
+    // A branch with no book, "9900", another unit's branch, an invalid letter.
+    numero = QStringLiteral("keep");
+    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte("FC", "0003", "A", numero, false, {}));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "9900", "A", numero, false, {}));
+    EXPECT_EQ(numero, QStringLiteral("keep"));
+    dialogos().expectMsgBox("La unidad de negocio actual es distinta al punto de venta utilizado", mr::OK,
+                            "Aviso al operador");
+    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, false, "1"));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, false, "2"));
+    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A' OR 1=1 --", numero, false, {}));
+
+    // A type without books is not refused; an external one never reads a book.
+    numero = QStringLiteral("keep");
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("PR", "0005", "A", numero, false, {}));
+    EXPECT_EQ(numero, QStringLiteral("keep"));
+    libro("TK", 1, "B", {}, "EXTERNO", "'S'");
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("TK", "0005", "B", numero, false, {}));
+}
+
+TEST_F(Talonarios, UnaLecturaFallidaNoOfreceOmitirYNoDaPropuesta)
+{
+    ejecuta(QStringLiteral("DROP TABLE V_TA_CPTE"));
+    // The layer's own box first, then the proposal's, which has only Retry and Cancel.
+    dialogos().expectMsgBox(contains("Ha ocurrido el Siguiente Error"), mr::Abort);
+    dialogos().expectMsgBox(contains("Ha ocurrido el Siguiente Error"), mr::Cancel, {},
+                            platform::ui::mb::RetryCancel + platform::ui::mb::Critical);
+    EXPECT_FALSE(propone("PR", "0001", "A").ok);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+#include "platform/fiscal/serial_link.h"
+#include "platform/fiscal/simulated_device.h"
+#include "platform/serial/comm_port.h"
+#include "support/fake_services.h"
+#include "support/pty_pair.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fiscal;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+// The far end of the cable with the device served on it, in this process.
+struct ServedPeer {
+    QTemporaryDir dir;
+    std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
+    SimulatedDevice device{dir.path(), clock};
+    QSerialPort port;
+    std::unique_ptr<SerialLinkServer> server;
+    explicit ServedPeer(const QString& path)
+    {
+        port.setPortName(path);
+        if (port.open(QIODevice::ReadWrite))
+            server = std::make_unique<SerialLinkServer>(device, &port);
+    }
+};
+
+void ticket(IFiscalLibrary& l)
+{
+    ASSERT_EQ(l.AbrirComprobante(1), 0);
+    ASSERT_EQ(l.ImprimirItem(200, S("AÑO|UNO\\"), S("1,0000"), S("121,0000"), 5, false, S(""), 1, S("*"), S(""), 7), 0);
+    ASSERT_EQ(l.ImprimirItem(200, S("DOS"), S("2,0000"), S("10,5000"), 4, false, S(""), 1, S("*"), S(""), 7), 0);
+    ASSERT_EQ(l.CargarAjuste(400, S("Descuento"), S("0000000001.21"), 7, S("0")), 0);
+    ASSERT_EQ(l.CargarPago(200, 8, 0, S("0000000200.00"), S(""), S("Efectivo"), S(""), S("")), 0);
+    ASSERT_EQ(l.EnviarComando(S("0707|0000")), 0);
+    ASSERT_EQ(l.CerrarComprobante(), 0);
+}
+
+QJsonObject readMemory(const QString& folder)
+{
+    QFile f(folder + S("/memoria_fiscal.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+} // namespace
+
+TEST(SerialLinkFraming, FieldsSurviveSeparatorsControlBytesAndLineNoise)
+{
+    const QStringList fields{S("7"), S("L"), S("EnviarComando"), S("0707|0000"), S("a\\b"), QString(QChar(0)) + S("\x1B\r\n"),
+                             S("Peña"), S("")};
+    const QString framed = link::frame(fields);
+    EXPECT_EQ(framed.count(QChar(0x02)), 1);
+    EXPECT_EQ(framed.count(QLatin1Char('\n')), 1);
+    // Noise before the frame, a frame cut short by a new one, and half of the next.
+    QString buffer = S("ruido") + QChar(0x02) + S("9|L|perdido") + framed + framed.left(5);
+    const auto frames = link::takeFrames(buffer);
+    ASSERT_EQ(frames.size(), 1);
+    EXPECT_EQ(frames[0], fields);
+    buffer += framed.mid(5);
+    const auto rest = link::takeFrames(buffer);
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest[0], fields);
+    EXPECT_TRUE(buffer.isEmpty());
+    QString bad = QChar(0x02) + S("1|\\x4") + QChar(0x03);
+    EXPECT_TRUE(link::takeFrames(bad).isEmpty());
+}
+
+TEST(SerialLink, ATicketOverThePortLeavesTheSameMemoryAndJournalAsInProcess)
+{
+    PtyPair pty(S("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    ServedPeer peer(pty.peerPath());
+    ASSERT_TRUE(peer.server);
+
+    FiscalBackEnd be = serialLinkBackEnd(2000);
+    EXPECT_EQ(be.library->Desconectar(), 0);
+    EXPECT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
+    ASSERT_EQ(be.library->Conectar(), 0);
+    ticket(*be.library);
+    QString b(60, QChar(0));
+    ASSERT_EQ(be.library->ConsultarNumeroComprobanteUltimo(S("083"), b, 60), 0);
+    EXPECT_EQ(b.left(b.indexOf(QChar(0))), S("00000001"));
+    EXPECT_EQ(b.size(), 60);
+
+    const QJsonArray docs = readMemory(peer.dir.path()).value(S("documentos")).toArray();
+    ASSERT_EQ(docs.size(), 1);
+    const QJsonObject t = docs[0].toObject();
+    EXPECT_EQ(t.value(S("items")).toArray()[0].toObject().value(S("descripcion")).toString(), S("AÑO|UNO\\"));
+    EXPECT_EQ(t.value(S("total")).toString(), S("140.79"));
+    EXPECT_EQ(t.value(S("ivaPorTasa")).toObject().value(S("21.00")).toString(), S("21.00"));
+    EXPECT_EQ(t.value(S("pagos")).toArray().size(), 1);
+
+    // The same calls in-process leave the same journal.
+    QTemporaryDir dir;
+    SimulatedDevice local(dir.path(), std::make_shared<testsupport::FakeClock>());
+    FiscalBackEnd in = local.backEnd();
+    ASSERT_EQ(in.library->Conectar(), 0);
+    ticket(*in.library);
+    in.library->ConsultarNumeroComprobanteUltimo(S("083"), b, 60);
+    EXPECT_EQ(peer.device.journal(), local.journal());
+
+    // The control shares the port and answers with its fields.
+    be.control->setPortNumber(3);
+    ASSERT_TRUE(be.control->Status(S("A")));
+    EXPECT_EQ(be.control->Answer(3), S("00000001"));
+    EXPECT_EQ(be.control->FiscalStatus(), estado::Normal);
+    ASSERT_TRUE(be.control->OpenTicket(S("G")));
+    EXPECT_FALSE(be.control->OpenTicket(S("G")));
+    EXPECT_EQ(be.control->FiscalStatus(), estado::ComprobanteAbierto);
+    EXPECT_TRUE(be.control->InvoicePayment(S("CANCELACION"), S("000"), S("C")));
+    EXPECT_EQ(peer.device.openDocumentKind(), QString());
+    EXPECT_EQ(be.library->Desconectar(), 0);
+}
+
+TEST(SerialLink, BackEndsOfOneLinkShareAnOpenPort)
+{
+    PtyPair pty(S("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    ServedPeer peer(pty.peerPath());
+    SerialLink link(2000);
+    FiscalBackEnd first = link.backEnd();
+    ASSERT_EQ(first.library->ConfigurarPuerto(S("3")), 0);
+    ASSERT_EQ(first.library->Conectar(), 0);
+    // A new control instance, with its own port setting, while the library holds the port.
+    std::shared_ptr<IFiscalControl> second = link.backEnd().control;
+    second->setPortNumber(3);
+    ASSERT_TRUE(second->DateTime(S("G"), S(""), S("")));
+    EXPECT_EQ(second->Answer(1), S("15/03/2024"));
+    EXPECT_EQ(first.library->Desconectar(), 0);
+    EXPECT_TRUE(second->Drawer(S("1")));
+    EXPECT_EQ(peer.device.journalFunctions(),
+              (QStringList{S("Conectar"), S("DateTime"), S("Desconectar"), S("Drawer")}));
+}
+
+TEST(SerialLink, NothingOnTheFarEndIsADeviceFailureWithinTheTimeOut)
+{
+    PtyPair pty(S("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    FiscalBackEnd be = serialLinkBackEnd(400);
+    ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
+    QElapsedTimer timer;
+    timer.start();
+    const std::int32_t code = be.library->Conectar();
+    EXPECT_EQ(code, codigo::SinRespuesta);
+    EXPECT_LT(timer.elapsed(), 3000);
+    QString text(200, QChar(0));
+    be.library->ConsultarDescripcionDeError(code, text, 200);
+    EXPECT_EQ(text.left(text.indexOf(QChar(0))), S("La impresora fiscal no responde"));
+    be.control->setPortNumber(3);
+    timer.restart();
+    EXPECT_FALSE(be.control->Status(S("N")));
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(be.control->FiscalStatus(), QString());
+}
+
+TEST(SerialLink, PortsMapByTheirWholeNumberAndUsbIsAnEntryOfTheMap)
+{
+    {
+        PtyPair pty(S("COM10"));
+        ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+        ServedPeer peer(pty.peerPath());
+        FiscalBackEnd be = serialLinkBackEnd(2000);
+        ASSERT_EQ(be.library->ConfigurarPuerto(S("10")), 0);
+        EXPECT_EQ(be.library->Conectar(), 0);
+        be.control->setPortNumber(10);
+        EXPECT_TRUE(be.control->Drawer(S("1")));
+    }
+    {
+        PtyPair pty(S("USB"));
+        ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+        ServedPeer peer(pty.peerPath());
+        FiscalBackEnd be = serialLinkBackEnd(2000);
+        ASSERT_EQ(be.library->ConfigurarPuerto(S("0")), 0);
+        EXPECT_EQ(be.library->Conectar(), 0);
+        be.control->setPortNumber(0);
+        EXPECT_TRUE(be.control->Drawer(S("1")));
+        EXPECT_EQ(peer.device.journalFunctions(), (QStringList{S("Conectar"), S("Drawer")}));
+    }
+    FiscalBackEnd be = serialLinkBackEnd(300);
+    serial::setPortMapping(S("COM4"), S("/nonexistent/ttyNone"));
+    ASSERT_EQ(be.library->ConfigurarPuerto(S("4")), 0);
+    EXPECT_EQ(be.library->Conectar(), codigo::PuertoNoDisponible);
+    EXPECT_EQ(be.library->ConfigurarPuerto(S("X")), codigo::ParametroInvalido);
+    EXPECT_EQ(be.library->AbrirComprobante(1), codigo::NoConectado);
+}
+
+TEST(SerialLink, TheSimulatorProgramServesATicketOnTheFarEnd)
+{
+    const QString program = QCoreApplication::applicationDirPath() + S("/../tools/simulador_fiscal/simulador_fiscal");
+    ASSERT_TRUE(QFile::exists(program)) << "build the simulador_fiscal target: " << program.toStdString();
+    PtyPair pty(S("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    QTemporaryDir memory;
+    QProcess sim;
+    sim.start(program, {pty.peerPath(), memory.path()});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(sim.waitForReadyRead(5000));
+    EXPECT_TRUE(sim.readAllStandardOutput().startsWith("listo"));
+
+    FiscalBackEnd be = serialLinkBackEnd(3000);
+    ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
+    ASSERT_EQ(be.library->Conectar(), 0);
+    ticket(*be.library);
+    be.control->setPortNumber(3);
+    ASSERT_TRUE(be.control->Closing(S("Z"), S("")));
+    const QJsonObject mem = readMemory(memory.path());
+    EXPECT_TRUE(mem.value(S("documentos")).toArray().isEmpty());
+    ASSERT_EQ(mem.value(S("cierresZ")).toArray().size(), 1);
+    EXPECT_EQ(mem.value(S("cierresZ")).toArray()[0].toObject().value(S("total")).toString(), S("140.79"));
+    EXPECT_EQ(mem.value(S("estadoDia")).toObject().value(S("cajon")).toInt(), 1);
+    be.library->Desconectar();
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(5000));
+}

@@ -1,0 +1,327 @@
+#include "platform/basic/error.h"
+#include "platform/fiscal/simulated_device.h"
+#include "support/fake_services.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fiscal;
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+struct Device {
+    QTemporaryDir dir;
+    std::shared_ptr<testsupport::FakeClock> clock = std::make_shared<testsupport::FakeClock>();
+    std::unique_ptr<SimulatedDevice> dev = std::make_unique<SimulatedDevice>(dir.path(), clock);
+    FiscalBackEnd be = dev->backEnd();
+    IFiscalLibrary& lib() { return *be.library; }
+    IFiscalControl& ocx() { return *be.control; }
+    QJsonObject mem() const { return dev->memory(); }
+    QJsonArray docs() const { return mem().value(S("documentos")).toArray(); }
+    QJsonObject lastDoc() const { return docs().last().toObject(); }
+};
+
+// Two items, a discount and cash, as the print run sends them to each back end.
+void ticketOnLibrary(IFiscalLibrary& l)
+{
+    ASSERT_EQ(l.AbrirComprobante(1), 0);
+    ASSERT_EQ(l.ImprimirItem(200, S("YERBA 1KG"), S("2,0000"), S("1210,0000"), 5, false, S(""), 1, S("A1"), S(""), 7), 0);
+    ASSERT_EQ(l.ImprimirItem(200, S("PAN"), S("0,5000"), S("105,0000"), 4, false, S(""), 1, S("*"), S(""), 1), 0);
+    ASSERT_EQ(l.CargarAjuste(400, S("Descuento"), S("0000000012.10"), 7, S("0")), 0);
+    ASSERT_EQ(l.CargarPago(200, 8, 0, S("0000003000.00"), S(""), S("Efectivo"), S(""), S("")), 0);
+    ASSERT_EQ(l.CerrarComprobante(), 0);
+}
+
+void ticketOnControl(IFiscalControl& c)
+{
+    ASSERT_TRUE(c.OpenTicket(S("G")));
+    ASSERT_TRUE(c.TicketItem({S("YERBA 1KG"), S("00002000"), S("000121000"), S("2100"), S("M"), S(""), S("0"), S("00000000000000000")}));
+    ASSERT_TRUE(c.TicketItem({S("PAN"), S("00000500"), S("000010500"), S("1050"), S("M"), S(""), S("0"), S("00000000000000000")}));
+    ASSERT_TRUE(c.TicketPayment(S("Descuento"), S("000001210"), S("D")));
+    ASSERT_TRUE(c.TicketPayment(S("Efectivo "), S("000300000"), S("T")));
+    ASSERT_TRUE(c.CloseTicket());
+}
+
+} // namespace
+
+TEST(SimulatedTicket, BothBackEndsCloseTheSameTicketWithItemsVatPerRateAndPayment)
+{
+    Device lib, ocx;
+    lib.lib().Conectar();
+    ticketOnLibrary(lib.lib());
+    ticketOnControl(ocx.ocx());
+    for (Device* d : {&lib, &ocx}) {
+        ASSERT_EQ(d->docs().size(), 1);
+        const QJsonObject t = d->lastDoc();
+        EXPECT_EQ(t.value(S("tipo")).toString(), S("TK"));
+        EXPECT_EQ(t.value(S("numero")).toInteger(), 1);
+        EXPECT_EQ(t.value(S("items")).toArray().size(), 2);
+        // 2 x 1210 = 2420 (VAT 420 inside), 0.5 x 105 = 52.50 (VAT 4.99 inside),
+        // less a discount of 12.10 taxed at the rate of the last line, 10.5 % (VAT 1.15).
+        EXPECT_EQ(t.value(S("total")).toString(), S("2460.40"));
+        EXPECT_EQ(t.value(S("ivaPorTasa")).toObject().value(S("21.00")).toString(), S("420.00"));
+        EXPECT_EQ(t.value(S("ivaPorTasa")).toObject().value(S("10.50")).toString(), S("3.84"));
+        EXPECT_EQ(t.value(S("pagos")).toArray().at(0).toObject().value(S("importe")).toString(), S("3000.00"));
+        EXPECT_EQ(t.value(S("pagos")).toArray().at(0).toObject().value(S("forma")).toInt(), 8);
+        EXPECT_EQ(d->dev->openDocumentKind(), QString());
+    }
+    // The next number on either interface.
+    QString buffer(60, QChar(0));
+    EXPECT_EQ(lib.lib().ConsultarNumeroComprobanteUltimo(S("083"), buffer, 60), 0);
+    EXPECT_EQ(buffer.left(buffer.indexOf(QChar(0))), S("00000001"));
+    EXPECT_EQ(buffer.size(), 60);
+    ASSERT_TRUE(ocx.ocx().Status(S("A")));
+    EXPECT_EQ(ocx.ocx().Answer(3), S("00000001"));
+}
+
+TEST(SimulatedAmounts, LinesAndVatRoundHalfToEvenPerLine)
+{
+    Device d;
+    // Letter A on the control: prices without VAT. 0.50 x 21 % = 0.105 -> 0.10;
+    // 1.50 x 21 % = 0.315 -> 0.32; 1.5 x 0.05 = 0.075 -> 0.08; 2.5 x 0.01 = 0.025 -> 0.02.
+    QStringList open(19, S(""));
+    open[0] = S("F");
+    open[1] = S("C");
+    open[2] = S("A");
+    ASSERT_TRUE(d.ocx().OpenInvoice(open));
+    auto item = [&](const char* q, const char* p, const char* rate) {
+        QStringList t(12, S(""));
+        t[0] = S("X");
+        t[1] = S(q);
+        t[2] = S(p);
+        t[3] = S(rate);
+        return d.ocx().InvoiceItem(t);
+    };
+    ASSERT_TRUE(item("00001000", "000000050", "2100"));
+    ASSERT_TRUE(item("00001000", "000000150", "2100"));
+    ASSERT_TRUE(item("00001500", "000000005", "0000"));
+    ASSERT_TRUE(item("00002500", "000000001", "0000"));
+    const QJsonArray items = d.mem().value(S("abierto")).toObject().value(S("items")).toArray();
+    EXPECT_EQ(items[0].toObject().value(S("iva")).toString(), S("0.10"));
+    EXPECT_EQ(items[1].toObject().value(S("iva")).toString(), S("0.32"));
+    EXPECT_EQ(items[2].toObject().value(S("importe")).toString(), S("0.08"));
+    EXPECT_EQ(items[3].toObject().value(S("importe")).toString(), S("0.02"));
+    ASSERT_TRUE(d.ocx().InvoiceSubtotal(S("P"), S("SubTotal")));
+    // Net 2.00 at 21 % and 0.10 at 0 %, VAT 0.42.
+    EXPECT_EQ(d.ocx().Answer(3), S("000000000252"));
+    EXPECT_EQ(d.ocx().Answer(4), S("000000000042"));
+    EXPECT_EQ(d.ocx().Answer(8), S("000000000210"));
+}
+
+TEST(SimulatedRefusals, SignedAmountsAndItemsBelowOneCentAreRefusedAndTheDocumentStaysOpen)
+{
+    Device d;
+    ASSERT_EQ(d.lib().Conectar(), 0);
+    ASSERT_EQ(d.lib().AbrirComprobante(1), 0);
+    struct Case { const char* qty; const char* price; std::int32_t code; };
+    for (const Case& c : {Case{"-1,0000", "1,0000", codigo::ImporteInvalido},
+                          Case{"1,0000", "+1.00", codigo::ImporteInvalido},
+                          Case{"1,0000", "1.0.0", codigo::ImporteInvalido},
+                          Case{"1,0000", "", codigo::ImporteInvalido},
+                          Case{"0,0010", "1,0000", codigo::ImporteMinimo},
+                          Case{"1,0000", "0,0099", codigo::ImporteMinimo}})
+        EXPECT_EQ(d.lib().ImprimirItem(200, S("X"), S(c.qty), S(c.price), 5, false, S(""), 1, S("*"), S(""), 0), c.code)
+            << c.qty << " " << c.price;
+    EXPECT_EQ(d.lib().CargarPago(200, 8, 0, S("-0000001.00"), S(""), S("Efectivo"), S(""), S("")), codigo::ImporteInvalido);
+    EXPECT_FALSE(d.ocx().TicketPayment(S("Efectivo"), S("-00000100"), S("T")));
+    // Exactly one cent and a line of nothing pass.
+    EXPECT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("0,0100"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+    EXPECT_EQ(d.lib().ImprimirItem(200, S("X"), S("0,0000"), S("5,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+    // A refusal leaves the document open, as a device does, until it is cancelled.
+    EXPECT_EQ(d.dev->openDocumentKind(), S("TK"));
+    EXPECT_EQ(d.lib().Cancelar(), 0);
+    EXPECT_EQ(d.dev->openDocumentKind(), QString());
+    EXPECT_TRUE(d.docs().isEmpty());
+}
+
+TEST(SimulatedStatus, AnOpeningOverAnOpenDocumentGivesB220AndARefusedCloseGivesB640)
+{
+    Device d;
+    ASSERT_TRUE(d.ocx().OpenTicket(S("G")));
+    EXPECT_FALSE(d.ocx().OpenTicket(S("G")));
+    EXPECT_EQ(d.ocx().FiscalStatus(), estado::ComprobanteAbierto);
+
+    ASSERT_TRUE(d.ocx().TicketItem({S("A"), S("00001000"), S("000000100"), S("2100"), S("M"), S(""), S("0"), S("0")}));
+    d.dev->refuseNextClose(S("Falta papel"));
+    EXPECT_FALSE(d.ocx().CloseTicket());
+    EXPECT_EQ(d.ocx().FiscalStatus(), estado::CierreRechazado);
+    EXPECT_EQ(d.ocx().Answer(1), S("Falta papel"));
+    EXPECT_EQ(d.dev->openDocumentKind(), S("TK"));
+    EXPECT_TRUE(d.ocx().InvoicePayment(S("CANCELACION"), S("000"), S("C")));
+    EXPECT_EQ(d.dev->openDocumentKind(), QString());
+    EXPECT_TRUE(d.docs().isEmpty());
+}
+
+TEST(SimulatedDay, ANewDateWithDocumentsPendingRefusesOpeningsUntilAZ)
+{
+    Device d;
+    d.lib().Conectar();
+    ticketOnLibrary(d.lib());
+    d.clock->setNow(d.clock->now().addDays(1));
+    EXPECT_FALSE(d.ocx().OpenTicket(S("G")));
+    EXPECT_EQ(d.ocx().FiscalStatus(), estado::CierreZPendiente);
+    EXPECT_EQ(d.lib().AbrirComprobante(1), codigo::CierreZPendiente);
+    // The X reports without clearing; the Z clears the day and keeps its report.
+    ASSERT_TRUE(d.ocx().Closing(S("X"), S("P")));
+    EXPECT_EQ(d.docs().size(), 1);
+    ASSERT_TRUE(d.ocx().Closing(S("Z"), S("")));
+    EXPECT_TRUE(d.docs().isEmpty());
+    const QJsonArray zs = d.mem().value(S("cierresZ")).toArray();
+    ASSERT_EQ(zs.size(), 1);
+    EXPECT_EQ(zs[0].toObject().value(S("total")).toString(), S("2460.40"));
+    EXPECT_EQ(zs[0].toObject().value(S("documentos")).toInt(), 1);
+    EXPECT_EQ(d.ocx().FiscalStatus(), estado::Normal);
+    EXPECT_EQ(d.lib().AbrirComprobante(1), 0);
+    // A Z with a document open is refused.
+    EXPECT_EQ(d.lib().CierreDiario(S("Z")), codigo::ComprobanteAbierto);
+}
+
+TEST(SimulatedDay, ANewDateWithoutDocumentsNeedsNoZ)
+{
+    Device d;
+    d.clock->setNow(d.clock->now().addDays(3));
+    EXPECT_TRUE(d.ocx().OpenTicket(S("G")));
+}
+
+TEST(SimulatedNumbering, CountersFollowKindAndLetterOnBothInterfaces)
+{
+    Device d;
+    d.lib().Conectar();
+    d.dev->setLastNumber(S("A"), 41);
+    auto sell = [&](int buyerVat, int kind) {
+        ASSERT_EQ(d.lib().CargarDatosCliente(S("CLIENTE"), S(""), S("."), S("."), S(""), 3, S("20123456789"), buyerVat), 0);
+        ASSERT_EQ(d.lib().AbrirComprobante(kind), 0);
+        ASSERT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("10,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+        ASSERT_EQ(d.lib().CerrarComprobante(), 0);
+    };
+    sell(1, 2);  // ticket-invoice A
+    sell(4, 2);  // ticket-invoice B
+    sell(1, 3);  // credit note A
+    // Extra lines print with the next item; other taxes add to the total.
+    ASSERT_EQ(d.lib().AbrirComprobante(4), 0);
+    ASSERT_EQ(d.lib().CargarTextoExtra(S("LINEA 2")), 0);
+    ASSERT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("10,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+    ASSERT_EQ(d.lib().CargarOtrosTributos(7, S("PERCEPCION IIBB"), S("0000000.30"), 0), 0);
+    ASSERT_EQ(d.lib().CerrarComprobante(), 0);
+    const QJsonObject nd = d.lastDoc();
+    EXPECT_EQ(nd.value(S("tipo")).toString(), S("ND"));
+    EXPECT_EQ(nd.value(S("items")).toArray()[0].toObject().value(S("textos")).toArray(), QJsonArray{S("LINEA 2")});
+    EXPECT_EQ(nd.value(S("total")).toString(), S("12.40"));
+    EXPECT_EQ(nd.value(S("tributos")).toArray().size(), 1);
+    EXPECT_EQ(d.docs()[0].toObject().value(S("letra")).toString(), S("A"));
+    EXPECT_EQ(d.docs()[0].toObject().value(S("numero")).toInteger(), 42);
+    EXPECT_EQ(d.docs()[1].toObject().value(S("letra")).toString(), S("B"));
+    // Prices without VAT on the library's invoice kinds.
+    EXPECT_EQ(d.docs()[1].toObject().value(S("total")).toString(), S("12.10"));
+    QString b(60, QChar(0));
+    struct Case { const char* code; const char* last; };
+    for (const Case& c : {Case{"081", "00000042"}, Case{"082", "00000002"}, Case{"083", "00000002"},
+                          Case{"112", "00000001"}, Case{"113", "00000000"}, Case{"116", "00000002"}}) {
+        ASSERT_EQ(d.lib().ConsultarNumeroComprobanteUltimo(S(c.code), b, 60), 0) << c.code;
+        EXPECT_EQ(b.left(b.indexOf(QChar(0))), S(c.last)) << c.code;
+    }
+    EXPECT_EQ(d.lib().ConsultarNumeroComprobanteUltimo(S(""), b, 60), codigo::ParametroInvalido);
+    EXPECT_EQ(b, QString(60, QChar(0)));
+    ASSERT_TRUE(d.ocx().Status(S("A")));
+    EXPECT_EQ(d.ocx().Answer(3), S("00000002"));
+    EXPECT_EQ(d.ocx().Answer(5), S("00000042"));
+    EXPECT_EQ(d.ocx().Answer(9), S("00000001"));
+    EXPECT_EQ(d.ocx().Answer(10), S("00000000"));
+    EXPECT_THROW(d.ocx().Answer(18), platform::VbError);
+}
+
+TEST(SimulatedCapabilities, TheCharacteristicsAnswerAndTheRefusedKinds)
+{
+    Device d;
+    d.dev->setCapabilities(true, false, false);
+    d.dev->setPointOfSale(7);
+    d.dev->setMaximumAmount(S("900.00"));
+    ASSERT_TRUE(d.ocx().Status(S("P")));
+    EXPECT_EQ(d.ocx().Answer(6), S("S"));
+    EXPECT_EQ(d.ocx().Answer(7), S("N"));
+    EXPECT_EQ(d.ocx().Answer(8), S("N"));
+    ASSERT_TRUE(d.ocx().Status(S("C")));
+    EXPECT_EQ(d.ocx().Answer(2), S("0007"));
+    EXPECT_EQ(d.ocx().Answer(5), S("900.00"));
+    QStringList open(19, S(""));
+    open[0] = S("T");
+    open[2] = S("B");
+    EXPECT_FALSE(d.ocx().OpenInvoice(open));
+    EXPECT_EQ(d.dev->openDocumentKind(), QString());
+    QString b(20, QChar(0));
+    d.lib().Conectar();
+    ASSERT_EQ(d.lib().ConsultarNumeroPuntoDeVenta(b, 20), 0);
+    EXPECT_EQ(b.left(b.indexOf(QChar(0))), S("0007"));
+}
+
+TEST(SimulatedScripting, RefusalsPrinterOffAndSubtotalDifference)
+{
+    Device d;
+    EXPECT_EQ(d.lib().AbrirComprobante(1), codigo::NoConectado);
+    ASSERT_EQ(d.lib().Conectar(), 0);
+    EXPECT_EQ(d.lib().Conectar(), codigo::YaConectado);
+    d.dev->refuseNext(S("AbrirComprobante"), 1, codigo::ImpresoraApagada);
+    EXPECT_EQ(d.lib().AbrirComprobante(1), codigo::ImpresoraApagada);
+    ASSERT_EQ(d.lib().AbrirComprobante(1), 0);
+    ASSERT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("100,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+    d.dev->setSubtotalDifference(S("0.05"));
+    QString b(10, QChar(0));
+    ASSERT_EQ(d.lib().ConsultarSubTotalNetoComprobanteActual(b, 10), 0);
+    EXPECT_EQ(b.left(b.indexOf(QChar(0))), S("100.05"));
+    QString text(200, QChar(0));
+    d.lib().ConsultarDescripcionDeError(codigo::ImpresoraApagada, text, 200);
+    EXPECT_EQ(text.left(text.indexOf(QChar(0))), S("La impresora fiscal está apagada"));
+
+    d.dev->setPrinterOff(true);
+    EXPECT_EQ(d.lib().CerrarComprobante(), codigo::ImpresoraApagada);
+    EXPECT_FALSE(d.ocx().Status(S("N")));
+    d.dev->setPrinterOff(false);
+    EXPECT_EQ(d.lib().CerrarComprobante(), 0);
+
+    d.dev->leaveDocumentOpen(S("F"), S("A"));
+    EXPECT_EQ(d.dev->openDocumentKind(), S("FC"));
+    EXPECT_EQ(d.lib().CancelarComprobanteFactura(), 0);
+    EXPECT_EQ(d.dev->openDocumentKind(), QString());
+}
+
+TEST(SimulatedJournal, DrawerNonFiscalTextAndDateAreJournaled)
+{
+    Device d;
+    d.lib().Conectar();
+    EXPECT_EQ(d.lib().EnviarComando(S("0707|0000")), 0);
+    EXPECT_TRUE(d.ocx().Drawer(S("1")));
+    EXPECT_EQ(d.lib().ImprimirTextoNoFiscal(S("Comprobante: OT 0001")), 0);
+    EXPECT_FALSE(d.ocx().OpenTicket(S("G"))); // the non-fiscal document is open
+    EXPECT_TRUE(d.ocx().NonFiscalLine(S("-----")));
+    EXPECT_TRUE(d.ocx().CloseNonFiscal());
+    EXPECT_TRUE(d.ocx().DateTime(S("G"), S(""), S("")));
+    EXPECT_EQ(d.ocx().Answer(1), S("15/03/2024"));
+    QString b(20, QChar(0));
+    EXPECT_EQ(d.lib().ConsultarFecha(b, 20), 0);
+    EXPECT_EQ(b.left(10), S("15/03/2024"));
+    EXPECT_EQ(d.mem().value(S("estadoDia")).toObject().value(S("cajon")).toInt(), 2);
+    const QStringList f = d.dev->journalFunctions();
+    EXPECT_EQ(f.mid(0, 4), (QStringList{S("Conectar"), S("EnviarComando"), S("Drawer"), S("ImprimirTextoNoFiscal")}));
+    EXPECT_EQ(d.dev->journal()[1].toObject().value(S("a")).toArray()[0].toString(), S("0707|0000"));
+}
+
+TEST(SimulatedMemory, TheFileKeepsEverythingAcrossARestart)
+{
+    Device d;
+    d.lib().Conectar();
+    ticketOnLibrary(d.lib());
+    ASSERT_EQ(d.lib().AbrirComprobante(1), 0);
+    QFile f(d.dev->memoryPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).isObject());
+    d.be = {};
+    d.dev = std::make_unique<SimulatedDevice>(d.dir.path(), d.clock);
+    EXPECT_EQ(d.docs().size(), 1);
+    EXPECT_EQ(d.dev->openDocumentKind(), S("TK"));
+    EXPECT_EQ(d.mem().value(S("contadores")).toObject().value(S("BC")).toInteger(), 1);
+    EXPECT_GE(d.dev->journal().size(), 7);
+}

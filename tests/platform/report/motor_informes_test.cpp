@@ -1,0 +1,215 @@
+#include "fuente_falsa.h"
+#include "platform/basic/cp1252.h"
+#include "platform/basic/error.h"
+#include "platform/corvprint2/reportes.h"
+#include "platform/report/engine.h"
+#include "platform/report/exports.h"
+#include "support/qt_print.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace reporttest;
+namespace rp = platform::report;
+
+namespace {
+
+class MotorInformes : public ::testing::Test {
+protected:
+    MotorInformes()
+    {
+        escribe(dir.path(), QStringLiteral("LINEAS.rpt"), DefinicionLineas);
+        escribe(dir.path(), QStringLiteral("Notas.rpt"), DefinicionNotas);
+        fuente = std::make_shared<FuenteFalsa>();
+        fuente->filas(QStringLiteral("LINEAS"), filasLineas());
+        fuente->filas(QStringLiteral("NOTAS"), filasNotas());
+        fuente->filtrarPorVinculo = true;
+        rep.Datos(fuente);
+        rep.RutaReportes(dir.path() + QStringLiteral("\\"));
+    }
+
+    rp::Rendered corre(const QString& seleccion = {}, const QStringList& orden = {},
+                       const QStringList& subinformes = {QStringLiteral("Notas")})
+    {
+        rp::Request r;
+        r.file = rep.RutaInforme(QStringLiteral("Lineas"));
+        r.selection = seleccion;
+        r.sortList = orden;
+        r.subreports = subinformes;
+        r.formulas = {{QStringLiteral("EMPRESA"), QStringLiteral("La Tienda")}};
+        rp::Engine motor(*fuente, [this](const QString& n) { return rep.RutaInforme(n); });
+        return motor.run(r);
+    }
+
+    // Reports on the file destination read what they wrote back.
+    QByteArray exporta(const QVariant& tipo, const QString& nombre)
+    {
+        const QString ruta = QDir(dir.path()).filePath(nombre);
+        rep.Destino(rep.DestinoArchivo());
+        rep.AsignarPropiedad(QStringLiteral("PrintFileName"), platform::Variant(ruta));
+        rep.AsignarPropiedad(QStringLiteral("PrintFileType"),
+                             tipo.typeId() == QMetaType::QString ? platform::Variant(tipo.toString()) : platform::Variant(tipo.toInt()));
+        rep.Imprimir(QStringLiteral("lineas"), {QString()}, QStringLiteral("{LINEAS.CUENTA} <> 'x'"),
+                     QStringLiteral("DSN=TIENDA; UID=sa; PWD=secreta"), QStringLiteral("EMPRESA = 'La Tienda'"));
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<FuenteFalsa> fuente;
+    CorvPrint2::Reportes rep;
+};
+
+TEST_F(MotorInformes, ArmaLaConsultaConLaSeleccionLigadaYLosGruposPrimeroEnElOrden)
+{
+    const rp::Definition def = rp::loadDefinition(rep.RutaInforme(QStringLiteral("LINEAS")));
+    const auto q = rp::buildQuery(def, QStringLiteral("{lineas.CUENTA} = '11''01'"), {QString(), QStringLiteral("-{LINEAS.IMPORTE}")});
+    EXPECT_EQ(q.sql, QStringLiteral("SELECT [LINEAS].[CUENTA], [CUENTAS].[NOMBRE], [LINEAS].[IMPORTE], [LINEAS].[FECHA], "
+                                    "[LINEAS].[IMPORTE] * 2 FROM LINEAS LEFT JOIN CUENTAS ON CUENTAS.CODIGO = LINEAS.CUENTA "
+                                    "WHERE ([LINEAS].[CUENTA] = ?) ORDER BY [LINEAS].[CUENTA], [LINEAS].[IMPORTE] DESC"));
+    ASSERT_EQ(q.values.size(), 1u);
+    EXPECT_EQ(q.values[0].toText(), QStringLiteral("11'01"));
+    // Without a caller's sort the definition's own applies; a sort entry on an unknown table is refused.
+    EXPECT_TRUE(rp::buildQuery(def, {}, {QString()}).sql.endsWith(QStringLiteral("ORDER BY [LINEAS].[CUENTA], [LINEAS].[FECHA]")));
+    EXPECT_THROW(rp::buildQuery(def, {}, {QStringLiteral("+{MA_USUARIOS.CLAVE}")}), platform::VbError);
+}
+
+TEST_F(MotorInformes, ImprimeGruposConSubtotalesTotalSubinformeVinculadoYPaginas)
+{
+    const rp::Rendered r = corre();
+    ASSERT_EQ(r.pages.size(), 2u);
+    const QStringList lineas = r.textLines();
+    const QStringList esperadas{
+        // page 1: header, report header, first group with its subtotal, second group with its note
+        QStringLiteral("La Tienda\tPag 1"), QStringLiteral("Leyenda: por defecto"), QStringLiteral("Cuenta 1101"),
+        QStringLiteral("1101\tCaja\t100,50"), QStringLiteral("1101\tCaja\t1.000,00"), QStringLiteral("1.100,50"),
+        QStringLiteral("Cuenta 2101"), QStringLiteral("Nota: revisar saldo"), QStringLiteral("2101\tProveedores\t-0,25"),
+        // page 2: the header again, the group's subtotal and the report total
+        QStringLiteral("La Tienda\tPag 2"), QStringLiteral("-0,25"), QStringLiteral("Total\t1.100,25")};
+    EXPECT_EQ(lineas, esperadas);
+    // The note's query compares its link field with the group's current value, bound.
+    ASSERT_EQ(fuente->consultas.size(), 3u);
+    EXPECT_TRUE(fuente->consultas[1].sql.contains(QStringLiteral("WHERE [NOTAS].[CUENTA] = ?")));
+    EXPECT_EQ(fuente->consultas[1].valores[0].toText(), QStringLiteral("1101"));
+    EXPECT_EQ(fuente->consultas[2].valores[0].toText(), QStringLiteral("2101"));
+    // Placed boxes are on the paper: the detail's amount is right of the left margin.
+    EXPECT_DOUBLE_EQ(r.pages[0].lines[3].items[2].box.left(), 65.0);
+}
+
+TEST_F(MotorInformes, UnSubinformeQueNadiePidioNoSeLee)
+{
+    const rp::Rendered r = corre({}, {}, {});
+    EXPECT_EQ(fuente->consultas.size(), 1u);
+    EXPECT_FALSE(r.textLines().contains(QStringLiteral("Nota: revisar saldo")));
+}
+
+TEST(FormulasDelInforme, NombreIgualValorConUnParDeComillasQuitado)
+{
+    struct Caso { QString texto; QString nombre; QString valor; };
+    const std::vector<Caso> casos{
+        {QStringLiteral("NombreEmpresa = 'La Tienda'"), QStringLiteral("NombreEmpresa"), QStringLiteral("La Tienda")},
+        {QStringLiteral("Localidad= 'Rosario'"), QStringLiteral("Localidad"), QStringLiteral("Rosario")},
+        {QStringLiteral("Ean='*0012301250*'"), QStringLiteral("Ean"), QStringLiteral("*0012301250*")},
+        {QStringLiteral(" EMPRESA = 'D'Angelo = Hnos' "), QStringLiteral("EMPRESA"), QStringLiteral("D'Angelo = Hnos")},
+        {QStringLiteral("ENQUEMONEDA = 1"), QStringLiteral("ENQUEMONEDA"), QStringLiteral("1")},
+    };
+    for (const Caso& c : casos) {
+        const auto f = rp::parseFormulaAssignment(c.texto);
+        ASSERT_TRUE(f.has_value()) << c.texto.toStdString();
+        EXPECT_EQ(f->first, c.nombre);
+        EXPECT_EQ(f->second, c.valor);
+    }
+    EXPECT_FALSE(rp::parseFormulaAssignment(QStringLiteral("  ")).has_value());
+    EXPECT_FALSE(rp::parseFormulaAssignment(QStringLiteral("sin igual")).has_value());
+}
+
+TEST_F(MotorInformes, LasFormulasBaseSeReemplazanPorLasDelLlamadoDelMismoNombre)
+{
+    rep.CargarFormulas({QStringLiteral("ignorada = 'x'"), QString(), QStringLiteral("leyenda = 'de la base'"),
+                        QStringLiteral("EMPRESA = 'Base'")},
+                       1);
+    const QString xls = platform::cp1252::decode(exporta(25, QStringLiteral("lineas.xls")));
+    EXPECT_TRUE(xls.startsWith(QStringLiteral("La Tienda\tPag 1\r\nLeyenda: de la base\r\n"))) << xls.toStdString();
+}
+
+TEST_F(MotorInformes, ExportaHtmlXlsRtfYUnaInstantaneaPorSuCodigo)
+{
+    const QString html = QString::fromUtf8(exporta(QStringLiteral("22"), QStringLiteral("lineas.htm")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td style=\"text-align:right\">1.000,00</td>")));
+    const QString xls = platform::cp1252::decode(exporta(25, QStringLiteral("lineas.xls")));
+    EXPECT_TRUE(xls.contains(QStringLiteral("2101\tProveedores\t-0,25\r\n")));
+    const QByteArray rtf = exporta(15, QStringLiteral("lineas.rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("1101\\tab Caja\\tab 1.000,00\\par"));
+    const QJsonObject snap = QJsonDocument::fromJson(exporta(QStringLiteral("7"), QStringLiteral("lineas.rpt"))).object();
+    EXPECT_EQ(snap.value(QStringLiteral("rows")).toArray().size(), 3);
+    EXPECT_EQ(snap.value(QStringLiteral("formulas")).toObject().value(QStringLiteral("EMPRESA")).toString(),
+              QStringLiteral("La Tienda"));
+    EXPECT_EQ(snap.value(QStringLiteral("definition")).toObject().value(QStringLiteral("title")).toString(),
+              QStringLiteral("Lineas"));
+    // The connection text with its password never reaches the data source.
+    for (const auto& c : fuente->consultas)
+        EXPECT_FALSE(c.sql.contains(QStringLiteral("PWD"))) << c.sql.toStdString();
+}
+
+TEST_F(MotorInformes, UnTipoDeExportacionDesconocidoSeRechazaSinLeerNiEscribir)
+{
+    for (const QVariant& tipo : {QVariant(0), QVariant(QStringLiteral("PDFX")), QVariant(99)}) {
+        fuente->consultas.clear();
+        try {
+            exporta(tipo, QStringLiteral("nada.out"));
+            FAIL() << "accepted " << tipo.toString().toStdString();
+        } catch (const platform::VbError& e) {
+            EXPECT_EQ(e.Description(), QStringLiteral("Formato de exportación no soportado"));
+        }
+        EXPECT_TRUE(fuente->consultas.empty());
+        EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("nada.out"))));
+    }
+}
+
+TEST_F(MotorInformes, NombresDeInformeYErroresQueLleganAlLlamador)
+{
+    // A bare name is found in the report folder whatever its letter case; a path with "\" is used as given.
+    EXPECT_EQ(rep.RutaInforme(QStringLiteral("lineas")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
+    EXPECT_EQ(rep.RutaInforme(dir.path() + QStringLiteral("\\lineas.RPT")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
+    rep.Destino(rep.DestinoPantalla());
+    try {
+        rep.Imprimir(QStringLiteral("NoExiste"), {}, {}, {});
+        FAIL();
+    } catch (const platform::VbError& e) {
+        EXPECT_EQ(e.Number(), 53);
+    }
+    // Preview without a device, and a report object without a connection.
+    EXPECT_THROW(rep.Imprimir(QStringLiteral("Lineas"), {}, {}, {}), platform::VbError);
+    CorvPrint2::Reportes sinDatos;
+    try {
+        sinDatos.Imprimir(QStringLiteral("Lineas"), {}, {}, {});
+        FAIL();
+    } catch (const platform::VbError& e) {
+        EXPECT_EQ(e.Number(), platform::vberr::ObjectNotSet);
+    }
+    EXPECT_THROW(rep.AsignarPropiedad(QStringLiteral("OtraCosa"), platform::Variant(1)), platform::VbError);
+    // A definition that is not ours says so.
+    escribe(dir.path(), QStringLiteral("Ajeno.rpt"), "\xD0\xCF\x11\xE0 binario");
+    try {
+        rep.Imprimir(QStringLiteral("Ajeno"), {}, {}, {});
+        FAIL();
+    } catch (const platform::VbError& e) {
+        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("El informe Ajeno.rpt no es válido"))) << e.what();
+    }
+}
+
+TEST_F(MotorInformes, ElDestinoYLaExportacionQuedanParaLaSiguienteImpresion)
+{
+    exporta(22, QStringLiteral("primera.htm"));
+    const QString ruta = QDir(dir.path()).filePath(QStringLiteral("primera.htm"));
+    QFile::remove(ruta);
+    rep.Imprimir(QStringLiteral("Lineas"), {}, {}, {});
+    EXPECT_EQ(rep.Destino(), rep.DestinoArchivo());
+    EXPECT_TRUE(QFile::exists(ruta));
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "../fuente_falsa.h"
+#include "pdf_texto.h"
+#include "platform/basic/error.h"
+#include "platform/corvprint2/reportes.h"
+#include "platform/os/paths.h"
+#include "platform/report/painting.h"
+#include "platform/report/widgets/qt_report_runtime.h"
+#include "support/qt_print.h"
+#include "support/scripted_dialogs.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace reporttest;
+namespace rp = platform::report;
+
+namespace {
+
+// The printer side with the pages kept as PDF instead of going to a printer.
+class ImpresoraRegistrada : public rp::QtReportRuntime {
+public:
+    using QtReportRuntime::QtReportRuntime;
+    QByteArray pdf;
+    QString impresora;
+    int copias = 0;
+
+protected:
+    void send(const rp::Rendered& report, QPrinter& printer) override
+    {
+        impresora = printer.printerName();
+        copias = printer.copyCount();
+        pdf = rp::toPdf(report);
+    }
+};
+
+class SalidaPdf : public ::testing::Test {
+protected:
+    SalidaPdf()
+    {
+        escribe(dir.path(), QStringLiteral("LINEAS.rpt"), DefinicionLineas);
+        escribe(dir.path(), QStringLiteral("Notas.rpt"), DefinicionNotas);
+        fuente = std::make_shared<FuenteFalsa>();
+        fuente->filas(QStringLiteral("LINEAS"), filasLineas());
+        fuente->filas(QStringLiteral("NOTAS"), filasNotas());
+        dialogos = std::make_shared<testsupport::ScriptedDialogs>();
+        impresora = std::make_shared<ImpresoraRegistrada>(dialogos, [this](const QString& l) { registro << l; });
+        rep = std::make_unique<CorvPrint2::Reportes>(impresora, fuente);
+        rep->RutaReportes(dir.path());
+    }
+
+    void imprime()
+    {
+        rep->Imprimir(QStringLiteral("Lineas"), {QString()}, {}, QStringLiteral("DSN=x; UID=u; PWD=p"),
+                      QStringLiteral("Empresa = 'Almacén Ñandú'"), {}, {}, {}, {}, QStringLiteral("Notas"));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<FuenteFalsa> fuente;
+    std::shared_ptr<testsupport::ScriptedDialogs> dialogos;
+    std::shared_ptr<ImpresoraRegistrada> impresora;
+    std::unique_ptr<CorvPrint2::Reportes> rep;
+    QStringList registro;
+};
+
+TEST_F(SalidaPdf, ExportaUnPdfCuyoTextoSeLeeDeVuelta)
+{
+    const QString ruta = QDir(dir.path()).filePath(QStringLiteral("lineas.pdf"));
+    rep->Destino(rep->DestinoArchivo());
+    rep->AsignarPropiedad(QStringLiteral("PrintFileName"), platform::Variant(ruta));
+    rep->AsignarPropiedad(QStringLiteral("PrintFileType"), platform::Variant(31));
+    imprime();
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QString texto = textoDePdf(pdf);
+    for (const QString& esperado : {QStringLiteral("Almacén Ñandú"), QStringLiteral("Pag 1"), QStringLiteral("Pag 2"),
+                                    QStringLiteral("Proveedores"), QStringLiteral("1.000,00"), QStringLiteral("Nota: revisar saldo"),
+                                    QStringLiteral("1.100,25")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << " not in:\n" << texto.toStdString();
+    // Two pages: pdftotext separates them with a form feed.
+    EXPECT_EQ(texto.count(u'\f'), 2);
+}
+
+TEST_F(SalidaPdf, LaVistaPreviaPasaPorElServicioDeDialogos)
+{
+    QString texto;
+    dialogos->onModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+        // The operator's view: the pages the dialog paints, here on a PDF printer.
+        QTemporaryDir tmp;
+        const QString ruta = QDir(tmp.path()).filePath(QStringLiteral("vista.pdf"));
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(ruta);
+        emit d.paintRequested(&p);
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        texto = textoDePdf(f.readAll());
+        return int(QDialog::Rejected);
+    });
+    rep->Destino(rep->DestinoPantalla());
+    imprime();
+    dialogos->verify();
+    ASSERT_EQ(dialogos->shown().size(), 1u);
+    EXPECT_EQ(dialogos->shown()[0].kind, QStringLiteral("modal"));
+    EXPECT_EQ(dialogos->shown()[0].text, QStringLiteral("QPrintPreviewDialog"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Almacén Ñandú"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total"))) << texto.toStdString();
+}
+
+TEST_F(SalidaPdf, LaImpresoraDesconocidaUsaLaPredeterminadaYDejaUnaLineaEnElRegistro)
+{
+    rep->Destino(rep->DestinoImpresora());
+    rep->NombreImpresora(QStringLiteral("Impresora Que No Existe"));
+    rep->Copias(2);
+    imprime();
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].contains(QStringLiteral("Impresora Que No Existe")));
+    EXPECT_EQ(impresora->copias, 2);
+    EXPECT_TRUE(textoDePdf(impresora->pdf).contains(QStringLiteral("Proveedores")));
+    // Without a name the default printer is used without a word.
+    rep->NombreImpresora({});
+    imprime();
+    EXPECT_EQ(registro.size(), 1);
+}
+
+TEST_F(SalidaPdf, ElDestinoCorreoDejaUnPdfYMuestraLaVistaPrevia)
+{
+    dialogos->onModal<QPrintPreviewDialog>([](QPrintPreviewDialog&) { return int(QDialog::Rejected); });
+    const QString pdf = QDir(platform::os::privateTempFolder()).filePath(QStringLiteral("Lineas.pdf"));
+    QFile::remove(pdf);
+    rep->Destino(rep->DestinoCorreo());
+    imprime();
+    dialogos->verify();
+    EXPECT_EQ(dialogos->shown().size(), 1u);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(textoDePdf(f.readAll()).contains(QStringLiteral("Proveedores")));
+}
+
+} // namespace
