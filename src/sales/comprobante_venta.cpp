@@ -1,0 +1,5 @@
+#include "sales/comprobante_venta.h"
+
+namespace ventas {
+
+} // namespace ventas

@@ -1,0 +1,6 @@
+#pragma once
+// The voucher being entered on the sales screen.
+
+namespace ventas {
+
+} // namespace ventas
