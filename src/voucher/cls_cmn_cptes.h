@@ -356,4 +356,6 @@ public:
     std::int32_t mNroAsientoStock = 0;
     std::shared_ptr<ServiciosStockComprobante> mServiciosStock;
     const ClsCmnCptes* mServiciosDe = nullptr;   // the object the default services answer for
+
+    // ---- lot, serial and position requests
 };
