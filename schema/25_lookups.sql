@@ -136,6 +136,7 @@ CREATE TABLE dbo.V_TA_CPTE (
     Letras varchar(7) NULL,
     EXTERNO varchar(10) NULL,
     UNEGOCIO varchar(4) NULL,
+    IdDeposito varchar(4) NULL,
     fechahora_modificacion datetime NULL,
     A_SUC_DEFAULT int NULL,
     A_NRO_DESDE int NULL,

@@ -1,5 +1,6 @@
 #include "app/cableado.h"
 
+#include "accounting/forms/frm_confirma_ccosto.h"
 #include "common/cuentas_medio_pago.h"
 #include "common/manejo_errores.h"
 #include "common/procedimientos_calendario.h"
@@ -12,6 +13,7 @@
 #include "session/inicio/registro_acceso.h"
 #include "session/inicio/iniciar_conexion.h"
 #include "session/session_state.h"
+#include "stock/forms/frm_lotes.h"
 #include "sync/procedimientos_control.h"
 
 #include <memory>
@@ -24,6 +26,8 @@ void ConectaSesion(Session& s)
     instalaFormularioAcceso(s);
     // The lookup windows, whose "N&uevo" starts programs through the session's launcher.
     InstalaVentanasConsulta(s, &ModGlobal::MenuExes);
+    // The lot, serial and position entry windows the voucher requests open.
+    InstalaVentanasLotesStock(s);
     // The payment-account list of the common services picks through the shared lookup.
     s.objeto<ModGlobal::ConsultaMedioPago>().Busca = ModGlobal::BuscaEnConsulta;
     // Every end of the program after the sign-in row was written closes that row.
@@ -38,6 +42,8 @@ void ConectaSesion(Session& s)
     // back end shares one link, since a port opens only once per program.
     auto enlace = std::make_shared<fiscal::SerialLink>(3000);
     Rt_PrnFiscal::InstalaDispositivo(s, [enlace] { return enlace->backEnd(); });
+    // The cost-centre distribution of a save asks the operator on its confirmation screen.
+    InstalaConfirmacionCCosto(s);
 }
 
 } // namespace PrincipalPDV

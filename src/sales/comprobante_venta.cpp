@@ -1,5 +1,1139 @@
 #include "sales/comprobante_venta.h"
 
+#include "accounting/letra_comprobante.h"
+#include "accounting/numeracion.h"
+#include "common/formato_numeros.h"
+#include "common/registro_acciones.h"
+#include "common/sentencias_sql.h"
+#include "db/db_dll.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/ini.h"
+#include "platform/corvprint2/progreso.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/os/paths.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+#include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <cmath>
+
 namespace ventas {
+
+namespace vb = platform::vb;
+namespace mb = platform::ui::mb;
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::VbError;
+
+const std::array<DefinicionCampo, 31> kCamposEncabezado{{
+    {"CUENTA", "VT_CLIENTES"},
+    {"DOMICILIO", ""},
+    {"LOCALIDAD", ""},
+    {"CODIGOPOSTAL", ""},
+    {"IDPROVINCIA", "TA_ESTADOS"},
+    {"DOCUMENTOTIPO", "TA_TIPODOCUMENTO"},
+    {"DOCUMENTONUMERO", ""},
+    {"SUCURSAL", ""},
+    {"NUMERO", ""},
+    {"LETRA", ""},
+    {"Fecha", "fecha"},
+    {"AP_SUCURSAL", "AP_COMPROBANTES"},
+    {"AP_NUMERO", "AP_COMPROBANTES"},
+    {"AP_LETRA", "AP_COMPROBANTES"},
+    {"IDCOND_CPRA_VTA", "V_TA_Cpra_Vta"},
+    {"CLASEPR", ""},
+    {"CONDICIONIVA", "TA_CONDIVA"},
+    {"TELEFONO", ""},
+    {"Nombre", ""},
+    {"IdMotivoVta", "V_TA_MotivoVta"},
+    {"IdVendedor", "V_TA_VENDEDORES"},
+    {"IDLISTA", "V_MA_PRECIOSCAB"},
+    {"Devoluciones", ""},
+    {"CONCEPTO", ""},
+    {"PorcRecargo", ""},
+    {"IDDEPOSITO", "V_TA_DEPOSITO"},
+    {"NroComprobanteAsociado", ""},
+    {"CodigoImputacion", "IMPUTACION"},
+    {"RETIVA_IdRetencion", "v_ta_percepcion"},
+    {"RETIBR_IdRetencion", "v_ta_percepcion"},
+    {"SucursalCuenta", "MA_CUENTASSUC"},
+}};
+
+const std::vector<std::vector<QString>> kOrdenDespacho{
+    {QStringLiteral("CodigoPostal")},  {QStringLiteral("FECHA")},
+    {QStringLiteral("CUENTA"), QStringLiteral("SUCURSALCUENTA")},
+    {QStringLiteral("SUCURSAL")},      {QStringLiteral("NUMERO")},
+    {QStringLiteral("LETRA")},         {QStringLiteral("IdMotivoVta")},
+    {QStringLiteral("CodigoImputacion")}, {QStringLiteral("DOCUMENTOTIPO")},
+    {QStringLiteral("IdDeposito")},    {QStringLiteral("IDLISTA")},
+    {QStringLiteral("IdListaPrecioArticulo")}, {QStringLiteral("IdDepositoArt")},
+    {QStringLiteral("IdUnidad")},      {QStringLiteral("UD_PR")},
+    {QStringLiteral("IdUnidadEquiv")}, {QStringLiteral("CLASEPR")},
+    {QStringLiteral("DOCUMENTONUMERO")}, {QStringLiteral("CONDICIONIVA")},
+    {QStringLiteral("IDCOND_CPRA_VTA")}, {QStringLiteral("IDPROVINCIA")},
+    {QStringLiteral("AP_SUCURSAL")},   {QStringLiteral("AP_NUMERO")},
+    {QStringLiteral("AP_LETRA")},      {QStringLiteral("IDVENDEDOR")},
+    {QStringLiteral("IDARTICULO")},    {QStringLiteral("CANTIDAD")},
+    {QStringLiteral("PorcDtoArticulo")}, {QStringLiteral("ARTIMPORTE")},
+    {QStringLiteral("Importe_Ud")},    {QStringLiteral("Impuestos")},
+    {QStringLiteral("LARGO")},         {QStringLiteral("Espesor")},
+    {QStringLiteral("Ancho")},         {QStringLiteral("IDTAREA")},
+    {QStringLiteral("HORASESTIMADAS")}, {QStringLiteral("VALORHORA")},
+    {QStringLiteral("OCDESCRIPCION")}, {QStringLiteral("OCIMPORTESINIVA")},
+    {QStringLiteral("OCIMPORTE")},
+};
+
+namespace {
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// A configuration switch: on only when the value is "SI", letter case aside, untrimmed.
+bool llave(const QString& clave) { return igual(ModGlobal::Cfg(clave), QStringLiteral("SI")); }
+
+// First letter of each word in capitals, the rest small.
+QString tipoTitulo(const QString& texto)
+{
+    QString r = texto.toLower();
+    bool inicio = true;
+    for (QChar& c : r) {
+        if (c.isLetterOrNumber()) {
+            if (inicio)
+                c = c.toUpper();
+            inicio = false;
+        } else {
+            inicio = true;
+        }
+    }
+    return r;
+}
+
+// The leading number of a text rounded to a whole number; 0 when the text starts with none.
+int enteroDe(const QString& texto)
+{
+    const double v = vb::Val(texto);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0)
+        platform::raiseError(platform::vberr::Overflow);
+    return int(std::nearbyint(v));
+}
+
+int grupoDespacho(const QString& dataField)
+{
+    for (std::size_t i = 0; i < kOrdenDespacho.size(); ++i)
+        for (const QString& n : kOrdenDespacho[i])
+            if (igual(n, dataField))
+                return int(i);
+    return -1;
+}
+
+const char* const kClavesTab[24] = {
+    "Sec_Cpte",          "Sec_CUENTA",      "Sec_SUCURSALCUENTA", "Sec_SUCURSAL",
+    "Sec_NUMERO",        "Sec_LETRA",       "Sec_AP_SUCURSAL",    "Sec_AP_NUMERO",
+    "Sec_AP_LETRA",      "Sec_Fecha",       "Sec_IDCOND_CPRA_VTA", "Sec_PorcRecargo",
+    "Sec_IdMotivoVta",   "Sec_CLASEPR",     "Sec_Devoluciones",   "Sec_IDLISTA",
+    "Sec_NroComprobanteAsociado", "Sec_IDDEPOSITO", "Sec_IdVendedor", "Sec_CodigoImputacion",
+    "Sec_IdReparto",     "Sec_Servicios",   "Sec_Articulos",      "Sec_Otros",
+};
+constexpr int kTabServicios = 21;
+constexpr int kTabArticulos = 22;
+constexpr int kTabOtros = 23;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+ComprobanteVenta::ComprobanteVenta()
+{
+    for (int i = 0; i < int(txtfields.size()); ++i) {
+        CampoVenta& c = txtfields[std::size_t(i)];
+        c.Name = QStringLiteral("txtfields");
+        c.Index = i;
+        c.DataField = QString::fromLatin1(kCamposEncabezado[std::size_t(i)].dataField);
+        c.Tag = QString::fromLatin1(kCamposEncabezado[std::size_t(i)].tag);
+    }
+    txtReparto.Name = QStringLiteral("txtReparto");
+    txtReparto.DataField = QStringLiteral("IDREPARTO");
+    txtReparto.Tag = QStringLiteral("V_MV_REPARTO");
+    TxtEdit.Name = QStringLiteral("TxtEdit");
+    txtEdit2.Name = QStringLiteral("txtEdit2");
+    txtEdit3.Name = QStringLiteral("txtEdit3");
+    TxtAux1.Name = QStringLiteral("TxtAux1");
+    TxtAux2.Name = QStringLiteral("TxtAux2");
+    TxtAux3.Name = QStringLiteral("TxtAux3");
+
+    const std::array<std::pair<const char*, const char*>, 6> etiquetas{{
+        {"IDPROVINCIA", "dESCRIPCION"},
+        {"CONDICIONIVA", "DESCRIPCION"},
+        {"IdVendedor", "Nombre"},
+        {"IdLista", "Nombre"},
+        {"IDCOND_CPRA_VTA", "Descripcion"},
+        {"IdMotivoVta", "Descripcion"},
+    }};
+    for (std::size_t i = 0; i < etiquetas.size(); ++i) {
+        lblDesc[i].DataField = QString::fromLatin1(etiquetas[i].first);
+        lblDesc[i].Tag = QString::fromLatin1(etiquetas[i].second);
+        lblDesc[i].Caption = QStringLiteral("...");
+    }
+    pantalla.SolapaCaption = {QStringLiteral("Detalle De Servicios"), QStringLiteral("Detalle De Artículos"),
+                              QStringLiteral("Detalle De Otros Conceptos")};
+    pantalla.lblEncabezadoTAB3 = QStringLiteral("Control de Totales");
+}
+
+ComprobanteVenta::~ComprobanteVenta() = default;
+
+VistaVenta& ComprobanteVenta::vista()
+{
+    if (vista_)
+        return *vista_;
+    if (!vistaNula_)
+        vistaNula_ = std::make_unique<VistaVenta>();
+    return *vistaNula_;
+}
+
+DB_Dll& ComprobanteVenta::db() const { return Session::actual().gDB(); }
+
+ClsCmnCptes& ComprobanteVenta::mCmnCptes()
+{
+    if (!cmnCptes_)
+        cmnCptes_ = std::make_unique<ClsCmnCptes>();
+    return *cmnCptes_;
+}
+
+QString ComprobanteVenta::CmbTCText() const
+{
+    if (CmbTCListIndex < 0 || CmbTCListIndex >= CmbTC.size())
+        return {};
+    return CmbTC.at(CmbTCListIndex);
+}
+
+int ComprobanteVenta::IndiceCampo(const QString& dataField) const
+{
+    for (std::size_t i = 0; i < txtfields.size(); ++i)
+        if (igual(txtfields[i].DataField, dataField))
+            return int(i);
+    return -1;
+}
+
+CampoVenta* ComprobanteVenta::campo(const QString& dataField)
+{
+    const int i = IndiceCampo(dataField);
+    return i < 0 ? nullptr : &txtfields[std::size_t(i)];
+}
+
+QString ComprobanteVenta::texto(const QString& dataField) const
+{
+    const int i = IndiceCampo(dataField);
+    return i < 0 ? QString() : txtfields[std::size_t(i)].Text;
+}
+
+void ComprobanteVenta::ponTexto(const QString& dataField, const QString& valor)
+{
+    if (CampoVenta* c = campo(dataField))
+        c->Text = valor;
+}
+
+// ---------------------------------------------------------------------------
+// Type folding and header layout
+
+QString ComprobanteVenta::FNTC()
+{
+    mEsCpteInterno = false;
+    mEsFacturaContado = false;
+    mEsFacturaYRemito = false;
+    mEsFacturaAnticipo = false;
+    mEsRemitoTransporte = false;
+
+    const QString entrada = CmbTCText();
+    const QString cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
+
+    if (igual(cola, QStringLiteral("FC")))
+        return QStringLiteral("FC");
+    if (igual(cola, QStringLiteral("FC-C"))) {
+        mEsFacturaContado = true;
+        return QStringLiteral("FC");
+    }
+    if (igual(cola, QStringLiteral("FC-R"))) {
+        mEsFacturaYRemito = true;
+        return QStringLiteral("FC");
+    }
+    if (igual(cola, QStringLiteral("RM-F"))) {
+        mEsFacturaYRemito = true;
+        return QStringLiteral("RM");
+    }
+    if (igual(cola, QStringLiteral("FC-A"))) {
+        mEsFacturaAnticipo = true;
+        return QStringLiteral("FC");
+    }
+    if (igual(cola, QStringLiteral("NC")))
+        return QStringLiteral("NC");
+    if (igual(cola, QStringLiteral("NCFP")))
+        return QStringLiteral("NCFP");
+    if (igual(cola, QStringLiteral("ND")))
+        return QStringLiteral("ND");
+    if (igual(cola, QStringLiteral("RM")))
+        return QStringLiteral("RM");
+    if (igual(cola, QStringLiteral("RM-C"))) {
+        mEsCpteInterno = true;
+        ponTexto(QStringLiteral("Sucursal"), QStringLiteral("9999"));
+        return QStringLiteral("RM");
+    }
+    if (igual(cola, QStringLiteral("RM-T"))) {
+        mEsRemitoTransporte = true;
+        return QStringLiteral("RM");
+    }
+    if (igual(cola, QStringLiteral("FP-C"))) {
+        mEsCpteInterno = true;
+        ponTexto(QStringLiteral("Sucursal"), QStringLiteral("9999"));
+        return QStringLiteral("FP");
+    }
+    if (igual(cola, QStringLiteral("FP")))
+        return QStringLiteral("FP");
+    if (igual(cola, QStringLiteral("NP")))
+        return QStringLiteral("NP");
+    if (igual(cola, QStringLiteral("TK"))) {
+        mEsFacturaContado = true;
+        mEsContado = true;
+        return QStringLiteral("TK");
+    }
+    if (igual(cola, QStringLiteral("TKFC")))
+        return QStringLiteral("TKFC");
+    return {};
+}
+
+void ComprobanteVenta::DetalleAplicacion()
+{
+    Session& s = Session::actual();
+    CampoVenta& cuenta = txtfields[0];
+    const QString prefijo = s.configuracion().gTituloClientes.trimmed();
+    const auto sinCuenta = [&] {
+        const QString t = cuenta.Text.trimmed();
+        return t.isEmpty() || igual(t, prefijo);
+    };
+
+    QString TC = FNTC();
+    const QString cuentaDefecto = ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+
+    if (igual(TC, QStringLiteral("TKFC")) || igual(TC, QStringLiteral("TK")) || igual(TC, QStringLiteral("FP"))
+        || igual(TC, QStringLiteral("FC"))) {
+        pantalla.lblTituloAplicacion = QStringLiteral("Cpte Asoc.");
+        pantalla.lblTCVisible = true;
+        const bool contado = igual(TC, QStringLiteral("TK"))
+                             || ((igual(TC, QStringLiteral("TKFC")) || igual(TC, QStringLiteral("FC")))
+                                 && mEsFacturaContado);
+        if (contado && sinCuenta())
+            cuenta.Text = cuentaDefecto;
+    } else {
+        pantalla.lblTituloAplicacion = QStringLiteral("Aplicacion");
+        pantalla.lblTCVisible = false;
+    }
+
+    if (!cuentaDefecto.isEmpty() && sinCuenta())
+        cuenta.Text = cuentaDefecto;
+
+    if (igual(TC, QStringLiteral("FP")) && !mRobaIvaProforma) {
+        pantalla.ChkServiciosExentos = true;
+        pantalla.ChkInsumosExentos = true;
+        pantalla.ChkOtrosExentos = true;
+    }
+
+    if (vista().EsEgresoStock(TC) && llave(QStringLiteral("UsaModuloRepartos"))) {
+        pantalla.ChkRepartoVisible = true;
+        if (llave(QStringLiteral("FijarEgresoPorReparto"))) {
+            pantalla.ChkReparto = 1;
+            pantalla.ChkRepartoEnabled = false;
+        } else {
+            pantalla.ChkRepartoEnabled = true;
+        }
+    } else {
+        pantalla.ChkReparto = 0;
+        pantalla.ChkRepartoVisible = false;
+    }
+
+    const QString modo = s.gParametroAdicional;
+    const bool modoProveedores = igual(modo.left(18), QStringLiteral("DebitosProveedores"))
+                                 || igual(modo.left(21), QStringLiteral("DevolucionProveedores"));
+    if (!modoProveedores) {
+        const bool cuentaYOrden = igual(TC, QStringLiteral("FC"))
+                                  && igual(CmbTCText().left(30).trimmed(), QStringLiteral("Factura por Cuenta y Orden"));
+        mCuentaYOrden = cuentaYOrden;
+        mEsProveedor = cuentaYOrden;
+        mTablaCuentas = cuentaYOrden ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
+        mCircuito = cuentaYOrden ? QStringLiteral("C") : QStringLiteral("V");
+        mTablaMotivos = cuentaYOrden ? QStringLiteral("V_TA_MotivoCpra") : QStringLiteral("V_TA_MotivoVta");
+    }
+
+    pantalla.TbrCargaCpteVisible = false;
+
+    TC = FNTC();
+    if (igual(TC, QStringLiteral("TK"))) {
+        if (sinCuenta() && !cuentaDefecto.isEmpty())
+            cuenta.Text = cuentaDefecto;
+    } else {
+        cuenta.Enabled = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Numbering
+
+void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
+{
+    Session& s = Session::actual();
+    DB_Dll& base = db();
+    CorvPrint2::Utiles& util = s.gObjUtil();
+
+    const auto habilitaNumeracion = [&](bool habilitar) {
+        for (const char* df : {"SUCURSAL", "NUMERO", "LETRA"})
+            if (CampoVenta* c = campo(QString::fromLatin1(df)))
+                c->Enabled = habilitar;
+    };
+
+    QString C, TC, letra, sucursal, numero;
+
+    // The highest stored number of the type on a point of sale, plus one; every
+    // letter of the type shares the sequence.
+    const auto siguienteNumero = [&](const QString& suc) {
+        platform::db::Recordset rs;
+        QString sql = QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = '")
+                      + DB_Dll::SQLTexto(TC) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 1, 4)= '")
+                      + DB_Dll::SQLTexto(suc) + QStringLiteral("'");
+        base.AbrirRecordset(sql, rs, &base.gCnn, 0, 1, -1, true);
+        QString r = QStringLiteral("00000001");
+        if (rs.State() == 1 && !rs.Eof()) {
+            const platform::Variant ultimo = rs.Fields(QStringLiteral("ULTIMO")).Value();
+            if (!ultimo.isNull()) {
+                const qint64 n = qint64(vb::Val(ultimo.toText().mid(4, 8))) + 1;
+                r = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+            }
+        }
+        if (rs.State() == 1)
+            base.CierraRecordset(rs);
+        return r;
+    };
+
+    const auto reportador = [&base](const VbError& e, const QString& rutina) {
+        return base.TratamientoErrores(e, std::nullopt, rutina);
+    };
+
+    bool modifica = false;
+    ErrorTrap(QStringLiteral("AsignarNumeroComprobante"), TrapStyle::Report, reportador)
+        .run({
+            [&] {
+                if (mModificacionRemitos || mModificacionPedidos) {
+                    habilitaNumeracion(true);
+                    return Flow::Exit;
+                }
+                return Flow::Next;
+            },
+            [&] {
+                C = texto(QStringLiteral("CONDICIONIVA")).trimmed();
+                TC = FNTC();
+                letra = ast::ObtieneLetraComprobante(mCondivaEmpresa.trimmed(), C);
+                if (letra == QLatin1String("B") && vb::Val(C) == 7)
+                    letra = QStringLiteral("E");
+            },
+            [&] {
+                if (TC == QLatin1String("RM") || TC == QLatin1String("NP") || TC == QLatin1String("TK")
+                    || TC == QLatin1String("FP")) {
+                    const QString letras = base.DatosTabla(QStringLiteral("V_TA_CPTE"), TC, QStringLiteral("LETRAS"),
+                                                           QStringLiteral("CODIGO"))
+                                               .toText()
+                                               .trimmed();
+                    letra = letras.isEmpty() ? QStringLiteral("X") : letras.left(1);
+                }
+            },
+            [&] {
+                if ((TC == QLatin1String("RM") || TC == QLatin1String("FP")) && mEsCpteInterno) {
+                    sucursal = QStringLiteral("9999");
+                    letra = QStringLiteral("X");
+                    numero = siguienteNumero(sucursal);
+                    return;
+                }
+                bool ignorado = false;
+                ast::Obtener_Nro_Comprobante(TC, sucursal, numero, letra, ignorado, true,
+                                             texto(QStringLiteral("FECHA")), s.gUnidadNegocio);
+                if (Reasignar) {
+                    platform::db::Recordset rs;
+                    QString sql = QStringLiteral("SELECT TC,IDCOMPROBANTE From V_MV_CPTE WHERE TC = '")
+                                  + DB_Dll::SQLTexto(TC) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                                  + DB_Dll::SQLTexto(sucursal + numero + letra) + QStringLiteral("'");
+                    base.AbrirRecordset(sql, rs, &base.gCnn, 0, 1, -1, true);
+                    const bool existe = rs.State() == 1 && !rs.Eof();
+                    if (rs.State() == 1)
+                        base.CierraRecordset(rs);
+                    if (existe)
+                        numero = siguienteNumero(sucursal);
+                }
+            },
+            [&] {
+                ponTexto(QStringLiteral("SUCURSAL"),
+                         QStringLiteral("%1").arg(util.ValorLargo(sucursal), 4, 10, QLatin1Char('0')));
+                ponTexto(QStringLiteral("NUMERO"),
+                         QStringLiteral("%1").arg(util.ValorLargo(numero), 8, 10, QLatin1Char('0')));
+                ponTexto(QStringLiteral("LETRA"), letra.trimmed());
+            },
+            [&] {
+                const auto r = base.gCnn.Execute(QStringLiteral("SELECT MODIFICANUMERACION FROM V_TA_CPTE WHERE CODIGO = '")
+                                                 + DB_Dll::SQLTexto(TC) + QStringLiteral("'"));
+                if (!r.ok)
+                    platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("AsignarNumeroComprobante"));
+                if (!r.recordset || r.recordset->Eof()) {
+                    s.msgBox(QStringLiteral("Error Grabe, el comprobante seleccionado es inexistente"), mb::OkOnly);
+                    modifica = false;
+                } else {
+                    // A type stored without the setting keeps its boxes locked.
+                    const platform::Variant v = r.recordset->Fields(QStringLiteral("Modificanumeracion")).Value();
+                    modifica = v.isNullOrEmpty() ? false : v.toBool();
+                }
+            },
+            [&] { habilitaNumeracion(modifica); },
+            [&] {
+                if (mValidacionMasiva)
+                    return;
+                CampoVenta* deposito = campo(QStringLiteral("IdDeposito"));
+                if (!deposito)
+                    return;
+                const QString porDefecto = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+                if (deposito->Text.isEmpty()) {
+                    const QString d = base.DatosTabla(QStringLiteral("V_TA_CPTE"), FNTC(), QStringLiteral("IdDeposito"),
+                                                      QStringLiteral("Codigo"))
+                                          .toText()
+                                          .trimmed();
+                    deposito->Text = d.isEmpty() ? porDefecto : d;
+                }
+                if (deposito->Text.isEmpty()) {
+                    const QString d = base.DatosTabla(QStringLiteral("V_TA_VENDEDORES"),
+                                                      texto(QStringLiteral("IdVendedor")).trimmed(),
+                                                      QStringLiteral("IdDeposito"), QStringLiteral("IdVendedor"))
+                                          .toText()
+                                          .trimmed();
+                    deposito->Text = d.isEmpty() ? porDefecto : d;
+                }
+            },
+        });
+}
+
+void ComprobanteVenta::AbrirRecordset(const QString& lTablaActiva)
+{
+    DB_Dll& base = db();
+    const auto reportador = [&base](const VbError& e, const QString& rutina) {
+        return base.TratamientoErrores(e, std::nullopt, rutina);
+    };
+    ErrorTrap(QStringLiteral("Abrir Recordser"), TrapStyle::Report, reportador)
+        .run({
+            [&] {
+                if (!mLrcs)
+                    mLrcs = std::make_shared<platform::db::Recordset>();
+            },
+            [&] {
+                if (mLrcs->State() == 1)
+                    mLrcs->Close();
+                QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + lTablaActiva;
+                base.AbrirRecordset(sql, *mLrcs, &base.gCnn, 0, 1,
+                                    -1, true);
+            },
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Reset for a new voucher
+
+void ComprobanteVenta::Inicializa()
+{
+    Session& s = Session::actual();
+    DB_Dll& base = db();
+    const auto reportador = [&base](const VbError& e, const QString& rutina) {
+        // A focus request while the form is still hidden is passed over.
+        if (e.Number() == platform::vberr::InvalidCall)
+            return platform::ui::mr::Ignore;
+        return base.TratamientoErrores(e, std::nullopt, rutina);
+    };
+
+    bool usaDevoluciones = false, usaListas = false;
+    bool noPR = false, noOT = false, noNP = false;
+
+    ErrorTrap(QStringLiteral("Inicializa"), TrapStyle::Report, reportador)
+        .run({
+            [&] {
+                mReiniciando = false;
+                mCargaRemitosSelectiva = false;
+            },
+            [&] { mSaldoClienteTexto = QStringLiteral("No Obtenido"); },
+            [&] {
+                DB_Dll& tpv = s.gDBServidorTPV();
+                pantalla.LblMsj = tpv.gOpenFlag ? QStringLiteral("Servidor: ") + tpv.gServidor + QStringLiteral(" Db: ")
+                                                      + tpv.gDBName
+                                                : QStringLiteral("Servidor: NO CONECTADO");
+            },
+            [&] {
+                // Without a chosen entry there is no description and the caption stays.
+                const QString entrada = CmbTCText();
+                pantalla.Caption = QStringLiteral("Carga de Comprobantes") + vb::Space(25)
+                                   + vb::Left(entrada, entrada.size() - 4).toUpper().trimmed();
+            },
+            [&] {
+                mLugarEntrega.clear();
+                mFechaEntrega.clear();
+                mChoferEntrega.clear();
+                mRepartoDeRemito = false;
+            },
+            [&] { pantalla.cmdRecalComisionVisible = false; },
+            [&] {
+                mFechaAnterior = texto(QStringLiteral("FECHA"));
+                mPorcDescuento1 = mPorcDescuento2 = mPorcDescuento3 = mPorcDescuento4 = 0;
+            },
+            [&] {
+                if (mGrabando)
+                    mCuentaAnterior = texto(QStringLiteral("CUENTA"));
+            },
+            [&] {
+                mCuentaEsProveedor = false;
+                mDetalleBloqueado = false;
+                mDetalleDeViaje = false;
+                mEncabezadoBloqueado = false;
+                mAlicuotaIVAOrigen = 0;
+                mModificandoPedido = false;
+                // A delivery round belongs to the voucher it was loaded with.
+                mIdRepartoOrigen = 0;
+            },
+            [&] {
+                usaDevoluciones = llave(QStringLiteral("UsaItemDevoluciones"));
+                mVerSolapaServicios = false;
+                mVerSolapaArticulos = true;
+                mVerSolapaOConceptos = false;
+                usaListas = llave(QStringLiteral("UsaListasDePrecios"));
+                mRobaIvaProforma = llave(QStringLiteral("RobaIvaProforma"));
+                mPideOrdenDeCompraFC = llave(QStringLiteral("PideOrdenDeCompraFC"));
+                mAcotaLargoOCenFC = llave(QStringLiteral("AcotaLargoOCenFC"));
+                mUsaTipoArtEnDescripcion = llave(QStringLiteral("UsaTipoArtEnDescripcionDeArt"));
+                mUsaFacturaProformaSinRegistracion = llave(QStringLiteral("UsaFacturaProformaSinRegistracion"));
+                mCondivaEmpresa = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
+                mConsultaNoSelectiva = igual(ModGlobal::Cfg(QStringLiteral("ConsultaArticulosSelectiva")),
+                                             QStringLiteral("NO"));
+                if (llave(QStringLiteral("V_DescuentoPorArticulos")))
+                    mVentasModificaDescuento = llave(QStringLiteral("VentasModificaDescuento"));
+                mVentasModificaPrecio = llave(QStringLiteral("VentasModificaPrecio"));
+                mPideDepositoEnCptes = llave(QStringLiteral("PideDepositoEnCptes"));
+                mListaPreciosPorItem = llave(QStringLiteral("V_ListaPreciosPorItemArticulos"));
+                noPR = llave(QStringLiteral("NoHabilitaPREnVentas"));
+                noOT = llave(QStringLiteral("NoHabilitaOTEnVentas"));
+                noNP = llave(QStringLiteral("NoHabilitaNPEnVentas"));
+                mNPReposicionFiltro = llave(QStringLiteral("NPReposicionFiltro"));
+                mCuentaCtroDist = ModGlobal::Cfg(QStringLiteral("CuentaCtroDist")).trimmed();
+                mDetalleCargado = false;
+                mCpteBloqueado = false;
+                mPideNroReparto = llave(QStringLiteral("PideNroReparto"));
+                pantalla.lblRepartoVisible = mPideNroReparto;
+                txtReparto.Visible = mPideNroReparto;
+                mConfirmaUDEquiv = llave(QStringLiteral("ConfirmaUDEquiv"));
+            },
+            [&] {
+                pantalla.TbrCargaCpteBoton[1] = !noPR;
+                pantalla.TbrCargaCpteBoton[2] = !noOT;
+                pantalla.TbrCargaCpteBoton[4] = !noNP;
+            },
+            [&] {
+                const QString clases = ModGlobal::Cfg(QStringLiteral("NombreClases")).trimmed();
+                pantalla.lblTituloNombreClases = clases.isEmpty() ? QStringLiteral("Clase Precio") : clases;
+            },
+            [&] {
+                mConsultaNotaPedido = false;
+                pantalla.SolapaVisible = {mVerSolapaServicios, mVerSolapaArticulos, mVerSolapaOConceptos};
+            },
+            [&] {
+                QStringList columnas;
+                for (const CampoVenta& c : txtfields)
+                    if (!c.DataField.trimmed().isEmpty())
+                        columnas << c.DataField;
+                mSQLFormulario = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", "))
+                                 + QStringLiteral(" FROM ") + mTablaActiva;
+            },
+            [&] {
+                pantalla.lblDescVencimiento.clear();
+                TxtAux1.Text.clear();
+                TxtAux2.Text.clear();
+                TxtAux3.Text.clear();
+                pantalla.LblDescAux.clear();
+            },
+            [&] { vista().GuardaAnchoColumnas(); },
+            [&] { vista().InicializaGrillas(FNTC()); },
+            [&] { vista().CargaAnchoColumnas(); },
+            [&] {
+                pantalla.lblDevolucionesVisible = usaDevoluciones;
+                if (CampoVenta* c = campo(QStringLiteral("Devoluciones")))
+                    c->Visible = usaDevoluciones;
+                pantalla.lblOCVisible = mPideOrdenDeCompraFC;
+                if (CampoVenta* c = campo(QStringLiteral("NroComprobanteAsociado")))
+                    c->Visible = mPideOrdenDeCompraFC;
+            },
+            [&] { pantalla.lblTC = QStringLiteral("..."); },
+            [&] {
+                const bool fijarFecha = pantalla.TbarImp[2] == 1 && !mFechaAnterior.isEmpty()
+                                        && platform::dates::toDateTime(mFechaAnterior).has_value();
+                ponTexto(QStringLiteral("FECHA"), fijarFecha ? mFechaAnterior : s.gFechaOperativa);
+            },
+            [&] {
+                const std::array<std::pair<const char*, QString>, 3> solapas{{
+                    {"SolapaServicios", QStringLiteral("Detalle de Servicios")},
+                    {"SolapaArticulos", QStringLiteral("Detalle de Artículos")},
+                    {"SolapaOConceptos", QStringLiteral("Detalle de Otros Conceptos")},
+                }};
+                for (std::size_t i = 0; i < solapas.size(); ++i) {
+                    const QString v = ModGlobal::Cfg(QString::fromLatin1(solapas[i].first)).trimmed();
+                    pantalla.SolapaCaption[i] = tipoTitulo(v.isEmpty() ? solapas[i].second : v);
+                }
+            },
+            [&] { vista().DetalleOn(false); },
+            [&] {
+                pantalla.LblTotal = ModGlobal::FormateaNumero(QStringLiteral("0"), platform::Variant(-1), true).toText();
+            },
+            [&] { mTotales.reset(); },
+            [&] {
+                pantalla.ChkServiciosExentos = false;
+                pantalla.ChkInsumosExentos = false;
+                pantalla.ChkOtrosExentos = false;
+            },
+            [&] {
+                for (int i = 0; i < 3; ++i)
+                    if (pantalla.SolapaVisible[std::size_t(i)]) {
+                        pantalla.SolapaActual = i;
+                        break;
+                    }
+            },
+            [&] { vista().DetalleOn(false); },
+            [&] {
+                const QString prefijo = s.configuracion().gTituloClientes.trimmed();
+                txtfields[0].Text = prefijo;
+                txtfields[0].SelStart = int(prefijo.size());
+                txtfields[0].SelLength = 0;
+            },
+            [&] { vista().PonFoco(QStringLiteral("CmbTC"), -1); },
+            [&] { pantalla.TxtCliente = QStringLiteral("..."); },
+            [&] {
+                if (pantalla.TbarImp[3] == 1 && !mCuentaAnterior.isEmpty() && mGrabando) {
+                    txtfields[0].Text = mCuentaAnterior;
+                    CampoValida(txtfields[0]);
+                    vista().PonFoco(QStringLiteral("txtfields"), IndiceCampo(QStringLiteral("IDCOND_CPRA_VTA")));
+                }
+            },
+            [&] {
+                const QString v = s.gObjIni().LeerIni(platform::os::files::Qt582xbIni,
+                                                      s.gClaveMaquina + QStringLiteral("ImpresionVentas"), FNTC());
+                pantalla.TbarImp[1] = enteroDe(v) != 0 ? 1 : 0;
+            },
+            [&] { pantalla.FrmObservVisible = false; },
+            [&] {
+                for (platform::FlexGridModel* g : {&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3}) {
+                    if (g->Rows() > 1) {
+                        g->setRow(1);
+                        g->setCol(0);
+                    }
+                }
+            },
+            [&] { ObtieneTabIndex(false); },
+            [&] {
+                pantalla.TBarTipoConsultaTag = s.gObjIni().LeerIni(platform::os::files::Qt582xbIni, QStringLiteral("TipoConsulta"),
+                                                                   QStringLiteral("TipoConsultaFacturador"),
+                                                                   QStringLiteral("NAA"));
+            },
+            [&] {
+                if (CampoVenta* c = campo(QStringLiteral("IDLISTA")))
+                    c->Visible = usaListas;
+                pantalla.CmdListaVisible = usaListas;
+                pantalla.lblTituloIdListaVisible = usaListas;
+            },
+            [&] {
+                mMonedaCpte.clear();
+                mCotizacionCpte = 0;
+            },
+            [&] {
+                if (CampoVenta* c = campo(QStringLiteral("SucursalCuenta")))
+                    c->Enabled = llave(QStringLiteral("UsaSucursalCliente"));
+            },
+            [&] {
+                if (CampoVenta* c = campo(QStringLiteral("PorcRecargo"))) {
+                    c->TabStop = false;
+                    c->Text.clear();
+                }
+            },
+            [&] {
+                mSaldoCliente = 0;
+                mLimiteCredito = 0;
+                mCodigoTransporte.clear();
+            },
+            [&] {
+                pantalla.cmdAbrirInfoRepVisible = false;
+                pantalla.frmInfoRepVisible = false;
+                mAvisoCreditoMostrado = false;
+                txtReparto.Text.clear();
+            },
+            [&] {
+                pantalla.TbrCargaCpteEnabled = false;
+                pantalla.TbrCargaCpteVisible = false;
+            },
+            [&] {
+                mEsContado = true;
+                pantalla.LBLDetalle.clear();
+            },
+            [&] {
+                QString textoRegistro;
+                ModGlobal::RegistraIngresoComprobante(QString(), QString(), textoRegistro, false, true);
+            },
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Tab order and type index
+
+void ComprobanteVenta::ObtieneTabIndex(bool Leer)
+{
+    // Every step is passed over when it fails: a key with an impossible
+    // value or a control that cannot take the position changes nothing.
+    const auto paso = [](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+
+    if (Leer)
+        for (int i = 0; i < 24; ++i)
+            paso([&] { posicionesTab[std::size_t(i)] = 0; posicionesTab[std::size_t(i)] = enteroDe(ModGlobal::Cfg(QString::fromLatin1(kClavesTab[i]))); });
+
+    for (int i = 0; i < 24; ++i) {
+        const int p = posicionesTab[std::size_t(i)];
+        if (p <= 0)
+            continue;
+        paso([&] {
+            const QString clave = QString::fromLatin1(kClavesTab[i]);
+            if (i == 0) {
+                vista().PonTabIndex(QStringLiteral("CmbTC"), -1, p - 1);
+            } else if (i == 20) {
+                vista().PonTabIndex(QStringLiteral("txtReparto"), -1, p - 1);
+            } else if (i >= kTabServicios) {
+                vista().PonTabIndex(QStringLiteral("MSFlexGrid%1").arg(i - kTabServicios + 1), -1, p - 1);
+            } else {
+                const int idx = IndiceCampo(clave.mid(4));
+                if (idx >= 0)
+                    vista().PonTabIndex(QStringLiteral("txtfields"), idx, p - 1);
+            }
+        });
+    }
+
+    int& serv = posicionesTab[kTabServicios];
+    int& art = posicionesTab[kTabArticulos];
+    int& otros = posicionesTab[kTabOtros];
+    if (serv == 0)
+        serv = 97;
+    if (art == 0)
+        art = 98;
+    if (otros == 0)
+        otros = 98;
+
+    if (serv < art && serv < otros)
+        pantalla.SolapaActual = 0;
+    else if (art < serv && art < otros)
+        pantalla.SolapaActual = 1;
+    else if (otros < serv && otros < art)
+        pantalla.SolapaActual = 2;
+
+    paso([&] { vista().PonTabIndex(QStringLiteral("CmbTC"), -1, 0); });
+    paso([&] { vista().PonTabIndex(QStringLiteral("txtfields"), 0, 1); });
+    paso([&] { vista().PonTabIndex(QStringLiteral("TxtAux1"), -1, 2); });
+    paso([&] { vista().PonTabIndex(QStringLiteral("TxtAux2"), -1, 3); });
+}
+
+int ComprobanteVenta::ObtieneIndexTC(const QString& TcDefault) const
+{
+    const QString buscado = TcDefault.trimmed();
+    for (int i = 0; i < CmbTC.size(); ++i) {
+        const QString& e = CmbTC.at(i);
+        if (igual((e.size() > 4 ? e.right(4) : e).trimmed(), buscado))
+            return i;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The field validator
+
+void ComprobanteVenta::registraRegla(const QString& dataField, ReglaCampo regla)
+{
+    const int g = grupoDespacho(dataField);
+    const QString clave = g >= 0 ? kOrdenDespacho[std::size_t(g)].front().toUpper() : dataField.trimmed().toUpper();
+    reglas_[clave] = std::move(regla);
+}
+
+void ComprobanteVenta::CampoValida(CampoVenta& control)
+{
+    Session& s = Session::actual();
+    ValidacionCampo v;
+    v.control = &control;
+    mHayError = false;
+    bool alFallo = false;   // a step ended on the failure path
+
+    // A fault in any step: with a message already gathered the database
+    // layer's error box replaces it (Retry runs the step again, Ignore goes
+    // on); a fault before any message refuses the field and is reported, so
+    // a half-run rule never passes for an accepted value.
+    const auto reportador = [&](const VbError& e, const QString& rutina) -> int {
+        if (v.MensajeValidacion.isEmpty()) {
+            mHayError = true;
+            if (mCargandoDetalle)
+                return platform::ui::mr::Abort;
+            const int r = db().TratamientoErrores(e, std::nullopt, rutina);
+            if (r == platform::ui::mr::Retry) {
+                mHayError = false;
+                return r;
+            }
+            return platform::ui::mr::Abort;
+        }
+        marcaCeldaCodigoBarra(v);
+        if (mCargandoDetalle) {
+            mHayError = true;
+            return platform::ui::mr::Abort;
+        }
+        vista().RestauraPuntero();
+        const int r = db().TratamientoErrores(e, std::nullopt, rutina);
+        if (r != platform::ui::mr::Retry && r != platform::ui::mr::Ignore)
+            mHayError = true;
+        return r;
+    };
+
+    const platform::TrapResult resultado =
+        ErrorTrap(QStringLiteral("CAMPO_VALIDA"), TrapStyle::Report, reportador)
+            .run({
+                [&] {
+                    v.MensajeValidacion.clear();
+                    v.ClaveAplicada = texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
+                                      + texto(QStringLiteral("AP_LETRA"));
+                    const QString tc = FNTC().trimmed();
+                    const bool facturable = igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP"))
+                                            || igual(tc, QStringLiteral("TKFC")) || igual(tc, QStringLiteral("TK"));
+                    const bool aplicada = facturable && !v.ClaveAplicada.trimmed().isEmpty();
+                    const QString tipoAplicado = pantalla.lblTC.trimmed();
+                    v.FacturaDeRemito = aplicada && igual(tipoAplicado, QStringLiteral("RM"));
+                    v.FacturaDePedido = aplicada && igual(tipoAplicado, QStringLiteral("NP"));
+                    v.FacturaDeOT = aplicada && igual(tipoAplicado, QStringLiteral("OT"));
+                },
+                [&] {
+                    v.ValorCampo = control.Text.trimmed();
+                    v.NombreCampo = control.DataField.trimmed();
+                    FormTag = control.Tag.trimmed();
+                    v.CondIvaEncabezado = texto(QStringLiteral("CONDICIONIVA")).trimmed();
+                },
+                [&] {
+                    if (mCondivaEmpresa.trimmed().isEmpty()) {
+                        v.MensajeValidacion = QStringLiteral(
+                            "No se ha Informado la Condición de Iva de la empresa, no podrá continuar. Infórmela en la "
+                            "configuración y vuelva a intentarlo!!!");
+                        mHayError = true;
+                        alFallo = true;
+                        return Flow::Exit;
+                    }
+                    return Flow::Next;
+                },
+                [&] {
+                    mTCActual = FNTC();
+                    mClaveCpteActual = (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO"))
+                                        + texto(QStringLiteral("LETRA")))
+                                           .trimmed();
+                    const double clase = vb::Val(texto(QStringLiteral("ClasePr")));
+                    if (!(std::fabs(clase) <= 32767.5))
+                        platform::raiseError(platform::vberr::Overflow);
+                    v.ClasePrecioCpte = std::int16_t(std::nearbyint(clase));
+                    v.ListaPrecioCpte = s.gObjUtil().FormatoCodigo(texto(QStringLiteral("IdLista")), 4);
+                },
+                [&] {
+                    static const QString requeridos = QStringLiteral(
+                        "CUENTA, SUCURSAL , NUMERO , LETRA , NOMBRE , DOMICILIO , LOCALIDAD ,  CondicionIVA , "
+                        "DOCUMENTOTIPO , IDCOND_CPRA_VTA ,  CLASEPR, IdMotivoVta");
+                    if (!v.NombreCampo.isEmpty() && v.ValorCampo.isEmpty()
+                        && requeridos.contains(v.NombreCampo, Qt::CaseInsensitive)) {
+                        mHayError = true;
+                        v.MensajeValidacion = QStringLiteral("Se debe informar el Campo: ") + v.NombreCampo;
+                        alFallo = true;
+                        return Flow::Exit;
+                    }
+                    return Flow::Next;
+                },
+                [&] {
+                    const int g = grupoDespacho(v.NombreCampo);
+                    if (g < 0)
+                        return;
+                    const auto it = reglas_.find(kOrdenDespacho[std::size_t(g)].front().toUpper());
+                    if (it == reglas_.end() || !it->second)
+                        return;
+                    if (it->second(*this, v) == FinRegla::Fallo)
+                        alFallo = true;
+                },
+            });
+
+    if (resultado.leftOnError)
+        return;
+    if (alFallo || mHayError) {
+        caminoFallo(v);
+        return;
+    }
+    if (!FormTag.isEmpty() && !mValidacionMasiva)
+        VerRelacion();
+}
+
+void ComprobanteVenta::marcaCeldaCodigoBarra(const ValidacionCampo& v)
+{
+    if (pantalla.ChkCodigoBarra == 0)
+        return;
+    if (!(igual(v.NombreCampo, QStringLiteral("IDARTICULO")) || igual(v.NombreCampo, QStringLiteral("IDUNIDAD"))
+          || igual(v.NombreCampo, QStringLiteral("CANTIDAD"))))
+        return;
+    MSFlexGrid2.setCellBackColor(0);
+    MSFlexGrid2.setCellForeColor(0xFFFFFF);
+    MSFlexGrid2.setCellFontBold(true);
+    if (MSFlexGrid2.Cols() > 1 && MSFlexGrid2.Row() < MSFlexGrid2.Rows())
+        MSFlexGrid2.setTextMatrix(MSFlexGrid2.Row(), 1, v.MensajeValidacion);
+}
+
+void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
+{
+    if (v.MensajeValidacion.isEmpty())
+        return;
+    marcaCeldaCodigoBarra(v);
+    if (mCargandoDetalle)
+        return;
+    vista().RestauraPuntero();
+    Session& s = Session::actual();
+    s.objeto<CorvPrint2::Progreso>().Cerrar();
+    s.msgBox(v.MensajeValidacion, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
+    v.MensajeValidacion.clear();
+}
+
+bool ComprobanteVenta::CompruebaCodigoTabla(ValidacionCampo& v)
+{
+    CampoVenta& control = *v.control;
+    if (igual(control.Name, QStringLiteral("txtEdit2"))) {
+        FormTag = control.Tag;
+        v.ValorCampo = control.Text;
+    } else if (igual(control.Name, QStringLiteral("txtfields"))) {
+        if (CampoVenta* c = campo(v.NombreCampo)) {
+            FormTag = c->Tag;
+            v.ValorCampo = c->Text;
+        }
+    }
+    ValidaCodigoTabla(v.NombreCampo, v.ValorCampo, FormTag, mHayError, v.MensajeValidacion, control);
+    return !mHayError;
+}
+
+void ComprobanteVenta::PropagaDeposito(const ValidacionCampo& v)
+{
+    for (int r = 1; r < MSFlexGrid2.Rows(); ++r)
+        if (!MSFlexGrid2.TextMatrix(r, 0).trimmed().isEmpty())
+            MSFlexGrid2.setTextMatrix(r, 6, v.ValorCampo);
+}
+
+void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Campo, const QString& Tag, bool& lHayError,
+                                         QString& mensaje, CampoVenta& Texto)
+{
+    QString clave = DtF;
+    if (igual(Tag, QStringLiteral("TA_ESTADOS")) || igual(Tag, QStringLiteral("TA_CONDIVA"))
+        || igual(Tag, QStringLiteral("TA_TIPODOCUMENTO")))
+        clave = QStringLiteral("CODIGO");
+    if (igual(clave, QStringLiteral("IdDepositoArt")))
+        clave = QStringLiteral("IdDeposito");
+
+    platform::db::Recordset rs;
+    const auto descripcion = [&rs] {
+        return rs.State() == 1 && !rs.Eof() ? rs.Fields(QStringLiteral("Descripcion")).Value().toText() : QString();
+    };
+
+    if (!igual(Tag, QStringLiteral("V_TA_CPRA_VTA"))) {
+        if (igual(Tag, QStringLiteral("V_TA_MOTIVOVTA")) && mCuentaYOrden) {
+            if (ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOCPRA"), Campo, QStringLiteral("IDMOTIVOCPRA"), &rs, 8)) {
+                Texto.ToolTipText = descripcion();
+                return;
+            }
+            Texto.ToolTipText.clear();
+            if (!Campo.trimmed().isEmpty()) {
+                lHayError = true;
+                mensaje = QStringLiteral("El Código informado para el Campo: IdMotivoCpra  no existe");
+            }
+            return;
+        }
+        if (ModGlobal::BuscaRegistro(Tag, Campo, clave, &rs, 8)) {
+            Texto.ToolTipText = descripcion();
+            return;
+        }
+        Texto.ToolTipText.clear();
+        if (!Campo.trimmed().isEmpty()) {
+            lHayError = true;
+            mensaje = QStringLiteral("El Código informado para el Campo: ") + DtF + QStringLiteral(" no existe");
+        }
+        return;
+    }
+
+    const QString forma = Session::actual().gObjUtil().FormatoCodigo(Campo, 4);
+    QString condicion = QStringLiteral(" ") + clave + QStringLiteral("='") + DB_Dll::SQLTexto(forma) + QStringLiteral("'");
+    if (!mEnComodato)
+        condicion += QStringLiteral(" AND (HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('")
+                     + (mCuentaEsProveedor ? QStringLiteral("C") : QStringLiteral("V"))
+                     + QStringLiteral("',HABILITADOPARA,1)>0)");
+    if (db().ExisteEnTabla(Tag, forma, clave, &rs, 8, condicion)) {
+        Texto.ToolTipText = descripcion();
+        return;
+    }
+    Texto.ToolTipText.clear();
+    lHayError = true;
+    mensaje = QStringLiteral("El campo Seleccionado para la Tabla ") + Tag + QStringLiteral(" no existe");
+}
+
+void ComprobanteVenta::VerRelacion()
+{
+    Session& s = Session::actual();
+    try {
+        for (EtiquetaDescripcion& b : lblDesc) {
+            for (CampoVenta& box : txtfields) {
+                const QString df = box.DataField.trimmed();
+                const QString tag = box.Tag.trimmed();
+                if (df.isEmpty() || tag.isEmpty() || igual(tag, QStringLiteral("FECHA")))
+                    continue;
+                if (!igual(b.DataField.trimmed(), df))
+                    continue;
+                const QString codigo = box.Text.trimmed();
+                if (codigo.isEmpty()) {
+                    b.Caption = QStringLiteral("...");
+                    continue;
+                }
+                QString clave = b.DataField.trimmed();
+                if (igual(clave, QStringLiteral("idprovincia")) || igual(clave, QStringLiteral("Condicioniva")))
+                    clave = QStringLiteral("CODIGO");
+                QString tabla = box.Tag;
+                QString condicion;
+                if (igual(clave, QStringLiteral("IdLista"))) {
+                    clave = QStringLiteral("IdLista");
+                    condicion = QStringLiteral(" TipoLista = '") + DB_Dll::SQLTexto(mCircuito) + QStringLiteral("' ");
+                } else if (igual(clave, QStringLiteral("IdMotivoVta")) && mEsProveedor) {
+                    tabla = QStringLiteral("V_TA_MotivoCpra");
+                    clave = QStringLiteral("IdMotivoCpra");
+                }
+                const QString desc = db().DatosTabla(tabla, codigo, b.Tag, clave, 8, condicion, true, false).toText();
+                b.Caption = tipoTitulo(desc);
+                if (desc.isEmpty()) {
+                    mHayError = true;
+                    s.msgBox(QStringLiteral("Codigo Inexistente, Tabla ") + box.Tag, mb::OkOnly + mb::Information,
+                             QStringLiteral("Aviso al operador..."));
+                    txtfields[0].SelStart = 0;
+                    txtfields[0].SelLength = int(txtfields[0].Text.trimmed().size());
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // The labels refreshed so far keep their captions; nothing is reported.
+    }
+}
 
 } // namespace ventas

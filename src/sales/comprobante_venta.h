@@ -1,6 +1,364 @@
 #pragma once
-// The voucher being entered on the sales screen.
+// The voucher being entered on the sales screen: everything the screen knows
+// about it apart from its widgets. The window (src/sales/forms) shows this
+// object and hands it every value the cashier types; the rules here run
+// without a window, which is how the tests drive them.
+//
+// One name per flag. The screen's routines grew up calling the same value by
+// several names; this object keeps one of them and these are the others:
+//
+//   mHayError           = mErrorValidacion = mFalloValidacion = HayError
+//                         (the validator's failure flag)
+//   mValidacionMasiva   = mRevalidando (the program itself validates fields or
+//                         lines again: the pre-save checks, GRABAR, the grid
+//                         re-totalling all set and clear the same flag)
+//   mEsCpteInterno      = mEsInterno
+//   mEsFacturaAnticipo  = mEsAnticipo
+//   mTablaCuentas       = mVistaCuentas
+//   mCircuito           = mTipoLista = mTipoListaPrecios ("V" sales, "C" supplier side)
+//   mCuentaYOrden       = mFacturaCuentaOrden
+//   mCondivaEmpresa     = mCondIvaEmpresa
+//   mControlActivo      = mEditorActivo
+//   mDetalleBloqueado   = mDetalleNoModificable
+//   mEncabezadoBloqueado= mEncabezadoNoModificable
+//   mCpteBloqueado      = mBloquearCpte
+//   mPideDepositoEnCptes= mPideDeposito
+//   mListaPreciosPorItem= mListaPorItem
+//   mAcotaLargoOCenFC   = mAcotaLargoOC
+//   mUsaTipoArtEnDescripcion = mTipoArtEnDescripcion
+//   mSaldoClienteTexto  = mSaldoCuenta ("No Obtenido" until read)
+//   mAvisoCreditoMostrado = mCreditoExcedido
+//   mChoferEntrega      = mChofer
+//   mEnComodato         = mModoComodato
+//   mDevolucionEnComodato = mDevolucionComodato
+//   mTotales            = the form's clsTotales (released by every reset)
+//   mCmnCptes           = the form's ClsCmnCptes (kept for the whole run)
+//
+// `mEsProveedor` (the voucher works on the supplier side) and
+// `mCuentaEsProveedor` (the account typed was found among the suppliers) are
+// two different facts and stay two flags.
+
+#include "platform/grid/flex_grid_model.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DB_Dll;
+namespace platform::db { class Recordset; }
+class ClsCmnCptes;
+class clsTotales;
 
 namespace ventas {
+
+// ---------------------------------------------------------------------------
+// One text box as the rules see it: the header boxes `txtfields`, the
+// delivery box, the cell editors and the quick-entry boxes. The window copies
+// its widgets into these before it calls a rule and back afterwards.
+struct CampoVenta {
+    QString Name;          // control name: "txtfields", "txtReparto", "TxtEdit", "txtEdit2", "txtEdit3", "TxtAux1"…
+    int Index = -1;        // index inside txtfields; -1 for a single control
+    QString DataField;     // the column it edits; selects the validator's rule
+    QString Tag;           // the table of its code, or a lookup keyword ("fecha")
+    QString Text;
+    QString ToolTipText;   // the code's description, written by the code-table check
+    bool Enabled = true;
+    bool Visible = true;
+    bool Locked = false;
+    bool TabStop = true;
+    int MaxLength = 0;
+    int SelStart = 0;
+    int SelLength = 0;
+};
+
+// The 31 header boxes, by index: data field and lookup tag.
+struct DefinicionCampo {
+    const char* dataField;
+    const char* tag;
+};
+extern const std::array<DefinicionCampo, 31> kCamposEncabezado;
+
+// A description label beside a header code box (`lblDesc` 0-5).
+struct EtiquetaDescripcion {
+    QString DataField;   // the data field of the code box it describes
+    QString Tag;         // the column of the code table holding the description
+    QString Caption;
+};
+
+// What the screen shows of the voucher besides its boxes: captions, switches
+// and visibility that the reset and the type layout decide. The window paints
+// them after each call.
+struct PresentacionVenta {
+    QString Caption;                 // the form's caption
+    QString LblMsj;                  // connection banner
+    QString LblTotal;
+    QString TxtCliente = QStringLiteral("...");
+    QString lblTC = QStringLiteral("...");  // type of the applied voucher
+    bool lblTCVisible = true;
+    QString lblTituloAplicacion = QStringLiteral("Aplic.");
+    QString lblTituloNombreClases = QStringLiteral("Clase Precio");
+    QString lblDescVencimiento;
+    QString LblDescAux;
+    QString LBLDetalle;
+    std::array<QString, 3> SolapaCaption;   // tabs 0 services, 1 articles, 2 other concepts
+    std::array<bool, 3> SolapaVisible{false, true, false};
+    int SolapaActual = 0;
+    QString lblEncabezadoTAB3;               // label over tab 3 ("Control de Totales")
+    bool lblDevolucionesVisible = false;
+    bool lblOCVisible = false;
+    bool lblRepartoVisible = false;
+    bool CmdListaVisible = false;
+    bool lblTituloIdListaVisible = false;
+    bool cmdRecalComisionVisible = false;
+    bool cmdAbrirInfoRepVisible = false;
+    bool frmInfoRepVisible = false;
+    bool FrmObservVisible = true;
+    // TbrCargaCpte: the toolbar of loads from source documents, buttons 1-6.
+    bool TbrCargaCpteVisible = false;
+    bool TbrCargaCpteEnabled = false;
+    std::array<bool, 7> TbrCargaCpteBoton{true, true, true, true, true, true, true}; // [1..6] used
+    // TbarImp: 1 "Imprimir Comprobante", 2 "Fijar Fecha de Facturación", 3 "Fijar Cliente".
+    std::array<int, 4> TbarImp{0, 0, 0, 0};
+    QString TBarTipoConsultaTag = QStringLiteral("NAA");
+    // VAT-exempt boxes and the delivery-round box.
+    bool ChkServiciosExentos = false;
+    bool ChkInsumosExentos = false;
+    bool ChkOtrosExentos = false;
+    int ChkReparto = 0;
+    bool ChkRepartoVisible = false;
+    bool ChkRepartoEnabled = true;
+    int ChkCodigoBarra = 0;          // barcode entry mode (0 off)
+};
+
+// Window steps the engine asks for while it runs a routine. Every member has
+// a do-nothing default, so the engine runs (and is tested) without a window.
+class VistaVenta {
+public:
+    virtual ~VistaVenta() = default;
+    // Entry on or off by voucher type (the window's DetalleOn).
+    virtual void DetalleOn(bool /*activar*/) {}
+    // The grid layout for the base type; the window passes its cell editors.
+    virtual void InicializaGrillas(const QString& /*TC*/) {}
+    virtual void GuardaAnchoColumnas() {}
+    virtual void CargaAnchoColumnas() {}
+    // Moves a control in the tab order. nombre is the control name
+    // ("CmbTC", "txtfields", "txtReparto", "TxtAux1", "MSFlexGrid1"…), indice
+    // its txtfields index or -1.
+    virtual void PonTabIndex(const QString& /*nombre*/, int /*indice*/, int /*posicion*/) {}
+    // Focus to a control (same naming). Called while the form may be hidden.
+    virtual void PonFoco(const QString& /*nombre*/, int /*indice*/) {}
+    // Whether the base type takes stock out (the window's EsEgresoStock).
+    virtual bool EsEgresoStock(const QString& /*TC*/) { return false; }
+    // Default mouse pointer again (the failure path of the validator).
+    virtual void RestauraPuntero() {}
+};
+
+class ComprobanteVenta;
+
+// One validation under way: the working values of the validator frame.
+struct ValidacionCampo {
+    CampoVenta* control = nullptr;
+    QString ValorCampo;
+    QString NombreCampo;
+    QString ClaveAplicada;
+    bool FacturaDeRemito = false;
+    bool FacturaDePedido = false;
+    bool FacturaDeOT = false;
+    QString CondIvaEncabezado;
+    std::int16_t ClasePrecioCpte = 0;
+    QString ListaPrecioCpte;
+    QString MensajeValidacion;
+};
+
+// How a field rule ends: on to the success path, or to the failure path.
+enum class FinRegla { Exito, Fallo };
+
+// A rule of one data field. It may set mHayError and MensajeValidacion and
+// answer Fallo; an exception it raises is the fault the frame reports.
+using ReglaCampo = std::function<FinRegla(ComprobanteVenta&, ValidacionCampo&)>;
+
+// The data fields of the validator's dispatch, in their order. Fields that
+// share a rule are listed together ("CUENTA" and "SUCURSALCUENTA").
+extern const std::vector<std::vector<QString>> kOrdenDespacho;
+
+class ComprobanteVenta {
+public:
+    ComprobanteVenta();
+    ~ComprobanteVenta();
+    ComprobanteVenta(const ComprobanteVenta&) = delete;
+    ComprobanteVenta& operator=(const ComprobanteVenta&) = delete;
+
+    void setVista(VistaVenta* vista) { vista_ = vista; }
+    VistaVenta& vista();
+
+    // ---- controls the rules read and write
+    std::array<CampoVenta, 31> txtfields;
+    CampoVenta txtReparto;
+    CampoVenta TxtEdit, txtEdit2, txtEdit3;
+    CampoVenta TxtAux1, TxtAux2, TxtAux3;
+    std::array<EtiquetaDescripcion, 6> lblDesc;
+    PresentacionVenta pantalla;
+    // The voucher-type list `CmbTC`: each entry the caption, 30 blanks and the code.
+    QStringList CmbTC;
+    int CmbTCListIndex = -1;
+    QString CmbTCText() const;
+    // The currency list `CmbMoneda` ("1" is the first entry) and its choice.
+    QStringList CmbMoneda;
+    int CmbMonedaListIndex = -1;
+    // The detail grids, kept here so the rules can read and fill lines.
+    platform::FlexGridModel MSFlexGrid1;  // services (tasks)
+    platform::FlexGridModel MSFlexGrid2;  // articles
+    platform::FlexGridModel MSFlexGrid3;  // other concepts
+    platform::FlexGridModel MSFlexGrid4;  // replenishment information
+    // The form's own Tag: the table of the field being validated.
+    QString FormTag;
+
+    // Header box by data field, without regard to case; -1 when none.
+    int IndiceCampo(const QString& dataField) const;
+    CampoVenta* campo(const QString& dataField);
+    QString texto(const QString& dataField) const;
+    void ponTexto(const QString& dataField, const QString& valor);
+
+    // ---- voucher-scoped state (every reset gives these a fresh value)
+    bool mReiniciando = false;
+    bool mCargaRemitosSelectiva = false;
+    QString mSaldoClienteTexto = QStringLiteral("No Obtenido");
+    double mSaldoCliente = 0;      // amount
+    double mLimiteCredito = 0;     // amount
+    bool mAvisoCreditoMostrado = false;
+    QString mLugarEntrega;
+    QString mFechaEntrega;
+    QString mChoferEntrega;
+    bool mRepartoDeRemito = false;
+    QString mCodigoTransporte;
+    QString mFechaAnterior;
+    QString mCuentaAnterior;
+    bool mGrabando = false;
+    double mPorcDescuento1 = 0, mPorcDescuento2 = 0, mPorcDescuento3 = 0, mPorcDescuento4 = 0;
+    bool mCuentaEsProveedor = false;
+    double mAlicuotaIVAOrigen = 0;
+    bool mDetalleBloqueado = false;
+    bool mDetalleDeViaje = false;
+    bool mDetalleCargado = false;
+    bool mEncabezadoBloqueado = false;
+    bool mCpteBloqueado = false;
+    bool mConsultaNotaPedido = false;
+    bool mEsContado = true;
+    bool mVerSolapaServicios = false;
+    bool mVerSolapaArticulos = true;
+    bool mVerSolapaOConceptos = false;
+    QString mMonedaCpte;
+    double mCotizacionCpte = 0;    // amount
+    QString mSQLFormulario;
+    bool mModificandoPedido = false;
+    // Delivery round of a voucher loaded as source; a new voucher starts without one.
+    std::int32_t mIdRepartoOrigen = 0;
+    std::int32_t mIdReparto = 0;
+    QString mUltimaLetra;
+
+    // ---- read from configuration at every reset
+    bool mRobaIvaProforma = false;
+    bool mPideOrdenDeCompraFC = false;
+    bool mAcotaLargoOCenFC = false;
+    bool mUsaTipoArtEnDescripcion = false;
+    bool mUsaFacturaProformaSinRegistracion = false;
+    QString mCondivaEmpresa;
+    bool mConsultaNoSelectiva = false;
+    bool mVentasModificaDescuento = false;
+    bool mVentasModificaPrecio = false;
+    bool mPideDepositoEnCptes = false;
+    bool mListaPreciosPorItem = false;
+    bool mNPReposicionFiltro = false;
+    QString mCuentaCtroDist;
+    bool mPideNroReparto = false;
+    bool mConfirmaUDEquiv = false;
+
+    // ---- shared flags of the screen
+    bool mHayError = false;
+    bool mValidacionMasiva = false;
+    bool mCargandoDetalle = false;
+    CampoVenta* mControlActivo = nullptr;
+    QString mTasaIVAGeneral;
+    QString mTCActual;
+    QString mClaveCpteActual;
+    QString mIdCpteActual;
+    // Variant flags of the chosen type (FNTC).
+    bool mEsCpteInterno = false;
+    bool mEsFacturaContado = false;
+    bool mEsFacturaYRemito = false;
+    bool mEsFacturaAnticipo = false;
+    bool mEsRemitoTransporte = false;
+    // Customer or supplier side (DetalleAplicacion).
+    bool mEsProveedor = false;
+    QString mCircuito = QStringLiteral("V");
+    QString mTablaMotivos = QStringLiteral("V_TA_MotivoVta");
+    QString mTablaCuentas = QStringLiteral("VT_Clientes");
+    bool mCuentaYOrden = false;
+    // Start modes.
+    bool mEnComodato = false;
+    bool mDevolucionEnComodato = false;
+    bool mModificacionRemitos = false;
+    bool mModificacionPedidos = false;
+    QString mTablaActiva = QStringLiteral("V_MV_CPTE");
+    // The form's recordset (AbrirRecordset); the validator reuses it for stored vouchers.
+    std::shared_ptr<platform::db::Recordset> mLrcs;
+
+    // The totals object; released by every reset, made again on first use.
+    std::shared_ptr<clsTotales> mTotales;
+    // The voucher records object; made on first use, kept for the whole run.
+    ClsCmnCptes& mCmnCptes();
+
+    // ---- type folding and header layout
+    // The base type of the chosen CmbTC entry; sets the variant flags.
+    QString FNTC();
+    void DetalleAplicacion();
+
+    // ---- numbering
+    // Fills SUCURSAL, NUMERO and LETRA (and their enabled state) and the
+    // deposit default. Reasignar: the books' number is already stored, take
+    // the highest stored number of the point of sale plus one.
+    void AsignarNumeroComprobante(bool Reasignar);
+    // The form's recordset on "SELECT TOP 1 * FROM " + lTablaActiva.
+    void AbrirRecordset(const QString& lTablaActiva);
+
+    // ---- reset for a new voucher (the values; window steps go through the view)
+    void Inicializa();
+
+    // ---- tab order and type index
+    void ObtieneTabIndex(bool Leer);
+    int ObtieneIndexTC(const QString& TcDefault) const;
+    std::array<int, 24> posicionesTab{};   // in the order of the Sec_ keys
+
+    // ---- the field validator
+    void CampoValida(CampoVenta& control);
+    // The dispatch table: later rules register themselves by data field.
+    void registraRegla(const QString& dataField, ReglaCampo regla);
+    // Code-table check over the validation under way; false: failure path due.
+    bool CompruebaCodigoTabla(ValidacionCampo& v);
+    // Writes v.ValorCampo into the deposit column of every article line with a code.
+    void PropagaDeposito(const ValidacionCampo& v);
+    // Checks a code against the table named by Tag; reports through lHayError
+    // and mensaje, writes the description into Texto's tool tip.
+    void ValidaCodigoTabla(const QString& DtF, const QString& Campo, const QString& Tag, bool& lHayError,
+                           QString& mensaje, CampoVenta& Texto);
+    // Refreshes the six description labels; reports codes their table lacks.
+    void VerRelacion();
+
+private:
+    DB_Dll& db() const;
+    void caminoFallo(ValidacionCampo& v);
+    void marcaCeldaCodigoBarra(const ValidacionCampo& v);
+
+    VistaVenta* vista_ = nullptr;
+    std::unique_ptr<VistaVenta> vistaNula_;
+    std::unique_ptr<ClsCmnCptes> cmnCptes_;
+    std::map<QString, ReglaCampo> reglas_;   // key: data field in upper case
+};
 
 } // namespace ventas

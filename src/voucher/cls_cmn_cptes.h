@@ -358,4 +358,27 @@ public:
     const ClsCmnCptes* mServiciosDe = nullptr;   // the object the default services answer for
 
     // ---- lot, serial and position requests
+    // (voucher/pide_lotes.cpp). The requests open the entry windows the
+    // program installed (InstalaVentanasLotes); the stock choice can also run
+    // without any window, on its own proposal.
+    void PideSerieLote(const QString& Articulo, double Cantidad, const QString& SerieAnt, const QString& LoteAnt,
+                       QString& SerieNvo, QString& LoteNvo, bool Serie, bool Lote, bool Talle);
+    void PideSerieLote_Salidas(const platform::FlexGridModel& Grilla, const QString& Articulo,
+                               const QString& Descripcion, double& Cantidad, const QString& SeriesLoteAnt,
+                               const QString& CantidadANT, QString& SeriesLoteNvo, QString& CantidadesNvo, bool Lote,
+                               bool Serie, bool Talle, QString& Deposito, bool MostrarForm);
+    // The lists (column 21) and quantities (column 22) of the article's lines,
+    // joined into one list each. ExcluyeLista/ExcluyeCantidades, when not
+    // empty, leave out the first line holding exactly those two lists.
+    static void CuentaLotesEnGrilla(const platform::FlexGridModel& Grilla, const QString& Articulo,
+                                    QString& LotesEnGrid, QString& CantidadesEnGrid,
+                                    const QString& ExcluyeLista = {}, const QString& ExcluyeCantidades = {});
+    void PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad, const QString& Deposito,
+                          const QString& PosicionAnt, const QString& LoteAnt, QString& PosicionNVO, QString& LoteNvo,
+                          bool Posicion, bool Lote);
+    void ObtieneStockxEquiv(const QString& IdDeposito, const QString& idArticulo, const QString& UdBase,
+                            const QString& udEquivBuscada, double& StockUdBase, double& StockEquiv);
+    double ObtieneStockLOTE(const QString& idArticulo, const QString& IdDeposito, const QString& NroLote);
+    double ObtieneStock(const QString& idArticulo, QString& IdDeposito, const QString& NroLote,
+                        const QString& NroSerie, const QString& IdPosicion, QString& IdUnidad);
 };

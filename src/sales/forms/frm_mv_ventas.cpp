@@ -79,6 +79,8 @@ FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
     TxtEdit = editor("TxtEdit");
     txtEdit2 = editor("txtEdit2");
     txtEdit3 = editor("txtEdit3");
+    CreaControles(centro, columnas);
+    cpte.setVista(this);
 
     Form_Load();
 }

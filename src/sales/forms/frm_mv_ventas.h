@@ -1,26 +1,43 @@
 #pragma once
-// The sales screen's main window. For now a thin shell: its status bar shows
-// where the terminal is connected, it loads the user's rights, changes the user
-// after a supervisor check, restarts the program on the same session, and ends
-// the session when it closes.
+// The sales screen's main window. The voucher being entered is the engine
+// object `cpte`: the window copies what the cashier types into it, runs its
+// rules and paints what they leave. Besides, its status bar shows where the
+// terminal is connected, it loads the user's rights, changes the user after a
+// supervisor check, restarts the program on the same session, and ends the
+// session when it closes. One .cpp per topic: frm_mv_ventas_controles.cpp
+// (controls and painting), _tipos.cpp (the type list and the fiscal printer
+// probe), _detalle_on.cpp (entry on and off), _selectores.cpp (type and
+// currency lists, price list button).
 
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
+#include "sales/comprobante_venta.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <array>
 
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QPushButton;
+class QTabWidget;
 class QToolBar;
+class QToolButton;
+class QVBoxLayout;
 
 namespace platform { class FlexGridView; }
 namespace platform::ui { class StatusBar; }
+namespace platform::toolbar { class VendrixWidget; }
 
-class FrmMvVentas : public QMainWindow {
+class FrmMvVentas : public QMainWindow, public ventas::VistaVenta {
     Q_OBJECT
 public:
     explicit FrmMvVentas(QWidget* parent = nullptr);
+
+    // ---- the voucher being entered (declared before the grids it owns)
+    ventas::ComprobanteVenta cpte;
 
     // ---- controls
     QToolBar* TbarImp = nullptr;            // print toolbar; its tool tip names the user
@@ -30,10 +47,10 @@ public:
 
     // The detail grids of the voucher being entered: engine models that the
     // views below only show (tasks, articles, other concepts, item count).
-    platform::FlexGridModel MSFlexGrid1;
-    platform::FlexGridModel MSFlexGrid2;
-    platform::FlexGridModel MSFlexGrid3;
-    platform::FlexGridModel MSFlexGrid4;
+    platform::FlexGridModel& MSFlexGrid1 = cpte.MSFlexGrid1;
+    platform::FlexGridModel& MSFlexGrid2 = cpte.MSFlexGrid2;
+    platform::FlexGridModel& MSFlexGrid3 = cpte.MSFlexGrid3;
+    platform::FlexGridModel& MSFlexGrid4 = cpte.MSFlexGrid4;
     platform::FlexGridView* vistaGrilla1 = nullptr;
     platform::FlexGridView* vistaGrilla2 = nullptr;
     platform::FlexGridView* vistaGrilla3 = nullptr;
@@ -42,6 +59,85 @@ public:
     QLineEdit* TxtEdit = nullptr;
     QLineEdit* txtEdit2 = nullptr;
     QLineEdit* txtEdit3 = nullptr;
+
+    // The hidden toolbar control: the source of the commands on the whole voucher.
+    platform::toolbar::VendrixWidget* Vendrix1 = nullptr;
+    // The voucher-type list: each entry the caption, 30 blanks and the code.
+    QComboBox* CmbTC = nullptr;
+    QComboBox* CmbMoneda = nullptr;
+    // The 31 header boxes; each carries its data field and tag as the Qt
+    // properties "DataField" and "Tag".
+    std::array<QLineEdit*, 31> txtfields{};
+    QPushButton* CmdLista = nullptr;        // ".." beside the price-list box
+    // Loads from source documents; buttons 1 to 6 (index 0 unused).
+    QToolBar* TbrCargaCpte = nullptr;
+    std::array<QAction*, 7> TbrCargaCpteBoton{};
+    QAction* TbarImpImprimir = nullptr;     // TbarImp button 1 "Imprimir Comprobante", a toggle
+    QAction* TbarImpFijarFecha = nullptr;   // button 2 "Fijar Fecha de Facturación", a toggle
+    QAction* TbarImpFijarCliente = nullptr; // button 3 "Fijar Cliente", a toggle
+    QTabWidget* SSTab1 = nullptr;           // tabs 0 services, 1 articles, 2 other concepts
+    QCheckBox* ChkServiciosExentos = nullptr;
+    QCheckBox* ChkInsumosExentos = nullptr;
+    QCheckBox* ChkOtrosExentos = nullptr;
+    QWidget* FrmEnc = nullptr;              // header frame
+    QWidget* FrmDetalle = nullptr;          // tabs and grids
+    QWidget* FrmObserv = nullptr;           // observations
+    // "Comprobante TICKET", "Comprobante TICKET FACTURA", "Comprobante FACTURA PROFORMA".
+    std::array<QAction*, 3> MnuComprobante1{};
+    std::array<QToolButton*, 15> Image1{};  // side buttons
+
+    // ---- form state of the type list and the user's rights it reads
+    bool mHayImpresoraFiscal = false;
+    bool mModificaListaPrecios = false;
+    int mLineasAnteriores = 0;
+
+    // ---- the header box by data field (letter case ignored); nullptr when none
+    QLineEdit* caja(const QString& dataField) const;
+    // Copies the boxes' texts and the lists' choices into the voucher object.
+    void TomaComprobante();
+    // Paints what the voucher object holds: texts, enabled state, captions,
+    // load toolbar, exemption boxes, tabs.
+    void MuestraComprobante();
+
+    // Hands a header box to the voucher's field validator and paints what it
+    // left; true when the value was accepted (the focus may move on).
+    bool CampoValida(QLineEdit* caja);
+
+    // ---- type folding, numbering, reset
+    QString FNTC();
+    void AsignarNumeroComprobante(bool Reasignar);
+    void Inicializa();
+
+    // ---- type list and fiscal printer probe (part of the load)
+    // Whether the type's V_TA_CPTE row has letters.
+    bool TieneLetras(const QString& codigo);
+    // Fills CmbTC by the start mode, probes the fiscal printer and selects the
+    // starting entry.
+    void CargaTiposComprobante();
+    // Selects a CmbTC entry; a changed selection runs the click handling.
+    void SeleccionaTC(int indice);
+
+    // ---- selectors
+    void CmbTC_Click();
+    void CmbTC_KeyDown(int& KeyCode, int Shift);
+    void CmbTC_KeyPress(int& KeyAscii);
+    void CmbMoneda_Click();
+    void CargaMonedaCotizacion();
+    void CmdLista_Click();
+
+    // ---- entry on and off by voucher type (also the engine's view step)
+    void DetalleOn(bool On) override;
+    void InicializaGrillas(const QString& TC) override { InicializaGrids(TC); }
+    void PonFoco(const QString& nombre, int indice) override;
+    // Moves the control to a position of the tab order, as a TabIndex does:
+    // the controls from that position on move one place back.
+    void PonTabIndex(const QString& nombre, int indice, int posicion) override;
+    // The header's tab order as it stands.
+    QList<QWidget*> ordenTab() const { return ordenTab_; }
+    // The start mode's choice of type, later in the load: the proforma asked on
+    // the command line, an order note ("NP"), or a loan mode ("EnComodato",
+    // "DevolucionEnComodato") that fixes the type.
+    void SeleccionaTipoInicial(const QString& modo, bool proforma);
 
     // The width in twips of a text in the form's current font: the measure of
     // the grids' X units.
@@ -81,7 +177,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Builds the header, the lists, the load toolbar, the tabs and the side
+    // buttons around the grids.
+    void CreaControles(QWidget* centro, QVBoxLayout* columnas);
+    QWidget* controlPorNombre(const QString& nombre, int indice) const;
+    QList<QWidget*> ordenTab_;
     bool descargado_ = false;
 };

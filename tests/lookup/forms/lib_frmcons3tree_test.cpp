@@ -101,8 +101,11 @@ class Arbol : public SesionComun {
 protected:
     Arbol()
     {
-        if (!gDB().ExisteTablaDB(QStringLiteral("TA_CCOSTO")))
-            ejecuta(QStringLiteral("CREATE TABLE TA_CCOSTO (Codigo varchar(10), DESCRIPCION varchar(50))"));
+        // The shop's table keys its codes; a repeated code, which the tree must
+        // report, can only come from a table without that key.
+        if (gDB().ExisteTablaDB(QStringLiteral("TA_CCOSTO")))
+            ejecuta(QStringLiteral("DROP TABLE TA_CCOSTO"));
+        ejecuta(QStringLiteral("CREATE TABLE TA_CCOSTO (Codigo varchar(10), DESCRIPCION varchar(50))"));
         ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO (Codigo, DESCRIPCION) VALUES ('01', 'VENTAS'), "
                                "('0101', 'PANADERIA'), ('0102', 'FIAMBRERIA'), ('02', 'ADMINISTRACION')"));
     }
