@@ -5,6 +5,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/widgets/flex_grid_view.h"
+#include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "session/inicio/conexion_remota.h"
@@ -22,19 +23,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
-
-namespace {
-
-// The form's own error handler: the helper library's error box; Retry runs the
-// step again, Ignore goes on, anything else leaves.
-platform::ErrorReporter reportadorFormulario()
-{
-    return [](const platform::VbError& e, const QString& rutina) {
-        return Session::actual().gObjUtil().TratarError(e, -1, rutina);
-    };
-}
-
-} // namespace
 
 FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
 {
@@ -81,6 +69,8 @@ FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
     txtEdit3 = editor("txtEdit3");
     CreaControles(centro, columnas);
     cpte.setVista(this);
+    Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
+    ConectaCajas();
 
     Form_Load();
 }
@@ -108,113 +98,5 @@ void FrmMvVentas::Form_Load()
     ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
 }
 
-void FrmMvVentas::DatosUsuario()
-{
-    auto& s = Session::actual();
-    // Error trap: the form's error box.
-    platform::ErrorTrap(QStringLiteral("DatosUsuario"), platform::TrapStyle::Report, reportadorFormulario())
-        .run({
-            [&] {
-                platform::db::Recordset rs;
-                QString sql = QStringLiteral("SELECT * FROM TA_Usuarios WHERE Nombre = '")
-                              + DB_Dll::SQLTexto(s.gUsuarioLogeado) + QStringLiteral("'");
-                s.gDB().AbrirRecordset(sql, rs);
-                if (rs.State() != platform::db::ado::adStateOpen)
-                    return;
-                if (!rs.Eof()) {
-                    const auto bit = [&](const char* campo) {
-                        const platform::Variant v = rs.Fields(QString::fromLatin1(campo)).Value();
-                        return !v.isNullOrEmpty() && v.toBool();
-                    };
-                    const auto texto = [&](const char* campo) {
-                        return rs.Fields(QString::fromLatin1(campo)).Value().toText();
-                    };
-                    V_ModificaPrecio = bit("V_ModificaPrecio");
-                    V_CantidadNegativa = bit("V_CantidadNegativa");
-                    V_Descuentos = bit("V_Descuentos");
-                    V_Recargos = bit("V_Recargos");
-                    V_Abrircajon = bit("V_Abrircajon");
-                    IdCaja = texto("idcaja");
-                    IdDeposito = texto("IdDeposito");
-                    const platform::Variant recargo = rs.Fields(QStringLiteral("PorcRecargo")).Value();
-                    PorcRecargo = recargo.isNullOrEmpty() ? platform::Currency() : recargo.toCurrency();
-                    IDLISTA = texto("IDLISTA");
-                }
-                s.gDB().CierraRecordset(rs);
-            },
-            [&] { TbarImp->setToolTip(QStringLiteral("Usuario: ") + s.gUsuarioLogeado); },
-        });
-}
+// DatosUsuario and the change of user: frm_mv_ventas_usuario.cpp.
 
-void FrmMvVentas::TbarImp_ButtonClick(const QString& clave)
-{
-    if (clave.compare(QStringLiteral("CambioUsuario"), Qt::CaseInsensitive) == 0)
-        CambioUsuario();
-}
-
-void FrmMvVentas::CambioUsuario()
-{
-    auto& s = Session::actual();
-    Frm_LoginV login;
-    s.services.dialogs->showModal(login, QStringLiteral("Frm_LoginV"));
-    if (!login.OK)
-        return;
-    // Error trap: the form's error box.
-    platform::ErrorTrap(QStringLiteral("CambioUsuario"), platform::TrapStyle::Report, reportadorFormulario())
-        .run({
-            [&] {
-                DB_Dll& db = s.gDB();
-                const QString servidor = db.gServidor;
-                const QString base = db.gDBName;
-                if (db.gCnn.State() != platform::db::ado::adStateClosed)
-                    db.gCnn.Close();
-                db.gOpenFlag = false;
-                QString cadena;
-                ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, login.Usuario,
-                                                                                   login.Clave),
-                                          cadena, 3);
-                s.gParametrosConexion = ModGlobal::ArmaParametrosConexion(
-                    s.gDB().gServidor, s.gDB().gDBName, s.gDB().gUsuario, s.gDB().gUserPassWord,
-                    s.gParametroAdicional, s.gCaja);
-            },
-            [&] {
-                sbStatusBar->setText(QStringLiteral("SERVER"), QString());
-                ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
-            },
-            [&] { DatosUsuario(); },
-        });
-}
-
-void FrmMvVentas::Autollamada()
-{
-    auto& s = Session::actual();
-    // The password travels in the started program's environment, never on its command line.
-    const QString clave = ModGlobal::ValorParametroSesion(s.gParametrosConexion, QStringLiteral("@Password"));
-    const QString parametros = QStringLiteral(" ") + ModGlobal::ParametrosSinClave(s.gParametrosConexion)
-                               + QStringLiteral(" ;@PREVIAINSTANCIA");
-    ModGlobal::IniciaProgramaConClave(*s.services.processes, QCoreApplication::applicationFilePath(), parametros,
-                                      clave);
-    // This window unloads as the new process takes over, ending this session: the
-    // access row gets its exit time before the process goes.
-    Form_Unload();
-    if (s.salir)
-        s.salir(0);
-}
-
-void FrmMvVentas::Form_Unload()
-{
-    if (descargado_)
-        return;
-    descargado_ = true;
-    // Error trap: the form's error box.
-    platform::ErrorTrap(QStringLiteral("Form_Unload"), platform::TrapStyle::Report, reportadorFormulario())
-        .run({
-            [] { ModGlobal::FinalizaSesion(); },
-        });
-}
-
-void FrmMvVentas::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
-}

@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -174,6 +175,100 @@ public:
     void Autollamada();
     // Ends the session: the exit time of the access row, the shared objects released.
     void Form_Unload();
+
+    // ---- load, keys, unload
+    // Runs the load steps in order (the program calls it after sign-in);
+    // false when a failed step was neither retried nor ignored: the program
+    // has then been ended with that step's message.
+    bool CargaFormulario();
+    bool mPrimeraActivacion = true;
+    int gLenDescripcion = 100;               // length of article descriptions
+    int mImagenBajoCursor = 1000;
+    bool mDetalleCargado = false;
+    QString mUnidadNegocio;
+    QString mUnidadNegocioDestino;
+    QString mSQLFormulario;
+    QString mTipoLista = QStringLiteral("V");
+    QString mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
+    QString mVistaCuentas = QStringLiteral("VT_ClientesVs");
+    bool mHabilitaGridTPV = false;
+    QString mStkNivel1, mStkNivel2, mStkNivel3, mStkNivel4;
+    double mTasaIVAGeneral = 0;
+    double mTasaIVARecargo = 0;
+    bool mFacturaNPPreparadas = false;
+    bool mLimiteCreditoSoloAviso = false;
+    bool mValidaNumeroAlGrabar = false;
+    bool mConsultaPorCodigo = false;
+    bool mMarkUpBase = false;
+    int mLimiteMemFac = 0;
+    bool mFacRMConsDefault = false;
+    bool mFacRMConsOpcional = false;
+    bool PEsModificacionCpte = false;
+    bool mReiniciando = false;
+    bool mCpteDeParametros = false;
+    bool mFalloValidacion = false;
+    // The window's own close: the event loop ends the program when it closes.
+    bool mCerrandoVentana = false;
+    QCheckBox* ChkStockDeposito = nullptr;
+    QCheckBox* ChkLote = nullptr;
+    QCheckBox* ChkCodigoBarra = nullptr;
+    QWidget* PctPercepciones = nullptr;
+    QWidget* FrmCB = nullptr;
+    QLineEdit* TxtAux1Caja = nullptr;       // the quick-entry code box
+    QAction* MnuFecha = nullptr;
+    platform::ui::StatusBar* StatB = nullptr; // hidden item counters
+    // Stand-ins for later subsystems, replaceable by tests.
+    std::function<void(int boton)> TbrCargaCpte_ButtonClick = [](int) {};
+    std::function<void()> SincronizaTarjetasCierre = [] {};
+    std::function<void()> CmdConsultar = [] {};
+    // The table the special-article search (F11) hands to the lookup.
+    QString mTablaConsulta;
+
+    // The window previews its controls' keys and sees its activation and resizing.
+    void InstalaTeclas();
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_Activate();
+    void Form_Resize();
+    void SSTab1_Click(int PreviousTab);
+    void SSTab1_GotFocus();
+    void StatB_PanelDblClick(int Index);
+    bool VerificaBloqueoPedido(const bool& mostrarAviso, QString& observaciones);
+    void DescargarFormTotales();
+
+    // ---- user, commands, header boxes
+    // The user's editing rights (a Null column grants, a missing or unreadable
+    // row denies), loaded by DatosUsuario.
+    bool mModificaPrecio = false;
+    bool mCantidadNegativa = false;
+    bool mDescuentos = false;
+    bool mRecargos = false;
+    // The supervisor password of the close and cancel commands; empty asks none.
+    QString gClaveCancelarTPV;
+    // Outcome for the opener in command-line mode; the password box is up.
+    bool pAceptar = false;
+    bool pCancelar = false;
+    bool iIngresarContra = false;
+    bool mPrecioForzadoAnalizado = false;
+    bool mGrabandoCpteAsociado = false;
+    // Whether the user may change the sale price list.
+    bool ObtienePermisoListaPrecios(const QString& Nombre);
+    // The article-in-list check of an article code (see ventas::ValidaArticuloEnLista).
+    bool ValidaArticuloEnLista(const QString& Codigo, bool& Error, QString& Mensaje);
+    // Every command on the voucher as a whole, by its word (any letter case).
+    void Vendrix1_click(const QString& Boton);
+    // The header boxes' keys, leave-validation and focus. A box carries the
+    // property "CausesValidation": set on entry, cleared once it was validated.
+    void TxtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    void TxtFields_KeyPress(int Index, int& KeyAscii);
+    void TxtFields_Validate(int Index);
+    void TxtFields_GotFocus(int Index);
+    void TxtFields_LostFocus(int Index);
+    // Hands the header boxes' key and focus events to the handlers above.
+    void ConectaCajas();
+    // The article search mode chosen from the hidden search toolbar's items 1
+    // to 5; kept per workstation. The code lives in cpte.pantalla.TBarTipoConsultaTag.
+    void TBarTipoConsulta_ButtonMenuClick(int item);
+    QString TBarTipoConsultaToolTipText;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

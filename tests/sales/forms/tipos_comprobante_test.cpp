@@ -281,12 +281,15 @@ TEST_F(Entrada, EachTypeLeavesTheLoadToolbarAppliedBoxesAndExemptionsAsItsRowSay
         const QString esperados = QString::fromLatin1(c.shown);
         for (QChar b : esperados)
             EXPECT_TRUE(marcados.contains(b)) << "button " << b.toLatin1();
-        if (QString::fromLatin1(c.codigo) == QLatin1String("RM"))
+        if (QString::fromLatin1(c.codigo) == QLatin1String("RM")) {
             EXPECT_EQ(marcados, QStringLiteral("4"));
-        if (QString::fromLatin1(c.codigo) == QLatin1String("NP"))
+        }
+        if (QString::fromLatin1(c.codigo) == QLatin1String("NP")) {
             EXPECT_EQ(marcados, QString());
-        if (esperados == QLatin1String("34"))
+        }
+        if (esperados == QLatin1String("34")) {
             EXPECT_FALSE(marcados.contains(u'5') || marcados.contains(u'6'));
+        }
         EXPECT_EQ(f.caja(QStringLiteral("AP_NUMERO"))->isEnabled(), c.aplicadas);
         EXPECT_EQ(f.ChkServiciosExentos->isChecked(), c.exentos);
         EXPECT_EQ(f.ChkInsumosExentos->isChecked(), c.exentos);

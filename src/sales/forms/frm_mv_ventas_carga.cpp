@@ -1,0 +1,238 @@
+// The window's load for the whole session: the shop's settings it keeps, the
+// type list and printer probe, the grids, the first reset, the user's rights
+// and the terminal's set-up, in that order.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "common/forms/grillas_form.h"
+#include "common/forms/valores_formulario_form.h"
+#include "lookup/cuentas_configuracion.h"
+#include "lookup/etiqueta_balanza.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/toolbar/widgets/vendrix_widget.h"
+#include "platform/ui/widgets/status_bar.h"
+#include "sales/lista_precios.h"
+#include "session/configuracion.h"
+#include "session/configuracion_tienda.h"
+#include "session/inicio/conexion_remota.h"
+#include "session/inicio/iniciar_conexion.h"
+#include "session/inicio/registro_acceso.h"
+#include "session/parametros_sesion.h"
+#include "session/session_state.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <cmath>
+
+namespace {
+
+bool esSi(const QString& valor)
+{
+    return valor.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
+bool cfgSi(const char* clave)
+{
+    return esSi(ModGlobal::Cfg(QLatin1String(clave)));
+}
+
+// The leading number of the text, to the nearest whole number; 0 without one.
+int entero(const QString& texto)
+{
+    return int(std::lround(platform::vb::Val(texto)));
+}
+
+} // namespace
+
+bool FrmMvVentas::CargaFormulario()
+{
+    auto& s = Session::actual();
+    // The controls the load sets that the window does not build elsewhere.
+    const auto hijo = [this](auto* w, const char* nombre) {
+        w->setObjectName(QLatin1String(nombre));
+        return w;
+    };
+    if (!ChkStockDeposito)
+        ChkStockDeposito = hijo(new QCheckBox(QStringLiteral("Consultar Stock del deposito actual"), this), "ChkStockDeposito");
+    if (!ChkLote)
+        ChkLote = hijo(new QCheckBox(QStringLiteral("Pide Lote"), this), "ChkLote");
+    if (!ChkCodigoBarra)
+        ChkCodigoBarra = hijo(new QCheckBox(QStringLiteral("Codigo de Barra"), this), "ChkCodigoBarra");
+    if (!PctPercepciones)
+        PctPercepciones = hijo(new QWidget(this), "PctPercepciones");
+    if (!FrmCB)
+        FrmCB = hijo(new QWidget(this), "FrmCB");
+    if (!TxtAux1Caja)
+        TxtAux1Caja = hijo(new QLineEdit(FrmCB), "TxtAux1");
+    if (!MnuFecha)
+        MnuFecha = hijo(menuBar()->addAction(QString()), "MnuFecha");
+    if (!StatB) {
+        StatB = hijo(new platform::ui::StatusBar({QStringLiteral("DETALLE"), QStringLiteral("ITEMS"), QStringLiteral("UDS")},
+                                                 this),
+                     "StatB");
+        StatB->hide();
+    }
+    FrmCB->hide();
+    InstalaTeclas();
+
+    auto& etiquetas = s.configuracion().parte<EtiquetasBalanza>();
+    auto& tienda = s.configuracion();
+    const QString linea = ModGlobal::LineaDeComandos();
+    bool proforma = false;
+
+    // Error trap: the form's error box; an answer other than Retry or Ignore
+    // ends the load, and the program with it.
+    const platform::TrapResult r =
+        platform::ErrorTrap(QStringLiteral("Form_Load"), platform::TrapStyle::Report,
+                            [](const platform::VbError& e, const QString& rutina) {
+                                return Session::actual().gObjUtil().TratarError(e, -1, rutina);
+                            })
+            .run({
+                [&] {
+                    mImagenBajoCursor = 1000;
+                    mPrimeraActivacion = true;
+                    mDetalleCargado = false;
+                    mUnidadNegocio = s.gUnidadNegocio;
+                },
+                [&] { ModGlobal::MuestraDatosConexion(*sbStatusBar, QString()); },
+                [&] { ModGlobal::CargaParametrosFormulario(*this); },
+                [&] {
+                    const int largo = entero(ModGlobal::Cfg(QStringLiteral("LenDescripcion")));
+                    gLenDescripcion = largo == 0 ? 100 : largo;
+                    etiquetas.gTipoEAN = ModGlobal::Cfg(QStringLiteral("TIPOEAN"));
+                    const QString decimales = ModGlobal::Cfg(QStringLiteral("DECIMALESEAN")).trimmed();
+                    etiquetas.gDecimalesEAN = decimales.isEmpty() ? QStringLiteral("2") : decimales;
+                    mHabilitaGridTPV = cfgSi("HabilitaGridTPV");
+                    const auto nivel = [](const char* clave) {
+                        const QString v = ModGlobal::Cfg(QLatin1String(clave));
+                        return v.isEmpty() ? QStringLiteral("0") : v;
+                    };
+                    mStkNivel1 = nivel("Stk_Nivel1");
+                    mStkNivel2 = nivel("Stk_Nivel2");
+                    mStkNivel3 = nivel("Stk_Nivel3");
+                    mStkNivel4 = nivel("Stk_Nivel4");
+                    gClaveCancelarTPV = ModGlobal::Cfg(QStringLiteral("TPV_ClaveCancelar")).trimmed();
+                    if (tienda.gCondIvaEmpresa == 5 || tienda.gCondIvaEmpresa == 7) {
+                        mTasaIVAGeneral = 0;
+                        mTasaIVARecargo = 0;
+                    } else {
+                        const auto tasa = [&](const char* clave) {
+                            return s.gObjUtil().ValorMoneda(ModGlobal::Cfg(QLatin1String(clave))).toDouble();
+                        };
+                        mTasaIVAGeneral = tasa("PIVA");
+                        mTasaIVARecargo = tasa("PIVAREC");
+                    }
+                },
+                [&] { ChkStockDeposito->setChecked(false); },
+                [&] { mModificaListaPrecios = ventas::ObtienePermisoListaPrecios(s.gDB(), s.gUsuarioLogeado); },
+                [&] { mVistaCuentas = QStringLiteral("VT_ClientesVs"); },
+                [&] {
+                    // The start mode of the command line (loan modes, order note, proforma).
+                    proforma = linea.contains(QLatin1String("@Proforma"), Qt::CaseInsensitive);
+                },
+                [&] {
+                    cpte.mCuentaYOrden = false;
+                    mTipoLista = QStringLiteral("V");
+                    mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
+                },
+                [&] {
+                    // A source voucher named on the command line: loaded by its own set-up (hook).
+                },
+                [&] {
+                    mSQLFormulario = QStringLiteral("V_MV_CPTE");
+                    cpte.AbrirRecordset(mSQLFormulario);
+                },
+                [&] {
+                    mFacturaNPPreparadas = cfgSi("FacturaNPPreparadas");
+                    mLimiteCreditoSoloAviso = cfgSi("LimiteCreditoSoloAviso");
+                    mValidaNumeroAlGrabar = cfgSi("PFValidaNumeroAlGrabar");
+                    mUnidadNegocioDestino.clear();
+                    mConsultaPorCodigo = cfgSi("ConsultaPorCodigo");
+                },
+                [&] { CargaTiposComprobante(); },
+                [&] {
+                    // Tab order of the header: laid down by the reset below.
+                },
+                [&] { InicializaGrids(FNTC()); },
+                [&] { CargaAnchoColumnas(); },
+                [&] { Inicializa(); },
+                [&] { Vendrix1->control().modo = 0; },
+                [&] {
+                    setWindowTitle(PEsModificacionCpte ? QStringLiteral("Modificacion - Consulta - Comprobantes de Ventas")
+                                                       : QStringLiteral("Carga de Comprobantes de Ventas"));
+                    if (cpte.mCuentaYOrden)
+                        setWindowTitle(QStringLiteral("Carga de Comprobantes - DEBITOS A PROVEEDORES"));
+                },
+                [&] {
+                    ModGlobal::CargaComboMonedas(*CmbMoneda);
+                    const int n = entero(ModGlobal::Cfg(QStringLiteral("MonedaVentas")));
+                    if (tienda.gUsaMultilesMonedas && n >= 1 && n - 1 < CmbMoneda->count())
+                        CmbMoneda->setCurrentIndex(n - 1);
+                },
+                [&] { PctPercepciones->setVisible(cfgSi("AGENTEDERETENCION")); },
+                [&] { SeleccionaTipoInicial(s.gParametroAdicional, proforma); },
+                [&] {
+                    // Loading the command line's source voucher: its own set-up (hook).
+                },
+                [&] { DatosUsuario(); },
+                [&] { ModGlobal::CargaParametrosFormulario(*this, QString(), QStringLiteral("ChkCodigoBarra")); },
+                [&] {
+                    if (ModGlobal::Cfg(QStringLiteral("UsaNroLote")).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) {
+                        ChkLote->setVisible(false);
+                    } else {
+                        ChkLote->setVisible(true);
+                        ModGlobal::CargaParametrosFormulario(*this, QString(), QStringLiteral("ChkLote"));
+                    }
+                },
+                [&] {
+                    mMarkUpBase = cfgSi("MarkUpBase");
+                    mLimiteMemFac = entero(ModGlobal::Cfg(QStringLiteral("LimiteMemFac")));
+                },
+                [&] {
+                    // Start modes acting on the type list and the bonus load: their own set-up (hook).
+                },
+                [&] {
+                    mFacRMConsDefault = cfgSi("FacRMConsDefault");
+                    mFacRMConsOpcional = cfgSi("FacRMConsOpcional");
+                },
+                [&] {
+                    // ProcesaParametrosInicio: with the source-document loads (hook).
+                },
+                [&] { FrmCB->show(); },
+                [&] {
+                    s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV
+                        = !ModGlobal::Cfg(QStringLiteral("TPV_SERVER")).isEmpty();
+                },
+                [&] {
+                    // Terminal-server mark, barcode reader and its timer: their own set-up (hook).
+                },
+                [&] {},
+                [&] { MnuFecha->setText(QStringLiteral("Fecha: ") + s.gFechaOperativa); },
+                [&] {
+                    std::int32_t pid = 0;
+                    ModGlobal::MenuExes(QStringLiteral("SHELL:PORVELLI"), QString(), pid);
+                },
+                [&] {
+                    // ActivaPublicidad: with the advertising picture (hook).
+                },
+                [&] {
+                    // Central server and card issuers, skipped on a restart: their own set-up (hook).
+                },
+            });
+    if (!r.leftOnError)
+        return true;
+    // A half-loaded screen is not left to the cashier: the message has been
+    // shown, the session is closed and the program ends.
+    hide();
+    platform::ErrorTrap(QStringLiteral("Form_Load"), platform::TrapStyle::SkipStep).run({
+        [] { ModGlobal::FinalizaSesion(); },
+    });
+    if (s.salir)
+        s.salir(1);
+    return false;
+}
