@@ -4,6 +4,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "common/sesion_comun.h"
+#include "tienda_demo.h"
 #include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
 #include "session/parametros_sesion.h"
@@ -20,40 +21,17 @@ namespace {
 
 using comuntest::SesionComun;
 
-class CargaVentas : public SesionComun {
+class CargaVentas : public ventastest::TiendaDemoVentas {
 protected:
-    static void SetUpTestSuite()
-    {
-        carpeta = new QTemporaryDir;
-        QString error;
-        ASSERT_TRUE(CreaBaseDemo(carpeta->path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                                 QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete carpeta;
-        carpeta = nullptr;
-    }
-
     CargaVentas()
     {
-        nueva = std::make_unique<QTemporaryDir>();
-        for (const QString& n : QDir(carpeta->path()).entryList(QDir::Files))
-            QFile::copy(QDir(carpeta->path()).filePath(n), QDir(nueva->path()).filePath(n));
-        reabre();
+        sesion->gUsuarioLogeado = QStringLiteral("sa");
         sesion->salir = [this](int codigo) { salidas.push_back(codigo); };
     }
     // The demo shop's connection, again after an unload released it.
     void reabre()
     {
-        DB_Dll& d = gDB();
-        if (d.gCnn.State() != platform::db::ado::adStateClosed)
-            d.gCnn.Close();
-        d.gServidor = QStringLiteral("sqlite:") + nueva->path();
-        d.gDBName = QStringLiteral("DEMO");
-        d.OpenServerADODB(false, 3, QString(), true, false);
-        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+        abreCopia();
         sesion->gUsuarioLogeado = QStringLiteral("sa");
     }
     // The full load; the demo workstation has no scheduled-task program mapped,
@@ -66,11 +44,8 @@ protected:
         return ok;
     }
 
-    static QTemporaryDir* carpeta;
-    std::unique_ptr<QTemporaryDir> nueva;
     std::vector<int> salidas;
 };
-QTemporaryDir* CargaVentas::carpeta = nullptr;
 
 TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
 {

@@ -5,6 +5,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "common/sesion_comun.h"
+#include "tienda_demo.h"
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/fiscal/simulated_device.h"
@@ -33,34 +34,10 @@ using comuntest::SesionComun;
 QString cola(const QString& entrada) { return entrada.right(4).trimmed(); }
 QString titulo(const QString& entrada) { return entrada.left(entrada.size() - 4).trimmed(); }
 
-class TiendaDemo : public SesionComun {
+class TiendaDemo : public ventastest::TiendaDemoVentas {
 protected:
-    static void SetUpTestSuite()
-    {
-        carpeta = new QTemporaryDir;
-        QString error;
-        ASSERT_TRUE(CreaBaseDemo(carpeta->path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                                 QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
-            << error.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete carpeta;
-        carpeta = nullptr;
-    }
-
     TiendaDemo()
     {
-        // Every test gets the demo shop as built.
-        nueva = std::make_unique<QTemporaryDir>();
-        for (const QString& n : QDir(carpeta->path()).entryList(QDir::Files))
-            QFile::copy(QDir(carpeta->path()).filePath(n), QDir(nueva->path()).filePath(n));
-        DB_Dll& d = gDB();
-        d.gCnn.Close();
-        d.gServidor = QStringLiteral("sqlite:") + nueva->path();
-        d.gDBName = QStringLiteral("DEMO");
-        d.OpenServerADODB(false, 3, QString(), true, false);
-        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         QFile::remove(ModGlobal::ArchivoImpresorasFiscales());
     }
     ~TiendaDemo() override { QFile::remove(ModGlobal::ArchivoImpresorasFiscales()); }
@@ -100,12 +77,9 @@ protected:
         return l;
     }
 
-    static QTemporaryDir* carpeta;
-    std::unique_ptr<QTemporaryDir> nueva;
     QTemporaryDir memoria;
     std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };
-QTemporaryDir* TiendaDemo::carpeta = nullptr;
 
 const QStringList kBase{
     QStringLiteral("Factura/FC"),        QStringLiteral("Factura Contado/FC-C"), QStringLiteral("Nota de Crédito/NC"),
