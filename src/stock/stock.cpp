@@ -135,6 +135,28 @@ void resuelveUnidad(Session& s, const QString& articulo, QString& unidad)
         unidad = ObtieneUnidadArticulo(s, articulo);
 }
 
+// Both conversions: the equivalence row is looked up from the unit that may
+// be blank (resolved to the article's unit and written back) to the other
+// one; the inverse divides where the direct one multiplies. Messages name the
+// units in the caller's from/to order.
+double convierte(Session& s, const QString& articulo, QString& resuelta, double cantidad, const QString& otra,
+                 bool inversa)
+{
+    if (cantidad == 0)
+        return 0;
+    if (mismaUnidad(resuelta, otra))
+        return cantidad;
+    resuelveUnidad(s, articulo, resuelta);
+    if (mismaUnidad(resuelta, otra))
+        return cantidad;
+    const Equivalencia e = buscaEquivalencia(s, articulo, resuelta, otra);
+    const QString& desde = inversa ? otra : resuelta;
+    const QString& hasta = inversa ? resuelta : otra;
+    if (!e.hay)
+        errorEquivalencia(articulo, desde, hasta, true, e.sinUnidad);
+    return aplica(e, cantidad, inversa, articulo, desde, hasta);
+}
+
 } // namespace
 
 QString AsignarNumeroComprobante(Session& s, const QString& TC, const QString& Sucursal, const QString& Letra)
@@ -391,33 +413,13 @@ bool IdArticuloTieneEquivalencias(Session& s, const QString& Articulo, const QSt
 double ConvierteCantidadUnidad(Session& s, const QString& Articulo, QString& UnidadDesde, double Cantidad,
                                const QString& UnidadHasta)
 {
-    if (Cantidad == 0)
-        return 0;
-    if (mismaUnidad(UnidadDesde, UnidadHasta))
-        return Cantidad;
-    resuelveUnidad(s, Articulo, UnidadDesde);
-    if (mismaUnidad(UnidadDesde, UnidadHasta))
-        return Cantidad;
-    const Equivalencia e = buscaEquivalencia(s, Articulo, UnidadDesde, UnidadHasta);
-    if (!e.hay)
-        errorEquivalencia(Articulo, UnidadDesde, UnidadHasta, true, e.sinUnidad);
-    return aplica(e, Cantidad, false, Articulo, UnidadDesde, UnidadHasta);
+    return convierte(s, Articulo, UnidadDesde, Cantidad, UnidadHasta, false);
 }
 
 double ConvierteCantidadUnidadInversa(Session& s, const QString& Articulo, QString& UnidadHasta, double Cantidad,
                                       const QString& UnidadDesde)
 {
-    if (Cantidad == 0)
-        return 0;
-    if (mismaUnidad(UnidadHasta, UnidadDesde))
-        return Cantidad;
-    resuelveUnidad(s, Articulo, UnidadHasta);
-    if (mismaUnidad(UnidadHasta, UnidadDesde))
-        return Cantidad;
-    const Equivalencia e = buscaEquivalencia(s, Articulo, UnidadHasta, UnidadDesde);
-    if (!e.hay)
-        errorEquivalencia(Articulo, UnidadDesde, UnidadHasta, true, e.sinUnidad);
-    return aplica(e, Cantidad, true, Articulo, UnidadDesde, UnidadHasta);
+    return convierte(s, Articulo, UnidadHasta, Cantidad, UnidadDesde, true);
 }
 
 Currency AplicaCoeficienteImporte(Currency Importe, const QString& Operador, double Coeficiente)
