@@ -1,4 +1,5 @@
 #include "sales/comprobante_venta.h"
+#include "sales/reglas_venta.h"
 
 #include "accounting/letra_comprobante.h"
 #include "accounting/numeracion.h"
@@ -183,6 +184,7 @@ ComprobanteVenta::ComprobanteVenta()
     pantalla.SolapaCaption = {QStringLiteral("Detalle De Servicios"), QStringLiteral("Detalle De Artículos"),
                               QStringLiteral("Detalle De Otros Conceptos")};
     pantalla.lblEncabezadoTAB3 = QStringLiteral("Control de Totales");
+    RegistraReglasVenta(*this);
 }
 
 ComprobanteVenta::~ComprobanteVenta() = default;

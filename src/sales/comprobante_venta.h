@@ -157,6 +157,14 @@ public:
     virtual bool EsEgresoStock(const QString& /*TC*/) { return false; }
     // Default mouse pointer again (the failure path of the validator).
     virtual void RestauraPuntero() {}
+
+    // ---- article lines
+    // ---- article code and price checks
+    // ---- detail cells and lookups
+    // ---- header key fields
+    // ---- customer and terms
+    // ---- re-totalling and pre-save checks
+    // ---- quick entry
 };
 
 class ComprobanteVenta;
@@ -349,6 +357,20 @@ public:
                            QString& mensaje, CampoVenta& Texto);
     // Refreshes the six description labels; reports codes their table lacks.
     void VerRelacion();
+
+    // ---- article lines: unit coefficient, calculator, timber, filling, family rules
+
+    // ---- article code, line recalculation by price, price checks
+
+    // ---- detail cells, lookups, surcharge line
+
+    // ---- header key fields, fiscal destination, deleting a stored voucher
+
+    // ---- customer, terms of the sale, price list
+
+    // ---- re-totalling, credit limit, pre-save checks
+
+    // ---- quick entry
 
 private:
     DB_Dll& db() const;

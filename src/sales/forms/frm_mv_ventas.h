@@ -270,6 +270,16 @@ public:
     void TBarTipoConsulta_ButtonMenuClick(int item);
     QString TBarTipoConsultaToolTipText;
 
+    // ---- cell editors, grid keys, lookup dispatcher
+
+    // ---- barcode box, replenishment panel, small handlers
+
+    // ---- voucher-type shortcuts, occasional customer, customer on screen
+
+    // ---- fiscal destination and header key fields on screen
+
+    // ---- quick entry on screen
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,0 +1,1 @@
+-- Tables and views of the sales voucher's articulos rules.

@@ -1,0 +1,1 @@
+-- Tables and views of the sales voucher's controles rules.
