@@ -4,6 +4,8 @@
 
 #include "entorno_comun.h"
 #include "sales/forms/frm_mv_ventas.h"
+#include "platform/corvprint2/ini.h"
+#include "platform/os/paths.h"
 #include "session/base_demo.h"
 
 #include <QApplication>
@@ -54,6 +56,10 @@ struct Entorno {
         }
         s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         s.gUsuarioLogeado = QStringLiteral("sa");
+        // The demo workstation's program map, as its start writes it: the load
+        // starts the task program instead of telling that it is not installed.
+        CorvPrint2::Ini().GrabarIni(platform::os::files::Qt582xbIni, QStringLiteral("ProgramasSuite"),
+                                    QStringLiteral("PORVELLI"), QStringLiteral("true"));
     }
     QTemporaryDir dir;
     QApplication* app = nullptr;
@@ -80,7 +86,11 @@ void BM_CargaVentana(benchmark::State& state)
     entorno();
     for (auto _ : state) {
         FrmMvVentas f;
-        benchmark::DoNotOptimize(f.CargaFormulario());
+        // A load that stopped part way would measure less than the load.
+        if (!f.CargaFormulario()) {
+            state.SkipWithError("the load stopped at a failed step");
+            break;
+        }
     }
 }
 BENCHMARK(BM_CargaVentana)->Unit(benchmark::kMillisecond);

@@ -198,7 +198,32 @@ CREATE TABLE dbo.MA_CUENTASADIC (
     zona varchar(10) NULL,
     idVendedor1 varchar(4) NULL,
     LIMITE_CREDITO money NULL,
-    Observaciones varchar(255) NULL
+    Observaciones varchar(255) NULL,
+    CONSIGNACION money NULL,
+    CODIGOIMPUTACION varchar(15) NULL,
+    idVendedor2 varchar(4) NULL,
+    idVendedor3 varchar(4) NULL,
+    idVendedor4 varchar(4) NULL,
+    idVendedor5 varchar(4) NULL,
+    IDCOND_CPRA_VTA_VDOR1 varchar(4) NULL,
+    IDCOND_CPRA_VTA_VDOR2 varchar(4) NULL,
+    IDCOND_CPRA_VTA_VDOR3 varchar(4) NULL,
+    IDCOND_CPRA_VTA_VDOR4 varchar(4) NULL,
+    IDCOND_CPRA_VTA_VDOR5 varchar(4) NULL,
+    Limite_Credito1 money NULL,
+    Limite_Credito2 money NULL,
+    Limite_Credito3 money NULL,
+    Limite_Credito4 money NULL,
+    Limite_Credito5 money NULL,
+    cuentaprincipal varchar(15) NULL,
+    Descuento money NULL,
+    LUGARENTREGA varchar(200) NULL,
+    ExentoIvaServicios smallint NULL,
+    ExentoIvaArticulos smallint NULL,
+    ExentoIvaOtros smallint NULL,
+    RETIBR_IdRetencion varchar(4) NULL,
+    RETIVA_IdRetencion varchar(4) NULL,
+    procedencia varchar(30) NULL
 )
 GO
 CREATE TABLE dbo.MA_CONTACTOS (

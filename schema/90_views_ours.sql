@@ -12,7 +12,10 @@ SELECT c.CODIGO, c.CodigoOpcional AS CODIGOOPCIONAL, c.DESCRIPCION AS RAZON_SOCI
     a.NUMERO AS Numero, a.LOCALIDAD AS Localidad, a.CPOSTAL AS CPostal, a.PROVINCIA AS provincia, a.TELEFONO,
     a.DOCUMENTO_TIPO AS documento_tipo, a.NUMERO_DOCUMENTO, a.IVA AS Iva, a.IDMOTIVOVTA AS IdMotivoVta,
     a.IdMotivoCpra, a.IdLISTA AS IdLista, a.IDCOND_CPRA_VTA, a.CLASE AS Clase, a.Observaciones, c.BLOQUEO,
-    c.DADA_DE_BAJA AS Dada_De_Baja, a.idVendedor1 AS IdVendedor, a.LIMITE_CREDITO
+    c.DADA_DE_BAJA AS Dada_De_Baja, a.idVendedor1 AS IdVendedor, a.LIMITE_CREDITO, a.RETIBR_IdRetencion,
+    a.RETIVA_IdRetencion, a.cuentaprincipal, a.Descuento, a.FCC_Sin_OC, a.ExentoIvaServicios, a.ExentoIvaArticulos,
+    a.ExentoIvaOtros, a.LUGARENTREGA, a.procedencia, a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3,
+    a.Limite_Credito4, a.Limite_Credito5, a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5
 FROM dbo.MA_CUENTAS c LEFT OUTER JOIN dbo.MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
 WHERE c.TIPOVISTA = 'CL'
 GO
@@ -24,7 +27,10 @@ SELECT c.CODIGO, c.CodigoOpcional AS CODIGOOPCIONAL, c.DESCRIPCION AS RAZON_SOCI
     a.NUMERO AS Numero, a.LOCALIDAD AS Localidad, a.CPOSTAL AS CPostal, a.PROVINCIA AS provincia, a.TELEFONO,
     a.DOCUMENTO_TIPO AS documento_tipo, a.NUMERO_DOCUMENTO, a.IVA AS Iva, a.IDMOTIVOVTA AS IdMotivoVta,
     a.IdMotivoCpra, a.IdLISTA AS IdLista, a.IDCOND_CPRA_VTA, a.CLASE AS Clase, a.Observaciones, c.BLOQUEO,
-    c.DADA_DE_BAJA AS Dada_De_Baja, a.idVendedor1 AS IdVendedor, a.LIMITE_CREDITO
+    c.DADA_DE_BAJA AS Dada_De_Baja, a.idVendedor1 AS IdVendedor, a.LIMITE_CREDITO, a.RETIBR_IdRetencion,
+    a.RETIVA_IdRetencion, a.cuentaprincipal, a.Descuento, a.FCC_Sin_OC, a.ExentoIvaServicios, a.ExentoIvaArticulos,
+    a.ExentoIvaOtros, a.LUGARENTREGA, a.procedencia, a.Limite_Credito1, a.Limite_Credito2, a.Limite_Credito3,
+    a.Limite_Credito4, a.Limite_Credito5, a.idVendedor1, a.idVendedor2, a.idVendedor3, a.idVendedor4, a.idVendedor5
 FROM dbo.MA_CUENTAS c LEFT OUTER JOIN dbo.MA_CUENTASADIC a ON a.CODIGO = c.CODIGO
 WHERE c.TIPOVISTA = 'PR'
 GO

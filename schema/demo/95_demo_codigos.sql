@@ -1,1 +1,3 @@
 -- Demo shop: codigos.
+-- The article-code rule works on the demo articles of the sales screen; it
+-- needs no rows of its own.

@@ -56,9 +56,9 @@ bool esSi(const QString& valor) { return valor.trimmed().compare(QStringLiteral(
 
 bool contiene(const QString& texto, const QString& clave) { return texto.contains(clave, Qt::CaseInsensitive); }
 
-// The restart's command line carries "@Password" empty; the password came in
-// the environment and is put back into the text handed to the connection set-up
-// only, then removed from the environment.
+// The restart's command line carries "@Password" empty; the password came
+// through the pipe the previous copy left open for this one, and is put back
+// into the text handed to the connection set-up only.
 QString conClaveHeredada(QString texto)
 {
     const QString clave = ModGlobal::ClaveHeredada();
@@ -105,11 +105,16 @@ void leeCajaDelUsuario()
     d.CierraRecordset(rs);
 }
 
+// The sales window comes up loaded: its settings, lists, the user's rights and
+// the terminal's set-up are in place before the cashier sees it. A load that
+// stopped at a failed step has told why and ended the program: no window then.
 std::unique_ptr<FrmMvVentas> muestraVentas()
 {
     auto ventas = std::make_unique<FrmMvVentas>();
+    if (!ventas->CargaFormulario())
+        return nullptr;
     ventas->show();
-    paso([&] { ventas->DatosUsuario(); });
+    ventas->activateWindow();
     return ventas;
 }
 
@@ -131,10 +136,26 @@ void servidorDesdeIni(QString& servidor, QString& base)
     }
 }
 
+// The demo shop runs no scheduled tasks: its program map starts the system's
+// command that does nothing for the task program the sales window starts at
+// every load, instead of telling the cashier the option is not implemented. A
+// mapping the workstation already has is kept.
+void mapaProgramasDemo(const QString& servidor)
+{
+    if (servidor != ServidorDemo())
+        return;
+    auto& ini = sesion().gObjIni();
+    const QString archivo = platform::os::files::Qt582xbIni;
+    const QString seccion = QStringLiteral("ProgramasSuite");
+    if (ini.LeerIni(archivo, seccion, QStringLiteral("PORVELLI")).trimmed().isEmpty())
+        ini.GrabarIni(archivo, seccion, QStringLiteral("PORVELLI"), QStringLiteral("true"));
+}
+
 void aseguraBaseDemo(const QString& servidor, const QString& base)
 {
     if (servidor != ServidorDemo() || base.trimmed().isEmpty())
         return;
+    mapaProgramasDemo(servidor);
     QString error;
     const QString carpeta = servidor.mid(QStringLiteral("sqlite:").size());
     if (!QDir().mkpath(carpeta) || !CreaBaseDemo(carpeta, base.trimmed(), sesion().ahora().date(), CarpetaEsquema(), &error))

@@ -566,6 +566,11 @@ void ComprobanteVenta::Inicializa()
                 mReiniciando = false;
                 mCargaRemitosSelectiva = false;
             },
+            [&] {
+                // A stored voucher goes only with the save of the one replacing it.
+                mReemplazoCpte.reset();
+                mValidaNumeroFiscalAlGrabar = llave(QStringLiteral("PFValidaNumeroAlGrabar"));
+            },
             [&] { mSaldoClienteTexto = QStringLiteral("No Obtenido"); },
             [&] {
                 DB_Dll& tpv = s.gDBServidorTPV();

@@ -51,6 +51,7 @@
 #include <vector>
 
 class DB_Dll;
+namespace platform::ui { class StatusPanels; }
 namespace platform::db { class Recordset; }
 class ClsCmnCptes;
 class clsTotales;
@@ -159,12 +160,40 @@ public:
     virtual void RestauraPuntero() {}
 
     // ---- article lines
+    // LBLDetalle changed: paint it at once.
+    virtual void RepintaDetalle() {}
     // ---- article code and price checks
+    // The Save command on and the New command off: an article code was accepted.
+    virtual void HabilitaGrabarArticulo() {}
+    // The status bar the running total and the line detail are shown on; none without a window.
+    virtual platform::ui::StatusPanels* BarraEstado() { return nullptr; }
+    // Loads the account's bonus coupons not yet invoiced (the load toolbar's button 5).
+    virtual void CargaBonosPendientes() {}
+    // Whether the signed-in user may change the price list (the article-in-list check reads it).
+    virtual bool ModificaListaPrecios() { return false; }
     // ---- detail cells and lookups
     // ---- header key fields
+    // The hourglass while the fiscal printer is asked.
+    virtual void PunteroEspera() {}
     // ---- customer and terms
+    // The account's active alert beside the pointer (Tooltip::MuestraAlertaCuenta).
+    virtual void MuestraAlertaCuenta(const QString& /*cuenta*/) {}
+    // The occasional-customer form, opened when the account box holds a text no
+    // account or document matches (the window's MnuCliEventual_Click; the form
+    // writes the header of the voucher it is given).
+    virtual void MnuCliEventual_Click() {}
     // ---- re-totalling and pre-save checks
+    // Makes a grid's cell the current one (the window's view follows it):
+    // grilla 1 tasks, 2 articles, 3 other concepts.
+    virtual void PonCeldaActual(int /*grilla*/, int /*fila*/, int /*columna*/) {}
     // ---- quick entry
+    // The toolbar's CONSULTAR and CANCELAR availability.
+    virtual void PonConsultaHabilitada(bool /*habilitada*/) {}
+    virtual void PonCancelarHabilitada(bool /*habilitada*/) {}
+    // A quick-entry box ("TxtAux1".."TxtAux3") takes (true) or leaves the focus colours.
+    virtual void PintaCajaAux(const QString& /*nombre*/, bool /*conFoco*/) {}
+    // pantalla.LblTotal changed: show it.
+    virtual void MuestraTotal() {}
 };
 
 class ComprobanteVenta;
@@ -359,18 +388,158 @@ public:
     void VerRelacion();
 
     // ---- article lines: unit coefficient, calculator, timber, filling, family rules
+    // (bodies in equivalencias.cpp, linea_articulo.cpp, maderera.cpp, reglas_familia.cpp)
+    // The current row's equivalent quantity (column 10) from s_ta_equiv; only
+    // with mConfirmaUDEquiv. Sets mCoefEquivalencia.
+    void ObtieneCoeficienteEquivalencia();
+    // Coefficient of the current line's unit equivalence, in ten-thousandths
+    // (a fixed-point amount; 10000 is 1).
+    std::int64_t mCoefEquivalencia = 10000;
+    // Banner and the four information labels of the current article line;
+    // recomputes column 74 (quantity in the base unit).
+    void MuestraMarca();
+    std::array<QString, 4> lblStockInfo;   // barcode, brand, presentation, base unit or equivalence
+    // Timber mode: copies length, unit and pricing cells (8, 5, 14, 12, 13) of the
+    // first other line with the same code into row Fila.
+    void CopiaDatosLineaRepetida(const QString& Codigo, int Fila);
+    // Prices the current article row: unit or timber conversion, prices without
+    // and with VAT, line totals, running total. false: refused (mHayError set,
+    // message shown).
+    bool CalculaLineaArticulo(bool CambioLargo = false);
+    // Timber lines: the quantity in the price unit (column 10) of the current
+    // row. false: a measure or factor it divides by is 0 or missing (message
+    // shown, mHayError set, column 10 emptied).
+    bool CalculaMedidasMaderera(bool CambioLargo = false);
+    // Copies the article record into the hidden columns of the current row and
+    // runs the family rules (may set mHayError).
+    void AsignaRSArtic(platform::db::Recordset& LrcsTemp);
+    // A quantity that came with the code (scale label, "3*"): into TxtAux2 and column 7.
+    void EspecialPDV(double CantidadEsp);
+    // Nets a negative quantity on row Fila against the other lines of its article.
+    void RestaNegativo(int Fila);
+    // Whether a voucher of base type tc takes stock out.
+    bool EsEgresoStock(const QString& tc);
+    // Family-mixing check and mark-up base of the current row (may set mHayError).
+    void ValidaFamilia();
+    // Blanks code, description, price and total of article lines of quantity 0.
+    void LimpiarGrid();
+    // Running total over the three grids into pantalla.LblTotal, then the view shows it.
+    void RefrescaTotalCorriente();
 
     // ---- article code, line recalculation by price, price checks
 
     // ---- detail cells, lookups, surcharge line
+    // The user's right V_CantidadNegativa (granted when the user row is missing);
+    // the window copies it in with the user's other rights.
+    bool mPermiteCantidadNegativa = true;
+    // The price-list code last entered in an article line's list cell.
+    QString mUltimaListaArticulo;
 
     // ---- header key fields, fiscal destination, deleting a stored voucher
+    // The fiscal printer issues the voucher and supplies its key and date.
+    bool PEnControladorFiscal = false;
+    bool mTieneImpresoraFiscal = false;      // this workstation has a fiscal printer record
+    bool mValidaNumeroFiscalAlGrabar = false; // PFValidaNumeroAlGrabar = "SI" (read by every reset)
+    QString mDepositoAnterior;               // the deposit accepted last
+    QString LblDestinoDefault;               // "Destino: " + the type's default destination
+    QString LblImputacion;                   // description of the imputation account
+    // The stored voucher row the letter rule found for the key.
+    std::shared_ptr<platform::db::Recordset> mRsComprobante;
+    // A stored voucher that the new one replaces: the key, and the statements
+    // (action log row first, then the deletes) the save runs at the head of its
+    // batch, in its one transaction. Every reset forgets it, so abandoning the
+    // new voucher leaves the stored one whole.
+    struct ReemplazoCpte {
+        QString TC, Sucursal, Numero, Letra;
+        QStringList Sentencias;
+    };
+    std::optional<ReemplazoCpte> mReemplazoCpte;
+    // The statements of mReemplazoCpte, each followed by CR LF; "" when none.
+    QString SqlReemplazoCpte() const;
+    // The printer modules the fiscal destination step asks (the session's
+    // unless a test or the program gave others).
+    void setMotorFiscal(std::shared_ptr<class MotorDestinoFiscal> motor);
+    MotorDestinoFiscal& motorFiscal();
+    std::shared_ptr<MotorDestinoFiscal> mMotorFiscal;
+    // The fiscal destination step (run after an accepted account or letter).
+    // False: refused, the caller takes the failure path.
+    bool DestinoFiscal(ValidacionCampo& v, const QString& PuntoVenta, const QString& Numero);
+    // Puts the deletes of the voucher in the header in front of the save batch.
+    void SqlEliminaCpte(QString& SqlTemp);
+    // Records the replacement of the stored voucher of that key (mReemplazoCpte).
+    void AnulacionCompleta(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
 
     // ---- customer, terms of the sale, price list
+    // Kept from the accepted account: its main account and its discount.
+    QString mCuentaPrincipal;
+    double mDescuentoCuenta = 0;
+    // Copies a customer record into the header boxes (all but the account box).
+    void AsignaDatosclienteTXT(platform::db::Recordset& LrcsTemp);
+    // Cash or current account for invoices, proformas and ticket-invoices; the answer goes to mEsContado.
+    void ConfirmaCondicionVenta();
+    // Marks article line `fila` exempt by law (column 16 "1") for IVA "3" and legend "EXENTO LEY".
+    void ExentoPorLey(int fila, const QString& leyenda, const QString& condicionIva);
+    // After a change of list (EsLista) or of customer, offers to price the article
+    // lines again; a refused customer change puts the previous customer back and sets mHayError.
+    void ValidoSiRecalculaArticulos(bool EsLista);
+    // Deposit and sale condition that belong to the account, seller, voucher type and user.
+    void CargarDeposito();
+    // Empties the customer boxes of the header; TxtCliente shows "...".
+    void Blanquea_Encabezado();
 
     // ---- re-totalling, credit limit, pre-save checks
+    // Runs every article line through the validator again (priced again from
+    // the list first when Calcular) and shows the voucher total. ClasePrecio
+    // receives the header's price class of the last priced line; IdLista is
+    // not read (the list comes from the line or the header box).
+    void TotalizarDetalleArticulos(bool Calcular, std::int16_t& ClasePrecio, const QString& IdLista = {});
+    // Every task line through the validator again; a refused line does not stop it.
+    void TotalizarDetalleTareas();
+    // Other-concept amounts with VAT again for the letter of the two conditions.
+    void TotalizarDetalleOtrosConceptos(const QString& CondivaEmpresa, const QString& CondivaCliente);
+    // The voucher total through the totals object, shown in pantalla.LblTotal.
+    void MuestraTotalComprobante();
+    // The totals object, made when the voucher has none.
+    clsTotales& totales();
+
+    // Whether the customer goes over a credit limit with this voucher (see
+    // credito.h). Cuenta receives the real code when found by optional code.
+    bool CreditoExcedido(QString& Cuenta);
+    // The save's credit check: clears the latch and the kept balance, so the
+    // balance is read again at the save, then runs CreditoExcedido.
+    bool CreditoExcedidoAlGrabar(QString& Cuenta);
+
+    // The whole voucher checked again before the totals screen (see datos_validos.h).
+    bool DatosValidos();
+    // After the payments: the first article line whose forced price is refused stops the save.
+    bool DatosValidos2();
+    // Default warehouse and stock reason configured and present; mensaje the last failure.
+    bool ValidacionesPrevias(QString& mensaje);
+    // The lots of a line that carry a quantity, joined by ";".
+    QString LotesReales(const QString& LoteSerieNVO, const QString& CantidadesNvo);
+    // The dispatch origin of a lot as an other-concept line, once per text.
+    void AgregaOrigenLote(const QString& lote);
+    // Some line's quantity differs from what remained to apply from its origin.
+    bool mHayPendientes = false;
+    // "MarkUpBase" is "SI": every type is checked against the family's base mark-up.
+    bool mControlMarkUpBase = false;
 
     // ---- quick entry
+    // (bodies in entrada_rapida.cpp) The strip TxtAux1 (code), TxtAux2
+    // (quantity), TxtAux3 (price): the window forwards its focus and key events.
+    void TxtAux1_GotFocus();
+    void TxtAux1_KeyPress(int& KeyAscii);   // Enter (13) runs the code; the barcode poll calls it too
+    void TxtAux1_LostFocus();
+    void TxtAux2_GotFocus();
+    void TxtAux2_KeyPress(int& KeyAscii);
+    void TxtAux2_LostFocus();               // refreshes the running total
+    void TxtAux3_GotFocus();
+    void TxtAux3_KeyPress(int& KeyAscii);
+    void TxtAux3_LostFocus();
+    // Whether the article grid holds a line with a code.
+    bool HayArticulos() const;
+    // "HabilitaGridTPV" = "SI" (the window copies its load-time value here).
+    bool mHabilitaGridTPV = false;
 
 private:
     DB_Dll& db() const;

@@ -6,6 +6,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace vb = platform::vb;
 
 namespace ModGlobal {
@@ -161,9 +168,126 @@ QString LineaDeComandos()
     return QCoreApplication::arguments().mid(1).join(u' ');
 }
 
-QString ClaveHeredada() { return qEnvironmentVariable(VariableClaveSesion.toLatin1().constData()); }
+namespace {
 
-void OlvidaClaveHeredada() { qunsetenv(VariableClaveSesion.toLatin1().constData()); }
+// What the restart's pipe held, once read; the pipe itself is closed by then.
+struct ClaveDeTuberia {
+    QString clave;
+};
+
+ClaveDeTuberia& claveDeTuberia()
+{
+    static ClaveDeTuberia c;
+    return c;
+}
+
+#ifdef Q_OS_UNIX
+// The descriptor the variable names, when it is an inherited pipe; -1 otherwise
+// (a number that names a terminal or a file is never read).
+int descriptorHeredado()
+{
+    bool ok = false;
+    const int fd = qEnvironmentVariable(VariableTuberiaClave.toLatin1().constData()).trimmed().toInt(&ok);
+    if (!ok || fd <= 2)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return -1;
+    return fd;
+}
+#endif
+
+void leeTuberia()
+{
+    ClaveDeTuberia& c = claveDeTuberia();
+#ifdef Q_OS_UNIX
+    // Read the first time it is looked for; its variable goes with it.
+    if (!qEnvironmentVariableIsSet(VariableTuberiaClave.toLatin1().constData()))
+        return;
+    const int fd = descriptorHeredado();
+    qunsetenv(VariableTuberiaClave.toLatin1().constData());
+    if (fd < 0)
+        return;
+    QByteArray datos;
+    char bloque[256];
+    // A password is short: whatever exceeds a few kilobytes is no password.
+    while (datos.size() < 4096) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        datos.append(bloque, qsizetype(n));
+    }
+    ::close(fd);
+    c.clave = QString::fromUtf8(datos);
+#endif
+}
+
+} // namespace
+
+QString ClaveHeredada()
+{
+    leeTuberia();
+    if (!claveDeTuberia().clave.isEmpty())
+        return claveDeTuberia().clave;
+    return qEnvironmentVariable(VariableClaveSesion.toLatin1().constData());
+}
+
+void OlvidaClaveHeredada()
+{
+    leeTuberia();
+    // The pipe is closed and its variable gone: a later look finds nothing
+    // unless a new pipe is named.
+    claveDeTuberia() = {};
+    qunsetenv(VariableClaveSesion.toLatin1().constData());
+}
+
+qint64 ReiniciaProgramaConClave(platform::ProcessLauncher& lanzador, const QString& programa,
+                                const QString& parametros, const QString& clave)
+{
+#ifdef Q_OS_UNIX
+    if (!clave.isEmpty()) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return 0;
+        const QByteArray datos = clave.toUtf8();
+        // Written whole before the start: a password fits the pipe's buffer, and
+        // the new process finds it complete with the end of data after it.
+        qsizetype escritos = 0;
+        while (escritos < datos.size()) {
+            const ssize_t n = ::write(fds[1], datos.constData() + escritos, size_t(datos.size() - escritos));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            escritos += n;
+        }
+        ::close(fds[1]);
+        if (escritos != datos.size()) {
+            ::close(fds[0]);
+            return 0;
+        }
+        // Only the read end crosses into the new process, and only for this start.
+        ::fcntl(fds[0], F_SETFD, 0);
+        const QByteArray nombre = VariableTuberiaClave.toLatin1();
+        const bool habia = qEnvironmentVariableIsSet(nombre.constData());
+        const QByteArray previa = qgetenv(nombre.constData());
+        qputenv(nombre.constData(), QByteArray::number(fds[0]));
+        // The password is in the pipe only.
+        const ClaveEnEntorno sinClave{QString()};
+        const qint64 pid = lanzador.startDetached(programa, QStringList{parametros});
+        if (habia)
+            qputenv(nombre.constData(), previa);
+        else
+            qunsetenv(nombre.constData());
+        ::close(fds[0]);
+        return pid;
+    }
+#endif
+    const ClaveEnEntorno sinClave{QString()};
+    return lanzador.startDetached(programa, QStringList{parametros});
+}
 
 qint64 IniciaProgramaConClave(platform::ProcessLauncher& lanzador, const QString& programa,
                               const QString& parametros, const QString& clave)

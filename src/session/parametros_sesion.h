@@ -59,7 +59,8 @@ QString ParametrosSinClave(const QString& texto);
 // The text the program was started with: its arguments joined by blanks.
 QString LineaDeComandos();
 
-// The session password this program received in its environment; "" when none.
+// The session password this program received: from the inherited pipe of a
+// restart (read once, then closed), else from its environment; "" when none.
 QString ClaveHeredada();
 // Removes it from the environment, so that no program started later inherits it.
 void OlvidaClaveHeredada();
@@ -68,6 +69,18 @@ void OlvidaClaveHeredada();
 // password in its environment only; returns the process id, 0 when it did not start.
 qint64 IniciaProgramaConClave(platform::ProcessLauncher& lanzador, const QString& programa,
                               const QString& parametros, const QString& clave);
+
+// The environment variable that tells the program's own restart which inherited
+// descriptor to read the session password from. It carries a descriptor number,
+// never the password.
+inline const QString VariableTuberiaClave = QStringLiteral("PDV_SESION_TUBERIA");
+
+// Starts this program again with the parameter text as its one argument. The
+// password goes into a pipe whose read end only the new process inherits: it is
+// neither on the command line nor in any environment. Returns the process id,
+// 0 when it did not start (the pipe is then closed).
+qint64 ReiniciaProgramaConClave(platform::ProcessLauncher& lanzador, const QString& programa,
+                                const QString& parametros, const QString& clave);
 
 // The machine key: upper-case computer name, "|", upper-case user name, cut to
 // 50 characters when longer.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Session;
 
@@ -218,10 +219,11 @@ private:
     FrmMvVentasTotales& pantallaTotales();
 
     // Totallings in progress: a card re-total runs inside the display of an
-    // outer one. A screen released by the inner call is kept alive here until
-    // the outermost call ends, because the outer call is still using it.
+    // outer one. Screens released by inner calls (there may be several in one
+    // display) are kept alive here until the outermost call ends, because the
+    // outer call is still using the one it shows.
     int totalizando_ = 0;
-    std::unique_ptr<FrmMvVentasTotales> pantallaRetirada_;
+    std::vector<std::unique_ptr<FrmMvVentasTotales>> pantallasRetiradas_;
     platform::ErrorReporter reportador() const;
     int mensaje(const QString& texto, int estilo, const QString& titulo) const;
 

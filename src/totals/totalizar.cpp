@@ -344,7 +344,7 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                         return;
                     f->Unload();
                     if (totalizando_ > 1)
-                        pantallaRetirada_ = std::move(FrmMvVTotales);
+                        pantallasRetiradas_.push_back(std::move(FrmMvVTotales));
                     else
                         FrmMvVTotales.reset();
                 },
@@ -353,5 +353,5 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
     if (r.leftOnError || fallo)
         Aceptar = false;
     if (--totalizando_ == 0)
-        pantallaRetirada_.reset();
+        pantallasRetiradas_.clear();
 }

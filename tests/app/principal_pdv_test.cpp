@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/os/paths.h"
+#include "platform/os/process_launcher.h"
 #include "sales/forms/frm_mv_ventas.h"
 #include "session/base_demo.h"
 #include "session/parametros_sesion.h"
@@ -19,12 +20,18 @@
 #include <QDir>
 #include <QFile>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -153,6 +160,51 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")),
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(Arranque, TheDemoStartComesUpLoadedWithTheKeysAppliedEntryOffAndTheFocusInTheCodeBox)
+{
+    creaDemo();
+    const std::vector<std::pair<const char*, const char*>> claves{
+        {"LenDescripcion", "40"}, {"DECIMALESEAN", "3"}, {"HabilitaGridTPV", "si"},
+        {"UsaNroLote", "NO"},     {"MonedaVentas", "2"}, {"UsaMultilesMonedas", "SI"},
+    };
+    for (const auto& [clave, valor] : claves) {
+        filas(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = '%1'").arg(QLatin1String(clave)));
+        filas(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('%1', '%2', 'DATOS')")
+                  .arg(QLatin1String(clave), QLatin1String(valor)));
+    }
+    login(QStringLiteral("DEMO"), QStringLiteral("demo"));
+    arranque = PrincipalPDV::Main(QString());
+    ASSERT_TRUE(arranque.ventas);
+    FrmMvVentas& f = *arranque.ventas;
+    // Loaded with entry off: the type list waits for a voucher, the boxes are locked.
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.CmbTC->isEnabled());
+    EXPECT_GT(f.CmbTC->count(), 0);
+    EXPECT_FALSE(f.caja(QStringLiteral("NUMERO"))->isEnabled());
+    EXPECT_EQ(f.windowTitle().left(21), QStringLiteral("Carga de Comprobantes"));
+    EXPECT_EQ(f.gLenDescripcion, 40);
+    EXPECT_TRUE(f.mHabilitaGridTPV);
+    EXPECT_TRUE(f.ChkLote->isHidden());
+    EXPECT_EQ(f.CmbMoneda->currentIndex(), 1);
+
+    QApplication::processEvents();
+    // Only the login was shown: the load and the activation asked nothing and refused nothing.
+    EXPECT_EQ(dialogos().shown().size(), 1u);
+    EXPECT_TRUE(salidas.empty());
+    // The first activation checked the default account and left the focus in
+    // the quick-entry code box.
+    EXPECT_FALSE(f.mPrimeraActivacion);
+    EXPECT_EQ(f.caja(QStringLiteral("CUENTA"))->text(), QStringLiteral("1103000"));
+    EXPECT_FALSE(f.cpte.mHayError);
+    EXPECT_EQ(QApplication::focusWidget(), f.TxtAux1Caja);
+    // The demo's task program was started through its program map.
+    const auto& llamadas = services.launcher->calls();
+    ASSERT_EQ(llamadas.size(), 1u);
+    EXPECT_EQ(llamadas.front().program, QStringLiteral("true"));
+    EXPECT_EQ(CorvPrint2::Ini().LeerIni(kIni, QStringLiteral("ProgramasSuite"), QStringLiteral("PORVELLI")),
+              QStringLiteral("true"));
 }
 
 TEST_F(Arranque, ALaterStartReadsTheDatabaseFromTheIniAndRemembersTheLastUser)
@@ -322,10 +374,17 @@ TEST_F(Arranque, UserAndPasswordOnTheCommandLineSignInWithoutTheLoginForm)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Arranque, TheRestartSkipsLoginIniAndOperatingDateAndTakesThePasswordFromTheEnvironment)
+TEST_F(Arranque, TheRestartSkipsLoginIniAndOperatingDateAndReadsThePasswordFromTheInheritedPipe)
 {
     creaDemo();
-    qputenv("PDV_SESION_CLAVE", "demo");
+    // What the first start left on this workstation: the demo's program map.
+    CorvPrint2::Ini().GrabarIni(kIni, QStringLiteral("ProgramasSuite"), QStringLiteral("PORVELLI"), QStringLiteral("true"));
+    // The previous copy's pipe: the password, then the end of data.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "demo", 4), 4);
+    ::close(fds[1]);
+    qputenv("PDV_SESION_TUBERIA", QByteArray::number(fds[0]));
     const QString linea = ModGlobal::ParametrosSinClave(ModGlobal::ArmaParametrosConexion(
                               PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo(), QStringLiteral("DEMO"),
                               QStringLiteral("demo"), QStringLiteral("Modo"), QStringLiteral("   1")))
@@ -340,8 +399,83 @@ TEST_F(Arranque, TheRestartSkipsLoginIniAndOperatingDateAndTakesThePasswordFromT
     EXPECT_EQ(sesion->gParametroAdicional, QStringLiteral("Modo"));
     EXPECT_TRUE(sesion->gFechaOperativa.isEmpty());
     EXPECT_EQ(sesion->gDB().gUserPassWord, QStringLiteral("demo"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PDV_SESION_TUBERIA"));
     EXPECT_FALSE(qEnvironmentVariableIsSet("PDV_SESION_CLAVE"));
-    EXPECT_FALSE(QFile::exists(QDir(platform::os::dataFolder()).filePath(kIni)));
+    // Read once: nothing is left for a program started later.
+    EXPECT_TRUE(ModGlobal::ClaveHeredada().isEmpty());
+    EXPECT_EQ(ini(QStringLiteral("Servidor")), QStringLiteral("<ninguno>"));
+}
+
+TEST_F(Arranque, APipeNumberThatIsNoPipeIsNotRead)
+{
+    QTemporaryFile archivo;
+    ASSERT_TRUE(archivo.open());
+    archivo.write("demo");
+    archivo.flush();
+    qputenv("PDV_SESION_TUBERIA", QByteArray::number(archivo.handle()));
+    EXPECT_TRUE(ModGlobal::ClaveHeredada().isEmpty());
+    ModGlobal::OlvidaClaveHeredada();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PDV_SESION_TUBERIA"));
+    // The file is still this program's own: it was not closed.
+    EXPECT_TRUE(archivo.seek(0));
+    EXPECT_EQ(archivo.readAll(), QByteArray("demo"));
+}
+
+// A stand-in for the new copy: a shell that writes down its arguments, its
+// environment and what the pipe it was told about holds.
+class CopiaDeShell : public platform::ProcessLauncher {
+public:
+    explicit CopiaDeShell(QString carpeta) : carpeta_(std::move(carpeta)) {}
+    qint64 startDetached(const QString& program, const QStringList& arguments, const QString& folder) override
+    {
+        programa = program;
+        argumentos = arguments;
+        const QString guion = QStringLiteral(
+            "printf '%s' \"$1\" > \"$2/argumentos\"; env > \"$2/entorno\"; "
+            "cat \"/dev/fd/$PDV_SESION_TUBERIA\" > \"$2/clave\"; touch \"$2/fin\"");
+        return real_.startDetached(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), guion, QStringLiteral("sh"), arguments.join(u' '), carpeta_},
+                                   folder);
+    }
+    RunResult runAndWait(const QString&, const QStringList&, const QString&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+    QString programa;
+    QStringList argumentos;
+
+private:
+    QString carpeta_;
+    platform::os::QtProcessLauncher real_;
+};
+
+TEST_F(Arranque, TheRestartHandsThePasswordToTheNewCopyThroughAPipeOnly)
+{
+    creaDemo();
+    CorvPrint2::Ini().GrabarIni(kIni, QStringLiteral("ProgramasSuite"), QStringLiteral("PORVELLI"), QStringLiteral("true"));
+    arranque = PrincipalPDV::Main(QStringLiteral("@Server=%1; @DbName=%2; @usuario=SUPERVISOR; @password=supervisor;")
+                                      .arg(PrincipalPDV::ServidorDemo(), PrincipalPDV::BaseDemo()));
+    ASSERT_TRUE(arranque.ventas);
+    QTemporaryDir salida;
+    auto copia = std::make_shared<CopiaDeShell>(salida.path());
+    sesion->services.processes = copia;
+    arranque.ventas->Autollamada();
+    EXPECT_EQ(salidas, std::vector<int>{0});
+
+    const QString fin = QDir(salida.path()).filePath(QStringLiteral("fin"));
+    for (int i = 0; i < 200 && !QFile::exists(fin); ++i)
+        QThread::msleep(25);
+    ASSERT_TRUE(QFile::exists(fin));
+    const auto lee = [&](const char* nombre) {
+        QFile f(QDir(salida.path()).filePath(QLatin1String(nombre)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_EQ(lee("clave"), QStringLiteral("supervisor"));
+    EXPECT_TRUE(lee("argumentos").endsWith(QStringLiteral(" ;@PREVIAINSTANCIA")));
+    EXPECT_FALSE(lee("argumentos").contains(QStringLiteral("supervisor")));
+    EXPECT_FALSE(lee("entorno").contains(QStringLiteral("supervisor")));
+    EXPECT_FALSE(lee("entorno").contains(QStringLiteral("PDV_SESION_CLAVE")));
+    // This copy keeps neither the pipe's number nor the password in its environment.
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PDV_SESION_TUBERIA"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PDV_SESION_CLAVE"));
 }
 
 TEST_F(Arranque, ASecondInstanceIsRefused)

@@ -162,7 +162,8 @@ TEST(BaseDemo, HoldsTenThousandArticlesTheLookupsCanList)
               QStringLiteral("9900"));
     EXPECT_EQ(cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS WHERE DESCRIPCION LIKE 'TORNILLO PLACA%'")),
               QStringLiteral("100"));
-    EXPECT_EQ(cuenta(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS")).trimmed(), QStringLiteral("19999"));
+    EXPECT_EQ(cuenta(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS WHERE IdRubro <= '  10'")).trimmed(),
+              QStringLiteral("19999"));
     Session::instalar(nullptr);
 }
 

@@ -103,8 +103,8 @@ TEST_F(TiendaDemo, BoxBarcodeScaleLabelAndSupplierCodeFindTheirArticles)
 TEST_F(TiendaDemo, CustomersOfEachVatConditionWithValidCuits)
 {
     const QStringList clientes = filas(QStringLiteral(
-        "SELECT LTRIM(RTRIM(a.IVA)), a.NUMERO_DOCUMENTO, a.IdLISTA FROM MA_CUENTAS c JOIN MA_CUENTASADIC a "
-        "ON a.CODIGO = c.CODIGO WHERE c.TIPOVISTA = 'CL' ORDER BY a.IVA"));
+        "SELECT LTRIM(RTRIM(a.IVA)), a.NUMERO_DOCUMENTO, a.IdLISTA, LTRIM(a.DOCUMENTO_TIPO), c.CODIGO "
+        "FROM MA_CUENTAS c JOIN MA_CUENTASADIC a ON a.CODIGO = c.CODIGO WHERE c.TIPOVISTA = 'CL' ORDER BY a.IVA"));
     QStringList condiciones;
     int sinDocumento = 0;
     for (const QString& f : clientes) {
@@ -113,7 +113,9 @@ TEST_F(TiendaDemo, CustomersOfEachVatConditionWithValidCuits)
         // The walk-in customer is the one account without a document.
         if (c[1].isEmpty())
             ++sinDocumento;
-        else
+        // A CUIT must be a valid one, except on the account kept to show the
+        // account box refusing a wrong CUIT.
+        else if (c[3] == QLatin1String("80") && c[4].trimmed() != QLatin1String("1103015"))
             EXPECT_TRUE(cuitValido(c[1])) << c[1].toStdString();
         EXPECT_EQ(filas(QStringLiteral("SELECT TIPOLISTA FROM V_MA_PRECIOSCAB WHERE IDLISTA = '%1'").arg(c[2])),
                   QStringList{QStringLiteral("V")});
@@ -131,7 +133,7 @@ TEST_F(TiendaDemo, CustomersOfEachVatConditionWithValidCuits)
               (QStringList{QStringLiteral("10.5"), QStringLiteral("21")}));
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS a WHERE a.IdRubro > '  10' AND "
                                    "(SELECT COUNT(*) FROM V_MA_PRECIOS p WHERE p.IDARTICULO = a.IdArticulo AND "
-                                   "p.TIPOLISTA = 'V') <> 2")),
+                                   "p.IDLISTA IN ('   1', '   2')) <> 2")),
               QStringList{QStringLiteral("0")});
 }
 

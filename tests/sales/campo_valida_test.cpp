@@ -206,6 +206,8 @@ TEST_F(Validador, UnCodigoSinDescripcionAvisaCodigoInexistente)
 
 TEST_F(Validador, DelLadoDelProveedorElMotivoSeDescribeConLosDeCompra)
 {
+    // The description refresh is under test, not the motive's own rule.
+    cv.registraRegla(QStringLiteral("IdMotivoVta"), [](ComprobanteVenta&, ValidacionCampo&) { return FinRegla::Exito; });
     caja("IdMotivoVta").Text = QStringLiteral("   7");
     cv.mEsProveedor = true;
     cv.CampoValida(caja("IdMotivoVta"));

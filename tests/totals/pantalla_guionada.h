@@ -28,6 +28,7 @@ struct Suceso {
 struct Registro {
     std::vector<Suceso> sucesos;
     int creadas = 0;
+    std::vector<int> destruidas;  // instance numbers, in the order they went
 
     // "set NAME=VALUE", "get NAME", "call NAME" texts, in order, optionally of one kind only.
     QStringList textos() const
@@ -103,6 +104,7 @@ public:
     {
         numero_ = ++registro_->creadas;
     }
+    ~PantallaGuionada() override { registro_->destruidas.push_back(numero_); }
 
     bool cargada() const { return cargada_; }
     void marcaCargada() { cargada_ = true; }

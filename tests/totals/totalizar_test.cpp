@@ -5,6 +5,8 @@
 #include "pantalla_guionada.h"
 #include "sesion_totales.h"
 
+#include <algorithm>
+
 using namespace totalestest;
 using Caja = FrmMvVentasTotales::Caja;
 
@@ -344,6 +346,26 @@ TEST_F(Totalizar, CardRetotalUpdatesTheOpenScreenWithoutShowingItAgain)
     EXPECT_EQ(registro->creadas, 1);
     EXPECT_EQ(registro->llamadas().count("Show"), 1);
     EXPECT_EQ(t->FrmMvVTotales, nullptr);
+}
+
+TEST_F(Totalizar, TwoCardRetotalsInOneDisplayKeepTheShownScreenAlive)
+{
+    // Without payments each inner re-total releases the screen it used; the
+    // one on display must outlive both until the outer call is done with it.
+    std::unique_ptr<clsTotales> t;
+    std::vector<int> idasDuranteLaMuestra;
+    guion.alMostrar = [&](PantallaGuionada& p) {
+        totaliza(*t, QStringLiteral("A"), /*tarjeta*/ true);
+        totaliza(*t, QStringLiteral("A"), /*tarjeta*/ true);
+        idasDuranteLaMuestra = registro->destruidas;
+        acepta(p);
+    };
+    t = conPantalla();
+    totaliza(*t);
+    EXPECT_TRUE(std::find(idasDuranteLaMuestra.begin(), idasDuranteLaMuestra.end(), 1) == idasDuranteLaMuestra.end());
+    EXPECT_TRUE(t->Aceptar);
+    EXPECT_EQ(t->FrmMvVTotales, nullptr);
+    EXPECT_EQ(int(registro->destruidas.size()), registro->creadas);
 }
 
 TEST_F(Totalizar, DiscountAndRateFieldsFollowTheUsersRightDeniedWithoutOne)

@@ -8,15 +8,18 @@ namespace {
 
 struct Enlace {
     const char* palabra;
-    int tecla;
+    int tecla;  // a Windows virtual-key code, as the sales form's key events carry them
 };
 
-// Function keys not taken by the screen's own handlers (F7 to F9 and F12 load
-// source documents).
-constexpr Enlace kEnlaces[] = {
-    {"NUEVO", Qt::Key_F2},    {"BORRAR", Qt::Key_F3},  {"GRABAR", Qt::Key_F5}, {"PLANILLA", Qt::Key_F6},
-    {"CONSULTAR", Qt::Key_F4}, {"REPORTE", Qt::Key_F10}, {"CERRAR", Qt::Key_F11}, {"CANCELAR", Qt::Key_Escape},
-};
+constexpr const char* kComandos[] = {"NUEVO", "BORRAR", "GRABAR", "PLANILLA",
+                                     "CONSULTAR", "REPORTE", "CERRAR", "CANCELAR"};
+
+// Only the save and the lookup have a hot key: every other function key
+// belongs to the screen's own handlers (F7 to F9 and F12 load source
+// documents, F11 the special-article search) and Esc to the cell editors.
+constexpr int kVkF2 = 113;
+constexpr int kVkF5 = 116;
+constexpr Enlace kEnlaces[] = {{"GRABAR", kVkF2}, {"CONSULTAR", kVkF5}};
 
 } // namespace
 
@@ -26,8 +29,8 @@ const QStringList& Vendrix::Comandos()
 {
     static const QStringList lista = [] {
         QStringList l;
-        for (const auto& e : kEnlaces)
-            l << QLatin1String(e.palabra);
+        for (const char* c : kComandos)
+            l << QLatin1String(c);
         return l;
     }();
     return lista;
@@ -69,7 +72,7 @@ bool Vendrix::ProcesarTecla(int& keyCode)
     const QString b = ComandoDeTecla(keyCode);
     if (b.isEmpty() || !Habilitado(b))
         return false;
-    keyCode = 0;
+    // The key is not spent: the focused control still receives it.
     if (click)
         click(b);
     return true;

@@ -36,13 +36,15 @@ public:
 
     // Whether the command word (any letter case) may be raised now.
     bool Habilitado(const QString& Boton) const;
-    // The hot key (a Qt key code) of the command word; 0 for an unknown word.
+    // The hot key of the command word as a Windows virtual-key code (F2 is
+    // 113); 0 for a word without one.
     static int Tecla(const QString& Boton);
     // The command bound to the key, "" when none.
     static QString ComandoDeTecla(int keyCode);
 
-    // Raises the command of the key when it is enabled; the key is then spent
-    // (set to 0). Other keys pass unchanged. Returns whether a command was raised.
+    // Raises the command of the key when it is enabled. The key code is left
+    // as it is, so the focused control still sees the key. Returns whether a
+    // command was raised.
     bool ProcesarTecla(int& keyCode);
     // Raises the command when it is enabled; false when not.
     bool Pulsar(const QString& Boton);

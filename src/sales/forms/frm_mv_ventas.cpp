@@ -13,6 +13,7 @@
 #include "session/parametros_sesion.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/session_state.h"
+#include "common/forms/tooltip.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <QAction>
@@ -68,9 +69,14 @@ FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
     txtEdit2 = editor("txtEdit2");
     txtEdit3 = editor("txtEdit3");
     CreaControles(centro, columnas);
+    CreaControlesReposicion();
+    CreaMenuComprobante();
     cpte.setVista(this);
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
+    ConectaEditores();
+    CreaEntradaRapida();
+    CreaDestinoFiscal();
 
     Form_Load();
 }
@@ -100,3 +106,14 @@ void FrmMvVentas::Form_Load()
 
 // DatosUsuario and the change of user: frm_mv_ventas_usuario.cpp.
 
+
+// An accepted article code: the voucher can be saved, and not started anew.
+void FrmMvVentas::HabilitaGrabarArticulo()
+{
+    Vendrix1->control().grabarenabled = true;
+    Vendrix1->control().nuevoenabled = false;
+}
+
+platform::ui::StatusPanels* FrmMvVentas::BarraEstado() { return StatB; }
+
+void FrmMvVentas::MuestraAlertaCuenta(const QString& cuenta) { Tooltip::MuestraAlertaCuenta(cuenta); }

@@ -12,16 +12,22 @@
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
+#include "sales/navegacion_grilla.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <array>
 #include <functional>
 
+class DialogoConsultaComprobantes;
 class QAction;
 class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
@@ -271,14 +277,142 @@ public:
     QString TBarTipoConsultaToolTipText;
 
     // ---- cell editors, grid keys, lookup dispatcher
+    // The editing state of the grids and its routines (sales/navegacion_grilla.h).
+    ventas::EdicionGrilla edicion{cpte};
+    // The box the lookup command and the validator work on: a header box, a
+    // cell editor or the quick code box.
+    QLineEdit* mEditorActivo = nullptr;
+    // Hands the grids' and editors' events to the handlers below (constructor).
+    void ConectaEditores();
+    // Opens the grid's editor over its current cell unless the cell is closed.
+    void MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor, int& KeyAscii);
+    // The editors' confirming keys; TxtEdit2_KeyDown is also how programs
+    // enter an article value (open the editor, write its text, Enter).
+    void TxtEdit_KeyDown(int& KeyCode, int Shift);
+    void TxtEdit2_KeyDown(int& KeyCode, int Shift);
+    void txtEdit3_KeyDown(int& KeyCode, int Shift);
+    // The editors' key filter while typing (a refused key becomes 0).
+    void TxtEdit_KeyPress(QLineEdit* editor, int& KeyAscii);
+    void EditKeyCode(platform::FlexGridModel& grid, QLineEdit* editor, int KeyCode, int Shift);
+    // Delete, Insert and End on a grid without an open editor.
+    void MsflexKey(platform::FlexGridModel& grid, int KeyCode);
+    // The header boxes' share of the focus bookkeeping (active box, colours,
+    // lookup command, currency list, whole text selected).
+    void CajaEncabezado_GotFocus(int Index);
+    // The lookup command (CONSULTAR, F5, F11, the search menus).
+    void Consultar();
+    // Paints an editor and its grid after the engine ran: text, place, shown or hidden.
+    void MuestraEditor(ventas::Grilla g);
+    QLineEdit* editorDe(ventas::Grilla g) const;
+    // Hands the window's switch and the user's price and discount rights to
+    // the editing state before each grid event.
+    void SincronizaEdicion();
+    // The stored-voucher query window of the applied-voucher and budget
+    // lookups; none makes those lookups end as if nothing was chosen.
+    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> DialogoComprobantes;
 
     // ---- barcode box, replenishment panel, small handlers
+    // Builds the delivery-run box, the customer summary box, the barcode switch
+    // and the replenishment panel (called once by the constructor).
+    void CreaControlesReposicion();
+    // Paints the voucher object's delivery run, customer summary, barcode mode
+    // and replenishment panel state (part of MuestraComprobante).
+    void MuestraReposicion();
+    QLineEdit* txtReparto = nullptr;        // delivery run, data field IDREPARTO, tag V_MV_REPARTO
+    QLabel* lblReparto = nullptr;
+    QPlainTextEdit* TxtCliente = nullptr;   // the customer's summary, written by code only
+    QPushButton* cmdAbrirInfoRep = nullptr; // opens the replenishment panel; hidden by the reset
+    QGroupBox* frmInfoRep = nullptr;        // "  Información de Reposición"
+    QPushButton* cmdCerrarInfo = nullptr;
+    platform::FlexGridModel MSFlexGrid5;    // replenishment information
+    platform::FlexGridView* vistaGrilla5 = nullptr;
+    // The delivery-run box: entry paints it and makes it the active control; a
+    // navigation key validates it and moves on only when accepted.
+    void txtReparto_GotFocus();
+    void txtReparto_KeyDown(int& KeyCode, int Shift);
+    void txtReparto_LostFocus();
+    // Nothing can be typed into the customer summary.
+    void TxtCliente_KeyPress(int& KeyAscii);
+    // Lays out the replenishment grid: one title row and its seven columns.
+    void InicializaGrillaReposicion();
+    // Shows the quick-entry frame, whatever the switch's new value.
+    void ChkCodigoBarra_Click();
+    void cmdAbrirInfoRep_Click();
+    void cmdCerrarInfo_Click();
 
     // ---- voucher-type shortcuts, occasional customer, customer on screen
+    // The "&Operaciones    [ Alt ]" menu of the menu bar with the voucher-type,
+    // lookup and occasional-customer items (made by the constructor).
+    QMenu* MnuComprobante = nullptr;
+    // MnuComprobante1 items 3 "…NOTA DE CREDITO " and 4 "…FACTURA CONTADO";
+    // items 0 to 2 are MnuComprobante1 above.
+    std::array<QAction*, 2> MnuComprobante1NCyFCC{};
+    std::array<QAction*, 2> MnuComprobante2{};   // "Buscar Cliente", "Buscar Articulo"
+    QAction* MnuCliEventual = nullptr;            // "Carga Cliente Eventual"
+    // The MnuComprobante1 item of an index 0 to 4; nullptr otherwise.
+    QAction* MnuComprobante1Item(int Index) const;
+    void CreaMenuComprobante();
+    // Switches to the type of the index (TK, TKFC, FP, NC, FC-C) and leads to the customer.
+    void MnuComprobante1_Click(int Index);
+    // 0 the customer lookup, 1 the article lookup.
+    void MnuComprobante2_Click(int Index);
+    // The occasional customer: header to the customer form and back, renumbering, VAT condition again.
+    void MnuCliEventual_Click() override;
+    // The lookup steps on a box: focus, validate-on-leave, lookup enabled, active control emptied, lookup run.
+    void AbreConsulta(QLineEdit* caja, bool validaAlSalir);
+    // Re-totalling on screen: the grid's current cell follows the engine.
+    void PonCeldaActual(int grilla, int fila, int columna) override;
+    // The accepted account's active alert, in the note beside the pointer.
+    void MuestraAlertaCuenta(const QString& cuenta) override;
 
     // ---- fiscal destination and header key fields on screen
+    // (frm_mv_ventas_destino_fiscal.cpp) The default destination of the
+    // voucher type and the imputation account's description, under the header.
+    QLabel* LblDestinoDefault = nullptr;
+    QLabel* LblImputacion = nullptr;
+    void CreaDestinoFiscal();
+    // Paints the two captions the voucher holds (part of MuestraComprobante).
+    void MuestraDestinoFiscal();
+    // The hourglass while the fiscal printer is asked, and back.
+    void PunteroEspera() override;
+    void RestauraPuntero() override;
+
+    // ---- article code and price checks on screen (bodies in frm_mv_ventas.cpp)
+    void HabilitaGrabarArticulo() override;
+    platform::ui::StatusPanels* BarraEstado() override;
+    void CargaBonosPendientes() override { TbrCargaCpte_ButtonClick(5); }
+    bool ModificaListaPrecios() override { return mModificaListaPrecios; }
 
     // ---- quick entry on screen
+    // (frm_mv_ventas_entrada_rapida.cpp) The strip's quantity and price boxes,
+    // the description labels and the running total; TxtAux1Caja is the code box.
+    QLineEdit* TxtAux2Caja = nullptr;
+    QLineEdit* TxtAux3Caja = nullptr;
+    QLabel* LblDescAux = nullptr;
+    QLabel* LBLDetalle = nullptr;
+    QLabel* LblTotal = nullptr;
+    // The box the strip last sent the focus to ("TxtAux1".."TxtAux3").
+    QString mCajaAuxFoco;
+    // True while the voucher runs a box's Enter: focus moves it asks for must
+    // not copy the boxes' stale texts over what the rules just wrote.
+    bool mEnEntradaRapida = false;
+    // Routes the boxes' focus and Enter; declared after cpte so it is gone
+    // before the boxes are destroyed and can no longer reach the voucher.
+    std::unique_ptr<QObject> filtroEntradaRapida_;
+    // Builds the strip inside FrmCB and routes its focus and Enter to the voucher.
+    void CreaEntradaRapida();
+    // Enter (13) or another key in quick-entry box 1, 2 or 3; the barcode poll calls it with 13.
+    void TxtAux_KeyPress(int caja, int KeyAscii);
+    void TxtAux_Foco(int caja, bool entra);
+    // Focus requests for the strip's boxes; false for any other control.
+    bool PonFocoEntradaRapida(const QString& nombre);
+    bool HayArticulos() const { return cpte.HayArticulos(); }
+    void PonConsultaHabilitada(bool habilitada) override;
+    void PonCancelarHabilitada(bool habilitada) override;
+    void PintaCajaAux(const QString& nombre, bool conFoco) override;
+    void MuestraTotal() override;
+    void RepintaDetalle() override;
+    bool EsEgresoStock(const QString& TC) override { return cpte.EsEgresoStock(TC); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

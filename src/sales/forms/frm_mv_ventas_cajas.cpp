@@ -96,6 +96,7 @@ void FrmMvVentas::TxtFields_GotFocus(int Index)
     if (Index < 0 || Index >= int(txtfields.size()))
         return;
     txtfields[std::size_t(Index)]->setProperty(kPorValidar, true);
+    CajaEncabezado_GotFocus(Index);
 }
 
 void FrmMvVentas::TxtFields_KeyDown(int Index, int& KeyCode, int /*Shift*/)

@@ -72,7 +72,10 @@ bool FrmMvVentas::CargaFormulario()
     if (!MnuFecha)
         MnuFecha = hijo(menuBar()->addAction(QString()), "MnuFecha");
     if (!StatB) {
-        StatB = hijo(new platform::ui::StatusBar({QStringLiteral("DETALLE"), QStringLiteral("ITEMS"), QStringLiteral("UDS")},
+        // Panel 2 the item count, 3 the units, 4 the current line, one keyed
+        // "Stock" for its stock; the last one the running total.
+        StatB = hijo(new platform::ui::StatusBar({QStringLiteral("DETALLE"), QStringLiteral("ITEMS"), QStringLiteral("UDS"),
+                                                  QStringLiteral("LINEA"), QStringLiteral("Stock"), QStringLiteral("TOTAL")},
                                                  this),
                      "StatB");
         StatB->hide();
@@ -191,6 +194,7 @@ bool FrmMvVentas::CargaFormulario()
                 },
                 [&] {
                     mMarkUpBase = cfgSi("MarkUpBase");
+                    cpte.mControlMarkUpBase = mMarkUpBase;
                     mLimiteMemFac = entero(ModGlobal::Cfg(QStringLiteral("LimiteMemFac")));
                 },
                 [&] {

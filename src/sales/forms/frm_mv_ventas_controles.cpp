@@ -224,6 +224,8 @@ void FrmMvVentas::TomaComprobante()
     cpte.pantalla.TbarImp[1] = TbarImpImprimir->isChecked() ? 1 : 0;
     cpte.pantalla.TbarImp[2] = TbarImpFijarFecha->isChecked() ? 1 : 0;
     cpte.pantalla.TbarImp[3] = TbarImpFijarCliente->isChecked() ? 1 : 0;
+    if (txtReparto)
+        cpte.txtReparto.Text = txtReparto->text();
 }
 
 void FrmMvVentas::MuestraComprobante()
@@ -259,11 +261,15 @@ void FrmMvVentas::MuestraComprobante()
         SSTab1->setTabVisible(i, p.SolapaVisible[std::size_t(i)]);
     CmdLista->setVisible(p.CmdListaVisible);
     FrmObserv->setVisible(p.FrmObservVisible);
+    MuestraReposicion();
+    MuestraDestinoFiscal();
     Vendrix1->Refrescar();
 }
 
 void FrmMvVentas::PonFoco(const QString& nombre, int indice)
 {
+    if (PonFocoEntradaRapida(nombre))
+        return;
     if (nombre.compare(QLatin1String("CmbTC"), Qt::CaseInsensitive) == 0) {
         if (CmbTC->isEnabled())
             CmbTC->setFocus();
@@ -289,6 +295,8 @@ QWidget* FrmMvVentas::controlPorNombre(const QString& nombre, int indice) const
         return vistaGrilla2;
     if (es("MSFlexGrid3"))
         return vistaGrilla3;
+    if (es("txtReparto"))
+        return txtReparto;
     return nullptr;   // controls this window does not have (yet) keep no place
 }
 

@@ -94,12 +94,13 @@ void FrmMvVentas::Autollamada()
         // A transaction left open is not made permanent by a restart.
         [] { ModGlobal::CierraTransacciones(); },
         [&] {
-            // The password travels apart from the started program's command line.
+            // The password reaches the new copy through a pipe it inherits, never
+            // on its command line or in its environment.
             const QString clave = ModGlobal::ValorParametroSesion(s.gParametrosConexion, QStringLiteral("@Password"));
             const QString parametros = QStringLiteral(" ") + ModGlobal::ParametrosSinClave(s.gParametrosConexion)
                                        + QStringLiteral(" ;@PREVIAINSTANCIA");
-            pid = ModGlobal::IniciaProgramaConClave(*s.services.processes, QCoreApplication::applicationFilePath(),
-                                                    parametros, clave);
+            pid = ModGlobal::ReiniciaProgramaConClave(*s.services.processes, QCoreApplication::applicationFilePath(),
+                                                      parametros, clave);
         },
     });
     if (pid == 0) {

@@ -102,8 +102,9 @@ void FrmMvVentas::DetalleOn(bool On)
         p.SolapaVisible = {cpte.mVerSolapaServicios, cpte.mVerSolapaArticulos, cpte.mVerSolapaOConceptos};
     }
 
-    // 9. rights and configuration; 10. the point of sale
-    habilita("PorcRecargo", V_Recargos);
+    // 9. rights and configuration; 10. the point of sale. The surcharge right
+    // is the user's as DatosUsuario read it: a Null column grants it.
+    habilita("PorcRecargo", mRecargos);
     habilita("CLASEPR", Session::actual().configuracion().gVModificaCPrecio);
     habilita("IDLISTA", mModificaListaPrecios);
     habilita("SUCURSAL", false);

@@ -117,7 +117,13 @@ void FrmMvVentas::Form_KeyDown(int KeyCode, int Shift)
 void FrmMvVentas::Form_Activate()
 {
     platform::ErrorTrap(QStringLiteral("Form_Activate"), platform::TrapStyle::SkipStep).run({
-        [&] { cpte.DetalleAplicacion(); },
+        [&] {
+            cpte.DetalleAplicacion();
+            // The account box shows the default account it may have set, so
+            // that the first activation checks that one.
+            if (txtfields[0]->text() != cpte.txtfields[0].Text)
+                txtfields[0]->setText(cpte.txtfields[0].Text);
+        },
         [&] {
             if (!mPrimeraActivacion)
                 return;

@@ -127,6 +127,8 @@ void FrmMvVentas::DatosUsuario()
             [&] { mModificaListaPrecios = leida && ObtienePermisoListaPrecios(usuario); },
             [&] { habilitaCaja(*this, QStringLiteral("IDLISTA"), mModificaListaPrecios); },
         });
+    // The quantity cell of the voucher checks this right.
+    cpte.mPermiteCantidadNegativa = mCantidadNegativa;
 }
 
 void FrmMvVentas::TbarImp_ButtonClick(const QString& clave)

@@ -239,7 +239,7 @@ TEST_F(ListaConsulta, CadaClicEnUnTituloInvierteElOrden)
     EXPECT_EQ(celda(*f, fila + 1, 0), QStringLiteral("10001"));
     f->ListView1_ColumnClick(1);
     EXPECT_TRUE(enOrden(0, true));
-    EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("19999"));
+    EXPECT_EQ(celda(*f, 0, 0), filas(QStringLiteral("SELECT LTRIM(MAX(IdArticulo)) FROM STK_MA_ARTICULOS")).value(0));
 }
 
 TEST_F(ListaConsulta, EnterDevuelveLaFilaElegidaConLasColumnasPedidas)

@@ -40,7 +40,8 @@ QString padreDe(const Lib_FrmCons3Tree& f, const char* clave)
 }
 
 // The demo shop's families: 1 FERRETERIA, 11 BULONERIA, 111 TORNILLOS, 112 TUERCAS,
-// 12 HERRAMIENTAS, 2 ELECTRICIDAD, 21 CABLES, 22 ILUMINACION, 3 PINTURERIA.
+// 12 HERRAMIENTAS, 2 ELECTRICIDAD, 21 CABLES, 22 ILUMINACION, 3 PINTURERIA; and for the
+// sales articles 5 LIMPIEZA Y BEBIDAS, 51 BEBIDAS, 511 FIAMBRES Y QUESOS, 6 MADERERA.
 class ArbolDemo : public listatest::SesionDemo {};
 
 TEST_F(ArbolDemo, ElCajeroEligeUnaFamiliaPorLoQueTecleaAPedidoDeLaConsulta)
@@ -73,7 +74,7 @@ TEST_F(ArbolDemo, ElCajeroEligeUnaFamiliaPorLoQueTecleaAPedidoDeLaConsulta)
     bool arbol = true;
     consulta.ConsultaSearch(QStringLiteral("SELECT * FROM V_TA_FAMILIAS"), nullptr, clave, campo, where, opcional, arbol,
                             valores);
-    EXPECT_EQ(nodos, 10);
+    EXPECT_EQ(nodos, 14);
     EXPECT_EQ(consulta.ValorDevuelto.toText(), QStringLiteral("112"));
     EXPECT_TRUE(dialogos().allConsumed());
     EXPECT_EQ(dialogos().shown().size(), 1u);

@@ -24,30 +24,28 @@ TEST_F(ControlConRegistro, AKeyOfADisabledCommandRaisesNothingAndPassesOn)
     EXPECT_TRUE(raised.isEmpty());
 }
 
-TEST_F(ControlConRegistro, EveryEnabledCommandIsRaisedByItsOwnKeyOnly)
+TEST_F(ControlConRegistro, OnlyTheSaveAndTheLookupHaveKeysAndTheKeyStillReachesTheControl)
 {
-    for (const QString& b : Vendrix::Comandos()) {
-        Vendrix solo;
-        QStringList r;
-        solo.click = [&](const QString& w) { r << w; };
-        // Enable just this one through the public flags.
-        const QString u = b;
-        solo.nuevoenabled = u == "NUEVO";
-        solo.borrarenabled = u == "BORRAR";
-        solo.grabarenabled = u == "GRABAR";
-        solo.planillaenabled = u == "PLANILLA";
-        solo.consultaenabled = u == "CONSULTAR";
-        solo.reporteenabled = u == "REPORTE";
-        solo.cancelarenabled = u == "CANCELAR";
-        solo.cerrarenabled = u == "CERRAR";
-        for (const QString& otro : Vendrix::Comandos()) {
-            int k = Vendrix::Tecla(otro);
-            ASSERT_NE(k, 0) << otro.toStdString();
-            solo.ProcesarTecla(k);
-            EXPECT_EQ(k == 0, otro == b) << otro.toStdString();
-        }
-        EXPECT_EQ(r, QStringList{b});
+    // The form hands over Windows key codes: F2 saves, F5 looks up; the other
+    // commands have buttons only.
+    v.nuevoenabled = v.borrarenabled = v.grabarenabled = v.planillaenabled = true;
+    v.consultaenabled = v.reporteenabled = v.cancelarenabled = v.cerrarenabled = true;
+    const struct {
+        int tecla;
+        const char* comando;
+    } casos[] = {{113, "GRABAR"}, {116, "CONSULTAR"}, {112, ""}, {114, ""}, {115, ""},
+                 {117, ""},       {121, ""},          {122, ""}, {27, ""},  {int(Qt::Key_F5), ""}};
+    for (const auto& c : casos) {
+        raised.clear();
+        int k = c.tecla;
+        EXPECT_EQ(v.ProcesarTecla(k), *c.comando != 0) << c.tecla;
+        EXPECT_EQ(k, c.tecla);
+        EXPECT_EQ(raised.join(','), QString::fromLatin1(c.comando)) << c.tecla;
     }
+    EXPECT_EQ(Vendrix::Tecla(QStringLiteral("grabar")), 113);
+    EXPECT_EQ(Vendrix::Tecla(QStringLiteral("CONSULTAR")), 116);
+    EXPECT_EQ(Vendrix::Tecla(QStringLiteral("NUEVO")), 0);
+    EXPECT_EQ(Vendrix::Comandos().size(), 8);
 }
 
 TEST_F(ControlConRegistro, KeysWithoutACommandPassUnchanged)

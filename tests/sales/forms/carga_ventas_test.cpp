@@ -105,6 +105,40 @@ TEST_F(CargaVentas, ScaleDecimalsAndVatRatesFollowTheirKeysAndTheCompanysConditi
     }
 }
 
+TEST_F(CargaVentas, ALoadThatStopsAtAFailedStepEndsTheProgramWithItsMessageAndIgnoreGoesOn)
+{
+    // The currency list's table is gone: its step fails in the middle of the load.
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    ejecuta(QStringLiteral("DROP TABLE TA_MONEDAS"));
+    struct Caso {
+        int respuesta;
+        bool cargada;
+        std::vector<int> salidas;
+    };
+    for (const Caso& c : {Caso{comuntest::mr::Abort, false, {1}}, Caso{comuntest::mr::Cancel, false, {1}},
+                          Caso{comuntest::mr::Ignore, true, {}}}) {
+        SCOPED_TRACE(c.respuesta);
+        salidas.clear();
+        reabre();
+        sesion->configuracion().gUsaMultilesMonedas = true;
+        FrmMvVentas f;
+        f.show();
+        dialogos().expectMsgBox(testsupport::contains(QStringLiteral("TA_MONEDAS")), comuntest::mr::OK);
+        dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), c.respuesta,
+                                QStringLiteral("Form_Load"));
+        if (c.cargada)
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Opcion no Implementada!")), comuntest::mr::OK);
+        EXPECT_EQ(f.CargaFormulario(), c.cargada);
+        EXPECT_TRUE(dialogos().allConsumed());
+        EXPECT_EQ(salidas, c.salidas);
+        // A stopped load leaves no usable screen: hidden, the steps after the
+        // failed one not run, the session's connection closed.
+        EXPECT_EQ(f.isHidden(), !c.cargada);
+        EXPECT_EQ(f.MnuFecha->text().startsWith(QStringLiteral("Fecha: ")), c.cargada);
+        EXPECT_EQ(gDB().gCnn.State() == platform::db::ado::adStateClosed, !c.cargada);
+    }
+}
+
 class Reinicio : public SesionComun {};
 
 TEST_F(Reinicio, RestartCarriesTheMarkerAndNoPasswordAndRollsBackAnOpenTransaction)

@@ -11,7 +11,11 @@ VendrixWidget::VendrixWidget(QWidget* parent) : QToolBar(parent)
     for (const QString& b : Vendrix::Comandos()) {
         QAction* a = addAction(b.left(1) + b.mid(1).toLower());
         a->setObjectName(b);
-        a->setToolTip(b + QStringLiteral(" (") + QKeySequence(Vendrix::Tecla(b)).toString() + QStringLiteral(")"));
+        // Function keys F1 to F12 are the virtual-key codes 112 to 123.
+        const int vk = Vendrix::Tecla(b);
+        a->setToolTip(vk >= 112 && vk <= 123
+                          ? b + QStringLiteral(" (") + QKeySequence(Qt::Key_F1 + (vk - 112)).toString() + u')'
+                          : b);
         connect(a, &QAction::triggered, this, [this, b] {
             control_.Pulsar(b);
             Refrescar();

@@ -19,8 +19,10 @@ TEST(VendrixWidget, ButtonsFollowTheFlagsAndAButtonRaisesItsCommand)
     EXPECT_FALSE(w.boton(QStringLiteral("GRABAR"))->isEnabled());
     w.boton(QStringLiteral("NUEVO"))->trigger();
     EXPECT_EQ(raised, QStringList{QStringLiteral("NUEVO")});
-    int k = Vendrix::Tecla(QStringLiteral("NUEVO"));
+    w->grabarenabled = true;
+    int k = Vendrix::Tecla(QStringLiteral("GRABAR"));
     w.ProcesarTecla(k);
-    EXPECT_EQ(k, 0);
-    EXPECT_EQ(raised.size(), 2);
+    EXPECT_EQ(k, Vendrix::Tecla(QStringLiteral("GRABAR")));
+    EXPECT_EQ(raised, (QStringList{QStringLiteral("NUEVO"), QStringLiteral("GRABAR")}));
+    EXPECT_EQ(w.boton(QStringLiteral("GRABAR"))->toolTip(), QStringLiteral("GRABAR (F2)"));
 }

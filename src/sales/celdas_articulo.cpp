@@ -1,0 +1,357 @@
+// The cells of an article line.
+#include "sales/celdas_articulo.h"
+
+#include "accounting/letra_comprobante.h"
+#include "common/formato_numeros.h"
+#include "common/registro_acciones.h"
+#include "common/sentencias_sql.h"
+#include "db/db_dll.h"
+#include "platform/basic/error.h"
+#include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flex_grid_model.h"
+#include "sales/precios_linea.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "stock/stock.h"
+#include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+
+#include <memory>
+
+namespace ventas {
+
+namespace {
+
+using platform::Currency;
+namespace C = ColArticulos;
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+FinRegla falla(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
+{
+    cpte.mHayError = true;
+    v.MensajeValidacion = mensaje;
+    return FinRegla::Fallo;
+}
+
+// An amount as the grid keeps it: the configured decimals, no grouping.
+QString formateado(const QString& texto)
+{
+    return ModGlobal::FormateaNumero(texto, platform::Variant(-1), false).toText();
+}
+
+// A cell the cashier may leave blank (taxes, measures) holds nothing or a number.
+bool vacioONumero(const QString& texto) { return texto.trimmed().isEmpty() || platform::vb::IsNumeric(texto); }
+
+const QString kNoNumerico = QStringLiteral("Debe ingresar un valor numerico");
+
+CorvPrint2::Utiles& util() { return Session::actual().gObjUtil(); }
+
+// The current article row recomputed by the totals engine.
+void totalizaLinea(ComprobanteVenta& cpte)
+{
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
+    QString letra = LetraLinea(cpte);
+    TotalesCelda(cpte).TotalizaLineaArticulos(g, fila, letra, g.TextMatrix(fila, C::Codigo), false, false,
+                                               cpte.pantalla.ChkInsumosExentos, true);
+}
+
+// The running total; a voucher may not fall below zero while it is entered.
+FinRegla totalNoNegativo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    RefrescaTotalParcial(cpte);
+    if (TotalesCelda(cpte).mTotal < Currency())
+        return falla(cpte, v, QStringLiteral("El parcial no puede ser inferior a cero"));
+    return FinRegla::Exito;
+}
+
+// The unit exists in the unit table (compared trimmed).
+FinRegla compruebaUnidad(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_UNIDAD"), v.ValorCampo, QStringLiteral("IDUNIDAD")))
+        return falla(cpte, v, QStringLiteral("La Unidad informada no existe!!!"));
+    return FinRegla::Exito;
+}
+
+// The article's base unit; a line without an article, or an article the
+// master lacks, has none.
+QString unidadBase(const QString& articulo)
+{
+    if (articulo.trimmed().isEmpty())
+        return {};
+    try {
+        return Stock::ObtieneUnidadArticulo(Session::actual(), articulo).trimmed();
+    } catch (const platform::VbError& e) {
+        if (e.Number() == 3021)
+            return {};
+        throw;
+    }
+}
+
+} // namespace
+
+clsTotales& TotalesCelda(ComprobanteVenta& cpte)
+{
+    if (!cpte.mTotales)
+        cpte.mTotales = std::make_shared<clsTotales>(Session::actual());
+    return *cpte.mTotales;
+}
+
+QString LetraLinea(const ComprobanteVenta& cpte)
+{
+    return ast::ObtieneLetraComprobante(cpte.mCondivaEmpresa, cpte.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+}
+
+Currency RefrescaTotalParcial(ComprobanteVenta& cpte)
+{
+    clsTotales& t = TotalesCelda(cpte);
+    const PresentacionVenta& p = cpte.pantalla;
+    const Currency total = t.ObtieneImporte(
+        &cpte.MSFlexGrid1, &cpte.MSFlexGrid2, &cpte.MSFlexGrid3, cpte.texto(QStringLiteral("CONDICIONIVA")),
+        cpte.texto(QStringLiteral("LETRA")), cpte.texto(QStringLiteral("RETIBR_IDRetencion")),
+        cpte.texto(QStringLiteral("RETIVA_IDRetencion")), p.ChkServiciosExentos, p.ChkInsumosExentos,
+        p.ChkOtrosExentos);
+    t.MuestraImporte(platform::number::cellText(total), cpte.vista().BarraEstado(), &cpte.pantalla.LblTotal);
+    return total;
+}
+
+FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
+    QString valor = v.ValorCampo;
+
+    // One sign in front at most: "1-2" is no quantity.
+    if (!platform::vb::IsNumeric(valor))
+        return falla(cpte, v, kNoNumerico);
+
+    if (util().ValorDoble(valor) < 0 && !cpte.mValidacionMasiva && !cpte.mPermiteCantidadNegativa) {
+        // The line goes: the cashier enters the article again.
+        v.control->Text.clear();
+        for (int col : {C::Cantidad, C::Total, C::Descripcion, C::Codigo, C::Importe, C::Unidad, C::TotalVisible})
+            g.setTextMatrix(fila, col, QString());
+        cpte.pantalla.LblDescAux.clear();
+        cpte.TxtAux1.Text.clear();
+        cpte.TxtAux2.Text.clear();
+        cpte.TxtAux3.Text.clear();
+        return falla(cpte, v, QStringLiteral("No esta habilitado para ingresar cantidades en negativo"));
+    }
+
+    if (valor.size() > 12)
+        return falla(cpte, v, QStringLiteral("Cantidad Incorrecta!"));
+
+    g.setTextMatrix(fila, C::Cantidad, valor);
+
+    if (util().ValorMoneda(valor) < Currency()) {
+        cpte.RestaNegativo(fila);
+        valor = g.TextMatrix(fila, C::Cantidad);
+    }
+
+    const QString articulo = g.TextMatrix(fila, C::Codigo);
+    if (!articulo.trimmed().isEmpty()) {
+        if (cpte.mDetalleBloqueado && (v.FacturaDeRemito || (v.FacturaDePedido && !cpte.mValidacionMasiva))) {
+            const Currency maximo = util().ValorMoneda(g.TextMatrix(fila, C::RestoPorAplicar));
+            if (maximo > Currency() && util().ValorDoble(valor) > maximo.toDouble())
+                return falla(cpte, v,
+                             QStringLiteral("La cantidad supera el maximo disponible") + QChar(13)
+                                 + QStringLiteral("Máximo Disponible a aplicar en este comprobante ")
+                                 + ModGlobal::FormateaNumero(maximo.toString(), platform::Variant(2), false).toText());
+        }
+
+        if (!v.FacturaDeOT && cpte.mValidacionMasiva) {
+            // The stock of the line's own article, deposit and unit; a reading
+            // that fails counts as none, so the password is asked rather than skipped.
+            Session& s = Session::actual();
+            double disponible = 0;
+            if (s.configuracion().gPideClaveStockNeg) {
+                QString unidad = g.TextMatrix(fila, C::UnidadBase).trimmed();
+                if (unidad.isEmpty())
+                    unidad = g.TextMatrix(fila, C::Unidad).trimmed();
+                bool fallo = false;
+                disponible = Stock::ControlStock(s, g.TextMatrix(fila, C::Deposito).trimmed(), articulo, unidad, &fallo);
+                if (fallo)
+                    disponible = 0;
+            }
+            MarcaStockNegativo(cpte, valor, disponible);
+        }
+
+        g.setTextMatrix(fila, C::Cantidad, valor);
+        g.setTextMatrix(fila, C::CantidadBase, g.TextMatrix(fila, C::Cantidad));
+        totalizaLinea(cpte);
+    }
+
+    if (!cpte.CalculaMedidasMaderera(false))
+        return FinRegla::Fallo;
+
+    if (totalNoNegativo(cpte, v) == FinRegla::Fallo)
+        return FinRegla::Fallo;
+
+    QString texto = platform::number::cellText(TotalesCelda(cpte).mTotal);
+    ModGlobal::RegistraIngresoComprobante(cpte.mTCActual, cpte.mClaveCpteActual, texto, false, false);
+    return FinRegla::Exito;
+}
+
+FinRegla ReglaImporteArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (v.ValorCampo.size() > 12 || !platform::vb::IsNumeric(v.ValorCampo))
+        return falla(cpte, v, QStringLiteral("Precio Incorrecto!"));
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    g.setTextMatrix(g.Row(), C::Importe, formateado(v.ValorCampo));
+    if (RecalculaLineaPorPrecio(cpte, v) == FinRegla::Fallo)
+        return FinRegla::Fallo;
+    return totalNoNegativo(cpte, v);
+}
+
+FinRegla ReglaDescuentoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (!vacioONumero(v.ValorCampo))
+        return falla(cpte, v, kNoNumerico);
+    // Checked before the cell is written: a refused discount leaves the line
+    // and its amounts as they were.
+    const Currency d = util().ValorMoneda(v.ValorCampo);
+    const Currency maximo = Session::actual().configuracion().gMaxDto;
+    if (d > Currency() && d != Currency::fromInt(100) && d > maximo)
+        return falla(cpte, v,
+                     QStringLiteral("No se puede ingresar un descuento mayor al ") + platform::number::cellText(maximo)
+                         + QStringLiteral(" %"));
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    g.setTextMatrix(g.Row(), C::PorcDto, v.ValorCampo);
+    totalizaLinea(cpte);
+    return FinRegla::Exito;
+}
+
+FinRegla ReglaImporteUnidadMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (!vacioONumero(v.ValorCampo))
+        return falla(cpte, v, QStringLiteral("Precio Incorrecto!"));
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const QString importe = formateado(v.ValorCampo);
+    g.setTextMatrix(g.Row(), C::ImporteUnidadMadera, importe);
+    g.setTextMatrix(g.Row(), C::Importe, importe);
+    if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
+        return FinRegla::Fallo;
+    return FinRegla::Exito;
+}
+
+FinRegla ReglaImpuestosArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (!vacioONumero(v.ValorCampo))
+        return falla(cpte, v, kNoNumerico);
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    g.setTextMatrix(g.Row(), C::Impuestos, v.ValorCampo);
+    return RecalculaLineaPorPrecio(cpte, v);
+}
+
+FinRegla ReglaMedidaMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (!Session::actual().configuracion().gMaderera)
+        return FinRegla::Exito;
+    if (!vacioONumero(v.ValorCampo))
+        return falla(cpte, v, kNoNumerico);
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
+    if (igual(v.NombreCampo, QStringLiteral("LARGO"))) {
+        g.setTextMatrix(fila, C::LargoAnt, g.TextMatrix(fila, C::Largo));
+        g.setTextMatrix(fila, C::Largo, v.ValorCampo);
+        if (!cpte.CalculaLineaArticulo(true) || !cpte.CalculaMedidasMaderera(true))
+            return FinRegla::Fallo;
+        totalizaLinea(cpte);
+        return FinRegla::Exito;
+    }
+    g.setTextMatrix(fila, igual(v.NombreCampo, QStringLiteral("Espesor")) ? C::Espesor : C::Ancho, v.ValorCampo);
+    if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
+        return FinRegla::Fallo;
+    return FinRegla::Exito;
+}
+
+FinRegla ReglaUnidadArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (compruebaUnidad(cpte, v) == FinRegla::Fallo)
+        return FinRegla::Fallo;
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
+    if (unidadBase(g.TextMatrix(fila, C::Codigo)).isEmpty())
+        return falla(cpte, v, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
+    const bool delPrecio = igual(v.NombreCampo, QStringLiteral("UD_PR"));
+    g.setTextMatrix(fila, delPrecio ? C::UnidadMadera : C::Unidad, v.ValorCampo);
+    if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
+        return FinRegla::Fallo;
+    if (!delPrecio)
+        g.setTextMatrix(fila, C::UnidadGuardada, g.TextMatrix(fila, C::Unidad));
+    return FinRegla::Exito;
+}
+
+FinRegla ReglaUnidadEquivalente(ComprobanteVenta& cpte, ValidacionCampo& v) { return compruebaUnidad(cpte, v); }
+
+FinRegla ReglaDepositoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    if (!cpte.CompruebaCodigoTabla(v))
+        return FinRegla::Fallo;
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
+    const double stock = Stock::ControlStock(Session::actual(), v.ValorCampo, g.TextMatrix(fila, C::Codigo),
+                                             g.TextMatrix(fila, C::UnidadBase).trimmed());
+    g.setTextMatrix(fila, C::StockDisponible, platform::number::cellText(stock));
+    if (platform::ui::StatusPanels* barra = cpte.vista().BarraEstado())
+        ClsCmnCptes::MuestraDetalleArticulos(g, *barra, 4);
+    return FinRegla::Exito;
+}
+
+FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    const QString lista = v.ValorCampo;
+    if (lista.isEmpty()) {
+        cpte.mUltimaListaArticulo.clear();
+        return FinRegla::Exito;
+    }
+
+    // The list is checked and the price found before the line is touched: a
+    // refused list leaves the line's price where it was.
+    const QString condicion = QStringLiteral(" IDLISTA = '") + DB_Dll::SQLTexto(util().FormatoCodigo(lista, 4))
+                              + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(cpte.mCircuito)
+                              + QStringLiteral("'");
+    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_MA_PRECIOScab"), lista, QStringLiteral("IDLISTA"), nullptr, 8,
+                                  condicion))
+        return falla(cpte, v, QStringLiteral("La Lista de precios informada no existe!!!"));
+
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
+    std::int16_t clase = v.ClasePrecioCpte;
+    bool tieneIVA = false;
+    Currency conIVA;
+    QString fecha = cpte.texto(QStringLiteral("fecha"));
+    QString codArtPro;
+    Currency precioLista;
+    bool encontrado = true;
+    const Currency precio = TotalesCelda(cpte).ImporteLista(
+        lista, clase, g.TextMatrix(fila, C::Codigo), tieneIVA, conIVA, cpte.mCircuito,
+        util().ValorDoble(g.TextMatrix(fila, C::TasaIva)), fecha,
+        util().ValorMoneda(cpte.texto(QStringLiteral("PorcRecargo"))).toDouble(), cpte.mMonedaCpte, codArtPro,
+        precioLista, false, nullptr, false, 0, &encontrado);
+    if (!encontrado && !g.TextMatrix(fila, C::Codigo).trimmed().isEmpty()) {
+        // The price lookup has told the cashier why; the line keeps its price.
+        cpte.mHayError = true;
+        return FinRegla::Fallo;
+    }
+
+    if (!igual(lista.trimmed(), cpte.mUltimaListaArticulo.trimmed()))
+        g.setTextMatrix(fila, C::Importe, QString());
+    const QString operador = g.TextMatrix(fila, C::TipoCoeficiente);
+    const double coeficiente = util().ValorDoble(g.TextMatrix(fila, C::Coeficiente));
+    g.setTextMatrix(fila, C::PrecioSinIva,
+                    platform::number::cellText(Stock::AplicaCoeficienteImporte(precio, operador, coeficiente)));
+    g.setTextMatrix(fila, C::PrecioConIva,
+                    platform::number::cellText(Stock::AplicaCoeficienteImporte(conIVA, operador, coeficiente)));
+    g.setTextMatrix(fila, C::ListaConIva, tieneIVA ? QStringLiteral("-1") : QStringLiteral("0"));
+    totalizaLinea(cpte);
+    g.setTextMatrix(fila, C::ImporteUnidadMadera, g.TextMatrix(fila, C::Importe));
+    cpte.mUltimaListaArticulo = lista;
+    return FinRegla::Exito;
+}
+
+} // namespace ventas

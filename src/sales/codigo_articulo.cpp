@@ -1,0 +1,468 @@
+#include "sales/codigo_articulo.h"
+
+#include "accounting/letra_comprobante.h"
+#include "common/formato_numeros.h"
+#include "common/grillas.h"
+#include "common/mod_global_formats.h"
+#include "common/registro_acciones.h"
+#include "db/db_dll.h"
+#include "lookup/busca_articulo.h"
+#include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flex_grid_model.h"
+#include "sales/lista_precios.h"
+#include "sales/precios_linea.h"
+#include "session/configuracion.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "stock/stock.h"
+#include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <memory>
+
+namespace ventas {
+
+using platform::Currency;
+namespace vb = platform::vb;
+using platform::Variant;
+
+namespace {
+
+// Article grid columns this rule reads or writes.
+constexpr int kCodigo = 0, kDescripcion = 1, kLista = 2, kEspesor = 3, kAncho = 4, kUnidad = 5, kDeposito = 6,
+              kCantidad = 7, kLargo = 8, kUnidadEquiv = 9, kCantidadEquiv = 10, kUnidadPrecio = 12,
+              kImporteUnidad = 13, kImporte = 14, kExento = 16, kPrecioSinIva = 17, kListaConIva = 26,
+              kPrecioConIva = 27, kStockDisponible = 31, kTasaIva = 33, kUnidadBase = 41, kTasaRecargoIva = 45,
+              kTipoArticulo = 59, kPresentacion = 60, kUnidadCalculada = 67, kCantidadBase = 74,
+              kPrecioLista = 78, kPideMedidas = 83, kLargoAnterior = 84, kPercepcion = 98;
+
+constexpr int kBlanco = 0xFFFFFF;
+constexpr int kNegro = 0;
+
+QString formatea(const QString& numero, int decimales)
+{
+    return ModGlobal::FormateaNumero(numero, Variant(decimales), false).toText();
+}
+
+QString textoDoble(double x) { return platform::number::cellText(x); }
+QString textoMoneda(Currency x) { return platform::number::cellText(x); }
+
+// Everything a refused code must leave as it was: the row (with the running
+// total), the validated box, the quantity box and the line's coefficient.
+struct EstadoPrevio {
+    explicit EstadoPrevio(ComprobanteVenta& c, CampoVenta* control)
+        : fila(c), control(control), texto(control ? control->Text : QString()), cantidad(c.TxtAux2.Text),
+          coeficiente(c.mCoefEquivalencia)
+    {
+    }
+    void Restaura(ComprobanteVenta& c)
+    {
+        fila.Restaura();
+        if (control)
+            control->Text = texto;
+        c.TxtAux2.Text = cantidad;
+        c.mCoefEquivalencia = coeficiente;
+    }
+    FilaArticuloGuardada fila;
+    CampoVenta* control;
+    QString texto, cantidad;
+    std::int64_t coeficiente;
+};
+
+class Regla {
+public:
+    Regla(ComprobanteVenta& c, ValidacionCampo& v)
+        : c_(c), v_(v), s_(Session::actual()), u_(s_.gObjUtil()), g_(c.MSFlexGrid2), previo_(c, v.control)
+    {
+    }
+
+    FinRegla Ejecuta();
+
+private:
+    QString celda(int col) const { return g_.TextMatrix(g_.Row(), col); }
+    void pon(int col, const QString& t) { g_.setTextMatrix(g_.Row(), col, t); }
+    QString campo(const char* nombre) { return u_.SinNuloTexto(rs_.Fields(QString::fromLatin1(nombre)).Value()); }
+    Variant valor(const char* nombre) { return rs_.Fields(QString::fromLatin1(nombre)).Value(); }
+    clsTotales& totales()
+    {
+        if (!c_.mTotales)
+            c_.mTotales = std::make_shared<clsTotales>(s_);
+        return *c_.mTotales;
+    }
+
+    // Refusal: the row and the toolbar as they were; the message (empty when a
+    // routine already told the cashier) for the validator's failure path.
+    FinRegla rechaza(const QString& mensaje)
+    {
+        previo_.Restaura(c_);
+        c_.mHayError = true;
+        v_.MensajeValidacion = mensaje;
+        return FinRegla::Fallo;
+    }
+    // A routine that reports its own refusal through mHayError.
+    bool falloRutina() const { return c_.mHayError; }
+
+    FinRegla aceptacion();
+    FinRegla precio();
+    FinRegla cierre();
+    void medidasMaderera();
+    QString depositoLinea();
+
+    ComprobanteVenta& c_;
+    ValidacionCampo& v_;
+    Session& s_;
+    CorvPrint2::Utiles& u_;
+    platform::FlexGridModel& g_;
+    EstadoPrevio previo_;
+
+    platform::db::Recordset rs_;
+    bool encontrado_ = false;
+    double cantidadCodigo_ = 0;
+    Currency importeCodigo_;
+    QString unidadBaseCodigo_;
+    QString descripcionLinea_;
+};
+
+QString Regla::depositoLinea()
+{
+    QString d = c_.texto(QStringLiteral("IdDeposito"));
+    // The shop's default deposit: a line never takes the stock-motive key for one.
+    if (d.trimmed().isEmpty())
+        d = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+    return d;
+}
+
+FinRegla Regla::Ejecuta()
+{
+    c_.mCoefEquivalencia = 10000;
+    if (v_.ValorCampo.trimmed().isEmpty()) {
+        ModGlobal::LimpiaFilaGrilla(g_, g_.Row(), 1);
+        return cierre();
+    }
+
+    bool porCodigoBarra = c_.pantalla.ChkCodigoBarra != 0;
+    QString descripcion, prefijo;
+    std::int16_t modoUnidad = 0;
+    encontrado_ = ModGlobal::BuscaArticulo(s_, v_.ValorCampo, rs_, true, porCodigoBarra, descripcion, QString(),
+                                           unidadBaseCodigo_, QString(), cantidadCodigo_, importeCodigo_, prefijo,
+                                           QString(), modoUnidad);
+    if (!encontrado_) {
+        if (c_.pantalla.ChkCodigoBarra != 0) {
+            pon(kDescripcion,
+                QStringLiteral("** CODIGO ") + v_.ValorCampo.trimmed() + QStringLiteral(" INEXISTENTE ***"));
+            return cierre();
+        }
+        return rechaza(QStringLiteral("El Código Informado no es Correcto"));
+    }
+    const FinRegla fin = aceptacion();
+    if (fin == FinRegla::Fallo)
+        return fin;
+    if (!c_.mValidacionMasiva) {
+        if (precio() == FinRegla::Fallo)
+            return FinRegla::Fallo;
+    } else if (s_.configuracion().gMaderera && celda(kCodigo).trimmed() != QLatin1String("*")
+               && celda(kPideMedidas) == QLatin1String("1") && c_.mUsaTipoArtEnDescripcion) {
+        const QString pulgada(QChar(34));
+        pon(kDescripcion, descripcionLinea_.trimmed() + QStringLiteral(" ") + celda(kEspesor).trimmed() + pulgada
+                              + QStringLiteral("x") + celda(kAncho).trimmed() + pulgada);
+    }
+    return cierre();
+}
+
+FinRegla Regla::aceptacion()
+{
+    const QString codigo = v_.ValorCampo.trimmed();
+    pon(kCodigo, codigo);
+    if (v_.control)
+        v_.control->Text = codigo;
+
+    bool error = false;
+    QString mensaje;
+    if (!ValidaArticuloEnLista(c_, c_.vista().ModificaListaPrecios(), v_.ValorCampo, error, mensaje))
+        return rechaza(mensaje);
+
+    if (cantidadCodigo_ != 0)
+        c_.EspecialPDV(cantidadCodigo_);
+
+    if (!importeCodigo_.isZero()) {
+        pon(kImporte, formatea(importeCodigo_.toString(), -1));
+        const Currency recargo = u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo")));
+        if (recargo > Currency()) {
+            const Currency agregado = Currency::fromDouble((importeCodigo_ * recargo).toDouble() / 100);
+            importeCodigo_ = u_.ValorMoneda(formatea((importeCodigo_ + agregado).toString(), -1));
+            pon(kImporte, formatea(importeCodigo_.toString(), -1));
+        }
+    }
+
+    if (v_.FacturaDeRemito && c_.mDetalleBloqueado) {
+        platform::db::Recordset rs;
+        s_.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = '")
+                                    + DB_Dll::SQLTexto(u_.FormatoCodigo(codigo, 25))
+                                    + QStringLiteral("' AND TC = 'RM' AND IDCOMPROBANTE = '")
+                                    + DB_Dll::SQLTexto(v_.ClaveAplicada) + QStringLiteral("'")),
+                                rs, nullptr, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
+        const bool abierto = rs.State() == platform::db::ado::adStateOpen;
+        const bool hay = abierto && !rs.Eof();
+        if (abierto)
+            s_.gDB().CierraRecordset(rs);
+        if (!hay)
+            return rechaza(QStringLiteral("En la facturación de Remitos no puede incluir artículos que no se hayan "
+                                          "informado en el Remito original"));
+    }
+    if (v_.FacturaDePedido && c_.mDetalleBloqueado
+        && !ValidaArticuloEnPedido(c_, v_.ValorCampo, c_.texto(QStringLiteral("AP_SUCURSAL")),
+                                   c_.texto(QStringLiteral("AP_NUMERO")), c_.texto(QStringLiteral("AP_LETRA"))))
+        return rechaza(QString());
+
+    const bool lineaSinCantidad = c_.mValidacionMasiva && u_.ValorMoneda(celda(kCantidad)).isZero();
+    // A Null flag was never set: the article is not suspended.
+    const Variant suspendido = valor("Suspendido");
+    if (!suspendido.isNullOrEmpty() && ModGlobal::ValorLogico(suspendido.toString(), Variant(true))
+        && !lineaSinCantidad)
+        return rechaza(QStringLiteral("El Código ") + v_.ValorCampo
+                       + QStringLiteral(" Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
+                                        "Maestro de Articulos"));
+    if (c_.mEnComodato && !ModGlobal::ValorLogico(campo("EnComodato"), Variant(true)))
+        return rechaza(QStringLiteral("El Código  ") + v_.ValorCampo
+                       + QStringLiteral("  Informado no se encuenta en Comodato") + QStringLiteral("\r\n")
+                       + QStringLiteral("Solo se permiten cargar Artículos en Comodato"));
+    const Variant bloqueado = valor("SUSPENDIDOV");
+    if (!bloqueado.isNullOrEmpty() && bloqueado.toBool() && !lineaSinCantidad)
+        return rechaza(QStringLiteral("El código ") + v_.ValorCampo
+                       + QStringLiteral(" informado se encuentra bloqueado para ventas.") + QStringLiteral("\r\n")
+                       + QStringLiteral("Para usarlo debe habilitarlo desde el maestro de artículos."));
+
+    if (!c_.mPideDepositoEnCptes)
+        pon(kDeposito, depositoLinea());
+
+    // A rate of 0, or none at all, is the general rate.
+    pon(kTasaIva, campo("TasaIVA"));
+    if (u_.ValorDoble(celda(kTasaIva)) == 0)
+        pon(kTasaIva, c_.mTasaIVAGeneral);
+
+    c_.ExentoPorLey(g_.Row(), campo("procedencia"), v_.CondIvaEncabezado);
+
+    const QString condicion = c_.texto(QStringLiteral("CondicionIva")).trimmed();
+    if (condicion == QLatin1String("2") || condicion == QLatin1String("6")) {
+        const Currency tasa = u_.ValorMoneda(campo("TasaIVA"));
+        pon(kTasaRecargoIva, tasa.isZero() ? textoDoble(u_.ValorDoble(c_.mTasaIVAGeneral) / 2)
+                                           : textoDoble(tasa.toDouble() / 2));
+    } else {
+        pon(kTasaRecargoIva, QStringLiteral("0"));
+    }
+    pon(kPercepcion, campo("IdPercepcion"));
+    descripcionLinea_ = campo("Descripcion");
+
+    if (c_.mValidacionMasiva)
+        return FinRegla::Exito;
+
+    pon(kUnidad, campo("IdUnidad").trimmed());
+    pon(kPresentacion, campo("Presentacion").trimmed());
+    pon(kTipoArticulo, s_.gDB()
+                           .DatosTabla(QStringLiteral("V_TA_TipoArticulo"), campo("idTipo"), QStringLiteral("Descripcion"),
+                                       QStringLiteral("IdTipo"), 8, QString(), true)
+                           .toText());
+    if (unidadBaseCodigo_.trimmed().isEmpty()) {
+        pon(kUnidadBase, campo("IdUnidad"));
+    } else {
+        pon(kUnidadBase, unidadBaseCodigo_);
+        pon(kUnidadCalculada, unidadBaseCodigo_);
+    }
+    c_.MuestraMarca();
+    if (c_.mUsaTipoArtEnDescripcion)
+        descripcionLinea_ = campo("Descripcion").trimmed() + QStringLiteral(" (") + celda(kTipoArticulo).trimmed()
+                            + QStringLiteral(") ") + celda(kPresentacion).trimmed();
+    pon(kDescripcion, descripcionLinea_.trimmed());
+
+    c_.AsignaRSArtic(rs_);
+    if (falloRutina())
+        return rechaza(QString());
+
+    if (celda(kCantidad).trimmed().isEmpty())
+        pon(kCantidad, QStringLiteral("1"));
+    pon(kCantidadBase, celda(kCantidad));
+
+    const QString unidad = u_.FormatoCodigo(celda(kUnidad), 4);
+    platform::db::Recordset eq;
+    s_.gDB().AbrirRecordset(QString(QStringLiteral("select * from s_ta_equiv where idarticulo='")
+                                + DB_Dll::SQLTexto(u_.FormatoCodigo(v_.ValorCampo, 25))
+                                + QStringLiteral("' and idunidad='") + DB_Dll::SQLTexto(unidad)
+                                + QStringLiteral("' and idunidad_equiv<>'") + DB_Dll::SQLTexto(unidad)
+                                + QStringLiteral("'")),
+                            eq, nullptr, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
+    const bool abierto = eq.State() == platform::db::ado::adStateOpen;
+    if (!abierto || eq.Eof()) {
+        pon(kUnidadEquiv, celda(kUnidad));
+        pon(kCantidadEquiv, celda(kCantidad));
+        c_.mCoefEquivalencia = 10000;
+    } else {
+        const Currency coef = eq.Fields(QStringLiteral("Coeficiente")).Value().isNullOrEmpty()
+                                  ? Currency()
+                                  : eq.Fields(QStringLiteral("Coeficiente")).Value().toCurrency();
+        pon(kUnidadEquiv, u_.SinNuloTexto(eq.Fields(QStringLiteral("IDUNIDAD_EQUIV")).Value()));
+        pon(kCantidadEquiv, textoDoble(coef.toDouble() * vb::Val(celda(kCantidad))));
+        c_.mCoefEquivalencia = coef.raw();
+    }
+    if (abierto)
+        s_.gDB().CierraRecordset(eq);
+    return FinRegla::Exito;
+}
+
+FinRegla Regla::precio()
+{
+    if (celda(kDeposito).trimmed().isEmpty())
+        pon(kDeposito, depositoLinea());
+
+    QString listaLinea = v_.ListaPrecioCpte;
+    if (!celda(kLista).trimmed().isEmpty())
+        listaLinea = u_.FormatoCodigo(celda(kLista), 4);
+
+    clsTotales& t = totales();
+    const Currency coef = Currency::fromRaw(c_.mCoefEquivalencia);
+    double cantidadOferta = cantidadCodigo_;
+    const bool porEquivalencia = coef > Currency::fromInt(1) && !listaLinea.trimmed().isEmpty();
+    if (porEquivalencia) {
+        if (cantidadCodigo_ == 0)
+            cantidadCodigo_ = 1;
+        cantidadCodigo_ = coef.toDouble() * cantidadCodigo_;
+        cantidadOferta = cantidadCodigo_;
+    }
+    bool listaConIVA = false;
+    Currency precioConIVA;
+    std::int16_t clase = v_.ClasePrecioCpte;
+    QString fecha = c_.texto(QStringLiteral("fecha"));
+    QString codArtPro;
+    Currency precioLista;
+    bool hayPrecio = true;
+    Currency precioUnitario =
+        t.ImporteLista(listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito,
+                       u_.ValorDoble(celda(kTasaIva)), fecha,
+                       u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo"))).toDouble(), c_.mMonedaCpte, codArtPro,
+                       precioLista, false, nullptr, false, cantidadOferta, &hayPrecio);
+    if (porEquivalencia)
+        cantidadCodigo_ = 0;
+    // The price look-up has told the cashier why there is no price; the line
+    // is not sold at 0.
+    if (!hayPrecio)
+        return rechaza(QString());
+
+    if (importeCodigo_ > Currency()) {
+        if (precioConIVA.isZero() && celda(kExento).trimmed() == QLatin1String("-1"))
+            precioConIVA = precioUnitario;
+        if (precioConIVA > Currency()) {
+            cantidadCodigo_ = u_.ValorDoble(formatea(
+                Variant(importeCodigo_.toDouble() / precioConIVA.toDouble()).toString(), -1));
+            if (cantidadCodigo_ == 0)
+                return rechaza(QStringLiteral("El importe de la etiqueta (") + textoMoneda(importeCodigo_)
+                               + QStringLiteral(") no alcanza para una cantidad del artículo a ")
+                               + textoMoneda(precioConIVA) + QStringLiteral(": la cantidad resulta 0"));
+            importeCodigo_ = Currency::fromDouble(importeCodigo_.toDouble() / cantidadCodigo_);
+            c_.TxtAux2.Text = textoDoble(cantidadCodigo_);
+            pon(kImporte, textoMoneda(importeCodigo_));
+            if (vb::Val(celda(kCantidad)) == -1) {
+                pon(kCantidad, textoDoble(-cantidadCodigo_));
+                c_.TxtAux2.Text = celda(kCantidad);
+            } else {
+                pon(kCantidad, textoDoble(cantidadCodigo_));
+            }
+        } else {
+            pon(kImporte, textoMoneda(importeCodigo_));
+        }
+        if (RecalculaLineaPorPrecio(c_, v_, precioConIVA) == FinRegla::Fallo) {
+            const QString mensaje = v_.MensajeValidacion;
+            return rechaza(mensaje);
+        }
+    } else {
+        const int decimales = vb::Val(celda(kCantidadEquiv)) != 1 ? 4 : -1;
+        precioUnitario = u_.ValorMoneda(formatea(precioUnitario.toString(), decimales));
+        precioConIVA = u_.ValorMoneda(formatea(precioConIVA.toString(), decimales));
+        pon(kPrecioSinIva, textoMoneda(precioUnitario));
+        pon(kPrecioLista, textoMoneda(precioUnitario));
+        pon(kPrecioConIva, textoMoneda(precioConIVA));
+        pon(kListaConIva, listaConIVA ? QStringLiteral("-1") : QStringLiteral("0"));
+    }
+
+    pon(kStockDisponible, QStringLiteral("0"));
+    if (auto* statB = c_.vista().BarraEstado())
+        ClsCmnCptes::MuestraDetalleArticulos(g_, *statB, 4);
+    QString letra = ast::ObtieneLetraComprobante(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
+    t.TotalizaLineaArticulos(g_, g_.Row(), letra, v_.ValorCampo, false, false, c_.pantalla.ChkInsumosExentos, true);
+    return FinRegla::Exito;
+}
+
+void Regla::medidasMaderera()
+{
+    const QString pide = campo("pidemedidas").trimmed();
+    pon(kPideMedidas, pide.isEmpty() ? QStringLiteral("0")
+                                     : (ModGlobal::ValorLogico(pide, Variant(true)) ? QStringLiteral("1")
+                                                                                     : QStringLiteral("0")));
+    const auto color = [&](int col, int c) {
+        g_.setCol(col);
+        g_.setCellForeColor(c);
+    };
+    if (celda(kPideMedidas) == QLatin1String("1")) {
+        pon(kEspesor, campo("ESPESOR"));
+        pon(kAncho, campo("Ancho"));
+        pon(kLargo, campo("Largo"));
+        const auto& cfg = s_.configuracion();
+        const QString ud = celda(kUnidad).trimmed();
+        color(kEspesor, kNegro);
+        color(kAncho, kNegro);
+        color(kLargo, (ud != cfg.gMadTiras.trimmed() && ud != cfg.gMadHojas.trimmed()) ? kBlanco : kNegro);
+    } else {
+        color(kEspesor, kBlanco);
+        color(kAncho, kBlanco);
+        color(kLargo, kBlanco);
+    }
+}
+
+FinRegla Regla::cierre()
+{
+    const bool maderera = s_.configuracion().gMaderera;
+    const bool revalidando = c_.mValidacionMasiva;
+    // A placeholder row (a code the lookup did not find) has no article to take measures from.
+    if (maderera && !revalidando && encontrado_ && !v_.ValorCampo.trimmed().isEmpty())
+        medidasMaderera();
+
+    if (!revalidando) {
+        // Only an article the lookup found has a unit of its own to check.
+        if (encontrado_ && celda(kUnidad).trimmed() != unidadBaseCodigo_.trimmed()) {
+            const QString unidad = Stock::ObtieneUnidadArticulo(s_, celda(kCodigo)).trimmed();
+            if (unidad.isEmpty())
+                return rechaza(QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
+            if (!c_.CalculaLineaArticulo(false) || falloRutina())
+                return rechaza(QString());
+            if (!c_.CalculaMedidasMaderera(false) || falloRutina())
+                return rechaza(QString());
+            pon(kUnidadCalculada, celda(kUnidad));
+        }
+        pon(kUnidadCalculada, celda(kUnidad));
+        pon(kLargoAnterior, celda(kLargo));
+        pon(kUnidadPrecio, celda(kUnidad));
+        pon(kImporteUnidad, celda(kImporte));
+    }
+    if (maderera && !revalidando)
+        c_.CopiaDatosLineaRepetida(v_.ValorCampo, g_.Row());
+    if (!c_.CalculaMedidasMaderera(false) || falloRutina())
+        return rechaza(QString());
+
+    // No totals yet (nothing priced in this voucher): the total is 0.
+    QString texto = c_.mTotales ? c_.mTotales->mTotal.toString() : QStringLiteral("0");
+    ModGlobal::RegistraIngresoComprobante(c_.mTCActual, c_.mClaveCpteActual, texto, false, false);
+    if (encontrado_)
+        c_.vista().HabilitaGrabarArticulo();
+    return FinRegla::Exito;
+}
+
+} // namespace
+
+FinRegla ReglaCodigoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    Regla regla(cpte, v);
+    return regla.Ejecuta();
+}
+
+} // namespace ventas

@@ -1,0 +1,368 @@
+// The checks that run just before a voucher is saved. Every header box and
+// every article line goes through the one field validator again, with the
+// re-validation flag set so that the validator leaves out its entry-time
+// questions; what the validator refuses refuses the voucher.
+
+#include "sales/datos_validos.h"
+
+#include "common/grillas.h"
+#include "common/sentencias_sql.h"
+#include "db/db_dll.h"
+#include "platform/basic/error.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "sales/comprobante_venta.h"
+#include "sales/precios_linea.h"
+#include "session/configuracion.h"
+#include "session/configuracion_tienda.h"
+#include "session/deposito_usuario.h"
+#include "session/session_state.h"
+#include "totals/celdas.h"
+#include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <cmath>
+#include <exception>
+
+namespace ventas {
+
+namespace vb = platform::vb;
+namespace mb = platform::ui::mb;
+
+namespace {
+
+// Article grid columns read or written by the checks.
+constexpr int kColCodigo = 0;
+constexpr int kColDescripcion = 1;
+constexpr int kColCantidad = 7;
+constexpr int kColPorcDto = 11;
+constexpr int kColPrecioSinIva = 17;
+constexpr int kColLotes = 21;
+constexpr int kColCantidadesLote = 22;
+constexpr int kColRestoPorAplicar = 23;
+constexpr int kColImporteDto = 29;
+constexpr int kColCosto = 38;
+constexpr int kColMarkUpBase = 89;
+constexpr int kColCodError = 90;
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+void aplicaPropiedades(CampoVenta& editor, int columna)
+{
+    const PropiedadesEditor p = ClsCmnCptes::PropiedadesColumna(editor.Name, columna);
+    editor.DataField = p.DataField;
+    editor.Tag = p.Tag;
+    editor.MaxLength = p.MaxLength;
+}
+
+// VB's Str of a whole number: a positive number gets one leading blank.
+QString numeroConSigno(std::int64_t n)
+{
+    return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
+}
+
+bool esUnoDe(const QString& tc, std::initializer_list<const char*> tipos)
+{
+    for (const char* t : tipos)
+        if (vb::sameText(tc, QString::fromLatin1(t)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+platform::Currency MarkUpReal(platform::Currency costo, platform::Currency precioSinIva, platform::Currency descuento)
+{
+    if (costo <= platform::Currency() || precioSinIva <= platform::Currency())
+        return platform::Currency::fromInt(100);
+    const double mk = ((precioSinIva - descuento).toDouble() / costo.toDouble() - 1.0) * 100.0;
+    return platform::Currency::fromDouble(mk);
+}
+
+QString MensajeMarkUp(const QString& codigo, const QString& descripcion, platform::Currency markUpReal,
+                      const QString& markUpBase)
+{
+    return QStringLiteral("Articulo: ") + codigo.trimmed() + QStringLiteral(" ") + descripcion.trimmed() + kCRLF
+           + QStringLiteral("El Mark UP Real informado (") + totales::texto(markUpReal)
+           + QStringLiteral("%) esta por debajo del Mark Up base informado para la familia del producto! (")
+           + markUpBase + QStringLiteral("%)");
+}
+
+QString ComprobanteVenta::LotesReales(const QString& LoteSerieNVO, const QString& CantidadesNvo)
+{
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    QString resultado;
+    for (int pos = 1;; ++pos) {
+        const QString elemento = ClsCmnCptes::ExtraeSerieLote(LoteSerieNVO, pos);
+        if (elemento.trimmed().isEmpty())
+            return resultado;
+        const int corte = elemento.indexOf(QChar(0xFF));
+        if (corte < 0)
+            platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("LotesReales"));
+        const QString lote = u.FormatoCodigo(elemento.left(corte).trimmed(), 25);
+        if (u.ValorDoble(ClsCmnCptes::ExtraeSerieLote(CantidadesNvo, pos)) != 0) {
+            if (!resultado.isEmpty())
+                resultado += QLatin1Char(';');
+            resultado += lote;
+        }
+    }
+}
+
+bool ComprobanteVenta::DatosValidos()
+{
+    // Error trap: any run-time error shows "Error en DatosValidos" and the
+    // voucher is refused; the flags keep what they held.
+    Session& s = Session::actual();
+    const CorvPrint2::Utiles& u = s.gObjUtil();
+    try {
+        bool fallo = false;
+        mHayError = false;
+        mCpteBloqueado = false;
+        const bool imprimeOrigenLote = vb::sameText(ModGlobal::Cfg(QStringLiteral("IMPRIMEORIGENLOTE")).trimmed(),
+                                                    QStringLiteral("SI"));
+        const bool pideClaveMarkUp = s.configuracion().gPideClaveMarkUpBase;
+        const QString tc = FNTC().trimmed();
+
+        // A refusal stays a refusal: a later field the validator accepts
+        // must not wipe it (the validator clears its flag on entry).
+        const auto valida = [&](CampoVenta& c) {
+            CampoValida(c);
+            fallo = fallo || mHayError;
+            mHayError = fallo;
+        };
+
+        // Header boxes in index order.
+        for (CampoVenta& c : txtfields) {
+            mValidacionMasiva = true;
+            if (vb::sameText(c.DataField, QStringLiteral("IDPROVINCIA"))) {
+                if (c.Text.isEmpty())
+                    c.Text = db().DatosTabla(QStringLiteral("ma_cuentasadic"), texto(QStringLiteral("cuenta")).trimmed(),
+                                             QStringLiteral("provincia"))
+                                 .toText();
+            } else {
+                valida(c);
+            }
+            mValidacionMasiva = false;
+            if (fallo)
+                break;
+        }
+
+        if (!fallo && !ModGlobal::VerificaFilasGrillas(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3)) {
+            const int r = s.msgBox(QStringLiteral("Atención!!!, no se han informado datos en el detalle del "
+                                                  "Comprobante, ¿Es esto Correcto?"),
+                                   mb::YesNo + mb::Question, QStringLiteral("Aviso al Operador!!!"));
+            if (r == platform::ui::mr::No)
+                fallo = true;
+        }
+
+        if (!fallo) {
+            mValidacionMasiva = true;
+            mHayPendientes = false;
+            auto& g = MSFlexGrid2;
+            for (int i = 1; i < g.Rows(); ++i) {
+                g.setRow(i);
+                g.setCol(kColCantidad);
+                vista().PonCeldaActual(2, i, kColCantidad);
+                if (vb::StrComp(g.TextMatrix(i, kColCantidad), g.TextMatrix(i, kColRestoPorAplicar), vb::Compare::Text)
+                    != 0)
+                    mHayPendientes = true;
+                const platform::Currency cantidad = u.ValorMoneda(g.TextMatrix(i, kColCantidad));
+                if (g.TextMatrix(i, kColCodigo).trimmed().isEmpty() || cantidad.isZero())
+                    continue;
+
+                txtEdit2.Text = totales::texto(cantidad);
+                aplicaPropiedades(txtEdit2, kColCantidad);
+                valida(txtEdit2);
+
+                if (imprimeOrigenLote) {
+                    QString resto = LotesReales(g.TextMatrix(i, kColLotes), g.TextMatrix(i, kColCantidadesLote));
+                    while (!resto.trimmed().isEmpty()) {
+                        const int pc = resto.indexOf(QLatin1Char(';'));
+                        QString lote;
+                        if (pc < 0) {
+                            lote = resto;
+                            resto.clear();
+                        } else {
+                            lote = resto.left(pc);
+                            resto = resto.mid(pc + 1);
+                        }
+                        AgregaOrigenLote(lote);
+                    }
+                }
+
+                const platform::Currency base = u.ValorMoneda(g.TextMatrix(i, kColMarkUpBase));
+                const bool controla = (esUnoDe(tc, {"NP", "FC", "ND", "RM", "FP"}) && pideClaveMarkUp)
+                                      || mControlMarkUpBase;
+                if (controla && base > platform::Currency()) {
+                    const platform::Currency real =
+                        MarkUpReal(u.ValorMoneda(g.TextMatrix(i, kColCosto)), u.ValorMoneda(g.TextMatrix(i, kColPrecioSinIva)),
+                                   u.ValorMoneda(g.TextMatrix(i, kColImporteDto)));
+                    if (real < base) {
+                        bool rechaza = false;
+                        if (esUnoDe(tc, {"FC", "RM"}))
+                            rechaza = true;
+                        else if (vb::sameText(tc, QStringLiteral("NP")))
+                            mCpteBloqueado = true;
+                        fallo = fallo || rechaza;
+                        mHayError = fallo;
+                        const QString mensaje = MensajeMarkUp(g.TextMatrix(i, kColCodigo), g.TextMatrix(i, kColDescripcion),
+                                                              real, g.TextMatrix(i, kColMarkUpBase));
+                        if (mCpteBloqueado) {
+                            s.msgBox(mensaje + kCRLF + kCRLF
+                                         + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
+                                     mb::Information, QStringLiteral("Aviso al Operador!"));
+                        } else if (pideClaveMarkUp) {
+                            g.setTextMatrix(i, kColCodError, QStringLiteral("01"));
+                            // A refused voucher always says why.
+                            if (rechaza)
+                                s.msgBox(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
+                        } else {
+                            s.msgBox(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
+                        }
+                        if (fallo)
+                            break;
+                    }
+                }
+
+                const platform::Currency dto = u.ValorMoneda(g.TextMatrix(i, kColPorcDto));
+                if (dto > platform::Currency()) {
+                    txtEdit2.Text = totales::texto(dto);
+                    aplicaPropiedades(txtEdit2, kColPorcDto);
+                    valida(txtEdit2);
+                }
+                if (fallo)
+                    break;
+            }
+        }
+
+        if (!fallo && !CmbTCText().contains(QLatin1String("Factura por Cuenta y Orden"), Qt::CaseInsensitive)) {
+            std::int32_t cantLineas = 0;
+            std::int32_t usadas = 0;
+            if (!mCmnCptes().ValidaCantidadLineasCpte(tc, texto(QStringLiteral("LETRA")).trimmed(), &MSFlexGrid1,
+                                                      &MSFlexGrid2, &MSFlexGrid3, cantLineas, usadas, 0, false)) {
+                fallo = true;
+                s.msgBox(QStringLiteral("La Cantidad de Lineas del Comprobante (") + numeroConSigno(usadas)
+                             + QStringLiteral(") Supera a las autorizadas desde la Asignación de Comprobantes(")
+                             + numeroConSigno(cantLineas) + QStringLiteral(")"),
+                         mb::Critical, QStringLiteral("Aviso al Operador"));
+            }
+        }
+
+        // Number and letter are checked whatever happened before, so the
+        // cashier sees every missing piece in one run.
+        const QString sucursal = QStringLiteral("%1").arg(u.ValorLargo(texto(QStringLiteral("SUCURSAL"))), 4, 10, QLatin1Char('0'));
+        const std::int32_t nro = u.ValorLargo(texto(QStringLiteral("NUMERO")));
+        const QString numero = QStringLiteral("%1").arg(nro, 8, 10, QLatin1Char('0'));
+        const QString letra = texto(QStringLiteral("LETRA")).trimmed();
+        if (nro == 0) {
+            fallo = true;
+            s.msgBox(QStringLiteral("Debe informar el numero del Comprobante!"), mb::Information, QStringLiteral("Atención"));
+        }
+        if (letra.isEmpty()) {
+            fallo = true;
+            s.msgBox(QStringLiteral("Debe informar la Letra del Comprobante!"), mb::Information, QStringLiteral("Atención"));
+        }
+        ponTexto(QStringLiteral("SUCURSAL"), sucursal);
+        ponTexto(QStringLiteral("NUMERO"), numero);
+
+        if (totales().mTotal < platform::Currency() && !vb::sameText(tc, QStringLiteral("RM"))) {
+            s.msgBox(QStringLiteral("El total del comprobante no puede ser inferior a 0"), mb::Information,
+                     QStringLiteral("Aviso al Operador!"));
+            fallo = true;
+        }
+
+        mValidacionMasiva = false;
+        mHayError = fallo;
+        return !fallo;
+    } catch (const std::exception&) {
+        s.msgBox(QStringLiteral("Error en DatosValidos"), mb::OkOnly);
+        return false;
+    }
+}
+
+void ComprobanteVenta::AgregaOrigenLote(const QString& lote)
+{
+    if (lote.trimmed().isEmpty())
+        return;
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    platform::db::Recordset rs;
+    QString sql = QStringLiteral("Select * from stk_despachos where NroLote = '") + DB_Dll::SQLTexto(lote)
+                  + QStringLiteral("' AND (NOT IDORIGEN IS NULL)");
+    db().AbrirRecordset(sql, rs);
+    if (rs.Eof()) {
+        db().CierraRecordset(rs);
+        return;
+    }
+    const auto campo = [&](const char* nombre) { return u.SinNuloTexto(rs.Fields(QString::fromLatin1(nombre)).Value()); };
+    const QString detalle = campo("NroLote") + QStringLiteral(" Ent.") + campo("fecha") + QStringLiteral(" Ad. ")
+                            + campo("ControladoPor") + QStringLiteral(" Orig. ") + campo("Descripcion");
+    db().CierraRecordset(rs);
+    std::int32_t fila = 0;
+    if (!ClsCmnCptes::OtrosConceptosRepetidos(MSFlexGrid3, detalle.trimmed(), -1, fila)) {
+        MSFlexGrid3.setTextMatrix(MSFlexGrid3.Rows() - 1, 0, detalle);
+        MSFlexGrid3.setRows(MSFlexGrid3.Rows() + 1);
+    }
+}
+
+bool ComprobanteVenta::DatosValidos2()
+{
+    Session& s = Session::actual();
+    bool fallo = false;
+    mHayError = false;
+    mValidacionMasiva = true;
+    try {
+        auto& g = MSFlexGrid2;
+        for (int i = 1; i < g.Rows(); ++i) {
+            g.setRow(i);
+            vista().PonCeldaActual(2, i, g.Col());
+            if (g.TextMatrix(i, kColCodigo).trimmed().isEmpty()
+                || s.gObjUtil().ValorMoneda(g.TextMatrix(i, kColCantidad)).isZero())
+                continue;
+            QString mensaje;
+            ventas::AnalizaPrecioForzado(*this, mensaje);
+            if (!mensaje.isEmpty()) {
+                fallo = true;
+                s.msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, kColCodigo).trimmed() + QStringLiteral(" ")
+                             + g.TextMatrix(i, kColDescripcion).trimmed() + kCRLF + mensaje,
+                         mb::Information, QStringLiteral("Aviso al Operador!"));
+                break;
+            }
+        }
+    } catch (...) {
+        // The flag must not outlive the check, or the next field the cashier
+        // types would skip its entry-time steps.
+        mValidacionMasiva = false;
+        throw;
+    }
+    mValidacionMasiva = false;
+    mHayError = fallo;
+    return !fallo;
+}
+
+bool ComprobanteVenta::ValidacionesPrevias(QString& mensaje)
+{
+    Session& s = Session::actual();
+    mensaje.clear();
+    const QString deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+    const QString motivo = ModGlobal::Cfg(QStringLiteral("MOTIVOSTOCKDEFAULT")).trimmed();
+
+    if (texto(QStringLiteral("IDDEPOSITO")).isEmpty() && deposito.isEmpty())
+        mensaje = QStringLiteral("Debe configurar el Deposito por Omision");
+    if (motivo.isEmpty())
+        mensaje = QStringLiteral("Debe configurar el Motivo de Stock por Omision");
+    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_DEPOSITO"), deposito, QStringLiteral("IdDeposito"))) {
+        QString motivoUsuario;
+        bool modificaDiferencias = false;
+        if (ModGlobal::ObtieneDepositoUsuario(s.gUsuarioLogeado, false, motivoUsuario, modificaDiferencias).isEmpty())
+            mensaje = QStringLiteral("Debe dar de Alta el Deposito ")
+                      + ModGlobal::Cfg(QStringLiteral("DepositoDefault")).trimmed() + QStringLiteral(" Desde Tablas");
+    }
+    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOSTOCK"), motivo, QStringLiteral("IdMotivoStock")))
+        mensaje = QStringLiteral("Debe dar de Alta el Motivo de Stock ")
+                  + ModGlobal::Cfg(QStringLiteral("MotivoStockDefault")).trimmed() + QStringLiteral(" Desde Tablas");
+    return mensaje.isEmpty();
+}
+
+} // namespace ventas

@@ -1,0 +1,160 @@
+#include "sales/elimina_cpte.h"
+
+#include "sales/comprobante_venta.h"
+
+#include "common/manejo_errores.h"
+#include "db/db_dll.h"
+#include "platform/corvprint2/maquina.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "session/session_state.h"
+
+namespace ventas {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString CR = QStringLiteral("\r");
+
+// Every value goes between quotes as a literal, whatever the box held.
+QString q(const QString& valor) { return DB_Dll::SQLTexto(valor); }
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+void SqlEliminaCpte(ComprobanteVenta& cpte, QString& SqlTemp) { cpte.SqlEliminaCpte(SqlTemp); }
+
+void ComprobanteVenta::SqlEliminaCpte(QString& SqlTemp)
+{
+    const QString tc = FNTC();
+    const QString clave =
+        (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO")) + texto(QStringLiteral("LETRA"))).trimmed();
+    const QString donde = q(tc) + QStringLiteral("' AND IDCOMPROBANTE = '") + q(clave)
+                          + QStringLiteral("' AND IdComplemento = 0");
+
+    // The save writes complement 0 and its 'OC' observations again; other
+    // complements and observation types of the key are not the save's to drop.
+    QString bloque;
+    if (mModificacionRemitos)
+        bloque = QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") + donde;
+    bloque += CRLF;
+    bloque += QStringLiteral("DELETE V_MV_CPTE_OBSERV WHERE TC = '") + donde + QStringLiteral(" AND TIPO_OBS = 'OC'")
+              + CRLF;
+    bloque += QStringLiteral("DELETE V_MV_CPTETAREAS WHERE TC = '") + donde + CRLF;
+    bloque += QStringLiteral("DELETE V_MV_CPTEINSUMOS WHERE TC = '") + donde + CRLF;
+    bloque += QStringLiteral("DELETE V_MV_CPTE WHERE TC = '") + donde + CRLF;
+    SqlTemp = bloque + SqlTemp;
+}
+
+QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& TC, const QString& Sucursal,
+                                        const QString& Numero, const QString& Letra)
+{
+    Session& s = Session::actual();
+    DB_Dll& base = s.gDB();
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    QStringList r;
+    const QString clave = Sucursal + Numero + Letra;
+
+    // The cash receipt taken with the voucher goes with it.
+    {
+        QString sql = QStringLiteral("SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = '")
+                            + q(util.FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND SUCURSAL_ORIGEN = '")
+                            + q(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(Numero)
+                            + QStringLiteral("' AND LETRA_ORIGEN = '") + q(Letra) + QStringLiteral("' ");
+        platform::db::Recordset rs;
+        base.AbrirRecordset(sql, rs, &base.gCnn, 0, 1, -1, true);
+        if (rs.State() == 1 && !rs.Eof()
+            && igual(rs.Fields(QStringLiteral("TC")).Value().toText().trimmed(), QStringLiteral("CBCT"))) {
+            const QString suc = rs.Fields(QStringLiteral("Sucursal")).Value().toText();
+            const QString num = rs.Fields(QStringLiteral("Numero")).Value().toText();
+            const QString let = rs.Fields(QStringLiteral("letra")).Value().toText();
+            const QString recibo = q(suc) + QStringLiteral("' AND NUMERO = '") + q(num) + QStringLiteral("' AND LETRA = '")
+                                   + q(let) + QStringLiteral("'");
+            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = '") + recibo;
+            r << QStringLiteral("DELETE MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL = '") + recibo;
+            r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + q(util.FormatoCodigo(TC.trimmed()))
+                     + QStringLiteral("' AND SUCURSAL_ORIGEN = '") + q(util.FormatoCodigo(Sucursal.trimmed()))
+                     + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(util.FormatoCodigo(Numero.trimmed()))
+                     + QStringLiteral("' AND LETRA_ORIGEN = '") + q(util.FormatoCodigo(Letra.trimmed()))
+                     + QStringLiteral("'");
+        }
+        if (rs.State() == 1)
+            base.CierraRecordset(rs);
+    }
+
+    const QString porClave = q(TC) + QStringLiteral("' AND IDCOMPROBANTE = '") + q(clave)
+                             + QStringLiteral("' AND IdComplemento = 0");
+    const QString porPartes = q(Sucursal) + QStringLiteral("' AND NUMERO = '") + q(Numero)
+                              + QStringLiteral("' AND LETRA = '") + q(Letra) + QStringLiteral("'");
+    r << QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") + porClave;
+    r << QStringLiteral("DELETE V_MV_CPTEINSUMOS WHERE TC = '") + porClave;
+    r << QStringLiteral("DELETE V_MV_CPTETAREAS WHERE TC = '") + porClave;
+    r << QStringLiteral("DELETE V_MV_CPTE_OBSERV WHERE TC = '") + porClave + QStringLiteral(" AND TIPO_OBS = 'OC'");
+    r << QStringLiteral("DELETE V_MV_CPTE WHERE TC = '") + porClave;
+    r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + q(TC) + QStringLiteral("' AND SUCURSAL_ORIGEN = '")
+             + q(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(Numero)
+             + QStringLiteral("' AND LETRA_ORIGEN = '") + q(Letra) + QStringLiteral("'");
+    r << QStringLiteral("DELETE MV_APLICACION WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
+    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
+    r << QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
+    r << QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = '") + q(TC) + QStringLiteral("' AND IDCOMPROBANTE='") + q(clave)
+             + QStringLiteral("'");
+
+    const QString tipo = TC.trimmed();
+    if (igual(tipo, QStringLiteral("NC"))) {
+        r << QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + q(clave) + QStringLiteral("'");
+    } else if (igual(tipo, QStringLiteral("FC"))) {
+        r << QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + q(clave) + QStringLiteral("'");
+    } else if (igual(tipo, QStringLiteral("ND")) && igual(cpte.pantalla.lblTC.trimmed(), QStringLiteral("NCPE"))) {
+        const QString apSuc = cpte.texto(QStringLiteral("AP_Sucursal"));
+        const QString apNum = cpte.texto(QStringLiteral("AP_Numero"));
+        const QString apLet = cpte.texto(QStringLiteral("AP_Letra"));
+        r << QStringLiteral("UPDATE MV_ASIENTOS SET CONCILIADO = 0 WHERE TC = 'NCPE' AND SUCURSAL = '") + q(apSuc)
+                 + QStringLiteral("' AND NUMERO = '") + q(apNum) + QStringLiteral("' AND LETRA = '") + q(apLet)
+                 + QStringLiteral("'");
+        r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = '") + q(apSuc + apNum + apLet)
+                 + QStringLiteral("'");
+    }
+    return r;
+}
+
+void AnulacionCompleta(ComprobanteVenta& cpte, const QString& TC, const QString& Sucursal, const QString& Numero,
+                       const QString& Letra)
+{
+    cpte.AnulacionCompleta(TC, Sucursal, Numero, Letra);
+}
+
+void ComprobanteVenta::AnulacionCompleta(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                         const QString& Letra)
+{
+    Session& s = Session::actual();
+    const QString clave = Sucursal + Numero + Letra;
+    ModGlobal::GrabaErrorSQL(TC + QStringLiteral(" ") + clave, QStringLiteral("Inicia Anulacion Automatica"), 0,
+                             QString());
+
+    ReemplazoCpte reemplazo{TC, Sucursal, Numero, Letra, {}};
+    // The deletion is logged in the same transaction that deletes, stamped
+    // with the server's time when it runs.
+    reemplazo.Sentencias << QStringLiteral(
+                                "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, "
+                                "FECHAHORA, Usuario, PC, SYSTEMUSER) VALUES ('")
+                                + q(s.gObjUtil().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("', '") + q(clave)
+                                + QStringLiteral("', 0, 'B', getdate(), '") + q(s.gUsuarioLogeado)
+                                + QStringLiteral("', '") + q(s.gObjMaquina().NombrePC()) + QStringLiteral("', '")
+                                + q(s.nombreEjecutable()) + QStringLiteral("')");
+    reemplazo.Sentencias << SentenciasAnulacionCompleta(*this, TC, Sucursal, Numero, Letra);
+    mReemplazoCpte = std::move(reemplazo);
+}
+
+QString ComprobanteVenta::SqlReemplazoCpte() const
+{
+    if (!mReemplazoCpte)
+        return {};
+    QString r;
+    for (const QString& sentencia : mReemplazoCpte->Sentencias)
+        r += sentencia + CRLF;
+    return r;
+}
+
+} // namespace ventas

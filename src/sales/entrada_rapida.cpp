@@ -1,0 +1,236 @@
+// The quick-entry strip: code, quantity and price boxes above the article
+// grid. The boxes validate nothing themselves; each hands itself to the field
+// validator under the data field of its grid column, and the strip only
+// decides which box comes next and when the line is committed.
+#include "sales/entrada_rapida.h"
+
+#include "platform/basic/error.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/ui/dialog_service.h"
+#include "sales/comprobante_venta.h"
+#include "session/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <exception>
+#include <functional>
+
+using platform::Currency;
+
+namespace ventas {
+
+namespace {
+namespace C = columnas;
+namespace mb = platform::ui::mb;
+
+const QString kCaja1 = QStringLiteral("TxtAux1");
+const QString kCaja2 = QStringLiteral("TxtAux2");
+const QString kCaja3 = QStringLiteral("TxtAux3");
+
+void propiedades(CampoVenta& caja, int columna)
+{
+    const PropiedadesEditor p = ClsCmnCptes::PropiedadesColumna(caja.Name, columna);
+    caja.DataField = p.DataField;
+    caja.Tag = p.Tag;
+    caja.MaxLength = p.MaxLength;
+}
+
+void ultimaFila(platform::FlexGridModel& g, int columna)
+{
+    g.setRow(g.Rows() - 1);
+    g.setCol(columna);
+}
+
+// The validator judges the box as an interactive edit, never as a bulk load.
+void valida(ComprobanteVenta& cv, CampoVenta& caja)
+{
+    cv.mCargandoDetalle = false;
+    cv.CampoValida(caja);
+    cv.mCargandoDetalle = false;
+}
+
+// An unexpected fault while a box handles Enter refuses the entry: the line is
+// not committed on half-done work.
+void protegido(ComprobanteVenta& cv, const std::function<void()>& pasos)
+{
+    QString mensaje;
+    try {
+        pasos();
+        return;
+    } catch (const platform::VbError& e) {
+        mensaje = e.Description();
+    } catch (const std::exception& e) {
+        mensaje = QString::fromLocal8Bit(e.what());
+    }
+    cv.mHayError = true;
+    Session::actual().msgBox(QStringLiteral("No se pudo ingresar el articulo: ") + mensaje, mb::OkOnly + mb::Critical,
+                             QStringLiteral("AVISO AL OPERADOR"));
+    cv.vista().PonFoco(kCaja1, -1);
+}
+
+// Commit: a fresh empty row, kept in view, and the boxes ready for the next code.
+void confirmaLinea(ComprobanteVenta& cv)
+{
+    platform::FlexGridModel& g = cv.MSFlexGrid2;
+    g.setRows(g.Rows() + 1);
+    g.setRow(g.Rows() - 1);
+    if (g.Height() < g.CellTop() + g.CellHeight())
+        g.setTopRow(g.TopRow() + 1);
+    cv.vista().PonFoco(kCaja1, -1);
+    cv.TxtAux1.Text.clear();
+    cv.TxtAux2.Text.clear();
+    cv.RefrescaTotalCorriente();
+}
+} // namespace
+
+void ComprobanteVenta::TxtAux1_GotFocus()
+{
+    vista().PonConsultaHabilitada(true);
+    vista().PonCancelarHabilitada(true);
+    vista().PintaCajaAux(kCaja1, true);
+    TxtAux1.SelStart = 0;
+    TxtAux1.SelLength = int(TxtAux1.Text.trimmed().size());
+    vista().PintaCajaAux(kCaja2, false);
+    vista().PintaCajaAux(kCaja3, false);
+    ultimaFila(MSFlexGrid2, C::Codigo);
+    propiedades(TxtAux1, C::Codigo);
+    mControlActivo = &TxtAux1;
+}
+
+void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    protegido(*this, [&] {
+        platform::FlexGridModel& g = MSFlexGrid2;
+        ultimaFila(g, C::Codigo);
+        if (!g.TextMatrix(g.Row(), C::Codigo).trimmed().isEmpty()) {
+            g.setRows(g.Rows() + 1);
+            ultimaFila(g, C::Codigo);
+        }
+        propiedades(TxtAux1, C::Codigo);
+        mControlActivo = &TxtAux1;
+        const QString t = TxtAux1.Text.trimmed();
+        const bool codigoCompleto = t.size() == 13 || (t.size() == 14 && t.startsWith(QLatin1Char('-')));
+
+        valida(*this, TxtAux1);
+        const int fila = g.Row();
+        if (mHayError) {
+            g.setTextMatrix(fila, C::Codigo, QString());
+            vista().PonFoco(kCaja1, -1);
+            return;
+        }
+        vista().PonFoco(kCaja2, -1);
+        pantalla.LBLDetalle = g.TextMatrix(fila, C::Descripcion);
+        vista().RepintaDetalle();
+        pantalla.LblDescAux = g.TextMatrix(fila, C::Descripcion);
+        TxtAux3.Text = g.TextMatrix(fila, C::Importe);
+
+        if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
+            Session::actual().msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+            vista().PonFoco(kCaja1, -1);
+            mHayError = true;
+            return;
+        }
+        if (g.TextMatrix(fila, C::Pesable) == QLatin1String("-1") && !codigoCompleto) {
+            vista().PonFoco(kCaja3, -1);
+            return;
+        }
+        if (TxtAux2.Text.isEmpty() && !TxtAux1.Text.isEmpty()) {
+            TxtAux2.Text = QStringLiteral("1");
+        } else if (TxtAux2.Text.isEmpty() || TxtAux1.Text.isEmpty()) {
+            return;
+        }
+        int enter = 13;
+        TxtAux2_KeyPress(enter);
+    });
+}
+
+void ComprobanteVenta::TxtAux1_LostFocus() { vista().PintaCajaAux(kCaja1, false); }
+
+void ComprobanteVenta::TxtAux2_GotFocus()
+{
+    vista().PonConsultaHabilitada(false);
+    vista().PintaCajaAux(kCaja2, true);
+    vista().PintaCajaAux(kCaja1, false);
+    vista().PintaCajaAux(kCaja3, false);
+    if (TxtAux1.Text.trimmed().isEmpty())
+        vista().PonFoco(kCaja1, -1);
+}
+
+void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    protegido(*this, [&] {
+        if (TxtAux1.Text.isEmpty()) {
+            vista().PonFoco(kCaja1, -1);
+            return;
+        }
+        ultimaFila(MSFlexGrid2, C::Cantidad);
+        propiedades(TxtAux2, C::Cantidad);
+        mControlActivo = &TxtAux2;
+        valida(*this, TxtAux2);
+        if (mHayError) {
+            if (!mHabilitaGridTPV)
+                vista().PonFoco(kCaja1, -1);
+            return;
+        }
+        if (Session::actual().gObjUtil().ValorMoneda(TxtAux3.Text).isZero()) {
+            Session::actual().msgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mb::OkOnly + mb::Critical,
+                                     QStringLiteral("AVISO AL OPERADOR!"));
+            vista().PonFoco(kCaja3, -1);
+            return;
+        }
+        confirmaLinea(*this);
+    });
+}
+
+void ComprobanteVenta::TxtAux2_LostFocus()
+{
+    vista().PintaCajaAux(kCaja2, false);
+    RefrescaTotalCorriente();
+}
+
+void ComprobanteVenta::TxtAux3_GotFocus()
+{
+    vista().PonConsultaHabilitada(false);
+    vista().PintaCajaAux(kCaja3, true);
+    TxtAux3.SelStart = 0;
+    TxtAux3.SelLength = int(TxtAux3.Text.trimmed().size());
+    vista().PintaCajaAux(kCaja1, false);
+    vista().PintaCajaAux(kCaja2, false);
+    if (TxtAux1.Text.trimmed().isEmpty())
+        vista().PonFoco(kCaja1, -1);
+}
+
+void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    protegido(*this, [&] {
+        platform::FlexGridModel& g = MSFlexGrid2;
+        ultimaFila(g, C::Importe);
+        propiedades(TxtAux3, C::Importe);
+        mControlActivo = &TxtAux3;
+        // A barcode scanned into the price box is never taken for a price.
+        const QString precio = TxtAux3.Text.trimmed();
+        if (precio.size() < 13 && Session::actual().gObjUtil().ValorMoneda(precio) > Currency())
+            g.setTextMatrix(g.Row(), C::Importe, TxtAux3.Text);
+        valida(*this, TxtAux3);
+        if (mHayError)
+            return;
+        confirmaLinea(*this);
+    });
+}
+
+void ComprobanteVenta::TxtAux3_LostFocus() { vista().PintaCajaAux(kCaja3, false); }
+
+bool ComprobanteVenta::HayArticulos() const
+{
+    for (int i = 1; i < MSFlexGrid2.Rows(); ++i)
+        if (!MSFlexGrid2.TextMatrix(i, C::Codigo).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace ventas

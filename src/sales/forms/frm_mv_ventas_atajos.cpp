@@ -1,0 +1,260 @@
+// The voucher-type and lookup shortcuts of the Operations menu and the
+// occasional customer: the cashier switches to a common type with one key
+// and is led to the customer, opens the customer or article lookup at once,
+// or types a walk-in customer's data into the customer form.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "lookup/forms/frm_cli_eventual.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/toolbar/widgets/vendrix_widget.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+namespace vb = platform::vb;
+
+// The voucher type of each MnuComprobante1 index.
+const char* const kTiposAtajo[] = {"TK", "TKFC", "FP", "NC", "FC-C"};
+
+// The last four characters of a type-list entry, trimmed: its type code.
+QString codigoEntrada(const QString& entrada)
+{
+    return entrada.right(4).trimmed();
+}
+
+// The menu's shortcuts win over the focused box's own (Ctrl+A, Ctrl+C and
+// Ctrl+E are also editing keys of a text box), as a menu accelerator does:
+// the box is told the key is not its own, so the menu item runs.
+class PrioridadAtajos : public QObject {
+public:
+    explicit PrioridadAtajos(FrmMvVentas* f) : QObject(f), f_(f) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (!w || !(w == f_ || f_->isAncestorOf(w)))
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        const QKeySequence tecla(k->keyCombination());
+        for (QAction* a : f_->MnuComprobante ? f_->MnuComprobante->actions() : QList<QAction*>{}) {
+            if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == tecla) {
+                evento->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    FrmMvVentas* f_;
+};
+
+} // namespace
+
+QAction* FrmMvVentas::MnuComprobante1Item(int Index) const
+{
+    if (Index >= 0 && Index < 3)
+        return MnuComprobante1[std::size_t(Index)];
+    if (Index >= 3 && Index < 5)
+        return MnuComprobante1NCyFCC[std::size_t(Index - 3)];
+    return nullptr;
+}
+
+void FrmMvVentas::CreaMenuComprobante()
+{
+    MnuComprobante = menuBar()->addMenu(QStringLiteral("&Operaciones    [ Alt ]"));
+    MnuComprobante->setObjectName(QStringLiteral("MnuComprobante"));
+
+    const char* const otros[] = {"Comprobante NOTA DE CREDITO ", "Comprobante FACTURA CONTADO"};
+    const QKeySequence teclasOtros[] = {QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::CTRL | Qt::Key_F)};
+    for (int i = 0; i < 2; ++i) {
+        auto* a = new QAction(QString::fromLatin1(otros[i]), this);
+        a->setObjectName(QStringLiteral("MnuComprobante1_%1").arg(i + 3));
+        a->setShortcut(teclasOtros[i]);
+        MnuComprobante1NCyFCC[std::size_t(i)] = a;
+    }
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = MnuComprobante1Item(i);
+        if (!a)
+            continue;
+        MnuComprobante->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { MnuComprobante1_Click(i); });
+    }
+
+    const char* const consultas[] = {"Buscar Cliente", "Buscar Articulo"};
+    const QKeySequence teclasConsulta[] = {QKeySequence(Qt::CTRL | Qt::Key_D), QKeySequence(Qt::CTRL | Qt::Key_E)};
+    for (int i = 0; i < 2; ++i) {
+        auto* a = MnuComprobante->addAction(QString::fromLatin1(consultas[i]));
+        a->setObjectName(QStringLiteral("MnuComprobante2_%1").arg(i));
+        a->setShortcut(teclasConsulta[i]);
+        MnuComprobante2[std::size_t(i)] = a;
+        connect(a, &QAction::triggered, this, [this, i] { MnuComprobante2_Click(i); });
+    }
+
+    MnuCliEventual = MnuComprobante->addAction(QStringLiteral("Carga Cliente Eventual"));
+    MnuCliEventual->setObjectName(QStringLiteral("MnuCliEventual"));
+    MnuCliEventual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(MnuCliEventual, &QAction::triggered, this, [this] { MnuCliEventual_Click(); });
+
+    qApp->installEventFilter(new PrioridadAtajos(this));
+}
+
+void FrmMvVentas::AbreConsulta(QLineEdit* caja, bool validaAlSalir)
+{
+    if (!caja)
+        return;
+    caja->setFocus();
+    caja->setProperty("CausesValidation", validaAlSalir);
+    Vendrix1->control().consultaenabled = true;
+    if (caja == TxtAux1Caja) {
+        cpte.mControlActivo = &cpte.TxtAux1;
+        cpte.TxtAux1.Text.clear();
+    } else {
+        const int i = caja->property("Index").toInt();
+        if (i >= 0 && i < int(cpte.txtfields.size())) {
+            cpte.mControlActivo = &cpte.txtfields[std::size_t(i)];
+            cpte.txtfields[std::size_t(i)].Text.clear();
+        }
+    }
+    caja->clear();
+    CmdConsultar();
+}
+
+void FrmMvVentas::MnuComprobante1_Click(int Index)
+{
+    // Error trap: each step that fails is passed over.
+    QLineEdit* cuenta = txtfields[0];
+    const bool conTipo = Index >= 0 && Index < 5;
+    const QString tc = conTipo ? QString::fromLatin1(kTiposAtajo[Index]) : QString();
+    std::vector<platform::Step> pasos;
+    if (conTipo) {
+        pasos = {
+            [&] {
+                // A type missing from the list leaves the current one in force.
+                for (int i = 0; i < CmbTC->count(); ++i) {
+                    if (vb::sameText(codigoEntrada(CmbTC->itemText(i)), tc)) {
+                        SeleccionaTC(i);
+                        break;
+                    }
+                }
+            },
+            [&] {
+                TomaComprobante();
+                cpte.DetalleAplicacion();
+                MuestraComprobante();
+            },
+            [&] {
+                if (vb::sameText(FNTC().trimmed(), QStringLiteral("TK"))) {
+                    cpte.txtfields[0].Enabled = false;
+                    cuenta->setEnabled(false);
+                }
+            },
+            [&] {
+                if (cuenta->isEnabled())
+                    cuenta->setFocus();
+            },
+            [&] {
+                const QString base = FNTC().trimmed();
+                if (vb::sameText(base, QStringLiteral("FP")) || vb::sameText(base, QStringLiteral("TKFC"))
+                    || vb::sameText(base, QStringLiteral("RM"))
+                    || vb::sameText(codigoEntrada(CmbTC->currentText()), QStringLiteral("FC-C")))
+                    AbreConsulta(cuenta, false);
+                else
+                    CampoValida(cuenta);
+            },
+        };
+    }
+    pasos.push_back([&] {
+        if (TxtAux1Caja)
+            TxtAux1Caja->setFocus();
+    });
+    platform::ErrorTrap(QStringLiteral("MnuComprobante1_Click"), platform::TrapStyle::SkipStep).run(pasos);
+}
+
+void FrmMvVentas::MnuComprobante2_Click(int Index)
+{
+    // Error trap: each step that fails is passed over.
+    platform::ErrorTrap(QStringLiteral("MnuComprobante2_Click"), platform::TrapStyle::SkipStep).run({
+        [&] {
+            if (Index == 0) {
+                if (vb::sameText(FNTC().trimmed(), QStringLiteral("TK")) && !txtfields[0]->text().trimmed().isEmpty()) {
+                    Session::actual().msgBox(
+                        QStringLiteral("Los comprobantes tickets solo pueden ser a Consumidor Final"),
+                        platform::ui::mb::OkOnly);
+                    return;
+                }
+                AbreConsulta(txtfields[0], false);
+            } else if (Index == 1) {
+                AbreConsulta(TxtAux1Caja, true);
+            }
+        },
+    });
+}
+
+void FrmMvVentas::MnuCliEventual_Click()
+{
+    // Sales header box and customer form box, in the order they are copied.
+    static const std::pair<const char*, const char*> kIntercambio[] = {
+        {"Nombre", "CONTACTO"},         {"DOMICILIO", "CALLE"},
+        {"LOCALIDAD", "LOCALIDAD"},     {"CONDICIONIVA", "IVA"},
+        {"DOCUMENTOTIPO", "DOCUMENTOTIPO"}, {"DOCUMENTONUMERO", "NUMERO_DOCUMENTO"},
+        {"IDPROVINCIA", "PROVINCIA"},
+    };
+
+    // The renumbering and the VAT condition run whatever happens to the form:
+    // a failure inside it (the taxpayer lookup, say) is reported by the
+    // database layer's error box and the voucher goes on from there.
+    try {
+        auto frm = std::make_unique<FrmCliEventual>(this);
+        frm->esCliente = true;
+        for (const auto& [encabezado, formulario] : kIntercambio) {
+            QLineEdit* destino = frm->campo(QString::fromLatin1(formulario));
+            QLineEdit* origen = caja(QString::fromLatin1(encabezado));
+            if (!destino)
+                continue;
+            if (vb::sameText(QString::fromLatin1(encabezado), QStringLiteral("CONDICIONIVA")))
+                destino->setText(QStringLiteral("1"));
+            else if (origen)
+                destino->setText(origen->text());
+        }
+        frm->CmdValidaCuit_Click();
+        frm->Mostrar();
+        if (frm->Aceptar) {
+            for (const auto& [encabezado, formulario] : kIntercambio) {
+                QLineEdit* origen = frm->campo(QString::fromLatin1(formulario));
+                QLineEdit* destino = caja(QString::fromLatin1(encabezado));
+                if (origen && destino)
+                    destino->setText(origen->text());
+            }
+        }
+    } catch (const platform::VbError& e) {
+        Session::actual().gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("MnuCliEventual_Click"));
+    }
+    AsignarNumeroComprobante(false);
+    CampoValida(caja(QStringLiteral("CONDICIONIVA")));
+}
+
+void FrmMvVentas::PonCeldaActual(int grilla, int fila, int columna)
+{
+    platform::FlexGridModel* g = grilla == 1 ? &MSFlexGrid1 : grilla == 2 ? &MSFlexGrid2 : grilla == 3 ? &MSFlexGrid3 : nullptr;
+    if (!g || fila < 0 || fila >= g->Rows() || columna < 0 || columna >= g->Cols())
+        return;
+    if (g->Row() != fila)
+        g->setRow(fila);
+    if (g->Col() != columna)
+        g->setCol(columna);
+}

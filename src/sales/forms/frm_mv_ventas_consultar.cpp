@@ -1,0 +1,240 @@
+// The lookup command: the lookup that fits the box the cashier is in, the
+// chosen code written back into the box and handed to the box's own Enter
+// handling, so that it is validated exactly as a typed one.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "platform/corvprint2/utiles.h"
+#include "platform/grid/widgets/flex_grid_view.h"
+#include "platform/ui/control_info.h"
+#include "sales/consultar.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+#include "voucher/consultas_comprobantes.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+using ventas::Grilla;
+using ventas::TipoConsulta;
+
+namespace {
+
+bool igual(const QString& a, const char* b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void FrmMvVentas::Consultar()
+{
+    auto& s = Session::actual();
+    QLineEdit* caja = mEditorActivo;
+    if (!caja)
+        return;
+    TomaComprobante();
+    Grilla g = Grilla::Articulos;
+    const bool esEditor = ventas::EdicionGrilla::grillaDeEditor(caja->objectName(), g);
+    const int indice = caja->property("Index").isValid() ? caja->property("Index").toInt() : -1;
+    const bool esCaja = indice >= 0 && indice < int(txtfields.size()) && txtfields[std::size_t(indice)] == caja;
+    const bool esAux = caja == TxtAux1Caja;
+
+    // 1. The table of the box: F11 names the special-article table for one search.
+    ventas::ContextoConsulta ctx;
+    if (!mTablaConsulta.isEmpty())
+        ctx.tag = mTablaConsulta;
+    else if (esEditor)
+        ctx.tag = edicion.editor(g).Tag;
+    else if (caja->property("Tag").isValid())
+        ctx.tag = caja->property("Tag").toString();
+    else
+        ctx.tag = platform::ui::controlInfo(caja).Tag;
+    QLineEdit* cuenta = this->caja(QStringLiteral("CUENTA"));
+    ctx.cuenta = cuenta ? cuenta->text() : QString();
+    ctx.tablaMotivos = cpte.mTablaMotivos;
+    ctx.vistaCuentas = cpte.mTablaCuentas;
+    ctx.tipoListaPrecios = cpte.mCircuito;
+    ctx.detalleNoModificable = cpte.mDetalleBloqueado;
+    if (MSFlexGrid2.Row() >= MSFlexGrid2.FixedRows() && MSFlexGrid2.Row() < MSFlexGrid2.Rows())
+        ctx.codigoLinea = MSFlexGrid2.TextMatrix(MSFlexGrid2.Row(), ColArticulos::Codigo).trimmed();
+    const ventas::PedidoConsulta p = ventas::PedidoPorTag(ctx);
+    const auto& cfg = s.configuracion();
+
+    // 2. The lookup.
+    QString texto = caja->text();
+    QString respuesta;
+    switch (p.tipo) {
+    case TipoConsulta::Ninguna: return;
+    case TipoConsulta::Fecha: {
+        QString fecha = texto;
+        s.gObjUtil().ElegirFecha(fecha);
+        if (fecha != texto)
+            respuesta = fecha;
+        break;
+    }
+    case TipoConsulta::ComprobanteAplicado:
+    case TipoConsulta::Presupuesto: {
+        const bool aplicado = p.tipo == TipoConsulta::ComprobanteAplicado;
+        auto dialogo = DialogoComprobantes ? DialogoComprobantes() : nullptr;
+        if (!dialogo)
+            return;
+        QString clave, complemento, proveedor;
+        cpte.mCmnCptes().ConsultaComprobante(*dialogo, aplicado ? QStringLiteral("FC") : QStringLiteral("PR"), clave,
+                                             aplicado ? std::optional<QString>(p.Where) : std::nullopt, complemento,
+                                             proveedor);
+        if (clave.trimmed().isEmpty())
+            return;
+        const char* prefijo = aplicado ? "AP_" : "PR_";
+        cpte.ponTexto(QLatin1String(prefijo) + QStringLiteral("SUCURSAL"), clave.mid(0, 4));
+        cpte.ponTexto(QLatin1String(prefijo) + QStringLiteral("NUMERO"), clave.mid(4, 8));
+        cpte.ponTexto(QLatin1String(prefijo) + QStringLiteral("LETRA"), clave.mid(12, 1));
+        MuestraComprobante();
+        if (aplicado) {
+            if (esCaja) {
+                int k = 13;
+                TxtFields_KeyDown(indice, k, 0);
+            }
+        } else if (QLineEdit* letra = this->caja(QStringLiteral("PR_LETRA"))) {
+            CampoValida(letra);
+        }
+        return;
+    }
+    case TipoConsulta::Cliente:
+        // Only the account prefix the reset left counts as nothing typed; a
+        // code the cashier typed ("1105") stays the search text.
+        texto = ventas::TextoBusquedaCliente(texto, cfg.gTituloClientes);
+        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike);
+        break;
+    case TipoConsulta::Articulo: {
+        const bool stock = ChkStockDeposito && ChkStockDeposito->isChecked();
+        if (!cfg.gMostrarStockEnConsultas && ChkStockDeposito)
+            ChkStockDeposito->setChecked(false);
+        ventas::BusquedaArticulo b = ventas::BuscaArticulo(cpte, p, texto, stock && cfg.gMostrarStockEnConsultas,
+                                                           mConsultaPorCodigo, cfg.gMostrarStockEnConsultas);
+        caja->setText(texto);
+        if (esEditor)
+            edicion.editor(g).Text = texto;
+        if (b.modo == ventas::ModoArticulo::Multiple) {
+            edicion.mSeleccionMultiple = true;
+            for (int i = 0; i < b.codigos.size(); ++i) {
+                const int fila = MSFlexGrid2.Row();
+                MSFlexGrid2.setTextMatrix(fila, ColArticulos::Codigo, b.codigos.at(i));
+                MSFlexGrid2.setTextMatrix(fila, ColArticulos::CantidadBase,
+                                          MSFlexGrid2.TextMatrix(fila, ColArticulos::Cantidad));
+                MSFlexGrid2.setCol(ColArticulos::Codigo);
+                edicion.Vincula(Grilla::Articulos);
+                int k = 13;
+                MsflexGridEdt(MSFlexGrid2, txtEdit2, k);
+                txtEdit2->setText(b.codigos.at(i));
+                k = 13;
+                TxtEdit2_KeyDown(k, 0);
+                QCoreApplication::processEvents();
+                if (edicion.editor(Grilla::Articulos).Visible) {
+                    // A refused article leaves no half line behind: the next
+                    // one takes its place.
+                    edicion.editor(Grilla::Articulos).Visible = false;
+                    MuestraEditor(Grilla::Articulos);
+                    for (int c = 0; c < MSFlexGrid2.Cols(); ++c)
+                        MSFlexGrid2.setTextMatrix(fila, c, QString());
+                    continue;
+                }
+                MSFlexGrid2.setCurrentCell(fila, ColArticulos::Cantidad);
+                edicion.Vincula(Grilla::Articulos);
+                k = 13;
+                MsflexGridEdt(MSFlexGrid2, txtEdit2, k);
+                if (edicion.editor(Grilla::Articulos).Visible) {
+                    // The quantity typed in the list, when there is one.
+                    if (i < b.cantidades.size() && !b.cantidades.at(i).isEmpty())
+                        txtEdit2->setText(b.cantidades.at(i));
+                    k = 13;
+                    TxtEdit2_KeyDown(k, 0);
+                    QCoreApplication::processEvents();
+                    if (edicion.editor(Grilla::Articulos).Visible) {
+                        // A refused quantity keeps the one the code left.
+                        edicion.editor(Grilla::Articulos).Visible = false;
+                        MuestraEditor(Grilla::Articulos);
+                        edicion.SiguienteFila(Grilla::Articulos, 13);
+                    }
+                } else {
+                    edicion.SiguienteFila(Grilla::Articulos, 13);
+                }
+            }
+            edicion.mSeleccionMultiple = false;
+            caja->clear();
+            if (esEditor)
+                edicion.editor(g).Text.clear();
+            return;
+        }
+        respuesta = b.respuesta;
+        if (respuesta.trimmed().isEmpty())
+            return;
+        break;
+    }
+    case TipoConsulta::Imputacion: {
+        QStringList valores;
+        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike, &valores);
+        if (!respuesta.isEmpty())
+            cpte.ponTexto(QStringLiteral("CodigoImputacion"), respuesta);
+        MuestraComprobante();
+        break;
+    }
+    case TipoConsulta::Reparto: {
+        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike);
+        if (txtReparto && !respuesta.isEmpty()) {
+            txtReparto->setText(respuesta);
+            int k = 13;
+            txtReparto_KeyDown(k, 0);
+        }
+        return;
+    }
+    case TipoConsulta::CuentaImputable: {
+        QStringList valores;
+        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike, &valores);
+        if (respuesta.trimmed().isEmpty())
+            return;
+        respuesta = ventas::EmpaquetaCuenta(respuesta, valores.isEmpty() ? QString() : valores.first());
+        break;
+    }
+    case TipoConsulta::Busqueda:
+    case TipoConsulta::Tabla: respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike); break;
+    }
+
+    // 3. Write-back and the box's own Enter handling.
+    if (respuesta.isEmpty())
+        return;
+    const QString valor = p.tipo == TipoConsulta::Fecha || p.tipo == TipoConsulta::CuentaImputable
+                              ? respuesta
+                              : respuesta.trimmed();
+    if (esCaja) {
+        caja->setText(valor);
+        if (!respuesta.trimmed().isEmpty()) {
+            int k = 13;
+            TxtFields_KeyDown(indice, k, 0);
+        }
+    } else if (esEditor) {
+        ventas::CampoVenta& c = edicion.editor(g);
+        c.Text = valor;
+        c.Visible = true;
+        MuestraEditor(g);
+        QLineEdit* w = editorDe(g);
+        w->setText(valor);
+        w->setFocus();
+        int k = 13;
+        switch (g) {
+        case Grilla::Tareas: TxtEdit_KeyDown(k, 0); break;
+        case Grilla::Articulos: TxtEdit2_KeyDown(k, 0); break;
+        case Grilla::Otros: txtEdit3_KeyDown(k, 0); break;
+        }
+    } else if (esAux) {
+        if (!respuesta.trimmed().isEmpty()) {
+            cpte.pantalla.LblDescAux.clear();
+            caja->setText(respuesta);
+        }
+    } else {
+        caja->setText(valor);
+    }
+}

@@ -1,0 +1,429 @@
+// The floating cell editors of the three detail grids: when one opens over a
+// cell, what it lets the cashier type, how it follows the grid's focus and cell
+// moves, and the header boxes' share of the same bookkeeping. Which cell may
+// open and where the cursor goes after a value are the voucher's own rules
+// (sales/navegacion_grilla.h); this file keeps the widgets in step with them.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "common/forms/formato_numeros_form.h"
+#include "platform/corvprint2/controles.h"
+#include "platform/grid/widgets/flex_grid_view.h"
+#include "platform/toolbar/widgets/vendrix_widget.h"
+#include "platform/ui/control_info.h"
+#include "platform/ui/widgets/status_bar.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+
+using ventas::Grilla;
+
+namespace {
+
+// A Windows colour number (&HBBGGRR) as a Qt colour.
+QColor colorVb(std::int32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void pintaColores(QLineEdit* caja, const QColor& fondo, const QColor& letra)
+{
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, letra);
+    caja->setPalette(p);
+}
+
+// The editors' keys: the confirming keys go to the key handlers, typed
+// characters through the key filter; focus changes to the focus handlers.
+class FiltroEditores : public QObject {
+public:
+    explicit FiltroEditores(FrmMvVentas& f) : QObject(&f), f_(f) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        auto* caja = qobject_cast<QLineEdit*>(objeto);
+        if (!caja)
+            return false;
+        Grilla g;
+        if (!ventas::EdicionGrilla::grillaDeEditor(caja->objectName(), g))
+            return false;
+        switch (evento->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            int codigo = 0;
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter: codigo = 13; break;
+            case Qt::Key_Escape: codigo = 27; break;
+            case Qt::Key_Up: codigo = 38; break;
+            case Qt::Key_Down: codigo = 40; break;
+            default: break;
+            }
+            if (codigo != 0) {
+                switch (g) {
+                case Grilla::Tareas: f_.TxtEdit_KeyDown(codigo, 0); break;
+                case Grilla::Articulos: f_.TxtEdit2_KeyDown(codigo, 0); break;
+                case Grilla::Otros: f_.txtEdit3_KeyDown(codigo, 0); break;
+                }
+                return true;
+            }
+            int ascii = 0;
+            if (k->key() == Qt::Key_Backspace)
+                ascii = 8;
+            else if (k->text().size() == 1 && k->text().at(0).isPrint())
+                ascii = k->text().at(0).unicode();
+            if (ascii == 0)
+                return false;
+            const int antes = ascii;
+            f_.TxtEdit_KeyPress(caja, ascii);
+            if (ascii == antes)
+                return false;
+            if (ascii != 0 && ascii != 8)
+                caja->insert(QString(QChar(ascii)));
+            return true;
+        }
+        case QEvent::FocusIn: {
+            // The editor takes the focus colours and becomes the active box,
+            // bound to the column it covers.
+            const auto& cfg = Session::actual().configuracion();
+            caja->setProperty("CausesValidation", true);
+            pintaColores(caja, colorVb(cfg.gColorFondo), colorVb(cfg.gColorLetra));
+            f_.mEditorActivo = caja;
+            f_.cpte.mControlActivo = &f_.edicion.editor(g);
+            f_.edicion.Vincula(g);
+            break;
+        }
+        case QEvent::FocusOut: {
+            pintaColores(caja, Qt::white, Qt::black);
+            // An other-concept value typed and left by the mouse or Tab is kept
+            // in its cell, unless the line is one the cashier cannot retype.
+            if (g == Grilla::Otros && f_.edicion.editor(g).Visible) {
+                platform::FlexGridModel& m = f_.MSFlexGrid3;
+                if (m.Row() >= m.FixedRows() && m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty())
+                    m.setTextMatrix(m.Row(), m.Col(), caja->text());
+            }
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    FrmMvVentas& f_;
+};
+
+} // namespace
+
+void FrmMvVentas::SincronizaEdicion()
+{
+    edicion.mHabilitaGrid = mHabilitaGridTPV;
+    edicion.mPermiteModificarPrecio = mModificaPrecio;
+    edicion.mPermiteDescuentos = mDescuentos;
+    edicion.StatB = StatB;
+}
+
+QLineEdit* FrmMvVentas::editorDe(Grilla g) const
+{
+    switch (g) {
+    case Grilla::Tareas: return TxtEdit;
+    case Grilla::Articulos: return txtEdit2;
+    case Grilla::Otros: break;
+    }
+    return txtEdit3;
+}
+
+void FrmMvVentas::MuestraEditor(Grilla g)
+{
+    QLineEdit* w = editorDe(g);
+    const ventas::CampoVenta& c = edicion.editor(g);
+    // The descriptor the key filter and the lookup command read.
+    platform::ui::ControlInfo info = platform::ui::controlInfo(w);
+    info.Name = c.Name;
+    info.DataField = c.DataField;
+    info.Tag = c.Tag;
+    info.MaxLength = c.MaxLength;
+    info.Content = ventas::EdicionGrilla::CampoNumerico(c.DataField) ? platform::ui::ContentKind::Number
+                                                                      : platform::ui::ContentKind::Text;
+    platform::ui::setControlInfo(w, info);
+    w->setProperty("DataField", c.DataField);
+    w->setProperty("Tag", c.Tag);
+    if (!c.Visible) {
+        if (!w->isHidden())
+            w->hide();
+        return;
+    }
+    // Never cut what is already in the box by a shorter limit.
+    w->setMaxLength(c.MaxLength > 0 ? std::max<int>(c.MaxLength, int(c.Text.size())) : 32767);
+    if (w->text() != c.Text)
+        w->setText(c.Text);
+    platform::FlexGridView* vista = g == Grilla::Tareas ? vistaGrilla1 : g == Grilla::Articulos ? vistaGrilla2
+                                                                                                : vistaGrilla3;
+    const platform::FlexGridModel& m = edicion.grilla(g);
+    if (vista && vista->model() && m.Row() < m.Rows() && m.Col() < m.Cols()) {
+        const QRect celda = vista->visualRect(vista->model()->index(m.Row(), m.Col()));
+        const QPoint origen = vista->viewport()->mapTo(w->parentWidget(), celda.topLeft());
+        w->setGeometry(QRect(origen, celda.size()));
+    }
+    w->show();
+    w->raise();
+}
+
+void FrmMvVentas::ConectaEditores()
+{
+    edicion.StatB = nullptr;
+    CmdConsultar = [this] { Consultar(); };
+    auto* filtro = new FiltroEditores(*this);
+    for (QLineEdit* e : {TxtEdit, txtEdit2, txtEdit3}) {
+        e->installEventFilter(filtro);
+        Grilla g;
+        ventas::EdicionGrilla::grillaDeEditor(e->objectName(), g);
+        edicion.editor(g).Visible = false;
+    }
+
+    const auto conecta = [this](Grilla g) {
+        platform::FlexGridModel& m = edicion.grilla(g);
+        QLineEdit* e = editorDe(g);
+        connect(&m, &platform::FlexGridModel::Click, this, [this, g, e] {
+            mEditorActivo = e;
+            cpte.mControlActivo = &edicion.editor(g);
+            edicion.Vincula(g);
+            MuestraEditor(g);
+        });
+        connect(&m, &platform::FlexGridModel::DblClick, this, [this, g, e] {
+            int k = 32;
+            MsflexGridEdt(edicion.grilla(g), e, k);
+        });
+        connect(&m, &platform::FlexGridModel::KeyPress, this,
+                [this, g, e](int& KeyAscii) { MsflexGridEdt(edicion.grilla(g), e, KeyAscii); });
+        connect(&m, &platform::FlexGridModel::KeyDown, this, [this, g, e](int& KeyCode, int /*Shift*/) {
+            const int codigo = KeyCode;
+            // The tasks and articles grids bind their editor before the key, the
+            // other concepts after it.
+            if (g != Grilla::Otros) {
+                mEditorActivo = e;
+                edicion.Vincula(g);
+            }
+            MsflexKey(edicion.grilla(g), codigo);
+            if (g == Grilla::Otros) {
+                mEditorActivo = e;
+                edicion.Vincula(g);
+            }
+            // End has left the grid: the grid must not move to its last column as well.
+            if (codigo == 35)
+                KeyCode = 0;
+        });
+        connect(&m, &platform::FlexGridModel::GotFocus, this, [this, g, e] {
+            mEditorActivo = e;
+            cpte.mControlActivo = &edicion.editor(g);
+            if (g == Grilla::Articulos && Vendrix1) {
+                Vendrix1->control().consultaenabled = true;
+                Vendrix1->Refrescar();
+            }
+            edicion.Vincula(g);
+            if (edicion.editor(g).Visible) {
+                edicion.editor(g).Text = e->text();
+                edicion.Confirma(g);
+            }
+            MuestraEditor(g);
+        });
+        connect(&m, &platform::FlexGridModel::EnterCell, this, [this, g, e] {
+            mEditorActivo = e;
+            ventas::CampoVenta& c = edicion.editor(g);
+            if (g == Grilla::Articulos && !c.Visible)
+                c.Text.clear();
+            edicion.Vincula(g);
+            edicion.StatB = StatB;
+            const platform::FlexGridModel& grid = edicion.grilla(g);
+            switch (g) {
+            case Grilla::Tareas:
+                if (cpte.mValidacionMasiva)
+                    break;
+                if (StatB)
+                    ClsCmnCptes::MuestraDetalleTareas(grid, *StatB);
+                edicion.CuentaItems(QStringLiteral("Items:  "), false);
+                break;
+            case Grilla::Articulos:
+                if (cpte.mValidacionMasiva || cpte.mCargandoDetalle)
+                    break;
+                if (StatB && StatB->Count() >= 4)
+                    ClsCmnCptes::MuestraDetalleArticulos(grid, *StatB, 4);
+                edicion.CuentaItems(QStringLiteral("Items: "), true);
+                if (edicion.MuestraMarca)
+                    edicion.MuestraMarca();
+                break;
+            case Grilla::Otros:
+                if (cpte.mValidacionMasiva)
+                    break;
+                if (StatB)
+                    ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB);
+                edicion.CuentaItems(QStringLiteral("Items: "), false);
+                break;
+            }
+        });
+        connect(&m, &platform::FlexGridModel::LeaveCell, this, [this, g, e] {
+            edicion.StatB = StatB;
+            const platform::FlexGridModel& grid = edicion.grilla(g);
+            const bool masiva = cpte.mValidacionMasiva
+                                || (g == Grilla::Articulos && cpte.mCargandoDetalle);
+            if (g == Grilla::Otros || !masiva) {
+                if (StatB) {
+                    if (g == Grilla::Tareas)
+                        ClsCmnCptes::MuestraDetalleTareas(grid, *StatB);
+                    else if (g == Grilla::Articulos) {
+                        // The detail panel of the article line, when the bar has one.
+                        if (StatB->Count() >= 4)
+                            ClsCmnCptes::MuestraDetalleArticulos(grid, *StatB, 4);
+                    }
+                    else
+                        ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB);
+                }
+                edicion.CuentaItems(QStringLiteral("Items:  "), false);
+                if (g == Grilla::Articulos && edicion.MuestraMarca)
+                    edicion.MuestraMarca();
+            }
+            ventas::CampoVenta& c = edicion.editor(g);
+            if (c.Visible) {
+                c.Text = e->text();
+                edicion.Confirma(g);
+                MuestraEditor(g);
+            }
+        });
+    };
+    conecta(Grilla::Tareas);
+    conecta(Grilla::Articulos);
+    conecta(Grilla::Otros);
+}
+
+void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor, int& KeyAscii)
+{
+    Grilla g;
+    if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
+        return;
+    TomaComprobante();
+    SincronizaEdicion();
+    if (!edicion.CeldaAbierta(g))
+        return;
+    // The key filter reads the column the editor is about to serve.
+    edicion.Vincula(g);
+    MuestraEditor(g);
+    CorvPrint2::Controles().FiltrarTecla(editor, KeyAscii);
+    if (!edicion.AbreEditor(g, KeyAscii))
+        return;
+    MuestraEditor(g);
+    editor->setCursorPosition(std::min(edicion.editor(g).SelStart, int(editor->text().size())));
+    mEditorActivo = editor;
+    editor->setFocus();
+}
+
+void FrmMvVentas::TxtEdit_KeyPress(QLineEdit* editor, int& KeyAscii)
+{
+    Grilla g;
+    if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g))
+        return;
+    const QString campo = platform::ui::controlInfo(editor).DataField;
+    if (g == Grilla::Tareas && campo.compare(QLatin1String("HorasEstimadas"), Qt::CaseInsensitive) == 0) {
+        std::int16_t k = std::int16_t(KeyAscii);
+        ModGlobal::MascaraHora(*editor, k);
+        KeyAscii = k;
+    } else {
+        if (g == Grilla::Otros && cpte.mAcotaLargoOCenFC && MSFlexGrid3.Col() == ColOtros::Detalle
+            && KeyAscii != 8 && TextWidth(editor->text()) >= MSFlexGrid3.ColWidth(ColOtros::Detalle)) {
+            // A full description takes no more characters; Backspace still
+            // shortens it.
+            KeyAscii = 0;
+        }
+        CorvPrint2::Controles().FiltrarTecla(editor, KeyAscii);
+    }
+    if (KeyAscii == 13)
+        KeyAscii = 0;
+}
+
+namespace {
+
+void teclaEditor(FrmMvVentas& f, Grilla g, int& KeyCode, int Shift)
+{
+    QLineEdit* w = f.editorDe(g);
+    ventas::CampoVenta& c = f.edicion.editor(g);
+    c.Text = w->text();
+    f.TomaComprobante();
+    f.cpte.pantalla.ChkCodigoBarra = f.ChkCodigoBarra && f.ChkCodigoBarra->isChecked() ? 1 : 0;
+    f.SincronizaEdicion();
+    f.mEditorActivo = w;
+    const bool siguio = f.edicion.TeclaEditor(g, KeyCode, Shift);
+    f.MuestraComprobante();
+    f.MuestraEditor(g);
+    if (!siguio)
+        return;
+    w->setProperty("CausesValidation", false);
+    if (!c.Visible) {
+        platform::FlexGridView* vista = g == Grilla::Tareas ? f.vistaGrilla1
+                                        : g == Grilla::Articulos ? f.vistaGrilla2
+                                                                 : f.vistaGrilla3;
+        if (vista && vista->isEnabled())
+            vista->setFocus();
+    }
+}
+
+} // namespace
+
+void FrmMvVentas::TxtEdit_KeyDown(int& KeyCode, int Shift)
+{
+    teclaEditor(*this, Grilla::Tareas, KeyCode, Shift);
+}
+
+void FrmMvVentas::TxtEdit2_KeyDown(int& KeyCode, int Shift)
+{
+    teclaEditor(*this, Grilla::Articulos, KeyCode, Shift);
+}
+
+void FrmMvVentas::txtEdit3_KeyDown(int& KeyCode, int Shift)
+{
+    teclaEditor(*this, Grilla::Otros, KeyCode, Shift);
+}
+
+void FrmMvVentas::EditKeyCode(platform::FlexGridModel& grid, QLineEdit* editor, int KeyCode, int Shift)
+{
+    Grilla g;
+    if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
+        return;
+    edicion.editor(g).Text = editor->text();
+    TomaComprobante();
+    SincronizaEdicion();
+    edicion.EditKeyCode(g, KeyCode, Shift);
+    MuestraComprobante();
+    MuestraEditor(g);
+}
+
+void FrmMvVentas::CajaEncabezado_GotFocus(int Index)
+{
+    if (Index < 0 || Index >= int(txtfields.size()))
+        return;
+    QLineEdit* caja = txtfields[std::size_t(Index)];
+    const auto& cfg = Session::actual().configuracion();
+    caja->setProperty("CausesValidation", true);
+    if (Vendrix1) {
+        Vendrix1->control().consultaenabled = !caja->property("Tag").toString().isEmpty();
+        Vendrix1->Refrescar();
+    }
+    mEditorActivo = caja;
+    cpte.mControlActivo = &cpte.txtfields[std::size_t(Index)];
+    pintaColores(caja, colorVb(cfg.gColorFondo), colorVb(cfg.gColorLetra));
+    if (cfg.gUsaMultilesMonedas && CmbMoneda) {
+        QLineEdit* numero = this->caja(QStringLiteral("AP_NUMERO"));
+        CmbMoneda->setEnabled(!numero || numero->text().trimmed().isEmpty());
+    }
+    caja->setSelection(0, int(caja->text().trimmed().size()));
+}

@@ -1,0 +1,23 @@
+// The keys of a detail grid without an open editor: Delete removes the line,
+// Insert opens an empty one below, End moves the focus on.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "platform/grid/widgets/flex_grid_view.h"
+#include "platform/ui/widgets/status_bar.h"
+
+using ventas::Grilla;
+
+void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
+{
+    const Grilla g = &grid == &MSFlexGrid1 ? Grilla::Tareas : &grid == &MSFlexGrid2 ? Grilla::Articulos
+                                                                                    : Grilla::Otros;
+    if (&grid != &edicion.grilla(g))
+        return;
+    TomaComprobante();
+    SincronizaEdicion();
+    const ventas::AccionTecla accion = edicion.MsflexKey(g, KeyCode);
+    MuestraComprobante();
+    if (accion == ventas::AccionTecla::SalirDeGrilla)
+        focusNextPrevChild(true);
+}

@@ -1,0 +1,264 @@
+// The small controls around the header and the detail: the delivery-run box,
+// the customer summary, the barcode switch that brings the quick-entry frame
+// back, and the replenishment panel with its grid.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "platform/corvprint2/controles.h"
+#include "platform/grid/widgets/flex_grid_view.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+// The delivery-run box's keys and focus, and the customer summary's typing,
+// handed to the window's handlers.
+class FiltroReposicion : public QObject {
+public:
+    explicit FiltroReposicion(FrmMvVentas& f) : QObject(&f), f_(f) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == f_.txtReparto) {
+            switch (evento->type()) {
+            case QEvent::KeyPress: {
+                int codigo = 0;
+                switch (static_cast<QKeyEvent*>(evento)->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter: codigo = 13; break;
+                case Qt::Key_Escape: codigo = 27; break;
+                case Qt::Key_Up: codigo = 38; break;
+                case Qt::Key_Down: codigo = 40; break;
+                default: return false;
+                }
+                f_.txtReparto_KeyDown(codigo, 0);
+                return true;   // Enter never reaches the text
+            }
+            case QEvent::FocusIn: f_.txtReparto_GotFocus(); break;
+            case QEvent::FocusOut: f_.txtReparto_LostFocus(); break;
+            default: break;
+            }
+            return false;
+        }
+        if (objeto == f_.TxtCliente && evento->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            // Navigation keys still move the caret through the summary; nothing
+            // that would change its text gets through.
+            switch (k->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: return false;
+            default: break;
+            }
+            int ascii = k->text().isEmpty() ? 0 : k->text().at(0).unicode();
+            f_.TxtCliente_KeyPress(ascii);
+            return ascii == 0;
+        }
+        return false;
+    }
+
+private:
+    FrmMvVentas& f_;
+};
+
+void pinta(QWidget* w, const QColor& fondo, const QColor* texto)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, fondo);
+    if (texto)
+        p.setColor(QPalette::Text, *texto);
+    w->setPalette(p);
+}
+
+} // namespace
+
+void FrmMvVentas::CreaControlesReposicion()
+{
+    QWidget* centro = centralWidget();
+    auto* filtro = new FiltroReposicion(*this);
+
+    txtReparto = new QLineEdit(FrmEnc ? FrmEnc : centro);
+    txtReparto->setObjectName(QStringLiteral("txtReparto"));
+    txtReparto->setProperty("DataField", cpte.txtReparto.DataField);
+    txtReparto->setProperty("Tag", cpte.txtReparto.Tag);
+    txtReparto->setVisible(false);
+    txtReparto->installEventFilter(filtro);
+
+    TxtCliente = new QPlainTextEdit(FrmEnc ? FrmEnc : centro);
+    TxtCliente->setObjectName(QStringLiteral("TxtCliente"));
+    TxtCliente->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TxtCliente->setPlainText(cpte.pantalla.TxtCliente);
+    TxtCliente->installEventFilter(filtro);
+    // Pasting and dropping would bypass the typing filter.
+    TxtCliente->setContextMenuPolicy(Qt::NoContextMenu);
+    TxtCliente->setAcceptDrops(false);
+
+    if (auto* enc = FrmEnc ? qobject_cast<QGridLayout*>(FrmEnc->layout()) : nullptr) {
+        const int fila = enc->rowCount();
+        lblReparto = new QLabel(QStringLiteral("Reparto"), FrmEnc);
+        lblReparto->setObjectName(QStringLiteral("lblReparto"));
+        lblReparto->setBuddy(txtReparto);
+        lblReparto->setVisible(false);
+        enc->addWidget(lblReparto, fila, 0);
+        enc->addWidget(txtReparto, fila, 1);
+        enc->addWidget(TxtCliente, fila, 2, 1, 6);
+        TxtCliente->setMaximumHeight(TxtCliente->fontMetrics().lineSpacing() * 3 + 8);
+    }
+
+    // Ticked when the window opens: the scanner mode.
+    if (!ChkCodigoBarra) {
+        ChkCodigoBarra = new QCheckBox(QStringLiteral("Cod.Barra"), FrmDetalle ? FrmDetalle : centro);
+        ChkCodigoBarra->setObjectName(QStringLiteral("ChkCodigoBarra"));
+        ChkCodigoBarra->setChecked(true);
+    }
+    if (auto* det = FrmDetalle ? qobject_cast<QBoxLayout*>(FrmDetalle->layout()) : nullptr)
+        det->addWidget(ChkCodigoBarra);
+    cpte.pantalla.ChkCodigoBarra = ChkCodigoBarra->isChecked() ? 1 : 0;
+    connect(ChkCodigoBarra, &QCheckBox::toggled, this, [this](bool marcado) {
+        cpte.pantalla.ChkCodigoBarra = marcado ? 1 : 0;
+    });
+    connect(ChkCodigoBarra, &QCheckBox::clicked, this, [this] { ChkCodigoBarra_Click(); });
+
+    cmdAbrirInfoRep = new QPushButton(QStringLiteral("Reposición"), centro);
+    cmdAbrirInfoRep->setObjectName(QStringLiteral("cmdAbrirInfoRep"));
+    cmdAbrirInfoRep->setVisible(false);
+    frmInfoRep = new QGroupBox(QStringLiteral("  Información de Reposición"), centro);
+    frmInfoRep->setObjectName(QStringLiteral("frmInfoRep"));
+    auto* capa = new QVBoxLayout(frmInfoRep);
+    MSFlexGrid5.setFixedCols(0);
+    vistaGrilla5 = new platform::FlexGridView(MSFlexGrid5, frmInfoRep);
+    vistaGrilla5->setObjectName(QStringLiteral("MSFlexGrid5"));
+    capa->addWidget(vistaGrilla5);
+    cmdCerrarInfo = new QPushButton(QStringLiteral("Cerrar"), frmInfoRep);
+    cmdCerrarInfo->setObjectName(QStringLiteral("cmdCerrarInfo"));
+    capa->addWidget(cmdCerrarInfo);
+    frmInfoRep->setVisible(false);
+    connect(cmdAbrirInfoRep, &QPushButton::clicked, this, [this] { cmdAbrirInfoRep_Click(); });
+    connect(cmdCerrarInfo, &QPushButton::clicked, this, [this] { cmdCerrarInfo_Click(); });
+}
+
+void FrmMvVentas::MuestraReposicion()
+{
+    const auto& p = cpte.pantalla;
+    if (txtReparto) {
+        if (txtReparto->text() != cpte.txtReparto.Text)
+            txtReparto->setText(cpte.txtReparto.Text);
+        txtReparto->setVisible(cpte.txtReparto.Visible);
+        txtReparto->setEnabled(cpte.txtReparto.Enabled);
+    }
+    if (lblReparto)
+        lblReparto->setVisible(p.lblRepartoVisible);
+    if (TxtCliente && TxtCliente->toPlainText() != p.TxtCliente)
+        TxtCliente->setPlainText(p.TxtCliente);
+    if (cmdAbrirInfoRep)
+        cmdAbrirInfoRep->setVisible(p.cmdAbrirInfoRepVisible);
+    if (frmInfoRep)
+        frmInfoRep->setVisible(p.frmInfoRepVisible);
+    if (ChkCodigoBarra) {
+        const QSignalBlocker bloqueo(ChkCodigoBarra);
+        ChkCodigoBarra->setChecked(p.ChkCodigoBarra != 0);
+    }
+}
+
+void FrmMvVentas::txtReparto_GotFocus()
+{
+    cpte.mControlActivo = &cpte.txtReparto;
+    pinta(txtReparto, QColor(0x00, 0xFF, 0xFF), nullptr);
+    txtReparto->setSelection(0, int(txtReparto->text().size()));
+}
+
+void FrmMvVentas::txtReparto_KeyDown(int& KeyCode, int /*Shift*/)
+{
+    if (!CorvPrint2::Controles().EsTeclaNavegacion(KeyCode))
+        return;
+    TomaComprobante();
+    cpte.txtReparto.Text = txtReparto->text();
+    cpte.mControlActivo = &cpte.txtReparto;
+    cpte.CampoValida(cpte.txtReparto);
+    MuestraComprobante();
+    if (cpte.mHayError)
+        return;
+    if (KeyCode == 13 || KeyCode == 40)
+        focusNextPrevChild(true);
+    else if (KeyCode == 38)
+        focusNextPrevChild(false);
+}
+
+void FrmMvVentas::txtReparto_LostFocus()
+{
+    pinta(txtReparto, Qt::white, nullptr);
+}
+
+void FrmMvVentas::TxtCliente_KeyPress(int& KeyAscii)
+{
+    KeyAscii = 0;
+}
+
+void FrmMvVentas::InicializaGrillaReposicion()
+{
+    struct Columna {
+        const char* titulo;
+        int ancho;
+    };
+    static const Columna columnas[] = {
+        {"Artículo", 1250}, {"Descripción", 2000}, {"Vendido", 1000}, {"Mínimo", 1000},
+        {"Stock", 1000},    {"Pendiente", 1000},   {"A Reponer", 1000},
+    };
+    MSFlexGrid5.setRows(1);
+    MSFlexGrid5.setCols(int(std::size(columnas)));
+    MSFlexGrid5.setFixedRows(1);
+    MSFlexGrid5.setFixedCols(0);
+    for (int c = 0; c < int(std::size(columnas)); ++c) {
+        MSFlexGrid5.setTextMatrix(0, c, QString::fromUtf8(columnas[c].titulo));
+        MSFlexGrid5.setColWidth(c, columnas[c].ancho);
+    }
+}
+
+void FrmMvVentas::ChkCodigoBarra_Click()
+{
+    if (FrmCB)
+        FrmCB->setVisible(true);
+}
+
+void FrmMvVentas::cmdAbrirInfoRep_Click()
+{
+    cpte.pantalla.cmdAbrirInfoRepVisible = false;
+    cmdAbrirInfoRep->setVisible(false);
+    // The panel's place in twips, over the detail.
+    const int dpi = logicalDpiX();
+    const double twips = dpi > 0 ? 1440.0 / dpi : 15.0;
+    const auto px = [twips](int t) { return int(std::lround(t / twips)); };
+    frmInfoRep->setGeometry(px(690), px(1200), px(8580), px(1605));
+    cpte.pantalla.frmInfoRepVisible = true;
+    frmInfoRep->setVisible(true);
+    frmInfoRep->raise();
+}
+
+void FrmMvVentas::cmdCerrarInfo_Click()
+{
+    cpte.pantalla.frmInfoRepVisible = false;
+    frmInfoRep->setVisible(false);
+    cpte.pantalla.cmdAbrirInfoRepVisible = true;
+    cmdAbrirInfoRep->setVisible(true);
+}

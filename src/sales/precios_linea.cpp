@@ -1,0 +1,317 @@
+#include "sales/precios_linea.h"
+
+#include "accounting/letra_comprobante.h"
+#include "common/formato_numeros.h"
+#include "db/db_dll.h"
+#include "platform/basic/locale_profile.h"
+#include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "totals/cls_totales.h"
+
+#include <cmath>
+
+namespace ventas {
+
+using platform::Currency;
+namespace vb = platform::vb;
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+
+namespace {
+
+// Grid columns of an article line read or written here.
+constexpr int kCodigo = 0, kUnidad = 5, kCoeficiente = 8, kImporte = 14, kExento = 16, kPrecioSinIva = 17,
+              kListaConIva = 26, kPrecioConIva = 27, kTipoCoeficiente = 30, kTasaIva = 33, kImpuestos = 40,
+              kUnidadBase = 41, kPrecioLista = 78, kCodError = 90, kItc = 93;
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+clsTotales& totales(ComprobanteVenta& c)
+{
+    if (!c.mTotales)
+        c.mTotales = std::make_shared<clsTotales>(Session::actual());
+    return *c.mTotales;
+}
+
+QString celda(const ComprobanteVenta& c, int col) { return c.MSFlexGrid2.TextMatrix(c.MSFlexGrid2.Row(), col); }
+void ponCelda(ComprobanteVenta& c, int col, const QString& t) { c.MSFlexGrid2.setTextMatrix(c.MSFlexGrid2.Row(), col, t); }
+
+Currency moneda(const ComprobanteVenta& c, int col) { return Session::actual().gObjUtil().ValorMoneda(celda(c, col)); }
+double doble(const ComprobanteVenta& c, int col) { return Session::actual().gObjUtil().ValorDoble(celda(c, col)); }
+
+QString formateado(Currency x)
+{
+    return ModGlobal::FormateaNumero(x.toString(), platform::Variant(-1), false).toText();
+}
+
+// An amount for the cashier: the system's decimal separator, no grouping, no trailing zeros.
+QString textoImporte(Currency x)
+{
+    QString t = x.toString();
+    t.replace(QLatin1Char('.'), platform::LocaleProfile::current().decimalSeparator);
+    return t;
+}
+
+Currency redondea4(double x) { return Currency::fromDouble(x); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+FilaArticuloGuardada::FilaArticuloGuardada(ComprobanteVenta& cpte) : cpte_(cpte)
+{
+    auto& g = cpte.MSFlexGrid2;
+    fila_ = g.Row();
+    columna_ = g.Col();
+    const int n = g.Cols();
+    textos_.reserve(std::size_t(n));
+    for (int c = 0; c < n; ++c) {
+        textos_.push_back(g.TextMatrix(fila_, c));
+        letra_.push_back(g.foreColorAt(fila_, c));
+        fondo_.push_back(g.backColorAt(fila_, c));
+        negrita_.push_back(g.fontBoldAt(fila_, c));
+    }
+    lblTotal_ = cpte.pantalla.LblTotal;
+    habiaTotales_ = bool(cpte.mTotales);
+    if (habiaTotales_)
+        total_ = cpte.mTotales->mTotal;
+}
+
+void FilaArticuloGuardada::Restaura()
+{
+    auto& g = cpte_.MSFlexGrid2;
+    if (fila_ >= g.Rows())
+        return;
+    const int filaActual = g.Row();
+    const int n = std::min<int>(g.Cols(), int(textos_.size()));
+    for (int c = 0; c < n; ++c) {
+        const std::size_t i = std::size_t(c);
+        g.setTextMatrix(fila_, c, textos_[i]);
+        if (g.foreColorAt(fila_, c) == letra_[i] && g.backColorAt(fila_, c) == fondo_[i]
+            && g.fontBoldAt(fila_, c) == negrita_[i])
+            continue;
+        g.setCurrentCell(fila_, c);
+        g.setCellForeColor(letra_[i]);
+        g.setCellBackColor(fondo_[i]);
+        g.setCellFontBold(negrita_[i]);
+    }
+    if (g.Row() != fila_ || g.Col() != columna_)
+        g.setCurrentCell(filaActual < g.Rows() ? filaActual : fila_, columna_);
+    cpte_.pantalla.LblTotal = lblTotal_;
+    if (cpte_.mTotales && habiaTotales_) {
+        cpte_.mTotales->mTotal = total_;
+        if (auto* statB = cpte_.vista().BarraEstado())
+            cpte_.mTotales->MuestraImporte(total_.toString(), statB, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+namespace {
+
+FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Currency> precioConIVA)
+{
+    auto& s = Session::actual();
+    auto& u = s.gObjUtil();
+    auto& g = c.MSFlexGrid2;
+    clsTotales& t = totales(c);
+    // A refused price must leave the line and the total the cashier sees as they were.
+    FilaArticuloGuardada guardada(c);
+
+    if (u.ValorDoble(celda(c, kTasaIva).trimmed()) == 0)
+        ponCelda(c, kTasaIva, c.mTasaIVAGeneral);
+
+    ponCelda(c, kImporte, formateado(moneda(c, kImporte)));
+
+    if (igual(v.NombreCampo, QStringLiteral("ArtImporte"))) {
+        const Currency impuestos = moneda(c, kImpuestos) + moneda(c, kItc);
+        const Currency neto = moneda(c, kImporte) - impuestos;
+        ponCelda(c, kPrecioConIva, platform::number::cellText(neto));
+        precioConIVA = moneda(c, kPrecioConIva);
+        ponCelda(c, kImporte, platform::number::cellText(neto));
+    }
+
+    const QString letraLinea = ast::ObtieneLetraComprobante(c.mCondivaEmpresa, v.CondIvaEncabezado);
+    const bool exento = vb::Val(celda(c, kExento)) != 0;
+    QString letra = letraLinea;
+    ponCelda(c, kPrecioSinIva,
+             platform::number::cellText(t.ImporteSinIvaSegunLetra(moneda(c, kImporte), letra, exento, c.pantalla.ChkInsumosExentos,
+                                       doble(c, kTasaIva))));
+
+    if (std::lround(vb::Val(celda(c, kExento))) == -1) {
+        ponCelda(c, kPrecioConIva, formateado(moneda(c, kPrecioSinIva)));
+    } else if (igual(letraLinea, QStringLiteral("B"))) {
+        ponCelda(c, kPrecioConIva, celda(c, kImporte));
+    } else if (celda(c, kListaConIva) == QLatin1String("-1")) {
+        // Without the list's price with VAT at hand (a tax cell was typed)
+        // the cell keeps the one the line was priced with.
+        if (precioConIVA)
+            ponCelda(c, kPrecioConIva, platform::number::cellText(*precioConIVA));
+    } else {
+        ponCelda(c, kPrecioConIva, formateado(t.ImporteConIva(moneda(c, kPrecioSinIva), doble(c, kTasaIva))));
+    }
+
+    letra = letraLinea;
+    t.TotalizaLineaArticulos(g, g.Row(), letra, celda(c, kCodigo), false, false, c.pantalla.ChkInsumosExentos, true);
+
+    const Currency total = t.ObtieneImporte(
+        &c.MSFlexGrid1, &c.MSFlexGrid2, &c.MSFlexGrid3, c.texto(QStringLiteral("CONDICIONIVA")),
+        c.texto(QStringLiteral("LETRA")), c.texto(QStringLiteral("RETIBR_IDRetencion")),
+        c.texto(QStringLiteral("RETIVA_IDRetencion")), c.pantalla.ChkServiciosExentos, c.pantalla.ChkInsumosExentos,
+        c.pantalla.ChkOtrosExentos);
+    t.MuestraImporte(total.toString(), c.vista().BarraEstado(), &c.pantalla.LblTotal);
+
+    QString mensaje;
+    AnalizaPrecioForzado(c, mensaje);
+    if (!mensaje.trimmed().isEmpty()) {
+        guardada.Restaura();
+        c.mHayError = true;
+        v.MensajeValidacion = mensaje;
+        return FinRegla::Fallo;
+    }
+    return FinRegla::Exito;
+}
+
+} // namespace
+
+FinRegla RecalculaLineaPorPrecio(ComprobanteVenta& cpte, ValidacionCampo& v)
+{
+    return recalcula(cpte, v, std::nullopt);
+}
+
+FinRegla RecalculaLineaPorPrecio(ComprobanteVenta& cpte, ValidacionCampo& v, Currency precioConIVA)
+{
+    return recalcula(cpte, v, precioConIVA);
+}
+
+// ---------------------------------------------------------------------------
+void AnalizaPrecioForzado(ComprobanteVenta& c, QString& mensaje)
+{
+    mensaje.clear();
+    auto& s = Session::actual();
+    const auto& u = s.gObjUtil();
+    const QString tc = c.FNTC().trimmed();
+    if (!u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"), QStringLiteral("TKFC")}))
+        return;
+    const auto& cfg = s.configuracion();
+    const Currency maximo = igual(tc, QStringLiteral("FP")) ? cfg.gMaxDtoProforma : cfg.gMaxDto;
+    // No maximum configured for this type: no check, for this type only.
+    if (maximo.isZero())
+        return;
+
+    const Currency lista = moneda(c, kPrecioLista);
+    Currency precio = moneda(c, kPrecioSinIva);
+    const Currency coef = moneda(c, kCoeficiente);
+    if (!igual(celda(c, kUnidadBase), celda(c, kUnidad).trimmed()) && coef > Currency()) {
+        if (celda(c, kTipoCoeficiente).trimmed() == QLatin1String("*"))
+            precio = redondea4(precio.toDouble() / coef.toDouble());
+        else
+            precio = precio * coef;
+    }
+    if (precio >= lista)
+        return;
+
+    // A price below a list price of 0 (a negative one) is as much discount as
+    // there can be: refused whatever the maximum.
+    const bool sinLista = lista <= Currency();
+    Currency dto = sinLista ? Currency::fromInt(100)
+                            : redondea4(((lista - precio) * std::int64_t(100)).toDouble() / lista.toDouble());
+    if (c.mValidacionMasiva) {
+        clsTotales& t = totales(c);
+        for (double d : {t.mDescuento, t.MPorcMDescuento1, t.MPorcMDescuento2, t.MPorcMDescuento3,
+                         t.MPorcMDescuento4, t.MPorcMDescuento5})
+            dto += redondea4(d);
+    }
+    if (!sinLista && dto <= maximo)
+        return;
+    mensaje = QStringLiteral("No se puede ingresar un descuento mayor al ") + textoImporte(maximo)
+              + QStringLiteral(" %") + QStringLiteral("\r\n") + QStringLiteral("Precio de Lista: ") + textoImporte(lista)
+              + QStringLiteral(" precio ingresado: ") + textoImporte(precio) + QStringLiteral(" dto calculado: ")
+              + textoImporte(dto);
+}
+
+void MarcaStockNegativo(ComprobanteVenta& c, const QString& cantidad, double disponible)
+{
+    const double q = vb::Val(cantidad);
+    if (q > 0 && Session::actual().configuracion().gPideClaveStockNeg && q > disponible)
+        ponCelda(c, kCodError, QStringLiteral("00"));
+}
+
+bool ValidaArticuloEnPedido(ComprobanteVenta& /*c*/, const QString& codigo, const QString& sucursal,
+                            const QString& numero, const QString& letra)
+{
+    auto& s = Session::actual();
+    DB_Dll& db = s.gDB();
+    platform::db::Recordset rs;
+    db.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = '")
+                          + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(codigo.trimmed(), 25))
+                          + QStringLiteral("' AND TC = 'NP' AND IDCOMPROBANTE = '")
+                          + DB_Dll::SQLTexto(sucursal + numero + letra) + QStringLiteral("'")),
+                      rs);
+    const bool hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
+    if (rs.State() == platform::db::ado::adStateOpen)
+        db.CierraRecordset(rs);
+    if (hay)
+        return true;
+    return s.msgBox(QStringLiteral("El Articulo que esta introduciendo no existe en el pedido, es esto correcto?"),
+                    mb::YesNo + mb::Question, QStringLiteral("Facturación de Notas de Pedido"))
+           == mr::Yes;
+}
+
+bool ValidaCuentasMotivoVenta(ComprobanteVenta& c, const QString& motivo, QString& mensaje)
+{
+    auto& s = Session::actual();
+    const auto& u = s.gObjUtil();
+    if (!motivo.trimmed().isEmpty()) {
+        const QString condiva = DB_Dll::SQLTexto(u.FormatoCodigo(c.texto(QStringLiteral("CONDICIONIVA")).trimmed(), 4));
+        const QString clave = DB_Dll::SQLTexto(u.FormatoCodigo(motivo.trimmed(), 4));
+        const QString sql = c.mEsProveedor
+                                ? QStringLiteral("SELECT * FROM V_TA_INPUT_COMPRAS WHERE Condiva = '") + condiva
+                                      + QStringLiteral("' AND IdMotivoCPRA = '") + clave + QStringLiteral("'")
+                                : QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS WHERE Condiva = '") + condiva
+                                      + QStringLiteral("' AND IdMotivoVta = '") + clave + QStringLiteral("'");
+        platform::db::Recordset rs;
+        s.gDB().AbrirRecordset(QString(sql), rs);
+        const bool hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
+        if (rs.State() == platform::db::ado::adStateOpen)
+            s.gDB().CierraRecordset(rs);
+        if (hay)
+            return true;
+        mensaje = c.mEsProveedor
+                      ? QStringLiteral("No se han informado Cuentas para asignar al Motivo de Compra especificado y la "
+                                       "condición de IVA Especificada... -Verifique las Tablas de Motivos de Compra! ")
+                      : QStringLiteral("No se han informado Cuentas para asignar al Motivo de Venta especificado y la "
+                                       "condición de IVA Especificada... -Verifique las Tablas de Motivos de Venta! ");
+        return false;
+    }
+    if (!c.texto(QStringLiteral("CodigoImputacion")).trimmed().isEmpty())
+        return true;
+    mensaje = c.mEsProveedor ? QStringLiteral("Debe Informar el Motivo de Compra o el Codigo de Imputación")
+                             : QStringLiteral("Debe Informar el Motivo de Venta o el Codigo de Imputación");
+    return false;
+}
+
+void ConsultaBonosPendientes(ComprobanteVenta& c)
+{
+    auto& s = Session::actual();
+    platform::db::Recordset rs;
+    s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_BONOS WHERE CUENTA = '")
+                               + DB_Dll::SQLTexto(c.texto(QStringLiteral("cuenta")))
+                               + QStringLiteral("' AND TC IS NULL AND IDCOMPROBANTE IS NULL")),
+                           rs);
+    const bool abierto = rs.State() == platform::db::ado::adStateOpen;
+    const bool hay = abierto && !rs.Eof();
+    if (abierto)
+        s.gDB().CierraRecordset(rs);
+    if (hay
+        && s.msgBox(QStringLiteral("Tiene bonos pendientes de facturar.") + QStringLiteral("\r\n")
+                        + QStringLiteral("¿Desea visualizarlos?"),
+                    mb::YesNo + mb::Question, QStringLiteral("Atención"))
+               == mr::Yes)
+        c.vista().CargaBonosPendientes();
+}
+
+} // namespace ventas

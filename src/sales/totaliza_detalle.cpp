@@ -1,0 +1,186 @@
+// Re-totalling of the three detail grids. The lines are handed to the field
+// validator again as if the cashier had typed their codes, so a change of
+// customer, list or surcharge reaches every line through the same rules that
+// filled it. None of these routines traps errors: a failure belongs to the
+// validation that called them.
+
+#include "sales/totaliza_detalle.h"
+
+#include "accounting/letra_comprobante.h"
+#include "platform/corvprint2/utiles.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+#include "totals/celdas.h"
+#include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
+
+namespace ventas {
+
+namespace {
+
+// Article grid columns written or read here.
+constexpr int kColCodigo = 0;
+constexpr int kColLista = 2;
+constexpr int kColCoefEquiv = 8;
+constexpr int kColImporte = 14;
+constexpr int kColExento = 16;
+constexpr int kColPrecioSinIva = 17;
+constexpr int kColListaConIva = 26;
+constexpr int kColPrecioConIva = 27;
+constexpr int kColOperacion = 30;
+constexpr int kColAlicuota = 33;
+constexpr int kColUnidadBase = 41;
+constexpr int kColUnidadPrecio = 67;
+constexpr int kColPrecioOld = 78;
+
+void aplicaPropiedades(CampoVenta& editor, int columna)
+{
+    const PropiedadesEditor p = ClsCmnCptes::PropiedadesColumna(editor.Name, columna);
+    editor.DataField = p.DataField;
+    editor.Tag = p.Tag;
+    editor.MaxLength = p.MaxLength;
+}
+
+} // namespace
+
+void EscribePrecioLinea(ComprobanteVenta& cpte, clsTotales& totales, int fila, const PrecioLineaLista& precio,
+                        QString& letra)
+{
+    auto& g = cpte.MSFlexGrid2;
+    g.setTextMatrix(fila, kColPrecioConIva, totales::texto(precio.precioConIva));
+    g.setTextMatrix(fila, kColListaConIva, precio.listaConIva ? QStringLiteral("-1") : QStringLiteral("0"));
+    const platform::Currency sinIva =
+        totales.ImporteSinIvaSegunLetra(precio.precioConIva, letra, false, false, 0);
+    g.setTextMatrix(fila, kColPrecioSinIva, totales::texto(sinIva));
+    g.setTextMatrix(fila, kColPrecioOld, totales::texto(sinIva));
+    g.setTextMatrix(fila, kColCoefEquiv, QStringLiteral("1"));
+    g.setTextMatrix(fila, kColOperacion, QStringLiteral("*"));
+    g.setTextMatrix(fila, kColUnidadPrecio, g.TextMatrix(fila, kColUnidadBase));
+
+    // A "B" invoice shows prices with VAT; the line carries its own rate
+    // (a reduced-rate article is not charged the general 21 %).
+    const bool conIva = letra == QLatin1String("B") && totales::doble(g, fila, kColExento) == 0
+                        && !cpte.pantalla.ChkInsumosExentos
+                        && g.TextMatrix(fila, kColListaConIva) != QLatin1String("-1");
+    if (conIva) {
+        // A line not yet given a rate takes the general one, as the line filling does.
+        const QString alicuota = g.TextMatrix(fila, kColAlicuota).trimmed();
+        const double tasa = totales::doble(alicuota.isEmpty() ? cpte.mTasaIVAGeneral : alicuota);
+        g.setTextMatrix(fila, kColImporte, totales::texto(totales.ImporteConIva(precio.precio, tasa)));
+    }
+    else
+        g.setTextMatrix(fila, kColImporte, totales::texto(precio.precio));
+}
+
+clsTotales& ComprobanteVenta::totales()
+{
+    if (!mTotales)
+        mTotales = std::make_shared<clsTotales>(Session::actual());
+    return *mTotales;
+}
+
+void ComprobanteVenta::MuestraTotalComprobante()
+{
+    clsTotales& t = totales();
+    const platform::Currency total =
+        t.ObtieneImporte(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, texto(QStringLiteral("CONDICIONIVA")),
+                         texto(QStringLiteral("LETRA")), texto(QStringLiteral("RETIBR_IdRetencion")),
+                         texto(QStringLiteral("RETIVA_IdRetencion")), pantalla.ChkServiciosExentos,
+                         pantalla.ChkInsumosExentos, pantalla.ChkOtrosExentos);
+    t.MuestraImporte(totales::texto(total), vista().BarraEstado(), &pantalla.LblTotal);
+    vista().MuestraTotal();
+}
+
+void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& ClasePrecio, const QString& /*IdLista*/)
+{
+    Session& s = Session::actual();
+    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const bool maderera = s.configuracion().gMaderera;
+    const QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
+    const int filas = MSFlexGrid2.Rows();
+
+    for (int i = 1; i < filas; ++i) {
+        MSFlexGrid2.setRow(i);
+        MSFlexGrid2.setCol(kColCodigo);
+        vista().PonCeldaActual(2, i, kColCodigo);
+        txtEdit2.Text = MSFlexGrid2.TextMatrix(i, kColCodigo).trimmed();
+        aplicaPropiedades(txtEdit2, kColCodigo);
+
+        if (Calcular && !txtEdit2.Text.isEmpty()) {
+            ClasePrecio = std::int16_t(u.ValorLargo(texto(QStringLiteral("CLASEPR"))));
+            QString lista = MSFlexGrid2.TextMatrix(i, kColLista).trimmed();
+            if (lista.isEmpty())
+                lista = texto(QStringLiteral("IDLISTA"));
+            lista = u.FormatoCodigo(lista, 4);
+            QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
+            clsTotales& t = totales();
+
+            if (!maderera) {
+                PrecioLineaLista precio;
+                QString fecha = texto(QStringLiteral("Fecha"));
+                QString codArtPro;
+                platform::Currency precioLista;
+                precio.precio = t.ImporteLista(lista, ClasePrecio, txtEdit2.Text, precio.listaConIva,
+                                               precio.precioConIva, mCircuito,
+                                               totales::doble(MSFlexGrid2, i, kColAlicuota), fecha,
+                                               u.ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble(),
+                                               mMonedaCpte, codArtPro, precioLista, false, nullptr, false, 0);
+                EscribePrecioLinea(*this, t, i, precio, letra);
+            }
+            t.TotalizaLineaArticulos(MSFlexGrid2, i, letra, txtEdit2.Text.trimmed(), false, false,
+                                     pantalla.ChkInsumosExentos, true);
+            CalculaLineaArticulo(false);
+            CalculaMedidasMaderera(false);
+        }
+
+        mValidacionMasiva = true;
+        try {
+            CampoValida(txtEdit2);
+        } catch (...) {
+            mValidacionMasiva = false;
+            throw;
+        }
+        mValidacionMasiva = false;
+        if (mHayError)
+            break;
+        txtEdit2.Text.clear();
+    }
+    txtEdit2.Visible = false;
+    MuestraTotalComprobante();
+}
+
+void ComprobanteVenta::TotalizarDetalleTareas()
+{
+    mValidacionMasiva = true;
+    const int filas = MSFlexGrid1.Rows();
+    try {
+        for (int i = 1; i < filas; ++i) {
+            MSFlexGrid1.setRow(i);
+            MSFlexGrid1.setCol(0);
+            vista().PonCeldaActual(1, i, 0);
+            aplicaPropiedades(TxtEdit, 0);
+            TxtEdit.Text = MSFlexGrid1.TextMatrix(i, 0).trimmed();
+            CampoValida(TxtEdit);
+            TxtEdit.Text.clear();
+        }
+    } catch (...) {
+        mValidacionMasiva = false;
+        throw;
+    }
+    mValidacionMasiva = false;
+    TxtEdit.Visible = false;
+    MuestraTotalComprobante();
+}
+
+void ComprobanteVenta::TotalizarDetalleOtrosConceptos(const QString& CondivaEmpresa, const QString& CondivaCliente)
+{
+    clsTotales& t = totales();
+    for (int i = 1; i < MSFlexGrid3.Rows() && !pantalla.ChkOtrosExentos; ++i) {
+        const platform::Currency importe = totales::moneda(MSFlexGrid3, i, 1);
+        const QString letra = ast::ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
+        MSFlexGrid3.setTextMatrix(i, 2, totales::texto(t.ImporteConIvaSegunLetra(importe, letra, false, false, 0)));
+    }
+    MuestraTotalComprobante();
+}
+
+} // namespace ventas

@@ -1,0 +1,584 @@
+// The customer account box, the account's data in the header, the sale
+// condition, the party fields and the voucher's price list, on the demo shop.
+
+#include "sales/forms/tienda_demo.h"
+#include "lookup/ventanas_guionadas.h"
+
+#include "sales/comprobante_venta.h"
+#include "sales/datos_cliente.h"
+#include "sales/destino_fiscal.h"
+#include "common/fecha_servidor.h"
+
+#include <QStringList>
+
+using comuntest::contains;
+namespace mr = platform::ui::mr;
+namespace mb = platform::ui::mb;
+
+namespace {
+
+// The window as the account rule sees it: alerts and the occasional-customer form recorded.
+class VistaCliente : public ventas::VistaVenta {
+public:
+    QStringList alertas;
+    int eventual = 0;
+    int detalleOn = 0;
+    void MuestraAlertaCuenta(const QString& cuenta) override { alertas << cuenta; }
+    void MnuCliEventual_Click() override { ++eventual; }
+    void DetalleOn(bool activar) override { detalleOn += activar ? 1 : 0; }
+};
+
+// A workstation without a fiscal printer.
+class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
+public:
+    bool LeeImpresorasFiscales() override { return false; }
+    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
+    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
+    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
+    QString ObtieneFechaFiscal() override { return {}; }
+};
+
+QString entrada(const char* descripcion, const char* codigo)
+{
+    return QString::fromUtf8(descripcion) + QString(30, u' ') + QString::fromLatin1(codigo);
+}
+
+class ClienteDemo : public ventastest::TiendaDemoVentas {
+protected:
+    ClienteDemo()
+    {
+        ventanas.instala(*sesion);
+        // The demo shop's day, late in the afternoon.
+        gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+        cv.setVista(&vista);
+        cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
+        cv.CmbTC = {entrada("Factura", "FC"), entrada("Ticket", "TK"), entrada("Ticket Factura", "TKFC"),
+                    entrada("Remito", "RM"), entrada("Nota de Crédito", "NC")};
+        cv.mCondivaEmpresa = QStringLiteral("1");
+        cv.mTasaIVAGeneral = QStringLiteral("21");
+        cv.MSFlexGrid1.setCols(30);
+        cv.MSFlexGrid2.setCols(100);
+        cv.MSFlexGrid3.setCols(30);
+        cv.MSFlexGrid1.setRows(2);
+        cv.MSFlexGrid2.setRows(2);
+        cv.MSFlexGrid3.setRows(2);
+        cv.txtEdit2.Name = QStringLiteral("txtEdit2");
+        elige("FC");
+    }
+
+    void elige(const char* codigo) { cv.CmbTCListIndex = cv.ObtieneIndexTC(QString::fromLatin1(codigo)); }
+    ventas::CampoVenta& caja(const char* dataField) { return *cv.campo(QString::fromLatin1(dataField)); }
+    QString texto(const char* dataField) { return cv.texto(QString::fromLatin1(dataField)).trimmed(); }
+
+    // Types a value into a header box and runs the validator on it, as its Enter key does.
+    bool valida(const char* dataField, const QString& valor)
+    {
+        caja(dataField).Text = valor;
+        cv.CampoValida(caja(dataField));
+        return !cv.mHayError;
+    }
+
+    // The sale-condition question answers with this option; empty cancels.
+    void respondeCondicion(const QString& opcion)
+    {
+        ventanas.usuarioLista = [opcion](consultatest::ListaGuionada& l) {
+            if (opcion.isEmpty())
+                l.ValorDevuelto = QString();
+            else
+                l.acepta(opcion);
+        };
+    }
+
+    consultatest::VentanasGuionadas ventanas;
+    VistaCliente vista;
+    ventas::ComprobanteVenta cv;
+};
+
+// ---------------------------------------------------------------------------
+// The account box
+
+TEST_F(ClienteDemo, UnaCuentaPorCodigoLlenaElEncabezadoConElCliente)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103010"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+    EXPECT_EQ(cv.texto(QStringLiteral("DOMICILIO")), QStringLiteral("AV. COLON 3300 "));
+    EXPECT_EQ(texto("LOCALIDAD"), QStringLiteral("CORDOBA"));
+    EXPECT_EQ(texto("CONDICIONIVA"), QStringLiteral("1"));
+    EXPECT_EQ(texto("DOCUMENTONUMERO"), QStringLiteral("30-71555555-3"));
+    EXPECT_EQ(texto("IdVendedor"), QStringLiteral("11"));
+    EXPECT_EQ(texto("IDLISTA"), QStringLiteral("1"));
+    EXPECT_EQ(texto("IDCOND_CPRA_VTA"), QStringLiteral("22"));
+    EXPECT_EQ(texto("CONCEPTO"), QStringLiteral("ENTREGAR POR LA TARDE"));
+    EXPECT_EQ(texto("CodigoImputacion"), QStringLiteral("4101"));
+    EXPECT_EQ(cv.mLugarEntrega, QStringLiteral("DEPOSITO CALLE SANTA ROSA 1500"));
+    EXPECT_EQ(cv.mDescuentoCuenta, 5.0);
+    EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103010"));
+    EXPECT_FALSE(cv.mCuentaEsProveedor);
+    EXPECT_EQ(vista.alertas, QStringList{QStringLiteral("1103010")});
+    EXPECT_GE(vista.detalleOn, 1);
+    // An invoice asks cash or current account once.
+    ASSERT_EQ(ventanas.listas.size(), 1u);
+    EXPECT_EQ(ventanas.listas[0].titulo, QStringLiteral("CONDICION DE VENTA"));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, UnCodigoOpcionalSeReemplazaPorElCodigoDeLaCuenta)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("ANDES")));
+    EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+}
+
+TEST_F(ClienteDemo, UnCuitDeUnClienteSeReemplazaPorSuCodigo)
+{
+    // That customer's condition carries a surcharge: the notice comes once.
+    dialogos().expectMsgBox(contains("tiene un recargo del 10"), mr::OK, QStringLiteral("Atención"),
+                            mb::OkOnly + mb::Information);
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("20-33444555-1")));
+    EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103012"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("RAMIREZ PABLO ANDRES"));
+    EXPECT_EQ(texto("PorcRecargo"), QStringLiteral("10"));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, UnTextoDesconocidoVaAlConsumidorFinalConElFormularioEventual)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("JUAN DE LA CALLE")));
+    EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103000"));
+    EXPECT_EQ(texto("DOCUMENTONUMERO"), QStringLiteral("JUAN DE LA CALLE"));
+    EXPECT_EQ(vista.eventual, 1);
+    EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103000"));
+}
+
+TEST_F(ClienteDemo, UnTextoDesconocidoAlRevalidarSeRechazaConLasTresCondiciones)
+{
+    cv.mValidacionMasiva = true;
+    dialogos().expectMsgBox(QStringLiteral("Atención, para que la cuenta sea valida se debe cumplir que:\r\r* La CUENTA "
+                                           "existe\r* La CUENTA es un CLIENTE\r* La cuenta tiene datos adicionales\r\r"
+                                           "Verifique los datos y vuelva a intentarlo!!!"),
+                            mr::OK, QStringLiteral("Aviso al operador"));
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("JUAN DE LA CALLE")));
+    EXPECT_EQ(vista.eventual, 0);
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, UnDocumentoQueLlevaAUnaCuentaInexistenteNoVuelveAEmpezarSinFin)
+{
+    // The document belongs to a customer row whose code the accounts searched
+    // (the suppliers, on an invoice on behalf of a supplier) and the ledger do
+    // not hold: the document leads there once, then the text counts as unknown.
+    ejecuta(QStringLiteral("DROP VIEW VT_ClientesVs"));
+    ejecuta(QStringLiteral("DROP VIEW VT_CLIENTES"));
+    ejecuta(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO varchar(15), NUMERO_DOCUMENTO varchar(13))"));
+    ejecuta(QStringLiteral("INSERT INTO VT_CLIENTES (CODIGO, NUMERO_DOCUMENTO) VALUES ('1103099', '20-99888777-1')"));
+    cv.mTablaCuentas = QStringLiteral("VT_Proveedores");
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("20-99888777-1")));
+    EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103000"));
+    EXPECT_EQ(texto("DOCUMENTONUMERO"), QStringLiteral("20-99888777-1"));
+    EXPECT_EQ(vista.eventual, 1);
+}
+
+TEST_F(ClienteDemo, UnBloqueoNuloSeRechazaComoBloqueada)
+{
+    dialogos().expectMsgBox(QStringLiteral("La cuenta 1103014 se encuentra BLOQUEADA."), mr::OK,
+                            QStringLiteral("Aviso al operador"), mb::OkOnly + mb::Critical);
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103014")));
+    EXPECT_TRUE(vista.alertas.isEmpty());
+    dialogos().verify();
+
+    ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET BLOQUEO = 0 WHERE CODIGO = '1103014'"));
+    EXPECT_TRUE(valida("CUENTA", QStringLiteral("1103014")));
+    ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET BLOQUEO = 1 WHERE CODIGO = '1103014'"));
+    dialogos().expectMsgBox(QStringLiteral("La cuenta 1103014 se encuentra BLOQUEADA."), mr::OK);
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103014")));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, LaCuentaDelCentroDeDistribucionEstaReservada)
+{
+    cv.mCuentaCtroDist = QStringLiteral("1103010");
+    dialogos().expectMsgBox(QStringLiteral("Cuenta Reservada para Pedidos de Reposicion y Transferencias"), mr::OK);
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral(" 1103010 ")));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, UnCuitErroneoSeRechazaDespuesDeCopiarLosDatos)
+{
+    dialogos().expectMsgBox(QStringLiteral("Numero de CUIT/CUIL incorrecto!\r\nCorrija estos datos y vuelva a intentarlo"),
+                            mr::OK, QStringLiteral("Aviso al operador"));
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103015")));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("TALLERES DEL SUR S.R.L."));
+    EXPECT_EQ(texto("DOCUMENTONUMERO"), QStringLiteral("30-71777777-5"));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, UnTicketDeResponsableInscriptoPasaATicketFactura)
+{
+    elige("TK");
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    EXPECT_EQ(cv.FNTC(), QStringLiteral("TKFC"));
+
+    // A final consumer keeps the ticket and is never asked cash or account.
+    elige("TK");
+    ventanas.listas.clear();
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103000")));
+    EXPECT_EQ(cv.FNTC(), QStringLiteral("TK"));
+    EXPECT_TRUE(ventanas.listas.empty());
+}
+
+TEST_F(ClienteDemo, SinTicketFacturaEnLaListaUnTicketSoloEsParaConsumidorFinal)
+{
+    cv.CmbTC = {entrada("Factura", "FC"), entrada("Ticket", "TK")};
+    elige("TK");
+    dialogos().expectMsgBox(QStringLiteral("Los comprobantes tickets solo pueden ser a Consumidor Final"), mr::OK);
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103010")));
+    EXPECT_EQ(cv.FNTC(), QStringLiteral("TK"));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, LasExencionesSalenDeLaCuentaYLaCondicionSieteMarcaLasTres)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103011")));
+    EXPECT_TRUE(cv.pantalla.ChkServiciosExentos);
+    EXPECT_FALSE(cv.pantalla.ChkInsumosExentos);
+    EXPECT_FALSE(cv.pantalla.ChkOtrosExentos);
+
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103013")));
+    EXPECT_TRUE(cv.pantalla.ChkServiciosExentos);
+    EXPECT_TRUE(cv.pantalla.ChkInsumosExentos);
+    EXPECT_TRUE(cv.pantalla.ChkOtrosExentos);
+}
+
+TEST_F(ClienteDemo, UnaCuentaDadaDeBajaSeRechaza)
+{
+    ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DADA_DE_BAJA = 1 WHERE CODIGO = '1103016'"));
+    dialogos().expectMsgBox(
+        QStringLiteral("La cuenta informada se encuentra cancelada o bloqueada!\r\nCorrija estos datos y vuelva a intentarlo"),
+        mr::OK);
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103016")));
+    dialogos().verify();
+}
+
+// ---------------------------------------------------------------------------
+// Cash or current account
+
+TEST_F(ClienteDemo, CuentaCorrienteConContadoEnElMaestroSeNiegaYQuedaContado)
+{
+    respondeCondicion(ventas::kOpcionCuentaCorriente);
+    cv.mEsContado = false;
+    dialogos().expectMsgBox(
+        QStringLiteral("No puede Seleccionar Cta Corriente teniendo informado Contado en el maestro de clientes"), mr::OK,
+        QStringLiteral("Aviso al Operador"), mb::OkOnly + mb::Critical);
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103011")));
+    EXPECT_TRUE(cv.mEsContado);
+    dialogos().verify();
+
+    respondeCondicion(ventas::kOpcionCuentaCorriente);
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    EXPECT_FALSE(cv.mEsContado);
+    // Cancel keeps the earlier answer.
+    respondeCondicion(QString());
+    cv.ConfirmaCondicionVenta();
+    EXPECT_FALSE(cv.mEsContado);
+}
+
+// ---------------------------------------------------------------------------
+// Deposit and condition of the seller
+
+TEST_F(ClienteDemo, ElVendedorEnDosCasillasTomaLaCondicionDeLaPrimera)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    ASSERT_TRUE(valida("IdVendedor", QStringLiteral("12")));
+    EXPECT_EQ(texto("IDCOND_CPRA_VTA"), QStringLiteral("24"));
+
+    // A seller that is none of the account's leaves the condition.
+    ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IdVendedor, NOMBRE) VALUES ('  13', 'OTRO')"));
+    ASSERT_TRUE(valida("IdVendedor", QStringLiteral("13")));
+    EXPECT_EQ(texto("IDCOND_CPRA_VTA"), QStringLiteral("24"));
+
+    // A bulk re-validation changes neither deposit nor condition.
+    cv.ponTexto(QStringLiteral("IDDEPOSITO"), QStringLiteral("X"));
+    cv.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("11"));
+    cv.mValidacionMasiva = true;
+    cv.CargarDeposito();
+    EXPECT_EQ(texto("IDDEPOSITO"), QStringLiteral("X"));
+    EXPECT_EQ(texto("IDCOND_CPRA_VTA"), QStringLiteral("24"));
+}
+
+TEST_F(ClienteDemo, UnVendedorInexistenteSeRechaza)
+{
+    dialogos().expectMsgBox(QStringLiteral("El Vendedor Informado no existe"), mr::OK);
+    EXPECT_FALSE(valida("IdVendedor", QStringLiteral("77")));
+    dialogos().verify();
+    EXPECT_TRUE(valida("IdVendedor", QString()));
+}
+
+TEST_F(ClienteDemo, SinDepositoDelVendedorNiDelTipoQuedaElDepositoPorDefecto)
+{
+    cv.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("12"));
+    cv.ponTexto(QStringLiteral("IDDEPOSITO"), QString());
+    ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET IdDeposito = NULL"));
+    cv.CargarDeposito();
+    EXPECT_EQ(texto("IDDEPOSITO"), QStringLiteral("1"));
+}
+
+TEST_F(ClienteDemo, BlanqueaEncabezadoDejaLaCuentaYLosPuntos)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    cv.Blanquea_Encabezado();
+    for (const char* df : {"Nombre", "DOMICILIO", "LOCALIDAD", "CODIGOPOSTAL", "IDPROVINCIA", "TELEFONO", "DOCUMENTOTIPO",
+                           "DOCUMENTONUMERO", "CONDICIONIVA"})
+        EXPECT_TRUE(texto(df).isEmpty()) << df;
+    EXPECT_EQ(cv.pantalla.TxtCliente, QStringLiteral("..."));
+    EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103010"));
+    EXPECT_EQ(texto("IdVendedor"), QStringLiteral("11"));
+}
+
+// ---------------------------------------------------------------------------
+// Sale condition, party fields
+
+TEST_F(ClienteDemo, UnaCondicionConRecargoAvisaUnaVezYFijaElVencimiento)
+{
+    cv.ponTexto(QStringLiteral("Fecha"), QStringLiteral("21/12/2026"));
+    dialogos().expectMsgBox(QStringLiteral("Atención, el sistema recalculará los precios, la condicion de venta de este "
+                                           "cliente tiene un recargo del 10 %"),
+                            mr::OK, QStringLiteral("Atención"), mb::OkOnly + mb::Information);
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("23")));
+    EXPECT_EQ(texto("PorcRecargo"), QStringLiteral("10"));
+    EXPECT_EQ(cv.pantalla.lblDescVencimiento, QStringLiteral("19/02/2027"));
+    dialogos().verify();
+
+    // The same surcharge again: no notice.
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("23")));
+
+    // No surcharge where there was one: notice, surcharge emptied.
+    dialogos().expectMsgBox(contains("tiene un recargo del  %"), mr::OK);
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("22")));
+    EXPECT_EQ(texto("PorcRecargo"), QString());
+    dialogos().verify();
+
+    // Null days: the due date is the voucher date; no date, no due date.
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("24")));
+    EXPECT_EQ(cv.pantalla.lblDescVencimiento, QStringLiteral("21/12/2026"));
+    cv.ponTexto(QStringLiteral("Fecha"), QStringLiteral("no es fecha"));
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("24")));
+    EXPECT_EQ(cv.pantalla.lblDescVencimiento, QStringLiteral(" /  /"));
+
+    dialogos().expectMsgBox(contains("V_TA_Cpra_Vta no existe"), mr::OK);
+    EXPECT_FALSE(valida("IDCOND_CPRA_VTA", QStringLiteral("98")));
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, AlRevalidarLaCondicionSoloRefrescaElVencimiento)
+{
+    cv.ponTexto(QStringLiteral("Fecha"), QStringLiteral("21/12/2026"));
+    cv.mValidacionMasiva = true;
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("23")));
+    EXPECT_EQ(texto("PorcRecargo"), QString());
+    EXPECT_EQ(cv.pantalla.lblDescVencimiento, QStringLiteral("19/02/2027"));
+}
+
+TEST_F(ClienteDemo, LaClaseDePrecioVaDeCeroAOcho)
+{
+    EXPECT_TRUE(valida("CLASEPR", QStringLiteral("2.5")));
+    for (const char* mala : {"-1", "9"}) {
+        dialogos().expectMsgBox(
+            QStringLiteral("La Clase de Precio Informada es Incorrecta Debe ser de 1 a 8 o 0 para el costo"), mr::OK);
+        EXPECT_FALSE(valida("CLASEPR", QString::fromLatin1(mala))) << mala;
+    }
+    dialogos().verify();
+}
+
+TEST_F(ClienteDemo, LaClaveDelComprobanteAplicadoLlevaSusCeros)
+{
+    EXPECT_TRUE(valida("AP_SUCURSAL", QStringLiteral("12")));
+    EXPECT_EQ(texto("AP_SUCURSAL"), QStringLiteral("0012"));
+    EXPECT_TRUE(valida("AP_NUMERO", QStringLiteral("345")));
+    EXPECT_EQ(texto("AP_NUMERO"), QStringLiteral("00000345"));
+    EXPECT_TRUE(valida("AP_LETRA", QStringLiteral("A")));
+    EXPECT_EQ(texto("AP_LETRA"), QStringLiteral("A"));
+}
+
+TEST_F(ClienteDemo, ElNumeroDeDocumentoSeControlaSoloParaCuit)
+{
+    cv.ponTexto(QStringLiteral("DOCUMENTOTIPO"), QStringLiteral("80"));
+    dialogos().expectMsgBox(QStringLiteral("Numero de CUIT/CUIL incorrecto!"), mr::OK);
+    EXPECT_FALSE(valida("DOCUMENTONUMERO", QStringLiteral("30-71555555-4")));
+    dialogos().verify();
+    EXPECT_TRUE(valida("DOCUMENTONUMERO", QStringLiteral("30-71555555-3")));
+    cv.ponTexto(QStringLiteral("DOCUMENTOTIPO"), QStringLiteral("96"));
+    EXPECT_TRUE(valida("DOCUMENTONUMERO", QStringLiteral("12345")));
+}
+
+TEST_F(ClienteDemo, ProvinciaYCondicionDeIvaSeControlanContraSuTabla)
+{
+    EXPECT_TRUE(valida("IDPROVINCIA", QStringLiteral("4")));
+    dialogos().expectMsgBox(contains("IDPROVINCIA no existe"), mr::OK);
+    EXPECT_FALSE(valida("IDPROVINCIA", QStringLiteral("88")));
+    cv.ponTexto(QStringLiteral("IDPROVINCIA"), QStringLiteral("4"));
+    EXPECT_TRUE(valida("CONDICIONIVA", QStringLiteral("5")));
+    dialogos().expectMsgBox(contains("CONDICIONIVA no existe"), mr::OK);
+    EXPECT_FALSE(valida("CONDICIONIVA", QStringLiteral("88")));
+    dialogos().verify();
+}
+
+// ---------------------------------------------------------------------------
+// Exempt by law
+
+TEST_F(ClienteDemo, ExentoPorLeyMarcaSoloConsumidorFinalConLaLeyenda)
+{
+    cv.MSFlexGrid2.setCols(20);
+    cv.MSFlexGrid2.setRows(2);
+    struct Caso {
+        const char* iva;
+        const char* leyenda;
+        bool marca;
+    };
+    for (const Caso& c : {Caso{" 3 ", "exento ley", true}, Caso{"3", "EXENTO", false}, Caso{"1", "EXENTO LEY", false},
+                          Caso{"3", " EXENTO LEY ", true}}) {
+        cv.MSFlexGrid2.setTextMatrix(1, 16, QStringLiteral("0"));
+        cv.ExentoPorLey(1, QString::fromLatin1(c.leyenda), QString::fromLatin1(c.iva));
+        EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(1, 16) == QStringLiteral("1"), c.marca) << c.iva << "/" << c.leyenda;
+    }
+    // It never clears the mark.
+    cv.MSFlexGrid2.setTextMatrix(1, 16, QStringLiteral("1"));
+    cv.ExentoPorLey(1, QStringLiteral("OTRA"), QStringLiteral("1"));
+    EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(1, 16), QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------------------
+// The voucher's price list
+
+TEST_F(ClienteDemo, UnaListaVigenteHastaHoyValeTodoElDia)
+{
+    // The server's clock stands on the list's last day, well after midnight.
+    const QDateTime ahora = ModGlobal::FechaServidor();
+    ASSERT_EQ(ahora.date(), QDate(2026, 12, 21));
+    ASSERT_GT(ahora.time(), QTime(0, 0));
+    EXPECT_TRUE(valida("IDLISTA", QStringLiteral("14")));
+}
+
+TEST_F(ClienteDemo, UnaListaVencidaOFueraDelCircuitoSeRechaza)
+{
+    dialogos().expectMsgBox(QStringLiteral("La lista de precios ingresada no está bajo los períodos de vigencia.\r\n"
+                                           "Vigencia Desde: 01/06/2026\r\n VigenciaHasta: 31/08/2026"),
+                            mr::OK);
+    EXPECT_FALSE(valida("IDLISTA", QStringLiteral("15")));
+    dialogos().expectMsgBox(QStringLiteral("La Lista de precios informada no existe!!!"), mr::OK);
+    EXPECT_FALSE(valida("IDLISTA", QStringLiteral("3")));
+    dialogos().verify();
+    // A list without an end date is open.
+    EXPECT_TRUE(valida("IDLISTA", QStringLiteral("2")));
+    EXPECT_TRUE(valida("IDLISTA", QString()));
+}
+
+TEST_F(ClienteDemo, SinLineasCambiarDeListaODeClienteNoPregunta)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    ASSERT_TRUE(valida("IDLISTA", QStringLiteral("2")));
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
+    dialogos().verify();
+}
+
+// ---------------------------------------------------------------------------
+// Repricing after a change of customer or list
+
+class ClienteConLineas : public ClienteDemo {
+protected:
+    // The registered customer on the general list, with three priced lines.
+    void SetUp() override
+    {
+        ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+        cv.MSFlexGrid2.setRows(4);
+        int fila = 1;
+        for (const char* articulo : {"101", "102", "103"}) {
+            cv.MSFlexGrid2.setRow(fila);
+            cv.MSFlexGrid2.setCol(0);
+            cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
+            cv.txtEdit2.Text = QString::fromLatin1(articulo);
+            cv.CampoValida(cv.txtEdit2);
+            ASSERT_FALSE(cv.mHayError) << articulo;
+            ++fila;
+        }
+        dialogos().verify();
+        for (int r = 1; r <= 3; ++r)
+            antes << precio(r);
+    }
+
+    QString precio(int fila) const { return cv.MSFlexGrid2.TextMatrix(fila, 14); }
+
+    QStringList antes;
+};
+
+const char* const kPreguntaCliente = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
+                                     "condicion del cliente\r\nSi elige no, se restaura el cliente anterior";
+
+TEST_F(ClienteConLineas, OtroClienteConOtraListaPreguntaUnaVezYRepreciaLasTresLineas)
+{
+    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes, QStringLiteral("Atencion!"),
+                            mb::YesNo + mb::Question);
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
+    dialogos().verify();
+    EXPECT_EQ(texto("IDLISTA"), QStringLiteral("2"));
+    EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103016"));
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_FALSE(cv.MSFlexGrid2.TextMatrix(r, 0).trimmed().isEmpty()) << r;
+        EXPECT_NE(precio(r), antes[r - 1]) << r;
+    }
+}
+
+TEST_F(ClienteConLineas, ContestarNoRestauraElClienteAnterior)
+{
+    dialogos()
+        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::No)
+        .expectMsgBox(QStringLiteral("No se puede cambiar el cliente, puede intentarlo nuevamente"), mr::OK,
+                      QStringLiteral("Aviso al operador"));
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103016")));
+    dialogos().verify();
+    EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103010"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+    EXPECT_EQ(texto("IDLISTA"), QStringLiteral("1"));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(precio(r), antes[r - 1]) << r;
+}
+
+TEST_F(ClienteConLineas, ElMismoClienteOUnoConLaMismaListaNoPregunta)
+{
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    // Another registered customer on the same list.
+    ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET BLOQUEO = 0 WHERE CODIGO = '1103014'"));
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103014")));
+    dialogos().verify();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_EQ(precio(r), antes[r - 1]) << r;
+}
+
+TEST_F(ClienteConLineas, CambiarLaListaPreguntaUnaSolaVezYRepreciaUnaVez)
+{
+    dialogos().expectMsgBox(QStringLiteral("Desea que el sistema recalcule los precios en base a la lista seleccionada?"),
+                            mr::Yes, QStringLiteral("Atencion!"), mb::YesNo + mb::Question);
+    ASSERT_TRUE(valida("IDLISTA", QStringLiteral("2")));
+    dialogos().verify();
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_NE(precio(r), antes[r - 1]) << r;
+
+    // No keeps the prices.
+    dialogos().expectMsgBox(contains("recalcule los precios"), mr::No);
+    const QString conLista2 = precio(1);
+    ASSERT_TRUE(valida("IDLISTA", QStringLiteral("1")));
+    dialogos().verify();
+    EXPECT_EQ(precio(1), conLista2);
+}
+
+TEST_F(ClienteConLineas, UnaCondicionConRecargoAvisaUnaVezYRepreciaLasLineas)
+{
+    dialogos().expectMsgBox(contains("tiene un recargo del 10 %"), mr::OK, QStringLiteral("Atención"));
+    ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("23")));
+    dialogos().verify();
+    EXPECT_EQ(texto("PorcRecargo"), QStringLiteral("10"));
+    for (int r = 1; r <= 3; ++r)
+        EXPECT_NE(precio(r), antes[r - 1]) << r;
+}
+
+} // namespace
