@@ -22,6 +22,7 @@
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 #include <exception>
@@ -32,20 +33,6 @@ namespace vb = platform::vb;
 namespace mb = platform::ui::mb;
 
 namespace {
-
-// Article grid columns read or written by the checks.
-constexpr int kColCodigo = 0;
-constexpr int kColDescripcion = 1;
-constexpr int kColCantidad = 7;
-constexpr int kColPorcDto = 11;
-constexpr int kColPrecioSinIva = 17;
-constexpr int kColLotes = 21;
-constexpr int kColCantidadesLote = 22;
-constexpr int kColRestoPorAplicar = 23;
-constexpr int kColImporteDto = 29;
-constexpr int kColCosto = 38;
-constexpr int kColMarkUpBase = 89;
-constexpr int kColCodError = 90;
 
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -163,21 +150,21 @@ bool ComprobanteVenta::DatosValidos()
             auto& g = MSFlexGrid2;
             for (int i = 1; i < g.Rows(); ++i) {
                 g.setRow(i);
-                g.setCol(kColCantidad);
-                vista().PonCeldaActual(2, i, kColCantidad);
-                if (vb::StrComp(g.TextMatrix(i, kColCantidad), g.TextMatrix(i, kColRestoPorAplicar), vb::Compare::Text)
+                g.setCol(ColArticulos::Cantidad);
+                vista().PonCeldaActual(2, i, ColArticulos::Cantidad);
+                if (vb::StrComp(g.TextMatrix(i, ColArticulos::Cantidad), g.TextMatrix(i, ColArticulos::RestoPorAplicar), vb::Compare::Text)
                     != 0)
                     mHayPendientes = true;
-                const platform::Currency cantidad = u.ValorMoneda(g.TextMatrix(i, kColCantidad));
-                if (g.TextMatrix(i, kColCodigo).trimmed().isEmpty() || cantidad.isZero())
+                const platform::Currency cantidad = u.ValorMoneda(g.TextMatrix(i, ColArticulos::Cantidad));
+                if (g.TextMatrix(i, ColArticulos::Codigo).trimmed().isEmpty() || cantidad.isZero())
                     continue;
 
                 txtEdit2.Text = totales::texto(cantidad);
-                aplicaPropiedades(txtEdit2, kColCantidad);
+                aplicaPropiedades(txtEdit2, ColArticulos::Cantidad);
                 valida(txtEdit2);
 
                 if (imprimeOrigenLote) {
-                    QString resto = LotesReales(g.TextMatrix(i, kColLotes), g.TextMatrix(i, kColCantidadesLote));
+                    QString resto = LotesReales(g.TextMatrix(i, ColArticulos::NroLote), g.TextMatrix(i, ColArticulos::NroSerie));
                     while (!resto.trimmed().isEmpty()) {
                         const int pc = resto.indexOf(QLatin1Char(';'));
                         QString lote;
@@ -192,13 +179,13 @@ bool ComprobanteVenta::DatosValidos()
                     }
                 }
 
-                const platform::Currency base = u.ValorMoneda(g.TextMatrix(i, kColMarkUpBase));
+                const platform::Currency base = u.ValorMoneda(g.TextMatrix(i, ColArticulos::MKBaseFamilia));
                 const bool controla = (esUnoDe(tc, {"NP", "FC", "ND", "RM", "FP"}) && pideClaveMarkUp)
                                       || mControlMarkUpBase;
                 if (controla && base > platform::Currency()) {
                     const platform::Currency real =
-                        MarkUpReal(u.ValorMoneda(g.TextMatrix(i, kColCosto)), u.ValorMoneda(g.TextMatrix(i, kColPrecioSinIva)),
-                                   u.ValorMoneda(g.TextMatrix(i, kColImporteDto)));
+                        MarkUpReal(u.ValorMoneda(g.TextMatrix(i, ColArticulos::Costo)), u.ValorMoneda(g.TextMatrix(i, ColArticulos::PrecioSinIva)),
+                                   u.ValorMoneda(g.TextMatrix(i, ColArticulos::ImporteDescuento)));
                     if (real < base) {
                         bool rechaza = false;
                         if (esUnoDe(tc, {"FC", "RM"}))
@@ -207,14 +194,14 @@ bool ComprobanteVenta::DatosValidos()
                             mCpteBloqueado = true;
                         fallo = fallo || rechaza;
                         mHayError = fallo;
-                        const QString mensaje = MensajeMarkUp(g.TextMatrix(i, kColCodigo), g.TextMatrix(i, kColDescripcion),
-                                                              real, g.TextMatrix(i, kColMarkUpBase));
+                        const QString mensaje = MensajeMarkUp(g.TextMatrix(i, ColArticulos::Codigo), g.TextMatrix(i, ColArticulos::Descripcion),
+                                                              real, g.TextMatrix(i, ColArticulos::MKBaseFamilia));
                         if (mCpteBloqueado) {
                             s.msgBox(mensaje + kCRLF + kCRLF
                                          + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
                                      mb::Information, QStringLiteral("Aviso al Operador!"));
                         } else if (pideClaveMarkUp) {
-                            g.setTextMatrix(i, kColCodError, QStringLiteral("01"));
+                            g.setTextMatrix(i, ColArticulos::CodError, QStringLiteral("01"));
                             // A refused voucher always says why.
                             if (rechaza)
                                 s.msgBox(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
@@ -226,10 +213,10 @@ bool ComprobanteVenta::DatosValidos()
                     }
                 }
 
-                const platform::Currency dto = u.ValorMoneda(g.TextMatrix(i, kColPorcDto));
+                const platform::Currency dto = u.ValorMoneda(g.TextMatrix(i, ColArticulos::PorcDto));
                 if (dto > platform::Currency()) {
                     txtEdit2.Text = totales::texto(dto);
-                    aplicaPropiedades(txtEdit2, kColPorcDto);
+                    aplicaPropiedades(txtEdit2, ColArticulos::PorcDto);
                     valida(txtEdit2);
                 }
                 if (fallo)
@@ -317,15 +304,15 @@ bool ComprobanteVenta::DatosValidos2()
         for (int i = 1; i < g.Rows(); ++i) {
             g.setRow(i);
             vista().PonCeldaActual(2, i, g.Col());
-            if (g.TextMatrix(i, kColCodigo).trimmed().isEmpty()
-                || s.gObjUtil().ValorMoneda(g.TextMatrix(i, kColCantidad)).isZero())
+            if (g.TextMatrix(i, ColArticulos::Codigo).trimmed().isEmpty()
+                || s.gObjUtil().ValorMoneda(g.TextMatrix(i, ColArticulos::Cantidad)).isZero())
                 continue;
             QString mensaje;
             ventas::AnalizaPrecioForzado(*this, mensaje);
             if (!mensaje.isEmpty()) {
                 fallo = true;
-                s.msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, kColCodigo).trimmed() + QStringLiteral(" ")
-                             + g.TextMatrix(i, kColDescripcion).trimmed() + kCRLF + mensaje,
+                s.msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, ColArticulos::Codigo).trimmed() + QStringLiteral(" ")
+                             + g.TextMatrix(i, ColArticulos::Descripcion).trimmed() + kCRLF + mensaje,
                          mb::Information, QStringLiteral("Aviso al Operador!"));
                 break;
             }

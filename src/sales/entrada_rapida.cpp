@@ -7,6 +7,7 @@
 #include "platform/basic/error.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/keys.h"
 #include "sales/comprobante_venta.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -21,6 +22,7 @@ namespace ventas {
 namespace {
 namespace C = columnas;
 namespace mb = platform::ui::mb;
+namespace vbkey = platform::ui::vbkey;
 
 const QString kCaja1 = QStringLiteral("TxtAux1");
 const QString kCaja2 = QStringLiteral("TxtAux2");
@@ -140,7 +142,7 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         } else if (TxtAux2.Text.isEmpty() || TxtAux1.Text.isEmpty()) {
             return;
         }
-        int enter = 13;
+        int enter = vbkey::Return;
         TxtAux2_KeyPress(enter);
     });
 }

@@ -12,41 +12,44 @@
 //   void ObtieneCoeficienteEquivalencia();                 // equivalencias.cpp
 //   bool EsEgresoStock(const QString&); void ValidaFamilia(); void LimpiarGrid(); // reglas_familia.cpp
 //   void RefrescaTotalCorriente();
-// This header holds the column numbers they share.
+// This header holds the column numbers they share, under the names these
+// routines use for the article grid's columns.
+
+#include "voucher/columnas_grillas.h"
 
 namespace ventas::columnas {
 
-inline constexpr int Codigo = 0;
-inline constexpr int Descripcion = 1;
-inline constexpr int Espesor = 3;
-inline constexpr int Ancho = 4;
-inline constexpr int Unidad = 5;
-inline constexpr int Deposito = 6;
-inline constexpr int Cantidad = 7;
-inline constexpr int Coeficiente = 8;        // also the length of a timber piece
-inline constexpr int UnidadEquiv = 9;
-inline constexpr int CantidadEquiv = 10;
-inline constexpr int UnidadPrecio = 12;
-inline constexpr int ImporteUnidad = 13;
-inline constexpr int Importe = 14;
-inline constexpr int Total = 15;
-inline constexpr int Exento = 16;
-inline constexpr int PrecioSinIva = 17;
-inline constexpr int ListaConIva = 26;
-inline constexpr int PrecioConIva = 27;
-inline constexpr int TipoCoeficiente = 30;
-inline constexpr int TasaIva = 33;
-inline constexpr int Costo = 38;
-inline constexpr int UnidadBase = 41;
-inline constexpr int UnidadCalculada = 67;
-inline constexpr int CantidadBase = 74;
-inline constexpr int Pesable = 76;
-inline constexpr int CodigoBarra = 77;
-inline constexpr int PrecioOriginal = 78;
-inline constexpr int Familia = 82;
-inline constexpr int LargoAnterior = 84;
-inline constexpr int MarkUpBase = 89;
-inline constexpr int MonedaCosto = 91;
-inline constexpr int CotizacionCosto = 92;
+inline constexpr int Codigo = ColArticulos::Codigo;
+inline constexpr int Descripcion = ColArticulos::Descripcion;
+inline constexpr int Espesor = ColArticulos::Espesor;
+inline constexpr int Ancho = ColArticulos::Ancho;
+inline constexpr int Unidad = ColArticulos::Unidad;
+inline constexpr int Deposito = ColArticulos::Deposito;
+inline constexpr int Cantidad = ColArticulos::Cantidad;
+inline constexpr int Coeficiente = ColArticulos::Coeficiente;  // also the length of a timber piece
+inline constexpr int UnidadEquiv = ColArticulos::UnidadEquiv;
+inline constexpr int CantidadEquiv = ColArticulos::CantidadEquiv;
+inline constexpr int UnidadPrecio = ColArticulos::UnidadMadera;
+inline constexpr int ImporteUnidad = ColArticulos::ImporteUnidadMadera;
+inline constexpr int Importe = ColArticulos::Importe;
+inline constexpr int Total = ColArticulos::Total;
+inline constexpr int Exento = ColArticulos::EsExento;
+inline constexpr int PrecioSinIva = ColArticulos::PrecioSinIva;
+inline constexpr int ListaConIva = ColArticulos::ListaConIva;
+inline constexpr int PrecioConIva = ColArticulos::PrecioConIva;
+inline constexpr int TipoCoeficiente = ColArticulos::TipoCoeficiente;
+inline constexpr int TasaIva = ColArticulos::TasaIva;
+inline constexpr int Costo = ColArticulos::Costo;
+inline constexpr int UnidadBase = ColArticulos::UnidadBase;
+inline constexpr int UnidadCalculada = ColArticulos::UnidadGuardada;
+inline constexpr int CantidadBase = ColArticulos::CantidadBase;
+inline constexpr int Pesable = ColArticulos::Pesable;
+inline constexpr int CodigoBarra = ColArticulos::CodigoBarra;
+inline constexpr int PrecioOriginal = ColArticulos::PrecioOld;
+inline constexpr int Familia = ColArticulos::Familia;
+inline constexpr int LargoAnterior = ColArticulos::LargoAnt;
+inline constexpr int MarkUpBase = ColArticulos::MKBaseFamilia;
+inline constexpr int MonedaCosto = ColArticulos::Moneda;
+inline constexpr int CotizacionCosto = ColArticulos::Cotizacion;
 
 } // namespace ventas::columnas

@@ -8,6 +8,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/status_panels.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -19,13 +20,7 @@ namespace ventas {
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kArriba = 38;
-constexpr int kAbajo = 40;
-constexpr int kSupr = 46;
-constexpr int kInsert = 45;
-constexpr int kFin = 35;
+namespace vbkey = platform::ui::vbkey;
 
 bool igual(const QString& a, const QString& b)
 {
@@ -224,7 +219,7 @@ bool EdicionGrilla::TeclaEditor(Grilla g, int KeyCode, int Shift)
     CampoVenta& e = editor(g);
     // Esc abandons the typing: the value is not validated, so no rule can
     // recompute the line from a text the cell will never hold.
-    if (KeyCode != kEsc) {
+    if (KeyCode != vbkey::Escape) {
         c_.mControlActivo = &e;
         c_.CampoValida(e);
         if (c_.mHayError)
@@ -249,12 +244,12 @@ void EdicionGrilla::editKeyCode(Grilla g, int KeyCode, int /*Shift*/)
             m.setTopRow(m.TopRow() + 1);
         RefrescaTotal();
     };
-    if (KeyCode == kEsc) {
+    if (KeyCode == vbkey::Escape) {
         editor(g).Visible = false;
         final();
         return;
     }
-    if (KeyCode != kEnter && KeyCode != kArriba && KeyCode != kAbajo) {
+    if (KeyCode != vbkey::Return && KeyCode != vbkey::Up && KeyCode != vbkey::Down) {
         final();
         return;
     }
@@ -296,11 +291,11 @@ void EdicionGrilla::editKeyCode(Grilla g, int KeyCode, int /*Shift*/)
             m.setCol(m.Col() + 1);
         break;
     case Grilla::Articulos:
-        if (KeyCode == kAbajo) {
+        if (KeyCode == vbkey::Down) {
             SiguienteFila(g, KeyCode);
             return;
         }
-        if (KeyCode == kArriba) {
+        if (KeyCode == vbkey::Up) {
             FilaAnterior();
             return;
         }
@@ -419,13 +414,13 @@ void EdicionGrilla::reglaCantidad(bool& fin)
     else if (c_.mVentasModificaPrecio)
         medidas();
     else {
-        fin = !SiguienteFila(Grilla::Articulos, kEnter);
+        fin = !SiguienteFila(Grilla::Articulos, vbkey::Return);
         return;
     }
     if (mSeleccionMultiple) {
         // The multiple selection enters its next article on the next line; the
         // price right below must not move it a second line down.
-        fin = !SiguienteFila(Grilla::Articulos, kEnter);
+        fin = !SiguienteFila(Grilla::Articulos, vbkey::Return);
         return;
     }
     if (m.Col() == Importe && cfg.gMaderera && m.TextMatrix(fila, PideMedidas).trimmed() == QLatin1String("1")
@@ -433,7 +428,7 @@ void EdicionGrilla::reglaCantidad(bool& fin)
         && igual(m.TextMatrix(fila, Unidad).trimmed(), cfg.gMadTiras.trimmed()))
         m.setCol(Largo);
     if (m.Col() != Largo && !mPermiteModificarPrecio) {
-        if (!SiguienteFila(Grilla::Articulos, kEnter)) {
+        if (!SiguienteFila(Grilla::Articulos, vbkey::Return)) {
             fin = true;
             return;
         }
@@ -487,7 +482,7 @@ bool EdicionGrilla::SiguienteFila(Grilla g, int KeyCode)
 {
     platform::FlexGridModel& m = grilla(g);
     if (m.Row() < m.Rows() - 1) {
-        m.setCurrentCell(m.Row() + 1, KeyCode == kAbajo ? m.Col() : 0);
+        m.setCurrentCell(m.Row() + 1, KeyCode == vbkey::Down ? m.Col() : 0);
         return true;
     }
     if (c_.mDetalleBloqueado)
@@ -534,14 +529,14 @@ AccionTecla EdicionGrilla::msflexKey(Grilla g, int KeyCode)
         else
             ModGlobal::LimpiaFilaGrilla(m, m.Row(), 0);
     };
-    if (mRemitoEnReparto && c_.mDetalleBloqueado && KeyCode == kSupr && !c_.mDevolucionEnComodato)
+    if (mRemitoEnReparto && c_.mDetalleBloqueado && KeyCode == vbkey::Delete && !c_.mDevolucionEnComodato)
         borra();
     if (c_.mDetalleBloqueado)
         return AccionTecla::Ninguna;
 
     AccionTecla accion = AccionTecla::Ninguna;
     switch (KeyCode) {
-    case kSupr:
+    case vbkey::Delete:
         if (!c_.mDevolucionEnComodato) {
             if (mCantidadesFijas && g == Grilla::Articulos)
                 return AccionTecla::Ninguna;
@@ -549,8 +544,8 @@ AccionTecla EdicionGrilla::msflexKey(Grilla g, int KeyCode)
         }
         RefrescaTotal();
         break;
-    case kFin: accion = AccionTecla::SalirDeGrilla; break;
-    case kInsert:
+    case vbkey::End: accion = AccionTecla::SalirDeGrilla; break;
+    case vbkey::Insert:
         if (!c_.mDevolucionEnComodato) {
             std::int32_t limite = 0;
             if (!cuentaYOrden && !CabeOtraLinea(limite)) {

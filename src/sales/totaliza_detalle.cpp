@@ -13,25 +13,11 @@
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
 
 namespace ventas {
 
 namespace {
-
-// Article grid columns written or read here.
-constexpr int kColCodigo = 0;
-constexpr int kColLista = 2;
-constexpr int kColCoefEquiv = 8;
-constexpr int kColImporte = 14;
-constexpr int kColExento = 16;
-constexpr int kColPrecioSinIva = 17;
-constexpr int kColListaConIva = 26;
-constexpr int kColPrecioConIva = 27;
-constexpr int kColOperacion = 30;
-constexpr int kColAlicuota = 33;
-constexpr int kColUnidadBase = 41;
-constexpr int kColUnidadPrecio = 67;
-constexpr int kColPrecioOld = 78;
 
 void aplicaPropiedades(CampoVenta& editor, int columna)
 {
@@ -47,29 +33,29 @@ void EscribePrecioLinea(ComprobanteVenta& cpte, clsTotales& totales, int fila, c
                         QString& letra)
 {
     auto& g = cpte.MSFlexGrid2;
-    g.setTextMatrix(fila, kColPrecioConIva, totales::texto(precio.precioConIva));
-    g.setTextMatrix(fila, kColListaConIva, precio.listaConIva ? QStringLiteral("-1") : QStringLiteral("0"));
+    g.setTextMatrix(fila, ColArticulos::PrecioConIva, totales::texto(precio.precioConIva));
+    g.setTextMatrix(fila, ColArticulos::ListaConIva, precio.listaConIva ? QStringLiteral("-1") : QStringLiteral("0"));
     const platform::Currency sinIva =
         totales.ImporteSinIvaSegunLetra(precio.precioConIva, letra, false, false, 0);
-    g.setTextMatrix(fila, kColPrecioSinIva, totales::texto(sinIva));
-    g.setTextMatrix(fila, kColPrecioOld, totales::texto(sinIva));
-    g.setTextMatrix(fila, kColCoefEquiv, QStringLiteral("1"));
-    g.setTextMatrix(fila, kColOperacion, QStringLiteral("*"));
-    g.setTextMatrix(fila, kColUnidadPrecio, g.TextMatrix(fila, kColUnidadBase));
+    g.setTextMatrix(fila, ColArticulos::PrecioSinIva, totales::texto(sinIva));
+    g.setTextMatrix(fila, ColArticulos::PrecioOld, totales::texto(sinIva));
+    g.setTextMatrix(fila, ColArticulos::Coeficiente, QStringLiteral("1"));
+    g.setTextMatrix(fila, ColArticulos::TipoCoeficiente, QStringLiteral("*"));
+    g.setTextMatrix(fila, ColArticulos::UnidadGuardada, g.TextMatrix(fila, ColArticulos::UnidadBase));
 
     // A "B" invoice shows prices with VAT; the line carries its own rate
     // (a reduced-rate article is not charged the general 21 %).
-    const bool conIva = letra == QLatin1String("B") && totales::doble(g, fila, kColExento) == 0
+    const bool conIva = letra == QLatin1String("B") && totales::doble(g, fila, ColArticulos::EsExento) == 0
                         && !cpte.pantalla.ChkInsumosExentos
-                        && g.TextMatrix(fila, kColListaConIva) != QLatin1String("-1");
+                        && g.TextMatrix(fila, ColArticulos::ListaConIva) != QLatin1String("-1");
     if (conIva) {
         // A line not yet given a rate takes the general one, as the line filling does.
-        const QString alicuota = g.TextMatrix(fila, kColAlicuota).trimmed();
+        const QString alicuota = g.TextMatrix(fila, ColArticulos::TasaIva).trimmed();
         const double tasa = totales::doble(alicuota.isEmpty() ? cpte.mTasaIVAGeneral : alicuota);
-        g.setTextMatrix(fila, kColImporte, totales::texto(totales.ImporteConIva(precio.precio, tasa)));
+        g.setTextMatrix(fila, ColArticulos::Importe, totales::texto(totales.ImporteConIva(precio.precio, tasa)));
     }
     else
-        g.setTextMatrix(fila, kColImporte, totales::texto(precio.precio));
+        g.setTextMatrix(fila, ColArticulos::Importe, totales::texto(precio.precio));
 }
 
 clsTotales& ComprobanteVenta::totales()
@@ -101,14 +87,14 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
 
     for (int i = 1; i < filas; ++i) {
         MSFlexGrid2.setRow(i);
-        MSFlexGrid2.setCol(kColCodigo);
-        vista().PonCeldaActual(2, i, kColCodigo);
-        txtEdit2.Text = MSFlexGrid2.TextMatrix(i, kColCodigo).trimmed();
-        aplicaPropiedades(txtEdit2, kColCodigo);
+        MSFlexGrid2.setCol(ColArticulos::Codigo);
+        vista().PonCeldaActual(2, i, ColArticulos::Codigo);
+        txtEdit2.Text = MSFlexGrid2.TextMatrix(i, ColArticulos::Codigo).trimmed();
+        aplicaPropiedades(txtEdit2, ColArticulos::Codigo);
 
         if (Calcular && !txtEdit2.Text.isEmpty()) {
             ClasePrecio = std::int16_t(u.ValorLargo(texto(QStringLiteral("CLASEPR"))));
-            QString lista = MSFlexGrid2.TextMatrix(i, kColLista).trimmed();
+            QString lista = MSFlexGrid2.TextMatrix(i, ColArticulos::Lista).trimmed();
             if (lista.isEmpty())
                 lista = texto(QStringLiteral("IDLISTA"));
             lista = u.FormatoCodigo(lista, 4);
@@ -122,7 +108,7 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
                 platform::Currency precioLista;
                 precio.precio = t.ImporteLista(lista, ClasePrecio, txtEdit2.Text, precio.listaConIva,
                                                precio.precioConIva, mCircuito,
-                                               totales::doble(MSFlexGrid2, i, kColAlicuota), fecha,
+                                               totales::doble(MSFlexGrid2, i, ColArticulos::TasaIva), fecha,
                                                u.ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble(),
                                                mMonedaCpte, codArtPro, precioLista, false, nullptr, false, 0);
                 EscribePrecioLinea(*this, t, i, precio, letra);

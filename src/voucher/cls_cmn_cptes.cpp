@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vb = platform::vb;
 using platform::FlexGridModel;
@@ -30,10 +31,29 @@ class Disposicion {
 public:
     Disposicion(FlexGridModel& g, const ClsCmnCptes::AnchoTexto& anchoTexto) : g_(g), anchoTexto_(anchoTexto) {}
 
-    int x(int n) const { return n <= 0 ? 0 : anchoTexto_(QString(n, QLatin1Char('X'))); }
+    // The font does not change while a grid is laid out, so each run of X is
+    // measured once.
+    int x(int n) const
+    {
+        if (n <= 0)
+            return 0;
+        if (std::size_t(n) >= anchosX_.size())
+            anchosX_.resize(std::size_t(n) + 1, -1);
+        int& ancho = anchosX_[std::size_t(n)];
+        if (ancho < 0)
+            ancho = anchoTexto_(QString(n, QLatin1Char('X')));
+        return ancho;
+    }
     int texto(const QString& t) const { return anchoTexto_(t); }
 
-    void ancho(int col, int twips) { g_.setColWidth(col, std::max(0, twips)); }
+    // A width or alignment the column already has is not set again: every
+    // change makes the grid's window lay its columns out anew.
+    void ancho(int col, int twips)
+    {
+        const int w = std::max(0, twips);
+        if (g_.ColWidth(col) != w)
+            g_.setColWidth(col, w);
+    }
     int ancho(int col) const { return g_.ColWidth(col); }
     void suma(int col, int twips) { ancho(col, ancho(col) + twips); }
     void titulo(int col, const QString& t) { g_.setTextMatrix(0, col, t); }
@@ -41,7 +61,11 @@ public:
     void oculta(int col, const QString& t = {}) { columna(col, 0, t); }
     // The hidden column's width goes to the description column, and the column hides.
     void cede(int col, int descripcion) { suma(descripcion, ancho(col)); ancho(col, 0); }
-    void izquierda(int col) { g_.setColAlignment(col, FlexGridModel::AlignLeftCenter); }
+    void izquierda(int col)
+    {
+        if (g_.ColAlignment(col) != FlexGridModel::AlignLeftCenter)
+            g_.setColAlignment(col, FlexGridModel::AlignLeftCenter);
+    }
 
     // Emptied, with its caption row and one empty line (or more), and its columns.
     void vacia(int filas, int columnas)
@@ -54,6 +78,7 @@ public:
 private:
     FlexGridModel& g_;
     const ClsCmnCptes::AnchoTexto& anchoTexto_;
+    mutable std::vector<int> anchosX_;  // twips per count of X; -1 not measured yet
 };
 
 void ocultaEditor(QObject* editor)

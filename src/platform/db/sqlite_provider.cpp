@@ -843,7 +843,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     if (!db_) {
         ctx.out.failed = true;
         ctx.out.errors.push_back(lostConnectionError({}));
-        return ctx.out;
+        return std::move(ctx.out);
     }
     state_.scopeIdentity.reset();
     // Evicted only between batches, never under a statement of the running one.
@@ -856,7 +856,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         d::Shape shape;
         formsTried = true;
         if (statementShapes_.recognise(text, recognised, shape) && runRecognised(text, recognised, shape, ctx))
-            return ctx.out;
+            return std::move(ctx.out);
         formsTried = recognised.statements.empty();
     }
     const auto tr = translated(text, writes, formsTried);
@@ -865,7 +865,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         ctx.out.failed = true;
         ctx.out.errors.push_back(toDbError(*batch->error));
         state_.lastError = batch->error->native;
-        return ctx.out;
+        return std::move(ctx.out);
     }
     ctx.bindings = &tr->bindings;
     // Compile first: nothing runs when any statement cannot be prepared.
@@ -894,7 +894,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
                 ctx.out.errors.resize(1);
             state_.lastError = ctx.out.errors.empty() ? 0 : ctx.out.errors.front().NativeError;
             finalizeTransient();
-            return ctx.out;
+            return std::move(ctx.out);
         }
     }
     for (size_t i = 0; i < batch->steps.size(); ++i) {
@@ -902,7 +902,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
             break;
     }
     finalizeTransient();
-    return ctx.out;
+    return std::move(ctx.out);
 }
 
 bool SqliteProvider::runRecognised(const QString& text, const d::RecognisedBatch& batch, const d::Shape& shape,

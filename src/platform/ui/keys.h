@@ -33,6 +33,13 @@ inline constexpr int Subtract = 109;
 inline constexpr int Decimal = 110;
 inline constexpr int Divide = 111;
 inline constexpr int F1 = 112;
+// Further function keys are named as a handler comes to need them (F1 + n).
+inline constexpr int F6 = 117;
+inline constexpr int F7 = 118;
+inline constexpr int F8 = 119;
+inline constexpr int F9 = 120;
+inline constexpr int F11 = 122;
+inline constexpr int F12 = 123;
 } // namespace vbkey
 
 // Shift mask bits of KeyDown's Shift argument.

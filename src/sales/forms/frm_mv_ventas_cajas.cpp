@@ -7,6 +7,7 @@
 #include "platform/corvprint2/controles.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/os/paths.h"
+#include "platform/ui/keys.h"
 #include "session/session_state.h"
 
 #include <QEvent>
@@ -17,6 +18,8 @@
 
 namespace {
 
+namespace vbkey = platform::ui::vbkey;
+
 const char* const kPorValidar = "CausesValidation";
 
 // Qt's key as the key code the handlers take; 0 for keys they do not handle.
@@ -24,10 +27,10 @@ int codigoTecla(const QKeyEvent* k)
 {
     switch (k->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Down: return 40;
+    case Qt::Key_Enter: return vbkey::Return;
+    case Qt::Key_Escape: return vbkey::Escape;
+    case Qt::Key_Up: return vbkey::Up;
+    case Qt::Key_Down: return vbkey::Down;
     default: return 0;
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/control_info.h"
+#include "platform/ui/keys.h"
 #include "sales/consultar.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -22,6 +23,8 @@ using ventas::Grilla;
 using ventas::TipoConsulta;
 
 namespace {
+
+namespace vbkey = platform::ui::vbkey;
 
 bool igual(const QString& a, const char* b)
 {
@@ -95,7 +98,7 @@ void FrmMvVentas::Consultar()
         MuestraComprobante();
         if (aplicado) {
             if (esCaja) {
-                int k = 13;
+                int k = vbkey::Return;
                 TxtFields_KeyDown(indice, k, 0);
             }
         } else if (QLineEdit* letra = this->caja(QStringLiteral("PR_LETRA"))) {
@@ -127,10 +130,10 @@ void FrmMvVentas::Consultar()
                                           MSFlexGrid2.TextMatrix(fila, ColArticulos::Cantidad));
                 MSFlexGrid2.setCol(ColArticulos::Codigo);
                 edicion.Vincula(Grilla::Articulos);
-                int k = 13;
+                int k = vbkey::Return;
                 MsflexGridEdt(MSFlexGrid2, txtEdit2, k);
                 txtEdit2->setText(b.codigos.at(i));
-                k = 13;
+                k = vbkey::Return;
                 TxtEdit2_KeyDown(k, 0);
                 QCoreApplication::processEvents();
                 if (edicion.editor(Grilla::Articulos).Visible) {
@@ -144,13 +147,13 @@ void FrmMvVentas::Consultar()
                 }
                 MSFlexGrid2.setCurrentCell(fila, ColArticulos::Cantidad);
                 edicion.Vincula(Grilla::Articulos);
-                k = 13;
+                k = vbkey::Return;
                 MsflexGridEdt(MSFlexGrid2, txtEdit2, k);
                 if (edicion.editor(Grilla::Articulos).Visible) {
                     // The quantity typed in the list, when there is one.
                     if (i < b.cantidades.size() && !b.cantidades.at(i).isEmpty())
                         txtEdit2->setText(b.cantidades.at(i));
-                    k = 13;
+                    k = vbkey::Return;
                     TxtEdit2_KeyDown(k, 0);
                     QCoreApplication::processEvents();
                     if (edicion.editor(Grilla::Articulos).Visible) {
@@ -186,7 +189,7 @@ void FrmMvVentas::Consultar()
         respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike);
         if (txtReparto && !respuesta.isEmpty()) {
             txtReparto->setText(respuesta);
-            int k = 13;
+            int k = vbkey::Return;
             txtReparto_KeyDown(k, 0);
         }
         return;
@@ -212,7 +215,7 @@ void FrmMvVentas::Consultar()
     if (esCaja) {
         caja->setText(valor);
         if (!respuesta.trimmed().isEmpty()) {
-            int k = 13;
+            int k = vbkey::Return;
             TxtFields_KeyDown(indice, k, 0);
         }
     } else if (esEditor) {
@@ -223,7 +226,7 @@ void FrmMvVentas::Consultar()
         QLineEdit* w = editorDe(g);
         w->setText(valor);
         w->setFocus();
-        int k = 13;
+        int k = vbkey::Return;
         switch (g) {
         case Grilla::Tareas: TxtEdit_KeyDown(k, 0); break;
         case Grilla::Articulos: TxtEdit2_KeyDown(k, 0); break;

@@ -6,6 +6,7 @@
 
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "platform/ui/keys.h"
 
 #include <QAction>
 #include <algorithm>
@@ -24,6 +25,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+namespace vbkey = platform::ui::vbkey;
 
 const char* const kTextosCarga[] = {
     "",
@@ -174,13 +177,13 @@ bool FrmMvVentas::eventFilter(QObject* objeto, QEvent* evento)
             int codigo = 0;
             switch (k->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter: codigo = 13; break;
-            case Qt::Key_Left: codigo = 37; break;
-            case Qt::Key_Up: codigo = 38; break;
-            case Qt::Key_Right: codigo = 39; break;
-            case Qt::Key_Down: codigo = 40; break;
-            case Qt::Key_Delete: codigo = 46; break;
-            case Qt::Key_Backspace: codigo = 8; break;
+            case Qt::Key_Enter: codigo = vbkey::Return; break;
+            case Qt::Key_Left: codigo = vbkey::Left; break;
+            case Qt::Key_Up: codigo = vbkey::Up; break;
+            case Qt::Key_Right: codigo = vbkey::Right; break;
+            case Qt::Key_Down: codigo = vbkey::Down; break;
+            case Qt::Key_Delete: codigo = vbkey::Delete; break;
+            case Qt::Key_Backspace: codigo = vbkey::Back; break;
             default:
                 // Tab, Escape and the function keys belong to the focus chain
                 // and the form's own key handling; only typing is swallowed.

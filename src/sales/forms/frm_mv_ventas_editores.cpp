@@ -11,6 +11,7 @@
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/control_info.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -29,6 +30,8 @@
 using ventas::Grilla;
 
 namespace {
+
+namespace vbkey = platform::ui::vbkey;
 
 // A Windows colour number (&HBBGGRR) as a Qt colour.
 QColor colorVb(std::int32_t c)
@@ -65,10 +68,10 @@ protected:
             int codigo = 0;
             switch (k->key()) {
             case Qt::Key_Return:
-            case Qt::Key_Enter: codigo = 13; break;
-            case Qt::Key_Escape: codigo = 27; break;
-            case Qt::Key_Up: codigo = 38; break;
-            case Qt::Key_Down: codigo = 40; break;
+            case Qt::Key_Enter: codigo = vbkey::Return; break;
+            case Qt::Key_Escape: codigo = vbkey::Escape; break;
+            case Qt::Key_Up: codigo = vbkey::Up; break;
+            case Qt::Key_Down: codigo = vbkey::Down; break;
             default: break;
             }
             if (codigo != 0) {

@@ -6,6 +6,7 @@
 
 #include "platform/corvprint2/controles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
+#include "platform/ui/keys.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -24,6 +25,8 @@
 
 namespace {
 
+namespace vbkey = platform::ui::vbkey;
+
 // The delivery-run box's keys and focus, and the customer summary's typing,
 // handed to the window's handlers.
 class FiltroReposicion : public QObject {
@@ -39,10 +42,10 @@ protected:
                 int codigo = 0;
                 switch (static_cast<QKeyEvent*>(evento)->key()) {
                 case Qt::Key_Return:
-                case Qt::Key_Enter: codigo = 13; break;
-                case Qt::Key_Escape: codigo = 27; break;
-                case Qt::Key_Up: codigo = 38; break;
-                case Qt::Key_Down: codigo = 40; break;
+                case Qt::Key_Enter: codigo = vbkey::Return; break;
+                case Qt::Key_Escape: codigo = vbkey::Escape; break;
+                case Qt::Key_Up: codigo = vbkey::Up; break;
+                case Qt::Key_Down: codigo = vbkey::Down; break;
                 default: return false;
                 }
                 f_.txtReparto_KeyDown(codigo, 0);

@@ -8,6 +8,7 @@
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -19,13 +20,7 @@
 
 namespace {
 
-// Windows key codes of the keys the window itself handles.
-constexpr int vbKeyF6 = 117;
-constexpr int vbKeyF7 = 118;
-constexpr int vbKeyF8 = 119;
-constexpr int vbKeyF9 = 120;
-constexpr int vbKeyF11 = 122;
-constexpr int vbKeyF12 = 123;
+namespace vbkey = platform::ui::vbkey;
 
 // The window previews every key of its controls, and sees its own activation
 // and resizing.
@@ -48,7 +43,7 @@ protected:
                     if (k->modifiers() & Qt::AltModifier) shift |= 4;
                     f_->Form_KeyDown(codigo, shift);
                     // F6 does nothing at all, not even in the focused control.
-                    if (codigo == vbKeyF6)
+                    if (codigo == vbkey::F6)
                         return true;
                 }
             }
@@ -64,13 +59,13 @@ private:
     static int codigoWindows(int tecla)
     {
         if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F24)
-            return 112 + (tecla - Qt::Key_F1);
+            return vbkey::F1 + (tecla - Qt::Key_F1);
         switch (tecla) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Down: return 40;
+        case Qt::Key_Enter: return vbkey::Return;
+        case Qt::Key_Escape: return vbkey::Escape;
+        case Qt::Key_Up: return vbkey::Up;
+        case Qt::Key_Down: return vbkey::Down;
         default: return 0;
         }
     }
@@ -92,12 +87,12 @@ void FrmMvVentas::Form_KeyDown(int KeyCode, int Shift)
             if (CorvPrint2::Controles().EsTeclaNavegacion(KeyCode) && Shift == 1)
                 return;
             switch (KeyCode) {
-            case vbKeyF12: TbrCargaCpte_ButtonClick(1); break;
-            case vbKeyF7: TbrCargaCpte_ButtonClick(2); break;
-            case vbKeyF8: TbrCargaCpte_ButtonClick(3); break;
-            case vbKeyF9: TbrCargaCpte_ButtonClick(4); break;
-            case vbKeyF6: break;
-            case vbKeyF11:
+            case vbkey::F12: TbrCargaCpte_ButtonClick(1); break;
+            case vbkey::F7: TbrCargaCpte_ButtonClick(2); break;
+            case vbkey::F8: TbrCargaCpte_ButtonClick(3); break;
+            case vbkey::F9: TbrCargaCpte_ButtonClick(4); break;
+            case vbkey::F6: break;
+            case vbkey::F11:
                 // The lookup is told the special-articles table for this one
                 // search; the box keeps its own table for the next ones.
                 mTablaConsulta = QStringLiteral("V_MA_ARTICULOSESP");

@@ -11,6 +11,7 @@
 #include "platform/basic/error.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/keys.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 namespace {
 
 namespace mb = platform::ui::mb;
+namespace vbkey = platform::ui::vbkey;
 
 // A switch is on only for "SI", in any letter case and untrimmed.
 bool activa(const char* clave)
@@ -179,7 +181,7 @@ void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)
     };
     if (modo.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0) {
         SeleccionaTC(cpte.ObtieneIndexTC(QStringLiteral("NP")));
-        int tecla = 13;
+        int tecla = vbkey::Return;
         CmbTC_KeyDown(tecla, 0);
     } else if (modo.compare(QLatin1String("EnComodato"), Qt::CaseInsensitive) == 0) {
         comodato(QStringLiteral("Remito Comodato"));

@@ -165,6 +165,10 @@ void FlexGridView::applyStructure()
 
 void FlexGridView::applyGeometry()
 {
+    // The screen's resolution is looked up once: asking it per section made a
+    // grid of many columns slow to lay out.
+    const double porPixel = twipsPerPixel();
+    const auto toPixels = [porPixel](int twips) { return int(std::lround(twips / porPixel)); };
     // Only what differs is touched: a reset leaves every section at the default size and shown.
     verticalHeader()->setDefaultSectionSize(std::max(1, toPixels(FlexGridModel::DefaultRowHeight)));
     for (int c = 0; c < grid_.Cols(); ++c) {

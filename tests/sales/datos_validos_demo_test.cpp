@@ -1,0 +1,375 @@
+// A whole invoice entered through the field rules on the demo shop: the checks
+// before the save pass it, and refuse it with the rule's own words when one
+// thing is wrong; a change of customer reprices its lines from the new
+// customer's price list.
+
+#include "sales/forms/tienda_demo.h"
+#include "lookup/ventanas_guionadas.h"
+
+#include "platform/corvprint2/utiles.h"
+#include "sales/comprobante_venta.h"
+#include "sales/destino_fiscal.h"
+#include "totals/cls_totales.h"
+#include "voucher/columnas_grillas.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace mr = platform::ui::mr;
+namespace mb = platform::ui::mb;
+namespace col = ColArticulos;
+
+namespace {
+
+// A workstation without a fiscal printer.
+class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
+public:
+    bool LeeImpresorasFiscales() override { return false; }
+    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
+    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
+    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
+    QString ObtieneFechaFiscal() override { return {}; }
+};
+
+QString entrada(const char* descripcion, const char* codigo)
+{
+    return QString::fromUtf8(descripcion) + QString(30, u' ') + QString::fromLatin1(codigo);
+}
+
+class FacturaDemo : public ventastest::TiendaDemoVentas {
+protected:
+    FacturaDemo()
+    {
+        ventanas.instala(*sesion);
+        gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+        configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2020"));
+        configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2030"));
+        // The demo shop names no sale reason; the counter's own is the default.
+        ejecuta(QStringLiteral("INSERT INTO V_TA_MotivoVta (IdMotivoVta, Descripcion) VALUES ('   1', 'VENTA MOSTRADOR')"));
+        configura(QStringLiteral("MotivoVentasDefault"), QStringLiteral("1"));
+        ejecuta(QStringLiteral("INSERT INTO V_TA_INPUT_VENTAS (IdMotivoVta, Condiva) VALUES ('   1', '   1'), ('   1', '   5')"));
+        // The sales ledger account the registered customer's invoices are posted to.
+        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA) "
+                               "VALUES ('4101', 'VENTAS', 0, 0, 0, NULL)"));
+        cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
+        cv.CmbTC = {entrada("Factura", "FC"), entrada("Ticket", "TK"), entrada("Ticket Factura", "TKFC"),
+                    entrada("Remito", "RM"), entrada("Nota de Crédito", "NC")};
+        cv.mCondivaEmpresa = QStringLiteral("1");
+        cv.mTasaIVAGeneral = QStringLiteral("21");
+        cv.MSFlexGrid1.setCols(30);
+        cv.MSFlexGrid2.setCols(100);
+        cv.MSFlexGrid3.setCols(30);
+        cv.MSFlexGrid1.setRows(2);
+        cv.MSFlexGrid2.setRows(2);
+        cv.MSFlexGrid3.setRows(2);
+        cv.txtEdit2.Name = QStringLiteral("txtEdit2");
+        cv.CmbTCListIndex = cv.ObtieneIndexTC(QStringLiteral("FC"));
+    }
+
+    ventas::CampoVenta& caja(const char* dataField) { return *cv.campo(QString::fromLatin1(dataField)); }
+    QString texto(const char* dataField) { return cv.texto(QString::fromLatin1(dataField)).trimmed(); }
+    CorvPrint2::Utiles& util() { return sesion->gObjUtil(); }
+
+    // Types a value into a header box and runs the validator on it, as its Enter key does.
+    bool valida(const char* dataField, const QString& valor)
+    {
+        caja(dataField).Text = valor;
+        cv.CampoValida(caja(dataField));
+        return !cv.mHayError;
+    }
+
+    // Types an article code into the code cell of a new line.
+    bool lineaDeArticulo(const QString& codigo)
+    {
+        auto& g = cv.MSFlexGrid2;
+        const int fila = g.Rows() - 1;
+        g.setRows(fila + 2);
+        g.setRow(fila);
+        g.setCol(col::Codigo);
+        cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
+        cv.txtEdit2.Text = codigo;
+        cv.CampoValida(cv.txtEdit2);
+        return !cv.mHayError;
+    }
+
+    // The header as a new voucher gets it (date, point of sale and number from
+    // the books, the letter typed), the customer typed, then one line per article.
+    void cargaFactura(const QString& cuenta, const QString& letra, const QStringList& articulos)
+    {
+        cv.ponTexto(QStringLiteral("LETRA"), letra);
+        ASSERT_TRUE(valida("FECHA", QStringLiteral("21/12/2026"))) << vistos();
+        cv.AsignarNumeroComprobante(false);
+        ASSERT_TRUE(valida("LETRA", letra)) << vistos();
+        ASSERT_TRUE(valida("CUENTA", cuenta)) << vistos();
+        for (const QString& a : articulos)
+            ASSERT_TRUE(lineaDeArticulo(a)) << a.toStdString() << ": " << vistos();
+        dialogos().verify();
+        services.scripted->clearShown();
+    }
+
+    // The message boxes shown so far, for a failing assertion.
+    std::string vistos() const
+    {
+        QStringList r;
+        for (const auto& s : services.scripted->shown())
+            if (s.kind == QLatin1String("msgBox"))
+                r << s.title + QStringLiteral(": ") + s.text;
+        return r.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    QStringList lineas() const
+    {
+        QStringList r;
+        for (int f = 1; f < cv.MSFlexGrid2.Rows(); ++f)
+            if (!cv.MSFlexGrid2.TextMatrix(f, col::Codigo).trimmed().isEmpty())
+                r << cv.MSFlexGrid2.TextMatrix(f, col::Codigo).trimmed() + QLatin1Char('|')
+                         + cv.MSFlexGrid2.TextMatrix(f, col::Cantidad) + QLatin1Char('|')
+                         + cv.MSFlexGrid2.TextMatrix(f, col::Importe);
+        return r;
+    }
+
+    double numero(int fila, int columna) const
+    {
+        return sesion->gObjUtil().ValorDoble(cv.MSFlexGrid2.TextMatrix(fila, columna));
+    }
+
+    consultatest::VentanasGuionadas ventanas;
+    ventas::ComprobanteVenta cv;
+};
+
+const QStringList kTresArticulos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};
+
+// ---------------------------------------------------------------------------
+// The checks before the save
+
+TEST_F(FacturaDemo, UnaFacturaCompletaDelDemoPasaLosControlesPrevios)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
+    ASSERT_EQ(lineas().size(), 3);
+    const QStringList antes = lineas();
+
+    EXPECT_TRUE(cv.DatosValidos()) << vistos();
+    EXPECT_FALSE(cv.mHayError);
+    EXPECT_FALSE(cv.mValidacionMasiva);
+    EXPECT_FALSE(cv.mCpteBloqueado);
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+    // The key in its stored form, the header and the lines as entered.
+    EXPECT_EQ(cv.texto(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
+    EXPECT_EQ(cv.texto(QStringLiteral("NUMERO")), QStringLiteral("00000001"));
+    EXPECT_EQ(texto("LETRA"), QStringLiteral("A"));
+    EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+    EXPECT_EQ(lineas(), antes);
+
+    // Twice in a row gives the same answer: the first run leaves nothing behind.
+    EXPECT_TRUE(cv.DatosValidos()) << vistos();
+    EXPECT_EQ(lineas(), antes);
+}
+
+TEST_F(FacturaDemo, UnaFacturaDeArticulosDelLocalYDeOtraTasaTambienPasa)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"),
+                 {QStringLiteral("70001"), QStringLiteral("70003"), QStringLiteral("70004")}));
+    ASSERT_EQ(lineas().size(), 3);
+    EXPECT_EQ(numero(3, col::TasaIva), 10.5);
+    EXPECT_TRUE(cv.DatosValidos()) << vistos();
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+}
+
+TEST_F(FacturaDemo, UnDetalleVacioContestadoQueSiPasa)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), {}));
+    dialogos().expectMsgBox(QStringLiteral("Atención!!!, no se han informado datos en el detalle del Comprobante, "
+                                           "¿Es esto Correcto?"),
+                            mr::Yes, QStringLiteral("Aviso al Operador!!!"), mb::YesNo + mb::Question);
+    EXPECT_TRUE(cv.DatosValidos()) << vistos();
+    dialogos().verify();
+}
+
+TEST_F(FacturaDemo, UnaClaveGuardadaMientrasTantoPasaAlNumeroSiguiente)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
+    // Another till saved number 1 while this invoice was being entered.
+    ejecuta(QStringLiteral(
+        "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '000100000001A', 0, 0)"));
+    EXPECT_TRUE(cv.DatosValidos()) << vistos();
+    EXPECT_EQ(cv.texto(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
+    EXPECT_EQ(cv.texto(QStringLiteral("NUMERO")), QStringLiteral("00000002"));
+    EXPECT_EQ(texto("LETRA"), QStringLiteral("A"));
+}
+
+// One thing wrong in an otherwise complete invoice: what breaks it and the
+// texts shown in order (each one a rule's or a check's own words, here by a
+// piece that names the fault).
+class RechazoDemo;
+
+struct Rechazo {
+    const char* nombre;
+    std::function<void(RechazoDemo&)> estropea;
+    QStringList textos;
+};
+
+void PrintTo(const Rechazo& r, std::ostream* os) { *os << r.nombre; }
+
+class RechazoDemo : public FacturaDemo, public ::testing::WithParamInterface<Rechazo> {
+public:
+    // What the cases reach to break the invoice.
+    using FacturaDemo::cv;
+    using FacturaDemo::ejecuta;
+};
+
+TEST_P(RechazoDemo, ElControlPrevioRechazaConElTextoDeLaRegla)
+{
+    const Rechazo& c = GetParam();
+    const bool sinDetalle = c.textos.value(0).startsWith(QStringLiteral("Atención!!!"));
+    ASSERT_NO_FATAL_FAILURE(
+        cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), sinDetalle ? QStringList{} : kTresArticulos));
+    const QStringList antes = lineas();
+    const QString cuenta = cv.txtfields[0].Text;
+    c.estropea(*this);
+    for (const QString& t : c.textos)
+        dialogos().expectMsgBox(testsupport::contains(t), sinDetalle ? mr::No : mr::OK);
+
+    EXPECT_FALSE(cv.DatosValidos()) << c.nombre;
+    EXPECT_TRUE(cv.mHayError) << c.nombre;
+    EXPECT_FALSE(cv.mValidacionMasiva) << c.nombre;
+    dialogos().verify();
+    QStringList vistosTextos;
+    for (const auto& s : services.scripted->shown())
+        if (s.kind == QLatin1String("msgBox"))
+            vistosTextos << s.text;
+    ASSERT_EQ(vistosTextos.size(), c.textos.size()) << c.nombre;
+    for (int i = 0; i < c.textos.size(); ++i)
+        EXPECT_TRUE(vistosTextos[i].contains(c.textos[i])) << c.nombre << ": " << vistosTextos[i].toStdString();
+    // A refusal loses nothing the cashier entered.
+    EXPECT_EQ(lineas(), antes) << c.nombre;
+    EXPECT_EQ(cv.txtfields[0].Text, cuenta) << c.nombre;
+}
+
+QString codigoArticulo(const char* codigo)
+{
+    return QString(25 - int(qstrlen(codigo)), u' ') + QString::fromLatin1(codigo);
+}
+
+const Rechazo kRechazos[] = {
+    {"DetalleVacioContestadoQueNo", [](RechazoDemo&) {},
+     {QStringLiteral("Atención!!!, no se han informado datos en el detalle del Comprobante, ¿Es esto Correcto?")}},
+    {"CuentaBloqueadaDespuesDeCargada",
+     [](RechazoDemo& f) {
+         f.ejecuta(
+             QStringLiteral("UPDATE MA_CUENTAS SET BLOQUEO = 1 WHERE CODIGO = '1103010'"));
+     },
+     {QStringLiteral("La cuenta 1103010 se encuentra BLOQUEADA.")}},
+    {"LetraQueElTipoNoTiene",
+     [](RechazoDemo& f) { f.cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("C")); },
+     {QStringLiteral("Verifique los datos desde la TABLA DE COMPROBANTES y vuelta a Intentarlo")}},
+    // No book can be looked up for a letter that is none: the point of sale refuses first.
+    {"LetraInexistente",
+     [](RechazoDemo& f) { f.cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("Z")); },
+     {QStringLiteral("El punto de venta informado no corresponde con la configuración del comprobante ingresado.\r\n"
+                     "Verifique las Tablas de Comprobantes")}},
+    {"SinNombre",
+     [](RechazoDemo& f) { f.cv.ponTexto(QStringLiteral("Nombre"), QString()); },
+     {QStringLiteral("Se debe informar el Campo: Nombre")}},
+    // The number's own refusal, then the check of the key, in one run.
+    {"SinNumero",
+     [](RechazoDemo& f) { f.cv.ponTexto(QStringLiteral("NUMERO"), QString()); },
+     {QStringLiteral("Se debe informar el Campo: NUMERO"), QStringLiteral("Debe informar el numero del Comprobante!")}},
+    {"VendedorDadoDeBaja",
+     [](RechazoDemo& f) {
+         f.ejecuta(QStringLiteral("DELETE FROM V_TA_VENDEDORES WHERE IdVendedor = '  11'"));
+     },
+     {QStringLiteral("Codigo Inexistente, Tabla V_TA_VENDEDORES")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(UnaCosaMal, RechazoDemo, ::testing::ValuesIn(kRechazos),
+                         [](const ::testing::TestParamInfo<Rechazo>& i) { return std::string(i.param.nombre); });
+
+// ---------------------------------------------------------------------------
+// Repricing from the new customer's list
+
+class RepreciaDemo : public FacturaDemo {
+protected:
+    // Three lines on the general list for a customer billed under letter B;
+    // the sugar pays the reduced rate.
+    void SetUp() override
+    {
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   5' WHERE CODIGO IN ('1103010', '1103016')"));
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET TasaIVA = 10.5 WHERE IdArticulo = '%1'")
+                    .arg(codigoArticulo("102")));
+        ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("B"), kTresArticulos));
+        ASSERT_EQ(texto("IDLISTA"), QStringLiteral("1"));
+        ASSERT_EQ(lineas().size(), 3);
+        antes = lineas();
+    }
+
+    QStringList antes;
+};
+
+const char* const kPreguntaCliente = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
+                                     "condicion del cliente\r\nSi elige no, se restaura el cliente anterior";
+
+TEST_F(RepreciaDemo, LasLineasEntranConLosPreciosDeLaListaGeneral)
+{
+    struct Linea {
+        double conIva, tasa;
+    };
+    const Linea general[] = {{3850.00, 21}, {1290.00, 10.5}, {2740.00, 21}};
+    for (int f = 1; f <= 3; ++f) {
+        const Linea& l = general[f - 1];
+        EXPECT_NEAR(numero(f, col::Importe), l.conIva, 0.005) << f;
+        EXPECT_EQ(numero(f, col::TasaIva), l.tasa) << f;
+        EXPECT_NEAR(numero(f, col::PrecioSinIva), l.conIva / (1 + l.tasa / 100), 0.005) << f;
+    }
+}
+
+TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCadaLinea)
+{
+    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes, QStringLiteral("Atencion!"),
+                            mb::YesNo + mb::Question);
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016"))) << vistos();
+    dialogos().verify();
+    EXPECT_EQ(texto("IDLISTA"), QStringLiteral("2"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("MAYORISTA DEL CENTRO S.A."));
+    EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103016"));
+
+    // Under B the unit price shown is the list's price with VAT; the price
+    // without VAT comes out at each line's own rate.
+    struct Linea {
+        const char* codigo;
+        double conIva, tasa;
+    };
+    const Linea mayorista[] = {{"101", 3465.00, 21}, {"102", 1161.00, 10.5}, {"103", 2466.00, 21}};
+    for (int f = 1; f <= 3; ++f) {
+        const Linea& l = mayorista[f - 1];
+        EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(f, col::Codigo).trimmed(), QString::fromLatin1(l.codigo)) << f;
+        EXPECT_EQ(numero(f, col::Cantidad), 1.0) << f;
+        EXPECT_NEAR(numero(f, col::Importe), l.conIva, 0.005) << f;
+        EXPECT_NEAR(numero(f, col::PrecioConIva), l.conIva, 0.005) << f;
+        EXPECT_EQ(numero(f, col::TasaIva), l.tasa) << f;
+        EXPECT_NEAR(numero(f, col::PrecioSinIva), l.conIva / (1 + l.tasa / 100), 0.005) << f;
+    }
+    EXPECT_NEAR(cv.totales().mTotal.toDouble(), 3465.00 + 1161.00 + 2466.00, 0.005);
+
+    // The repriced voucher is one the save accepts.
+    EXPECT_TRUE(cv.DatosValidos()) << vistos();
+}
+
+TEST_F(RepreciaDemo, ContestarQueNoDejaElClienteYLosPreciosAnteriores)
+{
+    const double totalAntes = cv.totales().mTotal.toDouble();
+    dialogos()
+        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::No)
+        .expectMsgBox(QStringLiteral("No se puede cambiar el cliente, puede intentarlo nuevamente"), mr::OK,
+                      QStringLiteral("Aviso al operador"));
+    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103016")));
+    dialogos().verify();
+    EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+    EXPECT_EQ(texto("IDLISTA"), QStringLiteral("1"));
+    EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103010"));
+    EXPECT_EQ(lineas(), antes);
+    EXPECT_NEAR(cv.totales().mTotal.toDouble(), totalAntes, 0.005);
+}
+
+} // namespace
