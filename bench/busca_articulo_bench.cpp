@@ -24,16 +24,9 @@ namespace {
 
 constexpr int Articulos = 200000;
 
-QString ean13(const QString& doce)
-{
-    int suma = 0;
-    for (int i = 0; i < 12; ++i)
-        suma += (doce[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
-    return doce + QString::number((10 - suma % 10) % 10);
-}
-
-QString barra(int i) { return ean13(QStringLiteral("779%1").arg(i, 9, 10, QChar(u'0'))); }
-QString codigo(int i) { return QString::number(100000 + i); }
+using bench::barra;
+using bench::codigo;
+using bench::ean13;
 
 struct Entorno {
     Entorno()

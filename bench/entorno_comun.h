@@ -81,4 +81,17 @@ inline void ejecuta(const QString& sql)
     }
 }
 
+// A barcode of twelve digits completed with its EAN-13 check digit.
+inline QString ean13(const QString& doce)
+{
+    int suma = 0;
+    for (int i = 0; i < 12; ++i)
+        suma += (doce[i].unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
+    return doce + QString::number((10 - suma % 10) % 10);
+}
+
+// The barcode and the code of generated article number i.
+inline QString barra(int i) { return ean13(QStringLiteral("779%1").arg(i, 9, 10, QChar(u'0'))); }
+inline QString codigo(int i) { return QString::number(100000 + i); }
+
 } // namespace bench

@@ -2,6 +2,7 @@
 // condition, the party fields and the voucher's price list, on the demo shop.
 
 #include "sales/forms/tienda_demo.h"
+#include "sales/sin_impresora_fiscal.h"
 #include "lookup/ventanas_guionadas.h"
 
 #include "sales/comprobante_venta.h"
@@ -28,21 +29,6 @@ public:
     void DetalleOn(bool activar) override { detalleOn += activar ? 1 : 0; }
 };
 
-// A workstation without a fiscal printer.
-class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
-public:
-    bool LeeImpresorasFiscales() override { return false; }
-    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
-    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
-    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
-    QString ObtieneFechaFiscal() override { return {}; }
-};
-
-QString entrada(const char* descripcion, const char* codigo)
-{
-    return QString::fromUtf8(descripcion) + QString(30, u' ') + QString::fromLatin1(codigo);
-}
-
 class ClienteDemo : public ventastest::TiendaDemoVentas {
 protected:
     ClienteDemo()
@@ -51,9 +37,9 @@ protected:
         // The demo shop's day, late in the afternoon.
         gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
         cv.setVista(&vista);
-        cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
-        cv.CmbTC = {entrada("Factura", "FC"), entrada("Ticket", "TK"), entrada("Ticket Factura", "TKFC"),
-                    entrada("Remito", "RM"), entrada("Nota de Crédito", "NC")};
+        cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
+        cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK"), ventastest::entradaTC("Ticket Factura", "TKFC"),
+                    ventastest::entradaTC("Remito", "RM"), ventastest::entradaTC("Nota de Crédito", "NC")};
         cv.mCondivaEmpresa = QStringLiteral("1");
         cv.mTasaIVAGeneral = QStringLiteral("21");
         cv.MSFlexGrid1.setCols(30);
@@ -229,7 +215,7 @@ TEST_F(ClienteDemo, UnTicketDeResponsableInscriptoPasaATicketFactura)
 
 TEST_F(ClienteDemo, SinTicketFacturaEnLaListaUnTicketSoloEsParaConsumidorFinal)
 {
-    cv.CmbTC = {entrada("Factura", "FC"), entrada("Ticket", "TK")};
+    cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK")};
     elige("TK");
     dialogos().expectMsgBox(QStringLiteral("Los comprobantes tickets solo pueden ser a Consumidor Final"), mr::OK);
     EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103010")));

@@ -4,6 +4,7 @@
 // customer's price list.
 
 #include "sales/forms/tienda_demo.h"
+#include "sales/sin_impresora_fiscal.h"
 #include "lookup/ventanas_guionadas.h"
 
 #include "platform/corvprint2/utiles.h"
@@ -21,21 +22,6 @@ namespace col = ColArticulos;
 
 namespace {
 
-// A workstation without a fiscal printer.
-class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
-public:
-    bool LeeImpresorasFiscales() override { return false; }
-    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
-    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
-    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
-    QString ObtieneFechaFiscal() override { return {}; }
-};
-
-QString entrada(const char* descripcion, const char* codigo)
-{
-    return QString::fromUtf8(descripcion) + QString(30, u' ') + QString::fromLatin1(codigo);
-}
-
 class FacturaDemo : public ventastest::TiendaDemoVentas {
 protected:
     FacturaDemo()
@@ -51,9 +37,9 @@ protected:
         // The sales ledger account the registered customer's invoices are posted to.
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA) "
                                "VALUES ('4101', 'VENTAS', 0, 0, 0, NULL)"));
-        cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
-        cv.CmbTC = {entrada("Factura", "FC"), entrada("Ticket", "TK"), entrada("Ticket Factura", "TKFC"),
-                    entrada("Remito", "RM"), entrada("Nota de Crédito", "NC")};
+        cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
+        cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK"), ventastest::entradaTC("Ticket Factura", "TKFC"),
+                    ventastest::entradaTC("Remito", "RM"), ventastest::entradaTC("Nota de Crédito", "NC")};
         cv.mCondivaEmpresa = QStringLiteral("1");
         cv.mTasaIVAGeneral = QStringLiteral("21");
         cv.MSFlexGrid1.setCols(30);

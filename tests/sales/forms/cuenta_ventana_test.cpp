@@ -3,6 +3,7 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/forms/tienda_demo.h"
+#include "sales/sin_impresora_fiscal.h"
 #include "lookup/ventanas_guionadas.h"
 
 #include "sales/destino_fiscal.h"
@@ -15,15 +16,6 @@
 
 namespace {
 
-class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
-public:
-    bool LeeImpresorasFiscales() override { return false; }
-    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
-    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
-    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
-    QString ObtieneFechaFiscal() override { return {}; }
-};
-
 class CuentaEnVentana : public ventastest::TiendaDemoVentas {
 protected:
     CuentaEnVentana()
@@ -32,7 +24,7 @@ protected:
         gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
         f = std::make_unique<FrmMvVentas>();
         ventas::ComprobanteVenta& cv = f->cpte;
-        cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
+        cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
         {
             const QSignalBlocker b(f->CmbTC);
             f->CmbTC->clear();
