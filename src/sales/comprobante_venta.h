@@ -541,6 +541,24 @@ public:
     // "HabilitaGridTPV" = "SI" (the window copies its load-time value here).
     bool mHabilitaGridTPV = false;
 
+    // ---- the save: flags the GRABAR command and the save share
+    // Set by the save when another terminal stored this number first: the
+    // command takes a new number and saves again.
+    bool Renumerar = false;
+    // The voucher delivers its order note only in part / the order note is to be closed.
+    bool PedidoParcial = false;
+    bool FinalizarPedido = false;
+    // "LimiteCreditoSoloAviso" = "SI": an excess is only a warning.
+    bool CreditoSoloAviso = false;
+    // Type and IDCOMPROBANTE of the voucher saved last (the action log, the reload).
+    QString UltimoTC, UltimoIdComprobante;
+
+    // ---- save rows: the voucher's header row and trip rows (cabecera_cpte.cpp, viaje.cpp)
+
+    // ---- save rows: reservations, service lines and small save helpers (reservas.cpp, tareas_grabacion.cpp)
+
+    // ---- save rows: account balances (acumulador.cpp)
+
 private:
     DB_Dll& db() const;
     void caminoFallo(ValidacionCampo& v);

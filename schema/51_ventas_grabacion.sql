@@ -1,0 +1,1 @@
+-- Saving a voucher: tables the save writes that no earlier file has.

@@ -1,0 +1,1 @@
+-- Demo shop: what a saved voucher needs (accounts, input accounts, equivalences, motives).
