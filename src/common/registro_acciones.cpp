@@ -171,6 +171,13 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
         });
 }
 
+QString SqlCierreIngresoComprobante()
+{
+    if (pendiente().fechaHora.isEmpty())
+        return {};
+    return QStringLiteral("DELETE v_mv_cpteacciones where tc = '") + colaClave();
+}
+
 void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador, const QString& Complemento,
                                bool Agregado, bool Modificado, const platform::Variant& /*Ignorado*/,
                                const QString& Texto)

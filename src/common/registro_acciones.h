@@ -20,6 +20,12 @@ namespace ModGlobal {
 void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
                                 bool Reiniciar);
 
+// The statement that closes the open "IN" row, as RegistraIngresoComprobante
+// with Cerrar would run it, for a caller that runs it inside its own save
+// transaction; empty when no row is open. Nothing is forgotten: once that
+// transaction has committed, the caller forgets the row (Reiniciar).
+QString SqlCierreIngresoComprobante();
+
 // Appends the row of an action on a stored voucher: "A" when Agregado, else
 // "M" when Modificado, else "B". Complemento is a number (a text that is not
 // one writes no row). The sixth argument is not used.

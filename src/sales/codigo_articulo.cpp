@@ -337,6 +337,9 @@ FinRegla Regla::precio()
     QString codArtPro;
     Currency precioLista;
     bool hayPrecio = true;
+    // Without a list the price comes from the article's master row: the one just read.
+    if (listaLinea.trimmed().isEmpty())
+        t.UsaFilaLeida(&rs_);
     Currency precioUnitario =
         t.ImporteLista(listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito,
                        u_.ValorDoble(celda(kTasaIva)), fecha,

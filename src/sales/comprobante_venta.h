@@ -38,6 +38,7 @@
 // `mCuentaEsProveedor` (the account typed was found among the suppliers) are
 // two different facts and stay two flags.
 
+#include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 
 #include <QString>
@@ -51,6 +52,7 @@
 #include <vector>
 
 class DB_Dll;
+namespace platform { class Currency; }
 namespace platform::ui { class StatusPanels; }
 namespace platform::db { class Recordset; }
 class ClsCmnCptes;
@@ -540,6 +542,9 @@ public:
     bool HayArticulos() const;
     // "HabilitaGridTPV" = "SI" (the window copies its load-time value here).
     bool mHabilitaGridTPV = false;
+    // The terminal's code ("TPV_CODIGO", else "TPV_SUCURSAL" when a central
+    // server is configured); the entry rows carry it. Empty: none.
+    QString TPVCodigo;
 
     // ---- the save: flags the GRABAR command and the save share
     // Set by the save when another terminal stored this number first: the
@@ -552,12 +557,76 @@ public:
     bool CreditoSoloAviso = false;
     // Type and IDCOMPROBANTE of the voucher saved last (the action log, the reload).
     QString UltimoTC, UltimoIdComprobante;
+    // The command is saving a voucher it generated from the one it has just
+    // saved (lblTC and the application boxes name that one).
+    bool EsCpteGenerado = false;
 
     // ---- save rows: the voucher's header row and trip rows (cabecera_cpte.cpp, viaje.cpp)
+    // Destination business unit of an order note or transfer; blank: the user's own.
+    QString mUnegocioDestino;
+    // IDCOMPROBANTE of the advance invoice this voucher applies; blank when none.
+    QString mNroAnticipo;
+    // Appends the voucher's V_MV_CPTE row, then the advance-invoice update,
+    // the new trip of a transport delivery note (ActualizaViaje) and the link
+    // to an existing trip typed in txtReparto (ActualizaVinculoViaje). Runs
+    // nothing itself; every text is quoted and kept whole, apostrophes
+    // included. The transport code is the customer's main account
+    // (mCuentaPrincipal); mFechaEntrega takes the voucher date when it holds
+    // none. A FECHA that is no date raises error 13.
+    void ActualizaDetalleComprobante(std::vector<QString>& ListaDeSentencias, const QString& TC,
+                                     const QString& SucNroLetra, const QString& CondIVA, const QString& CondVta,
+                                     const QString& AP_SucNroLetra, QString AP_TC, platform::Currency Cotiza,
+                                     bool DescargaStock, bool EnComodato);
+    // (viaje.cpp) A transport delivery note (TC "RM") opens a new trip: the
+    // trip's number taken inside the save's transaction, its mv_VIAJES row, the
+    // "VJ" application tying the note to it and the "VJ" book advanced to the
+    // number used, as one batch entry. Any other TC appends nothing.
+    void ActualizaViaje(std::vector<QString>& ListaDeSentencias, const QString& TC, const QString& SucNroLetra);
+    // (viaje.cpp) The trip link of a voucher put into an existing trip (the
+    // header row's delivery round -2): deletes the voucher's earlier "VJ"
+    // applications and ties it to the trip whose key is in txtReparto. False,
+    // with Mensaje, when txtReparto does not hold a 13-character trip key.
+    bool ActualizaVinculoViaje(std::vector<QString>& ListaDeSentencias, const QString& SucNroLetra,
+                               QString& Mensaje);
 
     // ---- save rows: reservations, service lines and small save helpers (reservas.cpp, tareas_grabacion.cpp)
+    // (reservas.cpp) The V_MV_RESERVAS statements of the voucher: an order's
+    // reservations moved to it (INSERT…SELECT then DELETE, both in the batch)
+    // or released, or new ones per article line / per lot when marked for the
+    // delivery round (pantalla.ChkReparto). Writes "0" into empty cells of
+    // columns 46 and 61. Throws platform error 13 for a flag cell that is not a number.
+    void GeneraReservas(std::vector<QString>& ListaDeSentencias, const QString& TC, const QString& SucNroLetra,
+                        const QString& AP_TC, const QString& AP_SucNroLetra);
+    // (tareas_grabacion.cpp) One V_MV_CPTETAREAS insert per task line of
+    // MSFlexGrid1 with a code (a code of only blanks is no line).
+    void Actualiza_Tareas(std::vector<QString>& ListaDeSentencias, const QString& TC, const QString& SucNroLetra);
+    // (tareas_grabacion.cpp) The discount with VAT the fiscal printing gets for
+    // tickets and B vouchers, from the totals object.
+    platform::Currency fnImpDtoConIVA();
+    // (tareas_grabacion.cpp) The line that balances an entry: false (outputs
+    // untouched) when debe equals haber; else the rounding account (or the
+    // discounts-granted one), |debe - haber| and the side "D"/"H".
+    bool CalculaAjusteRedondeo(const platform::Currency& debe, const platform::Currency& haber, QString& cuenta,
+                               platform::Currency& importe, QString& lado, bool sentidoDirecto);
+    // (tareas_grabacion.cpp) Condenses the lot list (column 21) and the
+    // quantity list (column 22) of row fila of a perishable, sized or lot-asking
+    // line into "|L1|L2|" and "|6|3|"; both empty for any other line. False when
+    // a condensed text, trimmed, is longer than the 50 characters Nro_Lote /
+    // Nro_Serie hold: Mensaje (when given) then names the line, and the caller
+    // stops the save instead of storing a cut text.
+    bool ObtieneSeriesLotesLinea(const platform::FlexGridModel& grilla, QString& lotes, QString& cantidades, int fila,
+                                 QString* Mensaje = nullptr);
+    // Width of Nro_Lote and Nro_Serie in V_MV_CPTEINSUMOS.
+    static constexpr int LargoLotesLinea = 50;
 
     // ---- save rows: account balances (acumulador.cpp)
+    // With a central server ("TPV_SERVER"), appends the statements that move
+    // the customer's MA_CUENTAS_SALDOS rows (overall and the header's seller)
+    // by the voucher total with the sign of TC, then back by what was
+    // collected. TC is the voucher's own base type ("FC", "NC"…), never the
+    // numbering or the receipt's type. False: the type has no sign (the
+    // operator was told once); the caller stops the save.
+    bool ActualizaAcumulador(std::vector<QString>& ListaDeSentencias, const QString& TC);
 
 private:
     DB_Dll& db() const;

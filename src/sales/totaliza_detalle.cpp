@@ -7,6 +7,9 @@
 #include "sales/totaliza_detalle.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/fecha_servidor.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -84,6 +87,9 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
     const bool maderera = s.configuracion().gMaderera;
     const QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
     const int filas = MSFlexGrid2.Rows();
+    // A voucher without a date is priced at the server's day: asked once for the pass,
+    // not once a line (the price step would ask for it for every line).
+    QString fechaPasada;
 
     for (int i = 1; i < filas; ++i) {
         MSFlexGrid2.setRow(i);
@@ -104,6 +110,11 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
             if (!maderera) {
                 PrecioLineaLista precio;
                 QString fecha = texto(QStringLiteral("Fecha"));
+                if (platform::vb::Trim(fecha).isEmpty()) {
+                    if (fechaPasada.isEmpty())
+                        fechaPasada = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+                    fecha = fechaPasada;
+                }
                 QString codArtPro;
                 platform::Currency precioLista;
                 precio.precio = t.ImporteLista(lista, ClasePrecio, txtEdit2.Text, precio.listaConIva,

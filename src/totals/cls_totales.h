@@ -22,6 +22,7 @@
 class Session;
 
 namespace platform { class FlexGridModel; }
+namespace platform::db { class Recordset; }
 namespace platform::ui { class StatusPanels; }
 
 class clsTotales {
@@ -213,6 +214,11 @@ public:
                           bool esproveedores, platform::FlexGridModel* MsFlexGrid = nullptr,
                           bool SinMensajeError = false, double CantidadOferta = 0,
                           bool* PrecioEncontrado = nullptr);
+    // The article's master row, already read by the caller, for the next ImporteLista
+    // without a list to take instead of reading it again: taken only when it is that
+    // article's row, forgotten by the call either way. The caller keeps it alive until
+    // the call returns.
+    void UsaFilaLeida(platform::db::Recordset* fila) { filaLeida_ = fila; }
 
 private:
     void CargaAlicuotasIVA();
@@ -236,4 +242,5 @@ private:
     bool preciosFinales_ = true;
     bool preciosFinalesPerc_ = false;
     bool compraImporteListaBruto_ = false;
+    platform::db::Recordset* filaLeida_ = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/dialog_service.h"
+#include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
 #include "voucher/columnas_grillas.h"
@@ -77,6 +78,10 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
     const bool deLista = !vb::Trim(IdLista).isEmpty();
     const QString codigo = util.FormatoCodigo(vb::Trim(CodArticulo), 25);
     platform::db::Recordset rs;
+    // The row the steps read: the one opened here, or the caller's when it handed it over.
+    platform::db::Recordset* fila = &rs;
+    platform::db::Recordset* const leida = filaLeida_;
+    filaLeida_ = nullptr;
     bool hayFila = false;
     QString columna;
 
@@ -85,17 +90,44 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
         resultado = Currency();
         return Flow::Exit;
     };
-    const auto campo = [&](const QString& nombre) { return rs[nombre].Value(); };
+    const auto campo = [&](const QString& nombre) { return (*fila)[nombre].Value(); };
     const auto importe = [&](const QString& nombre) { return totales::moneda(campo(nombre)); };
     const auto abre = [&](const QString& sql) {
+        fila = &rs;
         db.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
         hayFila = rs.State() == ado::adStateOpen && !rs.Eof();
+    };
+    // The caller's article row stands for the look-up only when it is the row the look-up
+    // finds: a master row (a list row names its article too) of the same article.
+    const auto tomaLeida = [&] {
+        if (!leida || leida->State() != ado::adStateOpen || leida->Eof() || leida->Bof()
+            || leida->fieldIndex(QStringLiteral("IDLISTA")) >= 0)
+            return false;
+        const int i = leida->fieldIndex(QStringLiteral("IdArticulo"));
+        if (i < 0
+            || vb::Trim(util.SinNuloTexto(leida->Fields(i).Value())).compare(vb::Trim(codigo), Qt::CaseInsensitive) != 0)
+            return false;
+        fila = leida;
+        hayFila = true;
+        return true;
     };
     const auto abreMaestro = [&] {
         abre(QStringLiteral("SELECT * FROM V_MA_ARTICULOS  with(nolock)  WHERE IDARTICULO = '")
              + DB_Dll::SQLTexto(codigo) + QStringLiteral("'"));
     };
     const auto buscaEnMaestro = [&] {
+        // The article's own code finds its row first; a text the look-up would read
+        // otherwise (a quantity, a scale label, a lot prefix) goes to the look-up.
+        const QString propio = vb::Trim(codigo);
+        const QString digitos = propio.startsWith(u'-') ? propio.mid(1) : propio;
+        const bool comoEtiqueta = platform::vb::onlyDigits(digitos)
+                                  && ((digitos.size() == 13 && digitos.startsWith(u'2'))
+                                      || (digitos.size() == 12 && digitos.startsWith(u'0')));
+        const ConfiguracionTienda& cfg = sesion_.configuracion();
+        if (!comoEtiqueta && !propio.contains(u'*') && !cfg.gAsignacionAutomaticaDeLoteING
+            && !cfg.gAsignacionAutomaticaDeLoteINGOP && tomaLeida())
+            return;
+        fila = &rs;
         QString buscado = codigo;
         bool porCodigoBarra = false;
         QString descripcion, unidad, prefijo;

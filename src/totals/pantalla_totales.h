@@ -10,6 +10,7 @@
 
 #include "platform/basic/currency.h"
 #include "platform/basic/variant.h"
+#include "platform/grid/flex_grid_model.h"
 
 #include <QString>
 #include <functional>
@@ -162,6 +163,15 @@ public:
     Variable<Currency> ImpMDescuento5{this, "ImpMDescuento5"};
     Variable<QString> MpNombreEfectivo{this, "MpNombreEfectivo"};
     Variable<platform::Variant> MpNombreTarjeta{this, "MpNombreTarjeta"};
+
+    // The payment grid (title row 0, one row per payment, the empty row the
+    // screen keeps last). The save reads it after the screen was accepted and
+    // hidden: 0 code (CodigoOpcional of the account), 2 bank, 4 series,
+    // 5 number, 6 due date, 7 amount (negative: change), 8 clearing days,
+    // 9 member, 10 coupon, 11 instalments, 12 authorisation, 13 card notes,
+    // 16 currency, 17 rate. Kept by the engine so the receipt can be built and
+    // tested without the window.
+    platform::FlexGridModel MSFlexGrid2;
 
     // The texts a value is noted with.
     static QString textoValor(const QString& v) { return v; }

@@ -30,13 +30,7 @@ protected:
         gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
         configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2020"));
         configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2030"));
-        // The demo shop names no sale reason; the counter's own is the default.
-        ejecuta(QStringLiteral("INSERT INTO V_TA_MotivoVta (IdMotivoVta, Descripcion) VALUES ('   1', 'VENTA MOSTRADOR')"));
-        configura(QStringLiteral("MotivoVentasDefault"), QStringLiteral("1"));
-        ejecuta(QStringLiteral("INSERT INTO V_TA_INPUT_VENTAS (IdMotivoVta, Condiva) VALUES ('   1', '   1'), ('   1', '   5')"));
-        // The sales ledger account the registered customer's invoices are posted to.
-        ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, TIPOVISTA) "
-                               "VALUES ('4101', 'VENTAS', 0, 0, 0, NULL)"));
+        // The sale motive, its input accounts and the sales ledger accounts are the demo shop's own.
         cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
         cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK"), ventastest::entradaTC("Ticket Factura", "TKFC"),
                     ventastest::entradaTC("Remito", "RM"), ventastest::entradaTC("Nota de Crédito", "NC")};

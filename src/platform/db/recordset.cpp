@@ -122,6 +122,7 @@ void Recordset::attach(std::shared_ptr<ConnectionCore> core, ResultSet rows, con
     cursorType_ = cursorType;
     lockType_ = lockType;
     fields_.clear();
+    byFoldedName_.clear();
     for (int i = 0; i < static_cast<int>(data_.columns.size()); ++i)
         fields_.push_back(Field(this, i));
     pos_ = 0;
@@ -182,6 +183,7 @@ void Recordset::Close()
     open_ = false;
     data_ = ResultSet{};
     fields_.clear();
+    byFoldedName_.clear();
     core_.reset();
 }
 
@@ -283,6 +285,15 @@ Field& Recordset::Fields(int index)
 
 int Recordset::fieldIndex(const QString& name) const
 {
+    constexpr size_t kIndexed = 12;
+    if (data_.columns.size() >= kIndexed) {
+        if (byFoldedName_.isEmpty()) {
+            byFoldedName_.reserve(qsizetype(data_.columns.size()));
+            for (size_t i = data_.columns.size(); i-- > 0;)
+                byFoldedName_.insert(data_.columns[i].name.toCaseFolded(), int(i));
+        }
+        return byFoldedName_.value(name.toCaseFolded(), -1);
+    }
     for (size_t i = 0; i < data_.columns.size(); ++i)
         if (data_.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);

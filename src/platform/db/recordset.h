@@ -8,6 +8,7 @@
 #include "platform/db/ado.h"
 #include "platform/db/result_set.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -93,6 +94,9 @@ private:
     std::shared_ptr<ConnectionCore> core_;
     ResultSet data_;
     std::vector<Field> fields_;
+    // Wide rows (SELECT * of a master) are read field by field by name, many times a row:
+    // each folded name to its first column, made on the first such look-up.
+    mutable QHash<QString, int> byFoldedName_;
     long pos_ = 0;                      // 0-based; -1 = BOF, size = EOF
     bool open_ = false;
     int cursorType_ = ado::adOpenForwardOnly;

@@ -355,8 +355,26 @@ std::unique_ptr<Provider> embeddedProviderFor(const ConnectionString& cs)
     return cs.isEmbedded() ? std::make_unique<SqliteProvider>() : nullptr;
 }
 
+namespace {
+
+// Dates read from the file are local times. While TZ is unset, glibc reads the zone file
+// again at every local-time conversion (one per date value read); the same zone named in
+// TZ is read once. Set before the first connection, never changed afterwards.
+void nameLocalZoneOnce()
+{
+    static const bool named = [] {
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+        return true;
+    }();
+    (void)named;
+}
+
+} // namespace
+
 Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& settings)
 {
+    nameLocalZoneOnce();
     close();
     settings_ = settings;
     state_ = TsqlSessionState{};
@@ -455,8 +473,7 @@ void SqliteProvider::clearStatementCache()
 
 namespace {
 
-// Only INSERT, UPDATE and DELETE lift literals: a text without those words (lookups, most of
-// them with a new key each time) gains nothing from its shape.
+// INSERT, UPDATE and DELETE lift literals.
 bool writesRows(const QString& text)
 {
     // One pass over an ASCII text (nearly every one): Qt's case-insensitive search folds
@@ -484,6 +501,19 @@ bool writesRows(const QString& text)
         }
     }
     return false;
+}
+
+// A lookup (a text that begins with SELECT and writes nothing): most come with a new key
+// each time, and lift the literals they compare as writes do, so one prepared statement
+// serves every key.
+bool readsRows(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+        ++i;
+    return text.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+           && (i + 6 >= n || !(text[i + 6].isLetterOrNumber() || text[i + 6] == u'_'));
 }
 
 // The step as messages name it: the shared translation a recognised statement runs has no
@@ -849,7 +879,9 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     // Evicted only between batches, never under a statement of the running one.
     if (statements_.size() >= kStatementCacheLimit)
         clearStatementCache();
-    const bool writes = writesRows(text);
+    // Writes, and lookups read into a read-only recordset, lift their literals; an
+    // updatable recordset's SELECT keeps its translation by text.
+    const bool writes = writesRows(text) || (!updatable && readsRows(text));
     bool formsTried = false;
     if (!updatable && writes) {
         d::RecognisedBatch recognised;

@@ -1,9 +1,9 @@
 #pragma once
 // The embedded provider: runs the system's SQL Server texts on a SQLite file
 // with SQL Server's meaning. Each text goes through the dialect's translate()
-// (write batches reuse it statement by statement, other texts by their whole
-// text), every statement of the batch is prepared before anything runs, and
-// SQLite's result codes come back as SQL Server errors.
+// (write batches and read-only lookups reuse it statement by statement, other
+// texts by their whole text), every statement of the batch is prepared before
+// anything runs, and SQLite's result codes come back as SQL Server errors.
 
 #include "platform/db/ado.h"
 #include "platform/db/dialect/dialect.h"

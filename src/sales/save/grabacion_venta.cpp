@@ -1,11 +1,137 @@
 #include "sales/save/grabacion_venta.h"
 
+#include "accounting/asientos.h"
+#include "accounting/centros_costo.h"
+#include "accounting/conciliaciones.h"
+#include "accounting/control_numeros.h"
+#include "accounting/numeracion.h"
+#include "common/manejo_errores.h"
+#include "common/registro_acciones.h"
+#include "common/script_runner.h"
+#include "db/db_dll.h"
+#include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
 #include "session/session_state.h"
+#include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace ventas {
 
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+using platform::ErrorTrap;
+using platform::Flow;
+using platform::TrapStyle;
+using platform::VbError;
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString CRLF = QStringLiteral("\r\n");
+const QString kRutina = QStringLiteral("ACTUALIZAR DATOS");
+const QString kAvisoOperador = QStringLiteral("Aviso al operador");
+
+QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
+
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The process name the error rows carry: the executable's name.
+QString nombreProceso()
+{
+    const QString app = QCoreApplication::applicationFilePath();
+    return app.isEmpty() ? QString() : QFileInfo(app).fileName();
+}
+
+// What the composition changes of the save and of the voucher. A batch refused
+// only because an entry number it used was taken meanwhile is composed again
+// from the values the pre-save steps left, so the entry steps read their
+// numbers afresh and every running total starts over.
+struct Instantanea {
+    std::vector<QString> lista;
+    QString tc, sucNroLetra, complemento, apSucNroLetra, apTC, monedaComprobante, idRecibo, scriptCCosto, resumen;
+    platform::Currency totalDebe, totalHaber;
+    RegistroLineaAsiento linea;
+    std::size_t lineasAsiento = 0;
+    QString concepto;
+    bool pedidoParcial = false, finalizarPedido = false;
+    std::int32_t nroAsientoStock = 0;
+
+    void toma(const GrabacionVenta& g)
+    {
+        lista = g.ListaDeSentencias;
+        tc = g.TC;
+        sucNroLetra = g.SucNroLetra;
+        complemento = g.Complemento;
+        apSucNroLetra = g.AP_SucNroLetra;
+        apTC = g.AP_TC;
+        monedaComprobante = g.MonedaComprobante;
+        idRecibo = g.IdRecibo;
+        scriptCCosto = g.ScriptCCosto;
+        resumen = g.ResumenAsiento;
+        totalDebe = g.TotalDebe;
+        totalHaber = g.TotalHaber;
+        linea = g.LineaAsiento;
+        lineasAsiento = g.LineasAsiento.size();
+        concepto = g.Form.texto(QStringLiteral("CONCEPTO"));
+        pedidoParcial = g.Form.PedidoParcial;
+        finalizarPedido = g.Form.FinalizarPedido;
+        nroAsientoStock = g.Form.mCmnCptes().mNroAsientoStock;
+    }
+
+    void devuelve(GrabacionVenta& g) const
+    {
+        g.ListaDeSentencias = lista;
+        g.TC = tc;
+        g.SucNroLetra = sucNroLetra;
+        g.Complemento = complemento;
+        g.AP_SucNroLetra = apSucNroLetra;
+        g.AP_TC = apTC;
+        g.MonedaComprobante = monedaComprobante;
+        g.IdRecibo = idRecibo;
+        g.ScriptCCosto = scriptCCosto;
+        g.ResumenAsiento = resumen;
+        g.TotalDebe = totalDebe;
+        g.TotalHaber = totalHaber;
+        g.LineaAsiento = linea;
+        g.LineasAsiento.resize(lineasAsiento);
+        g.CuentasDeVenta.clear();
+        g.EnTransaccion = false;
+        g.Form.ponTexto(QStringLiteral("CONCEPTO"), concepto);
+        g.Form.PedidoParcial = pedidoParcial;
+        g.Form.FinalizarPedido = finalizarPedido;
+        g.Form.mCmnCptes().mNroAsientoStock = nroAsientoStock;
+    }
+};
+
+// Counts the entry-line inserts a text holds, for the choice of the
+// reconciliation guard's reading.
+int insercionesAsiento(const QString& texto)
+{
+    static const QString marca = QStringLiteral("INSERT INTO MV_ASIENTOS");
+    int n = 0;
+    for (qsizetype i = texto.indexOf(marca, 0, Qt::CaseInsensitive); i >= 0;
+         i = texto.indexOf(marca, i + marca.size(), Qt::CaseInsensitive)) {
+        // "MV_ASIENTOSCCOSTO" is the cost-centre table, not an entry line.
+        const qsizetype fin = i + marca.size();
+        if (fin < texto.size() && (texto.at(fin).isLetterOrNumber() || texto.at(fin) == u'_'))
+            continue;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
 GrabacionVenta::GrabacionVenta(ComprobanteVenta& form) : Form(form) {}
+
+DB_Dll& GrabacionVenta::db() const { return Session::actual().gDB(); }
 
 void GrabacionVenta::Agrega(const QString& Sentencia)
 {
@@ -13,6 +139,405 @@ void GrabacionVenta::Agrega(const QString& Sentencia)
         ListaDeSentencias.emplace_back();
     ListaDeSentencias.back() = Sentencia;
     ListaDeSentencias.emplace_back();
+}
+
+void GrabacionVenta::AbortarGrabacion()
+{
+    Session::actual().msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
+    Form.mHayError = true;
+    throw GrabacionAbortada{};
+}
+
+void GrabacionVenta::AgregaCabeceraCpte()
+{
+    Form.ActualizaDetalleComprobante(ListaDeSentencias, TC, SucNroLetra, CondicionIva, CondVta, AP_SucNroLetra, AP_TC,
+                                     Cotiza, DescargaStock, Form.mEnComodato);
+    Session& s = Session::actual();
+    if (s.configuracion().gMaderera) {
+        Form.PedidoParcial = false;
+        Form.FinalizarPedido = true;
+    }
+    // The order note is closed in the voucher's own transaction: a save that
+    // fails later leaves the order open, as it was.
+    if (igual(AP_TC, "NP") && Form.PedidoParcial && Form.FinalizarPedido)
+        Agrega(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = '")
+               + s.ahora().toString(QStringLiteral("dd/MM/yy hh:mm"))
+               + QStringLiteral("' WHERE TC = 'NP' AND IDCOMPROBANTE = '") + q(AP_SucNroLetra) + QStringLiteral("'"));
+}
+
+void GrabacionVenta::CierraRemitoPorNotaCredito()
+{
+    if ((igual(TC, "NC") || igual(TC, "NCFP")) && igual(AP_TC, "RM"))
+        Agrega(QStringLiteral("UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = '")
+               + q(AP_SucNroLetra) + QStringLiteral("' AND V_MV_CPTE.TC = '") + q(AP_TC.trimmed())
+               + QStringLiteral("'"));
+}
+
+void GrabacionVenta::VerificaBalanceAsiento(const QString& Texto)
+{
+    static const platform::Currency tolerancia = platform::Currency::fromRaw(2000);   // 0.2
+    if (TotalDebe != TotalHaber && (TotalDebe - TotalHaber).abs() > tolerancia) {
+        MensajeAborto = Texto + CR + ResumenAsiento;
+        AbortarGrabacion();
+    }
+}
+
+QString GrabacionVenta::MarcaMutualesFacturadas(const QString& /*IdComprobante*/) const
+{
+    // The mutual-insurer items are not loaded onto vouchers yet: nothing to mark.
+    return {};
+}
+
+QString GrabacionVenta::ArmaTextoLote() const
+{
+    QString texto;
+    qsizetype largo = 64 + ScriptCCosto.size();
+    for (const QString& e : ListaDeSentencias)
+        largo += e.size() + 1;
+    texto.reserve(largo);
+    for (const QString& e : ListaDeSentencias) {
+        texto += CR;
+        texto += e;
+    }
+    texto += CR + CR;
+    texto.prepend(ScriptCCosto + CR + CR);
+    // An edited voucher's stored rows go first, so its rows are written anew.
+    if (Form.mModificacionRemitos)
+        Form.SqlEliminaCpte(texto);
+    if (Form.mModificacionPedidos)
+        Form.SqlEliminaCpte(texto);
+    // A stored voucher the new one replaces: its action row and deletes head the batch.
+    texto.prepend(Form.SqlReemplazoCpte());
+    texto.prepend(QStringLiteral("BEGIN TRANSACTION ") + CR + CR);
+    texto += CR;
+    return texto;
+}
+
+void GrabacionVenta::ActualizarDatos()
+{
+    Session& s = Session::actual();
+    DB_Dll& d = db();
+
+    // Error trap ("ACTUALIZAR DATOS"): an unexpected error while composing shows
+    // the database layer's box with Retry and Cancel. Retry composes the step
+    // again from where it started; anything else stops the save with nothing
+    // stored. Ignore is not offered: a skipped step would store a voucher
+    // without some of its rows.
+    const platform::ErrorReporter reportar = [&d](const VbError& e, const QString& rutina) {
+        const int r = d.TratamientoErrores(e, mb::RetryCancel | mb::Critical, rutina);
+        return r == mr::Retry ? mr::Retry : mr::Abort;
+    };
+
+    // Each step starts from the batch and the totals it found, so a Retry does
+    // not append its statements twice.
+    struct Marca {
+        std::size_t lista = 0, lineas = 0;
+        platform::Currency debe, haber;
+        QString resumen, tc;
+    };
+    std::vector<Marca> marcas;
+    const auto paso = [&](std::function<void()> cuerpo) {
+        const std::size_t i = marcas.size();
+        marcas.emplace_back();
+        bool primera = true;
+        return platform::Step([this, i, cuerpo = std::move(cuerpo), &marcas, primera]() mutable {
+            Marca& m = marcas[i];
+            if (primera) {
+                m = {ListaDeSentencias.size(), LineasAsiento.size(), TotalDebe, TotalHaber, ResumenAsiento, TC};
+                primera = false;
+            } else {
+                ListaDeSentencias.resize(m.lista);
+                if (!ListaDeSentencias.empty())
+                    ListaDeSentencias.back().clear();
+                LineasAsiento.resize(m.lineas);
+                TotalDebe = m.debe;
+                TotalHaber = m.haber;
+                ResumenAsiento = m.resumen;
+                TC = m.tc;
+            }
+            cuerpo();
+        });
+    };
+    const auto compone = [&](std::vector<platform::Step> pasos) {
+        const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::Report, reportar).run(std::move(pasos));
+        if (r.leftOnError || !r.completed) {
+            Form.mHayError = true;
+            return false;
+        }
+        return true;
+    };
+
+    const QString tcBase = [&] {
+        try {
+            return Form.FNTC();
+        } catch (const std::exception&) {
+            return QString();
+        }
+    }();
+
+    try {
+        // 1. Pre-save steps: checks, header values, the batch started.
+        if (!compone({paso([&] { PasosPrevios(); })}))
+            return;
+
+        Instantanea inicio;
+        inicio.toma(*this);
+
+        bool confirmada = false;
+        for (int intento = 0; !confirmada; ++intento) {
+            if (intento > 0)
+                inicio.devuelve(*this);
+            marcas.clear();
+
+            const bool ok = compone({
+                // 2. Header row.
+                paso([&] { AgregaCabeceraCpte(); }),
+                // 3. Reservations.
+                paso([&] { Form.GeneraReservas(ListaDeSentencias, TC, SucNroLetra, AP_TC, AP_SucNroLetra); }),
+                // 4. Article lines.
+                paso([&] { AgregaLineasArticulos(); }),
+                // 5. Task, other-concept and observation rows.
+                paso([&] { AgregaLineasOtrosConceptos(); }),
+                // 6. Action row.
+                paso([&] { AgregaAccionCpte(); }),
+                // 7. Stock movements.
+                paso([&] {
+                    if (DescargaStock)
+                        AgregaMovimientosStock();
+                }),
+                // 8. Applications to origin vouchers.
+                paso([&] { AgregaAplicaciones(); }),
+                // 9. Delivery note closed by a credit note.
+                paso([&] { CierraRemitoPorNotaCredito(); }),
+                // 10. Sales entry.
+                paso([&] {
+                    if (!Contabiliza)
+                        return;
+                    if (Form.texto(QStringLiteral("CONCEPTO")).trimmed().isEmpty())
+                        Form.ponTexto(QStringLiteral("CONCEPTO"), DescripcionMotivo);
+                    GeneraAsientoVenta();
+                    VerificaBalanceAsiento(
+                        QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
+                }),
+                // 11. Numbering type.
+                paso([&] { TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(TC).trimmed(), 4); }),
+                // 12. Sale receipt.
+                paso([&] {
+                    if (!Form.totales().mTienePagos)
+                        return;
+                    ResumenAsiento.clear();
+                    Form.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Cob.") + TC + QStringLiteral(" ") + SucNroLetra);
+                    GeneraReciboCobranza();
+                    VerificaBalanceAsiento(QStringLiteral(
+                        "Atencion el asiento de cobranza no Balancea Verifique los datos ingresados!!!!"));
+                }),
+                // 13. Mutual-insurer marks.
+                paso([&] {
+                    ListaDeSentencias.push_back(MarcaMutualesFacturadas(SucNroLetra));
+                    ListaDeSentencias.emplace_back();
+                }),
+                // 14. Cost-centre distribution of the entry lines.
+                paso([&] {
+                    ScriptCCosto.clear();
+                    if (LineasAsiento.empty())
+                        return;
+                    ast::ClsCCosto cc;
+                    if (!cc.HayCuentasCC(LineasAsiento))
+                        return;
+                    ScriptCCosto = cc.SCriptCCosto(true, QString());
+                    if (ScriptCCosto.trimmed() == ast::TextoCancelado) {
+                        MensajeAborto = QStringLiteral("Grabación Cancelada por el Usuario");
+                        AbortarGrabacion();
+                    }
+                }),
+                // 15. Reconciliation guard.
+                paso([&] {
+                    // The entry lines the save's own row operation wrote are read as
+                    // the typed rows it kept; when the batch holds entry lines of
+                    // other builders too (the cost-of-goods entry), every entry
+                    // statement is read with its literals respected.
+                    std::vector<QString> candidatas;
+                    int inserciones = 0;
+                    for (const QString& e : ListaDeSentencias)
+                        if (e.contains(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive)) {
+                            candidatas.push_back(e);
+                            inserciones += insercionesAsiento(e);
+                        }
+                    if (candidatas.empty())
+                        return;
+                    const bool valida =
+                        inserciones == static_cast<int>(LineasAsiento.size())
+                            ? ModConciliaciones::ValidaAsientosConciliados(SentenciasConciliacion(LineasAsiento), true,
+                                                                           false)
+                            : ModConciliaciones::ValidaAsientosConciliados(candidatas, true, false);
+                    if (!valida)
+                        AbortarGrabacion();
+                }),
+                // 16. Customer balances, by the voucher's own base type.
+                paso([&] {
+                    if (Contabiliza && !Form.ActualizaAcumulador(ListaDeSentencias, tcBase))
+                        AbortarGrabacion();
+                }),
+                // The voucher book and the action log move with the voucher, in
+                // its transaction: a failed save leaves both as they were.
+                paso([&] {
+                    QString libro;
+                    QString letra = SucNroLetra.mid(12, 1);
+                    const std::int64_t numero = SucNroLetra.mid(4, 8).toLongLong();
+                    if (!ast::ConsultaComprobante(tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
+                                                  QStringLiteral(" ") + QString::number(numero + 1), letra, true,
+                                                  libro, false, false))
+                        AbortarGrabacion();
+                    if (!libro.isEmpty())
+                        Agrega(libro);
+                    const QString cierre = ModGlobal::SqlCierreIngresoComprobante();
+                    if (!cierre.isEmpty())
+                        Agrega(cierre);
+                }),
+                // 17. Join.
+                paso([&] { TextoLote = ArmaTextoLote(); }),
+            });
+            if (!ok)
+                return;
+
+            if (AntesDeEjecutar)
+                AntesDeEjecutar(intento);
+
+            // 18. Run, then rollback or commit.
+            const bool ultimo = intento >= MaxReintentosAsiento;
+            bool reintentar = false;
+            try {
+                EnTransaccion = true;
+                d.EjecutaConsultaSQL(TextoLote);
+                std::int32_t nativo = 0;
+                QString descripcion;
+                bool fallo = false;
+                bool asientoTomado = false;
+                if (d.gCnn.errors().Count() > 0) {
+                    const platform::db::DbError& e = d.gCnn.errors().Item(0);
+                    nativo = e.NativeError;
+                    descripcion = e.Description;
+                    asientoTomado = ast::SoloDuplicadoNumeroAsiento(d.gCnn.errors());
+                    ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
+                    // A taken entry number is not this voucher's number: it is
+                    // composed again, not renumbered.
+                    Form.Renumerar = nativo == 2627 && !asientoTomado;
+                    fallo = true;
+                    d.gCnn.errors().Clear();
+                }
+                TC = tcBase;
+                if (fallo) {
+                    d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+                    d.gCnn.errors().Clear();
+                    // Nothing of a failed batch may stay pending on the connection.
+                    if (d.gCnn.transactionCount() > 0)
+                        d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                    EnTransaccion = false;
+                    ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
+                    if (asientoTomado && !ultimo) {
+                        reintentar = true;
+                    } else {
+                        Form.mHayError = true;
+                        if (!Form.Renumerar)
+                            s.msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion,
+                                     mb::Critical | mb::OkOnly, kAvisoOperador);
+                        return;
+                    }
+                } else {
+                    d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+                    if (d.gCnn.errors().Count() > 0) {
+                        const platform::db::DbError e = d.gCnn.errors().Item(0);
+                        d.gCnn.errors().Clear();
+                        // A commit the server refused leaves the transaction open;
+                        // it is rolled back so that nothing stays half done.
+                        if (d.gCnn.transactionCount() > 0)
+                            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                        d.gCnn.errors().Clear();
+                        EnTransaccion = false;
+                        ModGlobal::GrabaErrorSQL(QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError,
+                                                 e.Description);
+                        s.msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
+                        s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
+                                     + QStringLiteral("Comuniquese con su departamento de sistemas"),
+                                 mb::Critical | mb::OkOnly, kAvisoOperador);
+                        Form.mHayError = true;
+                        return;
+                    }
+                    confirmada = true;
+                }
+            } catch (const std::exception& ex) {
+                if (!EnTransaccion) {
+                    d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
+                    Form.mHayError = true;
+                    return;
+                }
+                // An unexpected error while the transaction is open.
+                Form.Renumerar = false;
+                const platform::db::Errors errores = d.gCnn.errors();
+                const bool duplicado = errores.Count() > 0 && errores.Item(0).NativeError == 2627
+                                       && !ast::SoloDuplicadoNumeroAsiento(errores);
+                if (duplicado) {
+                    const QString condicion = QStringLiteral(" TC = '") + q(TC) + QStringLiteral("'");
+                    const QString pc = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
+                                                    QStringLiteral("PC"), QStringLiteral("IDCOMPROBANTE"), 8, condicion,
+                                                    true, false)
+                                           .toText();
+                    const QString usuario = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
+                                                         QStringLiteral("USUARIO"), QStringLiteral("IDCOMPROBANTE"), 8,
+                                                         condicion, true, false)
+                                                .toText();
+                    d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                    EnTransaccion = false;
+                    const int r = s.msgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
+                                               + QStringLiteral(") Actualizó el comprobante: (") + SucNroLetra
+                                               + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
+                                           mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
+                    if (r == mr::Yes)
+                        Form.Renumerar = true;
+                    else
+                        Form.mHayError = true;
+                    return;
+                }
+                const auto* vb = dynamic_cast<const VbError*>(&ex);
+                const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
+                d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                EnTransaccion = false;
+                Form.mHayError = true;
+                s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
+                return;
+            }
+            if (reintentar)
+                continue;
+        }
+
+        // 19. Bookkeeping after the commit: the book and the log moved in the
+        // batch; the log forgets the row the batch removed.
+        EnTransaccion = false;
+        {
+            QString nada;
+            ModGlobal::RegistraIngresoComprobante(Form.UltimoTC, Form.UltimoIdComprobante, nada, false, true);
+        }
+        ModGlobal::CierraTransacciones();
+
+        // 20. Printing and the fiscal outcome come after the commit; not yet.
+
+        // 21. End of the save.
+        CuentasDeVenta.clear();
+        ListaDeSentencias.clear();
+        ListaDeSentencias.emplace_back();
+        ModGlobal::CierraTransacciones();
+    } catch (const std::exception& ex) {
+        // After the commit (the bookkeeping, the end of the save): the voucher
+        // is stored; the error is shown and the save ends.
+        d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
+        Form.mHayError = true;
+    } catch (const GrabacionAbortada&) {
+        // The exit has shown its message and raised HayError; nothing ran.
+        if (EnTransaccion && d.gCnn.transactionCount() > 0) {
+            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+            EnTransaccion = false;
+        }
+    }
 }
 
 } // namespace ventas

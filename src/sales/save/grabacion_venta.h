@@ -11,11 +11,16 @@
 // live in one file per topic.
 
 #include "platform/basic/currency.h"
+#include "sales/save/cuentas_venta.h"
 #include "sales/save/linea_asiento.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class DB_Dll;
@@ -81,17 +86,136 @@ public:
     RegistroLineaAsiento LineaAsiento;
 
     // ---- save sequence, batch run, error handling (grabacion_venta.cpp)
+    // Header row of the voucher (and of the receipt, called again by the
+    // receipt step while TC/SucNroLetra hold the receipt's): the V_MV_CPTE row,
+    // the timber-trade switch and the closing of an origin order note, all in
+    // the batch.
+    void AgregaCabeceraCpte();
+    // A credit note made from a delivery note closes that delivery note.
+    void CierraRemitoPorNotaCredito();
+    // Stops the save (with Texto, CR, ResumenAsiento) when the entry written
+    // so far does not balance within 0.2.
+    void VerificaBalanceAsiento(const QString& Texto);
+    // The marks of the mutual-insurer items loaded with the voucher; no such
+    // items exist yet, so the text is empty.
+    QString MarcaMutualesFacturadas(const QString& IdComprobante) const;
+    // The joined text sent to the server: BEGIN TRANSACTION, the deletes of an
+    // edited voucher, the cost-centre script, every entry of the batch.
+    QString ArmaTextoLote() const;
+    // The last joined text (kept for the error rows and for tests).
+    QString TextoLote;
+    // The entry numbers the batch takes are refused by the books' unique key
+    // when another terminal took them first; the batch is composed again this
+    // many times at most before the save gives up.
+    static constexpr int MaxReintentosAsiento = ast::ReintentosNumeroAsiento;
+    // Called with the attempt (0 first) after the batch has been composed and
+    // joined, right before it runs; empty in the program. Tests use it to play
+    // another terminal that takes a number meanwhile.
+    std::function<void(int Intento)> AntesDeEjecutar;
 
     // ---- pre-save steps (pre_grabacion.cpp)
+    // Steps before the header row, in their order: number present, credit
+    // limit, default deposit and motive, header values, currency and rate, the
+    // batch started (audit row first), origin type, flags by voucher type,
+    // empty article lines blanked. A refusal leaves through AbortarGrabacion.
+    // The reservations (Form.GeneraReservas) follow the header row, in
+    // ActualizarDatos.
+    void PasosPrevios();
+    // The steps one by one, for a caller or test that needs them apart.
+    void VerificaNumero();            // NUMERO 0 or empty: "Debe informar el numero del Comprobante!"
+    void VerificaCredito();           // credit limit; may compose SentenciaAuditoria
+    void VerificaDepositoYMotivo();   // Form.ValidacionesPrevias
+    void TomaValoresEncabezado();     // key, date, due date, currency, batch start, header values
+    void DeterminaTipoOrigen();       // AP_TC and FacturaDeRemito/Pedido/OT
+    void DeterminaIndicadores();      // DescargaStock, LibroIVA, Contabiliza, EsAnticipo by type
+    // The MA_CLAVEPIN audit row of an accepted credit excess, stamped with the
+    // clock's date ("dd/mm/yy") and time ("hh:mm"); every value quoted.
+    QString ArmaSentenciaAuditoria(const QDateTime& Ahora) const;
+    // The delivery note this voucher applies (AP_ header boxes) is stored with
+    // IdReparto -1 or -2.
+    bool RepartoPorRemito();
 
     // ---- article rows (filas_articulos.cpp); task, concept and observation rows (filas_otros.cpp);
     //      action row, stock movements, applications (stock_aplicaciones.cpp)
+    // One V_MV_CPTEINSUMOS insert per article line (and the order-note pending
+    // quantity reset when invoicing a prepared order note).
+    void AgregaLineasArticulos();
+    // Task rows (Form.Actualiza_Tareas), one "OC" observation per other-concept
+    // line and the applied advance invoice's observation.
+    void AgregaLineasOtrosConceptos();
+    // The voucher's action-log row (V_MV_CPTEACCIONES).
+    void AgregaAccionCpte();
+    // The stock movements of the article lines (run only when DescargaStock);
+    // aborts the save when the stock builder fails.
+    void AgregaMovimientosStock();
+    // The MV_APLICACION rows tying the voucher to its origin voucher(s).
+    void AgregaAplicaciones();
+    // The voucher applied to its origin (nothing when there is no origin).
+    void AgregaAplicacion();
+    // The origin voucher (label + application fields) applied to this voucher.
+    void AgregaAplicacionInversa();
+    // One application per delivery note listed on the "RMS" lines of the
+    // other-concepts grid.
+    void GeneraAplicacionRemitos();
 
     // ---- entry rows and sales accounts (linea_asiento.cpp, cuentas_venta.cpp)
+    // Appends one "INSERT INTO MV_ASIENTOS " row from LineaAsiento (nothing for a
+    // blank account or a zero amount), numbers it in Secuencia, writes the header
+    // and VAT-book columns on the entry's first row, and adds the amount to
+    // TotalDebe or TotalHaber by its side. Also keeps the row in LineasAsiento.
+    void AgregaLineaAsiento();
+    // Every entry row appended to the batch, in batch order, as typed values
+    // (columns named without brackets): what the cost-centre distribution
+    // (ast::ClsCCosto::HayCuentasCC) and the reconciliation guard
+    // (SentenciasConciliacion) read instead of parsing the statements back.
+    std::vector<ast::LineaAsiento> LineasAsiento;
+    // Builds CuentasDeVenta anew from the article accounts, the header's
+    // imputation account or V_TA_INPUT_VENTAS for MotivoVenta and CondicionIva.
+    // Ends the save (AbortarGrabacion) when no source names an account.
+    void ArmaCuentasDeVenta();
+    // Position of the first entry of CuentasDeVenta whose account equals Cuenta
+    // (trimmed) without regard to case; empty when there is none.
+    std::optional<std::size_t> BuscaCuentaEnLista(const QString& Cuenta) const;
+    // The sales accounts and net amounts the sales entry turns into lines.
+    std::vector<CuentaDeVenta> CuentasDeVenta;
 
     // ---- the sales entry (asiento_venta.cpp)
+    // The voucher's accounting entry: customer, VAT, sales accounts, discounts,
+    // taxes and perceptions through AgregaLineaAsiento, then the cost-of-goods
+    // entry, a rounding line for a gap of at most 0.2 and the currency
+    // conversion. Fills ResumenAsiento; stops the save through AbortarGrabacion.
+    void GeneraAsientoVenta();
+    // Set only while the entry is written again for the fiscal printer's
+    // amounts after the commit: the voucher's stored entry is then expected.
+    bool RegenerandoAsiento = false;
+    // The statements that turn the rows of one entry into the voucher's
+    // currency (amounts times the rate, currency code and rate stored); Sql is
+    // left untouched for the local currency (code below 2).
+    void ArmaSQLAsientosMoneda(const QString& TipoCpte, const QString& Sucursal, const QString& Numero,
+                               const QString& Letra, int MesOperativo, std::int32_t NumeroAsiento,
+                               const QString& TipoReg, const QString& Periodo, const QString& Moneda,
+                               const platform::Currency& Cotizacion, QString& Sql);
 
     // ---- the sale receipt (recibo.cpp)
+    // The receipt of the payments taken on the totals screen (its payment
+    // grid MSFlexGrid2): the book statement of its number, its entry (customer,
+    // one line per payment row, discounts), its application to the voucher and
+    // its header row. Leaves TC holding the receipt's type ("CBCT"/"CBFP").
+    // Stops the save (AbortarGrabacion) on a missing account or datum, and on a
+    // payment row that would book nothing.
+    void GeneraReciboCobranza();
+    // A voucher key as the application row writes it.
+    struct ClaveAplicacion {
+        QString TC, Sucursal, Numero, Letra;
+    };
+    // Appends the MV_APLICACION row of Aplica applied to Origen for Importe
+    // (never more than the voucher total); nothing when either type is "...".
+    void GeneraAplicacionRecibo(const ClaveAplicacion& Aplica, const ClaveAplicacion& Origen,
+                                platform::Currency Importe);
+    // What the receipt leaves for the printing after the commit.
+    std::int32_t SecuenciaRecibo = 0;
+    std::int32_t NumeroAsientoRecibo = 0;
+    platform::Currency TotalEfectivo, TotalVuelto, TotalCheques, TotalTarjetas;
 
 private:
     DB_Dll& db() const;

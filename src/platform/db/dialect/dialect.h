@@ -251,9 +251,9 @@ Batch translate(const QString& text, const Catalogue& catalogue);
 // batch made of known statements reuses their translations and prepared statements,
 // whatever their number and order. Only literals whose value the translation uses in one
 // known way are lifted: values of INSERT … VALUES and UPDATE … SET (coerced to the column),
-// operands of comparisons in INSERT/UPDATE/DELETE (as written, or read as dates against
-// DATETIME columns). Every other literal stays in the text, and a reused translation
-// requires the same values there.
+// operands of comparisons in INSERT/UPDATE/DELETE and SELECT (as written, or read as dates
+// against DATETIME columns). Every other literal stays in the text, and a reused
+// translation requires the same values there.
 
 struct Shape {
     struct Literal {

@@ -69,7 +69,7 @@ void Translator::record(LiteralUse::Kind kind, const Token& tok, const ColumnTyp
 
 // The statement's text with the literals used exactly once lifted to parameters; a literal
 // the translation used twice (or in a way not recorded) stays as written.
-QString Translator::emitDml(const Level& lv, Step& st) const
+QString Translator::emitDml(const Level& lv, Step& st, ParamNumbers* numbers) const
 {
     constexpr size_t kMaxParameters = 2000;
     if (!recording_ || uses_.empty() || uses_.size() > kMaxParameters)
@@ -97,6 +97,8 @@ QString Translator::emitDml(const Level& lv, Step& st) const
         p.number = std::max(0, pn.numberOfSlot[size_t(u.slot - lo)]);
         st.params.push_back(p);
     }
+    if (numbers)
+        *numbers = std::move(pn);
     return sql;
 }
 
@@ -259,7 +261,7 @@ Step Translator::statement(const Segment& seg, bool firstInBatch)
     const Token& f = toks.front();
     const QString w = f.kind == Tok::Word ? f.text.toUpper() : QString();
     Step st;
-    recording_ = lifting_ && (w == u"INSERT" || w == u"UPDATE" || w == u"DELETE");
+    recording_ = lifting_ && (w == u"INSERT" || w == u"UPDATE" || w == u"DELETE" || w == u"SELECT");
     uses_.clear();
     try {
         if (w == u"SELECT") {

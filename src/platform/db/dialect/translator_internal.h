@@ -251,7 +251,9 @@ private:
 
     // Auto-parameterisation: the uses of literals recorded in the statement being translated.
     void record(LiteralUse::Kind kind, const lex::Token& tok, const ColumnType* type = nullptr, bool negate = false) const;
-    QString emitDml(const lex::Level& lv, Step& st) const;
+    // numbers, when given, receives the parameter numbers given, for another form of the
+    // same statement (a SELECT's updatable form) to use the same ones.
+    QString emitDml(const lex::Level& lv, Step& st, lex::ParamNumbers* numbers = nullptr) const;
     bool lifting_ = false;
     mutable bool recording_ = false;
     mutable std::vector<LiteralUse> uses_;

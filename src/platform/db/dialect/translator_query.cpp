@@ -322,7 +322,10 @@ Step Translator::selectStep(Level lv) const
     st.columns = processQuery(lv, nullptr, true, &scope);
     st.columnsComplete = true;
     st.returnsRows = true;
-    st.sql = emitLevel(lv);
+    // The literals lifted (a lookup's key): its updatable form binds the same parameters.
+    ParamNumbers numbers;
+    st.sql = emitDml(lv, st, &numbers);
+    const bool lifted = !st.params.empty();
 
     // Updatable form: one table, no join, grouping, DISTINCT, UNION or aggregate.
     const Clauses c = clausesOf(lv, 0, lv.size());
@@ -376,7 +379,7 @@ Step Translator::selectStep(Level lv) const
                               Node::word(QStringLiteral("AS")), Node::word(QStringLiteral("tsql_rowid"))};
         u.insert(u.begin() + long(c.from), add.begin(), add.end());
         st.updatableTable = base;
-        st.updatableSql = emitLevel(u);
+        st.updatableSql = lifted ? emitLevel(u, &numbers) : emitLevel(u);
     }
     return st;
 }

@@ -260,8 +260,8 @@ TEST(DialectStatementReuse, AStatementIsTakenFromAnotherBatchOnlyWhereItsTransla
         {"UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE IDCOMPROBANTE = 'A'", "UPDATE V_MV_CPTE SET FINALIZADA = 1 WHERE idcomprobante = 'B'"},
         // Literals the translation uses in place of a parameter must be the same.
         {"INSERT INTO TA_CONFIG (CLAVE, VALOR) VALUES ('k', 'a' + 'b')", "INSERT INTO TA_CONFIG (CLAVE, VALOR) VALUES ('k', 'c' + 'd')"},
-        {"SELECT VALOR FROM TA_CONFIG WHERE CLAVE = 'a'\rUPDATE TA_CONFIG SET CANT = 1 WHERE CLAVE = 'a'",
-         "SELECT VALOR FROM TA_CONFIG WHERE CLAVE = 'b'\rUPDATE TA_CONFIG SET CANT = 1 WHERE CLAVE = 'a'"},
+        {"SELECT VALOR + 'a' FROM TA_CONFIG WHERE CLAVE = 'a'\rUPDATE TA_CONFIG SET CANT = 1 WHERE CLAVE = 'a'",
+         "SELECT VALOR + 'b' FROM TA_CONFIG WHERE CLAVE = 'a'\rUPDATE TA_CONFIG SET CANT = 1 WHERE CLAVE = 'a'"},
         // A number written another way is another statement form (integer, decimal, exponent).
         {"UPDATE TA_CONFIG SET CANT = 12 WHERE CLAVE = 'a'", "UPDATE TA_CONFIG SET CANT = 12.5 WHERE CLAVE = 'a'"},
         {"UPDATE TA_CONFIG SET CANT = 12 WHERE CLAVE = 'a'", "UPDATE TA_CONFIG SET CANT = 1e3 WHERE CLAVE = 'a'"},

@@ -1,0 +1,157 @@
+// Stock reservations of the delivery round (V_MV_RESERVAS).
+//
+// Error trap: none; a failure reaches the save's handler before its batch runs.
+//
+// The order's reservations are moved by statements of the batch itself
+// (INSERT…SELECT, then DELETE, both on the same rows), so the copy and the
+// delete see one set of rows inside the save's transaction: a reservation
+// another terminal adds or removes meanwhile is neither lost nor duplicated.
+
+#include "sales/comprobante_venta.h"
+
+#include "common/sentencias_sql.h"
+#include "db/db_dll.h"
+#include "platform/basic/currency.h"
+#include "platform/basic/error.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+#include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+
+namespace vb = platform::vb;
+
+namespace ventas {
+
+namespace {
+
+QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
+
+void agrega(std::vector<QString>& lista, const QString& sentencia)
+{
+    if (lista.empty())
+        lista.emplace_back();
+    lista.back() = sentencia;
+    lista.emplace_back();
+}
+
+// A flag cell as the original's Boolean: 0 false, any other number true,
+// "True"/"False" as written; any other text is a type error.
+bool celdaLogica(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (vb::sameText(t, QStringLiteral("True")))
+        return true;
+    if (vb::sameText(t, QStringLiteral("False")))
+        return false;
+    if (t.isEmpty() || !vb::IsNumeric(t))
+        throw platform::VbError(13, QStringLiteral("No coinciden los tipos"));
+    return vb::Val(t) != 0;
+}
+
+const QString kInsertLote = QStringLiteral(
+    "insert into V_MV_RESERVAS (IDDEPOSITO, IDPREPARACION, TC,IDCOMPROBANTE,IDARTICULO,IDUNIDAD,CANTIDAD,nrolote) ");
+const QString kInsert = QStringLiteral(
+    "insert into V_MV_RESERVAS (IDDEPOSITO,IDPREPARACION, TC,IDCOMPROBANTE,IDARTICULO,IDUNIDAD,CANTIDAD,nrolote) ");
+
+} // namespace
+
+void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, const QString& TC,
+                                      const QString& SucNroLetra, const QString& AP_TC,
+                                      const QString& AP_SucNroLetra)
+{
+    const bool marcado = pantalla.ChkReparto != 0;
+    const auto es = [](const QString& a, const char* b) { return vb::sameText(a.trimmed(), QString::fromLatin1(b)); };
+    const bool dePedido = (es(TC, "RM") || es(TC, "FC")) && es(AP_TC, "NP");
+
+    const QString delPedido = QStringLiteral(" where tc=") + lit(AP_TC) + QStringLiteral(" and idcomprobante=")
+                              + lit(AP_SucNroLetra);
+    if (dePedido) {
+        if (marcado)
+            agrega(ListaDeSentencias,
+                   kInsert + QStringLiteral(" select IdDeposito, ISNULL(idpreparacion, 0), ") + lit(TC)
+                       + QStringLiteral(", ") + lit(SucNroLetra)
+                       + QStringLiteral(", idArticulo, IdUnidad, Cantidad, NroLote from v_mv_reservas") + delPedido);
+        agrega(ListaDeSentencias, QStringLiteral("DELETE FROM V_MV_RESERVAS") + delPedido);
+        return;
+    }
+    if (es(AP_TC, "NP") || !marcado)
+        return;
+
+    namespace C = ColArticulos;
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    QString deposito;
+    const int iDeposito = IndiceCampo(QStringLiteral("iddeposito"));
+    if (iDeposito >= 0)
+        deposito = txtfields[static_cast<std::size_t>(iDeposito)].Text.trimmed();
+    if (deposito.isEmpty())
+        deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+    const QString depositoLit = lit(u.FormatoCodigo(deposito, 4));
+    const QString clave = lit(TC) + QStringLiteral(",") + lit(SucNroLetra) + QStringLiteral(",");
+
+    platform::FlexGridModel& g = MSFlexGrid2;
+    const int filas = g.Rows();
+    for (int r = 1; r < filas; ++r) {
+        for (int col : {C::Perecedero, C::UsaTalle})
+            if (g.TextMatrix(r, col).isEmpty())
+                g.setTextMatrix(r, col, QStringLiteral("0"));
+        const bool perecedero = celdaLogica(g.TextMatrix(r, C::Perecedero));
+        const bool talle = celdaLogica(g.TextMatrix(r, C::UsaTalle));
+        // A code of blanks only is no article: there is nothing to reserve.
+        const QString codigo = g.TextMatrix(r, C::Codigo);
+        if (codigo.trimmed().isEmpty())
+            continue;
+        const QString articulo = lit(u.FormatoCodigo(codigo, 25)) + QStringLiteral(",")
+                                 + lit(u.FormatoCodigo(g.TextMatrix(r, C::Unidad), 4)) + QStringLiteral(",");
+        // The lot flag is stored "-1" (or "0"): a line that asks only for a lot is reserved per lot.
+        const QString pideLote = g.TextMatrix(r, C::PideLote).trimmed();
+        const bool porLote = (vb::IsNumeric(pideLote) && vb::Val(pideLote) != 0) || perecedero
+                             || (!g.TextMatrix(r, C::NroLote).trimmed().isEmpty() && talle);
+        if (porLote) {
+            const QString listaLotes = g.TextMatrix(r, C::NroLote);
+            std::vector<QString> lotes, cantidades;
+            ClsCmnCptes::DescomponeSerieLote(listaLotes, lotes);
+            ClsCmnCptes::DescomponeSerieLote(g.TextMatrix(r, C::NroSerie), cantidades);
+            std::vector<QString> distintos;
+            std::vector<platform::Currency> sumas;
+            for (std::size_t p = 0; p < lotes.size(); ++p) {
+                const QString lote = ClsCmnCptes::ExtraeSerieLote(listaLotes, static_cast<std::int32_t>(p + 1));
+                if (lote.isEmpty())
+                    continue;
+                // A quantity list shorter than the lot list reads 0 for the lots past its end.
+                const platform::Currency cantidad = p < cantidades.size()
+                                                        ? platform::Currency::fromDouble(vb::Val(cantidades[p]))
+                                                        : platform::Currency();
+                const int k = ModGlobal::BuscaEnArreglo(distintos, lote, 0);
+                if (k < 0) {
+                    distintos.push_back(lote);
+                    sumas.push_back(cantidad);
+                } else {
+                    sumas[static_cast<std::size_t>(k)] = sumas[static_cast<std::size_t>(k)] + cantidad;
+                }
+            }
+            QString q;
+            for (std::size_t k = 0; k < distintos.size(); ++k) {
+                if (sumas[k].isZero())
+                    continue;
+                QString lote = distintos[k];
+                lote.remove(QChar(0xFF));
+                q += QStringLiteral("\r\n") + kInsertLote + QStringLiteral(" Values( ") + depositoLit
+                     + QStringLiteral(", null") + QStringLiteral(",") + clave + articulo + sumas[k].toString()
+                     + QStringLiteral(",") + lit(u.FormatoCodigo(lote, 25)) + QStringLiteral(")");
+            }
+            agrega(ListaDeSentencias, q);
+        } else {
+            const QString cantidad = g.TextMatrix(r, C::Cantidad);
+            if (vb::Val(cantidad) == 0)
+                continue;
+            agrega(ListaDeSentencias, kInsert + QStringLiteral(" Values( ") + depositoLit + QStringLiteral(", null")
+                                          + QStringLiteral(",") + clave + articulo
+                                          + DB_Dll::SQLValue(platform::Variant(cantidad), QStringLiteral("@"))
+                                          + QStringLiteral(",null") + QStringLiteral(")"));
+        }
+    }
+}
+
+} // namespace ventas

@@ -1,0 +1,272 @@
+// The steps that open the save: they check that the voucher may be stored,
+// read its header once into the save's values, start the batch and decide by
+// voucher type what else the save writes. Nothing here touches the database
+// except to read.
+//
+// Error trap: none of their own. A refusal ends the save before its batch
+// runs, either through AbortarGrabacion (one message under "Atención!!!") or,
+// where the step has already shown its own box, by raising HayError and ending
+// at once, so the cashier never gets a second, empty box. Any other error goes
+// to the save's own handling; no transaction is open yet.
+
+#include "sales/save/grabacion_venta.h"
+
+#include "accounting/contrapartidas.h"
+#include "common/fecha_servidor.h"
+#include "db/db_dll.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "sales/comprobante_venta.h"
+#include "session/configuracion.h"
+#include "session/configuracion_tienda.h"
+#include "session/session_state.h"
+
+namespace ventas {
+
+namespace vb = platform::vb;
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+
+namespace {
+
+const QString kTituloAviso = QStringLiteral("Aviso al Operador!");
+const QString CRLF = QStringLiteral("\r\n");
+
+bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool esUno(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* c : lista)
+        if (igual(valor, QLatin1String(c)))
+            return true;
+    return false;
+}
+
+QString formaCodigo(const QString& codigo) { return Session::actual().gObjUtil().FormatoCodigo(codigo, 4); }
+
+QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
+
+} // namespace
+
+void GrabacionVenta::PasosPrevios()
+{
+    VerificaNumero();
+    VerificaCredito();
+    SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
+                   + Form.texto(QStringLiteral("LETRA")))
+                      .trimmed();
+    VerificaDepositoYMotivo();
+    TomaValoresEncabezado();
+    DeterminaTipoOrigen();
+    DeterminaIndicadores();
+    Form.LimpiarGrid();
+}
+
+void GrabacionVenta::VerificaNumero()
+{
+    // A voucher without its number would be stored under a key no one can
+    // find again; say so instead of showing an empty box.
+    if (Session::actual().gObjUtil().ValorMoneda(Form.texto(QStringLiteral("NUMERO"))).isZero()) {
+        MensajeAborto = QStringLiteral("Debe informar el numero del Comprobante!");
+        AbortarGrabacion();
+    }
+}
+
+void GrabacionVenta::VerificaCredito()
+{
+    SentenciaAuditoria.clear();
+    const QString tc = Form.FNTC();
+    if (!esUno(tc, {"FC", "FP", "RM"}))
+        return;
+
+    Session& s = Session::actual();
+    QString cuenta = Form.texto(QStringLiteral("CUENTA"));
+    // The check clears the earlier warning and the kept balance itself: the
+    // balance is read again, another terminal may have sold to the customer.
+    if (!Form.CreditoExcedidoAlGrabar(cuenta) || s.configuracion().gPideClaveLimiteCredito)
+        return;
+
+    if (!Form.CreditoSoloAviso) {
+        s.msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,
+                 kTituloAviso);
+        Form.mHayError = true;
+        throw GrabacionAbortada{};
+    }
+    const QString pregunta = QStringLiteral("Credito Excedido!!!!") + CRLF + CRLF
+                             + QStringLiteral("El sistema le permitira continuar, generando un informe para su "
+                                              "posterior auditoria...")
+                             + CRLF + CRLF + QStringLiteral("-Desdea continuar...?");
+    if (s.msgBox(pregunta, mb::Question | mb::YesNo, kTituloAviso) != mr::Yes) {
+        Form.mHayError = true;
+        throw GrabacionAbortada{};
+    }
+    SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
+                   + Form.texto(QStringLiteral("LETRA")))
+                      .trimmed();
+    SentenciaAuditoria = ArmaSentenciaAuditoria(s.ahora());
+}
+
+QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
+{
+    Session& s = Session::actual();
+    const QString mensaje2 = QChar(0x00A0) + QStringLiteral("La configuracion del sistema lo autoriza automaticamente");
+    return QStringLiteral(" INSERT INTO MA_CLAVEPIN (FECHASOLICITUD,HORASOLICITUD,TC,IDCOMPROBANTE,MOTIVO,Mensaje_1,"
+                          "Autorizado,Mensaje_2,usuario) ")
+           + QStringLiteral(" VALUES(") + lit(Ahora.date().toString(QStringLiteral("dd/MM/yy"))) + QStringLiteral(",")
+           + lit(Ahora.time().toString(QStringLiteral("hh:mm"))) + QStringLiteral(",") + lit(Form.FNTC())
+           + QStringLiteral(",") + lit(SucNroLetra) + QStringLiteral(",'02','Credito Excedido',1,") + lit(mensaje2)
+           + QStringLiteral(",") + lit(s.gUsuarioLogeado) + QStringLiteral(")");
+}
+
+void GrabacionVenta::VerificaDepositoYMotivo()
+{
+    if (!Form.ValidacionesPrevias(MensajeAborto)) {
+        Session::actual().msgBox(MensajeAborto, mb::OkOnly);
+        Form.mHayError = true;
+        throw GrabacionAbortada{};
+    }
+}
+
+void GrabacionVenta::TomaValoresEncabezado()
+{
+    Session& s = Session::actual();
+    ConfiguracionTienda& cfg = s.configuracion();
+    CorvPrint2::Utiles& u = s.gObjUtil();
+    QString fecha = Form.texto(QStringLiteral("FECHA"));
+
+    // Voucher date and due date.
+    FechaCpte = fecha.trimmed();
+    if (!platform::dates::toDateTime(Form.pantalla.lblDescVencimiento).has_value())
+        Form.pantalla.lblDescVencimiento = FechaCpte;
+
+    // Currency and rate.
+    if (cfg.gUsaMultilesMonedas) {
+        NroMoneda = QString::number(Form.CmbMonedaListIndex + 1);
+        bool leida = true;
+        QString moneda = NroMoneda;
+        QString fechaCotizacion = fecha;
+        CotizacionMoneda = ModGlobal::ObtieneCotizacion(moneda, fechaCotizacion, &leida);
+        // A foreign currency without a rate would store its amounts as if
+        // they were local ones.
+        if (!leida && vb::Val(NroMoneda) >= 2) {
+            MensajeAborto = QStringLiteral("No existe la cotizacion de la moneda ") + NroMoneda + QStringLiteral(" al ")
+                            + FechaCpte;
+            AbortarGrabacion();
+        }
+        if (CotizacionMoneda.isZero())
+            CotizacionMoneda = platform::Currency::fromInt(1);
+        Cotiza = CotizacionMoneda;
+        MonedaComprobante = formaCodigo(NroMoneda);
+    } else {
+        Cotiza = platform::Currency::fromInt(1);
+        MonedaComprobante = QStringLiteral("   1");
+    }
+
+    // Start of the batch; an accepted credit excess is stored with the voucher, first.
+    ListaDeSentencias.assign(1, QString());
+    Form.Renumerar = false;
+    EnTransaccion = false;
+    TotalDebe = platform::Currency();
+    TotalHaber = platform::Currency();
+    Complemento = QStringLiteral("0");
+    if (!SentenciaAuditoria.isEmpty())
+        Agrega(SentenciaAuditoria);
+
+    // Header values.
+    TC = formaCodigo(Form.FNTC().trimmed());
+    CondicionIva = formaCodigo(Form.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+    cfg.gPeriodo = ModGlobal::ObtienePeriodo(fecha);
+    MotivoVenta = formaCodigo(Form.texto(QStringLiteral("IDMOTIVOVTA")).trimmed());
+    const QString columnaMotivo = igual(Form.mTablaMotivos, QStringLiteral("V_TA_MotivoCpra"))
+                                      ? QStringLiteral("IdMotivoCpra")
+                                      : QStringLiteral("IdMotivoVta");
+    DescripcionMotivo = u.SinNuloTexto(s.gDB().DatosTabla(Form.mTablaMotivos,
+                                                          Form.texto(QStringLiteral("IDMOTIVOVTA")).trimmed(),
+                                                          QStringLiteral("DESCRIPCION"), columnaMotivo, 8, QString(),
+                                                          true, false));
+    CuentaCliente = Form.texto(QStringLiteral("CUENTA")).trimmed();
+    CondVta = Form.texto(QStringLiteral("IDCOND_CPRA_VTA")).trimmed();
+    SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
+                   + Form.texto(QStringLiteral("LETRA")))
+                      .trimmed();
+    AP_SucNroLetra = (Form.texto(QStringLiteral("AP_SUCURSAL")) + Form.texto(QStringLiteral("AP_NUMERO"))
+                      + Form.texto(QStringLiteral("AP_LETRA")))
+                         .trimmed();
+    Form.UltimoTC = formaCodigo(TC.trimmed());
+    Form.UltimoIdComprobante = SucNroLetra.trimmed();
+}
+
+void GrabacionVenta::DeterminaTipoOrigen()
+{
+    const QString C = Form.pantalla.lblTC.trimmed();
+    AP_TC = C.isEmpty() ? QStringLiteral("FC") : C;
+
+    const QString T = Form.FNTC().trimmed();
+    const bool A = !AP_SucNroLetra.trimmed().isEmpty();
+    FacturaDeRemito = esUno(C, {"RM", "RMS"}) && esUno(T, {"FC", "TKFC", "TK", "FP"}) && A;
+    FacturaDePedido = igual(C, QStringLiteral("NP")) && esUno(T, {"FC", "TKFC", "FP"}) && A;
+    FacturaDeOT = igual(C, QStringLiteral("OT")) && esUno(T, {"FC", "TKFC", "FP"}) && A;
+    if (igual(C, QStringLiteral("NP")))
+        AP_TC = QStringLiteral("NP");
+}
+
+void GrabacionVenta::DeterminaIndicadores()
+{
+    Session& s = Session::actual();
+    const QString tc = TC.trimmed();
+    const QString caption = Form.pantalla.lblTC.trimmed();
+    DescargaStock = true;
+    LibroIVA = true;
+    Contabiliza = false;
+    EsAnticipo = false;
+
+    if (igual(tc, QStringLiteral("RM"))) {
+        DescargaStock = igual(vb::Trim(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos"))), QStringLiteral("SI"));
+        LibroIVA = false;
+    } else if (esUno(tc, {"FC", "TK", "TKFC"})) {
+        const bool cuentaYOrden
+            = Form.CmbTCText().contains(QStringLiteral("Factura por Cuenta y Orden"), Qt::CaseInsensitive);
+        if ((FacturaDeRemito && RepartoPorRemito()) || FacturaDeOT || cuentaYOrden)
+            DescargaStock = false;
+        Contabiliza = true;
+        AP_TC = caption;
+    } else if (igual(tc, QStringLiteral("NCFP"))) {
+        LibroIVA = false;
+        Contabiliza = !Form.mUsaFacturaProformaSinRegistracion;
+    } else if (esUno(tc, {"NC", "ND"})) {
+        Contabiliza = true;
+    } else if (igual(tc, QStringLiteral("FP"))) {
+        LibroIVA = false;
+        Contabiliza = !Form.mUsaFacturaProformaSinRegistracion;
+        AP_TC = caption;
+    } else if (igual(tc, QStringLiteral("NP"))) {
+        DescargaStock = false;
+        LibroIVA = false;
+        AP_TC = caption;
+    } else {
+        // A type the save does not know would be stored without its stock,
+        // book and entry rules.
+        MensajeAborto = QStringLiteral("Comprobante inexistente");
+        AbortarGrabacion();
+    }
+    AP_TC = formaCodigo(AP_TC.trimmed());
+}
+
+bool GrabacionVenta::RepartoPorRemito()
+{
+    const QString id = Form.texto(QStringLiteral("AP_SUCURSAL")) + Form.texto(QStringLiteral("AP_NUMERO"))
+                       + Form.texto(QStringLiteral("AP_LETRA"));
+    platform::db::Recordset rs;
+    bool resultado = false;
+    if (ast::ExisteComprobante(QStringLiteral("RM"), id, &rs)) {
+        const int reparto = static_cast<int>(vb::Val(Session::actual().gObjUtil().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
+        resultado = reparto == -1 || reparto == -2;
+    }
+    db().CierraRecordset(rs);
+    return resultado;
+}
+
+} // namespace ventas

@@ -1,0 +1,498 @@
+// The receipt of a sale with payments: what the cashier took on the totals
+// screen's payment grid becomes a "CBCT" (or "CBFP") receipt in the same batch
+// as the sale, with its own entry, its application to the sale and its header
+// row.
+//
+// Error trap: none of its own. A refusal leaves through AbortarGrabacion; an
+// unexpected failure reaches the save's handler.
+//
+// The receipt's number is read on the save's connection, and the book
+// statement records the number actually used: when stored entries already
+// hold the book's proposal, the receipt goes past the greatest stored one and
+// the book moves past it too (it never lags behind a number in use). The book
+// statement only moves forward (ast::ConsultaComprobante), and the receipt's
+// header row and entry lines sit under unique keys, so a number another
+// terminal stored first makes the whole batch fail (2627) instead of storing
+// a second receipt under it.
+
+#include "sales/save/grabacion_venta.h"
+
+#include "accounting/asientos.h"
+#include "accounting/contrapartidas.h"
+#include "accounting/control_numeros.h"
+#include "accounting/cuentas_impuestos.h"
+#include "accounting/cuentas_medios_pago.h"
+#include "accounting/numeracion.h"
+#include "common/sentencias_sql.h"
+#include "db/db_dll.h"
+#include "platform/basic/dates.h"
+#include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/grid/flex_grid_model.h"
+#include "platform/ui/dialog_service.h"
+#include "sales/comprobante_venta.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+#include "totals/cls_totales.h"
+
+namespace ventas {
+
+namespace {
+
+using platform::Currency;
+namespace mb = platform::ui::mb;
+namespace mr = platform::ui::mr;
+namespace vb = platform::vb;
+
+const QString CR = QStringLiteral("\r");
+
+// Payment grid columns.
+enum ColumnaPago {
+    colCpte = 0,
+    colBanco = 2,
+    colSerie = 4,
+    colNumero = 5,
+    colVencimiento = 6,
+    colImporte = 7,
+    colClearing = 8,
+    colSocio = 9,
+    colCupon = 10,
+    colCuotas = 11,
+    colAutorizacion = 12,
+    colObservaciones = 13,
+    colMoneda = 16,
+    colCotizacion = 17,
+};
+
+enum class ClasePago { Ninguna, Efectivo, Cheque, Tarjeta, Debito };
+
+const QString MsgSinCuentaDescuentos = QStringLiteral(
+    "No se ha informado la cuenta para imputar los Descuentos, corrija esto desde configuración y vuelva a intentarlo");
+const QString MsgSinCuentaRetPerc = QStringLiteral("No se ha informado la Cuenta Retenciones Percepciones");
+const QString MsgSinCuentaRetIB = QStringLiteral("No se ha informado la Cuenta Retención Ingresos Brutos");
+const QString MsgSinCuentaRetGan = QStringLiteral("No se ha informado la Cuenta Retención de Ganancias");
+const QString MsgDebitosSuperan = QStringLiteral(
+    "La suma de Debitos Supera el Total Cobrado, El sistema ajustará los Importes a Aplicar, - Confirma???");
+const QString MsgDebitosRechazado = QStringLiteral("La suma de los Debitos supera el Total Cobrado!");
+const QString MsgSinCuentaEfectivo = QStringLiteral(
+    "No se ha informado la Cuenta Caja Efectivo, corrija esto desde configuración y vuelva a intentarlo");
+const QString MsgSinCuentaCheques = QStringLiteral(
+    "No se ha informado la Cuenta Caja Cheques de 3ros., corrija esto desde configuración y vuelva a intentarlo");
+const QString MsgSinBanco = QStringLiteral("No se ha informado el Codigo de Banco, corrijalo y vuelva a grabar");
+const QString MsgSinCuentaTarjeta =
+    QStringLiteral("La Cuenta de Tarjeta de Credito no existe corrija esto y vuelva a intentarlo");
+const QString MsgDatosTarjeta =
+    QStringLiteral("Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y Autorización son Obligatorios, "
+                   "completelos y vuelva a intentarlo");
+
+QString celda(const platform::FlexGridModel& g, int fila, int col)
+{
+    return col < g.Cols() ? vb::Trim(g.TextMatrix(fila, col)) : QString();
+}
+
+bool esUno(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* x : lista)
+        if (vb::sameText(valor, QLatin1String(x)))
+            return true;
+    return false;
+}
+
+QString textoImporte(Currency c) { return platform::number::cellText(c); }
+
+// The row named the way the cashier sees it on the payment tab.
+QString nombraFila(int fila, const QString& codigo)
+{
+    return QStringLiteral("El medio de pago de la fila ") + QString::number(fila) + QStringLiteral(" (código \"")
+           + codigo + QStringLiteral("\")");
+}
+
+} // namespace
+
+void GrabacionVenta::GeneraReciboCobranza()
+{
+    Session& s = Session::actual();
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    clsTotales& tot = Form.totales();
+
+    // 1. Start values.
+    LineaAsiento.Periodo = vb::Trim(QString::number(s.configuracion().gPeriodo));
+    LineaAsiento.Secuencia = 0;
+    TotalEfectivo = TotalVuelto = TotalCheques = TotalTarjetas = Currency{};
+    const QString sucursalVenta = vb::Trim(Form.texto(QStringLiteral("SUCURSAL")));
+    const QString numeroVenta = vb::Trim(Form.texto(QStringLiteral("NUMERO")));
+    const QString letraVenta = vb::Trim(Form.texto(QStringLiteral("LETRA")));
+    const QString idVenta = vb::Trim(Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
+                                     + Form.texto(QStringLiteral("LETRA")));
+    SucNroLetra = idVenta;
+    const QString tipoRecibo =
+        esUno(vb::Trim(TC), {"FP", "NCFP"}) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    TC = tipoRecibo;
+    const QString fechaCpte = Form.texto(QStringLiteral("FECHA"));
+    LineaAsiento.Letra = letraVenta;
+    QString cuentaDescuentos = vb::Trim(ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados")));
+    TotalDebe = TotalHaber = Currency{};
+
+    // 2. The sides follow the sale: a credit note pays the customer back.
+    const QString tipoVenta = Form.FNTC();
+    const bool EsNotaCredito = esUno(tipoVenta, {"NC", "NCFP"});
+
+    // 3. The receipts' retention and discount accounts.
+    QString cuentaRetPerc, cuentaRetIB, cuentaRetGan;
+    if (!ast::ObtieneCuentasRetencion(cuentaRetPerc, cuentaRetIB, cuentaRetGan, cuentaDescuentos, true))
+        AbortarGrabacion();   // the operator was told
+
+    // 4. Checks.
+    const QString tcEquivalente = ast::ObtieneTCEquivalente(tipoRecibo);
+    const auto refusa = [&](const QString& mensaje) {
+        MensajeAborto = mensaje;
+        AbortarGrabacion();
+    };
+    if (vb::Trim(cuentaDescuentos).isEmpty() && !tot.mTotalDescuentos.isZero())
+        refusa(MsgSinCuentaDescuentos);
+    if (vb::Trim(cuentaRetPerc).isEmpty())
+        refusa(MsgSinCuentaRetPerc);
+    if (vb::Trim(cuentaRetIB).isEmpty())
+        refusa(MsgSinCuentaRetIB);
+    if (vb::Trim(cuentaRetGan).isEmpty())
+        refusa(MsgSinCuentaRetGan);
+    if (tcEquivalente.isEmpty())
+        refusa(ast::MsgSinEquivalencia);
+
+    // 5. The entry's type and series; an unreadable series is no series.
+    LineaAsiento.TC = tcEquivalente;
+    const QString tipoRegRecibo = ast::ObtieneTipoRegCont(LineaAsiento.TC);
+    if (tipoRegRecibo.isEmpty())
+        refusa(ast::MsgSinTipoRegistro);
+
+    // 6. The receipt's number.
+    QString limpieza;
+    {
+        bool modificaNumeracion = false;
+        QString letra = LineaAsiento.Letra;
+        QString sucursal, numero;
+        if (!ast::Obtener_Nro_Comprobante(tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
+                                          s.gUnidadNegocio, &limpieza, &db()))
+            AbortarGrabacion();   // no proposal: the operator was told
+        // A number whose entry is already stored belongs to another receipt:
+        // go past the greatest receipt stored under the branch and letter.
+        QString asiento;
+        if (ast::ExisteAsiento(tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
+            platform::db::Recordset rs;
+            QString sql = QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = '")
+                                    + DB_Dll::SQLTexto(tipoRecibo)
+                                    + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 1, 4)= '")
+                                    + DB_Dll::SQLTexto(sucursal)
+                                    + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 13, 1) = '")
+                                    + DB_Dll::SQLTexto(letra) + QStringLiteral("'");
+            db().AbrirRecordset(sql, rs);
+            const platform::Variant ultimo =
+                rs.Eof() ? platform::Variant() : rs[QStringLiteral("ULTIMO")].Value();
+            db().CierraRecordset(rs);
+            if (ultimo.isNullOrEmpty())
+                numero = QStringLiteral("00000001");
+            else
+                numero = QStringLiteral("%1").arg(
+                    static_cast<qint64>(vb::Val(vb::Mid(ultimo.toText(), 5, 8))) + 1, 8, 10, QLatin1Char('0'));
+            // The stale control-row clean-up was for the proposal, not for this number.
+            limpieza.clear();
+        }
+        LineaAsiento.Sucursal = sucursal;
+        LineaAsiento.Numero = numero;
+        LineaAsiento.Letra = letra;
+
+        // The book records the number the receipt is stored under.
+        QString libro;
+        if (!ast::ConsultaComprobante(tipoRecibo, QStringLiteral("Ventas"), sucursal,
+                                      QString::number(static_cast<qint64>(vb::Val(numero)) + 1), letra, true, libro,
+                                      false, false, &db()))
+            AbortarGrabacion();   // the operator was told
+        if (!limpieza.isEmpty())
+            libro = libro.isEmpty() ? limpieza : limpieza + QStringLiteral("\r\n") + libro;
+        Agrega(libro);
+        IdRecibo = sucursal + numero + letra;
+    }
+
+    // 7.
+    if (LineaAsiento.TipoReg.isEmpty())
+        LineaAsiento.TipoReg = tipoRegRecibo;
+
+    // 8. Debits beyond what was collected and credited.
+    {
+        const Currency D = tot.mTotalDebitos;
+        const Currency C = tot.mTotalCreditos;
+        const Currency P = tot.mTotalCobrado;
+        if (D > P + C) {
+            const int r = s.services.dialogs->msgBox(MsgDebitosSuperan, mb::YesNo | mb::Information,
+                                                     QStringLiteral("Atención!"));
+            if (r != mr::Yes)
+                refusa(MsgDebitosRechazado);
+        }
+    }
+
+    // 9. The entry number: the next of the series, one further when the sale's
+    // own entry (not stored yet) took that one.
+    {
+        const QDate fecha = platform::dates::toDateTime(fechaCpte).value_or(QDateTime()).date();
+        if (!fecha.isValid()) {
+            refusa(QStringLiteral("La fecha del comprobante (") + fechaCpte
+                   + QStringLiteral(") no es una fecha válida, corríjala y vuelva a grabar"));
+        }
+        const auto nro = ast::ValidaTCRegistraciones(platform::Variant(fecha.month()),
+                                                     platform::Variant(LineaAsiento.Periodo), tipoRegRecibo);
+        if (!nro)
+            refusa(ast::MsgSinNumeroAsiento);
+        LineaAsiento.NumeroAsiento = *nro;
+        if (LineaAsiento.TipoReg == tipoRegRecibo)
+            LineaAsiento.NumeroAsiento += 1;
+        else
+            LineaAsiento.TipoReg = tipoRegRecibo;
+    }
+
+    // 10. The customer line.
+    LineaAsiento.CabeceraEscrita = true;
+    LineaAsiento.Cuenta = vb::Trim(CuentaCliente);
+    LineaAsiento.SucursalCuenta =
+        QString::number(static_cast<qint64>(vb::Val(Form.texto(QStringLiteral("SucursalCuenta")))));
+    LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("D") : QStringLiteral("H");
+    LineaAsiento.Importe = tot.mTotalCobrado;
+    ResumenAsiento += CR + QStringLiteral("Cliente ") + LineaAsiento.Cuenta + QStringLiteral("  ")
+                      + LineaAsiento.DebeHaber + QStringLiteral(" ") + textoImporte(LineaAsiento.Importe);
+    if (LineaAsiento.Importe > Currency{})
+        AgregaLineaAsiento();
+
+    // 11. One line per payment row.
+    LineaAsiento.SucursalCuenta = QStringLiteral("0");
+    // Without the screen there is no payment row to read.
+    const int filasPago = tot.FrmMvVTotales ? tot.FrmMvVTotales->MSFlexGrid2.Rows() : 0;
+    const QDate fechaVenta = platform::dates::toDateTime(fechaCpte).value_or(QDateTime()).date();
+    for (int i = 1; i < filasPago; ++i) {
+        const platform::FlexGridModel& grilla = tot.FrmMvVTotales->MSFlexGrid2;
+        const QString codigo = celda(grilla, i, colCpte);
+        const QString textoImporteFila = celda(grilla, i, colImporte);
+
+        // Row start.
+        LineaAsiento.IdBanco.clear();
+        LineaAsiento.ChPropio = false;
+        LineaAsiento.Clearing = 0;
+        MonedaComprobante = celda(grilla, i, colMoneda);
+        const QString textoCotizacion = celda(grilla, i, colCotizacion);
+        if (MonedaComprobante.isEmpty()) {
+            MonedaComprobante = QStringLiteral("   1");
+            Cotiza = Currency::fromRaw(Currency::Scale);
+        } else {
+            Cotiza = util.ValorMoneda(textoCotizacion);
+            if (Cotiza.isZero()) {
+                // Without a rate the row's amount cannot be booked in the shop's
+                // currency; only the local currency goes at par.
+                if (static_cast<qint64>(vb::Val(MonedaComprobante)) <= 1)
+                    Cotiza = Currency::fromRaw(Currency::Scale);
+                else
+                    refusa(nombraFila(i, codigo) + QStringLiteral(" está en la moneda ") + MonedaComprobante
+                           + QStringLiteral(" sin cotización, complétela y vuelva a grabar"));
+            }
+        }
+        LineaAsiento.EsTarjeta = false;
+        LineaAsiento.NroSocio.clear();
+        LineaAsiento.NroCupon.clear();
+        LineaAsiento.Cuotas.clear();
+        LineaAsiento.Autorizacion.clear();
+        LineaAsiento.Observaciones.clear();
+
+        // The amount: a cell that is no number would book an amount nobody typed.
+        Currency importe;
+        if (!textoImporteFila.isEmpty()) {
+            const auto leido = platform::number::parseCurrency(textoImporteFila);
+            if (!leido)
+                refusa(nombraFila(i, codigo) + QStringLiteral(" tiene un importe que no es un número (")
+                       + textoImporteFila + QStringLiteral("), corríjalo y vuelva a grabar"));
+            importe = *leido;
+        }
+        if (codigo.isEmpty() && importe.isZero())
+            continue;   // the empty row the screen keeps last
+
+        // The kind of payment, by the account of the code.
+        ClasePago clase = ClasePago::Ninguna;
+        if (!codigo.isEmpty()) {
+            QString descripcion, codigoCuenta;
+            if (ast::ValidaCuentaEfectivo(codigo, descripcion, QString()))
+                clase = ClasePago::Efectivo;
+            else if (ast::ValidaCuentaCheque(codigo, descripcion, QString()))
+                clase = ClasePago::Cheque;
+            else if (ast::ValidaCuentaTarjeta(codigo, descripcion, QString()))
+                clase = ClasePago::Tarjeta;
+            else if (ast::ValidaCuentaDebito(codigo, codigoCuenta, QString(), descripcion))
+                clase = ClasePago::Debito;
+        }
+        const auto cuentaDelCodigo = [&] {
+            platform::db::Recordset rs;
+            QString cuenta;
+            if (ModGlobal::BuscaRegistro(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("CodigoOpcional"), &rs))
+                cuenta = vb::Trim(rs[QStringLiteral("Codigo")].Value().toText());
+            db().CierraRecordset(rs);
+            return cuenta;
+        };
+        const auto datosBanco = [&] {
+            LineaAsiento.IdBanco = celda(grilla, i, colBanco);
+            LineaAsiento.ChPropio = vb::sameText(codigo, QStringLiteral("CH"));
+            LineaAsiento.NroComprobanteBancario =
+                celda(grilla, i, colSerie) + QStringLiteral("-") + celda(grilla, i, colNumero);
+        };
+        switch (clase) {
+        case ClasePago::Efectivo:
+            LineaAsiento.Cuenta = cuentaDelCodigo();
+            if (LineaAsiento.Cuenta.isEmpty())
+                refusa(MsgSinCuentaEfectivo);
+            TotalEfectivo += importe;
+            if (importe.isNegative())
+                TotalVuelto += importe.abs();
+            break;
+        case ClasePago::Cheque: {
+            LineaAsiento.Cuenta = cuentaDelCodigo();
+            if (LineaAsiento.Cuenta.isEmpty())
+                refusa(MsgSinCuentaCheques);
+            datosBanco();
+            LineaAsiento.Clearing = static_cast<std::int16_t>(vb::Val(celda(grilla, i, colClearing)));
+            const QString textoVto = celda(grilla, i, colVencimiento);
+            const auto vto = platform::dates::toDateTime(textoVto);
+            if (!vto)
+                refusa(nombraFila(i, codigo) + QStringLiteral(" tiene un vencimiento que no es una fecha (")
+                       + textoVto + QStringLiteral("), corríjalo y vuelva a grabar"));
+            LineaAsiento.Vencimiento = vto->date();
+            if (LineaAsiento.IdBanco.isEmpty())
+                refusa(MsgSinBanco);
+            TotalCheques += importe;
+            break;
+        }
+        case ClasePago::Tarjeta:
+            LineaAsiento.Cuenta = cuentaDelCodigo();
+            if (LineaAsiento.Cuenta.isEmpty())
+                refusa(MsgSinCuentaTarjeta);
+            LineaAsiento.EsTarjeta = true;
+            LineaAsiento.NroSocio = celda(grilla, i, colSocio);
+            LineaAsiento.NroCupon = celda(grilla, i, colCupon);
+            LineaAsiento.Cuotas = celda(grilla, i, colCuotas);
+            LineaAsiento.Autorizacion = celda(grilla, i, colAutorizacion);
+            LineaAsiento.Observaciones = celda(grilla, i, colObservaciones);
+            if (LineaAsiento.Cuotas.isEmpty())
+                LineaAsiento.Cuotas = QStringLiteral("1");
+            if (LineaAsiento.NroSocio.isEmpty() || LineaAsiento.NroCupon.isEmpty()
+                || LineaAsiento.Cuotas.isEmpty() || LineaAsiento.Autorizacion.isEmpty())
+                refusa(MsgDatosTarjeta);
+            TotalTarjetas += importe;
+            break;
+        case ClasePago::Debito: {
+            LineaAsiento.Cuenta = vb::Trim(
+                db().DatosTabla(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("Codigo"),
+                                QStringLiteral("CodigoOpcional"))
+                    .toText());
+            if (LineaAsiento.Cuenta.isEmpty())
+                refusa(MsgSinCuentaCheques);
+            datosBanco();
+            // Its own due date, or the voucher's: never one left by an earlier row.
+            const auto vto = platform::dates::toDateTime(celda(grilla, i, colVencimiento));
+            LineaAsiento.Vencimiento = vto ? vto->date() : fechaVenta;
+            if (LineaAsiento.IdBanco.isEmpty())
+                refusa(MsgSinBanco);
+            break;
+        }
+        case ClasePago::Ninguna:
+            LineaAsiento.Cuenta.clear();
+            break;
+        }
+
+        // The line.
+        const bool documentoCredito = esUno(codigo, {"CB", "NC", "NCFP"});
+        bool escrita = false;
+        if (!vb::Trim(LineaAsiento.Cuenta).isEmpty() && !documentoCredito) {
+            LineaAsiento.Importe = importe;
+            if (!importe.isZero()) {
+                if (importe.isNegative()) {
+                    LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("D") : QStringLiteral("H");
+                    LineaAsiento.Importe = importe.abs();
+                } else {
+                    LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("H") : QStringLiteral("D");
+                }
+                ResumenAsiento += CR + QStringLiteral("MP ") + LineaAsiento.Cuenta + QStringLiteral("  ")
+                                  + LineaAsiento.DebeHaber + QStringLiteral(" ") + textoImporte(LineaAsiento.Importe);
+                AgregaLineaAsiento();
+                escrita = true;
+            }
+        }
+        // Money taken that no line books would leave the receipt's entry short
+        // of what the drawer holds.
+        if (!escrita && !importe.isZero()) {
+            QString motivo;
+            if (documentoCredito)
+                motivo = QStringLiteral(" es un comprobante de crédito, que el cobro no puede registrar");
+            else if (clase == ClasePago::Ninguna)
+                motivo = QStringLiteral(" no corresponde a una cuenta de efectivo, cheque, tarjeta o débito");
+            else
+                motivo = QStringLiteral(" no tiene una cuenta contable");
+            refusa(nombraFila(i, codigo) + motivo + QStringLiteral(": el importe ") + textoImporte(importe)
+                   + QStringLiteral(" quedaría sin registrar. Corrija los medios de pago y vuelva a grabar"));
+        }
+    }
+
+    // 12. The discounts granted at collection.
+    LineaAsiento.DebeHaber = QStringLiteral("D");
+    LineaAsiento.Cuenta = cuentaDescuentos;
+    LineaAsiento.Importe = tot.mTotalDescuentos;
+    LineaAsiento.IdBanco.clear();
+    LineaAsiento.EsTarjeta = false;
+    if (LineaAsiento.Importe > Currency{})
+        AgregaLineaAsiento();
+
+    // 13. The receipt applied to the sale.
+    {
+        ClaveAplicacion origen{tipoVenta, sucursalVenta, numeroVenta, letraVenta};
+        ClaveAplicacion aplica{tipoRecibo, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra};
+        // A credit note applies the receipt that pays it back.
+        if (tipoRecibo == QLatin1String("CBCT") && vb::sameText(vb::Trim(origen.TC), QStringLiteral("NC")))
+            std::swap(aplica, origen);
+        Currency importe = tot.mTotal;
+        const Currency cobrado = tot.mTotalCobrado;
+        if (importe > cobrado)
+            importe = cobrado;
+        GeneraAplicacionRecibo(aplica, origen, importe);
+    }
+
+    // 15. The receipt's header row, under the receipt's key for that step only.
+    SucNroLetra = IdRecibo;
+    AgregaCabeceraCpte();
+    SucNroLetra = idVenta;
+    SecuenciaRecibo = LineaAsiento.Secuencia;
+    NumeroAsientoRecibo = static_cast<std::int32_t>(LineaAsiento.NumeroAsiento);
+}
+
+void GrabacionVenta::GeneraAplicacionRecibo(const ClaveAplicacion& Aplica, const ClaveAplicacion& Origen,
+                                            platform::Currency Importe)
+{
+    if (vb::Trim(Aplica.TC) == QLatin1String("...") || vb::Trim(Origen.TC) == QLatin1String("..."))
+        return;
+    CorvPrint2::Utiles& util = Session::actual().gObjUtil();
+    const clsTotales& tot = Form.totales();
+    if (tot.mTotal < Importe)
+        Importe = tot.mTotal;
+
+    ModGlobal::CamposSQL campos;
+    const QString q = QStringLiteral("'");
+    ModGlobal::AgregaCampo(campos, QStringLiteral("CUENTA"), vb::Trim(Form.texto(QStringLiteral("CUENTA"))), q, true);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("TC"), util.FormatoCodigo(Aplica.TC, 4), q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("SUCURSAL"), Aplica.Sucursal, q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("NUMERO"), Aplica.Numero, q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("LETRA"), Aplica.Letra, q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("TCO_ORIGEN"), util.FormatoCodigo(vb::Trim(Origen.TC), 4), q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("SUCURSAL_ORIGEN"), Origen.Sucursal, q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("NUMERO_ORIGEN"), Origen.Numero, q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("LETRA_ORIGEN"), Origen.Letra, q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("IMPORTE"), Importe.toString(),
+                           QStringLiteral("@"), false);
+    QString sentencia = QStringLiteral("INSERT INTO MV_APLICACION ");
+    ModGlobal::ArmaInsert(sentencia, campos, true);
+    Agrega(sentencia);
+}
+
+} // namespace ventas

@@ -1,0 +1,204 @@
+#pragma once
+// The demo shop with a voucher ready to save: the header typed through the
+// field rules (date, number from the books, letter, customer), article lines
+// entered by code, and helpers to add lot and serial lines, a task, an other
+// concept, and to read back what a save stored. Each test gets its own copy
+// of the shop database.
+
+#include "sales/forms/tienda_demo.h"
+#include "sales/sin_impresora_fiscal.h"
+#include "lookup/ventanas_guionadas.h"
+
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/db/sqlite_functions.h"
+#include "sales/comprobante_venta.h"
+#include "sales/destino_fiscal.h"
+#include "sales/save/grabacion_venta.h"
+#include "totals/cls_totales.h"
+#include "voucher/columnas_grillas.h"
+
+#include <QDir>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace grabaciontest {
+
+namespace mr = platform::ui::mr;
+namespace mb = platform::ui::mb;
+
+class GrabacionDemo : public ventastest::TiendaDemoVentas {
+protected:
+    GrabacionDemo()
+    {
+        ventanas.instala(*sesion);
+        sesion->gUnidadNegocio = QStringLiteral("   1");
+        gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+        configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2020"));
+        configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2030"));
+        configura(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
+        cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
+        cv.CmbTC = {ventastest::entradaTC("Factura", "FC"),       ventastest::entradaTC("Remito", "RM"),
+                    ventastest::entradaTC("Remito Transporte", "RM-T"), ventastest::entradaTC("Nota de Pedidos", "NP"),
+                    ventastest::entradaTC("Nota de Crédito", "NC")};
+        cv.mCondivaEmpresa = QStringLiteral("1");
+        cv.mTasaIVAGeneral = QStringLiteral("21");
+        cv.MSFlexGrid1.setCols(30);
+        cv.MSFlexGrid2.setCols(100);
+        cv.MSFlexGrid3.setCols(30);
+        cv.MSFlexGrid1.setRows(2);
+        cv.MSFlexGrid2.setRows(2);
+        cv.MSFlexGrid3.setRows(2);
+        cv.txtEdit2.Name = QStringLiteral("txtEdit2");
+    }
+
+    // The shop's database file, for a second terminal or a trigger.
+    QString archivoBase() const { return QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite")); }
+
+    // Runs SQL straight on the file, past the dialect (triggers, a second terminal).
+    void sqliteDirecto(const QString& sql)
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(archivoBase().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        platform::db::TsqlSessionState estado;
+        platform::db::registerTsqlFunctions(h, &estado);
+        platform::db::configureShopConnection(h, 5000);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString texto = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
+    }
+
+    ventas::CampoVenta& caja(const char* dataField) { return *cv.campo(QString::fromLatin1(dataField)); }
+    CorvPrint2::Utiles& util() { return sesion->gObjUtil(); }
+
+    bool valida(const char* dataField, const QString& valor)
+    {
+        caja(dataField).Text = valor;
+        cv.CampoValida(caja(dataField));
+        return !cv.mHayError;
+    }
+
+    bool lineaDeArticulo(const QString& codigo)
+    {
+        auto& g = cv.MSFlexGrid2;
+        const int fila = g.Rows() - 1;
+        g.setRows(fila + 2);
+        g.setRow(fila);
+        g.setCol(ColArticulos::Codigo);
+        cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
+        cv.txtEdit2.Text = codigo;
+        cv.CampoValida(cv.txtEdit2);
+        return !cv.mHayError;
+    }
+
+    // The header of a new voucher of type `codigo` for customer `cuenta`.
+    void cargaEncabezado(const QString& codigo, const QString& cuenta, const QString& letra)
+    {
+        cv.CmbTCListIndex = cv.ObtieneIndexTC(codigo);
+        cv.FNTC();
+        ASSERT_TRUE(valida("FECHA", QStringLiteral("21/12/2026"))) << vistos();
+        // The number the type's book offers next, as the command proposes it.
+        const QString base = cv.FNTC().trimmed();
+        const QString ultimo = valor(QStringLiteral("SELECT ") + letra + QStringLiteral("_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = '")
+                                     + base + QStringLiteral("'"));
+        cv.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
+        cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(ultimo.toLongLong() + 1, 8, 10, QChar(u'0')));
+        cv.ponTexto(QStringLiteral("LETRA"), letra);
+        ASSERT_TRUE(valida("CUENTA", cuenta)) << vistos();
+    }
+
+    // Article lines by code, then the messages so far forgotten.
+    void cargaLineas(const QStringList& articulos)
+    {
+        for (const QString& a : articulos)
+            ASSERT_TRUE(lineaDeArticulo(a)) << a.toStdString() << ": " << vistos();
+    }
+
+    // The last article line becomes a lot line: lots and their quantities.
+    void hazLineaDeLotes(int fila, const QString& lotes, const QString& cantidades, const QString& cantidad)
+    {
+        auto& g = cv.MSFlexGrid2;
+        g.setTextMatrix(fila, ColArticulos::PideLote, QStringLiteral("-1"));
+        g.setTextMatrix(fila, ColArticulos::NroLote, lotes);
+        g.setTextMatrix(fila, ColArticulos::NroSerie, cantidades);
+        g.setTextMatrix(fila, ColArticulos::Cantidad, cantidad);
+    }
+    void hazLineaDeSeries(int fila, const QString& series, const QString& cantidad)
+    {
+        auto& g = cv.MSFlexGrid2;
+        g.setTextMatrix(fila, ColArticulos::PideSerie, QStringLiteral("-1"));
+        g.setTextMatrix(fila, ColArticulos::NroSerie, series);
+        g.setTextMatrix(fila, ColArticulos::Cantidad, cantidad);
+    }
+
+    void agregaTarea(const QString& codigo, const QString& descripcion, const QString& horas, const QString& valor)
+    {
+        auto& g = cv.MSFlexGrid1;
+        const int fila = g.Rows() - 1;
+        g.setRows(fila + 2);
+        g.setTextMatrix(fila, ColTareas::Codigo, codigo);
+        g.setTextMatrix(fila, ColTareas::Descripcion, descripcion);
+        g.setTextMatrix(fila, ColTareas::Cantidad, horas);
+        g.setTextMatrix(fila, ColTareas::Importe, valor);
+        g.setTextMatrix(fila, ColTareas::ImporteSinIva, valor);
+        g.setTextMatrix(fila, ColTareas::Total, valor);
+    }
+
+    void agregaObservacion(const QString& detalle)
+    {
+        auto& g = cv.MSFlexGrid3;
+        const int fila = g.Rows() - 1;
+        g.setRows(fila + 2);
+        g.setTextMatrix(fila, ColOtros::Detalle, detalle);
+        g.setTextMatrix(fila, ColOtros::Importe, QStringLiteral("0"));
+        g.setTextMatrix(fila, ColOtros::ImporteSinIva, QStringLiteral("0"));
+    }
+
+    // One save, as the GRABAR command calls it.
+    void graba()
+    {
+        cv.mHayError = false;
+        ventas::GrabacionVenta g(cv);
+        g.AntesDeEjecutar = antesDeEjecutar;
+        g.ActualizarDatos();
+        ultimoLote = g.TextoLote;
+    }
+
+    // The key the header holds.
+    QString clave() const
+    {
+        return (cv.texto(QStringLiteral("SUCURSAL")) + cv.texto(QStringLiteral("NUMERO")) + cv.texto(QStringLiteral("LETRA")))
+            .trimmed();
+    }
+
+    // First column of the first row, as text ("" when none).
+    QString valor(const QString& sql)
+    {
+        platform::db::Recordset rs;
+        QString s = sql;
+        gDB().AbrirRecordset(s, rs);
+        if (rs.State() == 0 || rs.Eof())
+            return {};
+        return rs.Fields(0).Value().toText();
+    }
+    int cuenta(const QString& sql) { return valor(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
+
+    std::string vistos() const
+    {
+        QStringList r;
+        for (const auto& s : services.scripted->shown())
+            if (s.kind == QLatin1String("msgBox"))
+                r << s.title + QStringLiteral(": ") + s.text;
+        return r.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    consultatest::VentanasGuionadas ventanas;
+    ventas::ComprobanteVenta cv;
+    std::function<void(int)> antesDeEjecutar;
+    QString ultimoLote;
+};
+
+} // namespace grabaciontest

@@ -1,0 +1,305 @@
+// The save's own steps: the joined batch text, the balance check, the closing
+// of origin vouchers inside the transaction, a refused commit, and a taken
+// entry number that is composed again instead of renumbering the voucher.
+
+#include "grabacion_fixture.h"
+
+#include "common/manejo_errores.h"
+#include "common/registro_acciones.h"
+#include "session/configuracion_tienda.h"
+
+#include <QRegularExpression>
+
+namespace grabaciontest {
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+class SecuenciaDemo : public GrabacionDemo {
+protected:
+    void cargaRemito()
+    {
+        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), QStringLiteral("1103010"), QStringLiteral("R")));
+        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("102")}));
+        services.scripted->clearShown();
+    }
+    QString donde() const
+    {
+        return QStringLiteral(" WHERE TC = 'RM' AND IDCOMPROBANTE = '") + clave() + QStringLiteral("'");
+    }
+};
+
+TEST_F(SecuenciaDemo, ElLoteUnidoAbreLaTransaccionYSeparaCadaEntradaConUnRetorno)
+{
+    ventas::GrabacionVenta g(cv);
+    g.ListaDeSentencias = {QString(), QStringLiteral("A"), QStringLiteral("B1\r\nB2"), QString()};
+    EXPECT_EQ(g.ArmaTextoLote(),
+              QStringLiteral("BEGIN TRANSACTION ") + CR + CR + CR + CR + CR + CR + QStringLiteral("A") + CR
+                  + QStringLiteral("B1\r\nB2") + CR + CR + CR + CR);
+
+    g.ScriptCCosto = QStringLiteral("CC");
+    EXPECT_TRUE(g.ArmaTextoLote().startsWith(QStringLiteral("BEGIN TRANSACTION ") + CR + CR + QStringLiteral("CC") + CR
+                                             + CR));
+    EXPECT_FALSE(g.ArmaTextoLote().contains(QStringLiteral("COMMIT")));
+
+    // No limit on the number of entries: a batch past 32,767 entries joins whole.
+    g.ScriptCCosto.clear();
+    g.ListaDeSentencias.assign(40000, QStringLiteral("X"));
+    g.ListaDeSentencias.emplace_back();
+    EXPECT_EQ(g.ArmaTextoLote().count(QLatin1Char('X')), 40000);
+}
+
+TEST_F(SecuenciaDemo, UnRemitoEditadoBorraLoGuardadoAntesDeEscribirloDeNuevo)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    ventas::GrabacionVenta g(cv);
+    g.ListaDeSentencias = {QStringLiteral("INSERT X"), QString()};
+    cv.mModificacionRemitos = true;
+    cv.mModificacionPedidos = true;
+    const QString texto = g.ArmaTextoLote();
+    // Both edit modes: the deletes come twice, each with the stock rows, all before the rows.
+    EXPECT_EQ(texto.count(QStringLiteral("DELETE V_MV_STOCK")), 2);
+    EXPECT_EQ(texto.count(QStringLiteral("DELETE V_MV_CPTE WHERE")), 2);
+    EXPECT_LT(texto.lastIndexOf(QStringLiteral("DELETE V_MV_CPTE WHERE")), texto.indexOf(QStringLiteral("INSERT X")));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("BEGIN TRANSACTION ")));
+}
+
+struct CasoBalance {
+    const char* debe;
+    const char* haber;
+    bool detiene;
+};
+
+class BalanceDemo : public SecuenciaDemo, public ::testing::WithParamInterface<CasoBalance> {};
+
+TEST_P(BalanceDemo, ElAsientoBalanceaHastaVeinteCentavos)
+{
+    const CasoBalance& c = GetParam();
+    ventas::GrabacionVenta g(cv);
+    g.TotalDebe = util().ValorMoneda(QString::fromLatin1(c.debe));
+    g.TotalHaber = util().ValorMoneda(QString::fromLatin1(c.haber));
+    g.ResumenAsiento = CR + QStringLiteral("4101 H 100");
+    if (c.detiene)
+        dialogos().expectMsgBox(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!") + CR
+                                    + CR + QStringLiteral("4101 H 100"),
+                                mr::OK, QStringLiteral("Atención!!!"), mb::Critical);
+    bool detuvo = false;
+    try {
+        g.VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
+    } catch (const ventas::GrabacionAbortada&) {
+        detuvo = true;
+    }
+    EXPECT_EQ(detuvo, c.detiene);
+    EXPECT_EQ(cv.mHayError, c.detiene);
+    dialogos().verify();
+}
+
+INSTANTIATE_TEST_SUITE_P(Diferencias, BalanceDemo,
+                         ::testing::Values(CasoBalance{"100", "100", false}, CasoBalance{"100.2", "100", false},
+                                           CasoBalance{"100", "100.2", false}, CasoBalance{"100.2001", "100", true},
+                                           CasoBalance{"100", "100.2001", true}));
+
+TEST_F(SecuenciaDemo, UnaNotaDeCreditoDeUnRemitoLoFinalizaEnElLote)
+{
+    ventas::GrabacionVenta g(cv);
+    g.ListaDeSentencias = {QString()};
+    g.AP_SucNroLetra = QStringLiteral("000100000005R");
+    g.AP_TC = QStringLiteral("RM  ");
+    g.TC = QStringLiteral("RM");
+    g.CierraRemitoPorNotaCredito();
+    EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
+    g.TC = QStringLiteral("NC");
+    g.CierraRemitoPorNotaCredito();
+    ASSERT_EQ(g.ListaDeSentencias.size(), 2u);
+    EXPECT_EQ(g.ListaDeSentencias[0],
+              QStringLiteral("UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = "
+                             "'000100000005R' AND V_MV_CPTE.TC = 'RM'"));
+    EXPECT_TRUE(g.ListaDeSentencias.back().isEmpty());
+}
+
+// The order note closed by a partial delivery is closed with the voucher, in
+// its transaction: a save that fails leaves it open.
+TEST_F(SecuenciaDemo, ElPedidoCerradoPorUnaEntregaParcialSeCierraSoloSiElComprobanteSeGuarda)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA, FINALIZADA) "
+                           "VALUES ('NP', '000100000077X', 0, 0, 0)"));
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    cv.pantalla.lblTC = QStringLiteral("NP");
+    cv.ponTexto(QStringLiteral("AP_SUCURSAL"), QStringLiteral("0001"));
+    cv.ponTexto(QStringLiteral("AP_NUMERO"), QStringLiteral("00000077"));
+    cv.ponTexto(QStringLiteral("AP_LETRA"), QStringLiteral("X"));
+    cv.PedidoParcial = true;
+    cv.FinalizarPedido = true;
+    const QString finalizada = QStringLiteral("V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = '000100000077X' AND FINALIZADA = 1");
+
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
+        "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), mr::OK);
+    graba();
+    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(cuenta(finalizada), 0);
+    EXPECT_TRUE(ultimoLote.contains(QRegularExpression(QStringLiteral(
+        "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = '\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d' WHERE TC = 'NP' "
+        "AND IDCOMPROBANTE = '000100000077X'"))))
+        << ultimoLote.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
+    graba();
+    ASSERT_FALSE(cv.mHayError) << vistos();
+    EXPECT_EQ(cuenta(finalizada), 1) << ultimoLote.toStdString();
+    dialogos().verify();
+}
+
+TEST_F(SecuenciaDemo, EnLaMadereraElEncabezadoNuncaCierraElPedido)
+{
+    sesion->configuracion().gMaderera = true;
+    ventas::GrabacionVenta g(cv);
+    g.ListaDeSentencias = {QString()};
+    g.TC = QStringLiteral("RM");
+    g.AP_TC = QStringLiteral("NP");
+    g.AP_SucNroLetra = QStringLiteral("000100000077X");
+    cv.PedidoParcial = true;
+    cv.FinalizarPedido = false;
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    g.SucNroLetra = clave();
+    g.AgregaCabeceraCpte();
+    EXPECT_FALSE(cv.PedidoParcial);
+    EXPECT_TRUE(cv.FinalizarPedido);
+    for (const QString& s : g.ListaDeSentencias)
+        EXPECT_FALSE(s.contains(QStringLiteral("FINALIZADA = 1"))) << s.toStdString();
+}
+
+// A commit the database refuses (a deferred key checked only then) is rolled
+// back: nothing is stored and no transaction stays open.
+TEST_F(SecuenciaDemo, UnCommitRechazadoSeDeshaceYNoDejaLaTransaccionAbierta)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
+        "CREATE TABLE PRUEBA_PADRE (id INTEGER PRIMARY KEY);"
+        "CREATE TABLE PRUEBA_DIFERIDA (x INTEGER REFERENCES PRUEBA_PADRE(id) DEFERRABLE INITIALLY DEFERRED);"
+        "CREATE TRIGGER prueba_diferida AFTER INSERT ON V_MV_CPTE BEGIN INSERT INTO PRUEBA_DIFERIDA VALUES (99); END")));
+    const int errores = cuenta(QStringLiteral("AUX_ERR WHERE sql = 'COMMIT TRANSACTION'"));
+    dialogos().expectMsgBox(testsupport::TextMatcher::any(), mr::OK, QStringLiteral("Aviso al operador"), mb::Critical);
+    dialogos().expectMsgBox(QStringLiteral("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas"), mr::OK,
+                            QStringLiteral("Aviso al operador"), mb::Critical);
+    graba();
+    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("AUX_ERR WHERE sql = 'COMMIT TRANSACTION'")), errores + 1);
+    dialogos().verify();
+}
+
+// The voucher's "IN" row of the action log is closed by the save's own batch:
+// it goes with a stored voucher and stays while the voucher is not stored.
+TEST_F(SecuenciaDemo, ElIngresoDelRegistroDeAccionesSeCierraSoloConElComprobanteGuardado)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    QString texto = QStringLiteral("ALTA");
+    ModGlobal::RegistraIngresoComprobante(QStringLiteral("RM"), clave(), texto, false, false);
+    const QString ingreso = QStringLiteral("V_MV_CPTEACCIONES") + donde() + QStringLiteral(" AND Tipo_accion = 'IN'");
+    ASSERT_EQ(cuenta(ingreso), 1);
+
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
+        "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), mr::OK);
+    graba();
+    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(cuenta(ingreso), 1);
+
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
+    graba();
+    ASSERT_FALSE(cv.mHayError) << vistos();
+    EXPECT_EQ(cuenta(ingreso), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
+    EXPECT_TRUE(ModGlobal::SqlCierreIngresoComprobante().isEmpty());
+    dialogos().verify();
+}
+
+// An unexpected error while the batch is composed: the box offers Retry and
+// Cancel only (a skipped step would store a voucher without its rows); Retry
+// runs the step again from where it began, Cancel stores nothing.
+TEST_F(SecuenciaDemo, UnErrorInesperadoAlComponerDetieneLaGrabacionSinGuardarNada)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    cv.pantalla.ChkReparto = 1;
+    // A flag cell that is not a number makes the reservations step fail.
+    cv.MSFlexGrid2.setTextMatrix(1, ColArticulos::Perecedero, QStringLiteral("x"));
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Retry,
+                            testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::RetryCancel | mb::Critical);
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Cancel,
+                            testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::RetryCancel | mb::Critical);
+    graba();
+    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    dialogos().verify();
+
+    // Put right, the same voucher saves whole, its reservations once each.
+    cv.MSFlexGrid2.setTextMatrix(1, ColArticulos::Perecedero, QStringLiteral("0"));
+    graba();
+    ASSERT_FALSE(cv.mHayError) << vistos();
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde()), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 2);
+}
+
+// Another terminal took an entry number the batch uses: the batch is composed
+// and run again, and the voucher keeps its own number.
+class AsientoTomado : public SecuenciaDemo {
+protected:
+    // The save, with an entry line on the number another terminal takes
+    // before each of the first `colisiones` runs.
+    void grabaConColision(int colisiones)
+    {
+        cv.mHayError = false;
+        ventas::GrabacionVenta g(cv);
+        g.AntesDeEjecutar = [&](int intento) {
+            ++intentos;
+            const int numero = 900 + intento;
+            const QString fila = QStringLiteral("(2026, 12, '   1', ") + QString::number(numero)
+                                 + QStringLiteral(", 1, '4101', 'H', 10)");
+            if (intento < colisiones)
+                sqliteDirecto(QStringLiteral("INSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, TIPO_REG, "
+                                             "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ")
+                              + fila);
+            g.TextoLote.replace(QStringLiteral("COMMIT"), QString());
+            const qsizetype fin = g.TextoLote.lastIndexOf(QLatin1Char('\r'));
+            g.TextoLote.insert(fin, QStringLiteral("\rINSERT INTO MV_ASIENTOS (PERIODO, MES_OPERATIVO, TIPO_REG, "
+                                                   "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ")
+                                        + fila + QStringLiteral("\r"));
+        };
+        g.ActualizarDatos();
+    }
+    int intentos = 0;
+};
+
+TEST_F(AsientoTomado, SeComponeDeNuevoYElComprobanteConservaSuNumero)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    const QString propia = clave();
+    grabaConColision(1);
+    EXPECT_FALSE(cv.mHayError) << vistos();
+    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_EQ(intentos, 2);
+    EXPECT_EQ(clave(), propia);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 2);
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+}
+
+TEST_F(AsientoTomado, SiSiempreEstaTomadoSeRindeSinRenumerarYLoDice)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("2627")), mr::OK, QStringLiteral("Aviso al operador"),
+                            mb::Critical);
+    grabaConColision(100);
+    EXPECT_TRUE(cv.mHayError);
+    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_EQ(intentos, ventas::GrabacionVenta::MaxReintentosAsiento + 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    dialogos().verify();
+}
+
+} // namespace
+} // namespace grabaciontest
