@@ -8,6 +8,7 @@
 // another terminal adds or removes meanwhile is neither lost nor duplicated.
 
 #include "sales/comprobante_venta.h"
+#include "sales/lotes_condensados.h"
 
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
@@ -109,36 +110,16 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
         const bool porLote = (vb::IsNumeric(pideLote) && vb::Val(pideLote) != 0) || perecedero
                              || (!g.TextMatrix(r, C::NroLote).trimmed().isEmpty() && talle);
         if (porLote) {
-            const QString listaLotes = g.TextMatrix(r, C::NroLote);
-            std::vector<QString> lotes, cantidades;
-            ClsCmnCptes::DescomponeSerieLote(listaLotes, lotes);
-            ClsCmnCptes::DescomponeSerieLote(g.TextMatrix(r, C::NroSerie), cantidades);
-            std::vector<QString> distintos;
-            std::vector<platform::Currency> sumas;
-            for (std::size_t p = 0; p < lotes.size(); ++p) {
-                const QString lote = ClsCmnCptes::ExtraeSerieLote(listaLotes, static_cast<std::int32_t>(p + 1));
-                if (lote.isEmpty())
-                    continue;
-                // A quantity list shorter than the lot list reads 0 for the lots past its end.
-                const platform::Currency cantidad = p < cantidades.size()
-                                                        ? platform::Currency::fromDouble(vb::Val(cantidades[p]))
-                                                        : platform::Currency();
-                const int k = ModGlobal::BuscaEnArreglo(distintos, lote, 0);
-                if (k < 0) {
-                    distintos.push_back(lote);
-                    sumas.push_back(cantidad);
-                } else {
-                    sumas[static_cast<std::size_t>(k)] = sumas[static_cast<std::size_t>(k)] + cantidad;
-                }
-            }
+            const std::vector<LoteCondensado> condensados =
+                CondensaLotes(g.TextMatrix(r, C::NroLote), g.TextMatrix(r, C::NroSerie));
             QString q;
-            for (std::size_t k = 0; k < distintos.size(); ++k) {
-                if (sumas[k].isZero())
+            for (const LoteCondensado& l : condensados) {
+                if (l.Cantidad.isZero())
                     continue;
-                QString lote = distintos[k];
+                QString lote = l.Lote;
                 lote.remove(QChar(0xFF));
                 q += QStringLiteral("\r\n") + kInsertLote + QStringLiteral(" Values( ") + depositoLit
-                     + QStringLiteral(", null") + QStringLiteral(",") + clave + articulo + sumas[k].toString()
+                     + QStringLiteral(", null") + QStringLiteral(",") + clave + articulo + l.Cantidad.toString()
                      + QStringLiteral(",") + lit(u.FormatoCodigo(lote, 25)) + QStringLiteral(")");
             }
             agrega(ListaDeSentencias, q);

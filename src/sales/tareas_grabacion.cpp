@@ -7,6 +7,7 @@
 // configuration reads of the rounding line.
 
 #include "sales/comprobante_venta.h"
+#include "sales/lotes_condensados.h"
 
 #include "common/formato_numeros.h"
 #include "common/sentencias_sql.h"
@@ -128,33 +129,13 @@ bool ComprobanteVenta::ObtieneSeriesLotesLinea(const platform::FlexGridModel& gr
         && !celdaLogica(grilla.TextMatrix(fila, C::PideLote)))
         return true;
 
-    const QString listaLotes = grilla.TextMatrix(fila, C::NroLote);
-    std::vector<QString> arregloLotes, arregloCantidades;
-    ClsCmnCptes::DescomponeSerieLote(listaLotes, arregloLotes);
-    ClsCmnCptes::DescomponeSerieLote(grilla.TextMatrix(fila, C::NroSerie), arregloCantidades);
-
-    // Index 0 gathers the empty items and is never written.
-    std::vector<QString> distintos{QString()};
-    std::vector<platform::Currency> sumas{platform::Currency()};
-    for (std::size_t i = 0; i < arregloLotes.size(); ++i) {
-        const QString lote = ClsCmnCptes::ExtraeSerieLote(listaLotes, static_cast<std::int32_t>(i + 1));
-        // A quantity list shorter than the lot list reads 0 for the lots past its end.
-        const platform::Currency cantidad = i < arregloCantidades.size()
-                                                ? platform::Currency::fromDouble(vb::Val(arregloCantidades[i]))
-                                                : platform::Currency();
-        const int k = ModGlobal::BuscaEnArreglo(distintos, lote, 0);
-        if (k < 0) {
-            distintos.push_back(lote);
-            sumas.push_back(cantidad);
-        } else {
-            sumas[static_cast<std::size_t>(k)] = sumas[static_cast<std::size_t>(k)] + cantidad;
-        }
-    }
+    const std::vector<LoteCondensado> condensados =
+        CondensaLotes(grilla.TextMatrix(fila, C::NroLote), grilla.TextMatrix(fila, C::NroSerie));
     lotes = QStringLiteral("|");
     cantidades = QStringLiteral("|");
-    for (std::size_t k = 1; k < distintos.size(); ++k) {
-        lotes += distintos[k] + QStringLiteral("|");
-        cantidades += sumas[k].toString() + QStringLiteral("|");
+    for (const LoteCondensado& l : condensados) {
+        lotes += l.Lote + QStringLiteral("|");
+        cantidades += l.Cantidad.toString() + QStringLiteral("|");
     }
 
     // Nro_Lote and Nro_Serie hold 50 characters: a cut list would store lots
@@ -170,6 +151,30 @@ bool ComprobanteVenta::ObtieneSeriesLotesLinea(const platform::FlexGridModel& gr
                    + QString::number(LargoLotesLinea) + QStringLiteral(" caracteres): ") + lotesGuardados
                    + QStringLiteral(". Divida la línea en varias.");
     return false;
+}
+
+std::vector<LoteCondensado> CondensaLotes(const QString& ListaLotes, const QString& ListaCantidades)
+{
+    std::vector<QString> lotes, cantidades;
+    ClsCmnCptes::DescomponeSerieLote(ListaLotes, lotes);
+    ClsCmnCptes::DescomponeSerieLote(ListaCantidades, cantidades);
+    std::vector<QString> distintos;
+    std::vector<LoteCondensado> r;
+    for (std::size_t p = 0; p < lotes.size(); ++p) {
+        const QString lote = ClsCmnCptes::ExtraeSerieLote(ListaLotes, static_cast<std::int32_t>(p + 1));
+        if (lote.isEmpty())
+            continue;
+        const platform::Currency cantidad =
+            p < cantidades.size() ? platform::Currency::fromDouble(vb::Val(cantidades[p])) : platform::Currency();
+        const int k = ModGlobal::BuscaEnArreglo(distintos, lote, 0);
+        if (k < 0) {
+            distintos.push_back(lote);
+            r.push_back({lote, cantidad});
+        } else {
+            r[static_cast<std::size_t>(k)].Cantidad = r[static_cast<std::size_t>(k)].Cantidad + cantidad;
+        }
+    }
+    return r;
 }
 
 } // namespace ventas

@@ -236,7 +236,10 @@ void EscritorStock::pasadaArticulos()
                 else
                     n = servicios.CuentaSeriesLotes(c22, c21, false);
             } else {
-                n = servicios.CuentaSeriesLotes(c21, QString(), false);
+                // Outgoing items are walked position by position, one row each:
+                // counting distinct lots here would stop the walk before a
+                // repeated lot's later positions and leave their units in stock.
+                n = servicios.CuentaSeriesLotes(c21, QString(), true);
             }
 
             QString lote, serie;
@@ -310,6 +313,10 @@ void EscritorStock::pasadaArticulos()
                         }
                         cantItem = doble(item22);
                         salta = cantItem == 0;
+                    } else if (n > 0) {
+                        // An empty position of a lot list moves nothing; the
+                        // previous item's lot must not be written again.
+                        salta = true;
                     }
                 }
 

@@ -13,6 +13,7 @@
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
 #include "session/session_state.h"
@@ -50,7 +51,8 @@ QString nombreProceso()
 }
 
 // What the composition changes of the save and of the voucher. A batch refused
-// only because an entry number it used was taken meanwhile is composed again
+// only because a number it claimed other than the voucher's own (an entry,
+// stock-voucher, lot, receipt or trip number) was taken meanwhile is composed again
 // from the values the pre-save steps left, so the entry steps read their
 // numbers afresh and every running total starts over.
 struct Instantanea {
@@ -125,6 +127,44 @@ int insercionesAsiento(const QString& texto)
         ++n;
     }
     return n;
+}
+
+// A failed batch's duplicate-key errors, as the save must answer them.
+enum class Duplicado {
+    Ninguno,       // no 2627 among the errors
+    NumeroPropio,  // another terminal stored this voucher's own key: renumber
+    OtroNumero,    // an entry, stock, lot, receipt or trip number: compose again
+};
+
+bool hayClaveDuplicada(const platform::db::Errors& errores)
+{
+    for (const platform::db::DbError& e : errores.all())
+        if (e.NativeError == 2627)
+            return true;
+    return false;
+}
+
+// The only place the save tells its own number from the other numbers its
+// batch claims. The server's message names a constraint, not whose number it
+// was; what settles it is whether the voucher's key (type and id in
+// V_MV_CPTE) is stored now, read after the rollback so that only other
+// terminals' rows are seen. A batch that deletes its own stored row first (an
+// edited or replaced voucher) cannot collide on that row.
+Duplicado clasificaDuplicado(DB_Dll& d, const platform::db::Errors& errores, const QString& tc,
+                             const QString& idComprobante, bool borraPropio)
+{
+    if (!hayClaveDuplicada(errores))
+        return Duplicado::Ninguno;
+    if (borraPropio)
+        return Duplicado::OtroNumero;
+    platform::db::Recordset rs;
+    QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '") + q(tc.trimmed())
+                  + QStringLiteral("' AND IDCOMPROBANTE = '") + q(idComprobante) + QStringLiteral("'");
+    d.AbrirRecordset(sql, rs);
+    const bool guardado = !rs.Eof() && rs[QStringLiteral("N")].Value().toText().toInt() > 0;
+    d.CierraRecordset(rs);
+    d.gCnn.errors().Clear();
+    return guardado ? Duplicado::NumeroPropio : Duplicado::OtroNumero;
 }
 
 } // namespace
@@ -288,6 +328,7 @@ void GrabacionVenta::ActualizarDatos()
             if (intento > 0)
                 inicio.devuelve(*this);
             marcas.clear();
+            const QString tcCabecera = TC;
 
             const bool ok = compone({
                 // 2. Header row.
@@ -406,35 +447,43 @@ void GrabacionVenta::ActualizarDatos()
             // 18. Run, then rollback or commit.
             const bool ultimo = intento >= MaxReintentosAsiento;
             bool reintentar = false;
+            // The voucher's own key as the header row stores it; TC is moved to
+            // the numbering type while composing.
+            const QString tcPropio = tcCabecera;
+            const bool borraPropio =
+                Form.mModificacionRemitos || Form.mModificacionPedidos || !Form.SqlReemplazoCpte().isEmpty();
+            const auto deshace = [&] {
+                d.gCnn.errors().Clear();
+                if (d.gCnn.transactionCount() > 0)
+                    d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+                d.gCnn.errors().Clear();
+                EnTransaccion = false;
+            };
             try {
                 EnTransaccion = true;
                 d.EjecutaConsultaSQL(TextoLote);
                 std::int32_t nativo = 0;
                 QString descripcion;
                 bool fallo = false;
-                bool asientoTomado = false;
+                platform::db::Errors errores;
                 if (d.gCnn.errors().Count() > 0) {
-                    const platform::db::DbError& e = d.gCnn.errors().Item(0);
+                    errores = d.gCnn.errors();
+                    const platform::db::DbError& e = errores.Item(0);
                     nativo = e.NativeError;
                     descripcion = e.Description;
-                    asientoTomado = ast::SoloDuplicadoNumeroAsiento(d.gCnn.errors());
                     ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
-                    // A taken entry number is not this voucher's number: it is
-                    // composed again, not renumbered.
-                    Form.Renumerar = nativo == 2627 && !asientoTomado;
                     fallo = true;
                     d.gCnn.errors().Clear();
                 }
                 TC = tcBase;
                 if (fallo) {
                     d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-                    d.gCnn.errors().Clear();
                     // Nothing of a failed batch may stay pending on the connection.
-                    if (d.gCnn.transactionCount() > 0)
-                        d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-                    EnTransaccion = false;
+                    deshace();
                     ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
-                    if (asientoTomado && !ultimo) {
+                    const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
+                    Form.Renumerar = dup == Duplicado::NumeroPropio;
+                    if (dup == Duplicado::OtroNumero && !ultimo) {
                         reintentar = true;
                     } else {
                         Form.mHayError = true;
@@ -447,13 +496,9 @@ void GrabacionVenta::ActualizarDatos()
                     d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
                     if (d.gCnn.errors().Count() > 0) {
                         const platform::db::DbError e = d.gCnn.errors().Item(0);
-                        d.gCnn.errors().Clear();
                         // A commit the server refused leaves the transaction open;
                         // it is rolled back so that nothing stays half done.
-                        if (d.gCnn.transactionCount() > 0)
-                            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-                        d.gCnn.errors().Clear();
-                        EnTransaccion = false;
+                        deshace();
                         ModGlobal::GrabaErrorSQL(QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError,
                                                  e.Description);
                         s.msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
@@ -473,11 +518,12 @@ void GrabacionVenta::ActualizarDatos()
                 }
                 // An unexpected error while the transaction is open.
                 Form.Renumerar = false;
+                TC = tcBase;
                 const platform::db::Errors errores = d.gCnn.errors();
-                const bool duplicado = errores.Count() > 0 && errores.Item(0).NativeError == 2627
-                                       && !ast::SoloDuplicadoNumeroAsiento(errores);
-                if (duplicado) {
-                    const QString condicion = QStringLiteral(" TC = '") + q(TC) + QStringLiteral("'");
+                deshace();
+                const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
+                if (dup == Duplicado::NumeroPropio) {
+                    const QString condicion = QStringLiteral(" TC = '") + q(tcPropio) + QStringLiteral("'");
                     const QString pc = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
                                                     QStringLiteral("PC"), QStringLiteral("IDCOMPROBANTE"), 8, condicion,
                                                     true, false)
@@ -486,8 +532,6 @@ void GrabacionVenta::ActualizarDatos()
                                                          QStringLiteral("USUARIO"), QStringLiteral("IDCOMPROBANTE"), 8,
                                                          condicion, true, false)
                                                 .toText();
-                    d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-                    EnTransaccion = false;
                     const int r = s.msgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
                                                + QStringLiteral(") Actualizó el comprobante: (") + SucNroLetra
                                                + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
@@ -498,13 +542,15 @@ void GrabacionVenta::ActualizarDatos()
                         Form.mHayError = true;
                     return;
                 }
-                const auto* vb = dynamic_cast<const VbError*>(&ex);
-                const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
-                d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-                EnTransaccion = false;
-                Form.mHayError = true;
-                s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
-                return;
+                if (dup == Duplicado::OtroNumero && !ultimo) {
+                    reintentar = true;
+                } else {
+                    const auto* vb = dynamic_cast<const VbError*>(&ex);
+                    const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
+                    Form.mHayError = true;
+                    s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
+                    return;
+                }
             }
             if (reintentar)
                 continue;
