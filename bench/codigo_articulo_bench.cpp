@@ -5,11 +5,14 @@
 // description, its unit equivalence, its price, the voucher's log row).
 #include "entorno_comun.h"
 
+#include "common/registro_acciones.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
 #include "sales/comprobante_venta.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
+#include "totals/cls_totales.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +120,32 @@ void BM_CodigoDeBarraALineaPorElValidador(benchmark::State& state)
     cv.MSFlexGrid2.setRow(1);
     cv.txtEdit2.Name = QStringLiteral("txtEdit2");
     cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
+    // A cashier's voucher has its type and key from the header and its "IN" row
+    // open from its first line on: every scanned line then rewrites that row,
+    // as the direct side rewrites its own.
+    cv.mTCActual = cv.FNTC();
+    cv.mClaveCpteActual = QStringLiteral("000100000001A");
+    QString apertura = QStringLiteral("0");
+    ModGlobal::RegistraIngresoComprobante(QString(), QString(), apertura, false, true);
+    // Each run of this function is a voucher of its own: none of the rows an
+    // earlier run left behind.
+    bench::ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000001A'"));
+    ModGlobal::RegistraIngresoComprobante(cv.mTCActual, cv.mClaveCpteActual, apertura, false, false);
+    const auto filaAbierta = [] {
+        platform::db::Recordset rs;
+        Session::actual().gDB().AbrirRecordset(
+            QStringLiteral("SELECT COUNT(*) AS N, MAX(SYSTEMUSER) AS T FROM V_MV_CPTEACCIONES "
+                           "WHERE IdComprobante = '000100000001A' AND Tipo_accion = 'IN'"),
+            rs);
+        const std::pair<int, QString> r{rs.Eof() ? 0 : int(rs[QStringLiteral("N")].Value().toLong()),
+                                        rs.Eof() ? QString() : rs[QStringLiteral("T")].Value().toText()};
+        rs.Close();
+        return r;
+    };
+    if (filaAbierta().first != 1) {
+        state.SkipWithError("the voucher's action-log row was not opened");
+        return;
+    }
     size_t n = 0;
     for (auto _ : state) {
         cv.txtEdit2.Text = barra(e.muestra[n++ % e.muestra.size()]);
@@ -127,6 +156,16 @@ void BM_CodigoDeBarraALineaPorElValidador(benchmark::State& state)
         }
         benchmark::DoNotOptimize(cv.MSFlexGrid2.TextMatrix(1, 15));
     }
+    // The same write as the direct side: the one open row, rewritten with the
+    // running total the last line left (not a row inserted again, not none).
+    const auto [filas, texto] = filaAbierta();
+    const QString total = cv.mTotales ? cv.mTotales->mTotal.toString() : QStringLiteral("0");
+    if (filas != 1 || !texto.endsWith(QStringLiteral(" $ ") + total))
+        state.SkipWithError(qPrintable(QStringLiteral("log row not rewritten: %1 rows, '%2', total %3")
+                                           .arg(filas)
+                                           .arg(texto, total)));
+    QString fin;
+    ModGlobal::RegistraIngresoComprobante(QString(), QString(), fin, false, true);
 }
 BENCHMARK(BM_CodigoDeBarraALineaPorElValidador)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
