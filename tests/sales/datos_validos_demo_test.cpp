@@ -3,9 +3,7 @@
 // thing is wrong; a change of customer reprices its lines from the new
 // customer's price list.
 
-#include "sales/forms/tienda_demo.h"
-#include "sales/sin_impresora_fiscal.h"
-#include "lookup/ventanas_guionadas.h"
+#include "venta_demo.h"
 
 #include "platform/corvprint2/utiles.h"
 #include "sales/comprobante_venta.h"
@@ -22,55 +20,17 @@ namespace col = ColArticulos;
 
 namespace {
 
-class FacturaDemo : public ventastest::TiendaDemoVentas {
+class FacturaDemo : public ventastest::VentaDemo {
 protected:
     FacturaDemo()
     {
-        ventanas.instala(*sesion);
-        gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
-        configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2020"));
-        configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2030"));
         // The sale motive, its input accounts and the sales ledger accounts are the demo shop's own.
-        cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
         cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK"), ventastest::entradaTC("Ticket Factura", "TKFC"),
                     ventastest::entradaTC("Remito", "RM"), ventastest::entradaTC("Nota de Crédito", "NC")};
-        cv.mCondivaEmpresa = QStringLiteral("1");
-        cv.mTasaIVAGeneral = QStringLiteral("21");
-        cv.MSFlexGrid1.setCols(30);
-        cv.MSFlexGrid2.setCols(100);
-        cv.MSFlexGrid3.setCols(30);
-        cv.MSFlexGrid1.setRows(2);
-        cv.MSFlexGrid2.setRows(2);
-        cv.MSFlexGrid3.setRows(2);
-        cv.txtEdit2.Name = QStringLiteral("txtEdit2");
         cv.CmbTCListIndex = cv.ObtieneIndexTC(QStringLiteral("FC"));
     }
 
-    ventas::CampoVenta& caja(const char* dataField) { return *cv.campo(QString::fromLatin1(dataField)); }
     QString texto(const char* dataField) { return cv.texto(QString::fromLatin1(dataField)).trimmed(); }
-    CorvPrint2::Utiles& util() { return sesion->gObjUtil(); }
-
-    // Types a value into a header box and runs the validator on it, as its Enter key does.
-    bool valida(const char* dataField, const QString& valor)
-    {
-        caja(dataField).Text = valor;
-        cv.CampoValida(caja(dataField));
-        return !cv.mHayError;
-    }
-
-    // Types an article code into the code cell of a new line.
-    bool lineaDeArticulo(const QString& codigo)
-    {
-        auto& g = cv.MSFlexGrid2;
-        const int fila = g.Rows() - 1;
-        g.setRows(fila + 2);
-        g.setRow(fila);
-        g.setCol(col::Codigo);
-        cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
-        cv.txtEdit2.Text = codigo;
-        cv.CampoValida(cv.txtEdit2);
-        return !cv.mHayError;
-    }
 
     // The header as a new voucher gets it (date, point of sale and number from
     // the books, the letter typed), the customer typed, then one line per article.
@@ -87,15 +47,6 @@ protected:
         services.scripted->clearShown();
     }
 
-    // The message boxes shown so far, for a failing assertion.
-    std::string vistos() const
-    {
-        QStringList r;
-        for (const auto& s : services.scripted->shown())
-            if (s.kind == QLatin1String("msgBox"))
-                r << s.title + QStringLiteral(": ") + s.text;
-        return r.join(QStringLiteral(" | ")).toStdString();
-    }
 
     QStringList lineas() const
     {
@@ -113,8 +64,6 @@ protected:
         return sesion->gObjUtil().ValorDoble(cv.MSFlexGrid2.TextMatrix(fila, columna));
     }
 
-    consultatest::VentanasGuionadas ventanas;
-    ventas::ComprobanteVenta cv;
 };
 
 const QStringList kTresArticulos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};

@@ -75,17 +75,9 @@ void GrabacionVenta::GeneraAsientoVenta()
     // when the receipt used the record before (the rebuild after the commit).
     LineaAsiento.Secuencia = 0;
     ResumenAsiento.clear();
-    LineaAsiento.IdBanco.clear();
+    LineaAsiento.LimpiaDatosPago();
     LineaAsiento.NroComprobanteBancario.clear();
-    LineaAsiento.Clearing = 0;
-    LineaAsiento.ChPropio = false;
     LineaAsiento.Vencimiento = QDate();
-    LineaAsiento.EsTarjeta = false;
-    LineaAsiento.NroSocio.clear();
-    LineaAsiento.NroCupon.clear();
-    LineaAsiento.Cuotas.clear();
-    LineaAsiento.Autorizacion.clear();
-    LineaAsiento.Observaciones.clear();
     LineaAsiento.SucursalCuenta.clear();
     // The receipt left the currency and rate of its last payment row in the
     // record: the rebuilt entry takes the voucher's own again.

@@ -45,6 +45,20 @@ struct RegistroLineaAsiento {
     QString Cuotas;                 // written unquoted: digits only reach the statement
     QString Autorizacion;
     QString Observaciones;
+
+    // What a payment row starts from: no bank, clearing, own cheque or card data.
+    void LimpiaDatosPago()
+    {
+        IdBanco.clear();
+        ChPropio = false;
+        Clearing = 0;
+        EsTarjeta = false;
+        NroSocio.clear();
+        NroCupon.clear();
+        Cuotas.clear();
+        Autorizacion.clear();
+        Observaciones.clear();
+    }
 };
 
 // The line as the reconciliation guard reads it: account, date, amount, side.

@@ -274,9 +274,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         const QString textoImporteFila = celda(grilla, i, colImporte);
 
         // Row start.
-        LineaAsiento.IdBanco.clear();
-        LineaAsiento.ChPropio = false;
-        LineaAsiento.Clearing = 0;
+        LineaAsiento.LimpiaDatosPago();
         MonedaComprobante = celda(grilla, i, colMoneda);
         const QString textoCotizacion = celda(grilla, i, colCotizacion);
         if (MonedaComprobante.isEmpty()) {
@@ -294,12 +292,6 @@ void GrabacionVenta::GeneraReciboCobranza()
                            + QStringLiteral(" sin cotización, complétela y vuelva a grabar"));
             }
         }
-        LineaAsiento.EsTarjeta = false;
-        LineaAsiento.NroSocio.clear();
-        LineaAsiento.NroCupon.clear();
-        LineaAsiento.Cuotas.clear();
-        LineaAsiento.Autorizacion.clear();
-        LineaAsiento.Observaciones.clear();
 
         // The amount: a cell that is no number would book an amount nobody typed.
         Currency importe;

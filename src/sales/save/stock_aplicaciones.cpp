@@ -154,15 +154,30 @@ static void exigeClave(GrabacionVenta& g, const QString& clave, const QString& q
     g.AbortarGrabacion();
 }
 
+namespace {
+
+// The origin type of an application, empty when either side has none; both keys checked.
+QString origenAplicacion(GrabacionVenta& g)
+{
+    const QString origen = g.Form.pantalla.lblTC.trimmed();
+    if (g.TC.trimmed() == QStringLiteral("...") || origen == QStringLiteral("..."))
+        return {};
+    exigeClave(g, g.SucNroLetra, QStringLiteral("a grabar"));
+    exigeClave(g, g.AP_SucNroLetra, QStringLiteral("de origen"));
+    return origen;
+}
+
+Currency netoSinIVA(const clsTotales& t) { return t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA; }
+
+} // namespace
+
 void GrabacionVenta::AgregaAplicacion()
 {
-    const QString origen = Form.pantalla.lblTC.trimmed();
-    if (TC.trimmed() == QStringLiteral("...") || origen == QStringLiteral("..."))
+    const QString origen = origenAplicacion(*this);
+    if (origen.isEmpty())
         return;
-    exigeClave(*this, SucNroLetra, QStringLiteral("a grabar"));
-    exigeClave(*this, AP_SucNroLetra, QStringLiteral("de origen"));
     const clsTotales& t = Form.totales();
-    Currency importe = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA;
+    Currency importe = netoSinIVA(t);
     // A credit note cancels its invoice with VAT included.
     if (igual(origen, QStringLiteral("FC")) && igual(Form.FNTC(), QStringLiteral("NC")))
         importe = t.mTotal;
@@ -172,13 +187,10 @@ void GrabacionVenta::AgregaAplicacion()
 
 void GrabacionVenta::AgregaAplicacionInversa()
 {
-    const QString origen = Form.pantalla.lblTC.trimmed();
-    if (TC.trimmed() == QStringLiteral("...") || origen == QStringLiteral("..."))
+    const QString origen = origenAplicacion(*this);
+    if (origen.isEmpty())
         return;
-    exigeClave(*this, SucNroLetra, QStringLiteral("a grabar"));
-    exigeClave(*this, AP_SucNroLetra, QStringLiteral("de origen"));
-    const clsTotales& t = Form.totales();
-    const Currency importe = t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA;
+    const Currency importe = netoSinIVA(Form.totales());
     Agrega(filaAplicacion(Session::actual().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), origen,
                           AP_SucNroLetra, TC, SucNroLetra, importe));
 }

@@ -5,9 +5,7 @@
 // concept, and to read back what a save stored. Each test gets its own copy
 // of the shop database.
 
-#include "sales/forms/tienda_demo.h"
-#include "sales/sin_impresora_fiscal.h"
-#include "lookup/ventanas_guionadas.h"
+#include "sales/venta_demo.h"
 
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -27,29 +25,15 @@ namespace grabaciontest {
 namespace mr = platform::ui::mr;
 namespace mb = platform::ui::mb;
 
-class GrabacionDemo : public ventastest::TiendaDemoVentas {
+class GrabacionDemo : public ventastest::VentaDemo {
 protected:
     GrabacionDemo()
     {
-        ventanas.instala(*sesion);
         sesion->gUnidadNegocio = QStringLiteral("   1");
-        gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
-        configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/01/2020"));
-        configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2030"));
         configura(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
-        cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
         cv.CmbTC = {ventastest::entradaTC("Factura", "FC"),       ventastest::entradaTC("Remito", "RM"),
                     ventastest::entradaTC("Remito Transporte", "RM-T"), ventastest::entradaTC("Nota de Pedidos", "NP"),
                     ventastest::entradaTC("Nota de Crédito", "NC")};
-        cv.mCondivaEmpresa = QStringLiteral("1");
-        cv.mTasaIVAGeneral = QStringLiteral("21");
-        cv.MSFlexGrid1.setCols(30);
-        cv.MSFlexGrid2.setCols(100);
-        cv.MSFlexGrid3.setCols(30);
-        cv.MSFlexGrid1.setRows(2);
-        cv.MSFlexGrid2.setRows(2);
-        cv.MSFlexGrid3.setRows(2);
-        cv.txtEdit2.Name = QStringLiteral("txtEdit2");
     }
 
     // The shop's database file, for a second terminal or a trigger.
@@ -71,28 +55,6 @@ protected:
         ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
     }
 
-    ventas::CampoVenta& caja(const char* dataField) { return *cv.campo(QString::fromLatin1(dataField)); }
-    CorvPrint2::Utiles& util() { return sesion->gObjUtil(); }
-
-    bool valida(const char* dataField, const QString& valor)
-    {
-        caja(dataField).Text = valor;
-        cv.CampoValida(caja(dataField));
-        return !cv.mHayError;
-    }
-
-    bool lineaDeArticulo(const QString& codigo)
-    {
-        auto& g = cv.MSFlexGrid2;
-        const int fila = g.Rows() - 1;
-        g.setRows(fila + 2);
-        g.setRow(fila);
-        g.setCol(ColArticulos::Codigo);
-        cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
-        cv.txtEdit2.Text = codigo;
-        cv.CampoValida(cv.txtEdit2);
-        return !cv.mHayError;
-    }
 
     // The header of a new voucher of type `codigo` for customer `cuenta`.
     void cargaEncabezado(const QString& codigo, const QString& cuenta, const QString& letra)
@@ -186,17 +148,7 @@ protected:
     }
     int cuenta(const QString& sql) { return valor(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
 
-    std::string vistos() const
-    {
-        QStringList r;
-        for (const auto& s : services.scripted->shown())
-            if (s.kind == QLatin1String("msgBox"))
-                r << s.title + QStringLiteral(": ") + s.text;
-        return r.join(QStringLiteral(" | ")).toStdString();
-    }
 
-    consultatest::VentanasGuionadas ventanas;
-    ventas::ComprobanteVenta cv;
     std::function<void(int)> antesDeEjecutar;
     QString ultimoLote;
 };
