@@ -628,6 +628,10 @@ public:
     // operator was told once); the caller stops the save.
     bool ActualizaAcumulador(std::vector<QString>& ListaDeSentencias, const QString& TC);
 
+    // ---- voiding a stored voucher, pending credit notes (anula_cpte.cpp)
+
+    // ---- GRABAR: checks, payment, save attempts, twin voucher, closing steps (grabar.cpp)
+
 private:
     DB_Dll& db() const;
     void caminoFallo(ValidacionCampo& v);

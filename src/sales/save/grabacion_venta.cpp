@@ -565,7 +565,7 @@ void GrabacionVenta::ActualizarDatos()
         }
         ModGlobal::CierraTransacciones();
 
-        // 20. Printing and the fiscal outcome come after the commit; not yet.
+        // 20. Printing and the fiscal outcome come after the commit.
 
         // 21. End of the save.
         CuentasDeVenta.clear();

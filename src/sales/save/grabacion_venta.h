@@ -217,6 +217,9 @@ public:
     std::int32_t NumeroAsientoRecibo = 0;
     platform::Currency TotalEfectivo, TotalVuelto, TotalCheques, TotalTarjetas;
 
+    // ---- after the commit: fiscal printing, adjustment, voiding after a
+    // fiscal failure, report and receipt printing (despues_grabacion.cpp)
+
 private:
     DB_Dll& db() const;
 };

@@ -1,0 +1,2 @@
+// Placeholder so the library exists; its owner replaces this file.
+namespace {}
