@@ -47,6 +47,18 @@ QString avance(const QString& L, std::int64_t n)
            + QStringLiteral(" THEN ") + v + QStringLiteral(" ELSE ") + col + QStringLiteral(" END");
 }
 
+// The same move inside a save's batch: the number goes where the database
+// layer can bind it, so a batch that comes back with the next number is
+// prepared once and not composed again.
+QString avanceEnLote(const QString& tabla, const QString& L, std::int64_t n, const QString& condicion)
+{
+    const QString col = L + QStringLiteral("_ULTIMO_NRO");
+    const QString v = QString::number(n);
+    return QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + col + QStringLiteral(" = ") + v
+           + QStringLiteral(" WHERE ") + condicion + QStringLiteral(" AND (") + col + QStringLiteral(" IS NULL OR ") + col
+           + QStringLiteral(" < ") + v + QStringLiteral(")");
+}
+
 void agrega(QString& SQL, const QString& sentencia)
 {
     if (!SQL.isEmpty() && !SQL.endsWith(u'\n') && !SQL.endsWith(u'\r'))
@@ -138,8 +150,7 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                                               + QStringLiteral("' AND TALONARIO=") + QString::number(gTalonario);
                     if (GeneraSQL) {
                         if (avanza && !SinActualizar)
-                            agrega(SQL, QStringLiteral(" UPDATE V_TA_CPTE SET ") + avance(L, *numero)
-                                            + QStringLiteral(" WHERE ") + condicion);
+                            agrega(SQL, avanceEnLote(QStringLiteral("V_TA_CPTE"), L, *numero, condicion));
                         control(rs[QStringLiteral("Sistema")].Value());
                     } else {
                         directo(QStringLiteral("V_TA_CPTE"), condicion);
@@ -161,8 +172,7 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     if (GeneraSQL) {
                         // The row was found in the suite's books: that is the row the save moves on.
                         if (avanza && !SinActualizar)
-                            agrega(SQL, QStringLiteral(" UPDATE TA_Comprobantes SET ") + avance(L, *numero)
-                                            + QStringLiteral(" WHERE ") + condicion);
+                            agrega(SQL, avanceEnLote(QStringLiteral("TA_Comprobantes"), L, *numero, condicion));
                         control(rs[QStringLiteral("Sistema")].Value());
                     } else {
                         directo(QStringLiteral("TA_Comprobantes"), condicion);

@@ -109,11 +109,12 @@ QString libroConNumeroUsado(QString sql, const NumeroViaje& n)
         return {};
     const QString siguienteLibro = QString::number(n.propuesto + 1);
     const QString usadoMasUno = n.usado() + QStringLiteral(" + 1");
-    if (sql.contains(QLatin1String("_ULTIMO_NRO")))
-        reemplazaUnico(sql, QStringLiteral(" < ") + siguienteLibro + QStringLiteral(" THEN ") + siguienteLibro
-                                + QStringLiteral(" ELSE "),
-                       QStringLiteral(" < ") + usadoMasUno + QStringLiteral(" THEN ") + usadoMasUno
-                           + QStringLiteral(" ELSE "));
+    if (sql.contains(QLatin1String("_ULTIMO_NRO"))) {
+        reemplazaUnico(sql, QStringLiteral("_ULTIMO_NRO = ") + siguienteLibro + QStringLiteral(" WHERE "),
+                       QStringLiteral("_ULTIMO_NRO = ") + usadoMasUno + QStringLiteral(" WHERE "));
+        reemplazaUnico(sql, QStringLiteral("_ULTIMO_NRO < ") + siguienteLibro + QStringLiteral(")"),
+                       QStringLiteral("_ULTIMO_NRO < ") + usadoMasUno + QStringLiteral(")"));
+    }
     if (sql.contains(QLatin1String("V_MV_CTROL_CPTE"))) {
         const QString propuesto8 = QString::number(n.propuesto).rightJustified(8, u'0');
         reemplazaUnico(sql, QStringLiteral(") VALUES ('"), QStringLiteral(") SELECT '"));

@@ -42,9 +42,8 @@ TEST_F(ControlNumeros, ElLibroAvanzaSoloConUnNumeroMayorAlGuardado)
 
     // The used number 125 moves it to 126; the number is written as a number.
     sql = enSentencia(QStringLiteral(" 126"));
-    EXPECT_TRUE(sql.startsWith(QStringLiteral(" UPDATE V_TA_CPTE SET A_ULTIMO_NRO = CASE WHEN A_ULTIMO_NRO IS NULL OR "
-                                              "A_ULTIMO_NRO < 126 THEN 126 ELSE A_ULTIMO_NRO END WHERE CODIGO = 'FC' AND "
-                                              "TALONARIO=3\r\n")));
+    EXPECT_TRUE(sql.startsWith(QStringLiteral(" UPDATE V_TA_CPTE SET A_ULTIMO_NRO = 126 WHERE CODIGO = 'FC' AND "
+                                              "TALONARIO=3 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 126)\r\n")));
     EXPECT_TRUE(sql.contains(QStringLiteral("VALUES ('FC','0001','00000125','A')")));
     ejecuta(sql);
     EXPECT_EQ(ultimo(), QStringLiteral("126"));
