@@ -4,6 +4,12 @@
 // API with statements prepared once and rebound, in one transaction: the
 // rows the save stored for one voucher are read back once and written again
 // under each new number, with the book's update.
+//
+// The same for a 50-line invoice with its sales entry and a receipt of three
+// payment rows (cash, card, cheque): every row the first save added to any
+// table is read back once and written again under each new number (the
+// invoice's and the receipt's numbers, and the entry numbers moved on), with
+// the updates of both books.
 #include "entorno_comun.h"
 
 #include "platform/corvprint2/utiles.h"
@@ -15,6 +21,9 @@
 #include "sales/save/grabacion_venta.h"
 #include "session/base_demo.h"
 #include "session/session_state.h"
+#include "totals/cls_totales.h"
+#include "totals/pantalla_totales.h"
+#include "voucher/actualiza_stock_estado.h"
 #include "voucher/columnas_grillas.h"
 
 #include <QCoreApplication>
@@ -24,6 +33,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <vector>
 
 namespace {
@@ -218,6 +228,247 @@ struct Entorno {
         return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
+
+    // ---- the invoice with its receipt
+
+    void preparaFactura()
+    {
+        bench::ejecuta(QStringLiteral("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) SELECT '   7', 'BANCO SIETE' "
+                                      "WHERE NOT EXISTS (SELECT * FROM V_TA_BANCOS WHERE IDBANCO = '   7')"));
+        fc.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
+        fc.CmbTC = {QStringLiteral("Factura") + QString(30, u' ') + QStringLiteral("FC")};
+        fc.CmbTCListIndex = 0;
+        fc.FNTC();
+        fc.mCondivaEmpresa = QStringLiteral("1");
+        fc.mTasaIVAGeneral = QStringLiteral("21");
+        fc.MSFlexGrid1.setCols(30);
+        fc.MSFlexGrid2.setCols(100);
+        fc.MSFlexGrid3.setCols(30);
+        fc.MSFlexGrid1.setRows(2);
+        fc.MSFlexGrid3.setRows(2);
+        fc.ponTexto(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"));
+        fc.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
+        fc.ponTexto(QStringLiteral("LETRA"), QStringLiteral("A"));
+        fc.ponTexto(QStringLiteral("CUENTA"), QStringLiteral("1103010"));
+        fc.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("   1"));
+        fc.ponTexto(QStringLiteral("IDDEPOSITO"), QStringLiteral("   1"));
+        fc.ponTexto(QStringLiteral("NOMBRE"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+        fc.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("VENTA MOSTRADOR"));
+        fc.ponTexto(QStringLiteral("SucursalCuenta"), QStringLiteral("0"));
+        fc.ponTexto(QStringLiteral("IDMOTIVOVTA"), QStringLiteral("1"));
+        auto& g = fc.MSFlexGrid2;
+        g.setRows(Lineas + 2);
+        const char* codigos[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "111"};
+        for (int f = 1; f <= Lineas; ++f) {
+            namespace C = ColArticulos;
+            g.setTextMatrix(f, C::Codigo, QString(22, u' ') + QString::fromLatin1(codigos[f % 10]));
+            g.setTextMatrix(f, C::Descripcion, QStringLiteral("ARTICULO %1").arg(f));
+            g.setTextMatrix(f, C::Unidad, QStringLiteral("   1"));
+            g.setTextMatrix(f, C::Deposito, QStringLiteral("   1"));
+            g.setTextMatrix(f, C::Cantidad, QString::number(1 + f % 3));
+            g.setTextMatrix(f, C::Coeficiente, QStringLiteral("1"));
+            g.setTextMatrix(f, C::Importe, QStringLiteral("121"));
+            g.setTextMatrix(f, C::PrecioSinIva, QStringLiteral("100"));
+            g.setTextMatrix(f, C::Total, QString::number(121 * (1 + f % 3)));
+            g.setTextMatrix(f, C::TasaIva, QStringLiteral("21"));
+            g.setTextMatrix(f, C::EsExento, QStringLiteral("0"));
+            g.setTextMatrix(f, C::Costo, QStringLiteral("50"));
+        }
+    }
+
+    // The totals and the three payment rows, as the totals screen leaves them.
+    void cargaPagos()
+    {
+        fc.MuestraTotalComprobante();
+        clsTotales& t = fc.totales();
+        const platform::Currency total = t.mTotal;
+        t.mNetoGravado = platform::Currency::fromDouble(total.toDouble() / 1.21).roundHalfEven(2);
+        t.mImporteIVA = total - t.mNetoGravado;
+        t.mAlicIVA = QStringLiteral("21");
+        t.mTienePagos = true;
+        t.mTotalCobrado = total;
+        t.mTotalDebitos = total;
+        if (!t.FrmMvVTotales)
+            t.FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
+        platform::FlexGridModel& pagos = t.FrmMvVTotales->MSFlexGrid2;
+        pagos.setCols(18);
+        pagos.setRows(5);   // the title row, three payments and the empty row the screen keeps
+        const platform::Currency tarjeta = platform::Currency::fromInt(200);
+        const platform::Currency cheque = platform::Currency::fromInt(300);
+        pagos.setTextMatrix(1, 0, QStringLiteral("EF"));
+        pagos.setTextMatrix(1, 7, (total - tarjeta - cheque).toString());
+        pagos.setTextMatrix(2, 0, QStringLiteral("TJ"));
+        pagos.setTextMatrix(2, 7, tarjeta.toString());
+        pagos.setTextMatrix(2, 9, QStringLiteral("4509"));
+        pagos.setTextMatrix(2, 10, QStringLiteral("77"));
+        pagos.setTextMatrix(2, 12, QStringLiteral("A1"));
+        pagos.setTextMatrix(3, 0, QStringLiteral("CH"));
+        pagos.setTextMatrix(3, 2, QStringLiteral("7"));
+        pagos.setTextMatrix(3, 4, QStringLiteral("A"));
+        pagos.setTextMatrix(3, 5, QStringLiteral("123"));
+        pagos.setTextMatrix(3, 6, QStringLiteral("20/12/2026"));
+        pagos.setTextMatrix(3, 7, cheque.toString());
+    }
+
+    // One save of the invoice and its receipt under number n; false when it failed.
+    bool grabaFactura(int n)
+    {
+        fc.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
+        cargaPagos();
+        fc.mHayError = false;
+        ventas::GrabacionVenta g(fc);
+        g.ActualizarDatos();
+        return !fc.mHayError;
+    }
+
+    qint64 escalar(const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        qint64 v = 0;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+
+    // The last rowid of every table, to tell the rows a save adds.
+    std::map<QString, qint64> ultimasFilas()
+    {
+        std::map<QString, qint64> m;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1,
+                           &st, nullptr);
+        std::vector<QString> nombres;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            nombres.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+        for (const QString& t : nombres) {
+            const QByteArray q = QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM \"%1\"").arg(t).toUtf8();
+            m[t] = escalar(q.constData());
+        }
+        return m;
+    }
+
+    // The rows one saved invoice added, and the inserts that write them again, prepared once.
+    struct TablaFactura {
+        sqlite3_stmt* insert = nullptr;
+        std::vector<int> sinValor;       // rowid columns: the database numbers them
+        std::vector<int> asiento;        // entry-number columns
+        std::vector<int> textos;         // text columns that may carry a voucher's number
+        std::vector<std::vector<sqlite3_value*>> filas;
+    };
+    std::vector<TablaFactura> tablasFactura;
+    sqlite3_stmt* librosFactura = nullptr;
+    QString numeroFactura, numeroRecibo;   // the 8 digits each was stored under
+    int reciboDirecto = 0;
+
+    void preparaFacturaDirecta(const std::map<QString, qint64>& antes, int n)
+    {
+        numeroFactura = QStringLiteral("%1").arg(n, 8, 10, QChar(u'0'));
+        // The receipt: the other voucher the save added.
+        {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray q = QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE rowid > %1 AND TC = 'CBCT'")
+                                     .arg(antes.count(QStringLiteral("V_MV_CPTE")) ? antes.at(QStringLiteral("V_MV_CPTE")) : 0)
+                                     .toUtf8();
+            if (sqlite3_prepare_v2(h, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                numeroRecibo = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).mid(4, 8);
+            sqlite3_finalize(st);
+        }
+        reciboDirecto = numeroRecibo.toInt() + 1;
+        for (const auto& [t, ultima] : antes) {
+            TablaFactura tabla;
+            sqlite3_stmt* sel = nullptr;
+            const QByteArray consulta = QStringLiteral("SELECT * FROM \"%1\" WHERE rowid > %2").arg(t).arg(ultima).toUtf8();
+            if (sqlite3_prepare_v2(h, consulta.constData(), -1, &sel, nullptr) != SQLITE_OK)
+                continue;
+            const int columnas = sqlite3_column_count(sel);
+            QString lista, marcas;
+            const QByteArray tb = t.toUtf8();
+            for (int c = 0; c < columnas; ++c) {
+                const QString nombre = QString::fromUtf8(sqlite3_column_name(sel, c));
+                const char* tipo = nullptr;
+                int pk = 0, autoinc = 0;
+                sqlite3_table_column_metadata(h, nullptr, tb.constData(), sqlite3_column_name(sel, c), &tipo, nullptr,
+                                              nullptr, &pk, &autoinc);
+                if (pk && tipo && QString::fromLatin1(tipo).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    tabla.sinValor.push_back(c);
+                else if (nombre.compare(QLatin1String("NUMERO ASIENTO"), Qt::CaseInsensitive) == 0)
+                    tabla.asiento.push_back(c);
+                else
+                    tabla.textos.push_back(c);
+                lista += (c ? QStringLiteral(",\"") : QStringLiteral("\"")) + nombre + QStringLiteral("\"");
+                marcas += c ? QStringLiteral(",?") : QStringLiteral("?");
+            }
+            while (sqlite3_step(sel) == SQLITE_ROW) {
+                std::vector<sqlite3_value*> fila;
+                for (int c = 0; c < columnas; ++c)
+                    fila.push_back(sqlite3_value_dup(sqlite3_column_value(sel, c)));
+                tabla.filas.push_back(std::move(fila));
+            }
+            sqlite3_finalize(sel);
+            if (tabla.filas.empty())
+                continue;
+            const QByteArray ins = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t, lista, marcas).toUtf8();
+            sqlite3_prepare_v2(h, ins.constData(), -1, &tabla.insert, nullptr);
+            tablasFactura.push_back(std::move(tabla));
+        }
+        sqlite3_prepare_v2(h,
+                           "UPDATE V_TA_CPTE SET A_ULTIMO_NRO = CASE WHEN CODIGO = 'FC' THEN ?1 ELSE A_ULTIMO_NRO END, "
+                           "B_ULTIMO_NRO = CASE WHEN CODIGO = 'CBCT' THEN ?2 ELSE B_ULTIMO_NRO END "
+                           "WHERE CODIGO IN ('FC', 'CBCT')",
+                           -1, &librosFactura, nullptr);
+    }
+
+    // The same rows under invoice number n (the receipt and the entries take the next numbers), directly.
+    bool escribeFacturaDirecta(int n, int vuelta)
+    {
+        const QString nf = QStringLiteral("%1").arg(n, 8, 10, QChar(u'0'));
+        const QString nr = QStringLiteral("%1").arg(reciboDirecto++, 8, 10, QChar(u'0'));
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        std::vector<QByteArray> guardados;
+        for (TablaFactura& t : tablasFactura)
+            for (const auto& fila : t.filas) {
+                guardados.clear();
+                guardados.reserve(t.textos.size());
+                for (int c : t.sinValor)
+                    sqlite3_bind_null(t.insert, c + 1);
+                for (int c : t.asiento)
+                    sqlite3_bind_int64(t.insert, c + 1,
+                                       sqlite3_value_int64(fila[static_cast<std::size_t>(c)]) + 10LL * vuelta);
+                for (int c : t.textos) {
+                    sqlite3_value* v = fila[static_cast<std::size_t>(c)];
+                    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+                        const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+                        if (texto.contains(numeroFactura) || texto.contains(numeroRecibo)) {
+                            guardados.push_back(QString(texto).replace(numeroFactura, nf).replace(numeroRecibo, nr).toUtf8());
+                            sqlite3_bind_text(t.insert, c + 1, guardados.back().constData(), guardados.back().size(),
+                                              SQLITE_STATIC);
+                            continue;
+                        }
+                    }
+                    sqlite3_bind_value(t.insert, c + 1, v);
+                }
+                if (sqlite3_step(t.insert) != SQLITE_DONE) {
+                    std::fprintf(stderr, "direct: %s\n", sqlite3_errmsg(h));
+                    sqlite3_reset(t.insert);
+                    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+                    return false;
+                }
+                sqlite3_reset(t.insert);
+            }
+        sqlite3_bind_int(librosFactura, 1, n);
+        sqlite3_bind_int(librosFactura, 2, nr.toInt());
+        sqlite3_step(librosFactura);
+        sqlite3_reset(librosFactura);
+        return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    ventas::ComprobanteVenta fc;
+    int siguienteFactura = 1000;
+    int vueltasDirectas = 0;
+    bool facturaLista = false;
+
     QCoreApplication* app = nullptr;
     QTemporaryDir dir;
     ventas::ComprobanteVenta cv;
@@ -236,6 +487,8 @@ Entorno& entorno()
 void BM_GrabacionMotor(benchmark::State& state)
 {
     Entorno& e = entorno();
+    e.compuesto = {};
+    e.total = {};
     for (auto _ : state) {
         if (!e.graba(e.siguiente++)) {
             state.SkipWithError("the save failed");
@@ -246,6 +499,15 @@ void BM_GrabacionMotor(benchmark::State& state)
     // How much of a save is composing the batch (the rest is running it).
     if (e.total.count() > 0)
         state.counters["componer"] = static_cast<double>(e.compuesto.count()) / static_cast<double>(e.total.count());
+}
+
+// The same save with the stock writer reading the article master for every line, as it did before
+// it remembered each article's answers for the voucher.
+void BM_GrabacionMotorLeyendoCadaLinea(benchmark::State& state)
+{
+    stockvoucher::EscritorStock::sinMemoria = true;
+    BM_GrabacionMotor(state);
+    stockvoucher::EscritorStock::sinMemoria = false;
 }
 
 void BM_GrabacionDirecta(benchmark::State& state)
@@ -268,7 +530,58 @@ void BM_GrabacionDirecta(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_FacturaConReciboMotor(benchmark::State& state)
+{
+    Entorno& e = entorno();
+    if (!e.facturaLista) {
+        e.preparaFactura();
+        e.facturaLista = true;
+    }
+    for (auto _ : state) {
+        if (!e.grabaFactura(e.siguienteFactura++)) {
+            state.SkipWithError("the invoice's save failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FacturaConReciboDirecta(benchmark::State& state)
+{
+    Entorno& e = entorno();
+    if (!e.facturaLista) {
+        e.preparaFactura();
+        e.facturaLista = true;
+    }
+    if (e.tablasFactura.empty()) {
+        const auto antes = e.ultimasFilas();
+        const int n = e.siguienteFactura++;
+        if (!e.grabaFactura(n)) {
+            state.SkipWithError("the invoice's save failed");
+            return;
+        }
+        e.preparaFacturaDirecta(antes, n);
+        // What the save must have stored for the comparison to hold.
+        const qint64 asientos = e.escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC IN ('FC', 'CBCT')");
+        const qint64 recibos = e.escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'");
+        if (asientos == 0 || recibos == 0) {
+            state.SkipWithError("the invoice's save stored no entry or no receipt");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        if (!e.escribeFacturaDirecta(e.siguienteFactura++, ++e.vueltasDirectas)) {
+            state.SkipWithError("the direct write failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_GrabacionMotor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabacionMotorLeyendoCadaLinea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionDirecta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacturaConReciboMotor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacturaConReciboDirecta)->Unit(benchmark::kMillisecond);
 
 } // namespace

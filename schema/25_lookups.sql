@@ -232,7 +232,10 @@ CREATE TABLE dbo.MA_CONTACTOS (
     Domicilio varchar(100) NULL,
     Localidad varchar(100) NULL,
     Telefono varchar(100) NULL,
-    email varchar(255) NULL
+    email varchar(255) NULL,
+    mailPGCB bit NULL,
+    MAILOT bit NULL,
+    MAILOC bit NULL
 )
 GO
 CREATE TABLE dbo.MA_DESTINATARIOS (

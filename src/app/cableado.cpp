@@ -9,12 +9,17 @@
 #include "lookup/cuentas_configuracion.h"
 #include "lookup/forms/lib_frmcons3.h"
 #include "lookup/lib_clscons3.h"
+#include "payment/forms/frm_cotiz.h"
+#include "payment/forms/frm_mv_ventas_totales.h"
+#include "payment/forms/frm_tarjeta.h"
 #include "platform/fiscal/serial_link.h"
+#include "sales/forms/frm_mv_ventas_grabar.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/inicio/iniciar_conexion.h"
 #include "session/session_state.h"
 #include "stock/forms/frm_lotes.h"
 #include "sync/procedimientos_control.h"
+#include "totals/cls_totales.h"
 
 #include <memory>
 
@@ -44,6 +49,15 @@ void ConectaSesion(Session& s)
     Rt_PrnFiscal::InstalaDispositivo(s, [enlace] { return enlace->backEnd(); });
     // The cost-centre distribution of a save asks the operator on its confirmation screen.
     InstalaConfirmacionCCosto(s);
+    // The card windows of the payment screen: card choice, card data, instalments.
+    InstalaVentanasTarjetas(s);
+    // The quote dialog of a foreign-currency payment.
+    InstalaFrmCotiz();
+    // Every save totals the voucher on the real totals and payment screen.
+    PreparaTotalesVenta() = [](clsTotales& t) {
+        if (!t.CreaFrmMvVTotales)
+            t.CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(Session::actual());
+    };
 }
 
 } // namespace PrincipalPDV

@@ -629,8 +629,93 @@ public:
     bool ActualizaAcumulador(std::vector<QString>& ListaDeSentencias, const QString& TC);
 
     // ---- voiding a stored voucher, pending credit notes (anula_cpte.cpp)
+    // Voids a voucher stored and committed whose fiscal printing failed: header
+    // ANULADA, stock ANULADO, entry rows zeroed with the marked name and
+    // detail, applications both ways gone, linked coupons and claims freed, a
+    // settled pending credit note opened again. Appends the statements to
+    // Sentencias (none run here): the caller runs them together with the rest
+    // of the voiding in one transaction. Every value is quoted.
+    void AnulaComprobante(const QString& TC, const QString& SucNroLetra, std::vector<QString>& Sentencias);
+    // The name and detail texts the voided entry rows carry.
+    QString TextoNombreAnulado() const;
+    QString TextoDetalleAnulado() const;
+    // A debit note settling the pending credit note of the AP_ boxes: asks when
+    // the amounts differ (No sets mHayError and appends nothing), then appends
+    // the removal of the credit note's applications, its counter-entry and its
+    // conciliation mark.
+    void ConciliaNotaCreditoPendiente(std::vector<QString>& ListaDeSentencias);
 
     // ---- GRABAR: checks, payment, save attempts, twin voucher, closing steps (grabar.cpp)
+    // What GRABAR needs from above this library: the save itself and the
+    // window's steps. The defaults work on the voucher alone (no window).
+    class PasosGrabar {
+    public:
+        virtual ~PasosGrabar() = default;
+        // The save of the voucher on screen; outcome in mHayError and Renumerar.
+        virtual void ActualizarDatos(ComprobanteVenta& cv) = 0;
+        // The delivery form with its four boxes, shown modally; false when it
+        // was not accepted.
+        virtual bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer)
+        {
+            (void)FechaEntrega, (void)Lugar1, (void)Lugar2, (void)Chofer;
+            return false;
+        }
+        // The toolbar's busy flag.
+        virtual void PonListo(bool listo) { (void)listo; }
+        // The save step: header, tabs and toolbar locked (true) or free again.
+        virtual void BloqueaPantalla(bool bloqueada) { (void)bloqueada; }
+        // Progress text of the status label.
+        virtual void Mensaje(const QString& texto) { (void)texto; }
+        // The window copies its boxes into the voucher (Toma) or paints it (Muestra).
+        virtual void Toma() {}
+        virtual void Muestra() {}
+        // Reset for the next voucher (window steps included).
+        virtual void Inicializa(ComprobanteVenta& cv) { cv.Inicializa(); }
+        // Chooses an entry of the type list as a click on it does.
+        virtual void SeleccionaTC(ComprobanteVenta& cv, int indice);
+        // The ticket type for the next voucher (the first type shortcut).
+        virtual void SeleccionaTicket(ComprobanteVenta& cv);
+        // The account box validated again.
+        virtual void ValidaCuenta(ComprobanteVenta& cv);
+        // The order note saved was blocked by its checks: tell the user.
+        virtual void AvisaBloqueoPedido(ComprobanteVenta& cv) { (void)cv; }
+        // The totals and payment screen unloaded (DescargarFormTotales).
+        virtual void DescargarFormTotales(ComprobanteVenta& cv) { cv.mTotales.reset(); }
+        // Command-line mode after a save: the opener gets the screen back, accepted.
+        virtual void DevuelvePantalla() {}
+        // The configured number of vouchers was reached: a new copy of the program.
+        virtual void Reinicia() {}
+        // The print switch (TbarImp button 1), kept across the twin voucher.
+        virtual int BotonImprimir(ComprobanteVenta& cv) { return cv.pantalla.TbarImp[1]; }
+        virtual void PonBotonImprimir(ComprobanteVenta& cv, int valor) { cv.pantalla.TbarImp[1] = valor; }
+        // The fiscal printer's maximum for a ticket type; 0 is no limit.
+        virtual platform::Currency ImporteMaximoTique(const QString& tipo);
+        // The totals object before its screen is shown (the window hands it
+        // the factory of the totals and payment screen).
+        virtual void PreparaTotales(clsTotales& t) { (void)t; }
+    };
+    // The GRABAR command from the first check to the next voucher. Every way
+    // out, refusals included, clears mValidacionMasiva and mGrabando and leaves
+    // the toolbar ready.
+    void GRABAR(PasosGrabar& pasos);
+    // Form caption: title, ten blanks, type caption, " ** ", key, " **".
+    void ActualizaTituloCpte();
+    // Sale-condition days of the header's condition (0 for cash; 0 days on
+    // account count as 2).
+    int DiasCondicionVenta();
+    // Whether payments are taken for this voucher (the cash decision).
+    bool CalculaEsContado(int Dias);
+    // Vouchers saved since the screen loaded; "LimiteMemFac" (0: never restarts).
+    int mCptesGrabados = 0;
+    int mLimiteMemFac = 0;
+    // The screen was opened for a voucher named on the command line.
+    bool mCpteDesdeParametros = false;
+    // Save attempts allowed in one command before the duplicate message.
+    static constexpr int MaxIntentosGrabar = 6;
+    // Step reached by the last GRABAR (tests and the bench read it).
+    enum class FinGrabar { Ninguno, RepartoCancelado, DatosInvalidos, TotalesCancelados, CobroIncorrecto,
+                           PrecioForzado, MaximoTique, NumeracionDuplicada, ErrorGrabacion, Grabado };
+    FinGrabar mFinGrabar = FinGrabar::Ninguno;
 
 private:
     DB_Dll& db() const;

@@ -17,6 +17,7 @@
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
 #include "platform/basic/variant.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/progreso.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
@@ -88,6 +89,89 @@ void EscritorStock::eventos() const
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+namespace {
+
+// The master fields the rows and the discharge take from an article.
+const char* const kCamposFicha[] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR", "DESCRIPCION"};
+
+} // namespace
+
+// The text DB_Dll::DatosTabla would give for that field of the article's master
+// row (compared trimmed or exactly, as the caller asks). One read of the row
+// serves every field while the batch is composed; a read that failed is not
+// remembered, so the next row reads again and the failure is reported as it
+// always was.
+QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo, bool usaTrim)
+{
+    const auto directo = [&] {
+        return utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, campo,
+                                                 QStringLiteral("IDARTICULO"), 8, QString(), usaTrim));
+    };
+    const QString nombre = campo.toUpper();
+    bool conocido = false;
+    for (const char* c : kCamposFicha)
+        conocido = conocido || nombre == QLatin1String(c);
+    if (!recuerda() || !conocido)
+        return directo();
+
+    const QString llave = (usaTrim ? QStringLiteral("T") : QStringLiteral("E")) + codigo;
+    auto it = fichas.constFind(llave);
+    if (it == fichas.constEnd()) {
+        // The statement DatosTabla sends for the same question.
+        QString sql = QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS with(nolock)  WHERE ")
+                      + (usaTrim ? QStringLiteral("LTRIM(RTRIM(IDARTICULO)) ='") + DB_Dll::SQLTexto(platform::vb::Trim(codigo))
+                                 : QStringLiteral("IDARTICULO ='") + DB_Dll::SQLTexto(codigo))
+                      + QStringLiteral("' ");
+        QHash<QString, QString> ficha;
+        platform::db::Recordset rs;
+        db.AbrirRecordset(sql, rs, &db.gCnn, platform::db::ado::adOpenForwardOnly,
+                          platform::db::ado::adLockReadOnly, -1, true);
+        // A read that did not open has been reported by AbrirRecordset already, and DatosTabla
+        // answers empty text after it: the same here, and the next row asks again.
+        if (!db.gOpenFlag || rs.State() == platform::db::ado::adStateClosed) {
+            if (rs.State() != platform::db::ado::adStateClosed)
+                db.CierraRecordset(rs);
+            return QString();
+        }
+        const bool hay = !rs.Eof();
+        for (const char* c : kCamposFicha) {
+            // A field the row cannot give is left to DatosTabla, which reports it as it always did.
+            try {
+                ficha.insert(QString::fromLatin1(c),
+                             utiles.SinNuloTexto(platform::Variant(
+                                 hay ? rs.Fields(QString::fromLatin1(c)).Value().toText() : QString())));
+            } catch (const platform::VbError&) {
+            }
+        }
+        db.CierraRecordset(rs);
+        it = fichas.insert(llave, ficha);
+    }
+    const auto dato = it->constFind(nombre);
+    return dato != it->constEnd() ? *dato : directo();
+}
+
+// The component list of an article, read once per article while the batch is composed.
+bool EscritorStock::insumosDe(const QString& articulo, std::vector<RegistroInsumo>& insumos)
+{
+    if (!recuerda())
+        return servicios.Insumos(articulo, insumos);
+    auto it = insumosLeidos.constFind(articulo);
+    if (it == insumosLeidos.constEnd()) {
+        // A read that failed leaves its error on the connection: it is not remembered (nor is
+        // any read made while an earlier error still stands there).
+        const bool limpia = db.gCnn.errors().Count() == 0;
+        InsumosLeidos leidos;
+        leidos.hay = servicios.Insumos(articulo, leidos.lista);
+        if (!limpia || db.gCnn.errors().Count() > 0) {
+            insumos = leidos.lista;
+            return leidos.hay;
+        }
+        it = insumosLeidos.insert(articulo, std::move(leidos));
+    }
+    insumos = it->lista;
+    return it->hay;
 }
 
 void EscritorStock::abandona(const QString& mensaje, const QString& titulo)
@@ -464,10 +548,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
 
     cuentaFila = Cuenta.trimmed();
     if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
-        cuentaFila = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(articulo, 25),
-                                                       QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"),
-                                                       8, QString(), true))
-                         .trimmed();
+        cuentaFila = datoArticulo(clave(articulo, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
     }
@@ -483,8 +564,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     agrega(QStringLiteral("Importe_S_Iva"), literalNumero(monto(celda(linea, col::PrecioSinIva))));
     platform::Currency costo = monto(celda(linea, col::Costo));
     if (costo.raw() == 0)
-        costo = monto(utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(articulo, 25),
-                                                        QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8)));
+        costo = monto(datoArticulo(clave(articulo, 25), QStringLiteral("Costo"), true));
     agrega(QStringLiteral("Costo"), literalNumero(costo));
     agrega(QStringLiteral("Impuestos"),
            literalNumero(monto(celda(linea, col::Impuestos)) + monto(celda(linea, col::Itc))));

@@ -7,6 +7,7 @@
 #include "platform/basic/currency.h"
 #include "voucher/actualiza_stock.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ClsCmnCptes;
 class DB_Dll;
@@ -92,6 +94,13 @@ public:
     void cierre();
 
     // ---- helpers
+    // The article master and the component list, read once per article while
+    // the batch is composed (nothing is written before the batch runs, so the
+    // master cannot change under it); in the direct mode every row reads them
+    // again, as rows are written in between.
+    QString datoArticulo(const QString& codigo, const QString& campo, bool usaTrim);
+    bool insumosDe(const QString& articulo, std::vector<RegistroInsumo>& insumos);
+
     QString celda(int fila, int col) const;
     void setCelda(int fila, int col, const QString& valor);
     platform::Currency monto(const QString& texto) const;
@@ -112,6 +121,20 @@ public:
     std::unique_ptr<CorvPrint2::Progreso> progreso;
     ModGlobal::CamposSQL campos;
     QString pidioCaja;
+
+private:
+    struct InsumosLeidos {
+        bool hay = false;
+        std::vector<RegistroInsumo> lista;
+    };
+    bool recuerda() const { return GeneraSentenciaSQL && !sinMemoria; }
+    // key: 'T' or 'E' (trimmed or exact comparison) + the stored code; value: field (upper case) -> text
+    QHash<QString, QHash<QString, QString>> fichas;
+    QHash<QString, InsumosLeidos> insumosLeidos;
+
+public:
+    // Tests: every row reads the master again, as the direct mode does.
+    static inline bool sinMemoria = false;
 };
 
 } // namespace stockvoucher

@@ -57,14 +57,12 @@ void EscritorStock::descargarInsumos()
         if (porPorcentaje && monto(celda(linea, col::CantidadBase)).raw() > 0)
             base = monto(celda(linea, col::CantidadBase)).toDouble();
 
-        const QString procedencia = utiles.SinNuloTexto(db.DatosTabla(
-            QStringLiteral("V_MA_ARTICULOS"), clave(articulo, 25), QStringLiteral("PROCEDENCIA"),
-            QStringLiteral("IDARTICULO"), 8, QString(), false));
+        const QString procedencia = datoArticulo(clave(articulo, 25), QStringLiteral("PROCEDENCIA"), false);
         if (igual(procedencia.trimmed(), QStringLiteral("PRODUCCION")))
             continue;
 
         std::vector<RegistroInsumo> insumos;
-        if (!servicios.Insumos(articulo, insumos))
+        if (!insumosDe(articulo, insumos))
             continue;
 
         if (numeroPE.isEmpty()) {
@@ -105,10 +103,8 @@ void EscritorStock::descargarInsumos()
                 }
             }
             if (!libre)
-                descripcion = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"),
-                                                                clave(limpiaTextoFijo(insumo.IdArticuloInsumo), 25),
-                                                                QStringLiteral("DESCRIPCION"),
-                                                                QStringLiteral("IDARTICULO"), 8, QString(), true))
+                descripcion = datoArticulo(clave(limpiaTextoFijo(insumo.IdArticuloInsumo), 25),
+                                           QStringLiteral("DESCRIPCION"), true)
                                   .trimmed();
             std::vector<RegistroInsumo> lotes;
             if (servicios.LotesArticulo(codigo, literal(deposito), lotes, cantidad)) {
@@ -196,10 +192,7 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
     cuentaFila = Cuenta.trimmed();
     if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
         const QString deQuien = porPorcentaje ? articulo : codigoInsumo;
-        cuentaFila = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(deQuien, 25),
-                                                       QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("IDARTICULO"),
-                                                       8, QString(), true))
-                         .trimmed();
+        cuentaFila = datoArticulo(clave(deQuien, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
     }
@@ -212,9 +205,7 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
     if (filaPropia)
         costo = monto(celda(linea, col::Costo));
     else
-        costo = monto(utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), clave(codigoInsumo, 25),
-                                                        QStringLiteral("Costo"), QStringLiteral("idarticulo"), 8,
-                                                        QString(), true)));
+        costo = monto(datoArticulo(clave(codigoInsumo, 25), QStringLiteral("Costo"), true));
     agrega(QStringLiteral("Costo"), literalNumero(costo));
     agrega(QStringLiteral("Tc_Origen"), literal(TC));
     agrega(QStringLiteral("IdComprobante_Origen"), literal(SucNroLetra));

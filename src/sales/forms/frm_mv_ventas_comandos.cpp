@@ -2,6 +2,7 @@
 // keys, the menus, the side buttons) ends here with the command word.
 
 #include "sales/forms/frm_mv_ventas.h"
+#include "sales/forms/frm_mv_ventas_grabar.h"
 
 #include "common/registro_acciones.h"
 #include "db/forms/frm_input_contrasenia.h"
@@ -95,9 +96,8 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                 [&] { mGrabandoCpteAsociado = false; },
                 [&] {
                     if (comando == QLatin1String("GRABAR")) {
-                        // The save sequence is not here yet; every way out of it
-                        // leaves the toolbar ready again.
-                        control.listo = true;
+                        // Every way out of the save sequence leaves the toolbar ready.
+                        GrabarComprobante(*this);
                     } else if (comando == QLatin1String("CONSULTAR")) {
                         CmdConsultar();
                     } else if (comando == QLatin1String("REPORTE")) {

@@ -17,6 +17,7 @@
 #include "accounting/cuentas_impuestos.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
+#include "payment/asientos_moneda.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/utiles.h"
@@ -328,30 +329,8 @@ void GrabacionVenta::ArmaSQLAsientosMoneda(const QString& TipoCpte, const QStrin
                                            const QString& TipoReg, const QString& Periodo, const QString& Moneda,
                                            const platform::Currency& Cotizacion, QString& Sql)
 {
-    if (valorCodigo(Moneda) < 2)
-        return;
-    CorvPrint2::Utiles& u = Session::actual().gObjUtil();
-    const QString tasa = Cotizacion.toString();
-    const QString donde = QStringLiteral(" WHERE (MES_OPERATIVO = ") + QString::number(MesOperativo)
-                          + QStringLiteral(" AND [NUMERO ASIENTO] = ") + QString::number(NumeroAsiento)
-                          + QStringLiteral(" AND TIPO_REG = '") + DB_Dll::SQLTexto(TipoReg)
-                          + QStringLiteral("' AND PERIODO = ") + QString::number(valorCodigo(Periodo))
-                          + QStringLiteral(" AND (TC = '") + DB_Dll::SQLTexto(TipoCpte)
-                          + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(Sucursal)
-                          + QStringLiteral("' AND NUMERO = '") + DB_Dll::SQLTexto(Numero)
-                          + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(Letra) + QStringLiteral("'))");
-    QStringList sentencias;
-    sentencias << QStringLiteral("update mv_asientos set importe = importe * ") + tasa + QStringLiteral(", Moneda = '")
-                      + DB_Dll::SQLTexto(u.FormatoCodigo(Moneda.trimmed(), 4)) + QStringLiteral("', COTIZACION =  ")
-                      + tasa + donde;
-    sentencias << QStringLiteral("update mv_asientos set CabImporte = CabImporte * ") + tasa + donde;
-    QStringList libro;
-    for (const char* c : {"LIVA_TOTAL", "LIVA_IMPNETOGRAV", "LIVA_IMPNETONGRAV", "LIVA_IMPIVA", "LIVA_IMPIVAREC",
-                          "LIVA_IMPIVA2", "LIVA_IMPIVA3", "LIVA_EXENTO", "LIVA_RET_GANANCIAS", "LIVA_RET_IBTOS",
-                          "LIVA_RET_PERC"})
-        libro << QString::fromLatin1(c) + QStringLiteral(" = ") + QString::fromLatin1(c) + QStringLiteral(" * ") + tasa;
-    sentencias << QStringLiteral("update mv_asientos set ") + libro.join(QStringLiteral(", ")) + donde;
-    Sql = sentencias.join(u'\r');
+    ModMediosDePago::ArmaSQLAsientosMoneda(TipoCpte, Sucursal, Numero, Letra, static_cast<std::int16_t>(MesOperativo),
+                                           NumeroAsiento, TipoReg, Periodo, Moneda, Cotizacion, Sql);
 }
 
 } // namespace ventas

@@ -566,6 +566,7 @@ void GrabacionVenta::ActualizarDatos()
         ModGlobal::CierraTransacciones();
 
         // 20. Printing and the fiscal outcome come after the commit.
+        DespuesDeGrabar();
 
         // 21. End of the save.
         CuentasDeVenta.clear();

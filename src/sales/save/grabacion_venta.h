@@ -219,6 +219,34 @@ public:
 
     // ---- after the commit: fiscal printing, adjustment, voiding after a
     // fiscal failure, report and receipt printing (despues_grabacion.cpp)
+    // Step 20 of the save, run only after the commit.
+    void DespuesDeGrabar();
+    // The fiscal printing of the stored voucher: Rt_PrnFiscal::IMPRIMIRCPTEFISCAL
+    // unless a test hands in the printer's answers. HayError: the printing
+    // failed; FacturaAplicada: the applied invoice in, "AJUSTARIMPORTES" out
+    // when the printer's amounts (now in the totals object) differ.
+    using ImpresionFiscal = std::function<void(GrabacionVenta& g, bool& HayError, QString& FacturaAplicada,
+                                               platform::Currency& ImporteDescuento)>;
+    ImpresionFiscal ImprimeFiscal;
+    // The stored entry written again from the printer's amounts, and the
+    // receipt's customer row, application and rounding row moved by the
+    // difference, in one transaction of its own. False: refused (no rounding
+    // account) or failed; the stored voucher is left as committed.
+    bool AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
+    // The voucher voided after a failed fiscal printing, with its receipt's
+    // entry, its customer balances and its reopened origin, in one checked
+    // transaction. False: the voiding failed and was rolled back (told).
+    bool AnulaPorFallaFiscal();
+    // The report printing of the voucher and the receipt printing; a staging
+    // that failed prints nothing. Tests may replace the printing itself.
+    std::function<void(const QString& TC, const QString& IdComprobante)> ImprimeReporte;
+    bool ImprimeComprobanteVenta();
+    bool ImprimeReciboVenta();
+    // What the steps after the commit did (tests and the bench read it).
+    bool FallaFiscal = false;
+    bool AjusteFiscal = false;
+    bool ComprobanteImpreso = false;
+    bool ReciboImpreso = false;
 
 private:
     DB_Dll& db() const;

@@ -482,6 +482,10 @@ void GrabacionVenta::GeneraAplicacionRecibo(const ClaveAplicacion& Aplica, const
     ModGlobal::AgregaCampo(campos, QStringLiteral("LETRA_ORIGEN"), Origen.Letra, q, false);
     ModGlobal::AgregaCampo(campos, QStringLiteral("IMPORTE"), Importe.toString(),
                            QStringLiteral("@"), false);
+    // The receipt printing finds the receipt's applications by these two.
+    ModGlobal::AgregaCampo(campos, QStringLiteral("TC_PRINT"), util.FormatoCodigo(Aplica.TC, 4), q, false);
+    ModGlobal::AgregaCampo(campos, QStringLiteral("IDCOMPROBANTE_PRINT"), Aplica.Sucursal + Aplica.Numero + Aplica.Letra,
+                           q, false);
     QString sentencia = QStringLiteral("INSERT INTO MV_APLICACION ");
     ModGlobal::ArmaInsert(sentencia, campos, true);
     Agrega(sentencia);

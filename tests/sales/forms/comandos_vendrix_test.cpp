@@ -77,12 +77,19 @@ TEST_F(Comandos, APressDuringASaveIsRefusedOnceAndTheNextIsServed)
                             mb::YesNo + mb::Question + mb::DefaultButton2);
     f->Vendrix1_click(QStringLiteral("cancelar"));
     EXPECT_EQ(dialogos().shown().size(), 2u);
-    // A save that ends leaves the toolbar ready.
+    // A save that ends leaves the toolbar ready: this empty voucher is refused by its checks.
+    dialogos().expectMsgBox(QStringLiteral("No se ha Informado la Condición de Iva de la empresa, no podrá continuar. "
+                                           "Infórmela en la configuración y vuelva a intentarlo!!!"),
+                            mr::OK, QStringLiteral("Aviso al operador"), mb::OkOnly + mb::Critical);
+    dialogos().expectMsgBox(QStringLiteral("Debe informar el numero del Comprobante!"), mr::OK,
+                            QStringLiteral("Atención"), mb::OkOnly + mb::Information);
+    dialogos().expectMsgBox(QStringLiteral("Debe informar la Letra del Comprobante!"), mr::OK,
+                            QStringLiteral("Atención"), mb::OkOnly + mb::Information);
     f->Vendrix1_click(QStringLiteral("grabar"));
     EXPECT_TRUE(v.listo);
     for (const char* c : {"NUEVO", "borrar", "Planilla", "CONSULTAR", "OTRA"})
         f->Vendrix1_click(QString::fromLatin1(c));
-    EXPECT_EQ(dialogos().shown().size(), 2u);
+    EXPECT_EQ(dialogos().shown().size(), 5u);
     EXPECT_TRUE(acciones().isEmpty());
 }
 

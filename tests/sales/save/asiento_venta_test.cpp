@@ -381,7 +381,7 @@ TEST_F(AsientoVenta, EnOtraMonedaTodasLasFilasSeConviertenTambienLaDeRedondeo)
     // The conversion is the last element, after the rounding row.
     ASSERT_GE(g->ListaDeSentencias.size(), 2u);
     EXPECT_TRUE(g->ListaDeSentencias[g->ListaDeSentencias.size() - 2].startsWith(
-        QStringLiteral("update mv_asientos set importe = importe * 1050.5, Moneda = '   2', COTIZACION =  1050.5 WHERE (")));
+        QStringLiteral("\rupdate mv_asientos set importe = importe * 1050.5, Moneda = '   2', COTIZACION =  1050.5\r")));
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(QStringLiteral(", Moneda, Cotizacion, CabImporte")),
               (QStringList{"1103010|D|105050.2101|   2|1050.5|105050.2101", "4101001|H|105050|   2|1050.5|105050.2101",

@@ -1,0 +1,156 @@
+// The rewrite of a printed voucher to the totals its fiscal document closed
+// with. The printer computes the document line by line and may end a few
+// cents away from what the save stored; the stored voucher must match the
+// legal document. The rewrite runs only after the device accepted the close,
+// in one transaction with its action row, and "AJUSTARIMPORTES" tells the
+// caller only once it is stored.
+
+#include "common/registro_acciones.h"
+#include "db/db_dll.h"
+#include "fiscal/lineas_fiscales.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+#include "totals/cls_totales.h"
+
+namespace Rt_PrnFiscal {
+
+namespace mb = platform::ui::mb;
+using platform::Currency;
+
+namespace {
+
+QString numero(const Currency& c)
+{
+    return DB_Dll::SQLValue(platform::Variant(c), QStringLiteral("@"));
+}
+
+} // namespace
+
+void ImpresionFiscal::AjusteRedondeo()
+{
+    if (!AjustePendiente)
+        return;
+    const Ajuste aj = *AjustePendiente;
+    AjustePendiente.reset();
+    DifSubtotal = aj.diferencia;
+    CorvPrint2::Utiles& util = s.gObjUtil();
+
+    // VAT: the first rate absorbs the whole difference of the printer's VAT.
+    Currency iva1, iva2;
+    if (pTotales.mImporteIVA2 > Currency()) {
+        iva1 = aj.iva - pTotales.mImporteIVA2 - pTotales.mImporteIVA3;
+        iva2 = pTotales.mImporteIVA2;
+    } else {
+        iva1 = aj.iva;
+        iva2 = Currency();
+    }
+    // Nets: the untaxed net absorbs the difference from itself, never going
+    // below 0; without one, the taxed net takes it.
+    const Currency cero;
+    const Currency nng = pTotales.mNetoNoGravado;
+    Currency nuevoNNG, nuevoNG;
+    if (nng > cero) {
+        nuevoNNG = std::max(cero, nng - DifSubtotal);
+        nuevoNG = aj.neto - nuevoNNG;
+    } else {
+        nuevoNNG = cero;
+        nuevoNG = aj.neto - DifSubtotal;
+    }
+    nuevoNG = std::max(cero, nuevoNG);
+    const Currency alic = util.ValorMoneda(pTotales.mAlicIVA);
+    const Currency alic2 = util.ValorMoneda(pTotales.mAlicIVA2);
+    const Currency alic3 = util.ValorMoneda(pTotales.mAlicIVA3);
+
+    const QString identificador = (PtoVta + NroCpte + LetraCpte).trimmed();
+    const QString sql = QStringLiteral("Update  V_MV_CPTE SET Importe = ") + numero(aj.total)
+                        + QStringLiteral(", NetoGravado = ") + numero(nuevoNG) + QStringLiteral(", NetoNoGravado = ")
+                        + numero(nuevoNNG) + QStringLiteral(", Importe_S_IVa = ") + numero(nuevoNG + nuevoNNG)
+                        + QStringLiteral(", ImporteIVA = ") + numero(iva1) + QStringLiteral(", AlicIVA = ")
+                        + numero(alic) + QStringLiteral(", AlicIVA2 = ") + numero(alic2)
+                        + QStringLiteral(", AlicIVA3 = ") + numero(alic3) + QStringLiteral(", ImporteIVA2 = ")
+                        + numero(iva2) + QStringLiteral(" WHERE TC = '")
+                        + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                        + DB_Dll::SQLTexto(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+    const QString cuentaAcciones =
+        QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTEACCIONES WHERE TC = '")
+        + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IdComprobante = '")
+        + DB_Dll::SQLTexto(identificador) + QStringLiteral("' AND IdComplemento = ") + Complemento
+        + QStringLiteral(" AND Tipo_accion = 'M'");
+
+    DB_Dll& d = s.gDB();
+    QString error;
+    auto primerError = [&]() -> bool {
+        if (d.gCnn.errors().Count() > 0) {
+            error = d.gCnn.errors().Item(0).Description;
+            return true;
+        }
+        return false;
+    };
+    auto acciones = [&]() -> qint64 {
+        platform::db::Recordset rs;
+        d.AbrirRecordset(QString(cuentaAcciones), rs);
+        if (rs.State() != platform::db::ado::adStateOpen || rs.Eof())
+            return -1;
+        return rs.Fields(QStringLiteral("N")).Value().toInt64();
+    };
+
+    bool guardado = false;
+    paso([&] {
+        error.clear();
+        d.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        if (primerError())
+            return;
+        bool ok = false;
+        try {
+            const qint64 antes = acciones();
+            ModGlobal::RegistraAccionComprobante(pTC, identificador, Complemento, false, true, {},
+                                                 QStringLiteral("ajuste x redondeo automatico"));
+            const qint64 despues = acciones();
+            if (antes < 0 || despues != antes + 1) {
+                error = QStringLiteral("No se pudo registrar la acción del comprobante.");
+            } else {
+                long filas = 0;
+                QString texto = sql;
+                d.EjecutaConsultaSQL(texto, &filas);
+                if (!primerError()) {
+                    if (filas == 1)
+                        ok = true;
+                    else
+                        error = QStringLiteral("No se encontró el comprobante a ajustar.");
+                }
+            }
+        } catch (...) {
+            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            throw;
+        }
+        if (!ok) {
+            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            return;
+        }
+        d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+        if (primerError()) {
+            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            return;
+        }
+        guardado = true;
+    });
+    if (!guardado) {
+        s.msgBox(QStringLiteral("El comprobante se imprimió, pero no se pudieron ajustar sus importes a los de la "
+                                "impresora fiscal: ")
+                     + error,
+                 mb::OkOnly + mb::Critical);
+        return;
+    }
+    // The caller's totals follow the stored voucher; the surcharge VAT and
+    // the internal taxes keep their values.
+    pTotales.mTotal = aj.total;
+    pTotales.mNetoGravado = nuevoNG;
+    pTotales.mNetoNoGravado = nuevoNNG;
+    pTotales.mImporteIVA = iva1;
+    pTotales.mImporteIVA2 = iva2;
+    pRespuesta = QStringLiteral("AJUSTARIMPORTES");
+}
+
+} // namespace Rt_PrnFiscal

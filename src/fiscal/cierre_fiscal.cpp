@@ -1,0 +1,288 @@
+// Closing a fiscal document: discounts, the seller or greeting line, the
+// check of the printer's subtotal against the stored total, the payments and
+// the close itself.
+
+#include "db/db_dll.h"
+#include "fiscal/lineas_fiscales.h"
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/ui/dialog_service.h"
+#include "session/session_state.h"
+
+namespace Rt_PrnFiscal {
+
+namespace mb = platform::ui::mb;
+using platform::Currency;
+using platform::vb::sameText;
+using platform::vb::Trim;
+using platform::vb::UCase;
+
+namespace {
+
+std::int32_t tasaEntera(const QString& tasa)
+{
+    bool ok = false;
+    const int v = Trim(tasa).toInt(&ok);
+    return ok ? v : 0;
+}
+
+QString dosDecimales(Session& s, const Currency& c)
+{
+    return c.toFixed(2).replace(u'.', s.gObjUtil().SeparadorDecimal());
+}
+
+} // namespace
+
+void ImpresionFiscal::ComparaSubtotal()
+{
+    SubtotalImpresora = ImporteRespuesta(s, RespuestaFiscal(s, 5));
+    SubtotalLeido = true;
+    DifSubtotal = ImporteCpte - SubtotalImpresora;
+    if (DifSubtotal.abs() > DiferenciaMaxima) {
+        FallaDocumento(QStringLiteral("El subtotal de la impresora fiscal (") + dosDecimales(s, SubtotalImpresora)
+                       + QStringLiteral(") difiere del total del comprobante (") + dosDecimales(s, ImporteCpte)
+                       + QStringLiteral(") en más de ") + dosDecimales(s, DiferenciaMaxima)
+                       + QStringLiteral(". Se cancela el comprobante fiscal."));
+        return;
+    }
+    // 0,02 or more either way: the stored voucher takes the printer's
+    // amounts, once the device has accepted the close.
+    if (DifSubtotal.abs() >= Currency::fromRaw(200))
+        AjustePendiente = Ajuste{SubtotalImpresora, ImporteRespuesta(s, RespuestaFiscal(s, 6)),
+                                 ImporteRespuesta(s, RespuestaFiscal(s, 10)), DifSubtotal};
+    else
+        DifSubtotal = Currency();
+}
+
+void ImpresionFiscal::CierreTique()
+{
+    bool ok = ImpresionOk;
+    const bool t900 = EsT900();
+    // 1. The voucher's global discount.
+    if (ok && pDescuento > Currency()) {
+        pDescuento = pDescuento.roundHalfEven(2);
+        paso([&] {
+            QString d = QStringLiteral("Descuento");
+            QString importe = Fijo(pDescuento, t900 ? 10 : 7, 2);
+            QString k = QStringLiteral("D");
+            QString tc = QStringLiteral("TK");
+            ok = PagoTique(s, d, importe, k, tasaEntera(Linea.TasaIva), tc);
+        });
+    }
+    // 2. The seller or the greeting, on the control.
+    if (!t900 && !TextoCierre.isEmpty() && ok)
+        paso([&] {
+            QString d = TextoCierre;
+            QString importe = Fijo(Currency(), 7, 2);
+            QString k = QStringLiteral("D");
+            QString tc;
+            ok = PagoTique(s, d, importe, k, 0, tc);
+        });
+    // 3. and 4. The printer's subtotal against the stored total.
+    DifSubtotal = Currency();
+    if (!t900 && ok) {
+        paso([&] {
+            QString o = QStringLiteral("P");
+            QString t = QStringLiteral("SubTotal");
+            ok = SubtotalTique(s, o, t);
+        });
+        if (ok) {
+            paso([&] { ComparaSubtotal(); });
+            if (FalloInformado)
+                return;
+        }
+    }
+    // 5. Payments.
+    auto pago = [&](const QString& texto, const Currency& monto) {
+        if (!(monto > Currency()) || !ok)
+            return;
+        paso([&] {
+            QString d = texto;
+            QString importe = Fijo(monto, 7, 2);
+            QString k = QStringLiteral("T");
+            QString tc;
+            ok = PagoTique(s, d, importe, k, 0, tc);
+        });
+    };
+    pago(pTextoEfectivo.isEmpty() ? QStringLiteral("Efectivo ") : pTextoEfectivo, pEfectivo);
+    pago(QStringLiteral("Cheques "), pCheques);
+    if (pTarjetas > Currency() && ok) {
+        if (pTextoTarjeta.isEmpty())
+            pTextoTarjeta = QStringLiteral("Tarjeta");
+        pago(pTextoTarjeta, pTarjetas);
+    }
+    // 6. Close.
+    EstadoFiscal.clear();
+    if (ok)
+        paso([&] { ok = CerrarTique(s, EstadoFiscal); });
+    // 7. A close refused for another reason than "B640" usually means the
+    // daily closing is due.
+    if (!ok && !sameText(Trim(EstadoFiscal), QStringLiteral("B640")))
+        s.msgBox(QStringLiteral("APARENTEMENTE NO SE REALIZÓ EL CIERRE Z DEL DIA ANTERIOR") + QStringLiteral("\r\n")
+                     + QStringLiteral("RECUERDE REALIZAR EL CIERRE"),
+                 mb::OkOnly + mb::Information, QStringLiteral("ATENCION"));
+    ImpresionOk = ok;
+    // 8. Outcome.
+    if (!ok)
+        AbortaImpresoraApagada();
+    else
+        AjusteRedondeo();
+}
+
+void ImpresionFiscal::CierreDocumento()
+{
+    const QString k = UCase(TipoDocFiscal);
+    const bool t900 = EsT900();
+    bool ok = ImpresionOk;
+    auto pagoFactura = [&](const QString& texto, const QString& importe, const QString& clase, std::int32_t tasa,
+                           const QString& tipo) {
+        bool r = false;
+        paso([&] {
+            QString d = texto;
+            QString i = importe;
+            QString c = clase;
+            QString t = tipo;
+            r = !PRNFiscal_ocx_SendInvoicePayment(s, d, i, c, tasa, t).isEmpty();
+        });
+        return r;
+    };
+    auto percepcion = [&](bool redondea) {
+        if (!(RetIBImporte > Currency()) || !ok)
+            return;
+        if (redondea)
+            RetIBImporte = RetIBImporte.roundHalfEven(2);
+        paso([&] {
+            QString d = QStringLiteral("Perc.IB: ");
+            QString c = QStringLiteral("O");
+            QString importe = t900 ? dosDecimales(s, RetIBImporte.roundHalfEven(2)) : Fijo(RetIBImporte, 7, 2);
+            QString cuarto;
+            // A perception the device refused would leave the document short
+            // of an amount the voucher charges.
+            ok = OtrosTributos(s, d, c, importe, cuarto, 7);
+        });
+    };
+
+    if (k == QLatin1String("E")) {
+        if (ok)
+            paso([&] {
+                QString a = TipoDocFiscal;
+                QString b = LetraCpte;
+                QString c = QStringLiteral("Gracias por su compra");
+                ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
+            });
+    } else if (k == QLatin1String("N") || k == QLatin1String("M")) {
+        percepcion(false);
+        if (ok && pDescuento > Currency()) {
+            pDescuento = pDescuento.roundHalfEven(2);
+            ok = pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 9, 2), QStringLiteral("D"),
+                             tasaEntera(Linea.TasaIva), QStringLiteral("NC"));
+        }
+        if (ok) {
+            // Payments of a credit note are informative: a refused one stops
+            // the others, and the close still decides.
+            bool pagosOk = true;
+            auto pago = [&](const QString& texto, const Currency& monto) {
+                if (monto > Currency() && pagosOk)
+                    pagosOk = pagoFactura(texto, Fijo(monto, 7, 2), QStringLiteral("T"), 0, QString());
+            };
+            pago(QStringLiteral("Efectivo "), pEfectivo);
+            pago(QStringLiteral("Cheques "), pCheques);
+            if (pTarjetas > Currency() && pagosOk) {
+                if (pTextoTarjeta.isEmpty())
+                    pTextoTarjeta = QStringLiteral("Tarjeta");
+                pago(pTextoTarjeta, pTarjetas);
+            }
+            paso([&] {
+                QString a = TipoDocFiscal;
+                QString b = LetraCpte;
+                QString c;
+                ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
+            });
+        }
+    } else if (k == QLatin1String("F") || k == QLatin1String("D") || k == QLatin1String("T")) {
+        percepcion(true);
+        if (ok && pDescuento > Currency()) {
+            pDescuento = pDescuento.roundHalfEven(2);
+            ok = pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 7, 2), QStringLiteral("D"),
+                             tasaEntera(Linea.TasaIva), QStringLiteral("TKFC"));
+        }
+        DifSubtotal = Currency();
+        if (!t900 && ok) {
+            // The customer's balance on credit sales.
+            if (MuestraSaldo) {
+                QString texto;
+                paso([&] {
+                    texto.clear();
+                    platform::db::Recordset rs;
+                    s.gDB().AbrirRecordset(QString(
+                        QStringLiteral("SELECT CantidadDias FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA='")
+                            + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(Campo(QStringLiteral("IDCOND_CPRA_VTA")), 4))
+                            + u'\''),
+                        rs);
+                    const bool credito =
+                        rs.State() == platform::db::ado::adStateOpen && !rs.Eof()
+                        && s.gObjUtil().ValorMoneda(rs.Fields(QStringLiteral("cantidaddias")).Value().toText())
+                               > Currency();
+                    if (!credito)
+                        return;
+                    platform::db::Recordset saldo;
+                    s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM VE_SALDOSCTA WHERE CUENTA='")
+                                               + DB_Dll::SQLTexto(Campo(QStringLiteral("Cuenta"))) + u'\''),
+                                           saldo);
+                    if (saldo.State() != platform::db::ado::adStateOpen || saldo.Eof())
+                        texto = QStringLiteral("SALDO 00.00");
+                    else
+                        texto = QStringLiteral("SALDO ") + saldo.Fields(QStringLiteral("Saldo")).Value().toText();
+                });
+                if (!texto.isEmpty())
+                    ok = pagoFactura(texto, Fijo(Currency(), 7, 2), QStringLiteral("D"), 0, QStringLiteral("TKFC"));
+            }
+            if (ok) {
+                paso([&] {
+                    QString o = QStringLiteral("P");
+                    QString t = QStringLiteral(".");
+                    ok = SubtotalDeFactura(s, o, t);
+                });
+                if (ok) {
+                    paso([&] { ComparaSubtotal(); });
+                    if (FalloInformado)
+                        return;
+                }
+            }
+        }
+        // Payments.
+        auto pago = [&](const QString& texto, const Currency& monto) {
+            if (monto > Currency() && ok)
+                ok = pagoFactura(texto, Fijo(monto, 9, 2), QStringLiteral("T"), 0, QString());
+        };
+        pago(QStringLiteral("Efectivo "), pEfectivo);
+        pago(QStringLiteral("Cheques "), pCheques);
+        pago(pTextoTarjeta, pTarjetas);
+        if ((pEfectivo + pCheques + pTarjetas).isZero() && ok) {
+            // On account: the document's own amount, never a zero.
+            const Currency cuenta = SubtotalLeido ? SubtotalImpresora : ImporteCpte;
+            ok = pagoFactura(QStringLiteral("Cuenta Corriente"), Fijo(cuenta, 9, 2), QStringLiteral("T"), 0, QString());
+        }
+        if (!TextoCierre.isEmpty() && ok)
+            ok = pagoFactura(TextoCierre, Fijo(Currency(), 7, 2), QStringLiteral("T"), 0, QString());
+        if (ok)
+            paso([&] {
+                QString a = TipoDocFiscal;
+                QString b = LetraCpte;
+                QString c = QStringLiteral(".");
+                ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
+            });
+    } else {
+        if (ok)
+            paso([&] { ok = CerrarNoFiscal(s); });
+    }
+    // Outcome.
+    ImpresionOk = ok;
+    if (!ok)
+        AbortaImpresoraApagada();
+    else
+        AjusteRedondeo();
+}
+
+} // namespace Rt_PrnFiscal

@@ -1,0 +1,298 @@
+#include "fiscal/imprimir_cpte_fiscal.h"
+
+#include "db/db_dll.h"
+#include "fiscal/lineas_fiscales.h"
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/progreso.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+namespace Rt_PrnFiscal {
+
+namespace mb = platform::ui::mb;
+using platform::Currency;
+using platform::vb::sameText;
+using platform::vb::Trim;
+
+void IMPRIMIRCPTEFISCAL(Session& s, std::int16_t& pError, QString& pTC, const QString& pSucursal,
+                        const QString& pNumero, const QString& pLetra, const QString& pComplemento,
+                        clsTotales& pTotales, std::int16_t& pFalla, std::int16_t /*pSinUso*/,
+                        const QString& pSucursalHasta, const QString& pNumeroHasta, const QString& pLetraHasta,
+                        const QString& pComplementoHasta, const QString& pListaID,
+                        const QString& pListaIdComprobante, const platform::Currency& pEfectivo,
+                        const platform::Currency& pCheques, const platform::Currency& pTarjetas,
+                        platform::Currency& pDescuento, QString& pRespuesta, const QString& pCpteAsociado,
+                        QString& pTextoTarjeta, const QString& pTextoEfectivo)
+{
+    ImpresionFiscal run(s, pError, pTC, pSucursal, pNumero, pLetra, pComplemento, pTotales, pFalla, pSucursalHasta,
+                        pNumeroHasta, pLetraHasta, pComplementoHasta, pListaID, pListaIdComprobante, pEfectivo,
+                        pCheques, pTarjetas, pDescuento, pRespuesta, pCpteAsociado, pTextoTarjeta, pTextoEfectivo);
+    run.Ejecutar();
+}
+
+ImpresionFiscal::ImpresionFiscal(Session& s_, std::int16_t& pError_, QString& pTC_, const QString& pSucursal_,
+                                 const QString& pNumero_, const QString& pLetra_, const QString& pComplemento_,
+                                 clsTotales& pTotales_, std::int16_t& pFalla_, const QString& pSucursalHasta_,
+                                 const QString& pNumeroHasta_, const QString& pLetraHasta_,
+                                 const QString& pComplementoHasta_, const QString& pListaID_,
+                                 const QString& pListaIdComprobante_, const Currency& pEfectivo_,
+                                 const Currency& pCheques_, const Currency& pTarjetas_, Currency& pDescuento_,
+                                 QString& pRespuesta_, const QString& pCpteAsociado_, QString& pTextoTarjeta_,
+                                 const QString& pTextoEfectivo_)
+    : s(s_), pError(pError_), pTC(pTC_), pSucursal(pSucursal_), pNumero(pNumero_), pLetra(pLetra_),
+      pComplemento(pComplemento_), pTotales(pTotales_), pFalla(pFalla_), pSucursalHasta(pSucursalHasta_),
+      pNumeroHasta(pNumeroHasta_), pLetraHasta(pLetraHasta_), pComplementoHasta(pComplementoHasta_),
+      pListaID(pListaID_), pListaIdComprobante(pListaIdComprobante_), pEfectivo(pEfectivo_), pCheques(pCheques_),
+      pTarjetas(pTarjetas_), pDescuento(pDescuento_), pRespuesta(pRespuesta_), pCpteAsociado(pCpteAsociado_),
+      pTextoTarjeta(pTextoTarjeta_), pTextoEfectivo(pTextoEfectivo_)
+{
+}
+
+bool ImpresionFiscal::EsT900()
+{
+    return ModeloEsT900(s);
+}
+
+QString ImpresionFiscal::Campo(const QString& nombre)
+{
+    return rsCpte.Fields(nombre).Value().toText();
+}
+
+Currency ImpresionFiscal::CampoImporte(const QString& nombre)
+{
+    return s.gObjUtil().ValorMoneda(Campo(nombre));
+}
+
+namespace {
+
+// The whole number at the start of a text ("" and "x" give 0).
+qint64 numeroEntero(const QString& texto)
+{
+    return static_cast<qint64>(platform::vb::Val(texto));
+}
+
+// A list of ID values: every element must be a whole number.
+std::optional<QStringList> listaDeIds(const QString& lista)
+{
+    QStringList r;
+    for (const QString& parte : lista.split(u',')) {
+        const QString t = parte.trimmed();
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        r << QString::number(n);
+    }
+    return r;
+}
+
+// A list of voucher keys, each quoted or bare; commas inside quotes stay in
+// their key. Every key goes back into the statement through the quoting.
+std::optional<QStringList> listaDeClaves(const QString& lista)
+{
+    QStringList r;
+    QString actual;
+    bool enComillas = false;
+    bool huboComillas = false;
+    auto cierra = [&]() -> bool {
+        const QString t = huboComillas ? actual : actual.trimmed();
+        if (t.isEmpty() && !huboComillas)
+            return false;
+        r << DB_Dll::SQLValue(platform::Variant(t));
+        actual.clear();
+        huboComillas = false;
+        return true;
+    };
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        const QChar c = lista.at(i);
+        if (enComillas) {
+            if (c == u'\'') {
+                if (i + 1 < lista.size() && lista.at(i + 1) == u'\'') {
+                    actual += c;
+                    ++i;
+                } else {
+                    enComillas = false;
+                }
+            } else {
+                actual += c;
+            }
+        } else if (c == u'\'') {
+            if (!actual.trimmed().isEmpty())
+                return std::nullopt;
+            actual.clear();
+            enComillas = true;
+            huboComillas = true;
+        } else if (c == u',') {
+            if (!cierra())
+                return std::nullopt;
+        } else if (!huboComillas || !c.isSpace()) {
+            if (huboComillas)
+                return std::nullopt;
+            actual += c;
+        }
+    }
+    if (enComillas || !cierra())
+        return std::nullopt;
+    return r;
+}
+
+} // namespace
+
+void ImpresionFiscal::Ejecutar()
+{
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    bool hayFilas = false;
+    try {
+        // Start of the run.
+        paso([&] {
+            MuestraSaldo = sameText(Trim(ModGlobal::Cfg(QStringLiteral("muestraSaldoTK"))), QStringLiteral("SI"));
+        });
+        pRespuesta.clear();
+        pError = 0;
+        paso([&] { CancelaComprobanteAbierto(s); });
+        paso([&] {
+            bool encontrada = false;
+            ModGlobal::LeeImpresorasFiscales(s, encontrada);
+        });
+        paso([&] {
+            const QString tres = Trim(ModGlobal::Cfg(QStringLiteral("PFTresDecimales")));
+            TresDecimales = sameText(tres, QStringLiteral("SI")) || sameText(tres, QStringLiteral("S"));
+            if (sameText(Trim(pTC), QStringLiteral("RM")))
+                TresDecimales = false;
+        });
+        EsCaldorin = sameText(Trim(s.nombreEjecutable()), QStringLiteral("CALDORIN"));
+        RetIBImporte = Currency();
+        paso([&] {
+            AlicIvaCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVA"))), 2, 2);
+            AlicIvaRecCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVAREC"))), 2, 2);
+        });
+        paso([&] {
+            const QString limite = Trim(ModGlobal::Cfg(kClaveDiferenciaMaxima));
+            DiferenciaMaxima = limite.isEmpty() ? Currency::fromInt(1) : util.ValorMoneda(limite).abs();
+        });
+        pTC = util.FormatoCodigo(pTC, 4);
+
+        // Selection. Every value reaches the statement through the quoting;
+        // lists are taken apart and each element checked.
+        QString condicion = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(pTC) + u'\'';
+        if (!pListaIdComprobante.trimmed().isEmpty()) {
+            const auto claves = listaDeClaves(pListaIdComprobante);
+            if (!claves) {
+                pError = -1;
+                s.msgBox(QStringLiteral("La lista de comprobantes a imprimir no es válida: ") + pListaIdComprobante,
+                         mb::OkOnly);
+                s.objeto<CorvPrint2::Progreso>().Cerrar();
+                return;
+            }
+            condicion += QStringLiteral(" AND IdComprobante IN ( ") + claves->join(QStringLiteral(", ")) + u')';
+        } else if (!Trim(pListaID).isEmpty()) {
+            const auto ids = listaDeIds(pListaID);
+            if (!ids) {
+                pError = -1;
+                s.msgBox(QStringLiteral("La lista de comprobantes a imprimir no es válida: ") + pListaID,
+                         mb::OkOnly);
+                s.objeto<CorvPrint2::Progreso>().Cerrar();
+                return;
+            }
+            condicion += QStringLiteral(" AND ID IN(") + ids->join(u',') + u')';
+        } else {
+            const QString desde = Trim(pSucursal + pNumero + pLetra);
+            const QString hasta = Trim(pSucursalHasta + pNumeroHasta + pLetraHasta);
+            condicion += QStringLiteral(" AND IDCOMPROBANTE >= '") + DB_Dll::SQLTexto(desde)
+                         + QStringLiteral("' AND IDCOMPLEMENTO >= ") + QString::number(numeroEntero(pComplemento));
+            if (!(desde.isEmpty() && hasta.isEmpty())) {
+                if (hasta.isEmpty())
+                    condicion += QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(desde)
+                                 + QStringLiteral("' AND IDCOMPLEMENTO <= ")
+                                 + QString::number(numeroEntero(pComplemento));
+                else
+                    condicion += QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(hasta)
+                                 + QStringLiteral("' AND IDCOMPLEMENTO <= ")
+                                 + QString::number(numeroEntero(pComplementoHasta));
+            }
+        }
+        WhereCpte = condicion;
+        // A range prints in the order of its keys, not in whatever order the
+        // database happens to return.
+        paso([&] {
+            s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE ") + WhereCpte
+                                       + QStringLiteral(" ORDER BY IdComprobante, IdComplemento")),
+                                   rsCpte);
+            hayFilas = rsCpte.State() == platform::db::ado::adStateOpen && !rsCpte.Eof();
+        });
+        if (!hayFilas) {
+            pError = -1;
+            s.msgBox(QStringLiteral("No se pudo encontrar el Documento que Intenta Imprimir: ") + pTC + pSucursal
+                         + pNumero + pLetra,
+                     mb::OkOnly);
+            s.objeto<CorvPrint2::Progreso>().Cerrar();
+            return;
+        }
+
+        for (;;) {
+            bool fin = false;
+            paso([&] { fin = rsCpte.Eof(); });
+            if (fin)
+                break;
+            paso([&] {
+                const QString k = Trim(Campo(QStringLiteral("IdComprobante")));
+                PtoVta = k.mid(0, 4);
+                NroCpte = k.mid(4, 8);
+                LetraCpte = k.mid(12, 1);
+                Complemento = QString::number(numeroEntero(Campo(QStringLiteral("IdComplemento"))));
+                WhereCpte = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(pTC)
+                            + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(Trim(PtoVta + NroCpte + LetraCpte))
+                            + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+                ImporteCpte = CampoImporte(QStringLiteral("Importe"));
+            });
+            ImpresionOk = false;
+            FalloInformado = false;
+            AjustePendiente.reset();
+            SubtotalLeido = false;
+            SubtotalImpresora = Currency();
+            paso([&] { RetIBImporte = CampoImporte(QStringLiteral("RETIBR_Importe")); });
+
+            AbreDocumentoFiscal();
+
+            paso([&] {
+                if (sameText(Trim(ModGlobal::Cfg(QStringLiteral("PFVendedor"))), QStringLiteral("NO"))) {
+                    TextoCierre = QStringLiteral("Gracias por su Compra");
+                } else {
+                    const QString vendedor = Trim(Campo(QStringLiteral("IdVendedor")));
+                    const QString nombre =
+                        s.gDB()
+                            .DatosTabla(QStringLiteral("v_ta_vendedores"), vendedor, QStringLiteral("nombre"),
+                                        QStringLiteral("idvendedor"), 8, QString(), true)
+                            .toText();
+                    TextoCierre = util.CompletarDerecha(vendedor + u' ' + nombre, 21);
+                    if (Trim(TextoCierre).isEmpty())
+                        TextoCierre = QStringLiteral("GRACIAS POR SU COMPRA");
+                }
+            });
+
+            if (ImpresionOk)
+                ImprimeLineasTareas();
+            if (ImpresionOk)
+                ImprimeLineasArticulos();
+            if (ImpresionOk)
+                ImprimeLineasObservaciones();
+            if (ImpresionOk) {
+                if (sameText(TipoDocFiscal, QStringLiteral("G")))
+                    CierreTique();
+                else
+                    CierreDocumento();
+            }
+            paso([&] { rsCpte.MoveNext(); });
+        }
+        s.objeto<CorvPrint2::Progreso>().Cerrar();
+    } catch (const CorridaAbandonada&) {
+        // The error exit has cancelled, told the operator and raised both flags.
+    } catch (const CorridaTerminada&) {
+        // The library refused the buyer data: the run ends where it stood.
+    }
+}
+
+} // namespace Rt_PrnFiscal

@@ -1,0 +1,384 @@
+// The lines of a fiscal document: tasks, articles and other concepts, each
+// turned into the current LineaFiscal and sent by EnviaLineaFiscal.
+
+#include "fiscal/lineas_fiscales.h"
+
+#include "db/db_dll.h"
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+namespace Rt_PrnFiscal {
+
+namespace mb = platform::ui::mb;
+using platform::Currency;
+using platform::vb::sameText;
+using platform::vb::Trim;
+using platform::vb::UCase;
+
+// ---- pieces that depend on nothing but their inputs
+
+int AnchoDescripcion(const ModGlobal::RegistroImpresoraFiscal& reg)
+{
+    if (Trim(reg.Modelo).contains(QLatin1String("TM-2000"), Qt::CaseInsensitive))
+        return 20;
+    const QString campo = Trim(reg.AnchoDescripcion);
+    const double v = platform::vb::Val(campo);
+    if (v <= 1)
+        return 20;
+    return static_cast<int>(v);
+}
+
+Piezas PartirTexto(const QString& texto, int ancho, bool partir)
+{
+    Piezas p;
+    if (ancho <= 0 || texto.size() <= ancho) {
+        p.Descripcion = texto;
+        return p;
+    }
+    if (!partir) {
+        p.Descripcion = texto.left(ancho);
+        return p;
+    }
+    // In order, as many pieces as the text needs, at most four.
+    QString* destino[] = {&p.Descripcion, &p.TextoExtra1, &p.TextoExtra2, &p.TextoExtra3};
+    const qsizetype n = std::min<qsizetype>(4, (texto.size() + ancho - 1) / ancho);
+    for (qsizetype i = 0; i < n; ++i)
+        *destino[i] = texto.mid(i * ancho, ancho);
+    return p;
+}
+
+QString Fijo(const Currency& valor, std::int16_t N, std::int16_t M)
+{
+    return FormateaImporteFiscal(valor.abs().toString(), N, M);
+}
+
+QString Texto4(Session& s, const Currency& valor)
+{
+    QString t = valor.roundHalfEven(4).toFixed(4);
+    const QChar sep = s.gObjUtil().SeparadorDecimal();
+    if (sep != u'.')
+        t.replace(u'.', sep);
+    return t;
+}
+
+Currency ImporteRespuesta(Session& s, const QString& entrada)
+{
+    return s.gObjUtil().ValorMoneda(entrada.mid(0, 10) + s.gObjUtil().SeparadorDecimal() + entrada.mid(10, 2));
+}
+
+namespace {
+
+bool esS(const QString& campo)
+{
+    return sameText(Trim(campo), QStringLiteral("S"));
+}
+
+void ponePiezas(LineaFiscal& l, const Piezas& p)
+{
+    l.Descripcion = p.Descripcion;
+    l.TextoExtra1 = p.TextoExtra1;
+    l.TextoExtra2 = p.TextoExtra2;
+    l.TextoExtra3 = p.TextoExtra3;
+}
+
+// A sign is never sent as a digit: a negative amount is a return of its
+// absolute value (a negative quantity times a negative price is a sale).
+QString operacion(const Currency& cantidad, const Currency& precio)
+{
+    const bool negativo = cantidad.isNegative() != precio.isNegative();
+    return negativo && !cantidad.isZero() && !precio.isZero() ? QStringLiteral("R") : QStringLiteral("M");
+}
+
+} // namespace
+
+// ---- the line steps
+
+void ImpresionFiscal::ImprimeLineasTareas()
+{
+    const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    platform::db::Recordset rs;
+    bool hay = false;
+    paso([&] {
+        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTETAREAS ") + WhereCpte
+                                   + QStringLiteral(" ORDER BY ID ")),
+                               rs);
+        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
+    });
+    if (!hay)
+        return;
+    for (;;) {
+        bool fin = false;
+        bool enviar = true;
+        paso([&] {
+            fin = rs.Eof();
+            if (fin)
+                return;
+            auto campo = [&](const char* n) { return rs.Fields(QString::fromLatin1(n)).Value().toText(); };
+            const int W = AnchoDescripcion(reg);
+            const QString idTarea = campo("IDTAREA");
+            const QString descripcion = Trim(campo("Descripcion"));
+            const QString T = esS(reg.CodigoEnDescripcion) ? Trim(idTarea) + u' ' + descripcion : descripcion;
+            if (T.size() > W)
+                ponePiezas(Linea, esS(reg.DescripcionMultilinea) ? PartirTexto(descripcion, W, true)
+                                                                 : PartirTexto(T, W, false));
+            else
+                ponePiezas(Linea, Piezas{T, {}, {}, {}});
+            const Currency uno = Currency::fromInt(1);
+            const Currency sinIva = util.ValorMoneda(campo("valorHora_S_Iva"));
+            const Currency V = sameText(LetraCpte, QStringLiteral("A")) ? sinIva
+                                                                       : util.ValorMoneda(campo("ValorHora"));
+            Linea.CantidadOcx = Fijo(uno, 5, 3);
+            Linea.CantidadTexto = Texto4(s, uno);
+            Linea.PrecioOcx = Fijo(V, 7, 2);
+            Linea.PrecioTexto = Texto4(s, V.abs());
+            Linea.PrecioNetoTexto = Texto4(s, sinIva.abs());
+            const Currency alic = util.ValorMoneda(campo("AlicIVA"));
+            Linea.TasaIva = alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
+            Linea.TasaIvaRecargo = CodIvaComprador == QLatin1String("R") ? AlicIvaRecCfg : QStringLiteral("0000");
+            Linea.Operacion = operacion(uno, V);
+            Linea.ImpInternosOcx = Fijo(Currency(), 9, 8);
+            Linea.ImpInternosTexto.clear();
+            Linea.Unidad.clear();
+            Linea.CodigoArticulo = idTarea;
+            Linea.PrecioUnitario = V.abs();
+            Linea.ImpInternos = Currency();
+            if (EsCaldorin && util.ValorMoneda(campo("Horas")).isZero())
+                enviar = false;
+        });
+        if (fin)
+            return;
+        if (enviar)
+            EnviaLineaFiscal();
+        if (!ImpresionOk)
+            return;
+        paso([&] { rs.MoveNext(); });
+    }
+}
+
+void ImpresionFiscal::ImprimeLineasArticulos()
+{
+    const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    platform::db::Recordset rs;
+    bool hay = false;
+    bool incluyeUnidad = false;
+    paso([&] {
+        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + WhereCpte
+                                   + QStringLiteral(" ORDER BY ID")),
+                               rs);
+        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
+    });
+    if (!hay)
+        return;
+    paso([&] {
+        const QString u = Trim(ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")));
+        incluyeUnidad = sameText(u, QStringLiteral("S")) || sameText(u, QStringLiteral("SI"));
+    });
+    const bool letraA = sameText(LetraCpte, QStringLiteral("A"));
+    const bool remito = sameText(TipoDocFiscal, QStringLiteral("E"));
+    for (;;) {
+        bool fin = false;
+        bool enviar = true;
+        paso([&] {
+            fin = rs.Eof();
+            if (fin)
+                return;
+            auto campo = [&](const char* n) { return rs.Fields(QString::fromLatin1(n)).Value().toText(); };
+            const int W = AnchoDescripcion(reg);
+            const QString idArticulo = campo("idArticulo");
+            QString D = esS(reg.CodigoEnDescripcion) ? Trim(idArticulo) + u' ' + Trim(campo("Descripcion"))
+                                                     : Trim(campo("Descripcion"));
+            if (incluyeUnidad)
+                D += QStringLiteral(" - ") + campo("IdUnidad") + u' ' + campo("IdLista");
+            ponePiezas(Linea, PartirTexto(D, W, esS(reg.DescripcionMultilinea)));
+
+            const Currency cantidad = util.ValorMoneda(campo("Cantidad"));
+            const Currency porcDto = util.ValorMoneda(campo("PorcDto"));
+            const Currency importe = util.ValorMoneda(campo("Importe"));
+            const Currency sinIva = util.ValorMoneda(campo("Importe_S_IVA"));
+            const Currency impuestos = util.ValorMoneda(campo("Impuestos"));
+            const Currency cien = Currency::fromInt(100);
+            Currency P, N;
+            if (letraA) {
+                P = porcDto > Currency() ? sinIva - sinIva * porcDto / cien : sinIva;
+                N = P;
+            } else if (porcDto > Currency()) {
+                P = importe - importe * porcDto / cien + impuestos;
+                N = sinIva - sinIva * porcDto / cien + impuestos;
+            } else {
+                P = importe;
+                N = sinIva;
+            }
+            Linea.Operacion = operacion(cantidad, P);
+            const Currency Q = cantidad.abs();
+            P = P.abs();
+            N = N.abs();
+            if (!TresDecimales) {
+                Linea.CantidadOcx = Fijo(Q, 5, 3);
+                Linea.CantidadTexto = Texto4(s, Q);
+                Linea.PrecioOcx = Fijo(P, 7, 2);
+                Linea.PrecioTexto = Texto4(s, P);
+            } else {
+                // Quantity and price change places so that the device prints
+                // the price with three decimals; the product is the same.
+                Linea.PrecioOcx = Fijo(Q, 7, 2);
+                Linea.PrecioTexto = Texto4(s, Q);
+                Linea.CantidadOcx = Fijo(P, 5, 3);
+                Linea.CantidadTexto = Texto4(s, P);
+            }
+            // The net price of this very line, whatever the slot order.
+            Linea.PrecioNetoTexto = Texto4(s, N);
+            Linea.PrecioUnitario = P;
+
+            const bool exento = rs.Fields(QStringLiteral("exento")).Value().toText().isEmpty()
+                                    ? false
+                                    : rs.Fields(QStringLiteral("exento")).Value().toBool();
+            if (!exento) {
+                const Currency alic = util.ValorMoneda(campo("AlicIVA"));
+                Linea.TasaIva = alic.isZero() ? AlicIvaCfg : Fijo(alic, 2, 2);
+                Linea.TasaIvaRecargo =
+                    CodIvaComprador == QLatin1String("R") ? AlicIvaRecCfg : QStringLiteral("0000");
+            } else {
+                Linea.TasaIva = QStringLiteral("0000");
+                Linea.TasaIvaRecargo = QStringLiteral("0000");
+            }
+            Linea.Unidad = Trim(campo("IdUnidad"));
+            Linea.ImpInternosOcx = Fijo(impuestos, 9, 8);
+            Linea.ImpInternosTexto = Texto4(s, impuestos.abs());
+            Linea.ImpInternos = impuestos.abs();
+            if (remito) {
+                Linea.PrecioOcx = Fijo(Currency(), 7, 2);
+                Linea.TasaIva = QStringLiteral("0000");
+                Linea.TasaIvaRecargo = QStringLiteral("0000");
+                Linea.ImpInternosOcx = Fijo(Currency(), 9, 8);
+                Linea.ImpInternosTexto.clear();
+                Linea.ImpInternos = Currency();
+            }
+            Linea.CodigoArticulo = idArticulo;
+            if (EsCaldorin && importe.isZero())
+                enviar = false;
+        });
+        if (fin)
+            return;
+        if (enviar)
+            EnviaLineaFiscal();
+        if (!ImpresionOk)
+            return;
+        paso([&] { rs.MoveNext(); });
+    }
+}
+
+void ImpresionFiscal::ImprimeLineasObservaciones()
+{
+    const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
+    CorvPrint2::Utiles& util = s.gObjUtil();
+    Linea.PrecioTexto.clear();
+    platform::db::Recordset rs;
+    bool hay = false;
+    paso([&] {
+        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + WhereCpte
+                                   + QStringLiteral(" AND Tipo_Obs = 'OC' ") + QStringLiteral(" ORDER BY ID")),
+                               rs);
+        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
+    });
+    if (!hay)
+        return;
+    for (;;) {
+        bool fin = false;
+        paso([&] {
+            fin = rs.Eof();
+            if (fin)
+                return;
+            auto campo = [&](const char* n) { return rs.Fields(QString::fromLatin1(n)).Value().toText(); };
+            const int W = AnchoDescripcion(reg);
+            ponePiezas(Linea, PartirTexto(Trim(campo("Observacion")), W, esS(reg.DescripcionMultilinea)));
+            const Currency importe = util.ValorMoneda(campo("Importe"));
+            const Currency sinIva = util.ValorMoneda(campo("Importe_S_IVA"));
+            const Currency A = sameText(LetraCpte, QStringLiteral("A")) ? sinIva : importe;
+            const Currency uno = Currency::fromInt(1);
+            if (!TresDecimales) {
+                Linea.CantidadOcx = Fijo(uno, 5, 3);
+                Linea.PrecioOcx = Fijo(A, 7, 2);
+            } else {
+                Linea.CantidadOcx = Fijo(A, 5, 3);
+                Linea.PrecioOcx = Fijo(uno, 7, 2);
+            }
+            Linea.CantidadTexto = Texto4(s, uno);
+            Linea.PrecioTexto = Texto4(s, A.abs());
+            Linea.PrecioNetoTexto = Texto4(s, sinIva.abs());
+            Linea.PrecioUnitario = A.abs();
+            Linea.TasaIva = AlicIvaCfg;
+            Linea.TasaIvaRecargo = CodIvaComprador == QLatin1String("R") ? AlicIvaRecCfg : QStringLiteral("0000");
+            if (importe == sinIva) {
+                Linea.TasaIva = QStringLiteral("0000");
+                Linea.TasaIvaRecargo = QStringLiteral("0000");
+            }
+            Linea.Operacion = operacion(uno, A);
+            Linea.ImpInternosOcx = Fijo(Currency(), 9, 8);
+            Linea.ImpInternosTexto.clear();
+            Linea.ImpInternos = Currency();
+            Linea.Unidad.clear();
+            Linea.CodigoArticulo = QStringLiteral("*");
+        });
+        if (fin)
+            return;
+        EnviaLineaFiscal();
+        if (!ImpresionOk)
+            return;
+        paso([&] { rs.MoveNext(); });
+    }
+}
+
+void ImpresionFiscal::EnviaLineaFiscal()
+{
+    LineaFiscal& l = Linea;
+    l.Descripcion = LimpiaTextoFiscal(l.Descripcion);
+    l.TextoExtra1 = LimpiaTextoFiscal(l.TextoExtra1);
+    l.TextoExtra2 = LimpiaTextoFiscal(l.TextoExtra2);
+    l.TextoExtra3 = LimpiaTextoFiscal(l.TextoExtra3);
+
+    const QString k = UCase(TipoDocFiscal);
+    const bool fiscal = k == QLatin1String("F") || k == QLatin1String("D") || k == QLatin1String("T")
+                        || k == QLatin1String("E") || k == QLatin1String("N") || k == QLatin1String("M");
+    auto itemTique = [&](const QString& precio) {
+        QStringList t{l.Descripcion,  l.CantidadOcx,    l.PrecioOcx,     l.TasaIva,
+                      l.Operacion,    QString(),        QStringLiteral("0"), l.ImpInternosOcx,
+                      l.Unidad,       Trim(l.CodigoArticulo), l.CantidadTexto, precio,
+                      l.TextoExtra1,  l.TextoExtra2,    l.TextoExtra3,   l.ImpInternosTexto};
+        return !PRNFiscal_ocx_SendTicketItem(s, t).isEmpty();
+    };
+    if (k == QLatin1String("G")) {
+        // Internal taxes travel inside the unit price of a ticket line, in
+        // whichever slot holds that price.
+        if (l.ImpInternos > Currency() && !l.ImpInternosTexto.isEmpty()) {
+            if (TresDecimales)
+                l.CantidadTexto = Texto4(s, l.PrecioUnitario + l.ImpInternos);
+            else
+                l.PrecioTexto = Texto4(s, l.PrecioUnitario + l.ImpInternos);
+            l.ImpInternosTexto.clear();
+        }
+        paso([&] { ImpresionOk = itemTique(l.PrecioTexto); });
+    } else if (fiscal && EsT900()) {
+        paso([&] { ImpresionOk = itemTique(l.PrecioNetoTexto); });
+    } else if (fiscal) {
+        paso([&] {
+            QStringList t{l.Descripcion, l.CantidadOcx,   l.PrecioOcx,   l.TasaIva,        l.Operacion,
+                          QString(),     QStringLiteral("0"), l.TextoExtra1, l.TextoExtra2, l.TextoExtra3,
+                          l.TasaIvaRecargo, l.ImpInternosOcx};
+            ImpresionOk = ItemFactura(s, t);
+        });
+    } else {
+        paso([&] { ImpresionOk = TextoNoFiscal(s, l.Descripcion + u' ' + l.CantidadOcx + u' ' + l.PrecioOcx); });
+    }
+    if (!ImpresionOk) {
+        s.msgBox(QStringLiteral("Error en Formato registro ") + l.Descripcion, mb::OkOnly);
+        AbortaImpresoraApagada();
+    }
+}
+
+} // namespace Rt_PrnFiscal

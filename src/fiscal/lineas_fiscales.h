@@ -1,0 +1,217 @@
+#pragma once
+// The fiscal print run of stored vouchers, step by step. IMPRIMIRCPTEFISCAL
+// (imprimir_cpte_fiscal.h) makes one ImpresionFiscal per call; its members are
+// the run's shared state and its steps, one file per topic:
+//   imprimir_cpte_fiscal.cpp  the run: settings, selection, the voucher loop
+//   apertura_fiscal.cpp       the opening of each document and the buyer block
+//   lineas_fiscales.cpp       task, article and other-concept lines
+//   cierre_fiscal.cpp         closing a ticket and every other document kind
+//   ajuste_redondeo.cpp       the rewrite of a voucher to the printer's totals
+//   fallas_fiscales.cpp       refused openings, refused commands, the error exit
+//
+// Every failure of a voucher ends with no document left open on the device
+// (the cancel is checked), pError raised and the operator told once.
+
+#include "fiscal/impresoras_fiscales.h"
+#include "platform/basic/currency.h"
+#include "platform/basic/error.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Session;
+class clsTotales;
+
+namespace Rt_PrnFiscal {
+
+// The current fiscal line: the texts one line step hands to the device.
+struct LineaFiscal {
+    QString Descripcion;
+    QString TextoExtra1, TextoExtra2, TextoExtra3;
+    QString CantidadOcx;       // 5+3 fixed digits
+    QString PrecioOcx;         // 7+2 fixed digits
+    QString CantidadTexto;     // 4 decimals
+    QString PrecioTexto;       // 4 decimals
+    QString PrecioNetoTexto;   // 4 decimals
+    QString TasaIva;           // 2+2 fixed digits ("2100")
+    QString TasaIvaRecargo;
+    QString Operacion;         // "M" sale, "R" return
+    QString ImpInternosOcx;    // 9+8 fixed digits
+    QString ImpInternosTexto;  // 4 decimals, or empty
+    QString Unidad;
+    QString CodigoArticulo;
+    // The unit price and internal taxes as amounts, so that folding the taxes
+    // into the price never reparses a text written with the local separator.
+    platform::Currency PrecioUnitario;
+    platform::Currency ImpInternos;
+};
+
+// ---- pieces of the run that depend on nothing but their inputs
+
+// The description width of the printer record: field 13, 20 when it is 1 or
+// less, and 20 on any "TM-2000" model.
+int AnchoDescripcion(const ModGlobal::RegistroImpresoraFiscal& reg);
+
+// A text for a width: whole when it fits; else its first `ancho` characters,
+// or, when `partir`, cut in order into ceil(length / ancho) pieces of `ancho`
+// characters, at most four (Descripcion, TextoExtra1, TextoExtra2, TextoExtra3).
+struct Piezas {
+    QString Descripcion, TextoExtra1, TextoExtra2, TextoExtra3;
+};
+Piezas PartirTexto(const QString& texto, int ancho, bool partir);
+
+// The document kind letter of a voucher type ("G" ticket, "T", "F", "D", "N"
+// or "M", "E"); "" for a type with no fiscal kind.
+QString TipoDocFiscalDe(const QString& tc, const QString& modeloImpresora);
+// The seller's IVA letter of the "CONDIVA" setting.
+QString LetraIvaEmisor(const QString& condIva);
+// The buyer's IVA letter and the library's code of the voucher's CondicionIva.
+struct IvaComprador {
+    QString letra;
+    std::int16_t codigo = 1;
+};
+IvaComprador IvaCompradorDe(const QString& condicionIva);
+// The library's identity-type code: 3 for CUIT or CUIL, else by the stored
+// type ("6" 1, "3" 2, "1" 3, "2" 4, "5" 5, "LC" 6, "4" 7), 0 for any other.
+std::int16_t CodigoTipoDocumento(bool esCuit, const QString& documentoTipo);
+
+// An amount as N+M fixed digits (its absolute value: a sign never becomes a digit).
+QString Fijo(const platform::Currency& valor, std::int16_t N, std::int16_t M);
+// An amount with 4 decimals (halves to even) and the system's decimal separator.
+QString Texto4(Session& s, const platform::Currency& valor);
+// Characters 1-10, the separator and 11-12 of an answer entry, as an amount.
+platform::Currency ImporteRespuesta(Session& s, const QString& entrada);
+
+// Whether the device still holds an open document. `sabido` is false when the
+// device could not tell (no answer): the document is then taken as open.
+bool DocumentoFiscalAbierto(Session& s, bool& sabido);
+
+// The configuration key of the largest difference between the printer's
+// subtotal and the stored total that is adjusted (default 1,00); beyond it the
+// document is cancelled.
+inline const QString kClaveDiferenciaMaxima = QStringLiteral("PFDifMaximaAjuste");
+
+// Thrown by the error exit when the operator abandons the run.
+struct CorridaAbandonada {};
+// Thrown when the vendor library refused the buyer data: the run ends at once.
+struct CorridaTerminada {};
+
+class ImpresionFiscal {
+public:
+    ImpresionFiscal(Session& s, std::int16_t& pError, QString& pTC, const QString& pSucursal, const QString& pNumero,
+                    const QString& pLetra, const QString& pComplemento, clsTotales& pTotales, std::int16_t& pFalla,
+                    const QString& pSucursalHasta, const QString& pNumeroHasta, const QString& pLetraHasta,
+                    const QString& pComplementoHasta, const QString& pListaID, const QString& pListaIdComprobante,
+                    const platform::Currency& pEfectivo, const platform::Currency& pCheques,
+                    const platform::Currency& pTarjetas, platform::Currency& pDescuento, QString& pRespuesta,
+                    const QString& pCpteAsociado, QString& pTextoTarjeta, const QString& pTextoEfectivo);
+
+    // The whole run.
+    void Ejecutar();
+
+    // ---- the arguments
+    Session& s;
+    std::int16_t& pError;
+    QString& pTC;
+    const QString pSucursal, pNumero, pLetra, pComplemento;
+    clsTotales& pTotales;
+    std::int16_t& pFalla;
+    const QString pSucursalHasta, pNumeroHasta, pLetraHasta, pComplementoHasta;
+    const QString pListaID, pListaIdComprobante;
+    const platform::Currency pEfectivo, pCheques, pTarjetas;
+    platform::Currency& pDescuento;
+    QString& pRespuesta;
+    const QString pCpteAsociado;
+    QString& pTextoTarjeta;
+    const QString pTextoEfectivo;
+
+    // ---- run state
+    platform::db::Recordset rsCpte;
+    QString WhereCpte;
+    QString PtoVta, NroCpte, LetraCpte, Complemento;
+    bool ImpresionOk = false;
+    QString TipoDocFiscal;
+    bool TresDecimales = false;
+    bool EsCaldorin = false;
+    bool MuestraSaldo = false;
+    QString AlicIvaCfg, AlicIvaRecCfg;
+    platform::Currency RetIBImporte;
+    QString TextoCierre;
+    platform::Currency DifSubtotal;
+    platform::Currency SubtotalImpresora;
+    bool SubtotalLeido = false;
+    QString EstadoFiscal;
+    platform::Currency ImporteCpte;   // the current voucher's stored total
+    platform::Currency DiferenciaMaxima;
+    LineaFiscal Linea;
+
+    // Opening (apertura_fiscal.cpp)
+    QString ModeloImpresora, CondIvaEmisor, CodIvaComprador, AnchoCliente;
+    std::int16_t IdIvaComprador = 1;
+    QString NombreLinea1, NombreLinea2, DomicilioLinea1, DomicilioLinea2, DomicilioLinea3;
+    QString TipoDocumentoTexto, NumeroDocumento, ComprobanteAsociado, ValorDeclarado;
+    std::int16_t IdTipoDocumento = 0;
+
+    // The printer's totals of a pending adjustment, written to the stored
+    // voucher only once the device has accepted the close.
+    struct Ajuste {
+        platform::Currency total, iva, neto, diferencia;
+    };
+    std::optional<Ajuste> AjustePendiente;
+    // A failure already told to the operator and cleaned up on the device.
+    bool FalloInformado = false;
+    bool UtilidadIniciada = false;
+
+    // ---- steps
+    void AbreDocumentoFiscal();
+    void ImprimeLineasTareas();
+    void ImprimeLineasArticulos();
+    void ImprimeLineasObservaciones();
+    void EnviaLineaFiscal();
+    void CierreTique();
+    void CierreDocumento();
+    // Compares the printer's subtotal with the stored total: keeps an
+    // adjustment for after the close, or fails the document beyond the limit.
+    void ComparaSubtotal();
+    // Rewrites the stored voucher and pTotales to the pending adjustment.
+    void AjusteRedondeo();
+    void DiagnosticoAperturaFallida();
+    void AbortaImpresoraApagada();
+    // Cancels the open document on the active back end and checks that none is
+    // left open; cancels again, then tells the operator when one still is.
+    void CancelaDocumentoAbierto();
+    // Fails the current voucher with a message of its own (no printer-off text).
+    void FallaDocumento(const QString& mensaje);
+
+    // Runs one statement of the run under the error exit: Retry runs it again,
+    // anything else abandons the run (CorridaAbandonada).
+    template <class F>
+    void paso(F&& f)
+    {
+        for (;;) {
+            try {
+                f();
+                return;
+            } catch (const CorridaAbandonada&) {
+                throw;
+            } catch (const CorridaTerminada&) {
+                throw;
+            } catch (const platform::VbError& e) {
+                SalidaError(e);
+            } catch (const std::exception& e) {
+                SalidaError(platform::VbError(51, QString::fromUtf8(e.what()), QStringLiteral("IMPRIMIRCPTEFISCAL")));
+            }
+        }
+    }
+    // The error exit: returns when the operator chose Retry.
+    void SalidaError(const platform::VbError& e);
+
+    bool EsT900();
+    // The voucher's current row value as text (Null as "").
+    QString Campo(const QString& nombre);
+    platform::Currency CampoImporte(const QString& nombre);
+};
+
+} // namespace Rt_PrnFiscal

@@ -1,0 +1,174 @@
+#pragma once
+// The totals and payment screen. Tab 0 shows the voucher's totals and lets
+// the cashier adjust discounts, rates and nets; tab 1 takes the payments into
+// the payment grid. The window derives from the interface the totals engine
+// drives (totals/pantalla_totales.h) and keeps every figure in the engine
+// state `estado`: it copies what is typed into it, runs the engine's rules
+// and repaints what they leave. It loads at the engine's first touch, is
+// hidden (not unloaded) while the save reads its grid, and is discarded by
+// the sales screen after each save attempt.
+
+#include "payment/estado_totales.h"
+#include "payment/totales_pagos.h"
+#include "totals/pantalla_totales.h"
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QShowEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class Session;
+
+namespace platform { class FlexGridView; }
+
+namespace ventanas {
+
+class FrmMvVentasTotales : public QDialog, public ::FrmMvVentasTotales {
+    Q_OBJECT
+public:
+    explicit FrmMvVentasTotales(Session& sesion, QWidget* parent = nullptr);
+    ~FrmMvVentasTotales() override;
+
+    // The factory the program hands the totals engine.
+    static FabricaFrmMvVentasTotales Fabrica(Session& sesion);
+
+    // ---- the engine's operations
+    void Show() override;
+    void Hide() override;
+    void Unload() override;
+    void HabilitaCampo(const QString& campoDatos, bool habilitado) override;
+    QString Texto(Caja caja) const override;
+    void setTexto(Caja caja, const QString& texto) override;
+    QString ValorChkNoPasarACosto() const override;
+
+    // ---- public members of the screen
+    void CalcularTotales(bool CalcularIVA, bool RecalculaNeto);
+    void InicializaGrids();
+    void MediosPagoDefault();
+    void ObtieneTotales(bool& lerror);
+    void BlanqueaFila(platform::FlexGridModel& grid, int fila, int desde);
+    void CampoValida(pagos::Control& Texto);
+    void Resalta(int lIndex, bool Resaltado);
+
+    // The opening has run (the controls hold the engine's figures).
+    bool Cargado() const { return cargado_; }
+    // Runs the opening when it has not run yet.
+    void Carga();
+    // Repaints every control from the engine state.
+    void Refrescar();
+
+    // ---- engine state (public variables live in the base class)
+    Session& sesion;
+    pagos::EstadoTotales estado;
+    // What the payment tab keeps besides; the payment Parts work on both.
+    pagos::EstadoPagos ep;
+
+    // ---- controls
+    QTabWidget* SSTab1 = nullptr;
+    std::array<QLineEdit*, pagos::CantidadCamposTotales> TxtFields{};
+    std::array<QLabel*, 22> lblTotales{};
+    std::array<QLabel*, 3> lblPorcDto{};
+    QLabel* lbldescServicios = nullptr;
+    QLabel* lbldescArticulos = nullptr;
+    QLabel* LblOtrosConceptos = nullptr;
+    QLabel* lblTotalDescontado = nullptr;
+    QLabel* lblAlicIva2 = nullptr;      // row label with data field "ALICIVA2"
+    QLabel* lblAlicIva3 = nullptr;      // row label with data field "ALICIVA3"
+    QCheckBox* ChkNoPasarACosto = nullptr;
+    QPushButton* CmdAceptar = nullptr;
+    QPushButton* CmdCancelar = nullptr;
+    QLineEdit* TxtAux1 = nullptr;
+    QLineEdit* TxtAux2 = nullptr;
+    QLabel* LblDescAux = nullptr;
+    QLabel* LBLTOTAL = nullptr;
+    QLabel* lblVuelto = nullptr;
+    platform::FlexGridView* VistaGrilla2 = nullptr;   // shows MSFlexGrid2
+    QLineEdit* txtEdit2 = nullptr;
+    QLineEdit* TxtTot_Debitos = nullptr;
+    QLineEdit* TxtTot_Cobrado = nullptr;
+    QLineEdit* TxtTot_Creditos = nullptr;
+    QLineEdit* TxtTot_Descuentos = nullptr;
+    QLineEdit* TxtImporteRecargo = nullptr;
+    QLineEdit* TxtAnticipo = nullptr;
+    QCheckBox* ChkImprimeCobranza = nullptr;
+    QPushButton* CmdConsulta = nullptr;
+    QPushButton* CmdCorrigeTJ = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // ---- payment entry (frm_mv_ventas_totales_pagos.cpp, _grilla.cpp, _teclas.cpp)
+    // InstalaPagos() runs once, after the controls exist (end of the
+    // constructor): it builds the quick buttons ImgMP/LblCod and routes the
+    // keys of the form (F2, ESC, F5, Shift+Enter), the code and amount boxes,
+    // Timer1, the grid and its editor to the payment engine (state in `ep`).
+    // CargaBotonesRapidos() fills the buttons and their pictures;
+    // MuestraPagos() repaints tab 1 from the state.
+    std::array<QLabel*, 10> ImgMP{};
+    std::array<QLabel*, 10> LblCod{};
+    void InstalaPagos();
+    void CargaBotonesRapidos();
+    void MuestraPagos();
+    void ImgMP_Click(int Index);
+    void TxtAux1_KeyPress(int& KeyAscii);
+    void TxtAux2_KeyPress(int& KeyAscii);
+    void Timer1_Timer();
+    void SSTab1_Click(int tabAnterior);
+    void MSFlexGrid2_KeyPress(int& KeyAscii);
+    void MSFlexGrid2_DblClick();
+    void txtEdit2_KeyDown(int& KeyCode, int Shift);
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void CmdAceptar_Click();
+    void CmdCancelar_Click();
+    void Aceptar();
+    bool DatosValidos();
+    void CargarValores();
+    bool CargoMediosDePago();
+    // The quick buttons' pictures, by their identifiers "101".."109"; a null
+    // pixmap for any other text.
+    static QPixmap ImagenBotonPago(const QString& id);
+    void InstalaGrillaPagos();
+    void InstalaTeclasPagos();
+
+    // ---- cards (frm_tarjeta, frm_datos_tarjeta, frm_cuotas)
+    // "&Corrige": re-chooses the card account of the current payment row (frm_tarjeta.cpp).
+    void CmdCorrigeTJ_Click();
+
+    // ---- cheques and currency (frm_mv_ventas_totales_cheques.cpp, frm_cotiz)
+    // F5 / "[F5] Consultar": the look-up the tag of the control under
+    // validation chooses; the value is written and committed as if typed.
+    void CmdConsultar();
+    // Writes a portfolio cheque into the current payment row.
+    void AgregaCheque(QString& CodBanco, QString& NroCheque);
+    // Connects CmdConsulta; runs once, after the controls exist.
+    void InstalaCheques();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void alAcceder(Acceso acceso, const QString& nombre, const QString& valor) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    void construyeControles();
+    void conectaCampos();
+    // Copies the texts typed in the widgets into the engine state.
+    void recogeTextos();
+    int indiceDe(const QObject* control) const;
+
+    bool cargado_ = false;
+    bool cargando_ = false;
+    bool refrescando_ = false;
+    // The field whose focus entry ran last and whose exit has not; a window
+    // switch moves Qt's focus without entering or leaving a field.
+    int campoConFoco_ = -1;
+};
+
+} // namespace ventanas

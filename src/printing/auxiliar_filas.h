@@ -1,0 +1,104 @@
+#pragma once
+// The rows of one staged voucher, section by section. The builders read the
+// stored voucher and append the rows it prints, in print order, to the
+// voucher's list; the staging run then writes the whole list in one
+// transaction (auxiliar_comprobantes.cpp). Nothing here writes to the
+// database.
+
+#include "platform/basic/variant.h"
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class DB_Dll;
+class Session;
+
+namespace ModGlobal::auxiliar {
+
+// How a value goes into its statement: a text literal (quotes doubled, Null
+// as NULL) or a number with a decimal point.
+enum class Clase { Texto, Numero };
+
+struct ValorColumna {
+    QString Columna;
+    platform::Variant Valor;
+    Clase Tipo = Clase::Texto;
+};
+
+// One staging row: its kind ("", "M", "3", "TA", "IN", "ZZ", "OC") and its own
+// columns in the order they are listed. The key columns, the header text and
+// the amount in words are added when the row is written.
+struct FilaAuxiliar {
+    QString Tipo;
+    std::vector<ValorColumna> Columnas;
+
+    void texto(const QString& columna, const platform::Variant& valor)
+    {
+        Columnas.push_back({columna, valor, Clase::Texto});
+    }
+    void numero(const QString& columna, const platform::Variant& valor)
+    {
+        Columnas.push_back({columna, valor, Clase::Numero});
+    }
+};
+
+// What every section knows of the voucher being staged.
+struct CpteAuxiliar {
+    Session* s = nullptr;
+    DB_Dll* d = nullptr;
+
+    QString UsuarioAux;          // "PC|user", as returned
+    QString TC;                  // key form of width 4
+    QString Sucursal, Numero, Letra;
+    std::int64_t IdComplemento = 0;
+    QString WhereCpte;           // " WHERE TC = '…' AND IDCOMPROBANTE = '…' AND IDCOMPLEMENTO = n"
+    QString IdTarea;             // empty for the whole voucher
+    bool NoMostrarImportesEnOT = false;
+    std::int16_t LineasSeparacion = 3;
+
+    // From the voucher row.
+    platform::Variant Importe, Moneda, CondicionIva, ComprobanteOrigen, TcOrigen;
+
+    // Written on every row: the header text ("." when the voucher has none;
+    // left out of the rows of a single task) and " " + the amount in words.
+    bool ConEncabezado = true;
+    QString Encabezado = QStringLiteral(".");
+    QString ImporteLetras;
+
+    std::vector<FilaAuxiliar> Filas;
+
+    QString IdComprobante() const { return Sucursal + Numero + Letra; }
+};
+
+// Sets ImporteLetras from the voucher's Importe and Moneda ("Pesos" for the
+// local currency, the currency table's name otherwise).
+void CalculaImporteEnLetras(CpteAuxiliar& c);
+// Reads the header text (the lowest-ID "EN" observation) into Encabezado.
+void LeeEncabezado(CpteAuxiliar& c);
+
+// A section heading of LineasSeparacion rows: blank rows ("3") with the title
+// row ("M") at position LineasSeparacion / 2; at least the title row.
+void AgregaTituloSeccion(CpteAuxiliar& c, const QString& TituloSeccion);
+
+// The sections, in the order the run calls them.
+void AgregaFilaEncabezado(CpteAuxiliar& c);
+void AgregaFilasTareas(CpteAuxiliar& c);
+void AgregaFilasInsumos(CpteAuxiliar& c);
+void AgregaFilaLotes(CpteAuxiliar& c, const QString& LotesComprobante);
+void AgregaInsumosPendientesNP(CpteAuxiliar& c);
+void AgregaOtrosConceptos(CpteAuxiliar& c);
+void AgregaFilaPieDePagina(CpteAuxiliar& c);
+
+// Every section of the voucher, in print order, as the run stages it.
+void ArmaFilasComprobante(CpteAuxiliar& c);
+
+// The INSERT of one row of the voucher, every value a literal of the database
+// layer (apostrophes doubled).
+QString SentenciaFila(const CpteAuxiliar& c, const FilaAuxiliar& f);
+// The same appended to a batch text.
+void AgregaSentenciaFila(QString& lote, const CpteAuxiliar& c, const FilaAuxiliar& f);
+
+} // namespace ModGlobal::auxiliar

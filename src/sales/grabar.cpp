@@ -1,0 +1,465 @@
+// The GRABAR command: the voucher from its first check to the next voucher.
+// The window and the save sit above this library, so GRABAR reaches them
+// through PasosGrabar. Whatever way the command leaves, the closing steps run:
+// a refusal never leaves the bulk-validation and saving flags raised, because
+// the field rules skip checks while they are.
+
+#include "sales/comprobante_venta.h"
+
+#include "accounting/letra_comprobante.h"
+#include "common/sentencias_sql.h"
+#include "db/db_dll.h"
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/ui/dialog_service.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+#include "totals/cls_totales.h"
+
+namespace ventas {
+
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+namespace mr = platform::ui::mr;
+using platform::Currency;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
+
+// Exactly `ancho` characters: cut or padded with blanks.
+QString aAncho(const QString& t, int ancho) { return t.left(ancho).leftJustified(ancho, u' '); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Default window steps
+
+void ComprobanteVenta::PasosGrabar::SeleccionaTC(ComprobanteVenta& cv, int indice)
+{
+    cv.CmbTCListIndex = indice;
+    cv.FNTC();
+    cv.DetalleAplicacion();
+}
+
+void ComprobanteVenta::PasosGrabar::SeleccionaTicket(ComprobanteVenta& cv)
+{
+    const int i = cv.ObtieneIndexTC(QStringLiteral("TK"));
+    if (i >= 0)
+        SeleccionaTC(cv, i);
+}
+
+void ComprobanteVenta::PasosGrabar::ValidaCuenta(ComprobanteVenta& cv)
+{
+    if (CampoVenta* c = cv.campo(QStringLiteral("CUENTA")))
+        cv.CampoValida(*c);
+}
+
+// ---------------------------------------------------------------------------
+
+void ComprobanteVenta::ActualizaTituloCpte()
+{
+    const QString entrada = CmbTCText();
+    const QString tipo = vb::Left(entrada, std::max<qsizetype>(0, entrada.size() - 4)).trimmed().toUpper();
+    const QString titulo = mCuentaYOrden ? QStringLiteral("DEBITOS A PROVEEDORES") : QStringLiteral("Carga de Comprobantes");
+    pantalla.Caption = titulo + QString(10, u' ') + tipo + QStringLiteral(" ** ") + texto(QStringLiteral("SUCURSAL"))
+                       + QStringLiteral("-") + texto(QStringLiteral("NUMERO")) + QStringLiteral("-")
+                       + texto(QStringLiteral("LETRA")) + QStringLiteral(" **");
+}
+
+int ComprobanteVenta::DiasCondicionVenta()
+{
+    Session& s = Session::actual();
+    const platform::Variant v = db().DatosTabla(QStringLiteral("V_TA_Cpra_Vta"), texto(QStringLiteral("IDCOND_CPRA_VTA")),
+                                                QStringLiteral("CantidadDias"), QStringLiteral("IdCond_Cpra_Vta"));
+    int dias = static_cast<int>(s.gObjUtil().ValorLargo(s.gObjUtil().SinNuloTexto(v)));
+    if (mEsContado)
+        return 0;
+    return dias == 0 ? 2 : dias;
+}
+
+bool ComprobanteVenta::CalculaEsContado(int Dias)
+{
+    const QString base = FNTC().trimmed();
+    bool contado = Dias < 1;
+    if (igual(base, "NP"))
+        contado = false;
+    if (igual(base, "FP") && mUsaFacturaProformaSinRegistracion)
+        contado = false;
+    if (mCuentaYOrden)
+        contado = false;
+    const QString entrada = CmbTCText();
+    if (igual(entrada.right(4), "RM") && !igual(ModGlobal::Cfg(QStringLiteral("UsaRemitoContado")), "SI"))
+        contado = false;
+    if (mModificacionRemitos || mModificacionPedidos)
+        contado = false;
+    if (igual(texto(QStringLiteral("AP_SUCURSAL")), "9999") && igual(pantalla.lblTC, "RM"))
+        contado = false;
+    if (mMonedaCpte.trimmed().toDouble() > 1)
+        contado = false;
+    return contado;
+}
+
+void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
+{
+    Session& s = Session::actual();
+    const auto mensaje = [&s](const QString& t, int estilo, const QString& titulo) { return s.msgBox(t, estilo, titulo); };
+    mFinGrabar = FinGrabar::Ninguno;
+    mHayError = false;
+    Renumerar = false;
+    EsCpteGenerado = false;
+    pasos.PonListo(false);
+    pasos.Toma();
+    bool cerrado = false;
+
+    // The common way out: the totals screen unloaded, the flags down, the toolbar ready.
+    const auto cierre = [&](FinGrabar fin) {
+        cerrado = true;
+        mFinGrabar = fin;
+        pasos.DescargarFormTotales(*this);
+        mGrabando = false;
+        mValidacionMasiva = false;
+        EsCpteGenerado = false;
+        pasos.PonListo(true);
+        pasos.Muestra();
+    };
+
+    const auto cuerpo = [&] {
+    // 1-3. Sale-condition days, the delivery place, the delivery form.
+    const int dias = DiasCondicionVenta();
+    mLugarEntrega = aAncho(mLugarEntrega, 200);
+    if ((pantalla.ChkRepartoVisible && pantalla.ChkReparto == 1 && !mRepartoDeRemito && HayArticulos())
+        || mEsRemitoTransporte) {
+        QString fecha, lugar1, lugar2, chofer;
+        const QString transporte = mCodigoTransporte.trimmed();
+        platform::db::Recordset rs;
+        if (!transporte.isEmpty()
+            && db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {
+            auto campo = [&](const char* n) { return s.gObjUtil().SinNuloTexto(rs[QString::fromLatin1(n)].Value()); };
+            fecha = texto(QStringLiteral("fecha"));
+            lugar1 = campo("razon_social");
+            lugar2 = (campo("Calle").trimmed() + QStringLiteral(" ") + campo("Numero").trimmed() + QStringLiteral("  ")
+                      + campo("Localidad").trimmed())
+                         .left(100);
+            db().CierraRecordset(rs);
+        } else {
+            chofer = mChoferEntrega.trimmed();
+            fecha = mFechaEntrega.isEmpty() ? texto(QStringLiteral("fecha")) : mFechaEntrega;
+            lugar1 = mLugarEntrega.mid(0, 100);
+            lugar2 = mLugarEntrega.mid(100, 100);
+        }
+        fecha = fecha.trimmed();
+        lugar1 = lugar1.trimmed();
+        lugar2 = lugar2.trimmed();
+        chofer = chofer.trimmed();
+        if (!pasos.DatosReparto(fecha, lugar1, lugar2, chofer)) {
+            // Nothing was raised yet: the command ends with the voucher as it was.
+            mFinGrabar = FinGrabar::RepartoCancelado;
+            pasos.PonListo(true);
+            return;
+        }
+        mChoferEntrega = chofer;
+        mFechaEntrega = fecha;
+        mLugarEntrega = aAncho(lugar1, 100) + aAncho(lugar2, 100);
+    }
+
+    // 4-7. The keys and the cash decision; the currency notice.
+    const QString identificador =
+        (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO")) + texto(QStringLiteral("LETRA"))).trimmed();
+    const QString aplicado = (texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
+                              + texto(QStringLiteral("AP_LETRA")))
+                                 .trimmed();
+    const QString base = FNTC().trimmed();
+    if (CmbMonedaListIndex > 0 && CmbMonedaListIndex < CmbMoneda.size()
+        && (igual(base, "FC") || igual(base, "NC") || igual(base, "NCFP") || igual(base, "ND")))
+        mensaje(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
+                    + QStringLiteral(", recuerde que para su registracion al Libro de IVA, y control en Cuenta "
+                                     "Corriente, se realizará la conversión a la moneda local, segun cotización actual: ")
+                    + QString::number(mCotizacionCpte, 'f', 4),
+                mb::Information | mb::OkOnly, QStringLiteral("Aviso al operador"));
+    const bool EsContado = CalculaEsContado(dias);
+
+    // 8. The whole voucher checked again.
+    mValidacionMasiva = true;
+    mGrabando = true;
+    if (!DatosValidos()) {
+        cierre(FinGrabar::DatosInvalidos);
+        return;
+    }
+
+    // 9. An order note left with pending articles: close it or not.
+    if (igual(pantalla.lblTC, "NP") && mHayPendientes) {
+        const QString cerrada = db().DatosTabla(QStringLiteral("V_MV_CPTE"), QStringLiteral("NP"), QStringLiteral("CERRADA"),
+                                                QStringLiteral("TC"), 8,
+                                                QStringLiteral(" TC = 'NP' AND IDCOMPROBANTE = '") + q(aplicado)
+                                                    + QStringLiteral("'"))
+                                    .toText()
+                                    .trimmed();
+        if (cerrada.isEmpty())
+            FinalizarPedido = mensaje(QStringLiteral("La nota de pedido ") + aplicado
+                                          + QStringLiteral(" quedará con artículos pendientes.") + CRLF
+                                          + QStringLiteral("¿Desea Finalizar la Nota de Pedido?"),
+                                      mb::YesNo | mb::Question, QStringLiteral("ATENCIÓN"))
+                              == mr::Yes;
+        else
+            FinalizarPedido = cerrada == QLatin1String("1") || igual(cerrada, "True") || igual(cerrada, "-1");
+    }
+
+    // 10-14. The totals and payment screen.
+    ActualizaTituloCpte();
+    clsTotales& t = totales();
+    pasos.PreparaTotales(t);
+    // A stand-in screen left by a totals-only run holds no payments and shows
+    // nothing: the accepted screen must be the one the factory makes.
+    if (t.CreaFrmMvVTotales && t.FrmMvVTotales) {
+        t.FrmMvVTotales->Unload();
+        t.FrmMvVTotales.reset();
+    }
+    t.mNoMostrarMediosDePago = !EsContado;
+    t.mEsFacturaContado = mEsFacturaContado;
+    t.mImporteFCAnticipo = Currency();
+    t.mDescuento = mPorcDescuento1;
+    t.mDescuento1 = mPorcDescuento2;
+    t.mDescuento2 = mPorcDescuento3;
+    t.mDescuento3 = mPorcDescuento4;
+    t.mFechaCpte = texto(QStringLiteral("Fecha"));
+    t.MPorcRecargo = s.gObjUtil().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
+    if (mAlicuotaIVAOrigen > 0 && mCuentaYOrden)
+        t.gAlicIVA = mAlicuotaIVAOrigen;
+    {
+        QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
+        QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
+        bool exServicios = pantalla.ChkServiciosExentos, exArticulos = pantalla.ChkInsumosExentos,
+             exOtros = pantalla.ChkOtrosExentos;
+        bool muestra = true, soloTotalizar = false, totalManual = false, tarjeta = false;
+        QString proveedor = QStringLiteral("NOENVIADO"), condicionCpra, tcCtrol, sucursal;
+        QString percIB = texto(QStringLiteral("RETIBR_IDRetencion"));
+        QString percIVA = texto(QStringLiteral("RETIVA_IDRetencion"));
+        t.Aceptar = false;
+        t.Totalizar(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, condCliente, letra, exServicios, exArticulos, exOtros,
+                    muestra, proveedor, condicionCpra, soloTotalizar, percIB, percIVA, totalManual, tcCtrol, sucursal,
+                    tarjeta);
+    }
+    if (!EsContado) {
+        t.mTotalCobrado = Currency();
+        t.mTienePagos = false;
+    }
+    if (!t.Aceptar) {
+        cierre(FinGrabar::TotalesCancelados);
+        return;
+    }
+
+    // Payment check and drawer.
+    const bool controla = igual(base, "TK") || (EsContado && (igual(base, "NC") || igual(base, "NCFP") || mEsFacturaContado));
+    if (controla) {
+        static const Currency tolerancia = Currency::fromRaw(1000);   // 0.1
+        const Currency debitos = t.mTotalDebitos;
+        const Currency creditos = t.mTotalCreditos;
+        const Currency cubierto = creditos + t.mTotalCobrado;
+        if (debitos - cubierto > tolerancia) {
+            mensaje(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
+                    QStringLiteral("Aviso al Operador"));
+            if (igual(base, "TK"))
+                mensaje(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
+                                       "a Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no "
+                                       "puede grabarlo..."),
+                        mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
+            cierre(FinGrabar::CobroIncorrecto);
+            return;
+        }
+        if (cubierto - debitos > tolerancia) {
+            mensaje(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"),
+                    mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
+            cierre(FinGrabar::CobroIncorrecto);
+            return;
+        }
+    }
+    if (controla || EsContado) {
+        pasos.Mensaje(QStringLiteral("ABRIR CAJON DINERO"));
+        if (mTieneImpresoraFiscal)
+            Rt_PrnFiscal::AbrirCajon(s);
+        pasos.Mensaje(QStringLiteral("..."));
+    }
+
+    // The save step: the screen locked, the ticket maximum, the save, the screen free.
+    const auto pasoGrabacion = [&]() -> bool {
+        pasos.BloqueaPantalla(true);
+        pasos.Mensaje(QStringLiteral("GRABANDO DATOS... ESPERE.."));
+        const QString tipo = FNTC().trimmed();
+        if (igual(tipo, "TK") || igual(tipo, "TKFC") || igual(tipo, "NC")) {
+            const Currency maximo = pasos.ImporteMaximoTique(tipo);
+            if (maximo > Currency() && totales().mTotal > maximo) {
+                vista().RestauraPuntero();
+                mensaje(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
+                            + QStringLiteral("Total = ") + totales().mTotal.toString() + QStringLiteral(" Maximo permitido ")
+                            + maximo.toString(),
+                        mb::Critical | mb::OkOnly, QStringLiteral("Atencion"));
+                mHayError = true;
+                pasos.BloqueaPantalla(false);
+                pasos.Mensaje(QString());
+                return false;
+            }
+        }
+        // The voucher as the checks left it is what the screen shows and the save stores.
+        pasos.Muestra();
+        pasos.ActualizarDatos(*this);
+        pasos.BloqueaPantalla(false);
+        pasos.Mensaje(QString());
+        return true;
+    };
+
+    int intentos = 0;
+    QString numeroAsignado;
+    const auto intentosDeGrabacion = [&]() -> bool {
+        // false: the command ended (closing steps already run).
+        for (;;) {
+            if (intentos >= MaxIntentosGrabar) {
+                mensaje(QStringLiteral("Se ha detectado la numeracion duplicada!") + CRLF
+                            + QStringLiteral("Cambie la misma y vuelva a intentarlo!"),
+                        mb::Information | mb::OkOnly, QStringLiteral("Atención"));
+                cierre(FinGrabar::NumeracionDuplicada);
+                return false;
+            }
+            if (!DatosValidos2()) {
+                cierre(FinGrabar::PrecioForzado);
+                return false;
+            }
+            if (!pasoGrabacion()) {
+                cierre(FinGrabar::MaximoTique);
+                return false;
+            }
+            if (Renumerar) {
+                AsignarNumeroComprobante(true);
+                Renumerar = false;
+                mHayError = false;
+                numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
+                                 + texto(QStringLiteral("LETRA"));
+                ++intentos;
+                pasos.Muestra();
+                continue;
+            }
+            if (!numeroAsignado.isEmpty()) {
+                mensaje(QStringLiteral("El numero asignado es: ") + numeroAsignado, mb::Information | mb::OkOnly,
+                        QStringLiteral("Aviso al Operador"));
+                numeroAsignado.clear();
+            }
+            return true;
+        }
+    };
+    if (!intentosDeGrabacion())
+        return;
+
+    // After the save.
+    if (!mHayError && mCpteDesdeParametros)
+        pasos.DevuelvePantalla();
+    if (mHayError) {
+        if (PEnControladorFiscal)
+            pasos.ValidaCuenta(*this);
+        mTotales.reset();
+        cierre(FinGrabar::ErrorGrabacion);
+        return;
+    }
+
+    // The twin voucher of an "FC-R" invoice or an "RM-F" delivery note.
+    FNTC();
+    if (mEsFacturaYRemito) {
+        const bool maderera = s.configuracion().gMaderera;
+        const QString pregunta = maderera ? QStringLiteral("Se genera la Factura del Remito ")
+                                          : QStringLiteral("Se genera el Remito de la Factura ");
+        if (mensaje(pregunta + identificador + CRLF + QStringLiteral("-Confirma..."), mb::YesNo | mb::Question,
+                    QStringLiteral("Atención!"))
+            == mr::Yes) {
+            const int imprimir = pasos.BotonImprimir(*this);
+            const int indice = maderera ? ObtieneIndexTC(QStringLiteral("FC")) : ObtieneIndexTC(QStringLiteral("RM"));
+            if (indice >= 0)
+                pasos.SeleccionaTC(*this, indice);
+            mValidacionMasiva = false;
+            pasos.ValidaCuenta(*this);
+            ponTexto(QStringLiteral("AP_SUCURSAL"), identificador.mid(0, 4));
+            ponTexto(QStringLiteral("AP_NUMERO"), identificador.mid(4, 8));
+            ponTexto(QStringLiteral("AP_LETRA"), identificador.mid(12, 1));
+            ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Fac.") + identificador);
+            // The timber twin (an invoice loaded from the delivery note's lines) is
+            // not built here: the twin keeps the lines on screen.
+            pantalla.lblTC = maderera ? QStringLiteral("RM") : QStringLiteral("FC");
+            {
+                platform::db::Recordset rs;
+                QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
+                              + q(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
+                              + q(s.gObjUtil().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
+                db().AbrirRecordset(sql, rs);
+                if (rs.State() != 0 && !rs.Eof()) {
+                    const QString nombre = s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
+                    if (!nombre.trimmed().isEmpty())
+                        mLugarEntrega = nombre + s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
+                }
+                db().CierraRecordset(rs);
+            }
+            totales().mTotalCobrado = Currency();
+            totales().mTienePagos = false;
+            pasos.PonBotonImprimir(*this, imprimir);
+            // The twin's new number counts toward the same attempts; a failed twin
+            // stays on screen for correction.
+            EsCpteGenerado = true;
+            pasos.Muestra();
+            if (!intentosDeGrabacion())
+                return;
+            EsCpteGenerado = false;
+            if (mHayError) {
+                mTotales.reset();
+                cierre(FinGrabar::ErrorGrabacion);
+                return;
+            }
+        }
+    }
+
+    // Reset for the next voucher.
+    if (igual(base, "NP"))
+        pasos.AvisaBloqueoPedido(*this);
+    pasos.Inicializa(*this);
+    DetalleAplicacion();
+    pasos.ValidaCuenta(*this);
+    ++mCptesGrabados;
+    pasos.SeleccionaTicket(*this);
+    mTotales.reset();
+    cierre(FinGrabar::Grabado);
+    if (mLimiteMemFac > 0 && mCptesGrabados == mLimiteMemFac) {
+        mReiniciando = true;
+        pasos.Reinicia();
+    }
+    };
+
+    try {
+        cuerpo();
+    } catch (...) {
+        // An unexpected error goes to the command's error treatment, but not
+        // before the flags are down and the toolbar is ready again.
+        if (!cerrado) {
+            try {
+                cierre(FinGrabar::ErrorGrabacion);
+            } catch (...) {
+                mGrabando = false;
+                mValidacionMasiva = false;
+                EsCpteGenerado = false;
+            }
+        }
+        throw;
+    }
+}
+
+} // namespace ventas
+
+namespace ventas {
+
+platform::Currency ComprobanteVenta::PasosGrabar::ImporteMaximoTique(const QString& tipo)
+{
+    return Rt_PrnFiscal::ImporteMaximoTique(Session::actual(), tipo);
+}
+
+} // namespace ventas

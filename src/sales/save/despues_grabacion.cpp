@@ -1,0 +1,351 @@
+// After the commit: the fiscal printing of the stored voucher and what its
+// answer changes (the entry rewritten to the printer's amounts, or the voucher
+// voided), then the report and the receipt printing.
+//
+// The voucher is already stored when these steps run. Whatever they change
+// they change in one transaction of their own, so a voucher is seen either as
+// committed or as adjusted (or voided) in full, never in between.
+
+#include "sales/save/grabacion_venta.h"
+
+#include "accounting/asientos.h"
+#include "common/formato_numeros.h"
+#include "common/manejo_errores.h"
+#include "common/registro_acciones.h"
+#include "common/script_runner.h"
+#include "db/db_dll.h"
+#include "fiscal/imprimir_cpte_fiscal.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/db_error.h"
+#include "platform/ui/dialog_service.h"
+#include "printing/auxiliar_comprobantes.h"
+#include "printing/imp_recibos.h"
+#include "printing/imprimir_comprobante.h"
+#include "sales/comprobante_venta.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+#include "totals/cls_totales.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace ventas {
+
+namespace mb = platform::ui::mb;
+namespace vb = platform::vb;
+using platform::Currency;
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString CRLF = QStringLiteral("\r\n");
+
+QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
+
+bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The type an entry is stored under: the configured equivalent of the
+// voucher's type, in key form.
+QString tipoAsiento(Session& s, const QString& tc)
+{
+    QString t = ast::ObtieneTCEquivalente(tc.trimmed());
+    if (t.trimmed().isEmpty())
+        t = tc;
+    return s.gObjUtil().FormatoCodigo(t.trimmed(), 4);
+}
+
+QString dondeClave(const QString& tc, const QString& clave)
+{
+    return QStringLiteral(" WHERE TC = '") + q(tc) + QStringLiteral("' AND SUCURSAL = '") + q(clave.mid(0, 4))
+           + QStringLiteral("' AND NUMERO = '") + q(clave.mid(4, 8)) + QStringLiteral("' AND LETRA = '")
+           + q(clave.mid(12, 1)) + QStringLiteral("'");
+}
+
+} // namespace
+
+void GrabacionVenta::DespuesDeGrabar()
+{
+    Session& s = Session::actual();
+    FallaFiscal = AjusteFiscal = ComprobanteImpreso = ReciboImpreso = false;
+
+    if (!Form.mHayError) {
+        // 1. The key for the printing.
+        LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
+        LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
+        LineaAsiento.Letra = Form.texto(QStringLiteral("LETRA")).trimmed();
+        SucNroLetra = LineaAsiento.Sucursal + LineaAsiento.Numero + LineaAsiento.Letra;
+
+        // 2. The fiscal printing.
+        if (Form.PEnControladorFiscal) {
+            clsTotales& t = Form.totales();
+            Form.vista().PunteroEspera();
+            Currency ImporteDescuento = t.mImporteDescuento;
+            if ((igual(TC, "TK") || igual(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
+                && !igual(LineaAsiento.Letra, "A"))
+                ImporteDescuento = Form.fnImpDtoConIVA();
+            QString FacturaAplicada = AP_SucNroLetra;
+            if ((igual(TC, "NC") || igual(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
+                FacturaAplicada = s.services.dialogs
+                                      ->inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"),
+                                                 QStringLiteral("ATENCION"))
+                                      .value_or(QString());
+            QCoreApplication::processEvents();
+            const Currency TotalAntesFiscal = t.mTotal;
+            bool hayError = false;
+            if (ImprimeFiscal) {
+                ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
+            } else {
+                std::int16_t pError = 0, pFalla = 0;
+                QString tc = TC.trimmed();
+                QString textoTarjeta = QStringLiteral("Tarjeta ");
+                QString respuesta;
+                // The applied invoice goes where the printing reads it too
+                // (the associated voucher of a credit note).
+                const QString asociado = FacturaAplicada;
+                Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(s, pError, tc, LineaAsiento.Sucursal, LineaAsiento.Numero,
+                                                 LineaAsiento.Letra, QStringLiteral("0"), t, pFalla, 3, QString(),
+                                                 QString(), QString(), QString(), QString(), QString(),
+                                                 TotalEfectivo + TotalVuelto, TotalCheques, TotalTarjetas,
+                                                 ImporteDescuento, respuesta, asociado, textoTarjeta,
+                                                 QStringLiteral("Efectivo "));
+                hayError = pError != 0 || pFalla != 0;
+                if (!respuesta.isEmpty())
+                    FacturaAplicada = respuesta;
+            }
+            QCoreApplication::processEvents();
+            RegenerandoAsiento = false;
+            if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !hayError)
+                AjusteFiscal = AjustaImportesFiscales(TotalAntesFiscal);
+            Form.vista().RestauraPuntero();
+            if (hayError) {
+                FallaFiscal = true;
+                Form.mHayError = true;
+                AnulaPorFallaFiscal();
+            }
+        }
+    }
+
+    // 3. The report printing.
+    if (!Form.LblDestinoDefault.startsWith(QStringLiteral("Destino: Controlador Fiscal:"))
+        && Form.pantalla.TbarImp[1] != 0)
+        ComprobanteImpreso = ImprimeComprobanteVenta();
+
+    // 4. The receipt printing.
+    if (Form.totales().mImprimirRecibo && !IdRecibo.trimmed().isEmpty())
+        ReciboImpreso = ImprimeReciboVenta();
+}
+
+bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
+{
+    Session& s = Session::actual();
+    clsTotales& t = Form.totales();
+    const Currency diferencia = t.mTotal - TotalAntesFiscal;
+
+    // Where the receipt's rounding goes; without an account it is refused
+    // rather than stored unbalanced.
+    QString cuentaRedondeo = ModGlobal::Cfg(QStringLiteral("CompraCuentaRedondeo")).trimmed();
+    if (cuentaRedondeo.isEmpty())
+        cuentaRedondeo = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+    if (t.mTienePagos && !diferencia.isZero() && cuentaRedondeo.isEmpty()) {
+        s.msgBox(QStringLiteral("No se pudo ajustar el asiento a los importes del controlador fiscal: falta la cuenta "
+                                "de redondeo (CompraCuentaRedondeo o CuentaDesCuentosOtorgados)."),
+                 mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+
+    ListaDeSentencias.clear();
+    ListaDeSentencias.emplace_back();
+    LineasAsiento.clear();
+    TotalDebe = TotalHaber = Currency();
+    Agrega(QStringLiteral("DELETE MV_ASIENTOS") + dondeClave(tipoAsiento(s, TC), SucNroLetra) + QStringLiteral(" "));
+    RegenerandoAsiento = true;
+    GeneraAsientoVenta();
+    RegenerandoAsiento = false;
+
+    if (t.mTienePagos) {
+        const QString tipoRecibo =
+            (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+        const QString tcRecibo = tipoAsiento(s, tipoRecibo);
+        const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();
+        const QString suma = DB_Dll::SQLValue(platform::Variant(diferencia), QStringLiteral("@"));
+        Agrega(QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = importe + ") + suma + dondeClave(tcRecibo, IdRecibo)
+               + QStringLiteral(" AND CUENTA = '") + q(cuenta) + QStringLiteral("'"));
+        LineaAsiento.Cuenta = cuentaRedondeo;
+        LineaAsiento.DebeHaber = diferencia > Currency() ? QStringLiteral("D") : QStringLiteral("H");
+        LineaAsiento.Importe = diferencia.abs();
+        LineaAsiento.Secuencia = static_cast<std::int16_t>(SecuenciaRecibo);
+        LineaAsiento.NumeroAsiento = NumeroAsientoRecibo;
+        LineaAsiento.TC = tcRecibo;
+        LineaAsiento.Sucursal = IdRecibo.mid(0, 4);
+        LineaAsiento.Numero = IdRecibo.mid(4, 8);
+        LineaAsiento.Letra = IdRecibo.mid(12, 1);
+        LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(tipoRecibo);
+        AgregaLineaAsiento();
+        Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma
+               + dondeClave(s.gObjUtil().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
+               + q(cuenta) + QStringLiteral("'"));
+    }
+
+    bool fallo = false;
+    std::int32_t numero = 0;
+    QString lote, textoError;
+    ModGlobal::GActualizarDatoScript(ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
+    return !fallo;
+}
+
+bool GrabacionVenta::AnulaPorFallaFiscal()
+{
+    Session& s = Session::actual();
+    DB_Dll& d = db();
+    clsTotales& t = Form.totales();
+
+    std::vector<QString> sentencias;
+    Form.AnulaComprobante(TC, SucNroLetra, sentencias);
+    const QString tipoRecibo = (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    if (t.mTienePagos && !IdRecibo.trimmed().isEmpty()) {
+        const QString nombre = (QStringLiteral("Anulado ** ") + Form.texto(QStringLiteral("Nombre")).trimmed()).left(50).trimmed();
+        const QString detalle =
+            (QString(2, QChar(0xFF)) + QStringLiteral("Anulado ") + QStringLiteral("** Importe (")
+             + ModGlobal::FormateaNumero(t.mTotalCobrado.toString(), platform::Variant(2), false).toText()
+             + QStringLiteral(") ** "))
+                .trimmed();
+        sentencias.push_back(
+            QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, LIVA_ImpNetoNGrav = "
+                           "0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, LIVA_ImpIVA2 = 0, LIVA_ImpIVA3 = 0, "
+                           "LIVA_ImpIVA4 = 0,  LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL "
+                           "= 0, CabNombre = '")
+            + q(nombre) + QStringLiteral("', DETALLE = '") + q(detalle) + QStringLiteral("' ")
+            + dondeClave(tipoAsiento(s, tipoRecibo), IdRecibo) + QStringLiteral(" "));
+    }
+    // The customer balances the save moved go back by the same amounts.
+    {
+        const Currency total = t.mTotal, cobrado = t.mTotalCobrado;
+        t.mTotal = -total;
+        t.mTotalCobrado = -cobrado;
+        std::vector<QString> saldos;
+        const bool ok = Form.ActualizaAcumulador(saldos, TC);
+        t.mTotal = total;
+        t.mTotalCobrado = cobrado;
+        if (ok)
+            for (const QString& e : saldos)
+                if (!e.trimmed().isEmpty())
+                    sentencias.push_back(e);
+    }
+    if (!AP_TC.trimmed().isEmpty() && AP_TC.trimmed() != QLatin1String("...") && !AP_SucNroLetra.trimmed().isEmpty())
+        sentencias.push_back(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = '")
+                             + q(s.gObjUtil().FormatoCodigo(AP_TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                             + q(AP_SucNroLetra) + QStringLiteral("' "));
+
+    // One transaction: the action rows, the voiding, the receipt, the balances, the origin.
+    d.gCnn.errors().Clear();
+    bool ok = true;
+    QString primerError;
+    const auto ejecuta = [&](const QString& sql) {
+        if (!ok)
+            return;
+        QString texto = sql;
+        try {
+            d.EjecutaConsultaSQL(texto);
+        } catch (const std::exception& e) {
+            ok = false;
+            primerError = QString::fromLocal8Bit(e.what());
+        }
+        if (d.gCnn.errors().Count() > 0) {
+            ok = false;
+            primerError = d.gCnn.errors().Item(0).Description;
+        }
+    };
+    ejecuta(QStringLiteral("BEGIN TRANSACTION "));
+    if (ok) {
+        ModGlobal::RegistraAccionComprobante(TC, SucNroLetra, QStringLiteral("0"), false, false, platform::Variant(true),
+                                             QStringLiteral("Error Fiscal"));
+        if (t.mTienePagos && !IdRecibo.trimmed().isEmpty())
+            ModGlobal::RegistraAccionComprobante(tipoRecibo, IdRecibo, QStringLiteral("0"), false, false,
+                                                 platform::Variant(true), QStringLiteral("Error Fiscal"));
+        // The log rows never raise; what they left on the connection is theirs.
+        d.gCnn.errors().Clear();
+        QString lote;
+        for (const QString& e : sentencias) {
+            lote += CR;
+            lote += e;
+        }
+        ejecuta(lote);
+    }
+    if (ok) {
+        ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    }
+    if (!ok) {
+        d.gCnn.errors().Clear();
+        if (d.gCnn.transactionCount() > 0)
+            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        d.gCnn.errors().Clear();
+        ModGlobal::GrabaErrorSQL(TC + QStringLiteral(" ") + SucNroLetra, QStringLiteral("Anulacion por Error Fiscal"), 0,
+                                 primerError);
+        s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
+                     + QStringLiteral("No se pudo anular el comprobante: ") + primerError,
+                 mb::Critical | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
+        return false;
+    }
+    if (t.mTienePagos && !IdRecibo.trimmed().isEmpty())
+        ModGlobal::GrabaErrorSQL(tipoRecibo + QStringLiteral(" ") + IdRecibo,
+                                 QStringLiteral("Tambien Pago Anulacion por Error Fiscal"), 0, QString());
+    s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
+                 + QStringLiteral("El comprobante ha sido cancelado") + CRLF + CRLF,
+             mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
+    return true;
+}
+
+bool GrabacionVenta::ImprimeComprobanteVenta()
+{
+    Session& s = Session::actual();
+    const double separacion = vb::Val(ModGlobal::Cfg(QStringLiteral("LineasSeparacionCapitulos")));
+    std::int16_t LineasSeparacion = static_cast<std::int16_t>(std::nearbyint(separacion));
+    if (LineasSeparacion == 0)
+        LineasSeparacion = 3;
+    const QString tc = Form.FNTC();
+    if (!ModGlobal::GeneraAuxiliarComprobantes(s, tc, SucNroLetra.mid(0, 4), SucNroLetra.mid(4, 8),
+                                               SucNroLetra.mid(12, 1), QStringLiteral("0"), LineasSeparacion))
+        return false;   // the staging told the operator; nothing half staged is printed
+    if (ImprimeReporte) {
+        ImprimeReporte(tc, SucNroLetra);
+        return true;
+    }
+    QStringList orden{QString()};
+    QString seleccion;
+    std::int16_t destino = -1;
+    bool esAsiento = false;
+    ModGlobal::ImprimirComprobante(s, tc, SucNroLetra, QStringLiteral("0"), QString(), orden, seleccion, {}, destino,
+                                   false, QString(), QString(), esAsiento, false);
+    return true;
+}
+
+bool GrabacionVenta::ImprimeReciboVenta()
+{
+    Session& s = Session::actual();
+    std::int32_t copias = s.gObjUtil().ValorLargo(ModGlobal::Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+    if (copias <= 0)
+        copias = 1;
+    std::int32_t items = s.gObjUtil().ValorLargo(ModGlobal::Cfg(QStringLiteral("CobranzasItems")));
+    if (items <= 0)
+        items = -1;
+    // The receipt is printed by its own type and key, not the sale's.
+    const QString tipoRecibo = (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    QStringList parametros{QString()};
+    if (!IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(s, tipoRecibo, IdRecibo.mid(0, 4), IdRecibo.mid(4, 8),
+                                                        IdRecibo.mid(12, 1), QString(), parametros, copias, items))
+        return false;
+    if (ImprimeReporte) {
+        ImprimeReporte(tipoRecibo, IdRecibo);
+        return true;
+    }
+    QStringList orden{QString()};
+    QString seleccion;
+    std::int16_t destino = -1;
+    bool esAsiento = false;
+    ModGlobal::ImprimirComprobante(s, tipoRecibo, IdRecibo, QStringLiteral("0"), QString(), orden, seleccion, parametros,
+                                   destino, false, QString(), QString(), esAsiento, false);
+    return true;
+}
+
+} // namespace ventas

@@ -1,0 +1,283 @@
+// Failures of the fiscal print run: each leaves no document open on the
+// device, the fiscal counter where it was, pError raised, and the next ticket
+// closes normally.
+
+#include "imprime_fiscal_fixture.h"
+
+#include "platform/fiscal/serial_link.h"
+#include "support/pty_pair.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+
+namespace {
+
+using namespace imprimefiscaltest;
+
+const QString kTique = QStringLiteral("000100000001B");
+const QString kSiguiente = QStringLiteral("000100000002B");
+const QString kEncienda = QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... ");
+
+QList<Articulo> cincoLineas()
+{
+    QList<Articulo> r;
+    for (int i = 1; i <= 5; ++i)
+        r << Articulo{QStringLiteral("A%1").arg(i), QStringLiteral("ITEM %1").arg(i), QStringLiteral("1"),
+                      QStringLiteral("10"), QStringLiteral("8.2645")};
+    return r;
+}
+
+class ImprimeFiscalFallas : public ImpresionFiscalDemo {
+protected:
+    // After a failure: nothing open, nothing numbered; the next ticket takes
+    // the first number.
+    void compruebaSiguienteTiqueCierra()
+    {
+        EXPECT_EQ(abierto(), QString()) << json(memoriaFiscal()).toStdString();
+        EXPECT_TRUE(documentos().isEmpty()) << json(memoriaFiscal()).toStdString();
+        alItemControl = {};
+        alItemBiblioteca = {};
+        const QString clave = QStringLiteral("000100000009B");
+        guardaComprobante(QStringLiteral("TK"), clave,
+                          {{QStringLiteral("A1"), QStringLiteral("YERBA"), QStringLiteral("1"), QStringLiteral("10"),
+                            QStringLiteral("8.2645")}});
+        const Resultado r = imprime(QStringLiteral("TK"), clave, monto("10"));
+        EXPECT_EQ(r.error, 0);
+        ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal()).toStdString();
+        EXPECT_EQ(documentos().at(0).toObject().value(QStringLiteral("numero")).toInteger(), 1);
+        EXPECT_EQ(abierto(), QString());
+    }
+};
+
+TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheControl)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    alItemControl = [](int n, const QStringList&) { return n != 3; };
+    dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
+    dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, -1);
+    EXPECT_EQ(control->items, 3);   // lines four and five never sent
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+    dialogos().verify();
+}
+
+TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheLibrary)
+{
+    instala(fiscaltest::kModeloBiblioteca);
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    alItemBiblioteca = [](int n) { return n != 3; };
+    dialogos().expectMsgBox(contains(QStringLiteral("Se abortará el proceso")), mr::OK,
+                            QStringLiteral("SendTicketItem"));
+    dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
+    dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(biblioteca->items, 3);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+    dialogos().verify();
+}
+
+TEST_F(ImprimeFiscalFallas, ALineOfLessThanACentIsRefusedAndCancelled)
+{
+    instala(fiscaltest::kModeloBiblioteca);
+    guardaComprobante(QStringLiteral("TK"), kTique,
+                      {{QStringLiteral("A1"), QStringLiteral("YERBA"), QStringLiteral("1"), QStringLiteral("10"),
+                        QStringLiteral("8.2645")},
+                       {QStringLiteral("A2"), QStringLiteral("TORNILLO"), QStringLiteral("1"), QStringLiteral("0.004"),
+                        QStringLiteral("0.0033")}});
+    dialogos().expectMsgBox(contains(QStringLiteral("Se abortará el proceso")), mr::OK);
+    dialogos().expectMsgBox(QStringLiteral("Error en Formato registro TORNILLO"), mr::OK);
+    dialogos().expectMsgBox(kEncienda, mr::OK);
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("10"));
+    EXPECT_EQ(r.error, -1);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+    dialogos().verify();
+}
+
+TEST_F(ImprimeFiscalFallas, ACloseRefusedWithB640IsCancelledWithoutTheDailyClosingWarning)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    dispositivo->refuseNextClose(QStringLiteral("MEMORIA FISCAL LLENA"));
+    dialogos().expectMsgBox(QStringLiteral("MEMORIA FISCAL LLENA"), mr::OK, QStringLiteral("Atencion"));
+    dialogos().expectMsgBox(kEncienda, mr::OK);
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, -1);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+    dialogos().verify();
+}
+
+TEST_F(ImprimeFiscalFallas, AnotherRefusedCloseWarnsOfTheDailyClosingFirst)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    // The run's first step, the cancel of a leftover document, also tries a close.
+    dispositivo->refuseNext(QStringLiteral("CloseTicket"), 2, fiscal::codigo::ParametroInvalido);
+    dialogos().expectMsgBox(contains(QStringLiteral("CIERRE Z DEL DIA ANTERIOR")), mr::OK, QStringLiteral("ATENCION"));
+    dialogos().expectMsgBox(kEncienda, mr::OK);
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+}
+
+TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredAbortCancelsAndStopsTheRun)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    alItemControl = [](int n, const QStringList&) -> bool {
+        if (n == 2)
+            throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
+        return true;
+    };
+    // Retry and Cancel only: skipping a line would print a different document.
+    dialogos().expectMsgBox(contains(QStringLiteral("Error de E/S del dispositivo")), mr::Cancel,
+                            QStringLiteral("IMPRIMIRCPTEFISCAL"), platform::ui::mb::RetryCancel + platform::ui::mb::Critical);
+    dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, -1);
+    EXPECT_EQ(control->items, 2);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+}
+
+TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredRetryRunsTheStepAgainAndPrints)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    bool fallo = false;
+    alItemControl = [&fallo](int n, const QStringList&) -> bool {
+        if (n == 2 && !fallo) {
+            fallo = true;
+            throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
+        }
+        return true;
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("Error de E/S del dispositivo")), mr::Retry);
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(r.falla, 0);
+    ASSERT_EQ(documentos().size(), 1);
+    EXPECT_EQ(documentos().at(0).toObject().value(QStringLiteral("items")).toArray().size(), 5);
+    dialogos().verify();
+}
+
+TEST_F(ImprimeFiscalFallas, RefusedOpeningsDiagnoseEachVoucherAndStartTheUtilityOnce)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
+    dispositivo->refuseNext(QStringLiteral("OpenTicket"), 2, fiscal::codigo::CierreZPendiente);
+    // The utility is not mapped on this machine.
+    dialogos().expectMsgBox(contains(QStringLiteral(" no encontrado !")), mr::OK, QStringLiteral("Atención"));
+    Resultado r;
+    r.tc = QStringLiteral("TK");
+    QString respuesta, tarjeta;
+    Currency d;
+    totales = std::make_unique<clsTotales>(*sesion);
+    const QStringList ids = filas(QStringLiteral("SELECT ID FROM V_MV_CPTE ORDER BY ID"));
+    Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(*sesion, r.error, r.tc, {}, {}, {}, QStringLiteral("0"), *totales, r.falla, 3, {},
+                                     {}, {}, {}, ids.join(u','), {}, monto("50"), {}, {}, d, respuesta, {}, tarjeta, {});
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(llamadas(QStringLiteral("OpenTicket")).size(), 2);
+    EXPECT_TRUE(llamadas(QStringLiteral("TicketItem")).isEmpty());
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+}
+
+TEST_F(ImprimeFiscalFallas, AFailedVoucherKeepsTheFlagRaisedWhenALaterOneCloses)
+{
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
+    alItemControl = [](int n, const QStringList&) { return n != 3; };
+    dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
+    dialogos().expectMsgBox(kEncienda, mr::OK);
+    Resultado r;
+    r.tc = QStringLiteral("TK");
+    QString respuesta, tarjeta;
+    Currency d;
+    totales = std::make_unique<clsTotales>(*sesion);
+    Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(*sesion, r.error, r.tc, QStringLiteral("0001"), QStringLiteral("00000001"),
+                                     QStringLiteral("B"), QStringLiteral("0"), *totales, r.falla, 3,
+                                     QStringLiteral("0001"), QStringLiteral("00000002"), QStringLiteral("B"),
+                                     QStringLiteral("0"), {}, {}, monto("50"), {}, {}, d, respuesta, {}, tarjeta, {});
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(documentos().size(), 1);   // the second voucher printed
+    dialogos().verify();
+}
+
+TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsReportedAndTheNextRunCancelsTheLeftover)
+{
+    // A port of its own, so that other cable tests may run beside this one.
+    PtyPair pty(QStringLiteral("COM8"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    QSerialPort extremo(pty.peerPath());
+    ASSERT_TRUE(extremo.open(QIODevice::ReadWrite));
+    auto servidor = std::make_unique<fiscal::SerialLinkServer>(*dispositivo, &extremo);
+    instala(fiscaltest::kModeloControl, [] { return fiscal::serialLinkBackEnd(500); }, QStringLiteral("COM8"));
+
+    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    // The cable goes silent before the third line.
+    alItemControl = [&servidor](int n, const QStringList&) {
+        if (n == 3)
+            servidor.reset();
+        return true;
+    };
+    dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
+    dialogos().expectMsgBox(contains(QStringLiteral("No se pudo confirmar la cancelación")), mr::OK);
+    dialogos().expectMsgBox(kEncienda, mr::OK);
+    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, -1);
+    dialogos().verify();
+
+    // The printer answers again: the next run cancels what was left open and prints.
+    alItemControl = {};
+    // What the silent far end received meanwhile is dropped, as a printer
+    // switched off and on again would.
+    QCoreApplication::processEvents();
+    extremo.waitForReadyRead(100);
+    extremo.readAll();
+    servidor = std::make_unique<fiscal::SerialLinkServer>(*dispositivo, &extremo);
+    guardaComprobante(QStringLiteral("TK"), kSiguiente,
+                      {{QStringLiteral("A1"), QStringLiteral("YERBA"), QStringLiteral("1"), QStringLiteral("10"),
+                        QStringLiteral("8.2645")}});
+    const Resultado r2 = imprime(QStringLiteral("TK"), kSiguiente, monto("10"));
+    EXPECT_EQ(r2.error, 0);
+    ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal()).toStdString();
+    EXPECT_EQ(documentos().at(0).toObject().value(QStringLiteral("numero")).toInteger(), 1);
+    EXPECT_EQ(abierto(), QString());
+    dialogos().verify();
+}
+
+} // namespace
+
+namespace {
+
+using namespace imprimefiscaltest;
+
+TEST_F(ImprimeFiscalFallas, ARefusedAssociatedVoucherFailsTheCreditNoteOpening)
+{
+    instala(fiscaltest::kModeloBiblioteca);
+    guardaComprobante(QStringLiteral("NC"), QStringLiteral("000100000003B"),
+                      {{QStringLiteral("A1"), QStringLiteral("DEVOLUCION"), QStringLiteral("1"), QStringLiteral("121"),
+                        QStringLiteral("100")}});
+    dispositivo->refuseNext(QStringLiteral("CargarComprobanteAsociado"), 1, fiscal::codigo::ParametroInvalido);
+    dialogos().expectMsgBox(contains(QStringLiteral("Se abortará el proceso")), mr::OK,
+                            QStringLiteral("Error CargarComprobanteAsociado"));
+    // The library leaves no status words: the likely causes are shown all the same.
+    dialogos().expectMsgBox(contains(QStringLiteral("Otros Posibles Origenes del Error: ")), mr::OK,
+                            QStringLiteral("Error en Impresora Fiscal!"));
+    dialogos().expectMsgBox(contains(QStringLiteral(" no encontrado !")), mr::OK);
+    const Resultado r = imprime(QStringLiteral("NC"), QStringLiteral("000100000003B"), monto("121"), {},
+                                QStringLiteral("000100000012B"));
+    EXPECT_EQ(r.error, -1);
+    EXPECT_TRUE(llamadas(QStringLiteral("AbrirComprobante")).isEmpty());
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+}
+
+} // namespace

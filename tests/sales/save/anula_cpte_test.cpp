@@ -1,0 +1,112 @@
+// Voiding a stored voucher: the texts its entry rows are marked with, the
+// links it frees by type, the pending credit note a debit note settled, and
+// values with apostrophes kept whole.
+
+#include "despues_fixture.h"
+
+#include "totals/cls_totales.h"
+
+namespace despuestest {
+namespace {
+
+using Anula = GrabarDemo;
+
+bool contiene(const std::vector<QString>& s, const QString& texto)
+{
+    for (const QString& e : s)
+        if (e.contains(texto))
+            return true;
+    return false;
+}
+
+TEST_F(Anula, ElNombreAnuladoSeCortaACincuentaYSinNombreQuedaSinBlancoFinal)
+{
+    cv.ponTexto(QStringLiteral("Nombre"), QString(60, u'N'));
+    EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado ** ") + QString(39, u'N'));
+    cv.ponTexto(QStringLiteral("Nombre"), QString());
+    EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado **"));
+}
+
+TEST_F(Anula, ElDetalleEmpiezaConDosCaracteres255YTerminaConElImporte)
+{
+    cv.totales().mTotal = Currency::fromRaw(1234500);
+    const QString d = cv.TextoDetalleAnulado();
+    EXPECT_TRUE(d.startsWith(QString(2, QChar(0xFF)) + QStringLiteral("Anulado ** Importe ("))) << d.toStdString();
+    EXPECT_TRUE(d.endsWith(QStringLiteral(") **"))) << d.toStdString();
+    EXPECT_TRUE(d.contains(QStringLiteral("123"))) << d.toStdString();
+}
+
+struct CasoTipo {
+    const char* tc;
+    bool mutuales;
+    bool bonos;
+};
+
+class AnulaPorTipo : public GrabarDemo, public ::testing::WithParamInterface<CasoTipo> {};
+
+TEST_P(AnulaPorTipo, LiberaSoloLosVinculosDeSuTipo)
+{
+    std::vector<QString> s;
+    cv.AnulaComprobante(QString::fromLatin1(GetParam().tc), QStringLiteral("000100000007B"), s);
+    EXPECT_EQ(contiene(s, QStringLiteral("V_MV_MUTUALES")), GetParam().mutuales);
+    EXPECT_EQ(contiene(s, QStringLiteral("V_MV_BONOS_DETALLE")), GetParam().bonos);
+    EXPECT_TRUE(contiene(s, QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1")));
+    EXPECT_TRUE(contiene(s, QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1")));
+    EXPECT_FALSE(contiene(s, QStringLiteral("CONCILIADO")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipos, AnulaPorTipo,
+                         ::testing::Values(CasoTipo{"FC", true, false}, CasoTipo{"NC", false, true},
+                                           CasoTipo{"TK", false, false}),
+                         [](const auto& i) { return std::string(i.param.tc); });
+
+TEST_F(Anula, UnaNotaDeDebitoDeUnaNotaDeCreditoPendienteLaReabre)
+{
+    cv.pantalla.lblTC = QStringLiteral("NCPE");
+    cv.ponTexto(QStringLiteral("AP_Sucursal"), QStringLiteral("0001"));
+    cv.ponTexto(QStringLiteral("AP_Numero"), QStringLiteral("00000005"));
+    cv.ponTexto(QStringLiteral("AP_Letra"), QStringLiteral("B"));
+    std::vector<QString> s;
+    cv.AnulaComprobante(QStringLiteral("ND"), QStringLiteral("000100000007B"), s);
+    EXPECT_TRUE(contiene(s, QStringLiteral("SET CONCILIADO = 0 WHERE TC = 'NCPE' AND SUCURSAL = '0001'")));
+    EXPECT_TRUE(contiene(s, QStringLiteral("CPTE_ORIGEN = '000100000005B'")));
+    // Any other applied type leaves the conciliation flags alone.
+    cv.pantalla.lblTC = QStringLiteral("FC");
+    s.clear();
+    cv.AnulaComprobante(QStringLiteral("ND"), QStringLiteral("000100000007B"), s);
+    EXPECT_FALSE(contiene(s, QStringLiteral("CONCILIADO")));
+}
+
+TEST_F(Anula, UnNombreConApostrofeSeGuardaEnteroEnElAsientoAnulado)
+{
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, PERIODO, MES_OPERATIVO, TIPO_REG, "
+                           "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ('FC', '0001', "
+                           "'00000007', 'B', 2026, 12, 'V', 1, 1, '1103000', 'D', 10)"));
+    cv.ponTexto(QStringLiteral("Nombre"), QStringLiteral("O'Higgins"));
+    std::vector<QString> s;
+    cv.AnulaComprobante(QStringLiteral("FC"), QStringLiteral("000100000007B"), s);
+    for (const QString& e : s)
+        ejecuta(e);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CabNombre FROM MV_ASIENTOS WHERE NUMERO = '00000007'")),
+              QStringLiteral("Anulado ** O'Higgins"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT IMPORTE FROM MV_ASIENTOS WHERE NUMERO = '00000007'")).toDouble(), 0.0);
+}
+
+TEST_F(Anula, ConciliarConImportesDistintosPreguntaYElNoNoAgregaNada)
+{
+    cv.pantalla.lblTC = QStringLiteral("NCPE");
+    cv.ponTexto(QStringLiteral("AP_Sucursal"), QStringLiteral("0001"));
+    cv.ponTexto(QStringLiteral("AP_Numero"), QStringLiteral("00000005"));
+    cv.ponTexto(QStringLiteral("AP_Letra"), QStringLiteral("B"));
+    // A pending credit note without credit lines: 0 against the debit note's 10.
+    cv.totales().mOtrosSinIVA = Currency::fromInt(10);
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("Los Importes de la Conciliación no coinciden!!!")), platform::ui::mr::No);
+    std::vector<QString> lote{QString()};
+    cv.mHayError = false;
+    cv.ConciliaNotaCreditoPendiente(lote);
+    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(lote.size(), 1u);
+}
+
+} // namespace
+} // namespace despuestest

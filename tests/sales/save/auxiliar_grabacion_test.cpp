@@ -1,0 +1,123 @@
+// An invoice saved through the save with its printing switched on: the step
+// after the commit stages it for its report, and every section of the stored
+// voucher comes back in print order, each row with the header text and the
+// amount in words. A row the database refuses leaves nothing to print.
+
+#include "grabacion_fixture.h"
+
+#include "common/importe_letras.h"
+#include "platform/basic/locale_profile.h"
+#include "session/configuracion.h"
+
+namespace grabaciontest {
+namespace {
+
+using testsupport::contains;
+
+const QString kCliente = QStringLiteral("1103010");   // a registered customer: letter A
+const QString kUsuario = QStringLiteral("CAJA01|cajero");
+
+class AuxiliarGrabacion : public GrabacionDemo {
+protected:
+    AuxiliarGrabacion()
+    {
+        // The demo shop sells no lot articles; one of its articles becomes one.
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET UsaLote = 1 WHERE IdArticulo = '                      104'"));
+    }
+
+    // An invoice A: two article lines (one of lots), a task of 1:30, an other
+    // concept, and header and footer texts with apostrophes stored in the same
+    // transaction.
+    void grabaFactura(bool sinError = true)
+    {
+        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("FC"), kCliente, QStringLiteral("A")));
+        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("104")}));
+        hazLineaDeLotes(2, QStringLiteral("L1|L2|"), QStringLiteral("2|1|"), QStringLiteral("3"));
+        agregaTarea(QStringLiteral("  71"), QStringLiteral("ARMADO"), QStringLiteral("1:30"), QStringLiteral("100"));
+        agregaObservacion(QStringLiteral("Flete a D'Angelo"));
+        cv.MuestraTotalComprobante();
+        // The VAT the totals screen settles, as the ticket fixture settles it.
+        clsTotales& t = cv.totales();
+        t.mNetoGravado = platform::Currency::fromDouble(t.mTotal.toDouble() / 1.21).roundHalfEven(2);
+        t.mImporteIVA = t.mTotal - t.mNetoGravado;
+        t.mAlicIVA = QStringLiteral("21");
+        services.scripted->clearShown();
+
+        cv.mHayError = false;
+        cv.pantalla.TbarImp[1] = 1;
+        ventas::GrabacionVenta g(cv);
+        g.ImprimeReporte = [this](const QString& tc, const QString& id) {
+            impreso << tc.trimmed() + QStringLiteral("|") + id;
+        };
+        g.AntesDeEjecutar = [&](int) {
+            const QString clave = this->clave();
+            const QString textos =
+                QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion) "
+                               "VALUES ('FC', '%1', 0, 'EN', 'Señores D''Angelo'), ('FC', '%1', 0, 'PP', "
+                               "'Gracias por su compra, vuelva ''pronto''')")
+                    .arg(clave);
+            const qsizetype fin = g.TextoLote.lastIndexOf(QLatin1Char('\r'));
+            g.TextoLote.insert(fin, QStringLiteral("\r") + textos + QStringLiteral("\r"));
+        };
+        g.ActualizarDatos();
+        if (sinError) {
+            ASSERT_FALSE(cv.mHayError) << vistos();
+        }
+    }
+
+    QStringList staged(const QString& columnas)
+    {
+        return filas(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM AUX_MV_CPTE WHERE USUARIO = '")
+                     + kUsuario + QStringLiteral("' ORDER BY ID"));
+    }
+
+    QStringList impreso;   // the reports the save printed: "TC|IdComprobante"
+};
+
+TEST_F(AuxiliarGrabacion, a_saved_invoice_is_staged_whole_in_print_order)
+{
+    // Another workstation's rows, staged before.
+    ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO) VALUES "
+                           "('CAJA02|otro', 'FC', '000100000001A', 0, '')"));
+    ASSERT_NO_FATAL_FAILURE(grabaFactura());
+    EXPECT_EQ(impreso, QStringList{QStringLiteral("FC|") + clave()});
+
+    // The amount in words of what the save stored.
+    const platform::Currency importe = util().ValorMoneda(
+        valor(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IdComprobante = '") + clave()
+              + QStringLiteral("'")));
+    const QString letras = QStringLiteral(" ") + ModGlobal::ImporteEnLetras(
+        platform::LocaleProfile::current().formatAmount(importe, 2, false, platform::LocaleProfile::Rounding::HalfEven),
+        std::nullopt, QStringLiteral("Pesos"));
+
+    const QStringList r = staged(QStringLiteral("ISNULL(TIPO, 'null'), Seccion, Columna1, Columna4, Columna2"));
+    QStringList tipos;
+    for (const QString& f : r)
+        tipos << f.section(u'|', 0, 0);
+    ASSERT_EQ(tipos, (QStringList{"", "3", "M", "3", "TA", "3", "M", "3", "IN", "IN", "ZZ", "3", "M", "3", "OC", ""}));
+    EXPECT_EQ(r[4].section(u'|', 2, 3), QStringLiteral("71|01:30"));
+    EXPECT_TRUE(r[10].section(u'|', 1, 1).contains(QStringLiteral("L1"))) << r[10].toStdString();
+    EXPECT_TRUE(r[14].section(u'|', 4).startsWith(QStringLiteral("Flete a D"))) << r[14].toStdString();
+    for (const QString& f : staged(QStringLiteral("TC, IDCOMPROBANTE, Encabezado, IMPORTEENLETRAS")))
+        EXPECT_EQ(f, QStringLiteral("FC|") + clave() + QStringLiteral("|Señores D'Angelo|") + letras);
+    EXPECT_EQ(staged(QStringLiteral("PieDePagina")).last(), QStringLiteral("Gracias por su compra, vuelva 'pronto'"));
+    EXPECT_EQ(cuenta(QStringLiteral("AUX_MV_CPTE WHERE USUARIO = 'CAJA02|otro'")), 1);
+}
+
+TEST_F(AuxiliarGrabacion, a_row_the_database_refuses_leaves_no_rows_of_the_saved_invoice)
+{
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
+        "CREATE TRIGGER RECHAZA_CONCEPTO BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = 'OC' "
+        "BEGIN SELECT RAISE(ABORT, 'concepto rechazado'); END")));
+    dialogos().expectMsgBox(contains(QStringLiteral("concepto rechazado")), mr::OK);
+    ASSERT_NO_FATAL_FAILURE(grabaFactura(false));
+    dialogos().verify();
+    // The voucher itself is stored; only its printing failed, and nothing was printed.
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC' AND IdComprobante = '") + clave() + QStringLiteral("'")), 1);
+    EXPECT_TRUE(impreso.isEmpty());
+    EXPECT_EQ(cuenta(QStringLiteral("AUX_MV_CPTE")), 0);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+}
+
+} // namespace
+} // namespace grabaciontest

@@ -1,0 +1,64 @@
+// A voucher saved in a foreign currency: its entry rows converted in the
+// save's own transaction.
+
+#include "grabacion_ticket_fixture.h"
+
+#include "session/configuracion_tienda.h"
+
+namespace {
+
+using namespace grabaciontest;
+
+class MonedasGrabacion : public TicketDemo {
+protected:
+    void enDolares()
+    {
+        sesion->configuracion().gUsaMultilesMonedas = true;
+        cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
+        cv.CmbMonedaListIndex = 1;
+        // No quote for the day of the sale: the latest earlier one counts.
+        ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, Moneda2) VALUES ('19/12/2026', 1, 300), "
+                               "('20/12/2026', 1, 350.5)"));
+    }
+};
+
+TEST_F(MonedasGrabacion, LasFilasDelAsientoSeGuardanPorLaCotizacionConSuMoneda)
+{
+    enDolares();
+    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    const platform::Currency total = cv.totales().mTotal;
+    QString lote;
+    cv.mHayError = false;
+    {
+        ventas::GrabacionVenta g(cv);
+        g.AntesDeEjecutar = [&](int) { lote = g.TextoLote; };
+        g.ActualizarDatos();
+    }
+    ASSERT_FALSE(cv.mHayError);
+    EXPECT_TRUE(lote.contains(QStringLiteral(
+        "\rupdate mv_asientos set importe = importe * 350.5, Moneda = '   2', COTIZACION =  350.5\r")));
+
+    const QStringList venta = filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'TK'"));
+    EXPECT_EQ(venta, QStringList{QStringLiteral("   2|350.5")});
+    const QStringList debe = filas(QStringLiteral(
+        "SELECT SUM(Importe) FROM MV_ASIENTOS WHERE TC = 'TK' AND [DEBE-HABER] = 'D'"));
+    ASSERT_EQ(debe.size(), 1);
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(debe.first()), total * platform::Currency::fromDouble(350.5));
+}
+
+TEST_F(MonedasGrabacion, EnLaMonedaLocalElAsientoQuedaSinConvertir)
+{
+    enDolares();
+    cv.CmbMonedaListIndex = 0;
+    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    cv.mHayError = false;
+    {
+        ventas::GrabacionVenta g(cv);
+        g.ActualizarDatos();
+    }
+    ASSERT_FALSE(cv.mHayError);
+    for (const QString& f : filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'TK'")))
+        EXPECT_FALSE(f.startsWith(QStringLiteral("   2"))) << f.toStdString();
+}
+
+} // namespace
