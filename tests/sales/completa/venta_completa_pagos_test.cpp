@@ -1,0 +1,152 @@
+// A cash sale paid with a larger note on the real totals and payment screen:
+// the screen opens on the payment tab proposing the shop's cash payment for
+// the total, the cashier confirms the code, types more than the total, sees
+// the change row in red and "Su vuelto: ", and F2 opens the drawer and hides
+// the screen; the save then books the cash received and the change given back.
+
+#include "sales/forms/frm_mv_ventas.h"
+#include "sales/forms/frm_mv_ventas_grabar.h"
+
+#include "lookup/ventanas_guionadas.h"
+#include "payment/forms/frm_mv_ventas_totales.h"
+#include "platform/basic/number.h"
+#include "platform/corvprint2/utiles.h"
+#include "sales/forms/tienda_demo.h"
+#include "sales/save/grabacion_venta.h"
+#include "totals/cls_totales.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using comuntest::contains;
+using platform::Currency;
+namespace mr = platform::ui::mr;
+
+void pulsa(QWidget* w, int key, const QString& texto = {})
+{
+    QKeyEvent p(QEvent::KeyPress, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &p);
+    QKeyEvent r(QEvent::KeyRelease, key, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &r);
+    QApplication::processEvents();
+}
+
+class VentaCompletaPagos : public ventastest::TiendaDemoVentas {
+protected:
+    VentaCompletaPagos()
+    {
+        sesion->gUsuarioLogeado = QStringLiteral("DEMO");
+        sesion->gUnidadNegocio = QStringLiteral("   1");
+        ventanas.instala(*sesion);
+        configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
+        PreparaTotalesVenta() = [this](clsTotales& t) { t.CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion); };
+        PreparaGrabacionVenta() = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    }
+    ~VentaCompletaPagos() override
+    {
+        PreparaTotalesVenta() = {};
+        PreparaGrabacionVenta() = {};
+    }
+
+    QString valor(const QString& sql)
+    {
+        platform::db::Recordset rs;
+        QString s = sql;
+        gDB().AbrirRecordset(s, rs);
+        return rs.State() == 0 || rs.Eof() ? QString() : rs.Fields(0).Value().toText();
+    }
+    Currency importe(const QString& sql) { return sesion->gObjUtil().ValorMoneda(valor(sql)); }
+    std::string vistos() const
+    {
+        QStringList r;
+        for (const auto& s : services.scripted->shown())
+            r << s.title + QStringLiteral(": ") + s.text;
+        return r.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    consultatest::VentanasGuionadas ventanas;
+};
+
+TEST_F(VentaCompletaPagos, BilleteMayorDaVueltoEnRojoAbreElCajonYElReciboAsientaEfectivoYVuelto)
+{
+    auto f = std::make_unique<FrmMvVentas>();
+    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+    ASSERT_TRUE(f->CargaFormulario());
+    f->mPrimeraActivacion = false;
+    f->show();
+    QApplication::processEvents();
+    dialogos().clearShown();
+
+    f->MnuComprobante1_Click(4);
+    QLineEdit* fecha = f->caja(QStringLiteral("FECHA"));
+    ASSERT_NE(fecha, nullptr);
+    fecha->setText(QStringLiteral("21/12/2026"));
+    ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
+    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
+    ASSERT_NE(cuenta, nullptr);
+    cuenta->setText(QStringLiteral("1103000"));
+    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    f->TxtAux1Caja->setText(QStringLiteral("104"));
+    f->TxtAux_KeyPress(1, 13);
+    QApplication::processEvents();
+    const QString id = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
+                        + f->cpte.texto(QStringLiteral("LETRA")))
+                           .trimmed();
+    const QString tc = f->cpte.FNTC().trimmed();
+
+    Currency total;
+    int cajones = 0;
+    bool visto = false;
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
+        auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
+        p.show();
+        p.activateWindow();
+        QApplication::processEvents();
+        visto = true;
+        p.ep.abrirCajon = [&] { ++cajones; };
+        total = p.estado.Importe(QStringLiteral("TOTAL"));
+        EXPECT_EQ(p.SSTab1->currentIndex(), 1);
+        EXPECT_EQ(p.TxtAux1->text(), QStringLiteral("EF"));
+        EXPECT_EQ(p.LblDescAux->text(), QStringLiteral("CAJA EFECTIVO"));
+        EXPECT_EQ(p.TxtAux2->text(), platform::number::cellText(total));
+
+        p.TxtAux1->setFocus(Qt::OtherFocusReason);
+        pulsa(p.TxtAux1, Qt::Key_Return);
+        p.TxtAux2->setFocus(Qt::OtherFocusReason);
+        p.TxtAux2->selectAll();
+        for (QChar c : platform::number::cellText(total + Currency::fromInt(50)))
+            pulsa(p.TxtAux2, c.unicode(), QString(c));
+        pulsa(p.TxtAux2, Qt::Key_Return);
+
+        EXPECT_EQ(sesion->gObjUtil().ValorMoneda(p.MSFlexGrid2.TextMatrix(2, 7)), Currency::fromInt(-50));
+        EXPECT_EQ(p.MSFlexGrid2.backColorAt(2, 7), 0xFF) << "the change in red";
+        EXPECT_EQ(p.lblVuelto->text(), QStringLiteral("Su vuelto: 50,00"));
+        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+        EXPECT_FALSE(p.isVisible());
+        return int(QDialog::Accepted);
+    });
+
+    f->Form_KeyDown(113, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(visto);
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+    EXPECT_EQ(cajones, 1);
+
+    const QString recibo = valor(QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' "
+                                                "AND TCO_ORIGEN = '") + tc + QStringLiteral("' AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = '")
+                                 + id + QStringLiteral("'"));
+    ASSERT_EQ(recibo.size(), 13) << vistos();
+    const QString asiento =
+        QStringLiteral(" FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + LETRA = '") + recibo + QStringLiteral("'");
+    // Cash received on one side, the change given back on the other.
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND [DEBE-HABER] = 'D' AND CUENTA = '1101001'")),
+              total + Currency::fromInt(50));
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND [DEBE-HABER] = 'H' AND CUENTA = '1101001'")),
+              Currency::fromInt(50));
+}
+
+} // namespace
