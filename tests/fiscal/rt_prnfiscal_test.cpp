@@ -407,7 +407,7 @@ TEST_F(ModuloFiscal, AnswerTableFollowsTheControlAndAnErrorCanBeIgnored)
     EXPECT_EQ(Rt_PrnFiscal::RespuestaFiscal(s, 4), QStringLiteral("0001"));
     EXPECT_EQ(Rt_PrnFiscal::RespuestaFiscal(s, 2), QStringLiteral("0000"));
     // The date request on either back end lands in entry 3.
-    const QString hoy = services.fakeClock->now().date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoy = services.fakeClock->now().date().toString(QStringLiteral("yyMMdd"));
     EXPECT_EQ(Rt_PrnFiscal::ObtieneFechaFiscal(s), hoy);
     usa(kModeloBiblioteca);
     Rt_PrnFiscal::estado(s).respuesta[2].clear();

@@ -780,7 +780,8 @@ public:
     {
         QString answer;
         const std::int32_t c = call(k("ConsultarFecha"), {num(size)}, [&] {
-            answer = QDate::fromString(d_.dateText(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+            // The same "yymmdd" the control answers: the date request reads either back end alike.
+            answer = QDate::fromString(d_.dateText(), Qt::ISODate).toString(QStringLiteral("yyMMdd"));
             return codigo::Ok;
         });
         fillBuffer(respuesta, answer, size);
@@ -829,7 +830,8 @@ public:
         return call(k("DateTime"), {action, date, time}, [&] {
             if (action.trimmed().compare(QLatin1String("G"), Qt::CaseInsensitive) != 0)
                 return codigo::ParametroInvalido;
-            d_.answers[0] = QDate::fromString(d_.dateText(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+            // The control answers its date as "yymmdd", the form the sales header rewrites.
+            d_.answers[0] = QDate::fromString(d_.dateText(), Qt::ISODate).toString(QStringLiteral("yyMMdd"));
             return codigo::Ok;
         });
     }

@@ -136,7 +136,7 @@ TEST(SerialLink, BackEndsOfOneLinkShareAnOpenPort)
     std::shared_ptr<IFiscalControl> second = link.backEnd().control;
     second->setPortNumber(3);
     ASSERT_TRUE(second->DateTime(S("G"), S(""), S("")));
-    EXPECT_EQ(second->Answer(1), S("15/03/2024"));
+    EXPECT_EQ(second->Answer(1), S("240315"));
     EXPECT_EQ(first.library->Desconectar(), 0);
     EXPECT_TRUE(second->Drawer(S("1")));
     EXPECT_EQ(peer.device.journalFunctions(),

@@ -299,10 +299,10 @@ TEST(SimulatedJournal, DrawerNonFiscalTextAndDateAreJournaled)
     EXPECT_TRUE(d.ocx().NonFiscalLine(S("-----")));
     EXPECT_TRUE(d.ocx().CloseNonFiscal());
     EXPECT_TRUE(d.ocx().DateTime(S("G"), S(""), S("")));
-    EXPECT_EQ(d.ocx().Answer(1), S("15/03/2024"));
+    EXPECT_EQ(d.ocx().Answer(1), S("240315"));
     QString b(20, QChar(0));
     EXPECT_EQ(d.lib().ConsultarFecha(b, 20), 0);
-    EXPECT_EQ(b.left(10), S("15/03/2024"));
+    EXPECT_EQ(b.left(7), S("240315") + QChar(0));
     EXPECT_EQ(d.mem().value(S("estadoDia")).toObject().value(S("cajon")).toInt(), 2);
     const QStringList f = d.dev->journalFunctions();
     EXPECT_EQ(f.mid(0, 4), (QStringList{S("Conectar"), S("EnviarComando"), S("Drawer"), S("ImprimirTextoNoFiscal")}));
