@@ -3,6 +3,8 @@
 
 #include "pagos_fixture.h"
 
+#include "payment/valida_cheques.h"
+
 namespace pagostest {
 namespace {
 
@@ -154,6 +156,19 @@ TEST_F(PagosAcepta, MayusculasEnterCambiaDeSolapaYSeConsume)
     k = 13;
     pagos::Form_KeyDown(*e, ep, k, 1);
     EXPECT_EQ(e->TabActual, 0);
+}
+
+TEST_F(PagosAcepta, LaAceptacionVuelveAValidarLasCeldasDelChequeComoElBanco)
+{
+    // A cheque row that reached the grid without its bank: the acceptance reads
+    // every cheque cell again (bank included, not only number and date) and stops.
+    ModMediosDePago::InstalaCasosCheque(*e);
+    fila(1, QStringLiteral("   3"), QStringLiteral("100"), QStringLiteral("CH"));
+    dialogos().expectMsgBox(QStringLiteral("Codigo de Banco: Se requiere un valor"), OK);
+    tecla(113);
+    EXPECT_EQ(ocultaciones, 0);
+    EXPECT_EQ(cajones, 0);
+    EXPECT_FALSE(e->mAceptando);
 }
 
 } // namespace
