@@ -6,6 +6,7 @@
 // Everything the printer did is read back from the simulated device itself.
 
 #include "sales/forms/frm_mv_ventas.h"
+#include "venta_completa_fixture.h"
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
 #include "fiscal/impresoras_fiscales.h"
@@ -31,27 +32,16 @@
 
 namespace {
 
+using ventacompletatest::pulsa;
+
 using comuntest::contains;
 using platform::Currency;
 namespace mr = platform::ui::mr;
 
-void pulsa(QWidget* w, int key, const QString& texto = {})
-{
-    QKeyEvent p(QEvent::KeyPress, key, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &p);
-    QKeyEvent r(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &r);
-    QApplication::processEvents();
-}
-
-class VentaCompletaFiscal : public ventastest::TiendaDemoVentas {
+class VentaCompletaFiscal : public ventacompletatest::VentaCompletaBase {
 protected:
     VentaCompletaFiscal()
     {
-        sesion->gUsuarioLogeado = QStringLiteral("DEMO");
-        sesion->gUnidadNegocio = QStringLiteral("   1");
-        ventanas.instala(*sesion);
-        configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
         // The rice costs 1.250,00 a unit in the sale lists, so one unit makes the ticket's total.
         ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 1250 WHERE LTRIM(IDARTICULO) = '104' AND TIPOLISTA = 'V'"));
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 1250, PRECIO2 = 1250 WHERE LTRIM(IdArticulo) = '104'"));
@@ -73,31 +63,12 @@ protected:
         dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
         auto dev = dispositivo;
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
-        PreparaTotalesVenta() = [this](clsTotales& t) { t.CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion); };
-        PreparaGrabacionVenta() = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
     }
     ~VentaCompletaFiscal() override
     {
-        PreparaTotalesVenta() = {};
-        PreparaGrabacionVenta() = {};
         QFile::remove(ModGlobal::ArchivoImpresorasFiscales());
     }
 
-    QString valor(const QString& sql)
-    {
-        platform::db::Recordset rs;
-        QString s = sql;
-        gDB().AbrirRecordset(s, rs);
-        return rs.State() == 0 || rs.Eof() ? QString() : rs.Fields(0).Value().toText();
-    }
-    Currency importe(const QString& sql) { return sesion->gObjUtil().ValorMoneda(valor(sql)); }
-    std::string vistos() const
-    {
-        QStringList r;
-        for (const auto& s : services.scripted->shown())
-            r << s.title + QStringLiteral(": ") + s.text;
-        return r.join(QStringLiteral(" | ")).toStdString();
-    }
     int cajones() const
     {
         return dispositivo->memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cajon")).toInt();
@@ -120,7 +91,6 @@ protected:
                             : QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
     }
 
-    consultatest::VentanasGuionadas ventanas;
     QTemporaryDir memoria;
     std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };

@@ -5,6 +5,7 @@
 // the screen; the save then books the cash received and the change given back.
 
 #include "sales/forms/frm_mv_ventas.h"
+#include "venta_completa_fixture.h"
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
 #include "lookup/ventanas_guionadas.h"
@@ -22,54 +23,13 @@
 
 namespace {
 
+using ventacompletatest::pulsa;
+
 using comuntest::contains;
 using platform::Currency;
 namespace mr = platform::ui::mr;
 
-void pulsa(QWidget* w, int key, const QString& texto = {})
-{
-    QKeyEvent p(QEvent::KeyPress, key, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &p);
-    QKeyEvent r(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &r);
-    QApplication::processEvents();
-}
-
-class VentaCompletaPagos : public ventastest::TiendaDemoVentas {
-protected:
-    VentaCompletaPagos()
-    {
-        sesion->gUsuarioLogeado = QStringLiteral("DEMO");
-        sesion->gUnidadNegocio = QStringLiteral("   1");
-        ventanas.instala(*sesion);
-        configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
-        PreparaTotalesVenta() = [this](clsTotales& t) { t.CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion); };
-        PreparaGrabacionVenta() = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
-    }
-    ~VentaCompletaPagos() override
-    {
-        PreparaTotalesVenta() = {};
-        PreparaGrabacionVenta() = {};
-    }
-
-    QString valor(const QString& sql)
-    {
-        platform::db::Recordset rs;
-        QString s = sql;
-        gDB().AbrirRecordset(s, rs);
-        return rs.State() == 0 || rs.Eof() ? QString() : rs.Fields(0).Value().toText();
-    }
-    Currency importe(const QString& sql) { return sesion->gObjUtil().ValorMoneda(valor(sql)); }
-    std::string vistos() const
-    {
-        QStringList r;
-        for (const auto& s : services.scripted->shown())
-            r << s.title + QStringLiteral(": ") + s.text;
-        return r.join(QStringLiteral(" | ")).toStdString();
-    }
-
-    consultatest::VentanasGuionadas ventanas;
-};
+using VentaCompletaPagos = ventacompletatest::VentaCompletaBase;
 
 TEST_F(VentaCompletaPagos, BilleteMayorDaVueltoEnRojoAbreElCajonYElReciboAsientaEfectivoYVuelto)
 {
