@@ -5,7 +5,8 @@
 //
 //   Staging       GeneraAuxiliarComprobantes of the voucher: reading its tasks,
 //                 lines, supplier codes and observations, composing the rows,
-//                 clearing the workstation's rows and writing them.
+//                 clearing the workstation's rows and writing them (the
+//                 clearing in the same transaction as the rows).
 //   BoundInserts  the same 306 rows (already composed, read before the clock
 //                 starts) deleted and inserted again with bound values through
 //                 the layer's updatable recordset, in one transaction.
@@ -121,9 +122,10 @@ void Composing(benchmark::State& state)
         c.Importe = platform::Variant(platform::Currency::fromInt(1234));
         ModGlobal::auxiliar::ArmaFilasComprobante(c);
         if (state.range(0)) {
+            ModGlobal::auxiliar::LiteralesComunes comunes = ModGlobal::auxiliar::LiteralesDelComprobante(c);
             QString lote;
             for (const auto& f : c.Filas)
-                lote += ModGlobal::auxiliar::SentenciaFila(c, f);
+                ModGlobal::auxiliar::AgregaSentenciaFila(lote, comunes, c, f);
             benchmark::DoNotOptimize(lote);
         }
     }

@@ -2,7 +2,10 @@
 // totals screen scripted to accept cash, the payment check, the save, the
 // reset to a ticket), against the save alone (ActualizarDatos) of the same
 // cash ticket. The ticket is typed through the field rules outside the timing
-// in both cases; no fiscal printer.
+// in both cases; no fiscal printer. Each side starts on its own fresh demo
+// shop and saves the same number of tickets: several checks read the entries
+// and vouchers already stored, so a side that ran on the other's leftovers,
+// or saved more tickets, would be timed on a bigger shop.
 #include "entorno_comun.h"
 
 #include "platform/os/host_machine_info.h"
@@ -19,6 +22,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -84,7 +90,8 @@ struct Entorno {
         static int argc = 1;
         static char nombre[] = "grabar_bench";
         static char* argv[] = {nombre, nullptr};
-        app = new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
         QString error;
         if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21), QStringLiteral(PDV_SOURCE_DIR "/schema"),
                           &error)) {
@@ -185,20 +192,38 @@ struct Entorno {
         t.FrmMvVTotales->MSFlexGrid2.setTextMatrix(1, 7, total.toString());
     }
 
-    QCoreApplication* app = nullptr;
     QTemporaryDir dir;
     ventas::ComprobanteVenta cv;
 };
 
-Entorno& entorno()
+std::unique_ptr<Entorno>& tienda()
 {
-    static Entorno e;
-    return e;
+    static std::unique_ptr<Entorno> t;
+    return t;
 }
+
+// A fresh shop for each benchmark, built before its timing. The previous shop
+// goes first, while its own session is still the one installed; the last one
+// goes at exit, before the session does.
+Entorno& entorno(int cual)
+{
+    static int actual = -1;
+    if (actual != cual) {
+        tienda().reset();
+        tienda() = std::make_unique<Entorno>();
+        actual = cual;
+        static const bool alSalir = (std::atexit([] { tienda().reset(); }), true);
+        (void)alSalir;
+    }
+    return *tienda();
+}
+
+// Tickets saved by each side.
+constexpr int kTiques = 150;
 
 void BM_ActualizarDatosSolo(benchmark::State& state)
 {
-    Entorno& e = entorno();
+    Entorno& e = entorno(0);
     for (auto _ : state) {
         state.PauseTiming();
         if (!e.tipea()) {
@@ -216,11 +241,11 @@ void BM_ActualizarDatosSolo(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ActualizarDatosSolo)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ActualizarDatosSolo)->Unit(benchmark::kMillisecond)->Iterations(kTiques);
 
 void BM_GrabarDeF2AlReinicio(benchmark::State& state)
 {
-    Entorno& e = entorno();
+    Entorno& e = entorno(1);
     PasosBench pasos;
     for (auto _ : state) {
         state.PauseTiming();
@@ -236,6 +261,6 @@ void BM_GrabarDeF2AlReinicio(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_GrabarDeF2AlReinicio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_GrabarDeF2AlReinicio)->Unit(benchmark::kMillisecond)->Iterations(kTiques);
 
 } // namespace

@@ -64,8 +64,19 @@ QString DB_Dll::SQLValue(const Variant& Valor, const QString& Tipo)
         return numero ? QStringLiteral("0") : QStringLiteral("NULL");
     if (numero)
         return comoImporte(Valor).toString();
-    if (texto)
-        return QStringLiteral("'") + SQLTexto(Valor.toText()) + QStringLiteral("'");
+    if (texto) {
+        // One text made once: a voucher's lines quote a few hundred values.
+        const QString v = Valor.toText();
+        QString out;
+        out.reserve(v.size() + 2);
+        out += u'\'';
+        if (v.contains(u'\''))
+            out += SQLTexto(v);
+        else
+            out += v;
+        out += u'\'';
+        return out;
+    }
     return Valor.toText();
 }
 

@@ -17,9 +17,46 @@ namespace mr = platform::ui::mr;
 
 namespace {
 
+// A character as a case-insensitive comparison sees it (Qt's simple case folding). Only
+// ASCII letters and the two characters that fold onto one (long s, Kelvin sign) can equal
+// a character of the ASCII words searched for here.
+inline char16_t plegado(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c | 0x20) : c;
+    if (c == 0x017F)
+        return u's';
+    if (c == 0x212A)
+        return u'k';
+    return QChar::toCaseFolded(c);
+}
+
+// Whether the text holds the ASCII word, without regard to case. Save batches run to tens
+// of kilobytes and are searched several times on their way to the server; Qt's general
+// case-insensitive search folds through its tables character by character, this compares
+// the folded first character and goes on only where it matches. Same answer as
+// QString::contains(buscado, Qt::CaseInsensitive).
 bool contiene(const QString& texto, const QLatin1String& buscado)
 {
-    return texto.contains(buscado, Qt::CaseInsensitive);
+    const qsizetype m = buscado.size();
+    const qsizetype n = texto.size();
+    if (m == 0)
+        return true;
+    if (m > n)
+        return false;
+    const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
+    const char* w = buscado.data();
+    const char16_t primero = plegado(char16_t(static_cast<unsigned char>(w[0])));
+    for (qsizetype i = 0; i + m <= n; ++i) {
+        if (plegado(c[i]) != primero)
+            continue;
+        qsizetype k = 1;
+        while (k < m && plegado(c[i + k]) == plegado(char16_t(static_cast<unsigned char>(w[k]))))
+            ++k;
+        if (k == m)
+            return true;
+    }
+    return false;
 }
 
 // The statement failed because the connection is gone (the link dropped, or it was never open).
@@ -33,6 +70,8 @@ bool conexionMuerta(const platform::db::Connection& cn)
 
 QString quitaPrefijoAdmin(QString texto)
 {
+    if (!contiene(texto, QLatin1String("@Admin_")))
+        return texto;
     return texto.replace(QLatin1String("@Admin_"), QString(), Qt::CaseInsensitive);
 }
 

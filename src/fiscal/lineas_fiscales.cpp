@@ -150,13 +150,8 @@ void ImpresionFiscal::ImprimeLineasTareas()
             if (EsCaldorin && util.ValorMoneda(campo("Horas")).isZero())
                 enviar = false;
         });
-        if (fin)
+        if (fin || !EnviaYAvanza(rs, enviar))
             return;
-        if (enviar)
-            EnviaLineaFiscal();
-        if (!ImpresionOk)
-            return;
-        paso([&] { rs.MoveNext(); });
     }
 }
 
@@ -252,7 +247,18 @@ void ImpresionFiscal::ImprimeLineasArticulos()
             Linea.ImpInternosTexto = Texto4(s, impuestos.abs());
             Linea.ImpInternos = impuestos.abs();
             if (remito) {
-                Linea.PrecioOcx = Fijo(Currency(), 7, 2);
+                // A delivery note carries no prices on either back end (the
+                // library prints the net price text), whichever slot holds
+                // the price; the quantity stays.
+                if (!TresDecimales) {
+                    Linea.PrecioOcx = Fijo(Currency(), 7, 2);
+                    Linea.PrecioTexto = Texto4(s, Currency());
+                } else {
+                    Linea.CantidadOcx = Fijo(Currency(), 5, 3);
+                    Linea.CantidadTexto = Texto4(s, Currency());
+                }
+                Linea.PrecioNetoTexto = Texto4(s, Currency());
+                Linea.PrecioUnitario = Currency();
                 Linea.TasaIva = QStringLiteral("0000");
                 Linea.TasaIvaRecargo = QStringLiteral("0000");
                 Linea.ImpInternosOcx = Fijo(Currency(), 9, 8);
@@ -263,13 +269,8 @@ void ImpresionFiscal::ImprimeLineasArticulos()
             if (EsCaldorin && importe.isZero())
                 enviar = false;
         });
-        if (fin)
+        if (fin || !EnviaYAvanza(rs, enviar))
             return;
-        if (enviar)
-            EnviaLineaFiscal();
-        if (!ImpresionOk)
-            return;
-        paso([&] { rs.MoveNext(); });
     }
 }
 
@@ -325,13 +326,19 @@ void ImpresionFiscal::ImprimeLineasObservaciones()
             Linea.Unidad.clear();
             Linea.CodigoArticulo = QStringLiteral("*");
         });
-        if (fin)
+        if (fin || !EnviaYAvanza(rs, true))
             return;
-        EnviaLineaFiscal();
-        if (!ImpresionOk)
-            return;
-        paso([&] { rs.MoveNext(); });
     }
+}
+
+bool ImpresionFiscal::EnviaYAvanza(platform::db::Recordset& rs, bool enviar)
+{
+    if (enviar)
+        EnviaLineaFiscal();
+    if (!ImpresionOk)
+        return false;
+    paso([&] { rs.MoveNext(); });
+    return true;
 }
 
 void ImpresionFiscal::EnviaLineaFiscal()

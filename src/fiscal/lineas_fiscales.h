@@ -170,6 +170,9 @@ public:
     void ImprimeLineasArticulos();
     void ImprimeLineasObservaciones();
     void EnviaLineaFiscal();
+    // The common tail of the line loops: sends the current line (unless told
+    // not to), then moves to the next row; false when the document failed.
+    bool EnviaYAvanza(platform::db::Recordset& rs, bool enviar);
     void CierreTique();
     void CierreDocumento();
     // Compares the printer's subtotal with the stored total: keeps an

@@ -170,27 +170,47 @@ void deshace(DB_Dll& d)
     d.gCnn.errors().Clear();
 }
 
-// Writes the voucher's rows as one transaction. False, with nothing of the
-// voucher left and the error shown, when the database refused any of them.
-bool escribe(Session& s, DB_Dll& d, const CpteAuxiliar& c)
+// Runs a text of the staging on the connection. The rows' texts are values,
+// not statements of the shop, so they skip the layer's admin-prefix rule (a
+// description holding "@Admin_" keeps it) and the scan of the whole batch it
+// costs; an Oracle connection goes the layer's way. False, with the errors in
+// the connection's collection, when the database refused any of it.
+bool ejecuta(DB_Dll& d, QString texto)
 {
-    QString lote;
-    lote.reserve(static_cast<qsizetype>(c.Filas.size()) * 400 + 64);
-    lote += QStringLiteral("BEGIN TRANSACTION\r\n");
-    for (const auxiliar::FilaAuxiliar& f : c.Filas) {
-        auxiliar::AgregaSentenciaFila(lote, c, f);
-        lote += QStringLiteral("\r\n");
-    }
     d.gCnn.errors().Clear();
-    d.EjecutaConsultaSQL(lote);
-    if (d.gCnn.errors().Count() > 0) {
-        const platform::VbError e = errorDeLaBase(d);
-        deshace(d);
-        informa(s, e);
-        return false;
+    if (d.gCnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) {
+        d.EjecutaConsultaSQL(texto);
+        return d.gCnn.errors().Count() == 0;
     }
-    d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-    if (d.gCnn.errors().Count() > 0) {
+    const platform::db::ExecResult r = d.gCnn.Execute(texto);
+    if (!r.ok && d.gCnn.errors().Count() > 0) {
+        const platform::db::DbError& e = d.gCnn.errors().Item(0);
+        namespace hr = platform::db::hr;
+        if (e.Number == hr::ConnectionClosed || (e.Number == hr::Fail && e.SQLState.startsWith(QLatin1String("08"))))
+            d.gOpenFlag = false;
+    }
+    return r.ok && d.gCnn.errors().Count() == 0;
+}
+
+// Writes the voucher's rows as one transaction, after `antes` (the clearing of
+// the workstation's rows, for the first voucher of a run) in the same one.
+// False, with nothing of the voucher left and the error shown, when the
+// database refused any of them.
+bool escribe(Session& s, DB_Dll& d, const CpteAuxiliar& c, const QString& antes)
+{
+    auxiliar::LiteralesComunes comunes = auxiliar::LiteralesDelComprobante(c);
+    QString lote;
+    lote.reserve(static_cast<qsizetype>(c.Filas.size()) * 400 + antes.size() + 64);
+    lote += QLatin1String("BEGIN TRANSACTION\r\n");
+    if (!antes.isEmpty()) {
+        lote += antes;
+        lote += QLatin1String("\r\n");
+    }
+    for (const auxiliar::FilaAuxiliar& f : c.Filas) {
+        auxiliar::AgregaSentenciaFila(lote, comunes, c, f);
+        lote += QLatin1String("\r\n");
+    }
+    if (!ejecuta(d, std::move(lote)) || !ejecuta(d, QStringLiteral("COMMIT TRANSACTION"))) {
         const platform::VbError e = errorDeLaBase(d);
         deshace(d);
         informa(s, e);
@@ -218,6 +238,15 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
     // nothing for a voucher that failed.
     DB_Dll& d = s.gDB();
     const CorvPrint2::Utiles& u = s.gObjUtil();
+    // The clearing not yet committed with a voucher: run alone when the run
+    // stops before, its error left unshown (the run already shows its own).
+    QString pendiente;
+    const auto borraPendiente = [&] {
+        if (pendiente.isEmpty())
+            return;
+        ejecuta(d, pendiente);
+        d.gCnn.errors().Clear();
+    };
     try {
         const bool noMostrar = vb::sameText(vb::Trim(Cfg(QStringLiteral("NoMostrarImportesEnOT"))), QStringLiteral("SI"));
         const QString tc = u.FormatoCodigo(TC, 4);
@@ -255,20 +284,25 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
         }
 
         const QString usuarioAux = UsuarioAuxiliar(s);
-        if (!NoBorrar) {
-            // Only the voucher rows of this workstation: the receipt staging
-            // keeps its own rows (numbered copy kinds) under the same key.
-            d.gCnn.errors().Clear();
-            QString borra = QStringLiteral("DELETE Aux_MV_Cpte where USUARIO = '") + DB_Dll::SQLTexto(vb::Trim(usuarioAux))
-                            + QStringLiteral("' AND (TIPO IS NULL OR TIPO IN ('','M','3','TA','IN','ZZ','OC')) ");
-            d.EjecutaConsultaSQL(borra);
-            if (d.gCnn.errors().Count() > 0) {
+        // Only the voucher rows of this workstation: the receipt staging keeps
+        // its own rows (numbered copy kinds) under the same key. The clearing
+        // goes in the first voucher's transaction; when nothing is staged, or
+        // the first voucher fails, it runs alone, so the workstation is left
+        // without rows either way.
+        const QString borra = NoBorrar ? QString()
+                                       : QStringLiteral("DELETE Aux_MV_Cpte where USUARIO = '")
+                                             + DB_Dll::SQLTexto(vb::Trim(usuarioAux))
+                                             + QStringLiteral("' AND (TIPO IS NULL OR TIPO IN ('','M','3','TA','IN','ZZ','OC')) ");
+        if (seleccion.empty()) {
+            if (!borra.isEmpty() && !ejecuta(d, borra)) {
                 const platform::VbError e = errorDeLaBase(d);
                 d.gCnn.errors().Clear();
                 informa(s, e);
                 return false;
             }
+            return true;
         }
+        pendiente = borra;
 
         for (const Seleccionado& v : seleccion) {
             CpteAuxiliar c;
@@ -293,14 +327,19 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
                           + DB_Dll::SQLTexto(vb::Trim(c.IdComprobante())) + QStringLiteral("' AND IDCOMPLEMENTO = ")
                           + QString::number(c.IdComplemento);
             auxiliar::ArmaFilasComprobante(c);
-            if (!escribe(s, d, c))
+            if (!escribe(s, d, c, pendiente)) {
+                borraPendiente();
                 return false;
+            }
+            pendiente.clear();
         }
         return true;
     } catch (const auxiliar::ErrorInformado&) {
         // Nothing of the voucher was written yet: its rows are written last.
+        borraPendiente();
         return false;
     } catch (const std::exception& ex) {
+        borraPendiente();
         informa(s, platform::ErrorTrap::toVbError(ex));
         return false;
     }

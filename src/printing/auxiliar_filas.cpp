@@ -13,6 +13,9 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
+#include <cstring>
+#include <unordered_map>
+
 namespace ModGlobal::auxiliar {
 
 namespace {
@@ -35,28 +38,6 @@ void abre(CpteAuxiliar& c, QString sql, platform::db::Recordset& rs)
     if (rs.State() != ado::adStateOpen)
         throw ErrorInformado{};
 }
-
-// The fields of one query's rows by name, each name looked up once: the
-// article loop reads twenty columns of every line.
-class Lector {
-public:
-    explicit Lector(platform::db::Recordset& rs) : rs_(rs) {}
-    Variant operator()(const QString& nombre)
-    {
-        auto it = indices_.constFind(nombre);
-        if (it == indices_.constEnd()) {
-            const int i = rs_.fieldIndex(nombre);
-            if (i < 0)
-                return rs_[nombre].Value();   // raises the layer's field-not-found error
-            it = indices_.insert(nombre, i);
-        }
-        return rs_.Fields(*it).Value();
-    }
-
-private:
-    platform::db::Recordset& rs_;
-    QHash<QString, int> indices_;
-};
 
 Variant campo(platform::db::Recordset& rs, const QString& nombre)
 {
@@ -95,6 +76,8 @@ QString fmtMoneda(const QString& valor)
 
 // The same for an amount already read: the decimals FormateaNumero takes for
 // -1 (counted once per voucher) and its rounding, without a text to parse.
+// The lines of a voucher repeat their figures (prices, quantities, zero
+// discounts), so each distinct one is written once.
 class FormatoMoneda {
 public:
     FormatoMoneda()
@@ -103,14 +86,48 @@ public:
         const qsizetype sep = cero.indexOf(platform::LocaleProfile::current().decimalSeparator);
         decimales_ = sep < 0 ? 0 : static_cast<int>(cero.size() - sep - 1);
     }
-    QString operator()(Currency v) const
+    QString operator()(Currency v)
     {
-        return platform::LocaleProfile::current().formatAmount(v, decimales_, false,
-                                                               platform::LocaleProfile::Rounding::HalfEven);
+        auto it = hechos_.find(v.raw());
+        if (it == hechos_.end())
+            it = hechos_.emplace(v.raw(), platform::LocaleProfile::current().formatAmount(
+                                              v, decimales_, false, platform::LocaleProfile::Rounding::HalfEven))
+                     .first;
+        return it->second;
     }
 
 private:
     int decimales_ = 2;
+    std::unordered_map<std::int64_t, QString> hechos_;
+};
+
+// textoRegional of the numbers of one voucher's lines, each distinct value
+// written once; any other value as textoRegional writes it.
+class TextoRegional {
+public:
+    QString operator()(const Variant& v)
+    {
+        if (v.isNullOrEmpty() || !v.isNumber())
+            return textoRegional(v);
+        if (v.type() == platform::VarType::Currency) {
+            const std::int64_t clave = v.toCurrency().raw();
+            auto it = monedas_.find(clave);
+            if (it == monedas_.end())
+                it = monedas_.emplace(clave, textoRegional(v)).first;
+            return it->second;
+        }
+        const double d = v.toDouble();
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        auto it = dobles_.find(bits);
+        if (it == dobles_.end())
+            it = dobles_.emplace(bits, textoRegional(v)).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::int64_t, QString> monedas_;
+    std::unordered_map<std::uint64_t, QString> dobles_;
 };
 
 Currency moneda(const CpteAuxiliar& c, const Variant& v)
@@ -202,7 +219,7 @@ void AgregaTituloSeccion(CpteAuxiliar& c, const QString& TituloSeccion)
     do {
         if (i == mitad) {
             FilaAuxiliar f = fila(QStringLiteral("M"));
-            f.texto(QStringLiteral("Seccion"), TituloSeccion);
+            f.texto(Col::Seccion, TituloSeccion);
             c.Filas.push_back(std::move(f));
         } else {
             c.Filas.push_back(fila(QStringLiteral("3")));
@@ -216,7 +233,7 @@ void AgregaFilaEncabezado(CpteAuxiliar& c)
     if (!c.IdTarea.isEmpty())
         return;
     FilaAuxiliar f = fila(QString());
-    f.texto(QStringLiteral("Encabezado"), c.Encabezado);
+    f.texto(Col::Encabezado, c.Encabezado);
     c.Filas.push_back(std::move(f));
 }
 
@@ -231,7 +248,7 @@ void AgregaFilaPieDePagina(CpteAuxiliar& c)
     if (rs.Eof())
         return;
     FilaAuxiliar f = fila(QString());
-    f.texto(QStringLiteral("PieDePagina"), texto(rs, QStringLiteral("Observacion")));
+    f.texto(Col::PieDePagina, texto(rs, QStringLiteral("Observacion")));
     c.Filas.push_back(std::move(f));
 }
 
@@ -249,14 +266,14 @@ void AgregaFilasTareas(CpteAuxiliar& c)
         AgregaTituloSeccion(c, titulo);
         for (; !rs.Eof(); rs.MoveNext()) {
             FilaAuxiliar f = fila(QStringLiteral("TA"));
-            f.texto(QStringLiteral("Columna1"), vb::Trim(texto(rs, QStringLiteral("IDTAREA"))));
-            f.texto(QStringLiteral("Columna2"), notaTarea(c, vb::Trim(texto(rs, QStringLiteral("Descripcion"))),
+            f.texto(Col::Columna1, vb::Trim(texto(rs, QStringLiteral("IDTAREA"))));
+            f.texto(Col::Columna2, notaTarea(c, vb::Trim(texto(rs, QStringLiteral("Descripcion"))),
                                                           texto(rs, QStringLiteral("descripcionadicional"))));
-            f.texto(QStringLiteral("Columna3"), QStringLiteral(" "));
-            f.texto(QStringLiteral("Columna4"), horas(c, campo(rs, QStringLiteral("Horas"))));
-            f.texto(QStringLiteral("Columna5"), fmtMoneda(textoRegional(rs, QStringLiteral("ValorHora"))));
-            f.texto(QStringLiteral("Columna6"), fmtMoneda(textoRegional(rs, QStringLiteral("Total"))));
-            f.texto(QStringLiteral("Columna7"), fmtMoneda(textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
+            f.texto(Col::Columna3, QStringLiteral(" "));
+            f.texto(Col::Columna4, horas(c, campo(rs, QStringLiteral("Horas"))));
+            f.texto(Col::Columna5, fmtMoneda(textoRegional(rs, QStringLiteral("ValorHora"))));
+            f.texto(Col::Columna6, fmtMoneda(textoRegional(rs, QStringLiteral("Total"))));
+            f.texto(Col::Columna7, fmtMoneda(textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
             c.Filas.push_back(std::move(f));
         }
         return;
@@ -270,14 +287,14 @@ void AgregaFilasTareas(CpteAuxiliar& c)
     AgregaTituloSeccion(c, titulo);
     for (; !diario.Eof(); diario.MoveNext()) {
         FilaAuxiliar f = fila(QStringLiteral("TA"));
-        f.texto(QStringLiteral("Columna1"), vb::Trim(texto(diario, QStringLiteral("IDTAREA"))));
-        f.texto(QStringLiteral("Columna2"), notaTarea(c, vb::Trim(texto(diario, QStringLiteral("Descripcion"))),
+        f.texto(Col::Columna1, vb::Trim(texto(diario, QStringLiteral("IDTAREA"))));
+        f.texto(Col::Columna2, notaTarea(c, vb::Trim(texto(diario, QStringLiteral("Descripcion"))),
                                                       texto(diario, QStringLiteral("Observaciones"))));
-        f.texto(QStringLiteral("Columna3"), QStringLiteral(" "));
-        f.texto(QStringLiteral("Columna4"), horas(c, campo(diario, QStringLiteral("Minutos"))));
-        f.texto(QStringLiteral("Columna5"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna6"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna7"), QStringLiteral("0"));
+        f.texto(Col::Columna3, QStringLiteral(" "));
+        f.texto(Col::Columna4, horas(c, campo(diario, QStringLiteral("Minutos"))));
+        f.texto(Col::Columna5, QStringLiteral("0"));
+        f.texto(Col::Columna6, QStringLiteral("0"));
+        f.texto(Col::Columna7, QStringLiteral("0"));
         c.Filas.push_back(std::move(f));
     }
 }
@@ -290,15 +307,23 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
     const bool maderera = c.s->configuracion().gMaderera;
     QString lotesComprobante;
 
+    // The lines with what their rows print and nothing more: a shop sells by
+    // article or by timber unit, and only the latter prints the price unit and
+    // the amount per unit.
     platform::db::Recordset rs;
-    abre(c, QStringLiteral("SELECT ") + kColumnasLinea + QStringLiteral(", UD_PR, IMPORTE_UD FROM V_MV_CPTEINSUMOS ")
-                + c.WhereCpte + QStringLiteral(" ORDER BY ID"),
+    abre(c,
+         QStringLiteral("SELECT TC, IdArticulo, Descripcion, IdUnidad, Cantidad, Importe, Importe_S_IVA, AlicIVA, "
+                        "Total, Nro_Lote, Nro_Serie, PorcDto, Impuestos, ControladoPor, CantidadUD, IdUnidadBase, "
+                        "EQUIV_UDBASE, CANTIDAD_ORIGEN")
+             + (maderera ? QStringLiteral(", UD_PR, IMPORTE_UD") : QString())
+             + QStringLiteral(" FROM V_MV_CPTEINSUMOS ") + c.WhereCpte + QStringLiteral(" ORDER BY ID"),
          rs);
     if (!rs.Eof()) {
         AgregaTituloSeccion(c, esPROT(c.TC) ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                             : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
-        // The supplier's code of every article of the voucher, read at once;
-        // the first article row of an id counts.
+        // The supplier's code of every article of the voucher, read at once
+        // (one set-wise query, not one look-up per line); the first article
+        // row of an id counts.
         QHash<QString, QString> codigosProveedor;
         if (!maderera) {
             platform::db::Recordset ar;
@@ -308,36 +333,44 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
                      + c.WhereCpte + QStringLiteral(")"),
                  ar);
             for (; !ar.Eof(); ar.MoveNext()) {
-                const QString clave = vb::UCase(vb::Trim(texto(ar, QStringLiteral("IdArticulo"))));
+                const QString clave = vb::UCase(vb::Trim(ar.Fields(0).Value().toText()));
                 if (!codigosProveedor.contains(clave))
-                    codigosProveedor.insert(clave, vb::Trim(texto(ar, QStringLiteral("CodigoArtProveedor"))));
+                    codigosProveedor.insert(clave, vb::Trim(ar.Fields(1).Value().toText()));
             }
         }
         const bool robaIva = esSi(Cfg(QStringLiteral("RobaIvaProforma")));
         const bool condicionIva1 = vb::Trim(c.CondicionIva.toText()) == QLatin1String("1");
         const QString separadorLotes(QChar(0xFF));
 
-        const FormatoMoneda formato;
-        Lector l(rs);
-        const auto txt = [&l](const QString& nombre) { return l(nombre).toText(); };
-        const auto regional = [&l](const QString& nombre) { return textoRegional(l(nombre)); };
+        FormatoMoneda formato;
+        TextoRegional regionalDe;
+        // The fields by their place in the query above.
+        enum Campo {
+            kTC, kIdArticulo, kDescripcion, kIdUnidad, kCantidad, kImporte, kImporteSinIva, kAlicIva, kTotal,
+            kNroLote, kNroSerie, kPorcDto, kImpuestos, kControladoPor, kCantidadUd, kIdUnidadBase, kEquivUdBase,
+            kCantidadOrigen, kUdPr, kImporteUd
+        };
+        const auto l = [&rs](Campo i) { return rs.Fields(i).Value(); };
+        const auto txt = [&l](Campo i) { return l(i).toText(); };
+        const auto regional = [&l, &regionalDe](Campo i) { return regionalDe(l(i)); };
+        c.Filas.reserve(c.Filas.size() + static_cast<size_t>(rs.RecordCount()) + 8);
         for (; !rs.Eof(); rs.MoveNext()) {
-            const QString idArticulo = txt(QStringLiteral("idArticulo"));
-            const QString descripcion = vb::Trim(txt(QStringLiteral("Descripcion")));
+            const QString idArticulo = txt(kIdArticulo);
+            const QString descripcion = vb::Trim(txt(kDescripcion));
             FilaAuxiliar f = fila(QStringLiteral("IN"));
             f.Columnas.reserve(21);
-            f.texto(QStringLiteral("Columna1"), vb::Trim(idArticulo));
-            f.texto(QStringLiteral("Columna2"), descripcion);
-            f.texto(QStringLiteral("Columna3"), txt(QStringLiteral("IdUnidad")));
-            f.texto(QStringLiteral("Columna4"), regional(QStringLiteral("Cantidad")));
+            f.texto(Col::Columna1, vb::Trim(idArticulo));
+            f.texto(Col::Columna2, descripcion);
+            f.texto(Col::Columna3, txt(kIdUnidad));
+            f.texto(Col::Columna4, regional(kCantidad));
 
             // A proforma stored without VAT shows its prices with it.
-            Currency precio = moneda(c, l(QStringLiteral("Importe")));
-            Currency total = moneda(c, l(QStringLiteral("Total")));
-            const Currency sinIva = moneda(c, l(QStringLiteral("Importe_S_IVA")));
-            const Variant alicIva = l(QStringLiteral("AlicIVA"));
+            Currency precio = moneda(c, l(kImporte));
+            Currency total = moneda(c, l(kTotal));
+            const Currency sinIva = moneda(c, l(kImporteSinIva));
+            const Variant alicIva = l(kAlicIva);
             const Currency alicuota = moneda(c, alicIva);
-            const QString tcLinea = vb::Trim(txt(QStringLiteral("TC")));
+            const QString tcLinea = vb::Trim(txt(kTC));
             if (robaIva
                 && (vb::sameText(tcLinea, QStringLiteral("FP")) || vb::sameText(tcLinea, QStringLiteral("NCFP")))
                 && condicionIva1 && precio == sinIva && alicuota > Currency()) {
@@ -345,12 +378,12 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
                 precio = precio + precio * alicuota / cien;
                 total = total + total * alicuota / cien;
             }
-            f.texto(QStringLiteral("Columna5"), formato(precio));
-            f.texto(QStringLiteral("Columna6"), formato(total));
-            f.texto(QStringLiteral("Columna7"), formato(sinIva));
+            f.texto(Col::Columna5, formato(precio));
+            f.texto(Col::Columna6, formato(total));
+            f.texto(Col::Columna7, formato(sinIva));
 
-            QString lotes = txt(QStringLiteral("Nro_Lote"));
-            const QString series = txt(QStringLiteral("Nro_Serie"));
+            QString lotes = txt(kNroLote);
+            const QString series = txt(kNroSerie);
             QString loteLinea;
             if (vb::sameText(c.TC, QStringLiteral("nc")))
                 loteLinea = u.QuitarCaracteres(lotes, separadorLotes, QStringLiteral("|"));
@@ -359,26 +392,26 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
             loteLinea = vb::Trim(loteLinea);
             if (loteLinea.size() > 50)
                 loteLinea = loteLinea.left(50);
-            f.texto(QStringLiteral("Columna8"), loteLinea);
+            f.texto(Col::Columna8, loteLinea);
             lotesComprobante += QLatin1Char(' ') + loteLinea;
 
-            f.texto(QStringLiteral("Columna9"),
+            f.texto(Col::Columna9,
                     series.isEmpty() ? QString() : u.LimpiarTexto(u.QuitarCaracteres(series, QStringLiteral("|"))));
-            f.texto(QStringLiteral("Columna10"), regional(QStringLiteral("PorcDto")));
-            f.texto(QStringLiteral("Columna11"), regional(QStringLiteral("Impuestos")));
-            f.texto(QStringLiteral("Columna12"),
-                    platform::number::cellText(u.ValorMoneda(txt(QStringLiteral("ControladoPor")))));
-            f.texto(QStringLiteral("Columna13"), regional(QStringLiteral("CantidadUd")));
-            f.texto(QStringLiteral("Columna14"), txt(QStringLiteral("IdUnidadBase")));
-            f.texto(QStringLiteral("Columna15"), regional(QStringLiteral("Equiv_UDBase")));
-            f.numero(QStringLiteral("CANTIDAD_ORIGEN"), u.SinNulo(l(QStringLiteral("CANTIDAD_ORIGEN"))));
+            f.texto(Col::Columna10, regional(kPorcDto));
+            f.texto(Col::Columna11, regional(kImpuestos));
+            f.texto(Col::Columna12,
+                    platform::number::cellText(u.ValorMoneda(txt(kControladoPor))));
+            f.texto(Col::Columna13, regional(kCantidadUd));
+            f.texto(Col::Columna14, txt(kIdUnidadBase));
+            f.texto(Col::Columna15, regional(kEquivUdBase));
+            f.numero(Col::CantidadOrigen, u.SinNulo(l(kCantidadOrigen)));
             if (maderera) {
-                f.texto(QStringLiteral("COLUMNA16"), l(QStringLiteral("Ud_Pr")));
-                f.numero(QStringLiteral("COLUMNA17"), u.SinNulo(l(QStringLiteral("Importe_Ud"))));
+                f.texto(Col::Columna16, l(kUdPr));
+                f.numero(Col::Columna17, u.SinNulo(l(kImporteUd)));
             } else {
-                f.numero(QStringLiteral("COLUMNA17"), u.SinNulo(alicIva));
-                f.texto(QStringLiteral("Columna16"), u.CompletarDerecha(descripcion, 50));
-                f.texto(QStringLiteral("PiedePagina"), codigosProveedor.value(vb::UCase(vb::Trim(idArticulo))));
+                f.numero(Col::Columna17, u.SinNulo(alicIva));
+                f.texto(Col::Columna16, u.CompletarDerecha(descripcion, 50));
+                f.texto(Col::PieDePagina, codigosProveedor.value(vb::UCase(vb::Trim(idArticulo))));
             }
             c.Filas.push_back(std::move(f));
         }
@@ -391,7 +424,7 @@ void AgregaFilaLotes(CpteAuxiliar& c, const QString& LotesComprobante)
     if (LotesComprobante.isEmpty())
         return;
     FilaAuxiliar f = fila(QStringLiteral("ZZ"));
-    f.texto(QStringLiteral("SECCION"), LotesComprobante);
+    f.texto(Col::Seccion, LotesComprobante);
     c.Filas.push_back(std::move(f));
 }
 
@@ -430,25 +463,25 @@ void AgregaInsumosPendientesNP(CpteAuxiliar& c)
         if (!*it)
             continue;
         FilaAuxiliar f = fila(QStringLiteral("IN"));
-        f.texto(QStringLiteral("Columna1"), vb::Trim(idArticulo));
-        f.texto(QStringLiteral("Columna2"), vb::Trim(texto(rs, QStringLiteral("Descripcion"))));
-        f.texto(QStringLiteral("Columna3"), texto(rs, QStringLiteral("IdUnidad")));
-        f.texto(QStringLiteral("Columna4"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna5"), fmtMoneda(textoRegional(rs, QStringLiteral("Importe"))));
-        f.texto(QStringLiteral("Columna6"), fmtMoneda(textoRegional(rs, QStringLiteral("Total"))));
-        f.texto(QStringLiteral("Columna7"), fmtMoneda(textoRegional(rs, QStringLiteral("Importe_S_IVA"))));
-        f.texto(QStringLiteral("Columna8"),
+        f.texto(Col::Columna1, vb::Trim(idArticulo));
+        f.texto(Col::Columna2, vb::Trim(texto(rs, QStringLiteral("Descripcion"))));
+        f.texto(Col::Columna3, texto(rs, QStringLiteral("IdUnidad")));
+        f.texto(Col::Columna4, QStringLiteral("0"));
+        f.texto(Col::Columna5, fmtMoneda(textoRegional(rs, QStringLiteral("Importe"))));
+        f.texto(Col::Columna6, fmtMoneda(textoRegional(rs, QStringLiteral("Total"))));
+        f.texto(Col::Columna7, fmtMoneda(textoRegional(rs, QStringLiteral("Importe_S_IVA"))));
+        f.texto(Col::Columna8,
                 vb::Trim(u.LimpiarTexto(u.QuitarCaracteres(texto(rs, QStringLiteral("Nro_Lote")), QStringLiteral("|")))));
-        f.texto(QStringLiteral("Columna9"),
+        f.texto(Col::Columna9,
                 u.LimpiarTexto(u.QuitarCaracteres(texto(rs, QStringLiteral("Nro_Serie")), QStringLiteral("|"))));
-        f.texto(QStringLiteral("Columna10"), textoRegional(rs, QStringLiteral("PorcDto")));
-        f.texto(QStringLiteral("Columna11"), textoRegional(rs, QStringLiteral("Impuestos")));
-        f.texto(QStringLiteral("Columna12"),
+        f.texto(Col::Columna10, textoRegional(rs, QStringLiteral("PorcDto")));
+        f.texto(Col::Columna11, textoRegional(rs, QStringLiteral("Impuestos")));
+        f.texto(Col::Columna12,
                 platform::number::cellText(u.ValorMoneda(texto(rs, QStringLiteral("ControladoPor")))));
-        f.texto(QStringLiteral("Columna13"), textoRegional(rs, QStringLiteral("CantidadUd")));
-        f.texto(QStringLiteral("Columna14"), texto(rs, QStringLiteral("IdUnidadBase")));
-        f.texto(QStringLiteral("Columna15"), textoRegional(rs, QStringLiteral("Equiv_UDBase")));
-        f.numero(QStringLiteral("CANTIDAD_ORIGEN"), u.SinNulo(campo(rs, QStringLiteral("Cantidad"))));
+        f.texto(Col::Columna13, textoRegional(rs, QStringLiteral("CantidadUd")));
+        f.texto(Col::Columna14, texto(rs, QStringLiteral("IdUnidadBase")));
+        f.texto(Col::Columna15, textoRegional(rs, QStringLiteral("Equiv_UDBase")));
+        f.numero(Col::CantidadOrigen, u.SinNulo(campo(rs, QStringLiteral("Cantidad"))));
         c.Filas.push_back(std::move(f));
     }
 }
@@ -478,16 +511,16 @@ void AgregaOtrosConceptos(CpteAuxiliar& c)
         const Variant conIva = campo(rs, QStringLiteral("Importe"));
         const Variant sinIva = campo(rs, QStringLiteral("Importe_S_IVA"));
         FilaAuxiliar f = fila(QStringLiteral("OC"));
-        f.texto(QStringLiteral("Columna1"), QString());
-        f.texto(QStringLiteral("Columna2"), vb::Trim(texto(rs, QStringLiteral("Observacion"))));
-        f.texto(QStringLiteral("Columna3"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna4"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna5"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna6"), importe(letraA ? sinIva : conIva));
-        f.texto(QStringLiteral("Columna7"), importe(sinIva));
-        f.texto(QStringLiteral("Columna8"), QStringLiteral("0"));
-        f.texto(QStringLiteral("Columna12"), campo(rs, QStringLiteral("fechavj")));
-        f.texto(QStringLiteral("Columna13"), campo(rs, QStringLiteral("NroViaje")));
+        f.texto(Col::Columna1, QString());
+        f.texto(Col::Columna2, vb::Trim(texto(rs, QStringLiteral("Observacion"))));
+        f.texto(Col::Columna3, QStringLiteral("0"));
+        f.texto(Col::Columna4, QStringLiteral("0"));
+        f.texto(Col::Columna5, QStringLiteral("0"));
+        f.texto(Col::Columna6, importe(letraA ? sinIva : conIva));
+        f.texto(Col::Columna7, importe(sinIva));
+        f.texto(Col::Columna8, QStringLiteral("0"));
+        f.texto(Col::Columna12, campo(rs, QStringLiteral("fechavj")));
+        f.texto(Col::Columna13, campo(rs, QStringLiteral("NroViaje")));
         c.Filas.push_back(std::move(f));
     }
 }
@@ -506,6 +539,17 @@ void ArmaFilasComprobante(CpteAuxiliar& c)
         AgregaInsumosPendientesNP(c);
     AgregaOtrosConceptos(c);
     AgregaFilaPieDePagina(c);
+}
+
+QLatin1String NombreColumna(Col c)
+{
+    static const char* const nombres[kColumnasAuxiliar] = {
+        "TC",        "Usuario",   "Tipo",      "Seccion",   "IdComprobante", "IdComplemento", "Columna1",
+        "Columna2",  "Columna3",  "Columna4",  "Columna5",  "Columna6",      "Columna7",      "Columna8",
+        "Encabezado", "PieDePagina", "Columna9", "Columna10", "Columna11",   "Columna12",     "Columna13",
+        "Columna14", "Columna15", "Columna16", "COLUMNA17", "CANTIDAD_ORIGEN", "IMPORTEENLETRAS",
+    };
+    return QLatin1String(nombres[static_cast<int>(c)]);
 }
 
 namespace {
@@ -531,39 +575,74 @@ void agregaValor(QString& lote, const ValorColumna& v)
 
 } // namespace
 
-void AgregaSentenciaFila(QString& lote, const CpteAuxiliar& c, const FilaAuxiliar& f)
+LiteralesComunes LiteralesDelComprobante(const CpteAuxiliar& c)
 {
-    lote += QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo");
-    bool encabezadoPropio = false;
-    for (const ValorColumna& v : f.Columnas) {
-        lote += QLatin1Char(',');
-        lote += v.Columna;
-        encabezadoPropio = encabezadoPropio || v.Columna.compare(QLatin1String("Encabezado"), Qt::CaseInsensitive) == 0;
+    LiteralesComunes l;
+    if (c.ConEncabezado)
+        l.Columnas += QStringLiteral(",Encabezado");
+    l.Columnas += QStringLiteral(",IMPORTEENLETRAS) VALUES (");
+    agregaTexto(l.Inicio, c.UsuarioAux);
+    l.Inicio += QLatin1Char(',');
+    agregaTexto(l.Inicio, c.TC);
+    l.Inicio += QLatin1Char(',');
+    agregaTexto(l.Inicio, c.IdComprobante());
+    l.Inicio += QLatin1Char(',');
+    l.Inicio += QString::number(c.IdComplemento);
+    l.Inicio += QLatin1Char(',');
+    if (c.ConEncabezado) {
+        l.Final += QLatin1Char(',');
+        agregaTexto(l.Final, c.Encabezado);
     }
+    l.Final += QLatin1Char(',');
+    agregaTexto(l.Final, QLatin1Char(' ') + c.ImporteLetras);
+    l.Final += QLatin1Char(')');
+    return l;
+}
+
+void AgregaSentenciaFila(QString& lote, LiteralesComunes& comunes, const CpteAuxiliar& c, const FilaAuxiliar& f)
+{
+    // The header row carries the text as its own column; the others get the
+    // voucher's when it is carried.
+    bool encabezadoPropio = false;
+    for (const ValorColumna& v : f.Columnas)
+        encabezadoPropio = encabezadoPropio || v.Columna == Col::Encabezado;
     const bool conEncabezado = c.ConEncabezado && !encabezadoPropio;
-    if (conEncabezado)
-        lote += QStringLiteral(",Encabezado");
-    lote += QStringLiteral(",IMPORTEENLETRAS) VALUES (");
-    agregaTexto(lote, c.UsuarioAux);
-    lote += QLatin1Char(',');
-    agregaTexto(lote, c.TC);
-    lote += QLatin1Char(',');
-    agregaTexto(lote, c.IdComprobante());
-    lote += QLatin1Char(',');
-    lote += QString::number(c.IdComplemento);
-    lote += QLatin1Char(',');
+
+    bool misma = comunes.UltimasColumnas.size() == f.Columnas.size() && !comunes.UltimaApertura.isEmpty();
+    for (size_t i = 0; misma && i < f.Columnas.size(); ++i)
+        misma = comunes.UltimasColumnas[i] == f.Columnas[i].Columna;
+    if (!misma) {
+        QString apertura = QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario,TC,IdComprobante,IdComplemento,Tipo");
+        comunes.UltimasColumnas.clear();
+        for (const ValorColumna& v : f.Columnas) {
+            apertura += QLatin1Char(',');
+            apertura += NombreColumna(v.Columna);
+            comunes.UltimasColumnas.push_back(v.Columna);
+        }
+        // The header text's presence follows from the columns (its own or not).
+        apertura += conEncabezado ? comunes.Columnas : QStringLiteral(",IMPORTEENLETRAS) VALUES (");
+        apertura += comunes.Inicio;
+        comunes.UltimaApertura = apertura;
+    }
+    lote += comunes.UltimaApertura;
     agregaTexto(lote, f.Tipo);
     for (const ValorColumna& v : f.Columnas) {
         lote += QLatin1Char(',');
         agregaValor(lote, v);
     }
     if (conEncabezado) {
+        lote += comunes.Final;
+    } else {
         lote += QLatin1Char(',');
-        agregaTexto(lote, c.Encabezado);
+        agregaTexto(lote, QLatin1Char(' ') + c.ImporteLetras);
+        lote += QLatin1Char(')');
     }
-    lote += QLatin1Char(',');
-    agregaTexto(lote, QLatin1Char(' ') + c.ImporteLetras);
-    lote += QLatin1Char(')');
+}
+
+void AgregaSentenciaFila(QString& lote, const CpteAuxiliar& c, const FilaAuxiliar& f)
+{
+    LiteralesComunes comunes = LiteralesDelComprobante(c);
+    AgregaSentenciaFila(lote, comunes, c, f);
 }
 
 QString SentenciaFila(const CpteAuxiliar& c, const FilaAuxiliar& f)

@@ -22,8 +22,20 @@ namespace ModGlobal::auxiliar {
 // as NULL) or a number with a decimal point.
 enum class Clase { Texto, Numero };
 
+// The columns of AUX_MV_CPTE a staged row may fill, in the table's order.
+enum class Col : std::uint8_t {
+    TC, Usuario, Tipo, Seccion, IdComprobante, IdComplemento,
+    Columna1, Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8,
+    Encabezado, PieDePagina,
+    Columna9, Columna10, Columna11, Columna12, Columna13, Columna14, Columna15, Columna16, Columna17,
+    CantidadOrigen, ImporteEnLetras,
+};
+inline constexpr int kColumnasAuxiliar = static_cast<int>(Col::ImporteEnLetras) + 1;
+// The column's name in the table.
+QLatin1String NombreColumna(Col c);
+
 struct ValorColumna {
-    QString Columna;
+    Col Columna;
     platform::Variant Valor;
     Clase Tipo = Clase::Texto;
 };
@@ -35,14 +47,12 @@ struct FilaAuxiliar {
     QString Tipo;
     std::vector<ValorColumna> Columnas;
 
-    void texto(const QString& columna, const platform::Variant& valor)
+    void texto(Col columna, const platform::Variant& valor) { Columnas.push_back({columna, valor, Clase::Texto}); }
+    void texto(Col columna, QString valor)
     {
-        Columnas.push_back({columna, valor, Clase::Texto});
+        Columnas.push_back({columna, platform::Variant(std::move(valor)), Clase::Texto});
     }
-    void numero(const QString& columna, const platform::Variant& valor)
-    {
-        Columnas.push_back({columna, valor, Clase::Numero});
-    }
+    void numero(Col columna, const platform::Variant& valor) { Columnas.push_back({columna, valor, Clase::Numero}); }
 };
 
 // What every section knows of the voucher being staged.
@@ -100,5 +110,19 @@ void ArmaFilasComprobante(CpteAuxiliar& c);
 QString SentenciaFila(const CpteAuxiliar& c, const FilaAuxiliar& f);
 // The same appended to a batch text.
 void AgregaSentenciaFila(QString& lote, const CpteAuxiliar& c, const FilaAuxiliar& f);
+
+// The literals every row of the voucher shares (key columns, header text,
+// amount in words), made once for the whole voucher.
+struct LiteralesComunes {
+    QString Columnas;        // ",Encabezado" when the rows carry the header text, then ",IMPORTEENLETRAS"
+    QString Inicio;          // "'user','TC','id',complement,"
+    QString Final;           // ",'header'" when carried, then ",' amount in words')"
+    // The statement's opening up to its first value for the last column list
+    // written: the rows of a section share it.
+    std::vector<Col> UltimasColumnas;
+    QString UltimaApertura;
+};
+LiteralesComunes LiteralesDelComprobante(const CpteAuxiliar& c);
+void AgregaSentenciaFila(QString& lote, LiteralesComunes& comunes, const CpteAuxiliar& c, const FilaAuxiliar& f);
 
 } // namespace ModGlobal::auxiliar

@@ -8,12 +8,14 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/reportes.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/os/win_path.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 
@@ -37,6 +39,13 @@ bool existeFormulario(Session& s, const QString& archivo)
 }
 
 bool tieneCarpeta(const QString& archivo) { return archivo.contains(u'/') || archivo.contains(u'\\'); }
+
+// "C:..." names a drive of the original system.
+bool tieneUnidad(const QString& archivo)
+{
+    const QString a = archivo.trimmed();
+    return a.size() >= 2 && a[1] == u':' && a[0].isLetter() && a[0].unicode() < 128;
+}
 
 // The type code of a report name: the text before its first "-"; none without one.
 QString codigoTipo(const QString& clave)
@@ -126,10 +135,20 @@ QString ObtieneArchivoReporte(Session& s, const QString& Archivo, const QString&
         return archivo;
     }
     QString archivo = Archivo;
-    if (!vb::Trim(archivo).endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive))
+    if (archivo.contains(u'\\') || tieneUnidad(archivo)) {
+        // A row written on the original system ("C:\Reportes\FC-A.RPT") opens
+        // through the drive map, never as typed; a relative one in the program folder.
+        archivo = vb::Trim(archivo);
+        if (!archivo.endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive))
+            archivo += QStringLiteral(".rpt");
+        archivo = platform::os::WinPath(archivo);
+        if (QDir::isRelativePath(archivo))
+            archivo = platform::os::WinPath(carpeta + archivo);
+    } else if (!vb::Trim(archivo).endsWith(QLatin1String(".RPT"), Qt::CaseInsensitive)) {
         archivo = carpeta + archivo + QStringLiteral(".rpt");
-    else if (!tieneCarpeta(archivo))
+    } else if (!tieneCarpeta(archivo)) {
         archivo = carpeta + vb::Trim(archivo);
+    }
     if (existeFormulario(s, archivo))
         return archivo;
     const QString sustituto = formularioPorDefecto(s, Clave);

@@ -1,17 +1,20 @@
 #include "sales/codigo_articulo.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
 #include "common/mod_global_formats.h"
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
+#include "platform/basic/dates.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
+#include "sales/linea_articulo.h"
 #include "sales/lista_precios.h"
 #include "sales/precios_linea.h"
 #include "session/configuracion.h"
@@ -110,6 +113,7 @@ private:
     FinRegla cierre();
     void medidasMaderera();
     QString depositoLinea();
+    QString tipoArticulo(const QString& tipo);
 
     ComprobanteVenta& c_;
     ValidacionCampo& v_;
@@ -130,9 +134,35 @@ QString Regla::depositoLinea()
 {
     QString d = c_.texto(QStringLiteral("IdDeposito"));
     // The shop's default deposit: a line never takes the stock-motive key for one.
-    if (d.trimmed().isEmpty())
+    if (d.trimmed().isEmpty()) {
+        // A repricing pass reads the setting once.
+        PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
+        if (pasada && !pasada->DepositoPorDefecto().isEmpty())
+            return pasada->DepositoPorDefecto();
         d = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+        if (pasada)
+            pasada->DepositoPorDefecto() = d;
+    }
     return d;
+}
+
+// The description of the article's type; a repricing pass reads each type once.
+QString Regla::tipoArticulo(const QString& tipo)
+{
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
+    if (pasada) {
+        const auto it = pasada->TiposDeArticulo().constFind(tipo);
+        if (it != pasada->TiposDeArticulo().constEnd())
+            return *it;
+    }
+    const QString descripcion = s_.gDB()
+                                    .DatosTabla(QStringLiteral("V_TA_TipoArticulo"), tipo, QStringLiteral("Descripcion"),
+                                                QStringLiteral("IdTipo"), 8, QString(), true)
+                                    .toText();
+    // An empty answer (no such type, or a read that failed and said so) is read again.
+    if (pasada && !descripcion.isEmpty())
+        pasada->TiposDeArticulo().insert(tipo, descripcion);
+    return descripcion;
 }
 
 FinRegla Regla::Ejecuta()
@@ -261,10 +291,7 @@ FinRegla Regla::aceptacion()
 
     pon(kUnidad, campo("IdUnidad").trimmed());
     pon(kPresentacion, campo("Presentacion").trimmed());
-    pon(kTipoArticulo, s_.gDB()
-                           .DatosTabla(QStringLiteral("V_TA_TipoArticulo"), campo("idTipo"), QStringLiteral("Descripcion"),
-                                       QStringLiteral("IdTipo"), 8, QString(), true)
-                           .toText());
+    pon(kTipoArticulo, tipoArticulo(campo("idTipo")));
     if (unidadBaseCodigo_.trimmed().isEmpty()) {
         pon(kUnidadBase, campo("IdUnidad"));
     } else {
@@ -334,17 +361,24 @@ FinRegla Regla::precio()
     Currency precioConIVA;
     std::int16_t clase = v_.ClasePrecioCpte;
     QString fecha = c_.texto(QStringLiteral("fecha"));
+    const QString fechaCpte = fecha;
+    // A voucher without a date is priced at the server's day: a pass asks for it once.
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
+    if (pasada && vb::Trim(fecha).isEmpty()) {
+        if (pasada->FechaDelDia().isEmpty())
+            pasada->FechaDelDia() = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+        fecha = pasada->FechaDelDia();
+    }
     QString codArtPro;
     Currency precioLista;
     bool hayPrecio = true;
     // Without a list the price comes from the article's master row: the one just read.
     if (listaLinea.trimmed().isEmpty())
         t.UsaFilaLeida(&rs_);
-    Currency precioUnitario =
-        t.ImporteLista(listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito,
-                       u_.ValorDoble(celda(kTasaIva)), fecha,
-                       u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo"))).toDouble(), c_.mMonedaCpte, codArtPro,
-                       precioLista, false, nullptr, false, cantidadOferta, &hayPrecio);
+    Currency precioUnitario = PrecioListaDeLinea(
+        c_, t, listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito, u_.ValorDoble(celda(kTasaIva)),
+        fechaCpte, fecha, u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo"))).toDouble(), c_.mMonedaCpte, codArtPro,
+        precioLista, cantidadOferta, &hayPrecio);
     if (porEquivalencia)
         cantidadCodigo_ = 0;
     // The price look-up has told the cashier why there is no price; the line
@@ -452,9 +486,13 @@ FinRegla Regla::cierre()
     if (!c_.CalculaMedidasMaderera(false) || falloRutina())
         return rechaza(QString());
 
-    // No totals yet (nothing priced in this voucher): the total is 0.
-    QString texto = c_.mTotales ? c_.mTotales->mTotal.toString() : QStringLiteral("0");
-    ModGlobal::RegistraIngresoComprobante(c_.mTCActual, c_.mClaveCpteActual, texto, false, false);
+    if (PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_)) {
+        pasada->RegistroDebido(c_.mTCActual, c_.mClaveCpteActual);
+    } else {
+        // No totals yet (nothing priced in this voucher): the total is 0.
+        QString texto = c_.mTotales ? c_.mTotales->mTotal.toString() : QStringLiteral("0");
+        ModGlobal::RegistraIngresoComprobante(c_.mTCActual, c_.mClaveCpteActual, texto, false, false);
+    }
     if (encontrado_)
         c_.vista().HabilitaGrabarArticulo();
     return FinRegla::Exito;

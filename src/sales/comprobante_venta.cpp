@@ -1,5 +1,6 @@
 #include "sales/comprobante_venta.h"
 #include "sales/reglas_venta.h"
+#include "sales/linea_articulo.h"
 
 #include "accounting/letra_comprobante.h"
 #include "accounting/numeracion.h"
@@ -988,8 +989,13 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
         caminoFallo(v);
         return;
     }
-    if (!FormTag.isEmpty() && !mValidacionMasiva)
-        VerRelacion();
+    if (!FormTag.isEmpty() && !mValidacionMasiva) {
+        // A repricing pass shows the header's descriptions once, at its end.
+        if (PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(*this))
+            pasada->RelacionDebida();
+        else
+            VerRelacion();
+    }
 }
 
 void ComprobanteVenta::marcaCeldaCodigoBarra(const ValidacionCampo& v)

@@ -73,7 +73,10 @@ bool ComprobanteVenta::CreditoExcedido(QString& Cuenta)
     const auto campoTexto = [&](const QString& nombre) { return u.SinNuloTexto(cliente.Fields(nombre).Value()); };
 
     bool resultado = false;
-    clsTotales& t = totales();
+    // The voucher's totals are read only where a limit applies: right after the
+    // reset there is no totals object yet, and building one just to read two
+    // zeros (it reads the VAT and configuration rows) would be thrown away.
+    const auto t = [this]() -> clsTotales& { return totales(); };
     platform::Currency saldo;
     const platform::Currency limite = u.ValorMoneda(campoTexto(QStringLiteral("LIMITE_CREDITO")));
 
@@ -84,13 +87,13 @@ bool ComprobanteVenta::CreditoExcedido(QString& Cuenta)
         } else {
             saldo = u.ValorMoneda(mSaldoClienteTexto);
         }
-        const platform::Currency exposicion = saldo + t.mTotal - t.mTotalCobrado;
+        const platform::Currency exposicion = saldo + t().mTotal - t().mTotalCobrado;
         if (exposicion > limite) {
             if (soloAviso) {
                 if (!mValidacionMasiva)
-                    avisa(MensajeCreditoGeneral(limite, saldo, t.mTotal, t.mTotalCobrado));
+                    avisa(MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
             } else {
-                avisa(MensajeCreditoGeneral(limite, saldo, t.mTotal, t.mTotalCobrado));
+                avisa(MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
                 mAvisoCreditoMostrado = true;
                 db().CierraRecordset(cliente);
                 return true;
@@ -109,15 +112,15 @@ bool ComprobanteVenta::CreditoExcedido(QString& Cuenta)
         }
         if (limiteVendedor > platform::Currency()) {
             const platform::Currency saldoVendedor = ModGlobal::ObtieneSaldoCuenta(platform::Variant(Cuenta), vendedor);
-            const platform::Currency exposicion = saldoVendedor + t.mTotal - t.mTotalCobrado;
+            const platform::Currency exposicion = saldoVendedor + t().mTotal - t().mTotalCobrado;
             if (exposicion > limiteVendedor) {
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
                 if (soloAviso) {
                     if (!mValidacionMasiva)
-                        avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t.mTotal,
-                                                     t.mTotalCobrado, true));
+                        avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,
+                                                     t().mTotalCobrado, true));
                 } else {
-                    avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t.mTotal, t.mTotalCobrado,
+                    avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal, t().mTotalCobrado,
                                                  false));
                     mAvisoCreditoMostrado = true;
                     resultado = true;

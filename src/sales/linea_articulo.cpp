@@ -3,6 +3,7 @@
 
 #include "accounting/letra_comprobante.h"
 #include "common/fecha_servidor.h"
+#include "common/registro_acciones.h"
 #include "common/formato_numeros.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
@@ -16,6 +17,7 @@
 #include "stock/stock.h"
 #include "totals/cls_totales.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::Currency;
@@ -167,7 +169,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
                 tasa = u.ValorDoble(mTasaIVAGeneral);
             const Currency precio = u.ValorMoneda(cel(C::Importe));
             QString letraNeto = letra;
-            const Currency neto = tot.ImporteSinIvaSegunLetra(precio, letraNeto, false, false, tasa);
+            const Currency neto = ImporteSinIvaDeLinea(*this, tot, precio, letraNeto, false, false, tasa);
             pon(C::Importe, platform::number::cellText(precio));
             pon(C::PrecioOriginal, platform::number::cellText(precio));
             pon(C::PrecioSinIva, platform::number::cellText(neto));
@@ -190,8 +192,8 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
     const bool exento = cel(C::Exento).trimmed() != QLatin1String("0") && vb::Val(cel(C::Exento)) != 0;
     const double tasa = u.ValorDoble(cel(C::TasaIva));
     QString letraNeto = letra;
-    const Currency neto = tot.ImporteSinIvaSegunLetra(u.ValorMoneda(cel(C::Importe)), letraNeto, exento,
-                                                      pantalla.ChkInsumosExentos, tasa);
+    const Currency neto = ImporteSinIvaDeLinea(*this, tot, u.ValorMoneda(cel(C::Importe)), letraNeto, exento,
+                                               pantalla.ChkInsumosExentos, tasa);
     pon(C::PrecioSinIva, platform::number::cellText(neto));
     if (cel(C::Exento) == QLatin1String("-1")) {
         pon(C::PrecioConIva, formatea(cel(C::PrecioSinIva)));
@@ -213,15 +215,108 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
     return colaDeLinea(*this);
 }
 
+namespace {
+
+void refrescaTotal(ComprobanteVenta& cv)
+{
+    clsTotales& tot = totalesDe(cv);
+    const Currency total = tot.ObtieneImporte(
+        &cv.MSFlexGrid1, &cv.MSFlexGrid2, &cv.MSFlexGrid3, cv.texto(QStringLiteral("CONDICIONIVA")),
+        cv.texto(QStringLiteral("LETRA")), cv.texto(QStringLiteral("RETIBR_IdRetencion")),
+        cv.texto(QStringLiteral("RETIVA_IdRetencion")), cv.pantalla.ChkServiciosExentos, cv.pantalla.ChkInsumosExentos,
+        cv.pantalla.ChkOtrosExentos);
+    tot.MuestraImporte(total.toString(), cv.vista().BarraEstado(), &cv.pantalla.LblTotal);
+    cv.vista().MuestraTotal();
+}
+
+// The pass under way. The program composes one voucher at a time on one
+// thread; the voucher is kept with it so another voucher is never affected.
+thread_local PasadaDeReprecio* pasadaEnCurso = nullptr;
+
+} // namespace
+
 void ComprobanteVenta::RefrescaTotalCorriente()
 {
-    clsTotales& tot = totalesDe(*this);
-    const Currency total = tot.ObtieneImporte(
-        &MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, texto(QStringLiteral("CONDICIONIVA")), texto(QStringLiteral("LETRA")),
-        texto(QStringLiteral("RETIBR_IdRetencion")), texto(QStringLiteral("RETIVA_IdRetencion")),
-        pantalla.ChkServiciosExentos, pantalla.ChkInsumosExentos, pantalla.ChkOtrosExentos);
-    tot.MuestraImporte(total.toString(), vista().BarraEstado(), &pantalla.LblTotal);
-    vista().MuestraTotal();
+    if (PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this)) {
+        p->TotalDebido();
+        return;
+    }
+    refrescaTotal(*this);
+}
+
+PasadaDeReprecio::PasadaDeReprecio(ComprobanteVenta& cv)
+    : cv_(cv), anterior_(pasadaEnCurso), exterior_(EnCurso(cv) == nullptr)
+{
+    pasadaEnCurso = this;
+}
+
+PasadaDeReprecio::~PasadaDeReprecio() { pasadaEnCurso = anterior_; }
+
+PasadaDeReprecio* PasadaDeReprecio::EnCurso(const ComprobanteVenta& cv)
+{
+    // The outermost pass on that voucher: the one that settles.
+    PasadaDeReprecio* exterior = nullptr;
+    for (PasadaDeReprecio* p = pasadaEnCurso; p; p = p->anterior_)
+        if (&p->cv_ == &cv)
+            exterior = p;
+    return exterior;
+}
+
+void PasadaDeReprecio::RegistroDebido(const QString& tipo, const QString& clave)
+{
+    registroDebido_ = true;
+    tipo_ = tipo;
+    clave_ = clave;
+    registroConTotalFinal_ = totalDebido_;
+    if (!registroConTotalFinal_)
+        textoRegistro_ = cv_.mTotales ? cv_.mTotales->mTotal.toString() : QStringLiteral("0");
+}
+
+void PasadaDeReprecio::RechazoTrasReprecio(int fila, const std::vector<QString>& filaAntes)
+{
+    if (!registroDebido_ || !registroConTotalFinal_)
+        return;
+    platform::FlexGridModel& g = cv_.MSFlexGrid2;
+    const int columnas = std::min<int>(g.Cols(), int(filaAntes.size()));
+    std::vector<QString> repreciada;
+    repreciada.reserve(std::size_t(columnas));
+    for (int c = 0; c < columnas; ++c) {
+        repreciada.push_back(g.TextMatrix(fila, c));
+        g.setTextMatrix(fila, c, filaAntes[std::size_t(c)]);
+    }
+    clsTotales& tot = totalesDe(cv_);
+    textoRegistro_ = tot.ObtieneImporte(&cv_.MSFlexGrid1, &cv_.MSFlexGrid2, &cv_.MSFlexGrid3,
+                                        cv_.texto(QStringLiteral("CONDICIONIVA")), cv_.texto(QStringLiteral("LETRA")),
+                                        cv_.texto(QStringLiteral("RETIBR_IdRetencion")),
+                                        cv_.texto(QStringLiteral("RETIVA_IdRetencion")), cv_.pantalla.ChkServiciosExentos,
+                                        cv_.pantalla.ChkInsumosExentos, cv_.pantalla.ChkOtrosExentos)
+                         .toString();
+    registroConTotalFinal_ = false;
+    for (int c = 0; c < columnas; ++c)
+        g.setTextMatrix(fila, c, repreciada[std::size_t(c)]);
+    // The grid is back as the refusal left it: its total is due again.
+    totalDebido_ = true;
+}
+
+void PasadaDeReprecio::Cierra()
+{
+    if (!exterior_)
+        return;
+    if (totalDebido_) {
+        totalDebido_ = false;
+        refrescaTotal(cv_);
+    }
+    if (relacionDebida_) {
+        relacionDebida_ = false;
+        cv_.VerRelacion();
+    }
+    if (registroDebido_) {
+        registroDebido_ = false;
+        QString texto = !registroConTotalFinal_ ? textoRegistro_
+                        : cv_.mTotales          ? cv_.mTotales->mTotal.toString()
+                                                : QStringLiteral("0");
+        ModGlobal::RegistraIngresoComprobante(tipo_, clave_, texto, false, false);
+    }
 }
 
 void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
@@ -317,6 +412,80 @@ void ComprobanteVenta::RestaNegativo(int Fila)
         g.setTextMatrix(i, C::Cantidad, platform::number::cellText(nueva));
     }
     g.setTextMatrix(Fila, C::Cantidad, platform::number::cellText(resto));
+}
+
+Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Importe, QString& letra, bool exento,
+                              bool ClienteExento, double Alic)
+{
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
+    if (!pasada || !pasada->alicuotasLeidas_) {
+        const Currency neto = t.ImporteSinIvaSegunLetra(Importe, letra, exento, ClienteExento, Alic);
+        if (pasada) {
+            pasada->alicuotaGeneral_ = t.gAlicIVA;
+            pasada->alicuotasLeidas_ = true;
+        }
+        return neto;
+    }
+    // The same steps as the totals object's, on the rates read at the pass's first line.
+    const double a = Alic == 0 ? pasada->alicuotaGeneral_ : Alic;
+    const auto es = [&](const char* l) { return letra.compare(QLatin1String(l), Qt::CaseInsensitive) == 0; };
+    if (!es("C") && !es("B") && t.PreciosFinales())
+        letra = QStringLiteral("B");
+    if ((es("B") || es("C")) && !exento && (!ClienteExento || t.PreciosFinales()))
+        return t.ImporteSinAlicIva(Importe, a);
+    return Importe;
+}
+
+Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& IdLista, std::int16_t& ClasePR,
+                            const QString& CodArticulo, bool& TieneIVA, Currency& PrecioConIVA,
+                            const QString& TipoLista, double TasaIVA, const QString& fechaClave, QString& FechaCPte,
+                            double PorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Currency& Precio_Lista,
+                            double CantidadOferta, bool* PrecioEncontrado)
+{
+    Session& s = Session::actual();
+    CorvPrint2::Utiles& u = s.gObjUtil();
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
+    const QString lista = IdLista.trimmed().isEmpty() ? QString() : u.FormatoCodigo(IdLista.trimmed(), 4);
+    const QString articulo = u.FormatoCodigo(CodArticulo.trimmed(), 25);
+    const bool recordable = pasada && !lista.isEmpty() && TipoLista == QLatin1String("V") && ClasePR >= 0
+                            && ClasePR <= 8 && !s.configuracion().gUsaMultilesMonedas
+                            && pasada->ArticulosEnLista().contains(articulo + QLatin1Char('|') + lista);
+    QString clave;
+    if (recordable) {
+        clave = QStringList{lista,
+                            QString::number(ClasePR),
+                            articulo,
+                            TieneIVA ? QStringLiteral("1") : QStringLiteral("0"),
+                            QString::number(PrecioConIVA.raw()),
+                            QString::number(TasaIVA, 'g', 17),
+                            fechaClave,
+                            QString::number(PorcRecargo, 'g', 17),
+                            MonedaCpte,
+                            QString::number(CantidadOferta, 'g', 17)}
+                    .join(QChar(0x1F));
+        const auto it = pasada->Precios().constFind(clave);
+        if (it != pasada->Precios().constEnd()) {
+            t.UsaFilaLeida(nullptr);
+            ClasePR = it->clase;
+            TieneIVA = it->tieneIva;
+            PrecioConIVA = it->precioConIva;
+            FechaCPte = it->fecha;
+            CodArtPro = it->codArtPro;
+            Precio_Lista = it->precioLista;
+            if (PrecioEncontrado)
+                *PrecioEncontrado = true;
+            return it->precio;
+        }
+    }
+    bool encontrado = true;
+    const Currency precio = t.ImporteLista(IdLista, ClasePR, CodArticulo, TieneIVA, PrecioConIVA, TipoLista, TasaIVA,
+                                           FechaCPte, PorcRecargo, MonedaCpte, CodArtPro, Precio_Lista, false, nullptr,
+                                           false, CantidadOferta, &encontrado);
+    if (PrecioEncontrado)
+        *PrecioEncontrado = encontrado;
+    if (recordable && encontrado)
+        pasada->Precios().insert(clave, {precio, ClasePR, TieneIVA, PrecioConIVA, FechaCPte, CodArtPro, Precio_Lista});
+    return precio;
 }
 
 } // namespace ventas

@@ -17,6 +17,16 @@
 
 #include "voucher/columnas_grillas.h"
 
+#include "platform/basic/currency.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class clsTotales;
+
 namespace ventas::columnas {
 
 inline constexpr int Codigo = ColArticulos::Codigo;
@@ -53,3 +63,126 @@ inline constexpr int MonedaCosto = ColArticulos::Moneda;
 inline constexpr int CotizacionCosto = ColArticulos::Cotizacion;
 
 } // namespace ventas::columnas
+
+namespace ventas {
+
+class ComprobanteVenta;
+
+// One pass that reprices the whole article detail (a change of customer or of
+// list). Left to themselves, every line of such a pass would total the three
+// grids again for the running total and record that total in the action log:
+// the work grows with the square of the lines, and only the last figure of
+// each survives the pass. While a pass runs, both are only noted as due; the
+// pass settles them once, when it ends, from the grids as they then stand.
+// The pass also keeps, for its own length only, the answers its lines would
+// read again and again (list membership, prices, type descriptions, settings).
+// Passes nest: only the outermost one settles.
+class PasadaDeReprecio {
+public:
+    explicit PasadaDeReprecio(ComprobanteVenta& cv);
+    ~PasadaDeReprecio();
+    PasadaDeReprecio(const PasadaDeReprecio&) = delete;
+    PasadaDeReprecio& operator=(const PasadaDeReprecio&) = delete;
+
+    // The pass under way on that voucher, or null.
+    static PasadaDeReprecio* EnCurso(const ComprobanteVenta& cv);
+
+    // The running total is due again (a line changed).
+    void TotalDebido() { totalDebido_ = true; }
+    // The running total was just computed over the three grids.
+    void TotalAlDia() { totalDebido_ = false; }
+    // A line's entry in the action log: the total it records is the current
+    // one, or, when the running total is due, the one the pass ends with.
+    void RegistroDebido(const QString& tipo, const QString& clave);
+
+    // The articles found in a sale list during this pass (key: code and list,
+    // in their key forms): every line asks it for its acceptance and again for
+    // its repricing, and the list does not change under a pass that lasts a
+    // moment.
+    QSet<QString>& ArticulosEnLista() { return articulosEnLista_; }
+    // The lists whose articles in the grid were read at once in this pass.
+    QSet<QString>& ListasLeidas() { return listasLeidas_; }
+
+    // The descriptions of article types read during this pass, by type code.
+    QHash<QString, QString>& TiposDeArticulo() { return tiposDeArticulo_; }
+
+    // The header's descriptions are due again (a line was validated by hand).
+    // Lines do not change the header: they are shown once, when the pass ends.
+    void RelacionDebida() { relacionDebida_ = true; }
+
+    // The server's day as a voucher without a date is priced at, asked once
+    // in this pass (empty: not asked yet).
+    QString& FechaDelDia() { return fechaDelDia_; }
+
+    // The shop's default deposit as read once in this pass (empty: not read yet).
+    QString& DepositoPorDefecto() { return depositoPorDefecto_; }
+
+    // A price look-up of this pass, by its whole question (see PrecioListaDeLinea).
+    struct PrecioRecordado {
+        platform::Currency precio;
+        std::int16_t clase = 0;
+        bool tieneIva = false;
+        platform::Currency precioConIva;
+        QString fecha;
+        QString codArtPro;
+        platform::Currency precioLista;
+    };
+    QHash<QString, PrecioRecordado>& Precios() { return precios_; }
+
+    // Line `fila` of the article grid was repriced and then refused, which ends
+    // the pass: the log entry due records the total of the grid as it stood
+    // before that repricing (`filaAntes`, the row's cells then), as each line
+    // records the total it leaves.
+    void RechazoTrasReprecio(int fila, const std::vector<QString>& filaAntes);
+
+    // Settles what is due. Only an outermost pass does anything; a pass left
+    // by an exception settles nothing.
+    void Cierra();
+
+private:
+    ComprobanteVenta& cv_;
+    PasadaDeReprecio* anterior_;
+    bool exterior_;
+    bool totalDebido_ = false;
+    bool registroDebido_ = false;
+    bool registroConTotalFinal_ = false;
+    QString tipo_;
+    QString clave_;
+    QString textoRegistro_;
+    QSet<QString> articulosEnLista_;
+    QSet<QString> listasLeidas_;
+    QHash<QString, QString> tiposDeArticulo_;
+    QString depositoPorDefecto_;
+    QString fechaDelDia_;
+    bool relacionDebida_ = false;
+    bool alicuotasLeidas_ = false;
+    double alicuotaGeneral_ = 0;
+
+    QHash<QString, PrecioRecordado> precios_;
+
+    friend platform::Currency ImporteSinIvaDeLinea(ComprobanteVenta&, clsTotales&, platform::Currency, QString&, bool,
+                                                   bool, double);
+};
+
+// clsTotales::ImporteSinIvaSegunLetra for a line. That routine reads the VAT
+// rates from the shop's settings again on every call; inside a repricing pass
+// the settings are read by the first line and the rest use the same rates.
+platform::Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, platform::Currency Importe,
+                                        QString& letra, bool exento, bool ClienteExento, double Alic);
+
+// The sale price of an article line from a list (clsTotales::ImporteLista with
+// a sale's fixed arguments). Inside a repricing pass every line asks the same
+// question twice, for its acceptance and for its repricing: the second one is
+// answered from the first when nothing of the answer can differ — the same
+// arguments, an article the pass found in that sale list (so the look-up finds
+// its row and shows nothing), a valid class, no currency conversion — and the
+// look-up found a price. fechaClave is the voucher's date as the caller read
+// it (empty when it has none), FechaCPte the date the look-up is given.
+platform::Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& IdLista,
+                                      std::int16_t& ClasePR, const QString& CodArticulo, bool& TieneIVA,
+                                      platform::Currency& PrecioConIVA, const QString& TipoLista, double TasaIVA,
+                                      const QString& fechaClave, QString& FechaCPte, double PorcRecargo,
+                                      const QString& MonedaCpte, QString& CodArtPro, platform::Currency& Precio_Lista,
+                                      double CantidadOferta, bool* PrecioEncontrado);
+
+} // namespace ventas

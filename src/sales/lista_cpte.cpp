@@ -10,6 +10,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/linea_articulo.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
 
@@ -165,6 +166,8 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
             leyenda = nuevo.Fields(QStringLiteral("procedencia")).Value().toText();
     }
 
+    // One pass over the detail: the running total and the log entry settled at its end.
+    PasadaDeReprecio pasada(*this);
     for (int j = 1; j < MSFlexGrid2.Rows(); ++j) {
         MSFlexGrid2.setRow(j);
         MSFlexGrid2.setCol(0);
@@ -182,6 +185,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     }
     std::int16_t clase = claseEntera(texto(QStringLiteral("ClasePR")));
     TotalizarDetalleArticulos(true, clase, texto(QStringLiteral("IDLISTA")));
+    pasada.Cierra();
 }
 
 } // namespace ventas

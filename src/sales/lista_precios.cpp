@@ -2,9 +2,15 @@
 
 #include "db/db_dll.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/basic/error.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
+#include "sales/linea_articulo.h"
 #include "session/session_state.h"
+
+#include <QSet>
+#include <QStringList>
 
 namespace ventas {
 
@@ -27,6 +33,52 @@ bool ObtienePermisoListaPrecios(DB_Dll& db, const QString& Nombre)
     return permiso;
 }
 
+namespace {
+
+// A repricing pass asks every line whether its article is in the list: the
+// articles of the whole grid are read in one statement instead. Only the rows
+// found are taken; a code not found (or a read that failed, which is not
+// reported here) is left to the line's own check, with whatever it shows.
+void LeeArticulosDeLaGrilla(ComprobanteVenta& cv, PasadaDeReprecio& pasada, const QString& listaClave)
+{
+    if (pasada.ListasLeidas().contains(listaClave))
+        return;
+    pasada.ListasLeidas().insert(listaClave);
+    Session& s = Session::actual();
+    const CorvPrint2::Utiles& u = s.gObjUtil();
+    QSet<QString> vistos;
+    QStringList codigos;
+    const platform::FlexGridModel& g = cv.MSFlexGrid2;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, 0).trimmed();
+        if (codigo.isEmpty())
+            continue;
+        const QString clave = u.FormatoCodigo(codigo, 25);
+        if (vistos.contains(clave))
+            continue;
+        vistos.insert(clave);
+        codigos << QStringLiteral("'") + DB_Dll::SQLTexto(clave) + QStringLiteral("'");
+    }
+    if (codigos.size() < 2)
+        return;
+    DB_Dll& d = s.gDB();
+    const QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS WHERE IDLISTA = '")
+                        + DB_Dll::SQLTexto(listaClave) + QStringLiteral("' AND TIPOLISTA = 'V' AND IDARTICULO IN (")
+                        + codigos.join(QLatin1Char(',')) + QStringLiteral(")");
+    try {
+        platform::db::Recordset rs;
+        rs.Open(d.SS_TSinonimos(sql), d.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext())
+            pasada.ArticulosEnLista().insert(u.FormatoCodigo(u.SinNuloTexto(rs.Fields(0).Value()).trimmed(), 25)
+                                             + QLatin1Char('|') + listaClave);
+        rs.Close();
+    } catch (const platform::VbError&) {
+        // Each line asks again on its own.
+    }
+}
+
+} // namespace
+
 bool ValidaArticuloEnLista(ComprobanteVenta& cv, bool ModificaListaPrecios, const QString& Codigo, bool& Error,
                            QString& Mensaje)
 {
@@ -39,11 +91,25 @@ bool ValidaArticuloEnLista(ComprobanteVenta& cv, bool ModificaListaPrecios, cons
     const QString lista = cv.texto(QStringLiteral("IDLISTA")).trimmed();
     if (lista.isEmpty())
         return true;
-    const QString condicion = QStringLiteral("IDARTICULO='") + DB_Dll::SQLTexto(u.FormatoCodigo(Codigo, 25))
-                              + QStringLiteral("' AND IDLISTA='") + DB_Dll::SQLTexto(u.FormatoCodigo(lista, 4))
-                              + QStringLiteral("' AND TIPOLISTA='V'");
-    if (s.gDB().ExisteEnTabla(QStringLiteral("V_MA_PRECIOS"), QString(), QStringLiteral("IDARTICULO"), nullptr, 8,
-                              condicion, true))
+    const QString articulo = u.FormatoCodigo(Codigo, 25);
+    const QString listaClave = u.FormatoCodigo(lista, 4);
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
+    const QString clave = articulo + QLatin1Char('|') + listaClave;
+    if (pasada)
+        LeeArticulosDeLaGrilla(cv, *pasada, listaClave);
+    bool hay = pasada && pasada->ArticulosEnLista().contains(clave);
+    if (!hay) {
+        const QString condicion = QStringLiteral("IDARTICULO='") + DB_Dll::SQLTexto(articulo)
+                                  + QStringLiteral("' AND IDLISTA='") + DB_Dll::SQLTexto(listaClave)
+                                  + QStringLiteral("' AND TIPOLISTA='V'");
+        hay = s.gDB().ExisteEnTabla(QStringLiteral("V_MA_PRECIOS"), QString(), QStringLiteral("IDARTICULO"), nullptr, 8,
+                                    condicion, true);
+        // Only a row found is kept: a refusal (or a failed read, which answers
+        // the same) is asked again, with whatever it shows.
+        if (pasada && hay)
+            pasada->ArticulosEnLista().insert(clave);
+    }
+    if (hay)
         return true;
     cv.txtEdit2.Text.clear();
     Mensaje = QStringLiteral("El Artículo informado no existe en la lista de precios especificada");

@@ -11,12 +11,16 @@
 #include "platform/basic/dates.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "sales/linea_articulo.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
+
+#include <optional>
+#include <vector>
 
 namespace ventas {
 
@@ -39,7 +43,7 @@ void EscribePrecioLinea(ComprobanteVenta& cpte, clsTotales& totales, int fila, c
     g.setTextMatrix(fila, ColArticulos::PrecioConIva, totales::texto(precio.precioConIva));
     g.setTextMatrix(fila, ColArticulos::ListaConIva, precio.listaConIva ? QStringLiteral("-1") : QStringLiteral("0"));
     const platform::Currency sinIva =
-        totales.ImporteSinIvaSegunLetra(precio.precioConIva, letra, false, false, 0);
+        ImporteSinIvaDeLinea(cpte, totales, precio.precioConIva, letra, false, false, 0);
     g.setTextMatrix(fila, ColArticulos::PrecioSinIva, totales::texto(sinIva));
     g.setTextMatrix(fila, ColArticulos::PrecioOld, totales::texto(sinIva));
     g.setTextMatrix(fila, ColArticulos::Coeficiente, QStringLiteral("1"));
@@ -78,6 +82,8 @@ void ComprobanteVenta::MuestraTotalComprobante()
                          pantalla.ChkInsumosExentos, pantalla.ChkOtrosExentos);
     t.MuestraImporte(totales::texto(total), vista().BarraEstado(), &pantalla.LblTotal);
     vista().MuestraTotal();
+    if (PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this))
+        p->TotalAlDia();
 }
 
 void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& ClasePrecio, const QString& /*IdLista*/)
@@ -90,6 +96,10 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
     // A voucher without a date is priced at the server's day: asked once for the pass,
     // not once a line (the price step would ask for it for every line).
     QString fechaPasada;
+    // Repricing every line: the running total and the log entry once, at the end.
+    std::optional<PasadaDeReprecio> pasada;
+    if (Calcular)
+        pasada.emplace(*this);
 
     for (int i = 1; i < filas; ++i) {
         MSFlexGrid2.setRow(i);
@@ -98,7 +108,14 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
         txtEdit2.Text = MSFlexGrid2.TextMatrix(i, ColArticulos::Codigo).trimmed();
         aplicaPropiedades(txtEdit2, ColArticulos::Codigo);
 
+        // The row before its repricing, kept while a pass runs (see RechazoTrasReprecio).
+        std::vector<QString> filaAntes;
         if (Calcular && !txtEdit2.Text.isEmpty()) {
+            if (pasada) {
+                filaAntes.reserve(std::size_t(MSFlexGrid2.Cols()));
+                for (int c = 0; c < MSFlexGrid2.Cols(); ++c)
+                    filaAntes.push_back(MSFlexGrid2.TextMatrix(i, c));
+            }
             ClasePrecio = std::int16_t(u.ValorLargo(texto(QStringLiteral("CLASEPR"))));
             QString lista = MSFlexGrid2.TextMatrix(i, ColArticulos::Lista).trimmed();
             if (lista.isEmpty())
@@ -109,19 +126,25 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
 
             if (!maderera) {
                 PrecioLineaLista precio;
-                QString fecha = texto(QStringLiteral("Fecha"));
+                const QString fechaCpte = texto(QStringLiteral("Fecha"));
+                QString fecha = fechaCpte;
                 if (platform::vb::Trim(fecha).isEmpty()) {
-                    if (fechaPasada.isEmpty())
-                        fechaPasada = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+                    if (fechaPasada.isEmpty()) {
+                        PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this);
+                        if (p && p->FechaDelDia().isEmpty())
+                            p->FechaDelDia() = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+                        fechaPasada = p ? p->FechaDelDia()
+                                        : platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+                    }
                     fecha = fechaPasada;
                 }
                 QString codArtPro;
                 platform::Currency precioLista;
-                precio.precio = t.ImporteLista(lista, ClasePrecio, txtEdit2.Text, precio.listaConIva,
-                                               precio.precioConIva, mCircuito,
-                                               totales::doble(MSFlexGrid2, i, ColArticulos::TasaIva), fecha,
-                                               u.ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble(),
-                                               mMonedaCpte, codArtPro, precioLista, false, nullptr, false, 0);
+                precio.precio = PrecioListaDeLinea(*this, t, lista, ClasePrecio, txtEdit2.Text, precio.listaConIva,
+                                                   precio.precioConIva, mCircuito,
+                                                   totales::doble(MSFlexGrid2, i, ColArticulos::TasaIva), fechaCpte,
+                                                   fecha, u.ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble(),
+                                                   mMonedaCpte, codArtPro, precioLista, 0, nullptr);
                 EscribePrecioLinea(*this, t, i, precio, letra);
             }
             t.TotalizaLineaArticulos(MSFlexGrid2, i, letra, txtEdit2.Text.trimmed(), false, false,
@@ -138,12 +161,18 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
             throw;
         }
         mValidacionMasiva = false;
-        if (mHayError)
+        if (mHayError) {
+            if (!filaAntes.empty())
+                if (PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this))
+                    p->RechazoTrasReprecio(i, filaAntes);
             break;
+        }
         txtEdit2.Text.clear();
     }
     txtEdit2.Visible = false;
     MuestraTotalComprobante();
+    if (pasada)
+        pasada->Cierra();
 }
 
 void ComprobanteVenta::TotalizarDetalleTareas()

@@ -27,6 +27,7 @@
 #include "stock/numeros_stock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <exception>
@@ -87,8 +88,13 @@ QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(k); }
 bool EscritorStock::cfgSi(const QString& k) const { return igual(cfg(k).trimmed(), QStringLiteral("SI")); }
 void EscritorStock::eventos() const
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    // The window stays responsive while a long voucher is written; a pass of the event
+    // loop per line costs more than composing the line, so it runs at most every 20 ms.
+    thread_local QElapsedTimer ultima;
+    if (!QCoreApplication::instance() || (ultima.isValid() && ultima.elapsed() < 20))
+        return;
+    QCoreApplication::processEvents();
+    ultima.start();
 }
 
 namespace {

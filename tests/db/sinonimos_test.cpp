@@ -71,6 +71,12 @@ TEST(ReglaDelPrefijoAdmin, SoloLosGuionesQueBorranYCreanPasanPorLosSinonimos)
          "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS WHERE 1=1\nDELETE X"},
         {"guion con DELETE y prefijo", "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM @ADMIN_MA_CUENTAS WHERE 1=1\nDELETE X",
          "DROP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS WHERE 1=1\nDELETE X"},
+        {"lote con acentos y prefijo al final", "INSERT INTO T (D) VALUES ('AÑO ÚNICO ñandú')\rUPDATE @aDmIn_",
+         "INSERT INTO T (D) VALUES ('AÑO ÚNICO ñandú')\rUPDATE "},
+        {"prefijo partido no es prefijo", "UPDATE @Admi_n_X SET A = '@ADMIN' WHERE B = '@'",
+         "UPDATE @Admi_n_X SET A = '@ADMIN' WHERE B = '@'"},
+        {"palabras al borde del texto", "drop X create", "drop X create"},
+        {"palabras al borde con prefijo", "@admin_X drop X create", "X drop X create"},
     };
     DB_Dll d;
     d.gEsAdmin = false;

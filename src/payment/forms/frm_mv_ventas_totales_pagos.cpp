@@ -185,7 +185,9 @@ void FrmMvVentasTotales::MuestraPagos()
     ponTexto(TxtAux2, estado.TxtAux2.Text);
     pintaColores(TxtAux1, estado.TxtAux1.BackColor, estado.TxtAux1.ForeColor);
     pintaColores(TxtAux2, estado.TxtAux2.BackColor, estado.TxtAux2.ForeColor);
-    if (TxtAux1)
+    // Setting the length resets the text, losing the selection and the
+    // cursor of a box being typed in: only when it changes.
+    if (TxtAux1 && TxtAux1->maxLength() != 250)
         TxtAux1->setMaxLength(250);
     if (LblDescAux)
         LblDescAux->setText(estado.etiqueta(QStringLiteral("LblDescAux")).Caption);
@@ -205,15 +207,19 @@ void FrmMvVentasTotales::MuestraPagos()
         CmdCorrigeTJ->setVisible(estado.CmdCorrigeTJVisible);
     if (txtEdit2) {
         ponTexto(txtEdit2, estado.txtEdit2.Text);
-        txtEdit2->setMaxLength(pagos::MaxLengthColumna(ep.edColumna) > 0 ? pagos::MaxLengthColumna(ep.edColumna)
-                                                                         : 32767);
+        const int largo = pagos::MaxLengthColumna(ep.edColumna) > 0 ? pagos::MaxLengthColumna(ep.edColumna) : 32767;
+        if (txtEdit2->maxLength() != largo)
+            txtEdit2->setMaxLength(largo);
         pintaColores(txtEdit2, estado.txtEdit2.BackColor, estado.txtEdit2.ForeColor);
         if (estado.txtEdit2.Visible && VistaGrilla2) {
             const double twips = 15.0;
             txtEdit2->setGeometry(VistaGrilla2->x() + int(MSFlexGrid2.CellLeft() / twips),
                                   VistaGrilla2->y() + int(MSFlexGrid2.CellTop() / twips),
                                   int(ep.edWidth / twips), int(ep.edHeight / twips));
-            txtEdit2->setCursorPosition(std::min<int>(ep.edSelStart, int(txtEdit2->text().size())));
+            // The cursor is placed when the editor opens; afterwards it is the
+            // cashier's, or every key would land at the opening position.
+            if (!txtEdit2->isVisible())
+                txtEdit2->setCursorPosition(std::min<int>(ep.edSelStart, int(txtEdit2->text().size())));
             txtEdit2->raise();
         }
         txtEdit2->setVisible(estado.txtEdit2.Visible);

@@ -49,7 +49,8 @@ private:
         const int shift = platform::ui::vbShiftMask(ev->modifiers());
         int k = codigo;
         f_.Form_KeyDown(k, shift);
-        if (k == 0 || codigo == 113 || codigo == 27 || codigo == 116)
+        // A key without a VB code ("%", "&" of a card track) is only typed, never taken.
+        if ((k == 0 && codigo != 0) || codigo == 113 || codigo == 27 || codigo == 116)
             return true;  // the screen took it (the dialog's own Escape never runs)
         if (o == f_.TxtAux1) {
             pagos::TxtAux1_KeyDown(f_.estado, f_.ep, k, shift);

@@ -55,6 +55,55 @@ bool acceptsText(int type, const QString& text)
     }
 }
 
+// The look-up of a wide row's columns by name: each case-folded name, and each name as
+// written, to the first column whose folded name is the same. Any key found is therefore
+// the answer of a case-insensitive first match.
+QHash<QString, int> haceNombres(const std::vector<ColumnInfo>& columns)
+{
+    QHash<QString, int> out;
+    out.reserve(qsizetype(2 * columns.size()));
+    for (size_t i = columns.size(); i-- > 0;)
+        out.insert(columns[i].name.toCaseFolded(), int(i));
+    for (const auto& c : columns)
+        if (!out.contains(c.name))
+            out.insert(c.name, out.value(c.name.toCaseFolded(), -1));
+    return out;
+}
+
+// The provider hands every result of one prepared statement the same column texts, so
+// the recordsets a voucher opens line after line on one master find the look-up made for
+// the first. An entry keeps the names it was made from: while it stands their texts stay
+// where they are, so equal addresses mean equal names.
+struct NombresCompartidos {
+    std::vector<QString> nombres;
+    QHash<QString, int> indice;
+};
+
+QHash<QString, int> nombresDe(const std::vector<ColumnInfo>& columns)
+{
+    constexpr size_t kMaximo = 32;
+    thread_local std::vector<NombresCompartidos> vistos;
+    for (const auto& v : vistos) {
+        if (v.nombres.size() != columns.size())
+            continue;
+        bool mismos = true;
+        for (size_t i = 0; mismos && i < columns.size(); ++i)
+            mismos = v.nombres[i].constData() == columns[i].name.constData()
+                     && v.nombres[i].size() == columns[i].name.size();
+        if (mismos)
+            return v.indice;
+    }
+    NombresCompartidos nuevo;
+    nuevo.nombres.reserve(columns.size());
+    for (const auto& c : columns)
+        nuevo.nombres.push_back(c.name);
+    nuevo.indice = haceNombres(columns);
+    if (vistos.size() >= kMaximo)
+        vistos.erase(vistos.begin());
+    vistos.push_back(std::move(nuevo));
+    return vistos.back().indice;
+}
+
 } // namespace
 
 // ---- Field ----
@@ -287,11 +336,11 @@ int Recordset::fieldIndex(const QString& name) const
 {
     constexpr size_t kIndexed = 12;
     if (data_.columns.size() >= kIndexed) {
-        if (byFoldedName_.isEmpty()) {
-            byFoldedName_.reserve(qsizetype(data_.columns.size()));
-            for (size_t i = data_.columns.size(); i-- > 0;)
-                byFoldedName_.insert(data_.columns[i].name.toCaseFolded(), int(i));
-        }
+        if (byFoldedName_.isEmpty())
+            byFoldedName_ = nombresDe(data_.columns);
+        // A name as the columns spell it needs no folding.
+        if (auto it = byFoldedName_.constFind(name); it != byFoldedName_.constEnd())
+            return it.value();
         return byFoldedName_.value(name.toCaseFolded(), -1);
     }
     for (size_t i = 0; i < data_.columns.size(); ++i)

@@ -151,8 +151,63 @@ ColumnInfo inferColumn(const std::vector<std::vector<d::Value>>& rows, int col)
     return c;
 }
 
+// The stored form "yyyy-MM-dd[ HH:mm[:ss[.zzz]]]" read digit by digit: wide rows carry
+// several dates each, and Qt's format parser costs more than the rest of the row. Null
+// when the text is not exactly of that form or names no valid moment; the general
+// parser then decides, as it always did.
+std::optional<QDateTime> parseCanonicalDigits(const QString& t)
+{
+    const qsizetype n = t.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23)
+        return std::nullopt;
+    const char16_t* c = reinterpret_cast<const char16_t*>(t.constData());
+    bool ok = true;
+    const auto num = [&](int at, int digits) {
+        int v = 0;
+        for (int k = 0; k < digits; ++k) {
+            const char16_t ch = c[at + k];
+            ok = ok && ch >= u'0' && ch <= u'9';
+            v = v * 10 + int(ch - u'0');
+        }
+        return v;
+    };
+    const auto sep = [&](int at, char16_t ch) { ok = ok && c[at] == ch; };
+    const int y = num(0, 4);
+    sep(4, u'-');
+    const int mo = num(5, 2);
+    sep(7, u'-');
+    const int d = num(8, 2);
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (n >= 16) {
+        sep(10, u' ');
+        h = num(11, 2);
+        sep(13, u':');
+        mi = num(14, 2);
+    }
+    if (n >= 19) {
+        sep(16, u':');
+        sec = num(17, 2);
+    }
+    if (n == 23) {
+        sep(19, u'.');
+        ms = num(20, 3);
+    }
+    if (!ok)
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    QDateTime dt(date, time);
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt;
+}
+
 std::optional<QDateTime> parseCanonical(const QString& t)
 {
+    if (auto fast = parseCanonicalDigits(t))
+        return fast;
     static const QString forms[] = {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                     QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd")};
     for (const auto& f : forms) {
@@ -439,6 +494,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
 void SqliteProvider::refreshCatalogue()
 {
     clearTranslations();
+    columnsOf_.clear();
     identityTable_.clear();
     if (db_)
         catalogue_.load(db_);
@@ -466,6 +522,7 @@ void SqliteProvider::clearTranslations()
 void SqliteProvider::clearStatementCache()
 {
     finalizeTransient();
+    columnsOf_.clear();
     statementsByText_.clear();
     statements_.clear();
     realReader_.reset();
@@ -646,6 +703,9 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
 
 void SqliteProvider::finalizeTransient()
 {
+    if (!columnsOf_.empty())
+        for (const auto& st : transient_)
+            columnsOf_.erase(st.get());
     lastStatement_ = nullptr;
     lastSql_.clear();
     transientBySql_.clear();
@@ -1186,21 +1246,39 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     }
     if (collect) {
         ResultSet rs;
-        for (int i = 0; i < shown; ++i) {
-            ColumnInfo ci;
-            d::ColumnType known;
-            if (i < step.columns.size())
-                known = step.columns[i].type;
-            if (known.base == d::BaseType::Unknown) {
-                if (const char* decl = sqlite3_column_decltype(st, i))
-                    if (auto t = d::parseTypeName(QString::fromUtf8(decl)))
-                        known = *t;
+        std::vector<std::array<int, 4>> declared;
+        declared.reserve(size_t(std::min<qsizetype>(shown, step.columns.size())));
+        for (qsizetype i = 0; i < shown && i < step.columns.size(); ++i) {
+            const d::ColumnType& t = step.columns[i].type;
+            declared.push_back({int(t.base), t.length, t.precision, t.scale});
+        }
+        const auto known = columnsOf_.find(st);
+        if (known != columnsOf_.end() && known->second.columns.size() == size_t(shown)
+            && known->second.declared == declared) {
+            rs.columns = known->second.columns;
+        } else {
+            // Kept for the statement's next runs only when no column's type was guessed from
+            // the rows of this run.
+            bool inferred = false;
+            for (int i = 0; i < shown; ++i) {
+                ColumnInfo ci;
+                d::ColumnType type;
+                if (i < step.columns.size())
+                    type = step.columns[i].type;
+                if (type.base == d::BaseType::Unknown) {
+                    if (const char* decl = sqlite3_column_decltype(st, i))
+                        if (auto t = d::parseTypeName(QString::fromUtf8(decl)))
+                            type = *t;
+                }
+                inferred = inferred || type.base == d::BaseType::Unknown;
+                ci = type.base == d::BaseType::Unknown ? inferColumn(raw, i) : columnInfoOf(type);
+                ci.name = utf8(sqlite3_column_name(st, i));
+                ci.baseTable = utf8(sqlite3_column_table_name(st, i));
+                ci.baseColumn = utf8(sqlite3_column_origin_name(st, i));
+                rs.columns.push_back(ci);
             }
-            ci = known.base == d::BaseType::Unknown ? inferColumn(raw, i) : columnInfoOf(known);
-            ci.name = utf8(sqlite3_column_name(st, i));
-            ci.baseTable = utf8(sqlite3_column_table_name(st, i));
-            ci.baseColumn = utf8(sqlite3_column_origin_name(st, i));
-            rs.columns.push_back(ci);
+            if (!inferred)
+                columnsOf_[st] = ResultColumns{std::move(declared), rs.columns};
         }
         rs.rows.reserve(raw.size());
         for (const auto& r : raw) {

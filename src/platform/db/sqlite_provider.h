@@ -13,6 +13,7 @@
 #include "platform/db/sqlite_statement_util.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -134,6 +135,17 @@ private:
     // that share one translation, looked up once for the whole run of them.
     QString lastSql_;
     sqlite3_stmt* lastStatement_ = nullptr;
+    // The column descriptions of what a prepared statement reads, made on its first run
+    // that reads rows and used again while it stands (wide SELECT * of a master, read line
+    // after line while a voucher is composed). Forgotten with the statement, and whenever
+    // the catalogue is read again.
+    struct ResultColumns {
+        // The types the translation gave the columns (base, length, precision, scale): two
+        // texts may come to the same SQLite text with other SQL Server types for it.
+        std::vector<std::array<int, 4>> declared;
+        std::vector<ColumnInfo> columns;
+    };
+    std::unordered_map<sqlite3_stmt*, ResultColumns> columnsOf_;
     // The table hasIdentity() answered for last; forgotten whenever the catalogue is read again.
     QString identityTable_;
     bool tableHasIdentity_ = false;

@@ -168,9 +168,16 @@ void GrabacionVenta::GeneraAsientoVenta()
 
     // 10. A voucher already entered in the ledger is never entered twice; only
     // the rebuild after the fiscal printer's adjustment replaces its own entry.
+    // A voucher replacing a voided one of its key (the fiscal printer gave the
+    // number again) takes over that entry: the batch deletes it first.
+    const auto& reemplazo = Form.mReemplazoCpte;
+    const bool reemplazaEsteAsiento =
+        reemplazo && reemplazo->TC.trimmed().compare(TC.trimmed(), Qt::CaseInsensitive) == 0
+        && (reemplazo->Sucursal + reemplazo->Numero + reemplazo->Letra).trimmed()
+               == (LineaAsiento.Sucursal + LineaAsiento.Numero + LineaAsiento.Letra).trimmed();
     QString asiento;
     if (ast::ExisteAsiento(LineaAsiento.TC, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra, asiento)
-        && !RegenerandoAsiento) {
+        && !RegenerandoAsiento && !reemplazaEsteAsiento) {
         MensajeAborto = QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento;
         AbortarGrabacion();
     }

@@ -3,13 +3,18 @@
 // fiscal printer; three articles by barcode, one by scale label, one typed by
 // code, one quantity changed in the grid; F2; cash accepted on the totals
 // screen. Everything the sale stored is read back and adds up to the header's
+// total, the invoice comes out of its report as a PDF holding its lines and
 // total, and the window waits for the next voucher.
 
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
 #include "lookup/ventanas_guionadas.h"
+#include "platform/corvprint2/reportes.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/report/painting.h"
+#include "platform/report/report_runtime.h"
+#include "platform/report/widgets/pdf_texto.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/forms/tienda_demo.h"
@@ -20,8 +25,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,6 +38,29 @@ using comuntest::contains;
 using platform::Currency;
 namespace mr = platform::ui::mr;
 namespace C = ColArticulos;
+
+// The report devices: the voucher's pages go to a PDF file instead of the
+// screen, as the run-time's PDF export writes it.
+class DispositivoPdf : public platform::report::ReportRuntime {
+public:
+    explicit DispositivoPdf(QString carpeta) : carpeta_(std::move(carpeta)) {}
+    void preview(const platform::report::Rendered& r) override { guarda(r); }
+    void print(const platform::report::Rendered& r, const QString&, int) override { guarda(r); }
+    QStringList titulos;
+    QStringList archivos;
+
+private:
+    void guarda(const platform::report::Rendered& r)
+    {
+        titulos << r.title;
+        const QString ruta = QDir(carpeta_).filePath(QStringLiteral("informe%1.pdf").arg(archivos.size() + 1));
+        QFile f(ruta);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(platform::report::toPdf(r));
+        archivos << ruta;
+    }
+    QString carpeta_;
+};
 
 void tecla(QWidget* w, int key, const QString& texto = {})
 {
@@ -42,9 +74,8 @@ class VentaCompleta : public ventastest::TiendaDemoVentas {
 protected:
     VentaCompleta()
     {
-        // The README's demo user.
+        // The README's demo user, on the demo shop as it is built.
         sesion->gUsuarioLogeado = QStringLiteral("DEMO");
-        configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("SI"));
         gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
         sesion->gFechaOperativa = QStringLiteral("21/12/2026");
         sesion->gUnidadNegocio = QStringLiteral("   1");
@@ -62,6 +93,10 @@ protected:
                                                .roundHalfEven(2);
                     totalMostrado = total;
                     p.pTotal = total;
+                    if (!aceptaTotales) {
+                        p.pAcepto = false;
+                        return;
+                    }
                     p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Debitos, total.toString());
                     p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Cobrado, total.toString());
                     p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Creditos, QStringLiteral("0"));
@@ -76,15 +111,14 @@ protected:
                 return std::make_unique<totalestest::PantallaGuionada>(registro, g);
             };
         };
-        PreparaGrabacionVenta() = [this](ventas::GrabacionVenta& g) {
-            g.ImprimeReporte = [this](const QString& tc, const QString& id) { impresos << tc.trimmed() + u' ' + id; };
-        };
-    }
-    ~VentaCompleta() override
-    {
-        PreparaTotalesVenta() = {};
+        // The voucher prints through its real report, shipped beside the program.
         PreparaGrabacionVenta() = {};
+        dispositivo = std::make_shared<DispositivoPdf>(salida.path());
+        sesion->gObjReportes().RutaReportes(QDir(QStringLiteral(PDV_SOURCE_DIR)).filePath(QStringLiteral("reports"))
+                                            + u'/');
+        sesion->gObjReportes().Dispositivos(dispositivo);
     }
+    ~VentaCompleta() override { PreparaTotalesVenta() = {}; }
 
     std::unique_ptr<FrmMvVentas> abre()
     {
@@ -125,8 +159,21 @@ protected:
     consultatest::VentanasGuionadas ventanas;
     std::shared_ptr<totalestest::Registro> registro;
     Currency totalMostrado;
-    QStringList impresos;
+    bool aceptaTotales = true;
+    QTemporaryDir salida;
+    std::shared_ptr<DispositivoPdf> dispositivo;
 };
+
+// An amount as the voucher's report writes it: decimal comma, two decimals,
+// with or without the thousands' dot.
+bool contieneImporte(const QString& texto, const Currency& importe)
+{
+    const QString simple = QString::number(importe.toDouble(), 'f', 2).replace(u'.', u',');
+    QString miles = simple;
+    for (qsizetype i = miles.indexOf(u',') - 3; i > 0 && miles[i - 1].isDigit(); i -= 3)
+        miles.insert(i, u'.');
+    return texto.contains(simple) || texto.contains(miles);
+}
 
 TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsperaElSiguiente)
 {
@@ -151,9 +198,9 @@ TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsp
         teclea(*f, QString::fromLatin1(codigo));
     platform::FlexGridModel& g = f->MSFlexGrid2;
     ASSERT_EQ(g.TextMatrix(5, C::Codigo).trimmed(), QStringLiteral("104")) << vistos();
-    // The first line's quantity changed in the grid to 2.
+    // The first line's quantity changed in the grid to 2: its cell clicked,
+    // "2" typed, Enter.
     f->SSTab1->setCurrentIndex(1);
-    f->ChkCodigoBarra->setChecked(false);
     g.setCurrentCell(1, C::Cantidad);
     f->vistaGrilla2->setFocus();
     QApplication::processEvents();
@@ -202,8 +249,19 @@ TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsp
     // The book moved past the number used.
     EXPECT_GE(valor(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'")).toLongLong(),
               id.mid(4, 8).toLongLong());
-    // The voucher went to its report (print switch on).
-    EXPECT_TRUE(impresos.contains(QStringLiteral("FC ") + id)) << impresos.join(u',').toStdString();
+    // The voucher went to its report (print switch on): one PDF of the
+    // invoice B holding its five lines and its total.
+    ASSERT_EQ(dispositivo->archivos.size(), 1) << vistos();
+    EXPECT_EQ(dispositivo->titulos.value(0), QStringLiteral("Factura B"));
+    QFile pdf(dispositivo->archivos.value(0));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    const QString texto = reporttest::textoDePdf(bytes);
+    for (const char* d : {"YERBA", "AZUCAR", "ACEITE", "QUESO CREMOSO", "ARROZ"})
+        EXPECT_TRUE(texto.contains(QLatin1String(d), Qt::CaseInsensitive)) << d << " not in:\n" << texto.toStdString();
+    EXPECT_TRUE(texto.contains(id.mid(4, 8))) << texto.toStdString();
+    EXPECT_TRUE(contieneImporte(texto, total)) << total.toString().toStdString() << " not in:\n" << texto.toStdString();
 
     // The window waits for the next voucher: empty, the toolbar ready.
     EXPECT_FALSE(f->cpte.HayArticulos());
@@ -211,6 +269,84 @@ TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsp
     EXPECT_FALSE(f->cpte.mGrabando);
     EXPECT_FALSE(f->cpte.mValidacionMasiva);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+}
+
+TEST_F(VentaCompleta, UnaFacturaEnDolaresAvisaLaConversionConLaCotizacionDelDia)
+{
+    // A shop that sells in several currencies shows their list on the header.
+    configura(QStringLiteral("UsaMultilesMonedas"), QStringLiteral("SI"));
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    auto f = abre();
+    f->MnuComprobante1_Click(4);
+    if (QLineEdit* fecha = f->caja(QStringLiteral("FECHA")); fecha && fecha->text().trimmed().isEmpty()) {
+        fecha->setText(QStringLiteral("21/12/2026"));
+        ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
+    }
+    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
+    ASSERT_NE(cuenta, nullptr);
+    cuenta->setText(QStringLiteral("1103000"));
+    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    teclea(*f, QStringLiteral("104"));
+    // The dollar, chosen in the currency list: the demo's rate is 1050.5.
+    const int dolar = f->CmbMoneda->findText(QStringLiteral("DOLARES"), Qt::MatchContains);
+    ASSERT_GT(dolar, 0);
+    f->CmbMoneda->setCurrentIndex(dolar);
+    QApplication::processEvents();
+    dialogos().clearShown();
+    const QString facturas = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"));
+    // The cashier reads the notice and leaves the totals screen.
+    aceptaTotales = false;
+    dialogos().expectMsgBox(contains(QStringLiteral("segun cotización actual: 1050.5")), mr::OK);
+    f->Form_KeyDown(113, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::TotalesCancelados) << vistos();
+    ASSERT_FALSE(services.scripted->shown().empty());
+    const auto& aviso = services.scripted->shown().front();
+    EXPECT_EQ(aviso.title, QStringLiteral("Aviso al operador"));
+    EXPECT_TRUE(aviso.text.startsWith(QStringLiteral("Los Totales estan expresados en la moneda DOLARES, recuerde que")))
+        << vistos();
+    // Nothing stored; the invoice stays on screen.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")), facturas);
+    EXPECT_TRUE(f->cpte.HayArticulos());
+    EXPECT_FALSE(f->cpte.mGrabando);
+}
+
+TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
+{
+    configura(QStringLiteral("LimiteMemFac"), QStringLiteral("3"));
+    int salidas = 0;
+    sesion->salir = [&salidas](int) { ++salidas; };
+    const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt();
+    auto f = abre();
+    ASSERT_EQ(f->mLimiteMemFac, 3);
+    for (int venta = 1; venta <= 3; ++venta) {
+        f->MnuComprobante1_Click(4);
+        if (QLineEdit* fecha = f->caja(QStringLiteral("FECHA")); fecha && fecha->text().trimmed().isEmpty()) {
+            fecha->setText(QStringLiteral("21/12/2026"));
+            ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
+        }
+        QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
+        ASSERT_NE(cuenta, nullptr);
+        cuenta->setText(QStringLiteral("1103000"));
+        ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+        teclea(*f, QStringLiteral("104"));
+        f->Form_KeyDown(113, 0);
+        QApplication::processEvents();
+        ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << venta << ": " << vistos();
+        // Only the third sale starts a new copy of the program and ends this one.
+        EXPECT_EQ(services.launcher->calls().size(), venta == 3 ? 1u : 0u) << venta;
+        EXPECT_EQ(f->mReiniciando, venta == 3) << venta;
+    }
+    const auto& llamada = services.launcher->calls().front();
+    EXPECT_EQ(llamada.program, QCoreApplication::applicationFilePath());
+    ASSERT_EQ(llamada.arguments.size(), 1);
+    EXPECT_TRUE(llamada.arguments.front().endsWith(QStringLiteral(" ;@PREVIAINSTANCIA")));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(salidas, 1);
+    // The three invoices are stored whole before the restart.
+    abreCopia();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt(), antes + 3);
+    sesion->salir = {};
 }
 
 } // namespace

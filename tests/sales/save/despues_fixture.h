@@ -45,7 +45,16 @@ public:
         }
     }
     void Reinicia() override { ++reinicios; }
-    bool DatosReparto(QString&, QString&, QString&, QString&) override { return aceptaReparto; }
+    // The delivery form: what it was offered is kept; `reparto` plays the
+    // cashier's changes when set.
+    bool DatosReparto(QString& fecha, QString& lugar1, QString& lugar2, QString& chofer) override
+    {
+        ++formulariosReparto;
+        ofrecido = {fecha, lugar1, lugar2, chofer};
+        if (reparto)
+            reparto(fecha, lugar1, lugar2, chofer);
+        return aceptaReparto;
+    }
     Currency ImporteMaximoTique(const QString&) override { return maximo; }
     void PreparaTotales(clsTotales& t) override { t.CreaFrmMvVTotales = fabrica; }
 
@@ -56,6 +65,9 @@ public:
     int reinicios = 0;
     bool listo = true;
     bool aceptaReparto = true;
+    std::function<void(QString&, QString&, QString&, QString&)> reparto;
+    QStringList ofrecido;
+    int formulariosReparto = 0;
     Currency maximo;
     QString idRecibo;
     bool fallaFiscal = false;
@@ -100,7 +112,7 @@ protected:
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Cobrado, cobrado.toString());
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Creditos, QStringLiteral("0"));
         p.pCargoMediosDePago = !sinPago;
-        p.pImprimirRecibo = false;
+        p.pImprimirRecibo = imprimirRecibo;
         platform::FlexGridModel& pagos = p.MSFlexGrid2;
         pagos.setCols(18);
         pagos.setRows(3);
@@ -158,6 +170,7 @@ protected:
     std::shared_ptr<totalestest::Registro> registro;
     bool aceptar = true;
     bool sinPago = false;
+    bool imprimirRecibo = false;   // the screen's receipt switch
     Currency diferencia;
     Currency totalMostrado;
     int pantallasMostradas = 0;

@@ -212,5 +212,25 @@ TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)
     EXPECT_TRUE(pasos.listo);
 }
 
+TEST_F(Grabar, UnPrecioForzadoRechazadoTerminaSinGuardarYBajaLasBanderas)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaTicket());
+    // At most 10% off the list; the line is sold at half its list price.
+    sesion->configuracion().gMaxDto = Currency::fromInt(10);
+    platform::FlexGridModel& g = cv.MSFlexGrid2;
+    const Currency precio = sesion->gObjUtil().ValorMoneda(g.TextMatrix(1, ColArticulos::PrecioSinIva));
+    ASSERT_GT(precio, Currency());
+    // The list price the line was priced from.
+    g.setTextMatrix(1, ColArticulos::PrecioOld, (precio + precio).toString());
+    espera(QStringLiteral("No se puede ingresar un descuento mayor al "));
+    grabar();
+    EXPECT_EQ(cv.mFinGrabar, Fin::PrecioForzado) << vistos();
+    EXPECT_EQ(pasos.grabaciones, 0);
+    EXPECT_EQ(tickets(), 0);
+    EXPECT_TRUE(cv.HayArticulos());
+    // The checks are not skipped afterwards: the flags are down.
+    salidaLimpia();
+}
+
 } // namespace
 } // namespace despuestest

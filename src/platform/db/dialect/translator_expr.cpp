@@ -555,9 +555,20 @@ void Translator::comparePass(Level& lv, size_t b, size_t& e, const Scope* sc) co
             if (ls == k || re == k + 1)
                 continue;
             tail.settle(re);
+            // A whole-number column against a whole number compares numbers, which no
+            // collation touches; without one the comparison can use the column's index
+            // (the numbering keys: period, month, entry number).
+            bool numeros = false;
+            if (const auto ref = colRefOf(lv, ls, k)) {
+                const auto col = resolveColumn(*ref, sc, nullptr);
+                const auto lit = literalOf(lv, k + 1, re);
+                numeros = col && lit && std::holds_alternative<std::int64_t>(*lit)
+                          && (col->base == BaseType::Int || col->base == BaseType::SmallInt
+                              || col->base == BaseType::TinyInt || col->base == BaseType::BigInt);
+            }
             const size_t before = lv.size();
             const size_t op = size_t(long(k) + bindOperands(lv, ls, k, k + 1, re, sc));
-            if (!endsWithCollate(lv, ls, op)) {
+            if (!numeros && !endsWithCollate(lv, ls, op)) {
                 lv.insert(lv.begin() + long(op), Node::word(kCollate));
                 lv.insert(lv.begin() + long(op), Node::word(QStringLiteral("COLLATE")));
             }

@@ -1,0 +1,13 @@
+-- Dollars and customers' cheques at the demo shop's till: a cash account in
+-- currency 2 (the dollars in the drawer, payment code "US") and the banks a
+-- cheque row names. Cheques received go to "VALORES A DEPOSITAR" (code "CH").
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, CAJAYBANCO, CodigoOpcional, MedioDePago, NoPideDatosTarjeta, Moneda)
+SELECT '1101006', 'CAJA DOLARES', 0, 0, 0, 1, 'US', 'EF', NULL, '   2'
+WHERE NOT EXISTS (SELECT * FROM MA_CUENTAS WHERE CODIGO = '1101006')
+GO
+INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION)
+SELECT '   7', 'BANCO DE LA NACION ARGENTINA' WHERE NOT EXISTS (SELECT * FROM V_TA_BANCOS WHERE IDBANCO = '   7')
+GO
+INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION)
+SELECT '  12', 'BANCO DE LA PROVINCIA DE CORDOBA' WHERE NOT EXISTS (SELECT * FROM V_TA_BANCOS WHERE IDBANCO = '  12')
+GO

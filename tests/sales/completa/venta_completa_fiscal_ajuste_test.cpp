@@ -1,0 +1,101 @@
+// The printer's subtotal against the saved ticket, through the real screens
+// and the save: a few cents below and the stored voucher and its entry are
+// rewritten to the printer's amounts after the close, the receipt keeping the
+// cash handed over with a rounding row; a cent is noise and changes nothing;
+// beyond the limit the document is cancelled and the ticket voided.
+
+#include "venta_completa_fiscal_fixture.h"
+
+namespace {
+
+using namespace ventafiscaltest;
+using Fin = ventas::ComprobanteVenta::FinGrabar;
+
+class VentaFiscalAjuste : public VentaFiscalBase {
+protected:
+    // One rice at 1.250,00 paid with exactly that; the printer's subtotal
+    // differs from the stored total by `diferencia`.
+    QString vende(const char* diferencia, Cobro& c, std::unique_ptr<FrmMvVentas>& f)
+    {
+        dispositivo->setSubtotalDifference(QString::fromLatin1(diferencia));
+        f = abrePantalla();
+        cargaTicket(*f, {QStringLiteral("104")});
+        const QString id = clave(*f);
+        cobra(c);
+        return id;
+    }
+    int accionesDeAjuste(const QString& id)
+    {
+        return cuenta(QStringLiteral("V_MV_CPTEACCIONES WHERE Tipo_accion = 'M' AND SYSTEMUSER = 'ajuste x redondeo "
+                                     "automatico' AND IdComprobante = '")
+                      + id + QStringLiteral("'"));
+    }
+};
+
+TEST_F(VentaFiscalAjuste, CincoCentavosMenosReescribenElTicketYSuAsientoConElRedondeoDelRecibo)
+{
+    Cobro c;
+    std::unique_ptr<FrmMvVentas> f;
+    const QString id = vende("-0.05", c, f);
+    graba(*f);
+    ASSERT_TRUE(c.visto);
+    ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
+    const Currency impreso = Currency::fromRaw(12499500);
+    ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal());
+    EXPECT_EQ(dispositivo->openDocumentKind(), QString());
+
+    // The voucher is the printer's, with one action row telling why.
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + donde(id)), impreso);
+    EXPECT_EQ(accionesDeAjuste(id), 1);
+    // Its entry balances on the printer's total.
+    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D")), suma(asiento(QStringLiteral("TK"), id, "H")));
+    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D") + QStringLiteral(" AND CUENTA = '1103000'")), impreso);
+    // The receipt keeps the cash handed over; the customer's side and the
+    // application move to the printer's total and a rounding row closes it.
+    const QString r = recibo(id);
+    ASSERT_EQ(r.size(), 13) << vistos();
+    EXPECT_EQ(suma(asiento(QStringLiteral("CBCT"), r, "D")), suma(asiento(QStringLiteral("CBCT"), r, "H")));
+    EXPECT_EQ(suma(asiento(QStringLiteral("CBCT"), r, "D") + QStringLiteral(" AND CUENTA = '1101001'")),
+              Currency::fromInt(1250));
+    EXPECT_EQ(suma(asiento(QStringLiteral("CBCT"), r, "H") + QStringLiteral(" AND CUENTA = '1103000'")), impreso);
+    EXPECT_EQ(suma(asiento(QStringLiteral("CBCT"), r, "H") + QStringLiteral(" AND CUENTA = '5101003'")),
+              Currency::fromRaw(500));
+    EXPECT_EQ(suma(QStringLiteral("MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + LETRA = '") + r
+                   + QStringLiteral("'")),
+              impreso);
+}
+
+TEST_F(VentaFiscalAjuste, UnCentavoNoCambiaNada)
+{
+    Cobro c;
+    std::unique_ptr<FrmMvVentas> f;
+    const QString id = vende("0.01", c, f);
+    graba(*f);
+    ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
+    ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal());
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + donde(id)), Currency::fromInt(1250));
+    EXPECT_EQ(accionesDeAjuste(id), 0);
+    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D")), Currency::fromInt(1250));
+    const QString r = recibo(id);
+    EXPECT_EQ(cuenta(asiento(QStringLiteral("CBCT"), r, "H") + QStringLiteral(" AND CUENTA = '5101003'")), 0);
+}
+
+TEST_F(VentaFiscalAjuste, UnPesoConCincuentaDeMasCancelaElDocumentoYAnulaElTicket)
+{
+    Cobro c;
+    std::unique_ptr<FrmMvVentas> f;
+    const QString id = vende("1.50", c, f);
+    dialogos().expectMsgBox(contains(QStringLiteral("difiere del total del comprobante")), mr::OK);
+    dialogos().expectMsgBox(contains(QStringLiteral("El comprobante ha sido cancelado")), mr::OK);
+    graba(*f);
+    dialogos().verify();
+    EXPECT_EQ(f->cpte.mFinGrabar, Fin::ErrorGrabacion) << vistos();
+    EXPECT_EQ(dispositivo->openDocumentKind(), QString());
+    EXPECT_TRUE(documentos().isEmpty()) << json(memoriaFiscal());
+    EXPECT_EQ(contador(QStringLiteral("BC")), 0);
+    EXPECT_TRUE(anulada(id));
+    EXPECT_EQ(accionesDeAjuste(id), 0);
+    EXPECT_TRUE(suma(asiento(QStringLiteral("TK"), id, "D")).isZero());
+}
+
+} // namespace
