@@ -5,71 +5,31 @@
 // only the newer row.
 #include "payment/cheques_fixture.h"
 
-#include "payment/forms/frm_mv_ventas_totales.h"
-#include "platform/basic/locale_profile.h"
+#include "payment/forms/ventana_totales_fixture.h"
 #include "platform/basic/number.h"
 #include "platform/grid/widgets/flex_grid_view.h"
-#include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace chequestest;
+using ventanatotalestest::VentanaTotalesFixture;
 
 namespace {
 
 using platform::Currency;
 
-class ChequesVentana : public ChequesFixture {
+class ChequesVentana : public VentanaTotalesFixture<ChequesFixture> {
 protected:
     ChequesVentana()
     {
-        platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
-        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        sesion->configuracion().gCantidadDecimales = QStringLiteral("2");
-        configura(QStringLiteral("PIVA"), QStringLiteral("21"));
-        configura(QStringLiteral("condiva"), QStringLiteral("1"));
+        configuraTienda();
         configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("1"));
-        otros.setCols(ColOtros::Columnas);
-        otros.setRows(2);
-        otros.setFixedCols(0);
-        otros.setTextMatrix(1, ColOtros::Detalle, QStringLiteral("Flete"));
-        otros.setTextMatrix(1, ColOtros::ImporteSinIva, QStringLiteral("1000"));
-        otros.setTextMatrix(1, ColOtros::TasaIva, QStringLiteral("21"));
-        t = std::make_unique<clsTotales>(*sesion);
-        t->CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion);
+        otroConcepto(QStringLiteral("1000"));
+        creaTotales();
         ventanas.usuarioLista = [](consultatest::ListaGuionada& l) {
             l.acepta(QStringLiteral("12-345678"), {QStringLiteral("  12"), QStringLiteral("0")});
         };
-    }
-
-    void totaliza()
-    {
-        QString condicion = QStringLiteral("5");
-        QString letra = QStringLiteral("B");
-        bool exS = false, exA = false, exO = false;
-        bool muestra = true;
-        QString proveedor = QStringLiteral("NOENVIADO");
-        QString condicionCpra;
-        bool solo = false;
-        QString ib, iva;
-        bool totalManual = false;
-        QString tc = QStringLiteral("FC");
-        QString sucursal;
-        bool tarjeta = false;
-        t->Totalizar(nullptr, nullptr, &otros, condicion, letra, exS, exA, exO, muestra, proveedor, condicionCpra,
-                     solo, ib, iva, totalManual, tc, sucursal, tarjeta);
-    }
-
-    static void tecla(QWidget* w, int key, const QString& texto = {})
-    {
-        QKeyEvent baja(QEvent::KeyPress, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &baja);
-        QKeyEvent sube(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &sube);
-        QCoreApplication::processEvents();
     }
 
     // The cashier on the serie cell of a row: a key opens the editor with
@@ -95,9 +55,6 @@ protected:
                       : g.TextMatrix(f, c));
         return r;
     }
-
-    platform::FlexGridModel otros;
-    std::unique_ptr<clsTotales> t;
 };
 
 TEST_F(ChequesVentana, ElChequeDeCarteraLlenaLaFilaSinQueElEditorLaPiseYElegidoOtraVezQuitaLaFilaAnterior)
@@ -117,9 +74,7 @@ TEST_F(ChequesVentana, ElChequeDeCarteraLlenaLaFilaSinQueElEditorLaPiseYElegidoO
     bool editorVisible = true;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
         auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QCoreApplication::processEvents();
+        aLaVista(p);
         visto = true;
         // A payment to a supplier: the serie's look-up is the portfolio.
         p.pEsProveedores.interno() = true;
@@ -166,9 +121,7 @@ TEST_F(ChequesVentana, LoTecleadoSobreElCodigoPropuestoYEnLasCeldasDelChequeQued
     QStringList celdas;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
         auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QCoreApplication::processEvents();
+        aLaVista(p);
         visto = true;
         auto& g = p.MSFlexGrid2;
         // The proposed cash code, selected, is replaced by what the cashier types.

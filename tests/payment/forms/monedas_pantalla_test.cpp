@@ -3,74 +3,35 @@
 // quote or amount on the row), Aceptar puts the dollars on the row at the
 // quote and their worth in pesos in the amount box.
 #include "payment/forms/frm_cotiz.h"
-#include "payment/forms/frm_mv_ventas_totales.h"
+#include "payment/forms/ventana_totales_fixture.h"
 #include "payment/monedas_fixture.h"
 #include "payment/pagos_grilla.h"
-#include "platform/basic/locale_profile.h"
 #include "platform/grid/flex_grid_model.h"
-#include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace monedastest;
+using ventanatotalestest::VentanaTotalesFixture;
 
 namespace {
 
 using platform::Currency;
 namespace col = ModMediosDePago::col;
 
-class MonedasPantalla : public MonedasFixture {
+class MonedasPantalla : public VentanaTotalesFixture<MonedasFixture> {
 protected:
     MonedasPantalla()
     {
-        platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
-        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        configura(QStringLiteral("PIVA"), QStringLiteral("21"));
-        configura(QStringLiteral("condiva"), QStringLiteral("1"));
+        configuraTienda();
         configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("1"));
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, "
                                "CodigoOpcional, MedioDePago, Moneda) VALUES ('1110001', 'CAJA EFECTIVO', 0, 0, 0, '1', "
                                "'EF', '   1'), ('1110002', 'CAJA DOLARES', 0, 0, 0, 'US', 'EF', '   2')"));
         services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
-        otros.setCols(ColOtros::Columnas);
-        otros.setRows(2);
-        otros.setFixedCols(0);
-        otros.setTextMatrix(1, ColOtros::Detalle, QStringLiteral("Flete"));
-        otros.setTextMatrix(1, ColOtros::ImporteSinIva, QStringLiteral("1000"));
-        otros.setTextMatrix(1, ColOtros::TasaIva, QStringLiteral("21"));
-        t = std::make_unique<clsTotales>(*sesion);
-        t->CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion);
+        otroConcepto(QStringLiteral("1000"));
+        creaTotales();
         InstalaFrmCotiz();
-    }
-
-    void totaliza()
-    {
-        QString condicion = QStringLiteral("5");
-        QString letra = QStringLiteral("B");
-        bool exS = false, exA = false, exO = false;
-        bool muestra = true;
-        QString proveedor = QStringLiteral("NOENVIADO");
-        QString condicionCpra;
-        bool solo = false;
-        QString ib, iva;
-        bool totalManual = false;
-        QString tc = QStringLiteral("FC");
-        QString sucursal;
-        bool tarjeta = false;
-        t->Totalizar(nullptr, nullptr, &otros, condicion, letra, exS, exA, exO, muestra, proveedor, condicionCpra,
-                     solo, ib, iva, totalManual, tc, sucursal, tarjeta);
-    }
-
-    static void tecla(QWidget* w, int key, const QString& texto = {})
-    {
-        QKeyEvent baja(QEvent::KeyPress, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &baja);
-        QKeyEvent sube(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &sube);
-        QCoreApplication::processEvents();
     }
 
     static QStringList fila(const platform::FlexGridModel& g, int f)
@@ -80,9 +41,6 @@ protected:
             r << g.TextMatrix(f, c).trimmed();
         return r;
     }
-
-    platform::FlexGridModel otros;
-    std::unique_ptr<clsTotales> t;
 };
 
 TEST_F(MonedasPantalla, CancelarNoDejaPagoYAceptarPoneLosDolaresALaCotizacion)
@@ -92,9 +50,7 @@ TEST_F(MonedasPantalla, CancelarNoDejaPagoYAceptarPoneLosDolaresALaCotizacion)
     QString codigoTrasCancelar, importeTrasAceptar;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
         auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QCoreApplication::processEvents();
+        aLaVista(p);
         visto = true;
         auto& g = p.MSFlexGrid2;
 

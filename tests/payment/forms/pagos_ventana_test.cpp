@@ -3,16 +3,12 @@
 // amount, the code confirmed with Enter, a larger amount typed, the change row
 // in red and the banner, then F2: the drawer and the screen hidden.
 #include "common/sesion_comun.h"
-#include "payment/forms/frm_mv_ventas_totales.h"
-#include "platform/basic/locale_profile.h"
+#include "payment/forms/ventana_totales_fixture.h"
 #include "platform/basic/number.h"
 #include "platform/grid/flex_grid_model.h"
 #include "session/session_state.h"
-#include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -20,57 +16,18 @@ namespace {
 
 using platform::Currency;
 
-class PagosVentana : public comuntest::SesionComun {
+class PagosVentana : public ventanatotalestest::VentanaTotalesFixture<comuntest::SesionComun> {
 protected:
     PagosVentana()
     {
-        platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
-        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        sesion->configuracion().gCantidadDecimales = QStringLiteral("2");
-        configura(QStringLiteral("PIVA"), QStringLiteral("21"));
-        configura(QStringLiteral("condiva"), QStringLiteral("1"));
+        configuraTienda();
         configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("1"));
         ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, "
                                "CodigoOpcional, MedioDePago) VALUES ('1110001', 'CAJA EFECTIVO', 0, 0, 0, '1', 'EF')"));
-        otros.setCols(ColOtros::Columnas);
-        otros.setRows(2);
-        otros.setFixedCols(0);
-        otros.setTextMatrix(1, ColOtros::Detalle, QStringLiteral("Flete"));
-        otros.setTextMatrix(1, ColOtros::ImporteSinIva, QStringLiteral("100"));
-        otros.setTextMatrix(1, ColOtros::TasaIva, QStringLiteral("21"));
-        t = std::make_unique<clsTotales>(*sesion);
-        t->CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion);
+        otroConcepto(QStringLiteral("100"));
+        creaTotales();
+        tipoComprobante = QStringLiteral("TK");
     }
-
-    void totaliza()
-    {
-        QString condicion = QStringLiteral("5");
-        QString letra = QStringLiteral("B");
-        bool exS = false, exA = false, exO = false;
-        bool muestra = true;
-        QString proveedor = QStringLiteral("NOENVIADO");
-        QString condicionCpra;
-        bool solo = false;
-        QString ib, iva;
-        bool totalManual = false;
-        QString tc = QStringLiteral("TK");
-        QString sucursal;
-        bool tarjeta = false;
-        t->Totalizar(nullptr, nullptr, &otros, condicion, letra, exS, exA, exO, muestra, proveedor, condicionCpra,
-                     solo, ib, iva, totalManual, tc, sucursal, tarjeta);
-    }
-
-    static void tecla(QWidget* w, int key, const QString& texto = {})
-    {
-        QKeyEvent baja(QEvent::KeyPress, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &baja);
-        QKeyEvent sube(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &sube);
-        QCoreApplication::processEvents();
-    }
-
-    platform::FlexGridModel otros;
-    std::unique_ptr<clsTotales> t;
 };
 
 TEST_F(PagosVentana, EfectivoPropuestoVueltoYF2AbreElCajonYOculta)
@@ -79,9 +36,7 @@ TEST_F(PagosVentana, EfectivoPropuestoVueltoYF2AbreElCajonYOculta)
     int cajones = 0;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
         auto& f = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        f.show();
-        f.activateWindow();
-        QCoreApplication::processEvents();
+        aLaVista(f);
         visto = true;
         f.ep.abrirCajon = [&] { ++cajones; };
         EXPECT_EQ(f.TxtAux1->text(), QStringLiteral("1"));

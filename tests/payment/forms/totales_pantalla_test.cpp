@@ -2,18 +2,14 @@
 // save drives it: a B voucher of the embedded database with one other
 // concept of 100 plus VAT, worked from the keyboard on tab 0.
 #include "common/sesion_comun.h"
-#include "payment/forms/frm_mv_ventas_totales.h"
-#include "platform/basic/locale_profile.h"
+#include "payment/forms/ventana_totales_fixture.h"
 #include "platform/basic/number.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
-#include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -25,25 +21,15 @@ namespace mr = platform::ui::mr;
 
 Currency M(const char* t) { return *platform::number::parseCurrency(QString::fromLatin1(t)); }
 
-class PantallaTotales : public comuntest::SesionComun {
+class PantallaTotales : public ventanatotalestest::VentanaTotalesFixture<comuntest::SesionComun> {
 protected:
     PantallaTotales()
     {
-        platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
-        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        sesion->configuracion().gCantidadDecimales = QStringLiteral("2");
+        configuraTienda();
         sesion->configuracion().gMaxDto = M("30");
-        configura(QStringLiteral("PIVA"), QStringLiteral("21"));
         configura(QStringLiteral("PIVARec"), QStringLiteral("10.5"));
-        configura(QStringLiteral("condiva"), QStringLiteral("1"));
-        otros.setCols(ColOtros::Columnas);
-        otros.setRows(2);
-        otros.setFixedCols(0);
-        otros.setTextMatrix(1, ColOtros::Detalle, QStringLiteral("Flete"));
-        otros.setTextMatrix(1, ColOtros::ImporteSinIva, QStringLiteral("100"));
-        otros.setTextMatrix(1, ColOtros::TasaIva, QStringLiteral("21"));
-        t = std::make_unique<clsTotales>(*sesion);
-        t->CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(*sesion);
+        otroConcepto(QStringLiteral("100"));
+        creaTotales();
         // A cashier with the discount right, so the discount and rate fields are open.
         ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, V_Descuentos) VALUES ('CAJERO', 1)"));
         sesion->gUsuarioLogeado = QStringLiteral("CAJERO");
@@ -51,32 +37,9 @@ protected:
         t->mNoMostrarMediosDePago = true;
     }
 
-    // The save command's call for a B voucher to a final consumer.
-    void totaliza(bool manual = false)
-    {
-        QString condicion = QStringLiteral("5");
-        QString letra = QStringLiteral("B");
-        bool exS = false, exA = false, exO = false;
-        bool muestra = true;
-        QString proveedor = QStringLiteral("NOENVIADO");
-        QString condicionCpra;
-        bool solo = false;
-        QString ib, iva;
-        bool totalManual = manual;
-        QString tc = QStringLiteral("FC");
-        QString sucursal;
-        bool tarjeta = false;
-        t->Totalizar(nullptr, nullptr, &otros, condicion, letra, exS, exA, exO, muestra, proveedor, condicionCpra,
-                     solo, ib, iva, totalManual, tc, sucursal, tarjeta);
-    }
+    // Here a key does not let the events run.
+    static void tecla(QWidget* w, int key, const QString& texto = {}) { pulsa(w, key, texto); }
 
-    static void tecla(QWidget* w, int key, const QString& texto = {})
-    {
-        QKeyEvent baja(QEvent::KeyPress, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &baja);
-        QKeyEvent sube(QEvent::KeyRelease, key, Qt::NoModifier, texto);
-        QCoreApplication::sendEvent(w, &sube);
-    }
     // Enters a field, types the text over what it shows and presses Enter.
     static void escribe(ventanas::FrmMvVentasTotales& f, QLineEdit* caja, const QString& texto)
     {
@@ -96,14 +59,9 @@ protected:
     static QString shown(ventanas::FrmMvVentasTotales& f, const char* campo) { return caja(f, campo)->text(); }
     static void muestra(ventanas::FrmMvVentasTotales& f)
     {
-        f.show();
-        f.activateWindow();
-        QCoreApplication::processEvents();
+        aLaVista(f);
         f.SSTab1->setCurrentIndex(0);
     }
-
-    platform::FlexGridModel otros;
-    std::unique_ptr<clsTotales> t;
 };
 
 TEST_F(PantallaTotales, DiscountTypedOnTabZeroRetotalsAndTheLimitKeepsTheFocus)

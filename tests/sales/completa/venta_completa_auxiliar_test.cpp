@@ -13,7 +13,6 @@
 
 namespace {
 
-using platform::Currency;
 using testsupport::contains;
 namespace mr = platform::ui::mr;
 
@@ -42,37 +41,7 @@ protected:
     // saved with its printing on.
     void grabaFactura(bool sinError = true)
     {
-        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("FC"), kCliente, QStringLiteral("A")));
-        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("104")}));
-        hazLineaDeLotes(2, QStringLiteral("L1|L2|"), QStringLiteral("2|1|"), QStringLiteral("3"));
-        agregaTarea(QStringLiteral("  71"), QStringLiteral("ARMADO"), QStringLiteral("1:30"), QStringLiteral("100"));
-        agregaObservacion(QStringLiteral("Flete a D'Angelo"));
-        cv.MuestraTotalComprobante();
-        clsTotales& t = cv.totales();
-        t.mNetoGravado = Currency::fromDouble(t.mTotal.toDouble() / 1.21).roundHalfEven(2);
-        t.mImporteIVA = t.mTotal - t.mNetoGravado;
-        t.mAlicIVA = QStringLiteral("21");
-        services.scripted->clearShown();
-
-        cv.mHayError = false;
-        cv.pantalla.TbarImp[1] = 1;
-        ventas::GrabacionVenta g(cv);
-        g.ImprimeReporte = [this](const QString& tc, const QString& id) {
-            impreso << tc.trimmed() + QStringLiteral("|") + id;
-        };
-        g.AntesDeEjecutar = [&](int) {
-            const QString textos =
-                QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion) "
-                               "VALUES ('FC', '%1', 0, 'EN', 'Señores D''Angelo e hijos'), ('FC', '%1', 0, 'PP', "
-                               "'Gracias por su compra, vuelva ''pronto''')")
-                    .arg(clave());
-            const qsizetype fin = g.TextoLote.lastIndexOf(QLatin1Char('\r'));
-            g.TextoLote.insert(fin, QStringLiteral("\r") + textos + QStringLiteral("\r"));
-        };
-        g.ActualizarDatos();
-        if (sinError) {
-            ASSERT_FALSE(cv.mHayError) << vistos();
-        }
+        grabaFacturaConTextos(kCliente, QStringLiteral("Señores D'Angelo e hijos"), impreso, sinError);
     }
 
     QStringList staged(const QString& columnas, const QString& usuario = kUsuario)

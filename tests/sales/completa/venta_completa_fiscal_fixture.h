@@ -112,22 +112,15 @@ protected:
                                "LTRIM(IdArticulo) = '102'"));
         sesion->configuracion().gMaxDto = Currency::fromInt(30);
         // A ticket goes to the printer under letter "X" (the destination step's rule for "TK").
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
+        destinoFiscal(QStringLiteral("TK"), QStringLiteral("X"), Reemplaza::ElTipo);
         // The printer's day is the shop's: the ticket takes its date from the printer.
         services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
         dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
 
         // This workstation's printer record: the model of the back end, the port.
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = esBiblioteca(enlace) ? fiscaltest::kModeloBiblioteca : fiscaltest::kModeloControl;
-        r.Puerto = porCable(enlace) ? kPuerto : QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-        f.close();
+        ventacompletatest::registraImpresoraFiscal(esBiblioteca(enlace) ? fiscaltest::kModeloBiblioteca
+                                                                        : fiscaltest::kModeloControl,
+                                                   porCable(enlace) ? kPuerto : QStringLiteral("COM3"));
 
         std::function<fiscal::FiscalBackEnd()> fabrica;
         if (porCable(enlace)) {
@@ -187,10 +180,7 @@ protected:
     void cargaTicket(FrmMvVentas& f, const QStringList& articulos)
     {
         EXPECT_EQ(f.cpte.FNTC().trimmed(), QStringLiteral("TK"));
-        QLineEdit* cuenta = f.caja(QStringLiteral("CUENTA"));
-        ASSERT_NE(cuenta, nullptr);
-        cuenta->setText(QStringLiteral("1103000"));
-        ASSERT_TRUE(f.CampoValida(cuenta)) << vistos();
+        ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(f));
         for (const QString& a : articulos) {
             f.TxtAux1Caja->setText(a);
             f.TxtAux_KeyPress(1, 13);
@@ -212,13 +202,6 @@ protected:
         pulsa(f.txtEdit2, Qt::Key_Return);
     }
 
-    QString clave(FrmMvVentas& f) const
-    {
-        return (f.cpte.texto(QStringLiteral("SUCURSAL")) + f.cpte.texto(QStringLiteral("NUMERO"))
-                + f.cpte.texto(QStringLiteral("LETRA")))
-            .trimmed();
-    }
-
     // What the cashier does on the totals screen: a discount percentage on the
     // totals tab (none when empty), then the cash handed over on the payments
     // tab (the proposed total when empty), and F2.
@@ -232,10 +215,7 @@ protected:
     void cobra(Cobro& c)
     {
         dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [this, &c](QDialog& d) {
-            auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-            p.show();
-            p.activateWindow();
-            QApplication::processEvents();
+            auto& p = totalesALaVista(d);
             c.visto = true;
             if (!c.descuento.isEmpty()) {
                 p.SSTab1->setCurrentIndex(0);

@@ -9,64 +9,38 @@
 #include "venta_completa_fixture.h"
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
-#include "fiscal/impresoras_fiscales.h"
-#include "fiscal/rt_prnfiscal.h"
 #include "lookup/ventanas_guionadas.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
-#include "platform/fiscal/simulated_device.h"
 #include "sales/forms/tienda_demo.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 namespace {
 
 using ventacompletatest::pulsa;
 
-using comuntest::contains;
 using platform::Currency;
-namespace mr = platform::ui::mr;
 
-class VentaCompletaFiscal : public ventacompletatest::VentaCompletaBase {
+class VentaCompletaFiscal : public ventacompletatest::VentaConImpresor {
 protected:
     VentaCompletaFiscal()
     {
         // The rice costs 1.250,00 a unit in the sale lists, so one unit makes the ticket's total.
         ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 1250 WHERE LTRIM(IDARTICULO) = '104' AND TIPOLISTA = 'V'"));
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 1250, PRECIO2 = 1250 WHERE LTRIM(IdArticulo) = '104'"));
-        // This workstation's printer record and a ticket destination on the fiscal printer.
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = QStringLiteral("EPSON TM-U220 AF");
-        r.Puerto = QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-        f.close();
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
-        // A ticket goes to the printer under letter "X" (the destination step's rule for "TK").
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
+        // This workstation's printer record and a ticket destination on the fiscal printer: a
+        // ticket goes to the printer under letter "X" (the destination step's rule for "TK").
         // The printer's day is the shop's: the ticket takes its date from the printer.
-        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
-        dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
-        auto dev = dispositivo;
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
-    }
-    ~VentaCompletaFiscal() override
-    {
-        QFile::remove(ModGlobal::ArchivoImpresorasFiscales());
+        impresorFiscal(QStringLiteral("TK"), QStringLiteral("X"), Reemplaza::ElTipo);
     }
 
     int cajones() const
@@ -84,34 +58,16 @@ protected:
         }
         return n;
     }
-    std::string diario() const { return dispositivo->journalFunctions().join(u',').toStdString(); }
-    QString json(const QJsonValue& v) const
-    {
-        return v.isObject() ? QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact))
-                            : QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    }
-
-    QTemporaryDir memoria;
-    std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };
 
 TEST_F(VentaCompletaFiscal, TicketPagadoConBilleteMayorAbreElCajonDelImpresorYSeImprimeConElEfectivoYElVuelto)
 {
-    auto f = std::make_unique<FrmMvVentas>();
-    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
-    ASSERT_TRUE(f->CargaFormulario()) << vistos();
-    f->mPrimeraActivacion = false;
-    f->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(f->mHayImpresoraFiscal) << vistos();
-    dialogos().clearShown();
+    std::unique_ptr<FrmMvVentas> f;
+    ASSERT_NO_FATAL_FAILURE(abreVentas(f));
 
     // The starting entry with a fiscal printer is the ticket.
     EXPECT_EQ(f->cpte.FNTC().trimmed(), QStringLiteral("TK"));
-    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
-    ASSERT_NE(cuenta, nullptr);
-    cuenta->setText(QStringLiteral("1103000"));
-    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(*f));
     f->TxtAux1Caja->setText(QStringLiteral("104"));
     f->TxtAux_KeyPress(1, 13);
     QApplication::processEvents();
@@ -123,19 +79,14 @@ TEST_F(VentaCompletaFiscal, TicketPagadoConBilleteMayorAbreElCajonDelImpresorYSe
     EXPECT_EQ(f->cpte.texto(QStringLiteral("SUCURSAL")).trimmed(), QStringLiteral("0001"));
     EXPECT_EQ(f->cpte.texto(QStringLiteral("NUMERO")).trimmed(), QStringLiteral("00000001"));
     EXPECT_EQ(f->cpte.texto(QStringLiteral("LETRA")).trimmed(), QStringLiteral("X"));
-    const QString id = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
-                        + f->cpte.texto(QStringLiteral("LETRA")))
-                           .trimmed();
+    const QString id = clave(*f);
     ASSERT_EQ(id.size(), 13);
 
     Currency total;
     bool visto = false;
     int cajonAntes = -1, cajonAlAceptar = -1;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QApplication::processEvents();
+        auto& p = totalesALaVista(d);
         visto = true;
         total = p.estado.Importe(QStringLiteral("TOTAL"));
         EXPECT_EQ(total, Currency::fromInt(1250));

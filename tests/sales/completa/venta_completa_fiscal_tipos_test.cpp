@@ -48,12 +48,7 @@ protected:
     {
         cv.PEnControladorFiscal = true;
         cv.LblDestinoDefault = QStringLiteral("Destino: Controlador Fiscal: EPSON");
-        cv.MuestraTotalComprobante();
-        clsTotales& t = cv.totales();
-        t.mNetoGravado = platform::Currency::fromDouble(t.mTotal.toDouble() / 1.21).roundHalfEven(2);
-        t.mImporteIVA = t.mTotal - t.mNetoGravado;
-        t.mAlicIVA = QStringLiteral("21");
-        services.scripted->clearShown();
+        asientaIva21();
         graba();
     }
 

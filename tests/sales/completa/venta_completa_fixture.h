@@ -4,15 +4,28 @@
 
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
+#include "fiscal/impresoras_fiscales.h"
+#include "fiscal/rt_prnfiscal.h"
 #include "lookup/ventanas_guionadas.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/fiscal/simulated_device.h"
+#include "sales/forms/frm_mv_ventas.h"
 #include "sales/forms/tienda_demo.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
 
 namespace ventacompletatest {
 
@@ -23,6 +36,19 @@ inline void pulsa(QWidget* w, int key, const QString& texto = {})
     QKeyEvent r(QEvent::KeyRelease, key, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &r);
     QApplication::processEvents();
+}
+
+// This workstation's fiscal printer record: the printer's model and port.
+inline void registraImpresoraFiscal(const QString& modelo, const QString& puerto)
+{
+    ModGlobal::RegistroImpresoraFiscal r;
+    r.Clave = QStringLiteral("CAJA01|cajero");
+    r.Modelo = modelo;
+    r.Puerto = puerto;
+    QFile f(ModGlobal::ArchivoImpresorasFiscales());
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(r.aBytes());
+    f.close();
 }
 
 class VentaCompletaBase : public ventastest::TiendaDemoVentas {
@@ -58,7 +84,89 @@ protected:
         return r.join(QStringLiteral(" | ")).toStdString();
     }
 
+    // The counter's final consumer as the voucher's customer.
+    void clienteDelMostrador(FrmMvVentas& f)
+    {
+        QLineEdit* cuenta = f.caja(QStringLiteral("CUENTA"));
+        ASSERT_NE(cuenta, nullptr);
+        cuenta->setText(QStringLiteral("1103000"));
+        ASSERT_TRUE(f.CampoValida(cuenta)) << vistos();
+    }
+
+    // The voucher's key: branch, number and letter.
+    static QString clave(FrmMvVentas& f)
+    {
+        return (f.cpte.texto(QStringLiteral("SUCURSAL")) + f.cpte.texto(QStringLiteral("NUMERO"))
+                + f.cpte.texto(QStringLiteral("LETRA")))
+            .trimmed();
+    }
+
+    // The totals screen as the cashier finds it: shown, active, its events run.
+    static ventanas::FrmMvVentasTotales& totalesALaVista(QDialog& d)
+    {
+        auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
+        p.show();
+        p.activateWindow();
+        QApplication::processEvents();
+        return p;
+    }
+
+    // Which destinations of the voucher type the fiscal one replaces: all of
+    // the type's, or only those of its letter.
+    enum class Reemplaza { ElTipo, LaLetra };
+    // Vouchers of type tc go to the fiscal printer under the given letter.
+    void destinoFiscal(const QString& tc, const QString& letra, Reemplaza r)
+    {
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = '%1'").arg(tc)
+                + (r == Reemplaza::LaLetra ? QStringLiteral(" AND LETRA = '%1'").arg(letra) : QString()));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
+                               "DestinoDefault) VALUES ('%1', '%2', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')")
+                    .arg(tc, letra));
+    }
+
     consultatest::VentanasGuionadas ventanas;
+};
+
+// The same sale on a workstation with a fiscal printer: the simulated device
+// on the maker's control, reached in-process; its memory read back.
+class VentaConImpresor : public VentaCompletaBase {
+protected:
+    ~VentaConImpresor() override { QFile::remove(ModGlobal::ArchivoImpresorasFiscales()); }
+
+    // The printer record, the destination of vouchers tc, the shop's day
+    // (the printer's) and the device installed.
+    void impresorFiscal(const QString& tc, const QString& letra, Reemplaza r)
+    {
+        registraImpresoraFiscal(QStringLiteral("EPSON TM-U220 AF"), QStringLiteral("COM3"));
+        destinoFiscal(tc, letra, r);
+        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
+        dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
+        auto dev = dispositivo;
+        Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
+    }
+
+    // The sales screen, loaded and shown, the printer found.
+    void abreVentas(std::unique_ptr<FrmMvVentas>& f)
+    {
+        f = std::make_unique<FrmMvVentas>();
+        dialogos().expectMsgBox(comuntest::contains(QStringLiteral("Opcion no Implementada!")), platform::ui::mr::OK);
+        ASSERT_TRUE(f->CargaFormulario()) << vistos();
+        f->mPrimeraActivacion = false;
+        f->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(f->mHayImpresoraFiscal) << vistos();
+        dialogos().clearShown();
+    }
+
+    std::string diario() const { return dispositivo->journalFunctions().join(u',').toStdString(); }
+    QString json(const QJsonValue& v) const
+    {
+        return v.isObject() ? QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact))
+                            : QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    }
+
+    QTemporaryDir memoria;
+    std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };
 
 } // namespace ventacompletatest

@@ -10,16 +10,12 @@
 #include "venta_completa_fixture.h"
 
 #include "common/forms/teclado_numerico.h"
-#include "fiscal/impresoras_fiscales.h"
-#include "fiscal/rt_prnfiscal.h"
 #include "payment/forms/frm_cotiz.h"
 #include "payment/pagos_grilla.h"
 #include "platform/basic/number.h"
-#include "platform/fiscal/simulated_device.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,18 +24,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
 using ventacompletatest::pulsa;
 
-using comuntest::contains;
 using platform::Currency;
-namespace mr = platform::ui::mr;
 namespace col = ModMediosDePago::col;
 
-class VentaMonedaCheque : public ventacompletatest::VentaCompletaBase {
+class VentaMonedaCheque : public ventacompletatest::VentaConImpresor {
 protected:
     VentaMonedaCheque()
     {
@@ -50,28 +43,10 @@ protected:
         ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, Moneda2) VALUES ('20261218', 1, 340), "
                                "('20261220', 1, 350.5)"));
         // This workstation's fiscal printer; invoices B go to it.
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = QStringLiteral("EPSON TM-U220 AF");
-        r.Puerto = QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-        f.close();
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'FC' AND LETRA = 'B'"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('FC', 'B', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
-        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
-        dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
-        auto dev = dispositivo;
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
+        impresorFiscal(QStringLiteral("FC"), QStringLiteral("B"), Reemplaza::LaLetra);
         InstalaFrmCotiz();
     }
-    ~VentaMonedaCheque() override
-    {
-        ModMediosDePago::InstalaVentanaCotizacion({});
-        QFile::remove(ModGlobal::ArchivoImpresorasFiscales());
-    }
+    ~VentaMonedaCheque() override { ModMediosDePago::InstalaVentanaCotizacion({}); }
 
     static void entra(QWidget* w)
     {
@@ -104,53 +79,35 @@ protected:
         escribe(p.txtEdit2, texto.mid(1));
         pulsa(p.txtEdit2, Qt::Key_Return);
     }
-    std::string diario() const { return dispositivo->journalFunctions().join(u',').toStdString(); }
     static std::string json(const QJsonObject& o)
     {
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)).toStdString();
     }
     static Currency M(const char* t) { return *platform::number::parseCurrency(QString::fromLatin1(t)); }
-
-    QTemporaryDir memoria;
-    std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };
 
 TEST_F(VentaMonedaCheque, FacturaBPagadaConDolaresYChequeQuedaEnElReciboYSeCierraEnElImpresorConLosCheques)
 {
-    auto f = std::make_unique<FrmMvVentas>();
-    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
-    ASSERT_TRUE(f->CargaFormulario()) << vistos();
-    f->mPrimeraActivacion = false;
-    f->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(f->mHayImpresoraFiscal) << vistos();
-    dialogos().clearShown();
+    std::unique_ptr<FrmMvVentas> f;
+    ASSERT_NO_FATAL_FAILURE(abreVentas(f));
 
     // "Factura Contado" for the final consumer: letter B, to the fiscal printer.
     f->MnuComprobante1_Click(4);
-    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
-    ASSERT_NE(cuenta, nullptr);
-    cuenta->setText(QStringLiteral("1103000"));
-    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(*f));
     ASSERT_EQ(f->cpte.FNTC().trimmed(), QStringLiteral("FC"));
     f->TxtAux1Caja->setText(QStringLiteral("104"));
     f->TxtAux_KeyPress(1, 13);
     QApplication::processEvents();
     ASSERT_EQ(f->cpte.texto(QStringLiteral("LETRA")).trimmed(), QStringLiteral("B")) << vistos();
     ASSERT_TRUE(f->cpte.PEnControladorFiscal) << vistos();
-    const QString id = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
-                        + f->cpte.texto(QStringLiteral("LETRA")))
-                           .trimmed();
+    const QString id = clave(*f);
     ASSERT_EQ(id.size(), 13);
 
     QString cotizacionPropuesta, importeConTeclado;
     bool visto = false;
     QStringList filaDolares, filaCheque;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QApplication::processEvents();
+        auto& p = totalesALaVista(d);
         visto = true;
         EXPECT_EQ(p.estado.Importe(QStringLiteral("TOTAL")), Currency::fromInt(1000));
         auto& g = p.MSFlexGrid2;

@@ -46,26 +46,18 @@ TEST_F(VentaCompletaPagos, BilleteMayorDaVueltoEnRojoAbreElCajonYElReciboAsienta
     ASSERT_NE(fecha, nullptr);
     fecha->setText(QStringLiteral("21/12/2026"));
     ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
-    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
-    ASSERT_NE(cuenta, nullptr);
-    cuenta->setText(QStringLiteral("1103000"));
-    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(*f));
     f->TxtAux1Caja->setText(QStringLiteral("104"));
     f->TxtAux_KeyPress(1, 13);
     QApplication::processEvents();
-    const QString id = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
-                        + f->cpte.texto(QStringLiteral("LETRA")))
-                           .trimmed();
+    const QString id = clave(*f);
     const QString tc = f->cpte.FNTC().trimmed();
 
     Currency total;
     int cajones = 0;
     bool visto = false;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QApplication::processEvents();
+        auto& p = totalesALaVista(d);
         visto = true;
         p.ep.abrirCajon = [&] { ++cajones; };
         total = p.estado.Importe(QStringLiteral("TOTAL"));

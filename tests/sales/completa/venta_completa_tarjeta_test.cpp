@@ -13,8 +13,6 @@
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
 #include "../../platform/report/widgets/pdf_texto.h"
-#include "fiscal/impresoras_fiscales.h"
-#include "fiscal/rt_prnfiscal.h"
 #include "payment/forms/frm_cuotas.h"
 #include "payment/forms/frm_datos_tarjeta.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
@@ -22,32 +20,26 @@
 #include "payment/forms/frm_tarjeta.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/reportes.h"
-#include "platform/fiscal/simulated_device.h"
 #include "platform/report/painting.h"
 #include "platform/report/report_runtime.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
 using ventacompletatest::pulsa;
 
-using comuntest::contains;
 using platform::Currency;
-namespace mr = platform::ui::mr;
 namespace rp = platform::report;
 
 Currency pesos(const char* texto) { return *platform::number::parseCurrency(QString::fromLatin1(texto)); }
@@ -71,7 +63,7 @@ public:
 const QString kPista = QStringLiteral("%B4509950123456789&PEREZ/JUAN&2712101000000");
 const QString kEnmascarada = QStringLiteral("450995******6789");
 
-class VentaCompletaTarjeta : public ventacompletatest::VentaCompletaBase {
+class VentaCompletaTarjeta : public ventacompletatest::VentaConImpresor {
 protected:
     VentaCompletaTarjeta()
     {
@@ -79,21 +71,7 @@ protected:
         precio(QStringLiteral("104"), 1000);
         precio(QStringLiteral("105"), 242);
         // This workstation's fiscal printer; a ticket goes to it under letter "X".
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = QStringLiteral("EPSON TM-U220 AF");
-        r.Puerto = QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-        f.close();
-        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
-        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
-                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
-        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
-        dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
-        auto dev = dispositivo;
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
+        impresorFiscal(QStringLiteral("TK"), QStringLiteral("X"), Reemplaza::ElTipo);
 
         // The card windows as the program installs them.
         InstalaVentanasTarjetas(*sesion);
@@ -110,8 +88,6 @@ protected:
         configura(QStringLiteral("CobranzasItems"), QStringLiteral("5"));
         configura(QStringLiteral("CobranzasCopiasPorPagina"), QStringLiteral("2"));
     }
-    ~VentaCompletaTarjeta() override { QFile::remove(ModGlobal::ArchivoImpresorasFiscales()); }
-
     void precio(const QString& articulo, int importe)
     {
         ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = %1 WHERE LTRIM(IDARTICULO) = '%2' AND TIPOLISTA = 'V'")
@@ -122,11 +98,6 @@ protected:
                     .arg(articulo));
     }
 
-    QString json(const QJsonValue& v) const
-    {
-        return v.isObject() ? QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact))
-                            : QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-    }
     QJsonArray documentos() const { return dispositivo->memory().value(QStringLiteral("documentos")).toArray(); }
 
     // Customer, then the two articles; the voucher's key.
@@ -143,19 +114,7 @@ protected:
             f.TxtAux_KeyPress(1, 13);
             QApplication::processEvents();
         }
-        return (f.cpte.texto(QStringLiteral("SUCURSAL")) + f.cpte.texto(QStringLiteral("NUMERO"))
-                + f.cpte.texto(QStringLiteral("LETRA")))
-            .trimmed();
-    }
-
-    // The totals screen as the cashier finds it.
-    static ventanas::FrmMvVentasTotales& abre(QDialog& d)
-    {
-        auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        p.show();
-        p.activateWindow();
-        QApplication::processEvents();
-        return p;
+        return clave(f);
     }
 
     static int filaDeTarjeta(platform::FlexGridModel& g)
@@ -210,21 +169,13 @@ protected:
         });
     }
 
-    QTemporaryDir memoria;
-    std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
     std::shared_ptr<DispositivoInformes> informes = std::make_shared<DispositivoInformes>();
 };
 
 TEST_F(VentaCompletaTarjeta, EfectivoYTarjetaEnTresCuotasConRecargoSeImprimenEnElTiqueYEnElRecibo)
 {
-    auto f = std::make_unique<FrmMvVentas>();
-    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
-    ASSERT_TRUE(f->CargaFormulario()) << vistos();
-    f->mPrimeraActivacion = false;
-    f->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(f->mHayImpresoraFiscal) << vistos();
-    dialogos().clearShown();
+    std::unique_ptr<FrmMvVentas> f;
+    ASSERT_NO_FATAL_FAILURE(abreVentas(f));
 
     const QString id = cargaTique(*f);
     ASSERT_EQ(id.size(), 13);
@@ -234,7 +185,7 @@ TEST_F(VentaCompletaTarjeta, EfectivoYTarjetaEnTresCuotasConRecargoSeImprimenEnE
     Currency totalAntes, debitosFinal, enTarjeta, enCaja;
     QString socioEnFila, observacionesEnFila;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = abre(d);
+        auto& p = totalesALaVista(d);
         visto = true;
         totalAntes = p.estado.Importe(QStringLiteral("TOTAL"));
         EXPECT_EQ(totalAntes, Currency::fromInt(1242));
@@ -402,7 +353,7 @@ TEST_F(VentaCompletaTarjeta, EfectivoYTarjetaEnTresCuotasConRecargoSeImprimenEnE
     ASSERT_NE(id2, id);
     bool visto2 = false, datos2 = false;
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = abre(d);
+        auto& p = totalesALaVista(d);
         visto2 = true;
         // No instalments this time: the plan window cancelled leaves one instalment and no surcharge.
         dialogos().onModal<FrmCuotas>([](FrmCuotas& c) {

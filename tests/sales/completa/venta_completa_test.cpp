@@ -132,6 +132,21 @@ protected:
         return f;
     }
 
+    // "Factura Contado" (the fifth type shortcut) for the counter's final
+    // consumer, dated the operating day when the date is empty.
+    void facturaContado(FrmMvVentas& f)
+    {
+        f.MnuComprobante1_Click(4);
+        if (QLineEdit* fecha = f.caja(QStringLiteral("FECHA")); fecha && fecha->text().trimmed().isEmpty()) {
+            fecha->setText(QStringLiteral("21/12/2026"));
+            ASSERT_TRUE(f.CampoValida(fecha)) << vistos();
+        }
+        QLineEdit* cuenta = f.caja(QStringLiteral("CUENTA"));
+        ASSERT_NE(cuenta, nullptr);
+        cuenta->setText(QStringLiteral("1103000"));
+        ASSERT_TRUE(f.CampoValida(cuenta)) << vistos();
+    }
+
     static void teclea(FrmMvVentas& f, const QString& texto)
     {
         f.TxtAux1Caja->setText(texto);
@@ -179,15 +194,7 @@ TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsp
 {
     auto f = abre();
     // "Factura Contado" (the fifth type shortcut) for the final consumer.
-    f->MnuComprobante1_Click(4);
-    if (QLineEdit* fecha = f->caja(QStringLiteral("FECHA")); fecha && fecha->text().trimmed().isEmpty()) {
-        fecha->setText(QStringLiteral("21/12/2026"));
-        ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
-    }
-    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
-    ASSERT_NE(cuenta, nullptr);
-    cuenta->setText(QStringLiteral("1103000"));
-    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
     ASSERT_EQ(f->cpte.FNTC().trimmed(), QStringLiteral("FC"));
     ASSERT_TRUE(f->cpte.mEsFacturaContado);
     EXPECT_EQ(f->cpte.texto(QStringLiteral("LETRA")).trimmed(), QStringLiteral("B"));
@@ -277,15 +284,7 @@ TEST_F(VentaCompleta, UnaFacturaEnDolaresAvisaLaConversionConLaCotizacionDelDia)
     configura(QStringLiteral("UsaMultilesMonedas"), QStringLiteral("SI"));
     sesion->configuracion().gUsaMultilesMonedas = true;
     auto f = abre();
-    f->MnuComprobante1_Click(4);
-    if (QLineEdit* fecha = f->caja(QStringLiteral("FECHA")); fecha && fecha->text().trimmed().isEmpty()) {
-        fecha->setText(QStringLiteral("21/12/2026"));
-        ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
-    }
-    QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
-    ASSERT_NE(cuenta, nullptr);
-    cuenta->setText(QStringLiteral("1103000"));
-    ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+    ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
     teclea(*f, QStringLiteral("104"));
     // The dollar, chosen in the currency list: the demo's rate is 1050.5.
     const int dolar = f->CmbMoneda->findText(QStringLiteral("DOLARES"), Qt::MatchContains);
@@ -320,15 +319,7 @@ TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
     auto f = abre();
     ASSERT_EQ(f->mLimiteMemFac, 3);
     for (int venta = 1; venta <= 3; ++venta) {
-        f->MnuComprobante1_Click(4);
-        if (QLineEdit* fecha = f->caja(QStringLiteral("FECHA")); fecha && fecha->text().trimmed().isEmpty()) {
-            fecha->setText(QStringLiteral("21/12/2026"));
-            ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
-        }
-        QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
-        ASSERT_NE(cuenta, nullptr);
-        cuenta->setText(QStringLiteral("1103000"));
-        ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+        ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
         teclea(*f, QStringLiteral("104"));
         f->Form_KeyDown(113, 0);
         QApplication::processEvents();

@@ -129,6 +129,54 @@ protected:
         ultimoLote = g.TextoLote;
     }
 
+    // The voucher's total shown, and the VAT the totals screen settles on it
+    // at 21%; the dialogs seen so far forgotten.
+    void asientaIva21()
+    {
+        cv.MuestraTotalComprobante();
+        clsTotales& t = cv.totales();
+        t.mNetoGravado = platform::Currency::fromDouble(t.mTotal.toDouble() / 1.21).roundHalfEven(2);
+        t.mImporteIVA = t.mTotal - t.mNetoGravado;
+        t.mAlicIVA = QStringLiteral("21");
+        services.scripted->clearShown();
+    }
+
+    // An invoice A for `cliente`: two article lines (101, and 104 of lots L1
+    // and L2), a task of 1:30, an other concept, and the header text
+    // `encabezado` and a footer text with apostrophes stored in the save's own
+    // transaction; saved with its printing on, each report printed kept in
+    // `impreso` as "TC|IdComprobante".
+    void grabaFacturaConTextos(const QString& cliente, const QString& encabezado, QStringList& impreso,
+                               bool sinError)
+    {
+        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("FC"), cliente, QStringLiteral("A")));
+        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("104")}));
+        hazLineaDeLotes(2, QStringLiteral("L1|L2|"), QStringLiteral("2|1|"), QStringLiteral("3"));
+        agregaTarea(QStringLiteral("  71"), QStringLiteral("ARMADO"), QStringLiteral("1:30"), QStringLiteral("100"));
+        agregaObservacion(QStringLiteral("Flete a D'Angelo"));
+        asientaIva21();
+
+        cv.mHayError = false;
+        cv.pantalla.TbarImp[1] = 1;
+        ventas::GrabacionVenta g(cv);
+        g.ImprimeReporte = [&impreso](const QString& tc, const QString& id) {
+            impreso << tc.trimmed() + QStringLiteral("|") + id;
+        };
+        g.AntesDeEjecutar = [&](int) {
+            const QString textos =
+                QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, Observacion) "
+                               "VALUES ('FC', '%1', 0, 'EN', '%2'), ('FC', '%1', 0, 'PP', "
+                               "'Gracias por su compra, vuelva ''pronto''')")
+                    .arg(clave(), QString(encabezado).replace(u'\'', QStringLiteral("''")));
+            const qsizetype fin = g.TextoLote.lastIndexOf(QLatin1Char('\r'));
+            g.TextoLote.insert(fin, QStringLiteral("\r") + textos + QStringLiteral("\r"));
+        };
+        g.ActualizarDatos();
+        if (sinError) {
+            ASSERT_FALSE(cv.mHayError) << vistos();
+        }
+    }
+
     // The key the header holds.
     QString clave() const
     {
