@@ -5,6 +5,10 @@
 #include "platform/db/recordset.h"
 #include "session/session_state.h"
 
+#include <QStringView>
+#include <algorithm>
+#include <QVarLengthArray>
+
 namespace ModGlobal {
 
 namespace {
@@ -34,6 +38,54 @@ bool grupoSinLista()
 {
     return !hayFilas(QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql()
                      + QStringLiteral("'"));
+}
+
+// The items Cuenta_Series_Y_Lotes makes of a list, its closing empty entry
+// included, as views of the list, without its trap (for texts that cannot fail).
+using Partes = QVarLengthArray<QStringView, 16>;
+void parteLista(QStringView Lista, Partes& Arreglo)
+{
+    Arreglo.clear();
+    Arreglo.append(QStringView());
+    QStringView resto = Lista.trimmed();
+    if (resto.startsWith(u'|'))
+        resto = resto.sliced(1);
+    qsizetype p = resto.indexOf(u'|');
+    if (p < 0) {
+        if (!resto.isEmpty()) {
+            Arreglo.last() = resto.trimmed();
+            Arreglo.append(QStringView());
+        }
+        return;
+    }
+    for (;;) {
+        Arreglo.last() = resto.first(p).trimmed();
+        Arreglo.append(QStringView());
+        resto = resto.sliced(std::min(p + 1, resto.size()));
+        if (resto.trimmed().isEmpty())
+            return;
+        p = resto.indexOf(u'|');
+        if (p < 0)
+            p = resto.size();
+    }
+}
+
+// Quantities of digits, at most 14 to an item, are always read as a Currency
+// (no overflow), so counting them can raise nothing the traps would report.
+bool cantidadesSinRiesgo(const QString& Cantidades)
+{
+    int largo = 0;
+    for (const QChar ch : Cantidades) {
+        if (ch == u'|') {
+            largo = 0;
+        } else if (ch == u' ' || (ch >= u'0' && ch <= u'9')) {
+            if (++largo > 14)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -119,6 +171,26 @@ void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Arreglo)
 QString Cuenta_Series_Lotes(QString& Lotes, const QString& Cantidades)
 {
     Session& s = Session::actual();
+    if (cantidadesSinRiesgo(Cantidades)) {
+        // A voucher's lines count their lots one by one: the traps below cost
+        // more than the count when nothing can fail.
+        if (Lotes.contains(SeparadorSerieLote))
+            Lotes.remove(SeparadorSerieLote);
+        if (Cantidades.isEmpty())
+            return QString();
+        Partes lotes, cantidades;
+        parteLista(Lotes, lotes);
+        parteLista(Cantidades, cantidades);
+        QString resultado;
+        for (qsizetype i = 0; i < lotes.size() && i < cantidades.size(); ++i) {
+            const QStringView cantidad = cantidades[i];
+            if (s.gObjUtil().ValorMoneda(QString::fromRawData(cantidad.data(), cantidad.size())) > platform::Currency()) {
+                resultado += lotes[i];
+                resultado += u' ';
+            }
+        }
+        return resultado;
+    }
     const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Lotes"), platform::TrapStyle::Report, reportaError);
     QStringList lotes, cantidades;
     QString resultado;

@@ -130,6 +130,22 @@ private:
     std::unordered_map<std::uint64_t, QString> dobles_;
 };
 
+// vb::Trim of a text of its own: the counted lots end in a blank, and cutting
+// it where it lies spares a copy per line.
+void recortaEnSitio(QString& t)
+{
+    qsizetype fin = t.size();
+    while (fin > 0 && t.at(fin - 1) == u' ')
+        --fin;
+    qsizetype inicio = 0;
+    while (inicio < fin && t.at(inicio) == u' ')
+        ++inicio;
+    if (inicio == 0)
+        t.truncate(fin);
+    else
+        t = t.mid(inicio, fin - inicio);
+}
+
 Currency moneda(const CpteAuxiliar& c, const Variant& v)
 {
     if (v.isNullOrEmpty())
@@ -344,6 +360,10 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
 
         FormatoMoneda formato;
         TextoRegional regionalDe;
+        // The lines repeat their serial lists and control codes; each distinct
+        // one is cleaned or converted once.
+        QHash<QString, QString> seriesLimpias;
+        QHash<QString, QString> controles;
         // The fields by their place in the query above.
         enum Campo {
             kTC, kIdArticulo, kDescripcion, kIdUnidad, kCantidad, kImporte, kImporteSinIva, kAlicIva, kTotal,
@@ -355,11 +375,11 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
         const auto regional = [&l, &regionalDe](Campo i) { return regionalDe(l(i)); };
         c.Filas.reserve(c.Filas.size() + static_cast<size_t>(rs.RecordCount()) + 8);
         for (; !rs.Eof(); rs.MoveNext()) {
-            const QString idArticulo = txt(kIdArticulo);
+            const QString idArticulo = vb::Trim(txt(kIdArticulo));
             const QString descripcion = vb::Trim(txt(kDescripcion));
             FilaAuxiliar f = fila(QStringLiteral("IN"));
             f.Columnas.reserve(21);
-            f.texto(Col::Columna1, vb::Trim(idArticulo));
+            f.texto(Col::Columna1, idArticulo);
             f.texto(Col::Columna2, descripcion);
             f.texto(Col::Columna3, txt(kIdUnidad));
             f.texto(Col::Columna4, regional(kCantidad));
@@ -389,18 +409,30 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
                 loteLinea = u.QuitarCaracteres(lotes, separadorLotes, QStringLiteral("|"));
             else if (!lotes.isEmpty())
                 loteLinea = Cuenta_Series_Lotes(lotes, series);
-            loteLinea = vb::Trim(loteLinea);
+            recortaEnSitio(loteLinea);
             if (loteLinea.size() > 50)
-                loteLinea = loteLinea.left(50);
+                loteLinea.truncate(50);
             f.texto(Col::Columna8, loteLinea);
-            lotesComprobante += QLatin1Char(' ') + loteLinea;
+            lotesComprobante += QLatin1Char(' ');
+            lotesComprobante += loteLinea;
 
-            f.texto(Col::Columna9,
-                    series.isEmpty() ? QString() : u.LimpiarTexto(u.QuitarCaracteres(series, QStringLiteral("|"))));
+            if (series.isEmpty()) {
+                f.texto(Col::Columna9, QString());
+            } else {
+                auto limpia = seriesLimpias.constFind(series);
+                if (limpia == seriesLimpias.constEnd())
+                    limpia = seriesLimpias.insert(series, u.LimpiarTexto(u.QuitarCaracteres(series, QStringLiteral("|"))));
+                f.texto(Col::Columna9, *limpia);
+            }
             f.texto(Col::Columna10, regional(kPorcDto));
             f.texto(Col::Columna11, regional(kImpuestos));
-            f.texto(Col::Columna12,
-                    platform::number::cellText(u.ValorMoneda(txt(kControladoPor))));
+            {
+                const QString controlado = txt(kControladoPor);
+                auto control = controles.constFind(controlado);
+                if (control == controles.constEnd())
+                    control = controles.insert(controlado, platform::number::cellText(u.ValorMoneda(controlado)));
+                f.texto(Col::Columna12, *control);
+            }
             f.texto(Col::Columna13, regional(kCantidadUd));
             f.texto(Col::Columna14, txt(kIdUnidadBase));
             f.texto(Col::Columna15, regional(kEquivUdBase));
@@ -411,7 +443,7 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
             } else {
                 f.numero(Col::Columna17, u.SinNulo(alicIva));
                 f.texto(Col::Columna16, u.CompletarDerecha(descripcion, 50));
-                f.texto(Col::PieDePagina, codigosProveedor.value(vb::UCase(vb::Trim(idArticulo))));
+                f.texto(Col::PieDePagina, codigosProveedor.value(vb::UCase(idArticulo)));
             }
             c.Filas.push_back(std::move(f));
         }
@@ -557,12 +589,20 @@ namespace {
 // A text literal as SQLValue writes it (apostrophes doubled), appended in place.
 void agregaTexto(QString& lote, const QString& t)
 {
-    lote += QLatin1Char('\'');
-    if (t.contains(QLatin1Char('\'')))
+    if (t.contains(QLatin1Char('\''))) {
+        lote += QLatin1Char('\'');
         lote += DB_Dll::SQLTexto(t);
-    else
-        lote += t;
-    lote += QLatin1Char('\'');
+        lote += QLatin1Char('\'');
+        return;
+    }
+    // A batch holds some ten thousand literals: one size change and one copy
+    // each, instead of three appends.
+    const qsizetype inicio = lote.size();
+    lote.resize(inicio + t.size() + 2);
+    QChar* p = lote.data() + inicio;
+    *p++ = QLatin1Char('\'');
+    std::memcpy(static_cast<void*>(p), t.constData(), static_cast<size_t>(t.size()) * sizeof(QChar));
+    p[t.size()] = QLatin1Char('\'');
 }
 
 void agregaValor(QString& lote, const ValorColumna& v)
