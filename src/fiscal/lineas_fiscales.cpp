@@ -97,19 +97,23 @@ QString operacion(const Currency& cantidad, const Currency& precio)
 
 // ---- the line steps
 
+bool ImpresionFiscal::AbreFilas(platform::db::Recordset& rs, QString sql)
+{
+    bool hay = false;
+    paso([&] {
+        s.gDB().AbrirRecordset(sql, rs);
+        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
+    });
+    return hay;
+}
+
 void ImpresionFiscal::ImprimeLineasTareas()
 {
     const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
     CorvPrint2::Utiles& util = s.gObjUtil();
     platform::db::Recordset rs;
-    bool hay = false;
-    paso([&] {
-        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTETAREAS ") + WhereCpte
-                                   + QStringLiteral(" ORDER BY ID ")),
-                               rs);
-        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
-    });
-    if (!hay)
+    if (!AbreFilas(rs, QString(QStringLiteral("SELECT * FROM V_MV_CPTETAREAS ") + WhereCpte
+                                   + QStringLiteral(" ORDER BY ID "))))
         return;
     for (;;) {
         bool fin = false;
@@ -160,15 +164,9 @@ void ImpresionFiscal::ImprimeLineasArticulos()
     const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
     CorvPrint2::Utiles& util = s.gObjUtil();
     platform::db::Recordset rs;
-    bool hay = false;
     bool incluyeUnidad = false;
-    paso([&] {
-        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + WhereCpte
-                                   + QStringLiteral(" ORDER BY ID")),
-                               rs);
-        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
-    });
-    if (!hay)
+    if (!AbreFilas(rs, QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + WhereCpte
+                                   + QStringLiteral(" ORDER BY ID"))))
         return;
     paso([&] {
         const QString u = Trim(ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")));
@@ -280,14 +278,8 @@ void ImpresionFiscal::ImprimeLineasObservaciones()
     CorvPrint2::Utiles& util = s.gObjUtil();
     Linea.PrecioTexto.clear();
     platform::db::Recordset rs;
-    bool hay = false;
-    paso([&] {
-        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + WhereCpte
-                                   + QStringLiteral(" AND Tipo_Obs = 'OC' ") + QStringLiteral(" ORDER BY ID")),
-                               rs);
-        hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
-    });
-    if (!hay)
+    if (!AbreFilas(rs, QString(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + WhereCpte
+                                   + QStringLiteral(" AND Tipo_Obs = 'OC' ") + QStringLiteral(" ORDER BY ID"))))
         return;
     for (;;) {
         bool fin = false;

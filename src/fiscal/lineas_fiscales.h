@@ -173,6 +173,9 @@ public:
     // The common tail of the line loops: sends the current line (unless told
     // not to), then moves to the next row; false when the document failed.
     bool EnviaYAvanza(platform::db::Recordset& rs, bool enviar);
+    // Opens the voucher's rows of one kind under the error exit; false when
+    // there are none.
+    bool AbreFilas(platform::db::Recordset& rs, QString sql);
     void CierreTique();
     void CierreDocumento();
     // Compares the printer's subtotal with the stored total: keeps an
