@@ -31,20 +31,35 @@ void exigeCampos(const CamposSQL& campos, const char* rutina)
         platform::raiseError(platform::vberr::Subscript, QString::fromLatin1(rutina));
 }
 
-QString columnas(const CamposSQL& campos)
+// The size of "(columns) VALUES (literals)", so a statement is built in one allocation.
+qsizetype largoInsert(const CamposSQL& campos)
 {
-    QStringList l;
+    qsizetype largo = 12 + 2 * static_cast<qsizetype>(campos.size());
     for (const auto& c : campos)
-        l << c.Campo;
-    return l.join(u',');
+        largo += c.Campo.size() + c.Valor.size();
+    return largo;
 }
 
-QString literales(const CamposSQL& campos)
+// Appends "(columns) VALUES (literals)": a voucher's batch holds a few hundred of them.
+void agregaColumnasYValores(QString& destino, const CamposSQL& campos)
 {
-    QStringList l;
-    for (const auto& c : campos)
-        l << c.Valor;
-    return l.join(u',');
+    destino += u'(';
+    bool primera = true;
+    for (const auto& c : campos) {
+        if (!primera)
+            destino += u',';
+        destino += c.Campo;
+        primera = false;
+    }
+    destino += QLatin1String(") VALUES (");
+    primera = true;
+    for (const auto& c : campos) {
+        if (!primera)
+            destino += u',';
+        destino += c.Valor;
+        primera = false;
+    }
+    destino += u')';
 }
 
 // A value the caller writes without quotes: a plain number, or a literal the
@@ -85,18 +100,34 @@ void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QStri
     exigeCampos(Campos, "ArmaSentenciaSQL");
     QString sentencia;
     if (!Actualiza) {
-        sentencia = QStringLiteral("INSERT INTO ") + Tabla + QStringLiteral(" ") + QStringLiteral("(") + columnas(Campos)
-                    + QStringLiteral(")") + QStringLiteral(" VALUES (") + literales(Campos) + QStringLiteral(")");
+        sentencia.reserve(13 + Tabla.size() + largoInsert(Campos));
+        sentencia += QLatin1String("INSERT INTO ");
+        sentencia += Tabla;
+        sentencia += u' ';
+        agregaColumnasYValores(sentencia, Campos);
     } else {
         if (!Condicion.contains(QLatin1String("WHERE"), Qt::CaseInsensitive))
             Condicion = QStringLiteral(" WHERE ") + Condicion;
-        QStringList asignaciones;
+        qsizetype largo = 13 + Tabla.size() + Condicion.size();
         for (const auto& c : Campos)
-            asignaciones << c.Campo + QStringLiteral(" = ") + c.Valor;
-        sentencia = QStringLiteral("UPDATE ") + Tabla + QStringLiteral(" SET ") + asignaciones.join(u',')
-                    + QStringLiteral(" ") + Condicion;
+            largo += c.Campo.size() + c.Valor.size() + 4;
+        sentencia.reserve(largo);
+        sentencia += QLatin1String("UPDATE ");
+        sentencia += Tabla;
+        sentencia += QLatin1String(" SET ");
+        bool primera = true;
+        for (const auto& c : Campos) {
+            if (!primera)
+                sentencia += u',';
+            sentencia += c.Campo;
+            sentencia += QLatin1String(" = ");
+            sentencia += c.Valor;
+            primera = false;
+        }
+        sentencia += u' ';
+        sentencia += Condicion;
     }
-    Lote.push_back(sentencia);
+    Lote.push_back(std::move(sentencia));
     Lote.emplace_back();
     if (!Mantener)
         Campos.assign(1, CampoSQL{});
@@ -113,8 +144,8 @@ void ArmaInsert(QString& Sentencia, CamposSQL& Campos, bool Limpia)
 {
     // No error trap: an empty list reaches the caller's trap.
     exigeCampos(Campos, "ArmaInsert");
-    Sentencia = Sentencia + QStringLiteral("(") + columnas(Campos) + QStringLiteral(")") + QStringLiteral(" VALUES (")
-                + literales(Campos) + QStringLiteral(")");
+    Sentencia.reserve(Sentencia.size() + largoInsert(Campos));
+    agregaColumnasYValores(Sentencia, Campos);
     if (Limpia)
         Campos.clear();
 }

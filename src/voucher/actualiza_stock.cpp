@@ -448,17 +448,20 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
 
     const QString articulo = celda(linea, col::Codigo).trimmed();
     campos.clear();
-    const auto agrega = [&](const QString& c, const QString& v) { campos.push_back({c, v}); };
+    campos.reserve(48);
+    const auto agrega = [&](const QString& c, QString v) { campos.push_back({c, std::move(v)}); };
 
-    agrega(QStringLiteral("TC"), literal(clave(TC, 4)));
-    agrega(QStringLiteral("IdComprobante"), literal(SucNroLetra));
+    agrega(QStringLiteral("TC"), recordado(litTC, TC, [&] { return literal(clave(TC, 4)); }));
+    agrega(QStringLiteral("IdComprobante"), recordado(litCpte, SucNroLetra, [&] { return literal(SucNroLetra); }));
     if (!esCompras)
-        agrega(QStringLiteral("IdComplemento"), literalNumero(monto(IdComplemento)));
+        agrega(QStringLiteral("IdComplemento"),
+               recordado(litComplemento, IdComplemento, [&] { return literalNumero(monto(IdComplemento)); }));
     agrega(QStringLiteral("Secuencia"), literalNumero(static_cast<double>(secuencia)));
-    agrega(QStringLiteral("Fecha"), literal(fecha));
+    agrega(QStringLiteral("Fecha"), recordado(litFecha, fecha, [&] { return literal(fecha); }));
     // The session's cash box is only read: its key form goes into the row.
     if (!sesion.gCaja.trimmed().isEmpty())
-        agrega(QStringLiteral("IdCaja"), literal(clave(sesion.gCaja, 4)));
+        agrega(QStringLiteral("IdCaja"),
+               recordado(litCaja, sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
 
     Texto depositoFila;
     if (pasada == 1) {
@@ -590,20 +593,21 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     agrega(QStringLiteral("IVARI"), literalNumero(tasa.raw() == 0 && !exento ? piva : tasa));
     agrega(QStringLiteral("IVARNI"), literalNumero(monto(celda(linea, col::TasaIvaRec))));
     if (!igual(IdTecnico.trimmed(), QStringLiteral("NULL")))
-        agrega(QStringLiteral("IdTecnico"), literal(clave(IdTecnico, 4)));
+        agrega(QStringLiteral("IdTecnico"), recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
     if (celda(linea, col::Coeficiente).isEmpty())
         setCelda(linea, col::Coeficiente, QStringLiteral("1"));
     agrega(QStringLiteral("EQUIV_UDBASE"), literalNumero(monto(celda(linea, col::Coeficiente))));
     agrega(QStringLiteral("IDINSERT"), literalNumero(monto(celda(linea, col::IdInsert))));
     agrega(QStringLiteral("IDCOMPULSA"), literalNumero(monto(celda(linea, col::IdCompulsa))));
     agrega(QStringLiteral("Oferta"), literalNumero(monto(celda(linea, col::Oferta))));
-    agrega(QStringLiteral("IdVendedor"), literal(IdVendedor));
+    agrega(QStringLiteral("IdVendedor"), recordado(litVendedor, IdVendedor, [&] { return literal(IdVendedor); }));
     agrega(QStringLiteral("Importe_Ud"), literalNumero(monto(celda(linea, col::ImporteUnidadMadera))));
     agrega(QStringLiteral("Ud_Pr"), literal(clave(celda(linea, col::UnidadMadera), 4)));
-    const QString unegocio = sesion.gUnidadNegocio.trimmed();
-    agrega(QStringLiteral("UNEGOCIO"),
-           igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4)));
-    agrega(QStringLiteral("ARTMONEDA"), literal(clave(ArtMoneda, 4)));
+    agrega(QStringLiteral("UNEGOCIO"), recordado(litUnegocio, sesion.gUnidadNegocio, [&] {
+               const QString unegocio = sesion.gUnidadNegocio.trimmed();
+               return igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4));
+           }));
+    agrega(QStringLiteral("ARTMONEDA"), recordado(litMoneda, ArtMoneda, [&] { return literal(clave(ArtMoneda, 4)); }));
     agrega(QStringLiteral("ARTCOTIZACION"), literalNumero(ArtCotizacion));
     const platform::Currency comodato = monto(celda(linea, col::EnComodato));
     agrega(QStringLiteral("EnComodato"), literalNumero(comodato));
@@ -632,7 +636,8 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
 void EscritorStock::emite(const QString& sentencia, int linea)
 {
     if (GeneraSentenciaSQL) {
-        SqlTemp += QChar(u'\r') + sentencia;
+        SqlTemp += u'\r';
+        SqlTemp += sentencia;
         return;
     }
     QString texto = sentencia;

@@ -122,6 +122,27 @@ public:
     ModGlobal::CamposSQL campos;
     QString pidioCaja;
 
+    // A row's literal that depends on one text only (the voucher's type, key, date, cash box,
+    // salesman…): made again only when that text changes, as every row of a call carries the
+    // same ones.
+    struct Recuerdo {
+        QString fuente;
+        QString valor;
+        bool hay = false;
+    };
+    template <class Hacer>
+    const QString& recordado(Recuerdo& r, const QString& fuente, Hacer&& hacer)
+    {
+        if (!r.hay || r.fuente.isNull() != fuente.isNull() || r.fuente != fuente) {
+            r.hay = false;
+            r.valor = hacer();
+            r.fuente = fuente;
+            r.hay = true;
+        }
+        return r.valor;
+    }
+    Recuerdo litTC, litCpte, litComplemento, litFecha, litCaja, litTecnico, litVendedor, litUnegocio, litMoneda;
+
 private:
     struct InsumosLeidos {
         bool hay = false;

@@ -116,28 +116,29 @@ void GrabacionVenta::AgregaLineasArticulos()
         lotes = lotes.trimmed();
         series = lotes.isEmpty() ? QString() : series.trimmed();
 
-        const auto texto = [&](const char* columna, const QString& valor, bool nueva = false) {
-            ModGlobal::AgregaCampo(campos, QString::fromLatin1(columna), valor, QStringLiteral("'"), nueva);
+        // Column names as literals: a voucher's lines add a few thousand fields.
+        const auto texto = [&](const QString& columna, const QString& valor, bool nueva = false) {
+            ModGlobal::AgregaCampo(campos, columna, valor, QStringLiteral("'"), nueva);
         };
-        const auto numero = [&](const char* columna, const QString& valor) {
-            ModGlobal::AgregaCampo(campos, QString::fromLatin1(columna), valor, QStringLiteral("@"), false);
+        const auto numero = [&](const QString& columna, const QString& valor) {
+            ModGlobal::AgregaCampo(campos, columna, valor, QStringLiteral("@"), false);
         };
         const auto claveONull = [&](const QString& valor) {
             return valor.isEmpty() ? QStringLiteral("Null") : u.FormatoCodigo(valor, 4);
         };
 
-        texto("TC", u.FormatoCodigo(TC, 4), true);
-        texto("IdComprobante", SucNroLetra);
-        texto("IdComplemento", QStringLiteral("0"));
-        texto("IdArticulo", articulo);
-        texto("Descripcion", celda(i, col::Descripcion).trimmed().left(largoDescripcion).trimmed());
-        texto("Nro_Lote", lotes);
+        texto(QStringLiteral("TC"), u.FormatoCodigo(TC, 4), true);
+        texto(QStringLiteral("IdComprobante"), SucNroLetra);
+        texto(QStringLiteral("IdComplemento"), QStringLiteral("0"));
+        texto(QStringLiteral("IdArticulo"), articulo);
+        texto(QStringLiteral("Descripcion"), celda(i, col::Descripcion).trimmed().left(largoDescripcion).trimmed());
+        texto(QStringLiteral("Nro_Lote"), lotes);
         const QString origen = celda(i, col::IdOrigen).trimmed();
         if (!origen.isEmpty())
-            texto("IdOrigen", u.FormatoCodigo(origen, 4));
-        texto("Nro_Serie", series);
-        texto("IdUnidad", claveONull(celda(i, col::Unidad).trimmed()));
-        texto("IdUnidadBase", claveONull(celda(i, col::UnidadEquiv).trimmed()));
+            texto(QStringLiteral("IdOrigen"), u.FormatoCodigo(origen, 4));
+        texto(QStringLiteral("Nro_Serie"), series);
+        texto(QStringLiteral("IdUnidad"), claveONull(celda(i, col::Unidad).trimmed()));
+        texto(QStringLiteral("IdUnidadBase"), claveONull(celda(i, col::UnidadEquiv).trimmed()));
 
         const QString cantidadCelda = celda(i, col::Cantidad);
         QString cantidad = cantidadCelda;
@@ -148,62 +149,62 @@ void GrabacionVenta::AgregaLineasArticulos()
                 platform::raiseError(platform::vberr::TypeMismatch, QStringLiteral("ActualizarDatos"));
             cantidad = textoDoble(-*q);
         }
-        numero("Cantidad", cantidad);
-        numero("CantidadUD", celda(i, col::Coeficiente));
+        numero(QStringLiteral("Cantidad"), cantidad);
+        numero(QStringLiteral("CantidadUD"), celda(i, col::Coeficiente));
         QString equivalencia = QStringLiteral("1");
         if (maderera)
             equivalencia = celda(i, col::Coeficiente);
         else if (monto(celda(i, col::CantidadEquiv)) > Currency())
             equivalencia = textoDoble(monto(cantidadCelda).toDouble() / monto(celda(i, col::CantidadEquiv)).toDouble());
-        numero("EQUIV_UDBASE", equivalencia);
-        numero("Costo", celda(i, col::Costo));
-        numero("Importe", celda(i, col::Importe));
-        numero("Importe_S_IVA", celda(i, col::PrecioSinIva));
-        numero("Impuestos", celda(i, col::Impuestos));
-        numero("Total", celda(i, col::Total));
+        numero(QStringLiteral("EQUIV_UDBASE"), equivalencia);
+        numero(QStringLiteral("Costo"), celda(i, col::Costo));
+        numero(QStringLiteral("Importe"), celda(i, col::Importe));
+        numero(QStringLiteral("Importe_S_IVA"), celda(i, col::PrecioSinIva));
+        numero(QStringLiteral("Impuestos"), celda(i, col::Impuestos));
+        numero(QStringLiteral("Total"), celda(i, col::Total));
         const long long exento = entero(celda(i, col::EsExento));
-        texto("Exento", QString::number(std::llabs(exento)));
+        texto(QStringLiteral("Exento"), QString::number(std::llabs(exento)));
         const QString listaLinea = celda(i, col::Lista).trimmed();
-        texto("IdLista", claveONull(listaLinea.isEmpty() ? listaEncabezado : listaLinea));
-        numero("PorcDto", celda(i, col::PorcDto));
-        numero("ImporteDto", celda(i, col::ImporteDescuento));
+        texto(QStringLiteral("IdLista"), claveONull(listaLinea.isEmpty() ? listaEncabezado : listaLinea));
+        numero(QStringLiteral("PorcDto"), celda(i, col::PorcDto));
+        numero(QStringLiteral("ImporteDto"), celda(i, col::ImporteDescuento));
 
         Currency tasaLinea;
         if (monto(celda(i, col::TasaIva)).isZero() && exento != -1) {
-            numero("AlicIVA", alicIvaGeneral.toString());
+            numero(QStringLiteral("AlicIVA"), alicIvaGeneral.toString());
             tasaLinea = alicIvaGeneral;
         } else {
-            numero("AlicIVA", celda(i, col::TasaIva));
+            numero(QStringLiteral("AlicIVA"), celda(i, col::TasaIva));
             tasaLinea = monto(celda(i, col::TasaIva));
         }
         if (Form.pantalla.ChkInsumosExentos)
             tasaLinea = Currency();
         if (conRecargo && exento != -1)
-            numero("AlicIVARec", celda(i, col::TasaIvaRec));
+            numero(QStringLiteral("AlicIVARec"), celda(i, col::TasaIvaRec));
 
         const Currency precio = monto(celda(i, col::PrecioSinIva));
         const Currency iva = Currency::fromDouble((precio * tasaLinea).toDouble() / 100);
         const Currency totalFinal =
             ((precio + iva) + monto(celda(i, col::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
-        numero("TotalFinal", totalFinal.toString());
-        texto("IdCaja", u.FormatoCodigo(s.gCaja, 4));
-        texto("Presentacion", celda(i, col::Presentacion));
-        numero("PrecioOld", celda(i, col::PrecioOld));
+        numero(QStringLiteral("TotalFinal"), totalFinal.toString());
+        texto(QStringLiteral("IdCaja"), u.FormatoCodigo(s.gCaja, 4));
+        texto(QStringLiteral("Presentacion"), celda(i, col::Presentacion));
+        numero(QStringLiteral("PrecioOld"), celda(i, col::PrecioOld));
         if (maderera) {
-            numero("Espesor", celda(i, col::Espesor));
-            numero("Ancho", celda(i, col::Ancho));
-            texto("UD_PR", u.FormatoCodigo(celda(i, col::UnidadMadera), 4));
-            numero("IMPORTE_UD", celda(i, col::ImporteUnidadMadera));
+            numero(QStringLiteral("Espesor"), celda(i, col::Espesor));
+            numero(QStringLiteral("Ancho"), celda(i, col::Ancho));
+            texto(QStringLiteral("UD_PR"), u.FormatoCodigo(celda(i, col::UnidadMadera), 4));
+            numero(QStringLiteral("IMPORTE_UD"), celda(i, col::ImporteUnidadMadera));
         }
         if (!unidadBultos.isEmpty()) {
             const double bultos = cantidadEnBultos(s, articulo, celda(i, col::Unidad).trimmed(),
                                                    monto(cantidadCelda).toDouble(), unidadBultos);
             if (bultos > 0)
-                texto("ControladoPor", textoDoble(bultos));
+                texto(QStringLiteral("ControladoPor"), textoDoble(bultos));
         }
-        numero("CANTIDAD_ORIGEN", celda(i, col::RestoPorAplicar));
-        texto("IdDeposito", claveONull(celda(i, col::Deposito).trimmed()));
-        numero("Secuencia", QString::number(i));
+        numero(QStringLiteral("CANTIDAD_ORIGEN"), celda(i, col::RestoPorAplicar));
+        texto(QStringLiteral("IdDeposito"), claveONull(celda(i, col::Deposito).trimmed()));
+        numero(QStringLiteral("Secuencia"), QString::number(i));
 
         ModGlobal::ArmaSentenciaSQL(campos, ListaDeSentencias, QStringLiteral("V_MV_CPTEINSUMOS "), false);
 
