@@ -7,6 +7,8 @@
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
+#include <QHash>
+
 using platform::ErrorTrap;
 using platform::Flow;
 using platform::TrapStyle;
@@ -21,6 +23,61 @@ namespace {
 
 enum class Base { Principal, Secundaria };
 
+// The keys a MemoriaCfg has read: for one session, connection and table.
+struct Memoria {
+    bool abierta = false;
+    const Session* sesion = nullptr;
+    const DB_Dll* db = nullptr;
+    QString tabla;
+    struct Valor {
+        QString resultado, auxiliar;
+    };
+    QHash<QString, Valor> valores;
+
+    void olvida()
+    {
+        sesion = nullptr;
+        db = nullptr;
+        tabla.clear();
+        valores.clear();
+    }
+};
+
+Memoria& memoria()
+{
+    thread_local Memoria m;
+    return m;
+}
+
+// The answer a MemoriaCfg holds for the key, when the read would go to the same table of the
+// same open connection.
+const Memoria::Valor* recordada(const QString& Clave)
+{
+    Memoria& m = memoria();
+    if (!m.abierta || m.valores.isEmpty() || !Session::instalada())
+        return nullptr;
+    Session& s = Session::actual();
+    if (&s != m.sesion || &s.gDB() != m.db || !m.db->gOpenFlag || s.gTablaConfiguracion != m.tabla)
+        return nullptr;
+    const auto it = m.valores.constFind(Clave);
+    return it == m.valores.constEnd() ? nullptr : &*it;
+}
+
+void recuerda(const Session& s, const DB_Dll& d, const QString& Clave, const QString& resultado,
+              const QString& Auxiliar)
+{
+    Memoria& m = memoria();
+    if (!m.abierta)
+        return;
+    if (m.sesion != &s || m.db != &d || m.tabla != s.gTablaConfiguracion) {
+        m.olvida();
+        m.sesion = &s;
+        m.db = &d;
+        m.tabla = s.gTablaConfiguracion;
+    }
+    m.valores.insert(Clave, Memoria::Valor{resultado, Auxiliar});
+}
+
 QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
 {
     const QString rutina = base == Base::Principal ? QStringLiteral("Cfg") : QStringLiteral("CfgKQ");
@@ -29,6 +86,14 @@ QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
     DB_Dll* d = nullptr;
     platform::db::Recordset rs;
     QString sql, resultado;
+    bool leida = false;   // the row (or its absence) was read from an open recordset
+
+    if (base == Base::Principal) {
+        if (const Memoria::Valor* v = recordada(Clave)) {
+            Auxiliar = v->auxiliar;
+            return v->resultado;
+        }
+    }
 
     // Error trap: errors go to the general error handler (the session's reporter) with the
     // routine's name; Ignore goes on with the next step, any other answer (Retry included) closes
@@ -70,6 +135,7 @@ QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
                         resultado = utiles.SinNuloTexto(rs[QStringLiteral("Valor")].Value());
                         Auxiliar = utiles.SinNuloTexto(rs[QStringLiteral("ValorAux")].Value());
                     }
+                    leida = rs.State() != ado::adStateClosed;
                 },
                 [&] { d->CierraRecordset(rs); },
                 [&] {
@@ -85,12 +151,17 @@ QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
         }
         return {};
     }
+    // Only a read that met no error at all is remembered: a failing one reports itself again.
+    if (base == Base::Principal && leida && fin.completed && !fin.lastError && s && d)
+        recuerda(*s, *d, Clave, resultado, Auxiliar);
     return resultado;
 }
 
 bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, const QString& Auxiliar,
                         bool PoliticaNegocio, const QString& Grupo, bool Recortar)
 {
+    // A key written is read again by the next Cfg.
+    memoria().olvida();
     const CorvPrint2::Utiles utiles;
     Session* s = nullptr;
     DB_Dll* d = nullptr;
@@ -155,6 +226,25 @@ bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, c
 }
 
 } // namespace
+
+MemoriaCfg::MemoriaCfg()
+{
+    Memoria& m = memoria();
+    if (m.abierta)
+        return;
+    m.olvida();
+    m.abierta = true;
+    propia_ = true;
+}
+
+MemoriaCfg::~MemoriaCfg()
+{
+    if (!propia_)
+        return;
+    Memoria& m = memoria();
+    m.olvida();
+    m.abierta = false;
+}
 
 QString Cfg(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(Base::Principal, Clave, Auxiliar); }
 

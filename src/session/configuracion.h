@@ -1,7 +1,7 @@
 #pragma once
 // The shop's settings: rows of key and value in the configuration table of the
 // main database (Cfg, GrabaCfg) and of the secondary database (CfgKQ,
-// GrabaCfgKQ). Nothing is cached: every read is one query.
+// GrabaCfgKQ). Every read is one query, except inside a MemoriaCfg.
 
 #include "platform/basic/variant.h"
 
@@ -15,6 +15,22 @@ namespace ModGlobal {
 // value reads as "1". The key is trimmed; letter case does not matter.
 QString Cfg(const QString& Clave, QString& Auxiliar);
 QString Cfg(const QString& Clave);
+
+// While one lives, a key of the main database read without error is read once:
+// a save asks for the same keys at several of its steps and writes none of them
+// while it composes. Opened by the operation and closed when it ends, so no
+// answer outlives it; GrabaCfg and GrabaCfgKQ forget what was read. A second
+// one opened inside the first changes nothing.
+class MemoriaCfg {
+public:
+    MemoriaCfg();
+    ~MemoriaCfg();
+    MemoriaCfg(const MemoriaCfg&) = delete;
+    MemoriaCfg& operator=(const MemoriaCfg&) = delete;
+
+private:
+    bool propia_ = false;
+};
 
 // The same reader on the secondary database (no test of its connection first).
 QString CfgKQ(const QString& Clave, QString& Auxiliar);

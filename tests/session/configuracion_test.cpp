@@ -165,4 +165,65 @@ TEST_F(Configuracion, UnaEscrituraQueNoSeHaceSeInformaAlLlamadorSinAvisar)
     EXPECT_EQ(Cfg(QStringLiteral("LARGO")), QStringLiteral("corto"));
 }
 
+TEST_F(Configuracion, UnaMemoriaLeeCadaClaveUnaVezYLoQueCambiaFueraDeEllaSeLeeDeNuevo)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2025', 'a')"));
+    {
+        ModGlobal::MemoriaCfg memoria;
+        QString auxiliar;
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2025"));
+        // Another terminal changes the key: the operation keeps what it read, value and auxiliary.
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2026', VALORAUX = 'b' WHERE CLAVE = 'PERIODO'"));
+        auxiliar = QStringLiteral("previo");
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2025"));
+        EXPECT_EQ(auxiliar, QStringLiteral("a"));
+        {
+            // An inner memory neither starts again nor ends the outer one.
+            ModGlobal::MemoriaCfg interna;
+            EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2025"));
+        }
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2025"));
+        // Its own write is read back at once.
+        EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PERIODO"), QStringLiteral("2027")));
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2027"));
+        EXPECT_EQ(auxiliar, QStringLiteral("b"));
+        // Another table, a closed connection: nothing remembered answers for them.
+        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION_OTRA");
+        ejecuta(QStringLiteral("CREATE TABLE TA_CONFIGURACION_OTRA (CLAVE VARCHAR(50), VALOR VARCHAR(250), "
+                               "VALORAUX VARCHAR(250))"));
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral(" "));
+        sesion->gTablaConfiguracion = QStringLiteral("ta_configuracion");
+        gDB().gOpenFlag = false;
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QString());
+        gDB().gOpenFlag = true;
+    }
+    // The next operation reads what the table holds now.
+    ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2028' WHERE CLAVE = 'PERIODO'"));
+    EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2028"));
+    {
+        ModGlobal::MemoriaCfg memoria;
+        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2028"));
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(Configuracion, EnUnaMemoriaUnaLecturaQueFallaSeIntentaYSeInformaCadaVez)
+{
+    ModGlobal::MemoriaCfg memoria;
+    sesion->gTablaConfiguracion = QStringLiteral("cfg_inexistente");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogos().expectMsgBox(contains(QStringLiteral("CFG_INEXISTENTE")), mr::Abort);
+        dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort);
+        EXPECT_EQ(Cfg(QStringLiteral("[fecha desde]")), QString());
+    }
+    // Ignore goes on without a row: THEME reads "1", and the next read asks again.
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        dialogos().expectMsgBox(contains(QStringLiteral("cfg_inexistente")), mr::Abort);
+        dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Ignore);
+        EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
+#include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -315,6 +316,11 @@ void GrabacionVenta::ActualizarDatos()
         }
     }();
 
+    // The shop's settings are read once while a batch is composed; the memory ends before the
+    // batch runs, and a batch composed again reads them anew.
+    std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
+    memoriaCfg.emplace();
+
     try {
         // 1. Pre-save steps: checks, header values, the batch started.
         if (!compone({paso([&] { PasosPrevios(); })}))
@@ -325,8 +331,10 @@ void GrabacionVenta::ActualizarDatos()
 
         bool confirmada = false;
         for (int intento = 0; !confirmada; ++intento) {
-            if (intento > 0)
+            if (intento > 0) {
                 inicio.devuelve(*this);
+                memoriaCfg.emplace();
+            }
             marcas.clear();
             const QString tcCabecera = TC;
 
@@ -440,6 +448,7 @@ void GrabacionVenta::ActualizarDatos()
             });
             if (!ok)
                 return;
+            memoriaCfg.reset();
 
             if (AntesDeEjecutar)
                 AntesDeEjecutar(intento);

@@ -133,6 +133,37 @@ TEST_F(RemitoDemo, ElNumeroQueOtraTerminalGraboAntesPideRenumerarSinMensajeYLaSe
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde()), 4);
 }
 
+TEST_F(RemitoDemo, UnaConfiguracionQueOtraTerminalCambiaEntreDosGrabacionesSeLeeDeNuevo)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemitoCompleto());
+    graba();
+    ASSERT_FALSE(cv.mHayError) << vistos();
+    EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
+    const QString primero = clave();
+
+    // Between the two saves another terminal stops delivery notes moving stock; and while the
+    // second save's batch is about to run, it starts them again: the save already composed
+    // keeps what it read, the next one reads it anew.
+    sqliteDirecto(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'DescargaStockRemitos'"));
+    antesDeEjecutar = [this](int) {
+        sqliteDirecto(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'SI' WHERE CLAVE = 'DescargaStockRemitos'"));
+    };
+    cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(primero.mid(4, 8).toLongLong() + 1, 8, 10, QChar(u'0')));
+    graba();
+    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_NE(clave(), primero);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 3);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 0);
+
+    antesDeEjecutar = nullptr;
+    const QString segundo = clave();
+    cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(segundo.mid(4, 8).toLongLong() + 1, 8, 10, QChar(u'0')));
+    graba();
+    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_NE(clave(), segundo);
+    EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
+}
+
 TEST_F(RemitoDemo, LosApostrofesDeCadaTextoDelEncabezadoSeGuardanTalCual)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemitoCompleto());
