@@ -8,6 +8,7 @@
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
+#include "lookup/etiqueta_balanza.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
@@ -200,6 +201,88 @@ QString Regla::tipoArticulo(const QString& tipo)
     return descripcion;
 }
 
+// Whether the article look-up searches the code as it stands, first as an
+// article code (and only then as a barcode): no quantity before an asterisk,
+// no lot prefix, not a scale label. The code of an article found that way is
+// the article's row.
+bool buscadoComoCodigo(Session& s, const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty() || codigo.contains(u'*'))
+        return false;
+    const ConfiguracionTienda& cfg = s.configuracion();
+    if ((cfg.gAsignacionAutomaticaDeLoteING || cfg.gAsignacionAutomaticaDeLoteINGOP)
+        && codigo.contains(u'A', Qt::CaseInsensitive))
+        return false;
+    const EtiquetasBalanza& ean = ModGlobal::AjustesEtiquetas(s);
+    return !ModGlobal::LeeEtiqueta(codigo, ean.gTipoEAN, ean.gDecimalesEAN).esEtiqueta;
+}
+
+// A repricing pass looks every line's article up: the articles the grid names
+// by their own codes are read in one statement, and each such line is answered
+// as the look-up would answer it, with its own row of that read. A code not
+// found among them (a barcode, another case) is left to the look-up itself.
+void leeArticulosDeLaGrilla(Session& s, ComprobanteVenta& c, PasadaDeReprecio& pasada)
+{
+    if (pasada.ArticulosDeLaGrillaLeidos())
+        return;
+    pasada.ArticulosDeLaGrillaLeidos() = true;
+    // Only codes not asked as barcodes first are answered from the read.
+    if (c.pantalla.ChkCodigoBarra != 0)
+        return;
+    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const platform::FlexGridModel& g = c.MSFlexGrid2;
+    QHash<QString, QStringList> codigosPorClave;
+    QStringList claves;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, kCodigo).trimmed();
+        if (!buscadoComoCodigo(s, codigo))
+            continue;
+        const QString clave = u.FormatoCodigo(codigo, 25);
+        QStringList& codigos = codigosPorClave[clave];
+        if (codigos.isEmpty())
+            claves << clave;
+        if (!codigos.contains(codigo))
+            codigos << codigo;
+    }
+    if (claves.size() < 2)
+        return;
+    const auto conexion = s.gDB().gCnn.core();
+    const int cursor = conexion->cursorLocation == platform::db::ado::adUseClient ? platform::db::ado::adOpenStatic
+                                                                                  : platform::db::ado::adOpenForwardOnly;
+    std::vector<platform::db::ColumnInfo> columnas;
+    const QString sql = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
+                        + PasadaDeReprecio::ListaDeLiterales(claves) + QStringLiteral(")");
+    PasadaDeReprecio::LeeDeUnaVez(sql, [&](platform::db::Recordset& rs) {
+        if (columnas.empty())
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                platform::db::Field& f = rs.Fields(i);
+                platform::db::ColumnInfo col;
+                col.name = f.Name();
+                col.type = f.Type();
+                col.definedSize = f.DefinedSize();
+                col.scale = f.NumericScale();
+                columnas.push_back(col);
+            }
+        const QString id = rs.Fields(QStringLiteral("idArticulo")).Value().toText();
+        const auto it = codigosPorClave.constFind(id);
+        if (it == codigosPorClave.constEnd())
+            return;
+        platform::db::ResultSet fila;
+        fila.columns = columnas;
+        std::vector<platform::Variant> valores;
+        valores.reserve(columnas.size());
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            valores.push_back(rs.Fields(i).Value());
+        fila.rows.push_back(std::move(valores));
+        auto articulo = std::make_shared<platform::db::Recordset>();
+        // The cursor the look-up's own read-only statement would have opened.
+        articulo->attach(conexion, std::move(fila), sql, cursor, platform::db::ado::adLockReadOnly);
+        const QString unidadBase = u.SinNuloTexto(articulo->Fields(QStringLiteral("UdBase")).Value());
+        for (const QString& codigo : *it)
+            pasada.ArticulosHallados().insert(codigo + QLatin1String("|0"), {articulo, id, unidadBase, 0, {}});
+    });
+}
+
 // The article look-up; inside a repricing pass a code already found there is
 // answered as the look-up answered it then, outputs and row alike.
 bool Regla::buscaArticulo()
@@ -208,6 +291,7 @@ bool Regla::buscaArticulo()
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
     QString clave;
     if (pasada) {
+        leeArticulosDeLaGrilla(s_, c_, *pasada);
         clave = v_.ValorCampo + (porCodigoBarra ? QLatin1String("|1") : QLatin1String("|0"));
         const auto it = pasada->ArticulosHallados().constFind(clave);
         if (it != pasada->ArticulosHallados().constEnd()) {

@@ -149,6 +149,8 @@ public:
         platform::Currency importe;
     };
     QHash<QString, ArticuloHallado>& ArticulosHallados() { return articulosHallados_; }
+    // Whether the articles of the grid were read at once in this pass.
+    bool& ArticulosDeLaGrillaLeidos() { return articulosDeLaGrillaLeidos_; }
 
     // The codes of the article grid in key form, each once.
     QStringList ClavesDeLaGrilla() const;
@@ -212,6 +214,7 @@ private:
 
     QHash<QString, PrecioRecordado> precios_;
     QHash<QString, ArticuloHallado> articulosHallados_;
+    bool articulosDeLaGrillaLeidos_ = false;
     Equivalencias equivalencias_;
     TablaDeTipos tablaDeTipos_;
 
