@@ -1,11 +1,14 @@
 // A change of customer on a 300-line invoice: the account box validated with
 // another customer on another price list, the cashier answering Yes, every line
 // validated again and priced from the new list. Against the same reads done
-// directly on the SQLite database with statements prepared once: for every
-// line the article by code and its price in the new list.
+// with statements prepared once, twice: directly on the SQLite database, and
+// through our database layer as engine code uses it: for every line the
+// article by code and its price in the new list.
 #include "entorno_comun.h"
 
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
 #include "sales/comprobante_venta.h"
@@ -229,5 +232,55 @@ void BM_CambioDeClienteLecturasSQLiteDirecto(benchmark::State& state)
     state.counters["lineas"] = Lineas;
 }
 BENCHMARK(BM_CambioDeClienteLecturasSQLiteDirecto)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same reads through the database layer, on a connection of its own. The
+// layer has no command object with parameters: a statement's text carries its
+// values, quoted, and the embedded provider lifts them to parameters and keeps
+// one prepared statement for each shape, so the two statements are prepared
+// once and every line binds its values again.
+void BM_CambioDeClienteLecturasPorLaCapa(benchmark::State& state)
+{
+    entorno();
+    platform::db::Connection cnn;
+    try {
+        cnn.Open(Session::actual().gDB().gCnn.ConnectionString());
+    } catch (const std::exception&) {
+        state.SkipWithError("open");
+        return;
+    }
+    CorvPrint2::Utiles u;
+    std::vector<QString> codigos;
+    for (int i = 1; i <= Lineas; ++i)
+        codigos.push_back(DB_Dll::SQLTexto(u.FormatoCodigo(codigo(i), 25)));
+    const QString listas[2] = {QStringLiteral("   2"), QStringLiteral("   1")};
+    const QString descripcion = QStringLiteral("Descripcion");
+    const QString precio1 = QStringLiteral("PRECIO1");
+    size_t n = 0;
+    for (auto _ : state) {
+        const QString& lista = listas[n++ % 2];
+        double total = 0;
+        for (const QString& c : codigos) {
+            platform::db::Recordset articulo;
+            articulo.Open(QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IdArticulo = '") + c + u'\'', cnn);
+            if (articulo.Eof()) {
+                state.SkipWithError("article not found");
+                break;
+            }
+            QString texto = articulo.Fields(descripcion).Value().toText();
+            articulo.Close();
+            platform::db::Recordset precio;
+            precio.Open(QStringLiteral("SELECT PRECIO1, CONIVA FROM V_MA_PRECIOS WHERE IDLISTA = '") + lista
+                            + QStringLiteral("' AND IDARTICULO = '") + c + u'\'',
+                        cnn);
+            if (!precio.Eof())
+                total += precio.Fields(precio1).Value().toDouble();
+            precio.Close();
+            benchmark::DoNotOptimize(texto);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["lineas"] = Lineas;
+}
+BENCHMARK(BM_CambioDeClienteLecturasPorLaCapa)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

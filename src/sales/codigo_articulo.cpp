@@ -8,12 +8,14 @@
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
+#include "lookup/etiqueta_balanza.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
+#include "sales/equivalencias.h"
 #include "sales/linea_articulo.h"
 #include "sales/lista_precios.h"
 #include "sales/precios_linea.h"
@@ -25,6 +27,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <memory>
+#include <optional>
 
 namespace ventas {
 
@@ -87,8 +90,8 @@ public:
 private:
     QString celda(int col) const { return g_.TextMatrix(g_.Row(), col); }
     void pon(int col, const QString& t) { g_.setTextMatrix(g_.Row(), col, t); }
-    QString campo(const char* nombre) { return u_.SinNuloTexto(rs_.Fields(QString::fromLatin1(nombre)).Value()); }
-    Variant valor(const char* nombre) { return rs_.Fields(QString::fromLatin1(nombre)).Value(); }
+    QString campo(const char* nombre) { return u_.SinNuloTexto(rs_->Fields(QString::fromLatin1(nombre)).Value()); }
+    Variant valor(const char* nombre) { return rs_->Fields(QString::fromLatin1(nombre)).Value(); }
     clsTotales& totales()
     {
         if (!c_.mTotales)
@@ -108,6 +111,7 @@ private:
     // A routine that reports its own refusal through mHayError.
     bool falloRutina() const { return c_.mHayError; }
 
+    bool buscaArticulo();
     FinRegla aceptacion();
     FinRegla precio();
     FinRegla cierre();
@@ -122,7 +126,8 @@ private:
     platform::FlexGridModel& g_;
     EstadoPrevio previo_;
 
-    platform::db::Recordset rs_;
+    // The article's row: read here, or the one an earlier line of the pass read.
+    std::shared_ptr<platform::db::Recordset> rs_ = std::make_shared<platform::db::Recordset>();
     bool encontrado_ = false;
     double cantidadCodigo_ = 0;
     Currency importeCodigo_;
@@ -146,7 +151,36 @@ QString Regla::depositoLinea()
     return d;
 }
 
-// The description of the article's type; a repricing pass reads each type once.
+// What the look-up of a type's description would answer, from the table of
+// types read once in the pass: the description of the one row whose trimmed
+// code is the one asked, or nothing when no row can match. None when the
+// table could not be read, or when only the look-up itself can tell (a row
+// that may match in another case or accent, or several that may).
+std::optional<QString> tipoDeLaTabla(PasadaDeReprecio& pasada, const QString& tipo)
+{
+    PasadaDeReprecio::TablaDeTipos& t = pasada.TablaDeTiposDeArticulo();
+    if (!t.leida) {
+        t.leida = true;
+        t.completa = PasadaDeReprecio::LeeDeUnaVez(
+            QStringLiteral("SELECT IdTipo, Descripcion FROM V_TA_TipoArticulo"), [&](platform::db::Recordset& rs) {
+                const QString codigo = vb::Trim(rs.Fields(0).Value().toText());
+                t.filas[PasadaDeReprecio::FormaComparable(codigo)].emplace_back(codigo, rs.Fields(1).Value().toText());
+            });
+        if (!t.completa)
+            t.filas.clear();
+    }
+    if (!t.completa)
+        return std::nullopt;
+    const QString buscado = vb::Trim(tipo);
+    const auto it = t.filas.constFind(PasadaDeReprecio::FormaComparable(buscado));
+    if (it == t.filas.constEnd())
+        return QString();
+    if (it->size() == 1 && it->front().first == buscado)
+        return it->front().second;
+    return std::nullopt;
+}
+
+// The description of the article's type; a repricing pass reads the types once.
 QString Regla::tipoArticulo(const QString& tipo)
 {
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
@@ -154,6 +188,8 @@ QString Regla::tipoArticulo(const QString& tipo)
         const auto it = pasada->TiposDeArticulo().constFind(tipo);
         if (it != pasada->TiposDeArticulo().constEnd())
             return *it;
+        if (const std::optional<QString> leida = tipoDeLaTabla(*pasada, tipo))
+            return *leida;
     }
     const QString descripcion = s_.gDB()
                                     .DatosTabla(QStringLiteral("V_TA_TipoArticulo"), tipo, QStringLiteral("Descripcion"),
@@ -165,6 +201,119 @@ QString Regla::tipoArticulo(const QString& tipo)
     return descripcion;
 }
 
+// Whether the article look-up searches the code as it stands, first as an
+// article code (and only then as a barcode): no quantity before an asterisk,
+// no lot prefix, not a scale label. The code of an article found that way is
+// the article's row.
+bool buscadoComoCodigo(Session& s, const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty() || codigo.contains(u'*'))
+        return false;
+    const ConfiguracionTienda& cfg = s.configuracion();
+    if ((cfg.gAsignacionAutomaticaDeLoteING || cfg.gAsignacionAutomaticaDeLoteINGOP)
+        && codigo.contains(u'A', Qt::CaseInsensitive))
+        return false;
+    const EtiquetasBalanza& ean = ModGlobal::AjustesEtiquetas(s);
+    return !ModGlobal::LeeEtiqueta(codigo, ean.gTipoEAN, ean.gDecimalesEAN).esEtiqueta;
+}
+
+// A repricing pass looks every line's article up: the articles the grid names
+// by their own codes are read in one statement, and each such line is answered
+// as the look-up would answer it, with its own row of that read. A code not
+// found among them (a barcode, another case) is left to the look-up itself.
+void leeArticulosDeLaGrilla(Session& s, ComprobanteVenta& c, PasadaDeReprecio& pasada)
+{
+    if (pasada.ArticulosDeLaGrillaLeidos())
+        return;
+    pasada.ArticulosDeLaGrillaLeidos() = true;
+    // Only codes not asked as barcodes first are answered from the read.
+    if (c.pantalla.ChkCodigoBarra != 0)
+        return;
+    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const platform::FlexGridModel& g = c.MSFlexGrid2;
+    QHash<QString, QStringList> codigosPorClave;
+    QStringList claves;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, kCodigo).trimmed();
+        if (!buscadoComoCodigo(s, codigo))
+            continue;
+        const QString clave = u.FormatoCodigo(codigo, 25);
+        QStringList& codigos = codigosPorClave[clave];
+        if (codigos.isEmpty())
+            claves << clave;
+        if (!codigos.contains(codigo))
+            codigos << codigo;
+    }
+    if (claves.size() < 2)
+        return;
+    const auto conexion = s.gDB().gCnn.core();
+    const int cursor = conexion->cursorLocation == platform::db::ado::adUseClient ? platform::db::ado::adOpenStatic
+                                                                                  : platform::db::ado::adOpenForwardOnly;
+    std::vector<platform::db::ColumnInfo> columnas;
+    const QString sql = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
+                        + PasadaDeReprecio::ListaDeLiterales(claves) + QStringLiteral(")");
+    PasadaDeReprecio::LeeDeUnaVez(sql, [&](platform::db::Recordset& rs) {
+        if (columnas.empty())
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                platform::db::Field& f = rs.Fields(i);
+                platform::db::ColumnInfo col;
+                col.name = f.Name();
+                col.type = f.Type();
+                col.definedSize = f.DefinedSize();
+                col.scale = f.NumericScale();
+                columnas.push_back(col);
+            }
+        const QString id = rs.Fields(QStringLiteral("idArticulo")).Value().toText();
+        const auto it = codigosPorClave.constFind(id);
+        if (it == codigosPorClave.constEnd())
+            return;
+        platform::db::ResultSet fila;
+        fila.columns = columnas;
+        std::vector<platform::Variant> valores;
+        valores.reserve(columnas.size());
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            valores.push_back(rs.Fields(i).Value());
+        fila.rows.push_back(std::move(valores));
+        auto articulo = std::make_shared<platform::db::Recordset>();
+        // The cursor the look-up's own read-only statement would have opened.
+        articulo->attach(conexion, std::move(fila), sql, cursor, platform::db::ado::adLockReadOnly);
+        const QString unidadBase = u.SinNuloTexto(articulo->Fields(QStringLiteral("UdBase")).Value());
+        for (const QString& codigo : *it)
+            pasada.ArticulosHallados().insert(codigo + QLatin1String("|0"), {articulo, id, unidadBase, 0, {}});
+    });
+}
+
+// The article look-up; inside a repricing pass a code already found there is
+// answered as the look-up answered it then, outputs and row alike.
+bool Regla::buscaArticulo()
+{
+    bool porCodigoBarra = c_.pantalla.ChkCodigoBarra != 0;
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
+    QString clave;
+    if (pasada) {
+        leeArticulosDeLaGrilla(s_, c_, *pasada);
+        clave = v_.ValorCampo + (porCodigoBarra ? QLatin1String("|1") : QLatin1String("|0"));
+        const auto it = pasada->ArticulosHallados().constFind(clave);
+        if (it != pasada->ArticulosHallados().constEnd()) {
+            rs_ = it->fila;
+            v_.ValorCampo = it->codigo;
+            unidadBaseCodigo_ = it->unidadBase;
+            cantidadCodigo_ = it->cantidad;
+            importeCodigo_ = it->importe;
+            return true;
+        }
+    }
+    QString descripcion, prefijo;
+    std::int16_t modoUnidad = 0;
+    const bool hallado = ModGlobal::BuscaArticulo(s_, v_.ValorCampo, *rs_, true, porCodigoBarra, descripcion,
+                                                  QString(), unidadBaseCodigo_, QString(), cantidadCodigo_,
+                                                  importeCodigo_, prefijo, QString(), modoUnidad);
+    if (pasada && hallado)
+        pasada->ArticulosHallados().insert(clave, {rs_, v_.ValorCampo, unidadBaseCodigo_, cantidadCodigo_,
+                                                   importeCodigo_});
+    return hallado;
+}
+
 FinRegla Regla::Ejecuta()
 {
     c_.mCoefEquivalencia = 10000;
@@ -173,12 +322,7 @@ FinRegla Regla::Ejecuta()
         return cierre();
     }
 
-    bool porCodigoBarra = c_.pantalla.ChkCodigoBarra != 0;
-    QString descripcion, prefijo;
-    std::int16_t modoUnidad = 0;
-    encontrado_ = ModGlobal::BuscaArticulo(s_, v_.ValorCampo, rs_, true, porCodigoBarra, descripcion, QString(),
-                                           unidadBaseCodigo_, QString(), cantidadCodigo_, importeCodigo_, prefijo,
-                                           QString(), modoUnidad);
+    encontrado_ = buscaArticulo();
     if (!encontrado_) {
         if (c_.pantalla.ChkCodigoBarra != 0) {
             pon(kDescripcion,
@@ -304,7 +448,7 @@ FinRegla Regla::aceptacion()
                             + QStringLiteral(") ") + celda(kPresentacion).trimmed();
     pon(kDescripcion, descripcionLinea_.trimmed());
 
-    c_.AsignaRSArtic(rs_);
+    c_.AsignaRSArtic(*rs_);
     if (falloRutina())
         return rechaza(QString());
 
@@ -313,13 +457,16 @@ FinRegla Regla::aceptacion()
     pon(kCantidadBase, celda(kCantidad));
 
     const QString unidad = u_.FormatoCodigo(celda(kUnidad), 4);
+    const QString articulo = u_.FormatoCodigo(v_.ValorCampo, 25);
     platform::db::Recordset eq;
-    s_.gDB().AbrirRecordset(QString(QStringLiteral("select * from s_ta_equiv where idarticulo='")
-                                + DB_Dll::SQLTexto(u_.FormatoCodigo(v_.ValorCampo, 25))
-                                + QStringLiteral("' and idunidad='") + DB_Dll::SQLTexto(unidad)
-                                + QStringLiteral("' and idunidad_equiv<>'") + DB_Dll::SQLTexto(unidad)
-                                + QStringLiteral("'")),
-                            eq, nullptr, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
+    // An article the pass knows to have no equivalence at all would find none here.
+    if (!SinEquivalenciasEnLaPasada(c_, articulo))
+        s_.gDB().AbrirRecordset(QString(QStringLiteral("select * from s_ta_equiv where idarticulo='")
+                                    + DB_Dll::SQLTexto(articulo) + QStringLiteral("' and idunidad='")
+                                    + DB_Dll::SQLTexto(unidad) + QStringLiteral("' and idunidad_equiv<>'")
+                                    + DB_Dll::SQLTexto(unidad) + QStringLiteral("'")),
+                                eq, nullptr, platform::db::ado::adOpenForwardOnly,
+                                platform::db::ado::adLockReadOnly);
     const bool abierto = eq.State() == platform::db::ado::adStateOpen;
     if (!abierto || eq.Eof()) {
         pon(kUnidadEquiv, celda(kUnidad));
@@ -374,7 +521,7 @@ FinRegla Regla::precio()
     bool hayPrecio = true;
     // Without a list the price comes from the article's master row: the one just read.
     if (listaLinea.trimmed().isEmpty())
-        t.UsaFilaLeida(&rs_);
+        t.UsaFilaLeida(rs_.get());
     Currency precioUnitario = PrecioListaDeLinea(
         c_, t, listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito, u_.ValorDoble(celda(kTasaIva)),
         fechaCpte, fecha, u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo"))).toDouble(), c_.mMonedaCpte, codArtPro,

@@ -217,9 +217,13 @@ QString ComprobanteVenta::CmbTCText() const
 
 int ComprobanteVenta::IndiceCampo(const QString& dataField) const
 {
-    for (std::size_t i = 0; i < txtfields.size(); ++i)
-        if (igual(txtfields[i].DataField, dataField))
+    // Names that differ in length are never equal without regard to case: most
+    // boxes are passed over without comparing their names.
+    for (std::size_t i = 0; i < txtfields.size(); ++i) {
+        const QString& nombre = txtfields[i].DataField;
+        if (nombre.size() == dataField.size() && igual(nombre, dataField))
             return int(i);
+    }
     return -1;
 }
 

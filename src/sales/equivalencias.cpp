@@ -5,6 +5,7 @@
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
 #include "sales/comprobante_venta.h"
 #include "session/session_state.h"
 
@@ -18,6 +19,34 @@ namespace {
 namespace C = columnas;
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 } // namespace
+
+bool SinEquivalenciasEnLaPasada(ComprobanteVenta& cv, const QString& articulo)
+{
+    PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
+    if (!pasada)
+        return false;
+    PasadaDeReprecio::Equivalencias& e = pasada->EquivalenciasDeLaGrilla();
+    if (!e.leidas) {
+        e.leidas = true;
+        const QStringList codigos = pasada->ClavesDeLaGrilla();
+        if (codigos.size() < 2)
+            return false;
+        QSet<QString> halladas;
+        const bool leida = PasadaDeReprecio::LeeDeUnaVez(
+            QStringLiteral("SELECT IDARTICULO FROM s_ta_equiv WHERE IDARTICULO IN (") + PasadaDeReprecio::ListaDeLiterales(codigos)
+                + QStringLiteral(")"),
+            [&](platform::db::Recordset& rs) {
+                halladas.insert(PasadaDeReprecio::FormaComparable(rs.Fields(0).Value().toText()));
+            });
+        if (!leida)
+            return false;
+        for (const QString& c : codigos)
+            e.preguntadas.insert(PasadaDeReprecio::FormaComparable(c));
+        e.halladas = std::move(halladas);
+    }
+    const QString forma = PasadaDeReprecio::FormaComparable(articulo);
+    return e.preguntadas.contains(forma) && !e.halladas.contains(forma);
+}
 
 void ComprobanteVenta::ObtieneCoeficienteEquivalencia()
 {

@@ -5,10 +5,13 @@
 #include "common/fecha_servidor.h"
 #include "common/registro_acciones.h"
 #include "common/formato_numeros.h"
+#include "db/db_dll.h"
+#include "platform/basic/error.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/grid/flex_grid_model.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
 #include "sales/maderera.h"
@@ -260,6 +263,65 @@ PasadaDeReprecio* PasadaDeReprecio::EnCurso(const ComprobanteVenta& cv)
         if (&p->cv_ == &cv)
             exterior = p;
     return exterior;
+}
+
+QStringList PasadaDeReprecio::ClavesDeLaGrilla() const
+{
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const platform::FlexGridModel& g = cv_.MSFlexGrid2;
+    QSet<QString> vistos;
+    QStringList claves;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString codigo = g.TextMatrix(r, C::Codigo).trimmed();
+        if (codigo.isEmpty())
+            continue;
+        const QString clave = u.FormatoCodigo(codigo, 25);
+        if (vistos.contains(clave))
+            continue;
+        vistos.insert(clave);
+        claves << clave;
+    }
+    return claves;
+}
+
+QString PasadaDeReprecio::ListaDeLiterales(const QStringList& textos)
+{
+    QString lista;
+    for (const QString& t : textos) {
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += QLatin1Char('\'') + DB_Dll::SQLTexto(t) + QLatin1Char('\'');
+    }
+    return lista;
+}
+
+bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
+{
+    DB_Dll& d = Session::actual().gDB();
+    try {
+        platform::db::Recordset rs;
+        rs.Open(d.SS_TSinonimos(sql), d.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
+        for (; !rs.Eof(); rs.MoveNext())
+            fila(rs);
+        rs.Close();
+        return true;
+    } catch (const platform::VbError&) {
+        return false;
+    }
+}
+
+QString PasadaDeReprecio::FormaComparable(const QString& texto)
+{
+    qsizetype n = texto.size();
+    while (n > 0 && texto.at(n - 1) == u' ')
+        --n;
+    const QString plegado = texto.left(n).toCaseFolded().normalized(QString::NormalizationForm_D);
+    QString forma;
+    forma.reserve(plegado.size());
+    for (const QChar c : plegado)
+        if (c.category() != QChar::Mark_NonSpacing)
+            forma.append(c);
+    return forma;
 }
 
 void PasadaDeReprecio::RegistroDebido(const QString& tipo, const QString& clave)

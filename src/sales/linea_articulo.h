@@ -22,10 +22,18 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class clsTotales;
+
+namespace platform::db {
+class Recordset;
+}
 
 namespace ventas::columnas {
 
@@ -129,6 +137,52 @@ public:
     };
     QHash<QString, PrecioRecordado>& Precios() { return precios_; }
 
+    // An article look-up of this pass that found its article, by the code asked
+    // and whether it was asked as a barcode: every line looks its article up for
+    // its acceptance and again for its re-validation, and the master does not
+    // change under a pass. The row is only read, never moved or written.
+    struct ArticuloHallado {
+        std::shared_ptr<platform::db::Recordset> fila;
+        QString codigo;
+        QString unidadBase;
+        double cantidad = 0;
+        platform::Currency importe;
+    };
+    QHash<QString, ArticuloHallado>& ArticulosHallados() { return articulosHallados_; }
+    // Whether the articles of the grid were read at once in this pass.
+    bool& ArticulosDeLaGrillaLeidos() { return articulosDeLaGrillaLeidos_; }
+
+    // The codes of the article grid in key form, each once.
+    QStringList ClavesDeLaGrilla() const;
+    // Texts as the list of an IN: each quoted, separated by commas.
+    static QString ListaDeLiterales(const QStringList& textos);
+    // One read of the pass that stands in for many a line would do: each row
+    // handed to fila. False when it failed; nothing is shown, so each line then
+    // asks on its own, as it would have.
+    static bool LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila);
+    // A text as the database's text comparison sees it, or coarser: trailing
+    // blanks, case and accents left out. Texts the database holds equal have
+    // the same form; a pass only answers "no row" for a form nobody holds.
+    static QString FormaComparable(const QString& texto);
+
+    // The unit equivalences of the grid's articles, asked at once in this pass:
+    // the forms of the codes asked and of those found with some.
+    struct Equivalencias {
+        bool leidas = false;
+        QSet<QString> preguntadas;
+        QSet<QString> halladas;
+    };
+    Equivalencias& EquivalenciasDeLaGrilla() { return equivalencias_; }
+
+    // The table of article types read at once in this pass: by the form of each
+    // trimmed code, the rows with that form (trimmed code, description).
+    struct TablaDeTipos {
+        bool leida = false;
+        bool completa = false;   // false: the read failed, every line asks on its own
+        QHash<QString, std::vector<std::pair<QString, QString>>> filas;
+    };
+    TablaDeTipos& TablaDeTiposDeArticulo() { return tablaDeTipos_; }
+
     // Line `fila` of the article grid was repriced and then refused, which ends
     // the pass: the log entry due records the total of the grid as it stood
     // before that repricing (`filaAntes`, the row's cells then), as each line
@@ -159,6 +213,10 @@ private:
     double alicuotaGeneral_ = 0;
 
     QHash<QString, PrecioRecordado> precios_;
+    QHash<QString, ArticuloHallado> articulosHallados_;
+    bool articulosDeLaGrillaLeidos_ = false;
+    Equivalencias equivalencias_;
+    TablaDeTipos tablaDeTipos_;
 
     friend platform::Currency ImporteSinIvaDeLinea(ComprobanteVenta&, clsTotales&, platform::Currency, QString&, bool,
                                                    bool, double);

@@ -39,42 +39,24 @@ namespace {
 // articles of the whole grid are read in one statement instead. Only the rows
 // found are taken; a code not found (or a read that failed, which is not
 // reported here) is left to the line's own check, with whatever it shows.
-void LeeArticulosDeLaGrilla(ComprobanteVenta& cv, PasadaDeReprecio& pasada, const QString& listaClave)
+void LeeArticulosDeLaGrilla(PasadaDeReprecio& pasada, const QString& listaClave)
 {
     if (pasada.ListasLeidas().contains(listaClave))
         return;
     pasada.ListasLeidas().insert(listaClave);
     Session& s = Session::actual();
     const CorvPrint2::Utiles& u = s.gObjUtil();
-    QSet<QString> vistos;
-    QStringList codigos;
-    const platform::FlexGridModel& g = cv.MSFlexGrid2;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString codigo = g.TextMatrix(r, 0).trimmed();
-        if (codigo.isEmpty())
-            continue;
-        const QString clave = u.FormatoCodigo(codigo, 25);
-        if (vistos.contains(clave))
-            continue;
-        vistos.insert(clave);
-        codigos << QStringLiteral("'") + DB_Dll::SQLTexto(clave) + QStringLiteral("'");
-    }
+    const QStringList codigos = pasada.ClavesDeLaGrilla();
     if (codigos.size() < 2)
         return;
-    DB_Dll& d = s.gDB();
     const QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS WHERE IDLISTA = '")
                         + DB_Dll::SQLTexto(listaClave) + QStringLiteral("' AND TIPOLISTA = 'V' AND IDARTICULO IN (")
-                        + codigos.join(QLatin1Char(',')) + QStringLiteral(")");
-    try {
-        platform::db::Recordset rs;
-        rs.Open(d.SS_TSinonimos(sql), d.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
-        for (; !rs.Eof(); rs.MoveNext())
-            pasada.ArticulosEnLista().insert(u.FormatoCodigo(u.SinNuloTexto(rs.Fields(0).Value()).trimmed(), 25)
-                                             + QLatin1Char('|') + listaClave);
-        rs.Close();
-    } catch (const platform::VbError&) {
-        // Each line asks again on its own.
-    }
+                        + PasadaDeReprecio::ListaDeLiterales(codigos) + QStringLiteral(")");
+    // A failed read leaves each line to ask again on its own.
+    PasadaDeReprecio::LeeDeUnaVez(sql, [&](platform::db::Recordset& rs) {
+        pasada.ArticulosEnLista().insert(u.FormatoCodigo(u.SinNuloTexto(rs.Fields(0).Value()).trimmed(), 25)
+                                         + QLatin1Char('|') + listaClave);
+    });
 }
 
 } // namespace
@@ -96,7 +78,7 @@ bool ValidaArticuloEnLista(ComprobanteVenta& cv, bool ModificaListaPrecios, cons
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
     const QString clave = articulo + QLatin1Char('|') + listaClave;
     if (pasada)
-        LeeArticulosDeLaGrilla(cv, *pasada, listaClave);
+        LeeArticulosDeLaGrilla(*pasada, listaClave);
     bool hay = pasada && pasada->ArticulosEnLista().contains(clave);
     if (!hay) {
         const QString condicion = QStringLiteral("IDARTICULO='") + DB_Dll::SQLTexto(articulo)

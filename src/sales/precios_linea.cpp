@@ -69,11 +69,10 @@ FilaArticuloGuardada::FilaArticuloGuardada(ComprobanteVenta& cpte) : cpte_(cpte)
     columna_ = g.Col();
     const int n = g.Cols();
     textos_.reserve(std::size_t(n));
+    formatos_.reserve(std::size_t(n));
     for (int c = 0; c < n; ++c) {
         textos_.push_back(g.TextMatrix(fila_, c));
-        letra_.push_back(g.foreColorAt(fila_, c));
-        fondo_.push_back(g.backColorAt(fila_, c));
-        negrita_.push_back(g.fontBoldAt(fila_, c));
+        formatos_.push_back(g.formatAt(fila_, c));
     }
     lblTotal_ = cpte.pantalla.LblTotal;
     habiaTotales_ = bool(cpte.mTotales);
@@ -91,13 +90,17 @@ void FilaArticuloGuardada::Restaura()
     for (int c = 0; c < n; ++c) {
         const std::size_t i = std::size_t(c);
         g.setTextMatrix(fila_, c, textos_[i]);
-        if (g.foreColorAt(fila_, c) == letra_[i] && g.backColorAt(fila_, c) == fondo_[i]
-            && g.fontBoldAt(fila_, c) == negrita_[i])
+        // Colours as the cell reads them: one never set reads 0.
+        const int letra = formatos_[i].foreColor.value_or(0);
+        const int fondo = formatos_[i].backColor.value_or(0);
+        const bool negrita = formatos_[i].fontBold;
+        const platform::FlexGridModel::CellFormat ahora = g.formatAt(fila_, c);
+        if (ahora.foreColor.value_or(0) == letra && ahora.backColor.value_or(0) == fondo && ahora.fontBold == negrita)
             continue;
         g.setCurrentCell(fila_, c);
-        g.setCellForeColor(letra_[i]);
-        g.setCellBackColor(fondo_[i]);
-        g.setCellFontBold(negrita_[i]);
+        g.setCellForeColor(letra);
+        g.setCellBackColor(fondo);
+        g.setCellFontBold(negrita);
     }
     if (g.Row() != fila_ || g.Col() != columna_)
         g.setCurrentCell(filaActual < g.Rows() ? filaActual : fila_, columna_);

@@ -5,6 +5,7 @@
 // motive's accounts and the pending bonus coupons.
 
 #include "platform/basic/currency.h"
+#include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
 
 #include <QString>
@@ -24,8 +25,7 @@ private:
     ComprobanteVenta& cpte_;
     int fila_ = 0, columna_ = 0;
     std::vector<QString> textos_;
-    std::vector<int> letra_, fondo_;
-    std::vector<bool> negrita_;
+    std::vector<platform::FlexGridModel::CellFormat> formatos_;
     QString lblTotal_;
     bool habiaTotales_ = false;
     platform::Currency total_;

@@ -567,4 +567,32 @@ TEST_F(ClienteConLineas, UnaCondicionConRecargoAvisaUnaVezYRepreciaLasLineas)
         EXPECT_NE(precio(r), antes[r - 1]) << r;
 }
 
+// A repricing pass reads each article, the grid's unit equivalences and the
+// article types once for all its lines; what changes between two changes of
+// customer is read again by the second.
+TEST_F(ClienteConLineas, LoQueCambiaEntreDosCambiosDeClienteSeLeeOtraVez)
+{
+    dialogos()
+        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes)
+        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes);
+    const auto celda = [&](int fila, int columna) { return cv.MSFlexGrid2.TextMatrix(fila, columna); };
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
+    EXPECT_EQ(celda(1, 1), QStringLiteral("YERBA MATE 1 KG"));
+    EXPECT_EQ(celda(2, 9).trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(celda(3, 59), QString());
+
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Descripcion = 'YERBA MATE SUAVE 1 KG' "
+                           "WHERE IdArticulo = '                      101'"));
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente) "
+                           "VALUES ('                      102', '   1', '   3', 12)"));
+    ejecuta(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('  77', 'ALMACEN')"));
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET IdTipo = '  77' WHERE IdArticulo = '                      103'"));
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
+    dialogos().verify();
+    EXPECT_EQ(celda(1, 1), QStringLiteral("YERBA MATE SUAVE 1 KG"));
+    EXPECT_EQ(celda(2, 9), QStringLiteral("   3"));
+    EXPECT_EQ(celda(2, 10), QStringLiteral("12"));
+    EXPECT_EQ(celda(3, 59), QStringLiteral("ALMACEN"));
+}
+
 } // namespace
