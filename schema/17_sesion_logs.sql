@@ -46,3 +46,7 @@ CREATE TABLE dbo.V_MV_CPTEACCIONES (
     NUMEROASIENTO int NULL
 )
 GO
+-- The open row of the voucher being composed is found again by its type and
+-- voucher at every line the cashier enters, and the log only grows.
+CREATE INDEX IX_V_MV_CPTEACCIONES_CPTE ON dbo.V_MV_CPTEACCIONES (TC, IdComprobante)
+GO

@@ -89,6 +89,10 @@ CREATE TABLE dbo.MV_ASIENTOS (
 GO
 CREATE INDEX IX_MV_ASIENTOS_CPTE ON dbo.MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA)
 GO
+-- The date check of a new voucher reads the latest dates of its type and point of
+-- sale; with the date in the key it stops after those instead of sorting them all.
+CREATE INDEX IX_MV_ASIENTOS_FECHA ON dbo.MV_ASIENTOS (TC, SUCURSAL, Fecha)
+GO
 CREATE VIEW dbo.SS_MV_ASIENTOS AS SELECT * FROM dbo.MV_ASIENTOS
 GO
 CREATE TABLE dbo.MV_ASIENTOSCCOSTO (

@@ -54,54 +54,46 @@ QString MensajeCreditoVendedor(platform::Currency limite, platform::Currency sal
            + totales::texto(cobrado);
 }
 
-bool ComprobanteVenta::CreditoExcedido(QString& Cuenta)
-{
-    if (mAvisoCreditoMostrado)
-        return true;
-    if (mModificacionRemitos)
-        return false;
+namespace {
 
+// The limits against the customer row `cliente` (read from vt_clientes by code).
+// The row is only read here: the caller closes it.
+bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset& cliente)
+{
     Session& s = Session::actual();
     const CorvPrint2::Utiles& u = s.gObjUtil();
     const bool soloAviso = s.configuracion().gPideClaveLimiteCredito;
-
-    platform::db::Recordset cliente;
-    if (!ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), Cuenta, cliente, true, 0)) {
-        db().CierraRecordset(cliente);
-        return false;
-    }
     const auto campoTexto = [&](const QString& nombre) { return u.SinNuloTexto(cliente.Fields(nombre).Value()); };
 
     bool resultado = false;
     // The voucher's totals are read only where a limit applies: right after the
     // reset there is no totals object yet, and building one just to read two
     // zeros (it reads the VAT and configuration rows) would be thrown away.
-    const auto t = [this]() -> clsTotales& { return totales(); };
+    const auto t = [&cv]() -> clsTotales& { return cv.totales(); };
     platform::Currency saldo;
     const platform::Currency limite = u.ValorMoneda(campoTexto(QStringLiteral("LIMITE_CREDITO")));
 
     if (limite > platform::Currency()) {
-        if (vb::StrComp(mSaldoClienteTexto, kNoObtenido, vb::Compare::Text) == 0) {
+        if (vb::StrComp(cv.mSaldoClienteTexto, kNoObtenido, vb::Compare::Text) == 0) {
             saldo = ModGlobal::ObtieneSaldoCuenta(platform::Variant(Cuenta), QString());
-            mSaldoClienteTexto = totales::texto(saldo);
+            cv.mSaldoClienteTexto = totales::texto(saldo);
         } else {
-            saldo = u.ValorMoneda(mSaldoClienteTexto);
+            saldo = u.ValorMoneda(cv.mSaldoClienteTexto);
         }
         const platform::Currency exposicion = saldo + t().mTotal - t().mTotalCobrado;
         if (exposicion > limite) {
             if (soloAviso) {
-                if (!mValidacionMasiva)
+                if (!cv.mValidacionMasiva)
                     avisa(MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
             } else {
                 avisa(MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
-                mAvisoCreditoMostrado = true;
-                db().CierraRecordset(cliente);
+                cv.mAvisoCreditoMostrado = true;
                 return true;
             }
         }
     }
 
-    const QString vendedor = texto(QStringLiteral("IdVendedor")).trimmed();
+    const QString vendedor = cv.texto(QStringLiteral("IdVendedor")).trimmed();
     if (!vendedor.isEmpty()) {
         // All five slots are read: a seller named twice takes the last slot's limit.
         platform::Currency limiteVendedor;
@@ -116,21 +108,50 @@ bool ComprobanteVenta::CreditoExcedido(QString& Cuenta)
             if (exposicion > limiteVendedor) {
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
                 if (soloAviso) {
-                    if (!mValidacionMasiva)
+                    if (!cv.mValidacionMasiva)
                         avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,
                                                      t().mTotalCobrado, true));
                 } else {
                     avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal, t().mTotalCobrado,
                                                  false));
-                    mAvisoCreditoMostrado = true;
+                    cv.mAvisoCreditoMostrado = true;
                     resultado = true;
                 }
             }
         }
     }
-
-    db().CierraRecordset(cliente);
     return resultado;
+}
+
+// The check; `leido` is the customer row the caller has just read with the
+// check's own statement, or null to read it here.
+bool creditoExcedido(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset* leido)
+{
+    if (cv.mAvisoCreditoMostrado)
+        return true;
+    if (cv.mModificacionRemitos)
+        return false;
+    if (leido)
+        return superaLimites(cv, Cuenta, *leido);
+
+    DB_Dll& d = Session::actual().gDB();
+    platform::db::Recordset cliente;
+    if (!ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), Cuenta, cliente, true, 0)) {
+        d.CierraRecordset(cliente);
+        return false;
+    }
+    const bool resultado = superaLimites(cv, Cuenta, cliente);
+    d.CierraRecordset(cliente);
+    return resultado;
+}
+
+} // namespace
+
+bool ComprobanteVenta::CreditoExcedido(QString& Cuenta) { return creditoExcedido(*this, Cuenta, nullptr); }
+
+bool CreditoExcedidoConCliente(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset& cliente)
+{
+    return creditoExcedido(cv, Cuenta, &cliente);
 }
 
 bool ComprobanteVenta::CreditoExcedidoAlGrabar(QString& Cuenta)

@@ -9,7 +9,18 @@
 
 #include <QString>
 
+namespace platform::db {
+class Recordset;
+}
+
 namespace ventas {
+
+class ComprobanteVenta;
+
+// ComprobanteVenta::CreditoExcedido on the customer row the caller has just
+// read from the customers' view by the same code (vt_clientes, no branch), so
+// that one check pass reads the row once. The row is left open and where it was.
+bool CreditoExcedidoConCliente(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset& cliente);
 
 // The overall-limit message.
 QString MensajeCreditoGeneral(platform::Currency limite, platform::Currency saldo, platform::Currency total,

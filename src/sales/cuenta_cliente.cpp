@@ -1,5 +1,6 @@
 #include "sales/cuenta_cliente.h"
 
+#include "sales/credito.h"
 #include "sales/destino_fiscal.h"
 #include "sales/encabezado_cuenta.h"
 
@@ -223,6 +224,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
         const auto sucursal = std::int32_t(vb::Val(cv.texto(QStringLiteral("SucursalCuenta"))));
 
         platform::db::Recordset rs;
+        const QString buscado = codigo;
         if (ModGlobal::BuscaCuentaSucursal(cv.mTablaCuentas, codigo, rs, true, sucursal)) {
             cv.mCuentaEsProveedor = igual(cv.mTablaCuentas, QStringLiteral("VT_PROVEEDORES"));
             cv.txtfields[0].Text = codigo;
@@ -231,7 +233,12 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
             if (!igual(cv.FNTC().trimmed(), QStringLiteral("NC")) && !cv.mCuentaEsProveedor) {
                 if (!cv.mValidacionMasiva)
                     cv.mSaldoClienteTexto = QStringLiteral("No Obtenido");
-                cv.CreditoExcedido(codigo);
+                // The credit check reads the customers' view by the code again: a row
+                // found there by that very code, with no branch, is the one it would read.
+                if (sucursal <= 0 && codigo == buscado && igual(cv.mTablaCuentas, QStringLiteral("VT_Clientes")))
+                    CreditoExcedidoConCliente(cv, codigo, rs);
+                else
+                    cv.CreditoExcedido(codigo);
             }
             if (cv.mValidacionMasiva) {
                 aceptada();

@@ -214,16 +214,26 @@ bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexG
         return true;
     s.lRecargoTarjeta = Currency();
     const platform::FlexGridModel& g = *MSFlexGrid3;
-    // The account is read once per walk: it cannot change while the grid is walked.
-    QString cuentaRecargo = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
-    if (cuentaRecargo.isEmpty())
-        cuentaRecargo = QStringLiteral("43101");
+    // The account is read once per walk (it cannot change while the grid is
+    // walked), at the first line that names an account: the surcharge account is
+    // never blank, so a line without one is no surcharge and needs no reading.
+    QString cuentaRecargo;
+    const auto esRecargo = [&cuentaRecargo](const QString& cuenta) {
+        if (cuenta.isEmpty())
+            return false;
+        if (cuentaRecargo.isEmpty()) {
+            cuentaRecargo = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
+            if (cuentaRecargo.isEmpty())
+                cuentaRecargo = QStringLiteral("43101");
+        }
+        return cuenta.compare(cuentaRecargo, Qt::CaseInsensitive) == 0;
+    };
     const int filas = g.Rows();
     for (int fila = 1; fila < filas; ++fila) {
         Currency lIvaLinea;
         Currency lNetoLinea;
         const QString detalle = recortado(g, fila, ColOtros::Detalle);
-        if (recortado(g, fila, ColOtros::Cuenta).compare(cuentaRecargo, Qt::CaseInsensitive) == 0)
+        if (esRecargo(recortado(g, fila, ColOtros::Cuenta)))
             s.lRecargoTarjeta += moneda(g, fila, ColOtros::ImporteSinIva);
         if (detalle.isEmpty())
             continue;

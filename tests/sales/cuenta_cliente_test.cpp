@@ -9,6 +9,7 @@
 #include "sales/datos_cliente.h"
 #include "sales/destino_fiscal.h"
 #include "common/fecha_servidor.h"
+#include "totals/cls_totales.h"
 
 #include <QStringList>
 
@@ -234,6 +235,27 @@ TEST_F(ClienteDemo, LasExencionesSalenDeLaCuentaYLaCondicionSieteMarcaLasTres)
     EXPECT_TRUE(cv.pantalla.ChkServiciosExentos);
     EXPECT_TRUE(cv.pantalla.ChkInsumosExentos);
     EXPECT_TRUE(cv.pantalla.ChkOtrosExentos);
+}
+
+TEST_F(ClienteDemo, AlRevalidarElLimiteDeCreditoSaleDeLaCuentaRecienLeidaYDeNingunaAnterior)
+{
+    // The rule's own customer row serves the credit check: its limit is the one
+    // compared, and a limit changed before the next check of the account counts.
+    cv.mValidacionMasiva = true;
+    cv.totales().mTotal = platform::Currency::fromInt(1000);
+    ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 1 WHERE CODIGO = '1103010'"));
+    dialogos().expectMsgBox(contains("Credito Excedido, Limite establecido: 1\r"), mr::OK, QStringLiteral("ATENCIóN!!!"));
+    valida("CUENTA", QStringLiteral("1103010"));
+    dialogos().verify();
+    EXPECT_TRUE(cv.mAvisoCreditoMostrado);
+
+    dialogos().clearShown();
+    cv.mAvisoCreditoMostrado = false;
+    ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 900000000 WHERE CODIGO = '1103010'"));
+    valida("CUENTA", QStringLiteral("1103010"));
+    EXPECT_FALSE(cv.mAvisoCreditoMostrado);
+    for (const auto& m : services.scripted->shown())
+        EXPECT_FALSE(m.text.contains(QLatin1String("Credito Excedido"))) << m.text.toStdString();
 }
 
 TEST_F(ClienteDemo, UnaCuentaDadaDeBajaSeRechaza)
