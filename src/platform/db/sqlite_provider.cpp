@@ -525,6 +525,7 @@ void SqliteProvider::refreshCatalogue()
 {
     clearTranslations();
     columnsOf_.clear();
+    rowStatements_.clear();
     identityTable_.clear();
     if (db_)
         catalogue_.load(db_);
@@ -555,6 +556,7 @@ void SqliteProvider::clearStatementCache()
     columnsOf_.clear();
     statementsByText_.clear();
     statements_.clear();
+    rowStatements_.clear();
     realReader_.reset();
 }
 
