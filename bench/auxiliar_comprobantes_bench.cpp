@@ -7,9 +7,11 @@
 //                 lines, supplier codes and observations, composing the rows,
 //                 clearing the workstation's rows and writing them (the
 //                 clearing in the same transaction as the rows).
-//   BoundInserts  the same 306 rows (already composed, read before the clock
-//                 starts) deleted and inserted again with bound values through
-//                 the layer's updatable recordset, in one transaction.
+//   BoundInserts  the target's yardstick: the same 306 rows (already composed,
+//                 read before the clock starts) deleted and inserted again with
+//                 bound values through the database layer, in one transaction:
+//                 the layer's updatable recordset, whose row statements the
+//                 provider prepares once and binds again for every row.
 //   Composing     the reading and composing part of Staging alone (see below).
 //   LayerBatch    the same rows as one batch of INSERT texts (built before the
 //                 clock starts) run through the connection, which prepares each
@@ -18,6 +20,14 @@
 //                 handle: one INSERT prepared once per column list, values
 //                 bound and stepped, in one transaction. The floor: no
 //                 translation, no recordset.
+//
+// Every side starts from the same file: the workstation's rows as one staging
+// leaves them and the write-ahead log checkpointed and emptied (see
+// estadoInicial), so no side pays for a log the one before it filled, and each
+// iteration of every side deletes and writes the same rows. The machine's load
+// still moves all figures: compare sides of one run, interleaved with
+//   --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   --benchmark_report_aggregates_only=true
 #include "entorno_comun.h"
 
 #include "platform/db/recordset.h"
@@ -93,9 +103,28 @@ Entorno& entorno()
     return e;
 }
 
+// The state every side starts from, set before its clock starts: the
+// workstation's rows as one staging leaves them, and the write-ahead log
+// written back into the file and emptied, so the checkpoints an iteration
+// meets depend on what it writes and not on what ran before it.
+void estadoInicial(benchmark::State& state)
+{
+    Session& s = (entorno(), Session::actual());
+    if (!ModGlobal::GeneraAuxiliarComprobantes(s, QStringLiteral("FC"), kId.mid(0, 4), kId.mid(4, 8), kId.mid(12, 1),
+                                               QStringLiteral("0"), 3)) {
+        state.SkipWithError("staging failed");
+        return;
+    }
+    auto* proveedor = dynamic_cast<platform::db::SqliteProvider*>(s.gDB().gCnn.core()->provider.get());
+    if (proveedor && sqlite3_wal_checkpoint_v2(proveedor->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr)
+                         != SQLITE_OK)
+        state.SkipWithError("checkpoint failed");
+}
+
 void Staging(benchmark::State& state)
 {
     Session& s = (entorno(), Session::actual());
+    estadoInicial(state);
     for (auto _ : state) {
         if (!ModGlobal::GeneraAuxiliarComprobantes(s, QStringLiteral("FC"), kId.mid(0, 4), kId.mid(4, 8),
                                                    kId.mid(12, 1), QStringLiteral("0"), 3))
@@ -152,11 +181,14 @@ void BoundInserts(benchmark::State& state)
     for (const auto& [campo, valor] : filas.front())
         if (campo.compare(QLatin1String("USUARIO"), Qt::CaseInsensitive) == 0)
             usuario = valor.toText();
-    platform::db::Recordset destino;
-    destino.Open(QStringLiteral("SELECT TOP 1 * FROM AUX_MV_CPTE"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+    estadoInicial(state);
     for (auto _ : state) {
         cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
         cn.Execute(QStringLiteral("DELETE AUX_MV_CPTE WHERE USUARIO = '") + usuario + QStringLiteral("'"));
+        // A recordset of no rows to add them to, as a writer opens one: the rows it
+        // adds stay in it, so one kept across iterations would grow without end.
+        platform::db::Recordset destino;
+        destino.Open(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE 1 = 0"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
         for (const auto& f : filas) {
             destino.AddNew();
             for (const auto& [campo, valor] : f)
@@ -195,6 +227,7 @@ void LayerBatch(benchmark::State& state)
         }
     }
     const QString borra = QStringLiteral("DELETE AUX_MV_CPTE WHERE USUARIO = '") + usuario + QStringLiteral("'");
+    estadoInicial(state);
     for (auto _ : state) {
         if (!cn.Execute(borra).ok || !cn.Execute(lote).ok || !cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok)
             state.SkipWithError("batch failed");
@@ -256,6 +289,7 @@ void DirectPrepared(benchmark::State& state)
     sqlite3_stmt* borra = nullptr;
     sqlite3_prepare_v3(h, "DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?", -1, SQLITE_PREPARE_PERSISTENT, &borra, nullptr);
     const QByteArray clave = usuario.toUtf8();
+    estadoInicial(state);
     for (auto _ : state) {
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_bind_text(borra, 1, clave.constData(), clave.size(), SQLITE_TRANSIENT);

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <sqlite3.h>
+#include <string>
 
 namespace platform::db {
 
@@ -98,6 +100,32 @@ d::Value rawValue(sqlite3_stmt* st, int col)
     default: return d::Value(columnText(st, col));
     }
 }
+
+// The short texts of the row read last, column by column, as SQLite gave them. The rows of
+// one read repeat many of their texts column by column (a voucher's type, units, codes): a
+// text with the same bytes as the row before's in that column is the same value, taken from
+// that row instead of decoded and described again.
+class RepeatedTexts {
+public:
+    explicit RepeatedTexts(size_t columns) : bytes_(columns), held_(columns, false) {}
+    bool same(size_t col, const char* p, int n) const
+    {
+        return held_[col] && p && bytes_[col].size() == size_t(n) && std::memcmp(bytes_[col].data(), p, size_t(n)) == 0;
+    }
+    void keep(size_t col, const char* p, int n)
+    {
+        held_[col] = p && n <= kLongest;
+        if (held_[col])
+            bytes_[col].assign(p, size_t(n));
+    }
+    void forget(size_t col) { held_[col] = false; }
+
+private:
+    // Longer texts (notes, descriptions) rarely repeat; copying them would cost more.
+    static constexpr int kLongest = 48;
+    std::vector<std::string> bytes_;
+    std::vector<bool> held_;
+};
 
 QString firstWord(const QString& sql)
 {
@@ -391,7 +419,9 @@ sqlite3* SqliteProvider::openFile(const QString& file, bool create, int busyTime
         return nullptr;
     }
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is only ever used by the thread that opened it, so SQLite need not lock
+    // it around every call (each value read from a row is several calls).
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, flags, nullptr);
     if (rc == SQLITE_OK)
         rc = configureShopConnection(db, busyTimeoutMs);
@@ -495,6 +525,7 @@ void SqliteProvider::refreshCatalogue()
 {
     clearTranslations();
     columnsOf_.clear();
+    rowStatements_.clear();
     identityTable_.clear();
     if (db_)
         catalogue_.load(db_);
@@ -525,6 +556,7 @@ void SqliteProvider::clearStatementCache()
     columnsOf_.clear();
     statementsByText_.clear();
     statements_.clear();
+    rowStatements_.clear();
     realReader_.reset();
 }
 
@@ -1218,6 +1250,24 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     const int total = collect ? sqlite3_column_count(st) : 0;   // read only for the rows collected
     const int shown = updatableForm ? total - 1 : total;
     std::vector<std::int64_t> rowids;
+    // The types the translation gave the columns read; with the descriptions a run of this
+    // statement already made for them, each value is made as the recordset hands it out while
+    // its row is read, instead of kept raw for a second pass over the rows.
+    std::vector<std::array<int, 4>> declared;
+    const std::vector<ColumnInfo>* madeBefore = nullptr;
+    std::vector<std::vector<Variant>> values;
+    RepeatedTexts repeated(collect ? static_cast<size_t>(std::max(shown, 0)) : 0);
+    if (collect) {
+        declared.reserve(size_t(std::min<qsizetype>(shown, step.columns.size())));
+        for (qsizetype i = 0; i < shown && i < step.columns.size(); ++i) {
+            const d::ColumnType& t = step.columns[i].type;
+            declared.push_back({int(t.base), t.length, t.precision, t.scale});
+        }
+        const auto known = columnsOf_.find(st);
+        if (known != columnsOf_.end() && known->second.columns.size() == size_t(shown)
+            && known->second.declared == declared)
+            madeBefore = &known->second.columns;
+    }
     int rc;
     // A statement of a recognised batch comes reset, from prepare() or from its last run
     // (every run ends resetting it).
@@ -1228,6 +1278,29 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!collect)
             continue;
+        if (madeBefore) {
+            std::vector<Variant> row;
+            row.reserve(static_cast<size_t>(shown));
+            for (int i = 0; i < shown; ++i) {
+                const auto at = static_cast<size_t>(i);
+                if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+                    repeated.forget(at);
+                    row.push_back(variantFor(rawValue(st, i), (*madeBefore)[at]));
+                    continue;
+                }
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                const int n = sqlite3_column_bytes(st, i);
+                if (!values.empty() && repeated.same(at, p, n))
+                    row.push_back(values.back()[at]);
+                else
+                    row.push_back(variantFor(d::Value(p ? QString::fromUtf8(p, n) : QString()), (*madeBefore)[at]));
+                repeated.keep(at, p, n);
+            }
+            values.push_back(std::move(row));
+            if (updatableForm)
+                rowids.push_back(sqlite3_column_int64(st, total - 1));
+            continue;
+        }
         std::vector<d::Value> row;
         row.reserve(static_cast<size_t>(shown));
         for (int i = 0; i < shown; ++i)
@@ -1246,16 +1319,9 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     }
     if (collect) {
         ResultSet rs;
-        std::vector<std::array<int, 4>> declared;
-        declared.reserve(size_t(std::min<qsizetype>(shown, step.columns.size())));
-        for (qsizetype i = 0; i < shown && i < step.columns.size(); ++i) {
-            const d::ColumnType& t = step.columns[i].type;
-            declared.push_back({int(t.base), t.length, t.precision, t.scale});
-        }
-        const auto known = columnsOf_.find(st);
-        if (known != columnsOf_.end() && known->second.columns.size() == size_t(shown)
-            && known->second.declared == declared) {
-            rs.columns = known->second.columns;
+        if (madeBefore) {
+            rs.columns = *madeBefore;
+            rs.rows = std::move(values);
         } else {
             // Kept for the statement's next runs only when no column's type was guessed from
             // the rows of this run.

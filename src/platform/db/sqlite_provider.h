@@ -146,6 +146,17 @@ private:
         std::vector<ColumnInfo> columns;
     };
     std::unordered_map<sqlite3_stmt*, ResultColumns> columnsOf_;
+    // The row writes and read-backs of updatable recordsets by their text: a recordset that
+    // adds or edits its rows one after another runs the same few texts, each kept prepared
+    // from its second use (a text used once, as most are, leaves nothing prepared: it is
+    // only remembered, with no statement). Every run ends resetting its statement.
+    // Forgotten with the other statements, whenever the catalogue is read again, and a
+    // statement whose run failed at once.
+    std::unordered_map<QString, sqlite_util::Statement> rowStatements_;
+    // The statement of a row write or read-back: the one kept for its text, or one prepared
+    // for this run only and held by `once`. Null, with SQLite's error on the connection,
+    // when it cannot be prepared.
+    sqlite3_stmt* rowStatement(const QString& sql, sqlite_util::Statement& once);
     // The table hasIdentity() answered for last; forgotten whenever the catalogue is read again.
     QString identityTable_;
     bool tableHasIdentity_ = false;

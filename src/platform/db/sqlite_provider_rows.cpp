@@ -67,6 +67,10 @@ ColumnInfo boolColumn(const QString& name)
 
 namespace {
 
+// Row statements kept prepared at most: a recordset writes a few forms of row, and a
+// program a few dozen recordsets.
+constexpr size_t kRowStatementLimit = 64;
+
 // Coerces the values to their columns; stops at the first that fails.
 Outcome coerceAll(const d::TableInfo* info, const QString& table, const std::vector<QString>& columns,
                   const std::vector<Variant>& values, std::vector<d::Value>& coerced)
@@ -137,11 +141,32 @@ Outcome SqliteProvider::deleteRow(const QString& table, std::int64_t rowid)
     return runRowWrite(sql, {}, rowid);
 }
 
+sqlite3_stmt* SqliteProvider::rowStatement(const QString& sql, Statement& once)
+{
+    auto known = rowStatements_.find(sql);
+    if (known != rowStatements_.end() && known->second)
+        return known->second;
+    Statement st;
+    const bool again = known != rowStatements_.end();
+    if (st.prepare(db_, sql.toUtf8(), again ? SQLITE_PREPARE_PERSISTENT : 0) != SQLITE_OK)
+        return nullptr;
+    if (again) {
+        known->second = std::move(st);
+        return known->second;
+    }
+    if (rowStatements_.size() >= kRowStatementLimit)
+        rowStatements_.clear();
+    rowStatements_.emplace(sql, Statement());
+    once = std::move(st);
+    return once;
+}
+
 Outcome SqliteProvider::runRowWrite(const QString& sql, const std::vector<d::Value>& values,
                                     std::optional<std::int64_t> rowid)
 {
-    Statement st;
-    if (st.prepare(db_, sql.toUtf8()) != SQLITE_OK)
+    Statement once;
+    sqlite3_stmt* st = rowStatement(sql, once);
+    if (!st)
         return Outcome::failure(
             mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
     int i = 1;
@@ -155,10 +180,12 @@ Outcome SqliteProvider::runRowWrite(const QString& sql, const std::vector<d::Val
         s.source = sql;
         const Outcome out =
             Outcome::failure(mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), &s, st));
-        st.reset();
+        rowStatements_.erase(sql);
         afterStep();
         return out;
     }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return {};
 }
 
@@ -173,8 +200,9 @@ Outcome SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, cons
     }
     const QString sql = QStringLiteral("SELECT ") + (items.isEmpty() ? QStringLiteral("1") : items.join(QLatin1Char(',')))
                       + QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
-    Statement st;
-    if (st.prepare(db_, sql.toUtf8()) != SQLITE_OK)
+    Statement once;
+    sqlite3_stmt* st = rowStatement(sql, once);
+    if (!st)
         return Outcome::failure(
             mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
     sqlite3_bind_int64(st, 1, rowid);
@@ -184,6 +212,9 @@ Outcome SqliteProvider::rereadRow(const QString& table, std::int64_t rowid, cons
             values.push_back(variantFor(raw(st, static_cast<int>(i)), columns[i]));
     else
         values.assign(columns.size(), Variant::null());
+    // Ended at once, so it holds no read of the file open until its next use.
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     return {};
 }
 

@@ -4,6 +4,8 @@
 #include "platform/basic/error.h"
 #include "support/vb_error_of.h"
 
+#include <QTemporaryDir>
+
 using namespace platform;
 using namespace platform::db;
 using dbtest::run;
@@ -279,4 +281,62 @@ TEST(Recordset, ATextThatANumberOrDateFieldCannotTakeRaises3421)
     rs.Update();
     EXPECT_EQ(rs.Fields(QStringLiteral("Moneda1")).Value(), Variant(Currency::fromRaw(10505000)));
     EXPECT_EQ(rs.Fields(QStringLiteral("FECHA_HORA")).Value(), Variant(QDate(2026, 3, 15)));
+}
+
+// A recordset writes its rows one after another with the same few statements: each row
+// lands with its own values, a row the database refuses leaves the next ones as they would
+// be, and a table changed between two recordsets is written and read back as it is now.
+TEST(Recordset, RowsWrittenOneAfterAnotherEachLandWithTheirOwnValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Connection cn;
+    dbtest::openScratch(cn, dir.path(), QStringLiteral("FILAS"));
+    run(cn, QStringLiteral("CREATE TABLE RS_FILAS (ID varchar(6) NOT NULL CONSTRAINT PK_RS_FILAS PRIMARY KEY, "
+                           "A varchar(10) NULL, B int NULL)"));
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM RS_FILAS"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+    const auto agrega = [&rs](const char* id, const Variant& a, const Variant& b) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("ID")) = Variant(id);
+        rs.Fields(QStringLiteral("A")) = a;
+        rs.Fields(QStringLiteral("B")) = b;
+        rs.Update();
+    };
+    agrega("1", Variant("uno"), Variant(1));
+    agrega("2", Variant("dos"), Variant::null());
+    EXPECT_TRUE(rs.Fields(QStringLiteral("B")).Value().isNull());
+    EXPECT_EQ(rs.Fields(QStringLiteral("A")).Value().toText(), QStringLiteral("dos"));
+    EXPECT_NE(testsupport::vbErrorOf([&] { agrega("1", Variant("otro"), Variant(9)); }), 0);
+    EXPECT_EQ(cn.errors().Item(0).NativeError, 2627);
+    rs.CancelUpdate();
+    agrega("3", Variant("tres"), Variant(3));
+    EXPECT_EQ(rs.Fields(QStringLiteral("B")).Value().toText(), QStringLiteral("3"));
+    // Edits of two rows with the same fields: each row by its own id.
+    rs.MoveFirst();
+    rs.Fields(QStringLiteral("A")) = Variant("UNO");
+    rs.Update();
+    rs.MoveNext();
+    rs.Fields(QStringLiteral("A")) = Variant("DOS");
+    rs.Update();
+    rs.Close();
+    EXPECT_EQ(scalar(cn, QStringLiteral("SELECT COUNT(*) FROM RS_FILAS")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(cn, QStringLiteral("SELECT A FROM RS_FILAS WHERE ID = '1'")), QStringLiteral("UNO"));
+    EXPECT_EQ(scalar(cn, QStringLiteral("SELECT A FROM RS_FILAS WHERE ID = '2'")), QStringLiteral("DOS"));
+    EXPECT_EQ(scalar(cn, QStringLiteral("SELECT B FROM RS_FILAS WHERE ID = '2'")), QStringLiteral("<null>"));
+    EXPECT_EQ(scalar(cn, QStringLiteral("SELECT A FROM RS_FILAS WHERE ID = '3'")), QStringLiteral("tres"));
+
+    // The table gains a column: the same writes now read back the row as it stands.
+    run(cn, QStringLiteral("ALTER TABLE RS_FILAS ADD C varchar(5) NULL"));
+    run(cn, QStringLiteral("UPDATE RS_FILAS SET C = 'c1' WHERE ID = '1'"));
+    rs.Open(QStringLiteral("SELECT * FROM RS_FILAS"), cn, ado::adOpenDynamic, ado::adLockOptimistic);
+    EXPECT_EQ(rs.FieldCount(), 4);
+    agrega("4", Variant("cuatro"), Variant(4));
+    EXPECT_TRUE(rs.Fields(QStringLiteral("C")).Value().isNull());
+    rs.MoveFirst();
+    rs.Fields(QStringLiteral("A")) = Variant("Uno");
+    rs.Update();
+    EXPECT_EQ(rs.Fields(QStringLiteral("C")).Value().toText(), QStringLiteral("c1"));
+    rs.Close();
+    EXPECT_EQ(scalar(cn, QStringLiteral("SELECT A FROM RS_FILAS WHERE ID = '4'")), QStringLiteral("cuatro"));
 }

@@ -143,3 +143,67 @@ TEST(StoredDates, ReadBackAsTheGeneralDateParserReadsThem)
 }
 
 } // namespace
+
+// Rows of one read repeat texts column by column, and a text read again is given as the row
+// before gave it: every row must still hold its own value, whether it differs from the one
+// before in its last character, its length, its case, an accent, or by being Null or empty.
+TEST(RepeatedTexts, EveryRowOfAReadHoldsItsOwnValue)
+{
+    using platform::Variant;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Connection cn;
+    dbtest::openScratch(cn, dir.path(), QStringLiteral("REPETIDOS"));
+    dbtest::run(cn, QStringLiteral("CREATE TABLE RT_TEXTOS (ID int NOT NULL CONSTRAINT PK_RT_TEXTOS PRIMARY KEY, "
+                                   "T varchar(80) NULL, U varchar(80) NULL, F datetime NULL)"));
+    const QString largo = QString(47, u'x');
+    struct Fila {
+        Variant t, u, f;
+    };
+    const Variant nulo = Variant::null();
+    const Variant dia(QDateTime(QDate(2026, 12, 20), QTime(10, 0)));
+    const Variant otroDia(QDateTime(QDate(2026, 12, 21), QTime(10, 0)));
+    const std::vector<Fila> filas = {
+        {Variant("abc"), Variant("abc"), dia},
+        {Variant("abc"), Variant("abc"), dia},              // the same in every column
+        {Variant("abd"), Variant("abc"), otroDia},          // the last character
+        {Variant("abdd"), Variant("ab"), otroDia},          // a longer and a shorter text, same start
+        {Variant("ABDD"), nulo, nulo},                      // only the case; Null after a text
+        {Variant(""), nulo, nulo},                          // empty after a text; Null after Null
+        {Variant(""), Variant(""), dia},                    // empty again; empty after Null
+        {Variant("ñandú"), Variant("ñandú"), dia},
+        {Variant("ñandú"), Variant("ñandu"), dia},          // only the accent
+        {Variant(largo + QStringLiteral("a")), Variant(largo + QStringLiteral("a")), dia},   // past the short texts
+        {Variant(largo + QStringLiteral("a")), Variant(largo + QStringLiteral("b")), dia},
+        {Variant("abc"), Variant("1"), dia},
+    };
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const auto literal = [](const Variant& v) {
+            return v.isNull() ? QStringLiteral("NULL") : QStringLiteral("'") + v.toText() + QStringLiteral("'");
+        };
+        const QString fecha = filas[i].f.isNull() ? QStringLiteral("NULL")
+                                                  : QStringLiteral("'%1'").arg(filas[i].f.toDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss")));
+        dbtest::run(cn, QStringLiteral("INSERT INTO RT_TEXTOS (ID, T, U, F) VALUES (%1, %2, %3, %4)")
+                            .arg(i + 1)
+                            .arg(literal(filas[i].t), literal(filas[i].u), fecha));
+    }
+    // The first read describes the columns, the next ones read with that description.
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT T, U, F FROM RT_TEXTOS ORDER BY ID"), cn);
+        for (size_t i = 0; i < filas.size(); ++i, rs.MoveNext()) {
+            ASSERT_FALSE(rs.Eof());
+            const char* campos[] = {"T", "U", "F"};
+            const Variant* esperados[] = {&filas[i].t, &filas[i].u, &filas[i].f};
+            for (int c = 0; c < 3; ++c) {
+                const Variant v = rs.Fields(c).Value();
+                EXPECT_EQ(v.isNull(), esperados[c]->isNull()) << "row " << i + 1 << " " << campos[c] << " read " << vuelta;
+                EXPECT_EQ(v.type(), esperados[c]->isNull() ? platform::VarType::Null
+                                                           : c == 2 ? platform::VarType::Date : platform::VarType::String)
+                    << "row " << i + 1 << " " << campos[c] << " read " << vuelta;
+                EXPECT_EQ(v.toText(), esperados[c]->toText()) << "row " << i + 1 << " " << campos[c] << " read " << vuelta;
+            }
+        }
+        EXPECT_TRUE(rs.Eof());
+    }
+}
