@@ -360,3 +360,16 @@ FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
   AND (LTRIM(RTRIM(c.TC)) LIKE 'NC%' OR LTRIM(RTRIM(c.TC)) = 'CBCT')
 GO
+-- A voucher's rows are read, staged for printing and deleted by its type and
+-- key, and these tables only grow: without these every such statement reads
+-- every line the shop ever sold.
+CREATE INDEX IX_V_MV_CPTEINSUMOS_CPTE ON dbo.V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento)
+GO
+CREATE INDEX IX_V_MV_CPTETAREAS_CPTE ON dbo.V_MV_CPTETAREAS (TC, IdComprobante, IdComplemento)
+GO
+CREATE INDEX IX_V_MV_CPTE_OBSERV_CPTE ON dbo.V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento)
+GO
+CREATE INDEX IX_MV_APLICACION_CPTE ON dbo.MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA)
+GO
+CREATE INDEX IX_MV_APLICACION_ORIGEN ON dbo.MV_APLICACION (TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN)
+GO

@@ -26,3 +26,6 @@ CREATE TABLE dbo.V_MV_MUTUALES (
     Importe money NULL
 )
 GO
+-- An order's reservations are copied and deleted by its type and key.
+CREATE INDEX IX_V_MV_RESERVAS_CPTE ON dbo.V_MV_RESERVAS (TC, IDCOMPROBANTE)
+GO
