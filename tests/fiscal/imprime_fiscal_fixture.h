@@ -207,17 +207,7 @@ protected:
     // The calls of one function in the device's journal, each as its arguments.
     QList<QStringList> llamadas(const QString& funcion) const
     {
-        QList<QStringList> r;
-        for (const QJsonValue& v : dispositivo->journal()) {
-            const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("f")).toString() != funcion)
-                continue;
-            QStringList a;
-            for (const QJsonValue& x : o.value(QStringLiteral("a")).toArray())
-                a << x.toString();
-            r << a;
-        }
-        return r;
+        return dispositivo->journalCalls(funcion);
     }
     QString json(const QJsonObject& o) const { return QString::fromUtf8(QJsonDocument(o).toJson()); }
 

@@ -1162,6 +1162,21 @@ QStringList SimulatedDevice::journalFunctions() const
     return out;
 }
 
+QList<QStringList> SimulatedDevice::journalCalls(const QString& function) const
+{
+    QList<QStringList> out;
+    for (const auto& e : journal()) {
+        const QJsonObject o = e.toObject();
+        if (o.value(k("f")).toString() != function)
+            continue;
+        QStringList args;
+        for (const auto& a : o.value(k("a")).toArray())
+            args << a.toString();
+        out << args;
+    }
+    return out;
+}
+
 void SimulatedDevice::clearJournal()
 {
     d_->mem[k("diario")] = QJsonArray();

@@ -106,6 +106,8 @@ public:
     QJsonArray journal() const;
     // Functions in the journal, in order (for quick comparisons in tests).
     QStringList journalFunctions() const;
+    // The arguments of every call of one function in the journal, in order.
+    QList<QStringList> journalCalls(const QString& function) const;
     void clearJournal();
 
     // The kind of the open document ("" when none).

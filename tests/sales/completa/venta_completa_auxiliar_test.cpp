@@ -17,7 +17,6 @@ using testsupport::contains;
 namespace mr = platform::ui::mr;
 
 const QString kCliente = QStringLiteral("1103010");   // a registered customer: letter A
-const QString kUsuario = QStringLiteral("CAJA01|cajero");
 const QString kArticulo = QStringLiteral("                      101");
 const QString kConLotes = QStringLiteral("                      104");
 
@@ -42,12 +41,6 @@ protected:
     void grabaFactura(bool sinError = true)
     {
         grabaFacturaConTextos(kCliente, QStringLiteral("Señores D'Angelo e hijos"), impreso, sinError);
-    }
-
-    QStringList staged(const QString& columnas, const QString& usuario = kUsuario)
-    {
-        return filas(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM AUX_MV_CPTE WHERE USUARIO = '")
-                     + usuario + QStringLiteral("' ORDER BY ID"));
     }
 
     QStringList impreso;   // the reports the save printed: "TC|IdComprobante"

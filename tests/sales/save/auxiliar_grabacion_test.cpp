@@ -15,7 +15,6 @@ namespace {
 using testsupport::contains;
 
 const QString kCliente = QStringLiteral("1103010");   // a registered customer: letter A
-const QString kUsuario = QStringLiteral("CAJA01|cajero");
 
 class AuxiliarGrabacion : public GrabacionDemo {
 protected:
@@ -31,12 +30,6 @@ protected:
     void grabaFactura(bool sinError = true)
     {
         grabaFacturaConTextos(kCliente, QStringLiteral("Señores D'Angelo"), impreso, sinError);
-    }
-
-    QStringList staged(const QString& columnas)
-    {
-        return filas(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM AUX_MV_CPTE WHERE USUARIO = '")
-                     + kUsuario + QStringLiteral("' ORDER BY ID"));
     }
 
     QStringList impreso;   // the reports the save printed: "TC|IdComprobante"

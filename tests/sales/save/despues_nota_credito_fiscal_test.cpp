@@ -61,17 +61,7 @@ protected:
     // The arguments of every call of `funcion` the printer received.
     QList<QStringList> llamadas(const QString& funcion) const
     {
-        QList<QStringList> r;
-        for (const QJsonValue& v : dispositivo->journal()) {
-            const QJsonObject o = v.toObject();
-            if (o.value(QStringLiteral("f")).toString() != funcion)
-                continue;
-            QStringList a;
-            for (const QJsonValue& x : o.value(QStringLiteral("a")).toArray())
-                a << x.toString();
-            r << a;
-        }
-        return r;
+        return dispositivo->journalCalls(funcion);
     }
     std::string diario() const { return dispositivo->journalFunctions().join(u',').toStdString(); }
 

@@ -141,6 +141,14 @@ protected:
         services.scripted->clearShown();
     }
 
+    // The rows staged for a workstation's report (the fake machine's by
+    // default), in the order they were written.
+    QStringList staged(const QString& columnas, const QString& usuario = QStringLiteral("CAJA01|cajero"))
+    {
+        return filas(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM AUX_MV_CPTE WHERE USUARIO = '")
+                     + usuario + QStringLiteral("' ORDER BY ID"));
+    }
+
     // An invoice A for `cliente`: two article lines (101, and 104 of lots L1
     // and L2), a task of 1:30, an other concept, and the header text
     // `encabezado` and a footer text with apostrophes stored in the save's own
