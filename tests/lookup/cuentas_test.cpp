@@ -153,8 +153,9 @@ TEST_F(Cuentas, VerificaNumeroDocumentoTriesTheUsualWrittenForms)
     for (const Caso& c : casos) {
         QString documento = c.tecleado;
         EXPECT_EQ(ModGlobal::VerificaNumeroDocumento(documento, c.esCliente), c.codigo) << c.tecleado.toStdString();
-        if (c.codigo.isEmpty() || c.tecleado != c.documentoDespues)
+        if (c.codigo.isEmpty() || c.tecleado != c.documentoDespues) {
             EXPECT_EQ(documento, c.documentoDespues) << c.tecleado.toStdString();
+        }
     }
 }
 

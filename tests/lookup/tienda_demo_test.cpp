@@ -115,8 +115,9 @@ TEST_F(TiendaDemo, CustomersOfEachVatConditionWithValidCuits)
             ++sinDocumento;
         // A CUIT must be a valid one, except on the account kept to show the
         // account box refusing a wrong CUIT.
-        else if (c[3] == QLatin1String("80") && c[4].trimmed() != QLatin1String("1103015"))
+        else if (c[3] == QLatin1String("80") && c[4].trimmed() != QLatin1String("1103015")) {
             EXPECT_TRUE(cuitValido(c[1])) << c[1].toStdString();
+        }
         EXPECT_EQ(filas(QStringLiteral("SELECT TIPOLISTA FROM V_MA_PRECIOSCAB WHERE IDLISTA = '%1'").arg(c[2])),
                   QStringList{QStringLiteral("V")});
     }

@@ -26,11 +26,6 @@ namespace {
 
 namespace vbkey = platform::ui::vbkey;
 
-bool igual(const QString& a, const char* b)
-{
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 void FrmMvVentas::Consultar()

@@ -93,8 +93,9 @@ TEST(ErrorTrap, EachStyleHandlesNoErrorInvalidCallAndOtherErrors)
         EXPECT_EQ(res.completed, c.completed);
         EXPECT_EQ(res.leftOnError, c.leftOnError);
         EXPECT_EQ(res.lastError.has_value(), c.number != 0);
-        if (res.lastError)
+        if (res.lastError) {
             EXPECT_EQ(res.lastError->Number(), c.number);
+        }
         EXPECT_TRUE(reporter.answers.empty());
     }
 }

@@ -54,8 +54,9 @@ TEST_P(VentaFiscalFallas, LaFallaAnulaElTicketYElSiguienteTomaSuNumeroYCierra)
     caso.prepara(*this);
     auto f = abrePantalla();
     ASSERT_NO_FATAL_FAILURE(cargaTicket(*f, caso.articulos));
-    if (caso.altera)
+    if (caso.altera) {
         ASSERT_NO_FATAL_FAILURE(caso.altera(*this, *f));
+    }
     const QString id = clave(*f);
     ASSERT_EQ(id, QStringLiteral("000100000001X"));
 
@@ -71,8 +72,9 @@ TEST_P(VentaFiscalFallas, LaFallaAnulaElTicketYElSiguienteTomaSuNumeroYCierra)
     // Nothing open on the printer, nothing numbered. A printer that stopped
     // answering cannot be told to cancel: the run said so, and the next run
     // cancels what was left open before it opens the ticket.
-    if (!porCable(caso.enlace))
+    if (!porCable(caso.enlace)) {
         EXPECT_EQ(dispositivo->openDocumentKind(), QString()) << json(memoriaFiscal());
+    }
     EXPECT_EQ(contador(QStringLiteral("BC")), 0);
     EXPECT_TRUE(documentos().isEmpty()) << json(memoriaFiscal());
 

@@ -153,8 +153,9 @@ TEST_P(VentaFiscalTipos, UnRemitoSeImprimeComoRemitoSinPrecios)
     EXPECT_EQ(d.value(QStringLiteral("tipo")).toString(), QStringLiteral("RM")) << json(d);
     // The control opens it with the voucher's letter; the library's device
     // letters it by the buyer.
-    if (!biblioteca())
+    if (!biblioteca()) {
         EXPECT_EQ(d.value(QStringLiteral("letra")).toString(), QStringLiteral("R"));
+    }
     const QJsonArray items = d.value(QStringLiteral("items")).toArray();
     ASSERT_EQ(items.size(), 2) << json(d);
     for (const QJsonValue& v : items)

@@ -25,8 +25,9 @@ protected:
         QImage img(16, 16, QImage::Format_ARGB32);
         img.fill(Qt::blue);
         const QString archivo = QDir::current().filePath(QStringLiteral("corvane.ico"));
-        if (!img.save(archivo, "ICO"))
+        if (!img.save(archivo, "ICO")) {
             ASSERT_TRUE(img.save(archivo, "PNG"));  // read back by its content when no ICO writer is present
+        }
     }
 
     QTemporaryDir carpeta;

@@ -124,10 +124,11 @@ protected:
             EXPECT_EQ(valor(QString::fromLatin1(c[1])), QStringLiteral("0")) << "kill " << corrida << ": " << c[0];
         // The book stands at or past every stored ticket's number.
         const QString ultimo = valor(QStringLiteral("SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'TK'"));
-        if (!ultimo.isEmpty())
+        if (!ultimo.isEmpty()) {
             EXPECT_GE(valor(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'")).toLongLong(),
                       ultimo.mid(4, 8).toLongLong())
                 << "kill " << corrida << ": libro";
+        }
     }
 
     int ventanaMicros = 30000;
