@@ -76,6 +76,14 @@ QString ObtieneTCEquivalente(const QString& TipoComprobante)
     return vb::Trim(ModGlobal::Cfg(clave));
 }
 
+QString TCDelAsiento(const QString& TipoComprobante)
+{
+    QString t = ObtieneTCEquivalente(TipoComprobante);
+    if (t.isEmpty())
+        t = vb::Trim(TipoComprobante);
+    return Session::actual().gObjUtil().FormatoCodigo(t, 4);
+}
+
 QString ObtieneTipoRegCont(const QString& TC)
 {
     const QString cuatroBlancos = vb::Space(4);

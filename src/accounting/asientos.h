@@ -61,6 +61,12 @@ constexpr int ReintentosNumeroAsiento = 3;
 // key of its own ("RM", "NP", "CBFP" …) is registered under itself, trimmed.
 QString ObtieneTCEquivalente(const QString& TipoComprobante);
 
+// The type a voucher's entry rows are stored under, in key form: its
+// equivalent, or the voucher's own type where no equivalent is configured.
+// Whoever deletes or rewrites a stored entry finds it by this, not by the
+// voucher's type.
+QString TCDelAsiento(const QString& TipoComprobante);
+
 // The registration type of a voucher type: MA_SUBDIARIOSCOMPROBANTES.Subdiario
 // as stored, when that subdiary exists in MA_SUBDIARIOS. Four blanks when the
 // type has no row, or its subdiary has none: its entries are then numbered in

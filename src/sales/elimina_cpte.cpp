@@ -2,6 +2,7 @@
 
 #include "sales/comprobante_venta.h"
 
+#include "accounting/asientos.h"
 #include "common/manejo_errores.h"
 #include "db/db_dll.h"
 #include "platform/corvprint2/maquina.h"
@@ -71,7 +72,8 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
             const QString let = rs.Fields(QStringLiteral("letra")).Value().toText();
             const QString recibo = q(suc) + QStringLiteral("' AND NUMERO = '") + q(num) + QStringLiteral("' AND LETRA = '")
                                    + q(let) + QStringLiteral("'");
-            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = '") + recibo;
+            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + q(ast::TCDelAsiento(QStringLiteral("CBCT")))
+                     + QStringLiteral("' AND SUCURSAL = '") + recibo;
             r << QStringLiteral("DELETE MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL = '") + recibo;
             r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + q(util.FormatoCodigo(TC.trimmed()))
                      + QStringLiteral("' AND SUCURSAL_ORIGEN = '") + q(util.FormatoCodigo(Sucursal.trimmed()))
@@ -96,7 +98,10 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
              + q(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(Numero)
              + QStringLiteral("' AND LETRA_ORIGEN = '") + q(Letra) + QStringLiteral("'");
     r << QStringLiteral("DELETE MV_APLICACION WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
-    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
+    // The entries are stored under the types' equivalents: deleting them by the
+    // voucher's own type would leave them behind beside the new voucher's.
+    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + q(ast::TCDelAsiento(TC)) + QStringLiteral("' AND SUCURSAL = '")
+             + porPartes;
     r << QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
     r << QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = '") + q(TC) + QStringLiteral("' AND IDCOMPROBANTE='") + q(clave)
              + QStringLiteral("'");

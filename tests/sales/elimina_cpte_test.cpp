@@ -160,6 +160,30 @@ TEST_F(EliminaCpte, UnaNotaDeCreditoLiberaSusBonos)
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_MUTUALES"), QStringLiteral("FACTURA = '000300000004B'")), 1);
 }
 
+// A shop that files its tickets' entries as invoices and its receipts under a
+// type of their own: the entries go with the ticket all the same, and an
+// invoice's entry with the ticket's number stays.
+TEST_F(EliminaCpte, LosAsientosSeBorranPorElTipoEquivalente)
+{
+    configura(QStringLiteral("EQU_TK"), QStringLiteral("FC"));
+    configura(QStringLiteral("EQU_CBCT"), QStringLiteral("RCB"));
+    cargaComprobante(QStringLiteral("TK"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("X"));
+    ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'FC' WHERE TC = 'TK'"));
+    asiento(QStringLiteral("RCB"), QStringLiteral("0001"), QStringLiteral("00000007"), QStringLiteral("X"), ++asientos);
+    ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                           "NUMERO_ORIGEN, LETRA_ORIGEN) VALUES ('CBCT', '0001', '00000007', 'X', 'TK', '0003', "
+                           "'00000015', 'X')"));
+    asiento(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"), ++asientos);
+    ASSERT_EQ(cuenta(QStringLiteral("MV_ASIENTOS"), QStringLiteral("LETRA = 'X'")), 2);
+
+    cabecera(QStringLiteral("TK"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("X"));
+    cv.AnulacionCompleta(QStringLiteral("TK"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("X"));
+    ASSERT_TRUE(correReemplazo());
+    EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS"), QStringLiteral("LETRA = 'X'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION"), QStringLiteral("TC = 'CBCT'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS"), QStringLiteral("TC = 'FC' AND LETRA = 'A'")), 1);
+}
+
 TEST_F(EliminaCpte, UnaFallaAMitadDelReemplazoDejaElComprobanteEntero)
 {
     cargaComprobante(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));

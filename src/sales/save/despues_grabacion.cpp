@@ -45,16 +45,6 @@ QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
 
 bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-// The type an entry is stored under: the configured equivalent of the
-// voucher's type, in key form.
-QString tipoAsiento(Session& s, const QString& tc)
-{
-    QString t = ast::ObtieneTCEquivalente(tc.trimmed());
-    if (t.trimmed().isEmpty())
-        t = tc;
-    return s.gObjUtil().FormatoCodigo(t.trimmed(), 4);
-}
-
 QString dondeClave(const QString& tc, const QString& clave)
 {
     return QStringLiteral(" WHERE TC = '") + q(tc) + QStringLiteral("' AND SUCURSAL = '") + q(clave.mid(0, 4))
@@ -158,7 +148,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
     ListaDeSentencias.emplace_back();
     LineasAsiento.clear();
     TotalDebe = TotalHaber = Currency();
-    Agrega(QStringLiteral("DELETE MV_ASIENTOS") + dondeClave(tipoAsiento(s, TC), SucNroLetra) + QStringLiteral(" "));
+    Agrega(QStringLiteral("DELETE MV_ASIENTOS") + dondeClave(ast::TCDelAsiento(TC), SucNroLetra) + QStringLiteral(" "));
     RegenerandoAsiento = true;
     GeneraAsientoVenta();
     RegenerandoAsiento = false;
@@ -166,7 +156,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
     if (t.mTienePagos) {
         const QString tipoRecibo =
             (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
-        const QString tcRecibo = tipoAsiento(s, tipoRecibo);
+        const QString tcRecibo = ast::TCDelAsiento(tipoRecibo);
         const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();
         const QString suma = DB_Dll::SQLValue(platform::Variant(diferencia), QStringLiteral("@"));
         Agrega(QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = importe + ") + suma + dondeClave(tcRecibo, IdRecibo)
@@ -216,7 +206,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
                            "LIVA_ImpIVA4 = 0,  LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL "
                            "= 0, CabNombre = '")
             + q(nombre) + QStringLiteral("', DETALLE = '") + q(detalle) + QStringLiteral("' ")
-            + dondeClave(tipoAsiento(s, tipoRecibo), IdRecibo) + QStringLiteral(" "));
+            + dondeClave(ast::TCDelAsiento(tipoRecibo), IdRecibo) + QStringLiteral(" "));
     }
     // The customer balances the save moved go back by the same amounts.
     {
