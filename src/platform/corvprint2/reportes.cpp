@@ -2,6 +2,7 @@
 
 #include "platform/basic/error.h"
 #include "platform/os/paths.h"
+#include "platform/os/win_path.h"
 #include "platform/report/data_source.h"
 #include "platform/report/engine.h"
 #include "platform/report/exports.h"
@@ -64,19 +65,19 @@ void Reportes::Liberar(int) {}
 QString Reportes::RutaInforme(const QString& archivo) const
 {
     const QString a = conBarras(archivo.trimmed());
-    if (!a.contains(u'/')) {
+    const bool conUnidad = a.size() >= 2 && a[1] == u':';
+    if (!a.contains(u'/') && !conUnidad) {
         QString nombre = a;
         if (!nombre.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive))
             nombre += QStringLiteral(".rpt");
-        QString carpeta = conBarras(rutaReportes_);
+        QString carpeta = platform::os::WinPath(rutaReportes_);
         if (carpeta.isEmpty())
             carpeta = QStringLiteral(".");
-        while (carpeta.size() > 1 && carpeta.endsWith(u'/'))
-            carpeta.chop(1);
         return platform::os::findInFolder(carpeta, nombre);
     }
-    const QFileInfo fi(a);
-    return platform::os::findInFolder(fi.path(), fi.fileName());
+    // A path written on the original system ("C:\REPORTES\FC-A.RPT") opens
+    // through the drive map, every part found whatever its letter case.
+    return platform::os::WinPath(a);
 }
 
 void Reportes::Imprimir(const QString& archivo, const QStringList& orden, const QString& seleccion, const QString&,

@@ -2,6 +2,9 @@
 #include "platform/basic/cp1252.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/reportes.h"
+#include "platform/os/ini_store.h"
+#include "platform/os/paths.h"
+#include "platform/os/win_path.h"
 #include "platform/report/engine.h"
 #include "platform/report/exports.h"
 #include "support/qt_print.h"
@@ -175,6 +178,15 @@ TEST_F(MotorInformes, NombresDeInformeYErroresQueLleganAlLlamador)
     // A bare name is found in the report folder whatever its letter case; a path with "\" is used as given.
     EXPECT_EQ(rep.RutaInforme(QStringLiteral("lineas")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
     EXPECT_EQ(rep.RutaInforme(dir.path() + QStringLiteral("\\lineas.RPT")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
+    // A drive path goes through the drive map, for a report and for the report folder alike.
+    platform::os::IniStore(platform::os::files::Qt582xbIni)
+        .write(platform::os::SeccionUnidades, QStringLiteral("R:"), dir.path());
+    EXPECT_EQ(rep.RutaInforme(QStringLiteral("R:\\lineas.rpt")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
+    EXPECT_EQ(rep.RutaInforme(QStringLiteral("r:lineas.rpt")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
+    rep.RutaReportes(QStringLiteral("R:\\"));
+    EXPECT_EQ(rep.RutaInforme(QStringLiteral("notas")), QDir(dir.path()).filePath(QStringLiteral("Notas.rpt")));
+    rep.RutaReportes(dir.path() + QStringLiteral("\\"));
+    platform::os::IniStore(platform::os::files::Qt582xbIni).write(platform::os::SeccionUnidades, QStringLiteral("R:"), QString());
     rep.Destino(rep.DestinoPantalla());
     try {
         rep.Imprimir(QStringLiteral("NoExiste"), {}, {}, {});
