@@ -117,6 +117,7 @@ struct LiteralesComunes {
     QString Columnas;        // ",Encabezado" when the rows carry the header text, then ",IMPORTEENLETRAS"
     QString Inicio;          // "'user','TC','id',complement,"
     QString Final;           // ",'header'" when carried, then ",' amount in words')"
+    QString FinalSinEncabezado;   // ",' amount in words')"
     // The statement's opening up to its first value for the last column list
     // written: the rows of a section share it.
     std::vector<Col> UltimasColumnas;
