@@ -659,6 +659,42 @@ struct Literal {
     }
 };
 
+// A number as SQLValue writes it with "@", made once for each type and value
+// the voucher's rows hold.
+const QString& literalNumero(LiteralesComunes& comunes, const Variant& v, QString& otro)
+{
+    quint64 bits = 0;
+    switch (v.type()) {
+    case platform::VarType::Integer:
+    case platform::VarType::Long:
+    case platform::VarType::Byte:
+    case platform::VarType::LongLong: {
+        const std::int64_t n = v.toInt64();
+        std::memcpy(&bits, &n, sizeof bits);
+        break;
+    }
+    case platform::VarType::Single:
+    case platform::VarType::Double: {
+        const double x = v.toDouble();
+        std::memcpy(&bits, &x, sizeof bits);
+        break;
+    }
+    case platform::VarType::Currency: {
+        const std::int64_t n = v.toCurrency().raw();
+        std::memcpy(&bits, &n, sizeof bits);
+        break;
+    }
+    default:
+        otro = DB_Dll::SQLValue(v, QStringLiteral("@"));
+        return otro;
+    }
+    const std::pair<int, quint64> clave(static_cast<int>(v.type()), bits);
+    auto it = comunes.Numeros.constFind(clave);
+    if (it == comunes.Numeros.constEnd())
+        it = comunes.Numeros.insert(clave, DB_Dll::SQLValue(v, QStringLiteral("@")));
+    return *it;
+}
+
 void agregaTexto(QString& lote, const QString& t)
 {
     const Literal l(t);
@@ -746,8 +782,10 @@ void AgregaSentenciaFila(QString& lote, LiteralesComunes& comunes, const CpteAux
         if (v.Tipo == Clase::Texto && v.Valor.isString()) {
             literales[i] = Literal(v.Valor.stringRef());
         } else {
-            otros[i] = DB_Dll::SQLValue(v.Valor, v.Tipo == Clase::Numero ? QStringLiteral("@") : QStringLiteral("'"));
-            literales[i].texto = otros[i];
+            if (v.Tipo == Clase::Numero)
+                literales[i].texto = literalNumero(comunes, v.Valor, otros[i]);
+            else
+                literales[i].texto = otros[i] = DB_Dll::SQLValue(v.Valor, QStringLiteral("'"));
             literales[i].citado = false;
         }
         largo += 1 + literales[i].largo();

@@ -122,6 +122,9 @@ struct LiteralesComunes {
     // written: the rows of a section share it.
     std::vector<Col> UltimasColumnas;
     QString UltimaApertura;
+    // The numbers written so far, by type and bits, as SQLValue wrote them: the
+    // rows repeat theirs (quantities, rates).
+    QHash<std::pair<int, quint64>, QString> Numeros;
 };
 LiteralesComunes LiteralesDelComprobante(const CpteAuxiliar& c);
 void AgregaSentenciaFila(QString& lote, LiteralesComunes& comunes, const CpteAuxiliar& c, const FilaAuxiliar& f);

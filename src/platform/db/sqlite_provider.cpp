@@ -1345,9 +1345,11 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
                 repeatedNumbers.forget(at);
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 const int n = sqlite3_column_bytes(st, i);
-                if (!values.empty() && repeated.same(at, p, n))
-                    row.push_back(values.back()[at]);
-                else if (isTextColumn((*madeBefore)[at].type))
+                if (!values.empty() && repeated.same(at, p, n)) {
+                    row.push_back(values.back()[at]);   // the bytes held are these already
+                    continue;
+                }
+                if (isTextColumn((*madeBefore)[at].type))
                     row.push_back(Variant(p ? QString::fromUtf8(p, n) : QString()));   // as variantFor makes it
                 else
                     row.push_back(variantFor(d::Value(p ? QString::fromUtf8(p, n) : QString()), (*madeBefore)[at]));
