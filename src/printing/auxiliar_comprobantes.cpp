@@ -200,7 +200,7 @@ bool escribe(Session& s, DB_Dll& d, const CpteAuxiliar& c, const QString& antes)
 {
     auxiliar::LiteralesComunes comunes = auxiliar::LiteralesDelComprobante(c);
     QString lote;
-    lote.reserve(static_cast<qsizetype>(c.Filas.size()) * 400 + antes.size() + 64);
+    lote.reserve(static_cast<qsizetype>(c.Filas.size()) * 800 + antes.size() + 64);
     lote += QLatin1String("BEGIN TRANSACTION\r\n");
     if (!antes.isEmpty()) {
         lote += antes;

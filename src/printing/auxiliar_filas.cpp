@@ -13,6 +13,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -195,6 +196,50 @@ QString horas(const CpteAuxiliar& c, const Variant& minutos)
     return FormateaHora(minutos.isNullOrEmpty() ? Variant(QString()) : minutos, h, m, false).toText();
 }
 
+// The supplier code of each article a voucher's lines name, keyed by the
+// article id trimmed and in capitals, from the article columns read beside
+// the lines (the id at field `campoId`, the code after it). When two different
+// article rows give one key, which of them counts depends on the order the
+// database hands them over: then the codes are read in a query of their own.
+struct CodigoArticulo {
+    QString IdArticulo;   // as the article row holds it
+    QString Codigo;
+};
+QHash<QString, CodigoArticulo> leeCodigosProveedor(CpteAuxiliar& c, platform::db::Recordset& rs, int campoId)
+{
+    QHash<QString, CodigoArticulo> codigos;
+    codigos.reserve(rs.RecordCount());
+    bool ambiguo = false;
+    for (rs.MoveFirst(); !ambiguo && !rs.Eof(); rs.MoveNext()) {
+        const Variant id = rs.Fields(campoId).Value();
+        if (id.isNull())
+            continue;   // no article row for the line
+        QString texto = id.toText();
+        const QString clave = vb::UCase(vb::Trim(texto));
+        const auto visto = codigos.constFind(clave);
+        if (visto == codigos.constEnd())
+            codigos.insert(clave, {std::move(texto), vb::Trim(rs.Fields(campoId + 1).Value().toText())});
+        else
+            ambiguo = visto->IdArticulo != texto;
+    }
+    rs.MoveFirst();
+    if (!ambiguo)
+        return codigos;
+    codigos.clear();
+    platform::db::Recordset ar;
+    abre(c,
+         QStringLiteral("SELECT IdArticulo, CodigoArtProveedor FROM V_MA_ARTICULOS WHERE IdArticulo IN "
+                        "(SELECT IdArticulo FROM V_MV_CPTEINSUMOS ")
+             + c.WhereCpte + QStringLiteral(")"),
+         ar);
+    for (; !ar.Eof(); ar.MoveNext()) {
+        const QString clave = vb::UCase(vb::Trim(ar.Fields(0).Value().toText()));
+        if (!codigos.contains(clave))
+            codigos.insert(clave, {QString(), vb::Trim(ar.Fields(1).Value().toText())});
+    }
+    return codigos;
+}
+
 } // namespace
 
 void CalculaImporteEnLetras(CpteAuxiliar& c)
@@ -326,34 +371,34 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
     // The lines with what their rows print and nothing more: a shop sells by
     // article or by timber unit, and only the latter prints the price unit and
     // the amount per unit.
+    // A shop that sells by article also prints each article's supplier code:
+    // its article row comes with the line (the article the line names, as the
+    // database compares ids), so the lines are read once.
     platform::db::Recordset rs;
     abre(c,
-         QStringLiteral("SELECT TC, IdArticulo, Descripcion, IdUnidad, Cantidad, Importe, Importe_S_IVA, AlicIVA, "
-                        "Total, Nro_Lote, Nro_Serie, PorcDto, Impuestos, ControladoPor, CantidadUD, IdUnidadBase, "
-                        "EQUIV_UDBASE, CANTIDAD_ORIGEN")
-             + (maderera ? QStringLiteral(", UD_PR, IMPORTE_UD") : QString())
-             + QStringLiteral(" FROM V_MV_CPTEINSUMOS ") + c.WhereCpte + QStringLiteral(" ORDER BY ID"),
+         QStringLiteral("SELECT i.TC, i.IdArticulo, i.Descripcion, i.IdUnidad, i.Cantidad, i.Importe, i.Importe_S_IVA, "
+                        "i.AlicIVA, i.Total, i.Nro_Lote, i.Nro_Serie, i.PorcDto, i.Impuestos, i.ControladoPor, "
+                        "i.CantidadUD, i.IdUnidadBase, i.EQUIV_UDBASE, i.CANTIDAD_ORIGEN")
+             + (maderera ? QStringLiteral(", i.UD_PR, i.IMPORTE_UD FROM V_MV_CPTEINSUMOS i ")
+                         : QStringLiteral(", a.IdArticulo, a.CodigoArtProveedor FROM V_MV_CPTEINSUMOS i "
+                                          "LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = i.IdArticulo "))
+             + c.WhereCpte + QStringLiteral(" ORDER BY i.ID"),
          rs);
     if (!rs.Eof()) {
         AgregaTituloSeccion(c, esPROT(c.TC) ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                             : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
-        // The supplier's code of every article of the voucher, read at once
-        // (one set-wise query, not one look-up per line); the first article
-        // row of an id counts.
-        QHash<QString, QString> codigosProveedor;
-        if (!maderera) {
-            platform::db::Recordset ar;
-            abre(c,
-                 QStringLiteral("SELECT IdArticulo, CodigoArtProveedor FROM V_MA_ARTICULOS WHERE IdArticulo IN "
-                                "(SELECT IdArticulo FROM V_MV_CPTEINSUMOS ")
-                     + c.WhereCpte + QStringLiteral(")"),
-                 ar);
-            for (; !ar.Eof(); ar.MoveNext()) {
-                const QString clave = vb::UCase(vb::Trim(ar.Fields(0).Value().toText()));
-                if (!codigosProveedor.contains(clave))
-                    codigosProveedor.insert(clave, vb::Trim(ar.Fields(1).Value().toText()));
-            }
-        }
+        // The fields by their place in the query above.
+        enum Campo {
+            kTC, kIdArticulo, kDescripcion, kIdUnidad, kCantidad, kImporte, kImporteSinIva, kAlicIva, kTotal,
+            kNroLote, kNroSerie, kPorcDto, kImpuestos, kControladoPor, kCantidadUd, kIdUnidadBase, kEquivUdBase,
+            kCantidadOrigen, kUdPr, kImporteUd,
+            // The article's id and supplier code in their place when the shop sells by article.
+            kIdArticuloMaestro = kUdPr
+        };
+        // The supplier's code of every article of the voucher, by the article
+        // id trimmed and in capitals; the first article row of an id counts.
+        const QHash<QString, CodigoArticulo> codigosProveedor =
+            maderera ? QHash<QString, CodigoArticulo>() : leeCodigosProveedor(c, rs, kIdArticuloMaestro);
         const bool robaIva = esSi(Cfg(QStringLiteral("RobaIvaProforma")));
         const bool condicionIva1 = vb::Trim(c.CondicionIva.toText()) == QLatin1String("1");
         const QString separadorLotes(QChar(0xFF));
@@ -364,12 +409,6 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
         // one is cleaned or converted once.
         QHash<QString, QString> seriesLimpias;
         QHash<QString, QString> controles;
-        // The fields by their place in the query above.
-        enum Campo {
-            kTC, kIdArticulo, kDescripcion, kIdUnidad, kCantidad, kImporte, kImporteSinIva, kAlicIva, kTotal,
-            kNroLote, kNroSerie, kPorcDto, kImpuestos, kControladoPor, kCantidadUd, kIdUnidadBase, kEquivUdBase,
-            kCantidadOrigen, kUdPr, kImporteUd
-        };
         const auto l = [&rs](Campo i) { return rs.Fields(i).Value(); };
         const auto txt = [&l](Campo i) { return l(i).toText(); };
         const auto regional = [&l, &regionalDe](Campo i) { return regionalDe(l(i)); };
@@ -443,7 +482,8 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
             } else {
                 f.numero(Col::Columna17, u.SinNulo(alicIva));
                 f.texto(Col::Columna16, u.CompletarDerecha(descripcion, 50));
-                f.texto(Col::PieDePagina, codigosProveedor.value(vb::UCase(idArticulo)));
+                const auto codigo = codigosProveedor.constFind(vb::UCase(idArticulo));
+                f.texto(Col::PieDePagina, codigo == codigosProveedor.constEnd() ? QString() : codigo->Codigo);
             }
             c.Filas.push_back(std::move(f));
         }
@@ -586,31 +626,81 @@ QLatin1String NombreColumna(Col c)
 
 namespace {
 
-// A text literal as SQLValue writes it (apostrophes doubled), appended in place.
-void agregaTexto(QString& lote, const QString& t)
-{
-    if (t.contains(QLatin1Char('\''))) {
-        lote += QLatin1Char('\'');
-        lote += DB_Dll::SQLTexto(t);
-        lote += QLatin1Char('\'');
-        return;
+// A text literal as SQLValue writes it: in apostrophes, the inner ones doubled.
+// A row's literals are measured first and written in one pass into the room
+// made for the whole statement: a batch holds some ten thousand of them.
+struct Literal {
+    QStringView texto;
+    qsizetype comillas = 0;   // apostrophes inside, each written twice
+    bool citado = true;       // false: written as it is (a number, NULL)
+
+    Literal() = default;
+    explicit Literal(const QString& t) : texto(t), comillas(t.contains(u'\'') ? t.count(u'\'') : 0) {}
+    qsizetype largo() const { return citado ? texto.size() + comillas + 2 : texto.size(); }
+    QChar* escribe(QChar* p) const
+    {
+        if (!citado) {
+            std::memcpy(static_cast<void*>(p), texto.data(), static_cast<size_t>(texto.size()) * sizeof(QChar));
+            return p + texto.size();
+        }
+        *p++ = u'\'';
+        if (comillas == 0) {
+            std::memcpy(static_cast<void*>(p), texto.data(), static_cast<size_t>(texto.size()) * sizeof(QChar));
+            p += texto.size();
+        } else {
+            for (const QChar ch : texto) {
+                *p++ = ch;
+                if (ch == u'\'')
+                    *p++ = ch;
+            }
+        }
+        *p++ = u'\'';
+        return p;
     }
-    // A batch holds some ten thousand literals: one size change and one copy
-    // each, instead of three appends.
-    const qsizetype inicio = lote.size();
-    lote.resize(inicio + t.size() + 2);
-    QChar* p = lote.data() + inicio;
-    *p++ = QLatin1Char('\'');
-    std::memcpy(static_cast<void*>(p), t.constData(), static_cast<size_t>(t.size()) * sizeof(QChar));
-    p[t.size()] = QLatin1Char('\'');
+};
+
+// A number as SQLValue writes it with "@", made once for each type and value
+// the voucher's rows hold.
+const QString& literalNumero(LiteralesComunes& comunes, const Variant& v, QString& otro)
+{
+    quint64 bits = 0;
+    switch (v.type()) {
+    case platform::VarType::Integer:
+    case platform::VarType::Long:
+    case platform::VarType::Byte:
+    case platform::VarType::LongLong: {
+        const std::int64_t n = v.toInt64();
+        std::memcpy(&bits, &n, sizeof bits);
+        break;
+    }
+    case platform::VarType::Single:
+    case platform::VarType::Double: {
+        const double x = v.toDouble();
+        std::memcpy(&bits, &x, sizeof bits);
+        break;
+    }
+    case platform::VarType::Currency: {
+        const std::int64_t n = v.toCurrency().raw();
+        std::memcpy(&bits, &n, sizeof bits);
+        break;
+    }
+    default:
+        otro = DB_Dll::SQLValue(v, QStringLiteral("@"));
+        return otro;
+    }
+    const std::pair<int, quint64> clave(static_cast<int>(v.type()), bits);
+    auto it = comunes.Numeros.constFind(clave);
+    if (it == comunes.Numeros.constEnd())
+        it = comunes.Numeros.insert(clave, DB_Dll::SQLValue(v, QStringLiteral("@")));
+    return *it;
 }
 
-void agregaValor(QString& lote, const ValorColumna& v)
+void agregaTexto(QString& lote, const QString& t)
 {
-    if (v.Tipo == Clase::Texto && v.Valor.isString())
-        agregaTexto(lote, v.Valor.stringRef());
-    else
-        lote += DB_Dll::SQLValue(v.Valor, v.Tipo == Clase::Numero ? QStringLiteral("@") : QStringLiteral("'"));
+    const Literal l(t);
+    const qsizetype inicio = lote.size();
+    lote.resize(inicio + l.largo());
+    l.escribe(lote.data() + inicio);
 }
 
 } // namespace
@@ -629,13 +719,16 @@ LiteralesComunes LiteralesDelComprobante(const CpteAuxiliar& c)
     l.Inicio += QLatin1Char(',');
     l.Inicio += QString::number(c.IdComplemento);
     l.Inicio += QLatin1Char(',');
+    l.FinalSinEncabezado += QLatin1Char(',');
+    agregaTexto(l.FinalSinEncabezado, QLatin1Char(' ') + c.ImporteLetras);
+    l.FinalSinEncabezado += QLatin1Char(')');
     if (c.ConEncabezado) {
         l.Final += QLatin1Char(',');
         agregaTexto(l.Final, c.Encabezado);
+        l.Final += l.FinalSinEncabezado;
+    } else {
+        l.Final = l.FinalSinEncabezado;
     }
-    l.Final += QLatin1Char(',');
-    agregaTexto(l.Final, QLatin1Char(' ') + c.ImporteLetras);
-    l.Final += QLatin1Char(')');
     return l;
 }
 
@@ -664,19 +757,52 @@ void AgregaSentenciaFila(QString& lote, LiteralesComunes& comunes, const CpteAux
         apertura += comunes.Inicio;
         comunes.UltimaApertura = apertura;
     }
-    lote += comunes.UltimaApertura;
-    agregaTexto(lote, f.Tipo);
-    for (const ValorColumna& v : f.Columnas) {
-        lote += QLatin1Char(',');
-        agregaValor(lote, v);
+    const QString& final = conEncabezado ? comunes.Final : comunes.FinalSinEncabezado;
+
+    // A row's values as their literals: texts in place, anything else as
+    // SQLValue writes it for its class. A row has at most one value a column.
+    constexpr size_t kEnPila = kColumnasAuxiliar + 1;
+    const size_t n = f.Columnas.size() + 1;
+    std::array<Literal, kEnPila> literalesEnPila;
+    std::array<QString, kEnPila> otrosEnPila;
+    std::vector<Literal> literalesEnMonton;
+    std::vector<QString> otrosEnMonton;
+    if (n > kEnPila) {
+        literalesEnMonton.resize(n);
+        otrosEnMonton.resize(n);
     }
-    if (conEncabezado) {
-        lote += comunes.Final;
-    } else {
-        lote += QLatin1Char(',');
-        agregaTexto(lote, QLatin1Char(' ') + c.ImporteLetras);
-        lote += QLatin1Char(')');
+    Literal* const literales = n > kEnPila ? literalesEnMonton.data() : literalesEnPila.data();
+    QString* const otros = n > kEnPila ? otrosEnMonton.data() : otrosEnPila.data();
+
+    qsizetype largo = comunes.UltimaApertura.size() + final.size();
+    literales[0] = Literal(f.Tipo);
+    largo += literales[0].largo();
+    for (size_t i = 1; i < n; ++i) {
+        const ValorColumna& v = f.Columnas[i - 1];
+        if (v.Tipo == Clase::Texto && v.Valor.isString()) {
+            literales[i] = Literal(v.Valor.stringRef());
+        } else {
+            if (v.Tipo == Clase::Numero)
+                literales[i].texto = literalNumero(comunes, v.Valor, otros[i]);
+            else
+                literales[i].texto = otros[i] = DB_Dll::SQLValue(v.Valor, QStringLiteral("'"));
+            literales[i].citado = false;
+        }
+        largo += 1 + literales[i].largo();
     }
+
+    const qsizetype inicio = lote.size();
+    lote.resize(inicio + largo);
+    QChar* p = lote.data() + inicio;
+    std::memcpy(static_cast<void*>(p), comunes.UltimaApertura.constData(),
+                static_cast<size_t>(comunes.UltimaApertura.size()) * sizeof(QChar));
+    p += comunes.UltimaApertura.size();
+    p = literales[0].escribe(p);
+    for (size_t i = 1; i < n; ++i) {
+        *p++ = u',';
+        p = literales[i].escribe(p);
+    }
+    std::memcpy(static_cast<void*>(p), final.constData(), static_cast<size_t>(final.size()) * sizeof(QChar));
 }
 
 void AgregaSentenciaFila(QString& lote, const CpteAuxiliar& c, const FilaAuxiliar& f)

@@ -117,10 +117,14 @@ struct LiteralesComunes {
     QString Columnas;        // ",Encabezado" when the rows carry the header text, then ",IMPORTEENLETRAS"
     QString Inicio;          // "'user','TC','id',complement,"
     QString Final;           // ",'header'" when carried, then ",' amount in words')"
+    QString FinalSinEncabezado;   // ",' amount in words')"
     // The statement's opening up to its first value for the last column list
     // written: the rows of a section share it.
     std::vector<Col> UltimasColumnas;
     QString UltimaApertura;
+    // The numbers written so far, by type and bits, as SQLValue wrote them: the
+    // rows repeat theirs (quantities, rates).
+    QHash<std::pair<int, quint64>, QString> Numeros;
 };
 LiteralesComunes LiteralesDelComprobante(const CpteAuxiliar& c);
 void AgregaSentenciaFila(QString& lote, LiteralesComunes& comunes, const CpteAuxiliar& c, const FilaAuxiliar& f);

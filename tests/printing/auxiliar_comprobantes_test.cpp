@@ -89,6 +89,44 @@ TEST_F(Staging, article_rows_carry_prices_lots_units_and_the_supplier_code)
                         + QStringLiteral("Tuerca").leftJustified(50) + QStringLiteral("|"));
 }
 
+// The supplier code goes by the article id trimmed and in capitals: a line
+// finds its article whatever the case, a line without an article row prints
+// none, and when two article rows of the voucher give the same trimmed id
+// (one with a leading blank) the one the database lists first counts for
+// every line of that id.
+TEST_F(Staging, each_line_prints_the_supplier_code_of_its_article)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, CodigoArtProveedor) VALUES "
+                           "('abc', 'A', 'P-ABC'), ('201', 'B', 'P-201'), (' 201', 'C', 'P-ESP'), ('301', 'D', NULL)"));
+    cpte(QStringLiteral("FC"), kFC, QStringLiteral("10"));
+    struct Caso {
+        const char* articulo;
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        {"ABC", "P-ABC"},   // the database compares ids without case
+        {"999", ""},        // no article row
+        {"201", "P-ESP"},   // ' 201' comes first and gives the same trimmed id
+        {" 201", "P-ESP"},
+        {"301", ""},        // an article without a code
+        {"abc", "P-ABC"},
+    };
+    for (const Caso& c : casos) {
+        Linea l;
+        l.articulo = QString::fromUtf8(c.articulo);
+        linea(QStringLiteral("FC"), kFC, l);
+    }
+    ASSERT_TRUE(genera(QStringLiteral("FC"), kFC));
+    QStringList codigos;
+    for (const QString& f : staged(QStringLiteral("TIPO, ISNULL(PieDePagina, 'null')")))
+        if (f.startsWith(QLatin1String("IN|")))
+            codigos << f.mid(3);
+    QStringList esperados;
+    for (const Caso& c : casos)
+        esperados << QString::fromUtf8(c.codigo);
+    EXPECT_EQ(codigos, esperados);
+}
+
 TEST_F(Staging, timber_trade_rows_carry_the_price_unit_and_the_amount_per_unit)
 {
     sesion->configuracion().gMaderera = true;

@@ -87,9 +87,10 @@ bool addsTerminated(int native)
         || native == 8115 || native == 220 || native == 8134;
 }
 
-d::Value rawValue(sqlite3_stmt* st, int col)
+// The value of a column whose SQLite type was already asked for.
+d::Value rawValueOfType(sqlite3_stmt* st, int col, int type)
 {
-    switch (sqlite3_column_type(st, col)) {
+    switch (type) {
     case SQLITE_INTEGER: return d::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: return d::Value(sqlite3_column_double(st, col));
     case SQLITE_NULL: return d::Value();
@@ -99,6 +100,11 @@ d::Value rawValue(sqlite3_stmt* st, int col)
     }
     default: return d::Value(columnText(st, col));
     }
+}
+
+d::Value rawValue(sqlite3_stmt* st, int col)
+{
+    return rawValueOfType(st, col, sqlite3_column_type(st, col));
 }
 
 // The short texts of the row read last, column by column, as SQLite gave them. The rows of
@@ -126,6 +132,47 @@ private:
     std::vector<std::string> bytes_;
     std::vector<bool> held_;
 };
+
+// The same for numbers: a column's number with the same type and bits as the row before's
+// is the same value (prices, rates, zero discounts repeat line after line).
+class RepeatedNumbers {
+public:
+    explicit RepeatedNumbers(size_t columns) : held_(columns) {}
+    // The number of the column as SQLite holds it (type INTEGER or FLOAT).
+    static std::pair<int, std::uint64_t> of(sqlite3_stmt* st, int col, int type)
+    {
+        std::uint64_t bits = 0;
+        if (type == SQLITE_INTEGER) {
+            const std::int64_t n = sqlite3_column_int64(st, col);
+            std::memcpy(&bits, &n, sizeof bits);
+        } else {
+            const double x = sqlite3_column_double(st, col);
+            std::memcpy(&bits, &x, sizeof bits);
+        }
+        return {type, bits};
+    }
+    bool same(size_t col, const std::pair<int, std::uint64_t>& n) const { return held_[col] == n; }
+    void keep(size_t col, const std::pair<int, std::uint64_t>& n) { held_[col] = n; }
+    void forget(size_t col) { held_[col] = {}; }
+
+private:
+    std::vector<std::pair<int, std::uint64_t>> held_;   // type 0: nothing held
+};
+
+bool isTextColumn(int type)
+{
+    switch (type) {
+    case ado::adVarChar:
+    case ado::adVarWChar:
+    case ado::adLongVarChar:
+    case ado::adLongVarWChar:
+    case ado::adGUID:
+    case ado::adLongVarBinary:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString firstWord(const QString& sql)
 {
@@ -292,14 +339,9 @@ Variant variantFor(const d::Value& raw, const ColumnInfo& c)
             return QString::number(*i);
         return QString::number(*f, 'g', 17);
     };
-    switch (c.type) {
-    case ado::adVarChar:
-    case ado::adVarWChar:
-    case ado::adLongVarChar:
-    case ado::adLongVarWChar:
-    case ado::adGUID:
-    case ado::adLongVarBinary:
+    if (isTextColumn(c.type))
         return Variant(asText());
+    switch (c.type) {
     case ado::adInteger:
     case ado::adSmallInt:
     case ado::adUnsignedTinyInt:
@@ -1257,6 +1299,7 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     const std::vector<ColumnInfo>* madeBefore = nullptr;
     std::vector<std::vector<Variant>> values;
     RepeatedTexts repeated(collect ? static_cast<size_t>(std::max(shown, 0)) : 0);
+    RepeatedNumbers repeatedNumbers(collect ? static_cast<size_t>(std::max(shown, 0)) : 0);
     if (collect) {
         declared.reserve(size_t(std::min<qsizetype>(shown, step.columns.size())));
         for (qsizetype i = 0; i < shown && i < step.columns.size(); ++i) {
@@ -1283,15 +1326,31 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
             row.reserve(static_cast<size_t>(shown));
             for (int i = 0; i < shown; ++i) {
                 const auto at = static_cast<size_t>(i);
-                if (sqlite3_column_type(st, i) != SQLITE_TEXT) {
+                const int type = sqlite3_column_type(st, i);
+                if (type != SQLITE_TEXT) {
                     repeated.forget(at);
-                    row.push_back(variantFor(rawValue(st, i), (*madeBefore)[at]));
+                    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+                        repeatedNumbers.forget(at);
+                        row.push_back(variantFor(rawValueOfType(st, i, type), (*madeBefore)[at]));
+                        continue;
+                    }
+                    const auto number = RepeatedNumbers::of(st, i, type);
+                    if (!values.empty() && repeatedNumbers.same(at, number))
+                        row.push_back(values.back()[at]);
+                    else
+                        row.push_back(variantFor(rawValueOfType(st, i, type), (*madeBefore)[at]));
+                    repeatedNumbers.keep(at, number);
                     continue;
                 }
+                repeatedNumbers.forget(at);
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 const int n = sqlite3_column_bytes(st, i);
-                if (!values.empty() && repeated.same(at, p, n))
-                    row.push_back(values.back()[at]);
+                if (!values.empty() && repeated.same(at, p, n)) {
+                    row.push_back(values.back()[at]);   // the bytes held are these already
+                    continue;
+                }
+                if (isTextColumn((*madeBefore)[at].type))
+                    row.push_back(Variant(p ? QString::fromUtf8(p, n) : QString()));   // as variantFor makes it
                 else
                     row.push_back(variantFor(d::Value(p ? QString::fromUtf8(p, n) : QString()), (*madeBefore)[at]));
                 repeated.keep(at, p, n);

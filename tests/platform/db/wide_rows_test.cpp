@@ -207,3 +207,58 @@ TEST(RepeatedTexts, EveryRowOfAReadHoldsItsOwnValue)
         EXPECT_TRUE(rs.Eof());
     }
 }
+
+// Numbers repeat column by column too (prices, rates, zero discounts), and a number read again
+// is given as the row before gave it: every row must still hold its own, whether it differs from
+// the one before in its last decimal, its sign, by being Null, or only by the column's type. The
+// first read describes the columns; the ones after must give what it gave.
+TEST(RepeatedNumbers, EveryRowOfAReadHoldsItsOwnNumber)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Connection cn;
+    dbtest::openScratch(cn, dir.path(), QStringLiteral("REPETIDOS"));
+    dbtest::run(cn, QStringLiteral("CREATE TABLE RT_NUMEROS (ID int NOT NULL CONSTRAINT PK_RT_NUMEROS PRIMARY KEY, "
+                                   "M money NULL, F float NULL, I int NULL, D decimal(10, 2) NULL)"));
+    const char* const filas[] = {
+        "12.5, 1.5, 1, 3.25",
+        "12.5, 1.5, 1, 3.25",          // the same in every column
+        "12.5001, 1.5000001, 2, 3.26", // the last decimal
+        "-12.5001, -1.5000001, -2, -3.26",
+        "NULL, NULL, NULL, NULL",
+        "-12.5001, -1.5000001, -2, -3.26",   // after Null
+        "0, 0, 0, 0",
+        "0, 0, 0, 0",
+        "12.5, 12.5, 12, 12.5",        // one number, four column types
+        "12.5, 12.5, 12, 12.5",
+    };
+    int id = 0;
+    for (const char* f : filas)
+        dbtest::run(cn, QStringLiteral("INSERT INTO RT_NUMEROS (ID, M, F, I, D) VALUES (%1, %2)").arg(++id).arg(QLatin1String(f)));
+    std::vector<std::vector<platform::Variant>> primera;
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT M, F, I, D FROM RT_NUMEROS ORDER BY ID"), cn);
+        for (size_t i = 0; i < std::size(filas); ++i, rs.MoveNext()) {
+            ASSERT_FALSE(rs.Eof());
+            if (vuelta == 0)
+                primera.emplace_back();
+            for (int c = 0; c < 4; ++c) {
+                const platform::Variant v = rs.Fields(c).Value();
+                if (vuelta == 0) {
+                    primera[i].push_back(v);
+                    continue;
+                }
+                const platform::Variant& antes = primera[i][size_t(c)];
+                EXPECT_EQ(v.type(), antes.type()) << "row " << i + 1 << " column " << c << " read " << vuelta;
+                EXPECT_EQ(v.toText(), antes.toText()) << "row " << i + 1 << " column " << c << " read " << vuelta;
+            }
+        }
+        EXPECT_TRUE(rs.Eof());
+    }
+    // The first read itself: a sample of what each row holds.
+    EXPECT_EQ(primera[2][0].toCurrency(), platform::Currency::fromDouble(12.5001));
+    EXPECT_EQ(primera[3][2].toText(), QStringLiteral("-2"));
+    EXPECT_TRUE(primera[4][1].isNull());
+    EXPECT_EQ(primera[8][2].toText(), QStringLiteral("12"));
+}
