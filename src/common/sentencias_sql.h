@@ -8,12 +8,14 @@
 // is the usual one: AgregaCampo with the new-list flag for the first column,
 // without it for the others, then ArmaSentenciaSQL or ArmaInsert.
 
+#include "platform/basic/currency.h"
 #include "platform/basic/variant.h"
 
 #include <QString>
 #include <vector>
 
 namespace platform::db { class Recordset; }
+namespace CorvPrint2 { class Utiles; }
 
 namespace ModGlobal {
 
@@ -34,6 +36,14 @@ using CamposSQL = std::vector<CampoSQL>;
 // list flag starts the list again with this pair as its only entry.
 void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, const QString& Tipo,
                  bool NuevaLista);
+
+// The amount of a grid cell as CorvPrint2::Utiles::ValorMoneda reads it (0 for
+// a text that is no number). The texts lines carry most (empty, or a whole
+// number) are read at once; any other goes to ValorMoneda.
+platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString& Texto);
+
+// The number literal DB_Dll::SQLValue(Currency, "@") writes for an amount.
+QString LiteralImporte(platform::Currency Valor);
 
 // Appends an INSERT (Actualiza false) or an UPDATE of Tabla built from the list
 // to the batch, followed by an empty entry. An UPDATE's condition gets " WHERE "
