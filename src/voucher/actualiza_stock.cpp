@@ -59,7 +59,7 @@ QString literal(const Texto& valor)
 
 QString literalNumero(platform::Currency valor)
 {
-    return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("@"));
+    return ModGlobal::LiteralImporte(valor);
 }
 
 QString literalNumero(double valor)
@@ -74,7 +74,7 @@ EscritorStock::EscritorStock(ClsCmnCptes& c, platform::FlexGridModel& g, Session
 
 QString EscritorStock::celda(int fila, int columna) const { return grilla.TextMatrix(fila, columna); }
 void EscritorStock::setCelda(int fila, int columna, const QString& valor) { grilla.setTextMatrix(fila, columna, valor); }
-platform::Currency EscritorStock::monto(const QString& texto) const { return utiles.ValorMoneda(texto); }
+platform::Currency EscritorStock::monto(const QString& texto) const { return ModGlobal::ImporteCelda(utiles, texto); }
 double EscritorStock::doble(const QString& texto) const
 {
     return platform::number::parseDouble(texto.trimmed()).value_or(0.0);
@@ -104,6 +104,23 @@ const char* const kCamposFicha[] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR", "
 
 } // namespace
 
+// The fields the rows take from one master row read (rs on that row, or at
+// its end when hay is false: every field empty). A field the row cannot give
+// is left out, for DatosTabla to report as it always did.
+QHash<QString, QString> EscritorStock::fichaDe(platform::db::Recordset& rs, bool hay) const
+{
+    QHash<QString, QString> ficha;
+    for (const char* c : kCamposFicha) {
+        try {
+            ficha.insert(QString::fromLatin1(c),
+                         utiles.SinNuloTexto(platform::Variant(
+                             hay ? rs.Fields(QString::fromLatin1(c)).Value().toText() : QString())));
+        } catch (const platform::VbError&) {
+        }
+    }
+    return ficha;
+}
+
 // The text DB_Dll::DatosTabla would give for that field of the article's master
 // row (compared trimmed or exactly, as the caller asks). One read of the row
 // serves every field while the batch is composed; a read that failed is not
@@ -130,7 +147,6 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
                       + (usaTrim ? QStringLiteral("LTRIM(RTRIM(IDARTICULO)) ='") + DB_Dll::SQLTexto(platform::vb::Trim(codigo))
                                  : QStringLiteral("IDARTICULO ='") + DB_Dll::SQLTexto(codigo))
                       + QStringLiteral("' ");
-        QHash<QString, QString> ficha;
         platform::db::Recordset rs;
         db.AbrirRecordset(sql, rs, &db.gCnn, platform::db::ado::adOpenForwardOnly,
                           platform::db::ado::adLockReadOnly, -1, true);
@@ -141,21 +157,120 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
                 db.CierraRecordset(rs);
             return QString();
         }
-        const bool hay = !rs.Eof();
-        for (const char* c : kCamposFicha) {
-            // A field the row cannot give is left to DatosTabla, which reports it as it always did.
-            try {
-                ficha.insert(QString::fromLatin1(c),
-                             utiles.SinNuloTexto(platform::Variant(
-                                 hay ? rs.Fields(QString::fromLatin1(c)).Value().toText() : QString())));
-            } catch (const platform::VbError&) {
-            }
-        }
+        QHash<QString, QString> ficha = fichaDe(rs, !rs.Eof());
         db.CierraRecordset(rs);
         it = fichas.insert(llave, ficha);
     }
     const auto dato = it->constFind(nombre);
     return dato != it->constEnd() ? *dato : directo();
+}
+
+namespace {
+
+// A key of ASCII letters, digits and blanks only: the one kind whose equality every
+// collation of the shop's databases agrees on, but for letter case.
+bool esClaveSimple(QStringView t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u' '))
+            return false;
+    }
+    return true;
+}
+
+// Whether two simple keys are the same key for the database: letter case and
+// trailing blanks do not count, as in its comparisons of key columns.
+bool mismaClave(QStringView a, QStringView b)
+{
+    while (a.endsWith(u' '))
+        a.chop(1);
+    while (b.endsWith(u' '))
+        b.chop(1);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// The master rows of the voucher's articles in one read, answering the exact-key
+// questions datoArticulo would ask one article at a time. Only what that one read
+// settles beyond doubt is remembered: a key with one row, or with none. Anything
+// uncertain (a key of other than ASCII letters, digits and blanks, two keys the database takes as one, a
+// key with two rows, a read that fails) is left to the read of each article,
+// which asks and reports as it always did; this read reports nothing.
+void EscritorStock::leeFichas(const QStringList& codigos)
+{
+    // An Oracle connection reads through the layer's own translation of each statement: not here.
+    if (!recuerda() || db.gCnn.errors().Count() > 0
+        || db.gCnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
+        return;
+    QStringList pendientes;
+    for (const QString& c : codigos) {
+        if (fichas.contains(QStringLiteral("E") + c) || pendientes.contains(c))
+            continue;
+        if (!esClaveSimple(c))
+            return;
+        for (const QString& p : pendientes)
+            if (mismaClave(p, c))
+                return;
+        pendientes << c;
+    }
+    if (pendientes.size() < 2)
+        return;
+
+    QString sql = QStringLiteral("SELECT * FROM V_MA_ARTICULOS with(nolock)  WHERE IDARTICULO IN (");
+    for (qsizetype i = 0; i < pendientes.size(); ++i) {
+        if (i > 0)
+            sql += u',';
+        sql += u'\'';
+        sql += DB_Dll::SQLTexto(pendientes[i]);
+        sql += u'\'';
+    }
+    sql += u')';
+    sql = db.SS_TSinonimos(sql);
+
+    std::vector<QHash<QString, QString>> leidas(static_cast<std::size_t>(pendientes.size()));
+    std::vector<int> filas(static_cast<std::size_t>(pendientes.size()), 0);
+    platform::db::Recordset rs;
+    bool sana = true;
+    try {
+        rs.Open(sql, db.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly, -1);
+        for (; sana && !rs.Eof(); rs.MoveNext()) {
+            const QString id = rs.Fields(QStringLiteral("IDARTICULO")).Value().toText();
+            // Every row must answer exactly one of the keys asked for; one that answers none
+            // means the database compares otherwise, and nothing of the read is taken.
+            sana = esClaveSimple(id);
+            bool responde = false;
+            for (qsizetype i = 0; sana && i < pendientes.size(); ++i)
+                if (mismaClave(id, pendientes[i])) {
+                    responde = true;
+                    if (++filas[static_cast<std::size_t>(i)] == 1)
+                        leidas[static_cast<std::size_t>(i)] = fichaDe(rs, true);
+                }
+            sana = sana && responde;
+        }
+    } catch (const std::exception&) {
+        sana = false;
+    }
+    if (rs.State() != platform::db::ado::adStateClosed) {
+        try {
+            rs.Close();
+        } catch (const std::exception&) {
+            sana = false;
+        }
+    }
+    if (!sana || db.gCnn.errors().Count() > 0) {
+        db.gCnn.errors().Clear();
+        return;
+    }
+    platform::db::Recordset fin;   // no row: the answer of a read that found none
+    for (qsizetype i = 0; i < pendientes.size(); ++i) {
+        const int n = filas[static_cast<std::size_t>(i)];
+        if (n == 1)
+            fichas.insert(QStringLiteral("E") + pendientes[i], leidas[static_cast<std::size_t>(i)]);
+        else if (n == 0)
+            fichas.insert(QStringLiteral("E") + pendientes[i], fichaDe(fin, false));
+    }
 }
 
 // The component list of an article, read once per article while the batch is composed.

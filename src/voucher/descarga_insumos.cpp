@@ -47,6 +47,13 @@ void EscritorStock::descargarInsumos()
     if (pasada != 3)
         secuencia = 0;
 
+    // The masters of every article the loop below asks about, in one read.
+    QStringList articulos;
+    for (int linea = 1; linea < grilla.Rows(); ++linea)
+        if (monto(celda(linea, col::Cantidad)).raw() != 0 && !celda(linea, col::Codigo).isEmpty())
+            articulos << clave(celda(linea, col::Codigo).trimmed(), 25);
+    leeFichas(articulos);
+
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
         if (monto(celda(linea, col::Cantidad)).raw() == 0 || celda(linea, col::Codigo).isEmpty())
             continue;
