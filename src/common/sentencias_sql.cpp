@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <exception>
 #include <QStringList>
 
 using platform::ErrorTrap;
@@ -370,5 +371,89 @@ int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, 
 }
 
 bool TieneApostrofe(const QString& Texto) { return Texto.contains(u'\''); }
+
+namespace {
+
+bool esClaveSimple(QStringView t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u' '))
+            return false;
+    }
+    return true;
+}
+
+// Whether two simple keys are the same key for the database: letter case and
+// trailing blanks do not count, as in its comparisons of key columns.
+bool mismaClave(QStringView a, QStringView b)
+{
+    while (a.endsWith(u' '))
+        a.chop(1);
+    while (b.endsWith(u' '))
+        b.chop(1);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
+                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila)
+{
+    platform::db::Connection& cnn = Db.gCnn;
+    if (Claves.isEmpty() || cnn.errors().Count() > 0
+        || cnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
+        return false;
+    for (qsizetype i = 0; i < Claves.size(); ++i) {
+        if (!esClaveSimple(Claves[i]))
+            return false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (mismaClave(Claves[i], Claves[j]))
+                return false;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
+                  + QStringLiteral(" IN (");
+    for (qsizetype i = 0; i < Claves.size(); ++i) {
+        if (i > 0)
+            sql += u',';
+        sql += u'\'';
+        sql += DB_Dll::SQLTexto(Claves[i]);
+        sql += u'\'';
+    }
+    sql += u')';
+    sql = Db.SS_TSinonimos(sql);
+
+    platform::db::Recordset rs;
+    bool sana = true;
+    try {
+        rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        for (; sana && !rs.Eof(); rs.MoveNext()) {
+            const QString clave = rs.Fields(Columna).Value().toText();
+            qsizetype indice = -1;
+            if (esClaveSimple(clave))
+                for (qsizetype i = 0; i < Claves.size() && indice < 0; ++i)
+                    if (mismaClave(clave, Claves[i]))
+                        indice = i;
+            // A row that answers none of the keys means the database compares otherwise.
+            sana = indice >= 0;
+            if (sana)
+                Fila(indice, rs);
+        }
+    } catch (const std::exception&) {
+        sana = false;
+    }
+    if (rs.State() != ado::adStateClosed) {
+        try {
+            rs.Close();
+        } catch (const std::exception&) {
+            sana = false;
+        }
+    }
+    if (!sana || cnn.errors().Count() > 0) {
+        cnn.errors().Clear();
+        return false;
+    }
+    return true;
+}
 
 } // namespace ModGlobal

@@ -25,6 +25,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "stock/numeros_stock.h"
+#include "stock/stock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,104 +166,29 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
     return dato != it->constEnd() ? *dato : directo();
 }
 
-namespace {
-
-// A key of ASCII letters, digits and blanks only: the one kind whose equality every
-// collation of the shop's databases agrees on, but for letter case.
-bool esClaveSimple(QStringView t)
-{
-    for (const QChar c : t) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u' '))
-            return false;
-    }
-    return true;
-}
-
-// Whether two simple keys are the same key for the database: letter case and
-// trailing blanks do not count, as in its comparisons of key columns.
-bool mismaClave(QStringView a, QStringView b)
-{
-    while (a.endsWith(u' '))
-        a.chop(1);
-    while (b.endsWith(u' '))
-        b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 // The master rows of the voucher's articles in one read, answering the exact-key
 // questions datoArticulo would ask one article at a time. Only what that one read
-// settles beyond doubt is remembered: a key with one row, or with none. Anything
-// uncertain (a key of other than ASCII letters, digits and blanks, two keys the database takes as one, a
-// key with two rows, a read that fails) is left to the read of each article,
-// which asks and reports as it always did; this read reports nothing.
+// settles is remembered: a key with one row, or with none; a key with two rows,
+// and every key when the read cannot be trusted (ModGlobal::LeePorClaves), is left
+// to the read of each article, which asks and reports as it always did.
 void EscritorStock::leeFichas(const QStringList& codigos)
 {
-    // An Oracle connection reads through the layer's own translation of each statement: not here.
-    if (!recuerda() || db.gCnn.errors().Count() > 0
-        || db.gCnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
+    if (!recuerda())
         return;
     QStringList pendientes;
-    for (const QString& c : codigos) {
-        if (fichas.contains(QStringLiteral("E") + c) || pendientes.contains(c))
-            continue;
-        if (!esClaveSimple(c))
-            return;
-        for (const QString& p : pendientes)
-            if (mismaClave(p, c))
-                return;
-        pendientes << c;
-    }
+    for (const QString& c : codigos)
+        if (!fichas.contains(QStringLiteral("E") + c) && !pendientes.contains(c))
+            pendientes << c;
     if (pendientes.size() < 2)
         return;
-
-    QString sql = QStringLiteral("SELECT * FROM V_MA_ARTICULOS with(nolock)  WHERE IDARTICULO IN (");
-    for (qsizetype i = 0; i < pendientes.size(); ++i) {
-        if (i > 0)
-            sql += u',';
-        sql += u'\'';
-        sql += DB_Dll::SQLTexto(pendientes[i]);
-        sql += u'\'';
-    }
-    sql += u')';
-    sql = db.SS_TSinonimos(sql);
-
     std::vector<QHash<QString, QString>> leidas(static_cast<std::size_t>(pendientes.size()));
     std::vector<int> filas(static_cast<std::size_t>(pendientes.size()), 0);
-    platform::db::Recordset rs;
-    bool sana = true;
-    try {
-        rs.Open(sql, db.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly, -1);
-        for (; sana && !rs.Eof(); rs.MoveNext()) {
-            const QString id = rs.Fields(QStringLiteral("IDARTICULO")).Value().toText();
-            // Every row must answer exactly one of the keys asked for; one that answers none
-            // means the database compares otherwise, and nothing of the read is taken.
-            sana = esClaveSimple(id);
-            bool responde = false;
-            for (qsizetype i = 0; sana && i < pendientes.size(); ++i)
-                if (mismaClave(id, pendientes[i])) {
-                    responde = true;
-                    if (++filas[static_cast<std::size_t>(i)] == 1)
-                        leidas[static_cast<std::size_t>(i)] = fichaDe(rs, true);
-                }
-            sana = sana && responde;
-        }
-    } catch (const std::exception&) {
-        sana = false;
-    }
-    if (rs.State() != platform::db::ado::adStateClosed) {
-        try {
-            rs.Close();
-        } catch (const std::exception&) {
-            sana = false;
-        }
-    }
-    if (!sana || db.gCnn.errors().Count() > 0) {
-        db.gCnn.errors().Clear();
+    if (!ModGlobal::LeePorClaves(db, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IDARTICULO"), pendientes,
+                                 [&](qsizetype i, platform::db::Recordset& rs) {
+                                     if (++filas[static_cast<std::size_t>(i)] == 1)
+                                         leidas[static_cast<std::size_t>(i)] = fichaDe(rs, true);
+                                 }))
         return;
-    }
     platform::db::Recordset fin;   // no row: the answer of a read that found none
     for (qsizetype i = 0; i < pendientes.size(); ++i) {
         const int n = filas[static_cast<std::size_t>(i)];
@@ -271,6 +197,38 @@ void EscritorStock::leeFichas(const QStringList& codigos)
         else if (n == 0)
             fichas.insert(QStringLiteral("E") + pendientes[i], fichaDe(fin, false));
     }
+}
+
+// The component lists of the voucher's articles in one read, each as the
+// database's own service lists it for that article (rows in table order, closed
+// by one empty record). Only for that service: one handed in instead answers
+// article by article. When the read cannot be trusted (ModGlobal::LeePorClaves)
+// every article is read on its own, as it always was.
+void EscritorStock::leeInsumos(const QStringList& articulos)
+{
+    if (!recuerda() || !InsumosDeLaBase(servicios))
+        return;
+    QStringList pendientes, claves;
+    for (const QString& a : articulos)
+        if (!insumosLeidos.contains(a) && !pendientes.contains(a)) {
+            pendientes << a;
+            claves << Stock::ClaveArticulo(a);
+        }
+    if (pendientes.size() < 2 || claves.removeDuplicates() > 0)
+        return;
+    std::vector<InsumosLeidos> leidos(static_cast<std::size_t>(pendientes.size()));
+    for (InsumosLeidos& l : leidos)
+        l.lista.assign(1, RegistroInsumo{});
+    if (!ModGlobal::LeePorClaves(db, QStringLiteral("V_MA_INSUMOS"), QStringLiteral("IDARTICULO"), claves,
+                                 [&](qsizetype i, platform::db::Recordset& rs) {
+                                     InsumosLeidos& l = leidos[static_cast<std::size_t>(i)];
+                                     l.hay = true;
+                                     Stock::InsumoDeFila(rs, l.lista.back());
+                                     l.lista.push_back(RegistroInsumo{});
+                                 }))
+        return;
+    for (qsizetype i = 0; i < pendientes.size(); ++i)
+        insumosLeidos.insert(pendientes[i], std::move(leidos[static_cast<std::size_t>(i)]));
 }
 
 // The component list of an article, read once per article while the batch is composed.

@@ -101,6 +101,7 @@ public:
     // again, as rows are written in between.
     QString datoArticulo(const QString& codigo, const QString& campo, bool usaTrim);
     void leeFichas(const QStringList& codigos);
+    void leeInsumos(const QStringList& articulos);
     bool insumosDe(const QString& articulo, std::vector<RegistroInsumo>& insumos);
 
     QString celda(int fila, int col) const;

@@ -47,12 +47,15 @@ void EscritorStock::descargarInsumos()
     if (pasada != 3)
         secuencia = 0;
 
-    // The masters of every article the loop below asks about, in one read.
-    QStringList articulos;
+    // The masters and component lists of every article the loop below asks about, one read each.
+    QStringList articulos, codigos;
     for (int linea = 1; linea < grilla.Rows(); ++linea)
-        if (monto(celda(linea, col::Cantidad)).raw() != 0 && !celda(linea, col::Codigo).isEmpty())
-            articulos << clave(celda(linea, col::Codigo).trimmed(), 25);
-    leeFichas(articulos);
+        if (monto(celda(linea, col::Cantidad)).raw() != 0 && !celda(linea, col::Codigo).isEmpty()) {
+            articulos << celda(linea, col::Codigo).trimmed();
+            codigos << clave(articulos.back(), 25);
+        }
+    leeFichas(codigos);
+    leeInsumos(articulos);
 
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
         if (monto(celda(linea, col::Cantidad)).raw() == 0 || celda(linea, col::Codigo).isEmpty())

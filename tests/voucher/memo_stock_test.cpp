@@ -135,6 +135,10 @@ TEST_F(MemoStock, EachVoucherReadsTheMasterAsItStandsThen)
 // for a code with no master and for codes that read one by one.
 TEST_F(MemoStock, OneReadOfTheMastersAnswersAsEachArticlesOwnRead)
 {
+    // The database's own component service: its lists come from one read too.
+    clase().setServiciosStock(ServiciosStockPorDefecto(clase()));
+    insumo(QStringLiteral("A1"), QStringLiteral("C2"), QStringLiteral("   1"), 3);
+    insumo(QStringLiteral("A1"), QStringLiteral("C1"), QStringLiteral("   1"), 4);
     ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET IdArticulo = 'kit' WHERE IdArticulo = 'KIT'"));
     ejecuta(QStringLiteral("UPDATE V_MA_INSUMOS SET IdArticulo = 'kit' WHERE IdArticulo = 'KIT'"));
     const QStringList casos[] = {
@@ -150,17 +154,20 @@ TEST_F(MemoStock, OneReadOfTheMastersAnswersAsEachArticlesOwnRead)
     }
 }
 
-// The master a voucher read is not the next voucher's: a change in between is seen.
-TEST_F(MemoStock, TheNextVoucherReadsTheMastersAgain)
+// The masters and component lists a voucher read are not the next voucher's: a change in
+// between is seen.
+TEST_F(MemoStock, TheNextVoucherReadsTheMastersAndComponentsAgain)
 {
+    clase().setServiciosStock(ServiciosStockPorDefecto(clase()));
     const QStringList codigos = {QStringLiteral("KIT"), QStringLiteral("A1")};
-    const auto componentes = [](const QString& lote) { return lote.count(QStringLiteral("INSERT INTO V_MV_STOCK")); };
+    const auto filas = [](const QString& lote) { return lote.count(QStringLiteral("INSERT INTO V_MV_STOCK")); };
     const QString antes = compone(codigos, true, [](Llamada&) {});
     ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET procedencia = 'PRODUCCION' WHERE IdArticulo = 'KIT'"));
+    insumo(QStringLiteral("A1"), QStringLiteral("C1"), QStringLiteral("   1"), 3);
     const QString despues = compone(codigos, true, [](Llamada&) {});
-    // Two rows of the lines, and the two components of the kit only while it was not produced here.
-    EXPECT_EQ(componentes(antes), 4);
-    EXPECT_EQ(componentes(despues), 2);
+    // The two lines' rows; before, the kit's two components; after, only the new one of A1.
+    EXPECT_EQ(filas(antes), 4);
+    EXPECT_EQ(filas(despues), 3);
 }
 
 TEST_F(MemoStock, RowsWrittenAsTheyGoReadTheMasterForEveryLine)
