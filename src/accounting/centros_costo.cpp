@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QHash>
 
 namespace ast {
 
@@ -635,9 +636,23 @@ QString DistribucionCC::SCriptCCosto(const QString& Periodo, const QString& Nume
 bool ClsCCosto::HayCuentasCC(const std::vector<LineaAsiento>& Lineas)
 {
     mLineasCC.clear();
+    // An entry names an account on several lines: each account is asked once per entry. An
+    // answer read while an error stood on the connection, or that left one, is not kept, so
+    // the next line asks again and its failure is reported as it always was.
+    QHash<QString, bool> respondidas;
+    const auto conCentros = [&respondidas](const QString& cuenta) {
+        const auto it = respondidas.constFind(cuenta);
+        if (it != respondidas.constEnd())
+            return *it;
+        const bool limpia = db().gCnn.errors().Count() == 0;
+        const bool tiene = CuentaConCentrosCosto(cuenta);
+        if (limpia && db().gCnn.errors().Count() == 0)
+            respondidas.insert(cuenta, tiene);
+        return tiene;
+    };
     for (const LineaAsiento& l : Lineas) {
         const QString cuenta = campo(l, QStringLiteral("CUENTA"));
-        if (!CuentaConCentrosCosto(cuenta))
+        if (!conCentros(cuenta))
             continue;
         LineaCC k;
         k.Cuenta = cuenta;

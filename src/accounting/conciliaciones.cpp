@@ -244,8 +244,14 @@ class Guardia {
 public:
     explicit Guardia(DB_Dll& d) : d_(d) {}
 
+    // The reconciliation that covers the account on the date. A batch names an account on
+    // several lines: one check reads each account and date once (a read that failed is
+    // not kept: it throws).
     std::optional<Conciliacion> busca(const QString& cuenta, const QDate& fecha)
     {
+        for (const Leida& l : leidas_)
+            if (l.cuenta == cuenta && l.fecha == fecha)
+                return l.conciliacion;
         platform::db::Recordset rs;
         const QString f = DB_Dll::SQLValue(Variant(fecha));
         if (!ast::numeracion::abre(d_,
@@ -259,8 +265,12 @@ public:
             c = Conciliacion{rs[QStringLiteral("IDCONCILIACION")].Value().toText(),
                              rs[QStringLiteral("FechaD")].Value().toText(), rs[QStringLiteral("FechaH")].Value().toText()};
         d_.CierraRecordset(rs);
+        leidas_.push_back({cuenta, fecha, c});
         return c;
     }
+
+    // A check run again (Retry) reads afresh.
+    void olvida() { leidas_.clear(); }
 
     std::vector<Fila> filas(const QString& condicion)
     {
@@ -287,7 +297,13 @@ public:
     }
 
 private:
+    struct Leida {
+        QString cuenta;
+        QDate fecha;
+        std::optional<Conciliacion> conciliacion;
+    };
     DB_Dll& d_;
+    std::vector<Leida> leidas_;
 };
 
 bool mismaCuenta(const QString& a, const QString& b)
@@ -497,7 +513,10 @@ bool ValidaAsientosConciliados(const std::vector<SentenciaAsiento>& Lote, bool E
     };
     const platform::TrapResult r = ErrorTrap(QString(), TrapStyle::Report, reportar)
                                        .run({
-                                           [&] { respuesta = revisa(g, Lote, EsAlta, EsModificacion); },
+                                           [&] {
+                                               g.olvida();
+                                               respuesta = revisa(g, Lote, EsAlta, EsModificacion);
+                                           },
                                        });
     return !r.leftOnError && respuesta;
 }

@@ -12,6 +12,8 @@
 #include "session/session_state.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <exception>
 #include <QStringList>
 
 using platform::ErrorTrap;
@@ -40,26 +42,69 @@ qsizetype largoInsert(const CamposSQL& campos)
     return largo;
 }
 
-// Appends "(columns) VALUES (literals)": a voucher's batch holds a few hundred of them.
+// Appends "(columns) VALUES (literals)": a voucher's batch holds a few hundred of them,
+// each of some fifty pairs, so the text is sized once and the pieces copied into it.
 void agregaColumnasYValores(QString& destino, const CamposSQL& campos)
 {
-    destino += u'(';
+    qsizetype largo = 12;
+    for (const auto& c : campos)
+        largo += c.Campo.size() + c.Valor.size() + 2;
+    if (!campos.empty())
+        largo -= 2;   // no comma before the first column nor before the first literal
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + largo);
+    QChar* p = destino.data() + inicio;
+    const auto copia = [&p](QStringView t) {
+        std::copy(t.begin(), t.end(), p);
+        p += t.size();
+    };
+    *p++ = u'(';
     bool primera = true;
     for (const auto& c : campos) {
         if (!primera)
-            destino += u',';
-        destino += c.Campo;
+            *p++ = u',';
+        copia(c.Campo);
         primera = false;
     }
-    destino += QLatin1String(") VALUES (");
+    copia(u") VALUES (");
     primera = true;
     for (const auto& c : campos) {
         if (!primera)
-            destino += u',';
-        destino += c.Valor;
+            *p++ = u',';
+        copia(c.Valor);
         primera = false;
     }
-    destino += u')';
+    *p++ = u')';
+    Q_ASSERT(p == destino.data() + destino.size());
+}
+
+// A whole number as a cell or a value carries it: an optional minus and 1 to 14
+// digits, nothing else (no blanks, signs or separators). Fourteen digits, so
+// the amount cannot overflow. canonico: written as Currency::toString writes
+// it (no leading zero, no "-0").
+struct Entero {
+    bool es = false;
+    bool canonico = false;
+    std::int64_t valor = 0;
+};
+
+Entero leeEntero(QStringView t)
+{
+    Entero r;
+    const bool negativo = !t.isEmpty() && t.front() == u'-';
+    const QStringView cifras = negativo ? t.mid(1) : t;
+    if (cifras.isEmpty() || cifras.size() > 14)
+        return r;
+    std::int64_t v = 0;
+    for (const QChar c : cifras) {
+        if (c < u'0' || c > u'9')
+            return r;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    r.es = true;
+    r.valor = negativo ? -v : v;
+    r.canonico = cifras.front() != u'0' || (cifras.size() == 1 && !negativo);
+    return r;
 }
 
 // A value the caller writes without quotes: a plain number, or a literal the
@@ -90,7 +135,29 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
         nuevo.Valor = QStringLiteral("Null");
         return;
     }
+    // A whole number already in its literal form is the literal: the lines of a voucher
+    // carry mostly such quantities and amounts.
+    if (Tipo == QLatin1String("@") && leeEntero(Valor).canonico) {
+        nuevo.Valor = Valor;
+        return;
+    }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
+}
+
+platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString& Texto)
+{
+    if (Texto.isEmpty())
+        return platform::Currency();
+    const Entero e = leeEntero(Texto);
+    if (e.es)
+        return platform::Currency::fromRaw(e.valor * platform::Currency::Scale);
+    return Utiles.ValorMoneda(Texto);
+}
+
+QString LiteralImporte(platform::Currency Valor)
+{
+    // SQLValue writes a currency value through its own toString.
+    return Valor.toString();
 }
 
 void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,
@@ -304,5 +371,89 @@ int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, 
 }
 
 bool TieneApostrofe(const QString& Texto) { return Texto.contains(u'\''); }
+
+namespace {
+
+bool esClaveSimple(QStringView t)
+{
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u' '))
+            return false;
+    }
+    return true;
+}
+
+// Whether two simple keys are the same key for the database: letter case and
+// trailing blanks do not count, as in its comparisons of key columns.
+bool mismaClave(QStringView a, QStringView b)
+{
+    while (a.endsWith(u' '))
+        a.chop(1);
+    while (b.endsWith(u' '))
+        b.chop(1);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
+                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila)
+{
+    platform::db::Connection& cnn = Db.gCnn;
+    if (Claves.isEmpty() || cnn.errors().Count() > 0
+        || cnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
+        return false;
+    for (qsizetype i = 0; i < Claves.size(); ++i) {
+        if (!esClaveSimple(Claves[i]))
+            return false;
+        for (qsizetype j = 0; j < i; ++j)
+            if (mismaClave(Claves[i], Claves[j]))
+                return false;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
+                  + QStringLiteral(" IN (");
+    for (qsizetype i = 0; i < Claves.size(); ++i) {
+        if (i > 0)
+            sql += u',';
+        sql += u'\'';
+        sql += DB_Dll::SQLTexto(Claves[i]);
+        sql += u'\'';
+    }
+    sql += u')';
+    sql = Db.SS_TSinonimos(sql);
+
+    platform::db::Recordset rs;
+    bool sana = true;
+    try {
+        rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1);
+        for (; sana && !rs.Eof(); rs.MoveNext()) {
+            const QString clave = rs.Fields(Columna).Value().toText();
+            qsizetype indice = -1;
+            if (esClaveSimple(clave))
+                for (qsizetype i = 0; i < Claves.size() && indice < 0; ++i)
+                    if (mismaClave(clave, Claves[i]))
+                        indice = i;
+            // A row that answers none of the keys means the database compares otherwise.
+            sana = indice >= 0;
+            if (sana)
+                Fila(indice, rs);
+        }
+    } catch (const std::exception&) {
+        sana = false;
+    }
+    if (rs.State() != ado::adStateClosed) {
+        try {
+            rs.Close();
+        } catch (const std::exception&) {
+            sana = false;
+        }
+    }
+    if (!sana || cnn.errors().Count() > 0) {
+        cnn.errors().Clear();
+        return false;
+    }
+    return true;
+}
 
 } // namespace ModGlobal

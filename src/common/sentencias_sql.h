@@ -8,12 +8,17 @@
 // is the usual one: AgregaCampo with the new-list flag for the first column,
 // without it for the others, then ArmaSentenciaSQL or ArmaInsert.
 
+#include "platform/basic/currency.h"
 #include "platform/basic/variant.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace platform::db { class Recordset; }
+namespace CorvPrint2 { class Utiles; }
+class DB_Dll;
 
 namespace ModGlobal {
 
@@ -34,6 +39,14 @@ using CamposSQL = std::vector<CampoSQL>;
 // list flag starts the list again with this pair as its only entry.
 void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, const QString& Tipo,
                  bool NuevaLista);
+
+// The amount of a grid cell as CorvPrint2::Utiles::ValorMoneda reads it (0 for
+// a text that is no number). The texts lines carry most (empty, or a whole
+// number) are read at once; any other goes to ValorMoneda.
+platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString& Texto);
+
+// The number literal DB_Dll::SQLValue(Currency, "@") writes for an amount.
+QString LiteralImporte(platform::Currency Valor);
 
 // Appends an INSERT (Actualiza false) or an UPDATE of Tabla built from the list
 // to the batch, followed by an empty entry. An UPDATE's condition gets " WHERE "
@@ -77,6 +90,19 @@ QString AdaptaSQLOracle(const QString& Sentencia);
 // The first index from Inicio whose element equals Buscado without regard to
 // case; -1 when none.
 int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, int Inicio = 0);
+
+// The rows of Tabla whose key Columna equals any of Claves (stored key forms, each
+// asked for once), in one read that reports nothing: Fila is called with each row,
+// positioned on it, and the index of the key it answers, in the order read. False,
+// after which the caller reads key by key as it always did, when the read cannot
+// answer each key beyond doubt: a key of other than ASCII letters, digits and
+// blanks (the one kind whose equality every collation of the shop's databases
+// agrees on, but for letter case and trailing blanks), two keys the database
+// takes as one, a row that answers none of them, an Oracle connection (its
+// statements go through the layer's own translation), an error standing on the
+// connection before, or a read that fails (its error is cleared: nobody asked).
+bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
+                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila);
 
 bool TieneApostrofe(const QString& Texto);
 

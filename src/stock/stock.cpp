@@ -290,6 +290,15 @@ bool ArticuloTieneLotes(Session& s, QString Articulo, const QString& Deposito, s
     return hay;
 }
 
+QString ClaveArticulo(const QString& Articulo) { return utiles().FormatoCodigo(vb::Trim(Articulo), 25); }
+
+void InsumoDeFila(Recordset& rs, RegistroInsumo& e)
+{
+    e.IdArticuloInsumo = utiles().CompletarDerecha(texto(rs, QStringLiteral("IdArticuloInsumo")), 25);
+    e.IdUnidadInsumo = utiles().CompletarDerecha(texto(rs, QStringLiteral("IdUnidadInsumo")), 4);
+    e.Cantidad = utiles().ValorDoble(texto(rs, QStringLiteral("Cantidad")));
+}
+
 bool IdArticuloTieneInsumos(Session& s, QString Articulo, std::vector<RegistroInsumo>& Insumos, bool SoloVerifica,
                             bool* HuboError)
 {
@@ -316,10 +325,7 @@ bool IdArticuloTieneInsumos(Session& s, QString Articulo, std::vector<RegistroIn
                     if (!hay || SoloVerifica)
                         return platform::Flow::Exit;
                     for (; !rs.Eof(); rs.MoveNext()) {
-                        RegistroInsumo& e = Insumos.back();
-                        e.IdArticuloInsumo = utiles().CompletarDerecha(texto(rs, QStringLiteral("IdArticuloInsumo")), 25);
-                        e.IdUnidadInsumo = utiles().CompletarDerecha(texto(rs, QStringLiteral("IdUnidadInsumo")), 4);
-                        e.Cantidad = utiles().ValorDoble(texto(rs, QStringLiteral("Cantidad")));
+                        InsumoDeFila(rs, Insumos.back());
                         Insumos.push_back(RegistroInsumo{});
                     }
                     return platform::Flow::Next;

@@ -14,6 +14,7 @@
 
 class Session;
 namespace platform { class FlexGridModel; }
+namespace platform::db { class Recordset; }
 
 namespace Stock {
 
@@ -43,6 +44,12 @@ QString AsignarNumeroComprobante(Session& s, const QString& TC, const QString& S
 // passed over an error: the answer and the list are then not to be used.
 bool ArticuloTieneLotes(Session& s, QString Articulo, const QString& Deposito, std::vector<RegistroInsumo>& Lotes,
                         double Cantidad, bool* HuboError = nullptr);
+
+// The stored key form under which IdArticuloTieneInsumos asks for an article's components.
+QString ClaveArticulo(const QString& Articulo);
+// One component row as IdArticuloTieneInsumos lists it (rs on a V_MA_INSUMOS row),
+// filled in field by field.
+void InsumoDeFila(platform::db::Recordset& rs, RegistroInsumo& Insumo);
 
 // The components of the article in table order, the list closed by one empty
 // record. With SoloVerifica only the answer is given and the list holds one

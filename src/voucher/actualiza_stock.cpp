@@ -25,6 +25,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "stock/numeros_stock.h"
+#include "stock/stock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,7 +60,7 @@ QString literal(const Texto& valor)
 
 QString literalNumero(platform::Currency valor)
 {
-    return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("@"));
+    return ModGlobal::LiteralImporte(valor);
 }
 
 QString literalNumero(double valor)
@@ -74,7 +75,7 @@ EscritorStock::EscritorStock(ClsCmnCptes& c, platform::FlexGridModel& g, Session
 
 QString EscritorStock::celda(int fila, int columna) const { return grilla.TextMatrix(fila, columna); }
 void EscritorStock::setCelda(int fila, int columna, const QString& valor) { grilla.setTextMatrix(fila, columna, valor); }
-platform::Currency EscritorStock::monto(const QString& texto) const { return utiles.ValorMoneda(texto); }
+platform::Currency EscritorStock::monto(const QString& texto) const { return ModGlobal::ImporteCelda(utiles, texto); }
 double EscritorStock::doble(const QString& texto) const
 {
     return platform::number::parseDouble(texto.trimmed()).value_or(0.0);
@@ -104,6 +105,23 @@ const char* const kCamposFicha[] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR", "
 
 } // namespace
 
+// The fields the rows take from one master row read (rs on that row, or at
+// its end when hay is false: every field empty). A field the row cannot give
+// is left out, for DatosTabla to report as it always did.
+QHash<QString, QString> EscritorStock::fichaDe(platform::db::Recordset& rs, bool hay) const
+{
+    QHash<QString, QString> ficha;
+    for (const char* c : kCamposFicha) {
+        try {
+            ficha.insert(QString::fromLatin1(c),
+                         utiles.SinNuloTexto(platform::Variant(
+                             hay ? rs.Fields(QString::fromLatin1(c)).Value().toText() : QString())));
+        } catch (const platform::VbError&) {
+        }
+    }
+    return ficha;
+}
+
 // The text DB_Dll::DatosTabla would give for that field of the article's master
 // row (compared trimmed or exactly, as the caller asks). One read of the row
 // serves every field while the batch is composed; a read that failed is not
@@ -130,7 +148,6 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
                       + (usaTrim ? QStringLiteral("LTRIM(RTRIM(IDARTICULO)) ='") + DB_Dll::SQLTexto(platform::vb::Trim(codigo))
                                  : QStringLiteral("IDARTICULO ='") + DB_Dll::SQLTexto(codigo))
                       + QStringLiteral("' ");
-        QHash<QString, QString> ficha;
         platform::db::Recordset rs;
         db.AbrirRecordset(sql, rs, &db.gCnn, platform::db::ado::adOpenForwardOnly,
                           platform::db::ado::adLockReadOnly, -1, true);
@@ -141,21 +158,77 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
                 db.CierraRecordset(rs);
             return QString();
         }
-        const bool hay = !rs.Eof();
-        for (const char* c : kCamposFicha) {
-            // A field the row cannot give is left to DatosTabla, which reports it as it always did.
-            try {
-                ficha.insert(QString::fromLatin1(c),
-                             utiles.SinNuloTexto(platform::Variant(
-                                 hay ? rs.Fields(QString::fromLatin1(c)).Value().toText() : QString())));
-            } catch (const platform::VbError&) {
-            }
-        }
+        QHash<QString, QString> ficha = fichaDe(rs, !rs.Eof());
         db.CierraRecordset(rs);
         it = fichas.insert(llave, ficha);
     }
     const auto dato = it->constFind(nombre);
     return dato != it->constEnd() ? *dato : directo();
+}
+
+// The master rows of the voucher's articles in one read, answering the exact-key
+// questions datoArticulo would ask one article at a time. Only what that one read
+// settles is remembered: a key with one row, or with none; a key with two rows,
+// and every key when the read cannot be trusted (ModGlobal::LeePorClaves), is left
+// to the read of each article, which asks and reports as it always did.
+void EscritorStock::leeFichas(const QStringList& codigos)
+{
+    if (!recuerda())
+        return;
+    QStringList pendientes;
+    for (const QString& c : codigos)
+        if (!fichas.contains(QStringLiteral("E") + c) && !pendientes.contains(c))
+            pendientes << c;
+    if (pendientes.size() < 2)
+        return;
+    std::vector<QHash<QString, QString>> leidas(static_cast<std::size_t>(pendientes.size()));
+    std::vector<int> filas(static_cast<std::size_t>(pendientes.size()), 0);
+    if (!ModGlobal::LeePorClaves(db, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IDARTICULO"), pendientes,
+                                 [&](qsizetype i, platform::db::Recordset& rs) {
+                                     if (++filas[static_cast<std::size_t>(i)] == 1)
+                                         leidas[static_cast<std::size_t>(i)] = fichaDe(rs, true);
+                                 }))
+        return;
+    platform::db::Recordset fin;   // no row: the answer of a read that found none
+    for (qsizetype i = 0; i < pendientes.size(); ++i) {
+        const int n = filas[static_cast<std::size_t>(i)];
+        if (n == 1)
+            fichas.insert(QStringLiteral("E") + pendientes[i], leidas[static_cast<std::size_t>(i)]);
+        else if (n == 0)
+            fichas.insert(QStringLiteral("E") + pendientes[i], fichaDe(fin, false));
+    }
+}
+
+// The component lists of the voucher's articles in one read, each as the
+// database's own service lists it for that article (rows in table order, closed
+// by one empty record). Only for that service: one handed in instead answers
+// article by article. When the read cannot be trusted (ModGlobal::LeePorClaves)
+// every article is read on its own, as it always was.
+void EscritorStock::leeInsumos(const QStringList& articulos)
+{
+    if (!recuerda() || !InsumosDeLaBase(servicios))
+        return;
+    QStringList pendientes, claves;
+    for (const QString& a : articulos)
+        if (!insumosLeidos.contains(a) && !pendientes.contains(a)) {
+            pendientes << a;
+            claves << Stock::ClaveArticulo(a);
+        }
+    if (pendientes.size() < 2 || claves.removeDuplicates() > 0)
+        return;
+    std::vector<InsumosLeidos> leidos(static_cast<std::size_t>(pendientes.size()));
+    for (InsumosLeidos& l : leidos)
+        l.lista.assign(1, RegistroInsumo{});
+    if (!ModGlobal::LeePorClaves(db, QStringLiteral("V_MA_INSUMOS"), QStringLiteral("IDARTICULO"), claves,
+                                 [&](qsizetype i, platform::db::Recordset& rs) {
+                                     InsumosLeidos& l = leidos[static_cast<std::size_t>(i)];
+                                     l.hay = true;
+                                     Stock::InsumoDeFila(rs, l.lista.back());
+                                     l.lista.push_back(RegistroInsumo{});
+                                 }))
+        return;
+    for (qsizetype i = 0; i < pendientes.size(); ++i)
+        insumosLeidos.insert(pendientes[i], std::move(leidos[static_cast<std::size_t>(i)]));
 }
 
 // The component list of an article, read once per article while the batch is composed.

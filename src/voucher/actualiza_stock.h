@@ -75,3 +75,7 @@ class ClsCmnCptes;
 // The services that read the shop database through the session's gDB; the
 // sign, lot and list questions are answered by the given voucher-records object.
 ServiciosStockComprobante ServiciosStockPorDefecto(ClsCmnCptes& Clase);
+
+// Whether the services answer the component lists from the shop database as
+// ServiciosStockPorDefecto does (and not through a function handed in instead).
+bool InsumosDeLaBase(const ServiciosStockComprobante& Servicios);

@@ -21,6 +21,7 @@ class ClsCmnCptes;
 class DB_Dll;
 class Session;
 namespace platform { class FlexGridModel; }
+namespace platform::db { class Recordset; }
 namespace CorvPrint2 { class Utiles; class Progreso; }
 
 namespace stockvoucher {
@@ -99,6 +100,8 @@ public:
     // master cannot change under it); in the direct mode every row reads them
     // again, as rows are written in between.
     QString datoArticulo(const QString& codigo, const QString& campo, bool usaTrim);
+    void leeFichas(const QStringList& codigos);
+    void leeInsumos(const QStringList& articulos);
     bool insumosDe(const QString& articulo, std::vector<RegistroInsumo>& insumos);
 
     QString celda(int fila, int col) const;
@@ -149,6 +152,7 @@ private:
         std::vector<RegistroInsumo> lista;
     };
     bool recuerda() const { return GeneraSentenciaSQL && !sinMemoria; }
+    QHash<QString, QString> fichaDe(platform::db::Recordset& rs, bool hay) const;
     // key: 'T' or 'E' (trimmed or exact comparison) + the stored code; value: field (upper case) -> text
     QHash<QString, QHash<QString, QString>> fichas;
     QHash<QString, InsumosLeidos> insumosLeidos;

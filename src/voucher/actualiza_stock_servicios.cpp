@@ -16,6 +16,22 @@
 #include "stock/stock.h"
 
 
+namespace {
+
+bool insumosDeLaBase(const QString& articulo, std::vector<RegistroInsumo>& insumos)
+{
+    return Stock::IdArticuloTieneInsumos(Session::actual(), articulo, insumos, false);
+}
+
+} // namespace
+
+bool InsumosDeLaBase(const ServiciosStockComprobante& servicios)
+{
+    using Funcion = bool (*)(const QString&, std::vector<RegistroInsumo>&);
+    const Funcion* f = servicios.Insumos.target<Funcion>();
+    return f && *f == &insumosDeLaBase;
+}
+
 ServiciosStockComprobante ServiciosStockPorDefecto(ClsCmnCptes& c)
 {
     ServiciosStockComprobante sv;
@@ -26,9 +42,7 @@ ServiciosStockComprobante ServiciosStockPorDefecto(ClsCmnCptes& c)
         return ClsCmnCptes::Cuenta_Series_Lotes(s, l, sinConsolidar);
     };
     sv.ExtraeSerieLote = [](const QString& lista, int posicion) { return ClsCmnCptes::ExtraeSerieLote(lista, posicion); };
-    sv.Insumos = [](const QString& articulo, std::vector<RegistroInsumo>& insumos) {
-        return Stock::IdArticuloTieneInsumos(Session::actual(), articulo, insumos, false);
-    };
+    sv.Insumos = insumosDeLaBase;
     sv.NumeroComprobanteStock = [](const QString& TC, const QString& suc, const QString& letra) {
         return Stock::AsignarNumeroComprobante(Session::actual(), TC, suc, letra);
     };

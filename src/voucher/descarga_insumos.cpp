@@ -47,6 +47,16 @@ void EscritorStock::descargarInsumos()
     if (pasada != 3)
         secuencia = 0;
 
+    // The masters and component lists of every article the loop below asks about, one read each.
+    QStringList articulos, codigos;
+    for (int linea = 1; linea < grilla.Rows(); ++linea)
+        if (monto(celda(linea, col::Cantidad)).raw() != 0 && !celda(linea, col::Codigo).isEmpty()) {
+            articulos << celda(linea, col::Codigo).trimmed();
+            codigos << clave(articulos.back(), 25);
+        }
+    leeFichas(codigos);
+    leeInsumos(articulos);
+
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
         if (monto(celda(linea, col::Cantidad)).raw() == 0 || celda(linea, col::Codigo).isEmpty())
             continue;

@@ -81,6 +81,21 @@ TEST_F(Conciliaciones, LineasNuevasDentroYFueraDelRango)
     EXPECT_TRUE(nuevo({QString(), QStringLiteral("INSERT INTO V_MV_CPTE (TC) VALUES ('FC')")}));
 }
 
+// One check reads an account's reconciliation once however many lines name it; the next
+// check reads it again, so a reconciliation finalised in between is seen.
+TEST_F(Conciliaciones, CadaControlLeeLasConciliacionesComoEstanEntonces)
+{
+    const std::vector<QString> lote = {linea(QStringLiteral("1102"), QStringLiteral("10/03/2026")),
+                                       linea(QStringLiteral("1102"), QStringLiteral("10/03/2026"),
+                                             QStringLiteral("100"), QStringLiteral("H"))};
+    EXPECT_TRUE(nuevo(lote));
+    ejecuta(QStringLiteral("UPDATE MV_CONCILIACIONES SET FINALIZADA = 1 WHERE IDCONCILIACION = 8"));
+    rechazo(QString(Cuenta7).replace(QStringLiteral("cuenta 1101"), QStringLiteral("cuenta 1102"))
+                .replace(QStringLiteral("Nro 7"), QStringLiteral("Nro 8")));
+    EXPECT_FALSE(nuevo(lote));
+    dialogos().verify();
+}
+
 TEST_F(Conciliaciones, ComoSeReconocenLasSentencias)
 {
     // Lower case, an owner, the layer's prefix: all of them reach MV_ASIENTOS.

@@ -1,5 +1,6 @@
 #include "common/sentencias_sql.h"
 #include "common/script_runner.h"
+#include "platform/corvprint2/utiles.h"
 #include "sesion_comun.h"
 
 namespace {
@@ -41,6 +42,55 @@ TEST(AgregaCampo, CadaValorDaSuLiteralSinPerderNiCambiarDatos)
         ASSERT_EQ(l.size(), 1u);
         EXPECT_EQ(l[0].Campo, QStringLiteral("A"));
         EXPECT_EQ(l[0].Valor, c.literal);
+    }
+}
+
+// Whole numbers take a short way to their amount and literal; every text must still give what
+// the general reading gives (ValorMoneda, SQLValue), the near-integers above all.
+TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
+{
+    const CorvPrint2::Utiles u;
+    const QString textos[] = {QString(),
+                              QStringLiteral("0"),
+                              QStringLiteral("-0"),
+                              QStringLiteral("00"),
+                              QStringLiteral("007"),
+                              QStringLiteral("-007"),
+                              QStringLiteral("121"),
+                              QStringLiteral("-5"),
+                              QStringLiteral("99999999999999"),
+                              QStringLiteral("-99999999999999"),
+                              QStringLiteral("100000000000000"),
+                              QStringLiteral(" 12"),
+                              QStringLiteral("12 "),
+                              QStringLiteral("+3"),
+                              QStringLiteral("--3"),
+                              QStringLiteral("-"),
+                              QStringLiteral("1.50"),
+                              QStringLiteral("1,5"),
+                              QStringLiteral("1.000.000"),
+                              QStringLiteral("12a"),
+                              QStringLiteral("\u0663")};
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        const platform::Currency general = u.ValorMoneda(t);
+        EXPECT_EQ(ModGlobal::ImporteCelda(u, t), general);
+        EXPECT_EQ(ModGlobal::LiteralImporte(general), DB_Dll::SQLValue(platform::Variant(general), QStringLiteral("@")));
+        QString esperado;
+        bool rechaza = false;
+        try {
+            esperado = DB_Dll::SQLValue(platform::Variant(t), QStringLiteral("@"));
+        } catch (const platform::VbError&) {
+            rechaza = true;
+        }
+        CamposSQL l;
+        if (rechaza) {
+            EXPECT_THROW(ModGlobal::AgregaCampo(l, QStringLiteral("A"), t, QStringLiteral("@"), true), platform::VbError);
+        } else {
+            ModGlobal::AgregaCampo(l, QStringLiteral("A"), t, QStringLiteral("@"), true);
+            ASSERT_EQ(l.size(), 1u);
+            EXPECT_EQ(l[0].Valor, esperado);
+        }
     }
 }
 

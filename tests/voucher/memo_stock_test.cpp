@@ -130,6 +130,46 @@ TEST_F(MemoStock, EachVoucherReadsTheMasterAsItStandsThen)
     EXPECT_EQ(despues[0].toDouble(), 12.0);
 }
 
+// The masters of a voucher's articles come from one read; what it answers for each code
+// must be what that code's own read answers, whatever the letter case of the stored code,
+// for a code with no master and for codes that read one by one.
+TEST_F(MemoStock, OneReadOfTheMastersAnswersAsEachArticlesOwnRead)
+{
+    // The database's own component service: its lists come from one read too.
+    clase().setServiciosStock(ServiciosStockPorDefecto(clase()));
+    insumo(QStringLiteral("A1"), QStringLiteral("C2"), QStringLiteral("   1"), 3);
+    insumo(QStringLiteral("A1"), QStringLiteral("C1"), QStringLiteral("   1"), 4);
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET IdArticulo = 'kit' WHERE IdArticulo = 'KIT'"));
+    ejecuta(QStringLiteral("UPDATE V_MA_INSUMOS SET IdArticulo = 'kit' WHERE IdArticulo = 'KIT'"));
+    const QStringList casos[] = {
+        {QStringLiteral("KIT"), QStringLiteral("A1"), QStringLiteral("NOEXISTE"), QStringLiteral("PROD")},
+        {QStringLiteral("kit"), QStringLiteral("PROD"), QStringLiteral("KIT"), QStringLiteral("prod")},
+        {QStringLiteral("A1"), QStringLiteral("O'X"), QStringLiteral("KIT"), QStringLiteral("PROD")},
+    };
+    const auto cuenta = [](Llamada& l) { l.Cuenta = QStringLiteral("PorDefault"); };
+    for (const QStringList& codigos : casos) {
+        SCOPED_TRACE(codigos.join(u' ').toStdString());
+        const QString linea = compone(codigos, false, cuenta);
+        EXPECT_EQ(compone(codigos, true, cuenta), linea);
+    }
+}
+
+// The masters and component lists a voucher read are not the next voucher's: a change in
+// between is seen.
+TEST_F(MemoStock, TheNextVoucherReadsTheMastersAndComponentsAgain)
+{
+    clase().setServiciosStock(ServiciosStockPorDefecto(clase()));
+    const QStringList codigos = {QStringLiteral("KIT"), QStringLiteral("A1")};
+    const auto filas = [](const QString& lote) { return lote.count(QStringLiteral("INSERT INTO V_MV_STOCK")); };
+    const QString antes = compone(codigos, true, [](Llamada&) {});
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET procedencia = 'PRODUCCION' WHERE IdArticulo = 'KIT'"));
+    insumo(QStringLiteral("A1"), QStringLiteral("C1"), QStringLiteral("   1"), 3);
+    const QString despues = compone(codigos, true, [](Llamada&) {});
+    // The two lines' rows; before, the kit's two components; after, only the new one of A1.
+    EXPECT_EQ(filas(antes), 4);
+    EXPECT_EQ(filas(despues), 3);
+}
+
 TEST_F(MemoStock, RowsWrittenAsTheyGoReadTheMasterForEveryLine)
 {
     lineas({QStringLiteral("KIT"), QStringLiteral("KIT")});

@@ -78,7 +78,7 @@ void GrabacionVenta::AgregaLineasArticulos()
     const ConfiguracionTienda& tienda = s.configuracion();
     platform::FlexGridModel& g = Form.MSFlexGrid2;
     const auto celda = [&g](int fila, int columna) { return g.TextMatrix(fila, columna); };
-    const auto monto = [&u](const QString& texto) { return u.ValorMoneda(texto); };
+    const auto monto = [&u](const QString& texto) { return ModGlobal::ImporteCelda(u, texto); };
 
     // What the form reads when it loads: description length, general rate, order-note invoicing.
     const int largoDescripcion = Form.mCmnCptes().gLenDesc > 0 ? Form.mCmnCptes().gLenDesc : 100;

@@ -113,14 +113,41 @@ struct Instantanea {
     }
 };
 
+// Where a table-name mark first occurs in a text at or after desde, compared
+// without case as QString::indexOf(..., Qt::CaseInsensitive) compares: -1 when
+// it does not. The batch is long and its statements rarely name the entry
+// table, so the search looks for the mark's underscore (no other character
+// folds to it) and compares the window around each one, instead of folding
+// every character of the batch.
+qsizetype buscaMarca(QStringView texto, QStringView marca, qsizetype desde)
+{
+    const qsizetype ancla = marca.indexOf(u'_');
+    Q_ASSERT(ancla >= 0);
+    const QChar sigue = ancla + 1 < marca.size() ? marca[ancla + 1].toLower() : QChar();
+    for (qsizetype p = texto.indexOf(u'_', desde + ancla); p >= 0; p = texto.indexOf(u'_', p + 1)) {
+        const qsizetype inicio = p - ancla;
+        if (inicio + marca.size() > texto.size())
+            return -1;
+        // Most underscores of a batch are in other names: an ASCII letter after this one
+        // that differs from the mark's is told apart without folding.
+        if (!sigue.isNull()) {
+            const QChar despues = texto[p + 1];
+            if (despues.unicode() < 0x80 && despues.toLower() != sigue)
+                continue;
+        }
+        if (texto.mid(inicio, marca.size()).compare(marca, Qt::CaseInsensitive) == 0)
+            return inicio;
+    }
+    return -1;
+}
+
 // Counts the entry-line inserts a text holds, for the choice of the
 // reconciliation guard's reading.
 int insercionesAsiento(const QString& texto)
 {
     static const QString marca = QStringLiteral("INSERT INTO MV_ASIENTOS");
     int n = 0;
-    for (qsizetype i = texto.indexOf(marca, 0, Qt::CaseInsensitive); i >= 0;
-         i = texto.indexOf(marca, i + marca.size(), Qt::CaseInsensitive)) {
+    for (qsizetype i = buscaMarca(texto, marca, 0); i >= 0; i = buscaMarca(texto, marca, i + marca.size())) {
         // "MV_ASIENTOSCCOSTO" is the cost-centre table, not an entry line.
         const qsizetype fin = i + marca.size();
         if (fin < texto.size() && (texto.at(fin).isLetterOrNumber() || texto.at(fin) == u'_'))
@@ -408,7 +435,7 @@ void GrabacionVenta::ActualizarDatos()
                     std::vector<QString> candidatas;
                     int inserciones = 0;
                     for (const QString& e : ListaDeSentencias)
-                        if (e.contains(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive)) {
+                        if (buscaMarca(e, u"MV_ASIENTOS", 0) >= 0) {
                             candidatas.push_back(e);
                             inserciones += insercionesAsiento(e);
                         }
