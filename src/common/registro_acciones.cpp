@@ -194,8 +194,13 @@ AgrupaIngresoComprobante::AgrupaIngresoComprobante() { ++agrupacion().abiertas; 
 
 AgrupaIngresoComprobante::~AgrupaIngresoComprobante()
 {
-    if (--agrupacion().abiertas == 0)
+    if (--agrupacion().abiertas != 0)
+        return;
+    // A logging writer never raises, least of all from here.
+    try {
         escribeCola();
+    } catch (...) {
+    }
 }
 
 void EscribeIngresoPendiente() { escribeCola(); }
