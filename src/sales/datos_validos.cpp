@@ -147,8 +147,8 @@ bool ComprobanteVenta::DatosValidos()
 
         if (!fallo && !ModGlobal::VerificaFilasGrillas(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3)) {
             const int r = aviso(QStringLiteral("Atención!!!, no se han informado datos en el detalle del "
-                                                  "Comprobante, ¿Es esto Correcto?"),
-                                   mb::YesNo + mb::Question, QStringLiteral("Aviso al Operador!!!"));
+                                               "Comprobante, ¿Es esto Correcto?"),
+                                mb::YesNo + mb::Question, QStringLiteral("Aviso al Operador!!!"));
             if (r == platform::ui::mr::No)
                 fallo = true;
         }
@@ -207,8 +207,8 @@ bool ComprobanteVenta::DatosValidos()
                                                               real, g.TextMatrix(i, ColArticulos::MKBaseFamilia));
                         if (mCpteBloqueado) {
                             aviso(mensaje + kCRLF + kCRLF
-                                         + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
-                                     mb::Information, QStringLiteral("Aviso al Operador!"));
+                                      + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
+                                  mb::Information, QStringLiteral("Aviso al Operador!"));
                         } else if (pideClaveMarkUp) {
                             g.setTextMatrix(i, ColArticulos::CodError, QStringLiteral("01"));
                             // A refused voucher always says why.
@@ -240,9 +240,9 @@ bool ComprobanteVenta::DatosValidos()
                                                       &MSFlexGrid2, &MSFlexGrid3, cantLineas, usadas, 0, false)) {
                 fallo = true;
                 aviso(QStringLiteral("La Cantidad de Lineas del Comprobante (") + numeroConSigno(usadas)
-                             + QStringLiteral(") Supera a las autorizadas desde la Asignación de Comprobantes(")
-                             + numeroConSigno(cantLineas) + QStringLiteral(")"),
-                         mb::Critical, QStringLiteral("Aviso al Operador"));
+                          + QStringLiteral(") Supera a las autorizadas desde la Asignación de Comprobantes(")
+                          + numeroConSigno(cantLineas) + QStringLiteral(")"),
+                      mb::Critical, QStringLiteral("Aviso al Operador"));
             }
         }
 
@@ -265,7 +265,7 @@ bool ComprobanteVenta::DatosValidos()
 
         if (totales().mTotal < platform::Currency() && !vb::sameText(tc, QStringLiteral("RM"))) {
             aviso(QStringLiteral("El total del comprobante no puede ser inferior a 0"), mb::Information,
-                     QStringLiteral("Aviso al Operador!"));
+                  QStringLiteral("Aviso al Operador!"));
             fallo = true;
         }
 
