@@ -10,6 +10,9 @@
 #include "platform/db/recordset.h"
 #include "session/session_state.h"
 
+#include <exception>
+#include <vector>
+
 using platform::ErrorTrap;
 using platform::Flow;
 using platform::TrapStyle;
@@ -69,7 +72,138 @@ QString armaInsert(CamposSQL& campos)
     return sentencia;
 }
 
+// A new open "IN" row for the voucher of the call.
+void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Identificador, const QString& Texto)
+{
+    ComprobantePendiente& p = pendiente();
+    CamposSQL campos;
+    // Error trap: every failing step is passed over; a list left short is not run.
+    ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
+        .run({
+            [&] {
+                p.tipo = Tipo;
+                p.identificador = Identificador;
+                p.fechaHora = quitaDesignadores(fechaHoraTexto());
+            },
+            [&] { AgregaCampo(campos, QStringLiteral("TC"), codigoTipo(p.tipo), QStringLiteral("'"), true); },
+            [&] { AgregaCampo(campos, QStringLiteral("IdComprobante"), p.identificador, QStringLiteral("'"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("IdComplemento"), QStringLiteral("0"), QStringLiteral("@"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("Tipo_accion"), QStringLiteral("IN"), QStringLiteral("'"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("FECHAHORA"), p.fechaHora, QStringLiteral("'"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("Usuario"), s.gUsuarioLogeado, QStringLiteral("'"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("PC"), s.gObjMaquina().NombrePC(), QStringLiteral("'"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("SYSTEMUSER"), Texto, QStringLiteral("'"), false); },
+            [&] {
+                if (campos.size() == 8)
+                    d.EjecutaConsultaSQL(armaInsert(campos));
+            },
+        });
+}
+
+// The rewrite of the open row with the text of the call (already prefixed): found
+// again first, and inserted anew with the call's type and identifier when someone
+// removed it meanwhile.
+void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Identificador, const QString& Texto)
+{
+    ComprobantePendiente& p = pendiente();
+    bool falta = false;
+    // Error trap: every failing step is passed over; the caller is never told.
+    ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
+        .run({
+            [&] {
+                if (p.fechaHora.isEmpty())
+                    return Flow::Exit;
+                // Read on the connection itself, not through the layer's reporter: a log
+                // writer puts no box before the operator.
+                platform::db::Recordset rs;
+                rs.Open(d.SS_TSinonimos(QStringLiteral("select * from v_mv_cpteacciones where tc = '") + colaClave()),
+                        d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+                falta = rs.Eof();
+                rs.Close();
+                return Flow::Next;
+            },
+            [&] {
+                if (falta) {
+                    p.fechaHora.clear();
+                    insertaFila(s, d, Tipo, Identificador, Texto);
+                }
+            },
+            [&] {
+                if (p.fechaHora.isEmpty())
+                    return;
+                d.EjecutaConsultaSQL(QString(QStringLiteral("update v_mv_cpteacciones set SYSTEMUSER = ")
+                                              + DB_Dll::SQLValue(Texto, QStringLiteral("'"))
+                                              + QStringLiteral(" where tc = '") + colaClave()));
+            },
+        });
+}
+
+// The rewrites an AgrupaIngresoComprobante holds back, in the order of the calls.
+struct Reescritura {
+    Session* sesion;
+    DB_Dll* db;
+    QString tipo, identificador, texto;
+};
+
+struct Agrupacion {
+    int abiertas = 0;
+    std::vector<Reescritura> cola;
+};
+
+Agrupacion& agrupacion()
+{
+    static Agrupacion a;
+    return a;
+}
+
+// The waiting rewrites, in one transaction of their own when the connection has
+// none open (inside the caller's they simply join it). A transaction that cannot
+// begin leaves each statement to commit alone, as without the grouping; one that
+// cannot commit is rolled back, so the connection is never left inside it: the log
+// then lacks those rewrites, as it would lack a failed statement's.
+void escribeCola()
+{
+    Agrupacion& a = agrupacion();
+    if (a.cola.empty())
+        return;
+    std::vector<Reescritura> cola;
+    cola.swap(a.cola);
+    DB_Dll& d = *cola.front().db;
+    bool propia = false;
+    try {
+        propia = d.gOpenFlag && d.gCnn.transactionCount() == 0
+                 && d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok;
+    } catch (const std::exception&) {
+        propia = false;
+    }
+    for (const Reescritura& r : cola)
+        reescribeFila(*r.sesion, *r.db, r.tipo, r.identificador, r.texto);
+    if (!propia)
+        return;
+    try {
+        if (d.gCnn.transactionCount() > 0 && !d.gCnn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok
+            && d.gCnn.transactionCount() > 0)
+            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
+
+AgrupaIngresoComprobante::AgrupaIngresoComprobante() { ++agrupacion().abiertas; }
+
+AgrupaIngresoComprobante::~AgrupaIngresoComprobante()
+{
+    if (--agrupacion().abiertas != 0)
+        return;
+    // A logging writer never raises, least of all from here.
+    try {
+        escribeCola();
+    } catch (...) {
+    }
+}
+
+void EscribeIngresoPendiente() { escribeCola(); }
 
 void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
                                 bool Reiniciar)
@@ -77,33 +211,11 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
     ComprobantePendiente& p = pendiente();
     Session* s = nullptr;
     DB_Dll* d = nullptr;
-    CamposSQL campos;
     QString accion;
-    bool falta = false;
-
-    const auto inserta = [&] {
-        // Error trap: every failing step is passed over; a list left short is not run.
-        ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-            .run({
-                [&] {
-                    p.tipo = Tipo;
-                    p.identificador = Identificador;
-                    p.fechaHora = quitaDesignadores(fechaHoraTexto());
-                },
-                [&] { AgregaCampo(campos, QStringLiteral("TC"), codigoTipo(p.tipo), QStringLiteral("'"), true); },
-                [&] { AgregaCampo(campos, QStringLiteral("IdComprobante"), p.identificador, QStringLiteral("'"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("IdComplemento"), QStringLiteral("0"), QStringLiteral("@"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("Tipo_accion"), QStringLiteral("IN"), QStringLiteral("'"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("FECHAHORA"), p.fechaHora, QStringLiteral("'"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("Usuario"), s->gUsuarioLogeado, QStringLiteral("'"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("PC"), s->gObjMaquina().NombrePC(), QStringLiteral("'"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("SYSTEMUSER"), Texto, QStringLiteral("'"), false); },
-                [&] {
-                    if (campos.size() == 8)
-                        d->EjecutaConsultaSQL(armaInsert(campos));
-                },
-            });
-    };
+    // Only a rewrite of the open row waits; anything else runs after what waits.
+    const bool espera = agrupacion().abiertas > 0 && !Reiniciar && !Cerrar && !p.fechaHora.isEmpty();
+    if (!espera)
+        escribeCola();
 
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
@@ -133,34 +245,15 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
             },
             [&] {
                 if (accion == QLatin1String("IN"))
-                    inserta();
-            },
-            [&] {
-                if (accion != QLatin1String("AC") || p.fechaHora.isEmpty())
-                    return Flow::Next;
-                // Read on the connection itself, not through the layer's reporter: a log
-                // writer puts no box before the operator.
-                platform::db::Recordset rs;
-                rs.Open(d->SS_TSinonimos(QStringLiteral("select * from v_mv_cpteacciones where tc = '") + colaClave()),
-                        d->gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-                falta = rs.Eof();
-                rs.Close();
-                return Flow::Next;
+                    insertaFila(*s, *d, Tipo, Identificador, Texto);
             },
             [&] {
                 if (accion != QLatin1String("AC") || p.fechaHora.isEmpty())
                     return;
-                if (falta) {
-                    p.fechaHora.clear();
-                    inserta();
-                }
-            },
-            [&] {
-                if (accion != QLatin1String("AC") || p.fechaHora.isEmpty())
-                    return;
-                d->EjecutaConsultaSQL(QString(QStringLiteral("update v_mv_cpteacciones set SYSTEMUSER = ")
-                                              + DB_Dll::SQLValue(Texto, QStringLiteral("'"))
-                                              + QStringLiteral(" where tc = '") + colaClave()));
+                if (espera)
+                    agrupacion().cola.push_back(Reescritura{s, d, Tipo, Identificador, Texto});
+                else
+                    reescribeFila(*s, *d, Tipo, Identificador, Texto);
             },
             [&] {
                 if (accion != QLatin1String("CI") || p.fechaHora.isEmpty())
@@ -173,6 +266,7 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
 
 QString SqlCierreIngresoComprobante()
 {
+    escribeCola();
     if (pendiente().fechaHora.isEmpty())
         return {};
     return QStringLiteral("DELETE v_mv_cpteacciones where tc = '") + colaClave();
@@ -185,6 +279,7 @@ void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador
     Session* s = nullptr;
     CamposSQL campos;
     const QString accion = Agregado ? QStringLiteral("A") : Modificado ? QStringLiteral("M") : QStringLiteral("B");
+    escribeCola();
 
     // Error trap: every failing step is passed over; the caller is never told. A field
     // that could not be added leaves the list short, and the insert is then not run.

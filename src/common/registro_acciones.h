@@ -20,6 +20,25 @@ namespace ModGlobal {
 void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
                                 bool Reiniciar);
 
+// While one lives, the rewrites of the open "IN" row wait, in order, and are run
+// together in one transaction (one commit instead of one per line) when the
+// outermost one ends: a re-check of the whole voucher rewrites the row once for
+// every line. Any other call of these writers, a close, a reset, and
+// SqlCierreIngresoComprobante run the waiting rewrites first, so the table
+// never sees the log's statements out of their order. A second one opened
+// inside the first changes nothing.
+class AgrupaIngresoComprobante {
+public:
+    AgrupaIngresoComprobante();
+    ~AgrupaIngresoComprobante();
+    AgrupaIngresoComprobante(const AgrupaIngresoComprobante&) = delete;
+    AgrupaIngresoComprobante& operator=(const AgrupaIngresoComprobante&) = delete;
+};
+
+// Runs the waiting rewrites now: before a box that may keep the cashier, or a
+// read of the log, so that what is read or left behind is the row's last text.
+void EscribeIngresoPendiente();
+
 // The statement that closes the open "IN" row, as RegistraIngresoComprobante
 // with Cerrar would run it, for a caller that runs it inside its own save
 // transaction; empty when no row is open. Nothing is forgotten: once that

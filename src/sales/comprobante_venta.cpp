@@ -1026,6 +1026,8 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
     vista().RestauraPuntero();
     Session& s = Session::actual();
     s.objeto<CorvPrint2::Progreso>().Cerrar();
+    // A re-check's held-back log rewrites are written before the cashier reads the refusal.
+    ModGlobal::EscribeIngresoPendiente();
     s.msgBox(v.MensajeValidacion, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
     v.MensajeValidacion.clear();
 }

@@ -6,6 +6,7 @@
 #include "sales/datos_validos.h"
 
 #include "common/grillas.h"
+#include "common/registro_acciones.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
@@ -104,6 +105,14 @@ bool ComprobanteVenta::DatosValidos()
     Session& s = Session::actual();
     const CorvPrint2::Utiles& u = s.gObjUtil();
     try {
+        // Each line's re-check rewrites the voucher's "IN" row of the action log:
+        // those rewrites are written together when the check ends (or before a box
+        // of the check, so a refusal leaves the row's last total while it is read).
+        const ModGlobal::AgrupaIngresoComprobante registroAgrupado;
+        const auto aviso = [&s](const QString& texto, int estilo, const QString& titulo) {
+            ModGlobal::EscribeIngresoPendiente();
+            return s.msgBox(texto, estilo, titulo);
+        };
         bool fallo = false;
         mHayError = false;
         mCpteBloqueado = false;
@@ -137,9 +146,9 @@ bool ComprobanteVenta::DatosValidos()
         }
 
         if (!fallo && !ModGlobal::VerificaFilasGrillas(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3)) {
-            const int r = s.msgBox(QStringLiteral("Atención!!!, no se han informado datos en el detalle del "
-                                                  "Comprobante, ¿Es esto Correcto?"),
-                                   mb::YesNo + mb::Question, QStringLiteral("Aviso al Operador!!!"));
+            const int r = aviso(QStringLiteral("Atención!!!, no se han informado datos en el detalle del "
+                                               "Comprobante, ¿Es esto Correcto?"),
+                                mb::YesNo + mb::Question, QStringLiteral("Aviso al Operador!!!"));
             if (r == platform::ui::mr::No)
                 fallo = true;
         }
@@ -197,16 +206,16 @@ bool ComprobanteVenta::DatosValidos()
                         const QString mensaje = MensajeMarkUp(g.TextMatrix(i, ColArticulos::Codigo), g.TextMatrix(i, ColArticulos::Descripcion),
                                                               real, g.TextMatrix(i, ColArticulos::MKBaseFamilia));
                         if (mCpteBloqueado) {
-                            s.msgBox(mensaje + kCRLF + kCRLF
-                                         + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
-                                     mb::Information, QStringLiteral("Aviso al Operador!"));
+                            aviso(mensaje + kCRLF + kCRLF
+                                      + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
+                                  mb::Information, QStringLiteral("Aviso al Operador!"));
                         } else if (pideClaveMarkUp) {
                             g.setTextMatrix(i, ColArticulos::CodError, QStringLiteral("01"));
                             // A refused voucher always says why.
                             if (rechaza)
-                                s.msgBox(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
+                                aviso(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
                         } else {
-                            s.msgBox(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
+                            aviso(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
                         }
                         if (fallo)
                             break;
@@ -230,10 +239,10 @@ bool ComprobanteVenta::DatosValidos()
             if (!mCmnCptes().ValidaCantidadLineasCpte(tc, texto(QStringLiteral("LETRA")).trimmed(), &MSFlexGrid1,
                                                       &MSFlexGrid2, &MSFlexGrid3, cantLineas, usadas, 0, false)) {
                 fallo = true;
-                s.msgBox(QStringLiteral("La Cantidad de Lineas del Comprobante (") + numeroConSigno(usadas)
-                             + QStringLiteral(") Supera a las autorizadas desde la Asignación de Comprobantes(")
-                             + numeroConSigno(cantLineas) + QStringLiteral(")"),
-                         mb::Critical, QStringLiteral("Aviso al Operador"));
+                aviso(QStringLiteral("La Cantidad de Lineas del Comprobante (") + numeroConSigno(usadas)
+                          + QStringLiteral(") Supera a las autorizadas desde la Asignación de Comprobantes(")
+                          + numeroConSigno(cantLineas) + QStringLiteral(")"),
+                      mb::Critical, QStringLiteral("Aviso al Operador"));
             }
         }
 
@@ -245,18 +254,18 @@ bool ComprobanteVenta::DatosValidos()
         const QString letra = texto(QStringLiteral("LETRA")).trimmed();
         if (nro == 0) {
             fallo = true;
-            s.msgBox(QStringLiteral("Debe informar el numero del Comprobante!"), mb::Information, QStringLiteral("Atención"));
+            aviso(QStringLiteral("Debe informar el numero del Comprobante!"), mb::Information, QStringLiteral("Atención"));
         }
         if (letra.isEmpty()) {
             fallo = true;
-            s.msgBox(QStringLiteral("Debe informar la Letra del Comprobante!"), mb::Information, QStringLiteral("Atención"));
+            aviso(QStringLiteral("Debe informar la Letra del Comprobante!"), mb::Information, QStringLiteral("Atención"));
         }
         ponTexto(QStringLiteral("SUCURSAL"), sucursal);
         ponTexto(QStringLiteral("NUMERO"), numero);
 
         if (totales().mTotal < platform::Currency() && !vb::sameText(tc, QStringLiteral("RM"))) {
-            s.msgBox(QStringLiteral("El total del comprobante no puede ser inferior a 0"), mb::Information,
-                     QStringLiteral("Aviso al Operador!"));
+            aviso(QStringLiteral("El total del comprobante no puede ser inferior a 0"), mb::Information,
+                  QStringLiteral("Aviso al Operador!"));
             fallo = true;
         }
 

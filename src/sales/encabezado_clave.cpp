@@ -9,6 +9,7 @@
 #include "accounting/talonarios.h"
 #include "common/fecha_servidor.h"
 #include "common/mod_global_formats.h"
+#include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/corvprint2/utiles.h"
@@ -210,6 +211,10 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
     cpte.mRsComprobante = rs;
     const bool encontrado = rs->State() == 1 && !rs->Eof();
     const bool fiscal = EsTipoFiscalReemplazable(tc) && cpte.PEnControladorFiscal;
+    // What follows for a stored voucher reads or writes the action log, or asks the
+    // cashier: a re-check's held-back log rewrites go first.
+    if (encontrado)
+        ModGlobal::EscribeIngresoPendiente();
 
     const auto acepta = [&]() -> FinRegla {
         cpte.mUltimaLetra = v.ValorCampo;

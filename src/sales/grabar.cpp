@@ -33,6 +33,32 @@ bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1
 
 QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
 
+// The settings the reset for the next voucher reads: the voucher's own reset,
+// the counter's account checked again, the ticket chosen again. A key missing
+// here is still read on its own; one here that the reset does not read costs
+// only its row in the joined read.
+const QStringList& clavesDelReinicio()
+{
+    static const QStringList claves{
+        QStringLiteral("PFValidaNumeroAlGrabar"), QStringLiteral("UsaItemDevoluciones"),
+        QStringLiteral("UsaListasDePrecios"), QStringLiteral("RobaIvaProforma"), QStringLiteral("PideOrdenDeCompraFC"),
+        QStringLiteral("AcotaLargoOCenFC"), QStringLiteral("UsaTipoArtEnDescripcionDeArt"),
+        QStringLiteral("UsaFacturaProformaSinRegistracion"), QStringLiteral("CONDIVA"),
+        QStringLiteral("ConsultaArticulosSelectiva"), QStringLiteral("V_DescuentoPorArticulos"),
+        QStringLiteral("VentasModificaDescuento"), QStringLiteral("VentasModificaPrecio"),
+        QStringLiteral("PideDepositoEnCptes"), QStringLiteral("V_ListaPreciosPorItemArticulos"),
+        QStringLiteral("NoHabilitaPREnVentas"), QStringLiteral("NoHabilitaOTEnVentas"),
+        QStringLiteral("NoHabilitaNPEnVentas"), QStringLiteral("NPReposicionFiltro"), QStringLiteral("CuentaCtroDist"),
+        QStringLiteral("PideNroReparto"), QStringLiteral("ConfirmaUDEquiv"), QStringLiteral("NombreClases"),
+        QStringLiteral("SolapaServicios"), QStringLiteral("SolapaArticulos"), QStringLiteral("SolapaOConceptos"),
+        QStringLiteral("UsaSucursalCliente"), QStringLiteral("CuentaConsunmidorFinal"),
+        QStringLiteral("DEPOSITO_CENTRODISTRIBUCION"), QStringLiteral("DepositoDefault"),
+        QStringLiteral("DEPOSITODEFAULT"), QStringLiteral("MotivoVentasDefault"),
+        QStringLiteral("CondicionVentaDefault"), QStringLiteral("ModificaCuentaEnFacturador"),
+    };
+    return claves;
+}
+
 // Exactly `ancho` characters: cut or padded with blanks.
 QString aAncho(const QString& t, int ancho) { return t.left(ancho).leftJustified(ancho, u' '); }
 
@@ -422,11 +448,17 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     // Reset for the next voucher.
     if (igual(base, "NP"))
         pasos.AvisaBloqueoPedido(*this);
-    pasos.Inicializa(*this);
-    DetalleAplicacion();
-    pasos.ValidaCuenta(*this);
-    ++mCptesGrabados;
-    pasos.SeleccionaTicket(*this);
+    {
+        // The reset reads its shop settings one by one: they are read together at
+        // its start, and what is remembered goes when the reset ends.
+        const ModGlobal::MemoriaCfg ajustes;
+        ModGlobal::MemoriaCfg::LeeJuntas(clavesDelReinicio());
+        pasos.Inicializa(*this);
+        DetalleAplicacion();
+        pasos.ValidaCuenta(*this);
+        ++mCptesGrabados;
+        pasos.SeleccionaTicket(*this);
+    }
     mTotales.reset();
     cierre(FinGrabar::Grabado);
     if (mLimiteMemFac > 0 && mCptesGrabados == mLimiteMemFac) {

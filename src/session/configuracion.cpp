@@ -3,11 +3,17 @@
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/dialect/dialect.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqlite_provider.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
 #include <QHash>
+#include <QList>
+
+#include <exception>
+#include <vector>
 
 using platform::ErrorTrap;
 using platform::Flow;
@@ -244,6 +250,108 @@ MemoriaCfg::~MemoriaCfg()
     Memoria& m = memoria();
     m.olvida();
     m.abierta = false;
+}
+
+namespace {
+
+// A key the joined read can answer exactly as its own read: no blanks to trim,
+// nothing to quote, not one of the keys the reader treats apart.
+bool clavePlana(const QString& clave)
+{
+    if (clave.isEmpty() || vb::sameText(clave, QStringLiteral("THEME")))
+        return false;
+    for (const QChar c : clave)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'-')))
+            return false;
+    return true;
+}
+
+bool esAscii(QStringView t)
+{
+    for (const QChar c : t)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void MemoriaCfg::LeeJuntas(const QStringList& Claves)
+{
+    Memoria& m = memoria();
+    if (!m.abierta || Claves.isEmpty() || !Session::instalada())
+        return;
+    Session& s = Session::actual();
+    DB_Dll& d = s.gDB();
+    // Only on the embedded engine, whose key equality is known here to the letter
+    // (its TSQL_CI_AS): a server's own collation decides its reads alone.
+    if (!d.gOpenFlag || vb::Trim(s.gTablaConfiguracion).isEmpty() || !d.gCnn.core()->provider
+        || !dynamic_cast<const platform::db::SqliteProvider*>(d.gCnn.core()->provider.get()))
+        return;
+
+    // The keys by their ASCII upper-case form: the engine's equality for an ASCII
+    // stored key (trailing blanks aside, letter case aside).
+    QStringList claves;
+    QHash<QString, QList<qsizetype>> porForma;
+    for (const QString& c : Claves) {
+        if (!clavePlana(c) || claves.contains(c))
+            continue;
+        porForma[c.toUpper()].append(claves.size());
+        claves << c;
+    }
+    if (claves.isEmpty())
+        return;
+
+    struct Fila {
+        int vistas = 0;
+        QString valor, auxiliar;
+    };
+    std::vector<Fila> filas(std::size_t(claves.size()));
+    const CorvPrint2::Utiles utiles;
+    try {
+        platform::db::Recordset rs;
+        rs.Open(d.SS_TSinonimos(QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + s.gTablaConfiguracion
+                                + QStringLiteral(" with(nolock) ")),
+                d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (rs.State() == ado::adStateClosed)
+            return;
+        while (!rs.Eof()) {
+            const QString guardada = utiles.SinNuloTexto(rs[QStringLiteral("CLAVE")].Value());
+            QList<qsizetype> iguales;
+            if (esAscii(guardada)) {
+                qsizetype n = guardada.size();
+                while (n > 0 && guardada[n - 1] == u' ')
+                    --n;
+                iguales = porForma.value(guardada.left(n).toUpper());
+            } else {
+                for (qsizetype i = 0; i < claves.size(); ++i)
+                    if (platform::db::dialect::compareTsqlCiAs(guardada, claves[i]) == 0)
+                        iguales.append(i);
+            }
+            if (!iguales.isEmpty()) {
+                const QString valor = utiles.SinNuloTexto(rs[QStringLiteral("Valor")].Value());
+                const QString auxiliar = utiles.SinNuloTexto(rs[QStringLiteral("ValorAux")].Value());
+                for (const qsizetype i : iguales) {
+                    Fila& f = filas[std::size_t(i)];
+                    ++f.vistas;
+                    f.valor = valor;
+                    f.auxiliar = auxiliar;
+                }
+            }
+            rs.MoveNext();
+        }
+        rs.Close();
+    } catch (const std::exception&) {
+        return;
+    }
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        const Fila& f = filas[std::size_t(i)];
+        if (f.vistas == 0)
+            recuerda(s, d, claves[i], QStringLiteral(" "), QString());
+        else if (f.vistas == 1)
+            recuerda(s, d, claves[i], f.valor, f.auxiliar);
+        // A key with several rows is read on its own: which of them comes first is that read's.
+    }
 }
 
 QString Cfg(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(Base::Principal, Clave, Auxiliar); }

@@ -6,6 +6,7 @@
 #include "platform/basic/variant.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ModGlobal {
 
@@ -25,6 +26,12 @@ class MemoriaCfg {
 public:
     MemoriaCfg();
     ~MemoriaCfg();
+    // While one is open: these keys of the main database are read by one query
+    // and remembered as each read alone would have answered (a key without a row
+    // reads as " "). Only on the embedded engine, and only plain keys (letters,
+    // digits, "_", "-"); a query that fails remembers nothing, and a key with
+    // several rows is left to its own read. Nothing is reported.
+    static void LeeJuntas(const QStringList& Claves);
     MemoriaCfg(const MemoriaCfg&) = delete;
     MemoriaCfg& operator=(const MemoriaCfg&) = delete;
 

@@ -140,11 +140,54 @@ TEST_F(RegistroAcciones, LasAccionesSobreComprobantesGuardadosSonAMoB)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEllas)
+{
+    linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("10"));
+    const QString abierta = QStringLiteral("TK|000100000001A|0|IN|13/03/2026 14:05:09|cajero|CAJA01|");
+    {
+        ModGlobal::AgrupaIngresoComprobante agrupa;
+        servidorEn(fh(13, 3, 2026, 14, 6, 0));
+        // The caller's text gets its prefix at once; the table waits.
+        EXPECT_EQ(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("20")),
+                  QStringLiteral("13/03/2026 14:06:00 $ 20"));
+        servidorEn(fh(13, 3, 2026, 14, 6, 30));
+        linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("30"));
+        EXPECT_EQ(acciones(), QStringList{abierta + QStringLiteral("$ 10")});
+    }
+    EXPECT_EQ(acciones(), QStringList{abierta + QStringLiteral("13/03/2026 14:06:30 $ 30")});
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+
+    // The open row removed meanwhile is added again by the waiting rewrite, before
+    // the action row of a stored voucher written inside the group; a reset inside
+    // it leaves the row with the rewrite that waited.
+    {
+        ModGlobal::AgrupaIngresoComprobante agrupa;
+        servidorEn(fh(13, 3, 2026, 14, 7, 0));
+        linea(QStringLiteral("FC"), QStringLiteral("000200000009B"), QStringLiteral("40"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        ModGlobal::RegistraAccionComprobante(QStringLiteral("FC"), QStringLiteral("000100000123B"), QStringLiteral("0"),
+                                             true, false, {}, QStringLiteral("PDVPRUEBA"));
+        const QString accion = QStringLiteral("FC|000100000123B|0|A|13/03/2026 14:07:00|cajero|CAJA01|PDVPRUEBA");
+        const QString nueva = QStringLiteral("FC|000200000009B|0|IN|13/03/2026 14:07:00|cajero|CAJA01|");
+        EXPECT_EQ(acciones(), (QStringList{nueva + QStringLiteral("13/03/2026 14:07:00 $ 40"), accion}));
+        servidorEn(fh(13, 3, 2026, 14, 8, 0));
+        linea(QStringLiteral("FC"), QStringLiteral("000200000009B"), QStringLiteral("50"));
+        olvida();
+        EXPECT_EQ(acciones(), (QStringList{nueva + QStringLiteral("13/03/2026 14:08:00 $ 50"), accion}));
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(RegistroAcciones, SinLaTablaNingunEscritorFallaNiAvisa)
 {
     ejecuta(QStringLiteral("DROP TABLE V_MV_CPTEACCIONES"));
     EXPECT_NO_THROW(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("10")));
     EXPECT_NO_THROW(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("20")));
+    EXPECT_NO_THROW({
+        ModGlobal::AgrupaIngresoComprobante agrupa;
+        linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("20"));
+    });
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_NO_THROW(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("20"), true));
     EXPECT_NO_THROW(ModGlobal::RegistraAccionComprobante(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("0"),
                                                          true, false, {}, QStringLiteral("x")));

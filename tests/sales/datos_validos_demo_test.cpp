@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace mr = platform::ui::mr;
 namespace mb = platform::ui::mb;
@@ -125,6 +126,47 @@ TEST_F(FacturaDemo, UnaClaveGuardadaMientrasTantoPasaAlNumeroSiguiente)
     EXPECT_EQ(cv.texto(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
     EXPECT_EQ(cv.texto(QStringLiteral("NUMERO")), QStringLiteral("00000002"));
     EXPECT_EQ(texto("LETRA"), QStringLiteral("A"));
+}
+
+// Boxes that first note the text of the voucher's open "IN" row of the action log.
+class DialogosQueLeenElRegistro : public testsupport::ScriptedDialogs {
+public:
+    std::function<void()> alMostrar;
+    int msgBox(const QString& texto, int estilo, const QString& titulo) override
+    {
+        if (alMostrar)
+            alMostrar();
+        return ScriptedDialogs::msgBox(texto, estilo, titulo);
+    }
+};
+
+// The re-check rewrites the voucher's open row of the action log at every line,
+// and those rewrites are written together: a check that refuses the invoice
+// leaves them in the table, already while the cashier reads why.
+TEST_F(FacturaDemo, UnRechazoDejaLaFilaEnCursoConLoQueElControlReescribio)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
+    ejecuta(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET CANTLINEAS = 1 WHERE TC = 'FC' AND LETRA = 'A'"));
+    const QString enCurso = QStringLiteral("SELECT SYSTEMUSER FROM V_MV_CPTEACCIONES WHERE Tipo_accion = 'IN'");
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTEACCIONES SET SYSTEMUSER = 'antes' WHERE Tipo_accion = 'IN'"));
+    ASSERT_EQ(filas(enCurso), QStringList{QStringLiteral("antes")});
+
+    auto dialogos = std::make_shared<DialogosQueLeenElRegistro>();
+    QStringList alAviso;
+    dialogos->alMostrar = [&] { alAviso << filas(enCurso); };
+    dialogos->expectMsgBox(testsupport::contains(QStringLiteral("Supera a las autorizadas")), mr::OK);
+    const auto anteriores = sesion->services.dialogs;
+    sesion->services.dialogs = dialogos;
+    const bool valido = cv.DatosValidos();
+    sesion->services.dialogs = anteriores;
+
+    EXPECT_FALSE(valido);
+    dialogos->verify();
+    const QStringList despues = filas(enCurso);
+    ASSERT_EQ(despues.size(), 1);
+    EXPECT_TRUE(despues[0].startsWith(QStringLiteral("21/12/2026 18:30:00 $ "))) << despues[0].toStdString();
+    EXPECT_EQ(alAviso, despues);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
 // One thing wrong in an otherwise complete invoice: what breaks it and the

@@ -207,6 +207,48 @@ TEST_F(Configuracion, UnaMemoriaLeeCadaClaveUnaVezYLoQueCambiaFueraDeEllaSeLeeDe
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(Configuracion, LasClavesLeidasJuntasContestanComoSuPropiaLecturaSoloMientrasDuraLaMemoria)
+{
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2025', 'a')"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('moneda  ', NULL, 'b')"));
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODOS', 'otra')"));
+    const QStringList claves{QStringLiteral("Periodo"), QStringLiteral("MONEDA"), QStringLiteral("FaltaEnLaTabla"),
+                             QStringLiteral("THEME"), QStringLiteral("con blanco")};
+    // What each key reads alone, value and auxiliary.
+    const auto lee = [&] {
+        QStringList r;
+        for (const QString& c : claves) {
+            QString auxiliar = QStringLiteral("previo");
+            r << Cfg(c, auxiliar) + QLatin1Char('|') + auxiliar;
+        }
+        return r;
+    };
+    const QStringList solas = lee();
+    EXPECT_EQ(solas, (QStringList{QStringLiteral("2025|a"), QStringLiteral("|b"), QStringLiteral(" |"),
+                                  QStringLiteral("1|"), QStringLiteral(" |")}));
+    {
+        ModGlobal::MemoriaCfg memoria;
+        ModGlobal::MemoriaCfg::LeeJuntas(claves);
+        // Another terminal changes every key: the joined read answers as each read did;
+        // THEME and a key with a blank are not among what it read.
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'nuevo', VALORAUX = 'n'"));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('FALTAENLATABLA', 'ahora')"));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('THEME', '2')"));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('con blanco', 'x')"));
+        EXPECT_EQ(lee(), (QStringList{QStringLiteral("2025|a"), QStringLiteral("|b"), QStringLiteral(" |"),
+                                      QStringLiteral("2|"), QStringLiteral("x|")}));
+    }
+    // The next operation reads what the table holds now, and so does a joined read
+    // asked for outside any memory.
+    const QStringList ahora{QStringLiteral("nuevo|n"), QStringLiteral("nuevo|n"), QStringLiteral("ahora|"),
+                            QStringLiteral("2|"), QStringLiteral("x|")};
+    EXPECT_EQ(lee(), ahora);
+    ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'luego'"));
+    ModGlobal::MemoriaCfg::LeeJuntas(claves);
+    EXPECT_EQ(lee()[0], QStringLiteral("luego|n"));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(Configuracion, EnUnaMemoriaUnaLecturaQueFallaSeIntentaYSeInformaCadaVez)
 {
     ModGlobal::MemoriaCfg memoria;
