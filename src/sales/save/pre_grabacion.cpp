@@ -215,7 +215,6 @@ void GrabacionVenta::DeterminaTipoOrigen()
 
 void GrabacionVenta::DeterminaIndicadores()
 {
-    Session& s = Session::actual();
     const QString tc = TC.trimmed();
     const QString caption = Form.pantalla.lblTC.trimmed();
     DescargaStock = true;
