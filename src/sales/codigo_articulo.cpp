@@ -10,6 +10,7 @@
 #include "lookup/busca_articulo.h"
 #include "lookup/etiqueta_balanza.h"
 #include "platform/basic/dates.h"
+#include "platform/basic/error.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -90,8 +91,16 @@ public:
 private:
     QString celda(int col) const { return g_.TextMatrix(g_.Row(), col); }
     void pon(int col, const QString& t) { g_.setTextMatrix(g_.Row(), col, t); }
-    QString campo(const char* nombre) { return u_.SinNuloTexto(rs_->Fields(QString::fromLatin1(nombre)).Value()); }
-    Variant valor(const char* nombre) { return rs_->Fields(QString::fromLatin1(nombre)).Value(); }
+    // The article's row, on its record: a row of the grid's articles read at once is
+    // shared with the other lines, which move it to their own.
+    platform::db::Recordset& fila()
+    {
+        if (posicion_ > 0)
+            rs_->setAbsolutePosition(posicion_);
+        return *rs_;
+    }
+    QString campo(const char* nombre) { return u_.SinNuloTexto(fila().Fields(QString::fromLatin1(nombre)).Value()); }
+    Variant valor(const char* nombre) { return fila().Fields(QString::fromLatin1(nombre)).Value(); }
     clsTotales& totales()
     {
         if (!c_.mTotales)
@@ -128,6 +137,7 @@ private:
 
     // The article's row: read here, or the one an earlier line of the pass read.
     std::shared_ptr<platform::db::Recordset> rs_ = std::make_shared<platform::db::Recordset>();
+    long posicion_ = 0;   // see PasadaDeReprecio::ArticuloHallado::posicion
     bool encontrado_ = false;
     double cantidadCodigo_ = 0;
     Currency importeCodigo_;
@@ -246,41 +256,30 @@ void leeArticulosDeLaGrilla(Session& s, ComprobanteVenta& c, PasadaDeReprecio& p
     }
     if (claves.size() < 2)
         return;
-    const auto conexion = s.gDB().gCnn.core();
-    const int cursor = conexion->cursorLocation == platform::db::ado::adUseClient ? platform::db::ado::adOpenStatic
-                                                                                  : platform::db::ado::adOpenForwardOnly;
-    std::vector<platform::db::ColumnInfo> columnas;
     const QString sql = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
                         + PasadaDeReprecio::ListaDeLiterales(claves) + QStringLiteral(")");
-    PasadaDeReprecio::LeeDeUnaVez(sql, [&](platform::db::Recordset& rs) {
-        if (columnas.empty())
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                platform::db::Field& f = rs.Fields(i);
-                platform::db::ColumnInfo col;
-                col.name = f.Name();
-                col.type = f.Type();
-                col.definedSize = f.DefinedSize();
-                col.scale = f.NumericScale();
-                columnas.push_back(col);
-            }
-        const QString id = rs.Fields(QStringLiteral("idArticulo")).Value().toText();
-        const auto it = codigosPorClave.constFind(id);
-        if (it == codigosPorClave.constEnd())
+    // The rows stay where they were read: each line moves to its own.
+    const std::shared_ptr<platform::db::Recordset> filas = PasadaDeReprecio::LeeYConserva(sql);
+    if (!filas)
+        return;
+    try {
+        const int columnaId = filas->fieldIndex(QStringLiteral("idArticulo"));
+        const int columnaUnidad = filas->fieldIndex(QStringLiteral("UdBase"));
+        if (columnaId < 0 || columnaUnidad < 0)
             return;
-        platform::db::ResultSet fila;
-        fila.columns = columnas;
-        std::vector<platform::Variant> valores;
-        valores.reserve(columnas.size());
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            valores.push_back(rs.Fields(i).Value());
-        fila.rows.push_back(std::move(valores));
-        auto articulo = std::make_shared<platform::db::Recordset>();
-        // The cursor the look-up's own read-only statement would have opened.
-        articulo->attach(conexion, std::move(fila), sql, cursor, platform::db::ado::adLockReadOnly);
-        const QString unidadBase = u.SinNuloTexto(articulo->Fields(QStringLiteral("UdBase")).Value());
-        for (const QString& codigo : *it)
-            pasada.ArticulosHallados().insert(codigo + QLatin1String("|0"), {articulo, id, unidadBase, 0, {}});
-    });
+        for (long posicion = 1; !filas->Eof(); filas->MoveNext(), ++posicion) {
+            const QString id = filas->Fields(columnaId).Value().toText();
+            const auto it = codigosPorClave.constFind(id);
+            if (it == codigosPorClave.constEnd())
+                continue;
+            const QString unidadBase = u.SinNuloTexto(filas->Fields(columnaUnidad).Value());
+            for (const QString& codigo : *it)
+                pasada.ArticulosHallados().insert(codigo + QLatin1String("|0"),
+                                                  {filas, id, unidadBase, 0, {}, posicion});
+        }
+    } catch (const platform::VbError&) {
+        // A failed read leaves the lines not yet answered to the look-up itself.
+    }
 }
 
 // The article look-up; inside a repricing pass a code already found there is
@@ -296,6 +295,7 @@ bool Regla::buscaArticulo()
         const auto it = pasada->ArticulosHallados().constFind(clave);
         if (it != pasada->ArticulosHallados().constEnd()) {
             rs_ = it->fila;
+            posicion_ = it->posicion;
             v_.ValorCampo = it->codigo;
             unidadBaseCodigo_ = it->unidadBase;
             cantidadCodigo_ = it->cantidad;
@@ -448,7 +448,7 @@ FinRegla Regla::aceptacion()
                             + QStringLiteral(") ") + celda(kPresentacion).trimmed();
     pon(kDescripcion, descripcionLinea_.trimmed());
 
-    c_.AsignaRSArtic(*rs_);
+    c_.AsignaRSArtic(fila());
     if (falloRutina())
         return rechaza(QString());
 
@@ -521,7 +521,7 @@ FinRegla Regla::precio()
     bool hayPrecio = true;
     // Without a list the price comes from the article's master row: the one just read.
     if (listaLinea.trimmed().isEmpty())
-        t.UsaFilaLeida(rs_.get());
+        t.UsaFilaLeida(&fila());
     Currency precioUnitario = PrecioListaDeLinea(
         c_, t, listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito, u_.ValorDoble(celda(kTasaIva)),
         fechaCpte, fecha, u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo"))).toDouble(), c_.mMonedaCpte, codArtPro,

@@ -295,19 +295,41 @@ QString PasadaDeReprecio::ListaDeLiterales(const QStringList& textos)
     return lista;
 }
 
-bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
+namespace {
+
+std::shared_ptr<platform::db::Recordset> abreEnLaPasada(const QString& sql, int cursor)
 {
     DB_Dll& d = Session::actual().gDB();
     try {
-        platform::db::Recordset rs;
-        rs.Open(d.SS_TSinonimos(sql), d.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
-        for (; !rs.Eof(); rs.MoveNext())
-            fila(rs);
-        rs.Close();
+        auto rs = std::make_shared<platform::db::Recordset>();
+        rs->Open(d.SS_TSinonimos(sql), d.gCnn, cursor, platform::db::ado::adLockReadOnly);
+        return rs;
+    } catch (const platform::VbError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
+{
+    const auto rs = abreEnLaPasada(sql, platform::db::ado::adOpenForwardOnly);
+    if (!rs)
+        return false;
+    try {
+        for (; !rs->Eof(); rs->MoveNext())
+            fila(*rs);
+        rs->Close();
         return true;
     } catch (const platform::VbError&) {
         return false;
     }
+}
+
+std::shared_ptr<platform::db::Recordset> PasadaDeReprecio::LeeYConserva(const QString& sql)
+{
+    // Static: the lines visit the rows in any order.
+    return abreEnLaPasada(sql, platform::db::ado::adOpenStatic);
 }
 
 QString PasadaDeReprecio::FormaComparable(const QString& texto)
@@ -498,6 +520,57 @@ Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Impo
     return Importe;
 }
 
+namespace {
+
+// The rows of a list and type for the grid's articles, read once in the pass:
+// the statement of the price look-up with the grid's codes for its one code.
+// A row is handed to a line only when no other row of the read has the same
+// comparable form of its code, so that the look-up could not find another one;
+// the line then finds it by its code as stored. A failed read answers no line.
+const PasadaDeReprecio::PreciosDeLista& preciosDeLaGrilla(PasadaDeReprecio& pasada, const QString& IdLista,
+                                                          const QString& TipoLista)
+{
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const QString lista = u.FormatoCodigo(IdLista, 4);
+    const QString clave = lista + QChar(0x1F) + TipoLista;
+    auto it = pasada.PreciosDeLaGrilla().find(clave);
+    if (it != pasada.PreciosDeLaGrilla().end())
+        return *it;
+    PasadaDeReprecio::PreciosDeLista& leidas = pasada.PreciosDeLaGrilla()[clave];
+    const QStringList codigos = pasada.ClavesDeLaGrilla();
+    if (codigos.size() < 2)
+        return leidas;
+    leidas.filas = PasadaDeReprecio::LeeYConserva(
+        QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '") + DB_Dll::SQLTexto(lista)
+        + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(TipoLista) + QStringLiteral("' AND IDARTICULO IN (")
+        + PasadaDeReprecio::ListaDeLiterales(codigos) + QStringLiteral(")"));
+    if (!leidas.filas)
+        return leidas;
+    platform::db::Recordset& rs = *leidas.filas;
+    try {
+        const int columna = rs.fieldIndex(QStringLiteral("IDARTICULO"));
+        if (columna < 0)
+            return leidas;
+        QHash<QString, int> porForma;
+        std::vector<std::pair<QString, long>> filas;
+        for (long posicion = 1; !rs.Eof(); rs.MoveNext(), ++posicion) {
+            const platform::Variant v = rs.Fields(columna).Value();
+            const QString codigo = v.isString() ? v.stringRef() : QString();
+            ++porForma[PasadaDeReprecio::FormaComparable(codigo)];
+            if (v.isString())
+                filas.emplace_back(codigo, posicion);
+        }
+        for (const auto& [codigo, posicion] : filas)
+            if (porForma.value(PasadaDeReprecio::FormaComparable(codigo)) == 1)
+                leidas.posiciones.insert(codigo, posicion);
+    } catch (const platform::VbError&) {
+        leidas.posiciones.clear();
+    }
+    return leidas;
+}
+
+} // namespace
+
 Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& IdLista, std::int16_t& ClasePR,
                             const QString& CodArticulo, bool& TieneIVA, Currency& PrecioConIVA,
                             const QString& TipoLista, double TasaIVA, const QString& fechaClave, QString& FechaCPte,
@@ -538,6 +611,12 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
                 *PrecioEncontrado = true;
             return it->precio;
         }
+    }
+    if (pasada && !vb::Trim(IdLista).isEmpty()) {
+        const PasadaDeReprecio::PreciosDeLista& filas = preciosDeLaGrilla(*pasada, IdLista, TipoLista);
+        const long posicion = filas.posiciones.value(u.FormatoCodigo(vb::Trim(CodArticulo), 25), 0);
+        if (posicion > 0)
+            t.UsaFilaDeLista(filas.filas.get(), posicion);
     }
     bool encontrado = true;
     const Currency precio = t.ImporteLista(IdLista, ClasePR, CodArticulo, TieneIVA, PrecioConIVA, TipoLista, TasaIVA,
