@@ -520,24 +520,21 @@ Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Impo
     return Importe;
 }
 
-namespace {
-
-// The rows of a list and type for the grid's articles, read once in the pass:
-// the statement of the price look-up with the grid's codes for its one code.
+// The statement of the price look-up with the grid's codes for its one code.
 // A row is handed to a line only when no other row of the read has the same
 // comparable form of its code, so that the look-up could not find another one;
-// the line then finds it by its code as stored. A failed read answers no line.
-const PasadaDeReprecio::PreciosDeLista& preciosDeLaGrilla(PasadaDeReprecio& pasada, const QString& IdLista,
-                                                          const QString& TipoLista)
+// the line then finds it by its code as stored.
+const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(const QString& IdLista,
+                                                                            const QString& TipoLista)
 {
     const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
     const QString lista = u.FormatoCodigo(IdLista, 4);
     const QString clave = lista + QChar(0x1F) + TipoLista;
-    auto it = pasada.PreciosDeLaGrilla().find(clave);
-    if (it != pasada.PreciosDeLaGrilla().end())
+    auto it = preciosDeLaGrilla_.constFind(clave);
+    if (it != preciosDeLaGrilla_.constEnd())
         return *it;
-    PasadaDeReprecio::PreciosDeLista& leidas = pasada.PreciosDeLaGrilla()[clave];
-    const QStringList codigos = pasada.ClavesDeLaGrilla();
+    PreciosDeLista& leidas = preciosDeLaGrilla_[clave];
+    const QStringList codigos = ClavesDeLaGrilla();
     if (codigos.size() < 2)
         return leidas;
     leidas.filas = PasadaDeReprecio::LeeYConserva(
@@ -568,8 +565,6 @@ const PasadaDeReprecio::PreciosDeLista& preciosDeLaGrilla(PasadaDeReprecio& pasa
     }
     return leidas;
 }
-
-} // namespace
 
 Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& IdLista, std::int16_t& ClasePR,
                             const QString& CodArticulo, bool& TieneIVA, Currency& PrecioConIVA,
@@ -613,7 +608,7 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
         }
     }
     if (pasada && !vb::Trim(IdLista).isEmpty()) {
-        const PasadaDeReprecio::PreciosDeLista& filas = preciosDeLaGrilla(*pasada, IdLista, TipoLista);
+        const PasadaDeReprecio::PreciosDeLista& filas = pasada->PreciosDeLaGrilla(IdLista, TipoLista);
         const long posicion = filas.posiciones.value(u.FormatoCodigo(vb::Trim(CodArticulo), 25), 0);
         if (posicion > 0)
             t.UsaFilaDeLista(filas.filas.get(), posicion);

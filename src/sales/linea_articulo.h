@@ -164,8 +164,10 @@ public:
         std::shared_ptr<platform::db::Recordset> filas;   // null: not read, or the read failed
         QHash<QString, long> posiciones;
     };
-    // By list and type in their key forms; an entry exists once the read was tried.
-    QHash<QString, PreciosDeLista>& PreciosDeLaGrilla() { return preciosDeLaGrilla_; }
+    // The rows of the list IdLista (as the price look-up is given it) and type
+    // TipoLista, read on the first question of the pass. A failed read answers
+    // no line.
+    const PreciosDeLista& PreciosDeLaGrilla(const QString& IdLista, const QString& TipoLista);
 
     // The codes of the article grid in key form, each once.
     QStringList ClavesDeLaGrilla() const;
