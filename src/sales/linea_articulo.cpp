@@ -21,6 +21,7 @@
 #include "totals/cls_totales.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 using platform::Currency;
@@ -582,16 +583,18 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
                             && pasada->ArticulosEnLista().contains(articulo + QLatin1Char('|') + lista);
     QString clave;
     if (recordable) {
+        // A number of the question stands in the key by its bits: the same bits, the same number.
+        const auto bits = [](double x) { return QString::number(std::bit_cast<qint64>(x), 16); };
         clave = QStringList{lista,
                             QString::number(ClasePR),
                             articulo,
                             TieneIVA ? QStringLiteral("1") : QStringLiteral("0"),
                             QString::number(PrecioConIVA.raw()),
-                            QString::number(TasaIVA, 'g', 17),
+                            bits(TasaIVA),
                             fechaClave,
-                            QString::number(PorcRecargo, 'g', 17),
+                            bits(PorcRecargo),
                             MonedaCpte,
-                            QString::number(CantidadOferta, 'g', 17)}
+                            bits(CantidadOferta)}
                     .join(QChar(0x1F));
         const auto it = pasada->Precios().constFind(clave);
         if (it != pasada->Precios().constEnd()) {

@@ -169,7 +169,7 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
     // the price reached so far.
     const platform::TrapResult r =
         ErrorTrap(QStringLiteral("ImporteLista"), TrapStyle::Report, reportador())
-            .run({
+            .run(totales::pasos(
                 [&] {
                     if (vb::Trim(FechaCPte).isEmpty())
                         FechaCPte = platform::dates::sessionDateText(hoy());
@@ -395,8 +395,8 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                 [&] {
                     resultado = p;
                     return Flow::Exit;
-                },
-            });
+                }
+            ));
 
     if (r.leftOnError)
         resultado = p;

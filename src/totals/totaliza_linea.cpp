@@ -67,7 +67,7 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
 
     // Error trap: each step guarded; the library's error box decides retry, go on or leave.
     ErrorTrap(RutinaLinea, TrapStyle::Report, reportador())
-        .run({
+        .run(totales::pasos(
             [&] {
                 r = numero(C::TasaIva);
                 if (r == 0)
@@ -133,8 +133,8 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                     return;
                 const int k2 = equivalenteMayorQueUno() ? 3 : d;
                 pon(C::Importe, F(texto(importe(C::Importe) + importe(C::Impuestos) + importe(C::Itc)), k2));
-            },
-        });
+            }
+        ));
 }
 
 void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int Linea, const QString& letra,
