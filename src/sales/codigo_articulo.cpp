@@ -1,6 +1,5 @@
 #include "sales/codigo_articulo.h"
 
-#include "accounting/letra_comprobante.h"
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
@@ -572,7 +571,7 @@ FinRegla Regla::precio()
     pon(kStockDisponible, QStringLiteral("0"));
     if (auto* statB = c_.vista().BarraEstado())
         ClsCmnCptes::MuestraDetalleArticulos(g_, *statB, 4);
-    QString letra = ast::ObtieneLetraComprobante(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
+    QString letra = LetraDeLinea(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
     t.TotalizaLineaArticulos(g_, g_.Row(), letra, v_.ValorCampo, false, false, c_.pantalla.ChkInsumosExentos, true);
     return FinRegla::Exito;
 }

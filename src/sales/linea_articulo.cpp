@@ -66,7 +66,7 @@ clsTotales& totalesDe(ComprobanteVenta& cv)
 bool colaDeLinea(ComprobanteVenta& cv)
 {
     const QString letra =
-        ast::ObtieneLetraComprobante(cv.mCondivaEmpresa, cv.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+        LetraDeLinea(cv.mCondivaEmpresa, cv.texto(QStringLiteral("CONDICIONIVA")).trimmed());
     QString letraLinea = letra;
     platform::FlexGridModel& g = cv.MSFlexGrid2;
     const int r = g.Row();
@@ -93,7 +93,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
         return true;
     const Ajustes aj = DesdeConfiguracion(s.configuracion());
     const QString condIva = texto(QStringLiteral("CONDICIONIVA")).trimmed();
-    const QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condIva);
+    const QString letra = LetraDeLinea(mCondivaEmpresa, condIva);
     clsTotales& tot = totalesDe(*this);
 
     // How column 27 is to be kept when the list price includes VAT and the
@@ -499,6 +499,22 @@ void ComprobanteVenta::RestaNegativo(int Fila)
     g.setTextMatrix(Fila, C::Cantidad, platform::number::cellText(resto));
 }
 
+QString LetraDeLinea(const QString& CondivaEmpresa, const QString& CondivaCliente)
+{
+    struct Ultima {
+        bool hay = false;
+        QString empresa, cliente, letra;
+    };
+    thread_local Ultima ultima;
+    if (!ultima.hay || ultima.empresa != CondivaEmpresa || ultima.cliente != CondivaCliente) {
+        ultima.letra = ast::ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
+        ultima.empresa = CondivaEmpresa;
+        ultima.cliente = CondivaCliente;
+        ultima.hay = true;
+    }
+    return ultima.letra;
+}
+
 Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Importe, QString& letra, bool exento,
                               bool ClienteExento, double Alic)
 {
@@ -550,17 +566,22 @@ const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(cons
         if (columna < 0)
             return leidas;
         QHash<QString, int> porForma;
-        std::vector<std::pair<QString, long>> filas;
+        struct Fila {
+            QString codigo, forma;
+            long posicion;
+        };
+        std::vector<Fila> filas;
         for (long posicion = 1; !rs.Eof(); rs.MoveNext(), ++posicion) {
             const platform::Variant v = rs.Fields(columna).Value();
             const QString codigo = v.isString() ? v.stringRef() : QString();
-            ++porForma[PasadaDeReprecio::FormaComparable(codigo)];
+            QString forma = PasadaDeReprecio::FormaComparable(codigo);
+            ++porForma[forma];
             if (v.isString())
-                filas.emplace_back(codigo, posicion);
+                filas.push_back({codigo, std::move(forma), posicion});
         }
-        for (const auto& [codigo, posicion] : filas)
-            if (porForma.value(PasadaDeReprecio::FormaComparable(codigo)) == 1)
-                leidas.posiciones.insert(codigo, posicion);
+        for (const Fila& f : filas)
+            if (porForma.value(f.forma) == 1)
+                leidas.posiciones.insert(f.codigo, f.posicion);
     } catch (const platform::VbError&) {
         leidas.posiciones.clear();
     }

@@ -243,6 +243,11 @@ private:
                                                    bool, double);
 };
 
+// ast::ObtieneLetraComprobante as the article lines ask it: every line asks
+// with the same two conditions, several times over. The routine answers from
+// the two texts alone, so the answer to the last pair asked is kept.
+QString LetraDeLinea(const QString& CondivaEmpresa, const QString& CondivaCliente);
+
 // clsTotales::ImporteSinIvaSegunLetra for a line. That routine reads the VAT
 // rates from the shop's settings again on every call; inside a repricing pass
 // the settings are read by the first line and the rest use the same rates.
