@@ -338,6 +338,18 @@ QString PasadaDeReprecio::FormaComparable(const QString& texto)
     qsizetype n = texto.size();
     while (n > 0 && texto.at(n - 1) == u' ')
         --n;
+    // Codes are mostly plain ASCII: folding is then lowering the letters, and
+    // there is nothing to decompose or leave out.
+    bool ascii = true;
+    for (qsizetype i = 0; ascii && i < n; ++i)
+        ascii = texto.at(i).unicode() < 0x80;
+    if (ascii) {
+        QString forma = texto.left(n);
+        for (QChar& c : forma)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return forma;
+    }
     const QString plegado = texto.left(n).toCaseFolded().normalized(QString::NormalizationForm_D);
     QString forma;
     forma.reserve(plegado.size());
