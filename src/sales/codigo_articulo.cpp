@@ -98,8 +98,9 @@ private:
             rs_->setAbsolutePosition(posicion_);
         return *rs_;
     }
-    QString campo(const char* nombre) { return u_.SinNuloTexto(fila().Fields(QString::fromLatin1(nombre)).Value()); }
-    Variant valor(const char* nombre) { return fila().Fields(QString::fromLatin1(nombre)).Value(); }
+    // Field names as literals: a line reads a score of them.
+    QString campo(const QString& nombre) { return u_.SinNuloTexto(fila().Fields(nombre).Value()); }
+    Variant valor(const QString& nombre) { return fila().Fields(nombre).Value(); }
     clsTotales& totales()
     {
         if (!c_.mTotales)
@@ -392,17 +393,17 @@ FinRegla Regla::aceptacion()
 
     const bool lineaSinCantidad = c_.mValidacionMasiva && u_.ValorMoneda(celda(kCantidad)).isZero();
     // A Null flag was never set: the article is not suspended.
-    const Variant suspendido = valor("Suspendido");
+    const Variant suspendido = valor(QStringLiteral("Suspendido"));
     if (!suspendido.isNullOrEmpty() && ModGlobal::ValorLogico(suspendido.toString(), Variant(true))
         && !lineaSinCantidad)
         return rechaza(QStringLiteral("El Código ") + v_.ValorCampo
                        + QStringLiteral(" Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
                                         "Maestro de Articulos"));
-    if (c_.mEnComodato && !ModGlobal::ValorLogico(campo("EnComodato"), Variant(true)))
+    if (c_.mEnComodato && !ModGlobal::ValorLogico(campo(QStringLiteral("EnComodato")), Variant(true)))
         return rechaza(QStringLiteral("El Código  ") + v_.ValorCampo
                        + QStringLiteral("  Informado no se encuenta en Comodato") + QStringLiteral("\r\n")
                        + QStringLiteral("Solo se permiten cargar Artículos en Comodato"));
-    const Variant bloqueado = valor("SUSPENDIDOV");
+    const Variant bloqueado = valor(QStringLiteral("SUSPENDIDOV"));
     if (!bloqueado.isNullOrEmpty() && bloqueado.toBool() && !lineaSinCantidad)
         return rechaza(QStringLiteral("El código ") + v_.ValorCampo
                        + QStringLiteral(" informado se encuentra bloqueado para ventas.") + QStringLiteral("\r\n")
@@ -412,38 +413,38 @@ FinRegla Regla::aceptacion()
         pon(kDeposito, depositoLinea());
 
     // A rate of 0, or none at all, is the general rate.
-    pon(kTasaIva, campo("TasaIVA"));
+    pon(kTasaIva, campo(QStringLiteral("TasaIVA")));
     if (u_.ValorDoble(celda(kTasaIva)) == 0)
         pon(kTasaIva, c_.mTasaIVAGeneral);
 
-    c_.ExentoPorLey(g_.Row(), campo("procedencia"), v_.CondIvaEncabezado);
+    c_.ExentoPorLey(g_.Row(), campo(QStringLiteral("procedencia")), v_.CondIvaEncabezado);
 
     const QString condicion = c_.texto(QStringLiteral("CondicionIva")).trimmed();
     if (condicion == QLatin1String("2") || condicion == QLatin1String("6")) {
-        const Currency tasa = u_.ValorMoneda(campo("TasaIVA"));
+        const Currency tasa = u_.ValorMoneda(campo(QStringLiteral("TasaIVA")));
         pon(kTasaRecargoIva, tasa.isZero() ? textoDoble(u_.ValorDoble(c_.mTasaIVAGeneral) / 2)
                                            : textoDoble(tasa.toDouble() / 2));
     } else {
         pon(kTasaRecargoIva, QStringLiteral("0"));
     }
-    pon(kPercepcion, campo("IdPercepcion"));
-    descripcionLinea_ = campo("Descripcion");
+    pon(kPercepcion, campo(QStringLiteral("IdPercepcion")));
+    descripcionLinea_ = campo(QStringLiteral("Descripcion"));
 
     if (c_.mValidacionMasiva)
         return FinRegla::Exito;
 
-    pon(kUnidad, campo("IdUnidad").trimmed());
-    pon(kPresentacion, campo("Presentacion").trimmed());
-    pon(kTipoArticulo, tipoArticulo(campo("idTipo")));
+    pon(kUnidad, campo(QStringLiteral("IdUnidad")).trimmed());
+    pon(kPresentacion, campo(QStringLiteral("Presentacion")).trimmed());
+    pon(kTipoArticulo, tipoArticulo(campo(QStringLiteral("idTipo"))));
     if (unidadBaseCodigo_.trimmed().isEmpty()) {
-        pon(kUnidadBase, campo("IdUnidad"));
+        pon(kUnidadBase, campo(QStringLiteral("IdUnidad")));
     } else {
         pon(kUnidadBase, unidadBaseCodigo_);
         pon(kUnidadCalculada, unidadBaseCodigo_);
     }
     c_.MuestraMarca();
     if (c_.mUsaTipoArtEnDescripcion)
-        descripcionLinea_ = campo("Descripcion").trimmed() + QStringLiteral(" (") + celda(kTipoArticulo).trimmed()
+        descripcionLinea_ = campo(QStringLiteral("Descripcion")).trimmed() + QStringLiteral(" (") + celda(kTipoArticulo).trimmed()
                             + QStringLiteral(") ") + celda(kPresentacion).trimmed();
     pon(kDescripcion, descripcionLinea_.trimmed());
 
@@ -578,7 +579,7 @@ FinRegla Regla::precio()
 
 void Regla::medidasMaderera()
 {
-    const QString pide = campo("pidemedidas").trimmed();
+    const QString pide = campo(QStringLiteral("pidemedidas")).trimmed();
     pon(kPideMedidas, pide.isEmpty() ? QStringLiteral("0")
                                      : (ModGlobal::ValorLogico(pide, Variant(true)) ? QStringLiteral("1")
                                                                                      : QStringLiteral("0")));
@@ -587,9 +588,9 @@ void Regla::medidasMaderera()
         g_.setCellForeColor(c);
     };
     if (celda(kPideMedidas) == QLatin1String("1")) {
-        pon(kEspesor, campo("ESPESOR"));
-        pon(kAncho, campo("Ancho"));
-        pon(kLargo, campo("Largo"));
+        pon(kEspesor, campo(QStringLiteral("ESPESOR")));
+        pon(kAncho, campo(QStringLiteral("Ancho")));
+        pon(kLargo, campo(QStringLiteral("Largo")));
         const auto& cfg = s_.configuracion();
         const QString ud = celda(kUnidad).trimmed();
         color(kEspesor, kNegro);

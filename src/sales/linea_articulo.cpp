@@ -36,13 +36,13 @@ namespace mb = platform::ui::mb;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString textoCampo(platform::db::Recordset& rs, const char* nombre)
+QString textoCampo(platform::db::Recordset& rs, const QString& nombre)
 {
-    return Session::actual().gObjUtil().SinNuloTexto(rs.Fields(QString::fromLatin1(nombre)).Value());
+    return Session::actual().gObjUtil().SinNuloTexto(rs.Fields(nombre).Value());
 }
 
 // "-1" for a set flag, "0" for a clear, empty or null one.
-QString bandera(platform::db::Recordset& rs, const char* nombre)
+QString bandera(platform::db::Recordset& rs, const QString& nombre)
 {
     const QString t = textoCampo(rs, nombre).trimmed();
     const bool activa = igual(t, QStringLiteral("true")) || igual(t, QStringLiteral("verdadero")) || vb::Val(t) != 0;
@@ -423,32 +423,32 @@ void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const auto pon = [&](int c, const QString& t) { g.setTextMatrix(r, c, t); };
-    const auto campo = [&](const char* n) { return textoCampo(LrcsTemp, n); };
+    const auto campo = [&](const QString& n) { return textoCampo(LrcsTemp, n); };
 
     pon(C::Coeficiente, QStringLiteral("1"));
     pon(C::TipoCoeficiente, QStringLiteral("*"));
-    pon(40, campo("Impuestos"));
-    pon(C::Exento, bandera(LrcsTemp, "exento"));
-    ExentoPorLey(r, campo("procedencia"), texto(QStringLiteral("CONDICIONIVA")).trimmed());
-    pon(19, bandera(LrcsTemp, "UsaSerie"));
-    pon(20, bandera(LrcsTemp, "UsaLote"));
-    pon(46, bandera(LrcsTemp, "Perecedero"));
-    pon(61, bandera(LrcsTemp, "UsaTalle"));
-    pon(25, campo("idRubro").trimmed());
-    pon(24, campo("idTipo").trimmed());
-    pon(39, campo("CuentaContable").trimmed());
-    pon(C::CodigoBarra, campo("CodigoBarra").trimmed());
-    pon(72, platform::number::cellText(u.ValorDoble(campo("PuntoMaximo"))));
-    pon(71, platform::number::cellText(u.ValorDoble(campo("PuntoPedido"))));
+    pon(40, campo(QStringLiteral("Impuestos")));
+    pon(C::Exento, bandera(LrcsTemp, QStringLiteral("exento")));
+    ExentoPorLey(r, campo(QStringLiteral("procedencia")), texto(QStringLiteral("CONDICIONIVA")).trimmed());
+    pon(19, bandera(LrcsTemp, QStringLiteral("UsaSerie")));
+    pon(20, bandera(LrcsTemp, QStringLiteral("UsaLote")));
+    pon(46, bandera(LrcsTemp, QStringLiteral("Perecedero")));
+    pon(61, bandera(LrcsTemp, QStringLiteral("UsaTalle")));
+    pon(25, campo(QStringLiteral("idRubro")).trimmed());
+    pon(24, campo(QStringLiteral("idTipo")).trimmed());
+    pon(39, campo(QStringLiteral("CuentaContable")).trimmed());
+    pon(C::CodigoBarra, campo(QStringLiteral("CodigoBarra")).trimmed());
+    pon(72, platform::number::cellText(u.ValorDoble(campo(QStringLiteral("PuntoMaximo")))));
+    pon(71, platform::number::cellText(u.ValorDoble(campo(QStringLiteral("PuntoPedido")))));
     pon(73, g.TextMatrix(r, C::Deposito));
-    pon(C::Familia, campo("IdFamilia").trimmed());
+    pon(C::Familia, campo(QStringLiteral("IdFamilia")).trimmed());
     pon(88, mEnComodato ? QStringLiteral("1") : QStringLiteral("0"));
-    QString moneda = campo("Moneda");
+    QString moneda = campo(QStringLiteral("Moneda"));
     pon(C::MonedaCosto, moneda);
     pon(C::CotizacionCosto, QStringLiteral("1"));
-    const QString costo = campo("Costo").trimmed();
+    const QString costo = campo(QStringLiteral("Costo")).trimmed();
     pon(C::Costo, costo);
-    pon(C::Pesable, bandera(LrcsTemp, "Pesable"));
+    pon(C::Pesable, bandera(LrcsTemp, QStringLiteral("Pesable")));
 
     // A cost without a currency is in the local one.
     if (mMonedaCpte.trimmed() == QLatin1String("1") && !moneda.trimmed().isEmpty() && vb::Val(moneda) != 1) {
