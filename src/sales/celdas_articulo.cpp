@@ -1,7 +1,6 @@
 // The cells of an article line.
 #include "sales/celdas_articulo.h"
 
-#include "accounting/letra_comprobante.h"
 #include "common/formato_numeros.h"
 #include "common/registro_acciones.h"
 #include "common/sentencias_sql.h"
@@ -12,6 +11,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
+#include "sales/linea_articulo.h"
 #include "sales/precios_linea.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -104,7 +104,7 @@ clsTotales& TotalesCelda(ComprobanteVenta& cpte)
 
 QString LetraLinea(const ComprobanteVenta& cpte)
 {
-    return ast::ObtieneLetraComprobante(cpte.mCondivaEmpresa, cpte.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+    return LetraDeLinea(cpte.mCondivaEmpresa, cpte.texto(QStringLiteral("CONDICIONIVA")).trimmed());
 }
 
 Currency RefrescaTotalParcial(ComprobanteVenta& cpte)

@@ -1,6 +1,5 @@
 #include "sales/codigo_articulo.h"
 
-#include "accounting/letra_comprobante.h"
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
@@ -10,6 +9,7 @@
 #include "lookup/busca_articulo.h"
 #include "lookup/etiqueta_balanza.h"
 #include "platform/basic/dates.h"
+#include "platform/basic/error.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -90,8 +90,17 @@ public:
 private:
     QString celda(int col) const { return g_.TextMatrix(g_.Row(), col); }
     void pon(int col, const QString& t) { g_.setTextMatrix(g_.Row(), col, t); }
-    QString campo(const char* nombre) { return u_.SinNuloTexto(rs_->Fields(QString::fromLatin1(nombre)).Value()); }
-    Variant valor(const char* nombre) { return rs_->Fields(QString::fromLatin1(nombre)).Value(); }
+    // The article's row, on its record: a row of the grid's articles read at once is
+    // shared with the other lines, which move it to their own.
+    platform::db::Recordset& fila()
+    {
+        if (posicion_ > 0)
+            rs_->setAbsolutePosition(posicion_);
+        return *rs_;
+    }
+    // Field names as literals: a line reads a score of them.
+    QString campo(const QString& nombre) { return u_.SinNuloTexto(fila().Fields(nombre).Value()); }
+    Variant valor(const QString& nombre) { return fila().Fields(nombre).Value(); }
     clsTotales& totales()
     {
         if (!c_.mTotales)
@@ -128,6 +137,7 @@ private:
 
     // The article's row: read here, or the one an earlier line of the pass read.
     std::shared_ptr<platform::db::Recordset> rs_ = std::make_shared<platform::db::Recordset>();
+    long posicion_ = 0;   // see PasadaDeReprecio::ArticuloHallado::posicion
     bool encontrado_ = false;
     double cantidadCodigo_ = 0;
     Currency importeCodigo_;
@@ -246,41 +256,30 @@ void leeArticulosDeLaGrilla(Session& s, ComprobanteVenta& c, PasadaDeReprecio& p
     }
     if (claves.size() < 2)
         return;
-    const auto conexion = s.gDB().gCnn.core();
-    const int cursor = conexion->cursorLocation == platform::db::ado::adUseClient ? platform::db::ado::adOpenStatic
-                                                                                  : platform::db::ado::adOpenForwardOnly;
-    std::vector<platform::db::ColumnInfo> columnas;
     const QString sql = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
                         + PasadaDeReprecio::ListaDeLiterales(claves) + QStringLiteral(")");
-    PasadaDeReprecio::LeeDeUnaVez(sql, [&](platform::db::Recordset& rs) {
-        if (columnas.empty())
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                platform::db::Field& f = rs.Fields(i);
-                platform::db::ColumnInfo col;
-                col.name = f.Name();
-                col.type = f.Type();
-                col.definedSize = f.DefinedSize();
-                col.scale = f.NumericScale();
-                columnas.push_back(col);
-            }
-        const QString id = rs.Fields(QStringLiteral("idArticulo")).Value().toText();
-        const auto it = codigosPorClave.constFind(id);
-        if (it == codigosPorClave.constEnd())
+    // The rows stay where they were read: each line moves to its own.
+    const std::shared_ptr<platform::db::Recordset> filas = PasadaDeReprecio::LeeYConserva(sql);
+    if (!filas)
+        return;
+    try {
+        const int columnaId = filas->fieldIndex(QStringLiteral("idArticulo"));
+        const int columnaUnidad = filas->fieldIndex(QStringLiteral("UdBase"));
+        if (columnaId < 0 || columnaUnidad < 0)
             return;
-        platform::db::ResultSet fila;
-        fila.columns = columnas;
-        std::vector<platform::Variant> valores;
-        valores.reserve(columnas.size());
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            valores.push_back(rs.Fields(i).Value());
-        fila.rows.push_back(std::move(valores));
-        auto articulo = std::make_shared<platform::db::Recordset>();
-        // The cursor the look-up's own read-only statement would have opened.
-        articulo->attach(conexion, std::move(fila), sql, cursor, platform::db::ado::adLockReadOnly);
-        const QString unidadBase = u.SinNuloTexto(articulo->Fields(QStringLiteral("UdBase")).Value());
-        for (const QString& codigo : *it)
-            pasada.ArticulosHallados().insert(codigo + QLatin1String("|0"), {articulo, id, unidadBase, 0, {}});
-    });
+        for (long posicion = 1; !filas->Eof(); filas->MoveNext(), ++posicion) {
+            const QString id = filas->Fields(columnaId).Value().toText();
+            const auto it = codigosPorClave.constFind(id);
+            if (it == codigosPorClave.constEnd())
+                continue;
+            const QString unidadBase = u.SinNuloTexto(filas->Fields(columnaUnidad).Value());
+            for (const QString& codigo : *it)
+                pasada.ArticulosHallados().insert(codigo + QLatin1String("|0"),
+                                                  {filas, id, unidadBase, 0, {}, posicion});
+        }
+    } catch (const platform::VbError&) {
+        // A failed read leaves the lines not yet answered to the look-up itself.
+    }
 }
 
 // The article look-up; inside a repricing pass a code already found there is
@@ -296,6 +295,7 @@ bool Regla::buscaArticulo()
         const auto it = pasada->ArticulosHallados().constFind(clave);
         if (it != pasada->ArticulosHallados().constEnd()) {
             rs_ = it->fila;
+            posicion_ = it->posicion;
             v_.ValorCampo = it->codigo;
             unidadBaseCodigo_ = it->unidadBase;
             cantidadCodigo_ = it->cantidad;
@@ -393,17 +393,17 @@ FinRegla Regla::aceptacion()
 
     const bool lineaSinCantidad = c_.mValidacionMasiva && u_.ValorMoneda(celda(kCantidad)).isZero();
     // A Null flag was never set: the article is not suspended.
-    const Variant suspendido = valor("Suspendido");
+    const Variant suspendido = valor(QStringLiteral("Suspendido"));
     if (!suspendido.isNullOrEmpty() && ModGlobal::ValorLogico(suspendido.toString(), Variant(true))
         && !lineaSinCantidad)
         return rechaza(QStringLiteral("El Código ") + v_.ValorCampo
                        + QStringLiteral(" Informado se encuentra suspendido, para utilizarlo debe habilitarlo desde "
                                         "Maestro de Articulos"));
-    if (c_.mEnComodato && !ModGlobal::ValorLogico(campo("EnComodato"), Variant(true)))
+    if (c_.mEnComodato && !ModGlobal::ValorLogico(campo(QStringLiteral("EnComodato")), Variant(true)))
         return rechaza(QStringLiteral("El Código  ") + v_.ValorCampo
                        + QStringLiteral("  Informado no se encuenta en Comodato") + QStringLiteral("\r\n")
                        + QStringLiteral("Solo se permiten cargar Artículos en Comodato"));
-    const Variant bloqueado = valor("SUSPENDIDOV");
+    const Variant bloqueado = valor(QStringLiteral("SUSPENDIDOV"));
     if (!bloqueado.isNullOrEmpty() && bloqueado.toBool() && !lineaSinCantidad)
         return rechaza(QStringLiteral("El código ") + v_.ValorCampo
                        + QStringLiteral(" informado se encuentra bloqueado para ventas.") + QStringLiteral("\r\n")
@@ -413,42 +413,42 @@ FinRegla Regla::aceptacion()
         pon(kDeposito, depositoLinea());
 
     // A rate of 0, or none at all, is the general rate.
-    pon(kTasaIva, campo("TasaIVA"));
+    pon(kTasaIva, campo(QStringLiteral("TasaIVA")));
     if (u_.ValorDoble(celda(kTasaIva)) == 0)
         pon(kTasaIva, c_.mTasaIVAGeneral);
 
-    c_.ExentoPorLey(g_.Row(), campo("procedencia"), v_.CondIvaEncabezado);
+    c_.ExentoPorLey(g_.Row(), campo(QStringLiteral("procedencia")), v_.CondIvaEncabezado);
 
     const QString condicion = c_.texto(QStringLiteral("CondicionIva")).trimmed();
     if (condicion == QLatin1String("2") || condicion == QLatin1String("6")) {
-        const Currency tasa = u_.ValorMoneda(campo("TasaIVA"));
+        const Currency tasa = u_.ValorMoneda(campo(QStringLiteral("TasaIVA")));
         pon(kTasaRecargoIva, tasa.isZero() ? textoDoble(u_.ValorDoble(c_.mTasaIVAGeneral) / 2)
                                            : textoDoble(tasa.toDouble() / 2));
     } else {
         pon(kTasaRecargoIva, QStringLiteral("0"));
     }
-    pon(kPercepcion, campo("IdPercepcion"));
-    descripcionLinea_ = campo("Descripcion");
+    pon(kPercepcion, campo(QStringLiteral("IdPercepcion")));
+    descripcionLinea_ = campo(QStringLiteral("Descripcion"));
 
     if (c_.mValidacionMasiva)
         return FinRegla::Exito;
 
-    pon(kUnidad, campo("IdUnidad").trimmed());
-    pon(kPresentacion, campo("Presentacion").trimmed());
-    pon(kTipoArticulo, tipoArticulo(campo("idTipo")));
+    pon(kUnidad, campo(QStringLiteral("IdUnidad")).trimmed());
+    pon(kPresentacion, campo(QStringLiteral("Presentacion")).trimmed());
+    pon(kTipoArticulo, tipoArticulo(campo(QStringLiteral("idTipo"))));
     if (unidadBaseCodigo_.trimmed().isEmpty()) {
-        pon(kUnidadBase, campo("IdUnidad"));
+        pon(kUnidadBase, campo(QStringLiteral("IdUnidad")));
     } else {
         pon(kUnidadBase, unidadBaseCodigo_);
         pon(kUnidadCalculada, unidadBaseCodigo_);
     }
     c_.MuestraMarca();
     if (c_.mUsaTipoArtEnDescripcion)
-        descripcionLinea_ = campo("Descripcion").trimmed() + QStringLiteral(" (") + celda(kTipoArticulo).trimmed()
+        descripcionLinea_ = campo(QStringLiteral("Descripcion")).trimmed() + QStringLiteral(" (") + celda(kTipoArticulo).trimmed()
                             + QStringLiteral(") ") + celda(kPresentacion).trimmed();
     pon(kDescripcion, descripcionLinea_.trimmed());
 
-    c_.AsignaRSArtic(*rs_);
+    c_.AsignaRSArtic(fila());
     if (falloRutina())
         return rechaza(QString());
 
@@ -521,7 +521,7 @@ FinRegla Regla::precio()
     bool hayPrecio = true;
     // Without a list the price comes from the article's master row: the one just read.
     if (listaLinea.trimmed().isEmpty())
-        t.UsaFilaLeida(rs_.get());
+        t.UsaFilaLeida(&fila());
     Currency precioUnitario = PrecioListaDeLinea(
         c_, t, listaLinea, clase, v_.ValorCampo, listaConIVA, precioConIVA, c_.mCircuito, u_.ValorDoble(celda(kTasaIva)),
         fechaCpte, fecha, u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo"))).toDouble(), c_.mMonedaCpte, codArtPro,
@@ -572,14 +572,14 @@ FinRegla Regla::precio()
     pon(kStockDisponible, QStringLiteral("0"));
     if (auto* statB = c_.vista().BarraEstado())
         ClsCmnCptes::MuestraDetalleArticulos(g_, *statB, 4);
-    QString letra = ast::ObtieneLetraComprobante(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
+    QString letra = LetraDeLinea(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
     t.TotalizaLineaArticulos(g_, g_.Row(), letra, v_.ValorCampo, false, false, c_.pantalla.ChkInsumosExentos, true);
     return FinRegla::Exito;
 }
 
 void Regla::medidasMaderera()
 {
-    const QString pide = campo("pidemedidas").trimmed();
+    const QString pide = campo(QStringLiteral("pidemedidas")).trimmed();
     pon(kPideMedidas, pide.isEmpty() ? QStringLiteral("0")
                                      : (ModGlobal::ValorLogico(pide, Variant(true)) ? QStringLiteral("1")
                                                                                      : QStringLiteral("0")));
@@ -588,9 +588,9 @@ void Regla::medidasMaderera()
         g_.setCellForeColor(c);
     };
     if (celda(kPideMedidas) == QLatin1String("1")) {
-        pon(kEspesor, campo("ESPESOR"));
-        pon(kAncho, campo("Ancho"));
-        pon(kLargo, campo("Largo"));
+        pon(kEspesor, campo(QStringLiteral("ESPESOR")));
+        pon(kAncho, campo(QStringLiteral("Ancho")));
+        pon(kLargo, campo(QStringLiteral("Largo")));
         const auto& cfg = s_.configuracion();
         const QString ud = celda(kUnidad).trimmed();
         color(kEspesor, kNegro);

@@ -21,6 +21,7 @@
 #include "totals/cls_totales.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 using platform::Currency;
@@ -35,13 +36,13 @@ namespace mb = platform::ui::mb;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString textoCampo(platform::db::Recordset& rs, const char* nombre)
+QString textoCampo(platform::db::Recordset& rs, const QString& nombre)
 {
-    return Session::actual().gObjUtil().SinNuloTexto(rs.Fields(QString::fromLatin1(nombre)).Value());
+    return Session::actual().gObjUtil().SinNuloTexto(rs.Fields(nombre).Value());
 }
 
 // "-1" for a set flag, "0" for a clear, empty or null one.
-QString bandera(platform::db::Recordset& rs, const char* nombre)
+QString bandera(platform::db::Recordset& rs, const QString& nombre)
 {
     const QString t = textoCampo(rs, nombre).trimmed();
     const bool activa = igual(t, QStringLiteral("true")) || igual(t, QStringLiteral("verdadero")) || vb::Val(t) != 0;
@@ -65,7 +66,7 @@ clsTotales& totalesDe(ComprobanteVenta& cv)
 bool colaDeLinea(ComprobanteVenta& cv)
 {
     const QString letra =
-        ast::ObtieneLetraComprobante(cv.mCondivaEmpresa, cv.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+        LetraDeLinea(cv.mCondivaEmpresa, cv.texto(QStringLiteral("CONDICIONIVA")).trimmed());
     QString letraLinea = letra;
     platform::FlexGridModel& g = cv.MSFlexGrid2;
     const int r = g.Row();
@@ -92,7 +93,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
         return true;
     const Ajustes aj = DesdeConfiguracion(s.configuracion());
     const QString condIva = texto(QStringLiteral("CONDICIONIVA")).trimmed();
-    const QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condIva);
+    const QString letra = LetraDeLinea(mCondivaEmpresa, condIva);
     clsTotales& tot = totalesDe(*this);
 
     // How column 27 is to be kept when the list price includes VAT and the
@@ -295,19 +296,41 @@ QString PasadaDeReprecio::ListaDeLiterales(const QStringList& textos)
     return lista;
 }
 
-bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
+namespace {
+
+std::shared_ptr<platform::db::Recordset> abreEnLaPasada(const QString& sql, int cursor)
 {
     DB_Dll& d = Session::actual().gDB();
     try {
-        platform::db::Recordset rs;
-        rs.Open(d.SS_TSinonimos(sql), d.gCnn, platform::db::ado::adOpenForwardOnly, platform::db::ado::adLockReadOnly);
-        for (; !rs.Eof(); rs.MoveNext())
-            fila(rs);
-        rs.Close();
+        auto rs = std::make_shared<platform::db::Recordset>();
+        rs->Open(d.SS_TSinonimos(sql), d.gCnn, cursor, platform::db::ado::adLockReadOnly);
+        return rs;
+    } catch (const platform::VbError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
+{
+    const auto rs = abreEnLaPasada(sql, platform::db::ado::adOpenForwardOnly);
+    if (!rs)
+        return false;
+    try {
+        for (; !rs->Eof(); rs->MoveNext())
+            fila(*rs);
+        rs->Close();
         return true;
     } catch (const platform::VbError&) {
         return false;
     }
+}
+
+std::shared_ptr<platform::db::Recordset> PasadaDeReprecio::LeeYConserva(const QString& sql)
+{
+    // Static: the lines visit the rows in any order.
+    return abreEnLaPasada(sql, platform::db::ado::adOpenStatic);
 }
 
 QString PasadaDeReprecio::FormaComparable(const QString& texto)
@@ -315,6 +338,18 @@ QString PasadaDeReprecio::FormaComparable(const QString& texto)
     qsizetype n = texto.size();
     while (n > 0 && texto.at(n - 1) == u' ')
         --n;
+    // Codes are mostly plain ASCII: folding is then lowering the letters, and
+    // there is nothing to decompose or leave out.
+    bool ascii = true;
+    for (qsizetype i = 0; ascii && i < n; ++i)
+        ascii = texto.at(i).unicode() < 0x80;
+    if (ascii) {
+        QString forma = texto.left(n);
+        for (QChar& c : forma)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return forma;
+    }
     const QString plegado = texto.left(n).toCaseFolded().normalized(QString::NormalizationForm_D);
     QString forma;
     forma.reserve(plegado.size());
@@ -388,32 +423,32 @@ void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const auto pon = [&](int c, const QString& t) { g.setTextMatrix(r, c, t); };
-    const auto campo = [&](const char* n) { return textoCampo(LrcsTemp, n); };
+    const auto campo = [&](const QString& n) { return textoCampo(LrcsTemp, n); };
 
     pon(C::Coeficiente, QStringLiteral("1"));
     pon(C::TipoCoeficiente, QStringLiteral("*"));
-    pon(40, campo("Impuestos"));
-    pon(C::Exento, bandera(LrcsTemp, "exento"));
-    ExentoPorLey(r, campo("procedencia"), texto(QStringLiteral("CONDICIONIVA")).trimmed());
-    pon(19, bandera(LrcsTemp, "UsaSerie"));
-    pon(20, bandera(LrcsTemp, "UsaLote"));
-    pon(46, bandera(LrcsTemp, "Perecedero"));
-    pon(61, bandera(LrcsTemp, "UsaTalle"));
-    pon(25, campo("idRubro").trimmed());
-    pon(24, campo("idTipo").trimmed());
-    pon(39, campo("CuentaContable").trimmed());
-    pon(C::CodigoBarra, campo("CodigoBarra").trimmed());
-    pon(72, platform::number::cellText(u.ValorDoble(campo("PuntoMaximo"))));
-    pon(71, platform::number::cellText(u.ValorDoble(campo("PuntoPedido"))));
+    pon(40, campo(QStringLiteral("Impuestos")));
+    pon(C::Exento, bandera(LrcsTemp, QStringLiteral("exento")));
+    ExentoPorLey(r, campo(QStringLiteral("procedencia")), texto(QStringLiteral("CONDICIONIVA")).trimmed());
+    pon(19, bandera(LrcsTemp, QStringLiteral("UsaSerie")));
+    pon(20, bandera(LrcsTemp, QStringLiteral("UsaLote")));
+    pon(46, bandera(LrcsTemp, QStringLiteral("Perecedero")));
+    pon(61, bandera(LrcsTemp, QStringLiteral("UsaTalle")));
+    pon(25, campo(QStringLiteral("idRubro")).trimmed());
+    pon(24, campo(QStringLiteral("idTipo")).trimmed());
+    pon(39, campo(QStringLiteral("CuentaContable")).trimmed());
+    pon(C::CodigoBarra, campo(QStringLiteral("CodigoBarra")).trimmed());
+    pon(72, platform::number::cellText(u.ValorDoble(campo(QStringLiteral("PuntoMaximo")))));
+    pon(71, platform::number::cellText(u.ValorDoble(campo(QStringLiteral("PuntoPedido")))));
     pon(73, g.TextMatrix(r, C::Deposito));
-    pon(C::Familia, campo("IdFamilia").trimmed());
+    pon(C::Familia, campo(QStringLiteral("IdFamilia")).trimmed());
     pon(88, mEnComodato ? QStringLiteral("1") : QStringLiteral("0"));
-    QString moneda = campo("Moneda");
+    QString moneda = campo(QStringLiteral("Moneda"));
     pon(C::MonedaCosto, moneda);
     pon(C::CotizacionCosto, QStringLiteral("1"));
-    const QString costo = campo("Costo").trimmed();
+    const QString costo = campo(QStringLiteral("Costo")).trimmed();
     pon(C::Costo, costo);
-    pon(C::Pesable, bandera(LrcsTemp, "Pesable"));
+    pon(C::Pesable, bandera(LrcsTemp, QStringLiteral("Pesable")));
 
     // A cost without a currency is in the local one.
     if (mMonedaCpte.trimmed() == QLatin1String("1") && !moneda.trimmed().isEmpty() && vb::Val(moneda) != 1) {
@@ -476,6 +511,22 @@ void ComprobanteVenta::RestaNegativo(int Fila)
     g.setTextMatrix(Fila, C::Cantidad, platform::number::cellText(resto));
 }
 
+QString LetraDeLinea(const QString& CondivaEmpresa, const QString& CondivaCliente)
+{
+    struct Ultima {
+        bool hay = false;
+        QString empresa, cliente, letra;
+    };
+    thread_local Ultima ultima;
+    if (!ultima.hay || ultima.empresa != CondivaEmpresa || ultima.cliente != CondivaCliente) {
+        ultima.letra = ast::ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
+        ultima.empresa = CondivaEmpresa;
+        ultima.cliente = CondivaCliente;
+        ultima.hay = true;
+    }
+    return ultima.letra;
+}
+
 Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Importe, QString& letra, bool exento,
                               bool ClienteExento, double Alic)
 {
@@ -498,6 +549,57 @@ Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Impo
     return Importe;
 }
 
+// The statement of the price look-up with the grid's codes for its one code.
+// A row is handed to a line only when no other row of the read has the same
+// comparable form of its code, so that the look-up could not find another one;
+// the line then finds it by its code as stored.
+const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(const QString& IdLista,
+                                                                            const QString& TipoLista)
+{
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const QString lista = u.FormatoCodigo(IdLista, 4);
+    const QString clave = lista + QChar(0x1F) + TipoLista;
+    auto it = preciosDeLaGrilla_.constFind(clave);
+    if (it != preciosDeLaGrilla_.constEnd())
+        return *it;
+    PreciosDeLista& leidas = preciosDeLaGrilla_[clave];
+    const QStringList codigos = ClavesDeLaGrilla();
+    if (codigos.size() < 2)
+        return leidas;
+    leidas.filas = PasadaDeReprecio::LeeYConserva(
+        QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '") + DB_Dll::SQLTexto(lista)
+        + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(TipoLista) + QStringLiteral("' AND IDARTICULO IN (")
+        + PasadaDeReprecio::ListaDeLiterales(codigos) + QStringLiteral(")"));
+    if (!leidas.filas)
+        return leidas;
+    platform::db::Recordset& rs = *leidas.filas;
+    try {
+        const int columna = rs.fieldIndex(QStringLiteral("IDARTICULO"));
+        if (columna < 0)
+            return leidas;
+        QHash<QString, int> porForma;
+        struct Fila {
+            QString codigo, forma;
+            long posicion;
+        };
+        std::vector<Fila> filas;
+        for (long posicion = 1; !rs.Eof(); rs.MoveNext(), ++posicion) {
+            const platform::Variant v = rs.Fields(columna).Value();
+            const QString codigo = v.isString() ? v.stringRef() : QString();
+            QString forma = PasadaDeReprecio::FormaComparable(codigo);
+            ++porForma[forma];
+            if (v.isString())
+                filas.push_back({codigo, std::move(forma), posicion});
+        }
+        for (const Fila& f : filas)
+            if (porForma.value(f.forma) == 1)
+                leidas.posiciones.insert(f.codigo, f.posicion);
+    } catch (const platform::VbError&) {
+        leidas.posiciones.clear();
+    }
+    return leidas;
+}
+
 Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& IdLista, std::int16_t& ClasePR,
                             const QString& CodArticulo, bool& TieneIVA, Currency& PrecioConIVA,
                             const QString& TipoLista, double TasaIVA, const QString& fechaClave, QString& FechaCPte,
@@ -514,16 +616,18 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
                             && pasada->ArticulosEnLista().contains(articulo + QLatin1Char('|') + lista);
     QString clave;
     if (recordable) {
+        // A number of the question stands in the key by its bits: the same bits, the same number.
+        const auto bits = [](double x) { return QString::number(std::bit_cast<qint64>(x), 16); };
         clave = QStringList{lista,
                             QString::number(ClasePR),
                             articulo,
                             TieneIVA ? QStringLiteral("1") : QStringLiteral("0"),
                             QString::number(PrecioConIVA.raw()),
-                            QString::number(TasaIVA, 'g', 17),
+                            bits(TasaIVA),
                             fechaClave,
-                            QString::number(PorcRecargo, 'g', 17),
+                            bits(PorcRecargo),
                             MonedaCpte,
-                            QString::number(CantidadOferta, 'g', 17)}
+                            bits(CantidadOferta)}
                     .join(QChar(0x1F));
         const auto it = pasada->Precios().constFind(clave);
         if (it != pasada->Precios().constEnd()) {
@@ -538,6 +642,12 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
                 *PrecioEncontrado = true;
             return it->precio;
         }
+    }
+    if (pasada && !vb::Trim(IdLista).isEmpty()) {
+        const PasadaDeReprecio::PreciosDeLista& filas = pasada->PreciosDeLaGrilla(IdLista, TipoLista);
+        const long posicion = filas.posiciones.value(u.FormatoCodigo(vb::Trim(CodArticulo), 25), 0);
+        if (posicion > 0)
+            t.UsaFilaDeLista(filas.filas.get(), posicion);
     }
     bool encontrado = true;
     const Currency precio = t.ImporteLista(IdLista, ClasePR, CodArticulo, TieneIVA, PrecioConIVA, TipoLista, TasaIVA,

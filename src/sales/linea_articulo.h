@@ -140,17 +140,34 @@ public:
     // An article look-up of this pass that found its article, by the code asked
     // and whether it was asked as a barcode: every line looks its article up for
     // its acceptance and again for its re-validation, and the master does not
-    // change under a pass. The row is only read, never moved or written.
+    // change under a pass. The row is only read, never written.
     struct ArticuloHallado {
         std::shared_ptr<platform::db::Recordset> fila;
         QString codigo;
         QString unidadBase;
         double cantidad = 0;
         platform::Currency importe;
+        // 0: the row is fila's current one (the look-up's own). Otherwise fila holds
+        // the articles of the grid read at once, shared by the lines, and this is the
+        // position (from 1) of the article's row, to move to before reading it.
+        long posicion = 0;
     };
     QHash<QString, ArticuloHallado>& ArticulosHallados() { return articulosHallados_; }
     // Whether the articles of the grid were read at once in this pass.
     bool& ArticulosDeLaGrillaLeidos() { return articulosDeLaGrillaLeidos_; }
+
+    // The rows of one price list and type for the grid's articles, read at once
+    // in this pass: every line's price look-up would read its own row of them.
+    // A line is answered only by the one row that can match its code: by each
+    // code that no other row could be taken for, its position in filas (from 1).
+    struct PreciosDeLista {
+        std::shared_ptr<platform::db::Recordset> filas;   // null: not read, or the read failed
+        QHash<QString, long> posiciones;
+    };
+    // The rows of the list IdLista (as the price look-up is given it) and type
+    // TipoLista, read on the first question of the pass. A failed read answers
+    // no line.
+    const PreciosDeLista& PreciosDeLaGrilla(const QString& IdLista, const QString& TipoLista);
 
     // The codes of the article grid in key form, each once.
     QStringList ClavesDeLaGrilla() const;
@@ -160,6 +177,9 @@ public:
     // handed to fila. False when it failed; nothing is shown, so each line then
     // asks on its own, as it would have.
     static bool LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila);
+    // The same read, its rows kept for the pass (positioned before the first);
+    // null when it failed.
+    static std::shared_ptr<platform::db::Recordset> LeeYConserva(const QString& sql);
     // A text as the database's text comparison sees it, or coarser: trailing
     // blanks, case and accents left out. Texts the database holds equal have
     // the same form; a pass only answers "no row" for a form nobody holds.
@@ -215,12 +235,18 @@ private:
     QHash<QString, PrecioRecordado> precios_;
     QHash<QString, ArticuloHallado> articulosHallados_;
     bool articulosDeLaGrillaLeidos_ = false;
+    QHash<QString, PreciosDeLista> preciosDeLaGrilla_;
     Equivalencias equivalencias_;
     TablaDeTipos tablaDeTipos_;
 
     friend platform::Currency ImporteSinIvaDeLinea(ComprobanteVenta&, clsTotales&, platform::Currency, QString&, bool,
                                                    bool, double);
 };
+
+// ast::ObtieneLetraComprobante as the article lines ask it: every line asks
+// with the same two conditions, several times over. The routine answers from
+// the two texts alone, so the answer to the last pair asked is kept.
+QString LetraDeLinea(const QString& CondivaEmpresa, const QString& CondivaCliente);
 
 // clsTotales::ImporteSinIvaSegunLetra for a line. That routine reads the VAT
 // rates from the shop's settings again on every call; inside a repricing pass

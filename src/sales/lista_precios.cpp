@@ -36,27 +36,31 @@ bool ObtienePermisoListaPrecios(DB_Dll& db, const QString& Nombre)
 namespace {
 
 // A repricing pass asks every line whether its article is in the list: the
-// articles of the whole grid are read in one statement instead. Only the rows
-// found are taken; a code not found (or a read that failed, which is not
-// reported here) is left to the line's own check, with whatever it shows.
+// list's rows for the whole grid, which the pass reads once for the lines'
+// prices too, answer instead. Those rows are the list's rows of articles the
+// master holds: a code among them is in the list; any other (or all of them,
+// when the read failed, which is not reported here) is left to the line's own
+// check, with whatever it shows.
 void LeeArticulosDeLaGrilla(PasadaDeReprecio& pasada, const QString& listaClave)
 {
     if (pasada.ListasLeidas().contains(listaClave))
         return;
     pasada.ListasLeidas().insert(listaClave);
-    Session& s = Session::actual();
-    const CorvPrint2::Utiles& u = s.gObjUtil();
-    const QStringList codigos = pasada.ClavesDeLaGrilla();
-    if (codigos.size() < 2)
+    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const PasadaDeReprecio::PreciosDeLista& precios = pasada.PreciosDeLaGrilla(listaClave, QStringLiteral("V"));
+    if (!precios.filas)
         return;
-    const QString sql = QStringLiteral("SELECT IDARTICULO FROM V_MA_PRECIOS WHERE IDLISTA = '")
-                        + DB_Dll::SQLTexto(listaClave) + QStringLiteral("' AND TIPOLISTA = 'V' AND IDARTICULO IN (")
-                        + PasadaDeReprecio::ListaDeLiterales(codigos) + QStringLiteral(")");
-    // A failed read leaves each line to ask again on its own.
-    PasadaDeReprecio::LeeDeUnaVez(sql, [&](platform::db::Recordset& rs) {
-        pasada.ArticulosEnLista().insert(u.FormatoCodigo(u.SinNuloTexto(rs.Fields(0).Value()).trimmed(), 25)
-                                         + QLatin1Char('|') + listaClave);
-    });
+    platform::db::Recordset& rs = *precios.filas;
+    try {
+        const int columna = rs.fieldIndex(QStringLiteral("IDARTICULO"));
+        if (columna < 0)
+            return;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            pasada.ArticulosEnLista().insert(u.FormatoCodigo(u.SinNuloTexto(rs.Fields(columna).Value()).trimmed(), 25)
+                                             + QLatin1Char('|') + listaClave);
+    } catch (const platform::VbError&) {
+        // The rows taken so far are in the list all the same.
+    }
 }
 
 } // namespace

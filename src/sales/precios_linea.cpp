@@ -1,6 +1,5 @@
 #include "sales/precios_linea.h"
 
-#include "accounting/letra_comprobante.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
 #include "platform/basic/locale_profile.h"
@@ -9,6 +8,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/linea_articulo.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -137,7 +137,7 @@ FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Curren
         ponCelda(c, kImporte, platform::number::cellText(neto));
     }
 
-    const QString letraLinea = ast::ObtieneLetraComprobante(c.mCondivaEmpresa, v.CondIvaEncabezado);
+    const QString letraLinea = LetraDeLinea(c.mCondivaEmpresa, v.CondIvaEncabezado);
     const bool exento = vb::Val(celda(c, kExento)) != 0;
     QString letra = letraLinea;
     ponCelda(c, kPrecioSinIva,

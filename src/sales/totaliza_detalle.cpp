@@ -121,7 +121,7 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
             if (lista.isEmpty())
                 lista = texto(QStringLiteral("IDLISTA"));
             lista = u.FormatoCodigo(lista, 4);
-            QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
+            QString letra = LetraDeLinea(mCondivaEmpresa, condCliente);
             clsTotales& t = totales();
 
             if (!maderera) {

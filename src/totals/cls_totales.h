@@ -219,6 +219,16 @@ public:
     // article's row, forgotten by the call either way. The caller keeps it alive until
     // the call returns.
     void UsaFilaLeida(platform::db::Recordset* fila) { filaLeida_ = fila; }
+    // The list row the next ImporteLista with a list would read, already read by the
+    // caller among others: row `posicion` (from 1) of `filas`, which the call moves to.
+    // Taken only when it is the row of that article, list and type as asked (the
+    // caller vouches that no other row answers that look-up), forgotten by the call
+    // either way. The caller keeps it alive until the call returns.
+    void UsaFilaDeLista(platform::db::Recordset* filas, long posicion)
+    {
+        filasDeLista_ = filas;
+        posicionEnLista_ = posicion;
+    }
 
 private:
     void CargaAlicuotasIVA();
@@ -243,4 +253,6 @@ private:
     bool preciosFinalesPerc_ = false;
     bool compraImporteListaBruto_ = false;
     platform::db::Recordset* filaLeida_ = nullptr;
+    platform::db::Recordset* filasDeLista_ = nullptr;
+    long posicionEnLista_ = 0;
 };

@@ -82,6 +82,9 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
     platform::db::Recordset* fila = &rs;
     platform::db::Recordset* const leida = filaLeida_;
     filaLeida_ = nullptr;
+    platform::db::Recordset* const deLaLista = filasDeLista_;
+    const long posicionEnLista = posicionEnLista_;
+    filasDeLista_ = nullptr;
     bool hayFila = false;
     QString columna;
 
@@ -108,6 +111,26 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
             || vb::Trim(util.SinNuloTexto(leida->Fields(i).Value())).compare(vb::Trim(codigo), Qt::CaseInsensitive) != 0)
             return false;
         fila = leida;
+        hayFila = true;
+        return true;
+    };
+    // The caller's list row stands for the look-up only when it is a row of the
+    // article, list and type asked, as stored.
+    const auto tomaDeLaLista = [&] {
+        if (!deLaLista || deLaLista->State() != ado::adStateOpen || posicionEnLista < 1
+            || posicionEnLista > deLaLista->RecordCount())
+            return false;
+        deLaLista->setAbsolutePosition(posicionEnLista);
+        const auto es = [&](const char* nombre, const QString& valor) {
+            const int i = deLaLista->fieldIndex(QString::fromLatin1(nombre));
+            if (i < 0)
+                return false;
+            const Variant v = deLaLista->Fields(i).Value();
+            return v.isString() && v.stringRef() == valor;
+        };
+        if (!es("IDARTICULO", codigo) || !es("IDLISTA", util.FormatoCodigo(IdLista, 4)) || !es("TIPOLISTA", TipoLista))
+            return false;
+        fila = deLaLista;
         hayFila = true;
         return true;
     };
@@ -146,7 +169,7 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
     // the price reached so far.
     const platform::TrapResult r =
         ErrorTrap(QStringLiteral("ImporteLista"), TrapStyle::Report, reportador())
-            .run({
+            .run(totales::pasos(
                 [&] {
                     if (vb::Trim(FechaCPte).isEmpty())
                         FechaCPte = platform::dates::sessionDateText(hoy());
@@ -177,6 +200,8 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                         buscaEnMaestro();
                         return;
                     }
+                    if (tomaDeLaLista())
+                        return;
                     abre(QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS  with(nolock)  WHERE IDARTICULO = '")
                          + DB_Dll::SQLTexto(codigo) + QStringLiteral("'  AND IDLISTA = '")
                          + DB_Dll::SQLTexto(util.FormatoCodigo(IdLista, 4)) + QStringLiteral("' AND TIPOLISTA = '")
@@ -370,8 +395,8 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                 [&] {
                     resultado = p;
                     return Flow::Exit;
-                },
-            });
+                }
+            ));
 
     if (r.leftOnError)
         resultado = p;

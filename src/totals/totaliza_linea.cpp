@@ -16,6 +16,8 @@
 #include "totals/celdas.h"
 #include "voucher/columnas_grillas.h"
 
+#include <optional>
+
 using platform::Currency;
 using platform::ErrorTrap;
 using platform::Flow;
@@ -55,7 +57,25 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
     const auto pon = [&](int col, const QString& t) { g.setTextMatrix(Linea, col, t); };
     const auto importe = [&](int col) { return totales::moneda(g, Linea, col); };
     const auto numero = [&](int col) { return totales::doble(g, Linea, col); };
-    const auto equivalenteMayorQueUno = [&] { return numero(C::CantidadEquiv) > 1; };
+    // Cells the routine reads more than once and never writes, read once: the
+    // quantity in the equivalent unit and the per-unit taxes.
+    std::optional<bool> equivalente;
+    std::optional<Currency> impuestos, itc;
+    const auto equivalenteMayorQueUno = [&] {
+        if (!equivalente)
+            equivalente = numero(C::CantidadEquiv) > 1;
+        return *equivalente;
+    };
+    const auto impuestosLinea = [&] {
+        if (!impuestos)
+            impuestos = importe(C::Impuestos);
+        return *impuestos;
+    };
+    const auto itcLinea = [&] {
+        if (!itc)
+            itc = importe(C::Itc);
+        return *itc;
+    };
     // The values of the line the amount step works from. With TotalFinal the
     // unit-price step does not run, so they are read from the cells as they stand.
     const auto leeLinea = [&] {
@@ -67,7 +87,7 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
 
     // Error trap: each step guarded; the library's error box decides retry, go on or leave.
     ErrorTrap(RutinaLinea, TrapStyle::Report, reportador())
-        .run({
+        .run(totales::pasos(
             [&] {
                 r = numero(C::TasaIva);
                 if (r == 0)
@@ -123,8 +143,8 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 pon(C::PrecioConIva, texto(importe(C::PrecioConIva)));
             },
             [&] {
-                const Currency suma = importe(C::Total) + R4(importe(C::Impuestos).toDouble() * q)
-                                      + R4(importe(C::Itc).toDouble() * q);
+                const Currency suma = importe(C::Total) + R4(impuestosLinea().toDouble() * q)
+                                      + R4(itcLinea().toDouble() * q);
                 pon(C::TotalVisible, F(texto(suma), d));
             },
             [&] { pon(C::TotalVisible, texto(importe(C::TotalVisible) + importe(C::RedondeoLinea))); },
@@ -132,9 +152,9 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 if (!preciosFinales_)
                     return;
                 const int k2 = equivalenteMayorQueUno() ? 3 : d;
-                pon(C::Importe, F(texto(importe(C::Importe) + importe(C::Impuestos) + importe(C::Itc)), k2));
-            },
-        });
+                pon(C::Importe, F(texto(importe(C::Importe) + impuestosLinea() + itcLinea()), k2));
+            }
+        ));
 }
 
 void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int Linea, const QString& letra,

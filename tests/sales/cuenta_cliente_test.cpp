@@ -13,6 +13,9 @@
 
 #include <QStringList>
 
+#include <tuple>
+#include <utility>
+
 using comuntest::contains;
 namespace mr = platform::ui::mr;
 namespace mb = platform::ui::mb;
@@ -609,12 +612,53 @@ TEST_F(ClienteConLineas, LoQueCambiaEntreDosCambiosDeClienteSeLeeOtraVez)
                            "VALUES ('                      102', '   1', '   3', 12)"));
     ejecuta(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('  77', 'ALMACEN')"));
     ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET IdTipo = '  77' WHERE IdArticulo = '                      103'"));
+    ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 3999 WHERE IDLISTA = '   1' "
+                           "AND IdArticulo = '                      101'"));
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
     dialogos().verify();
     EXPECT_EQ(celda(1, 1), QStringLiteral("YERBA MATE SUAVE 1 KG"));
+    EXPECT_EQ(precio(1), QStringLiteral("3999,00"));
+    EXPECT_EQ(precio(3), antes[2]);
     EXPECT_EQ(celda(2, 9), QStringLiteral("   3"));
     EXPECT_EQ(celda(2, 10), QStringLiteral("12"));
     EXPECT_EQ(celda(3, 59), QStringLiteral("ALMACEN"));
+}
+
+// The lines of a repricing pass take their prices from one read of the list:
+// two codes the database tells apart, though alike but for an accent, each keep
+// their own price.
+TEST_F(ClienteConLineas, CadaLineaTomaElPrecioDeSuPropioArticulo)
+{
+    for (const auto& [codigo, lista1, lista2] : {std::tuple{"CAFE", "1000", "900"}, std::tuple{"CAFÉ", "2000", "1800"}}) {
+        ejecuta(QString::fromUtf8("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UD_STOCK, PRECIO1, "
+                                  "TasaIVA, Exento, Pesable, UsaSerie, UsaLote, Suspendido, SuspendidoV, EnComodato) "
+                                  "VALUES ('%1', 'ARTICULO %1', '   1', '   1', %2, 21, 0, 0, 0, 0, 0, 0, 0)")
+                    .arg(QString::fromUtf8(codigo), QString::fromLatin1(lista1)));
+        for (const auto& [idLista, importe] : {std::pair{"   1", lista1}, std::pair{"   2", lista2}})
+            ejecuta(QString::fromUtf8("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, PRECIO1, "
+                                      "IDMONEDA, Idunidad) VALUES ('%1', '%2', 'V', 1, %3, '   1', '   1')")
+                        .arg(QString::fromLatin1(idLista), QString::fromUtf8(codigo), QString::fromLatin1(importe)));
+    }
+    cv.MSFlexGrid2.setRows(6);
+    int fila = 4;
+    for (const char* codigo : {"CAFE", "CAFÉ"}) {
+        cv.MSFlexGrid2.setRow(fila++);
+        cv.MSFlexGrid2.setCol(0);
+        cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
+        cv.txtEdit2.Text = QString::fromUtf8(codigo);
+        cv.CampoValida(cv.txtEdit2);
+        ASSERT_FALSE(cv.mHayError) << codigo;
+    }
+    EXPECT_EQ(precio(4), QStringLiteral("1000,00"));
+    EXPECT_EQ(precio(5), QStringLiteral("2000,00"));
+
+    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes);
+    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
+    dialogos().verify();
+    EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(4, 1), QStringLiteral("ARTICULO CAFE"));
+    EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(5, 1), QString::fromUtf8("ARTICULO CAFÉ"));
+    EXPECT_EQ(precio(4), QStringLiteral("900,00"));
+    EXPECT_EQ(precio(5), QStringLiteral("1800,00"));
 }
 
 } // namespace

@@ -620,4 +620,26 @@ TEST_F(LineaArticulo, CopiaDatosDeLaPrimeraLineaConElMismoArticulo)
     EXPECT_EQ(cel(C::Importe, 2), QString());
 }
 
+// The form a repricing pass compares codes by: trailing blanks, case and
+// accents left out, the same whether the code is plain ASCII or not.
+TEST(FormaComparable, DejaFueraBlancosFinalesMayusculasYAcentos)
+{
+    const struct {
+        const char* texto;
+        const char* forma;
+    } casos[] = {
+        {"", ""},
+        {"   ", ""},
+        {"                      101", "                      101"},
+        {"ABC-12 ", "abc-12"},
+        {"  Zz@[`{ ", "  zz@[`{"},
+        {"CAFÉ  ", "cafe"},
+        {"Ñandú", "nandu"},
+        {"ÀB c", "ab c"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ventas::PasadaDeReprecio::FormaComparable(QString::fromUtf8(c.texto)), QString::fromUtf8(c.forma))
+            << c.texto;
+}
+
 } // namespace

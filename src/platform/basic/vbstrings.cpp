@@ -4,6 +4,7 @@
 #include "platform/basic/number.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace platform::vb {
 namespace {
@@ -176,6 +177,19 @@ int Asc(const QString& s)
 
 double Val(const QString& raw)
 {
+    // Most texts read are short whole numbers as cells and settings hold them
+    // ("21", "-1", "   1" aside): their value is read straight off the digits.
+    // The sign stays on a zero ("-0"), as the general reading keeps it.
+    if (const qsizetype n = raw.size(); n > 0 && n <= 10) {
+        qsizetype i = (raw[0] == u'-' || raw[0] == u'+') ? 1 : 0;
+        if (i < n) {
+            std::int64_t v = 0;
+            for (; i < n && raw[i] >= u'0' && raw[i] <= u'9'; ++i)
+                v = v * 10 + (raw[i].unicode() - u'0');
+            if (i == n)
+                return raw[0] == u'-' ? -static_cast<double>(v) : static_cast<double>(v);
+        }
+    }
     QString s;
     s.reserve(raw.size());
     for (QChar c : raw)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 
 namespace vb = platform::vb;
@@ -113,8 +115,14 @@ TEST(VbText, ValReadsTheLeadingNumber)
         {"&HFFFF", -1}, {"&H10000", 65536}, {"&O17", 15}, {"1,5", 1}, {"1.2.3", 1.2},
         {"1e3", 1000}, {"1D2x", 100}, {"2e", 2}, {"2e-", 2}, {".5", 0.5}, {"-.5", -0.5},
         {"", 0}, {"abc", 0}, {"--1", 0}, {"+7", 7}, {"&", 0}, {"&X1", 0}, {"5.e1", 50},
+        // Whole numbers, short and long, bare and among blanks or signs.
+        {"21", 21}, {"-1", -1}, {"0", 0}, {"007", 7}, {"+", 0}, {"-", 0}, {"9999999999", 9999999999.0},
+        {"-999999999", -999999999}, {"12345678901234", 12345678901234.0}, {"   1", 1}, {"-1-", -1}, {"1-", 1},
     };
     for (auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(q(c.text)), c.expected) << c.text;
+    EXPECT_TRUE(std::signbit(vb::Val(q("-0"))));
+    EXPECT_TRUE(std::signbit(vb::Val(q(" -0"))));
+    EXPECT_FALSE(std::signbit(vb::Val(q("0"))));
     EXPECT_EQ(testsupport::vbErrorOf([] { vb::Val(q("1e400")); }), 6);
 }
 
