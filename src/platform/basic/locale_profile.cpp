@@ -1,5 +1,8 @@
 #include "platform/basic/locale_profile.h"
 
+#include <charconv>
+#include <cstdint>
+
 namespace platform {
 namespace {
 
@@ -32,21 +35,34 @@ QString LocaleProfile::formatAmount(Currency value, int decimals, bool grouping,
     const int kept = decimals < 4 ? decimals : 4;
     const Currency r = rounding == Rounding::HalfEven ? value.roundHalfEven(kept) : value.roundHalfAwayFromZero(kept);
 
-    // "-12.5" -> sign, "12", "5" (the canonical text has no trailing zeros).
-    QString text = r.toString();
-    const bool negative = text.startsWith(u'-');
-    if (negative) text.remove(0, 1);
-    const qsizetype dot = text.indexOf(u'.');
-    QString whole = dot < 0 ? text : text.left(dot);
-    QString fraction = dot < 0 ? QString() : text.mid(dot + 1);
-    fraction = fraction.leftJustified(decimals, u'0');
+    // Sign, whole digits and the four stored decimals, written straight into
+    // the result: every amount cell of a voucher's lines passes through here.
+    const std::int64_t raw = r.raw();
+    const bool negative = raw < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    char whole[24];
+    const int wholeDigits =
+        int(std::to_chars(whole, whole + sizeof whole, magnitude / std::uint64_t(Currency::Scale)).ptr - whole);
+    auto fraction = static_cast<unsigned>(magnitude % std::uint64_t(Currency::Scale));
+    const int separators = grouping ? (wholeDigits - 1) / 3 : 0;
 
-    if (grouping) {
-        for (qsizetype pos = whole.size() - 3; pos > 0; pos -= 3) whole.insert(pos, thousandsSeparator);
+    QString out(qsizetype(negative) + wholeDigits + separators + (decimals > 0 ? 1 + decimals : 0), Qt::Uninitialized);
+    QChar* p = out.data();
+    if (negative) *p++ = u'-';
+    for (int i = 0; i < wholeDigits; ++i) {
+        if (separators > 0 && i > 0 && (wholeDigits - i) % 3 == 0) *p++ = thousandsSeparator;
+        *p++ = QLatin1Char(whole[i]);
     }
-    QString out = negative ? QStringLiteral("-") : QString();
-    out += whole;
-    if (decimals > 0) out += decimalSeparator + fraction;
+    if (decimals > 0) {
+        *p++ = decimalSeparator;
+        // Past the rounding the stored decimals are zeros; past the fourth, padding.
+        int i = 0;
+        for (unsigned d = unsigned(Currency::Scale) / 10; i < decimals && d > 0; ++i, d /= 10) {
+            *p++ = QLatin1Char(char('0' + fraction / d));
+            fraction %= d;
+        }
+        for (; i < decimals; ++i) *p++ = u'0';
+    }
     return out;
 }
 

@@ -36,6 +36,14 @@ TEST(LocaleProfileTest, FormatsAmountsWithSeparatorsAndRounding)
         {12345, 6, false, Rounding::HalfEven, "1,234500"},
         {9990000, 0, true, Rounding::HalfAwayFromZero, "999"},
         {9999999, 0, true, Rounding::HalfAwayFromZero, "1.000"},
+        {12345678901, 3, true, Rounding::HalfEven, "1.234.567,890"},
+        {12345678901, 4, true, Rounding::HalfEven, "1.234.567,8901"},
+        {1000000000, 2, true, Rounding::HalfEven, "100.000,00"},
+        {1000000000, 2, false, Rounding::HalfEven, "100000,00"},
+        {-1000000, 1, true, Rounding::HalfEven, "-100,0"},
+        {-5, 4, false, Rounding::HalfEven, "-0,0005"},
+        {INT64_MIN, 4, true, Rounding::HalfEven, "-922.337.203.685.477,5808"},
+        {INT64_MAX, 6, false, Rounding::HalfEven, "922337203685477,580700"},
     };
     for (auto& c : cases)
         EXPECT_EQ(p.formatAmount(Currency::fromRaw(c.raw), c.decimals, c.grouping, c.r), QString::fromUtf8(c.expected))
