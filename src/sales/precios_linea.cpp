@@ -67,13 +67,9 @@ FilaArticuloGuardada::FilaArticuloGuardada(ComprobanteVenta& cpte) : cpte_(cpte)
     auto& g = cpte.MSFlexGrid2;
     fila_ = g.Row();
     columna_ = g.Col();
-    const int n = g.Cols();
-    textos_.reserve(std::size_t(n));
-    formatos_.reserve(std::size_t(n));
-    for (int c = 0; c < n; ++c) {
-        textos_.push_back(g.TextMatrix(fila_, c));
-        formatos_.push_back(g.formatAt(fila_, c));
-    }
+    // The whole row in one copy (a grid without columns has no row to check).
+    if (g.Cols() > 0)
+        celdas_ = g.RowCells(fila_);
     lblTotal_ = cpte.pantalla.LblTotal;
     habiaTotales_ = bool(cpte.mTotales);
     if (habiaTotales_)
@@ -86,14 +82,14 @@ void FilaArticuloGuardada::Restaura()
     if (fila_ >= g.Rows())
         return;
     const int filaActual = g.Row();
-    const int n = std::min<int>(g.Cols(), int(textos_.size()));
+    const int n = std::min<int>(g.Cols(), int(celdas_.size()));
     for (int c = 0; c < n; ++c) {
-        const std::size_t i = std::size_t(c);
-        g.setTextMatrix(fila_, c, textos_[i]);
+        const platform::FlexGridModel::Cell& guardada = celdas_[std::size_t(c)];
+        g.setTextMatrix(fila_, c, guardada.text);
         // Colours as the cell reads them: one never set reads 0.
-        const int letra = formatos_[i].foreColor.value_or(0);
-        const int fondo = formatos_[i].backColor.value_or(0);
-        const bool negrita = formatos_[i].fontBold;
+        const int letra = guardada.format.foreColor.value_or(0);
+        const int fondo = guardada.format.backColor.value_or(0);
+        const bool negrita = guardada.format.fontBold;
         const platform::FlexGridModel::CellFormat ahora = g.formatAt(fila_, c);
         if (ahora.foreColor.value_or(0) == letra && ahora.backColor.value_or(0) == fondo && ahora.fontBold == negrita)
             continue;

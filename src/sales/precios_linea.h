@@ -24,8 +24,7 @@ public:
 private:
     ComprobanteVenta& cpte_;
     int fila_ = 0, columna_ = 0;
-    std::vector<QString> textos_;
-    std::vector<platform::FlexGridModel::CellFormat> formatos_;
+    std::vector<platform::FlexGridModel::Cell> celdas_;
     QString lblTotal_;
     bool habiaTotales_ = false;
     platform::Currency total_;

@@ -112,9 +112,10 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
         std::vector<QString> filaAntes;
         if (Calcular && !txtEdit2.Text.isEmpty()) {
             if (pasada) {
-                filaAntes.reserve(std::size_t(MSFlexGrid2.Cols()));
-                for (int c = 0; c < MSFlexGrid2.Cols(); ++c)
-                    filaAntes.push_back(MSFlexGrid2.TextMatrix(i, c));
+                const auto& celdas = MSFlexGrid2.RowCells(i);
+                filaAntes.reserve(celdas.size());
+                for (const auto& celda : celdas)
+                    filaAntes.push_back(celda.text);
             }
             ClasePrecio = std::int16_t(u.ValorLargo(texto(QStringLiteral("CLASEPR"))));
             QString lista = MSFlexGrid2.TextMatrix(i, ColArticulos::Lista).trimmed();

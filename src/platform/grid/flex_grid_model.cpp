@@ -97,6 +97,12 @@ QString FlexGridModel::TextMatrix(int row, int col) const
     return cell(row, col).text;
 }
 
+const std::vector<FlexGridModel::Cell>& FlexGridModel::RowCells(int row) const
+{
+    checkRow(row);
+    return cells_[std::size_t(row)];
+}
+
 void FlexGridModel::setTextMatrix(int row, int col, const QString& text)
 {
     checkCell(row, col);

@@ -51,6 +51,15 @@ public:
     int FixedCols() const { return fixedCols_; }
     void setFixedCols(int fixedCols);
 
+    // One cell's text and own format.
+    struct Cell {
+        QString text;
+        CellFormat format;
+    };
+    // A whole row's cells, as a copy kept to put a row back takes them; a row
+    // out of range raises error 381.
+    const std::vector<Cell>& RowCells(int row) const;
+
     // Cell texts; a row or column out of range raises error 381.
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
@@ -155,11 +164,6 @@ signals:
     void refreshRequested();
 
 private:
-    struct Cell {
-        QString text;
-        CellFormat format;
-    };
-
     void checkRow(int row) const;
     void checkCol(int col) const;
     void checkCell(int row, int col) const { checkRow(row); checkCol(col); }

@@ -153,6 +153,15 @@ TEST_F(DetailGrid, CellFormatsStayWithTheirCellWhenTheCurrentCellMoves)
     EXPECT_EQ(g.formatAt(2, 2).backColor, std::optional<int>(0));  // black set on purpose
     EXPECT_EQ(g.formatAt(3, 2).backColor, std::nullopt);           // never set
     EXPECT_EQ(g.Row(), 3);
+    // A whole row reads as its cells do, one by one.
+    const std::vector<FlexGridModel::Cell> fila = g.RowCells(2);
+    ASSERT_EQ(fila.size(), 4u);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(fila[std::size_t(c)].text, g.TextMatrix(2, c));
+        EXPECT_EQ(fila[std::size_t(c)].format.foreColor, g.formatAt(2, c).foreColor);
+        EXPECT_EQ(fila[std::size_t(c)].format.fontBold, g.fontBoldAt(2, c));
+    }
+    EXPECT_TRUE(fila[2].format.fontBold);
 
     g.Clear();
     EXPECT_EQ(g.TextMatrix(2, 2), "");
@@ -164,7 +173,8 @@ TEST_F(DetailGrid, OutOfRangeCellsRaise381)
 {
     for (auto f : std::vector<std::function<void()>>{
              [&] { g.TextMatrix(4, 0); }, [&] { g.TextMatrix(0, 4); }, [&] { g.setTextMatrix(-1, 0, "x"); },
-             [&] { g.TextArray(16); }, [&] { g.ColWidth(4); }, [&] { g.foreColorAt(0, 9); }})
+             [&] { g.TextArray(16); }, [&] { g.ColWidth(4); }, [&] { g.foreColorAt(0, 9); },
+             [&] { g.RowCells(4); }, [&] { g.RowCells(-1); }})
         EXPECT_EQ(testsupport::vbErrorOf(f), 381);
     g.setTextArray(5, "cinco");
     EXPECT_EQ(g.TextMatrix(1, 1), "cinco");
