@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform::number {
 
@@ -65,8 +66,69 @@ std::optional<Parsed> scan(const QString& text)
     return p;
 }
 
+namespace {
+
+// A plain number as a cell holds it: blanks around, a sign perhaps, then
+// digits with at most one decimal mark and nothing else. Read straight off the
+// text, without the general scan's copies; what has more digits than the
+// caller's exact reading takes is left to the general path.
+struct Plano {
+    bool negative = false;
+    std::int64_t intValue = 0;
+    int intDigits = 0;
+    std::int64_t fracValue = 0;
+    int fracDigits = 0;
+};
+
+std::optional<Plano> plano(const QString& text, int maxInt, int maxFrac)
+{
+    const QChar* c = text.constData();
+    int b = 0;
+    int e = int(text.size());
+    while (b < e && c[b] == u' ') ++b;
+    while (e > b && c[e - 1] == u' ') --e;
+    Plano p;
+    if (b < e && (c[b] == u'+' || c[b] == u'-')) {
+        p.negative = c[b] == u'-';
+        ++b;
+    }
+    bool marca = false;
+    for (int i = b; i < e; ++i) {
+        const char16_t ch = c[i].unicode();
+        if (ch >= u'0' && ch <= u'9') {
+            if (marca) {
+                if (++p.fracDigits > maxFrac) return std::nullopt;
+                p.fracValue = p.fracValue * 10 + (ch - u'0');
+            } else {
+                if (++p.intDigits > maxInt) return std::nullopt;
+                p.intValue = p.intValue * 10 + (ch - u'0');
+            }
+        } else if ((ch == u'.' || ch == u',') && !marca) {
+            marca = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (p.intDigits + p.fracDigits == 0) return std::nullopt;
+    return p;
+}
+
+constexpr std::int64_t potencia10(int n)
+{
+    std::int64_t r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+} // namespace
+
 std::optional<Currency> parseCurrency(const QString& text)
 {
+    // Up to fourteen whole digits and four decimals the amount is exact and fits.
+    if (const auto q = plano(text, 14, 4)) {
+        const std::int64_t total = q->intValue * Currency::Scale + q->fracValue * potencia10(4 - q->fracDigits);
+        return Currency::fromRaw(q->negative ? -total : total);
+    }
     auto p = scan(text);
     if (!p) return std::nullopt;
     auto c = Currency::fromParts(p->negative, p->intDigits, p->fracDigits);
@@ -76,6 +138,14 @@ std::optional<Currency> parseCurrency(const QString& text)
 
 std::optional<double> parseDouble(const QString& text)
 {
+    // Up to fifteen digits in all, the digits and the power of ten are exact
+    // doubles and their quotient is the correctly rounded value, as the text
+    // conversion gives it.
+    if (const auto q = plano(text, 15, 15); q && q->intDigits + q->fracDigits <= 15) {
+        const double digitos = double(q->intValue * potencia10(q->fracDigits) + q->fracValue);
+        const double d = digitos / double(potencia10(q->fracDigits));
+        return q->negative ? -d : d;
+    }
     auto p = scan(text);
     if (!p) return std::nullopt;
     QString canonical = p->negative ? QStringLiteral("-") : QString();

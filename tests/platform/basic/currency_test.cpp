@@ -3,6 +3,10 @@
 #include "platform/basic/number.h"
 #include "platform/basic/variant.h"
 
+#include <QStringList>
+
+#include <bit>
+
 #include <gtest/gtest.h>
 
 using platform::Currency;
@@ -36,6 +40,47 @@ TEST(NumberText, RefusesWhatIsNotANumber)
     for (const char* t : {"", "   ", "abc", "1.2.3,4,5", "--1", "1-", "+", ".", "1 2", "12a", "1,234.5,6"})
         EXPECT_FALSE(number::isNumeric(QString::fromUtf8(t))) << t;
     EXPECT_THROW(number::parseCurrency(QStringLiteral("99999999999999999")), VbError);
+}
+
+// Plain cell texts are read without the general scan: every reading must match
+// the one the scan's digits give, to the last bit of a double.
+TEST(NumberText, PlainTextsReadAsTheGeneralScanReadsThem)
+{
+    QStringList textos = {"0", "-0", "+0", "0,0", "-0.0", "5.", ".5", "-,5", "  12,5  ", "1234.56", "0.1", "0,3",
+                          "2.675", "1.005", "99999999999999", "99999999999999,9999", "100000000000000",
+                          "999999999999999", "1234567890123.45", "0,000000000000001", "0.30000000000000004",
+                          "123456789012345.6", "9007199254740993", "-12345678,901", "00000000000000001,5", "12,34567"};
+    // And a spread of digit counts on both sides of the mark.
+    quint64 x = 88172645463325252ull;
+    for (int i = 0; i < 4000; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        const int enteros = int(x % 17), decimales = int((x >> 8) % 9);
+        QString t = (x >> 20) % 3 == 0 ? QStringLiteral("-") : QString();
+        for (int k = 0; k < enteros; ++k) t += QChar(u'0' + int((x >> (k * 3 % 60)) % 10));
+        if (decimales > 0 || (x >> 40) % 2) t += (x >> 41) % 2 ? u',' : u'.';
+        for (int k = 0; k < decimales; ++k) t += QChar(u'0' + int((x >> ((k * 7 + 5) % 60)) % 10));
+        textos << t;
+    }
+    for (const QString& t : textos) {
+        const auto p = number::scan(t);
+        if (!p) {
+            EXPECT_FALSE(number::parseDouble(t).has_value()) << t.toStdString();
+            EXPECT_FALSE(number::parseCurrency(t).has_value()) << t.toStdString();
+            continue;
+        }
+        QString canonico = p->negative ? QStringLiteral("-") : QString();
+        canonico += p->intDigits.isEmpty() ? QStringLiteral("0") : p->intDigits;
+        if (!p->fracDigits.isEmpty()) canonico += u'.' + p->fracDigits;
+        const double esperado = canonico.toDouble();
+        const auto d = number::parseDouble(t);
+        ASSERT_TRUE(d.has_value()) << t.toStdString();
+        EXPECT_EQ(std::bit_cast<quint64>(*d), std::bit_cast<quint64>(esperado)) << t.toStdString();
+        const auto c = Currency::fromParts(p->negative, p->intDigits, p->fracDigits);
+        if (c)
+            EXPECT_EQ(number::parseCurrency(t)->raw(), c->raw()) << t.toStdString();
+        else
+            EXPECT_THROW(number::parseCurrency(t), VbError) << t.toStdString();
+    }
 }
 
 TEST(CurrencyType, RoundsHalfToEvenAndFormats)
