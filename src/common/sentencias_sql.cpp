@@ -397,6 +397,17 @@ bool mismaClave(QStringView a, QStringView b)
 
 } // namespace
 
+QString ListaDeLiterales(const QStringList& Textos)
+{
+    QString lista;
+    for (const QString& t : Textos) {
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += QLatin1Char('\'') + DB_Dll::SQLTexto(t) + QLatin1Char('\'');
+    }
+    return lista;
+}
+
 bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
                   const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila)
 {
@@ -412,15 +423,7 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
                 return false;
     }
     QString sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
-                  + QStringLiteral(" IN (");
-    for (qsizetype i = 0; i < Claves.size(); ++i) {
-        if (i > 0)
-            sql += u',';
-        sql += u'\'';
-        sql += DB_Dll::SQLTexto(Claves[i]);
-        sql += u'\'';
-    }
-    sql += u')';
+                  + QStringLiteral(" IN (") + ListaDeLiterales(Claves) + u')';
     sql = Db.SS_TSinonimos(sql);
 
     platform::db::Recordset rs;

@@ -101,6 +101,9 @@ int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, 
 // takes as one, a row that answers none of them, an Oracle connection (its
 // statements go through the layer's own translation), an error standing on the
 // connection before, or a read that fails (its error is cleared: nobody asked).
+// The texts as a list of quoted literals for an IN (...) condition: "'a','b'".
+QString ListaDeLiterales(const QStringList& Textos);
+
 bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
                   const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila);
 

@@ -1,5 +1,6 @@
 #include "sales/codigo_articulo.h"
 
+#include "common/sentencias_sql.h"
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
@@ -257,7 +258,7 @@ void leeArticulosDeLaGrilla(Session& s, ComprobanteVenta& c, PasadaDeReprecio& p
     if (claves.size() < 2)
         return;
     const QString sql = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
-                        + PasadaDeReprecio::ListaDeLiterales(claves) + QStringLiteral(")");
+                        + ModGlobal::ListaDeLiterales(claves) + QStringLiteral(")");
     // The rows stay where they were read: each line moves to its own.
     const std::shared_ptr<platform::db::Recordset> filas = PasadaDeReprecio::LeeYConserva(sql);
     if (!filas)

@@ -1,6 +1,7 @@
 // The unit equivalence of an article line and the information strip under the grid.
 #include "sales/equivalencias.h"
 
+#include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
@@ -33,7 +34,7 @@ bool SinEquivalenciasEnLaPasada(ComprobanteVenta& cv, const QString& articulo)
             return false;
         QSet<QString> halladas;
         const bool leida = PasadaDeReprecio::LeeDeUnaVez(
-            QStringLiteral("SELECT IDARTICULO FROM s_ta_equiv WHERE IDARTICULO IN (") + PasadaDeReprecio::ListaDeLiterales(codigos)
+            QStringLiteral("SELECT IDARTICULO FROM s_ta_equiv WHERE IDARTICULO IN (") + ModGlobal::ListaDeLiterales(codigos)
                 + QStringLiteral(")"),
             [&](platform::db::Recordset& rs) {
                 halladas.insert(PasadaDeReprecio::FormaComparable(rs.Fields(0).Value().toText()));

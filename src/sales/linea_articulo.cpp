@@ -1,6 +1,7 @@
 // Filling, pricing and netting the article lines of the voucher.
 #include "sales/linea_articulo.h"
 
+#include "common/sentencias_sql.h"
 #include "accounting/letra_comprobante.h"
 #include "common/fecha_servidor.h"
 #include "common/registro_acciones.h"
@@ -285,17 +286,6 @@ QStringList PasadaDeReprecio::ClavesDeLaGrilla() const
     return claves;
 }
 
-QString PasadaDeReprecio::ListaDeLiterales(const QStringList& textos)
-{
-    QString lista;
-    for (const QString& t : textos) {
-        if (!lista.isEmpty())
-            lista += QLatin1Char(',');
-        lista += QLatin1Char('\'') + DB_Dll::SQLTexto(t) + QLatin1Char('\'');
-    }
-    return lista;
-}
-
 namespace {
 
 std::shared_ptr<platform::db::Recordset> abreEnLaPasada(const QString& sql, int cursor)
@@ -569,7 +559,7 @@ const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(cons
     leidas.filas = PasadaDeReprecio::LeeYConserva(
         QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '") + DB_Dll::SQLTexto(lista)
         + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(TipoLista) + QStringLiteral("' AND IDARTICULO IN (")
-        + PasadaDeReprecio::ListaDeLiterales(codigos) + QStringLiteral(")"));
+        + ModGlobal::ListaDeLiterales(codigos) + QStringLiteral(")"));
     if (!leidas.filas)
         return leidas;
     platform::db::Recordset& rs = *leidas.filas;

@@ -171,8 +171,6 @@ public:
 
     // The codes of the article grid in key form, each once.
     QStringList ClavesDeLaGrilla() const;
-    // Texts as the list of an IN: each quoted, separated by commas.
-    static QString ListaDeLiterales(const QStringList& textos);
     // One read of the pass that stands in for many a line would do: each row
     // handed to fila. False when it failed; nothing is shown, so each line then
     // asks on its own, as it would have.
