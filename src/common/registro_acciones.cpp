@@ -176,8 +176,18 @@ void escribeCola()
     } catch (const std::exception&) {
         propia = false;
     }
-    for (const Reescritura& r : cola)
+    // Each rewrite replaces the whole text of the same row: of a run of rewrites of one
+    // voucher's row only the last one leaves anything behind.
+    for (std::size_t i = 0; i < cola.size(); ++i) {
+        const Reescritura& r = cola[i];
+        if (i + 1 < cola.size()) {
+            const Reescritura& siguiente = cola[i + 1];
+            if (siguiente.sesion == r.sesion && siguiente.db == r.db && siguiente.tipo == r.tipo
+                && siguiente.identificador == r.identificador)
+                continue;
+        }
         reescribeFila(*r.sesion, *r.db, r.tipo, r.identificador, r.texto);
+    }
     if (!propia)
         return;
     try {

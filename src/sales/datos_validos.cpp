@@ -109,6 +109,10 @@ bool ComprobanteVenta::DatosValidos()
         // those rewrites are written together when the check ends (or before a box
         // of the check, so a refusal leaves the row's last total while it is read).
         const ModGlobal::AgrupaIngresoComprobante registroAgrupado;
+        // The settings the check asks for, read by one query and kept while it lasts.
+        const ModGlobal::MemoriaCfg ajustes;
+        ModGlobal::MemoriaCfg::LeeJuntas({QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
+                                          QStringLiteral("FECHAOPERHASTA"), QStringLiteral("NOVALIDARFECHAFACTURA")});
         const auto aviso = [&s](const QString& texto, int estilo, const QString& titulo) {
             ModGlobal::EscribeIngresoPendiente();
             return s.msgBox(texto, estilo, titulo);

@@ -310,8 +310,16 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
     const CorvPrint2::Utiles utiles;
     try {
         platform::db::Recordset rs;
+        // Only the rows of the keys asked for: a shop's table holds hundreds of keys, and the
+        // column's own equality picks the same rows each key's read would.
+        QString lista;
+        for (const QString& c : claves) {
+            if (!lista.isEmpty())
+                lista += QLatin1Char(',');
+            lista += QLatin1Char('\'') + DB_Dll::SQLTexto(c) + QLatin1Char('\'');
+        }
         rs.Open(d.SS_TSinonimos(QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + s.gTablaConfiguracion
-                                + QStringLiteral(" with(nolock) ")),
+                                + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + lista + QLatin1Char(')')),
                 d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
         if (rs.State() == ado::adStateClosed)
             return;

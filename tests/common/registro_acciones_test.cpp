@@ -178,6 +178,24 @@ TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEl
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFaltaba)
+{
+    linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("10"));
+    {
+        ModGlobal::AgrupaIngresoComprobante agrupa;
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
+        for (int total = 20; total <= 50; total += 10) {
+            servidorEn(fh(13, 3, 2026, 14, 6, total));
+            linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QString::number(total));
+        }
+    }
+    // One row, added again once, with the text of the last rewrite.
+    EXPECT_EQ(acciones(), QStringList{QStringLiteral("TK|000100000002A|0|IN|13/03/2026 14:06:50|cajero|CAJA01|"
+                                                     "13/03/2026 14:06:50 $ 50")});
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(RegistroAcciones, SinLaTablaNingunEscritorFallaNiAvisa)
 {
     ejecuta(QStringLiteral("DROP TABLE V_MV_CPTEACCIONES"));

@@ -44,6 +44,33 @@ QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
 
 bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
+// The settings a save reads while it composes, read by one query at its start. A key
+// missing here is still read alone, and one read here but never asked costs nothing.
+QStringList clavesDeLaGrabacion(const QString& tc)
+{
+    static const QStringList fijas{
+        QStringLiteral("AsientosXStock"), QStringLiteral("AsignacionAutomaticaDeLoteING"),
+        QStringLiteral("AsignacionAutomaticaDeLoteINGOP"), QStringLiteral("Clase2ConIVA"),
+        QStringLiteral("ClasePrecioOferta"), QStringLiteral("CompraCuentaRedondeo"),
+        QStringLiteral("CompraImporteListaBruto"), QStringLiteral("CompraSoloLoDeLista"),
+        QStringLiteral("ConfirmaUDEquiv"), QStringLiteral("CuentaConsunmidorFinal"), QStringLiteral("CuentaCtroDist"),
+        QStringLiteral("CuentaDesCuentosObtenidos"), QStringLiteral("CuentaDesCuentosOtorgados"),
+        QStringLiteral("CuentaDesCuentosOtorgados-insumos"), QStringLiteral("CuentaDesCuentosOtorgados-otrosc"),
+        QStringLiteral("CuentaDesCuentosOtorgados-servicios"), QStringLiteral("CuentaImpuestoInterno"),
+        QStringLiteral("DEPOSITODEFAULT"), QStringLiteral("DescargaInsumosProduccion"),
+        QStringLiteral("DescargaStockRemitos"), QStringLiteral("FacturaNPPreparadas"), QStringLiteral("IR_Oblig"),
+        QStringLiteral("LenDescripcion"), QStringLiteral("MOTIVOSTOCKDEFAULT"), QStringLiteral("MaestroArticuloConIVA"),
+        QStringLiteral("PIVA"), QStringLiteral("PIVARec"), QStringLiteral("PreciosFinales"),
+        QStringLiteral("PreciosFinalesPerc"), QStringLiteral("UsaMultiplesDescuentosCompras"),
+        QStringLiteral("condiva"), QStringLiteral("NUM_CBCT"), QStringLiteral("EQU_CBCT"),
+    };
+    QStringList claves = fijas;
+    const QString codigo = tc.trimmed();
+    if (!codigo.isEmpty())
+        claves << QStringLiteral("NUM_") + codigo << QStringLiteral("EQU_") + codigo;
+    return claves;
+}
+
 // The process name the error rows carry: the executable's name.
 QString nombreProceso()
 {
@@ -346,7 +373,11 @@ void GrabacionVenta::ActualizarDatos()
     // The shop's settings are read once while a batch is composed; the memory ends before the
     // batch runs, and a batch composed again reads them anew.
     std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
-    memoriaCfg.emplace();
+    const auto abreMemoriaCfg = [&] {
+        memoriaCfg.emplace();
+        ModGlobal::MemoriaCfg::LeeJuntas(clavesDeLaGrabacion(tcBase));
+    };
+    abreMemoriaCfg();
 
     try {
         // 1. Pre-save steps: checks, header values, the batch started.
@@ -360,7 +391,7 @@ void GrabacionVenta::ActualizarDatos()
         for (int intento = 0; !confirmada; ++intento) {
             if (intento > 0) {
                 inicio.devuelve(*this);
-                memoriaCfg.emplace();
+                abreMemoriaCfg();
             }
             marcas.clear();
             const QString tcCabecera = TC;
