@@ -634,7 +634,7 @@ FinRegla Regla::cierre()
     if (!c_.CalculaMedidasMaderera(false) || falloRutina())
         return rechaza(QString());
 
-    if (PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_)) {
+    if (PasadaDeReprecio* pasada = PasadaDeReprecio::QueDifiere(c_)) {
         pasada->RegistroDebido(c_.mTCActual, c_.mClaveCpteActual);
     } else {
         // No totals yet (nothing priced in this voucher): the total is 0.

@@ -995,7 +995,7 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
     }
     if (!FormTag.isEmpty() && !mValidacionMasiva) {
         // A repricing pass shows the header's descriptions once, at its end.
-        if (PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(*this))
+        if (PasadaDeReprecio* pasada = PasadaDeReprecio::QueDifiere(*this))
             pasada->RelacionDebida();
         else
             VerRelacion();

@@ -242,30 +242,34 @@ thread_local PasadaDeReprecio* pasadaEnCurso = nullptr;
 
 void ComprobanteVenta::RefrescaTotalCorriente()
 {
-    if (PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this)) {
+    if (PasadaDeReprecio* p = PasadaDeReprecio::QueDifiere(*this)) {
         p->TotalDebido();
         return;
     }
     refrescaTotal(*this);
 }
 
-PasadaDeReprecio::PasadaDeReprecio(ComprobanteVenta& cv)
-    : cv_(cv), anterior_(pasadaEnCurso), exterior_(EnCurso(cv) == nullptr)
+PasadaDeReprecio::PasadaDeReprecio(ComprobanteVenta& cv, bool Difiere)
+    : cv_(cv), anterior_(pasadaEnCurso), difiere_(Difiere), exterior_(Difiere && QueDifiere(cv) == nullptr)
 {
     pasadaEnCurso = this;
 }
 
 PasadaDeReprecio::~PasadaDeReprecio() { pasadaEnCurso = anterior_; }
 
-PasadaDeReprecio* PasadaDeReprecio::EnCurso(const ComprobanteVenta& cv)
+PasadaDeReprecio* PasadaDeReprecio::Exterior(const ComprobanteVenta& cv, bool SoloLasQueDifieren)
 {
-    // The outermost pass on that voucher: the one that settles.
     PasadaDeReprecio* exterior = nullptr;
     for (PasadaDeReprecio* p = pasadaEnCurso; p; p = p->anterior_)
-        if (&p->cv_ == &cv)
+        if (&p->cv_ == &cv && (p->difiere_ || !SoloLasQueDifieren))
             exterior = p;
     return exterior;
 }
+
+PasadaDeReprecio* PasadaDeReprecio::EnCurso(const ComprobanteVenta& cv) { return Exterior(cv, false); }
+
+// The outermost deferring pass: the one that settles.
+PasadaDeReprecio* PasadaDeReprecio::QueDifiere(const ComprobanteVenta& cv) { return Exterior(cv, true); }
 
 QStringList PasadaDeReprecio::ClavesDeLaGrilla() const
 {

@@ -85,15 +85,23 @@ class ComprobanteVenta;
 // The pass also keeps, for its own length only, the answers its lines would
 // read again and again (list membership, prices, type descriptions, settings).
 // Passes nest: only the outermost one settles.
+// A re-check of every line (no repricing) opens a pass that only remembers:
+// its lines show their totals, log entries and descriptions as they go, as
+// they would alone; only the reads are shared.
 class PasadaDeReprecio {
 public:
-    explicit PasadaDeReprecio(ComprobanteVenta& cv);
+    // Difiere: the lines' totals, log entries and descriptions wait for the end
+    // of the pass (a repricing); otherwise the pass only keeps its reads.
+    explicit PasadaDeReprecio(ComprobanteVenta& cv, bool Difiere = true);
     ~PasadaDeReprecio();
     PasadaDeReprecio(const PasadaDeReprecio&) = delete;
     PasadaDeReprecio& operator=(const PasadaDeReprecio&) = delete;
 
     // The pass under way on that voucher, or null.
     static PasadaDeReprecio* EnCurso(const ComprobanteVenta& cv);
+    // The outermost pass on that voucher whose lines leave their totals, log
+    // entries and descriptions to it, or null.
+    static PasadaDeReprecio* QueDifiere(const ComprobanteVenta& cv);
 
     // The running total is due again (a line changed).
     void TotalDebido() { totalDebido_ = true; }
@@ -212,8 +220,11 @@ public:
     void Cierra();
 
 private:
+    static PasadaDeReprecio* Exterior(const ComprobanteVenta& cv, bool SoloLasQueDifieren);
+
     ComprobanteVenta& cv_;
     PasadaDeReprecio* anterior_;
+    bool difiere_;
     bool exterior_;
     bool totalDebido_ = false;
     bool registroDebido_ = false;

@@ -82,7 +82,7 @@ void ComprobanteVenta::MuestraTotalComprobante()
                          pantalla.ChkInsumosExentos, pantalla.ChkOtrosExentos);
     t.MuestraImporte(totales::texto(total), vista().BarraEstado(), &pantalla.LblTotal);
     vista().MuestraTotal();
-    if (PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this))
+    if (PasadaDeReprecio* p = PasadaDeReprecio::QueDifiere(*this))
         p->TotalAlDia();
 }
 
@@ -97,9 +97,9 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
     // not once a line (the price step would ask for it for every line).
     QString fechaPasada;
     // Repricing every line: the running total and the log entry once, at the end.
-    std::optional<PasadaDeReprecio> pasada;
-    if (Calcular)
-        pasada.emplace(*this);
+    // Re-checking every line: each line still shows and logs as it goes, but the
+    // articles, list rows and settings the lines read are read once for all.
+    PasadaDeReprecio pasada(*this, Calcular);
 
     for (int i = 1; i < filas; ++i) {
         MSFlexGrid2.setRow(i);
@@ -111,12 +111,10 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
         // The row before its repricing, kept while a pass runs (see RechazoTrasReprecio).
         std::vector<QString> filaAntes;
         if (Calcular && !txtEdit2.Text.isEmpty()) {
-            if (pasada) {
-                const auto& celdas = MSFlexGrid2.RowCells(i);
-                filaAntes.reserve(celdas.size());
-                for (const auto& celda : celdas)
-                    filaAntes.push_back(celda.text);
-            }
+            const auto& celdas = MSFlexGrid2.RowCells(i);
+            filaAntes.reserve(celdas.size());
+            for (const auto& celda : celdas)
+                filaAntes.push_back(celda.text);
             ClasePrecio = std::int16_t(u.ValorLargo(texto(QStringLiteral("CLASEPR"))));
             QString lista = MSFlexGrid2.TextMatrix(i, ColArticulos::Lista).trimmed();
             if (lista.isEmpty())
@@ -164,7 +162,7 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
         mValidacionMasiva = false;
         if (mHayError) {
             if (!filaAntes.empty())
-                if (PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this))
+                if (PasadaDeReprecio* p = PasadaDeReprecio::QueDifiere(*this))
                     p->RechazoTrasReprecio(i, filaAntes);
             break;
         }
@@ -172,8 +170,7 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
     }
     txtEdit2.Visible = false;
     MuestraTotalComprobante();
-    if (pasada)
-        pasada->Cierra();
+    pasada.Cierra();
 }
 
 void ComprobanteVenta::TotalizarDetalleTareas()

@@ -128,6 +128,20 @@ TEST_F(FacturaDemo, UnaClaveGuardadaMientrasTantoPasaAlNumeroSiguiente)
     EXPECT_EQ(texto("LETRA"), QStringLiteral("A"));
 }
 
+// The lines' articles are read once for the whole re-check, and again at the
+// next one: an article suspended between two checks refuses the second.
+TEST_F(FacturaDemo, UnArticuloSuspendidoEntreDosControlesRechazaElSegundo)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
+    ASSERT_TRUE(cv.DatosValidos()) << vistos();
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Suspendido = 1 WHERE IdArticulo = '%1'")
+                .arg(QString(25 - 3, u' ') + QStringLiteral("102")));
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Informado se encuentra suspendido")), mr::OK);
+    EXPECT_FALSE(cv.DatosValidos());
+    EXPECT_TRUE(cv.mHayError);
+    dialogos().verify();
+}
+
 // Boxes that first note the text of the voucher's open "IN" row of the action log.
 class DialogosQueLeenElRegistro : public testsupport::ScriptedDialogs {
 public:

@@ -1,6 +1,7 @@
 #include "platform/os/ini_store.h"
 
 #include "platform/basic/error.h"
+#include "platform/os/file_version.h"
 #include "platform/os/paths.h"
 
 #include <QFile>
@@ -110,6 +111,14 @@ Found locate(const QStringList& lines, const QString& section, const QString& ke
     return f;
 }
 
+// The lines of the files read lately: some settings are read at every voucher,
+// and the files seldom change.
+VersionedMemo<QStringList>& linesRead()
+{
+    static VersionedMemo<QStringList> m;
+    return m;
+}
+
 } // namespace
 
 IniStore::IniStore(QString store) : store_(std::move(store)) {}
@@ -123,9 +132,17 @@ QString IniStore::path() const
 
 QStringList IniStore::load() const
 {
-    QFile f(path());
-    if (!f.open(QIODevice::ReadOnly))
+    const QString file = path();
+    const std::optional<FileVersion> before = fileVersion(file);
+    if (before) {
+        if (std::optional<QStringList> lines = linesRead().find(file, *before))
+            return *lines;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        linesRead().forget(file);
         return {};
+    }
     QString text = QString::fromUtf8(f.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -135,6 +152,7 @@ QStringList IniStore::load() const
             l.chop(1);
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
+    linesRead().keep(file, before, fileVersion(file), lines);
     return lines;
 }
 
@@ -185,6 +203,8 @@ void IniStore::write(const QString& section, const QString& key, const QString& 
         const QByteArray bytes = (lines.join(u'\n') + u'\n').toUtf8();
         ok = out.write(bytes) == bytes.size() && out.commit();
     }
+    // Whatever happened to the file, its remembered lines are not its lines any more.
+    linesRead().forget(file);
     if (!ok)
         throw VbError(75, QStringLiteral("Error de acceso a la ruta o el archivo"), QStringLiteral("IniStore"));
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

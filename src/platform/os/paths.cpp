@@ -1,6 +1,7 @@
 #include "platform/os/paths.h"
 
 #include "platform/basic/error.h"
+#include "platform/os/file_version.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,17 +51,40 @@ QString dataFolder()
     return ensureFolder(base + QStringLiteral("/terminal-pdv"), "dataFolder");
 }
 
+namespace {
+
+// What a listing of a folder answered for a name not there as spelt: some
+// settings files are looked for at every voucher, and may well not exist at
+// all. Entries added, removed or renamed change the folder's version.
+VersionedMemo<QString>& namesListed()
+{
+    static VersionedMemo<QString> m;
+    return m;
+}
+
+} // namespace
+
 QString findInFolder(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
     const QString exact = dir.filePath(name);
     if (QFileInfo::exists(exact))
         return exact;
+    const QString key = folder + QChar(u'/') + name;
+    const std::optional<FileVersion> before = fileVersion(folder);
+    if (before) {
+        if (std::optional<QString> listed = namesListed().find(key, *before))
+            return *listed;
+    }
+    QString found = exact;
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return exact;
+        if (e.compare(name, Qt::CaseInsensitive) == 0) {
+            found = dir.filePath(e);
+            break;
+        }
+    namesListed().keep(key, before, fileVersion(folder), found);
+    return found;
 }
 
 QString dataFile(const QString& name)

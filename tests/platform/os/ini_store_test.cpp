@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 
 using platform::os::IniStore;
 
@@ -91,6 +93,30 @@ TEST(IniStore, ReadsHandWrittenFilesAndKeepsTheirOtherLines)
 
     EXPECT_EQ(fileText(ini.path()), QStringLiteral("; comment\n[Balanza]\nPuerto = COM3 \nHandshaking=\" 0\"\n\n"
                                                    "[Otra]\nX=1\n\n[Nueva]\nY=2\n"));
+}
+
+// A file that had stood still is read again once it changes, whether edited in
+// place (the same size, even) or rewritten through the store.
+TEST(IniStore, AFileChangedAfterAReadIsReadAgain)
+{
+    IniStore ini(QStringLiteral("changes.INI"));
+    const QByteArray path = QFile::encodeName(ini.path());
+    const auto envejece = [&] {
+        struct timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), past, 0), 0);
+    };
+    writeText(ini.path(), "[S]\nK=uno\n");
+    envejece();
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("uno"));
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("uno"));
+
+    writeText(ini.path(), "[S]\nK=dos\n");
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("dos"));
+
+    envejece();
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("dos"));
+    ini.write(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("tres"));
+    EXPECT_EQ(ini.read(QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("tres"));
 }
 
 TEST(IniStore, RefusesTextsThatWouldBreakTheFile)

@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 
 namespace os = platform::os;
 
@@ -45,6 +47,21 @@ TEST(DataFolder, FindsAnExistingFileWhateverItsLetterCase)
     EXPECT_EQ(os::findInFolder(folder, QStringLiteral("BASES.TXT")), folder + QStringLiteral("/bases.txt"));
     // A file that does not exist yet gets the canonical spelling.
     EXPECT_EQ(os::findInFolder(folder, os::files::KqerrLog), folder + QStringLiteral("/KQERR.LOG"));
+}
+
+// A file looked for and missing is found once it appears in another letter case,
+// even when the folder had stood still for a while before.
+TEST(DataFolder, AFileThatAppearsAfterALookupIsFound)
+{
+    const QString folder = os::dataFolder() + QStringLiteral("/appears-later");
+    QDir().mkpath(folder);
+    struct timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), past, 0), 0);
+    EXPECT_EQ(os::findInFolder(folder, QStringLiteral("QT582xb.INI")), folder + QStringLiteral("/QT582xb.INI"));
+    EXPECT_EQ(os::findInFolder(folder, QStringLiteral("QT582xb.INI")), folder + QStringLiteral("/QT582xb.INI"));
+
+    touch(folder + QStringLiteral("/qt582XB.ini"));
+    EXPECT_EQ(os::findInFolder(folder, QStringLiteral("QT582xb.INI")), folder + QStringLiteral("/qt582XB.ini"));
 }
 
 TEST(PrivateTempFolder, IsCreatedOwnerOnlyAndTightenedWhenLoosened)
