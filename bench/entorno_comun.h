@@ -7,6 +7,7 @@
 #include "db/db_dll.h"
 #include "platform/db/schema_applier.h"
 #include "platform/ui/dialog_service.h"
+#include "platform/ui/operator_wait.h"
 #include "session/session_state.h"
 
 #include <QDir>
@@ -22,12 +23,17 @@ class SinDialogos : public platform::ui::DialogService {
 public:
     int msgBox(const QString& t, int, const QString&) override
     {
+        platform::ui::beforeOperatorWait();
         std::fprintf(stderr, "box: %s\n", qPrintable(t));
         return platform::ui::mr::Cancel;
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
     void timedNotice(const QString&, const QString&, int) override {}
-    int showModal(QDialog&, const QString&) override { return 0; }
+    int showModal(QDialog&, const QString&) override
+    {
+        platform::ui::beforeOperatorWait();
+        return 0;
+    }
     platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest&) override { return {}; }
     platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest&) override { return {}; }
     std::optional<QString> pickFolder(const QString&, const QString&) override { return {}; }

@@ -6,6 +6,9 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/ui/dialog_service.h"
 
+#include <string>
+#include <string_view>
+
 using platform::ErrorTrap;
 using platform::Flow;
 using platform::TrapStyle;
@@ -31,11 +34,9 @@ inline char16_t plegado(char16_t c)
     return QChar::toCaseFolded(c);
 }
 
-// Whether the text holds the ASCII word, without regard to case. Save batches run to tens
-// of kilobytes and are searched several times on their way to the server; Qt's general
-// case-insensitive search folds through its tables character by character, this compares
-// the folded first character and goes on only where it matches. Same answer as
-// QString::contains(buscado, Qt::CaseInsensitive).
+// Whether the text holds the ASCII word, without regard to case. Same answer as
+// QString::contains(buscado, Qt::CaseInsensitive), without Qt's character-by-character
+// folding through its tables.
 bool contiene(const QString& texto, const QLatin1String& buscado)
 {
     const qsizetype m = buscado.size();
@@ -58,6 +59,30 @@ bool contiene(const QString& texto, const QLatin1String& buscado)
     }
     return false;
 }
+
+// A text folded once for several searches of lower-case ASCII words: save batches run to
+// tens of kilobytes, and the table-name rules ask up to four words of each on its way to
+// the server. Every character becomes one byte: its folded form where that is ASCII,
+// otherwise a byte no word holds. Each search then gives contiene()'s answer.
+class TextoPlegado {
+public:
+    explicit TextoPlegado(const QString& texto)
+    {
+        const qsizetype n = texto.size();
+        bytes_.resize(static_cast<std::size_t>(n));
+        const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
+        char* b = bytes_.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t f = plegado(c[i]);
+            b[i] = f < 0x80 ? static_cast<char>(f) : '\x80';
+        }
+    }
+
+    bool contiene(std::string_view palabra) const { return std::string_view(bytes_).find(palabra) != std::string_view::npos; }
+
+private:
+    std::string bytes_;
+};
 
 // The statement failed because the connection is gone (the link dropped, or it was never open).
 bool conexionMuerta(const platform::db::Connection& cn)
@@ -92,11 +117,14 @@ void sinonimo(QString& texto, const QString& tabla, const QString& sinonimo)
 
 QString DB_Dll::ReglaAdmin(const QString& sql) const
 {
-    if (!(contiene(sql, QLatin1String("DROP")) && contiene(sql, QLatin1String("CREATE"))))
-        return quitaPrefijoAdmin(sql);
-    if (!contiene(sql, QLatin1String("DELETE")))
-        return contiene(sql, QLatin1String("@ADMIN_")) ? quitaPrefijoAdmin(sql) : SS_TSinonimos(sql);
-    return contiene(sql, QLatin1String("@ADMIN_")) ? quitaPrefijoAdmin(sql) : sql;
+    const TextoPlegado texto(sql);
+    const bool admin = texto.contiene("@admin_");
+    const auto sinPrefijo = [&] { return admin ? quitaPrefijoAdmin(sql) : sql; };
+    if (!(texto.contiene("drop") && texto.contiene("create")))
+        return sinPrefijo();
+    if (!texto.contiene("delete"))
+        return admin ? quitaPrefijoAdmin(sql) : SS_TSinonimos(sql);
+    return sinPrefijo();
 }
 
 QString DB_Dll::SS_TSinonimos(const QString& sql) const

@@ -75,6 +75,8 @@ TEST(ReglaDelPrefijoAdmin, SoloLosGuionesQueBorranYCreanPasanPorLosSinonimos)
          "INSERT INTO T (D) VALUES ('AÑO ÚNICO ñandú')\rUPDATE "},
         {"prefijo partido no es prefijo", "UPDATE @Admi_n_X SET A = '@ADMIN' WHERE B = '@'",
          "UPDATE @Admi_n_X SET A = '@ADMIN' WHERE B = '@'"},
+        {"una letra acentuada no es la de la palabra", "DRÖP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS",
+         "DRÖP VIEW VX\nCREATE VIEW VX AS SELECT * FROM MA_CUENTAS"},
         {"palabras al borde del texto", "drop X create", "drop X create"},
         {"palabras al borde con prefijo", "@admin_X drop X create", "X drop X create"},
     };

@@ -1,5 +1,7 @@
 #include "support/scripted_dialogs.h"
 
+#include "platform/ui/operator_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -165,6 +167,8 @@ ScriptedDialogs& ScriptedDialogs::expectPickDate(std::optional<QString> date)
 
 std::optional<ScriptedDialogs::Expectation> ScriptedDialogs::take(const Shown& shown, QDialog* dialog)
 {
+    // As the real service does before it waits.
+    platform::ui::beforeOperatorWait();
     shown_.push_back(shown);
     const auto failure = [&](const QString& why) {
         ADD_FAILURE() << "Unexpected " << shown.kind.toStdString() << " (" << why.toStdString() << "): text \""

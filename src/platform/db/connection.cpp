@@ -177,6 +177,36 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int schema, const std::vector<
     return out;
 }
 
+void Connection::beginSharedReads()
+{
+    if (core_->provider)
+        core_->provider->beginSharedReads();
+}
+
+void Connection::endSharedReads()
+{
+    if (core_->provider)
+        core_->provider->endSharedReads();
+}
+
+void Connection::releaseReadSnapshot()
+{
+    if (core_->provider)
+        core_->provider->releaseReadSnapshot();
+}
+
+SharedReads::SharedReads(Connection& cn) : core_(cn.core()), provider_(core_->provider.get())
+{
+    if (core_->provider)
+        core_->provider->beginSharedReads();
+}
+
+SharedReads::~SharedReads()
+{
+    if (core_->provider && core_->provider.get() == provider_)
+        core_->provider->endSharedReads();
+}
+
 int Connection::transactionCount() const
 {
     return core_->provider && core_->open ? core_->provider->transactionCount() : 0;

@@ -84,6 +84,11 @@ public:
     // SQL Server's transaction count (@@TRANCOUNT) on this connection.
     int transactionCount() const;
 
+    // Reads that may share one snapshot (Provider::beginSharedReads); SharedReads holds a group.
+    void beginSharedReads();
+    void endSharedReads();
+    void releaseReadSnapshot();
+
     // Tests: getdate()'s clock, and injected faults.
     void setClock(std::function<QDateTime()> clock);
     void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }
@@ -92,6 +97,20 @@ public:
 
 private:
     std::shared_ptr<ConnectionCore> core_;
+};
+
+// A group of reads on a connection that may share one snapshot, for as long as it lives.
+// A connection closed meanwhile took its provider, and the group, with it.
+class SharedReads {
+public:
+    explicit SharedReads(Connection& cn);
+    ~SharedReads();
+    SharedReads(const SharedReads&) = delete;
+    SharedReads& operator=(const SharedReads&) = delete;
+
+private:
+    std::shared_ptr<ConnectionCore> core_;
+    const Provider* provider_ = nullptr;
 };
 
 } // namespace platform::db

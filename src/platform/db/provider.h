@@ -60,6 +60,16 @@ public:
     virtual Outcome openSchema(int schema, const QString& tableName, ResultSet& out) = 0;
 
     virtual int transactionCount() const = 0;
+
+    // Reads that may share one snapshot, until the matching end (the calls nest). A provider
+    // whose every read pays for its own consistency (the embedded engine's file locks) keeps
+    // one read transaction open across them; any statement that is not a plain read, any row
+    // write or procedure ends it first, so nothing is ever written inside it.
+    // releaseReadSnapshot() ends the snapshot without ending the group: the next read
+    // starts a new one (before the program waits on the operator, who may take minutes).
+    virtual void beginSharedReads() {}
+    virtual void endSharedReads() {}
+    virtual void releaseReadSnapshot() {}
 };
 
 // How a connection finds its provider: it asks each registered factory in order, and the

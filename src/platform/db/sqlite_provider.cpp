@@ -522,6 +522,8 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
 
 void SqliteProvider::close()
 {
+    releaseReadSnapshot();
+    readGroups_ = 0;
     clearStatementCache();
     clearTranslations();
     if (db_) {
@@ -545,6 +547,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
     if (name.trimmed().compare(dbName_.trimmed(), Qt::CaseInsensitive) == 0 && db_)
         return out;
     const QString file = QDir(folder_).filePath(name.trimmed() + QStringLiteral(".sqlite"));
+    releaseReadSnapshot();
     TsqlSessionState keep = state_;
     sqlite3* db = openFile(file, false, busyMilliseconds(settings_.commandTimeout), &state_, out);
     if (!db)
@@ -645,6 +648,34 @@ bool readsRows(const QString& text)
         ++i;
     return text.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
            && (i + 6 >= n || !(text[i + 6].isLetterOrNumber() || text[i + 6] == u'_'));
+}
+
+// A text that only reads rows: a SELECT with no word of a statement that writes, makes an
+// object, runs a procedure or touches a transaction. A false "no" (a column named
+// FECHA_UPDATE) only costs the shared snapshot.
+bool onlyReads(const QString& text)
+{
+    if (!readsRows(text) || writesRows(text))
+        return false;
+    static const char* const words[] = {"into", "exec", "tran", "commit", "rollback", "create",
+                                        "drop", "alter", "truncate", "begin"};
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] >= 0x80)
+            return false;   // folding beyond ASCII is not worth telling apart here
+        const char16_t first = c[i] | 0x20;
+        for (const char* w : words) {
+            if (first != w[0])
+                continue;
+            qsizetype k = 1;
+            while (w[k] && i + k < n && (c[i + k] | 0x20) == w[k])
+                ++k;
+            if (!w[k])
+                return false;
+        }
+    }
+    return true;
 }
 
 // The step as messages name it: the shared translation a recognised statement runs has no
@@ -1009,6 +1040,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         ctx.out.errors.push_back(lostConnectionError({}));
         return std::move(ctx.out);
     }
+    sharedReadsBefore(text, updatable);
     state_.scopeIdentity.reset();
     // Evicted only between batches, never under a statement of the running one.
     if (statements_.size() >= kStatementCacheLimit)
@@ -1161,6 +1193,36 @@ bool SqliteProvider::compileAll(const d::Batch& batch, bool updatable, std::vect
         }
     }
     return true;
+}
+
+void SqliteProvider::sharedReadsBefore(const QString& text, bool updatable)
+{
+    if (!snapshot_ && readGroups_ == 0)
+        return;
+    const bool read = !updatable && onlyReads(text);
+    // SQLite ends a transaction on its own after some errors: the snapshot went with it.
+    if (snapshot_ && sqlite3_get_autocommit(db_))
+        snapshot_ = false;
+    if (snapshot_ && !read)
+        releaseReadSnapshot();
+    if (read && !snapshot_ && readGroups_ > 0 && state_.tranCount == 0 && sqlite3_get_autocommit(db_))
+        snapshot_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteProvider::releaseReadSnapshot()
+{
+    if (!snapshot_)
+        return;
+    snapshot_ = false;
+    // Nothing was written in it: ending it only drops the locks.
+    if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteProvider::endSharedReads()
+{
+    if (readGroups_ > 0 && --readGroups_ == 0)
+        releaseReadSnapshot();
 }
 
 void SqliteProvider::afterStep()

@@ -47,6 +47,11 @@ public:
                       std::vector<Variant>& values) override;
     Outcome openSchema(int schema, const QString& tableName, ResultSet& out) override;
     int transactionCount() const override { return state_.tranCount; }
+    // Plain reads of a group share one read transaction: each read outside one takes and
+    // drops the file's shared locks on its own.
+    void beginSharedReads() override { ++readGroups_; }
+    void endSharedReads() override;
+    void releaseReadSnapshot() override;
 
     // For the schema applier, tests and the benchmark.
     sqlite3* handle() const { return db_; }
@@ -163,6 +168,12 @@ private:
     // Statements of a text seen for the first time: prepared for this run only, since
     // most such texts (save batches) never come back.
     bool cacheStatements_ = false;
+    // Groups of reads open (beginSharedReads), and whether their read transaction is.
+    int readGroups_ = 0;
+    bool snapshot_ = false;
+    // Before a text runs: a plain read of a group joins (or opens) the shared read
+    // transaction; anything else ends it first.
+    void sharedReadsBefore(const QString& text, bool updatable);
     // Command time-out of the running call: statements that run past it are interrupted.
     std::int64_t deadlineMs_ = 0;
     static int progress(void* self);

@@ -100,6 +100,7 @@ Outcome coerceAll(const d::TableInfo* info, const QString& table, const std::vec
 Outcome SqliteProvider::insertRow(const QString& table, const std::vector<QString>& columns,
                                   const std::vector<Variant>& values, std::int64_t& rowid)
 {
+    releaseReadSnapshot();
     const auto* info = catalogue_.find(table);
     std::vector<d::Value> coerced;
     if (Outcome refused = coerceAll(info, table, columns, values, coerced); refused.failed)
@@ -121,6 +122,7 @@ Outcome SqliteProvider::insertRow(const QString& table, const std::vector<QStrin
 Outcome SqliteProvider::updateRow(const QString& table, std::int64_t rowid, const std::vector<QString>& columns,
                                   const std::vector<Variant>& values)
 {
+    releaseReadSnapshot();
     if (columns.empty())
         return {};
     const auto* info = catalogue_.find(table);
@@ -137,6 +139,7 @@ Outcome SqliteProvider::updateRow(const QString& table, std::int64_t rowid, cons
 
 Outcome SqliteProvider::deleteRow(const QString& table, std::int64_t rowid)
 {
+    releaseReadSnapshot();
     const QString sql = QStringLiteral("DELETE FROM ") + quoteName(table) + QStringLiteral(" WHERE rowid = ?");
     return runRowWrite(sql, {}, rowid);
 }
@@ -274,6 +277,7 @@ Outcome SqliteProvider::openSchema(int schema, const QString& tableName, ResultS
 
 ExecOutcome SqliteProvider::callProcedure(const QString& name)
 {
+    releaseReadSnapshot();
     ExecOutcome out;
     if (!db_) {
         out.fail(lostConnectionError({}));

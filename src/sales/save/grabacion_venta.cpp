@@ -17,6 +17,7 @@
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
 #include "session/configuracion.h"
+#include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -370,10 +371,13 @@ void GrabacionVenta::ActualizarDatos()
         }
     }();
 
-    // The shop's settings are read once while a batch is composed; the memory ends before the
-    // batch runs, and a batch composed again reads them anew.
+    // The shop's settings are read once while a batch is composed, and the reads of the
+    // composition share one snapshot; both end before the batch runs, and a batch composed
+    // again reads anew.
+    std::optional<LecturasCompartidas> lecturas;
     std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
     const auto abreMemoriaCfg = [&] {
+        lecturas.emplace(s);
         memoriaCfg.emplace();
         ModGlobal::MemoriaCfg::LeeJuntas(clavesDeLaGrabacion(tcBase));
     };
@@ -507,6 +511,7 @@ void GrabacionVenta::ActualizarDatos()
             if (!ok)
                 return;
             memoriaCfg.reset();
+            lecturas.reset();
 
             if (AntesDeEjecutar)
                 AntesDeEjecutar(intento);

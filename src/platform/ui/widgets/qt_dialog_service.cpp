@@ -1,6 +1,7 @@
 #include "platform/ui/widgets/qt_dialog_service.h"
 
 #include "platform/ui/file_filter.h"
+#include "platform/ui/operator_wait.h"
 #include "platform/ui/msgbox_layout.h"
 #include "platform/ui/ui_pump.h"
 
@@ -65,6 +66,7 @@ QString QtDialogService::applicationTitle() const
 
 int QtDialogService::msgBox(const QString& text, int style, const QString& title)
 {
+    beforeOperatorWait();
     const MsgBoxLayout layout = msgBoxLayout(style);
     QMessageBox box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
@@ -93,6 +95,7 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
 std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText, bool masked)
 {
+    beforeOperatorWait();
     QInputDialog dlg(dialogParent());
     dlg.setInputMode(QInputDialog::TextInput);
     dlg.setWindowTitle(titleOrDefault(title));
@@ -108,6 +111,7 @@ std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QS
 
 void QtDialogService::timedNotice(const QString& text, const QString& title, int seconds)
 {
+    beforeOperatorWait();
     QDeadlineTimer deadline(seconds > 0 ? qint64(seconds) * 1000 : 0, Qt::PreciseTimer);
     QMessageBox box(dialogParent());
     box.setWindowTitle(titleOrDefault(title));
@@ -134,6 +138,7 @@ void QtDialogService::timedNotice(const QString& text, const QString& title, int
 
 int QtDialogService::showModal(QDialog& dialog, const QString&)
 {
+    beforeOperatorWait();
     return dialog.exec();
 }
 
@@ -167,16 +172,19 @@ FileDialogResult QtDialogService::runFileDialog(const FileDialogRequest& request
 
 FileDialogResult QtDialogService::openFiles(const FileDialogRequest& request)
 {
+    beforeOperatorWait();
     return runFileDialog(request, false);
 }
 
 FileDialogResult QtDialogService::saveFile(const FileDialogRequest& request)
 {
+    beforeOperatorWait();
     return runFileDialog(request, true);
 }
 
 std::optional<QString> QtDialogService::pickFolder(const QString& title, const QString& initialFolder)
 {
+    beforeOperatorWait();
     QFileDialog dlg(dialogParent(), titleOrDefault(title), initialFolder);
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setFileMode(QFileDialog::Directory);
@@ -188,6 +196,7 @@ std::optional<QString> QtDialogService::pickFolder(const QString& title, const Q
 
 std::optional<QString> QtDialogService::pickDate(const QString& currentText)
 {
+    beforeOperatorWait();
     QDialog dlg(dialogParent());
     dlg.setWindowTitle(applicationTitle());
     auto* layout = new QVBoxLayout(&dlg);
