@@ -47,6 +47,11 @@ void anotaSustituto(const QString& rutina, const QString& texto)
         });
 }
 
+bool nombraOracle(const QString& cadena)
+{
+    return cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QDateTime FechaServidor()
@@ -56,6 +61,7 @@ QDateTime FechaServidor()
     platform::db::Recordset rs;
     QDateTime resultado;
     bool delServidor = false;
+    std::optional<Variant> sinLectura;   // the value the read would have given, when it was not needed
 
     // Error trap: every failing step is passed over; a date the server could not give is
     // replaced by the fallback below.
@@ -66,13 +72,21 @@ QDateTime FechaServidor()
                 d = &s->gDB();
             },
             [&] {
+                // The embedded engine's getdate() is the connection's own clock: its value comes
+                // without a round trip. A string naming Oracle sends the text through the Oracle
+                // dictionary, and any other provider has only the read.
+                if (!nombraOracle(d->gCnn.ConnectionString()) && !nombraOracle(d->gConnString))
+                    sinLectura = d->gCnn.serverNow();
+                if (sinLectura)
+                    return;
                 d->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
                                   ado::adLockReadOnly);
             },
             [&] {
-                if (rs.Eof())
+                if (!sinLectura && rs.Eof())
                     return;
-                const QDateTime leida = rs[QStringLiteral("fecha")].Value().toDateTime();
+                const QDateTime leida =
+                    (sinLectura ? *sinLectura : rs[QStringLiteral("fecha")].Value()).toDateTime();
                 if (leida.isValid()) {
                     resultado = aSegundos(leida);
                     delServidor = true;

@@ -60,6 +60,11 @@ public:
     virtual Outcome openSchema(int schema, const QString& tableName, ResultSet& out) = 0;
 
     virtual int transactionCount() const = 0;
+
+    // The value "select getDate()" would give on this connection now, as a recordset hands that
+    // column out, when the provider can tell it without a statement; empty when it cannot (the
+    // caller then reads it). A server of its own has only the read.
+    virtual std::optional<Variant> serverNow() { return std::nullopt; }
 };
 
 // How a connection finds its provider: it asks each registered factory in order, and the

@@ -1163,6 +1163,22 @@ bool SqliteProvider::compileAll(const d::Batch& batch, bool updatable, std::vect
     return true;
 }
 
+std::optional<Variant> SqliteProvider::serverNow()
+{
+    if (!db_)
+        return std::nullopt;
+    // What fnGetDate hands SQLite, typed as the translation types getdate(): the value the
+    // read's recordset would hold. The read would also leave no call identity and no error.
+    state_.scopeIdentity.reset();
+    const QDateTime now = state_.clock ? state_.clock() : QDateTime::currentDateTime();
+    d::ColumnType type;
+    type.base = d::BaseType::DateTime;
+    Variant value = variantFor(d::Value(canonicalText(now)), columnInfoOf(type));
+    state_.lastError = 0;
+    afterStep();
+    return value;
+}
+
 void SqliteProvider::afterStep()
 {
     if (state_.tranCount > 0 && sqlite3_get_autocommit(db_))

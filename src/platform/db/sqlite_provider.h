@@ -47,6 +47,8 @@ public:
                       std::vector<Variant>& values) override;
     Outcome openSchema(int schema, const QString& tableName, ResultSet& out) override;
     int transactionCount() const override { return state_.tranCount; }
+    // getdate() answers from the connection's clock: the same value without a statement.
+    std::optional<Variant> serverNow() override;
 
     // For the schema applier, tests and the benchmark.
     sqlite3* handle() const { return db_; }
