@@ -56,12 +56,27 @@ bool nombraOracle(const QString& cadena)
 
 QDateTime FechaServidor()
 {
+    // The embedded engine's getdate() is the connection's own clock: the value the read would
+    // give comes without a round trip (empty on any other provider, a closed connection, and
+    // for a string naming Oracle, which sends the text through the Oracle dictionary). A date,
+    // as it always is there, is the answer; anything else goes the read's way below.
+    std::optional<Variant> sinLectura;
+    if (Session::instalada()) {
+        DB_Dll& g = Session::actual().gDB();
+        if (!nombraOracle(g.gCnn.ConnectionString()) && !nombraOracle(g.gConnString))
+            sinLectura = g.gCnn.serverNow();
+        if (sinLectura && sinLectura->isDate()) {
+            const QDateTime leida = sinLectura->toDateTime();
+            if (leida.isValid())
+                return aSegundos(leida);
+        }
+    }
+
     Session* s = nullptr;
     DB_Dll* d = nullptr;
     platform::db::Recordset rs;
     QDateTime resultado;
     bool delServidor = false;
-    std::optional<Variant> sinLectura;   // the value the read would have given, when it was not needed
 
     // Error trap: every failing step is passed over; a date the server could not give is
     // replaced by the fallback below.
@@ -72,11 +87,6 @@ QDateTime FechaServidor()
                 d = &s->gDB();
             },
             [&] {
-                // The embedded engine's getdate() is the connection's own clock: its value comes
-                // without a round trip. A string naming Oracle sends the text through the Oracle
-                // dictionary, and any other provider has only the read.
-                if (!nombraOracle(d->gCnn.ConnectionString()) && !nombraOracle(d->gConnString))
-                    sinLectura = d->gCnn.serverNow();
                 if (sinLectura)
                     return;
                 d->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
