@@ -1,5 +1,6 @@
 #include "accounting/cuentas_medios_pago.h"
 
+#include "accounting/memoria_lecturas.h"
 #include "accounting/niveles_cuentas.h"
 #include "db/db_dll.h"
 #include "lookup/cuentas.h"
@@ -11,6 +12,7 @@
 #include "session/session_state.h"
 
 #include <cmath>
+#include <exception>
 
 using platform::Variant;
 namespace ado = platform::db::ado;
@@ -42,39 +44,90 @@ bool porColumna(const QString& columna, const QString& valor, platform::db::Reco
     return gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), vb::Trim(valor), columna, &rs, 8, QString(), true);
 }
 
-bool medioEs(platform::db::Recordset& rs, std::initializer_list<const char*> medios)
+bool medioEs(const QString& medio, std::initializer_list<const char*> medios)
 {
-    const QString m = vb::UCase(vb::Trim(texto(rs, "MedioDePago")));
+    const QString m = vb::UCase(vb::Trim(medio));
     for (const char* x : medios)
         if (m == QLatin1String(x))
             return true;
     return false;
 }
 
+bool medioEs(platform::db::Recordset& rs, std::initializer_list<const char*> medios)
+{
+    return medioEs(texto(rs, "MedioDePago"), medios);
+}
+
+// A column of an account's row as the classifiers read it: its text, or what reading it raised,
+// raised again where the classifier reads it.
+struct DatoCuenta {
+    QString texto;
+    std::exception_ptr error;
+    const QString& valor() const
+    {
+        if (error)
+            std::rethrow_exception(error);
+        return texto;
+    }
+};
+
+// What porColumna found, in the columns the classifiers read.
+struct FichaCuenta {
+    bool hay = false;
+    DatoCuenta descripcion, medio, codigo, tipoVista;
+};
+
+// porColumna's answer. A receipt's payment row asks one kind after another of the same
+// account; while a save step composes (MemoriaLecturas) the account is read once.
+FichaCuenta fichaPorColumna(const QString& columna, const QString& valor)
+{
+    return MemoriaLecturas::recuerda<FichaCuenta>(
+        QStringLiteral("MA_CUENTAS|") + columna + QLatin1Char('|') + vb::Trim(valor), [&](bool&) {
+            platform::db::Recordset rs;
+            FichaCuenta f;
+            f.hay = porColumna(columna, valor, rs);
+            if (!f.hay)
+                return f;
+            const auto dato = [&rs](const char* c) {
+                DatoCuenta d;
+                try {
+                    d.texto = texto(rs, c);
+                } catch (...) {
+                    d.error = std::current_exception();
+                }
+                return d;
+            };
+            f.descripcion = dato("Descripcion");
+            f.medio = dato("MedioDePago");
+            f.codigo = dato("Codigo");
+            f.tipoVista = dato("TipoVista");
+            return f;
+        });
+}
+
 // Cheque and card: by Codigo, else by CodigoOpcional.
-bool porCodigoPrimero(const QString& CodigoOpcional, const QString& Codigo, platform::db::Recordset& rs)
+FichaCuenta porCodigoPrimero(const QString& CodigoOpcional, const QString& Codigo)
 {
     if (!vb::Trim(Codigo).isEmpty())
-        return porColumna(QStringLiteral("Codigo"), Codigo, rs);
+        return fichaPorColumna(QStringLiteral("Codigo"), Codigo);
     if (!vb::Trim(CodigoOpcional).isEmpty())
-        return porColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional, rs);
-    return false;
+        return fichaPorColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional);
+    return {};
 }
 
 // Bank and debit: by CodigoOpcional, else by Codigo; the stored code comes back.
-bool porOpcionalPrimero(const QString& CodigoOpcional, QString& Codigo, QString& Descripcion,
-                        platform::db::Recordset& rs)
+FichaCuenta porOpcionalPrimero(const QString& CodigoOpcional, QString& Codigo, QString& Descripcion)
 {
-    bool hay = false;
+    FichaCuenta f;
     if (!vb::Trim(CodigoOpcional).isEmpty())
-        hay = porColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional, rs);
+        f = fichaPorColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional);
     else if (!vb::Trim(Codigo).isEmpty())
-        hay = porColumna(QStringLiteral("Codigo"), Codigo, rs);
-    if (hay) {
-        Descripcion = vb::Trim(texto(rs, "Descripcion"));
-        Codigo = vb::Trim(texto(rs, "Codigo"));
+        f = fichaPorColumna(QStringLiteral("Codigo"), Codigo);
+    if (f.hay) {
+        Descripcion = vb::Trim(f.descripcion.valor());
+        Codigo = vb::Trim(f.codigo.valor());
     }
-    return hay;
+    return f;
 }
 
 // The width of a bank code under a prefix; the levels box and empty when the
@@ -125,36 +178,36 @@ bool ValidaCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, c
 
 bool ValidaCuentaCheque(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
 {
-    platform::db::Recordset rs;
-    if (!porCodigoPrimero(CodigoOpcional, Codigo, rs))
+    const FichaCuenta f = porCodigoPrimero(CodigoOpcional, Codigo);
+    if (!f.hay)
         return false;
-    Descripcion = vb::Trim(texto(rs, "Descripcion"));
-    return medioEs(rs, {"CH"});
+    Descripcion = vb::Trim(f.descripcion.valor());
+    return medioEs(f.medio.valor(), {"CH"});
 }
 
 bool ValidaCuentaTarjeta(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
 {
-    platform::db::Recordset rs;
-    if (!porCodigoPrimero(CodigoOpcional, Codigo, rs))
+    const FichaCuenta f = porCodigoPrimero(CodigoOpcional, Codigo);
+    if (!f.hay)
         return false;
-    Descripcion = vb::Trim(texto(rs, "Descripcion"));
-    return medioEs(rs, {"TJ"});
+    Descripcion = vb::Trim(f.descripcion.valor());
+    return medioEs(f.medio.valor(), {"TJ"});
 }
 
 bool ValidaCuentaBanco(const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
 {
-    platform::db::Recordset rs;
-    if (!porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion, rs))
+    const FichaCuenta f = porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion);
+    if (!f.hay)
         return false;
-    return vb::UCase(vb::Trim(texto(rs, "TipoVista"))) == QLatin1String("BC") && medioEs(rs, {"CH"});
+    return vb::UCase(vb::Trim(f.tipoVista.valor())) == QLatin1String("BC") && medioEs(f.medio.valor(), {"CH"});
 }
 
 bool ValidaCuentaDebito(const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
 {
-    platform::db::Recordset rs;
-    if (!porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion, rs))
+    const FichaCuenta f = porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion);
+    if (!f.hay)
         return false;
-    return medioEs(rs, {"DB"});
+    return medioEs(f.medio.valor(), {"DB"});
 }
 
 QString ListaCuentasMedioPago(QString& Lista, QString& Cuentas)

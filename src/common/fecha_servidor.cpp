@@ -47,10 +47,31 @@ void anotaSustituto(const QString& rutina, const QString& texto)
         });
 }
 
+bool nombraOracle(const QString& cadena)
+{
+    return cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QDateTime FechaServidor()
 {
+    // The embedded engine's getdate() is the connection's own clock: the value the read would
+    // give comes without a round trip (empty on any other provider, a closed connection, and
+    // for a string naming Oracle, which sends the text through the Oracle dictionary). A date,
+    // as it always is there, is the answer; anything else goes the read's way below.
+    std::optional<Variant> sinLectura;
+    if (Session::instalada()) {
+        DB_Dll& g = Session::actual().gDB();
+        if (!nombraOracle(g.gCnn.ConnectionString()) && !nombraOracle(g.gConnString))
+            sinLectura = g.gCnn.serverNow();
+        if (sinLectura && sinLectura->isDate()) {
+            const QDateTime leida = sinLectura->toDateTime();
+            if (leida.isValid())
+                return aSegundos(leida);
+        }
+    }
+
     Session* s = nullptr;
     DB_Dll* d = nullptr;
     platform::db::Recordset rs;
@@ -66,13 +87,16 @@ QDateTime FechaServidor()
                 d = &s->gDB();
             },
             [&] {
+                if (sinLectura)
+                    return;
                 d->AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs, nullptr, ado::adOpenForwardOnly,
                                   ado::adLockReadOnly);
             },
             [&] {
-                if (rs.Eof())
+                if (!sinLectura && rs.Eof())
                     return;
-                const QDateTime leida = rs[QStringLiteral("fecha")].Value().toDateTime();
+                const QDateTime leida =
+                    (sinLectura ? *sinLectura : rs[QStringLiteral("fecha")].Value()).toDateTime();
                 if (leida.isValid()) {
                     resultado = aSegundos(leida);
                     delServidor = true;

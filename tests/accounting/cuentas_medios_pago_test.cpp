@@ -1,6 +1,10 @@
 #include "accounting/cuentas_medios_pago.h"
+#include "accounting/memoria_lecturas.h"
 #include "accounting/niveles_cuentas.h"
 #include "common/sesion_comun.h"
+#include "platform/db/fault_injection.h"
+
+#include <optional>
 
 using namespace comuntest;
 
@@ -60,42 +64,76 @@ TEST_F(MediosDePago, LosClasificadoresPorMedioDePagoYTipoDeVista)
     cuenta(QStringLiteral("11100008"), QStringLiteral("B8"), QStringLiteral("Banco Ocho"), QStringLiteral("DB"),
            QStringLiteral("BC"));
 
-    const struct {
-        const char* opcional;
-        const char* codigo;
-        bool efectivo, cheque, tarjeta;
-    } casos[] = {
-        {"1", "", true, false, false},    {"", "1101", true, false, false}, {"5", "", true, false, false},
-        {"2", "", false, true, false},    {"3", "", false, false, true},   {"", "1104", false, false, false},
-        {"9", "1102", false, true, false}, {"", "", false, false, false}, {"99", "", false, false, false},
-    };
-    for (const auto& c : casos) {
-        QString d1, d2, d3;
-        const QString op = QString::fromUtf8(c.opcional), co = QString::fromUtf8(c.codigo);
-        EXPECT_EQ(ast::ValidaCuentaEfectivo(op, d1, co), c.efectivo) << c.opcional << "/" << c.codigo;
-        EXPECT_EQ(ast::ValidaCuentaCheque(op, d2, co), c.cheque) << c.opcional << "/" << c.codigo;
-        EXPECT_EQ(ast::ValidaCuentaTarjeta(op, d3, co), c.tarjeta) << c.opcional << "/" << c.codigo;
-    }
-    QString desc = QStringLiteral("viejo");
-    EXPECT_TRUE(ast::ValidaCuentaEfectivo(QStringLiteral(" 1 "), desc, QString()));
-    EXPECT_EQ(desc, QStringLiteral("Caja"));
-    // Found but of another kind: the description still comes back.
-    EXPECT_FALSE(ast::ValidaCuentaCheque(QString(), desc, QStringLiteral("1103")));
-    EXPECT_EQ(desc, QStringLiteral("Tarjetas"));
+    // The same answers with the memory a save step keeps open, where the kinds share one read.
+    for (const bool conMemoria : {false, true}) {
+        SCOPED_TRACE(conMemoria ? "con memoria" : "sin memoria");
+        std::optional<ast::MemoriaLecturas> memoria;
+        if (conMemoria)
+            memoria.emplace();
+        const struct {
+            const char* opcional;
+            const char* codigo;
+            bool efectivo, cheque, tarjeta;
+        } casos[] = {
+            {"1", "", true, false, false},    {"", "1101", true, false, false}, {"5", "", true, false, false},
+            {"2", "", false, true, false},    {"3", "", false, false, true},   {"", "1104", false, false, false},
+            {"9", "1102", false, true, false}, {"", "", false, false, false}, {"99", "", false, false, false},
+        };
+        for (const auto& c : casos) {
+            QString d1, d2, d3;
+            const QString op = QString::fromUtf8(c.opcional), co = QString::fromUtf8(c.codigo);
+            EXPECT_EQ(ast::ValidaCuentaEfectivo(op, d1, co), c.efectivo) << c.opcional << "/" << c.codigo;
+            EXPECT_EQ(ast::ValidaCuentaCheque(op, d2, co), c.cheque) << c.opcional << "/" << c.codigo;
+            EXPECT_EQ(ast::ValidaCuentaTarjeta(op, d3, co), c.tarjeta) << c.opcional << "/" << c.codigo;
+        }
+        QString desc = QStringLiteral("viejo");
+        EXPECT_TRUE(ast::ValidaCuentaEfectivo(QStringLiteral(" 1 "), desc, QString()));
+        EXPECT_EQ(desc, QStringLiteral("Caja"));
+        // Found but of another kind: the description still comes back.
+        EXPECT_FALSE(ast::ValidaCuentaCheque(QString(), desc, QStringLiteral("1103")));
+        EXPECT_EQ(desc, QStringLiteral("Tarjetas"));
 
-    QString codigo = QStringLiteral("ignorado");
-    EXPECT_TRUE(ast::ValidaCuentaBanco(QStringLiteral("B7"), codigo, QString(), desc));
-    EXPECT_EQ(codigo, QStringLiteral("11100007"));
-    EXPECT_EQ(desc, QStringLiteral("Banco Siete"));
-    codigo = QStringLiteral("11100008");
-    EXPECT_FALSE(ast::ValidaCuentaBanco(QString(), codigo, QString(), desc));   // a bank, but debit
-    EXPECT_EQ(desc, QStringLiteral("Banco Ocho"));
-    EXPECT_TRUE(ast::ValidaCuentaDebito(QString(), codigo, QString(), desc));
-    codigo = QStringLiteral("x");
-    EXPECT_TRUE(ast::ValidaCuentaDebito(QStringLiteral("4"), codigo, QString(), desc));
-    EXPECT_EQ(codigo, QStringLiteral("1104"));
-    EXPECT_FALSE(ast::ValidaCuentaDebito(QStringLiteral("1"), codigo, QString(), desc));
+        QString codigo = QStringLiteral("ignorado");
+        EXPECT_TRUE(ast::ValidaCuentaBanco(QStringLiteral("B7"), codigo, QString(), desc));
+        EXPECT_EQ(codigo, QStringLiteral("11100007"));
+        EXPECT_EQ(desc, QStringLiteral("Banco Siete"));
+        codigo = QStringLiteral("11100008");
+        EXPECT_FALSE(ast::ValidaCuentaBanco(QString(), codigo, QString(), desc));   // a bank, but debit
+        EXPECT_EQ(desc, QStringLiteral("Banco Ocho"));
+        EXPECT_TRUE(ast::ValidaCuentaDebito(QString(), codigo, QString(), desc));
+        codigo = QStringLiteral("x");
+        EXPECT_TRUE(ast::ValidaCuentaDebito(QStringLiteral("4"), codigo, QString(), desc));
+        EXPECT_EQ(codigo, QStringLiteral("1104"));
+        EXPECT_FALSE(ast::ValidaCuentaDebito(QStringLiteral("1"), codigo, QString(), desc));
+    }
     EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(MediosDePago, LaMemoriaDeUnPasoNoGuardaUnaLecturaFallidaYUnPasoNuevoLeeOtraVez)
+{
+    cuenta(QStringLiteral("1103"), QStringLiteral("3"), QStringLiteral("Tarjetas"), QStringLiteral("TJ"));
+    QString desc;
+    {
+        const ast::MemoriaLecturas memoria;
+        // The first read fails and the operator ignores it: the account is not found, and
+        // the next kind asked reads again instead of taking that for an answer.
+        auto faults = std::make_shared<platform::db::FaultInjector>();
+        gDB().gCnn.setFaultInjector(faults);
+        faults->failNextStatements(1, platform::db::serverError(245, QStringLiteral("Error de conversión.")));
+        dialogos().expectMsgBox(contains(QStringLiteral("conversión")), mr::Ignore);
+        EXPECT_FALSE(ast::ValidaCuentaCheque(QStringLiteral("3"), desc, QString()));
+        dialogos().verify();
+        gDB().gCnn.setFaultInjector(nullptr);
+        gDB().gCnn.errors().Clear();
+        EXPECT_TRUE(ast::ValidaCuentaTarjeta(QStringLiteral("3"), desc, QString()));
+        EXPECT_EQ(desc, QStringLiteral("Tarjetas"));
+    }
+    // A step run again asks the master anew.
+    ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET MedioDePago = 'CH', DESCRIPCION = 'Valores' WHERE CODIGO = '1103'"));
+    const ast::MemoriaLecturas memoria;
+    EXPECT_FALSE(ast::ValidaCuentaTarjeta(QStringLiteral("3"), desc, QString()));
+    EXPECT_TRUE(ast::ValidaCuentaCheque(QStringLiteral("3"), desc, QString()));
+    EXPECT_EQ(desc, QStringLiteral("Valores"));
 }
 
 TEST_F(MediosDePago, LaListaDeMediosDePagoLlevaSoloLasCuentasConCodigoOpcional)

@@ -61,6 +61,52 @@ TEST_F(FechaServidorTest, ElServidorDaSuHoraSinMilisegundos)
     EXPECT_TRUE(leeLog().isEmpty());
 }
 
+TEST_F(FechaServidorTest, LaHoraSinSentenciaEsLaQueDariaLaLectura)
+{
+    // The embedded engine answers from its clock without a statement: the value must be the
+    // read's, to the type and the millisecond, and the save's date the same to the second.
+    const QDateTime utc(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    const QDateTime casos[] = {
+        fh(21, 12, 2026, 10, 15, 0, 789),
+        fh(31, 12, 2026, 23, 59, 59, 999),   // never rounded into the next second (or year)
+        fh(1, 1, 2027),
+        fh(29, 2, 2028, 12, 0, 0, 1),
+        fh(1, 1, 1900, 0, 0, 1),
+        utc,                                 // the clock's own fields, as the text getdate() writes
+    };
+    for (const QDateTime& momento : casos) {
+        SCOPED_TRACE(momento.toString(Qt::ISODateWithMs).toStdString());
+        servidorEn(momento);
+        platform::db::Recordset rs;
+        gDB().AbrirRecordset(QStringLiteral("select  getDate() as fecha"), rs);
+        ASSERT_FALSE(rs.Eof());
+        const platform::Variant leida = rs[QStringLiteral("fecha")].Value();
+        gDB().CierraRecordset(rs);
+
+        const std::optional<platform::Variant> sinLectura = gDB().gCnn.serverNow();
+        ASSERT_TRUE(sinLectura.has_value());
+        EXPECT_EQ(sinLectura->type(), leida.type());
+        EXPECT_EQ(sinLectura->toDateTime(), leida.toDateTime());
+        const QDateTime l = leida.toDateTime();
+        EXPECT_EQ(ModGlobal::FechaServidor(),
+                  QDateTime(l.date(), QTime(l.time().hour(), l.time().minute(), l.time().second())));
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_TRUE(leeLog().isEmpty());
+
+    // The read leaves no error standing on the connection (@@ERROR); neither does its stand-in.
+    gDB().gCnn.Execute(QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE (A) VALUES (1)"));
+    ASSERT_TRUE(gDB().gCnn.serverNow().has_value());
+    EXPECT_EQ(filas(QStringLiteral("SELECT @@ERROR")), QStringList{QStringLiteral("0")});
+
+    // A closed connection, or one with a test's faults, has only the read.
+    gDB().gCnn.setFaultInjector(std::make_shared<platform::db::FaultInjector>());
+    EXPECT_FALSE(gDB().gCnn.serverNow().has_value());
+    gDB().gCnn.setFaultInjector(nullptr);
+    gDB().gCnn.Close();
+    EXPECT_FALSE(gDB().gCnn.serverNow().has_value());
+}
+
 TEST_F(FechaServidorTest, SinFechaDelServidorUsaFechaOperHastaOElRelojYLoAnota)
 {
     // The workstation's clock stands at 15/03/2024 10:30:00.

@@ -207,6 +207,14 @@ SharedReads::~SharedReads()
         core_->provider->endSharedReads();
 }
 
+std::optional<Variant> Connection::serverNow()
+{
+    // A closed connection, or a test's faults, make the read fail or count it: those are left to it.
+    if (!core_->open || !core_->provider || !core_->provider->isOpen() || core_->faults)
+        return std::nullopt;
+    return core_->provider->serverNow();
+}
+
 int Connection::transactionCount() const
 {
     return core_->provider && core_->open ? core_->provider->transactionCount() : 0;

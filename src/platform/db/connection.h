@@ -89,6 +89,11 @@ public:
     void endSharedReads();
     void releaseReadSnapshot();
 
+    // The "fecha" of "select getDate() as fecha" as a read of it on this connection would hand
+    // it out now, when the provider can tell it without a statement and the read could not
+    // fail (an open connection, no injected faults); empty otherwise: the caller reads it.
+    std::optional<Variant> serverNow();
+
     // Tests: getdate()'s clock, and injected faults.
     void setClock(std::function<QDateTime()> clock);
     void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }

@@ -70,6 +70,11 @@ public:
     virtual void beginSharedReads() {}
     virtual void endSharedReads() {}
     virtual void releaseReadSnapshot() {}
+
+    // The value "select getDate()" would give on this connection now, as a recordset hands that
+    // column out, when the provider can tell it without a statement; empty when it cannot (the
+    // caller then reads it). A server of its own has only the read.
+    virtual std::optional<Variant> serverNow() { return std::nullopt; }
 };
 
 // How a connection finds its provider: it asks each registered factory in order, and the

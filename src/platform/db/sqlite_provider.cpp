@@ -1225,6 +1225,32 @@ void SqliteProvider::endSharedReads()
         releaseReadSnapshot();
 }
 
+std::optional<Variant> SqliteProvider::serverNow()
+{
+    if (!db_)
+        return std::nullopt;
+    // What fnGetDate hands SQLite, typed as the translation types getdate(): the value the
+    // read's recordset would hold. The read would also leave no call identity and no error.
+    state_.scopeIdentity.reset();
+    const QDateTime now = state_.clock ? state_.clock() : QDateTime::currentDateTime();
+    // The text's own fields read back as a local time: what the recordset makes of the
+    // canonical text of a year of four digits and a moment the local clock has; any other
+    // goes the text's way.
+    Variant value;
+    const int year = now.date().year();
+    const QDateTime local = now.isValid() && year >= 1 && year <= 9999 ? QDateTime(now.date(), now.time()) : QDateTime();
+    if (local.isValid()) {
+        value = Variant(local);
+    } else {
+        d::ColumnType type;
+        type.base = d::BaseType::DateTime;
+        value = variantFor(d::Value(canonicalText(now)), columnInfoOf(type));
+    }
+    state_.lastError = 0;
+    afterStep();
+    return value;
+}
+
 void SqliteProvider::afterStep()
 {
     if (state_.tranCount > 0 && sqlite3_get_autocommit(db_))

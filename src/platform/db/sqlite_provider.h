@@ -53,6 +53,9 @@ public:
     void endSharedReads() override;
     void releaseReadSnapshot() override;
 
+    // getdate() answers from the connection's clock: the same value without a statement.
+    std::optional<Variant> serverNow() override;
+
     // For the schema applier, tests and the benchmark.
     sqlite3* handle() const { return db_; }
     const SqliteCatalogue& catalogue() const { return catalogue_; }

@@ -15,6 +15,7 @@
 #include "accounting/asientos.h"
 #include "accounting/contrapartidas.h"
 #include "accounting/cuentas_impuestos.h"
+#include "accounting/memoria_lecturas.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "payment/asientos_moneda.h"
@@ -66,6 +67,9 @@ constexpr double ToleranciaRedondeo = 0.2;
 
 void GrabacionVenta::GeneraAsientoVenta()
 {
+    // The masters this step asks about more than once are read once while it composes;
+    // the step run again reads them anew.
+    const ast::MemoriaLecturas memoria;
     Session& s = Session::actual();
     CorvPrint2::Utiles& u = s.gObjUtil();
     clsTotales& tot = Form.totales();
