@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <QStringList>
 
@@ -142,6 +143,143 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
         return;
     }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
+}
+
+void AgregaTextoSQL(QString& Destino, QStringView Valor)
+{
+    const qsizetype apostrofes = Valor.count(u'\'');
+    Destino.reserve(Destino.size() + Valor.size() + apostrofes + 2);
+    Destino += u'\'';
+    if (apostrofes == 0) {
+        Destino += Valor;
+    } else {
+        for (const QChar c : Valor) {
+            Destino += c;
+            if (c == u'\'')
+                Destino += c;
+        }
+    }
+    Destino += u'\'';
+}
+
+void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
+{
+    // Currency::toString's text, written without a text of its own.
+    const std::int64_t raw = Valor.raw();
+    const bool negativo = raw < 0;
+    const unsigned __int128 magnitud =
+        negativo ? static_cast<unsigned __int128>(-static_cast<__int128>(raw)) : static_cast<unsigned __int128>(raw);
+    const auto unidades = static_cast<unsigned long long>(magnitud / platform::Currency::Scale);
+    auto fraccion = static_cast<unsigned>(magnitud % platform::Currency::Scale);
+    char buf[32];
+    char* p = buf;
+    if (negativo)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, unidades).ptr;
+    if (fraccion) {
+        *p++ = '.';
+        for (unsigned d = platform::Currency::Scale / 10; d > 0 && fraccion > 0; d /= 10) {
+            *p++ = static_cast<char>('0' + fraccion / d);
+            fraccion %= d;
+        }
+    }
+    Destino += QLatin1StringView(buf, p - buf);
+}
+
+void FilaSQL::Nueva()
+{
+    // resize keeps the room; clear would give it back.
+    columnas_.resize(0);
+    valores_.resize(0);
+    n_ = 0;
+}
+
+QString& FilaSQL::Valor(QStringView Campo)
+{
+    if (n_ > 0) {
+        columnas_ += u',';
+        valores_ += u',';
+    }
+    columnas_ += Campo;
+    ++n_;
+    return valores_;
+}
+
+void FilaSQL::Literal(QStringView Campo, QStringView Valor)
+{
+    this->Valor(Campo) += Valor;
+}
+
+void FilaSQL::Texto(QStringView Campo, QStringView Valor)
+{
+    AgregaTextoSQL(this->Valor(Campo), Valor);
+}
+
+void FilaSQL::Importe(QStringView Campo, platform::Currency Valor)
+{
+    AgregaImporteSQL(this->Valor(Campo), Valor);
+}
+
+void FilaSQL::Agrega(QStringView Campo, const QString& Valor, const QString& Tipo)
+{
+    // AgregaCampo's literal; the rare kinds are written by SQLValue itself, before the
+    // column is added, so that a value it refuses leaves the row as it was.
+    if (Tipo == QLatin1String("'")) {
+        AgregaTexto(Campo, Valor);
+    } else if (Tipo == QLatin1String("@")) {
+        AgregaNumero(Campo, Valor);
+    } else if (vb::sameText(Valor, QStringLiteral("NULL"))) {
+        Literal(Campo, u"Null");
+    } else {
+        const QString literal = DB_Dll::SQLValue(Variant(Valor), Tipo);
+        Literal(Campo, literal);
+    }
+}
+
+void FilaSQL::AgregaTexto(QStringView Campo, QStringView Valor)
+{
+    if (Valor.compare(u"NULL", Qt::CaseInsensitive) == 0)
+        Literal(Campo, u"Null");
+    else
+        Texto(Campo, Valor);
+}
+
+void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
+{
+    if (vb::sameText(Valor, QStringLiteral("NULL"))) {
+        Literal(Campo, u"Null");
+    } else if (leeEntero(Valor).canonico) {
+        Literal(Campo, Valor);
+    } else {
+        const QString literal = DB_Dll::SQLValue(Variant(Valor), QStringLiteral("@"));
+        Literal(Campo, literal);
+    }
+}
+
+void FilaSQL::ArmaInsert(QString& Sentencia) const
+{
+    if (n_ == 0)
+        platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaInsert"));
+    // No reserve here: a batch the row is appended to grows by its own steps.
+    Sentencia += u'(';
+    Sentencia += columnas_;
+    Sentencia += QLatin1StringView(") VALUES (");
+    Sentencia += valores_;
+    Sentencia += u')';
+}
+
+void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const
+{
+    if (n_ == 0)
+        platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaSentenciaSQL"));
+    QString sentencia;
+    sentencia.reserve(13 + Tabla.size() + Largo());
+    sentencia += QLatin1StringView("INSERT INTO ");
+    sentencia += Tabla;
+    sentencia += u' ';
+    ArmaInsert(sentencia);
+    Lote.push_back(std::move(sentencia));
+    Lote.emplace_back();
 }
 
 platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString& Texto)
@@ -409,7 +547,8 @@ QString ListaDeLiterales(const QStringList& Textos)
 }
 
 bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
-                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila)
+                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila,
+                  const QString& Columnas)
 {
     platform::db::Connection& cnn = Db.gCnn;
     if (Claves.isEmpty() || cnn.errors().Count() > 0
@@ -422,7 +561,7 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
             if (mismaClave(Claves[i], Claves[j]))
                 return false;
     }
-    QString sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
+    QString sql = QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
                   + QStringLiteral(" IN (") + ListaDeLiterales(Claves) + u')';
     sql = Db.SS_TSinonimos(sql);
 
