@@ -145,21 +145,70 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
 }
 
+namespace {
+
+// Room for n more characters at the end of t, its size grown by n: where to write them.
+// The room grows by doubling, so that a batch or a row appended to piece by piece is
+// copied a few times in all, not once a piece.
+QChar* alFinal(QString& t, qsizetype n)
+{
+    const qsizetype antes = t.size();
+    if (t.capacity() < antes + n)
+        t.reserve(std::max<qsizetype>(2 * t.capacity(), antes + n + 64));
+    t.resize(antes + n);
+    return t.data() + antes;
+}
+
+void copia(QString& t, QStringView v)
+{
+    if (!v.isEmpty())
+        std::copy(v.begin(), v.end(), alFinal(t, v.size()));
+}
+
+// Whether a text is NULL in any letter case, as vb::sameText compares it: the
+// comparison folds each character, so only a text of four can be the word.
+bool esNull(QStringView t)
+{
+    return t.size() == 4 && t.compare(u"NULL", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void AgregaTextoSQL(QString& Destino, QStringView Valor)
 {
     const qsizetype apostrofes = Valor.count(u'\'');
-    Destino.reserve(Destino.size() + Valor.size() + apostrofes + 2);
-    Destino += u'\'';
+    QChar* p = alFinal(Destino, Valor.size() + apostrofes + 2);
+    *p++ = u'\'';
     if (apostrofes == 0) {
-        Destino += Valor;
+        p = std::copy(Valor.begin(), Valor.end(), p);
     } else {
         for (const QChar c : Valor) {
-            Destino += c;
+            *p++ = c;
             if (c == u'\'')
-                Destino += c;
+                *p++ = c;
         }
     }
-    Destino += u'\'';
+    *p = u'\'';
+}
+
+void AgregaClaveSQL(QString& Destino, QStringView Texto, int Ancho)
+{
+    // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
+    // right-aligned in its width, any other stays as it is.
+    const QStringView t = Texto.trimmed();
+    bool digitos = !t.isEmpty();
+    for (const QChar ch : t)
+        digitos = digitos && ch >= u'0' && ch <= u'9';
+    if (!digitos) {
+        AgregaTextoSQL(Destino, t);
+        return;
+    }
+    const qsizetype blancos = std::max<qsizetype>(0, Ancho - t.size());
+    QChar* p = alFinal(Destino, blancos + t.size() + 2);
+    *p++ = u'\'';
+    p = std::fill_n(p, blancos, QChar(u' '));
+    p = std::copy(t.begin(), t.end(), p);
+    *p = u'\'';
 }
 
 void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
@@ -183,7 +232,9 @@ void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
             fraccion %= d;
         }
     }
-    Destino += QLatin1StringView(buf, p - buf);
+    QChar* q = alFinal(Destino, p - buf);
+    for (const char* c = buf; c < p; ++c)
+        *q++ = QChar(static_cast<char16_t>(*c));
 }
 
 void FilaSQL::Nueva()
@@ -197,17 +248,20 @@ void FilaSQL::Nueva()
 QString& FilaSQL::Valor(QStringView Campo)
 {
     if (n_ > 0) {
-        columnas_ += u',';
-        valores_ += u',';
+        QChar* p = alFinal(columnas_, Campo.size() + 1);
+        *p++ = u',';
+        std::copy(Campo.begin(), Campo.end(), p);
+        *alFinal(valores_, 1) = u',';
+    } else {
+        copia(columnas_, Campo);
     }
-    columnas_ += Campo;
     ++n_;
     return valores_;
 }
 
 void FilaSQL::Literal(QStringView Campo, QStringView Valor)
 {
-    this->Valor(Campo) += Valor;
+    copia(this->Valor(Campo), Valor);
 }
 
 void FilaSQL::Texto(QStringView Campo, QStringView Valor)
@@ -218,6 +272,21 @@ void FilaSQL::Texto(QStringView Campo, QStringView Valor)
 void FilaSQL::Importe(QStringView Campo, platform::Currency Valor)
 {
     AgregaImporteSQL(this->Valor(Campo), Valor);
+}
+
+void FilaSQL::Clave(QStringView Campo, QStringView Texto, int Ancho)
+{
+    AgregaClaveSQL(this->Valor(Campo), Texto, Ancho);
+}
+
+void FilaSQL::AgregaClave(QStringView Campo, QStringView Texto, int Ancho)
+{
+    // Only a code of other than digits is its own key form, and only such a one can be the word.
+    const QStringView t = Texto.trimmed();
+    if (esNull(t))
+        Literal(Campo, u"Null");
+    else
+        Clave(Campo, t, Ancho);
 }
 
 void FilaSQL::Agrega(QStringView Campo, const QString& Valor, const QString& Tipo)
@@ -238,7 +307,7 @@ void FilaSQL::Agrega(QStringView Campo, const QString& Valor, const QString& Tip
 
 void FilaSQL::AgregaTexto(QStringView Campo, QStringView Valor)
 {
-    if (Valor.compare(u"NULL", Qt::CaseInsensitive) == 0)
+    if (esNull(Valor))
         Literal(Campo, u"Null");
     else
         Texto(Campo, Valor);
@@ -246,7 +315,7 @@ void FilaSQL::AgregaTexto(QStringView Campo, QStringView Valor)
 
 void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
 {
-    if (vb::sameText(Valor, QStringLiteral("NULL"))) {
+    if (esNull(Valor)) {
         Literal(Campo, u"Null");
     } else if (leeEntero(Valor).canonico) {
         Literal(Campo, Valor);

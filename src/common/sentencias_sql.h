@@ -76,6 +76,10 @@ public:
     void Texto(QStringView Campo, QStringView Valor);
     // The column with the amount as LiteralImporte writes it.
     void Importe(QStringView Campo, platform::Currency Valor);
+    // The column with the code in its key form (AgregaClaveSQL); AgregaClave as AgregaCampo
+    // writes that key form as a text (Null for the word NULL).
+    void Clave(QStringView Campo, QStringView Texto, int Ancho);
+    void AgregaClave(QStringView Campo, QStringView Texto, int Ancho);
     // The column with the literal AgregaCampo gives Valor of the kind Tipo; AgregaTexto
     // and AgregaNumero are the kinds "'" and "@".
     void Agrega(QStringView Campo, const QString& Valor, const QString& Tipo);
@@ -98,6 +102,10 @@ private:
 
 // Appends Valor between apostrophes with its apostrophes doubled: DB_Dll::SQLValue(Valor, "'").
 void AgregaTextoSQL(QString& Destino, QStringView Valor);
+// Appends the literal of a code in its stored key form: the trimmed text as
+// CorvPrint2::Utiles::FormatoCodigo gives it for that width (digits only right-aligned
+// in the width with blanks, any other text as it is), quoted as AgregaTextoSQL.
+void AgregaClaveSQL(QString& Destino, QStringView Texto, int Ancho);
 // Appends the amount's number literal, the text LiteralImporte gives.
 void AgregaImporteSQL(QString& Destino, platform::Currency Valor);
 

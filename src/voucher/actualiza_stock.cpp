@@ -70,24 +70,7 @@ void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, double valor)
     f.Importe(campo, platform::Currency::fromDouble(valor));
 }
 
-void claveEn(QString& destino, QStringView texto, int ancho)
-{
-    // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
-    // right-aligned in its width, any other stays as it is.
-    const QStringView t = texto.trimmed();
-    bool digitos = !t.isEmpty();
-    for (const QChar ch : t)
-        digitos = digitos && ch >= u'0' && ch <= u'9';
-    if (!digitos) {
-        ModGlobal::AgregaTextoSQL(destino, t);
-        return;
-    }
-    destino += u'\'';
-    for (qsizetype i = t.size(); i < ancho; ++i)
-        destino += u' ';
-    destino += t;
-    destino += u'\'';
-}
+void claveEn(QString& destino, QStringView texto, int ancho) { ModGlobal::AgregaClaveSQL(destino, texto, ancho); }
 
 QString literal(const Texto& valor)
 {

@@ -237,6 +237,31 @@ TEST(FilaSQL, DaLaMismaSentenciaQueLaListaDeCampos)
     EXPECT_TRUE(lote.empty());
 }
 
+// A code written in its key form must be the text AgregaCampo writes for the key form
+// Utiles gives: digits right-aligned in the width, any other text as it is, the word NULL.
+TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
+{
+    const CorvPrint2::Utiles u;
+    const QString textos[] = {QStringLiteral("1"),       QStringLiteral(" 12 "),  QStringLiteral("1234"),
+                              QStringLiteral("12345"),   QStringLiteral("\t7\n"), QStringLiteral("0012"),
+                              QStringLiteral("A1"),      QStringLiteral(" a b "), QStringLiteral("O'Brien"),
+                              QStringLiteral("null"),    QStringLiteral(" NuLl "), QStringLiteral("-1"),
+                              QStringLiteral("\u0663"),  QStringLiteral("\uff11"), QStringLiteral("nul")};
+    for (const int ancho : {4, 25})
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString() + " " + std::to_string(ancho));
+            CamposSQL lista;
+            ModGlobal::AgregaCampo(lista, QStringLiteral("A"), u.FormatoCodigo(t.trimmed(), ancho), QStringLiteral("'"),
+                                   true);
+            ModGlobal::FilaSQL fila;
+            fila.AgregaClave(u"A", t, ancho);
+            QString conLista, conFila;
+            ModGlobal::ArmaInsert(conLista, lista, true);
+            fila.ArmaInsert(conFila);
+            EXPECT_EQ(conFila, conLista);
+        }
+}
+
 // The amount written in place must be the text Currency::toString gives: signs, the
 // fractions it trims, the extremes of the type.
 TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)

@@ -114,21 +114,7 @@ void GrabacionVenta::AgregaLineasArticulos()
     // Each line's statement is written straight into one row kept from line to line.
     ModGlobal::FilaSQL fila;
     // A trimmed code in its key form (Utiles::FormatoCodigo), as a text column.
-    const auto clave = [&fila](QStringView columna, QStringView t, int ancho) {
-        bool digitos = !t.isEmpty();
-        for (const QChar ch : t)
-            digitos = digitos && ch >= u'0' && ch <= u'9';
-        if (!digitos || t.size() >= ancho) {
-            fila.AgregaTexto(columna, t);
-            return;
-        }
-        QString& v = fila.Valor(columna);
-        v += u'\'';
-        for (qsizetype k = t.size(); k < ancho; ++k)
-            v += u' ';
-        v += t;
-        v += u'\'';
-    };
+    const auto clave = [&fila](QStringView columna, QStringView t, int ancho) { fila.AgregaClave(columna, t, ancho); };
     // A trimmed code in its key form, or Null when blank.
     const auto claveONull = [&](QStringView columna, QStringView t) {
         if (t.isEmpty())
