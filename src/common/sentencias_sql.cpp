@@ -148,8 +148,8 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
 namespace {
 
 // Room for n more characters at the end of t, its size grown by n: where to write them.
-// The room grows by doubling, so that a batch or a row appended to piece by piece is
-// copied a few times in all, not once a piece.
+// The room grows by doubling, so that a text appended to piece by piece is copied a few
+// times in all, not once a piece.
 QChar* alFinal(QString& t, qsizetype n)
 {
     const qsizetype antes = t.size();
@@ -159,12 +159,6 @@ QChar* alFinal(QString& t, qsizetype n)
     return t.data() + antes;
 }
 
-void copia(QString& t, QStringView v)
-{
-    if (!v.isEmpty())
-        std::copy(v.begin(), v.end(), alFinal(t, v.size()));
-}
-
 // Whether a text is NULL in any letter case, as vb::sameText compares it: the
 // comparison folds each character, so only a text of four can be the word.
 bool esNull(QStringView t)
@@ -172,17 +166,17 @@ bool esNull(QStringView t)
     return t.size() == 4 && t.compare(u"NULL", Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-void AgregaTextoSQL(QString& Destino, QStringView Valor)
+// The literals, each written where reserva(n) gives room for its n characters.
+template <class Reserva>
+void escribeTexto(Reserva&& reserva, QStringView valor)
 {
-    const qsizetype apostrofes = Valor.count(u'\'');
-    QChar* p = alFinal(Destino, Valor.size() + apostrofes + 2);
+    const qsizetype apostrofes = valor.count(u'\'');
+    QChar* p = reserva(valor.size() + apostrofes + 2);
     *p++ = u'\'';
     if (apostrofes == 0) {
-        p = std::copy(Valor.begin(), Valor.end(), p);
+        p = std::copy(valor.begin(), valor.end(), p);
     } else {
-        for (const QChar c : Valor) {
+        for (const QChar c : valor) {
             *p++ = c;
             if (c == u'\'')
                 *p++ = c;
@@ -191,34 +185,36 @@ void AgregaTextoSQL(QString& Destino, QStringView Valor)
     *p = u'\'';
 }
 
-void AgregaClaveSQL(QString& Destino, QStringView Texto, int Ancho)
+template <class Reserva>
+void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
     // right-aligned in its width, any other stays as it is.
-    const QStringView t = Texto.trimmed();
+    const QStringView t = texto.trimmed();
     bool digitos = !t.isEmpty();
     for (const QChar ch : t)
         digitos = digitos && ch >= u'0' && ch <= u'9';
     if (!digitos) {
-        AgregaTextoSQL(Destino, t);
+        escribeTexto(reserva, t);
         return;
     }
-    const qsizetype blancos = std::max<qsizetype>(0, Ancho - t.size());
-    QChar* p = alFinal(Destino, blancos + t.size() + 2);
+    const qsizetype blancos = std::max<qsizetype>(0, ancho - t.size());
+    QChar* p = reserva(blancos + t.size() + 2);
     *p++ = u'\'';
     p = std::fill_n(p, blancos, QChar(u' '));
     p = std::copy(t.begin(), t.end(), p);
     *p = u'\'';
 }
 
-void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
+template <class Reserva>
+void escribeImporte(Reserva&& reserva, platform::Currency valor)
 {
-    // Currency::toString's text, written without a text of its own.
-    const std::int64_t raw = Valor.raw();
+    // Currency::toString's text, written without a text of its own. The magnitude of
+    // any amount, the least one too, is a 64-bit unsigned number.
+    const std::int64_t raw = valor.raw();
     const bool negativo = raw < 0;
-    const unsigned __int128 magnitud =
-        negativo ? static_cast<unsigned __int128>(-static_cast<__int128>(raw)) : static_cast<unsigned __int128>(raw);
-    const auto unidades = static_cast<unsigned long long>(magnitud / platform::Currency::Scale);
+    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t unidades = magnitud / platform::Currency::Scale;
     auto fraccion = static_cast<unsigned>(magnitud % platform::Currency::Scale);
     char buf[32];
     char* p = buf;
@@ -232,51 +228,80 @@ void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
             fraccion %= d;
         }
     }
-    QChar* q = alFinal(Destino, p - buf);
+    QChar* q = reserva(p - buf);
     for (const char* c = buf; c < p; ++c)
         *q++ = QChar(static_cast<char16_t>(*c));
 }
 
+} // namespace
+
+void AgregaTextoSQL(QString& Destino, QStringView Valor)
+{
+    escribeTexto([&Destino](qsizetype n) { return alFinal(Destino, n); }, Valor);
+}
+
+void AgregaClaveSQL(QString& Destino, QStringView Texto, int Ancho)
+{
+    escribeClave([&Destino](qsizetype n) { return alFinal(Destino, n); }, Texto, Ancho);
+}
+
+void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
+{
+    escribeImporte([&Destino](qsizetype n) { return alFinal(Destino, n); }, Valor);
+}
+
+QChar* FilaSQL::Tramo::Reserva(qsizetype k)
+{
+    // The text is used as room only: its size is the room, n what the row has written.
+    if (n + k > texto.size())
+        texto.resize(std::max<qsizetype>(2 * texto.size(), n + k + 256));
+    QChar* p = texto.data() + n;
+    n += k;
+    return p;
+}
+
 void FilaSQL::Nueva()
 {
-    // resize keeps the room; clear would give it back.
-    columnas_.resize(0);
-    valores_.resize(0);
+    columnas_.n = 0;
+    valores_.n = 0;
     n_ = 0;
 }
 
-QString& FilaSQL::Valor(QStringView Campo)
+void FilaSQL::Columna(QStringView Campo)
 {
     if (n_ > 0) {
-        QChar* p = alFinal(columnas_, Campo.size() + 1);
+        QChar* p = columnas_.Reserva(Campo.size() + 1);
         *p++ = u',';
         std::copy(Campo.begin(), Campo.end(), p);
-        *alFinal(valores_, 1) = u',';
+        *valores_.Reserva(1) = u',';
     } else {
-        copia(columnas_, Campo);
+        std::copy(Campo.begin(), Campo.end(), columnas_.Reserva(Campo.size()));
     }
     ++n_;
-    return valores_;
 }
 
 void FilaSQL::Literal(QStringView Campo, QStringView Valor)
 {
-    copia(this->Valor(Campo), Valor);
+    Columna(Campo);
+    std::copy(Valor.begin(), Valor.end(), valores_.Reserva(Valor.size()));
 }
 
 void FilaSQL::Texto(QStringView Campo, QStringView Valor)
 {
-    AgregaTextoSQL(this->Valor(Campo), Valor);
+    Columna(Campo);
+    escribeTexto([this](qsizetype k) { return valores_.Reserva(k); }, Valor);
 }
 
 void FilaSQL::Importe(QStringView Campo, platform::Currency Valor)
 {
-    AgregaImporteSQL(this->Valor(Campo), Valor);
+    Columna(Campo);
+    escribeImporte([this](qsizetype k) { return valores_.Reserva(k); }, Valor);
 }
 
 void FilaSQL::Clave(QStringView Campo, QStringView Texto, int Ancho)
 {
-    AgregaClaveSQL(this->Valor(Campo), Texto, Ancho);
+    Columna(Campo);
+    escribeClave([this](qsizetype k) { return valores_.Reserva(k); }, Texto, Ancho);
 }
 
 void FilaSQL::AgregaClave(QStringView Campo, QStringView Texto, int Ancho)
@@ -331,9 +356,9 @@ void FilaSQL::ArmaInsert(QString& Sentencia) const
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaInsert"));
     // No reserve here: a batch the row is appended to grows by its own steps.
     Sentencia += u'(';
-    Sentencia += columnas_;
+    Sentencia += QStringView(columnas_.texto.constData(), columnas_.n);
     Sentencia += QLatin1StringView(") VALUES (");
-    Sentencia += valores_;
+    Sentencia += QStringView(valores_.texto.constData(), valores_.n);
     Sentencia += u')';
 }
 

@@ -85,10 +85,8 @@ public:
     void Agrega(QStringView Campo, const QString& Valor, const QString& Tipo);
     void AgregaTexto(QStringView Campo, QStringView Valor);
     void AgregaNumero(QStringView Campo, const QString& Valor);
-    // The column, and the text its literal is to be written into by the caller.
-    QString& Valor(QStringView Campo);
     // The size of "(columns) VALUES (literals)".
-    qsizetype Largo() const { return columnas_.size() + valores_.size() + 12; }
+    qsizetype Largo() const { return columnas_.n + valores_.n + 12; }
     // Appends "(columns) VALUES (literals)" as ArmaInsert does; an empty row raises 9.
     void ArmaInsert(QString& Sentencia) const;
     // Appends the INSERT into Tabla and an empty entry to the batch, as ArmaSentenciaSQL
@@ -96,7 +94,14 @@ public:
     void ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const;
 
 private:
-    QString columnas_, valores_;
+    // A text used as room: n characters written, the rest of its size free.
+    struct Tramo {
+        QString texto;
+        qsizetype n = 0;
+        QChar* Reserva(qsizetype k);
+    };
+    void Columna(QStringView Campo);
+    Tramo columnas_, valores_;
     int n_ = 0;
 };
 

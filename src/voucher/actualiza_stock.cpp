@@ -618,7 +618,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     if (EsTransferencia)
         literalEn(f, u"IDDEPOSITO_DESTINO", pasada == 1 ? depositoDestino : depositoLinea.value(linea));
     f.Texto(u"IdPosicion", QStringView(c[col::Ancho]).trimmed());
-    claveEn(f.Valor(u"IdArticulo"), articulo, 25);
+    f.Clave(u"IdArticulo", articulo, 25);
     QStringView descripcion = QStringView(c[col::Descripcion]).trimmed();
     if (descripcion.size() > lenDesc)
         descripcion = descripcion.left(lenDesc);
@@ -635,9 +635,9 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
             !controlado.isEmpty() ? controlado : (aduana.isEmpty() ? QStringView(Aduana).trimmed() : aduana));
     const QStringView origen = QStringView(c[kColLoteOrigen]).trimmed();
     if (!origen.isEmpty())
-        claveEn(f.Valor(u"IdOrigen"), origen, 4);
+        f.Clave(u"IdOrigen", origen, 4);
     else if (!QStringView(LoteOrigen).trimmed().isEmpty())
-        claveEn(f.Valor(u"IdOrigen"), LoteOrigen, 4);
+        f.Clave(u"IdOrigen", LoteOrigen, 4);
     if (QStringView(serie).trimmed().isEmpty())
         f.Literal(u"NroSerie", u"NULL");
     else
@@ -646,7 +646,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     if (unidad.isEmpty())
         f.Literal(u"IdUnidad", u"NULL");
     else
-        claveEn(f.Valor(u"IdUnidad"), unidad, 4);
+        f.Clave(u"IdUnidad", unidad, 4);
 
     // The row quantity.
     const double cantidadLinea = monto(c[col::Cantidad]).toDouble();
@@ -686,11 +686,11 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     if (bandera(c[col::Pesable])) {
         if (!base.isEmpty()) {
             numeroEn(f, u"CantidadUD", cantBase * signo);
-            claveEn(f.Valor(u"IdUnidadBase"), base, 4);
+            f.Clave(u"IdUnidadBase", base, 4);
         }
     } else if (confirmaUDEquiv) {
         numeroEn(f, u"CantidadUD", monto(c[col::CantidadEquiv]) * signo);
-        claveEn(f.Valor(u"IdUnidadBase"), c[col::UnidadEquiv], 4);
+        f.Clave(u"IdUnidadBase", c[col::UnidadEquiv], 4);
     } else if (!base.isEmpty()) {
         if (conSerie || conLote)
             numeroEn(f, u"CantidadUD", cantidad);
@@ -700,13 +700,13 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
             numeroEn(f, u"CantidadUD", cantidad);
         else
             numeroEn(f, u"CantidadUD", cantBase);
-        claveEn(f.Valor(u"IdUnidadBase"), base, 4);
+        f.Clave(u"IdUnidadBase", base, 4);
     } else {
         if (conSerie || conLote)
             numeroEn(f, u"CantidadUD", cantidad);
         else
             numeroEn(f, u"CantidadUD", monto(c[col::Cantidad]) * signo);
-        claveEn(f.Valor(u"IdUnidadBase"), c[col::Unidad], 4);
+        f.Clave(u"IdUnidadBase", c[col::Unidad], 4);
     }
 
     cuentaFila = Cuenta.trimmed();
@@ -759,7 +759,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"Oferta", monto(c[col::Oferta]));
     f.Literal(u"IdVendedor", recordado(litVendedor, IdVendedor, [&] { return literal(IdVendedor); }));
     numeroEn(f, u"Importe_Ud", monto(c[col::ImporteUnidadMadera]));
-    claveEn(f.Valor(u"Ud_Pr"), c[col::UnidadMadera], 4);
+    f.Clave(u"Ud_Pr", c[col::UnidadMadera], 4);
     f.Literal(u"UNEGOCIO", recordado(litUnegocio, sesion.gUnidadNegocio, [&] {
                   const QString unegocio = sesion.gUnidadNegocio.trimmed();
                   return igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4));

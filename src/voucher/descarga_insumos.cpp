@@ -159,7 +159,7 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
     const QString& c68 = c[col::PorPorcentaje];
     const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
 
-    claveEn(f.Valor(u"TC"), u"PE", 4);
+    f.Clave(u"TC", u"PE", 4);
     f.Texto(u"IdComprobante", numeroPE);
     if (!esCompras)
         numeroEn(f, u"IdComplemento", monto(IdComplemento));
@@ -172,22 +172,22 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
         if (d.isEmpty())
             literalEn(f, u"IdDeposito", deposito);
         else
-            claveEn(f.Valor(u"IdDeposito"), d, 4);
+            f.Clave(u"IdDeposito", d, 4);
     }
-    claveEn(f.Valor(u"IdArticulo"), filaPropia ? articulo : codigo, 25);
+    f.Clave(u"IdArticulo", filaPropia ? articulo : codigo, 25);
     f.Texto(u"Descripcion", descripcion);
     if (lote)
-        claveEn(f.Valor(u"NroLote"), utiles.TextoSinRelleno(lote->IdArticuloInsumo), 25);
+        f.Clave(u"NroLote", utiles.TextoSinRelleno(lote->IdArticuloInsumo), 25);
     else
         f.Texto(u"NroLote", QStringView());
     if (filaPropia) {
-        claveEn(f.Valor(u"IdUnidad"), c[col::Unidad], 4);
+        f.Clave(u"IdUnidad", c[col::Unidad], 4);
     } else {
         const QString unidad = limpiaTextoFijo(insumo->IdUnidadInsumo).trimmed();
         if (unidad.isEmpty())
             f.Literal(u"IdUnidad", u"NULL");
         else
-            claveEn(f.Valor(u"IdUnidad"), unidad, 4);
+            f.Clave(u"IdUnidad", unidad, 4);
     }
 
     if (filaPropia) {
@@ -195,10 +195,10 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
         const double propia = monto(c[col::Cantidad]).toDouble() * -signo;
         if (bandera(c[col::Pesable])) {
             numeroEn(f, u"CantidadUD", monto(c[col::CantidadBase]) * -signo);
-            claveEn(f.Valor(u"IdUnidadBase"), c[col::UnidadBase], 4);
+            f.Clave(u"IdUnidadBase", c[col::UnidadBase], 4);
         } else if (confirmaUDEquiv) {
             numeroEn(f, u"CantidadUD", monto(c[col::CantidadEquiv]) * -signo);
-            claveEn(f.Valor(u"IdUnidadBase"), c[col::UnidadEquiv], 4);
+            f.Clave(u"IdUnidadBase", c[col::UnidadEquiv], 4);
         } else {
             numeroEn(f, u"CantidadUD", propia);
         }
@@ -238,7 +238,7 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
         f.Literal(u"Unegocio", u"NULL");
     else
         f.Texto(u"Unegocio", unegocio);
-    claveEn(f.Valor(u"ARTMONEDA"), ArtMoneda, 4);
+    f.Clave(u"ARTMONEDA", ArtMoneda, 4);
     numeroEn(f, u"ARTCOTIZACION", ArtCotizacion);
 
     if (tcOrigenDelGrid)
