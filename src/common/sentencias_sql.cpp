@@ -618,13 +618,21 @@ bool esClaveSimple(QStringView t)
 
 // Whether two simple keys are the same key for the database: letter case and
 // trailing blanks do not count, as in its comparisons of key columns.
+// Both keys are simple ones (esClaveSimple): of ASCII letters, digits and blanks, whose
+// folded comparison is the comparison of their ASCII lower-case forms.
 bool mismaClave(QStringView a, QStringView b)
 {
     while (a.endsWith(u' '))
         a.chop(1);
     while (b.endsWith(u' '))
         b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (minuscula(a[i].unicode()) != minuscula(b[i].unicode()))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -655,8 +663,9 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
             if (mismaClave(Claves[i], Claves[j]))
                 return false;
     }
-    QString sql = QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
-                  + QStringLiteral(" IN (") + ListaDeLiterales(Claves) + u')';
+    QString sql = QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
+                  + QStringLiteral(" with(nolock)  WHERE ") + Columna + QStringLiteral(" IN (") + ListaDeLiterales(Claves)
+                  + u')';
     sql = Db.SS_TSinonimos(sql);
 
     platform::db::Recordset rs;
