@@ -142,6 +142,11 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
         nuevo.Valor = Valor;
         return;
     }
+    // An empty cell is the amount 0, as SQLValue reads a blank text.
+    if (Tipo == QLatin1String("@") && Valor.isEmpty()) {
+        nuevo.Valor = QStringLiteral("0");
+        return;
+    }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
 }
 
@@ -344,6 +349,9 @@ void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
         Literal(Campo, u"Null");
     } else if (leeEntero(Valor).canonico) {
         Literal(Campo, Valor);
+    } else if (Valor.isEmpty()) {
+        // An empty cell is the amount 0, as SQLValue reads a blank text.
+        Literal(Campo, u"0");
     } else {
         const QString literal = DB_Dll::SQLValue(Variant(Valor), QStringLiteral("@"));
         Literal(Campo, literal);
