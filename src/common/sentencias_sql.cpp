@@ -13,6 +13,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <QStringList>
 
@@ -141,7 +142,246 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
         nuevo.Valor = Valor;
         return;
     }
+    // An empty cell is the amount 0, as SQLValue reads a blank text.
+    if (Tipo == QLatin1String("@") && Valor.isEmpty()) {
+        nuevo.Valor = QStringLiteral("0");
+        return;
+    }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
+}
+
+namespace {
+
+// Room for n more characters at the end of t, its size grown by n: where to write them.
+// The room grows by doubling, so that a text appended to piece by piece is copied a few
+// times in all, not once a piece.
+QChar* alFinal(QString& t, qsizetype n)
+{
+    const qsizetype antes = t.size();
+    if (t.capacity() < antes + n)
+        t.reserve(std::max<qsizetype>(2 * t.capacity(), antes + n + 64));
+    t.resize(antes + n);
+    return t.data() + antes;
+}
+
+// Whether a text is NULL in any letter case, as vb::sameText compares it: the
+// comparison folds each character, so only a text of four can be the word.
+bool esNull(QStringView t)
+{
+    return t.size() == 4 && t.compare(u"NULL", Qt::CaseInsensitive) == 0;
+}
+
+// The literals, each written where reserva(n) gives room for its n characters.
+template <class Reserva>
+void escribeTexto(Reserva&& reserva, QStringView valor)
+{
+    const qsizetype apostrofes = valor.count(u'\'');
+    QChar* p = reserva(valor.size() + apostrofes + 2);
+    *p++ = u'\'';
+    if (apostrofes == 0) {
+        p = std::copy(valor.begin(), valor.end(), p);
+    } else {
+        for (const QChar c : valor) {
+            *p++ = c;
+            if (c == u'\'')
+                *p++ = c;
+        }
+    }
+    *p = u'\'';
+}
+
+template <class Reserva>
+void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
+{
+    // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
+    // right-aligned in its width, any other stays as it is.
+    const QStringView t = texto.trimmed();
+    bool digitos = !t.isEmpty();
+    for (const QChar ch : t)
+        digitos = digitos && ch >= u'0' && ch <= u'9';
+    if (!digitos) {
+        escribeTexto(reserva, t);
+        return;
+    }
+    const qsizetype blancos = std::max<qsizetype>(0, ancho - t.size());
+    QChar* p = reserva(blancos + t.size() + 2);
+    *p++ = u'\'';
+    p = std::fill_n(p, blancos, QChar(u' '));
+    p = std::copy(t.begin(), t.end(), p);
+    *p = u'\'';
+}
+
+template <class Reserva>
+void escribeImporte(Reserva&& reserva, platform::Currency valor)
+{
+    // Currency::toString's text, written without a text of its own. The magnitude of
+    // any amount, the least one too, is a 64-bit unsigned number.
+    const std::int64_t raw = valor.raw();
+    const bool negativo = raw < 0;
+    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t unidades = magnitud / platform::Currency::Scale;
+    auto fraccion = static_cast<unsigned>(magnitud % platform::Currency::Scale);
+    char buf[32];
+    char* p = buf;
+    if (negativo)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, unidades).ptr;
+    if (fraccion) {
+        *p++ = '.';
+        for (unsigned d = platform::Currency::Scale / 10; d > 0 && fraccion > 0; d /= 10) {
+            *p++ = static_cast<char>('0' + fraccion / d);
+            fraccion %= d;
+        }
+    }
+    QChar* q = reserva(p - buf);
+    for (const char* c = buf; c < p; ++c)
+        *q++ = QChar(static_cast<char16_t>(*c));
+}
+
+} // namespace
+
+void AgregaTextoSQL(QString& Destino, QStringView Valor)
+{
+    escribeTexto([&Destino](qsizetype n) { return alFinal(Destino, n); }, Valor);
+}
+
+void AgregaClaveSQL(QString& Destino, QStringView Texto, int Ancho)
+{
+    escribeClave([&Destino](qsizetype n) { return alFinal(Destino, n); }, Texto, Ancho);
+}
+
+void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
+{
+    escribeImporte([&Destino](qsizetype n) { return alFinal(Destino, n); }, Valor);
+}
+
+QChar* FilaSQL::Tramo::Reserva(qsizetype k)
+{
+    // The text is used as room only: its size is the room, n what the row has written.
+    if (n + k > texto.size())
+        texto.resize(std::max<qsizetype>(2 * texto.size(), n + k + 256));
+    QChar* p = texto.data() + n;
+    n += k;
+    return p;
+}
+
+void FilaSQL::Nueva()
+{
+    columnas_.n = 0;
+    valores_.n = 0;
+    n_ = 0;
+}
+
+void FilaSQL::Columna(QStringView Campo)
+{
+    if (n_ > 0) {
+        QChar* p = columnas_.Reserva(Campo.size() + 1);
+        *p++ = u',';
+        std::copy(Campo.begin(), Campo.end(), p);
+        *valores_.Reserva(1) = u',';
+    } else {
+        std::copy(Campo.begin(), Campo.end(), columnas_.Reserva(Campo.size()));
+    }
+    ++n_;
+}
+
+void FilaSQL::Literal(QStringView Campo, QStringView Valor)
+{
+    Columna(Campo);
+    std::copy(Valor.begin(), Valor.end(), valores_.Reserva(Valor.size()));
+}
+
+void FilaSQL::Texto(QStringView Campo, QStringView Valor)
+{
+    Columna(Campo);
+    escribeTexto([this](qsizetype k) { return valores_.Reserva(k); }, Valor);
+}
+
+void FilaSQL::Importe(QStringView Campo, platform::Currency Valor)
+{
+    Columna(Campo);
+    escribeImporte([this](qsizetype k) { return valores_.Reserva(k); }, Valor);
+}
+
+void FilaSQL::Clave(QStringView Campo, QStringView Texto, int Ancho)
+{
+    Columna(Campo);
+    escribeClave([this](qsizetype k) { return valores_.Reserva(k); }, Texto, Ancho);
+}
+
+void FilaSQL::AgregaClave(QStringView Campo, QStringView Texto, int Ancho)
+{
+    // Only a code of other than digits is its own key form, and only such a one can be the word.
+    const QStringView t = Texto.trimmed();
+    if (esNull(t))
+        Literal(Campo, u"Null");
+    else
+        Clave(Campo, t, Ancho);
+}
+
+void FilaSQL::Agrega(QStringView Campo, const QString& Valor, const QString& Tipo)
+{
+    // AgregaCampo's literal; the rare kinds are written by SQLValue itself, before the
+    // column is added, so that a value it refuses leaves the row as it was.
+    if (Tipo == QLatin1String("'")) {
+        AgregaTexto(Campo, Valor);
+    } else if (Tipo == QLatin1String("@")) {
+        AgregaNumero(Campo, Valor);
+    } else if (vb::sameText(Valor, QStringLiteral("NULL"))) {
+        Literal(Campo, u"Null");
+    } else {
+        const QString literal = DB_Dll::SQLValue(Variant(Valor), Tipo);
+        Literal(Campo, literal);
+    }
+}
+
+void FilaSQL::AgregaTexto(QStringView Campo, QStringView Valor)
+{
+    if (esNull(Valor))
+        Literal(Campo, u"Null");
+    else
+        Texto(Campo, Valor);
+}
+
+void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
+{
+    if (esNull(Valor)) {
+        Literal(Campo, u"Null");
+    } else if (leeEntero(Valor).canonico) {
+        Literal(Campo, Valor);
+    } else if (Valor.isEmpty()) {
+        // An empty cell is the amount 0, as SQLValue reads a blank text.
+        Literal(Campo, u"0");
+    } else {
+        const QString literal = DB_Dll::SQLValue(Variant(Valor), QStringLiteral("@"));
+        Literal(Campo, literal);
+    }
+}
+
+void FilaSQL::ArmaInsert(QString& Sentencia) const
+{
+    if (n_ == 0)
+        platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaInsert"));
+    // No reserve here: a batch the row is appended to grows by its own steps.
+    Sentencia += u'(';
+    Sentencia += QStringView(columnas_.texto.constData(), columnas_.n);
+    Sentencia += QLatin1StringView(") VALUES (");
+    Sentencia += QStringView(valores_.texto.constData(), valores_.n);
+    Sentencia += u')';
+}
+
+void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const
+{
+    if (n_ == 0)
+        platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaSentenciaSQL"));
+    QString sentencia;
+    sentencia.reserve(13 + Tabla.size() + Largo());
+    sentencia += QLatin1StringView("INSERT INTO ");
+    sentencia += Tabla;
+    sentencia += u' ';
+    ArmaInsert(sentencia);
+    Lote.push_back(std::move(sentencia));
+    Lote.emplace_back();
 }
 
 platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString& Texto)
@@ -386,13 +626,21 @@ bool esClaveSimple(QStringView t)
 
 // Whether two simple keys are the same key for the database: letter case and
 // trailing blanks do not count, as in its comparisons of key columns.
+// Both keys are simple ones (esClaveSimple): of ASCII letters, digits and blanks, whose
+// folded comparison is the comparison of their ASCII lower-case forms.
 bool mismaClave(QStringView a, QStringView b)
 {
     while (a.endsWith(u' '))
         a.chop(1);
     while (b.endsWith(u' '))
         b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (minuscula(a[i].unicode()) != minuscula(b[i].unicode()))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -409,7 +657,8 @@ QString ListaDeLiterales(const QStringList& Textos)
 }
 
 bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
-                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila)
+                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila,
+                  const QString& Columnas)
 {
     platform::db::Connection& cnn = Db.gCnn;
     if (Claves.isEmpty() || cnn.errors().Count() > 0
@@ -422,8 +671,9 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
             if (mismaClave(Claves[i], Claves[j]))
                 return false;
     }
-    QString sql = QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ") + Columna
-                  + QStringLiteral(" IN (") + ListaDeLiterales(Claves) + u')';
+    QString sql = QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
+                  + QStringLiteral(" with(nolock)  WHERE ") + Columna + QStringLiteral(" IN (") + ListaDeLiterales(Claves)
+                  + u')';
     sql = Db.SS_TSinonimos(sql);
 
     platform::db::Recordset rs;

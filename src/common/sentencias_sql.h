@@ -61,6 +61,59 @@ void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QStri
 // nothing put in between. Limpia empties the list. An empty list raises 9.
 void ArmaInsert(QString& Sentencia, CamposSQL& Campos, bool Limpia);
 
+// A row's columns and literals written as they come into two texts the row
+// keeps from one statement to the next, so that a voucher's few hundred rows
+// are built without a text per value. The statement is the one ArmaInsert or
+// ArmaSentenciaSQL writes from a CamposSQL with the same pairs in the same order.
+class FilaSQL {
+public:
+    // Starts a new row; the room of the texts stays.
+    void Nueva();
+    bool Vacia() const { return n_ == 0; }
+    // The column with its literal as written (a number, Null, a literal already quoted).
+    void Literal(QStringView Campo, QStringView Valor);
+    // The column with the text quoted as DB_Dll::SQLValue(Valor, "'") writes it.
+    void Texto(QStringView Campo, QStringView Valor);
+    // The column with the amount as LiteralImporte writes it.
+    void Importe(QStringView Campo, platform::Currency Valor);
+    // The column with the code in its key form (AgregaClaveSQL); AgregaClave as AgregaCampo
+    // writes that key form as a text (Null for the word NULL).
+    void Clave(QStringView Campo, QStringView Texto, int Ancho);
+    void AgregaClave(QStringView Campo, QStringView Texto, int Ancho);
+    // The column with the literal AgregaCampo gives Valor of the kind Tipo; AgregaTexto
+    // and AgregaNumero are the kinds "'" and "@".
+    void Agrega(QStringView Campo, const QString& Valor, const QString& Tipo);
+    void AgregaTexto(QStringView Campo, QStringView Valor);
+    void AgregaNumero(QStringView Campo, const QString& Valor);
+    // The size of "(columns) VALUES (literals)".
+    qsizetype Largo() const { return columnas_.n + valores_.n + 12; }
+    // Appends "(columns) VALUES (literals)" as ArmaInsert does; an empty row raises 9.
+    void ArmaInsert(QString& Sentencia) const;
+    // Appends the INSERT into Tabla and an empty entry to the batch, as ArmaSentenciaSQL
+    // does; an empty row raises 9.
+    void ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const;
+
+private:
+    // A text used as room: n characters written, the rest of its size free.
+    struct Tramo {
+        QString texto;
+        qsizetype n = 0;
+        QChar* Reserva(qsizetype k);
+    };
+    void Columna(QStringView Campo);
+    Tramo columnas_, valores_;
+    int n_ = 0;
+};
+
+// Appends Valor between apostrophes with its apostrophes doubled: DB_Dll::SQLValue(Valor, "'").
+void AgregaTextoSQL(QString& Destino, QStringView Valor);
+// Appends the literal of a code in its stored key form: the trimmed text as
+// CorvPrint2::Utiles::FormatoCodigo gives it for that width (digits only right-aligned
+// in the width with blanks, any other text as it is), quoted as AgregaTextoSQL.
+void AgregaClaveSQL(QString& Destino, QStringView Texto, int Ancho);
+// Appends the amount's number literal, the text LiteralImporte gives.
+void AgregaImporteSQL(QString& Destino, platform::Currency Valor);
+
 // Adds the column with a literal of the kind its type in the recordset asks
 // for: numbers and amounts unquoted, booleans '1'/'0', an invalid date Null,
 // texts trimmed (blank gives Null; short code columns in their key form). The
@@ -91,6 +144,9 @@ QString AdaptaSQLOracle(const QString& Sentencia);
 // case; -1 when none.
 int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, int Inicio = 0);
 
+// The texts as a list of quoted literals for an IN (...) condition: "'a','b'".
+QString ListaDeLiterales(const QStringList& Textos);
+
 // The rows of Tabla whose key Columna equals any of Claves (stored key forms, each
 // asked for once), in one read that reports nothing: Fila is called with each row,
 // positioned on it, and the index of the key it answers, in the order read. False,
@@ -101,11 +157,10 @@ int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, 
 // takes as one, a row that answers none of them, an Oracle connection (its
 // statements go through the layer's own translation), an error standing on the
 // connection before, or a read that fails (its error is cleared: nobody asked).
-// The texts as a list of quoted literals for an IN (...) condition: "'a','b'".
-QString ListaDeLiterales(const QStringList& Textos);
-
+// Columnas names what the read brings ("*", every column, unless told); it must hold Columna.
 bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, const QStringList& Claves,
-                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila);
+                  const std::function<void(qsizetype Indice, platform::db::Recordset& Fila)>& Fila,
+                  const QString& Columnas = QStringLiteral("*"));
 
 bool TieneApostrofe(const QString& Texto);
 

@@ -51,7 +51,26 @@ constexpr int kColLoteAduana = col::ControladoPor;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+constexpr QStringView kInsertStock = u"INSERT INTO V_MV_STOCK";
+
 } // namespace
+
+void literalEn(ModGlobal::FilaSQL& f, QStringView campo, const Texto& valor)
+{
+    if (valor)
+        f.Texto(campo, *valor);
+    else
+        f.Literal(campo, u"NULL");
+}
+
+void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, platform::Currency valor) { f.Importe(campo, valor); }
+
+void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, double valor)
+{
+    f.Importe(campo, platform::Currency::fromDouble(valor));
+}
+
+void claveEn(QString& destino, QStringView texto, int ancho) { ModGlobal::AgregaClaveSQL(destino, texto, ancho); }
 
 QString literal(const Texto& valor)
 {
@@ -100,22 +119,60 @@ void EscritorStock::eventos() const
 
 namespace {
 
-// The master fields the rows and the discharge take from an article.
-const char* const kCamposFicha[] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR", "DESCRIPCION"};
+// The master fields the rows and the discharge take from an article, upper case.
+constexpr const char* kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR",
+                                                                    "DESCRIPCION"};
+
+// The columns the one read of the voucher's masters asks for: the key and those fields.
+const QString kColumnasFicha = QStringLiteral("IDARTICULO, PROCEDENCIA, COSTO, CUENTAPROVEEDOR, DESCRIPCION");
+
+// The place of a field name in kCamposFicha as its upper-case form names it; -1 for
+// any other field.
+int indiceFicha(const QString& campo)
+{
+    bool ascii = true;
+    for (const QChar ch : campo)
+        ascii = ascii && ch.unicode() < 0x80;
+    if (!ascii) {
+        // Upper-casing may change the length of such a name: compared as it was always.
+        const QString nombre = campo.toUpper();
+        for (int i = 0; i < EscritorStock::kCamposFicha; ++i)
+            if (nombre == QLatin1String(kNombresFicha[i]))
+                return i;
+        return -1;
+    }
+    for (int i = 0; i < EscritorStock::kCamposFicha; ++i)
+        if (campo.compare(QLatin1String(kNombresFicha[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 } // namespace
+
+// Where the fields of the master rows are in a read: looked up once per read, not once a row.
+EscritorStock::ColumnasFicha EscritorStock::columnasFicha(platform::db::Recordset& rs)
+{
+    ColumnasFicha indices;
+    for (int i = 0; i < kCamposFicha; ++i)
+        indices[static_cast<std::size_t>(i)] = rs.fieldIndex(QString::fromLatin1(kNombresFicha[i]));
+    return indices;
+}
 
 // The fields the rows take from one master row read (rs on that row, or at
 // its end when hay is false: every field empty). A field the row cannot give
 // is left out, for DatosTabla to report as it always did.
-QHash<QString, QString> EscritorStock::fichaDe(platform::db::Recordset& rs, bool hay) const
+EscritorStock::Ficha EscritorStock::fichaDe(platform::db::Recordset& rs, bool hay, const ColumnasFicha& indices) const
 {
-    QHash<QString, QString> ficha;
-    for (const char* c : kCamposFicha) {
+    Ficha ficha;
+    for (std::size_t i = 0; i < ficha.size(); ++i) {
+        if (!hay) {
+            ficha[i] = utiles.SinNuloTexto(platform::Variant(QString()));
+            continue;
+        }
+        if (indices[i] < 0)
+            continue;
         try {
-            ficha.insert(QString::fromLatin1(c),
-                         utiles.SinNuloTexto(platform::Variant(
-                             hay ? rs.Fields(QString::fromLatin1(c)).Value().toText() : QString())));
+            ficha[i] = utiles.SinNuloTexto(platform::Variant(rs.Fields(indices[i]).Value().toText()));
         } catch (const platform::VbError&) {
         }
     }
@@ -133,16 +190,13 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
         return utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigo, campo,
                                                  QStringLiteral("IDARTICULO"), 8, QString(), usaTrim));
     };
-    const QString nombre = campo.toUpper();
-    bool conocido = false;
-    for (const char* c : kCamposFicha)
-        conocido = conocido || nombre == QLatin1String(c);
-    if (!recuerda() || !conocido)
+    const int indice = indiceFicha(campo);
+    if (!recuerda() || indice < 0)
         return directo();
 
-    const QString llave = (usaTrim ? QStringLiteral("T") : QStringLiteral("E")) + codigo;
-    auto it = fichas.constFind(llave);
-    if (it == fichas.constEnd()) {
+    QHash<QString, Ficha>& memo = usaTrim ? fichasT : fichasE;
+    auto it = memo.constFind(codigo);
+    if (it == memo.constEnd()) {
         // The statement DatosTabla sends for the same question.
         QString sql = QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS with(nolock)  WHERE ")
                       + (usaTrim ? QStringLiteral("LTRIM(RTRIM(IDARTICULO)) ='") + DB_Dll::SQLTexto(platform::vb::Trim(codigo))
@@ -158,44 +212,50 @@ QString EscritorStock::datoArticulo(const QString& codigo, const QString& campo,
                 db.CierraRecordset(rs);
             return QString();
         }
-        QHash<QString, QString> ficha = fichaDe(rs, !rs.Eof());
+        Ficha ficha = fichaDe(rs, !rs.Eof(), columnasFicha(rs));
         db.CierraRecordset(rs);
-        it = fichas.insert(llave, ficha);
+        it = memo.insert(codigo, std::move(ficha));
     }
-    const auto dato = it->constFind(nombre);
-    return dato != it->constEnd() ? *dato : directo();
+    const std::optional<QString>& dato = (*it)[static_cast<std::size_t>(indice)];
+    return dato ? *dato : directo();
 }
 
 // The master rows of the voucher's articles in one read, answering the exact-key
 // questions datoArticulo would ask one article at a time. Only what that one read
 // settles is remembered: a key with one row, or with none; a key with two rows,
 // and every key when the read cannot be trusted (ModGlobal::LeePorClaves), is left
-// to the read of each article, which asks and reports as it always did.
+// to the read of each article, which asks and reports as it always did. The read
+// names the key and the fields it keeps: a database without one of them fails it,
+// and then each article is read on its own, which leaves that field to DatosTabla.
 void EscritorStock::leeFichas(const QStringList& codigos)
 {
     if (!recuerda())
         return;
     QStringList pendientes;
     for (const QString& c : codigos)
-        if (!fichas.contains(QStringLiteral("E") + c) && !pendientes.contains(c))
+        if (!fichasE.contains(c) && !pendientes.contains(c))
             pendientes << c;
     if (pendientes.size() < 2)
         return;
-    std::vector<QHash<QString, QString>> leidas(static_cast<std::size_t>(pendientes.size()));
+    std::vector<Ficha> leidas(static_cast<std::size_t>(pendientes.size()));
     std::vector<int> filas(static_cast<std::size_t>(pendientes.size()), 0);
+    std::optional<ColumnasFicha> indices;
     if (!ModGlobal::LeePorClaves(db, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IDARTICULO"), pendientes,
                                  [&](qsizetype i, platform::db::Recordset& rs) {
+                                     if (!indices)
+                                         indices = columnasFicha(rs);
                                      if (++filas[static_cast<std::size_t>(i)] == 1)
-                                         leidas[static_cast<std::size_t>(i)] = fichaDe(rs, true);
-                                 }))
+                                         leidas[static_cast<std::size_t>(i)] = fichaDe(rs, true, *indices);
+                                 },
+                                 kColumnasFicha))
         return;
     platform::db::Recordset fin;   // no row: the answer of a read that found none
     for (qsizetype i = 0; i < pendientes.size(); ++i) {
         const int n = filas[static_cast<std::size_t>(i)];
         if (n == 1)
-            fichas.insert(QStringLiteral("E") + pendientes[i], leidas[static_cast<std::size_t>(i)]);
+            fichasE.insert(pendientes[i], std::move(leidas[static_cast<std::size_t>(i)]));
         else if (n == 0)
-            fichas.insert(QStringLiteral("E") + pendientes[i], fichaDe(fin, false));
+            fichasE.insert(pendientes[i], fichaDe(fin, false, {}));
     }
 }
 
@@ -508,124 +568,145 @@ void EscritorStock::pasadaArticulos()
 }
 
 // One stock row: the columns TC to IdUnidad, the row quantity, the later
-// columns, then the statement.
+// columns, then the statement. The line's cells are read where the grid keeps
+// them and each literal is written straight into the row (a voucher's stock
+// is some fifty columns a row); the cells are taken again after one is
+// written and after the event loop has run.
 void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, const QString& serie, double cantItem)
 {
+    CeldasLinea c(grilla, linea);
     // A lot or serial longer than its column would be stored as another lot.
     for (const QString* t : {&lote, &serie})
         if (t->trimmed().size() > kAnchoLote)
             abandona(QStringLiteral("El lote o la serie \"%1\" del artículo %2 supera los %3 caracteres de la "
                                     "columna; corríjalo antes de grabar.")
-                         .arg(t->trimmed(), celda(linea, col::Codigo).trimmed())
+                         .arg(t->trimmed(), c[col::Codigo].trimmed())
                          .arg(kAnchoLote));
 
-    const QString articulo = celda(linea, col::Codigo).trimmed();
-    campos.clear();
-    campos.reserve(48);
-    const auto agrega = [&](const QString& c, QString v) { campos.push_back({c, std::move(v)}); };
+    const QString articulo = c[col::Codigo].trimmed();
+    ModGlobal::FilaSQL& f = filaSQL;
+    f.Nueva();
 
-    agrega(QStringLiteral("TC"), recordado(litTC, TC, [&] { return literal(clave(TC, 4)); }));
-    agrega(QStringLiteral("IdComprobante"), recordado(litCpte, SucNroLetra, [&] { return literal(SucNroLetra); }));
+    f.Literal(u"TC", recordado(litTC, TC, [&] { return literal(clave(TC, 4)); }));
+    f.Literal(u"IdComprobante", recordado(litCpte, SucNroLetra, [&] { return literal(SucNroLetra); }));
     if (!esCompras)
-        agrega(QStringLiteral("IdComplemento"),
-               recordado(litComplemento, IdComplemento, [&] { return literalNumero(monto(IdComplemento)); }));
-    agrega(QStringLiteral("Secuencia"), literalNumero(static_cast<double>(secuencia)));
-    agrega(QStringLiteral("Fecha"), recordado(litFecha, fecha, [&] { return literal(fecha); }));
+        f.Literal(u"IdComplemento",
+                  recordado(litComplemento, IdComplemento, [&] { return literalNumero(monto(IdComplemento)); }));
+    numeroEn(f, u"Secuencia", static_cast<double>(secuencia));
+    f.Literal(u"Fecha", recordado(litFecha, fecha, [&] { return literal(fecha); }));
     // The session's cash box is only read: its key form goes into the row.
-    if (!sesion.gCaja.trimmed().isEmpty())
-        agrega(QStringLiteral("IdCaja"),
-               recordado(litCaja, sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
+    if (!QStringView(sesion.gCaja).trimmed().isEmpty())
+        f.Literal(u"IdCaja", recordado(litCaja, sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
 
     Texto depositoFila;
     if (pasada == 1) {
         if (SignoRemota == 1) {
             depositoFila = deposito;
         } else {
-            const QString d = celda(linea, col::Deposito).trimmed();
-            depositoFila = d.isEmpty() ? deposito : Texto(clave(d, 4));
+            const QString& d = c[col::Deposito];
+            depositoFila = QStringView(d).trimmed().isEmpty()
+                               ? deposito
+                               : Texto(recordado(claveDeposito, d, [&] { return clave(d, 4); }));
         }
-        depositoLinea[linea] = depositoFila;
+        // Only the second run of a transfer reads it back.
+        if (EsTransferencia)
+            depositoLinea[linea] = depositoFila;
     } else {
         depositoFila = depositoDestino;
     }
-    agrega(QStringLiteral("IdDeposito"), literal(depositoFila));
+    literalEn(f, u"IdDeposito", depositoFila);
     if (EsTransferencia)
-        agrega(QStringLiteral("IDDEPOSITO_DESTINO"),
-               literal(pasada == 1 ? depositoDestino : depositoLinea.value(linea)));
-    agrega(QStringLiteral("IdPosicion"), literal(celda(linea, col::Ancho).trimmed()));
-    agrega(QStringLiteral("IdArticulo"), literal(clave(articulo, 25)));
-    QString descripcion = celda(linea, col::Descripcion).trimmed();
+        literalEn(f, u"IDDEPOSITO_DESTINO", pasada == 1 ? depositoDestino : depositoLinea.value(linea));
+    f.Texto(u"IdPosicion", QStringView(c[col::Ancho]).trimmed());
+    f.Clave(u"IdArticulo", articulo, 25);
+    QStringView descripcion = QStringView(c[col::Descripcion]).trimmed();
     if (descripcion.size() > lenDesc)
         descripcion = descripcion.left(lenDesc);
-    agrega(QStringLiteral("Descripcion"), literal(descripcion));
+    f.Texto(u"Descripcion", descripcion);
     eventos();
-    agrega(QStringLiteral("NroLote"), lote.trimmed().isEmpty() ? QStringLiteral("NULL") : literal(lote));
-    const QString controlado = celda(linea, kColControladoPorLinea).trimmed();
-    const QString aduana = celda(linea, kColLoteAduana).trimmed();
-    agrega(QStringLiteral("ControladoPor"),
-           literal(!controlado.isEmpty() ? controlado : (aduana.isEmpty() ? Aduana.trimmed() : aduana)));
-    const QString origen = celda(linea, kColLoteOrigen).trimmed();
+    c.toma();
+    if (QStringView(lote).trimmed().isEmpty())
+        f.Literal(u"NroLote", u"NULL");
+    else
+        f.Texto(u"NroLote", lote);
+    const QStringView controlado = QStringView(c[kColControladoPorLinea]).trimmed();
+    const QStringView aduana = QStringView(c[kColLoteAduana]).trimmed();
+    f.Texto(u"ControladoPor",
+            !controlado.isEmpty() ? controlado : (aduana.isEmpty() ? QStringView(Aduana).trimmed() : aduana));
+    const QStringView origen = QStringView(c[kColLoteOrigen]).trimmed();
     if (!origen.isEmpty())
-        agrega(QStringLiteral("IdOrigen"), literal(clave(origen, 4)));
-    else if (!LoteOrigen.trimmed().isEmpty())
-        agrega(QStringLiteral("IdOrigen"), literal(clave(LoteOrigen, 4)));
-    agrega(QStringLiteral("NroSerie"), serie.trimmed().isEmpty() ? QStringLiteral("NULL") : literal(serie));
-    const QString unidad = celda(linea, col::Unidad).trimmed();
-    agrega(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : literal(clave(unidad, 4)));
+        f.Clave(u"IdOrigen", origen, 4);
+    else if (!QStringView(LoteOrigen).trimmed().isEmpty())
+        f.Clave(u"IdOrigen", LoteOrigen, 4);
+    if (QStringView(serie).trimmed().isEmpty())
+        f.Literal(u"NroSerie", u"NULL");
+    else
+        f.Texto(u"NroSerie", serie);
+    const QStringView unidad = QStringView(c[col::Unidad]).trimmed();
+    if (unidad.isEmpty())
+        f.Literal(u"IdUnidad", u"NULL");
+    else
+        f.Clave(u"IdUnidad", unidad, 4);
 
     // The row quantity.
-    const double cantidadLinea = monto(celda(linea, col::Cantidad)).toDouble();
+    const double cantidadLinea = monto(c[col::Cantidad]).toDouble();
     double cantidad = cantidadLinea;
-    const bool conSerie = !serie.trimmed().isEmpty();
-    const bool conLote = !lote.trimmed().isEmpty();
+    const bool conSerie = !QStringView(serie).trimmed().isEmpty();
+    const bool conLote = !QStringView(lote).trimmed().isEmpty();
     if (signo == 1) {
-        if (bandera(celda(linea, col::UsaTalle)))
+        if (bandera(c[col::UsaTalle]))
             cantidad = cantItem;
         else if (conSerie && !conLote)
             cantidad = cantItem;
         else if ((conSerie || conLote) && n > 1)
             cantidad = 1;
     } else if (conSerie || conLote || cantItem > 0) {
-        const bool otraUnidad = celda(linea, col::Unidad).trimmed() != celda(linea, col::UnidadBase).trimmed();
-        const bool coeficiente = monto(celda(linea, col::Coeficiente)) != platform::Currency::fromInt(1);
+        const bool otraUnidad = QStringView(c[col::Unidad]).trimmed() != QStringView(c[col::UnidadBase]).trimmed();
+        const bool coeficiente = monto(c[col::Coeficiente]) != platform::Currency::fromInt(1);
         if (!(otraUnidad && coeficiente)) {
             cantidad = cantItem;
             setCelda(linea, col::CantidadBase, literalNumero(cantItem));
+            c.toma();
         }
     }
     eventos();
+    c.toma();
     cantidad *= signo;
 
     // ---- the later columns
-    agrega(QStringLiteral("Cantidad"), literalNumero(cantidad));
-    setCelda(linea, col::UnidadEquiv, clave(celda(linea, col::UnidadEquiv), 4));
-    if (celda(linea, col::Pesable).isEmpty())
+    numeroEn(f, u"Cantidad", cantidad);
+    setCelda(linea, col::UnidadEquiv, clave(c[col::UnidadEquiv], 4));
+    c.toma();
+    if (c[col::Pesable].isEmpty()) {
         setCelda(linea, col::Pesable, QStringLiteral("0"));
-    const QString base = celda(linea, col::UnidadBase).trimmed();
-    const platform::Currency cantBase = monto(celda(linea, col::CantidadBase));
-    if (bandera(celda(linea, col::Pesable))) {
+        c.toma();
+    }
+    const QStringView base = QStringView(c[col::UnidadBase]).trimmed();
+    const platform::Currency cantBase = monto(c[col::CantidadBase]);
+    if (bandera(c[col::Pesable])) {
         if (!base.isEmpty()) {
-            agrega(QStringLiteral("CantidadUD"), literalNumero(cantBase * signo));
-            agrega(QStringLiteral("IdUnidadBase"), literal(clave(base, 4)));
+            numeroEn(f, u"CantidadUD", cantBase * signo);
+            f.Clave(u"IdUnidadBase", base, 4);
         }
     } else if (confirmaUDEquiv) {
-        agrega(QStringLiteral("CantidadUD"), literalNumero(monto(celda(linea, col::CantidadEquiv)) * signo));
-        agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::UnidadEquiv), 4)));
+        numeroEn(f, u"CantidadUD", monto(c[col::CantidadEquiv]) * signo);
+        f.Clave(u"IdUnidadBase", c[col::UnidadEquiv], 4);
     } else if (!base.isEmpty()) {
-        QString cantUD;
         if (conSerie || conLote)
-            cantUD = literalNumero(cantidad);
+            numeroEn(f, u"CantidadUD", cantidad);
         else if (signo == -1)
-            cantUD = literalNumero(cantBase * signo);
+            numeroEn(f, u"CantidadUD", cantBase * signo);
+        else if (cantBase.raw() == 0)
+            numeroEn(f, u"CantidadUD", cantidad);
         else
-            cantUD = cantBase.raw() == 0 ? literalNumero(cantidad) : literalNumero(cantBase);
-        agrega(QStringLiteral("CantidadUD"), cantUD);
-        agrega(QStringLiteral("IdUnidadBase"), literal(clave(base, 4)));
+            numeroEn(f, u"CantidadUD", cantBase);
+        f.Clave(u"IdUnidadBase", base, 4);
     } else {
-        agrega(QStringLiteral("CantidadUD"), conSerie || conLote
-                                                 ? literalNumero(cantidad)
-                                                 : literalNumero(monto(celda(linea, col::Cantidad)) * signo));
-        agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::Unidad), 4)));
+        if (conSerie || conLote)
+            numeroEn(f, u"CantidadUD", cantidad);
+        else
+            numeroEn(f, u"CantidadUD", monto(c[col::Cantidad]) * signo);
+        f.Clave(u"IdUnidadBase", c[col::Unidad], 4);
     }
 
     cuentaFila = Cuenta.trimmed();
@@ -633,74 +714,93 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         cuentaFila = datoArticulo(clave(articulo, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
+        c.toma();
     }
     if (!igual(cuentaFila.trimmed(), QStringLiteral("NULL")))
-        agrega(QStringLiteral("CuentaProveedor"), literal(cuentaFila));
+        f.Texto(u"CuentaProveedor", cuentaFila);
 
     if (motivoDelGrid) {
-        const QString m = celda(linea, col::MotivoStock).trimmed();
+        const QString m = c[col::MotivoStock].trimmed();
         motivo = m.isEmpty() ? Texto() : Texto(clave(m, 4));
     }
-    agrega(QStringLiteral("IdMotivoStock"), literal(motivo));
-    agrega(QStringLiteral("PrecioVenta"), literalNumero(monto(celda(linea, col::Importe))));
-    agrega(QStringLiteral("Importe_S_Iva"), literalNumero(monto(celda(linea, col::PrecioSinIva))));
-    platform::Currency costo = monto(celda(linea, col::Costo));
-    if (costo.raw() == 0)
+    literalEn(f, u"IdMotivoStock", motivo);
+    numeroEn(f, u"PrecioVenta", monto(c[col::Importe]));
+    numeroEn(f, u"Importe_S_Iva", monto(c[col::PrecioSinIva]));
+    platform::Currency costo = monto(c[col::Costo]);
+    if (costo.raw() == 0) {
         costo = monto(datoArticulo(clave(articulo, 25), QStringLiteral("Costo"), true));
-    agrega(QStringLiteral("Costo"), literalNumero(costo));
-    agrega(QStringLiteral("Impuestos"),
-           literalNumero(monto(celda(linea, col::Impuestos)) + monto(celda(linea, col::Itc))));
-    agrega(QStringLiteral("DtoItem"), literalNumero(monto(celda(linea, col::PorcDto))));
+        c.toma();
+    }
+    numeroEn(f, u"Costo", costo);
+    numeroEn(f, u"Impuestos", monto(c[col::Impuestos]) + monto(c[col::Itc]));
+    numeroEn(f, u"DtoItem", monto(c[col::PorcDto]));
 
-    const QString cpteGrid = celda(linea, col::CpteOrigen);
     if (tcOrigenDelGrid)
-        tcOrigen = cpteGrid.left(4).trimmed();
-    agrega(QStringLiteral("Tc_Origen"), literal(tcOrigen));
+        tcOrigen = c[col::CpteOrigen].left(4).trimmed();
+    literalEn(f, u"Tc_Origen", tcOrigen);
     if (cpteOrigenDelGrid)
-        cpteOrigen = cpteGrid.mid(4, 13).trimmed();
-    agrega(QStringLiteral("IdComprobante_Origen"), literal(cpteOrigen));
-    agrega(QStringLiteral("Id_Origen"), literalNumero(monto(celda(linea, col::IdCpteOrigen))));
+        cpteOrigen = c[col::CpteOrigen].mid(4, 13).trimmed();
+    literalEn(f, u"IdComprobante_Origen", cpteOrigen);
+    numeroEn(f, u"Id_Origen", monto(c[col::IdCpteOrigen]));
 
-    const platform::Currency tasa = monto(celda(linea, col::TasaIva));
-    const bool exento = std::lround(monto(celda(linea, col::EsExento)).toDouble()) == -1;
-    agrega(QStringLiteral("IVARI"), literalNumero(tasa.raw() == 0 && !exento ? piva : tasa));
-    agrega(QStringLiteral("IVARNI"), literalNumero(monto(celda(linea, col::TasaIvaRec))));
+    const platform::Currency tasa = monto(c[col::TasaIva]);
+    const bool exento = std::lround(monto(c[col::EsExento]).toDouble()) == -1;
+    numeroEn(f, u"IVARI", tasa.raw() == 0 && !exento ? piva : tasa);
+    numeroEn(f, u"IVARNI", monto(c[col::TasaIvaRec]));
     if (!igual(IdTecnico.trimmed(), QStringLiteral("NULL")))
-        agrega(QStringLiteral("IdTecnico"), recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
-    if (celda(linea, col::Coeficiente).isEmpty())
+        f.Literal(u"IdTecnico", recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
+    if (c[col::Coeficiente].isEmpty()) {
         setCelda(linea, col::Coeficiente, QStringLiteral("1"));
-    agrega(QStringLiteral("EQUIV_UDBASE"), literalNumero(monto(celda(linea, col::Coeficiente))));
-    agrega(QStringLiteral("IDINSERT"), literalNumero(monto(celda(linea, col::IdInsert))));
-    agrega(QStringLiteral("IDCOMPULSA"), literalNumero(monto(celda(linea, col::IdCompulsa))));
-    agrega(QStringLiteral("Oferta"), literalNumero(monto(celda(linea, col::Oferta))));
-    agrega(QStringLiteral("IdVendedor"), recordado(litVendedor, IdVendedor, [&] { return literal(IdVendedor); }));
-    agrega(QStringLiteral("Importe_Ud"), literalNumero(monto(celda(linea, col::ImporteUnidadMadera))));
-    agrega(QStringLiteral("Ud_Pr"), literal(clave(celda(linea, col::UnidadMadera), 4)));
-    agrega(QStringLiteral("UNEGOCIO"), recordado(litUnegocio, sesion.gUnidadNegocio, [&] {
-               const QString unegocio = sesion.gUnidadNegocio.trimmed();
-               return igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4));
-           }));
-    agrega(QStringLiteral("ARTMONEDA"), recordado(litMoneda, ArtMoneda, [&] { return literal(clave(ArtMoneda, 4)); }));
-    agrega(QStringLiteral("ARTCOTIZACION"), literalNumero(ArtCotizacion));
-    const platform::Currency comodato = monto(celda(linea, col::EnComodato));
-    agrega(QStringLiteral("EnComodato"), literalNumero(comodato));
+        c.toma();
+    }
+    numeroEn(f, u"EQUIV_UDBASE", monto(c[col::Coeficiente]));
+    numeroEn(f, u"IDINSERT", monto(c[col::IdInsert]));
+    numeroEn(f, u"IDCOMPULSA", monto(c[col::IdCompulsa]));
+    numeroEn(f, u"Oferta", monto(c[col::Oferta]));
+    f.Literal(u"IdVendedor", recordado(litVendedor, IdVendedor, [&] { return literal(IdVendedor); }));
+    numeroEn(f, u"Importe_Ud", monto(c[col::ImporteUnidadMadera]));
+    f.Clave(u"Ud_Pr", c[col::UnidadMadera], 4);
+    f.Literal(u"UNEGOCIO", recordado(litUnegocio, sesion.gUnidadNegocio, [&] {
+                  const QString unegocio = sesion.gUnidadNegocio.trimmed();
+                  return igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4));
+              }));
+    f.Literal(u"ARTMONEDA", recordado(litMoneda, ArtMoneda, [&] { return literal(clave(ArtMoneda, 4)); }));
+    numeroEn(f, u"ARTCOTIZACION", ArtCotizacion);
+    const platform::Currency comodato = monto(c[col::EnComodato]);
+    numeroEn(f, u"EnComodato", comodato);
     if (!hayComodato)
         hayComodato = comodato == platform::Currency::fromInt(1);
     // Whole packages, kilograms and cubic metres, halves to the even neighbour, with the row's sign.
-    const auto entero = [&](int c) {
-        return literalNumero(static_cast<double>(std::nearbyint(doble(celda(linea, c)))) * signo);
+    const auto entero = [&](int columna) {
+        return static_cast<double>(std::nearbyint(doble(c[columna]))) * signo;
     };
-    agrega(QStringLiteral("CANT_BL"), entero(col::CantBl));
-    agrega(QStringLiteral("CANT_KG"), entero(col::CantKg));
-    agrega(QStringLiteral("CANT_M3"), entero(col::CantM3));
+    numeroEn(f, u"CANT_BL", entero(col::CantBl));
+    numeroEn(f, u"CANT_KG", entero(col::CantKg));
+    numeroEn(f, u"CANT_M3", entero(col::CantM3));
 
-    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
-    ModGlobal::ArmaInsert(sentencia, campos, true);
     eventos();
     if (progreso)
         progreso->Actualizar(0, QStringLiteral("Grabando Stock..."),
                              articulo + QStringLiteral("  ") + celda(linea, col::Descripcion),
                              QString::number(linea) + QStringLiteral(" de ") + QString::number(grilla.Rows() - 1));
+    emiteFila(linea);
+}
+
+// The row just composed as "INSERT INTO V_MV_STOCK(...) VALUES (...)": written straight
+// after the batch's last statement, or run at once in the direct mode.
+void EscritorStock::emiteFila(int linea)
+{
+    if (GeneraSentenciaSQL) {
+        // No reserve: the batch grows by its own steps, not once a row.
+        SqlTemp += u'\r';
+        SqlTemp += kInsertStock;
+        filaSQL.ArmaInsert(SqlTemp);
+        return;
+    }
+    QString sentencia;
+    sentencia.reserve(kInsertStock.size() + filaSQL.Largo());
+    sentencia += kInsertStock;
+    filaSQL.ArmaInsert(sentencia);
     emite(sentencia, linea);
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/sentencias_sql.h"
 #include "platform/basic/currency.h"
+#include "platform/grid/flex_grid_model.h"
 #include "voucher/actualiza_stock.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,7 +22,6 @@
 class ClsCmnCptes;
 class DB_Dll;
 class Session;
-namespace platform { class FlexGridModel; }
 namespace platform::db { class Recordset; }
 namespace CorvPrint2 { class Utiles; class Progreso; }
 
@@ -37,6 +38,36 @@ using Texto = std::optional<QString>;
 QString literal(const Texto& valor);
 QString literalNumero(platform::Currency valor);
 QString literalNumero(double valor);
+
+// The same literals written into a row being composed: the column with literal(valor),
+// with literalNumero(valor), and (claveEn) the literal of a code in its stored key form
+// (the trimmed text as CorvPrint2::Utiles::FormatoCodigo gives it for that width).
+void literalEn(ModGlobal::FilaSQL& f, QStringView campo, const Texto& valor);
+void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, platform::Currency valor);
+void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, double valor);
+void claveEn(QString& destino, QStringView texto, int ancho);
+
+// The cells of one line of a grid, read where the grid keeps them instead of one copy
+// per read. Taken again (toma) after a cell of the grid is written or the event loop has
+// run. A column out of the grid is read through TextMatrix, which reports it as always.
+class CeldasLinea {
+public:
+    CeldasLinea(const platform::FlexGridModel& grilla, int linea) : grilla_(grilla), linea_(linea) { toma(); }
+    void toma() { celdas_ = &grilla_.RowCells(linea_); }
+    const QString& operator[](int columna) const
+    {
+        if (columna >= 0 && static_cast<std::size_t>(columna) < celdas_->size())
+            return (*celdas_)[static_cast<std::size_t>(columna)].text;
+        fuera_ = grilla_.TextMatrix(linea_, columna);
+        return fuera_;
+    }
+
+private:
+    const platform::FlexGridModel& grilla_;
+    int linea_;
+    const std::vector<platform::FlexGridModel::Cell>* celdas_ = nullptr;
+    mutable QString fuera_;
+};
 
 class EscritorStock {
 public:
@@ -87,6 +118,7 @@ public:
     void pasadaArticulos();
     void fila(int linea, int j, std::int32_t n, const QString& lote, const QString& serie, double cantItem);
     void emite(const QString& sentencia, int linea);
+    void emiteFila(int linea);
     void descargarInsumos();
     void insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo, const QString& descripcion,
                                   const RegistroInsumo* insumo, const RegistroInsumo* lote, double cantidad,
@@ -122,7 +154,7 @@ public:
     CorvPrint2::Utiles& utiles;
     ServiciosStockComprobante& servicios;
     std::unique_ptr<CorvPrint2::Progreso> progreso;
-    ModGlobal::CamposSQL campos;
+    ModGlobal::FilaSQL filaSQL;   // the row being composed, its room kept from row to row
     QString pidioCaja;
 
     // A row's literal that depends on one text only (the voucher's type, key, date, cash box,
@@ -145,6 +177,10 @@ public:
         return r.valor;
     }
     Recuerdo litTC, litCpte, litComplemento, litFecha, litCaja, litTecnico, litVendedor, litUnegocio, litMoneda;
+    Recuerdo claveDeposito;   // a line's deposit cell in its key form
+
+    // The master fields the writer asks about (PROCEDENCIA, COSTO, CUENTAPROVEEDOR, DESCRIPCION).
+    static constexpr int kCamposFicha = 4;
 
 private:
     struct InsumosLeidos {
@@ -152,9 +188,14 @@ private:
         std::vector<RegistroInsumo> lista;
     };
     bool recuerda() const { return GeneraSentenciaSQL && !sinMemoria; }
-    QHash<QString, QString> fichaDe(platform::db::Recordset& rs, bool hay) const;
-    // key: 'T' or 'E' (trimmed or exact comparison) + the stored code; value: field (upper case) -> text
-    QHash<QString, QHash<QString, QString>> fichas;
+    // Each field's text, none where the row could not give it.
+    using Ficha = std::array<std::optional<QString>, kCamposFicha>;
+    // Each field's column in a read; -1 where it has none.
+    using ColumnasFicha = std::array<int, kCamposFicha>;
+    static ColumnasFicha columnasFicha(platform::db::Recordset& rs);
+    Ficha fichaDe(platform::db::Recordset& rs, bool hay, const ColumnasFicha& indices) const;
+    // by the stored code, compared trimmed (T) or exactly (E)
+    QHash<QString, Ficha> fichasT, fichasE;
     QHash<QString, InsumosLeidos> insumosLeidos;
 
 public:

@@ -49,23 +49,26 @@ void EscritorStock::descargarInsumos()
 
     // The masters and component lists of every article the loop below asks about, one read each.
     QStringList articulos, codigos;
-    for (int linea = 1; linea < grilla.Rows(); ++linea)
-        if (monto(celda(linea, col::Cantidad)).raw() != 0 && !celda(linea, col::Codigo).isEmpty()) {
-            articulos << celda(linea, col::Codigo).trimmed();
+    for (int linea = 1; linea < grilla.Rows(); ++linea) {
+        const CeldasLinea c(grilla, linea);
+        if (monto(c[col::Cantidad]).raw() != 0 && !c[col::Codigo].isEmpty()) {
+            articulos << c[col::Codigo].trimmed();
             codigos << clave(articulos.back(), 25);
         }
+    }
     leeFichas(codigos);
     leeInsumos(articulos);
 
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
-        if (monto(celda(linea, col::Cantidad)).raw() == 0 || celda(linea, col::Codigo).isEmpty())
+        const CeldasLinea c(grilla, linea);
+        if (monto(c[col::Cantidad]).raw() == 0 || c[col::Codigo].isEmpty())
             continue;
-        const QString articulo = celda(linea, col::Codigo).trimmed();
-        double base = monto(celda(linea, col::Cantidad)).toDouble();
-        const QString c68 = celda(linea, col::PorPorcentaje);
+        const QString articulo = c[col::Codigo].trimmed();
+        double base = monto(c[col::Cantidad]).toDouble();
+        const QString& c68 = c[col::PorPorcentaje];
         const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
-        if (porPorcentaje && monto(celda(linea, col::CantidadBase)).raw() > 0)
-            base = monto(celda(linea, col::CantidadBase)).toDouble();
+        if (porPorcentaje && monto(c[col::CantidadBase]).raw() > 0)
+            base = monto(c[col::CantidadBase]).toDouble();
 
         const QString procedencia = datoArticulo(clave(articulo, 25), QStringLiteral("PROCEDENCIA"), false);
         if (igual(procedencia.trimmed(), QStringLiteral("PRODUCCION")))
@@ -148,55 +151,62 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
                                              const RegistroInsumo* lote, double cantidad, const QString& numeroPE)
 {
     secuencia += 1;
-    campos.clear();
-    const auto agrega = [&](const QString& c, const QString& v) { campos.push_back({c, v}); };
-    const QString articulo = celda(linea, col::Codigo).trimmed();
+    CeldasLinea c(grilla, linea);
+    ModGlobal::FilaSQL& f = filaSQL;
+    f.Nueva();
+    const QString articulo = c[col::Codigo].trimmed();
     const QString codigoInsumo = insumo ? limpiaTextoFijo(insumo->IdArticuloInsumo).trimmed() : QString();
-    const QString c68 = celda(linea, col::PorPorcentaje);
+    const QString& c68 = c[col::PorPorcentaje];
     const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
 
-    agrega(QStringLiteral("TC"), literal(clave(QStringLiteral("PE"), 4)));
-    agrega(QStringLiteral("IdComprobante"), literal(numeroPE));
+    f.Clave(u"TC", u"PE", 4);
+    f.Texto(u"IdComprobante", numeroPE);
     if (!esCompras)
-        agrega(QStringLiteral("IdComplemento"), literalNumero(monto(IdComplemento)));
-    agrega(QStringLiteral("Secuencia"), literalNumero(static_cast<double>(secuencia)));
-    agrega(QStringLiteral("Fecha"), literal(fecha));
-    Texto depositoFila;
+        numeroEn(f, u"IdComplemento", monto(IdComplemento));
+    numeroEn(f, u"Secuencia", static_cast<double>(secuencia));
+    f.Texto(u"Fecha", fecha);
     if (pasada == 3) {
-        depositoFila = depositoDestino;
+        literalEn(f, u"IdDeposito", depositoDestino);
     } else {
-        const QString d = celda(linea, col::Deposito).trimmed();
-        depositoFila = d.isEmpty() ? deposito : Texto(clave(d, 4));
+        const QStringView d = QStringView(c[col::Deposito]).trimmed();
+        if (d.isEmpty())
+            literalEn(f, u"IdDeposito", deposito);
+        else
+            f.Clave(u"IdDeposito", d, 4);
     }
-    agrega(QStringLiteral("IdDeposito"), literal(depositoFila));
-    agrega(QStringLiteral("IdArticulo"), literal(clave(filaPropia ? articulo : codigo, 25)));
-    agrega(QStringLiteral("Descripcion"), literal(descripcion));
-    agrega(QStringLiteral("NroLote"),
-           literal(lote ? clave(utiles.TextoSinRelleno(lote->IdArticuloInsumo), 25) : QString()));
+    f.Clave(u"IdArticulo", filaPropia ? articulo : codigo, 25);
+    f.Texto(u"Descripcion", descripcion);
+    if (lote)
+        f.Clave(u"NroLote", utiles.TextoSinRelleno(lote->IdArticuloInsumo), 25);
+    else
+        f.Texto(u"NroLote", QStringView());
     if (filaPropia) {
-        agrega(QStringLiteral("IdUnidad"), literal(clave(celda(linea, col::Unidad), 4)));
+        f.Clave(u"IdUnidad", c[col::Unidad], 4);
     } else {
         const QString unidad = limpiaTextoFijo(insumo->IdUnidadInsumo).trimmed();
-        agrega(QStringLiteral("IdUnidad"), unidad.isEmpty() ? QStringLiteral("NULL") : literal(clave(unidad, 4)));
+        if (unidad.isEmpty())
+            f.Literal(u"IdUnidad", u"NULL");
+        else
+            f.Clave(u"IdUnidad", unidad, 4);
     }
 
     if (filaPropia) {
         // The article itself comes back with the opposite sign of its components.
-        const double propia = monto(celda(linea, col::Cantidad)).toDouble() * -signo;
-        if (bandera(celda(linea, col::Pesable))) {
-            agrega(QStringLiteral("CantidadUD"), literalNumero(monto(celda(linea, col::CantidadBase)) * -signo));
-            agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::UnidadBase), 4)));
+        const double propia = monto(c[col::Cantidad]).toDouble() * -signo;
+        if (bandera(c[col::Pesable])) {
+            numeroEn(f, u"CantidadUD", monto(c[col::CantidadBase]) * -signo);
+            f.Clave(u"IdUnidadBase", c[col::UnidadBase], 4);
         } else if (confirmaUDEquiv) {
-            agrega(QStringLiteral("CantidadUD"), literalNumero(monto(celda(linea, col::CantidadEquiv)) * -signo));
-            agrega(QStringLiteral("IdUnidadBase"), literal(clave(celda(linea, col::UnidadEquiv), 4)));
+            numeroEn(f, u"CantidadUD", monto(c[col::CantidadEquiv]) * -signo);
+            f.Clave(u"IdUnidadBase", c[col::UnidadEquiv], 4);
         } else {
-            agrega(QStringLiteral("CantidadUD"), literalNumero(propia));
+            numeroEn(f, u"CantidadUD", propia);
         }
-        agrega(QStringLiteral("Cantidad"), literalNumero(propia));
+        numeroEn(f, u"Cantidad", propia);
     } else {
         const double fila = (lote ? lote->Cantidad : cantidad) * signo;
-        agrega(QStringLiteral("CantidadUd"), literalNumero(fila));
-        agrega(QStringLiteral("Cantidad"), literalNumero(fila));
+        numeroEn(f, u"CantidadUd", fila);
+        numeroEn(f, u"Cantidad", fila);
     }
 
     cuentaFila = Cuenta.trimmed();
@@ -205,33 +215,36 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
         cuentaFila = datoArticulo(clave(deQuien, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
+        c.toma();
     }
     if (!igual(cuentaFila, QStringLiteral("NULL")))
-        agrega(QStringLiteral("CuentaProveedor"), literal(cuentaFila));
-    agrega(QStringLiteral("IdMotivoStock"), literal(motivo));
-    agrega(QStringLiteral("PrecioVenta"), literalNumero(platform::Currency()));
-    agrega(QStringLiteral("Importe_S_iva"), literalNumero(platform::Currency()));
+        f.Texto(u"CuentaProveedor", cuentaFila);
+    literalEn(f, u"IdMotivoStock", motivo);
+    numeroEn(f, u"PrecioVenta", platform::Currency());
+    numeroEn(f, u"Importe_S_iva", platform::Currency());
     platform::Currency costo;
-    if (filaPropia)
-        costo = monto(celda(linea, col::Costo));
-    else
+    if (filaPropia) {
+        costo = monto(c[col::Costo]);
+    } else {
         costo = monto(datoArticulo(clave(codigoInsumo, 25), QStringLiteral("Costo"), true));
-    agrega(QStringLiteral("Costo"), literalNumero(costo));
-    agrega(QStringLiteral("Tc_Origen"), literal(TC));
-    agrega(QStringLiteral("IdComprobante_Origen"), literal(SucNroLetra));
-    agrega(QStringLiteral("ControladoPor"), literal(articulo));
-    const QString unegocio = sesion.gUnidadNegocio;
-    agrega(QStringLiteral("Unegocio"),
-           igual(unegocio.trimmed(), QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(unegocio));
-    agrega(QStringLiteral("ARTMONEDA"), literal(clave(ArtMoneda, 4)));
-    agrega(QStringLiteral("ARTCOTIZACION"), literalNumero(ArtCotizacion));
+        c.toma();
+    }
+    numeroEn(f, u"Costo", costo);
+    f.Texto(u"Tc_Origen", TC);
+    f.Texto(u"IdComprobante_Origen", SucNroLetra);
+    f.Texto(u"ControladoPor", articulo);
+    const QString& unegocio = sesion.gUnidadNegocio;
+    if (igual(unegocio.trimmed(), QStringLiteral("Null")))
+        f.Literal(u"Unegocio", u"NULL");
+    else
+        f.Texto(u"Unegocio", unegocio);
+    f.Clave(u"ARTMONEDA", ArtMoneda, 4);
+    numeroEn(f, u"ARTCOTIZACION", ArtCotizacion);
 
     if (tcOrigenDelGrid)
-        tcOrigen = celda(linea, col::CpteOrigen).left(4).trimmed();
+        tcOrigen = c[col::CpteOrigen].left(4).trimmed();
 
-    QString sentencia = QStringLiteral("INSERT INTO V_MV_STOCK");
-    ModGlobal::ArmaInsert(sentencia, campos, true);
-    emite(sentencia, 0);
+    emiteFila(0);
 }
 
 void EscritorStock::obtenerTipoMov()

@@ -174,6 +174,110 @@ TEST(ArmaInsert, LaCabezaDecideLosEspaciosYLaBanderaVaciaLaLista)
     EXPECT_THROW(ModGlobal::ArmaInsert(s, l, true), platform::VbError);
 }
 
+// A row written straight into its texts must give, pair for pair, the statement the field
+// list gives: every kind of value, the rare kinds SQLValue writes, and a row built after
+// another one in the same texts.
+TEST(FilaSQL, DaLaMismaSentenciaQueLaListaDeCampos)
+{
+    struct Par {
+        QString campo, valor, tipo;
+    };
+    const std::vector<std::vector<Par>> filas = {
+        {{"TC", "RM", "'"}, {"IdComprobante", "000100000001R", "'"}, {"Cantidad", "3", "@"}},
+        {{"A", "O'Brien ''x''", "'"}, {"B", QString(), "'"}, {"C", QString(), "@"}, {"D", "", "'"},
+         {"E", "null", "'"}, {"F", "NuLL", "@"}, {"G", "-12.50", "@"}, {"H", "007", "@"}, {"I", "-0", "@"},
+         {"J", " 12 ", "@"}, {"K", "getdate()", ""}, {"L", "NULL", ""}, {"M", "x", "#"}, {"N", "  con blancos ", "'"},
+         {"O", "\u00f1and\u00fa'", "'"}, {"P", "99999999999999", "@"}, {"Q", "1.000", "@"},
+         {"R", "", "@"}, {"S", "  ", "@"}},
+        {{"Solo", "1", "@"}},
+    };
+    ModGlobal::FilaSQL fila;
+    for (const auto& pares : filas) {
+        CamposSQL lista;
+        fila.Nueva();
+        for (const Par& p : pares) {
+            SCOPED_TRACE(p.campo.toStdString());
+            ModGlobal::AgregaCampo(lista, p.campo, p.valor, p.tipo, &p == &pares.front());
+            fila.Agrega(p.campo, p.valor, p.tipo);
+        }
+        std::vector<QString> loteLista, loteFila;
+        ModGlobal::ArmaSentenciaSQL(lista, loteLista, QStringLiteral("V_MV_CPTEINSUMOS "), false);
+        fila.ArmaSentenciaInsert(loteFila, u"V_MV_CPTEINSUMOS ");
+        EXPECT_EQ(loteFila, loteLista);
+
+        QString conLista = QStringLiteral("INSERT INTO V_MV_STOCK"), conFila = conLista;
+        ModGlobal::AgregaCampo(lista, pares[0].campo, pares[0].valor, pares[0].tipo, true);
+        for (std::size_t i = 1; i < pares.size(); ++i)
+            ModGlobal::AgregaCampo(lista, pares[i].campo, pares[i].valor, pares[i].tipo, false);
+        ModGlobal::ArmaInsert(conLista, lista, true);
+        fila.ArmaInsert(conFila);
+        EXPECT_EQ(conFila, conLista);
+    }
+
+    // The kinds written directly: the same literals AgregaCampo and SQLValue write.
+    fila.Nueva();
+    fila.Texto(u"A", u"D'Angelo");
+    fila.AgregaTexto(u"B", u"nUll");
+    fila.AgregaNumero(u"C", QStringLiteral("12.50"));
+    fila.Literal(u"D", u"NULL");
+    fila.Importe(u"E", platform::Currency::fromDouble(-3.25));
+    QString s;
+    fila.ArmaInsert(s);
+    EXPECT_EQ(s, QStringLiteral("(A,B,C,D,E) VALUES ('D''Angelo',Null,12.5,NULL,-3.25)"));
+
+    // A value SQLValue refuses leaves the row as it was; an empty row raises as the list does.
+    EXPECT_THROW(fila.Agrega(u"X", QStringLiteral("abc"), QStringLiteral("@")), platform::VbError);
+    QString otra;
+    fila.ArmaInsert(otra);
+    EXPECT_EQ(otra, s);
+    fila.Nueva();
+    EXPECT_TRUE(fila.Vacia());
+    std::vector<QString> lote;
+    EXPECT_THROW(fila.ArmaInsert(otra), platform::VbError);
+    EXPECT_THROW(fila.ArmaSentenciaInsert(lote, u"T"), platform::VbError);
+    EXPECT_TRUE(lote.empty());
+}
+
+// A code written in its key form must be the text AgregaCampo writes for the key form
+// Utiles gives: digits right-aligned in the width, any other text as it is, the word NULL.
+TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
+{
+    const CorvPrint2::Utiles u;
+    const QString textos[] = {QStringLiteral("1"),       QStringLiteral(" 12 "),  QStringLiteral("1234"),
+                              QStringLiteral("12345"),   QStringLiteral("\t7\n"), QStringLiteral("0012"),
+                              QStringLiteral("A1"),      QStringLiteral(" a b "), QStringLiteral("O'Brien"),
+                              QStringLiteral("null"),    QStringLiteral(" NuLl "), QStringLiteral("-1"),
+                              QStringLiteral("\u0663"),  QStringLiteral("\uff11"), QStringLiteral("nul")};
+    for (const int ancho : {4, 25})
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString() + " " + std::to_string(ancho));
+            CamposSQL lista;
+            ModGlobal::AgregaCampo(lista, QStringLiteral("A"), u.FormatoCodigo(t.trimmed(), ancho), QStringLiteral("'"),
+                                   true);
+            ModGlobal::FilaSQL fila;
+            fila.AgregaClave(u"A", t, ancho);
+            QString conLista, conFila;
+            ModGlobal::ArmaInsert(conLista, lista, true);
+            fila.ArmaInsert(conFila);
+            EXPECT_EQ(conFila, conLista);
+        }
+}
+
+// The amount written in place must be the text Currency::toString gives: signs, the
+// fractions it trims, the extremes of the type.
+TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
+{
+    const std::int64_t crudos[] = {0,     1,      -1,      5000,   -5000,  10000,  -10000, 123456789,
+                                   10001, -10001, 1250000, 999999, -999999, INT64_MAX, INT64_MIN, INT64_MIN + 1};
+    for (const std::int64_t r : crudos) {
+        SCOPED_TRACE(r);
+        const platform::Currency c = platform::Currency::fromRaw(r);
+        QString s = QStringLiteral("x");
+        ModGlobal::AgregaImporteSQL(s, c);
+        EXPECT_EQ(s, QStringLiteral("x") + ModGlobal::LiteralImporte(c));
+    }
+}
+
 TEST(ArmaCondicion, UnaComparacionPorValorUnidasPorLaPalabraDada)
 {
     using V = std::vector<QString>;

@@ -4,9 +4,13 @@
 
 #include "stock_fixture.h"
 
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/sqlite_functions.h"
 #include "voucher/actualiza_stock_estado.h"
 
+#include <QDir>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -168,6 +172,60 @@ TEST_F(MemoStock, TheNextVoucherReadsTheMastersAndComponentsAgain)
     // The two lines' rows; before, the kit's two components; after, only the new one of A1.
     EXPECT_EQ(filas(antes), 4);
     EXPECT_EQ(filas(despues), 3);
+}
+
+// The one read of the masters names the fields it keeps: a master without one of them
+// fails that read, each article is read on its own, and the missing field is asked of
+// DatosTabla, which reports it; the batch and the reports are those of reading every line.
+TEST_F(MemoStock, AMasterWithoutAFieldAnswersAsReadingEveryLine)
+{
+    // Past the dialect, which does not drop columns.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QDir(db.folder()).filePath(QStringLiteral("TIENDA.sqlite")).toUtf8().constData(), &h,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    platform::db::TsqlSessionState estado;
+    platform::db::registerTsqlFunctions(h, &estado);
+    platform::db::configureShopConnection(h, 5000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, "ALTER TABLE V_MA_ARTICULOS DROP COLUMN Procedencia", nullptr, nullptr, &error);
+    const std::string texto = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(h);
+    ASSERT_EQ(rc, SQLITE_OK) << texto;
+    const QStringList codigos = {QStringLiteral("A1"), QStringLiteral("KIT"), QStringLiteral("A1")};
+    const auto compara = [&](bool memoria) {
+        // One report a line: the discharge asks each line's article where it comes from.
+        for (int i = 0; i < codigos.size(); ++i)
+            dialogos().expectMsgBox(TextMatcher::any(), mr::Ignore, QStringLiteral("Aviso al Operador"));
+        dialogos().clearShown();
+        const QString lote = compone(codigos, memoria, [](Llamada&) {});
+        EXPECT_TRUE(dialogos().allConsumed());
+        dialogos().verify();
+        return lote;
+    };
+    const QString linea = compara(false);
+    EXPECT_EQ(compara(true), linea);
+    EXPECT_TRUE(linea.contains(QStringLiteral("'Componente O''Brien'")));
+}
+
+// A code's key form written in place is the literal of the key form the writer makes.
+TEST(ClaveEn, EsElLiteralDeLaFormaDeClave)
+{
+    const CorvPrint2::Utiles u;
+    const QString textos[] = {QString(),          QStringLiteral("   "),   QStringLiteral("1"),
+                              QStringLiteral(" 12 "), QStringLiteral("1234"), QStringLiteral("12345"),
+                              QStringLiteral("\t7\n"), QStringLiteral("0012"), QStringLiteral("A1"),
+                              QStringLiteral(" a b "), QStringLiteral("O'Brien"), QStringLiteral("12A"),
+                              QStringLiteral("-1"),   QStringLiteral("1.5"),  QStringLiteral("\u0663\u0664"),
+                              QStringLiteral("\uff11\uff12"), QStringLiteral("\u00a012\u00a0")};
+    for (const int ancho : {4, 25})
+        for (const QString& t : textos) {
+            SCOPED_TRACE(t.toStdString() + " " + std::to_string(ancho));
+            QString s = QStringLiteral("x");
+            stockvoucher::claveEn(s, t, ancho);
+            EXPECT_EQ(s, QStringLiteral("x") + stockvoucher::literal(u.FormatoCodigo(t.trimmed(), ancho)));
+        }
 }
 
 TEST_F(MemoStock, RowsWrittenAsTheyGoReadTheMasterForEveryLine)

@@ -23,6 +23,7 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace ventas {
@@ -92,9 +93,47 @@ void GrabacionVenta::AgregaLineasArticulos()
     const Currency percepcionPorLinea =
         Form.totales().ImporteProporcionalPercep(Form.MSFlexGrid1, Form.MSFlexGrid2, Form.MSFlexGrid3);
 
-    ModGlobal::CamposSQL campos;
+    // The texts every line repeats (the voucher type and the cash box in their key forms,
+    // the general rate), made once; the type and the box are made again should they change.
+    struct Memo {
+        QString fuente, valor;
+        bool hay = false;
+    };
+    const auto recordado = [](Memo& m, const QString& fuente, auto&& hacer) -> const QString& {
+        if (!m.hay || m.fuente.isNull() != fuente.isNull() || m.fuente != fuente) {
+            m.hay = false;
+            m.valor = hacer();
+            m.fuente = fuente;
+            m.hay = true;
+        }
+        return m.valor;
+    };
+    Memo claveTC, claveCaja;
+    const QString alicIvaGeneralTexto = alicIvaGeneral.toString();
+
+    // Each line's statement is written straight into one row kept from line to line.
+    ModGlobal::FilaSQL fila;
+    // A trimmed code in its key form (Utiles::FormatoCodigo), as a text column.
+    const auto clave = [&fila](QStringView columna, QStringView t, int ancho) { fila.AgregaClave(columna, t, ancho); };
+    // A trimmed code in its key form, or Null when blank.
+    const auto claveONull = [&](QStringView columna, QStringView t) {
+        if (t.isEmpty())
+            fila.Literal(columna, u"Null");
+        else
+            clave(columna, t, 4);
+    };
+    // A whole number's digits, without a text of their own.
+    const auto digitos = [](char16_t* buf, long long valor) {
+        char ascii[24];
+        const auto r = std::to_chars(ascii, ascii + sizeof ascii, valor);
+        const qsizetype n = r.ptr - ascii;
+        for (qsizetype k = 0; k < n; ++k)
+            buf[k] = static_cast<char16_t>(ascii[k]);
+        return QStringView(buf, n);
+    };
+
     for (int i = 1; i < g.Rows(); ++i) {
-        const QString codigo = celda(i, col::Codigo);
+        const QString codigo = g.TextMatrix(i, col::Codigo);
         if (codigo.isEmpty())
             continue;
         // A code of blanks only is no article: it would store a line no reader can tie to an article.
@@ -116,31 +155,34 @@ void GrabacionVenta::AgregaLineasArticulos()
         lotes = lotes.trimmed();
         series = lotes.isEmpty() ? QString() : series.trimmed();
 
-        // Column names as literals: a voucher's lines add a few thousand fields.
-        const auto texto = [&](const QString& columna, const QString& valor, bool nueva = false) {
-            ModGlobal::AgregaCampo(campos, columna, valor, QStringLiteral("'"), nueva);
+        // The line's cells are read where the grid keeps them, taken again after the
+        // conversion to packages, the one call below that reads the database.
+        const std::vector<platform::FlexGridModel::Cell>* celdas = &g.RowCells(i);
+        QString fuera;
+        const auto c = [&](int columna) -> const QString& {
+            if (columna >= 0 && static_cast<std::size_t>(columna) < celdas->size())
+                return (*celdas)[static_cast<std::size_t>(columna)].text;
+            fuera = g.TextMatrix(i, columna);   // a column out of the grid is reported as always
+            return fuera;
         };
-        const auto numero = [&](const QString& columna, const QString& valor) {
-            ModGlobal::AgregaCampo(campos, columna, valor, QStringLiteral("@"), false);
-        };
-        const auto claveONull = [&](const QString& valor) {
-            return valor.isEmpty() ? QStringLiteral("Null") : u.FormatoCodigo(valor, 4);
-        };
+        const auto texto = [&](QStringView columna, QStringView valor) { fila.AgregaTexto(columna, valor); };
+        const auto numero = [&](QStringView columna, const QString& valor) { fila.AgregaNumero(columna, valor); };
 
-        texto(QStringLiteral("TC"), u.FormatoCodigo(TC, 4), true);
-        texto(QStringLiteral("IdComprobante"), SucNroLetra);
-        texto(QStringLiteral("IdComplemento"), QStringLiteral("0"));
-        texto(QStringLiteral("IdArticulo"), articulo);
-        texto(QStringLiteral("Descripcion"), celda(i, col::Descripcion).trimmed().left(largoDescripcion).trimmed());
-        texto(QStringLiteral("Nro_Lote"), lotes);
-        const QString origen = celda(i, col::IdOrigen).trimmed();
+        fila.Nueva();
+        texto(u"TC", recordado(claveTC, TC, [&] { return u.FormatoCodigo(TC, 4); }));
+        texto(u"IdComprobante", SucNroLetra);
+        texto(u"IdComplemento", u"0");
+        texto(u"IdArticulo", articulo);
+        texto(u"Descripcion", QStringView(c(col::Descripcion)).trimmed().left(largoDescripcion).trimmed());
+        texto(u"Nro_Lote", lotes);
+        const QStringView origen = QStringView(c(col::IdOrigen)).trimmed();
         if (!origen.isEmpty())
-            texto(QStringLiteral("IdOrigen"), u.FormatoCodigo(origen, 4));
-        texto(QStringLiteral("Nro_Serie"), series);
-        texto(QStringLiteral("IdUnidad"), claveONull(celda(i, col::Unidad).trimmed()));
-        texto(QStringLiteral("IdUnidadBase"), claveONull(celda(i, col::UnidadEquiv).trimmed()));
+            clave(u"IdOrigen", origen, 4);
+        texto(u"Nro_Serie", series);
+        claveONull(u"IdUnidad", QStringView(c(col::Unidad)).trimmed());
+        claveONull(u"IdUnidadBase", QStringView(c(col::UnidadEquiv)).trimmed());
 
-        const QString cantidadCelda = celda(i, col::Cantidad);
+        const QString cantidadCelda = c(col::Cantidad);
         QString cantidad = cantidadCelda;
         if (Form.mDevolucionEnComodato) {
             // Goods coming back from a loan enter the line as a negative quantity.
@@ -149,64 +191,67 @@ void GrabacionVenta::AgregaLineasArticulos()
                 platform::raiseError(platform::vberr::TypeMismatch, QStringLiteral("ActualizarDatos"));
             cantidad = textoDoble(-*q);
         }
-        numero(QStringLiteral("Cantidad"), cantidad);
-        numero(QStringLiteral("CantidadUD"), celda(i, col::Coeficiente));
-        QString equivalencia = QStringLiteral("1");
+        numero(u"Cantidad", cantidad);
+        numero(u"CantidadUD", c(col::Coeficiente));
         if (maderera)
-            equivalencia = celda(i, col::Coeficiente);
-        else if (monto(celda(i, col::CantidadEquiv)) > Currency())
-            equivalencia = textoDoble(monto(cantidadCelda).toDouble() / monto(celda(i, col::CantidadEquiv)).toDouble());
-        numero(QStringLiteral("EQUIV_UDBASE"), equivalencia);
-        numero(QStringLiteral("Costo"), celda(i, col::Costo));
-        numero(QStringLiteral("Importe"), celda(i, col::Importe));
-        numero(QStringLiteral("Importe_S_IVA"), celda(i, col::PrecioSinIva));
-        numero(QStringLiteral("Impuestos"), celda(i, col::Impuestos));
-        numero(QStringLiteral("Total"), celda(i, col::Total));
-        const long long exento = entero(celda(i, col::EsExento));
-        texto(QStringLiteral("Exento"), QString::number(std::llabs(exento)));
-        const QString listaLinea = celda(i, col::Lista).trimmed();
-        texto(QStringLiteral("IdLista"), claveONull(listaLinea.isEmpty() ? listaEncabezado : listaLinea));
-        numero(QStringLiteral("PorcDto"), celda(i, col::PorcDto));
-        numero(QStringLiteral("ImporteDto"), celda(i, col::ImporteDescuento));
+            numero(u"EQUIV_UDBASE", c(col::Coeficiente));
+        else if (monto(c(col::CantidadEquiv)) > Currency())
+            numero(u"EQUIV_UDBASE",
+                   textoDoble(monto(cantidadCelda).toDouble() / monto(c(col::CantidadEquiv)).toDouble()));
+        else
+            fila.Literal(u"EQUIV_UDBASE", u"1");
+        numero(u"Costo", c(col::Costo));
+        numero(u"Importe", c(col::Importe));
+        numero(u"Importe_S_IVA", c(col::PrecioSinIva));
+        numero(u"Impuestos", c(col::Impuestos));
+        numero(u"Total", c(col::Total));
+        const long long exento = entero(c(col::EsExento));
+        char16_t buf[24];
+        texto(u"Exento", digitos(buf, std::llabs(exento)));
+        const QStringView listaLinea = QStringView(c(col::Lista)).trimmed();
+        claveONull(u"IdLista", listaLinea.isEmpty() ? QStringView(listaEncabezado) : listaLinea);
+        numero(u"PorcDto", c(col::PorcDto));
+        numero(u"ImporteDto", c(col::ImporteDescuento));
 
         Currency tasaLinea;
-        if (monto(celda(i, col::TasaIva)).isZero() && exento != -1) {
-            numero(QStringLiteral("AlicIVA"), alicIvaGeneral.toString());
+        if (monto(c(col::TasaIva)).isZero() && exento != -1) {
+            numero(u"AlicIVA", alicIvaGeneralTexto);
             tasaLinea = alicIvaGeneral;
         } else {
-            numero(QStringLiteral("AlicIVA"), celda(i, col::TasaIva));
-            tasaLinea = monto(celda(i, col::TasaIva));
+            numero(u"AlicIVA", c(col::TasaIva));
+            tasaLinea = monto(c(col::TasaIva));
         }
         if (Form.pantalla.ChkInsumosExentos)
             tasaLinea = Currency();
         if (conRecargo && exento != -1)
-            numero(QStringLiteral("AlicIVARec"), celda(i, col::TasaIvaRec));
+            numero(u"AlicIVARec", c(col::TasaIvaRec));
 
-        const Currency precio = monto(celda(i, col::PrecioSinIva));
+        const Currency precio = monto(c(col::PrecioSinIva));
         const Currency iva = Currency::fromDouble((precio * tasaLinea).toDouble() / 100);
         const Currency totalFinal =
-            ((precio + iva) + monto(celda(i, col::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
-        numero(QStringLiteral("TotalFinal"), totalFinal.toString());
-        texto(QStringLiteral("IdCaja"), u.FormatoCodigo(s.gCaja, 4));
-        texto(QStringLiteral("Presentacion"), celda(i, col::Presentacion));
-        numero(QStringLiteral("PrecioOld"), celda(i, col::PrecioOld));
+            ((precio + iva) + monto(c(col::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
+        numero(u"TotalFinal", totalFinal.toString());
+        texto(u"IdCaja", recordado(claveCaja, s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
+        texto(u"Presentacion", c(col::Presentacion));
+        numero(u"PrecioOld", c(col::PrecioOld));
         if (maderera) {
-            numero(QStringLiteral("Espesor"), celda(i, col::Espesor));
-            numero(QStringLiteral("Ancho"), celda(i, col::Ancho));
-            texto(QStringLiteral("UD_PR"), u.FormatoCodigo(celda(i, col::UnidadMadera), 4));
-            numero(QStringLiteral("IMPORTE_UD"), celda(i, col::ImporteUnidadMadera));
+            numero(u"Espesor", c(col::Espesor));
+            numero(u"Ancho", c(col::Ancho));
+            texto(u"UD_PR", u.FormatoCodigo(c(col::UnidadMadera), 4));
+            numero(u"IMPORTE_UD", c(col::ImporteUnidadMadera));
         }
         if (!unidadBultos.isEmpty()) {
-            const double bultos = cantidadEnBultos(s, articulo, celda(i, col::Unidad).trimmed(),
+            const double bultos = cantidadEnBultos(s, articulo, c(col::Unidad).trimmed(),
                                                    monto(cantidadCelda).toDouble(), unidadBultos);
+            celdas = &g.RowCells(i);
             if (bultos > 0)
-                texto(QStringLiteral("ControladoPor"), textoDoble(bultos));
+                texto(u"ControladoPor", textoDoble(bultos));
         }
-        numero(QStringLiteral("CANTIDAD_ORIGEN"), celda(i, col::RestoPorAplicar));
-        texto(QStringLiteral("IdDeposito"), claveONull(celda(i, col::Deposito).trimmed()));
-        numero(QStringLiteral("Secuencia"), QString::number(i));
+        numero(u"CANTIDAD_ORIGEN", c(col::RestoPorAplicar));
+        claveONull(u"IdDeposito", QStringView(c(col::Deposito)).trimmed());
+        fila.Literal(u"Secuencia", digitos(buf, i));
 
-        ModGlobal::ArmaSentenciaSQL(campos, ListaDeSentencias, QStringLiteral("V_MV_CPTEINSUMOS "), false);
+        fila.ArmaSentenciaInsert(ListaDeSentencias, u"V_MV_CPTEINSUMOS ");
 
         // Invoicing a prepared order note leaves nothing of this article to invoice on it.
         if (facturaNPPreparadas && igual(AP_TC.trimmed(), QStringLiteral("NP"))) {
