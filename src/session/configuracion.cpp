@@ -290,15 +290,34 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
         return;
 
     // The keys by their ASCII upper-case form: the engine's equality for an ASCII
-    // stored key (trailing blanks aside, letter case aside).
-    QStringList claves;
-    QHash<QString, QList<qsizetype>> porForma;
-    for (const QString& c : Claves) {
-        if (!clavePlana(c) || claves.contains(c))
-            continue;
-        porForma[c.toUpper()].append(claves.size());
-        claves << c;
+    // stored key (trailing blanks aside, letter case aside), and their quoted list. Made
+    // again only for another list of keys: every save asks for the same one.
+    struct Preparadas {
+        QStringList entrada, claves;
+        QHash<QString, QList<qsizetype>> porForma;
+        QString lista;
+    };
+    static Preparadas ultimas;
+    if (ultimas.entrada != Claves || ultimas.entrada.isEmpty()) {
+        Preparadas p;
+        p.entrada = Claves;
+        for (const QString& c : Claves) {
+            if (!clavePlana(c) || p.claves.contains(c))
+                continue;
+            p.porForma[c.toUpper()].append(p.claves.size());
+            p.claves << c;
+        }
+        for (const QString& c : p.claves) {
+            if (!p.lista.isEmpty())
+                p.lista += QLatin1Char(',');
+            p.lista += QLatin1Char('\'') + DB_Dll::SQLTexto(c) + QLatin1Char('\'');
+        }
+        ultimas = std::move(p);
     }
+    // Copies (shared, not made again): a read below that came back here would replace them.
+    const QStringList claves = ultimas.claves;
+    const QHash<QString, QList<qsizetype>> porForma = ultimas.porForma;
+    const QString lista = ultimas.lista;
     if (claves.isEmpty())
         return;
 
@@ -312,12 +331,6 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
         platform::db::Recordset rs;
         // Only the rows of the keys asked for: a shop's table holds hundreds of keys, and the
         // column's own equality picks the same rows each key's read would.
-        QString lista;
-        for (const QString& c : claves) {
-            if (!lista.isEmpty())
-                lista += QLatin1Char(',');
-            lista += QLatin1Char('\'') + DB_Dll::SQLTexto(c) + QLatin1Char('\'');
-        }
         rs.Open(d.SS_TSinonimos(QStringLiteral("SELECT CLAVE, VALOR, valoraux FROM ") + s.gTablaConfiguracion
                                 + QStringLiteral(" with(nolock)  WHERE CLAVE IN (") + lista + QLatin1Char(')')),
                 d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);

@@ -603,6 +603,8 @@ void SqliteProvider::clearStatementCache()
     statements_.clear();
     rowStatements_.clear();
     realReader_.reset();
+    beginRead_.reset();
+    commitRead_.reset();
 }
 
 namespace {
@@ -652,27 +654,34 @@ bool readsRows(const QString& text)
 
 // A text that only reads rows: a SELECT with no word of a statement that writes, makes an
 // object, runs a procedure or touches a transaction. A false "no" (a column named
-// FECHA_UPDATE) only costs the shared snapshot.
+// FECHA_UPDATE) only costs the shared snapshot. One pass over the text, as writesRows.
 bool onlyReads(const QString& text)
 {
-    if (!readsRows(text) || writesRows(text))
+    if (!readsRows(text))
         return false;
-    static const char* const words[] = {"into", "exec", "tran", "commit", "rollback", "create",
-                                        "drop", "alter", "truncate", "begin"};
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (c[i] >= 0x80)
-            return false;   // folding beyond ASCII is not worth telling apart here
-        const char16_t first = c[i] | 0x20;
-        for (const char* w : words) {
-            if (first != w[0])
-                continue;
-            qsizetype k = 1;
-            while (w[k] && i + k < n && (c[i + k] | 0x20) == w[k])
-                ++k;
-            if (!w[k])
+    auto is = [&](qsizetype at, const char* word) {
+        for (int k = 0; word[k]; ++k)
+            if (at + k >= n || (c[at + k] | 0x20) != word[k])
                 return false;
+        return true;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i];
+        if (ch >= 0x80)
+            return false;   // folding beyond ASCII is not worth telling apart here
+        switch (ch | 0x20) {
+        case u'i': if (is(i, "insert") || is(i, "into")) return false; break;
+        case u'u': if (is(i, "update")) return false; break;
+        case u'd': if (is(i, "delete") || is(i, "drop")) return false; break;
+        case u'e': if (is(i, "exec")) return false; break;
+        case u't': if (is(i, "tran") || is(i, "truncate")) return false; break;
+        case u'c': if (is(i, "commit") || is(i, "create")) return false; break;
+        case u'r': if (is(i, "rollback")) return false; break;
+        case u'a': if (is(i, "alter")) return false; break;
+        case u'b': if (is(i, "begin")) return false; break;
+        default: break;
         }
     }
     return true;
@@ -1205,8 +1214,12 @@ void SqliteProvider::sharedReadsBefore(const QString& text, bool updatable)
         snapshot_ = false;
     if (snapshot_ && !read)
         releaseReadSnapshot();
-    if (read && !snapshot_ && readGroups_ > 0 && state_.tranCount == 0 && sqlite3_get_autocommit(db_))
-        snapshot_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (read && !snapshot_ && readGroups_ > 0 && state_.tranCount == 0 && sqlite3_get_autocommit(db_)) {
+        if (!beginRead_ && beginRead_.prepare(db_, "BEGIN", SQLITE_PREPARE_PERSISTENT) != SQLITE_OK)
+            return;
+        snapshot_ = sqlite3_step(beginRead_) == SQLITE_DONE;
+        sqlite3_reset(beginRead_);
+    }
 }
 
 void SqliteProvider::releaseReadSnapshot()
@@ -1215,7 +1228,14 @@ void SqliteProvider::releaseReadSnapshot()
         return;
     snapshot_ = false;
     // Nothing was written in it: ending it only drops the locks.
-    if (db_ && !sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (!db_ || sqlite3_get_autocommit(db_))
+        return;
+    bool ended = false;
+    if (commitRead_ || commitRead_.prepare(db_, "COMMIT", SQLITE_PREPARE_PERSISTENT) == SQLITE_OK) {
+        ended = sqlite3_step(commitRead_) == SQLITE_DONE;
+        sqlite3_reset(commitRead_);
+    }
+    if (!ended && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
