@@ -13,7 +13,6 @@
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <QStringList>
 
@@ -214,28 +213,12 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 template <class Reserva>
 void escribeImporte(Reserva&& reserva, platform::Currency valor)
 {
-    // Currency::toString's text, written without a text of its own. The magnitude of
-    // any amount, the least one too, is a 64-bit unsigned number.
-    const std::int64_t raw = valor.raw();
-    const bool negativo = raw < 0;
-    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-    const std::uint64_t unidades = magnitud / platform::Currency::Scale;
-    auto fraccion = static_cast<unsigned>(magnitud % platform::Currency::Scale);
-    char buf[32];
-    char* p = buf;
-    if (negativo)
-        *p++ = '-';
-    p = std::to_chars(p, buf + sizeof buf, unidades).ptr;
-    if (fraccion) {
-        *p++ = '.';
-        for (unsigned d = platform::Currency::Scale / 10; d > 0 && fraccion > 0; d /= 10) {
-            *p++ = static_cast<char>('0' + fraccion / d);
-            fraccion %= d;
-        }
-    }
-    QChar* q = reserva(p - buf);
-    for (const char* c = buf; c < p; ++c)
-        *q++ = QChar(static_cast<char16_t>(*c));
+    // Currency::toString's text, written without a text of its own.
+    char buf[platform::Currency::kTextChars];
+    const int n = valor.toChars(buf);
+    QChar* q = reserva(n);
+    for (int i = 0; i < n; ++i)
+        *q++ = QChar(static_cast<char16_t>(buf[i]));
 }
 
 } // namespace

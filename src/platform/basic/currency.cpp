@@ -167,17 +167,16 @@ Currency Currency::abs() const
     return raw_ < 0 ? -*this : *this;
 }
 
-QString Currency::toString() const
+int Currency::toChars(char* buf) const
 {
+    // The magnitude of any amount, the least one too, is a 64-bit unsigned number.
     const bool neg = raw_ < 0;
-    const unsigned __int128 mag = neg ? static_cast<unsigned __int128>(-(i128)raw_) : static_cast<unsigned __int128>(raw_);
-    const auto units = static_cast<unsigned long long>(mag / Scale);
+    const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
+    const std::uint64_t units = mag / Scale;
     auto frac = static_cast<unsigned>(mag % Scale);
-    // Written into one buffer: a long list shows an amount in every row.
-    char buf[32];
     char* p = buf;
     if (neg) *p++ = '-';
-    p = std::to_chars(p, buf + sizeof buf, units).ptr;
+    p = std::to_chars(p, buf + kTextChars, units).ptr;
     if (frac) {
         *p++ = '.';
         for (unsigned d = Scale / 10; d > 0 && frac > 0; d /= 10) {
@@ -185,7 +184,14 @@ QString Currency::toString() const
             frac %= d;
         }
     }
-    return QString::fromLatin1(buf, p - buf);
+    return static_cast<int>(p - buf);
+}
+
+QString Currency::toString() const
+{
+    // Written into one buffer: a long list shows an amount in every row.
+    char buf[kTextChars];
+    return QString::fromLatin1(buf, toChars(buf));
 }
 
 QString Currency::toFixed(int decimals) const

@@ -48,6 +48,9 @@ public:
     // Canonical invariant text: "." decimal point, no grouping, no trailing zeros
     // ("12", "-0.5", "1234.0001"). Used for SQL literals and stored values.
     QString toString() const;
+    // toString()'s characters written into buf, which holds kTextChars; their count.
+    static constexpr int kTextChars = 32;
+    int toChars(char* buf) const;
     // Fixed decimals with "." and no grouping ("12.50" for 2). Rounds half away from zero.
     QString toFixed(int decimals) const;
 

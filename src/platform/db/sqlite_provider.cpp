@@ -609,6 +609,15 @@ void SqliteProvider::clearStatementCache()
 
 namespace {
 
+// Whether the lower-case ASCII word stands at `at` of the n characters, ignoring case.
+bool asciiWordAt(const char16_t* c, qsizetype n, qsizetype at, const char* word)
+{
+    for (int k = 0; word[k]; ++k)
+        if (at + k >= n || (c[at + k] | 0x20) != word[k])
+            return false;
+    return true;
+}
+
 // INSERT, UPDATE and DELETE lift literals.
 bool writesRows(const QString& text)
 {
@@ -617,12 +626,7 @@ bool writesRows(const QString& text)
     // decides, as it always did.
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    auto is = [&](qsizetype at, const char* word) {
-        for (int k = 0; word[k]; ++k)
-            if (at + k >= n || (c[at + k] | 0x20) != word[k])
-                return false;
-        return true;
-    };
+    auto is = [&](qsizetype at, const char* word) { return asciiWordAt(c, n, at, word); };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t ch = c[i];
         if (ch >= 0x80)
@@ -661,12 +665,7 @@ bool onlyReads(const QString& text)
         return false;
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    auto is = [&](qsizetype at, const char* word) {
-        for (int k = 0; word[k]; ++k)
-            if (at + k >= n || (c[at + k] | 0x20) != word[k])
-                return false;
-        return true;
-    };
+    auto is = [&](qsizetype at, const char* word) { return asciiWordAt(c, n, at, word); };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t ch = c[i];
         if (ch >= 0x80)
