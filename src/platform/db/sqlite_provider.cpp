@@ -36,6 +36,9 @@ struct SqliteProvider::RunContext {
     int slotBase = 0;
     const d::RecognisedStatement* recognised = nullptr;
     const QString* text = nullptr;
+    // A plain read whose answer may be kept, and what its statements read.
+    bool keep = false;
+    SqliteReadCache::Access reads;
 };
 
 namespace {
@@ -516,6 +519,7 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
     if (!db_)
         return out;
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
+    readCache_.attach(db_, &catalogue_);
     refreshCatalogue();
     return out;
 }
@@ -526,6 +530,7 @@ void SqliteProvider::close()
     readGroups_ = 0;
     clearStatementCache();
     clearTranslations();
+    readCache_.attach(nullptr, nullptr);
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -554,10 +559,12 @@ Outcome SqliteProvider::useDatabase(const QString& name)
         return out;
     clearStatementCache();
     clearTranslations();
+    readCache_.attach(nullptr, nullptr);
     if (db_)
         sqlite3_close_v2(db_);
     db_ = db;
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
+    readCache_.attach(db_, &catalogue_);
     state_ = keep;
     state_.tranCount = 0;
     dbName_ = name.trimmed();
@@ -568,6 +575,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
 
 void SqliteProvider::refreshCatalogue()
 {
+    readCache_.forgetAll();
     clearTranslations();
     columnsOf_.clear();
     rowStatements_.clear();
@@ -605,6 +613,7 @@ void SqliteProvider::clearStatementCache()
     realReader_.reset();
     beginRead_.reset();
     commitRead_.reset();
+    readCache_.forgetStatements();
 }
 
 namespace {
@@ -792,7 +801,9 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
         return known;
     }
     Statement st;
+    readCache_.beginPrepare();
     const int rc = st.prepare(db_, sql.toUtf8(), cacheStatements_ ? SQLITE_PREPARE_PERSISTENT : 0);
+    readCache_.endPrepare(rc == SQLITE_OK ? st.get() : nullptr);
     if (rc != SQLITE_OK || !st) {
         d::Step s;
         s.source = source;
@@ -816,9 +827,11 @@ sqlite3_stmt* SqliteProvider::prepare(const QString& sql, const QString& source,
 
 void SqliteProvider::finalizeTransient()
 {
-    if (!columnsOf_.empty())
-        for (const auto& st : transient_)
+    for (const auto& st : transient_) {
+        if (!columnsOf_.empty())
             columnsOf_.erase(st.get());
+        readCache_.forgetStatement(st.get());
+    }
     lastStatement_ = nullptr;
     lastSql_.clear();
     transientBySql_.clear();
@@ -1048,8 +1061,17 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         ctx.out.errors.push_back(lostConnectionError({}));
         return std::move(ctx.out);
     }
-    sharedReadsBefore(text, updatable);
+    const bool read = !updatable && onlyReads(text);
+    sharedReadsBefore(read);
     state_.scopeIdentity.reset();
+    if (read && readCache_.beforeRead()) {
+        if (const auto kept = readCache_.find(text)) {
+            // What the read leaves behind when it runs: no error, no call identity.
+            state_.lastError = 0;
+            return *kept;
+        }
+        ctx.keep = true;
+    }
     // Evicted only between batches, never under a statement of the running one.
     if (statements_.size() >= kStatementCacheLimit)
         clearStatementCache();
@@ -1061,8 +1083,11 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         d::RecognisedBatch recognised;
         d::Shape shape;
         formsTried = true;
-        if (statementShapes_.recognise(text, recognised, shape) && runRecognised(text, recognised, shape, ctx))
+        if (statementShapes_.recognise(text, recognised, shape) && runRecognised(text, recognised, shape, ctx)) {
+            if (ctx.keep)
+                readCache_.store(text, ctx.reads, ctx.out);
             return std::move(ctx.out);
+        }
         formsTried = recognised.statements.empty();
     }
     const auto tr = translated(text, writes, formsTried);
@@ -1107,6 +1132,8 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         if (run(batch->steps[i], compiled[i], ctx) == Flow::Stop)
             break;
     }
+    if (ctx.keep)
+        readCache_.store(text, ctx.reads, ctx.out);
     finalizeTransient();
     return std::move(ctx.out);
 }
@@ -1203,11 +1230,10 @@ bool SqliteProvider::compileAll(const d::Batch& batch, bool updatable, std::vect
     return true;
 }
 
-void SqliteProvider::sharedReadsBefore(const QString& text, bool updatable)
+void SqliteProvider::sharedReadsBefore(bool read)
 {
     if (!snapshot_ && readGroups_ == 0)
         return;
-    const bool read = !updatable && onlyReads(text);
     // SQLite ends a transaction on its own after some errors: the snapshot went with it.
     if (snapshot_ && sqlite3_get_autocommit(db_))
         snapshot_ = false;
@@ -1301,6 +1327,8 @@ SqliteProvider::Flow SqliteProvider::run(const d::Step& step, Compiled& c, RunCo
             return Flow::Stop;
         }
     }
+    if (step.kind != d::StepKind::Sql && step.kind != d::StepKind::NoOp)
+        ctx.keep = false;
     switch (step.kind) {
     case d::StepKind::Sql:
         if (!step.params.empty() && ctx.bindings && !ctx.bindings->errors.empty()) {
@@ -1474,6 +1502,15 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
         raw.push_back(std::move(row));
         if (updatableForm)
             rowids.push_back(sqlite3_column_int64(st, total - 1));
+    }
+    // What it wrote counts even when it failed halfway: the rows it reached fired the hook,
+    // but a DELETE without WHERE reaches none.
+    if (const SqliteReadCache::Access* access = readCache_.accessOf(st)) {
+        readCache_.ran(*access);
+        if (ctx.keep)
+            ctx.reads.merge(*access);
+    } else {
+        ctx.keep = false;
     }
     if (rc != SQLITE_DONE) {
         d::Step scratch;

@@ -10,6 +10,7 @@
 #include "platform/db/provider.h"
 #include "platform/db/sqlite_catalogue.h"
 #include "platform/db/sqlite_functions.h"
+#include "platform/db/sqlite_read_cache.h"
 #include "platform/db/sqlite_statement_util.h"
 
 #include <QHash>
@@ -62,6 +63,8 @@ public:
     void refreshCatalogue();
     const QString& databaseName() const { return dbName_; }
     const QString& fileName() const { return file_; }
+    // Reads answered from what an earlier run of the same text gave (sqlite_read_cache.h).
+    std::int64_t readCacheHits() const { return readCache_.hits(); }
 
     // Opens (creating when asked) a SQLite file with the shop set-up; used by open() and the applier.
     // Null, with the reason added to out, when it cannot.
@@ -177,7 +180,9 @@ private:
     sqlite_util::Statement beginRead_, commitRead_;   // its BEGIN and COMMIT, prepared once
     // Before a text runs: a plain read of a group joins (or opens) the shared read
     // transaction; anything else ends it first.
-    void sharedReadsBefore(const QString& text, bool updatable);
+    void sharedReadsBefore(bool read);
+    // The answers of plain reads, while nothing could have changed them.
+    SqliteReadCache readCache_;
     // Command time-out of the running call: statements that run past it are interrupted.
     std::int64_t deadlineMs_ = 0;
     static int progress(void* self);

@@ -326,6 +326,8 @@ private:
 // the registry its subsystems fill at start-up.
 ExecOutcome SqliteProvider::runProcedure(const QString& name, const QList<d::Value>& args)
 {
+    // A procedure's code runs statements of its own, which tell nothing of what they write.
+    readCache_.forgetAll();
     ExecOutcome out;
     const QString n = name.section(QLatin1Char('.'), -1);   // dbo.sp_… as sp_…
     if (n.compare(QLatin1String("sp_spaceused"), Qt::CaseInsensitive) == 0) {
