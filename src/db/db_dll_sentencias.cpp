@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using platform::ErrorTrap;
 using platform::Flow;
 using platform::TrapStyle;
@@ -60,28 +64,69 @@ bool contiene(const QString& texto, const QLatin1String& buscado)
     return false;
 }
 
-// A text folded once for several searches of lower-case ASCII words: save batches run to
-// tens of kilobytes, and the table-name rules ask up to four words of each on its way to
-// the server. Every character becomes one byte: its folded form where that is ASCII,
-// otherwise a byte no word holds. Each search then gives contiene()'s answer.
-class TextoPlegado {
-public:
-    explicit TextoPlegado(const QString& texto)
+// The four words the table-name rules look for in a text on its way to the server, found
+// in one pass: save batches run to tens of kilobytes, and every text goes through the
+// rules. No character beyond ASCII folds onto a letter of these words (only long s and
+// the Kelvin sign fold onto ASCII letters at all), so a word is found exactly where
+// contiene() would find it.
+struct PalabrasAdmin {
+    bool admin = false;    // "@admin_"
+    bool drop = false;
+    bool create = false;
+    bool borra = false;    // "delete"
+
+    explicit PalabrasAdmin(const QString& texto)
     {
-        const qsizetype n = texto.size();
-        bytes_.resize(static_cast<std::size_t>(n));
         const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
-        char* b = bytes_.data();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t f = plegado(c[i]);
-            b[i] = f < 0x80 ? static_cast<char>(f) : '\x80';
+        const qsizetype n = texto.size();
+        const auto es = [&](qsizetype at, std::string_view palabra) {
+            if (at + qsizetype(palabra.size()) > n)
+                return false;
+            for (std::size_t k = 0; k < palabra.size(); ++k)
+                if (plegado(c[at + qsizetype(k)]) != char16_t(palabra[k]))
+                    return false;
+            return true;
+        };
+        const auto mira = [&](qsizetype i) {
+            switch (c[i]) {
+            case u'@':
+                admin = admin || es(i, "@admin_");
+                break;
+            case u'd':
+            case u'D':
+                drop = drop || es(i, "drop");
+                borra = borra || es(i, "delete");
+                break;
+            case u'c':
+            case u'C':
+                create = create || es(i, "create");
+                break;
+            default:
+                break;
+            }
+        };
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        // Eight characters at a time: most hold none of the words' first letters.
+        const __m128i d = _mm_set1_epi16('d'), D = _mm_set1_epi16('D'), cc = _mm_set1_epi16('c'),
+                      C = _mm_set1_epi16('C'), arroba = _mm_set1_epi16('@');
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+            const __m128i hay = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, d), _mm_cmpeq_epi16(v, D)),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, cc), _mm_cmpeq_epi16(v, C))),
+                _mm_cmpeq_epi16(v, arroba));
+            int mascara = _mm_movemask_epi8(hay);
+            while (mascara) {
+                const int bit = __builtin_ctz(unsigned(mascara));
+                mira(i + bit / 2);
+                mascara &= ~(3 << bit);
+            }
         }
+#endif
+        for (; i < n; ++i)
+            mira(i);
     }
-
-    bool contiene(std::string_view palabra) const { return std::string_view(bytes_).find(palabra) != std::string_view::npos; }
-
-private:
-    std::string bytes_;
 };
 
 // The statement failed because the connection is gone (the link dropped, or it was never open).
@@ -117,12 +162,12 @@ void sinonimo(QString& texto, const QString& tabla, const QString& sinonimo)
 
 QString DB_Dll::ReglaAdmin(const QString& sql) const
 {
-    const TextoPlegado texto(sql);
-    const bool admin = texto.contiene("@admin_");
+    const PalabrasAdmin texto(sql);
+    const bool admin = texto.admin;
     const auto sinPrefijo = [&] { return admin ? quitaPrefijoAdmin(sql) : sql; };
-    if (!(texto.contiene("drop") && texto.contiene("create")))
+    if (!(texto.drop && texto.create))
         return sinPrefijo();
-    if (!texto.contiene("delete"))
+    if (!texto.borra)
         return admin ? quitaPrefijoAdmin(sql) : SS_TSinonimos(sql);
     return sinPrefijo();
 }
