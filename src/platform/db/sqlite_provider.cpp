@@ -1064,7 +1064,11 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     const bool read = !updatable && onlyReads(text);
     sharedReadsBefore(read);
     state_.scopeIdentity.reset();
-    if (read && readCache_.beforeRead()) {
+    // Inside one snapshot no other connection's commit can show: its data version, read
+    // at its first read, holds until it ends.
+    const bool versionKnown = snapshot_ && snapshotVersionRead_;
+    if (read && (versionKnown || readCache_.beforeRead())) {
+        snapshotVersionRead_ = snapshot_;
         if (const auto kept = readCache_.find(text)) {
             // What the read leaves behind when it runs: no error, no call identity.
             state_.lastError = 0;
@@ -1243,6 +1247,7 @@ void SqliteProvider::sharedReadsBefore(bool read)
         if (!beginRead_ && beginRead_.prepare(db_, "BEGIN", SQLITE_PREPARE_PERSISTENT) != SQLITE_OK)
             return;
         snapshot_ = sqlite3_step(beginRead_) == SQLITE_DONE;
+        snapshotVersionRead_ = false;
         sqlite3_reset(beginRead_);
     }
 }

@@ -177,6 +177,7 @@ private:
     // Groups of reads open (beginSharedReads), and whether their read transaction is.
     int readGroups_ = 0;
     bool snapshot_ = false;
+    bool snapshotVersionRead_ = false;   // the read cache has read the snapshot's data version
     sqlite_util::Statement beginRead_, commitRead_;   // its BEGIN and COMMIT, prepared once
     // Before a text runs: a plain read of a group joins (or opens) the shared read
     // transaction; anything else ends it first.
