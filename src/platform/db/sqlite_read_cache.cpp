@@ -13,7 +13,7 @@ namespace {
 
 // An answer of more rows is read again each time: such reads are lists the operator
 // browses, not the masters a voucher asks for at every step.
-constexpr std::size_t kMostRowsKept = 256;
+constexpr std::size_t kMostRowsKept = 64;
 // Values kept in all (rows times columns); past it everything is forgotten at once.
 constexpr std::size_t kMostCellsKept = 128 * 1024;
 constexpr int kMostAnswersKept = 4096;
