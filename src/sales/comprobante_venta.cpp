@@ -24,6 +24,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ventas {
 
@@ -125,13 +126,42 @@ int enteroDe(const QString& texto)
     return int(std::nearbyint(v));
 }
 
+// False only when the first letters are ASCII and differ whatever their case: most
+// names of the same length part there, without the full comparison.
+bool mismaInicial(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return true;
+    const char16_t x = a.front().unicode();
+    const char16_t y = b.front().unicode();
+    if (x >= 128 || y >= 128)
+        return true;
+    const auto baja = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    return baja(x) == baja(y);
+}
+
 int grupoDespacho(const QString& dataField)
 {
+    // Names that differ in length are never equal without regard to case.
     for (std::size_t i = 0; i < kOrdenDespacho.size(); ++i)
         for (const QString& n : kOrdenDespacho[i])
-            if (igual(n, dataField))
+            if (n.size() == dataField.size() && mismaInicial(n, dataField) && igual(n, dataField))
                 return int(i);
     return -1;
+}
+
+// The key a group's rule is registered under: its first name in upper case,
+// made once rather than at every field the validator dispatches.
+const QString& claveDespacho(int grupo)
+{
+    static const std::vector<QString> claves = [] {
+        std::vector<QString> c;
+        c.reserve(kOrdenDespacho.size());
+        for (const std::vector<QString>& g : kOrdenDespacho)
+            c.push_back(g.front().toUpper());
+        return c;
+    }();
+    return claves[std::size_t(grupo)];
 }
 
 const char* const kClavesTab[24] = {
@@ -221,7 +251,7 @@ int ComprobanteVenta::IndiceCampo(const QString& dataField) const
     // boxes are passed over without comparing their names.
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const QString& nombre = txtfields[i].DataField;
-        if (nombre.size() == dataField.size() && igual(nombre, dataField))
+        if (nombre.size() == dataField.size() && mismaInicial(nombre, dataField) && igual(nombre, dataField))
             return int(i);
     }
     return -1;
@@ -256,59 +286,64 @@ QString ComprobanteVenta::FNTC()
     mEsFacturaAnticipo = false;
     mEsRemitoTransporte = false;
 
-    const QString entrada = CmbTCText();
-    const QString cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
+    // The entry's last four characters, looked at in place: the fold runs at every
+    // field the validator checks.
+    const QStringView entrada = CmbTCListIndex < 0 || CmbTCListIndex >= CmbTC.size()
+                                    ? QStringView()
+                                    : QStringView(CmbTC.at(CmbTCListIndex));
+    const QStringView cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
+    const auto igual = [&cola](QLatin1String tipo) { return cola.compare(tipo, Qt::CaseInsensitive) == 0; };
 
-    if (igual(cola, QStringLiteral("FC")))
+    if (igual(QLatin1String("FC")))
         return QStringLiteral("FC");
-    if (igual(cola, QStringLiteral("FC-C"))) {
+    if (igual(QLatin1String("FC-C"))) {
         mEsFacturaContado = true;
         return QStringLiteral("FC");
     }
-    if (igual(cola, QStringLiteral("FC-R"))) {
+    if (igual(QLatin1String("FC-R"))) {
         mEsFacturaYRemito = true;
         return QStringLiteral("FC");
     }
-    if (igual(cola, QStringLiteral("RM-F"))) {
+    if (igual(QLatin1String("RM-F"))) {
         mEsFacturaYRemito = true;
         return QStringLiteral("RM");
     }
-    if (igual(cola, QStringLiteral("FC-A"))) {
+    if (igual(QLatin1String("FC-A"))) {
         mEsFacturaAnticipo = true;
         return QStringLiteral("FC");
     }
-    if (igual(cola, QStringLiteral("NC")))
+    if (igual(QLatin1String("NC")))
         return QStringLiteral("NC");
-    if (igual(cola, QStringLiteral("NCFP")))
+    if (igual(QLatin1String("NCFP")))
         return QStringLiteral("NCFP");
-    if (igual(cola, QStringLiteral("ND")))
+    if (igual(QLatin1String("ND")))
         return QStringLiteral("ND");
-    if (igual(cola, QStringLiteral("RM")))
+    if (igual(QLatin1String("RM")))
         return QStringLiteral("RM");
-    if (igual(cola, QStringLiteral("RM-C"))) {
+    if (igual(QLatin1String("RM-C"))) {
         mEsCpteInterno = true;
         ponTexto(QStringLiteral("Sucursal"), QStringLiteral("9999"));
         return QStringLiteral("RM");
     }
-    if (igual(cola, QStringLiteral("RM-T"))) {
+    if (igual(QLatin1String("RM-T"))) {
         mEsRemitoTransporte = true;
         return QStringLiteral("RM");
     }
-    if (igual(cola, QStringLiteral("FP-C"))) {
+    if (igual(QLatin1String("FP-C"))) {
         mEsCpteInterno = true;
         ponTexto(QStringLiteral("Sucursal"), QStringLiteral("9999"));
         return QStringLiteral("FP");
     }
-    if (igual(cola, QStringLiteral("FP")))
+    if (igual(QLatin1String("FP")))
         return QStringLiteral("FP");
-    if (igual(cola, QStringLiteral("NP")))
+    if (igual(QLatin1String("NP")))
         return QStringLiteral("NP");
-    if (igual(cola, QStringLiteral("TK"))) {
+    if (igual(QLatin1String("TK"))) {
         mEsFacturaContado = true;
         mEsContado = true;
         return QStringLiteral("TK");
     }
-    if (igual(cola, QStringLiteral("TKFC")))
+    if (igual(QLatin1String("TKFC")))
         return QStringLiteral("TKFC");
     return {};
 }
@@ -878,7 +913,7 @@ int ComprobanteVenta::ObtieneIndexTC(const QString& TcDefault) const
 void ComprobanteVenta::registraRegla(const QString& dataField, ReglaCampo regla)
 {
     const int g = grupoDespacho(dataField);
-    const QString clave = g >= 0 ? kOrdenDespacho[std::size_t(g)].front().toUpper() : dataField.trimmed().toUpper();
+    const QString clave = g >= 0 ? claveDespacho(g) : dataField.trimmed().toUpper();
     reglas_[clave] = std::move(regla);
 }
 
@@ -889,12 +924,14 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
     v.control = &control;
     mHayError = false;
     bool alFallo = false;   // a step ended on the failure path
+    std::optional<QString> tipoAlEntrar;   // the voucher type as the first step folded it
 
     // A fault in any step: with a message already gathered the database
     // layer's error box replaces it (Retry runs the step again, Ignore goes
     // on); a fault before any message refuses the field and is reported, so
     // a half-run rule never passes for an accepted value.
     const auto reportador = [&](const VbError& e, const QString& rutina) -> int {
+        tipoAlEntrar.reset();
         if (v.MensajeValidacion.isEmpty()) {
             mHayError = true;
             if (mCargandoDetalle)
@@ -925,7 +962,8 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     v.MensajeValidacion.clear();
                     v.ClaveAplicada = texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
                                       + texto(QStringLiteral("AP_LETRA"));
-                    const QString tc = FNTC().trimmed();
+                    tipoAlEntrar = FNTC();
+                    const QString tc = tipoAlEntrar->trimmed();
                     const bool facturable = igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP"))
                                             || igual(tc, QStringLiteral("TKFC")) || igual(tc, QStringLiteral("TK"));
                     const bool aplicada = facturable && !v.ClaveAplicada.trimmed().isEmpty();
@@ -952,7 +990,10 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     return Flow::Next;
                 },
                 [&] {
-                    mTCActual = FNTC();
+                    // The type folded when the field came in still stands unless a fault
+                    // came between (its box could let the type change); the fold's flags
+                    // are set again either way.
+                    mTCActual = tipoAlEntrar ? *tipoAlEntrar : FNTC();
                     mClaveCpteActual = (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO"))
                                         + texto(QStringLiteral("LETRA")))
                                            .trimmed();
@@ -979,7 +1020,7 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     const int g = grupoDespacho(v.NombreCampo);
                     if (g < 0)
                         return;
-                    const auto it = reglas_.find(kOrdenDespacho[std::size_t(g)].front().toUpper());
+                    const auto it = reglas_.find(claveDespacho(g));
                     if (it == reglas_.end() || !it->second)
                         return;
                     if (it->second(*this, v) == FinRegla::Fallo)

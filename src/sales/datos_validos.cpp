@@ -114,8 +114,10 @@ bool ComprobanteVenta::DatosValidos()
         const LecturasCompartidas lecturas(s);
         // The settings the check asks for, read by one query and kept while it lasts.
         const ModGlobal::MemoriaCfg ajustes;
-        ModGlobal::MemoriaCfg::LeeJuntas({QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
-                                          QStringLiteral("FECHAOPERHASTA"), QStringLiteral("NOVALIDARFECHAFACTURA")});
+        static const QStringList clavesDelControl{QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
+                                                  QStringLiteral("FECHAOPERHASTA"),
+                                                  QStringLiteral("NOVALIDARFECHAFACTURA")};
+        ModGlobal::MemoriaCfg::LeeJuntas(clavesDelControl);
         const auto aviso = [&s](const QString& texto, int estilo, const QString& titulo) {
             ModGlobal::EscribeIngresoPendiente();
             return s.msgBox(texto, estilo, titulo);
