@@ -1156,12 +1156,18 @@ void ComprobanteVenta::VerRelacion()
     Session& s = Session::actual();
     try {
         for (EtiquetaDescripcion& b : lblDesc) {
+            // Every label is matched against every box: the label's name is trimmed
+            // once, and boxes whose trimmed name differs in length are passed over
+            // before any comparison without regard to case.
+            const QString etiqueta = b.DataField.trimmed();
             for (CampoVenta& box : txtfields) {
-                const QString df = box.DataField.trimmed();
-                const QString tag = box.Tag.trimmed();
-                if (df.isEmpty() || tag.isEmpty() || igual(tag, QStringLiteral("FECHA")))
+                const QStringView df = QStringView(box.DataField).trimmed();
+                if (df.isEmpty() || df.size() != etiqueta.size())
                     continue;
-                if (!igual(b.DataField.trimmed(), df))
+                const QStringView tag = QStringView(box.Tag).trimmed();
+                if (tag.isEmpty() || tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0)
+                    continue;
+                if (df.compare(etiqueta, Qt::CaseInsensitive) != 0)
                     continue;
                 const QString codigo = box.Text.trimmed();
                 if (codigo.isEmpty()) {
