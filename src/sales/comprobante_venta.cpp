@@ -1,4 +1,5 @@
 #include "sales/comprobante_venta.h"
+#include "sales/ceros.h"
 #include "sales/reglas_venta.h"
 #include "sales/linea_articulo.h"
 
@@ -515,9 +516,9 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
             },
             [&] {
                 ponTexto(QStringLiteral("SUCURSAL"),
-                         QStringLiteral("%1").arg(util.ValorLargo(sucursal), 4, 10, QLatin1Char('0')));
+                         ConCeros(util.ValorLargo(sucursal), 4));
                 ponTexto(QStringLiteral("NUMERO"),
-                         QStringLiteral("%1").arg(util.ValorLargo(numero), 8, 10, QLatin1Char('0')));
+                         ConCeros(util.ValorLargo(numero), 8));
                 ponTexto(QStringLiteral("LETRA"), letra.trimmed());
             },
             [&] {
