@@ -127,26 +127,50 @@ int enteroDe(const QString& texto)
     return int(std::nearbyint(v));
 }
 
-// False only when the first letters are ASCII and differ whatever their case: most
-// names of the same length part there, without the full comparison.
-bool mismaInicial(const QString& a, const QString& b)
+// Equal without regard to case, exactly as igual() answers: names in ASCII are
+// compared here letter by letter, and any other character is left to Qt's
+// comparison. Field names are looked up hundreds of times in every save.
+bool mismoNombre(const QString& a, const QString& b)
 {
-    if (a.isEmpty() || b.isEmpty())
-        return true;
-    const char16_t x = a.front().unicode();
-    const char16_t y = b.front().unicode();
-    if (x >= 128 || y >= 128)
-        return true;
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
     const auto baja = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    return baja(x) == baja(y);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t c = x[i].unicode();
+        const char16_t d = y[i].unicode();
+        if (c == d)
+            continue;
+        if (c >= 128 || d >= 128)
+            return igual(a, b);
+        if (baja(c) != baja(d))
+            return false;
+    }
+    return true;
+}
+
+// Whether the text holds the name anywhere, without regard to case, as
+// QString::contains(name, Qt::CaseInsensitive) answers; `minusculas` is the text
+// in small letters, ASCII only. A name with any other character goes to Qt.
+bool contieneNombre(const QString& texto, const QString& minusculas, const QString& nombre)
+{
+    QString buscado = nombre;
+    for (QChar& c : buscado) {
+        const char16_t u = c.unicode();
+        if (u >= 128)
+            return texto.contains(nombre, Qt::CaseInsensitive);
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + 32));
+    }
+    return minusculas.contains(buscado);
 }
 
 int grupoDespacho(const QString& dataField)
 {
-    // Names that differ in length are never equal without regard to case.
     for (std::size_t i = 0; i < kOrdenDespacho.size(); ++i)
         for (const QString& n : kOrdenDespacho[i])
-            if (n.size() == dataField.size() && mismaInicial(n, dataField) && igual(n, dataField))
+            if (mismoNombre(n, dataField))
                 return int(i);
     return -1;
 }
@@ -249,10 +273,10 @@ QString ComprobanteVenta::CmbTCText() const
 int ComprobanteVenta::IndiceCampo(const QString& dataField) const
 {
     // Names that differ in length are never equal without regard to case: most
-    // boxes are passed over without comparing their names.
+    // boxes are passed over on their length alone.
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const QString& nombre = txtfields[i].DataField;
-        if (nombre.size() == dataField.size() && mismaInicial(nombre, dataField) && igual(nombre, dataField))
+        if (mismoNombre(nombre, dataField))
             return int(i);
     }
     return -1;
@@ -1008,8 +1032,9 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     static const QString requeridos = QStringLiteral(
                         "CUENTA, SUCURSAL , NUMERO , LETRA , NOMBRE , DOMICILIO , LOCALIDAD ,  CondicionIVA , "
                         "DOCUMENTOTIPO , IDCOND_CPRA_VTA ,  CLASEPR, IdMotivoVta");
+                    static const QString requeridosMinusculas = requeridos.toLower();
                     if (!v.NombreCampo.isEmpty() && v.ValorCampo.isEmpty()
-                        && requeridos.contains(v.NombreCampo, Qt::CaseInsensitive)) {
+                        && contieneNombre(requeridos, requeridosMinusculas, v.NombreCampo)) {
                         mHayError = true;
                         v.MensajeValidacion = QStringLiteral("Se debe informar el Campo: ") + v.NombreCampo;
                         alFallo = true;
