@@ -170,7 +170,7 @@ int grupoDespacho(const QString& dataField)
 {
     for (std::size_t i = 0; i < kOrdenDespacho.size(); ++i)
         for (const QString& n : kOrdenDespacho[i])
-            if (mismoNombre(n, dataField))
+            if (n.size() == dataField.size() && mismoNombre(n, dataField))
                 return int(i);
     return -1;
 }
@@ -276,7 +276,7 @@ int ComprobanteVenta::IndiceCampo(const QString& dataField) const
     // boxes are passed over on their length alone.
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const QString& nombre = txtfields[i].DataField;
-        if (mismoNombre(nombre, dataField))
+        if (nombre.size() == dataField.size() && mismoNombre(nombre, dataField))
             return int(i);
     }
     return -1;
@@ -317,7 +317,11 @@ QString ComprobanteVenta::FNTC()
                                     ? QStringView()
                                     : QStringView(CmbTC.at(CmbTCListIndex));
     const QStringView cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
-    const auto igual = [&cola](QLatin1String tipo) { return cola.compare(tipo, Qt::CaseInsensitive) == 0; };
+    // Entries equal without regard to case are as long as each other (no character
+    // that folds to a plain letter takes two places).
+    const auto igual = [&cola](QLatin1String tipo) {
+        return cola.size() == tipo.size() && cola.compare(tipo, Qt::CaseInsensitive) == 0;
+    };
 
     if (igual(QLatin1String("FC")))
         return QStringLiteral("FC");
