@@ -49,7 +49,23 @@ void anotaSustituto(const QString& rutina, const QString& texto)
 
 bool nombraOracle(const QString& cadena)
 {
-    return cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+    // The sale asks for the server's time dozens of times with the same two
+    // connection strings: the answer for the last strings looked at is kept with
+    // a copy of each, and an equal string gives the same answer.
+    struct Vista {
+        QString cadena;
+        bool nombra = false;
+    };
+    thread_local Vista vistas[2];
+    thread_local int siguiente = 0;
+    for (const Vista& v : vistas)
+        if (!v.cadena.isNull() && v.cadena == cadena)
+            return v.nombra;
+    Vista& nueva = vistas[siguiente];
+    siguiente = 1 - siguiente;
+    nueva.cadena = cadena;
+    nueva.nombra = cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+    return nueva.nombra;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "sales/comprobante_venta.h"
+#include "sales/ceros.h"
 #include "sales/reglas_venta.h"
 #include "sales/linea_articulo.h"
 
@@ -24,6 +25,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ventas {
 
@@ -125,13 +127,66 @@ int enteroDe(const QString& texto)
     return int(std::nearbyint(v));
 }
 
+// Equal without regard to case, exactly as igual() answers: names in ASCII are
+// compared here letter by letter, and any other character is left to Qt's
+// comparison. Field names are looked up hundreds of times in every save.
+bool mismoNombre(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    const auto baja = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t c = x[i].unicode();
+        const char16_t d = y[i].unicode();
+        if (c == d)
+            continue;
+        if (c >= 128 || d >= 128)
+            return igual(a, b);
+        if (baja(c) != baja(d))
+            return false;
+    }
+    return true;
+}
+
+// Whether the text holds the name anywhere, without regard to case, as
+// QString::contains(name, Qt::CaseInsensitive) answers; `minusculas` is the text
+// in small letters, ASCII only. A name with any other character goes to Qt.
+bool contieneNombre(const QString& texto, const QString& minusculas, const QString& nombre)
+{
+    QString buscado = nombre;
+    for (QChar& c : buscado) {
+        const char16_t u = c.unicode();
+        if (u >= 128)
+            return texto.contains(nombre, Qt::CaseInsensitive);
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + 32));
+    }
+    return minusculas.contains(buscado);
+}
+
 int grupoDespacho(const QString& dataField)
 {
     for (std::size_t i = 0; i < kOrdenDespacho.size(); ++i)
         for (const QString& n : kOrdenDespacho[i])
-            if (igual(n, dataField))
+            if (n.size() == dataField.size() && mismoNombre(n, dataField))
                 return int(i);
     return -1;
+}
+
+// The key a group's rule is registered under: its first name in upper case,
+// made once rather than at every field the validator dispatches.
+const QString& claveDespacho(int grupo)
+{
+    static const std::vector<QString> claves = [] {
+        std::vector<QString> c;
+        c.reserve(kOrdenDespacho.size());
+        for (const std::vector<QString>& g : kOrdenDespacho)
+            c.push_back(g.front().toUpper());
+        return c;
+    }();
+    return claves[std::size_t(grupo)];
 }
 
 const char* const kClavesTab[24] = {
@@ -218,10 +273,10 @@ QString ComprobanteVenta::CmbTCText() const
 int ComprobanteVenta::IndiceCampo(const QString& dataField) const
 {
     // Names that differ in length are never equal without regard to case: most
-    // boxes are passed over without comparing their names.
+    // boxes are passed over on their length alone.
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const QString& nombre = txtfields[i].DataField;
-        if (nombre.size() == dataField.size() && igual(nombre, dataField))
+        if (nombre.size() == dataField.size() && mismoNombre(nombre, dataField))
             return int(i);
     }
     return -1;
@@ -256,59 +311,68 @@ QString ComprobanteVenta::FNTC()
     mEsFacturaAnticipo = false;
     mEsRemitoTransporte = false;
 
-    const QString entrada = CmbTCText();
-    const QString cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
+    // The entry's last four characters, looked at in place: the fold runs at every
+    // field the validator checks.
+    const QStringView entrada = CmbTCListIndex < 0 || CmbTCListIndex >= CmbTC.size()
+                                    ? QStringView()
+                                    : QStringView(CmbTC.at(CmbTCListIndex));
+    const QStringView cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
+    // Entries equal without regard to case are as long as each other (no character
+    // that folds to a plain letter takes two places).
+    const auto igual = [&cola](QLatin1String tipo) {
+        return cola.size() == tipo.size() && cola.compare(tipo, Qt::CaseInsensitive) == 0;
+    };
 
-    if (igual(cola, QStringLiteral("FC")))
+    if (igual(QLatin1String("FC")))
         return QStringLiteral("FC");
-    if (igual(cola, QStringLiteral("FC-C"))) {
+    if (igual(QLatin1String("FC-C"))) {
         mEsFacturaContado = true;
         return QStringLiteral("FC");
     }
-    if (igual(cola, QStringLiteral("FC-R"))) {
+    if (igual(QLatin1String("FC-R"))) {
         mEsFacturaYRemito = true;
         return QStringLiteral("FC");
     }
-    if (igual(cola, QStringLiteral("RM-F"))) {
+    if (igual(QLatin1String("RM-F"))) {
         mEsFacturaYRemito = true;
         return QStringLiteral("RM");
     }
-    if (igual(cola, QStringLiteral("FC-A"))) {
+    if (igual(QLatin1String("FC-A"))) {
         mEsFacturaAnticipo = true;
         return QStringLiteral("FC");
     }
-    if (igual(cola, QStringLiteral("NC")))
+    if (igual(QLatin1String("NC")))
         return QStringLiteral("NC");
-    if (igual(cola, QStringLiteral("NCFP")))
+    if (igual(QLatin1String("NCFP")))
         return QStringLiteral("NCFP");
-    if (igual(cola, QStringLiteral("ND")))
+    if (igual(QLatin1String("ND")))
         return QStringLiteral("ND");
-    if (igual(cola, QStringLiteral("RM")))
+    if (igual(QLatin1String("RM")))
         return QStringLiteral("RM");
-    if (igual(cola, QStringLiteral("RM-C"))) {
+    if (igual(QLatin1String("RM-C"))) {
         mEsCpteInterno = true;
         ponTexto(QStringLiteral("Sucursal"), QStringLiteral("9999"));
         return QStringLiteral("RM");
     }
-    if (igual(cola, QStringLiteral("RM-T"))) {
+    if (igual(QLatin1String("RM-T"))) {
         mEsRemitoTransporte = true;
         return QStringLiteral("RM");
     }
-    if (igual(cola, QStringLiteral("FP-C"))) {
+    if (igual(QLatin1String("FP-C"))) {
         mEsCpteInterno = true;
         ponTexto(QStringLiteral("Sucursal"), QStringLiteral("9999"));
         return QStringLiteral("FP");
     }
-    if (igual(cola, QStringLiteral("FP")))
+    if (igual(QLatin1String("FP")))
         return QStringLiteral("FP");
-    if (igual(cola, QStringLiteral("NP")))
+    if (igual(QLatin1String("NP")))
         return QStringLiteral("NP");
-    if (igual(cola, QStringLiteral("TK"))) {
+    if (igual(QLatin1String("TK"))) {
         mEsFacturaContado = true;
         mEsContado = true;
         return QStringLiteral("TK");
     }
-    if (igual(cola, QStringLiteral("TKFC")))
+    if (igual(QLatin1String("TKFC")))
         return QStringLiteral("TKFC");
     return {};
 }
@@ -480,9 +544,9 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
             },
             [&] {
                 ponTexto(QStringLiteral("SUCURSAL"),
-                         QStringLiteral("%1").arg(util.ValorLargo(sucursal), 4, 10, QLatin1Char('0')));
+                         ConCeros(util.ValorLargo(sucursal), 4));
                 ponTexto(QStringLiteral("NUMERO"),
-                         QStringLiteral("%1").arg(util.ValorLargo(numero), 8, 10, QLatin1Char('0')));
+                         ConCeros(util.ValorLargo(numero), 8));
                 ponTexto(QStringLiteral("LETRA"), letra.trimmed());
             },
             [&] {
@@ -878,7 +942,7 @@ int ComprobanteVenta::ObtieneIndexTC(const QString& TcDefault) const
 void ComprobanteVenta::registraRegla(const QString& dataField, ReglaCampo regla)
 {
     const int g = grupoDespacho(dataField);
-    const QString clave = g >= 0 ? kOrdenDespacho[std::size_t(g)].front().toUpper() : dataField.trimmed().toUpper();
+    const QString clave = g >= 0 ? claveDespacho(g) : dataField.trimmed().toUpper();
     reglas_[clave] = std::move(regla);
 }
 
@@ -889,12 +953,14 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
     v.control = &control;
     mHayError = false;
     bool alFallo = false;   // a step ended on the failure path
+    std::optional<QString> tipoAlEntrar;   // the voucher type as the first step folded it
 
     // A fault in any step: with a message already gathered the database
     // layer's error box replaces it (Retry runs the step again, Ignore goes
     // on); a fault before any message refuses the field and is reported, so
     // a half-run rule never passes for an accepted value.
     const auto reportador = [&](const VbError& e, const QString& rutina) -> int {
+        tipoAlEntrar.reset();
         if (v.MensajeValidacion.isEmpty()) {
             mHayError = true;
             if (mCargandoDetalle)
@@ -925,7 +991,8 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     v.MensajeValidacion.clear();
                     v.ClaveAplicada = texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
                                       + texto(QStringLiteral("AP_LETRA"));
-                    const QString tc = FNTC().trimmed();
+                    tipoAlEntrar = FNTC();
+                    const QString tc = tipoAlEntrar->trimmed();
                     const bool facturable = igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP"))
                                             || igual(tc, QStringLiteral("TKFC")) || igual(tc, QStringLiteral("TK"));
                     const bool aplicada = facturable && !v.ClaveAplicada.trimmed().isEmpty();
@@ -952,7 +1019,10 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     return Flow::Next;
                 },
                 [&] {
-                    mTCActual = FNTC();
+                    // The type folded when the field came in still stands unless a fault
+                    // came between (its box could let the type change); the fold's flags
+                    // are set again either way.
+                    mTCActual = tipoAlEntrar ? *tipoAlEntrar : FNTC();
                     mClaveCpteActual = (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO"))
                                         + texto(QStringLiteral("LETRA")))
                                            .trimmed();
@@ -966,8 +1036,9 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     static const QString requeridos = QStringLiteral(
                         "CUENTA, SUCURSAL , NUMERO , LETRA , NOMBRE , DOMICILIO , LOCALIDAD ,  CondicionIVA , "
                         "DOCUMENTOTIPO , IDCOND_CPRA_VTA ,  CLASEPR, IdMotivoVta");
+                    static const QString requeridosMinusculas = requeridos.toLower();
                     if (!v.NombreCampo.isEmpty() && v.ValorCampo.isEmpty()
-                        && requeridos.contains(v.NombreCampo, Qt::CaseInsensitive)) {
+                        && contieneNombre(requeridos, requeridosMinusculas, v.NombreCampo)) {
                         mHayError = true;
                         v.MensajeValidacion = QStringLiteral("Se debe informar el Campo: ") + v.NombreCampo;
                         alFallo = true;
@@ -979,7 +1050,7 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                     const int g = grupoDespacho(v.NombreCampo);
                     if (g < 0)
                         return;
-                    const auto it = reglas_.find(kOrdenDespacho[std::size_t(g)].front().toUpper());
+                    const auto it = reglas_.find(claveDespacho(g));
                     if (it == reglas_.end() || !it->second)
                         return;
                     if (it->second(*this, v) == FinRegla::Fallo)
@@ -1115,12 +1186,18 @@ void ComprobanteVenta::VerRelacion()
     Session& s = Session::actual();
     try {
         for (EtiquetaDescripcion& b : lblDesc) {
+            // Every label is matched against every box: the label's name is trimmed
+            // once, and boxes whose trimmed name differs in length are passed over
+            // before any comparison without regard to case.
+            const QString etiqueta = b.DataField.trimmed();
             for (CampoVenta& box : txtfields) {
-                const QString df = box.DataField.trimmed();
-                const QString tag = box.Tag.trimmed();
-                if (df.isEmpty() || tag.isEmpty() || igual(tag, QStringLiteral("FECHA")))
+                const QStringView df = QStringView(box.DataField).trimmed();
+                if (df.isEmpty() || df.size() != etiqueta.size())
                     continue;
-                if (!igual(b.DataField.trimmed(), df))
+                const QStringView tag = QStringView(box.Tag).trimmed();
+                if (tag.isEmpty() || tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0)
+                    continue;
+                if (df.compare(etiqueta, Qt::CaseInsensitive) != 0)
                     continue;
                 const QString codigo = box.Text.trimmed();
                 if (codigo.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "sales/cuenta_cliente.h"
+#include "sales/ceros.h"
 
 #include "sales/credito.h"
 #include "sales/destino_fiscal.h"
@@ -182,8 +183,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
     DB_Dll& d = s.gDB();
     // The point of sale and number as they stood when the rule started.
     const auto ceros = [&](const char* df, int ancho) {
-        return QStringLiteral("%1").arg(qlonglong(s.gObjUtil().ValorLargo(cv.texto(QString::fromLatin1(df)))), ancho, 10,
-                                        QLatin1Char('0'));
+        return ConCeros(s.gObjUtil().ValorLargo(cv.texto(QString::fromLatin1(df))), ancho);
     };
     const QString puntoVenta = ceros("SUCURSAL", 4);
     const QString numero = ceros("NUMERO", 8);

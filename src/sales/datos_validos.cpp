@@ -4,6 +4,7 @@
 // questions; what the validator refuses refuses the voucher.
 
 #include "sales/datos_validos.h"
+#include "sales/ceros.h"
 
 #include "common/grillas.h"
 #include "common/registro_acciones.h"
@@ -114,8 +115,10 @@ bool ComprobanteVenta::DatosValidos()
         const LecturasCompartidas lecturas(s);
         // The settings the check asks for, read by one query and kept while it lasts.
         const ModGlobal::MemoriaCfg ajustes;
-        ModGlobal::MemoriaCfg::LeeJuntas({QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
-                                          QStringLiteral("FECHAOPERHASTA"), QStringLiteral("NOVALIDARFECHAFACTURA")});
+        static const QStringList clavesDelControl{QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
+                                                  QStringLiteral("FECHAOPERHASTA"),
+                                                  QStringLiteral("NOVALIDARFECHAFACTURA")};
+        ModGlobal::MemoriaCfg::LeeJuntas(clavesDelControl);
         const auto aviso = [&s](const QString& texto, int estilo, const QString& titulo) {
             ModGlobal::EscribeIngresoPendiente();
             return s.msgBox(texto, estilo, titulo);
@@ -255,9 +258,9 @@ bool ComprobanteVenta::DatosValidos()
 
         // Number and letter are checked whatever happened before, so the
         // cashier sees every missing piece in one run.
-        const QString sucursal = QStringLiteral("%1").arg(u.ValorLargo(texto(QStringLiteral("SUCURSAL"))), 4, 10, QLatin1Char('0'));
+        const QString sucursal = ConCeros(u.ValorLargo(texto(QStringLiteral("SUCURSAL"))), 4);
         const std::int32_t nro = u.ValorLargo(texto(QStringLiteral("NUMERO")));
-        const QString numero = QStringLiteral("%1").arg(nro, 8, 10, QLatin1Char('0'));
+        const QString numero = ConCeros(nro, 8);
         const QString letra = texto(QStringLiteral("LETRA")).trimmed();
         if (nro == 0) {
             fallo = true;

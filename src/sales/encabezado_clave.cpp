@@ -1,4 +1,5 @@
 #include "sales/encabezado_clave.h"
+#include "sales/ceros.h"
 
 #include "sales/comprobante_venta.h"
 #include "sales/destino_fiscal.h"
@@ -30,8 +31,8 @@ namespace dates = platform::dates;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-QString cuatro(std::int64_t n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
-QString ocho(std::int64_t n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+QString cuatro(std::int64_t n) { return ConCeros(n, 4); }
+QString ocho(std::int64_t n) { return ConCeros(n, 8); }
 
 FinRegla rechaza(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
 {

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -291,14 +292,18 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
 
     // The keys by their ASCII upper-case form: the engine's equality for an ASCII
     // stored key (trailing blanks aside, letter case aside), and their quoted list. Made
-    // again only for another list of keys: every save asks for the same one.
+    // again only for a list of keys not seen lately: a sale's check, its save and the
+    // reset after it each ask for their own list, every time the same.
     struct Preparadas {
         QStringList entrada, claves;
         QHash<QString, QList<qsizetype>> porForma;
         QString lista;
     };
-    static Preparadas ultimas;
-    if (ultimas.entrada != Claves || ultimas.entrada.isEmpty()) {
+    static std::vector<Preparadas> recientes;
+    constexpr std::size_t kListasRecordadas = 8;
+    auto hallada = std::find_if(recientes.begin(), recientes.end(),
+                                [&Claves](const Preparadas& p) { return p.entrada == Claves; });
+    if (hallada == recientes.end()) {
         Preparadas p;
         p.entrada = Claves;
         for (const QString& c : Claves) {
@@ -312,12 +317,15 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
                 p.lista += QLatin1Char(',');
             p.lista += QLatin1Char('\'') + DB_Dll::SQLTexto(c) + QLatin1Char('\'');
         }
-        ultimas = std::move(p);
+        if (recientes.size() >= kListasRecordadas)
+            recientes.erase(recientes.begin());
+        recientes.push_back(std::move(p));
+        hallada = recientes.end() - 1;
     }
-    // Copies (shared, not made again): a read below that came back here would replace them.
-    const QStringList claves = ultimas.claves;
-    const QHash<QString, QList<qsizetype>> porForma = ultimas.porForma;
-    const QString lista = ultimas.lista;
+    // Copies (shared, not made again): a read below that came back here could replace them.
+    const QStringList claves = hallada->claves;
+    const QHash<QString, QList<qsizetype>> porForma = hallada->porForma;
+    const QString lista = hallada->lista;
     if (claves.isEmpty())
         return;
 

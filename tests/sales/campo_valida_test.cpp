@@ -60,6 +60,54 @@ TEST_F(Validador, UnCampoObligatorioVacioSeRechaza)
     dialogos().verify();
 }
 
+TEST_F(Validador, LosNombresDeCampoSeComparanSinMayusculasComoLosComparaQt)
+{
+    // A box is found by its name in any letter case, never by a name one letter
+    // or one character away; names beyond ASCII fold as Qt folds them.
+    const int clase = cv.IndiceCampo(QStringLiteral("CLASEPR"));
+    ASSERT_GE(clase, 0);
+    for (const char* n : {"clasepr", "ClasePr", "cLASEPr"})
+        EXPECT_EQ(cv.IndiceCampo(QString::fromLatin1(n)), clase) << n;
+    for (const char* n : {"CLASEPX", "CLASEP", "CLASEPRR", "CLASE PR", "@LASEPR"})
+        EXPECT_EQ(cv.IndiceCampo(QString::fromLatin1(n)), -1) << n;
+    const int telefono = cv.IndiceCampo(QStringLiteral("TELEFONO"));
+    const struct {
+        QString guardado, buscado;
+    } otros[] = {
+        {QStringLiteral("DESCRIPCIÓN"), QStringLiteral("descripción")},
+        {QStringLiteral("DESCRIPCIÓN"), QStringLiteral("descripcion")},
+        {QStringLiteral("KILOS"), QStringLiteral("\u212Ailos")},   // the Kelvin sign folds to k
+        {QStringLiteral("\u017FUCURSAL2"), QStringLiteral("sucursal2")},   // so does the long s to s
+    };
+    for (const auto& o : otros) {
+        SCOPED_TRACE(o.buscado.toStdString());
+        cv.txtfields[std::size_t(telefono)].DataField = o.guardado;
+        const bool igualesParaQt = o.guardado.compare(o.buscado, Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(cv.IndiceCampo(o.buscado), igualesParaQt ? telefono : -1);
+    }
+
+    // The required boxes are named in one text: a name is required when that text
+    // holds it, whatever its case.
+    const struct {
+        QString nombre;
+        bool requerido;
+    } nombres[] = {
+        {QStringLiteral("numero"), true},        {QStringLiteral("CondicionIva"), true},
+        {QStringLiteral("NUMEROS"), false},      {QStringLiteral("TELEFONO"), false},
+        {QStringLiteral("\u017Fucursal"), true}, {QStringLiteral("NÚMERO"), false},
+    };
+    for (const auto& n : nombres) {
+        SCOPED_TRACE(n.nombre.toStdString());
+        ventas::CampoVenta& c = cv.txtfields[std::size_t(telefono)];
+        c.DataField = n.nombre;
+        c.Text.clear();
+        if (n.requerido)
+            dialogos().expectMsgBox(QStringLiteral("Se debe informar el Campo: ") + n.nombre, mr::OK);
+        cv.CampoValida(c);
+        dialogos().verify();
+    }
+}
+
 TEST_F(Validador, SinCondicionDeIvaDeLaEmpresaNingunCampoPasa)
 {
     cv.mCondivaEmpresa = QStringLiteral(" ");

@@ -2,6 +2,10 @@
 
 #include "venta_fixture.h"
 
+#include "sales/ceros.h"
+
+#include <limits>
+
 using namespace ventatest;
 using numeraciontest::GrupoLetra;
 namespace mr = platform::ui::mr;
@@ -48,6 +52,21 @@ TEST_F(Plegado, CadaEntradaDaSuTipoBaseYSusMarcas)
     cv.CmbTCListIndex = int(cv.CmbTC.size()) - 1;
     EXPECT_EQ(cv.FNTC(), QStringLiteral("FC"));
     EXPECT_TRUE(cv.mEsFacturaContado);
+}
+
+TEST(ConCeros, EsElTextoDelFormateadorConCerosParaCualquierNumero)
+{
+    // A key written with one and read with the other must match to the character:
+    // short, exact, wider than the width (never cut), zero and negative numbers.
+    const std::int64_t numeros[] = {0, 7, 42, 1234, 99999, 123456789, -5, -1234, -123456789,
+                                    std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int64_t>::min()};
+    for (const int ancho : {4, 8})
+        for (const std::int64_t n : numeros) {
+            SCOPED_TRACE(QStringLiteral("%1 a %2").arg(n).arg(ancho).toStdString());
+            EXPECT_EQ(ventas::ConCeros(n, ancho), QStringLiteral("%1").arg(qlonglong(n), ancho, 10, QLatin1Char('0')));
+        }
+    EXPECT_EQ(ventas::ConCeros(12, 4), QStringLiteral("0012"));
+    EXPECT_EQ(ventas::ConCeros(-12, 4), QStringLiteral("-012"));
 }
 
 TEST_F(Plegado, ElTicketDejaLaVentaDeContadoYLaFacturaNoLaCambia)

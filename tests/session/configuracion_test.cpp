@@ -249,6 +249,40 @@ TEST_F(Configuracion, LasClavesLeidasJuntasContestanComoSuPropiaLecturaSoloMient
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+TEST_F(Configuracion, ListasDeClavesDistintasLeidasPorTurnoRecuerdanCadaUnaSoloLasSuyas)
+{
+    for (const char* c : {"UNO", "DOS", "TRES"})
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('%1', 'antes', 'a')")
+                    .arg(QLatin1String(c)));
+    // The operations of a sale ask for their lists in turn, one list coming back
+    // after another: each memory knows the keys of its own list and no other.
+    const QStringList primera{QStringLiteral("UNO"), QStringLiteral("DOS")};
+    const QStringList segunda{QStringLiteral("TRES"), QStringLiteral("DOS")};
+    const struct {
+        const QStringList* lista;
+        QStringList esperado;   // UNO, DOS, TRES after another terminal changed them all
+    } turnos[] = {
+        {&primera, {QStringLiteral("antes|a"), QStringLiteral("antes|a"), QStringLiteral("turno 0|t")}},
+        {&segunda, {QStringLiteral("turno 1|t"), QStringLiteral("turno 0|t"), QStringLiteral("turno 0|t")}},
+        {&primera, {QStringLiteral("turno 1|t"), QStringLiteral("turno 1|t"), QStringLiteral("turno 2|t")}},
+    };
+    int n = 0;
+    for (const auto& t : turnos) {
+        SCOPED_TRACE(n);
+        ModGlobal::MemoriaCfg memoria;
+        ModGlobal::MemoriaCfg::LeeJuntas(*t.lista);
+        ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'turno %1', VALORAUX = 't'").arg(n));
+        QStringList leidas;
+        for (const char* c : {"UNO", "DOS", "TRES"}) {
+            QString auxiliar;
+            leidas << Cfg(QLatin1String(c), auxiliar) + QLatin1Char('|') + auxiliar;
+        }
+        EXPECT_EQ(leidas, t.esperado);
+        ++n;
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(Configuracion, EnUnaMemoriaUnaLecturaQueFallaSeIntentaYSeInformaCadaVez)
 {
     ModGlobal::MemoriaCfg memoria;
