@@ -133,7 +133,20 @@ void transaccion(platform::db::Connection& cn, const QString& sentencia)
 
 bool DB_Dll::nombraOracle(const QString& cadena, int desde)
 {
-    return cadena.indexOf(QLatin1String("ORACLE"), desde, CI) >= 0;
+    // Asked of the connection string before every statement, and that string rarely changes:
+    // the answer is remembered for the text last asked about. The text is held, so no other
+    // text can come to stand where its characters are while it is remembered.
+    struct Recuerdo {
+        QString cadena;
+        int desde = -1;
+        bool respuesta = false;
+    };
+    thread_local Recuerdo recuerdos[2];
+    Recuerdo& r = recuerdos[desde == 0 ? 0 : 1];
+    if (r.desde == desde && r.cadena.constData() == cadena.constData() && r.cadena.size() == cadena.size())
+        return r.respuesta;
+    r = Recuerdo{cadena, desde, cadena.indexOf(QLatin1String("ORACLE"), desde, CI) >= 0};
+    return r.respuesta;
 }
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) const

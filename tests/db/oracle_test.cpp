@@ -64,6 +64,21 @@ TEST(DialectoOracle, SinOracleEnLaCadenaNadaCambia)
         EXPECT_EQ(d.ORACLE_Dicc(QString::fromUtf8(t)), QString::fromUtf8(t));
 }
 
+// The answer for a connection string is remembered between statements: a string changed in
+// place, or replaced, is asked again.
+TEST(DialectoOracle, LaCadenaCambiadaSeMiraDeNuevo)
+{
+    DB_Dll d;
+    d.gConnString = cadenaOracle;
+    EXPECT_EQ(d.ORACLE_Dicc(QStringLiteral("LEN")), QStringLiteral("LENGTH"));
+    d.gConnString.replace(QLatin1String("Oracle"), QLatin1String("SqlOle"));
+    EXPECT_EQ(d.ORACLE_Dicc(QStringLiteral("LEN")), QStringLiteral("LEN"));
+    d.gConnString = cadenaOracle;
+    EXPECT_EQ(d.ORACLE_Dicc(QStringLiteral("LEN")), QStringLiteral("LENGTH"));
+    d.gConnString = QStringLiteral("PROVIDER=SQLOLEDB;Server=S;");
+    EXPECT_EQ(d.ORACLE_Dicc(QStringLiteral("LEN")), QStringLiteral("LEN"));
+}
+
 // The embedded database under a connection string that names Oracle: the batch rules run for
 // real, on texts the embedded engine also takes.
 class LoteOracle : public SesionDePrueba {
