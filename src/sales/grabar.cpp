@@ -15,6 +15,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion.h"
+#include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 
@@ -450,7 +451,9 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         pasos.AvisaBloqueoPedido(*this);
     {
         // The reset reads its shop settings one by one: they are read together at
-        // its start, and what is remembered goes when the reset ends.
+        // its start, and what is remembered goes when the reset ends. Its reads share
+        // one snapshot while it lasts.
+        const LecturasCompartidas lecturas(s);
         const ModGlobal::MemoriaCfg ajustes;
         ModGlobal::MemoriaCfg::LeeJuntas(clavesDelReinicio());
         pasos.Inicializa(*this);
