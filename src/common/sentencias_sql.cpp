@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
@@ -240,9 +241,10 @@ void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
 
 QChar* FilaSQL::Tramo::Reserva(qsizetype k)
 {
-    // The text is used as room only: its size is the room, n what the row has written.
-    if (n + k > texto.size())
-        texto.resize(std::max<qsizetype>(2 * texto.size(), n + k + 256));
+    // The storage is used as room only: its size is the room, n what the row has written.
+    const auto tamano = static_cast<qsizetype>(texto.size());
+    if (n + k > tamano)
+        texto.resize(static_cast<std::size_t>(std::max<qsizetype>(2 * tamano, n + k + 256)));
     QChar* p = texto.data() + n;
     n += k;
     return p;
@@ -347,9 +349,9 @@ void FilaSQL::ArmaInsert(QString& Sentencia) const
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaInsert"));
     // No reserve here: a batch the row is appended to grows by its own steps.
     Sentencia += u'(';
-    Sentencia += QStringView(columnas_.texto.constData(), columnas_.n);
+    Sentencia += columnas_.Escrito();
     Sentencia += QLatin1StringView(") VALUES (");
-    Sentencia += QStringView(valores_.texto.constData(), valores_.n);
+    Sentencia += valores_.Escrito();
     Sentencia += u')';
 }
 
@@ -607,34 +609,38 @@ bool esClaveSimple(QStringView t)
     return true;
 }
 
-// Whether two simple keys are the same key for the database: letter case and
-// trailing blanks do not count, as in its comparisons of key columns.
-// Both keys are simple ones (esClaveSimple): of ASCII letters, digits and blanks, whose
-// folded comparison is the comparison of their ASCII lower-case forms.
-bool mismaClave(QStringView a, QStringView b)
+// Two simple keys are the same key for the database when only letter case and trailing
+// blanks set them apart, as in its comparisons of key columns; both keys are simple ones
+// (esClaveSimple), of ASCII letters, digits and blanks, so their ASCII lower-case forms
+// without those blanks compare them: the key's form, one text for all the keys the
+// database takes as that one.
+QString formaDeClave(QStringView t)
 {
-    while (a.endsWith(u' '))
-        a.chop(1);
-    while (b.endsWith(u' '))
-        b.chop(1);
-    if (a.size() != b.size())
-        return false;
-    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (minuscula(a[i].unicode()) != minuscula(b[i].unicode()))
-            return false;
-    return true;
+    while (t.endsWith(u' '))
+        t.chop(1);
+    QString forma(t.size(), Qt::Uninitialized);
+    QChar* p = forma.data();
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        *p++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return forma;
 }
 
 } // namespace
 
 QString ListaDeLiterales(const QStringList& Textos)
 {
+    // Each text quoted with its apostrophes doubled (DB_Dll::SQLTexto), written in place.
+    qsizetype largo = 0;
+    for (const QString& t : Textos)
+        largo += t.size() + 3;
     QString lista;
+    lista.reserve(largo);
     for (const QString& t : Textos) {
         if (!lista.isEmpty())
             lista += QLatin1Char(',');
-        lista += QLatin1Char('\'') + DB_Dll::SQLTexto(t) + QLatin1Char('\'');
+        AgregaTextoSQL(lista, t);
     }
     return lista;
 }
@@ -647,12 +653,17 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
     if (Claves.isEmpty() || cnn.errors().Count() > 0
         || cnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
         return false;
+    // Each key by its common form: two keys the database takes as one refuse the read, and a
+    // row's key finds the one it answers without comparing it with every key.
+    QHash<QString, qsizetype> indices;
+    indices.reserve(Claves.size());
     for (qsizetype i = 0; i < Claves.size(); ++i) {
         if (!esClaveSimple(Claves[i]))
             return false;
-        for (qsizetype j = 0; j < i; ++j)
-            if (mismaClave(Claves[i], Claves[j]))
-                return false;
+        QString forma = formaDeClave(Claves[i]);
+        if (indices.contains(forma))
+            return false;
+        indices.insert(std::move(forma), i);
     }
     QString sql = QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
                   + QStringLiteral(" with(nolock)  WHERE ") + Columna + QStringLiteral(" IN (") + ListaDeLiterales(Claves)
@@ -667,9 +678,7 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
             const QString clave = rs.Fields(Columna).Value().toText();
             qsizetype indice = -1;
             if (esClaveSimple(clave))
-                for (qsizetype i = 0; i < Claves.size() && indice < 0; ++i)
-                    if (mismaClave(clave, Claves[i]))
-                        indice = i;
+                indice = indices.value(formaDeClave(clave), -1);
             // A row that answers none of the keys means the database compares otherwise.
             sana = indice >= 0;
             if (sana)

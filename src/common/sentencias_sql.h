@@ -22,6 +22,16 @@ class DB_Dll;
 
 namespace ModGlobal {
 
+// A column name as a view whose length the compiler counts: a view made from a plain
+// u"..." array counts its characters each time it is made, and a row names some fifty
+// columns.
+inline namespace Literales {
+constexpr QStringView operator""_col(const char16_t* Texto, std::size_t Largo) noexcept
+{
+    return QStringView(Texto, static_cast<qsizetype>(Largo));
+}
+} // namespace Literales
+
 // One column and the exact text that stands for its value in the statement
 // ('ABC' with its apostrophes, 12.5, Null).
 struct CampoSQL {
@@ -94,11 +104,13 @@ public:
     void ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const;
 
 private:
-    // A text used as room: n characters written, the rest of its size free.
+    // Characters used as room: n written, the rest of its size free. Its own storage, not a
+    // shared text, so that writing into it needs no check for another owner.
     struct Tramo {
-        QString texto;
+        std::vector<QChar> texto;
         qsizetype n = 0;
         QChar* Reserva(qsizetype k);
+        QStringView Escrito() const { return QStringView(texto.data(), n); }
     };
     void Columna(QStringView Campo);
     Tramo columnas_, valores_;
