@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <exception>
@@ -104,16 +105,21 @@ double EscritorStock::doble(const QString& texto) const
 }
 QString EscritorStock::clave(const QString& texto, int ancho) const
 {
-    // FormatoCodigo of the trimmed text. A code not of digits only is its own key form: the
-    // text itself when there was nothing to trim, with no copy made (the discharge and the
-    // rows ask for a few such keys a line).
+    // FormatoCodigo of the trimmed text, made in one go (the discharge and the rows ask for a
+    // few keys a line): a code of digits only right-aligned in its width with blanks, any
+    // other its own key form, the text itself when there was nothing to trim.
     const QStringView t = QStringView(texto).trimmed();
+    if (t.isEmpty())
+        return utiles.FormatoCodigo(texto.trimmed(), ancho);
     bool digitos = true;
     for (const QChar ch : t)
         digitos = digitos && ch >= u'0' && ch <= u'9';
-    if (t.isEmpty() || digitos)
-        return utiles.FormatoCodigo(texto.trimmed(), ancho);
-    return t.size() == texto.size() ? texto : t.toString();
+    if (!digitos || t.size() >= ancho)
+        return t.size() == texto.size() ? texto : t.toString();
+    QString forma(ancho, Qt::Uninitialized);
+    QChar* p = std::fill_n(forma.data(), ancho - t.size(), QChar(u' '));
+    std::copy(t.begin(), t.end(), p);
+    return forma;
 }
 bool EscritorStock::bandera(const QString& texto) const
 {

@@ -1,5 +1,6 @@
 #include "common/sentencias_sql.h"
 #include "common/script_runner.h"
+#include "platform/db/recordset.h"
 #include "platform/corvprint2/utiles.h"
 #include "sesion_comun.h"
 
@@ -460,6 +461,46 @@ TEST_F(SentenciasEnLaBase, AdaptaSQLOracleSoloCambiaLasConexionesOracle)
     };
     for (const auto& c : casos)
         EXPECT_EQ(ModGlobal::AdaptaSQLOracle(c.entrada), c.salida);
+}
+
+// The one read of many keys gives each row to the key it answers, whatever the letter case
+// and trailing blanks of the stored key, and is refused, before reading anything, for two
+// keys the database would take as one, or a key it cannot compare beyond doubt.
+TEST_F(SentenciasEnLaBase, LeePorClavesDaCadaFilaASuClaveYRehusaLasClavesDudosas)
+{
+    ejecuta(QStringLiteral("CREATE TABLE T_CLAVES (K varchar(10) NULL, V int NULL)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('a1  ', 1)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('B2', 2)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('c 3', 3)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('B2', 4)"));
+    const auto lee = [&](const QStringList& claves, QStringList& leidas) {
+        leidas.clear();
+        return ModGlobal::LeePorClaves(gDB(), QStringLiteral("T_CLAVES"), QStringLiteral("K"), claves,
+                                       [&](qsizetype i, platform::db::Recordset& rs) {
+                                           leidas << claves[i] + u'=' + rs.Fields(QStringLiteral("V")).Value().toText();
+                                       });
+    };
+    QStringList leidas;
+    const QStringList claves = {QStringLiteral("Z9"), QStringLiteral("b2"), QStringLiteral("A1"),
+                                QStringLiteral("C 3 ")};
+    ASSERT_TRUE(lee(claves, leidas));
+    leidas.sort();
+    EXPECT_EQ(leidas, (QStringList{"A1=1", "C 3 =3", "b2=2", "b2=4"}));
+
+    const QStringList dudosas[] = {
+        {QStringLiteral("A1"), QStringLiteral("a1 ")},
+        {QStringLiteral("B2"), QStringLiteral("A1"), QStringLiteral("b2")},
+        {QStringLiteral("A1"), QStringLiteral("O'B")},
+        {QStringLiteral("A1"), QStringLiteral("\u00d1U")},
+        {},
+    };
+    for (const QStringList& c : dudosas) {
+        SCOPED_TRACE(c.join(u'|').toStdString());
+        EXPECT_FALSE(lee(c, leidas));
+        EXPECT_TRUE(leidas.isEmpty());
+    }
+    EXPECT_EQ(ModGlobal::ListaDeLiterales({QStringLiteral("A1"), QStringLiteral("O'B"), QString()}),
+              QStringLiteral("'A1','O''B',''"));
 }
 
 } // namespace
