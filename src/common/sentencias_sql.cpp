@@ -5,6 +5,7 @@
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
+#include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -147,6 +148,12 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
         nuevo.Valor = QStringLiteral("0");
         return;
     }
+    // Any other number SQLValue reads as the amount it is and writes by its toString.
+    if (Tipo == QLatin1String("@"))
+        if (const std::optional<platform::Currency> importe = platform::number::parseCurrency(Valor)) {
+            nuevo.Valor = importe->toString();
+            return;
+        }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
 }
 
@@ -337,6 +344,9 @@ void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
     } else if (Valor.isEmpty()) {
         // An empty cell is the amount 0, as SQLValue reads a blank text.
         Literal(Campo, u"0");
+    } else if (const std::optional<platform::Currency> importe = platform::number::parseCurrency(Valor)) {
+        // The amount SQLValue reads, written as it writes it (toString), without its texts.
+        Importe(Campo, *importe);
     } else {
         const QString literal = DB_Dll::SQLValue(Variant(Valor), QStringLiteral("@"));
         Literal(Campo, literal);

@@ -46,8 +46,10 @@ TEST(AgregaCampo, CadaValorDaSuLiteralSinPerderNiCambiarDatos)
     }
 }
 
-// Whole numbers take a short way to their amount and literal; every text must still give what
-// the general reading gives (ValorMoneda, SQLValue), the near-integers above all.
+// Whole numbers, and any amount the plain reading takes, go a short way to their amount and
+// literal; every text must still give what the general reading gives (ValorMoneda, SQLValue),
+// in a field list and in a row alike, the near-integers and the texts beyond the short way
+// (more decimals or digits than an amount holds exactly, blanks, marks) above all.
 TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
 {
     const CorvPrint2::Utiles u;
@@ -71,7 +73,21 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
                               QStringLiteral("1,5"),
                               QStringLiteral("1.000.000"),
                               QStringLiteral("12a"),
-                              QStringLiteral("\u0663")};
+                              QStringLiteral("\u0663"),
+                              QStringLiteral("12.3456"),
+                              QStringLiteral("12.34567"),
+                              QStringLiteral("-0.00005"),
+                              QStringLiteral("0.0001"),
+                              QStringLiteral(" -7.25 "),
+                              QStringLiteral(".5"),
+                              QStringLiteral("5."),
+                              QStringLiteral("1,234.5"),
+                              QStringLiteral("1.234,5"),
+                              QStringLiteral("123456789012345.5"),
+                              QStringLiteral("-922337203685477.5807"),
+                              QStringLiteral("   "),
+                              QStringLiteral("\t1.5"),
+                              QStringLiteral("1.5.5")};
     for (const QString& t : textos) {
         SCOPED_TRACE(t.toStdString());
         const platform::Currency general = u.ValorMoneda(t);
@@ -85,13 +101,21 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
             rechaza = true;
         }
         CamposSQL l;
+        ModGlobal::FilaSQL fila;
+        fila.Literal(u"Z", u"1");
         if (rechaza) {
             EXPECT_THROW(ModGlobal::AgregaCampo(l, QStringLiteral("A"), t, QStringLiteral("@"), true), platform::VbError);
+            EXPECT_THROW(fila.AgregaNumero(u"A", t), platform::VbError);
         } else {
             ModGlobal::AgregaCampo(l, QStringLiteral("A"), t, QStringLiteral("@"), true);
             ASSERT_EQ(l.size(), 1u);
             EXPECT_EQ(l[0].Valor, esperado);
+            fila.AgregaNumero(u"A", t);
         }
+        // A refused value leaves the row as it was.
+        QString sentencia;
+        fila.ArmaInsert(sentencia);
+        EXPECT_EQ(sentencia, rechaza ? QStringLiteral("(Z) VALUES (1)") : QStringLiteral("(Z,A) VALUES (1,") + esperado + u')');
     }
 }
 

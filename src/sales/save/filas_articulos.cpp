@@ -25,6 +25,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace ventas {
 
@@ -33,6 +34,9 @@ namespace {
 namespace col = ColArticulos;
 using platform::Currency;
 using namespace ModGlobal::Literales;
+
+// Amounts of up to fourteen whole digits, which a number literal's text gives back exactly.
+constexpr std::int64_t kMaximoExacto = 100000000000000LL * platform::Currency::Scale;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -133,6 +137,9 @@ void GrabacionVenta::AgregaLineasArticulos()
         return QStringView(buf, n);
     };
 
+    // Two entries a line (the statement and the empty one after it).
+    if (g.Rows() > 1)
+        ListaDeSentencias.reserve(ListaDeSentencias.size() + 2 * static_cast<std::size_t>(g.Rows() - 1));
     for (int i = 1; i < g.Rows(); ++i) {
         const QString codigo = g.TextMatrix(i, col::Codigo);
         if (codigo.isEmpty())
@@ -146,7 +153,14 @@ void GrabacionVenta::AgregaLineasArticulos()
             }
             continue;
         }
-        const QString articulo = u.FormatoCodigo(codigo.trimmed(), 25);
+        // The code in its key form goes into the row as it is written; as a text of its own
+        // only for the package conversion and the order note, which few lines need.
+        std::optional<QString> articuloTexto;
+        const auto articulo = [&]() -> const QString& {
+            if (!articuloTexto)
+                articuloTexto = u.FormatoCodigo(codigo.trimmed(), 25);
+            return *articuloTexto;
+        };
 
         QString lotes, series, mensaje;
         if (!Form.ObtieneSeriesLotesLinea(g, lotes, series, i, &mensaje)) {
@@ -173,7 +187,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         texto(u"TC"_col, recordado(claveTC, TC, [&] { return u.FormatoCodigo(TC, 4); }));
         texto(u"IdComprobante"_col, SucNroLetra);
         texto(u"IdComplemento"_col, u"0"_col);
-        texto(u"IdArticulo"_col, articulo);
+        fila.AgregaClave(u"IdArticulo"_col, codigo, 25);
         texto(u"Descripcion"_col, QStringView(c(col::Descripcion)).trimmed().left(largoDescripcion).trimmed());
         texto(u"Nro_Lote"_col, lotes);
         const QStringView origen = QStringView(c(col::IdOrigen)).trimmed();
@@ -231,7 +245,12 @@ void GrabacionVenta::AgregaLineasArticulos()
         const Currency iva = Currency::fromDouble((precio * tasaLinea).toDouble() / 100);
         const Currency totalFinal =
             ((precio + iva) + monto(c(col::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
-        numero(u"TotalFinal"_col, totalFinal.toString());
+        // Written as the number literal reads its text back: the same amount, but for one of
+        // more than fourteen whole digits, which is read back the general way.
+        if (totalFinal.raw() > -kMaximoExacto && totalFinal.raw() < kMaximoExacto)
+            fila.Importe(u"TotalFinal"_col, totalFinal);
+        else
+            numero(u"TotalFinal"_col, totalFinal.toString());
         texto(u"IdCaja"_col, recordado(claveCaja, s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
         texto(u"Presentacion"_col, c(col::Presentacion));
         numero(u"PrecioOld"_col, c(col::PrecioOld));
@@ -242,7 +261,7 @@ void GrabacionVenta::AgregaLineasArticulos()
             numero(u"IMPORTE_UD"_col, c(col::ImporteUnidadMadera));
         }
         if (!unidadBultos.isEmpty()) {
-            const double bultos = cantidadEnBultos(s, articulo, c(col::Unidad).trimmed(),
+            const double bultos = cantidadEnBultos(s, articulo(), c(col::Unidad).trimmed(),
                                                    monto(cantidadCelda).toDouble(), unidadBultos);
             celdas = &g.RowCells(i);
             if (bultos > 0)
@@ -260,7 +279,7 @@ void GrabacionVenta::AgregaLineasArticulos()
                    + DB_Dll::SQLValue(platform::Variant(AP_TC), QStringLiteral("'"))
                    + QStringLiteral(" AND IDCOMPROBANTE=")
                    + DB_Dll::SQLValue(platform::Variant(AP_SucNroLetra), QStringLiteral("'"))
-                   + QStringLiteral(" AND IDarticulo=") + DB_Dll::SQLValue(platform::Variant(articulo), QStringLiteral("'")));
+                   + QStringLiteral(" AND IDarticulo=") + DB_Dll::SQLValue(platform::Variant(articulo()), QStringLiteral("'")));
         }
     }
 }
