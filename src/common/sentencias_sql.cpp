@@ -182,7 +182,9 @@ bool esNull(QStringView t)
 template <class Reserva>
 void escribeTexto(Reserva&& reserva, QStringView valor)
 {
-    const qsizetype apostrofes = valor.count(u'\'');
+    qsizetype apostrofes = 0;
+    for (const QChar c : valor)
+        apostrofes += c == u'\'';
     QChar* p = reserva(valor.size() + apostrofes + 2);
     *p++ = u'\'';
     if (apostrofes == 0) {
@@ -202,7 +204,9 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
     // right-aligned in its width, any other stays as it is.
-    const QStringView t = texto.trimmed();
+    const QStringView t = texto.isEmpty() || (!texto.front().isSpace() && !texto.back().isSpace())
+                              ? texto
+                              : texto.trimmed();
     bool digitos = !t.isEmpty();
     for (const QChar ch : t)
         digitos = digitos && ch >= u'0' && ch <= u'9';
@@ -246,15 +250,11 @@ void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
     escribeImporte([&Destino](qsizetype n) { return alFinal(Destino, n); }, Valor);
 }
 
-QChar* FilaSQL::Tramo::Reserva(qsizetype k)
+void FilaSQL::Tramo::Crece(qsizetype minimo)
 {
     // The storage is used as room only: its size is the room, n what the row has written.
     const auto tamano = static_cast<qsizetype>(texto.size());
-    if (n + k > tamano)
-        texto.resize(static_cast<std::size_t>(std::max<qsizetype>(2 * tamano, n + k + 256)));
-    QChar* p = texto.data() + n;
-    n += k;
-    return p;
+    texto.resize(static_cast<std::size_t>(std::max<qsizetype>(2 * tamano, minimo + 256)));
 }
 
 void FilaSQL::Nueva()
@@ -262,19 +262,6 @@ void FilaSQL::Nueva()
     columnas_.n = 0;
     valores_.n = 0;
     n_ = 0;
-}
-
-void FilaSQL::Columna(QStringView Campo)
-{
-    if (n_ > 0) {
-        QChar* p = columnas_.Reserva(Campo.size() + 1);
-        *p++ = u',';
-        std::copy(Campo.begin(), Campo.end(), p);
-        *valores_.Reserva(1) = u',';
-    } else {
-        std::copy(Campo.begin(), Campo.end(), columnas_.Reserva(Campo.size()));
-    }
-    ++n_;
 }
 
 void FilaSQL::Literal(QStringView Campo, QStringView Valor)

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -106,13 +107,34 @@ public:
 private:
     // Characters used as room: n written, the rest of its size free. Its own storage, not a
     // shared text, so that writing into it needs no check for another owner.
+    // Reserva is asked a few times a column, so it is written here to be inlined; only growing
+    // the room is a call.
     struct Tramo {
         std::vector<QChar> texto;
         qsizetype n = 0;
-        QChar* Reserva(qsizetype k);
+        QChar* Reserva(qsizetype k)
+        {
+            if (n + k > static_cast<qsizetype>(texto.size()))
+                Crece(n + k);
+            QChar* p = texto.data() + n;
+            n += k;
+            return p;
+        }
+        void Crece(qsizetype minimo);
         QStringView Escrito() const { return QStringView(texto.data(), n); }
     };
-    void Columna(QStringView Campo);
+    void Columna(QStringView Campo)
+    {
+        if (n_ > 0) {
+            QChar* p = columnas_.Reserva(Campo.size() + 1);
+            *p++ = u',';
+            std::copy(Campo.begin(), Campo.end(), p);
+            *valores_.Reserva(1) = u',';
+        } else {
+            std::copy(Campo.begin(), Campo.end(), columnas_.Reserva(Campo.size()));
+        }
+        ++n_;
+    }
     Tramo columnas_, valores_;
     int n_ = 0;
 };

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <string_view>
 
 namespace mb = platform::ui::mb;
 namespace col = ColArticulos;
@@ -53,7 +54,33 @@ constexpr int kColControladoPorLinea = col::MetrosLinealesCuadrados;
 constexpr int kColLoteOrigen = col::IdOrigen;
 constexpr int kColLoteAduana = col::ControladoPor;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Texts of other lengths are never equal without regard to case (each character is
+// compared folded on its own), so their comparison is not made.
+bool igual(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// QStringView::trimmed, without its call when there is nothing to trim, as in most cells.
+inline QStringView recorte(QStringView t)
+{
+    return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
+}
+
+// Whether an ASCII text is the upper-case word w in any letter case.
+bool esPalabra(QStringView t, std::string_view w)
+{
+    if (t.size() != static_cast<qsizetype>(w.size()))
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char16_t ch = t[i].unicode();
+        if (ch >= u'a' && ch <= u'z')
+            ch = static_cast<char16_t>(ch - (u'a' - u'A'));
+        if (ch != static_cast<unsigned char>(w[static_cast<std::size_t>(i)]))
+            return false;
+    }
+    return true;
+}
 
 constexpr QStringView kInsertStock = u"INSERT INTO V_MV_STOCK";
 
@@ -108,7 +135,7 @@ QString EscritorStock::clave(const QString& texto, int ancho) const
     // FormatoCodigo of the trimmed text, made in one go (the discharge and the rows ask for a
     // few keys a line): a code of digits only right-aligned in its width with blanks, any
     // other its own key form, the text itself when there was nothing to trim.
-    const QStringView t = QStringView(texto).trimmed();
+    const QStringView t = recorte(texto);
     if (t.isEmpty())
         return utiles.FormatoCodigo(texto.trimmed(), ancho);
     bool digitos = true;
@@ -126,14 +153,20 @@ bool EscritorStock::bandera(const QString& texto) const
     // ValorLogico with True by default: false only for the words of no, in any letter case.
     // A text of ASCII is compared without its upper-case copy; any other is upper-cased as
     // ValorLogico does, since some letters become ASCII ones in upper case.
-    const QStringView t = QStringView(texto).trimmed();
+    const QStringView t = recorte(texto);
     for (const QChar ch : t)
         if (ch.unicode() >= 0x80)
             return ModGlobal::ValorLogico(texto.trimmed(), platform::Variant(true));
-    for (const QStringView no : {u"FALSE"_col, u"FALSO"_col, u"0"_col, u"NO"_col, u"N"_col})
-        if (t.compare(no, Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
+    switch (t.size()) {
+    case 1:
+        return !(esPalabra(t, "0") || esPalabra(t, "N"));
+    case 2:
+        return !esPalabra(t, "NO");
+    case 5:
+        return !(esPalabra(t, "FALSE") || esPalabra(t, "FALSO"));
+    default:
+        return true;
+    }
 }
 QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(k); }
 bool EscritorStock::cfgSi(const QString& k) const { return igual(cfg(k).trimmed(), QStringLiteral("SI")); }
@@ -647,7 +680,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     CeldasLinea c(grilla, linea);
     // A lot or serial longer than its column would be stored as another lot.
     for (const QString* t : {&lote, &serie})
-        if (QStringView(*t).trimmed().size() > kAnchoLote)
+        if (recorte(*t).size() > kAnchoLote)
             abandona(QStringLiteral("El lote o la serie \"%1\" del artículo %2 supera los %3 caracteres de la "
                                     "columna; corríjalo antes de grabar.")
                          .arg(t->trimmed(), c[col::Codigo].trimmed())
@@ -665,7 +698,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"Secuencia"_col, static_cast<double>(secuencia));
     f.Literal(u"Fecha"_col, recordado(litFecha, fecha, [&] { return literal(fecha); }));
     // The session's cash box is only read: its key form goes into the row.
-    if (!QStringView(sesion.gCaja).trimmed().isEmpty())
+    if (!recorte(sesion.gCaja).isEmpty())
         f.Literal(u"IdCaja"_col, recordado(litCaja, sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
 
     Texto depositoFila;
@@ -674,7 +707,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
             depositoFila = deposito;
         } else {
             const QString& d = c[col::Deposito];
-            depositoFila = QStringView(d).trimmed().isEmpty()
+            depositoFila = recorte(d).isEmpty()
                                ? deposito
                                : Texto(recordado(claveDeposito, d, [&] { return clave(d, 4); }));
         }
@@ -687,32 +720,32 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     literalEn(f, u"IdDeposito"_col, depositoFila);
     if (EsTransferencia)
         literalEn(f, u"IDDEPOSITO_DESTINO"_col, pasada == 1 ? depositoDestino : depositoLinea.value(linea));
-    f.Texto(u"IdPosicion"_col, QStringView(c[col::Ancho]).trimmed());
+    f.Texto(u"IdPosicion"_col, recorte(c[col::Ancho]));
     f.Clave(u"IdArticulo"_col, articulo, 25);
-    QStringView descripcion = QStringView(c[col::Descripcion]).trimmed();
+    QStringView descripcion = recorte(c[col::Descripcion]);
     if (descripcion.size() > lenDesc)
         descripcion = descripcion.left(lenDesc);
     f.Texto(u"Descripcion"_col, descripcion);
     eventos();
     c.toma();
-    if (QStringView(lote).trimmed().isEmpty())
+    if (recorte(lote).isEmpty())
         f.Literal(u"NroLote"_col, u"NULL"_col);
     else
         f.Texto(u"NroLote"_col, lote);
-    const QStringView controlado = QStringView(c[kColControladoPorLinea]).trimmed();
-    const QStringView aduana = QStringView(c[kColLoteAduana]).trimmed();
+    const QStringView controlado = recorte(c[kColControladoPorLinea]);
+    const QStringView aduana = recorte(c[kColLoteAduana]);
     f.Texto(u"ControladoPor"_col,
-            !controlado.isEmpty() ? controlado : (aduana.isEmpty() ? QStringView(Aduana).trimmed() : aduana));
-    const QStringView origen = QStringView(c[kColLoteOrigen]).trimmed();
+            !controlado.isEmpty() ? controlado : (aduana.isEmpty() ? recorte(Aduana) : aduana));
+    const QStringView origen = recorte(c[kColLoteOrigen]);
     if (!origen.isEmpty())
         f.Clave(u"IdOrigen"_col, origen, 4);
-    else if (!QStringView(LoteOrigen).trimmed().isEmpty())
+    else if (!recorte(LoteOrigen).isEmpty())
         f.Clave(u"IdOrigen"_col, LoteOrigen, 4);
-    if (QStringView(serie).trimmed().isEmpty())
+    if (recorte(serie).isEmpty())
         f.Literal(u"NroSerie"_col, u"NULL"_col);
     else
         f.Texto(u"NroSerie"_col, serie);
-    const QStringView unidad = QStringView(c[col::Unidad]).trimmed();
+    const QStringView unidad = recorte(c[col::Unidad]);
     if (unidad.isEmpty())
         f.Literal(u"IdUnidad"_col, u"NULL"_col);
     else
@@ -721,8 +754,8 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     // The row quantity.
     const double cantidadLinea = monto(c[col::Cantidad]).toDouble();
     double cantidad = cantidadLinea;
-    const bool conSerie = !QStringView(serie).trimmed().isEmpty();
-    const bool conLote = !QStringView(lote).trimmed().isEmpty();
+    const bool conSerie = !recorte(serie).isEmpty();
+    const bool conLote = !recorte(lote).isEmpty();
     if (signo == 1) {
         if (bandera(c[col::UsaTalle]))
             cantidad = cantItem;
@@ -731,7 +764,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         else if ((conSerie || conLote) && n > 1)
             cantidad = 1;
     } else if (conSerie || conLote || cantItem > 0) {
-        const bool otraUnidad = QStringView(c[col::Unidad]).trimmed() != QStringView(c[col::UnidadBase]).trimmed();
+        const bool otraUnidad = recorte(c[col::Unidad]) != recorte(c[col::UnidadBase]);
         const bool coeficiente = monto(c[col::Coeficiente]) != platform::Currency::fromInt(1);
         if (!(otraUnidad && coeficiente)) {
             cantidad = cantItem;
@@ -751,7 +784,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         setCelda(linea, col::Pesable, QStringLiteral("0"));
         c.toma();
     }
-    const QStringView base = QStringView(c[col::UnidadBase]).trimmed();
+    const QStringView base = recorte(c[col::UnidadBase]);
     const platform::Currency cantBase = monto(c[col::CantidadBase]);
     if (bandera(c[col::Pesable])) {
         if (!base.isEmpty()) {
