@@ -340,16 +340,19 @@ void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
     }
 }
 
-void FilaSQL::ArmaInsert(QString& Sentencia) const
+void FilaSQL::ArmaInsert(QString& Sentencia, QStringView Cabeza) const
 {
     if (n_ == 0)
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaInsert"));
-    // No reserve here: a batch the row is appended to grows by its own steps.
-    Sentencia += u'(';
-    Sentencia += columnas_.Escrito();
-    Sentencia += QLatin1StringView(") VALUES (");
-    Sentencia += valores_.Escrito();
-    Sentencia += u')';
+    // The room of a batch the row is appended to grows by doubling (alFinal), not by the row.
+    const auto copia = [](QStringView t, QChar* p) { return std::copy(t.begin(), t.end(), p); };
+    QChar* p = alFinal(Sentencia, Cabeza.size() + Largo());
+    p = copia(Cabeza, p);
+    *p++ = u'(';
+    p = copia(columnas_.Escrito(), p);
+    p = copia(u") VALUES (", p);
+    p = copia(valores_.Escrito(), p);
+    *p = u')';
 }
 
 void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const

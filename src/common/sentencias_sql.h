@@ -98,8 +98,9 @@ public:
     void AgregaNumero(QStringView Campo, const QString& Valor);
     // The size of "(columns) VALUES (literals)".
     qsizetype Largo() const { return columnas_.n + valores_.n + 12; }
-    // Appends "(columns) VALUES (literals)" as ArmaInsert does; an empty row raises 9.
-    void ArmaInsert(QString& Sentencia) const;
+    // Appends Cabeza and "(columns) VALUES (literals)" as ArmaInsert does, in one piece of
+    // room grown by doubling; an empty row raises 9, with nothing appended.
+    void ArmaInsert(QString& Sentencia, QStringView Cabeza = {}) const;
     // Appends the INSERT into Tabla and an empty entry to the batch, as ArmaSentenciaSQL
     // does; an empty row raises 9.
     void ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const;

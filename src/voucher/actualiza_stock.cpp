@@ -896,14 +896,11 @@ void EscritorStock::emiteFila(int linea)
     if (GeneraSentenciaSQL) {
         // No reserve: the batch grows by its own steps, not once a row.
         SqlTemp += u'\r';
-        SqlTemp += kInsertStock;
-        filaSQL.ArmaInsert(SqlTemp);
+        filaSQL.ArmaInsert(SqlTemp, kInsertStock);
         return;
     }
     QString sentencia;
-    sentencia.reserve(kInsertStock.size() + filaSQL.Largo());
-    sentencia += kInsertStock;
-    filaSQL.ArmaInsert(sentencia);
+    filaSQL.ArmaInsert(sentencia, kInsertStock);
     emite(sentencia, linea);
 }
 
