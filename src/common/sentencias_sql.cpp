@@ -5,12 +5,14 @@
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
+#include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
@@ -146,6 +148,12 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
         nuevo.Valor = QStringLiteral("0");
         return;
     }
+    // Any other number SQLValue reads as the amount it is and writes by its toString.
+    if (Tipo == QLatin1String("@"))
+        if (const std::optional<platform::Currency> importe = platform::number::parseCurrency(Valor)) {
+            nuevo.Valor = importe->toString();
+            return;
+        }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
 }
 
@@ -174,7 +182,9 @@ bool esNull(QStringView t)
 template <class Reserva>
 void escribeTexto(Reserva&& reserva, QStringView valor)
 {
-    const qsizetype apostrofes = valor.count(u'\'');
+    qsizetype apostrofes = 0;
+    for (const QChar c : valor)
+        apostrofes += c == u'\'';
     QChar* p = reserva(valor.size() + apostrofes + 2);
     *p++ = u'\'';
     if (apostrofes == 0) {
@@ -194,7 +204,9 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
     // right-aligned in its width, any other stays as it is.
-    const QStringView t = texto.trimmed();
+    const QStringView t = texto.isEmpty() || (!texto.front().isSpace() && !texto.back().isSpace())
+                              ? texto
+                              : texto.trimmed();
     bool digitos = !t.isEmpty();
     for (const QChar ch : t)
         digitos = digitos && ch >= u'0' && ch <= u'9';
@@ -238,14 +250,11 @@ void AgregaImporteSQL(QString& Destino, platform::Currency Valor)
     escribeImporte([&Destino](qsizetype n) { return alFinal(Destino, n); }, Valor);
 }
 
-QChar* FilaSQL::Tramo::Reserva(qsizetype k)
+void FilaSQL::Tramo::Crece(qsizetype minimo)
 {
-    // The text is used as room only: its size is the room, n what the row has written.
-    if (n + k > texto.size())
-        texto.resize(std::max<qsizetype>(2 * texto.size(), n + k + 256));
-    QChar* p = texto.data() + n;
-    n += k;
-    return p;
+    // The storage is used as room only: its size is the room, n what the row has written.
+    const auto tamano = static_cast<qsizetype>(texto.size());
+    texto.resize(static_cast<std::size_t>(std::max<qsizetype>(2 * tamano, minimo + 256)));
 }
 
 void FilaSQL::Nueva()
@@ -253,19 +262,6 @@ void FilaSQL::Nueva()
     columnas_.n = 0;
     valores_.n = 0;
     n_ = 0;
-}
-
-void FilaSQL::Columna(QStringView Campo)
-{
-    if (n_ > 0) {
-        QChar* p = columnas_.Reserva(Campo.size() + 1);
-        *p++ = u',';
-        std::copy(Campo.begin(), Campo.end(), p);
-        *valores_.Reserva(1) = u',';
-    } else {
-        std::copy(Campo.begin(), Campo.end(), columnas_.Reserva(Campo.size()));
-    }
-    ++n_;
 }
 
 void FilaSQL::Literal(QStringView Campo, QStringView Valor)
@@ -335,22 +331,28 @@ void FilaSQL::AgregaNumero(QStringView Campo, const QString& Valor)
     } else if (Valor.isEmpty()) {
         // An empty cell is the amount 0, as SQLValue reads a blank text.
         Literal(Campo, u"0");
+    } else if (const std::optional<platform::Currency> importe = platform::number::parseCurrency(Valor)) {
+        // The amount SQLValue reads, written as it writes it (toString), without its texts.
+        Importe(Campo, *importe);
     } else {
         const QString literal = DB_Dll::SQLValue(Variant(Valor), QStringLiteral("@"));
         Literal(Campo, literal);
     }
 }
 
-void FilaSQL::ArmaInsert(QString& Sentencia) const
+void FilaSQL::ArmaInsert(QString& Sentencia, QStringView Cabeza) const
 {
     if (n_ == 0)
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaInsert"));
-    // No reserve here: a batch the row is appended to grows by its own steps.
-    Sentencia += u'(';
-    Sentencia += QStringView(columnas_.texto.constData(), columnas_.n);
-    Sentencia += QLatin1StringView(") VALUES (");
-    Sentencia += QStringView(valores_.texto.constData(), valores_.n);
-    Sentencia += u')';
+    // The room of a batch the row is appended to grows by doubling (alFinal), not by the row.
+    const auto copia = [](QStringView t, QChar* p) { return std::copy(t.begin(), t.end(), p); };
+    QChar* p = alFinal(Sentencia, Cabeza.size() + Largo());
+    p = copia(Cabeza, p);
+    *p++ = u'(';
+    p = copia(columnas_.Escrito(), p);
+    p = copia(u") VALUES (", p);
+    p = copia(valores_.Escrito(), p);
+    *p = u')';
 }
 
 void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const
@@ -607,34 +609,38 @@ bool esClaveSimple(QStringView t)
     return true;
 }
 
-// Whether two simple keys are the same key for the database: letter case and
-// trailing blanks do not count, as in its comparisons of key columns.
-// Both keys are simple ones (esClaveSimple): of ASCII letters, digits and blanks, whose
-// folded comparison is the comparison of their ASCII lower-case forms.
-bool mismaClave(QStringView a, QStringView b)
+// Two simple keys are the same key for the database when only letter case and trailing
+// blanks set them apart, as in its comparisons of key columns; both keys are simple ones
+// (esClaveSimple), of ASCII letters, digits and blanks, so their ASCII lower-case forms
+// without those blanks compare them: the key's form, one text for all the keys the
+// database takes as that one.
+QString formaDeClave(QStringView t)
 {
-    while (a.endsWith(u' '))
-        a.chop(1);
-    while (b.endsWith(u' '))
-        b.chop(1);
-    if (a.size() != b.size())
-        return false;
-    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (minuscula(a[i].unicode()) != minuscula(b[i].unicode()))
-            return false;
-    return true;
+    while (t.endsWith(u' '))
+        t.chop(1);
+    QString forma(t.size(), Qt::Uninitialized);
+    QChar* p = forma.data();
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        *p++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+    }
+    return forma;
 }
 
 } // namespace
 
 QString ListaDeLiterales(const QStringList& Textos)
 {
+    // Each text quoted with its apostrophes doubled (DB_Dll::SQLTexto), written in place.
+    qsizetype largo = 0;
+    for (const QString& t : Textos)
+        largo += t.size() + 3;
     QString lista;
+    lista.reserve(largo);
     for (const QString& t : Textos) {
         if (!lista.isEmpty())
             lista += QLatin1Char(',');
-        lista += QLatin1Char('\'') + DB_Dll::SQLTexto(t) + QLatin1Char('\'');
+        AgregaTextoSQL(lista, t);
     }
     return lista;
 }
@@ -647,12 +653,17 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
     if (Claves.isEmpty() || cnn.errors().Count() > 0
         || cnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
         return false;
+    // Each key by its common form: two keys the database takes as one refuse the read, and a
+    // row's key finds the one it answers without comparing it with every key.
+    QHash<QString, qsizetype> indices;
+    indices.reserve(Claves.size());
     for (qsizetype i = 0; i < Claves.size(); ++i) {
         if (!esClaveSimple(Claves[i]))
             return false;
-        for (qsizetype j = 0; j < i; ++j)
-            if (mismaClave(Claves[i], Claves[j]))
-                return false;
+        QString forma = formaDeClave(Claves[i]);
+        if (indices.contains(forma))
+            return false;
+        indices.insert(std::move(forma), i);
     }
     QString sql = QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
                   + QStringLiteral(" with(nolock)  WHERE ") + Columna + QStringLiteral(" IN (") + ListaDeLiterales(Claves)
@@ -667,9 +678,7 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
             const QString clave = rs.Fields(Columna).Value().toText();
             qsizetype indice = -1;
             if (esClaveSimple(clave))
-                for (qsizetype i = 0; i < Claves.size() && indice < 0; ++i)
-                    if (mismaClave(clave, Claves[i]))
-                        indice = i;
+                indice = indices.value(formaDeClave(clave), -1);
             // A row that answers none of the keys means the database compares otherwise.
             sana = indice >= 0;
             if (sana)

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,16 @@ namespace CorvPrint2 { class Utiles; }
 class DB_Dll;
 
 namespace ModGlobal {
+
+// A column name as a view whose length the compiler counts: a view made from a plain
+// u"..." array counts its characters each time it is made, and a row names some fifty
+// columns.
+inline namespace Literales {
+constexpr QStringView operator""_col(const char16_t* Texto, std::size_t Largo) noexcept
+{
+    return QStringView(Texto, static_cast<qsizetype>(Largo));
+}
+} // namespace Literales
 
 // One column and the exact text that stands for its value in the statement
 // ('ABC' with its apostrophes, 12.5, Null).
@@ -87,20 +98,44 @@ public:
     void AgregaNumero(QStringView Campo, const QString& Valor);
     // The size of "(columns) VALUES (literals)".
     qsizetype Largo() const { return columnas_.n + valores_.n + 12; }
-    // Appends "(columns) VALUES (literals)" as ArmaInsert does; an empty row raises 9.
-    void ArmaInsert(QString& Sentencia) const;
+    // Appends Cabeza and "(columns) VALUES (literals)" as ArmaInsert does, in one piece of
+    // room grown by doubling; an empty row raises 9, with nothing appended.
+    void ArmaInsert(QString& Sentencia, QStringView Cabeza = {}) const;
     // Appends the INSERT into Tabla and an empty entry to the batch, as ArmaSentenciaSQL
     // does; an empty row raises 9.
     void ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla) const;
 
 private:
-    // A text used as room: n characters written, the rest of its size free.
+    // Characters used as room: n written, the rest of its size free. Its own storage, not a
+    // shared text, so that writing into it needs no check for another owner.
+    // Reserva is asked a few times a column, so it is written here to be inlined; only growing
+    // the room is a call.
     struct Tramo {
-        QString texto;
+        std::vector<QChar> texto;
         qsizetype n = 0;
-        QChar* Reserva(qsizetype k);
+        QChar* Reserva(qsizetype k)
+        {
+            if (n + k > static_cast<qsizetype>(texto.size()))
+                Crece(n + k);
+            QChar* p = texto.data() + n;
+            n += k;
+            return p;
+        }
+        void Crece(qsizetype minimo);
+        QStringView Escrito() const { return QStringView(texto.data(), n); }
     };
-    void Columna(QStringView Campo);
+    void Columna(QStringView Campo)
+    {
+        if (n_ > 0) {
+            QChar* p = columnas_.Reserva(Campo.size() + 1);
+            *p++ = u',';
+            std::copy(Campo.begin(), Campo.end(), p);
+            *valores_.Reserva(1) = u',';
+        } else {
+            std::copy(Campo.begin(), Campo.end(), columnas_.Reserva(Campo.size()));
+        }
+        ++n_;
+    }
     Tramo columnas_, valores_;
     int n_ = 0;
 };

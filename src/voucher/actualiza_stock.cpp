@@ -29,12 +29,17 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <exception>
+#include <string_view>
 
 namespace mb = platform::ui::mb;
 namespace col = ColArticulos;
+using namespace ModGlobal::Literales;
 
 namespace stockvoucher {
 
@@ -49,7 +54,33 @@ constexpr int kColControladoPorLinea = col::MetrosLinealesCuadrados;
 constexpr int kColLoteOrigen = col::IdOrigen;
 constexpr int kColLoteAduana = col::ControladoPor;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Texts of other lengths are never equal without regard to case (each character is
+// compared folded on its own), so their comparison is not made.
+bool igual(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// QStringView::trimmed, without its call when there is nothing to trim, as in most cells.
+inline QStringView recorte(QStringView t)
+{
+    return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
+}
+
+// Whether an ASCII text is the upper-case word w in any letter case.
+bool esPalabra(QStringView t, std::string_view w)
+{
+    if (t.size() != static_cast<qsizetype>(w.size()))
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char16_t ch = t[i].unicode();
+        if (ch >= u'a' && ch <= u'z')
+            ch = static_cast<char16_t>(ch - (u'a' - u'A'));
+        if (ch != static_cast<unsigned char>(w[static_cast<std::size_t>(i)]))
+            return false;
+    }
+    return true;
+}
 
 constexpr QStringView kInsertStock = u"INSERT INTO V_MV_STOCK";
 
@@ -99,22 +130,80 @@ double EscritorStock::doble(const QString& texto) const
 {
     return platform::number::parseDouble(texto.trimmed()).value_or(0.0);
 }
-QString EscritorStock::clave(const QString& texto, int ancho) const { return utiles.FormatoCodigo(texto.trimmed(), ancho); }
+QString EscritorStock::clave(const QString& texto, int ancho) const
+{
+    // FormatoCodigo of the trimmed text, made in one go (the discharge and the rows ask for a
+    // few keys a line): a code of digits only right-aligned in its width with blanks, any
+    // other its own key form, the text itself when there was nothing to trim.
+    const QStringView t = recorte(texto);
+    if (t.isEmpty())
+        return utiles.FormatoCodigo(texto.trimmed(), ancho);
+    bool digitos = true;
+    for (const QChar ch : t)
+        digitos = digitos && ch >= u'0' && ch <= u'9';
+    if (!digitos || t.size() >= ancho)
+        return t.size() == texto.size() ? texto : t.toString();
+    QString forma(ancho, Qt::Uninitialized);
+    QChar* p = std::fill_n(forma.data(), ancho - t.size(), QChar(u' '));
+    std::copy(t.begin(), t.end(), p);
+    return forma;
+}
 bool EscritorStock::bandera(const QString& texto) const
 {
-    return ModGlobal::ValorLogico(texto.trimmed(), platform::Variant(true));
+    // ValorLogico with True by default: false only for the words of no, in any letter case.
+    // A text of ASCII is compared without its upper-case copy; any other is upper-cased as
+    // ValorLogico does, since some letters become ASCII ones in upper case.
+    const QStringView t = recorte(texto);
+    for (const QChar ch : t)
+        if (ch.unicode() >= 0x80)
+            return ModGlobal::ValorLogico(texto.trimmed(), platform::Variant(true));
+    switch (t.size()) {
+    case 1:
+        return !(esPalabra(t, "0") || esPalabra(t, "N"));
+    case 2:
+        return !esPalabra(t, "NO");
+    case 5:
+        return !(esPalabra(t, "FALSE") || esPalabra(t, "FALSO"));
+    default:
+        return true;
+    }
 }
 QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(k); }
 bool EscritorStock::cfgSi(const QString& k) const { return igual(cfg(k).trimmed(), QStringLiteral("SI")); }
+namespace {
+
+// A monotonic clock in milliseconds.
+std::int64_t milisegundos()
+{
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+        return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+    static QElapsedTimer desde = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return desde.elapsed();
+}
+
+} // namespace
+
 void EscritorStock::eventos() const
 {
     // The window stays responsive while a long voucher is written; a pass of the event
     // loop per line costs more than composing the line, so it runs at most every 20 ms.
-    thread_local QElapsedTimer ultima;
-    if (!QCoreApplication::instance() || (ultima.isValid() && ultima.elapsed() < 20))
+    // The clock is asked several times a row: its coarse reading (a few milliseconds fine)
+    // is enough for a 20 ms step and far cheaper than the precise one.
+    thread_local std::optional<std::int64_t> ultima;
+    if (!QCoreApplication::instance())
+        return;
+    const std::int64_t ahora = milisegundos();
+    if (ultima && ahora - *ultima < 20)
         return;
     QCoreApplication::processEvents();
-    ultima.start();
+    ultima = milisegundos();
 }
 
 namespace {
@@ -231,10 +320,15 @@ void EscritorStock::leeFichas(const QStringList& codigos)
 {
     if (!recuerda())
         return;
+    // Each key once, in the order first asked (a set: a voucher has some fifty lines).
     QStringList pendientes;
+    QSet<QString> vistos;
+    vistos.reserve(codigos.size());
     for (const QString& c : codigos)
-        if (!fichasE.contains(c) && !pendientes.contains(c))
+        if (!fichasE.contains(c) && !vistos.contains(c)) {
+            vistos.insert(c);
             pendientes << c;
+        }
     if (pendientes.size() < 2)
         return;
     std::vector<Ficha> leidas(static_cast<std::size_t>(pendientes.size()));
@@ -268,13 +362,22 @@ void EscritorStock::leeInsumos(const QStringList& articulos)
 {
     if (!recuerda() || !InsumosDeLaBase(servicios))
         return;
+    // Each article once, in the order first asked; two articles of one stored key are read
+    // each on its own.
     QStringList pendientes, claves;
+    QSet<QString> vistos, clavesVistas;
+    bool claveRepetida = false;
     for (const QString& a : articulos)
-        if (!insumosLeidos.contains(a) && !pendientes.contains(a)) {
+        if (!insumosLeidos.contains(a) && !vistos.contains(a)) {
+            vistos.insert(a);
             pendientes << a;
             claves << Stock::ClaveArticulo(a);
+            if (clavesVistas.contains(claves.back()))
+                claveRepetida = true;
+            else
+                clavesVistas.insert(claves.back());
         }
-    if (pendientes.size() < 2 || claves.removeDuplicates() > 0)
+    if (pendientes.size() < 2 || claveRepetida)
         return;
     std::vector<InsumosLeidos> leidos(static_cast<std::size_t>(pendientes.size()));
     for (InsumosLeidos& l : leidos)
@@ -577,7 +680,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     CeldasLinea c(grilla, linea);
     // A lot or serial longer than its column would be stored as another lot.
     for (const QString* t : {&lote, &serie})
-        if (t->trimmed().size() > kAnchoLote)
+        if (recorte(*t).size() > kAnchoLote)
             abandona(QStringLiteral("El lote o la serie \"%1\" del artículo %2 supera los %3 caracteres de la "
                                     "columna; corríjalo antes de grabar.")
                          .arg(t->trimmed(), c[col::Codigo].trimmed())
@@ -587,16 +690,16 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     ModGlobal::FilaSQL& f = filaSQL;
     f.Nueva();
 
-    f.Literal(u"TC", recordado(litTC, TC, [&] { return literal(clave(TC, 4)); }));
-    f.Literal(u"IdComprobante", recordado(litCpte, SucNroLetra, [&] { return literal(SucNroLetra); }));
+    f.Literal(u"TC"_col, recordado(litTC, TC, [&] { return literal(clave(TC, 4)); }));
+    f.Literal(u"IdComprobante"_col, recordado(litCpte, SucNroLetra, [&] { return literal(SucNroLetra); }));
     if (!esCompras)
-        f.Literal(u"IdComplemento",
+        f.Literal(u"IdComplemento"_col,
                   recordado(litComplemento, IdComplemento, [&] { return literalNumero(monto(IdComplemento)); }));
-    numeroEn(f, u"Secuencia", static_cast<double>(secuencia));
-    f.Literal(u"Fecha", recordado(litFecha, fecha, [&] { return literal(fecha); }));
+    numeroEn(f, u"Secuencia"_col, static_cast<double>(secuencia));
+    f.Literal(u"Fecha"_col, recordado(litFecha, fecha, [&] { return literal(fecha); }));
     // The session's cash box is only read: its key form goes into the row.
-    if (!QStringView(sesion.gCaja).trimmed().isEmpty())
-        f.Literal(u"IdCaja", recordado(litCaja, sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
+    if (!recorte(sesion.gCaja).isEmpty())
+        f.Literal(u"IdCaja"_col, recordado(litCaja, sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
 
     Texto depositoFila;
     if (pasada == 1) {
@@ -604,7 +707,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
             depositoFila = deposito;
         } else {
             const QString& d = c[col::Deposito];
-            depositoFila = QStringView(d).trimmed().isEmpty()
+            depositoFila = recorte(d).isEmpty()
                                ? deposito
                                : Texto(recordado(claveDeposito, d, [&] { return clave(d, 4); }));
         }
@@ -614,45 +717,45 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     } else {
         depositoFila = depositoDestino;
     }
-    literalEn(f, u"IdDeposito", depositoFila);
+    literalEn(f, u"IdDeposito"_col, depositoFila);
     if (EsTransferencia)
-        literalEn(f, u"IDDEPOSITO_DESTINO", pasada == 1 ? depositoDestino : depositoLinea.value(linea));
-    f.Texto(u"IdPosicion", QStringView(c[col::Ancho]).trimmed());
-    f.Clave(u"IdArticulo", articulo, 25);
-    QStringView descripcion = QStringView(c[col::Descripcion]).trimmed();
+        literalEn(f, u"IDDEPOSITO_DESTINO"_col, pasada == 1 ? depositoDestino : depositoLinea.value(linea));
+    f.Texto(u"IdPosicion"_col, recorte(c[col::Ancho]));
+    f.Clave(u"IdArticulo"_col, articulo, 25);
+    QStringView descripcion = recorte(c[col::Descripcion]);
     if (descripcion.size() > lenDesc)
         descripcion = descripcion.left(lenDesc);
-    f.Texto(u"Descripcion", descripcion);
+    f.Texto(u"Descripcion"_col, descripcion);
     eventos();
     c.toma();
-    if (QStringView(lote).trimmed().isEmpty())
-        f.Literal(u"NroLote", u"NULL");
+    if (recorte(lote).isEmpty())
+        f.Literal(u"NroLote"_col, u"NULL"_col);
     else
-        f.Texto(u"NroLote", lote);
-    const QStringView controlado = QStringView(c[kColControladoPorLinea]).trimmed();
-    const QStringView aduana = QStringView(c[kColLoteAduana]).trimmed();
-    f.Texto(u"ControladoPor",
-            !controlado.isEmpty() ? controlado : (aduana.isEmpty() ? QStringView(Aduana).trimmed() : aduana));
-    const QStringView origen = QStringView(c[kColLoteOrigen]).trimmed();
+        f.Texto(u"NroLote"_col, lote);
+    const QStringView controlado = recorte(c[kColControladoPorLinea]);
+    const QStringView aduana = recorte(c[kColLoteAduana]);
+    f.Texto(u"ControladoPor"_col,
+            !controlado.isEmpty() ? controlado : (aduana.isEmpty() ? recorte(Aduana) : aduana));
+    const QStringView origen = recorte(c[kColLoteOrigen]);
     if (!origen.isEmpty())
-        f.Clave(u"IdOrigen", origen, 4);
-    else if (!QStringView(LoteOrigen).trimmed().isEmpty())
-        f.Clave(u"IdOrigen", LoteOrigen, 4);
-    if (QStringView(serie).trimmed().isEmpty())
-        f.Literal(u"NroSerie", u"NULL");
+        f.Clave(u"IdOrigen"_col, origen, 4);
+    else if (!recorte(LoteOrigen).isEmpty())
+        f.Clave(u"IdOrigen"_col, LoteOrigen, 4);
+    if (recorte(serie).isEmpty())
+        f.Literal(u"NroSerie"_col, u"NULL"_col);
     else
-        f.Texto(u"NroSerie", serie);
-    const QStringView unidad = QStringView(c[col::Unidad]).trimmed();
+        f.Texto(u"NroSerie"_col, serie);
+    const QStringView unidad = recorte(c[col::Unidad]);
     if (unidad.isEmpty())
-        f.Literal(u"IdUnidad", u"NULL");
+        f.Literal(u"IdUnidad"_col, u"NULL"_col);
     else
-        f.Clave(u"IdUnidad", unidad, 4);
+        f.Clave(u"IdUnidad"_col, unidad, 4);
 
     // The row quantity.
     const double cantidadLinea = monto(c[col::Cantidad]).toDouble();
     double cantidad = cantidadLinea;
-    const bool conSerie = !QStringView(serie).trimmed().isEmpty();
-    const bool conLote = !QStringView(lote).trimmed().isEmpty();
+    const bool conSerie = !recorte(serie).isEmpty();
+    const bool conLote = !recorte(lote).isEmpty();
     if (signo == 1) {
         if (bandera(c[col::UsaTalle]))
             cantidad = cantItem;
@@ -661,7 +764,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         else if ((conSerie || conLote) && n > 1)
             cantidad = 1;
     } else if (conSerie || conLote || cantItem > 0) {
-        const bool otraUnidad = QStringView(c[col::Unidad]).trimmed() != QStringView(c[col::UnidadBase]).trimmed();
+        const bool otraUnidad = recorte(c[col::Unidad]) != recorte(c[col::UnidadBase]);
         const bool coeficiente = monto(c[col::Coeficiente]) != platform::Currency::fromInt(1);
         if (!(otraUnidad && coeficiente)) {
             cantidad = cantItem;
@@ -674,39 +777,39 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     cantidad *= signo;
 
     // ---- the later columns
-    numeroEn(f, u"Cantidad", cantidad);
+    numeroEn(f, u"Cantidad"_col, cantidad);
     setCelda(linea, col::UnidadEquiv, clave(c[col::UnidadEquiv], 4));
     c.toma();
     if (c[col::Pesable].isEmpty()) {
         setCelda(linea, col::Pesable, QStringLiteral("0"));
         c.toma();
     }
-    const QStringView base = QStringView(c[col::UnidadBase]).trimmed();
+    const QStringView base = recorte(c[col::UnidadBase]);
     const platform::Currency cantBase = monto(c[col::CantidadBase]);
     if (bandera(c[col::Pesable])) {
         if (!base.isEmpty()) {
-            numeroEn(f, u"CantidadUD", cantBase * signo);
-            f.Clave(u"IdUnidadBase", base, 4);
+            numeroEn(f, u"CantidadUD"_col, cantBase * signo);
+            f.Clave(u"IdUnidadBase"_col, base, 4);
         }
     } else if (confirmaUDEquiv) {
-        numeroEn(f, u"CantidadUD", monto(c[col::CantidadEquiv]) * signo);
-        f.Clave(u"IdUnidadBase", c[col::UnidadEquiv], 4);
+        numeroEn(f, u"CantidadUD"_col, monto(c[col::CantidadEquiv]) * signo);
+        f.Clave(u"IdUnidadBase"_col, c[col::UnidadEquiv], 4);
     } else if (!base.isEmpty()) {
         if (conSerie || conLote)
-            numeroEn(f, u"CantidadUD", cantidad);
+            numeroEn(f, u"CantidadUD"_col, cantidad);
         else if (signo == -1)
-            numeroEn(f, u"CantidadUD", cantBase * signo);
+            numeroEn(f, u"CantidadUD"_col, cantBase * signo);
         else if (cantBase.raw() == 0)
-            numeroEn(f, u"CantidadUD", cantidad);
+            numeroEn(f, u"CantidadUD"_col, cantidad);
         else
-            numeroEn(f, u"CantidadUD", cantBase);
-        f.Clave(u"IdUnidadBase", base, 4);
+            numeroEn(f, u"CantidadUD"_col, cantBase);
+        f.Clave(u"IdUnidadBase"_col, base, 4);
     } else {
         if (conSerie || conLote)
-            numeroEn(f, u"CantidadUD", cantidad);
+            numeroEn(f, u"CantidadUD"_col, cantidad);
         else
-            numeroEn(f, u"CantidadUD", monto(c[col::Cantidad]) * signo);
-        f.Clave(u"IdUnidadBase", c[col::Unidad], 4);
+            numeroEn(f, u"CantidadUD"_col, monto(c[col::Cantidad]) * signo);
+        f.Clave(u"IdUnidadBase"_col, c[col::Unidad], 4);
     }
 
     cuentaFila = Cuenta.trimmed();
@@ -717,66 +820,66 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         c.toma();
     }
     if (!igual(cuentaFila.trimmed(), QStringLiteral("NULL")))
-        f.Texto(u"CuentaProveedor", cuentaFila);
+        f.Texto(u"CuentaProveedor"_col, cuentaFila);
 
     if (motivoDelGrid) {
         const QString m = c[col::MotivoStock].trimmed();
         motivo = m.isEmpty() ? Texto() : Texto(clave(m, 4));
     }
-    literalEn(f, u"IdMotivoStock", motivo);
-    numeroEn(f, u"PrecioVenta", monto(c[col::Importe]));
-    numeroEn(f, u"Importe_S_Iva", monto(c[col::PrecioSinIva]));
+    literalEn(f, u"IdMotivoStock"_col, motivo);
+    numeroEn(f, u"PrecioVenta"_col, monto(c[col::Importe]));
+    numeroEn(f, u"Importe_S_Iva"_col, monto(c[col::PrecioSinIva]));
     platform::Currency costo = monto(c[col::Costo]);
     if (costo.raw() == 0) {
         costo = monto(datoArticulo(clave(articulo, 25), QStringLiteral("Costo"), true));
         c.toma();
     }
-    numeroEn(f, u"Costo", costo);
-    numeroEn(f, u"Impuestos", monto(c[col::Impuestos]) + monto(c[col::Itc]));
-    numeroEn(f, u"DtoItem", monto(c[col::PorcDto]));
+    numeroEn(f, u"Costo"_col, costo);
+    numeroEn(f, u"Impuestos"_col, monto(c[col::Impuestos]) + monto(c[col::Itc]));
+    numeroEn(f, u"DtoItem"_col, monto(c[col::PorcDto]));
 
     if (tcOrigenDelGrid)
         tcOrigen = c[col::CpteOrigen].left(4).trimmed();
-    literalEn(f, u"Tc_Origen", tcOrigen);
+    literalEn(f, u"Tc_Origen"_col, tcOrigen);
     if (cpteOrigenDelGrid)
         cpteOrigen = c[col::CpteOrigen].mid(4, 13).trimmed();
-    literalEn(f, u"IdComprobante_Origen", cpteOrigen);
-    numeroEn(f, u"Id_Origen", monto(c[col::IdCpteOrigen]));
+    literalEn(f, u"IdComprobante_Origen"_col, cpteOrigen);
+    numeroEn(f, u"Id_Origen"_col, monto(c[col::IdCpteOrigen]));
 
     const platform::Currency tasa = monto(c[col::TasaIva]);
     const bool exento = std::lround(monto(c[col::EsExento]).toDouble()) == -1;
-    numeroEn(f, u"IVARI", tasa.raw() == 0 && !exento ? piva : tasa);
-    numeroEn(f, u"IVARNI", monto(c[col::TasaIvaRec]));
+    numeroEn(f, u"IVARI"_col, tasa.raw() == 0 && !exento ? piva : tasa);
+    numeroEn(f, u"IVARNI"_col, monto(c[col::TasaIvaRec]));
     if (!igual(IdTecnico.trimmed(), QStringLiteral("NULL")))
-        f.Literal(u"IdTecnico", recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
+        f.Literal(u"IdTecnico"_col, recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
     if (c[col::Coeficiente].isEmpty()) {
         setCelda(linea, col::Coeficiente, QStringLiteral("1"));
         c.toma();
     }
-    numeroEn(f, u"EQUIV_UDBASE", monto(c[col::Coeficiente]));
-    numeroEn(f, u"IDINSERT", monto(c[col::IdInsert]));
-    numeroEn(f, u"IDCOMPULSA", monto(c[col::IdCompulsa]));
-    numeroEn(f, u"Oferta", monto(c[col::Oferta]));
-    f.Literal(u"IdVendedor", recordado(litVendedor, IdVendedor, [&] { return literal(IdVendedor); }));
-    numeroEn(f, u"Importe_Ud", monto(c[col::ImporteUnidadMadera]));
-    f.Clave(u"Ud_Pr", c[col::UnidadMadera], 4);
-    f.Literal(u"UNEGOCIO", recordado(litUnegocio, sesion.gUnidadNegocio, [&] {
+    numeroEn(f, u"EQUIV_UDBASE"_col, monto(c[col::Coeficiente]));
+    numeroEn(f, u"IDINSERT"_col, monto(c[col::IdInsert]));
+    numeroEn(f, u"IDCOMPULSA"_col, monto(c[col::IdCompulsa]));
+    numeroEn(f, u"Oferta"_col, monto(c[col::Oferta]));
+    f.Literal(u"IdVendedor"_col, recordado(litVendedor, IdVendedor, [&] { return literal(IdVendedor); }));
+    numeroEn(f, u"Importe_Ud"_col, monto(c[col::ImporteUnidadMadera]));
+    f.Clave(u"Ud_Pr"_col, c[col::UnidadMadera], 4);
+    f.Literal(u"UNEGOCIO"_col, recordado(litUnegocio, sesion.gUnidadNegocio, [&] {
                   const QString unegocio = sesion.gUnidadNegocio.trimmed();
                   return igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4));
               }));
-    f.Literal(u"ARTMONEDA", recordado(litMoneda, ArtMoneda, [&] { return literal(clave(ArtMoneda, 4)); }));
-    numeroEn(f, u"ARTCOTIZACION", ArtCotizacion);
+    f.Literal(u"ARTMONEDA"_col, recordado(litMoneda, ArtMoneda, [&] { return literal(clave(ArtMoneda, 4)); }));
+    numeroEn(f, u"ARTCOTIZACION"_col, ArtCotizacion);
     const platform::Currency comodato = monto(c[col::EnComodato]);
-    numeroEn(f, u"EnComodato", comodato);
+    numeroEn(f, u"EnComodato"_col, comodato);
     if (!hayComodato)
         hayComodato = comodato == platform::Currency::fromInt(1);
     // Whole packages, kilograms and cubic metres, halves to the even neighbour, with the row's sign.
     const auto entero = [&](int columna) {
         return static_cast<double>(std::nearbyint(doble(c[columna]))) * signo;
     };
-    numeroEn(f, u"CANT_BL", entero(col::CantBl));
-    numeroEn(f, u"CANT_KG", entero(col::CantKg));
-    numeroEn(f, u"CANT_M3", entero(col::CantM3));
+    numeroEn(f, u"CANT_BL"_col, entero(col::CantBl));
+    numeroEn(f, u"CANT_KG"_col, entero(col::CantKg));
+    numeroEn(f, u"CANT_M3"_col, entero(col::CantM3));
 
     eventos();
     if (progreso)
@@ -793,14 +896,11 @@ void EscritorStock::emiteFila(int linea)
     if (GeneraSentenciaSQL) {
         // No reserve: the batch grows by its own steps, not once a row.
         SqlTemp += u'\r';
-        SqlTemp += kInsertStock;
-        filaSQL.ArmaInsert(SqlTemp);
+        filaSQL.ArmaInsert(SqlTemp, kInsertStock);
         return;
     }
     QString sentencia;
-    sentencia.reserve(kInsertStock.size() + filaSQL.Largo());
-    sentencia += kInsertStock;
-    filaSQL.ArmaInsert(sentencia);
+    filaSQL.ArmaInsert(sentencia, kInsertStock);
     emite(sentencia, linea);
 }
 

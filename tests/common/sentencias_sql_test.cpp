@@ -1,5 +1,6 @@
 #include "common/sentencias_sql.h"
 #include "common/script_runner.h"
+#include "platform/db/recordset.h"
 #include "platform/corvprint2/utiles.h"
 #include "sesion_comun.h"
 
@@ -45,8 +46,10 @@ TEST(AgregaCampo, CadaValorDaSuLiteralSinPerderNiCambiarDatos)
     }
 }
 
-// Whole numbers take a short way to their amount and literal; every text must still give what
-// the general reading gives (ValorMoneda, SQLValue), the near-integers above all.
+// Whole numbers, and any amount the plain reading takes, go a short way to their amount and
+// literal; every text must still give what the general reading gives (ValorMoneda, SQLValue),
+// in a field list and in a row alike, the near-integers and the texts beyond the short way
+// (more decimals or digits than an amount holds exactly, blanks, marks) above all.
 TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
 {
     const CorvPrint2::Utiles u;
@@ -70,7 +73,21 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
                               QStringLiteral("1,5"),
                               QStringLiteral("1.000.000"),
                               QStringLiteral("12a"),
-                              QStringLiteral("\u0663")};
+                              QStringLiteral("\u0663"),
+                              QStringLiteral("12.3456"),
+                              QStringLiteral("12.34567"),
+                              QStringLiteral("-0.00005"),
+                              QStringLiteral("0.0001"),
+                              QStringLiteral(" -7.25 "),
+                              QStringLiteral(".5"),
+                              QStringLiteral("5."),
+                              QStringLiteral("1,234.5"),
+                              QStringLiteral("1.234,5"),
+                              QStringLiteral("123456789012345.5"),
+                              QStringLiteral("-922337203685477.5807"),
+                              QStringLiteral("   "),
+                              QStringLiteral("\t1.5"),
+                              QStringLiteral("1.5.5")};
     for (const QString& t : textos) {
         SCOPED_TRACE(t.toStdString());
         const platform::Currency general = u.ValorMoneda(t);
@@ -84,13 +101,21 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
             rechaza = true;
         }
         CamposSQL l;
+        ModGlobal::FilaSQL fila;
+        fila.Literal(u"Z", u"1");
         if (rechaza) {
             EXPECT_THROW(ModGlobal::AgregaCampo(l, QStringLiteral("A"), t, QStringLiteral("@"), true), platform::VbError);
+            EXPECT_THROW(fila.AgregaNumero(u"A", t), platform::VbError);
         } else {
             ModGlobal::AgregaCampo(l, QStringLiteral("A"), t, QStringLiteral("@"), true);
             ASSERT_EQ(l.size(), 1u);
             EXPECT_EQ(l[0].Valor, esperado);
+            fila.AgregaNumero(u"A", t);
         }
+        // A refused value leaves the row as it was.
+        QString sentencia;
+        fila.ArmaInsert(sentencia);
+        EXPECT_EQ(sentencia, rechaza ? QStringLiteral("(Z) VALUES (1)") : QStringLiteral("(Z,A) VALUES (1,") + esperado + u')');
     }
 }
 
@@ -460,6 +485,46 @@ TEST_F(SentenciasEnLaBase, AdaptaSQLOracleSoloCambiaLasConexionesOracle)
     };
     for (const auto& c : casos)
         EXPECT_EQ(ModGlobal::AdaptaSQLOracle(c.entrada), c.salida);
+}
+
+// The one read of many keys gives each row to the key it answers, whatever the letter case
+// and trailing blanks of the stored key, and is refused, before reading anything, for two
+// keys the database would take as one, or a key it cannot compare beyond doubt.
+TEST_F(SentenciasEnLaBase, LeePorClavesDaCadaFilaASuClaveYRehusaLasClavesDudosas)
+{
+    ejecuta(QStringLiteral("CREATE TABLE T_CLAVES (K varchar(10) NULL, V int NULL)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('a1  ', 1)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('B2', 2)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('c 3', 3)"));
+    ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('B2', 4)"));
+    const auto lee = [&](const QStringList& claves, QStringList& leidas) {
+        leidas.clear();
+        return ModGlobal::LeePorClaves(gDB(), QStringLiteral("T_CLAVES"), QStringLiteral("K"), claves,
+                                       [&](qsizetype i, platform::db::Recordset& rs) {
+                                           leidas << claves[i] + u'=' + rs.Fields(QStringLiteral("V")).Value().toText();
+                                       });
+    };
+    QStringList leidas;
+    const QStringList claves = {QStringLiteral("Z9"), QStringLiteral("b2"), QStringLiteral("A1"),
+                                QStringLiteral("C 3 ")};
+    ASSERT_TRUE(lee(claves, leidas));
+    leidas.sort();
+    EXPECT_EQ(leidas, (QStringList{"A1=1", "C 3 =3", "b2=2", "b2=4"}));
+
+    const QStringList dudosas[] = {
+        {QStringLiteral("A1"), QStringLiteral("a1 ")},
+        {QStringLiteral("B2"), QStringLiteral("A1"), QStringLiteral("b2")},
+        {QStringLiteral("A1"), QStringLiteral("O'B")},
+        {QStringLiteral("A1"), QStringLiteral("\u00d1U")},
+        {},
+    };
+    for (const QStringList& c : dudosas) {
+        SCOPED_TRACE(c.join(u'|').toStdString());
+        EXPECT_FALSE(lee(c, leidas));
+        EXPECT_TRUE(leidas.isEmpty());
+    }
+    EXPECT_EQ(ModGlobal::ListaDeLiterales({QStringLiteral("A1"), QStringLiteral("O'B"), QString()}),
+              QStringLiteral("'A1','O''B',''"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "stock_fixture.h"
 
+#include "common/mod_global_formats.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/corvprint2/progreso.h"
 #include "platform/db/sqlite_functions.h"
 #include "voucher/actualiza_stock_estado.h"
 
@@ -249,6 +251,55 @@ TEST_F(MemoStock, ComponentMissingFromTheMasterIsToldForEveryLineThatNeedsIt)
     ASSERT_FALSE(l.HayError);
     EXPECT_EQ(l.SqlTemp.count(QStringLiteral("FANTASMA")), 0);
     EXPECT_EQ(lecturasInsumos.value(QStringLiteral("KIT")), 1);
+}
+
+// The key form and the flag the writer reads from a cell are those of the general
+// routines it stands for, for every kind of text a cell may hold: codes of digits in and
+// beyond their width, codes with blanks or tabs around, words of no in any letter case,
+// and letters outside ASCII, some of which become ASCII ones in upper case.
+TEST_F(MemoStock, KeyFormsAndFlagsOfCellsAreThoseOfTheGeneralRoutines)
+{
+    stockvoucher::EscritorStock w(clase(), grilla, *sesion);
+    const CorvPrint2::Utiles u;
+    const QString textos[] = {QString(),
+                              QStringLiteral(""),
+                              QStringLiteral("   "),
+                              QStringLiteral("7"),
+                              QStringLiteral(" 12 "),
+                              QStringLiteral("1234"),
+                              QStringLiteral("12345"),
+                              QStringLiteral("0012"),
+                              QStringLiteral("\t7\n"),
+                              QStringLiteral("A1"),
+                              QStringLiteral(" a b "),
+                              QStringLiteral("12A"),
+                              QStringLiteral("-1"),
+                              QStringLiteral("0"),
+                              QStringLiteral(" 0 "),
+                              QStringLiteral("no"),
+                              QStringLiteral(" No "),
+                              QStringLiteral("n"),
+                              QStringLiteral("FALSO"),
+                              QStringLiteral("false\t"),
+                              QStringLiteral("NOT"),
+                              QStringLiteral("SI"),
+                              QStringLiteral("\u00a0no\u00a0"),
+                              QStringLiteral("\u0131"),          // dotless i: I in upper case
+                              QStringLiteral("fal\u017fe"),      // long s: S in upper case
+                              QStringLiteral("\u00f1o"),
+                              QStringLiteral("\u0663\u0664"),
+                              QStringLiteral("\uff11\uff12")};
+    for (const QString& t : textos) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(w.bandera(t), ModGlobal::ValorLogico(t.trimmed(), platform::Variant(true)));
+        for (const int ancho : {0, 2, 4, 25}) {
+            SCOPED_TRACE(ancho);
+            const QString esperada = u.FormatoCodigo(t.trimmed(), ancho);
+            const QString clave = w.clave(t, ancho);
+            EXPECT_EQ(clave, esperada);
+            EXPECT_EQ(clave.isNull(), esperada.isNull());
+        }
+    }
 }
 
 } // namespace

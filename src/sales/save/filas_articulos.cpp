@@ -25,6 +25,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace ventas {
 
@@ -32,6 +33,10 @@ namespace {
 
 namespace col = ColArticulos;
 using platform::Currency;
+using namespace ModGlobal::Literales;
+
+// Amounts of up to fourteen whole digits, which a number literal's text gives back exactly.
+constexpr std::int64_t kMaximoExacto = 100000000000000LL * platform::Currency::Scale;
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -118,7 +123,7 @@ void GrabacionVenta::AgregaLineasArticulos()
     // A trimmed code in its key form, or Null when blank.
     const auto claveONull = [&](QStringView columna, QStringView t) {
         if (t.isEmpty())
-            fila.Literal(columna, u"Null");
+            fila.Literal(columna, u"Null"_col);
         else
             clave(columna, t, 4);
     };
@@ -132,6 +137,9 @@ void GrabacionVenta::AgregaLineasArticulos()
         return QStringView(buf, n);
     };
 
+    // Two entries a line (the statement and the empty one after it).
+    if (g.Rows() > 1)
+        ListaDeSentencias.reserve(ListaDeSentencias.size() + 2 * static_cast<std::size_t>(g.Rows() - 1));
     for (int i = 1; i < g.Rows(); ++i) {
         const QString codigo = g.TextMatrix(i, col::Codigo);
         if (codigo.isEmpty())
@@ -145,7 +153,14 @@ void GrabacionVenta::AgregaLineasArticulos()
             }
             continue;
         }
-        const QString articulo = u.FormatoCodigo(codigo.trimmed(), 25);
+        // The code in its key form goes into the row as it is written; as a text of its own
+        // only for the package conversion and the order note, which few lines need.
+        std::optional<QString> articuloTexto;
+        const auto articulo = [&]() -> const QString& {
+            if (!articuloTexto)
+                articuloTexto = u.FormatoCodigo(codigo.trimmed(), 25);
+            return *articuloTexto;
+        };
 
         QString lotes, series, mensaje;
         if (!Form.ObtieneSeriesLotesLinea(g, lotes, series, i, &mensaje)) {
@@ -169,18 +184,18 @@ void GrabacionVenta::AgregaLineasArticulos()
         const auto numero = [&](QStringView columna, const QString& valor) { fila.AgregaNumero(columna, valor); };
 
         fila.Nueva();
-        texto(u"TC", recordado(claveTC, TC, [&] { return u.FormatoCodigo(TC, 4); }));
-        texto(u"IdComprobante", SucNroLetra);
-        texto(u"IdComplemento", u"0");
-        texto(u"IdArticulo", articulo);
-        texto(u"Descripcion", QStringView(c(col::Descripcion)).trimmed().left(largoDescripcion).trimmed());
-        texto(u"Nro_Lote", lotes);
+        texto(u"TC"_col, recordado(claveTC, TC, [&] { return u.FormatoCodigo(TC, 4); }));
+        texto(u"IdComprobante"_col, SucNroLetra);
+        texto(u"IdComplemento"_col, u"0"_col);
+        fila.AgregaClave(u"IdArticulo"_col, codigo, 25);
+        texto(u"Descripcion"_col, QStringView(c(col::Descripcion)).trimmed().left(largoDescripcion).trimmed());
+        texto(u"Nro_Lote"_col, lotes);
         const QStringView origen = QStringView(c(col::IdOrigen)).trimmed();
         if (!origen.isEmpty())
-            clave(u"IdOrigen", origen, 4);
-        texto(u"Nro_Serie", series);
-        claveONull(u"IdUnidad", QStringView(c(col::Unidad)).trimmed());
-        claveONull(u"IdUnidadBase", QStringView(c(col::UnidadEquiv)).trimmed());
+            clave(u"IdOrigen"_col, origen, 4);
+        texto(u"Nro_Serie"_col, series);
+        claveONull(u"IdUnidad"_col, QStringView(c(col::Unidad)).trimmed());
+        claveONull(u"IdUnidadBase"_col, QStringView(c(col::UnidadEquiv)).trimmed());
 
         const QString cantidadCelda = c(col::Cantidad);
         QString cantidad = cantidadCelda;
@@ -191,67 +206,72 @@ void GrabacionVenta::AgregaLineasArticulos()
                 platform::raiseError(platform::vberr::TypeMismatch, QStringLiteral("ActualizarDatos"));
             cantidad = textoDoble(-*q);
         }
-        numero(u"Cantidad", cantidad);
-        numero(u"CantidadUD", c(col::Coeficiente));
+        numero(u"Cantidad"_col, cantidad);
+        numero(u"CantidadUD"_col, c(col::Coeficiente));
         if (maderera)
-            numero(u"EQUIV_UDBASE", c(col::Coeficiente));
+            numero(u"EQUIV_UDBASE"_col, c(col::Coeficiente));
         else if (monto(c(col::CantidadEquiv)) > Currency())
-            numero(u"EQUIV_UDBASE",
+            numero(u"EQUIV_UDBASE"_col,
                    textoDoble(monto(cantidadCelda).toDouble() / monto(c(col::CantidadEquiv)).toDouble()));
         else
-            fila.Literal(u"EQUIV_UDBASE", u"1");
-        numero(u"Costo", c(col::Costo));
-        numero(u"Importe", c(col::Importe));
-        numero(u"Importe_S_IVA", c(col::PrecioSinIva));
-        numero(u"Impuestos", c(col::Impuestos));
-        numero(u"Total", c(col::Total));
+            fila.Literal(u"EQUIV_UDBASE"_col, u"1"_col);
+        numero(u"Costo"_col, c(col::Costo));
+        numero(u"Importe"_col, c(col::Importe));
+        numero(u"Importe_S_IVA"_col, c(col::PrecioSinIva));
+        numero(u"Impuestos"_col, c(col::Impuestos));
+        numero(u"Total"_col, c(col::Total));
         const long long exento = entero(c(col::EsExento));
         char16_t buf[24];
-        texto(u"Exento", digitos(buf, std::llabs(exento)));
+        texto(u"Exento"_col, digitos(buf, std::llabs(exento)));
         const QStringView listaLinea = QStringView(c(col::Lista)).trimmed();
-        claveONull(u"IdLista", listaLinea.isEmpty() ? QStringView(listaEncabezado) : listaLinea);
-        numero(u"PorcDto", c(col::PorcDto));
-        numero(u"ImporteDto", c(col::ImporteDescuento));
+        claveONull(u"IdLista"_col, listaLinea.isEmpty() ? QStringView(listaEncabezado) : listaLinea);
+        numero(u"PorcDto"_col, c(col::PorcDto));
+        numero(u"ImporteDto"_col, c(col::ImporteDescuento));
 
         Currency tasaLinea;
         if (monto(c(col::TasaIva)).isZero() && exento != -1) {
-            numero(u"AlicIVA", alicIvaGeneralTexto);
+            numero(u"AlicIVA"_col, alicIvaGeneralTexto);
             tasaLinea = alicIvaGeneral;
         } else {
-            numero(u"AlicIVA", c(col::TasaIva));
+            numero(u"AlicIVA"_col, c(col::TasaIva));
             tasaLinea = monto(c(col::TasaIva));
         }
         if (Form.pantalla.ChkInsumosExentos)
             tasaLinea = Currency();
         if (conRecargo && exento != -1)
-            numero(u"AlicIVARec", c(col::TasaIvaRec));
+            numero(u"AlicIVARec"_col, c(col::TasaIvaRec));
 
         const Currency precio = monto(c(col::PrecioSinIva));
         const Currency iva = Currency::fromDouble((precio * tasaLinea).toDouble() / 100);
         const Currency totalFinal =
             ((precio + iva) + monto(c(col::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
-        numero(u"TotalFinal", totalFinal.toString());
-        texto(u"IdCaja", recordado(claveCaja, s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
-        texto(u"Presentacion", c(col::Presentacion));
-        numero(u"PrecioOld", c(col::PrecioOld));
+        // Written as the number literal reads its text back: the same amount, but for one of
+        // more than fourteen whole digits, which is read back the general way.
+        if (totalFinal.raw() > -kMaximoExacto && totalFinal.raw() < kMaximoExacto)
+            fila.Importe(u"TotalFinal"_col, totalFinal);
+        else
+            numero(u"TotalFinal"_col, totalFinal.toString());
+        texto(u"IdCaja"_col, recordado(claveCaja, s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
+        texto(u"Presentacion"_col, c(col::Presentacion));
+        numero(u"PrecioOld"_col, c(col::PrecioOld));
         if (maderera) {
-            numero(u"Espesor", c(col::Espesor));
-            numero(u"Ancho", c(col::Ancho));
-            texto(u"UD_PR", u.FormatoCodigo(c(col::UnidadMadera), 4));
-            numero(u"IMPORTE_UD", c(col::ImporteUnidadMadera));
+            numero(u"Espesor"_col, c(col::Espesor));
+            numero(u"Ancho"_col, c(col::Ancho));
+            texto(u"UD_PR"_col, u.FormatoCodigo(c(col::UnidadMadera), 4));
+            numero(u"IMPORTE_UD"_col, c(col::ImporteUnidadMadera));
         }
         if (!unidadBultos.isEmpty()) {
-            const double bultos = cantidadEnBultos(s, articulo, c(col::Unidad).trimmed(),
+            const double bultos = cantidadEnBultos(s, articulo(), c(col::Unidad).trimmed(),
                                                    monto(cantidadCelda).toDouble(), unidadBultos);
             celdas = &g.RowCells(i);
             if (bultos > 0)
-                texto(u"ControladoPor", textoDoble(bultos));
+                texto(u"ControladoPor"_col, textoDoble(bultos));
         }
-        numero(u"CANTIDAD_ORIGEN", c(col::RestoPorAplicar));
-        claveONull(u"IdDeposito", QStringView(c(col::Deposito)).trimmed());
-        fila.Literal(u"Secuencia", digitos(buf, i));
+        numero(u"CANTIDAD_ORIGEN"_col, c(col::RestoPorAplicar));
+        claveONull(u"IdDeposito"_col, QStringView(c(col::Deposito)).trimmed());
+        fila.Literal(u"Secuencia"_col, digitos(buf, i));
 
-        fila.ArmaSentenciaInsert(ListaDeSentencias, u"V_MV_CPTEINSUMOS ");
+        fila.ArmaSentenciaInsert(ListaDeSentencias, u"V_MV_CPTEINSUMOS "_col);
 
         // Invoicing a prepared order note leaves nothing of this article to invoice on it.
         if (facturaNPPreparadas && igual(AP_TC.trimmed(), QStringLiteral("NP"))) {
@@ -259,7 +279,7 @@ void GrabacionVenta::AgregaLineasArticulos()
                    + DB_Dll::SQLValue(platform::Variant(AP_TC), QStringLiteral("'"))
                    + QStringLiteral(" AND IDCOMPROBANTE=")
                    + DB_Dll::SQLValue(platform::Variant(AP_SucNroLetra), QStringLiteral("'"))
-                   + QStringLiteral(" AND IDarticulo=") + DB_Dll::SQLValue(platform::Variant(articulo), QStringLiteral("'")));
+                   + QStringLiteral(" AND IDarticulo=") + DB_Dll::SQLValue(platform::Variant(articulo()), QStringLiteral("'")));
         }
     }
 }
