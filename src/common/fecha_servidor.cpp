@@ -47,27 +47,6 @@ void anotaSustituto(const QString& rutina, const QString& texto)
         });
 }
 
-bool nombraOracle(const QString& cadena)
-{
-    // The sale asks for the server's time dozens of times with the same two
-    // connection strings: the answer for the last strings looked at is kept with
-    // a copy of each, and an equal string gives the same answer.
-    struct Vista {
-        QString cadena;
-        bool nombra = false;
-    };
-    thread_local Vista vistas[2];
-    thread_local int siguiente = 0;
-    for (const Vista& v : vistas)
-        if (!v.cadena.isNull() && v.cadena == cadena)
-            return v.nombra;
-    Vista& nueva = vistas[siguiente];
-    siguiente = 1 - siguiente;
-    nueva.cadena = cadena;
-    nueva.nombra = cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
-    return nueva.nombra;
-}
-
 } // namespace
 
 QDateTime FechaServidor()
@@ -79,7 +58,7 @@ QDateTime FechaServidor()
     std::optional<Variant> sinLectura;
     if (Session::instalada()) {
         DB_Dll& g = Session::actual().gDB();
-        if (!nombraOracle(g.gCnn.ConnectionString()) && !nombraOracle(g.gConnString))
+        if (!DB_Dll::nombraOracle(g.gCnn.ConnectionString()) && !DB_Dll::nombraOracle(g.gConnString))
             sinLectura = g.gCnn.serverNow();
         if (sinLectura && sinLectura->isDate()) {
             const QDateTime leida = sinLectura->toDateTime();

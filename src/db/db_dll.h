@@ -178,6 +178,8 @@ public:
 
     // The SQL Server / Oracle connection string of the current parameters.
     QString armaConnString() const;
+    // True when the text holds "ORACLE" (any case) at the 0-based position desde or later.
+    static bool nombraOracle(const QString& cadena, int desde = 0);
 
 private:
     DB_Dll& principal();
@@ -191,8 +193,6 @@ private:
     QString EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
     static QString DescartaSentenciaOracle(QString& s);
     static QString normalizaLoteOracle(const QString& lote);
-    // True when the text holds "ORACLE" (any case) at the 0-based position desde or later.
-    static bool nombraOracle(const QString& cadena, int desde = 0);
     // An Oracle connection string of the ADO provider turned into the ODBC data source of that name.
     static QString cadenaODBCOracle(const QString& cadena);
     // Opens gCnn; an Oracle string without its ODBC driver fails with a text that says so.

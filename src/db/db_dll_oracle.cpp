@@ -133,20 +133,23 @@ void transaccion(platform::db::Connection& cn, const QString& sentencia)
 
 bool DB_Dll::nombraOracle(const QString& cadena, int desde)
 {
-    // Asked of the connection string before every statement, and that string rarely changes:
-    // the answer is remembered for the text last asked about. The text is held, so no other
-    // text can come to stand where its characters are while it is remembered.
+    // Asked of the connection strings before every statement and every read of the server's
+    // time, and those strings rarely change: the answers for the last two texts asked about
+    // are kept with a copy of each.
     struct Recuerdo {
         QString cadena;
         int desde = -1;
         bool respuesta = false;
     };
     thread_local Recuerdo recuerdos[2];
-    Recuerdo& r = recuerdos[desde == 0 ? 0 : 1];
-    if (r.desde == desde && r.cadena.constData() == cadena.constData() && r.cadena.size() == cadena.size())
-        return r.respuesta;
-    r = Recuerdo{cadena, desde, cadena.indexOf(QLatin1String("ORACLE"), desde, CI) >= 0};
-    return r.respuesta;
+    thread_local int siguiente = 0;
+    for (const Recuerdo& r : recuerdos)
+        if (r.desde == desde && r.cadena == cadena)
+            return r.respuesta;
+    Recuerdo& nuevo = recuerdos[siguiente];
+    siguiente = 1 - siguiente;
+    nuevo = Recuerdo{cadena, desde, cadena.indexOf(QLatin1String("ORACLE"), desde, CI) >= 0};
+    return nuevo.respuesta;
 }
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) const

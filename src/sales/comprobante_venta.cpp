@@ -480,7 +480,7 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
             const platform::Variant ultimo = rs.Fields(QStringLiteral("ULTIMO")).Value();
             if (!ultimo.isNull()) {
                 const qint64 n = qint64(vb::Val(ultimo.toText().mid(4, 8))) + 1;
-                r = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+                r = ConCeros(n, 8);
             }
         }
         if (rs.State() == 1)

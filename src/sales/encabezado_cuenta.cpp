@@ -1,5 +1,7 @@
 #include "sales/encabezado_cuenta.h"
 
+#include "sales/ceros.h"
+
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "lookup/cuit.h"
@@ -41,7 +43,7 @@ QString conCeros(const QString& valor, int ancho)
     const qlonglong n = valor.trimmed().toLongLong(&ok);
     if (!ok || n < 0)
         return valor;
-    return QStringLiteral("%1").arg(n, ancho, 10, QLatin1Char('0'));
+    return ConCeros(n, ancho);
 }
 
 } // namespace

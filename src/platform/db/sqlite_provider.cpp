@@ -1081,7 +1081,7 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         clearStatementCache();
     // Writes, and lookups read into a read-only recordset, lift their literals; an
     // updatable recordset's SELECT keeps its translation by text.
-    const bool writes = writesRows(text) || (!updatable && readsRows(text));
+    const bool writes = (!updatable && readsRows(text)) || writesRows(text);
     bool formsTried = false;
     if (!updatable && writes) {
         d::RecognisedBatch recognised;
