@@ -86,4 +86,34 @@ TEST(ReglaDelPrefijoAdmin, SoloLosGuionesQueBorranYCreanPasanPorLosSinonimos)
         EXPECT_EQ(d.ReglaAdmin(QString::fromUtf8(c.entrada)), QString::fromUtf8(c.salida)) << c.nombre;
 }
 
+// The words are looked for several characters at a time: each must be found wherever it
+// falls, at the edge of a block or across two, in any case, and near-misses such as
+// "DESCRIPCION" (c-r) or "DRAFT" (d-r) must not count.
+TEST(ReglaDelPrefijoAdmin, LasPalabrasSeEncuentranEnCualquierPosicion)
+{
+    DB_Dll d;
+    d.gEsAdmin = false;
+    const QString vista = QStringLiteral(" VIEW VX AS SELECT DESCRIPCION, DRAFT FROM MA_CUENTAS WHERE 1=1 ");
+    const QString sinonimo = QStringLiteral(" VIEW VX AS SELECT DESCRIPCION, DRAFT FROM SS_MA_CUENTAS WHERE 1=1 ");
+    for (int antes = 0; antes < 19; ++antes) {
+        const QString relleno(antes, u'x');
+        for (const char* drop : {"DROP", "drop", "dRoP"}) {
+            const QString guion = relleno + QLatin1String(drop) + QLatin1String("\n") + relleno + QStringLiteral("Create") + vista;
+            const QString esperado = relleno + QLatin1String(drop) + QLatin1String("\n") + relleno + QStringLiteral("Create") + sinonimo;
+            EXPECT_EQ(d.ReglaAdmin(guion), esperado) << antes << drop;
+            // With "delete" anywhere the script is left as it is.
+            for (int donde : {0, antes, int(guion.size()) - 1}) {
+                QString conBorrado = guion;
+                conBorrado.insert(donde, QStringLiteral("DeLeTe"));
+                EXPECT_EQ(d.ReglaAdmin(conBorrado), conBorrado) << antes << drop << donde;
+            }
+            // Without "create" nothing changes; "cr" alone is no "create".
+            const QString soloDrop = relleno + QLatin1String(drop) + QStringLiteral(" CRATE") + vista;
+            EXPECT_EQ(d.ReglaAdmin(soloDrop), soloDrop) << antes << drop;
+        }
+        const QString prefijo = relleno + QStringLiteral("UPDATE @AdMiN_V_TA_CAJAS SET D = 1");
+        EXPECT_EQ(d.ReglaAdmin(prefijo), relleno + QStringLiteral("UPDATE V_TA_CAJAS SET D = 1")) << antes;
+    }
+}
+
 } // namespace
