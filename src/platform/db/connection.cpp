@@ -135,7 +135,7 @@ ExecResult Connection::Execute(const QString& text, int options)
     r.recordsAffected = out.rowsAffected;
     if (out.rows) {
         r.recordset = std::make_shared<Recordset>();
-        r.recordset->attach(core_, std::move(*out.rows), text, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        r.recordset->attach(core_, std::move(out.rows), text, ado::adOpenForwardOnly, ado::adLockReadOnly);
     }
     return r;
 }

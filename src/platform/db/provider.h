@@ -26,7 +26,7 @@ struct ConnectionSettings {
 
 struct ExecOutcome : Outcome {
     long rowsAffected = 0;
-    std::optional<ResultSet> rows;          // first statement that yields rows
+    SharedRows rows;                        // first statement that yields rows
 };
 
 class Provider {

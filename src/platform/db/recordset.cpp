@@ -108,12 +108,12 @@ QHash<QString, int> nombresDe(const std::vector<ColumnInfo>& columns)
 
 // ---- Field ----
 
-QString Field::Name() const { return rs_->data_.columns[static_cast<size_t>(index_)].name; }
-int Field::Type() const { return rs_->data_.columns[static_cast<size_t>(index_)].type; }
-int Field::DefinedSize() const { return rs_->data_.columns[static_cast<size_t>(index_)].definedSize; }
+QString Field::Name() const { return rs_->d().columns[static_cast<size_t>(index_)].name; }
+int Field::Type() const { return rs_->d().columns[static_cast<size_t>(index_)].type; }
+int Field::DefinedSize() const { return rs_->d().columns[static_cast<size_t>(index_)].definedSize; }
 int Field::NumericScale() const
 {
-    const int s = rs_->data_.columns[static_cast<size_t>(index_)].scale;
+    const int s = rs_->d().columns[static_cast<size_t>(index_)].scale;
     return s < 0 ? 0 : s;
 }
 
@@ -125,13 +125,13 @@ Variant Field::Value() const
     if (rs_->editMode_ == ado::adEditAdd)
         return Variant::null();
     rs_->requireRow();
-    return rs_->data_.rows[static_cast<size_t>(rs_->pos_)][static_cast<size_t>(index_)];
+    return rs_->d().rows[static_cast<size_t>(rs_->pos_)][static_cast<size_t>(index_)];
 }
 
 void Field::setValue(const Variant& v)
 {
     rs_->requireOpen();
-    if (rs_->lockType_ == ado::adLockReadOnly || rs_->data_.updateTable.isEmpty())
+    if (rs_->lockType_ == ado::adLockReadOnly || rs_->d().updateTable.isEmpty())
         raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
     if (v.isString() && !acceptsText(Type(), v.stringRef()))
         raise(hr::WrongType, QStringLiteral("La aplicación utiliza un valor de tipo incorrecto para la operación actual."));
@@ -150,8 +150,8 @@ void Field::setValue(const Variant& v)
     if (rs_->editMode_ == ado::adEditNone) {
         rs_->requireRow();
         rs_->editMode_ = ado::adEditInProgress;
-        rs_->editBuffer_.assign(rs_->data_.columns.size(), Variant());
-        rs_->editTouched_.assign(rs_->data_.columns.size(), false);
+        rs_->editBuffer_.assign(rs_->d().columns.size(), Variant());
+        rs_->editTouched_.assign(rs_->d().columns.size(), false);
     }
     rs_->editBuffer_[static_cast<size_t>(index_)] = value;
     rs_->editTouched_[static_cast<size_t>(index_)] = true;
@@ -162,7 +162,13 @@ void Field::setValue(const Variant& v)
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
-void Recordset::attach(std::shared_ptr<ConnectionCore> core, ResultSet rows, const QString& source, int cursorType,
+const ResultSet& Recordset::d() const
+{
+    static const ResultSet ninguna;
+    return data_ ? data_.get() : ninguna;
+}
+
+void Recordset::attach(std::shared_ptr<ConnectionCore> core, SharedRows rows, const QString& source, int cursorType,
                        int lockType)
 {
     core_ = std::move(core);
@@ -172,7 +178,7 @@ void Recordset::attach(std::shared_ptr<ConnectionCore> core, ResultSet rows, con
     lockType_ = lockType;
     fields_.clear();
     byFoldedName_.clear();
-    for (int i = 0; i < static_cast<int>(data_.columns.size()); ++i)
+    for (int i = 0; i < static_cast<int>(d().columns.size()); ++i)
         fields_.push_back(Field(this, i));
     pos_ = 0;
     editMode_ = ado::adEditNone;
@@ -194,9 +200,11 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
     core->report(out.errors);
     if (out.failed)
         raiseFromConnection_(core);
-    ResultSet rows = out.rows ? std::move(*out.rows) : ResultSet{};
-    if (!updatable)
-        rows.updateTable.clear();
+    SharedRows rows = out.rows ? std::move(out.rows) : SharedRows(ResultSet{});
+    // Only a recordset that asked to write may write back; a remembered answer has no
+    // table to write to, so it is not copied for this.
+    if (!updatable && !rows.get().updateTable.isEmpty())
+        rows.own().updateTable.clear();
     // Client-side cursors are always static, whatever the caller asked for (as in ADO).
     if (core->cursorLocation == ado::adUseClient)
         cursorType = ado::adOpenStatic;
@@ -219,7 +227,7 @@ void Recordset::requireOpen() const
 
 void Recordset::requireRow() const
 {
-    if (pos_ < 0 || pos_ >= static_cast<long>(data_.rows.size()))
+    if (pos_ < 0 || pos_ >= static_cast<long>(d().rows.size()))
         raiseNoRecord();
 }
 
@@ -230,7 +238,7 @@ void Recordset::Close()
     if (editMode_ != ado::adEditNone)
         raiseNotAllowed();
     open_ = false;
-    data_ = ResultSet{};
+    data_.reset();
     fields_.clear();
     byFoldedName_.clear();
     core_.reset();
@@ -239,13 +247,13 @@ void Recordset::Close()
 bool Recordset::Eof() const
 {
     requireOpen();
-    return pos_ >= static_cast<long>(data_.rows.size());
+    return pos_ >= static_cast<long>(d().rows.size());
 }
 
 bool Recordset::Bof() const
 {
     requireOpen();
-    return pos_ < 0 || data_.rows.empty();
+    return pos_ < 0 || d().rows.empty();
 }
 
 void Recordset::flushPending()
@@ -265,15 +273,15 @@ void Recordset::MoveLast()
 {
     requireOpen();
     flushPending();
-    pos_ = static_cast<long>(data_.rows.size()) - 1;
-    if (data_.rows.empty())
+    pos_ = static_cast<long>(d().rows.size()) - 1;
+    if (d().rows.empty())
         pos_ = 0;
 }
 
 void Recordset::MoveNext()
 {
     requireOpen();
-    if (pos_ >= static_cast<long>(data_.rows.size()))
+    if (pos_ >= static_cast<long>(d().rows.size()))
         raiseNoRecord();
     flushPending();
     ++pos_;
@@ -293,17 +301,17 @@ void Recordset::MovePrevious()
 long Recordset::RecordCount() const
 {
     requireOpen();
-    return static_cast<long>(data_.rows.size());
+    return static_cast<long>(d().rows.size());
 }
 
 long Recordset::AbsolutePosition() const
 {
     requireOpen();
-    if (data_.rows.empty())
+    if (d().rows.empty())
         return ado::adPosUnknown;
     if (pos_ < 0)
         return ado::adPosBOF;
-    if (pos_ >= static_cast<long>(data_.rows.size()))
+    if (pos_ >= static_cast<long>(d().rows.size()))
         return ado::adPosEOF;
     return pos_ + 1;
 }
@@ -311,7 +319,7 @@ long Recordset::AbsolutePosition() const
 void Recordset::setAbsolutePosition(long position)
 {
     requireOpen();
-    if (position < 1 || position > static_cast<long>(data_.rows.size()))
+    if (position < 1 || position > static_cast<long>(d().rows.size()))
         raise(hr::NotAllowed, QStringLiteral("Posición no válida."));
     flushPending();
     pos_ = position - 1;
@@ -335,16 +343,16 @@ Field& Recordset::Fields(int index)
 int Recordset::fieldIndex(const QString& name) const
 {
     constexpr size_t kIndexed = 12;
-    if (data_.columns.size() >= kIndexed) {
+    if (d().columns.size() >= kIndexed) {
         if (byFoldedName_.isEmpty())
-            byFoldedName_ = nombresDe(data_.columns);
+            byFoldedName_ = nombresDe(d().columns);
         // A name as the columns spell it needs no folding.
         if (auto it = byFoldedName_.constFind(name); it != byFoldedName_.constEnd())
             return it.value();
         return byFoldedName_.value(name.toCaseFolded(), -1);
     }
-    for (size_t i = 0; i < data_.columns.size(); ++i)
-        if (data_.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    for (size_t i = 0; i < d().columns.size(); ++i)
+        if (d().columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
 }
@@ -362,12 +370,12 @@ Field& Recordset::Fields(const QString& name)
 void Recordset::AddNew()
 {
     requireOpen();
-    if (lockType_ == ado::adLockReadOnly || data_.updateTable.isEmpty())
+    if (lockType_ == ado::adLockReadOnly || d().updateTable.isEmpty())
         raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
     flushPending();
     editMode_ = ado::adEditAdd;
-    editBuffer_.assign(data_.columns.size(), Variant());
-    editTouched_.assign(data_.columns.size(), false);
+    editBuffer_.assign(d().columns.size(), Variant());
+    editTouched_.assign(d().columns.size(), false);
 }
 
 void Recordset::CancelUpdate()
@@ -385,10 +393,10 @@ void Recordset::Update()
         return;
     std::vector<QString> cols;
     std::vector<Variant> vals;
-    for (size_t i = 0; i < data_.columns.size(); ++i) {
+    for (size_t i = 0; i < d().columns.size(); ++i) {
         if (!editTouched_[i])
             continue;
-        const auto& c = data_.columns[i];
+        const auto& c = d().columns[i];
         cols.push_back(c.baseColumn.isEmpty() ? c.name : c.baseColumn);
         vals.push_back(editBuffer_[i]);
     }
@@ -398,24 +406,25 @@ void Recordset::Update()
     std::int64_t rowid = 0;
     if (!adding) {
         requireRow();
-        rowid = data_.rowids[static_cast<size_t>(pos_)];
+        rowid = d().rowids[static_cast<size_t>(pos_)];
     }
-    Outcome written = adding ? core_->provider->insertRow(data_.updateTable, cols, vals, rowid)
-                             : core_->provider->updateRow(data_.updateTable, rowid, cols, vals);
+    Outcome written = adding ? core_->provider->insertRow(d().updateTable, cols, vals, rowid)
+                             : core_->provider->updateRow(d().updateTable, rowid, cols, vals);
     // The row is read back so defaults, identities and coerced values show as stored.
     std::vector<Variant> row;
     if (!written.failed)
-        written.add(core_->provider->rereadRow(data_.updateTable, rowid, data_.columns, row));
+        written.add(core_->provider->rereadRow(d().updateTable, rowid, d().columns, row));
     if (written.failed) {
         core_->report(written.errors);
         raiseFromConnection();
     }
     if (adding) {
-        data_.rows.push_back(std::move(row));
-        data_.rowids.push_back(rowid);
-        pos_ = static_cast<long>(data_.rows.size()) - 1;
+        ResultSet& own = data_.own();
+        own.rows.push_back(std::move(row));
+        own.rowids.push_back(rowid);
+        pos_ = static_cast<long>(own.rows.size()) - 1;
     } else {
-        data_.rows[static_cast<size_t>(pos_)] = std::move(row);
+        data_.own().rows[static_cast<size_t>(pos_)] = std::move(row);
     }
     core_->report(written.errors);
     editMode_ = ado::adEditNone;
@@ -426,7 +435,7 @@ void Recordset::Update()
 void Recordset::Delete()
 {
     requireOpen();
-    if (lockType_ == ado::adLockReadOnly || data_.updateTable.isEmpty())
+    if (lockType_ == ado::adLockReadOnly || d().updateTable.isEmpty())
         raise(hr::NotAllowed, QStringLiteral("El proveedor o el tipo de bloqueo no admite la actualización."));
     if (editMode_ == ado::adEditAdd) {
         CancelUpdate();
@@ -435,14 +444,15 @@ void Recordset::Delete()
     requireRow();
     if (!core_->usable())
         raiseFromConnection();
-    const Outcome deleted = core_->provider->deleteRow(data_.updateTable, data_.rowids[static_cast<size_t>(pos_)]);
+    const Outcome deleted = core_->provider->deleteRow(d().updateTable, d().rowids[static_cast<size_t>(pos_)]);
     if (deleted.failed) {
         core_->report(deleted.errors);
         raiseFromConnection();
     }
     editMode_ = ado::adEditNone;
-    data_.rows.erase(data_.rows.begin() + pos_);
-    data_.rowids.erase(data_.rowids.begin() + pos_);
+    ResultSet& own = data_.own();
+    own.rows.erase(own.rows.begin() + pos_);
+    own.rowids.erase(own.rowids.begin() + pos_);
     --pos_;   // the next MoveNext lands on the row after the deleted one, as in ADO
 }
 

@@ -80,7 +80,7 @@ public:
     QString Source() const { return source_; }
 
     // Used by the connection to hand over rows it already read.
-    void attach(std::shared_ptr<ConnectionCore> core, ResultSet rows, const QString& source, int cursorType,
+    void attach(std::shared_ptr<ConnectionCore> core, SharedRows rows, const QString& source, int cursorType,
                 int lockType);
 
 private:
@@ -92,7 +92,10 @@ private:
     [[noreturn]] static void raiseFromConnection_(const std::shared_ptr<ConnectionCore>& core);
 
     std::shared_ptr<ConnectionCore> core_;
-    ResultSet data_;
+    // The rows may be shared with the provider's memory of answers: read through d(),
+    // written through data_.own().
+    const ResultSet& d() const;
+    SharedRows data_;
     std::vector<Field> fields_;
     // Wide rows (SELECT * of a master) are read field by field by name, many times a row:
     // each folded name to its first column, made on the first such look-up.

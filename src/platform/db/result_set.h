@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform::db {
@@ -27,5 +28,40 @@ struct ResultSet {
     QString updateTable;       // base table the recordset writes to, "" when read-only
 };
 
+// The rows of one answer, held like std::optional<ResultSet> but shared on copy: a provider
+// that remembers an answer and every recordset that shows it hold the same rows. Whoever
+// writes through a shared holder gets its own copy first, so no holder ever sees another's
+// changes.
+class SharedRows {
+public:
+    SharedRows() = default;
+    SharedRows(ResultSet rows) : p_(std::make_shared<ResultSet>(std::move(rows))) {}
+    SharedRows& operator=(ResultSet rows)
+    {
+        p_ = std::make_shared<ResultSet>(std::move(rows));
+        return *this;
+    }
+
+    bool has_value() const { return p_ != nullptr; }
+    explicit operator bool() const { return p_ != nullptr; }
+    void reset() { p_.reset(); }
+
+    const ResultSet& operator*() const { return *p_; }
+    const ResultSet* operator->() const { return p_.get(); }
+    ResultSet& operator*() { return own(); }
+    ResultSet* operator->() { return &own(); }
+    // Reading without a copy, from a holder that may write elsewhere.
+    const ResultSet& get() const { return *p_; }
+    // Writing: the holder's own rows, copied first when someone else holds them too.
+    ResultSet& own()
+    {
+        if (p_.use_count() > 1)
+            p_ = std::make_shared<ResultSet>(*p_);
+        return *p_;
+    }
+
+private:
+    std::shared_ptr<ResultSet> p_;
+};
 
 } // namespace platform::db

@@ -151,16 +151,19 @@ qsizetype buscaMarca(QStringView texto, QStringView marca, qsizetype desde)
 {
     const qsizetype ancla = marca.indexOf(u'_');
     Q_ASSERT(ancla >= 0);
-    const QChar sigue = ancla + 1 < marca.size() ? marca[ancla + 1].toLower() : QChar();
+    // An ASCII character in lower case; others as they are.
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; };
+    const bool haySigue = ancla + 1 < marca.size();
+    const char16_t sigue = haySigue ? minuscula(marca[ancla + 1].unicode()) : 0;
     for (qsizetype p = texto.indexOf(u'_', desde + ancla); p >= 0; p = texto.indexOf(u'_', p + 1)) {
         const qsizetype inicio = p - ancla;
         if (inicio + marca.size() > texto.size())
             return -1;
-        // Most underscores of a batch are in other names: an ASCII letter after this one
+        // Most underscores of a batch are in other names: an ASCII character after this one
         // that differs from the mark's is told apart without folding.
-        if (!sigue.isNull()) {
-            const QChar despues = texto[p + 1];
-            if (despues.unicode() < 0x80 && despues.toLower() != sigue)
+        if (haySigue && sigue < 0x80) {
+            const char16_t despues = texto[p + 1].unicode();
+            if (despues < 0x80 && minuscula(despues) != sigue)
                 continue;
         }
         if (texto.mid(inicio, marca.size()).compare(marca, Qt::CaseInsensitive) == 0)

@@ -214,3 +214,35 @@ TEST_F(LecturasRecordadas, AViewRedefinedElsewhereIsFollowedToItsNewTable)
     run(a, QStringLiteral("UPDATE OTRA SET N = 5"));
     EXPECT_EQ(ultimo(), QStringLiteral("5"));
 }
+
+// An answer given again shares its rows with the memory and with every recordset showing
+// it: none of them may see another's moves, closing or writes.
+TEST_F(LecturasRecordadas, RecordsetsOfOneAnswerAreIndependent)
+{
+    run(a, QStringLiteral("INSERT INTO LIBRO (CODIGO, ULTIMO) VALUES ('FC', 20)"));
+    const QString texto = QStringLiteral("SELECT CODIGO, ULTIMO FROM LIBRO ORDER BY CODIGO");
+    auto primero = a.Execute(texto).recordset;
+    const auto antes = motor->readCacheHits();
+    auto segundo = a.Execute(texto).recordset;
+    ASSERT_EQ(motor->readCacheHits(), antes + 1);
+    segundo->MoveNext();
+    EXPECT_EQ(segundo->Fields(0).Value().toString(), QStringLiteral("RM"));
+    EXPECT_EQ(primero->Fields(0).Value().toString(), QStringLiteral("FC"));
+    primero->Close();
+    EXPECT_EQ(segundo->Fields(1).Value().toString(), QStringLiteral("10"));
+    auto tercero = a.Execute(texto).recordset;
+    EXPECT_EQ(tercero->RecordCount(), 2);
+    EXPECT_EQ(tercero->Fields(0).Value().toString(), QStringLiteral("FC"));
+
+    // Rows held by two: whoever writes gets its own copy first.
+    platform::db::ResultSet filas;
+    filas.rows.push_back({Variant(1)});
+    platform::db::SharedRows uno(filas);
+    platform::db::SharedRows otro = uno;
+    otro.own().rows[0][0] = Variant(2);
+    (*otro).rows.push_back({Variant(3)});
+    EXPECT_EQ(uno.get().rows.size(), 1u);
+    EXPECT_EQ(uno.get().rows[0][0].toInt64(), 1);
+    EXPECT_EQ(otro.get().rows.size(), 2u);
+    EXPECT_EQ(otro.get().rows[0][0].toInt64(), 2);
+}
