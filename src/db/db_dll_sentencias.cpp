@@ -3,15 +3,13 @@
 #include "db/db_dll.h"
 
 #include "db/registro_ansi.h"
+#include "platform/basic/pares_ascii.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/ui/dialog_service.h"
 
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using platform::ErrorTrap;
 using platform::Flow;
@@ -64,14 +62,11 @@ bool contiene(const QString& texto, const QLatin1String& buscado)
     return false;
 }
 
-// The four words the table-name rules look for in a text on its way to the server. Save
-// batches run to tens of kilobytes and every text goes through the rules, so the text is
-// looked at eight characters at a time for the two first letters of a word ("dr", "cr",
-// "de"), not for its first letter alone: "d" and "c" are in most column names, the pairs
-// in almost none. "delete" only matters once "drop" and "create" are both there, so it
-// is looked for only then. No character beyond ASCII folds onto a letter of these words
-// (only long s and the Kelvin sign fold onto ASCII letters at all), so a word is found
-// exactly where contiene() would find it.
+// The four words the table-name rules look for in a text on its way to the server, told
+// by their first two letters ("dr", "cr", and "de" for "delete", which only matters once
+// "drop" and "create" are both there). No character beyond ASCII folds onto a letter of
+// these words (only long s and the Kelvin sign fold onto ASCII letters at all), so a word
+// is found exactly where contiene() would find it.
 struct PalabrasAdmin {
     bool admin = false;    // "@admin_"
     bool drop = false;
@@ -81,16 +76,20 @@ struct PalabrasAdmin {
     explicit PalabrasAdmin(const QString& texto)
         : c(reinterpret_cast<const char16_t*>(texto.constData())), n(texto.size())
     {
-        recorre(u'd', u'r', u'c', u'r', true, [&](qsizetype i) {
+        using platform::ascii::Par;
+        static constexpr Par dropCreate[] = {{u'd', u'r'}, {u'c', u'r'}};
+        platform::ascii::recorrePares(c, n, 0, dropCreate, u'@', [&](qsizetype i) {
             if (c[i] == u'@')
                 admin = admin || es(i, "@admin_");
             else if (plegado(c[i]) == u'd')
                 drop = drop || es(i, "drop");
             else
                 create = create || es(i, "create");
+            return false;
         });
+        static constexpr Par delete_[] = {{u'd', u'e'}};
         if (drop && create)
-            recorre(u'd', u'e', u'd', u'e', false, [&](qsizetype i) { borra = borra || es(i, "delete"); });
+            platform::ascii::recorrePares(c, n, 0, delete_, 0, [&](qsizetype i) { return borra = es(i, "delete"); });
     }
 
 private:
@@ -105,41 +104,6 @@ private:
             if (plegado(c[at + qsizetype(k)]) != char16_t(palabra[k]))
                 return false;
         return true;
-    }
-
-    // Calls mira at every place that starts with either pair of lower-case letters (in any
-    // case), or with "@" when arroba is set; it may call it at other places too.
-    template <typename Mira>
-    void recorre(char16_t a0, char16_t a1, char16_t b0, char16_t b1, bool arroba, Mira mira) const
-    {
-        qsizetype i = 0;
-#if defined(__SSE2__)
-        // Setting bit 5 turns an ASCII capital into its small letter and leaves the small
-        // one as it is; no other code unit turns into a small ASCII letter.
-        const __m128i bajo = _mm_set1_epi16(0x20), x0 = _mm_set1_epi16(short(a0)), x1 = _mm_set1_epi16(short(a1)),
-                      y0 = _mm_set1_epi16(short(b0)), y1 = _mm_set1_epi16(short(b1)),
-                      at = arroba ? _mm_set1_epi16('@') : _mm_setzero_si128();
-        for (; i + 9 <= n; i += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
-            const __m128i p = _mm_or_si128(v, bajo);
-            const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 1)), bajo);
-            __m128i hay = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(p, x0), _mm_cmpeq_epi16(s, x1)),
-                                       _mm_and_si128(_mm_cmpeq_epi16(p, y0), _mm_cmpeq_epi16(s, y1)));
-            if (arroba)
-                hay = _mm_or_si128(hay, _mm_cmpeq_epi16(v, at));
-            int mascara = _mm_movemask_epi8(hay);
-            while (mascara) {
-                const int bit = __builtin_ctz(unsigned(mascara));
-                mira(i + bit / 2);
-                mascara &= ~(3 << bit);
-            }
-        }
-#endif
-        for (; i < n; ++i) {
-            const char16_t p = plegado(c[i]);
-            if ((arroba && c[i] == u'@') || p == a0 || p == b0)
-                mira(i);
-        }
     }
 };
 

@@ -9,6 +9,7 @@
 #include "common/registro_acciones.h"
 #include "common/script_runner.h"
 #include "db/db_dll.h"
+#include "platform/basic/pares_ascii.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
@@ -144,32 +145,26 @@ struct Instantanea {
 // Where a table-name mark first occurs in a text at or after desde, compared
 // without case as QString::indexOf(..., Qt::CaseInsensitive) compares: -1 when
 // it does not. The batch is long and its statements rarely name the entry
-// table, so the search looks for the mark's underscore (no other character
-// folds to it) and compares the window around each one, instead of folding
-// every character of the batch.
+// table, so the search looks for the mark's underscore with the letter after it
+// (no other character folds to the underscore) and compares the window around
+// each one, instead of folding every character of the batch.
 qsizetype buscaMarca(QStringView texto, QStringView marca, qsizetype desde)
 {
     const qsizetype ancla = marca.indexOf(u'_');
-    Q_ASSERT(ancla >= 0);
-    // An ASCII character in lower case; others as they are.
-    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; };
-    const bool haySigue = ancla + 1 < marca.size();
-    const char16_t sigue = haySigue ? minuscula(marca[ancla + 1].unicode()) : 0;
-    for (qsizetype p = texto.indexOf(u'_', desde + ancla); p >= 0; p = texto.indexOf(u'_', p + 1)) {
-        const qsizetype inicio = p - ancla;
-        if (inicio + marca.size() > texto.size())
-            return -1;
-        // Most underscores of a batch are in other names: an ASCII character after this one
-        // that differs from the mark's is told apart without folding.
-        if (haySigue && sigue < 0x80) {
-            const char16_t despues = texto[p + 1].unicode();
-            if (despues < 0x80 && minuscula(despues) != sigue)
-                continue;
-        }
-        if (texto.mid(inicio, marca.size()).compare(marca, Qt::CaseInsensitive) == 0)
-            return inicio;
-    }
-    return -1;
+    Q_ASSERT(ancla >= 0 && ancla + 1 < marca.size() && marca[ancla + 1].unicode() < 0x80);
+    const platform::ascii::Par par[] = {{platform::ascii::conBit5(u'_'), platform::ascii::conBit5(marca[ancla + 1].unicode())}};
+    qsizetype hallado = -1;
+    platform::ascii::recorrePares(reinterpret_cast<const char16_t*>(texto.data()), texto.size(), desde + ancla, par, 0,
+                                  [&](qsizetype p) {
+                                      const qsizetype inicio = p - ancla;
+                                      if (texto[p] != u'_' || inicio + marca.size() > texto.size())
+                                          return false;
+                                      if (texto.mid(inicio, marca.size()).compare(marca, Qt::CaseInsensitive) != 0)
+                                          return false;
+                                      hallado = inicio;
+                                      return true;
+                                  });
+    return hallado;
 }
 
 // Counts the entry-line inserts a text holds, for the choice of the

@@ -1,0 +1,68 @@
+#pragma once
+// Where a long UTF-16 text may hold one of a few ASCII words, told by the word's first two
+// letters and looked at eight characters at a time. A save batch runs to tens of kilobytes
+// and is searched for table names and key words on its way to the server; a first letter
+// alone ("d", "c", "_") stops such a search at nearly every column name, the first two
+// letters at almost none.
+
+#include <QtGlobal>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace platform::ascii {
+
+// One opening: two ASCII characters as bit 5 set leaves them (a small letter for a letter of
+// either case; "_" reads as 0x7F).
+struct Par {
+    char16_t primero;
+    char16_t segundo;
+};
+
+constexpr char16_t conBit5(char16_t c) { return char16_t(c | 0x20); }
+
+// Calls mira(i) at every i, in order from desde, where characters i and i+1 with bit 5 set
+// are one of the pares, or where character i is solo (when not 0). It may call it at other
+// places too, never skips one: mira checks the word itself, and returns true to stop.
+// Setting bit 5 turns no code unit beyond ASCII into an ASCII one, so nothing beyond ASCII
+// is ever taken for one of the words' letters.
+template <int N, typename Mira>
+void recorrePares(const char16_t* c, qsizetype n, qsizetype desde, const Par (&pares)[N], char16_t solo, Mira mira)
+{
+    qsizetype i = desde < 0 ? 0 : desde;
+#if defined(__SSE2__)
+    const __m128i bit5 = _mm_set1_epi16(0x20);
+    __m128i uno[N], dos[N];
+    for (int k = 0; k < N; ++k) {
+        uno[k] = _mm_set1_epi16(short(pares[k].primero));
+        dos[k] = _mm_set1_epi16(short(pares[k].segundo));
+    }
+    const __m128i aparte = _mm_set1_epi16(short(solo));
+    for (; i + 9 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i p = _mm_or_si128(v, bit5);
+        const __m128i s = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 1)), bit5);
+        __m128i hay = solo ? _mm_cmpeq_epi16(v, aparte) : _mm_setzero_si128();
+        for (int k = 0; k < N; ++k)
+            hay = _mm_or_si128(hay, _mm_and_si128(_mm_cmpeq_epi16(p, uno[k]), _mm_cmpeq_epi16(s, dos[k])));
+        int mascara = _mm_movemask_epi8(hay);
+        while (mascara) {
+            const int bit = __builtin_ctz(unsigned(mascara));
+            if (mira(i + bit / 2))
+                return;
+            mascara &= ~(3 << bit);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        bool es = solo && c[i] == solo;
+        const char16_t s = i + 1 < n ? conBit5(c[i + 1]) : 0;
+        for (int k = 0; k < N && !es; ++k)
+            es = conBit5(c[i]) == pares[k].primero && s == pares[k].segundo;
+        if (es && mira(i))
+            return;
+    }
+}
+
+} // namespace platform::ascii
