@@ -42,10 +42,28 @@ QString codigoTipo(const QString& tipo)
     return CorvPrint2::Utiles().FormatoCodigo(vb::Trim(tipo), 4);
 }
 
-// The server's date and time as the log writes it.
+// The server's date and time as the log writes it. The text shows the date and
+// the time to the second, and a voucher's lines log many times within one second:
+// the text of the last second asked for is handed out again.
 QString fechaHoraTexto()
 {
-    return platform::dates::generalText(FechaServidor());
+    struct Ultimo {
+        QDate dia;
+        int segundo = -1;
+        QString texto;
+    };
+    static Ultimo ultimo;
+    const QDateTime ahora = FechaServidor();
+    if (!ahora.isValid())
+        return platform::dates::generalText(ahora);
+    const QDate dia = ahora.date();
+    const int segundo = ahora.time().msecsSinceStartOfDay() / 1000;
+    if (ultimo.segundo != segundo || ultimo.dia != dia) {
+        ultimo.texto = platform::dates::generalText(ahora);
+        ultimo.dia = dia;
+        ultimo.segundo = segundo;
+    }
+    return ultimo.texto;
 }
 
 // What finds the open row again, after "where tc = '".
@@ -107,11 +125,25 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
 {
     ComprobantePendiente& p = pendiente();
     bool falta = false;
+    // The row is nearly always there: the rewrite goes first, and only when it
+    // changed no row (a row removed meanwhile, or a failed statement) is the row
+    // looked for; a row found missing is inserted anew and then rewritten, one
+    // found is left as the rewrite left it.
+    const auto reescribe = [&] {
+        long cambiadas = 0;
+        d.EjecutaConsultaSQL(QString(QStringLiteral("update v_mv_cpteacciones set SYSTEMUSER = ")
+                                     + DB_Dll::SQLValue(Texto, QStringLiteral("'")) + QStringLiteral(" where tc = '")
+                                     + colaClave()),
+                             &cambiadas);
+        return cambiadas;
+    };
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
         .run({
             [&] {
                 if (p.fechaHora.isEmpty())
+                    return Flow::Exit;
+                if (reescribe() > 0)
                     return Flow::Exit;
                 // Read on the connection itself, not through the layer's reporter: a log
                 // writer puts no box before the operator.
@@ -129,11 +161,8 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
                 }
             },
             [&] {
-                if (p.fechaHora.isEmpty())
-                    return;
-                d.EjecutaConsultaSQL(QString(QStringLiteral("update v_mv_cpteacciones set SYSTEMUSER = ")
-                                              + DB_Dll::SQLValue(Texto, QStringLiteral("'"))
-                                              + QStringLiteral(" where tc = '") + colaClave()));
+                if (falta && !p.fechaHora.isEmpty())
+                    reescribe();
             },
         });
 }
