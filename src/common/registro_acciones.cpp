@@ -185,7 +185,7 @@ Agrupacion& agrupacion()
     return a;
 }
 
-// The waiting rewrites, in one transaction of their own when the connection has
+// The waiting rewrites, several in one transaction of their own when the connection has
 // none open (inside the caller's they simply join it). A transaction that cannot
 // begin leaves each statement to commit alone, as without the grouping; one that
 // cannot commit is rolled back, so the connection is never left inside it: the log
@@ -197,16 +197,10 @@ void escribeCola()
         return;
     std::vector<Reescritura> cola;
     cola.swap(a.cola);
-    DB_Dll& d = *cola.front().db;
-    bool propia = false;
-    try {
-        propia = d.gOpenFlag && d.gCnn.transactionCount() == 0
-                 && d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok;
-    } catch (const std::exception&) {
-        propia = false;
-    }
     // Each rewrite replaces the whole text of the same row: of a run of rewrites of one
     // voucher's row only the last one leaves anything behind.
+    std::vector<const Reescritura*> quedan;
+    quedan.reserve(cola.size());
     for (std::size_t i = 0; i < cola.size(); ++i) {
         const Reescritura& r = cola[i];
         if (i + 1 < cola.size()) {
@@ -215,8 +209,22 @@ void escribeCola()
                 && siguiente.identificador == r.identificador)
                 continue;
         }
-        reescribeFila(*r.sesion, *r.db, r.tipo, r.identificador, r.texto);
+        quedan.push_back(&r);
     }
+    // One rewrite left is one statement that commits alone (a row inserted anew already
+    // holds the text its rewrite then writes): a transaction of its own is for several.
+    DB_Dll& d = *cola.front().db;
+    bool propia = false;
+    if (quedan.size() > 1) {
+        try {
+            propia = d.gOpenFlag && d.gCnn.transactionCount() == 0
+                     && d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok;
+        } catch (const std::exception&) {
+            propia = false;
+        }
+    }
+    for (const Reescritura* r : quedan)
+        reescribeFila(*r->sesion, *r->db, r->tipo, r->identificador, r->texto);
     if (!propia)
         return;
     try {

@@ -218,6 +218,18 @@ TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFa
     EXPECT_EQ(acciones(), QStringList{QStringLiteral("TK|000100000002A|0|IN|13/03/2026 14:06:50|cajero|CAJA01|"
                                                      "13/03/2026 14:06:50 $ 50")});
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+
+    // Rewrites named after other vouchers are all kept, in their order, and all land on the open row.
+    {
+        ModGlobal::AgrupaIngresoComprobante agrupa;
+        servidorEn(fh(13, 3, 2026, 14, 7, 0));
+        linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("60"));
+        linea(QStringLiteral("XX"), QStringLiteral("otro"), QStringLiteral("70"));
+        linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("80"));
+    }
+    EXPECT_EQ(acciones(), QStringList{QStringLiteral("TK|000100000002A|0|IN|13/03/2026 14:06:50|cajero|CAJA01|"
+                                                     "13/03/2026 14:07:00 $ 80")});
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
