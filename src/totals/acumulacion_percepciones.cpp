@@ -67,7 +67,7 @@ QString formato0000(const QString& texto)
 
 Currency redondeaConfigurado(Currency c)
 {
-    return moneda(F(texto(c), -1));
+    return Redondea(c, -1);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ namespace {
 // (-1: the configured number) and read back.
 Currency redondea(Currency valor, int decimales)
 {
-    return totales::moneda(totales::F(totales::texto(valor), decimales));
+    return totales::Redondea(valor, decimales);
 }
 
 Currency redondeaTexto(const QString& texto, int decimales)
