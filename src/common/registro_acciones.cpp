@@ -11,6 +11,7 @@
 #include "session/session_state.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 using platform::ErrorTrap;
@@ -22,6 +23,17 @@ namespace vb = platform::vb;
 namespace ModGlobal {
 
 namespace {
+
+// The steps of a writer for its error trap, each made once where it is kept (a
+// braced list would be copied step by step): a voucher's lines log as they are checked.
+template <class... F>
+std::vector<platform::Step> pasos(F&&... paso)
+{
+    std::vector<platform::Step> lista;
+    lista.reserve(sizeof...(F));
+    (lista.emplace_back(std::forward<F>(paso)), ...);
+    return lista;
+}
 
 // The "IN" row now open, kept for the whole run: the program composes one
 // voucher at a time. An empty fechaHora means that no row is open.
@@ -97,7 +109,7 @@ void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Iden
     CamposSQL campos;
     // Error trap: every failing step is passed over; a list left short is not run.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-        .run({
+        .run(pasos(
             [&] {
                 p.tipo = Tipo;
                 p.identificador = Identificador;
@@ -114,8 +126,8 @@ void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Iden
             [&] {
                 if (campos.size() == 8)
                     d.EjecutaConsultaSQL(armaInsert(campos));
-            },
-        });
+            }
+        ));
 }
 
 // The rewrite of the open row with the text of the call (already prefixed): found
@@ -139,7 +151,7 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
     };
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-        .run({
+        .run(pasos(
             [&] {
                 if (p.fechaHora.isEmpty())
                     return Flow::Exit;
@@ -163,8 +175,8 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
             [&] {
                 if (falta && !p.fechaHora.isEmpty())
                     reescribe();
-            },
-        });
+            }
+        ));
 }
 
 // The rewrites an AgrupaIngresoComprobante holds back, in the order of the calls.
@@ -266,7 +278,7 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
 
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-        .run({
+        .run(pasos(
             [&] {
                 if (!Reiniciar)
                     return Flow::Next;
@@ -307,8 +319,8 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
                     return;
                 d->EjecutaConsultaSQL(QString(QStringLiteral("DELETE v_mv_cpteacciones where tc = '") + colaClave()));
                 p.fechaHora.clear();
-            },
-        });
+            }
+        ));
 }
 
 QString SqlCierreIngresoComprobante()
