@@ -100,7 +100,7 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
     const auto reportar = [&](const VbError& e, const QString& rutina) { return reportaSinOmitir(d, e, rutina); };
     const platform::TrapResult r =
         ErrorTrap(QStringLiteral("Obtener_Nro_Comprobante"), TrapStyle::Report, reportar)
-            .run({
+            .run(pasos(
                 [&] {
                     if (vb::sameText(tc, QStringLiteral("VJ"))) {
                         pasaElMayorId(QStringLiteral("MV_VIAJES"));
@@ -148,8 +148,8 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                         *Limpieza += (Limpieza->isEmpty() ? QString() : QStringLiteral("\r\n")) + sentencia;
                     }
                     return Flow::Exit;
-                },
-            });
+                }
+            ));
     d.CierraRecordset(rs);
     return !r.leftOnError;
 }

@@ -4,10 +4,13 @@
 // and the error box that offers no Ignore (a number cannot be skipped).
 
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/variant.h"
 
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class DB_Dll;
 namespace platform::db { class Recordset; }
@@ -50,5 +53,17 @@ bool existeAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const 
 // The number after the highest entry number of the type, branch and letter,
 // "00000001" when there is none. Errors reach the caller.
 QString siguienteNumeroAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& letra);
+
+// The steps of a routine for its error trap, each made once where it is kept (a
+// braced list would be copied step by step): the numbering routines run at every
+// check of a voucher's number.
+template <class... F>
+std::vector<platform::Step> pasos(F&&... paso)
+{
+    std::vector<platform::Step> lista;
+    lista.reserve(sizeof...(F));
+    (lista.emplace_back(std::forward<F>(paso)), ...);
+    return lista;
+}
 
 } // namespace ast::numeracion

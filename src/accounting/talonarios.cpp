@@ -109,7 +109,7 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
     const auto reportar = [&](const VbError& e, const QString& rutina) { return reportaSinOmitir(d, e, rutina); };
     const platform::TrapResult r =
         ErrorTrap(QStringLiteral("Obtener_Nro_Comprobante_Contable"), TrapStyle::Report, reportar)
-            .run({
+            .run(pasos(
                 // The user's default branch and letter, for the types that take them.
                 [&] {
                     if (!esUno(tc, {"OT", "FC", "NC", "ND"}) || !vb::Trim(Sucursal).isEmpty())
@@ -214,8 +214,8 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                     }
                     return Flow::Next;
                 },
-                [&] { Letra = vb::Trim(Letra); },
-            });
+                [&] { Letra = vb::Trim(Letra); }
+            ));
     d.CierraRecordset(rs);
     if (r.leftOnError || fallo)
         return false;
@@ -341,7 +341,7 @@ bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const Q
     const auto reportar = [&](const VbError& e, const QString& rutina) { return reportaSinOmitir(d, e, rutina); };
     const platform::TrapResult r =
         ErrorTrap(QStringLiteral("ObtieneUltimoNumeroCpte"), TrapStyle::Report, reportar)
-            .run({
+            .run(pasos(
                 [&] {
                     const QString externo =
                         vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
@@ -382,8 +382,8 @@ bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const Q
                             respuesta = false;
                         }
                     }
-                },
-            });
+                }
+            ));
     d.CierraRecordset(rs);
     d.CierraRecordset(un);
     if (r.leftOnError)

@@ -11,6 +11,7 @@
 #include "session/session_state.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 using platform::ErrorTrap;
@@ -22,6 +23,17 @@ namespace vb = platform::vb;
 namespace ModGlobal {
 
 namespace {
+
+// The steps of a writer for its error trap, each made once where it is kept (a
+// braced list would be copied step by step): a voucher's lines log as they are checked.
+template <class... F>
+std::vector<platform::Step> pasos(F&&... paso)
+{
+    std::vector<platform::Step> lista;
+    lista.reserve(sizeof...(F));
+    (lista.emplace_back(std::forward<F>(paso)), ...);
+    return lista;
+}
 
 // The "IN" row now open, kept for the whole run: the program composes one
 // voucher at a time. An empty fechaHora means that no row is open.
@@ -42,10 +54,28 @@ QString codigoTipo(const QString& tipo)
     return CorvPrint2::Utiles().FormatoCodigo(vb::Trim(tipo), 4);
 }
 
-// The server's date and time as the log writes it.
+// The server's date and time as the log writes it. The text shows the date and
+// the time to the second, and a voucher's lines log many times within one second:
+// the text of the last second asked for is handed out again.
 QString fechaHoraTexto()
 {
-    return platform::dates::generalText(FechaServidor());
+    struct Ultimo {
+        QDate dia;
+        int segundo = -1;
+        QString texto;
+    };
+    static Ultimo ultimo;
+    const QDateTime ahora = FechaServidor();
+    if (!ahora.isValid())
+        return platform::dates::generalText(ahora);
+    const QDate dia = ahora.date();
+    const int segundo = ahora.time().msecsSinceStartOfDay() / 1000;
+    if (ultimo.segundo != segundo || ultimo.dia != dia) {
+        ultimo.texto = platform::dates::generalText(ahora);
+        ultimo.dia = dia;
+        ultimo.segundo = segundo;
+    }
+    return ultimo.texto;
 }
 
 // What finds the open row again, after "where tc = '".
@@ -79,7 +109,7 @@ void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Iden
     CamposSQL campos;
     // Error trap: every failing step is passed over; a list left short is not run.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-        .run({
+        .run(pasos(
             [&] {
                 p.tipo = Tipo;
                 p.identificador = Identificador;
@@ -96,8 +126,8 @@ void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Iden
             [&] {
                 if (campos.size() == 8)
                     d.EjecutaConsultaSQL(armaInsert(campos));
-            },
-        });
+            }
+        ));
 }
 
 // The rewrite of the open row with the text of the call (already prefixed): found
@@ -107,11 +137,25 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
 {
     ComprobantePendiente& p = pendiente();
     bool falta = false;
+    // The row is nearly always there: the rewrite goes first, and only when it
+    // changed no row (a row removed meanwhile, or a failed statement) is the row
+    // looked for; a row found missing is inserted anew and then rewritten, one
+    // found is left as the rewrite left it.
+    const auto reescribe = [&] {
+        long cambiadas = 0;
+        d.EjecutaConsultaSQL(QString(QStringLiteral("update v_mv_cpteacciones set SYSTEMUSER = ")
+                                     + DB_Dll::SQLValue(Texto, QStringLiteral("'")) + QStringLiteral(" where tc = '")
+                                     + colaClave()),
+                             &cambiadas);
+        return cambiadas;
+    };
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-        .run({
+        .run(pasos(
             [&] {
                 if (p.fechaHora.isEmpty())
+                    return Flow::Exit;
+                if (reescribe() > 0)
                     return Flow::Exit;
                 // Read on the connection itself, not through the layer's reporter: a log
                 // writer puts no box before the operator.
@@ -129,13 +173,10 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
                 }
             },
             [&] {
-                if (p.fechaHora.isEmpty())
-                    return;
-                d.EjecutaConsultaSQL(QString(QStringLiteral("update v_mv_cpteacciones set SYSTEMUSER = ")
-                                              + DB_Dll::SQLValue(Texto, QStringLiteral("'"))
-                                              + QStringLiteral(" where tc = '") + colaClave()));
-            },
-        });
+                if (falta && !p.fechaHora.isEmpty())
+                    reescribe();
+            }
+        ));
 }
 
 // The rewrites an AgrupaIngresoComprobante holds back, in the order of the calls.
@@ -156,7 +197,7 @@ Agrupacion& agrupacion()
     return a;
 }
 
-// The waiting rewrites, in one transaction of their own when the connection has
+// The waiting rewrites, several in one transaction of their own when the connection has
 // none open (inside the caller's they simply join it). A transaction that cannot
 // begin leaves each statement to commit alone, as without the grouping; one that
 // cannot commit is rolled back, so the connection is never left inside it: the log
@@ -168,16 +209,10 @@ void escribeCola()
         return;
     std::vector<Reescritura> cola;
     cola.swap(a.cola);
-    DB_Dll& d = *cola.front().db;
-    bool propia = false;
-    try {
-        propia = d.gOpenFlag && d.gCnn.transactionCount() == 0
-                 && d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok;
-    } catch (const std::exception&) {
-        propia = false;
-    }
     // Each rewrite replaces the whole text of the same row: of a run of rewrites of one
     // voucher's row only the last one leaves anything behind.
+    std::vector<const Reescritura*> quedan;
+    quedan.reserve(cola.size());
     for (std::size_t i = 0; i < cola.size(); ++i) {
         const Reescritura& r = cola[i];
         if (i + 1 < cola.size()) {
@@ -186,8 +221,22 @@ void escribeCola()
                 && siguiente.identificador == r.identificador)
                 continue;
         }
-        reescribeFila(*r.sesion, *r.db, r.tipo, r.identificador, r.texto);
+        quedan.push_back(&r);
     }
+    // One rewrite left is one statement that commits alone (a row inserted anew already
+    // holds the text its rewrite then writes): a transaction of its own is for several.
+    DB_Dll& d = *cola.front().db;
+    bool propia = false;
+    if (quedan.size() > 1) {
+        try {
+            propia = d.gOpenFlag && d.gCnn.transactionCount() == 0
+                     && d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok;
+        } catch (const std::exception&) {
+            propia = false;
+        }
+    }
+    for (const Reescritura* r : quedan)
+        reescribeFila(*r->sesion, *r->db, r->tipo, r->identificador, r->texto);
     if (!propia)
         return;
     try {
@@ -229,7 +278,7 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
 
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
-        .run({
+        .run(pasos(
             [&] {
                 if (!Reiniciar)
                     return Flow::Next;
@@ -270,8 +319,8 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
                     return;
                 d->EjecutaConsultaSQL(QString(QStringLiteral("DELETE v_mv_cpteacciones where tc = '") + colaClave()));
                 p.fechaHora.clear();
-            },
-        });
+            }
+        ));
 }
 
 QString SqlCierreIngresoComprobante()

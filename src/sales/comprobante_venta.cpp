@@ -21,6 +21,7 @@
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
+#include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 
@@ -494,7 +495,7 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
 
     bool modifica = false;
     ErrorTrap(QStringLiteral("AsignarNumeroComprobante"), TrapStyle::Report, reportador)
-        .run({
+        .run(totales::pasos(
             [&] {
                 if (mModificacionRemitos || mModificacionPedidos) {
                     habilitaNumeracion(true);
@@ -586,8 +587,8 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
                                           .trimmed();
                     deposito->Text = d.isEmpty() ? porDefecto : d;
                 }
-            },
-        });
+            }
+        ));
 }
 
 void ComprobanteVenta::AbrirRecordset(const QString& lTablaActiva)
@@ -630,7 +631,7 @@ void ComprobanteVenta::Inicializa()
     bool noPR = false, noOT = false, noNP = false;
 
     ErrorTrap(QStringLiteral("Inicializa"), TrapStyle::Report, reportador)
-        .run({
+        .run(totales::pasos(
             [&] {
                 mReiniciando = false;
                 mCargaRemitosSelectiva = false;
@@ -860,8 +861,8 @@ void ComprobanteVenta::Inicializa()
             [&] {
                 QString textoRegistro;
                 ModGlobal::RegistraIngresoComprobante(QString(), QString(), textoRegistro, false, true);
-            },
-        });
+            }
+        ));
 }
 
 // ---------------------------------------------------------------------------
@@ -986,7 +987,7 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
 
     const platform::TrapResult resultado =
         ErrorTrap(QStringLiteral("CAMPO_VALIDA"), TrapStyle::Report, reportador)
-            .run({
+            .run(totales::pasos(
                 [&] {
                     v.MensajeValidacion.clear();
                     v.ClaveAplicada = texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
@@ -1055,8 +1056,8 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                         return;
                     if (it->second(*this, v) == FinRegla::Fallo)
                         alFallo = true;
-                },
-            });
+                }
+            ));
 
     if (resultado.leftOnError)
         return;

@@ -67,7 +67,7 @@ QString formato0000(const QString& texto)
 
 Currency redondeaConfigurado(Currency c)
 {
-    return moneda(F(texto(c), -1));
+    return Redondea(c, -1);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ bool AcumulaPercepciones(clsTotales& t, SumasTotales& s, const QString& IdPercIV
     };
     const platform::TrapResult r =
         platform::ErrorTrap(QStringLiteral("Totalizar"), platform::TrapStyle::Report, reportador)
-            .run({
+            .run(pasos(
                 [&] {
                     if (!vb::Trim(IdPercIVA).isEmpty())
                         filaIVA = leePercepcion(sesion, IdPercIVA);
@@ -215,8 +215,8 @@ bool AcumulaPercepciones(clsTotales& t, SumasTotales& s, const QString& IdPercIV
                                       + QStringLiteral(") no se aplican: el neto gravado no supera el mínimo no "
                                                        "imponible."),
                                   mb::Information, QStringLiteral("Totales"));
-                },
-            });
+                }
+            ));
     return !r.leftOnError && !fallo;
 }
 

@@ -34,6 +34,9 @@ double doble(const platform::FlexGridModel& g, int fila, int col);
 // FormateaNumero(texto, decimales, no grouping) as text.
 QString F(const QString& texto, int decimales);
 
+// The amount F's text of it reads back as: moneda(F(texto(valor), decimales)).
+platform::Currency Redondea(platform::Currency valor, int decimales);
+
 // A field of a row: Null gives "" (SinNulo); an amount field read through ValorMoneda.
 platform::Currency moneda(const platform::Variant& campo);
 // True for a bit field that holds true; Null is false.

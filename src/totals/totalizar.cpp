@@ -23,7 +23,7 @@ namespace {
 // (-1: the configured number) and read back.
 Currency redondea(Currency valor, int decimales)
 {
-    return totales::moneda(totales::F(totales::texto(valor), decimales));
+    return totales::Redondea(valor, decimales);
 }
 
 Currency redondeaTexto(const QString& texto, int decimales)
@@ -142,7 +142,7 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
 
     const platform::TrapResult r =
         ErrorTrap(QStringLiteral("Totalizar"), TrapStyle::Report, reportar)
-            .run({
+            .run(totales::pasos(
                 // 1. Reset.
                 [&] {
                     mTotalM3 = mTotalBL = mTotalKG = Currency();
@@ -347,8 +347,8 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                         pantallasRetiradas_.push_back(std::move(FrmMvVTotales));
                     else
                         FrmMvVTotales.reset();
-                },
-            });
+                }
+            ));
 
     if (r.leftOnError || fallo)
         Aceptar = false;

@@ -98,6 +98,31 @@ TEST_F(RegistroAcciones, UnaFilaBorradaPorOtroSeVuelveAAgregarConLosDatosDeLaLla
     EXPECT_TRUE(acciones().isEmpty());
 }
 
+// The stamp of each rewrite is the server's moment of that call: moments within one
+// second share a text, and any other second, or the same time of another day, has its own.
+TEST_F(RegistroAcciones, CadaReescrituraLlevaElMomentoDeSuLlamada)
+{
+    linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("1"));
+    const struct {
+        QDateTime momento;
+        const char* texto;
+    } casos[] = {
+        {fh(13, 3, 2026, 14, 5, 9, 999), "13/03/2026 14:05:09 $ 2"},
+        {fh(13, 3, 2026, 14, 5, 10, 0), "13/03/2026 14:05:10 $ 3"},
+        {fh(14, 3, 2026, 14, 5, 10, 0), "14/03/2026 14:05:10 $ 4"},
+        {fh(13, 3, 2026, 14, 5, 9, 1), "13/03/2026 14:05:09 $ 5"},
+        {fh(13, 3, 2026, 0, 0, 0, 500), "13/03/2026 $ 6"},
+    };
+    int total = 2;
+    for (const auto& c : casos) {
+        servidorEn(c.momento);
+        const QString texto = linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QString::number(total++));
+        EXPECT_EQ(texto, QLatin1String(c.texto));
+        EXPECT_EQ(acciones(), QStringList{QStringLiteral("TK|000100000001A|0|IN|13/03/2026 14:05:09|cajero|CAJA01|")
+                                          + QLatin1String(c.texto)});
+    }
+}
+
 TEST_F(RegistroAcciones, UnaCancelacionSinLineasAgregaUnaFilaVaciaYLosTextosVanEntreComillas)
 {
     sesion->gUsuarioLogeado = QStringLiteral("D'Angelo");
@@ -192,6 +217,18 @@ TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFa
     // One row, added again once, with the text of the last rewrite.
     EXPECT_EQ(acciones(), QStringList{QStringLiteral("TK|000100000002A|0|IN|13/03/2026 14:06:50|cajero|CAJA01|"
                                                      "13/03/2026 14:06:50 $ 50")});
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+
+    // Rewrites named after other vouchers are all kept, in their order, and all land on the open row.
+    {
+        ModGlobal::AgrupaIngresoComprobante agrupa;
+        servidorEn(fh(13, 3, 2026, 14, 7, 0));
+        linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("60"));
+        linea(QStringLiteral("XX"), QStringLiteral("otro"), QStringLiteral("70"));
+        linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("80"));
+    }
+    EXPECT_EQ(acciones(), QStringList{QStringLiteral("TK|000100000002A|0|IN|13/03/2026 14:06:50|cajero|CAJA01|"
+                                                     "13/03/2026 14:07:00 $ 80")});
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_TRUE(dialogos().shown().empty());
 }
