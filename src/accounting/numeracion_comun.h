@@ -54,16 +54,6 @@ bool existeAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const 
 // "00000001" when there is none. Errors reach the caller.
 QString siguienteNumeroAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& letra);
 
-// The steps of a routine for its error trap, each made once where it is kept (a
-// braced list would be copied step by step): the numbering routines run at every
-// check of a voucher's number.
-template <class... F>
-std::vector<platform::Step> pasos(F&&... paso)
-{
-    std::vector<platform::Step> lista;
-    lista.reserve(sizeof...(F));
-    (lista.emplace_back(std::forward<F>(paso)), ...);
-    return lista;
-}
+using platform::pasos;
 
 } // namespace ast::numeracion

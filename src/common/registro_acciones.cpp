@@ -24,16 +24,7 @@ namespace ModGlobal {
 
 namespace {
 
-// The steps of a writer for its error trap, each made once where it is kept (a
-// braced list would be copied step by step): a voucher's lines log as they are checked.
-template <class... F>
-std::vector<platform::Step> pasos(F&&... paso)
-{
-    std::vector<platform::Step> lista;
-    lista.reserve(sizeof...(F));
-    (lista.emplace_back(std::forward<F>(paso)), ...);
-    return lista;
-}
+using platform::pasos;
 
 // The "IN" row now open, kept for the whole run: the program composes one
 // voucher at a time. An empty fechaHora means that no row is open.

@@ -42,16 +42,6 @@ platform::Currency moneda(const platform::Variant& campo);
 // True for a bit field that holds true; Null is false.
 bool verdadero(const platform::Variant& campo);
 
-// The steps of a routine for its error trap, each made once where it is kept
-// (a braced list would be copied step by step): the routines of a line run for
-// every line of a voucher, several times a line.
-template <class... F>
-std::vector<platform::Step> pasos(F&&... paso)
-{
-    std::vector<platform::Step> lista;
-    lista.reserve(sizeof...(F));
-    (lista.emplace_back(std::forward<F>(paso)), ...);
-    return lista;
-}
+using platform::pasos;
 
 } // namespace totales

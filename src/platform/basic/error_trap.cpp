@@ -28,12 +28,12 @@ VbError ErrorTrap::toVbError(const std::exception& e, const QString& source)
     return VbError(number, text.isEmpty() ? errorDescription(number) : text, source);
 }
 
-TrapResult ErrorTrap::run(std::vector<Step> steps) const
+TrapResult ErrorTrap::run(const Step* steps, std::size_t count) const
 {
     TrapResult result;
     if (style_ == TrapStyle::None) {
-        for (Step& step : steps)
-            if (step() == Flow::Exit) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (steps[i]() == Flow::Exit) {
                 result.completed = false;
                 break;
             }
@@ -46,7 +46,7 @@ TrapResult ErrorTrap::run(std::vector<Step> steps) const
         return result;
     };
 
-    for (std::size_t i = 0; i < steps.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         std::optional<VbError> error;
         try {
             if (steps[i]() == Flow::Exit) {

@@ -57,11 +57,22 @@ public:
         else
             fn_ = std::move(f);
     }
-    Flow operator()() { return fn_(); }
+    Flow operator()() const { return fn_(); }
 
 private:
     std::function<Flow()> fn_;
 };
+
+// A routine's steps kept in a list, each made once in its place (a braced list kept in a
+// vector would be copied step by step).
+template <class... F>
+std::vector<Step> pasos(F&&... paso)
+{
+    std::vector<Step> lista;
+    lista.reserve(sizeof...(F));
+    (lista.emplace_back(std::forward<F>(paso)), ...);
+    return lista;
+}
 
 class ErrorTrap {
 public:
@@ -73,8 +84,10 @@ public:
 
     // Runs the steps in order under this trap's style. With TrapStyle::None an
     // error propagates as raised; otherwise nothing escapes but non-standard exceptions.
-    TrapResult run(std::vector<Step> steps) const;
-    TrapResult run(std::initializer_list<Step> steps) const { return run(std::vector<Step>(steps)); }
+    // The steps are run where they are: a braced list is not copied into a vector first
+    // (each step may hold a heap copy of its lambda, and a routine runs many times).
+    TrapResult run(const std::vector<Step>& steps) const { return run(steps.data(), steps.size()); }
+    TrapResult run(std::initializer_list<Step> steps) const { return run(steps.begin(), steps.size()); }
 
     const QString& routine() const { return routine_; }
     TrapStyle style() const { return style_; }
@@ -85,6 +98,7 @@ public:
     static VbError toVbError(const std::exception& e, const QString& source = {});
 
 private:
+    TrapResult run(const Step* steps, std::size_t count) const;
     QString routine_;
     TrapStyle style_;
     ErrorReporter reporter_;
