@@ -165,19 +165,45 @@ std::optional<QDateTime> toDateTime(const QString& text)
 
 QString generalText(const QDateTime& value)
 {
+    // Written digit by digit: vouchers and entries write several dates a line.
     const QDate d = value.date();
     const QTime t = value.time();
-    const QString time = QStringLiteral("%1:%2:%3")
-                             .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                             .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                             .arg(t.second(), 2, 10, QLatin1Char('0'));
-    if (d == zeroDate()) return time;
-    const QString date = QStringLiteral("%1/%2/%3")
-                             .arg(d.day(), 2, 10, QLatin1Char('0'))
-                             .arg(d.month(), 2, 10, QLatin1Char('0'))
-                             .arg(d.year(), 4, 10, QLatin1Char('0'));
-    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return date;
-    return date + u' ' + time;
+    const bool sinFecha = d == zeroDate();
+    const bool sinHora = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+    char16_t texto[32];
+    int n = 0;
+    const auto digitos = [&](int v, int ancho) {
+        char16_t inverso[12];
+        int k = 0;
+        const bool negativo = v < 0;
+        unsigned u = negativo ? 0u - unsigned(v) : unsigned(v);
+        do {
+            inverso[k++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u && k < 11);
+        if (negativo)
+            texto[n++] = u'-';
+        for (int relleno = ancho - k - (negativo ? 1 : 0); relleno > 0; --relleno)
+            texto[n++] = u'0';
+        while (k)
+            texto[n++] = inverso[--k];
+    };
+    if (!sinFecha) {
+        digitos(d.day(), 2);
+        texto[n++] = u'/';
+        digitos(d.month(), 2);
+        texto[n++] = u'/';
+        digitos(d.year(), 4);
+        if (sinHora)
+            return QString(reinterpret_cast<const QChar*>(texto), n);
+        texto[n++] = u' ';
+    }
+    digitos(t.hour(), 2);
+    texto[n++] = u':';
+    digitos(t.minute(), 2);
+    texto[n++] = u':';
+    digitos(t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(texto), n);
 }
 
 QString format(const QDateTime& value, const QString& pattern, const LocaleProfile& profile)

@@ -117,3 +117,24 @@ TEST(DateText, VariantUsesTheSameTexts)
         try { (void)Variant(t).toDateTime(); ADD_FAILURE() << t; } catch (const VbError& e) { EXPECT_EQ(e.Number(), 13); }
     }
 }
+
+// The general text pads every part: small years, single digits, a time alone on the zero
+// date, a date alone at midnight.
+TEST(DateText, GeneralTextPadsEveryPart)
+{
+    const struct {
+        QDateTime valor;
+        const char* texto;
+    } casos[] = {
+        {QDateTime(QDate(2026, 3, 13), QTime(14, 5, 9)), "13/03/2026 14:05:09"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "31/12/2026 23:59:59"},
+        {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 1)), "01/01/2026 00:00:01"},
+        {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), "01/01/2026"},
+        {QDateTime(QDate(99, 7, 4), QTime(1, 2, 3)), "04/07/0099 01:02:03"},
+        {QDateTime(QDate(1899, 12, 31), QTime(0, 0)), "31/12/1899"},
+        {QDateTime(dates::zeroDate(), QTime(0, 0)), "00:00:00"},
+        {QDateTime(dates::zeroDate(), QTime(9, 7, 5)), "09:07:05"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(dates::generalText(c.valor), q(c.texto)) << c.texto;
+}
