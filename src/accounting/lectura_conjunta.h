@@ -1,7 +1,8 @@
 #pragma once
-// Several look-ups of one table asked as one read, when the usual answer is that
-// none of them finds a row: the accounts of an entry that take cost centres, the
-// reconciliations that cover its lines. Each look-up keeps reading on its own
+// Several look-ups of one table asked as one read, when the usual answer is the
+// same for all of them: none finds a row (the accounts of an entry that take cost
+// centres, the reconciliations that cover its lines), or each finds one (the
+// accounts of the VAT settings). Each look-up keeps reading on its own
 // whenever the joint read cannot settle it.
 
 #include <QString>
@@ -19,5 +20,10 @@ namespace ast {
 // standing on the connection, a read that fails, whose error is cleared), and the caller
 // then asks one by one, as it always did, with its own reports.
 std::optional<bool> NingunaFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones);
+
+// Whether every condition is met by some row of Tabla, in one read: among the rows that meet
+// any of them, one column per condition, written as its single look-up writes it, tells
+// whether a row met that one. Empty, as NingunaFila, when the read cannot answer.
+std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones);
 
 } // namespace ast
