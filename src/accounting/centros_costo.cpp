@@ -1,10 +1,12 @@
 #include "accounting/centros_costo.h"
 
+#include "accounting/lectura_conjunta.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/locale_profile.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "session/configuracion_tienda.h"
@@ -15,11 +17,13 @@
 #include <algorithm>
 #include <cmath>
 #include <QHash>
+#include <QSet>
 
 namespace ast {
 
 using platform::Currency;
 using platform::Variant;
+namespace vb = platform::vb;
 
 namespace {
 
@@ -82,6 +86,12 @@ QString campo(const LineaAsiento& l, const QString& columna)
 
 QString cuatro(const QString& codigo) { return util().FormatoCodigo(codigo, 4); }
 
+// The chart's own mark of an account that takes cost centres, as its look-up asks it.
+QString condicionCCDist(const QString& cuenta)
+{
+    return QStringLiteral("CODIGO='") + DB_Dll::SQLTexto(cuenta) + QStringLiteral("' AND (NOT CC_DIST IS NULL OR CC_DIST<>'')");
+}
+
 bool esEntero(const QString& t)
 {
     bool ok = false;
@@ -106,8 +116,7 @@ bool CuentaConCentrosCosto(const QString& Cuenta)
     if (propias)
         return true;
     return db().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Cuenta.trimmed(), QStringLiteral("CODIGO"), nullptr, 8,
-                              QStringLiteral("CODIGO='") + DB_Dll::SQLTexto(Cuenta.trimmed()) +
-                                  QStringLiteral("' AND (NOT CC_DIST IS NULL OR CC_DIST<>'')"),
+                              condicionCCDist(Cuenta.trimmed()),
                               true);
 }
 
@@ -650,6 +659,26 @@ bool ClsCCosto::HayCuentasCC(const std::vector<LineaAsiento>& Lineas)
             respondidas.insert(cuenta, tiene);
         return tiene;
     };
+    // Most entries name no account with cost centres: one read of each table for all the
+    // accounts settles that, with each account's own look-up written as it asks it. A row
+    // found, or a joint read that cannot answer, leaves each account to its own look-up.
+    {
+        QStringList propias, delPlan;
+        QSet<QString> vistas;
+        for (const LineaAsiento& l : Lineas) {
+            const QString cuenta = campo(l, QStringLiteral("CUENTA")).trimmed();
+            if (cuenta.isEmpty() || vistas.contains(cuenta))
+                continue;
+            vistas.insert(cuenta);
+            propias << QStringLiteral("LTRIM(RTRIM(CODIGO)) ='") + DB_Dll::SQLTexto(vb::Trim(cuenta)) + u'\'';
+            delPlan << condicionCCDist(cuenta);
+        }
+        if (vistas.isEmpty())
+            return false;
+        if (NingunaFila(db(), QStringLiteral("MA_CUENTASCCOSTO"), propias) == true
+            && NingunaFila(db(), QStringLiteral("MA_CUENTAS"), delPlan) == true)
+            return false;
+    }
     for (const LineaAsiento& l : Lineas) {
         const QString cuenta = campo(l, QStringLiteral("CUENTA"));
         if (!conCentros(cuenta))

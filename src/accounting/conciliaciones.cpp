@@ -1,5 +1,6 @@
 #include "accounting/conciliaciones.h"
 
+#include "accounting/lectura_conjunta.h"
 #include "accounting/numeracion_comun.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
@@ -9,6 +10,8 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
+
+#include <algorithm>
 
 using platform::Currency;
 using platform::ErrorTrap;
@@ -253,11 +256,8 @@ public:
             if (l.cuenta == cuenta && l.fecha == fecha)
                 return l.conciliacion;
         platform::db::Recordset rs;
-        const QString f = DB_Dll::SQLValue(Variant(fecha));
-        if (!ast::numeracion::abre(d_,
-                                   QStringLiteral("SELECT * FROM VT_CUENTAS_CONC  with(nolock)  WHERE CUENTA='")
-                                       + DB_Dll::SQLTexto(cuenta) + QStringLiteral("' AND FECHAD<=") + f
-                                       + QStringLiteral(" AND FECHAH>=") + f,
+        if (!ast::numeracion::abre(d_, QStringLiteral("SELECT * FROM VT_CUENTAS_CONC  with(nolock)  WHERE ")
+                                           + condicion(cuenta, fecha),
                                    rs))
             throw VbError(3704, QStringLiteral("No se pudo leer las conciliaciones bancarias"));
         std::optional<Conciliacion> c;
@@ -267,6 +267,26 @@ public:
         d_.CierraRecordset(rs);
         leidas_.push_back({cuenta, fecha, c});
         return c;
+    }
+
+    // Most lines fall in no reconciliation: one read for every account and date settles
+    // that, each look-up written as busca() asks it. A row found, or a joint read that cannot
+    // answer, leaves each line to its own look-up.
+    void descartaSinConciliacion(const std::vector<const LineaAsiento*>& lineas)
+    {
+        QStringList condiciones;
+        std::vector<Leida> ninguna;
+        for (const LineaAsiento* l : lineas) {
+            if (!l->Fecha)
+                continue;
+            const auto igual = [&](const Leida& x) { return x.cuenta == l->Cuenta && x.fecha == *l->Fecha; };
+            if (std::any_of(leidas_.begin(), leidas_.end(), igual) || std::any_of(ninguna.begin(), ninguna.end(), igual))
+                continue;
+            condiciones << condicion(l->Cuenta, *l->Fecha);
+            ninguna.push_back({l->Cuenta, *l->Fecha, std::nullopt});
+        }
+        if (ast::NingunaFila(d_, QStringLiteral("VT_CUENTAS_CONC"), condiciones) == true)
+            leidas_.insert(leidas_.end(), ninguna.begin(), ninguna.end());
     }
 
     // A check run again (Retry) reads afresh.
@@ -297,6 +317,17 @@ public:
     }
 
 private:
+    // The look-up of an account on a date. The lines of a batch share their date: its
+    // literal is written once.
+    QString condicion(const QString& cuenta, const QDate& fecha)
+    {
+        if (!literalFecha_ || literalFecha_->first != fecha)
+            literalFecha_.emplace(fecha, DB_Dll::SQLValue(Variant(fecha)));
+        const QString& f = literalFecha_->second;
+        return QStringLiteral("CUENTA='") + DB_Dll::SQLTexto(cuenta) + QStringLiteral("' AND FECHAD<=") + f
+               + QStringLiteral(" AND FECHAH>=") + f;
+    }
+
     struct Leida {
         QString cuenta;
         QDate fecha;
@@ -304,6 +335,7 @@ private:
     };
     DB_Dll& d_;
     std::vector<Leida> leidas_;
+    std::optional<std::pair<QDate, QString>> literalFecha_;
 };
 
 bool mismaCuenta(const QString& a, const QString& b)
@@ -338,6 +370,7 @@ bool revisa(Guardia& g, const std::vector<SentenciaAsiento>& lote, bool EsAlta, 
     }
 
     if (EsAlta) {
+        g.descartaSinConciliacion(altas);
         for (const LineaAsiento* l : altas)
             if (l->Fecha)
                 if (const auto c = g.busca(l->Cuenta, *l->Fecha))

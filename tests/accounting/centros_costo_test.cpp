@@ -218,6 +218,43 @@ TEST_F(CentrosCosto, UnaCancelacionAbandonaTodoYElContadorVuelveACero)
     EXPECT_EQ(cc.SCriptCCosto(true), ast::TextoCancelado);
 }
 
+// An entry names several accounts and usually none takes cost centres: whichever way one
+// does (rows of its own, stored with blanks around the code; the chart's mark, the code in
+// another letter case), it is found among the others.
+TEST_F(CentrosCosto, LaCuentaQueRepartePorCualquierCaminoSeEncuentraEntreLasDemas)
+{
+    cuenta(QStringLiteral("4101"));
+    cuenta(QStringLiteral("4102"));
+    cuenta(QStringLiteral("5201"));
+    propia(QStringLiteral(" 5201 "), QStringLiteral("A"), QStringLiteral("100"), 0);
+    cuenta(QStringLiteral("GA5301"), QStringLiteral("D1"));
+    tabla(QStringLiteral("D1"), QStringLiteral("A"), QStringLiteral("100"), 0);
+    struct Caso {
+        QStringList cuentas;
+        QStringList conCentros;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("4101"), QStringLiteral("4102"), QStringLiteral("4101")}, {}},
+        {{QStringLiteral("4101"), QStringLiteral(" "), QStringLiteral("4102")}, {}},
+        {{QStringLiteral("4101"), QStringLiteral("5201"), QStringLiteral("4102")}, {QStringLiteral("5201")}},
+        {{QStringLiteral("4101"), QStringLiteral("4102"), QStringLiteral("ga5301")}, {QStringLiteral("ga5301")}},
+        {{QStringLiteral("ga5301"), QStringLiteral("4101"), QStringLiteral("5201"), QStringLiteral("ga5301")},
+         {QStringLiteral("ga5301"), QStringLiteral("5201"), QStringLiteral("ga5301")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cuentas.join(u',').toStdString());
+        std::vector<ast::LineaAsiento> lineas;
+        for (const QString& cuentaLinea : c.cuentas)
+            lineas.push_back(linea(cuentaLinea, QStringLiteral("10"), static_cast<int>(lineas.size()) + 1));
+        ast::ClsCCosto cc;
+        EXPECT_EQ(cc.HayCuentasCC(lineas), !c.conCentros.isEmpty());
+        QStringList halladas;
+        for (const auto& l : cc.Lineas())
+            halladas << l.Cuenta;
+        EXPECT_EQ(halladas, c.conCentros);
+    }
+}
+
 TEST_F(CentrosCosto, LaValidacionDeCamposDeUnaFila)
 {
     cuenta(QStringLiteral("5201"));

@@ -139,6 +139,22 @@ TEST_F(Conciliaciones, SoloSeInformaLaPrimeraLineaRechazada)
     EXPECT_EQ(dialogos().shown().size(), 1u);
 }
 
+// The lines of a batch are asked about together: a reconciled account outside its range among
+// others lets the batch through, and one line inside it, wherever it stands, stops it.
+TEST_F(Conciliaciones, LasLineasDeUnLoteSePreguntanJuntasSinPerderNinguna)
+{
+    const std::vector<QString> fuera = {linea("2101", "10/03/2026"), linea("1101", "10/04/2026"),
+                                        linea("1102", "10/03/2026"), linea("1101", "28/02/2026", "100", "H")};
+    EXPECT_TRUE(nuevo(fuera));
+    for (std::size_t i = 0; i <= fuera.size(); ++i) {
+        std::vector<QString> lote = fuera;
+        lote.insert(lote.begin() + static_cast<std::ptrdiff_t>(i), linea("1101", "31/03/2026"));
+        rechazo();
+        EXPECT_FALSE(nuevo(lote)) << i;
+        dialogos().verify();
+    }
+}
+
 TEST_F(Conciliaciones, UnaEdicionPuedeReponerUnaLineaConciliadaSinCambios)
 {
     guardada("1101", "15/03/2026");

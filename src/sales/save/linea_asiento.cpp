@@ -27,59 +27,148 @@ namespace ventas {
 
 namespace {
 
-// The row being built: every column goes at once into the statement's field
-// list and into the typed row, so the two can never disagree on a column.
+using namespace ModGlobal::Literales;
+
+void dosCifras(char16_t* p, int n)
+{
+    p[0] = static_cast<char16_t>(u'0' + n / 10);
+    p[1] = static_cast<char16_t>(u'0' + n % 10);
+}
+
+// The day as QDate::toString("dd/MM/yyyy") writes it, for the years of four digits; false
+// for any other (an invalid date too), which that routine writes itself.
+bool escribeDia(QDate dia, char16_t* p)
+{
+    if (!dia.isValid() || dia.year() < 1000 || dia.year() > 9999)
+        return false;
+    const int y = dia.year();
+    dosCifras(p, dia.day());
+    p[2] = u'/';
+    dosCifras(p + 3, dia.month());
+    p[5] = u'/';
+    dosCifras(p + 6, y / 100);
+    dosCifras(p + 8, y % 100);
+    return true;
+}
+
+// The save's timestamp as platform::dates::generalText writes it: "dd/MM/yyyy hh:mm:ss",
+// written here for the usual moment (a day of a four-digit year, not the zero date, not
+// midnight) and by that routine for any other.
+QString textoMomento(const QDateTime& momento)
+{
+    const QDate d = momento.date();
+    const QTime t = momento.time();
+    char16_t buf[19];
+    if (d == platform::dates::zeroDate() || !t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+        || !escribeDia(d, buf))
+        return platform::dates::generalText(momento);
+    buf[10] = u' ';
+    dosCifras(buf + 11, t.hour());
+    buf[13] = u':';
+    dosCifras(buf + 14, t.minute());
+    buf[16] = u':';
+    dosCifras(buf + 17, t.second());
+    return QString(reinterpret_cast<const QChar*>(buf), 19);
+}
+
+// The row being built: every column goes at once into the statement and into the typed
+// row, so the two can never disagree on a column. The statement is written by FilaSQL
+// without a text per value, and the typed row names its columns by the literals
+// themselves: an entry row has some fifty columns and a save writes a few rows.
 class FilaAsiento {
 public:
-    // In apostrophes. A value reading "null" in any letter case is the bare
-    // word Null, as every statement builder of the system writes it.
-    void texto(const QString& columna, const QString& valor)
+    FilaAsiento()
     {
-        ModGlobal::AgregaCampo(campos_, columna, valor, QStringLiteral("'"), campos_.empty());
-        linea_.agrega(sinCorchetes(columna), esNull(valor) ? Variant::null() : Variant(valor));
-    }
-    // In apostrophes, with the typed value the readers compare (a date).
-    void texto(const QString& columna, const QString& valor, const Variant& tipado)
-    {
-        ModGlobal::AgregaCampo(campos_, columna, valor, QStringLiteral("'"), campos_.empty());
-        linea_.agrega(sinCorchetes(columna), esNull(valor) ? Variant::null() : tipado);
-    }
-    // A currency amount, "." as decimal separator.
-    void numero(const QString& columna, Currency valor)
-    {
-        ModGlobal::AgregaCampo(campos_, columna, valor.toString(), QStringLiteral("@"), campos_.empty());
-        linea_.agrega(sinCorchetes(columna), Variant(valor));
-    }
-    // A number text ("10,5" and "10.5" alike; blank gives 0).
-    void numero(const QString& columna, const QString& valor)
-    {
-        ModGlobal::AgregaCampo(campos_, columna, valor, QStringLiteral("@"), campos_.empty());
-        const QString literal = campos_.back().Valor;
-        linea_.agrega(sinCorchetes(columna), Variant(platform::number::parseCurrency(literal).value_or(Currency())));
-    }
-    // Unquoted: the literal exactly as given.
-    void plano(const QString& columna, const QString& literal, const Variant& tipado)
-    {
-        ModGlobal::AgregaCampo(campos_, columna, literal, QString(), campos_.empty());
-        linea_.agrega(sinCorchetes(columna), esNull(literal) ? Variant::null() : tipado);
+        linea_.columnas.reserve(ColumnasPrevistas);
+        linea_.valores.reserve(ColumnasPrevistas);
     }
 
-    QString sentencia()
+    // In apostrophes. A value reading "null" in any letter case is the bare
+    // word Null, as every statement builder of the system writes it.
+    void texto(QStringView columna, const QString& valor)
     {
-        QString s = QStringLiteral("INSERT INTO MV_ASIENTOS ");
-        ModGlobal::ArmaInsert(s, campos_, true);
+        if (esNull(valor)) {
+            sql_.Literal(columna, u"Null"_col);
+            tipado(columna, Variant::null());
+        } else {
+            sql_.Texto(columna, valor);
+            tipado(columna, Variant(valor));
+        }
+    }
+    // In apostrophes, with the typed value the readers compare (a date).
+    void texto(QStringView columna, const QString& valor, const Variant& tipo)
+    {
+        if (esNull(valor)) {
+            sql_.Literal(columna, u"Null"_col);
+            tipado(columna, Variant::null());
+        } else {
+            sql_.Texto(columna, valor);
+            tipado(columna, tipo);
+        }
+    }
+    // A day as dd/MM/yyyy in apostrophes, the date as its typed value.
+    void dia(QStringView columna, QDate valor)
+    {
+        char16_t buf[10];
+        if (escribeDia(valor, buf))
+            sql_.Texto(columna, QStringView(buf, 10));
+        else
+            sql_.Texto(columna, valor.toString(QStringLiteral("dd/MM/yyyy")));
+        tipado(columna, Variant(valor));
+    }
+    // A currency amount, "." as decimal separator.
+    void numero(QStringView columna, Currency valor)
+    {
+        sql_.Importe(columna, valor);
+        tipado(columna, Variant(valor));
+    }
+    // A number text ("10,5" and "10.5" alike; blank gives 0): the literal the field
+    // list's own rules give it, and the amount that literal reads.
+    void numero(QStringView columna, const QString& valor)
+    {
+        ModGlobal::CamposSQL campo;
+        ModGlobal::AgregaCampo(campo, QString(), valor, QStringLiteral("@"), true);
+        const QString& literal = campo.back().Valor;
+        sql_.Literal(columna, literal);
+        tipado(columna, Variant(platform::number::parseCurrency(literal).value_or(Currency())));
+    }
+    // Unquoted: the literal exactly as given.
+    void plano(QStringView columna, const QString& literal, const Variant& tipo)
+    {
+        if (esNull(literal)) {
+            sql_.Literal(columna, u"Null"_col);
+            tipado(columna, Variant::null());
+        } else {
+            sql_.Literal(columna, literal);
+            tipado(columna, tipo);
+        }
+    }
+
+    QString sentencia() const
+    {
+        QString s;
+        sql_.ArmaInsert(s, u"INSERT INTO MV_ASIENTOS "_col);
         return s;
     }
     ast::LineaAsiento& linea() { return linea_; }
 
 private:
-    static bool esNull(const QString& v) { return vb::sameText(v, QStringLiteral("NULL")); }
-    static QString sinCorchetes(const QString& c)
+    // The columns of a row with the header, the bank and the card columns.
+    static constexpr qsizetype ColumnasPrevistas = 56;
+
+    static bool esNull(const QString& v) { return v.size() == 4 && vb::sameText(v, QStringLiteral("NULL")); }
+
+    // The column's name without its brackets, over the literal's own characters: the
+    // names are literals of this file, which live as long as the program.
+    void tipado(QStringView columna, const Variant& valor)
     {
-        return c.startsWith(u'[') && c.endsWith(u']') ? c.mid(1, c.size() - 2) : c;
+        if (columna.size() >= 2 && columna.front() == u'[' && columna.back() == u']')
+            columna = columna.sliced(1, columna.size() - 2);
+        linea_.columnas.append(QString::fromRawData(columna.data(), columna.size()));
+        linea_.valores.push_back(valor);
     }
 
-    ModGlobal::CamposSQL campos_;
+    ModGlobal::FilaSQL sql_;
     ast::LineaAsiento linea_;
 };
 
@@ -127,33 +216,33 @@ void GrabacionVenta::AgregaLineaAsiento()
     const QDate dia = fechaLeida->date();
 
     FilaAsiento f;
-    f.texto(QStringLiteral("Fecha"), fecha, Variant(dia));
-    f.texto(QStringLiteral("FechaSubDiario"), fecha, Variant(dia));
-    f.texto(QStringLiteral("Mes_Operativo"), QString::number(dia.month()), Variant(dia.month()));
-    f.plano(QStringLiteral("[NUMERO ASIENTO]"), enteroSinCeros(L.NumeroAsiento), Variant(L.NumeroAsiento));
-    f.texto(QStringLiteral("Cuenta"), L.Cuenta);
+    f.texto(u"Fecha"_col, fecha, Variant(dia));
+    f.texto(u"FechaSubDiario"_col, fecha, Variant(dia));
+    f.texto(u"Mes_Operativo"_col, QString::number(dia.month()), Variant(dia.month()));
+    f.plano(u"[NUMERO ASIENTO]"_col, enteroSinCeros(L.NumeroAsiento), Variant(L.NumeroAsiento));
+    f.texto(u"Cuenta"_col, L.Cuenta);
     const double sucursalCuenta = vb::Val(L.SucursalCuenta);
-    f.plano(QStringLiteral("SucursalCuenta"), enteroSinCeros(sucursalCuenta), Variant(sucursalCuenta));
-    f.plano(QStringLiteral("Secuencia"), QString::number(L.Secuencia), Variant(int(L.Secuencia)));
-    f.numero(QStringLiteral("CabImporte"), tot.mTotal);
-    f.texto(QStringLiteral("[Debe-Haber]"), L.DebeHaber);
-    f.numero(QStringLiteral("Importe"), L.Importe);
-    f.texto(QStringLiteral("Periodo"), L.Periodo);
-    f.texto(QStringLiteral("TC"), L.TC);
-    f.texto(QStringLiteral("Sucursal"), L.Sucursal);
-    f.texto(QStringLiteral("Numero"), L.Numero);
-    f.texto(QStringLiteral("Letra"), L.Letra);
-    f.texto(QStringLiteral("Tipo_Reg"), L.TipoReg);
+    f.plano(u"SucursalCuenta"_col, enteroSinCeros(sucursalCuenta), Variant(sucursalCuenta));
+    f.plano(u"Secuencia"_col, QString::number(L.Secuencia), Variant(int(L.Secuencia)));
+    f.numero(u"CabImporte"_col, tot.mTotal);
+    f.texto(u"[Debe-Haber]"_col, L.DebeHaber);
+    f.numero(u"Importe"_col, L.Importe);
+    f.texto(u"Periodo"_col, L.Periodo);
+    f.texto(u"TC"_col, L.TC);
+    f.texto(u"Sucursal"_col, L.Sucursal);
+    f.texto(u"Numero"_col, L.Numero);
+    f.texto(u"Letra"_col, L.Letra);
+    f.texto(u"Tipo_Reg"_col, L.TipoReg);
     // The concept as the operator wrote it, apostrophes included (doubled in the literal).
-    f.texto(QStringLiteral("Detalle"), vb::Left(vb::Trim(Form.texto(QStringLiteral("CONCEPTO"))), 200));
-    f.texto(QStringLiteral("Moneda"), cod4(MonedaComprobante));
-    f.numero(QStringLiteral("cotizacion"), Cotiza);
+    f.texto(u"Detalle"_col, vb::Left(vb::Trim(Form.texto(QStringLiteral("CONCEPTO"))), 200));
+    f.texto(u"Moneda"_col, cod4(MonedaComprobante));
+    f.numero(u"cotizacion"_col, Cotiza);
     const QString vendedor = vb::Trim(Form.texto(QStringLiteral("IdVendedor")));
     if (vendedor.isEmpty())
-        f.plano(QStringLiteral("IdVendedor"), QStringLiteral("Null"), Variant::null());
+        f.plano(u"IdVendedor"_col, QStringLiteral("Null"), Variant::null());
     else
-        f.texto(QStringLiteral("IdVendedor"), cod4(vendedor));
-    f.texto(QStringLiteral("IdMotivo"), cod4(vb::Trim(MotivoVenta)));
+        f.texto(u"IdVendedor"_col, cod4(vendedor));
+    f.texto(u"IdMotivo"_col, cod4(vb::Trim(MotivoVenta)));
 
     if (!L.CabeceraEscrita) {
         L.CabeceraEscrita = true;
@@ -162,77 +251,75 @@ void GrabacionVenta::AgregaLineaAsiento()
         const int signo = Form.mCmnCptes().ObtieneSignoComprobante(TC, true);
         if (signo == 0)
             AbortarGrabacion();
-        f.texto(QStringLiteral("CabCuenta"), vb::Trim(Form.texto(QStringLiteral("CUENTA"))));
-        f.texto(QStringLiteral("CabNombre"), vb::Trim(Form.texto(QStringLiteral("NOMBRE"))));
-        f.texto(QStringLiteral("CabCuit"), vb::Trim(Form.texto(QStringLiteral("DOCUMENTONUMERO"))));
-        f.texto(QStringLiteral("CabCondIVA"), cod4(vb::Trim(Form.texto(QStringLiteral("CONDICIONIVA")))));
-        f.texto(QStringLiteral("LIVA_TIPO"), Form.mCuentaYOrden ? QStringLiteral("Compras") : QStringLiteral("Ventas"));
-        f.numero(QStringLiteral("LIVA_TOTAL"), tot.mTotal * signo);
-        f.numero(QStringLiteral("LIVA_IMPNETOGRAV"), tot.mNetoGravado * signo);
-        f.numero(QStringLiteral("LIVA_IMPNETONGRAV"), tot.mNetoNoGravado * signo);
-        f.numero(QStringLiteral("LIVA_IMPIVA"), tot.mImporteIVA * signo);
-        f.numero(QStringLiteral("LIVA_IMPIVAREC"), tot.mImporteIVARec * signo);
-        f.numero(QStringLiteral("LIVA_IMPIVA2"), tot.mImporteIVA2 * signo);
-        f.numero(QStringLiteral("LIVA_IMPIVA3"), tot.mImporteIVA3 * signo);
-        f.numero(QStringLiteral("LIVA_EXENTO"), tot.mImpuestoInterno * signo);
-        f.numero(QStringLiteral("LIVA_RET_GANANCIAS"), Currency());
-        f.numero(QStringLiteral("LIVA_RET_IBTOS"), tot.mPercepcionIBrutos);
-        f.numero(QStringLiteral("LIVA_RET_PERC"), tot.mPercepcionIVA);
-        f.numero(QStringLiteral("LIVA_ALICIVA"), tot.mAlicIVA);
-        f.numero(QStringLiteral("LIVA_ALICIVAREC"), tot.mAlicIVARec);
-        f.numero(QStringLiteral("LIVA_ALICIVA2"), tot.mAlicIVA2);
-        f.numero(QStringLiteral("LIVA_ALICIVA3"), tot.mAlicIVA3);
+        f.texto(u"CabCuenta"_col, vb::Trim(Form.texto(QStringLiteral("CUENTA"))));
+        f.texto(u"CabNombre"_col, vb::Trim(Form.texto(QStringLiteral("NOMBRE"))));
+        f.texto(u"CabCuit"_col, vb::Trim(Form.texto(QStringLiteral("DOCUMENTONUMERO"))));
+        f.texto(u"CabCondIVA"_col, cod4(vb::Trim(Form.texto(QStringLiteral("CONDICIONIVA")))));
+        f.texto(u"LIVA_TIPO"_col, Form.mCuentaYOrden ? QStringLiteral("Compras") : QStringLiteral("Ventas"));
+        f.numero(u"LIVA_TOTAL"_col, tot.mTotal * signo);
+        f.numero(u"LIVA_IMPNETOGRAV"_col, tot.mNetoGravado * signo);
+        f.numero(u"LIVA_IMPNETONGRAV"_col, tot.mNetoNoGravado * signo);
+        f.numero(u"LIVA_IMPIVA"_col, tot.mImporteIVA * signo);
+        f.numero(u"LIVA_IMPIVAREC"_col, tot.mImporteIVARec * signo);
+        f.numero(u"LIVA_IMPIVA2"_col, tot.mImporteIVA2 * signo);
+        f.numero(u"LIVA_IMPIVA3"_col, tot.mImporteIVA3 * signo);
+        f.numero(u"LIVA_EXENTO"_col, tot.mImpuestoInterno * signo);
+        f.numero(u"LIVA_RET_GANANCIAS"_col, Currency());
+        f.numero(u"LIVA_RET_IBTOS"_col, tot.mPercepcionIBrutos);
+        f.numero(u"LIVA_RET_PERC"_col, tot.mPercepcionIVA);
+        f.numero(u"LIVA_ALICIVA"_col, tot.mAlicIVA);
+        f.numero(u"LIVA_ALICIVAREC"_col, tot.mAlicIVARec);
+        f.numero(u"LIVA_ALICIVA2"_col, tot.mAlicIVA2);
+        f.numero(u"LIVA_ALICIVA3"_col, tot.mAlicIVA3);
     }
 
     if (!vb::Trim(L.IdBanco).isEmpty()) {
-        f.texto(QStringLiteral("IdBanco"), cod4(L.IdBanco));
+        f.texto(u"IdBanco"_col, cod4(L.IdBanco));
         // Cheque numbers are "series-number" and are looked up trimmed.
-        f.texto(QStringLiteral("NroComprobanteBancario"), vb::Trim(L.NroComprobanteBancario));
-        f.plano(QStringLiteral("Clearing"), QString::number(L.Clearing), Variant(int(L.Clearing)));
-        f.plano(QStringLiteral("ChPropio"), L.ChPropio ? QStringLiteral("1") : QStringLiteral("0"), Variant(L.ChPropio));
+        f.texto(u"NroComprobanteBancario"_col, vb::Trim(L.NroComprobanteBancario));
+        f.plano(u"Clearing"_col, QString::number(L.Clearing), Variant(int(L.Clearing)));
+        f.plano(u"ChPropio"_col, L.ChPropio ? QStringLiteral("1") : QStringLiteral("0"), Variant(L.ChPropio));
         // A cheque without a due date of its own gets none, never a made-up day.
         if (L.Vencimiento.isValid())
-            f.texto(QStringLiteral("Vencimiento"), L.Vencimiento.toString(QStringLiteral("dd/MM/yyyy")),
-                    Variant(L.Vencimiento));
+            f.dia(u"Vencimiento"_col, L.Vencimiento);
         else
-            f.plano(QStringLiteral("Vencimiento"), QStringLiteral("Null"), Variant::null());
-        f.texto(QStringLiteral("CuentaOrigen"), CuentaCliente);
+            f.plano(u"Vencimiento"_col, QStringLiteral("Null"), Variant::null());
+        f.texto(u"CuentaOrigen"_col, CuentaCliente);
     } else {
         const std::optional<QDateTime> vence = platform::dates::toDateTime(Form.pantalla.lblDescVencimiento);
         if (vence && vence->date() != platform::dates::zeroDate())
-            f.texto(QStringLiteral("Vencimiento"), vence->date().toString(QStringLiteral("dd/MM/yyyy")),
-                    Variant(vence->date()));
+            f.dia(u"Vencimiento"_col, vence->date());
         else
-            f.plano(QStringLiteral("Vencimiento"), QStringLiteral("Null"), Variant::null());
+            f.plano(u"Vencimiento"_col, QStringLiteral("Null"), Variant::null());
     }
 
     if (L.EsTarjeta) {
-        f.texto(QStringLiteral("TJ_NroSocio"), vb::Trim(L.NroSocio));
-        f.texto(QStringLiteral("TJ_NroCupon"), vb::Trim(L.NroCupon));
+        f.texto(u"TJ_NroSocio"_col, vb::Trim(L.NroSocio));
+        f.texto(u"TJ_NroCupon"_col, vb::Trim(L.NroCupon));
         // Unquoted, so only a whole number reaches the statement.
         const QString cuotas = vb::Trim(L.Cuotas);
         if (cuotas.isEmpty())
-            f.plano(QStringLiteral("TJ_Cuotas"), QStringLiteral("Null"), Variant::null());
+            f.plano(u"TJ_Cuotas"_col, QStringLiteral("Null"), Variant::null());
         else if (vb::onlyDigits(cuotas))
-            f.plano(QStringLiteral("TJ_Cuotas"), cuotas, Variant(static_cast<std::int64_t>(cuotas.toLongLong())));
+            f.plano(u"TJ_Cuotas"_col, cuotas, Variant(static_cast<std::int64_t>(cuotas.toLongLong())));
         else
             throw platform::VbError(platform::vberr::TypeMismatch,
                                     QStringLiteral("La cantidad de cuotas '%1' no es un número entero.").arg(cuotas),
                                     QStringLiteral("AgregaLineaAsiento"));
-        f.texto(QStringLiteral("TJ_Autorizo"), L.Autorizacion);
-        f.texto(QStringLiteral("TJ_Observaciones"), L.Observaciones);
+        f.texto(u"TJ_Autorizo"_col, L.Autorizacion);
+        f.texto(u"TJ_Observaciones"_col, L.Observaciones);
     }
 
-    f.texto(QStringLiteral("USUARIO_LOGEADO"), codigoONull(s.gUsuarioLogeado, 50));
-    f.texto(QStringLiteral("Ajuste_Hasta"), codigoONull(Form.TPVCodigo, 4));
-    f.texto(QStringLiteral("IdCajas"), codigoONull(s.gCaja, 4));
-    f.texto(QStringLiteral("Unegocio"), s.gUnidadNegocio);
+    f.texto(u"USUARIO_LOGEADO"_col, codigoONull(s.gUsuarioLogeado, 50));
+    f.texto(u"Ajuste_Hasta"_col, codigoONull(Form.TPVCodigo, 4));
+    f.texto(u"IdCajas"_col, codigoONull(s.gCaja, 4));
+    f.texto(u"Unegocio"_col, s.gUnidadNegocio);
     const QDateTime ahora = ModGlobal::FechaServidor();
-    f.texto(QStringLiteral("FechaHora_Grabacion"), platform::dates::generalText(ahora), Variant(ahora));
+    f.texto(u"FechaHora_Grabacion"_col, textoMomento(ahora), Variant(ahora));
 
     if (!vb::Trim(AP_SucNroLetra).isEmpty()) {
-        f.texto(QStringLiteral("Tc_Origen"), AP_TC);
-        f.texto(QStringLiteral("CPTE_ORIGEN"), AP_SucNroLetra);
+        f.texto(u"Tc_Origen"_col, AP_TC);
+        f.texto(u"CPTE_ORIGEN"_col, AP_SucNroLetra);
     }
 
     LineasAsiento.push_back(std::move(f.linea()));
