@@ -85,26 +85,11 @@ public:
 
     // In apostrophes. A value reading "null" in any letter case is the bare
     // word Null, as every statement builder of the system writes it.
-    void texto(QStringView columna, const QString& valor)
-    {
-        if (esNull(valor)) {
-            sql_.Literal(columna, u"Null"_col);
-            tipado(columna, Variant::null());
-        } else {
-            sql_.Texto(columna, valor);
-            tipado(columna, Variant(valor));
-        }
-    }
+    void texto(QStringView columna, const QString& valor) { valorONull(columna, valor, Variant(valor), true); }
     // In apostrophes, with the typed value the readers compare (a date).
     void texto(QStringView columna, const QString& valor, const Variant& tipo)
     {
-        if (esNull(valor)) {
-            sql_.Literal(columna, u"Null"_col);
-            tipado(columna, Variant::null());
-        } else {
-            sql_.Texto(columna, valor);
-            tipado(columna, tipo);
-        }
+        valorONull(columna, valor, tipo, true);
     }
     // A day as dd/MM/yyyy in apostrophes, the date as its typed value.
     void dia(QStringView columna, QDate valor)
@@ -135,13 +120,7 @@ public:
     // Unquoted: the literal exactly as given.
     void plano(QStringView columna, const QString& literal, const Variant& tipo)
     {
-        if (esNull(literal)) {
-            sql_.Literal(columna, u"Null"_col);
-            tipado(columna, Variant::null());
-        } else {
-            sql_.Literal(columna, literal);
-            tipado(columna, tipo);
-        }
+        valorONull(columna, literal, tipo, false);
     }
 
     QString sentencia() const
@@ -157,6 +136,20 @@ private:
     static constexpr qsizetype ColumnasPrevistas = 56;
 
     static bool esNull(const QString& v) { return v.size() == 4 && vb::sameText(v, QStringLiteral("NULL")); }
+
+    void valorONull(QStringView columna, const QString& valor, const Variant& tipo, bool entreApostrofos)
+    {
+        if (esNull(valor)) {
+            sql_.Literal(columna, u"Null"_col);
+            tipado(columna, Variant::null());
+            return;
+        }
+        if (entreApostrofos)
+            sql_.Texto(columna, valor);
+        else
+            sql_.Literal(columna, valor);
+        tipado(columna, tipo);
+    }
 
     // The column's name without its brackets, over the literal's own characters: the
     // names are literals of this file, which live as long as the program.
