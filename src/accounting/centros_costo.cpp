@@ -6,7 +6,6 @@
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/locale_profile.h"
-#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "session/configuracion_tienda.h"
@@ -23,7 +22,6 @@ namespace ast {
 
 using platform::Currency;
 using platform::Variant;
-namespace vb = platform::vb;
 
 namespace {
 
@@ -670,7 +668,7 @@ bool ClsCCosto::HayCuentasCC(const std::vector<LineaAsiento>& Lineas)
             if (cuenta.isEmpty() || vistas.contains(cuenta))
                 continue;
             vistas.insert(cuenta);
-            propias << QStringLiteral("LTRIM(RTRIM(CODIGO)) ='") + DB_Dll::SQLTexto(vb::Trim(cuenta)) + u'\'';
+            propias << QStringLiteral("LTRIM(RTRIM(CODIGO)) ='") + DB_Dll::SQLTexto(cuenta) + u'\'';
             delPlan << condicionCCDist(cuenta);
         }
         if (vistas.isEmpty())
