@@ -198,8 +198,8 @@ struct Entorno {
                            &libro, nullptr);
     }
 
-    // The same rows under number n, directly.
-    bool escribeDirecto(int n)
+    // The same rows under number n, directly. Not inlined, so a profiler can count one call.
+    [[gnu::noinline]] bool escribeDirecto(int n)
     {
         const QByteArray k = clave(n).toUtf8();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
@@ -421,7 +421,7 @@ struct Entorno {
     }
 
     // The same rows under invoice number n (the receipt and the entries take the next numbers), directly.
-    bool escribeFacturaDirecta(int n, int vuelta)
+    [[gnu::noinline]] bool escribeFacturaDirecta(int n, int vuelta)
     {
         const QString nf = QStringLiteral("%1").arg(n, 8, 10, QChar(u'0'));
         const QString nr = QStringLiteral("%1").arg(reciboDirecto++, 8, 10, QChar(u'0'));
