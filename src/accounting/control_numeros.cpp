@@ -135,10 +135,8 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     ValidaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base);
                 },
                 [&] {
-                    if (!abre(d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '")
-                                     + DB_Dll::SQLTexto(clave) + QStringLiteral("' AND TALONARIO =")
-                                     + QString::number(gTalonario),
-                              rs))
+                    // The book ValidaNumeracion has just read, in the same words (lecturaLibro).
+                    if (!abre(d, lecturaLibro(clave, gTalonario), rs))
                         throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
                     if (rs.Eof())
                         return Flow::Next;

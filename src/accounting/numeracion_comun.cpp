@@ -58,6 +58,18 @@ bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs)
     return rs.State() == ado::adStateOpen;
 }
 
+QString lecturaLibro(const QString& clave, std::int32_t talonario)
+{
+    return QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + DB_Dll::SQLTexto(clave)
+           + QStringLiteral("' AND TALONARIO =") + QString::number(talonario);
+}
+
+QString externoDelTipo(DB_Dll& d, const QString& clave)
+{
+    return vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
+                                       QStringLiteral("Codigo"), 8, QString(), true, false)));
+}
+
 QString letraColumna(const QString& letra)
 {
     const QString l = vb::Trim(letra).toUpper();

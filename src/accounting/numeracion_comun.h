@@ -38,6 +38,15 @@ QString texto(const platform::Variant& v);
 // operator).
 bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs);
 
+// The read of one book of a type (its key form) in V_TA_CPTE. ValidaNumeracion and
+// ConsultaComprobante read the same book one after the other; written once, the second
+// read finds the database layer's kept answer instead of scanning the books again.
+QString lecturaLibro(const QString& clave, std::int32_t talonario);
+
+// The read of the type's EXTERNO column, as the stock step of a save already asked it for
+// the voucher's type (DB_Dll::DatosTabla by "Codigo"): written the same, a save reads it once.
+QString externoDelTipo(DB_Dll& d, const QString& clave);
+
 // The upper-case column letter of a voucher letter; empty when it is none of
 // the book letters.
 QString letraColumna(const QString& letra);

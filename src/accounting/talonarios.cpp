@@ -248,8 +248,7 @@ bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString&
         Letra = QStringLiteral("X");
     const QString L = letraColumna(Letra);
 
-    const QString externo = vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
-                                                        QStringLiteral("CODIGO"), 8, QString(), true, false)));
+    const QString externo = externoDelTipo(d, clave);
     if (!externo.isEmpty() && ModGlobal::ValorLogico(externo, Variant(true))) {
         Mensaje.clear();
         return true;
@@ -273,9 +272,7 @@ bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString&
     }
     d.CierraRecordset(rs);
 
-    if (!abre(d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + DB_Dll::SQLTexto(clave)
-                     + QStringLiteral("' and Talonario = ") + QString::number(gTalonario),
-              rs))
+    if (!abre(d, lecturaLibro(clave, gTalonario), rs))
         throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
     if (rs.Eof()) {
         d.CierraRecordset(rs);
@@ -343,9 +340,7 @@ bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const Q
         ErrorTrap(QStringLiteral("ObtieneUltimoNumeroCpte"), TrapStyle::Report, reportar)
             .run(pasos(
                 [&] {
-                    const QString externo =
-                        vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
-                                                    QStringLiteral("CODIGO"), 8, QString(), true, false)));
+                    const QString externo = externoDelTipo(d, clave);
                     if (!externo.isEmpty() && ModGlobal::ValorLogico(externo, Variant(true))) {
                         respuesta = true;
                         return Flow::Exit;
