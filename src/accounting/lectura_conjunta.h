@@ -5,6 +5,8 @@
 // accounts of the VAT settings). Each look-up keeps reading on its own
 // whenever the joint read cannot settle it.
 
+#include "platform/basic/variant.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,5 +27,9 @@ std::optional<bool> NingunaFila(DB_Dll& Db, const QString& Tabla, const QStringL
 // any of them, one column per condition, written as its single look-up writes it, tells
 // whether a row met that one. Empty, as NingunaFila, when the read cannot answer.
 std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones);
+
+// The first column of the first row of Sql (synonyms as DB_Dll::AbrirRecordset writes them),
+// Null when it gives no row. Empty, as NingunaFila, when the read cannot answer.
+std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql);
 
 } // namespace ast
