@@ -103,4 +103,14 @@ std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql)
     });
 }
 
+bool LecturaCallada(DB_Dll& Db, const QString& Sql, const std::function<void(platform::db::Recordset&)>& leer)
+{
+    if (!puedeLeer(Db))
+        return false;
+    return leeCallada<bool>(Db, Sql, [&](platform::db::Recordset& rs) {
+               leer(rs);
+               return true;
+           }).value_or(false);
+}
+
 } // namespace ast

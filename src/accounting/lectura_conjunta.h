@@ -9,9 +9,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class DB_Dll;
+namespace platform::db { class Recordset; }
 
 namespace ast {
 
@@ -31,5 +33,9 @@ std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QString
 // The first column of the first row of Sql (synonyms as DB_Dll::AbrirRecordset writes them),
 // Null when it gives no row. Empty, as NingunaFila, when the read cannot answer.
 std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql);
+
+// Sql (synonyms as above) read quietly, leer given the open recordset. False, as the empty
+// answers above, when the read cannot answer; leer's own exceptions count as that too.
+bool LecturaCallada(DB_Dll& Db, const QString& Sql, const std::function<void(platform::db::Recordset&)>& leer);
 
 } // namespace ast

@@ -8,7 +8,9 @@
 #include "platform/basic/variant.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,32 @@ QString lecturaLibro(const QString& clave, std::int32_t talonario);
 // The read of the type's EXTERNO column, as the stock step of a save already asked it for
 // the voucher's type (DB_Dll::DatosTabla by "Codigo"): written the same, a save reads it once.
 QString externoDelTipo(DB_Dll& d, const QString& clave);
+
+// The books of a type (its key form): the columns asked of the rows of V_TA_CPTE with that
+// code, in the order the database gives them. They are read quietly in the words the
+// voucher's sign reads them (ClsCmnCptes::ObtieneSignoComprobante), so within a save the
+// database layer answers from what it kept. The look-ups of one book by branch or by number
+// (ValidaNumeracion, ConsultaComprobante) pick their rows from these instead of reading
+// again: the same rows, since their statements only add a comparison of a whole-number
+// column to the code's, and a scan keeps its order when rows are left out.
+// Empty when that cannot be relied on, and the callers read as they always did: the quiet
+// read could not answer (its failure is not told: the callers' own reads then report it),
+// a column asked is missing, or a value of a compared column is neither Null nor a whole
+// number (the database and this code could then disagree on "=").
+class LibrosDelTipo {
+public:
+    static std::optional<LibrosDelTipo> lee(DB_Dll& d, const QString& clave, const QStringList& columnas,
+                                            const QStringList& comparadas);
+    // The rows whose column (one of the compared) equals n, in order.
+    std::vector<int> donde(const QString& columna, std::int64_t n) const;
+    // The value of a column asked.
+    const platform::Variant& valor(int fila, const QString& columna) const;
+
+private:
+    int indice(const QString& columna) const;
+    QStringList columnas_;
+    std::vector<std::vector<platform::Variant>> filas_;
+};
 
 // The upper-case column letter of a voucher letter; empty when it is none of
 // the book letters.
