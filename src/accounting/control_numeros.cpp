@@ -77,6 +77,7 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
     const QString tcNum = ObtieneTCNumeracion(TC);
     const QString clave = claveTipo(tcNum);
     platform::db::Recordset rs;
+    std::optional<LibrosDelTipo> librosLeidos;
     bool ok = true;
 
     const auto falla = [&](const QString& texto) {
@@ -132,7 +133,8 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     // Only to find the book whose range holds the number.
                     QString mensaje;
                     QString letra = L;
-                    ValidaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base);
+                    librosLeidos.reset();
+                    validaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base, &librosLeidos);
                 },
                 [&] {
                     // The book ValidaNumeracion has just read: from the type's books it read,
@@ -140,9 +142,14 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     // read in the same words (lecturaLibro).
                     const QString sucursal = L + QStringLiteral("_SUC_DEFAULT");
                     const QString ultimoNro = L + QStringLiteral("_ULTIMO_NRO");
+                    // In statement form the books ValidaNumeracion read just before serve as they
+                    // are: nothing has been written since. The direct form, which may run this
+                    // step again after its own write failed, reads them anew.
                     const std::optional<LibrosDelTipo> libros =
-                        LibrosDelTipo::lee(d, clave, {QStringLiteral("Talonario"), sucursal, ultimoNro, QStringLiteral("Sistema")},
-                                           {QStringLiteral("Talonario")});
+                        GeneraSQL && librosLeidos
+                            ? librosLeidos
+                            : LibrosDelTipo::lee(d, clave, {QStringLiteral("Talonario"), sucursal, ultimoNro, QStringLiteral("Sistema")},
+                                                 {QStringLiteral("Talonario")});
                     int fila = -1;
                     if (libros) {
                         const std::vector<int> libro = libros->donde(QStringLiteral("Talonario"), gTalonario);

@@ -75,6 +75,11 @@ private:
     std::vector<std::vector<platform::Variant>> filas_;
 };
 
+// ValidaNumeracion, handing over (when Libros is given) the type's books it read, when it
+// read them as LibrosDelTipo; left as it was otherwise.
+bool validaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                      QString& Mensaje, const QString& Fecha, DB_Dll* Base, std::optional<LibrosDelTipo>* Libros);
+
 // The upper-case column letter of a voucher letter; empty when it is none of
 // the book letters.
 QString letraColumna(const QString& letra);

@@ -234,6 +234,13 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
 bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                       QString& Mensaje, const QString& Fecha, DB_Dll* Base)
 {
+    return numeracion::validaNumeracion(TC, Sucursal, Numero, Letra, Mensaje, Fecha, Base, nullptr);
+}
+
+bool numeracion::validaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                                  QString& Mensaje, const QString& Fecha, DB_Dll* Base,
+                                  std::optional<LibrosDelTipo>* Libros)
+{
     // Error trap: none; an error reaches the caller.
     DB_Dll& d = base(Base);
     const QString clave = claveTipo(TC);
@@ -260,11 +267,14 @@ bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString&
     const QString columnaVence = L + QStringLiteral("Vence");
     const std::int64_t numeroSucursal = valorTexto(Sucursal);
     // The type's books read once, when they can answer both look-ups below (LibrosDelTipo).
+    // With the columns ConsultaComprobante reads of the book after this.
     const std::optional<LibrosDelTipo> libros = LibrosDelTipo::lee(
         d, clave,
         {QStringLiteral("Externo"), nroDesde, nroHasta, QStringLiteral("Modificanumeracion"), QStringLiteral("Talonario"),
-         sucursal, columnaVence},
+         sucursal, columnaVence, L + QStringLiteral("_ULTIMO_NRO"), QStringLiteral("Sistema")},
         {sucursal, QStringLiteral("Talonario")});
+    if (Libros)
+        *Libros = libros;
 
     platform::db::Recordset rs;
     // The column of the book being read, from the read or from the type's books.
