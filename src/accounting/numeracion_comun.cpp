@@ -67,6 +67,9 @@ QString lecturaLibro(const QString& clave, std::int32_t talonario)
 
 QString externoDelTipo(DB_Dll& d, const QString& clave)
 {
+    if (const auto v = PrimerValor(d, QStringLiteral("SELECT TOP 1 EXTERNO FROM V_TA_CPTE with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='")
+                                          + DB_Dll::SQLTexto(vb::Trim(clave)) + QStringLiteral("' ")))
+        return vb::Trim(texto(*v));
     return vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
                                        QStringLiteral("Codigo"), 8, QString(), true, false)));
 }

@@ -45,8 +45,11 @@ bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs);
 // read finds the database layer's kept answer instead of scanning the books again.
 QString lecturaLibro(const QString& clave, std::int32_t talonario);
 
-// The read of the type's EXTERNO column, as the stock step of a save already asked it for
-// the voucher's type (DB_Dll::DatosTabla by "Codigo"): written the same, a save reads it once.
+// The type's EXTERNO column, trimmed, of the first row whose trimmed code is the key, as
+// DB_Dll::DatosTabla reads it. Read quietly as that one column: the book is written by every
+// save, so this read is never answered from what the database layer kept, and a single column
+// costs far less to read than the whole wide row. When the quiet read cannot answer,
+// DatosTabla reads (by "Codigo", as a save's stock step asks it) and reports as always.
 QString externoDelTipo(DB_Dll& d, const QString& clave);
 
 // The books of a type (its key form): the columns asked of the rows of V_TA_CPTE with that

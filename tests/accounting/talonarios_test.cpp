@@ -1,5 +1,7 @@
 #include "accounting/control_numeros.h"
+#include "accounting/numeracion_comun.h"
 #include "accounting/talonarios.h"
+#include "platform/basic/vbstrings.h"
 #include "numeracion_fixture.h"
 
 using namespace numeraciontest;
@@ -309,6 +311,38 @@ TEST_F(ValidaNumeracion, LosLibrosSeRecorrenEnSuOrdenYElLibroEsLaPrimeraFilaDeSu
         {"20", false, 0, "numeracióN", ""},
     };
     probar(conExterno, std::size(conExterno));
+}
+
+// The type's EXTERNO as the one-column read gives it is what the whole row read by
+// DB_Dll::DatosTabla gives: the first row of the trimmed code, Null and no row alike empty.
+TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
+{
+    const auto fila = [this](const char* codigo, int talonario, const char* externo) {
+        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO) VALUES ('%1', %2, 'A', %3)")
+                    .arg(QString::fromLatin1(codigo))
+                    .arg(talonario)
+                    .arg(QString::fromLatin1(externo)));
+    };
+    fila("TK", 1, "' SI '");
+    fila(" PX", 1, "'SI'");
+    fila("NP", 1, "''");
+    fila("FC", 1, "NULL");
+    fila("RM", 1, "'NO'");
+    fila("RM", 2, "'SI'");
+    const struct {
+        const char* clave;
+        const char* externo;
+    } casos[] = {{"TK", "SI"}, {"PX", "SI"}, {"NP", ""}, {"FC", ""}, {"RM", "NO"}, {"ZZ", ""}, {" RM ", "NO"}};
+    for (const auto& c : casos) {
+        const QString clave = QString::fromLatin1(c.clave);
+        const QString porFila = platform::vb::Trim(
+            gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"), QStringLiteral("CODIGO"), 8,
+                             QString(), true, false)
+                .toText());
+        EXPECT_EQ(porFila, QString::fromLatin1(c.externo)) << c.clave;
+        EXPECT_EQ(ast::numeracion::externoDelTipo(gDB(), clave), porFila) << c.clave;
+        EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
+    }
 }
 
 TEST_F(Talonarios, UltimoNumeroDeUnaSucursal)
