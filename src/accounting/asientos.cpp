@@ -11,6 +11,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
+#include <cmath>
 #include <limits>
 
 using platform::ErrorTrap;
@@ -42,6 +43,10 @@ platform::ErrorReporter reportadorSinIgnorar(DB_Dll*& d)
 QString numeroPlano(const Variant& v)
 {
     const double n = v.isNumber() ? v.toDouble() : vb::Val(v.toText());
+    // A whole number below 10^15 is written by Variant's own 'g'/15 form with its digits
+    // alone; written here as the integer it is, without the general number formatting.
+    if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15 && !(n == 0 && std::signbit(n)))
+        return QString::number(static_cast<qint64>(n));
     return Variant(n).toString();
 }
 

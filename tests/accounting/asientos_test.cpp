@@ -184,6 +184,10 @@ TEST_F(Asientos, MesYPeriodoComoTextoOComoNumeroDanLaMismaSerie)
     EXPECT_EQ(numero(QStringLiteral("03"), QStringLiteral("2026"), QStringLiteral("VTA")), 5);
     EXPECT_EQ(numero(3, 2026, QStringLiteral(" VTA ")), 5);
     EXPECT_EQ(numero(QStringLiteral("3"), QStringLiteral("2026 / 2027"), QStringLiteral("VTA")), 5);
+    // Numbers as doubles are the same series; a month that is no whole number matches none.
+    EXPECT_EQ(numero(platform::Variant(3.0), platform::Variant(2026.0), QStringLiteral("VTA")), 5);
+    EXPECT_EQ(numero(platform::Variant(3.5), 2026, QStringLiteral("VTA")), 1);
+    EXPECT_EQ(numero(QStringLiteral("3.0"), QStringLiteral("2026.0"), QStringLiteral("VTA")), 5);
     // A period that does not start with a number is period 0.
     asiento(2, 3, 0);
     EXPECT_EQ(numero(3, QStringLiteral("X2026"), QStringLiteral("VTA")), 3);
