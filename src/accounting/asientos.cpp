@@ -1,6 +1,6 @@
 #include "accounting/asientos.h"
-#include "accounting/lectura_conjunta.h"
 
+#include "accounting/lectura_conjunta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"

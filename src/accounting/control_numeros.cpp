@@ -137,14 +137,14 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     validaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base, &librosLeidos);
                 },
                 [&] {
-                    // The book ValidaNumeracion has just read: from the type's books it read,
-                    // again answered by the database layer from what it kept (LibrosDelTipo), or
-                    // read in the same words (lecturaLibro).
+                    // The book ValidaNumeracion has just looked at. In statement form the type's
+                    // books it read serve as they are: nothing has been written since. The direct
+                    // form, which may run this step again after its own write failed, reads them
+                    // anew (answered by the database layer from what it kept, LibrosDelTipo), or,
+                    // when they cannot serve, reads the book in ValidaNumeracion's own words
+                    // (lecturaLibro).
                     const QString sucursal = L + QStringLiteral("_SUC_DEFAULT");
                     const QString ultimoNro = L + QStringLiteral("_ULTIMO_NRO");
-                    // In statement form the books ValidaNumeracion read just before serve as they
-                    // are: nothing has been written since. The direct form, which may run this
-                    // step again after its own write failed, reads them anew.
                     const std::optional<LibrosDelTipo> libros =
                         GeneraSQL && librosLeidos
                             ? librosLeidos

@@ -90,10 +90,6 @@ std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QString
     });
 }
 
-} // namespace ast
-
-namespace ast {
-
 std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql)
 {
     if (!puedeLeer(Db))

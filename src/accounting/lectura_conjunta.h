@@ -4,6 +4,9 @@
 // centres, the reconciliations that cover its lines), or each finds one (the
 // accounts of the VAT settings). Each look-up keeps reading on its own
 // whenever the joint read cannot settle it.
+//
+// Also the quiet read they are made of, for callers that settle a question with a
+// cheaper read first and fall back to their own reads, with their own reports.
 
 #include "platform/basic/variant.h"
 

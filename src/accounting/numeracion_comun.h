@@ -40,9 +40,10 @@ QString texto(const platform::Variant& v);
 // operator).
 bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs);
 
-// The read of one book of a type (its key form) in V_TA_CPTE. ValidaNumeracion and
-// ConsultaComprobante read the same book one after the other; written once, the second
-// read finds the database layer's kept answer instead of scanning the books again.
+// The read of one book of a type (its key form) in V_TA_CPTE, when the type's books
+// (LibrosDelTipo below) cannot answer. ValidaNumeracion and ConsultaComprobante read the same
+// book one after the other; written once, the second read finds the database layer's kept
+// answer instead of scanning the books again.
 QString lecturaLibro(const QString& clave, std::int32_t talonario);
 
 // The type's EXTERNO column, trimmed, of the first row whose trimmed code is the key, as
