@@ -1,6 +1,6 @@
 #pragma once
 // Where a long UTF-16 text may hold one of a few ASCII words, told by the word's first two
-// letters and looked at eight characters at a time. A save batch runs to tens of kilobytes
+// letters and looked at sixteen characters at a time. A save batch runs to tens of kilobytes
 // and is searched for table names and key words on its way to the server; a first letter
 // alone ("d", "c", "_") stops such a search at nearly every column name, the first two
 // letters at almost none.
@@ -39,6 +39,36 @@ void recorrePares(const char16_t* c, qsizetype n, qsizetype desde, const Par (&p
         dos[k] = _mm_set1_epi16(short(pares[k].segundo));
     }
     const __m128i aparte = _mm_set1_epi16(short(solo));
+    // Sixteen characters at a time as bytes: packing keeps a character of one byte as it is and
+    // turns a wider one into 0x00 or 0xFF, neither of them (bit 5 set or not) a letter, an
+    // underscore or the solo character, so no opening is lost and none is made up.
+    {
+        const __m128i bit5b = _mm_set1_epi8(0x20);
+        __m128i uno8[N], dos8[N];
+        for (int k = 0; k < N; ++k) {
+            uno8[k] = _mm_set1_epi8(char(pares[k].primero));
+            dos8[k] = _mm_set1_epi8(char(pares[k].segundo));
+        }
+        const __m128i aparte8 = _mm_set1_epi8(char(solo));
+        for (; i + 17 <= n; i += 16) {
+            const __m128i v = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 8)));
+            const __m128i p = _mm_or_si128(v, bit5b);
+            const __m128i s = _mm_or_si128(
+                _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 1)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 9))),
+                bit5b);
+            __m128i hay = solo ? _mm_cmpeq_epi8(v, aparte8) : _mm_setzero_si128();
+            for (int k = 0; k < N; ++k)
+                hay = _mm_or_si128(hay, _mm_and_si128(_mm_cmpeq_epi8(p, uno8[k]), _mm_cmpeq_epi8(s, dos8[k])));
+            unsigned mascara = unsigned(_mm_movemask_epi8(hay));
+            while (mascara) {
+                if (mira(i + __builtin_ctz(mascara)))
+                    return;
+                mascara &= mascara - 1;
+            }
+        }
+    }
     for (; i + 9 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
         const __m128i p = _mm_or_si128(v, bit5);
