@@ -62,7 +62,8 @@ bool igual(const QString& a, const QString& b)
 }
 
 // QStringView::trimmed, without its call when there is nothing to trim, as in most cells.
-inline QStringView recorte(QStringView t)
+// Asked some twenty times a row: written in place where it is asked.
+[[gnu::always_inline]] inline QStringView recorte(QStringView t)
 {
     return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
 }
@@ -209,7 +210,7 @@ void EscritorStock::eventos() const
 namespace {
 
 // The master fields the rows and the discharge take from an article, upper case.
-constexpr const char* kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR",
+constexpr std::string_view kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR",
                                                                     "DESCRIPCION"};
 
 // The columns the one read of the voucher's masters asks for: the key and those fields.
@@ -226,12 +227,14 @@ int indiceFicha(const QString& campo)
         // Upper-casing may change the length of such a name: compared as it was always.
         const QString nombre = campo.toUpper();
         for (int i = 0; i < EscritorStock::kCamposFicha; ++i)
-            if (nombre == QLatin1String(kNombresFicha[i]))
+            if (nombre == QLatin1String(kNombresFicha[i].data(), qsizetype(kNombresFicha[i].size())))
                 return i;
         return -1;
     }
+    // An ASCII name equals an upper-case one without regard to case exactly when it is that
+    // word in any letter case: compared in place, without Qt's folding of each character.
     for (int i = 0; i < EscritorStock::kCamposFicha; ++i)
-        if (campo.compare(QLatin1String(kNombresFicha[i]), Qt::CaseInsensitive) == 0)
+        if (esPalabra(campo, kNombresFicha[i]))
             return i;
     return -1;
 }
@@ -243,7 +246,7 @@ EscritorStock::ColumnasFicha EscritorStock::columnasFicha(platform::db::Recordse
 {
     ColumnasFicha indices;
     for (int i = 0; i < kCamposFicha; ++i)
-        indices[static_cast<std::size_t>(i)] = rs.fieldIndex(QString::fromLatin1(kNombresFicha[i]));
+        indices[static_cast<std::size_t>(i)] = rs.fieldIndex(QString::fromLatin1(kNombresFicha[i].data(), qsizetype(kNombresFicha[i].size())));
     return indices;
 }
 
@@ -894,7 +897,15 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
 void EscritorStock::emiteFila(int linea)
 {
     if (GeneraSentenciaSQL) {
-        // No reserve: the batch grows by its own steps, not once a row.
+        // The batch is sized at its first row for as many rows as the grid has lines (it grows
+        // by doubling past that): grown from its first row by doubling, the whole text would be
+        // copied some seven times on its way to a voucher's fifty rows.
+        if (!dimensionado) {
+            dimensionado = true;
+            const qsizetype fila = 1 + kInsertStock.size() + filaSQL.Largo();
+            const qsizetype lineas = std::max(1, grilla.Rows() - 1);
+            SqlTemp.reserve(SqlTemp.size() + fila * lineas + fila * lineas / 8 + 256);
+        }
         SqlTemp += u'\r';
         filaSQL.ArmaInsert(SqlTemp, kInsertStock);
         return;

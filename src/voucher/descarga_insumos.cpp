@@ -15,6 +15,9 @@
 #include "session/session_state.h"
 #include "stock/numeros_stock.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace mb = platform::ui::mb;
 namespace col = ColArticulos;
 
@@ -48,12 +51,16 @@ void EscritorStock::descargarInsumos()
         secuencia = 0;
 
     // The masters and component lists of every article the loop below asks about, one read each.
+    // Each line's code in its key form is kept for the loop below, which asks it again of the
+    // same article (read again from the line, in case the line changed in between).
     QStringList articulos, codigos;
+    std::vector<qsizetype> indiceLinea(static_cast<std::size_t>(std::max(grilla.Rows(), 0)), -1);
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
         const CeldasLinea c(grilla, linea);
         if (monto(c[col::Cantidad]).raw() != 0 && !c[col::Codigo].isEmpty()) {
             articulos << c[col::Codigo].trimmed();
             codigos << clave(articulos.back(), 25);
+            indiceLinea[static_cast<std::size_t>(linea)] = articulos.size() - 1;
         }
     }
     leeFichas(codigos);
@@ -64,13 +71,17 @@ void EscritorStock::descargarInsumos()
         if (monto(c[col::Cantidad]).raw() == 0 || c[col::Codigo].isEmpty())
             continue;
         const QString articulo = c[col::Codigo].trimmed();
+        const qsizetype k = static_cast<std::size_t>(linea) < indiceLinea.size()
+                                ? indiceLinea[static_cast<std::size_t>(linea)]
+                                : -1;
+        const QString codigo = k >= 0 && articulos[k] == articulo ? codigos[k] : clave(articulo, 25);
         double base = monto(c[col::Cantidad]).toDouble();
         const QString& c68 = c[col::PorPorcentaje];
         const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
         if (porPorcentaje && monto(c[col::CantidadBase]).raw() > 0)
             base = monto(c[col::CantidadBase]).toDouble();
 
-        const QString procedencia = datoArticulo(clave(articulo, 25), QStringLiteral("PROCEDENCIA"), false);
+        const QString procedencia = datoArticulo(codigo, QStringLiteral("PROCEDENCIA"), false);
         if (igual(procedencia.trimmed(), QStringLiteral("PRODUCCION")))
             continue;
 
