@@ -49,16 +49,27 @@ bool contiene(const QString& texto, const QLatin1String& buscado)
         return false;
     const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
     const char* w = buscado.data();
-    const char16_t primero = plegado(char16_t(static_cast<unsigned char>(w[0])));
-    for (qsizetype i = 0; i + m <= n; ++i) {
-        if (plegado(c[i]) != primero)
-            continue;
+    const auto restoIgual = [&](qsizetype i) {
         qsizetype k = 1;
         while (k < m && plegado(c[i + k]) == plegado(char16_t(static_cast<unsigned char>(w[k]))))
             ++k;
-        if (k == m)
-            return true;
+        return k == m;
+    };
+    // A first character other than a letter ("@" of "@Admin_") folds from nothing but itself:
+    // each of its places is found by Qt's search of one character, many at a time, instead of
+    // folding every character of the text (the statements of a save are read for it one by one).
+    const char16_t inicial = char16_t(static_cast<unsigned char>(w[0]));
+    if (inicial < 0x80 && !((inicial | 0x20) >= u'a' && (inicial | 0x20) <= u'z')) {
+        const QStringView t(texto);
+        for (qsizetype i = t.indexOf(QChar(inicial)); i >= 0 && i + m <= n; i = t.indexOf(QChar(inicial), i + 1))
+            if (restoIgual(i))
+                return true;
+        return false;
     }
+    const char16_t primero = plegado(inicial);
+    for (qsizetype i = 0; i + m <= n; ++i)
+        if (plegado(c[i]) == primero && restoIgual(i))
+            return true;
     return false;
 }
 

@@ -144,6 +144,7 @@ TEST(ReglaDelPrefijoAdmin, DaLoMismoQueBuscarCadaPalabraEnTodoElTexto)
         QStringLiteral("DESCRIPCION, "), QStringLiteral("DRAFT "), QStringLiteral("CRATE "), QStringLiteral("DELE "),
         QStringLiteral(" FROM MA_CUENTAS "), QStringLiteral("(V_TA_CAJAS."), QStringLiteral("ñandú "),
         QStringLiteral("ＤＲOP "), QStringLiteral("ſK "), QStringLiteral("x"), QStringLiteral("'@' "),
+        QStringLiteral("@"), QStringLiteral("@@aDmIn_"), QStringLiteral("\uFF20Admin_"), QStringLiteral("@Admin"),
     };
     std::uint32_t semilla = 7;
     const auto azar = [&semilla](std::uint32_t n) {
@@ -156,6 +157,11 @@ TEST(ReglaDelPrefijoAdmin, DaLoMismoQueBuscarCadaPalabraEnTodoElTexto)
         for (int k = 0; k < partes; ++k)
             sql += piezas[azar(std::size(piezas))];
         EXPECT_EQ(d.ReglaAdmin(sql), referencia(sql)) << sql.toStdString();
+        // An administrator's text only loses the prefix, wherever it is found.
+        DB_Dll admin;
+        admin.gEsAdmin = true;
+        EXPECT_EQ(admin.SS_TSinonimos(sql), QString(sql).replace(QLatin1String("@Admin_"), QString(), Qt::CaseInsensitive))
+            << sql.toStdString();
     }
 }
 
