@@ -56,7 +56,7 @@ constexpr int kColLoteAduana = col::ControladoPor;
 
 // Texts of other lengths are never equal without regard to case (each character is
 // compared folded on its own), so their comparison is not made.
-bool igual(const QString& a, const QString& b)
+bool igual(QStringView a, QStringView b)
 {
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -689,7 +689,10 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
                          .arg(t->trimmed(), c[col::Codigo].trimmed())
                          .arg(kAnchoLote));
 
-    const QString articulo = c[col::Codigo].trimmed();
+    // The code as the line holds it (a copy that shares the cell's text, which the event loop
+    // may replace) and trimmed in place: most rows only write it.
+    const QString codigo = c[col::Codigo];
+    const QStringView articulo = recorte(codigo);
     ModGlobal::FilaSQL& f = filaSQL;
     f.Nueva();
 
@@ -815,14 +818,15 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         f.Clave(u"IdUnidadBase"_col, c[col::Unidad], 4);
     }
 
-    cuentaFila = Cuenta.trimmed();
-    if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
-        cuentaFila = datoArticulo(clave(articulo, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
+    const QStringView cuenta = recorte(Cuenta);
+    cuentaFila = cuenta.size() == Cuenta.size() ? Cuenta : cuenta.toString();
+    if (igual(cuentaFila, u"PorDefault")) {
+        cuentaFila = datoArticulo(clave(articulo.toString(), 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
         c.toma();
     }
-    if (!igual(cuentaFila.trimmed(), QStringLiteral("NULL")))
+    if (!igual(recorte(cuentaFila), u"NULL"))
         f.Texto(u"CuentaProveedor"_col, cuentaFila);
 
     if (motivoDelGrid) {
@@ -834,7 +838,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"Importe_S_Iva"_col, monto(c[col::PrecioSinIva]));
     platform::Currency costo = monto(c[col::Costo]);
     if (costo.raw() == 0) {
-        costo = monto(datoArticulo(clave(articulo, 25), QStringLiteral("Costo"), true));
+        costo = monto(datoArticulo(clave(articulo.toString(), 25), QStringLiteral("Costo"), true));
         c.toma();
     }
     numeroEn(f, u"Costo"_col, costo);
@@ -853,7 +857,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     const bool exento = std::lround(monto(c[col::EsExento]).toDouble()) == -1;
     numeroEn(f, u"IVARI"_col, tasa.raw() == 0 && !exento ? piva : tasa);
     numeroEn(f, u"IVARNI"_col, monto(c[col::TasaIvaRec]));
-    if (!igual(IdTecnico.trimmed(), QStringLiteral("NULL")))
+    if (!igual(recorte(IdTecnico), u"NULL"))
         f.Literal(u"IdTecnico"_col, recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
     if (c[col::Coeficiente].isEmpty()) {
         setCelda(linea, col::Coeficiente, QStringLiteral("1"));
@@ -887,7 +891,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     eventos();
     if (progreso)
         progreso->Actualizar(0, QStringLiteral("Grabando Stock..."),
-                             articulo + QStringLiteral("  ") + celda(linea, col::Descripcion),
+                             articulo.toString() + QStringLiteral("  ") + celda(linea, col::Descripcion),
                              QString::number(linea) + QStringLiteral(" de ") + QString::number(grilla.Rows() - 1));
     emiteFila(linea);
 }

@@ -25,7 +25,7 @@ namespace stockvoucher {
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igual(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A fixed-length field as stored: without NUL characters, characters of code 255 and line feeds.
 QString limpiaTextoFijo(QString t)
@@ -40,8 +40,9 @@ QString limpiaTextoFijo(QString t)
 
 void EscritorStock::descargarInsumos()
 {
+    const QStringView tipo = QStringView(TC).trimmed();
     for (const char* tc : {"OP", "SPL", "AJP", "AJN"})
-        if (igual(TC.trimmed(), QString::fromLatin1(tc)))
+        if (tipo.compare(QLatin1String(tc), Qt::CaseInsensitive) == 0)
             return;
     if (cfgSi(QStringLiteral("DescargaInsumosProduccion")))
         return;
@@ -70,11 +71,12 @@ void EscritorStock::descargarInsumos()
         const CeldasLinea c(grilla, linea);
         if (monto(c[col::Cantidad]).raw() == 0 || c[col::Codigo].isEmpty())
             continue;
-        const QString articulo = c[col::Codigo].trimmed();
         const qsizetype k = static_cast<std::size_t>(linea) < indiceLinea.size()
                                 ? indiceLinea[static_cast<std::size_t>(linea)]
                                 : -1;
-        const QString codigo = k >= 0 && articulos[k] == articulo ? codigos[k] : clave(articulo, 25);
+        const bool mismaLinea = k >= 0 && QStringView(c[col::Codigo]).trimmed() == articulos[k];
+        const QString articulo = mismaLinea ? articulos[k] : c[col::Codigo].trimmed();
+        const QString codigo = mismaLinea ? codigos[k] : clave(articulo, 25);
         double base = monto(c[col::Cantidad]).toDouble();
         const QString& c68 = c[col::PorPorcentaje];
         const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
@@ -82,7 +84,7 @@ void EscritorStock::descargarInsumos()
             base = monto(c[col::CantidadBase]).toDouble();
 
         const QString procedencia = datoArticulo(codigo, QStringLiteral("PROCEDENCIA"), false);
-        if (igual(procedencia.trimmed(), QStringLiteral("PRODUCCION")))
+        if (igual(QStringView(procedencia).trimmed(), u"PRODUCCION"))
             continue;
 
         std::vector<RegistroInsumo> insumos;
