@@ -92,20 +92,26 @@ struct Entero {
 
 Entero leeEntero(QStringView t)
 {
+    // Read over the characters themselves: a line's cells are read a few dozen times each.
     Entero r;
-    const bool negativo = !t.isEmpty() && t.front() == u'-';
-    const QStringView cifras = negativo ? t.mid(1) : t;
-    if (cifras.isEmpty() || cifras.size() > 14)
+    const char16_t* p = t.utf16();
+    const char16_t* const fin = p + t.size();
+    const bool negativo = p != fin && *p == u'-';
+    if (negativo)
+        ++p;
+    const qsizetype largo = fin - p;
+    if (largo == 0 || largo > 14)
         return r;
     std::int64_t v = 0;
-    for (const QChar c : cifras) {
-        if (c < u'0' || c > u'9')
+    for (const char16_t* q = p; q != fin; ++q) {
+        const unsigned cifra = unsigned(*q) - u'0';
+        if (cifra > 9)
             return r;
-        v = v * 10 + (c.unicode() - u'0');
+        v = v * 10 + cifra;
     }
     r.es = true;
     r.valor = negativo ? -v : v;
-    r.canonico = cifras.front() != u'0' || (cifras.size() == 1 && !negativo);
+    r.canonico = *p != u'0' || (largo == 1 && !negativo);
     return r;
 }
 
@@ -225,6 +231,24 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 template <class Reserva>
 void escribeImporte(Reserva&& reserva, platform::Currency valor)
 {
+    // A whole amount of up to four digits (the quantities, rates and zeros most columns of a
+    // row hold) is written digit by digit: the same text Currency::toString gives it.
+    const std::int64_t crudo = valor.raw();
+    if (crudo % platform::Currency::Scale == 0 && crudo > -10000 * platform::Currency::Scale
+        && crudo < 10000 * platform::Currency::Scale) {
+        const std::int64_t unidades = crudo / platform::Currency::Scale;
+        char16_t texto[5];
+        char16_t* p = texto + 5;
+        auto resto = static_cast<unsigned>(unidades < 0 ? -unidades : unidades);
+        do {
+            *--p = char16_t(u'0' + resto % 10);
+            resto /= 10;
+        } while (resto);
+        if (unidades < 0)
+            *--p = u'-';
+        std::copy(p, texto + 5, reinterpret_cast<char16_t*>(reserva(texto + 5 - p)));
+        return;
+    }
     // Currency::toString's text, written without a text of its own.
     char buf[platform::Currency::kTextChars];
     const int n = valor.toChars(buf);
@@ -359,12 +383,19 @@ void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla)
 {
     if (n_ == 0)
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaSentenciaSQL"));
-    QString sentencia;
-    sentencia.reserve(13 + Tabla.size() + Largo());
-    sentencia += QLatin1StringView("INSERT INTO ");
-    sentencia += Tabla;
-    sentencia += u' ';
-    ArmaInsert(sentencia);
+    // Made at its size and written once, head and all (a voucher writes one a line).
+    constexpr QStringView kCabeza = u"INSERT INTO ";
+    QString sentencia(kCabeza.size() + Tabla.size() + 1 + Largo(), Qt::Uninitialized);
+    const auto copia = [](QStringView t, QChar* p) { return std::copy(t.begin(), t.end(), p); };
+    QChar* p = copia(kCabeza, sentencia.data());
+    p = copia(Tabla, p);
+    *p++ = u' ';
+    *p++ = u'(';
+    p = copia(columnas_.Escrito(), p);
+    p = copia(u") VALUES (", p);
+    p = copia(valores_.Escrito(), p);
+    *p++ = u')';
+    Q_ASSERT(p == sentencia.data() + sentencia.size());
     Lote.push_back(std::move(sentencia));
     Lote.emplace_back();
 }

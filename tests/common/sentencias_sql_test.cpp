@@ -73,6 +73,9 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
                               QStringLiteral("1,5"),
                               QStringLiteral("1.000.000"),
                               QStringLiteral("12a"),
+                              QStringLiteral("1/2"),
+                              QStringLiteral("9:"),
+                              QStringLiteral("\u0661\u0662"),
                               QStringLiteral("\u0663"),
                               QStringLiteral("12.3456"),
                               QStringLiteral("12.34567"),
@@ -301,6 +304,18 @@ TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
         ModGlobal::AgregaImporteSQL(s, c);
         EXPECT_EQ(s, QStringLiteral("x") + ModGlobal::LiteralImporte(c));
     }
+    // Whole amounts of a few digits are written digit by digit: every one of them, past the
+    // edge of those digits on both sides, and a fraction near each whole one.
+    ModGlobal::FilaSQL fila;
+    for (std::int64_t u = -10010; u <= 10010; ++u)
+        for (const std::int64_t fraccion : {0, 1, -1, 5000}) {
+            const platform::Currency c = platform::Currency::fromRaw(u * platform::Currency::Scale + fraccion);
+            fila.Nueva();
+            fila.Importe(u"C", c);
+            QString s;
+            fila.ArmaInsert(s);
+            ASSERT_EQ(s, QStringLiteral("(C) VALUES (") + ModGlobal::LiteralImporte(c) + u')') << u << " " << fraccion;
+        }
 }
 
 TEST(ArmaCondicion, UnaComparacionPorValorUnidasPorLaPalabraDada)

@@ -161,7 +161,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         if (codigo.isEmpty())
             continue;
         // A code of blanks only is no article: it would store a line no reader can tie to an article.
-        if (codigo.trimmed().isEmpty()) {
+        if (QStringView(codigo).trimmed().isEmpty()) {
             if (!monto(celda(i, col::Total)).isZero()) {
                 MensajeAborto = QStringLiteral("La línea ") + QString::number(i)
                                 + QStringLiteral(" de artículos tiene importe pero no tiene código de artículo.");
