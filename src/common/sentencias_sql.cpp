@@ -231,24 +231,6 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 template <class Reserva>
 void escribeImporte(Reserva&& reserva, platform::Currency valor)
 {
-    // A whole amount of up to four digits (the quantities, rates and zeros most columns of a
-    // row hold) is written digit by digit: the same text Currency::toString gives it.
-    const std::int64_t crudo = valor.raw();
-    if (crudo % platform::Currency::Scale == 0 && crudo > -10000 * platform::Currency::Scale
-        && crudo < 10000 * platform::Currency::Scale) {
-        const std::int64_t unidades = crudo / platform::Currency::Scale;
-        char16_t texto[5];
-        char16_t* p = texto + 5;
-        auto resto = static_cast<unsigned>(unidades < 0 ? -unidades : unidades);
-        do {
-            *--p = char16_t(u'0' + resto % 10);
-            resto /= 10;
-        } while (resto);
-        if (unidades < 0)
-            *--p = u'-';
-        std::copy(p, texto + 5, reinterpret_cast<char16_t*>(reserva(texto + 5 - p)));
-        return;
-    }
     // Currency::toString's text, written without a text of its own.
     char buf[platform::Currency::kTextChars];
     const int n = valor.toChars(buf);

@@ -55,7 +55,7 @@ public:
     CeldasLinea(const platform::FlexGridModel& grilla, int linea) : grilla_(grilla), linea_(linea) { toma(); }
     void toma() { celdas_ = &grilla_.RowCells(linea_); }
     // Read a few dozen times a row: the cell of the grid in line, the column out of it apart.
-    const QString& operator[](int columna) const
+    [[gnu::always_inline]] const QString& operator[](int columna) const
     {
         if (columna >= 0 && static_cast<std::size_t>(columna) < celdas_->size()) [[likely]]
             return (*celdas_)[static_cast<std::size_t>(columna)].text;

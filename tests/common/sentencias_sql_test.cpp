@@ -304,8 +304,8 @@ TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
         ModGlobal::AgregaImporteSQL(s, c);
         EXPECT_EQ(s, QStringLiteral("x") + ModGlobal::LiteralImporte(c));
     }
-    // Whole amounts of a few digits are written digit by digit: every one of them, past the
-    // edge of those digits on both sides, and a fraction near each whole one.
+    // Every whole amount of a few digits, both signs, and a fraction near each one, written
+    // into a row.
     ModGlobal::FilaSQL fila;
     for (std::int64_t u = -10010; u <= 10010; ++u)
         for (const std::int64_t fraccion : {0, 1, -1, 5000}) {
