@@ -77,7 +77,7 @@ TEST(ParesAscii, NadaFueraDeAsciiNiPorMitadesSeTomaPorApertura)
 
 // Against a plain reading of every place, on texts of openings, near-misses and characters of
 // every width (one byte beyond ASCII, two bytes, and those that read as negative numbers),
-// placed at every distance from the blocks the search reads at once.
+// placed at every distance from the blocks the search reads at once (8, 16 and 32 wide).
 TEST(ParesAscii, HallaLoMismoQueLeerCaracterPorCaracter)
 {
     const QString piezas[] = {
@@ -102,7 +102,7 @@ TEST(ParesAscii, HallaLoMismoQueLeerCaracterPorCaracter)
     };
     for (int vuelta = 0; vuelta < 3000; ++vuelta) {
         QString t;
-        const int partes = int(azar(24));
+        const int partes = int(azar(40));
         for (int k = 0; k < partes; ++k)
             t += piezas[azar(std::size(piezas))];
         const qsizetype desde = t.isEmpty() ? 0 : qsizetype(azar(std::uint32_t(t.size())));
