@@ -129,6 +129,9 @@ void EscritorStock::setCelda(int fila, int columna, const QString& valor) { gril
 platform::Currency EscritorStock::monto(const QString& texto) const { return ModGlobal::ImporteCelda(utiles, texto); }
 double EscritorStock::doble(const QString& texto) const
 {
+    // An empty cell (the packages, kilograms and cubic metres of most lines) is no number: 0.
+    if (texto.isEmpty())
+        return 0.0;
     return platform::number::parseDouble(texto.trimmed()).value_or(0.0);
 }
 QString EscritorStock::clave(const QString& texto, int ancho) const
