@@ -205,9 +205,35 @@ void escribeTexto(Reserva&& reserva, QStringView valor)
     *p = u'\'';
 }
 
+// Whether a text is already the key form of its code for the width, as the grid keeps most
+// codes: blanks, then digits up to the width's last character. Trimmed, it is those digits,
+// which right-aligned in the width with blanks give the text back.
+bool enFormaDeClave(QStringView texto, int ancho)
+{
+    if (ancho <= 0 || texto.size() != ancho)
+        return false;
+    const char16_t* p = texto.utf16();
+    const char16_t* const fin = p + ancho;
+    while (p != fin && *p == u' ')
+        ++p;
+    if (p == fin)
+        return false;
+    for (; p != fin; ++p)
+        if (unsigned(*p) - u'0' > 9)
+            return false;
+    return true;
+}
+
 template <class Reserva>
 void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
+    if (enFormaDeClave(texto, ancho)) {
+        QChar* p = reserva(texto.size() + 2);
+        *p++ = u'\'';
+        p = std::copy(texto.begin(), texto.end(), p);
+        *p = u'\'';
+        return;
+    }
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
     // right-aligned in its width, any other stays as it is.
     const QStringView t = texto.isEmpty() || (!texto.front().isSpace() && !texto.back().isSpace())
@@ -296,6 +322,11 @@ void FilaSQL::Clave(QStringView Campo, QStringView Texto, int Ancho)
 
 void FilaSQL::AgregaClave(QStringView Campo, QStringView Texto, int Ancho)
 {
+    // A code the line keeps in its key form already (digits) is no word: written as it is.
+    if (enFormaDeClave(Texto, Ancho)) {
+        Clave(Campo, Texto, Ancho);
+        return;
+    }
     // Only a code of other than digits is its own key form, and only such a one can be the word.
     const QStringView t = Texto.trimmed();
     if (esNull(t))

@@ -61,10 +61,19 @@ bool igual(QStringView a, QStringView b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// QStringView::trimmed, without its call when there is nothing to trim, as in most cells.
-// Asked some twenty times a row: written in place where it is asked.
+// QStringView::trimmed, without its call when there is nothing to trim, as in most cells,
+// nor for the blanks the grid pads its codes with. Asked some twenty times a row: written in
+// place where it is asked.
 [[gnu::always_inline]] inline QStringView recorte(QStringView t)
 {
+    if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()))
+        return t;
+    qsizetype desde = 0, hasta = t.size();
+    while (desde < hasta && t[desde] == u' ')
+        ++desde;
+    while (hasta > desde && t[hasta - 1] == u' ')
+        --hasta;
+    t = t.sliced(desde, hasta - desde);
     return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
 }
 
@@ -695,7 +704,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     // The code as the line holds it (a copy that shares the cell's text, which the event loop
     // may replace) and trimmed in place: most rows only write it.
     const QString codigo = c[col::Codigo];
-    const QStringView articulo = recorte(codigo);
+    const auto articulo = [&codigo] { return recorte(codigo).toString(); };
     ModGlobal::FilaSQL& f = filaSQL;
     f.Nueva();
 
@@ -730,7 +739,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     if (EsTransferencia)
         literalEn(f, u"IDDEPOSITO_DESTINO"_col, pasada == 1 ? depositoDestino : depositoLinea.value(linea));
     f.Texto(u"IdPosicion"_col, recorte(c[col::Ancho]));
-    f.Clave(u"IdArticulo"_col, articulo, 25);
+    f.Clave(u"IdArticulo"_col, codigo, 25);
     QStringView descripcion = recorte(c[col::Descripcion]);
     if (descripcion.size() > lenDesc)
         descripcion = descripcion.left(lenDesc);
@@ -754,11 +763,10 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         f.Literal(u"NroSerie"_col, u"NULL"_col);
     else
         f.Texto(u"NroSerie"_col, serie);
-    const QStringView unidad = recorte(c[col::Unidad]);
-    if (unidad.isEmpty())
+    if (recorte(c[col::Unidad]).isEmpty())
         f.Literal(u"IdUnidad"_col, u"NULL"_col);
     else
-        f.Clave(u"IdUnidad"_col, unidad, 4);
+        f.Clave(u"IdUnidad"_col, c[col::Unidad], 4);
 
     // The row quantity.
     const double cantidadLinea = monto(c[col::Cantidad]).toDouble();
@@ -824,7 +832,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     const QStringView cuenta = recorte(Cuenta);
     cuentaFila = cuenta.size() == Cuenta.size() ? Cuenta : cuenta.toString();
     if (igual(cuentaFila, u"PorDefault")) {
-        cuentaFila = datoArticulo(clave(articulo.toString(), 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
+        cuentaFila = datoArticulo(clave(articulo(), 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
         c.toma();
@@ -841,7 +849,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"Importe_S_Iva"_col, monto(c[col::PrecioSinIva]));
     platform::Currency costo = monto(c[col::Costo]);
     if (costo.raw() == 0) {
-        costo = monto(datoArticulo(clave(articulo.toString(), 25), QStringLiteral("Costo"), true));
+        costo = monto(datoArticulo(clave(articulo(), 25), QStringLiteral("Costo"), true));
         c.toma();
     }
     numeroEn(f, u"Costo"_col, costo);
@@ -894,7 +902,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     eventos();
     if (progreso)
         progreso->Actualizar(0, QStringLiteral("Grabando Stock..."),
-                             articulo.toString() + QStringLiteral("  ") + celda(linea, col::Descripcion),
+                             articulo() + QStringLiteral("  ") + celda(linea, col::Descripcion),
                              QString::number(linea) + QStringLiteral(" de ") + QString::number(grilla.Rows() - 1));
     emiteFila(linea);
 }

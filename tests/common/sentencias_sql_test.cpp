@@ -275,7 +275,14 @@ TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
                               QStringLiteral("12345"),   QStringLiteral("\t7\n"), QStringLiteral("0012"),
                               QStringLiteral("A1"),      QStringLiteral(" a b "), QStringLiteral("O'Brien"),
                               QStringLiteral("null"),    QStringLiteral(" NuLl "), QStringLiteral("-1"),
-                              QStringLiteral("\u0663"),  QStringLiteral("\uff11"), QStringLiteral("nul")};
+                              QStringLiteral("\u0663"),  QStringLiteral("\uff11"), QStringLiteral("nul"),
+                              // codes as the grid keeps them, in their key form or nearly so
+                              QStringLiteral("   1"),    QStringLiteral("0001"),  QStringLiteral("  12"),
+                              QStringLiteral("    "),    QStringLiteral("\t  1"), QStringLiteral("   1 "),
+                              QStringLiteral(" 1 1"),    QStringLiteral("  -1"),  QStringLiteral("\u00a0  1"),
+                              QStringLiteral("  1\u0663"), QString(22, u' ') + QStringLiteral("101"),
+                              QString(21, u' ') + QStringLiteral("101"), QString(23, u' ') + QStringLiteral("101"),
+                              QString(22, u' ') + QStringLiteral("10A"), QString(24, u' ') + QStringLiteral("7")};
     for (const int ancho : {4, 25})
         for (const QString& t : textos) {
             SCOPED_TRACE(t.toStdString() + " " + std::to_string(ancho));
@@ -288,6 +295,14 @@ TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
             ModGlobal::ArmaInsert(conLista, lista, true);
             fila.ArmaInsert(conFila);
             EXPECT_EQ(conFila, conLista);
+            // The key form without the word NULL: the literal of Utiles' key form, whatever the text.
+            if (t.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) != 0) {
+                ModGlobal::FilaSQL clave;
+                clave.Clave(u"A", t, ancho);
+                QString conClave;
+                clave.ArmaInsert(conClave);
+                EXPECT_EQ(conClave, conLista);
+            }
         }
 }
 
