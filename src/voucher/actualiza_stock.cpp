@@ -156,6 +156,10 @@ QString EscritorStock::clave(const QString& texto, int ancho) const
         digitos = digitos && ch >= u'0' && ch <= u'9';
     if (!digitos || t.size() >= ancho)
         return t.size() == texto.size() ? texto : t.toString();
+    // Blanks, then the digits to the width: the grid keeps the code in its key form already.
+    if (texto.size() == ancho && t.constData() + t.size() == texto.constData() + texto.size()
+        && std::all_of(texto.constData(), t.constData(), [](QChar ch) { return ch == u' '; }))
+        return texto;
     QString forma(ancho, Qt::Uninitialized);
     QChar* p = std::fill_n(forma.data(), ancho - t.size(), QChar(u' '));
     std::copy(t.begin(), t.end(), p);

@@ -60,7 +60,7 @@ void EscritorStock::descargarInsumos()
         const CeldasLinea c(grilla, linea);
         if (monto(c[col::Cantidad]).raw() != 0 && !c[col::Codigo].isEmpty()) {
             articulos << c[col::Codigo].trimmed();
-            codigos << clave(articulos.back(), 25);
+            codigos << clave(c[col::Codigo], 25);
             indiceLinea[static_cast<std::size_t>(linea)] = articulos.size() - 1;
         }
     }

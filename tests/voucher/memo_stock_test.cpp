@@ -289,7 +289,17 @@ TEST_F(MemoStock, KeyFormsAndFlagsOfCellsAreThoseOfTheGeneralRoutines)
                               QStringLiteral("fal\u017fe"),      // long s: S in upper case
                               QStringLiteral("\u00f1o"),
                               QStringLiteral("\u0663\u0664"),
-                              QStringLiteral("\uff11\uff12")};
+                              QStringLiteral("\uff11\uff12"),
+                              // codes as the grid keeps them: in their key form for a width, or nearly
+                              QStringLiteral("   7"),
+                              QStringLiteral("  12"),
+                              QStringLiteral("\t  7"),
+                              QStringLiteral(" 1 2"),
+                              QStringLiteral("  7 "),
+                              QString(22, u' ') + QStringLiteral("101"),
+                              QString(21, u' ') + QStringLiteral("1012"),
+                              QString(21, u' ') + QStringLiteral("\u00a0101"),
+                              QString(23, u' ') + QStringLiteral("A1")};
     for (const QString& t : textos) {
         SCOPED_TRACE(t.toStdString());
         EXPECT_EQ(w.bandera(t), ModGlobal::ValorLogico(t.trimmed(), platform::Variant(true)));
