@@ -133,7 +133,17 @@ EscritorStock::EscritorStock(ClsCmnCptes& c, platform::FlexGridModel& g, Session
 {
 }
 
-QString EscritorStock::celda(int fila, int columna) const { return grilla.TextMatrix(fila, columna); }
+QString EscritorStock::celda(int fila, int columna) const
+{
+    // The cell where the grid keeps it (a copy sharing its text), as TextMatrix gives it; a cell
+    // out of the grid goes to TextMatrix, which reports it as always.
+    if (fila >= 0 && fila < grilla.Rows()) {
+        const std::vector<platform::FlexGridModel::Cell>& celdas = grilla.RowCells(fila);
+        if (columna >= 0 && static_cast<std::size_t>(columna) < celdas.size())
+            return celdas[static_cast<std::size_t>(columna)].text;
+    }
+    return grilla.TextMatrix(fila, columna);
+}
 void EscritorStock::setCelda(int fila, int columna, const QString& valor) { grilla.setTextMatrix(fila, columna, valor); }
 platform::Currency EscritorStock::monto(const QString& texto) const { return ModGlobal::ImporteCelda(utiles, texto); }
 double EscritorStock::doble(const QString& texto) const
