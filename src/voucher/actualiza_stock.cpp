@@ -236,8 +236,8 @@ void EscritorStock::eventos() const
 namespace {
 
 // The master fields the rows and the discharge take from an article, upper case.
-constexpr std::string_view kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR",
-                                                                    "DESCRIPCION"};
+constexpr std::string_view kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO",
+                                                                         "CUENTAPROVEEDOR", "DESCRIPCION"};
 
 // The columns the one read of the voucher's masters asks for: the key and those fields.
 const QString kColumnasFicha = QStringLiteral("IDARTICULO, PROCEDENCIA, COSTO, CUENTAPROVEEDOR, DESCRIPCION");
@@ -272,7 +272,8 @@ EscritorStock::ColumnasFicha EscritorStock::columnasFicha(platform::db::Recordse
 {
     ColumnasFicha indices;
     for (int i = 0; i < kCamposFicha; ++i)
-        indices[static_cast<std::size_t>(i)] = rs.fieldIndex(QString::fromLatin1(kNombresFicha[i].data(), qsizetype(kNombresFicha[i].size())));
+        indices[static_cast<std::size_t>(i)] =
+            rs.fieldIndex(QString::fromLatin1(kNombresFicha[i].data(), qsizetype(kNombresFicha[i].size())));
     return indices;
 }
 
