@@ -36,42 +36,57 @@ inline bool conAvx2()
     return hay;
 }
 
-// The search of recorrePares thirty-two characters at a time, packed to bytes as its own
-// sixteen-wide step packs them (the packing works within each half of the register, and the
-// quarters are put back in order). Moves i past what it read; true when mira stopped.
+// The places j to j+31 that hold an opening of recorrePares, one bit each: the thirty-three
+// characters from j packed to bytes as its sixteen-wide step packs them (the packing works
+// within each half of the register, and the quarters are put back in order).
+template <int N>
+__attribute__((target("avx2"), always_inline)) inline unsigned aperturas32(const char16_t* c, qsizetype j, const __m256i (&uno)[N],
+                                                    const __m256i (&dos)[N], __m256i aparte, bool solo)
+{
+    const __m256i bit5 = _mm256_set1_epi8(0x20);
+    const __m256i v = _mm256_permute4x64_epi64(
+        _mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j + 16))),
+        0xD8);
+    const __m256i s = _mm256_or_si256(
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j + 1)),
+                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j + 17))),
+                                 0xD8),
+        bit5);
+    const __m256i p = _mm256_or_si256(v, bit5);
+    __m256i hay = solo ? _mm256_cmpeq_epi8(v, aparte) : _mm256_setzero_si256();
+    for (int k = 0; k < N; ++k)
+        hay = _mm256_or_si256(hay, _mm256_and_si256(_mm256_cmpeq_epi8(p, uno[k]), _mm256_cmpeq_epi8(s, dos[k])));
+    return unsigned(_mm256_movemask_epi8(hay));
+}
+
+// The search of recorrePares thirty-two characters at a time, up to the text's last character.
+// Moves i to what it left; true when mira stopped.
 template <int N, typename Mira>
 __attribute__((target("avx2"))) bool recorre32(const char16_t* c, qsizetype n, qsizetype& i, const Par (&pares)[N],
                                                char16_t solo, Mira& mira)
 {
-    const __m256i bit5 = _mm256_set1_epi8(0x20);
+    if (n - i < 33)
+        return false;
     __m256i uno[N], dos[N];
     for (int k = 0; k < N; ++k) {
         uno[k] = _mm256_set1_epi8(char(pares[k].primero));
         dos[k] = _mm256_set1_epi8(char(pares[k].segundo));
     }
     const __m256i aparte = _mm256_set1_epi8(char(solo));
-    for (; i + 33 <= n; i += 32) {
-        const __m256i v = _mm256_permute4x64_epi64(
-            _mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i)),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i + 16))),
-            0xD8);
-        const __m256i s = _mm256_or_si256(
-            _mm256_permute4x64_epi64(
-                _mm256_packus_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i + 1)),
-                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i + 17))),
-                0xD8),
-            bit5);
-        const __m256i p = _mm256_or_si256(v, bit5);
-        __m256i hay = solo ? _mm256_cmpeq_epi8(v, aparte) : _mm256_setzero_si256();
-        for (int k = 0; k < N; ++k)
-            hay = _mm256_or_si256(hay,
-                                  _mm256_and_si256(_mm256_cmpeq_epi8(p, uno[k]), _mm256_cmpeq_epi8(s, dos[k])));
-        unsigned mascara = unsigned(_mm256_movemask_epi8(hay));
-        while (mascara) {
-            if (mira(i + __builtin_ctz(mascara)))
+    for (; i + 33 <= n; i += 32)
+        for (unsigned m = aperturas32(c, i, uno, dos, aparte, solo != 0); m; m &= m - 1)
+            if (mira(i + __builtin_ctz(m)))
                 return true;
-            mascara &= mascara - 1;
-        }
+    // What is left but the last character is read as the text's last whole block, without the
+    // places read already: the remainder of each text costs one block, not a walk.
+    if (i < n - 1) {
+        const qsizetype j = n - 33;
+        const unsigned leidos = (1u << (i - j)) - 1;   // i - j is 1 to 31
+        i = n - 1;
+        for (unsigned m = aperturas32(c, j, uno, dos, aparte, solo != 0) & ~leidos; m; m &= m - 1)
+            if (mira(j + __builtin_ctz(m)))
+                return true;
     }
     return false;
 }

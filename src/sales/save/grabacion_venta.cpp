@@ -150,7 +150,10 @@ struct Instantanea {
 // each one, instead of folding every character of the batch.
 qsizetype buscaMarca(QStringView texto, QStringView marca, qsizetype desde)
 {
-    const qsizetype ancla = marca.indexOf(u'_');
+    // The mark's underscore, a few characters in (read in place: the batch asks it once an entry).
+    qsizetype ancla = 0;
+    while (ancla < marca.size() && marca[ancla] != u'_')
+        ++ancla;
     Q_ASSERT(ancla >= 0 && ancla + 1 < marca.size() && marca[ancla + 1].unicode() < 0x80);
     const platform::ascii::Par par[] = {{platform::ascii::conBit5(u'_'), platform::ascii::conBit5(marca[ancla + 1].unicode())}};
     qsizetype hallado = -1;
