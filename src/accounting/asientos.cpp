@@ -1,4 +1,5 @@
 #include "accounting/asientos.h"
+#include "accounting/lectura_conjunta.h"
 
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
@@ -10,6 +11,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
+#include <cmath>
 #include <limits>
 
 using platform::ErrorTrap;
@@ -41,7 +43,25 @@ platform::ErrorReporter reportadorSinIgnorar(DB_Dll*& d)
 QString numeroPlano(const Variant& v)
 {
     const double n = v.isNumber() ? v.toDouble() : vb::Val(v.toText());
+    // A whole number below 10^15 is written by Variant's own 'g'/15 form with its digits
+    // alone; written here as the integer it is, without the general number formatting.
+    if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 1e15 && !(n == 0 && std::signbit(n)))
+        return QString::number(static_cast<qint64>(n));
     return Variant(n).toString();
+}
+
+// A whole number as the database gives an integer column.
+bool esEntero(const Variant& v)
+{
+    switch (v.type()) {
+    case platform::VarType::Integer:
+    case platform::VarType::Long:
+    case platform::VarType::LongLong:
+    case platform::VarType::Byte:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The highest number read plus one; past the 32-bit range it is an overflow, not a wrap.
@@ -135,6 +155,7 @@ std::optional<std::int32_t> ValidaTCRegistraciones(const Variant& MesOperativo, 
     QString condicion;
     QString mes;
     std::int32_t candidato = 0;
+    bool ccLibre = false;
     bool listo = false;
 
     const auto maximo = [&](const QString& tabla) {
@@ -165,6 +186,21 @@ std::optional<std::int32_t> ValidaTCRegistraciones(const Variant& MesOperativo, 
                 d->CierraRecordset(rs);
             },
             [&] {
+                // The highest cost-centre number of the month, type and period, read quietly,
+                // settles it when it is Null or a whole number below the candidate: then no
+                // cost-centre row holds the candidate. Its text is the same at every save of
+                // the month, so the database layer answers it from what it kept while no
+                // cost-centre row was written; the look-up of the candidate itself names the
+                // candidate and is read anew each time. When the quiet read cannot tell, the
+                // candidate is looked up as always, with its own reports.
+                ccLibre = false;
+                if (Conexion == &d->gCnn) {
+                    const std::optional<Variant> m = PrimerValor(*d, maximo(QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO")));
+                    if (m && (m->isNull() || (esEntero(*m) && m->toInt64() < candidato))) {
+                        ccLibre = true;
+                        return;
+                    }
+                }
                 d->AbrirRecordset(QString(QStringLiteral("SELECT [NUMERO ASIENTO] AS [NRO_ASIENTO] FROM @ADMIN_MV_ASIENTOSCCOSTO"
                                                  " WITH(NOLOCK) WHERE MES_OPERATIVO = ")
                                       + mes + condicion + QStringLiteral(" AND [NUMERO ASIENTO] = ")
@@ -172,7 +208,7 @@ std::optional<std::int32_t> ValidaTCRegistraciones(const Variant& MesOperativo, 
                                   rsCC, Conexion);
             },
             [&] {
-                if (rsCC.Eof() || rsCC[QStringLiteral("NRO_ASIENTO")].Value().isNull())
+                if (ccLibre || rsCC.Eof() || rsCC[QStringLiteral("NRO_ASIENTO")].Value().isNull())
                     return;
                 // Taken among the cost-centre rows: past their highest, which already
                 // exceeds every number of the entry table.

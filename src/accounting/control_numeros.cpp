@@ -77,6 +77,7 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
     const QString tcNum = ObtieneTCNumeracion(TC);
     const QString clave = claveTipo(tcNum);
     platform::db::Recordset rs;
+    std::optional<LibrosDelTipo> librosLeidos;
     bool ok = true;
 
     const auto falla = [&](const QString& texto) {
@@ -132,26 +133,46 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     // Only to find the book whose range holds the number.
                     QString mensaje;
                     QString letra = L;
-                    ValidaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base);
+                    librosLeidos.reset();
+                    validaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base, &librosLeidos);
                 },
                 [&] {
-                    if (!abre(d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '")
-                                     + DB_Dll::SQLTexto(clave) + QStringLiteral("' AND TALONARIO =")
-                                     + QString::number(gTalonario),
-                              rs))
-                        throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
-                    if (rs.Eof())
-                        return Flow::Next;
-                    if (valor(rs[L + QStringLiteral("_SUC_DEFAULT")].Value()) != valorTexto(Sucursal))
+                    // The book ValidaNumeracion has just read: from the type's books it read,
+                    // again answered by the database layer from what it kept (LibrosDelTipo), or
+                    // read in the same words (lecturaLibro).
+                    const QString sucursal = L + QStringLiteral("_SUC_DEFAULT");
+                    const QString ultimoNro = L + QStringLiteral("_ULTIMO_NRO");
+                    // In statement form the books ValidaNumeracion read just before serve as they
+                    // are: nothing has been written since. The direct form, which may run this
+                    // step again after its own write failed, reads them anew.
+                    const std::optional<LibrosDelTipo> libros =
+                        GeneraSQL && librosLeidos
+                            ? librosLeidos
+                            : LibrosDelTipo::lee(d, clave, {QStringLiteral("Talonario"), sucursal, ultimoNro, QStringLiteral("Sistema")},
+                                                 {QStringLiteral("Talonario")});
+                    int fila = -1;
+                    if (libros) {
+                        const std::vector<int> libro = libros->donde(QStringLiteral("Talonario"), gTalonario);
+                        if (libro.empty())
+                            return Flow::Next;
+                        fila = libro.front();
+                    } else {
+                        if (!abre(d, lecturaLibro(clave, gTalonario), rs))
+                            throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
+                        if (rs.Eof())
+                            return Flow::Next;
+                    }
+                    const auto columna = [&](const QString& c) { return libros ? libros->valor(fila, c) : rs[c].Value(); };
+                    if (valor(columna(sucursal)) != valorTexto(Sucursal))
                         return Flow::Exit;
-                    const Variant ultimo = rs[L + QStringLiteral("_ULTIMO_NRO")].Value();
+                    const Variant ultimo = columna(ultimoNro);
                     const bool avanza = ultimo.isNullOrEmpty() || *numero > valor(ultimo);
                     const QString condicion = QStringLiteral("CODIGO = '") + DB_Dll::SQLTexto(clave)
                                               + QStringLiteral("' AND TALONARIO=") + QString::number(gTalonario);
                     if (GeneraSQL) {
                         if (avanza && !SinActualizar)
                             agrega(SQL, avanceEnLote(QStringLiteral("V_TA_CPTE"), L, *numero, condicion));
-                        control(rs[QStringLiteral("Sistema")].Value());
+                        control(columna(QStringLiteral("Sistema")));
                     } else {
                         directo(QStringLiteral("V_TA_CPTE"), condicion);
                     }

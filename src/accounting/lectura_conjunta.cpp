@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 
 #include <exception>
+#include <utility>
 
 namespace ado = platform::db::ado;
 
@@ -12,24 +13,26 @@ namespace ast {
 
 namespace {
 
-bool puedeLeer(DB_Dll& Db, const QStringList& Condiciones)
+bool puedeLeer(DB_Dll& Db)
 {
     const platform::db::Connection& cnn = Db.gCnn;
-    return !Condiciones.isEmpty() && Db.gOpenFlag && cnn.errors().Count() == 0
+    return Db.gOpenFlag && cnn.errors().Count() == 0
            && !DB_Dll::nombraOracle(cnn.ConnectionString()) && !DB_Dll::nombraOracle(Db.gConnString);
 }
 
-// The read of Columnas over the rows that meet any condition, quietly; leer gives the answer
-// from the open recordset. Empty when anything failed, the connection's errors cleared.
-template <class Leer>
-std::optional<bool> leeConjunta(DB_Dll& Db, const QString& Columnas, const QString& Tabla,
-                                const QStringList& Condiciones, Leer&& leer)
+bool puedeLeer(DB_Dll& Db, const QStringList& Condiciones)
+{
+    return !Condiciones.isEmpty() && puedeLeer(Db);
+}
+
+// The read of Sql, quietly; leer gives the answer from the open recordset. Empty when
+// anything failed, the connection's errors cleared.
+template <class T, class Leer>
+std::optional<T> leeCallada(DB_Dll& Db, const QString& Sql, Leer&& leer)
 {
     platform::db::Connection& cnn = Db.gCnn;
-    const QString sql = Db.SS_TSinonimos(QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
-                                         + QStringLiteral(" with(nolock)  WHERE (")
-                                         + Condiciones.join(QStringLiteral(") OR (")) + u')');
-    std::optional<bool> r;
+    const QString sql = Db.SS_TSinonimos(Sql);
+    std::optional<T> r;
     platform::db::Recordset rs;
     try {
         rs.Open(sql, cnn, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdUnspecified);
@@ -43,6 +46,18 @@ std::optional<bool> leeConjunta(DB_Dll& Db, const QString& Columnas, const QStri
         return std::nullopt;
     }
     return r;
+}
+
+// The read of Columnas over the rows that meet any condition, quietly.
+template <class Leer>
+std::optional<bool> leeConjunta(DB_Dll& Db, const QString& Columnas, const QString& Tabla,
+                                const QStringList& Condiciones, Leer&& leer)
+{
+    return leeCallada<bool>(Db,
+                            QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
+                                + QStringLiteral(" with(nolock)  WHERE (")
+                                + Condiciones.join(QStringLiteral(") OR (")) + u')',
+                            std::forward<Leer>(leer));
 }
 
 } // namespace
@@ -73,6 +88,29 @@ std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QString
         }
         return true;
     });
+}
+
+} // namespace ast
+
+namespace ast {
+
+std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql)
+{
+    if (!puedeLeer(Db))
+        return std::nullopt;
+    return leeCallada<platform::Variant>(Db, Sql, [](platform::db::Recordset& rs) {
+        return rs.Eof() ? platform::Variant::null() : rs.Fields(0).Value();
+    });
+}
+
+bool LecturaCallada(DB_Dll& Db, const QString& Sql, const std::function<void(platform::db::Recordset&)>& leer)
+{
+    if (!puedeLeer(Db))
+        return false;
+    return leeCallada<bool>(Db, Sql, [&](platform::db::Recordset& rs) {
+               leer(rs);
+               return true;
+           }).value_or(false);
 }
 
 } // namespace ast

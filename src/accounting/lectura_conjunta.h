@@ -5,11 +5,15 @@
 // accounts of the VAT settings). Each look-up keeps reading on its own
 // whenever the joint read cannot settle it.
 
+#include "platform/basic/variant.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class DB_Dll;
+namespace platform::db { class Recordset; }
 
 namespace ast {
 
@@ -25,5 +29,13 @@ std::optional<bool> NingunaFila(DB_Dll& Db, const QString& Tabla, const QStringL
 // any of them, one column per condition, written as its single look-up writes it, tells
 // whether a row met that one. Empty, as NingunaFila, when the read cannot answer.
 std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones);
+
+// The first column of the first row of Sql (synonyms as DB_Dll::AbrirRecordset writes them),
+// Null when it gives no row. Empty, as NingunaFila, when the read cannot answer.
+std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql);
+
+// Sql (synonyms as above) read quietly, leer given the open recordset. False, as the empty
+// answers above, when the read cannot answer; leer's own exceptions count as that too.
+bool LecturaCallada(DB_Dll& Db, const QString& Sql, const std::function<void(platform::db::Recordset&)>& leer);
 
 } // namespace ast

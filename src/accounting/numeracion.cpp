@@ -57,9 +57,11 @@ QString ObtieneTCNumeracion(const QString& TC)
 
 bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              bool& ModificaNumeracion, bool Validar, const QString& Fecha,
-                             const QString& UnidadNegocio, QString* Limpieza, DB_Dll* Base)
+                             const QString& UnidadNegocio, QString* Limpieza, DB_Dll* Base, bool* SinAsiento)
 {
     (void)Fecha;
+    if (SinAsiento)
+        *SinAsiento = false;
     if (TC.isEmpty())
         return true;
     DB_Dll& d = base(Base);
@@ -116,6 +118,10 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                             mayorId(QStringLiteral("V_MV_CPTE"));
                         return Flow::Exit;
                     }
+                    // The proposal stands and no entry holds it; "OC" is never looked up there,
+                    // and its number may still move below.
+                    if (SinAsiento && !vb::sameText(tc, QStringLiteral("OC")))
+                        *SinAsiento = true;
                     if (esUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"}))
                         return Flow::Exit;
                     if (vb::sameText(tc, QStringLiteral("OC"))) {

@@ -34,9 +34,14 @@ QString ObtieneTCNumeracion(const QString& TC);
 // the statement that removes a stale control row of the proposed key, for the
 // save batch; empty when none is due. Base: the database to read; the
 // session's main one when null.
+//
+// SinAsiento, when given, is true on return only when the proposal it returns
+// was looked up in MV_ASIENTOS (as ast::ExisteAsiento looks a voucher up) and no
+// entry line holds it.
 bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              bool& ModificaNumeracion, bool Validar, const QString& Fecha,
-                             const QString& UnidadNegocio, QString* Limpieza = nullptr, DB_Dll* Base = nullptr);
+                             const QString& UnidadNegocio, QString* Limpieza = nullptr, DB_Dll* Base = nullptr,
+                             bool* SinAsiento = nullptr);
 
 // Whether Fecha lies in the configured operating dates "FECHAOPERDESDE" to
 // "FECHAOPERHASTA", both included. A bound that is not a date is told to the

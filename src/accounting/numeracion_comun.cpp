@@ -1,5 +1,6 @@
 #include "accounting/numeracion_comun.h"
 
+#include "accounting/lectura_conjunta.h"
 #include "db/db_dll.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -56,6 +57,102 @@ bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs)
 {
     d.AbrirRecordset(QString(sql), rs, &d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
     return rs.State() == ado::adStateOpen;
+}
+
+QString lecturaLibro(const QString& clave, std::int32_t talonario)
+{
+    return QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + DB_Dll::SQLTexto(clave)
+           + QStringLiteral("' AND TALONARIO =") + QString::number(talonario);
+}
+
+QString externoDelTipo(DB_Dll& d, const QString& clave)
+{
+    if (const auto v = PrimerValor(d, QStringLiteral("SELECT TOP 1 EXTERNO FROM V_TA_CPTE with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='")
+                                          + DB_Dll::SQLTexto(vb::Trim(clave)) + QStringLiteral("' ")))
+        return vb::Trim(texto(*v));
+    return vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
+                                       QStringLiteral("Codigo"), 8, QString(), true, false)));
+}
+
+namespace {
+
+bool enteroONulo(const platform::Variant& v)
+{
+    switch (v.type()) {
+    case platform::VarType::Null:
+    case platform::VarType::Integer:
+    case platform::VarType::Long:
+    case platform::VarType::LongLong:
+    case platform::VarType::Byte:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::optional<LibrosDelTipo> LibrosDelTipo::lee(DB_Dll& d, const QString& clave, const QStringList& columnas,
+                                                const QStringList& comparadas)
+{
+    LibrosDelTipo l;
+    l.columnas_ = columnas;
+    bool completa = true;
+    const bool leida = LecturaCallada(
+        d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO='") + DB_Dll::SQLTexto(clave) + u'\'',
+        [&](platform::db::Recordset& rs) {
+            std::vector<int> indices;
+            indices.reserve(columnas.size());
+            for (const QString& c : columnas) {
+                const int i = rs.fieldIndex(c);
+                if (i < 0) {
+                    completa = false;
+                    return;
+                }
+                indices.push_back(i);
+            }
+            for (; !rs.Eof(); rs.MoveNext()) {
+                std::vector<platform::Variant> fila;
+                fila.reserve(indices.size());
+                for (int i : indices)
+                    fila.push_back(rs.Fields(i).Value());
+                l.filas_.push_back(std::move(fila));
+            }
+        });
+    if (!leida || !completa)
+        return std::nullopt;
+    for (const QString& c : comparadas) {
+        const int i = l.indice(c);
+        if (i < 0)
+            return std::nullopt;
+        for (const auto& fila : l.filas_)
+            if (!enteroONulo(fila[i]))
+                return std::nullopt;
+    }
+    return l;
+}
+
+int LibrosDelTipo::indice(const QString& columna) const
+{
+    for (qsizetype i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].compare(columna, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<int> LibrosDelTipo::donde(const QString& columna, std::int64_t n) const
+{
+    std::vector<int> r;
+    const int c = indice(columna);
+    for (std::size_t f = 0; f < filas_.size(); ++f)
+        if (!filas_[f][c].isNull() && filas_[f][c].toInt64() == n)
+            r.push_back(static_cast<int>(f));
+    return r;
+}
+
+const platform::Variant& LibrosDelTipo::valor(int fila, const QString& columna) const
+{
+    return filas_[static_cast<std::size_t>(fila)][static_cast<std::size_t>(indice(columna))];
 }
 
 QString letraColumna(const QString& letra)

@@ -8,7 +8,9 @@
 #include "platform/basic/variant.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,49 @@ QString texto(const platform::Variant& v);
 // False when the database layer could not open it (it already told the
 // operator).
 bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs);
+
+// The read of one book of a type (its key form) in V_TA_CPTE. ValidaNumeracion and
+// ConsultaComprobante read the same book one after the other; written once, the second
+// read finds the database layer's kept answer instead of scanning the books again.
+QString lecturaLibro(const QString& clave, std::int32_t talonario);
+
+// The type's EXTERNO column, trimmed, of the first row whose trimmed code is the key, as
+// DB_Dll::DatosTabla reads it. Read quietly as that one column: the book is written by every
+// save, so this read is never answered from what the database layer kept, and a single column
+// costs far less to read than the whole wide row. When the quiet read cannot answer,
+// DatosTabla reads (by "Codigo", as a save's stock step asks it) and reports as always.
+QString externoDelTipo(DB_Dll& d, const QString& clave);
+
+// The books of a type (its key form): the columns asked of the rows of V_TA_CPTE with that
+// code, in the order the database gives them. They are read quietly in the words the
+// voucher's sign reads them (ClsCmnCptes::ObtieneSignoComprobante), so within a save the
+// database layer answers from what it kept. The look-ups of one book by branch or by number
+// (ValidaNumeracion, ConsultaComprobante) pick their rows from these instead of reading
+// again: the same rows, since their statements only add a comparison of a whole-number
+// column to the code's, and a scan keeps its order when rows are left out.
+// Empty when that cannot be relied on, and the callers read as they always did: the quiet
+// read could not answer (its failure is not told: the callers' own reads then report it),
+// a column asked is missing, or a value of a compared column is neither Null nor a whole
+// number (the database and this code could then disagree on "=").
+class LibrosDelTipo {
+public:
+    static std::optional<LibrosDelTipo> lee(DB_Dll& d, const QString& clave, const QStringList& columnas,
+                                            const QStringList& comparadas);
+    // The rows whose column (one of the compared) equals n, in order.
+    std::vector<int> donde(const QString& columna, std::int64_t n) const;
+    // The value of a column asked.
+    const platform::Variant& valor(int fila, const QString& columna) const;
+
+private:
+    int indice(const QString& columna) const;
+    QStringList columnas_;
+    std::vector<std::vector<platform::Variant>> filas_;
+};
+
+// ValidaNumeracion, handing over (when Libros is given) the type's books it read, when it
+// read them as LibrosDelTipo; left as it was otherwise.
+bool validaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                      QString& Mensaje, const QString& Fecha, DB_Dll* Base, std::optional<LibrosDelTipo>* Libros);
 
 // The upper-case column letter of a voucher letter; empty when it is none of
 // the book letters.

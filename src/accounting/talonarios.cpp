@@ -234,6 +234,13 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
 bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                       QString& Mensaje, const QString& Fecha, DB_Dll* Base)
 {
+    return numeracion::validaNumeracion(TC, Sucursal, Numero, Letra, Mensaje, Fecha, Base, nullptr);
+}
+
+bool numeracion::validaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+                                  QString& Mensaje, const QString& Fecha, DB_Dll* Base,
+                                  std::optional<LibrosDelTipo>* Libros)
+{
     // Error trap: none; an error reaches the caller.
     DB_Dll& d = base(Base);
     const QString clave = claveTipo(TC);
@@ -248,49 +255,79 @@ bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString&
         Letra = QStringLiteral("X");
     const QString L = letraColumna(Letra);
 
-    const QString externo = vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
-                                                        QStringLiteral("CODIGO"), 8, QString(), true, false)));
+    const QString externo = externoDelTipo(d, clave);
     if (!externo.isEmpty() && ModGlobal::ValorLogico(externo, Variant(true))) {
         Mensaje.clear();
         return true;
     }
 
+    const QString sucursal = L + QStringLiteral("_SUC_DEFAULT");
+    const QString nroDesde = L + QStringLiteral("_NRO_DESDE");
+    const QString nroHasta = L + QStringLiteral("_NRO_HASTA");
+    const QString columnaVence = L + QStringLiteral("Vence");
+    const std::int64_t numeroSucursal = valorTexto(Sucursal);
+    // The type's books read once, when they can answer both look-ups below (LibrosDelTipo).
+    // With the columns ConsultaComprobante reads of the book after this.
+    const std::optional<LibrosDelTipo> libros = LibrosDelTipo::lee(
+        d, clave,
+        {QStringLiteral("Externo"), nroDesde, nroHasta, QStringLiteral("Modificanumeracion"), QStringLiteral("Talonario"),
+         sucursal, columnaVence, L + QStringLiteral("_ULTIMO_NRO"), QStringLiteral("Sistema")},
+        {sucursal, QStringLiteral("Talonario")});
+    if (Libros)
+        *Libros = libros;
+
     platform::db::Recordset rs;
-    if (!abre(d, QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = '") + DB_Dll::SQLTexto(clave)
-                     + QStringLiteral("' and ") + L + QStringLiteral("_SUC_DEFAULT = ")
-                     + QString::number(valorTexto(Sucursal)),
-              rs))
+    // The column of the book being read, from the read or from the type's books.
+    int fila = -1;
+    const auto columna = [&](const QString& c) { return libros ? libros->valor(fila, c) : rs[c].Value(); };
+
+    std::vector<int> filas;
+    if (libros) {
+        filas = libros->donde(sucursal, numeroSucursal);
+    } else if (!abre(d, QStringLiteral("Select * from v_ta_cpte  with(nolock)  where codigo = '") + DB_Dll::SQLTexto(clave)
+                            + QStringLiteral("' and ") + sucursal + QStringLiteral(" = ")
+                            + QString::number(numeroSucursal),
+                     rs)) {
         throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
+    }
     bool externoFila = false;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        externoFila = verdadLibro(rs[QStringLiteral("Externo")].Value());
-        const std::int64_t desde = valor(rs[L + QStringLiteral("_NRO_DESDE")].Value());
-        const std::int64_t hasta = valor(rs[L + QStringLiteral("_NRO_HASTA")].Value());
-        if (externoFila || (bitVerdadero(rs[QStringLiteral("Modificanumeracion")].Value()) && desde == 0 && hasta == 0))
+    for (std::size_t i = 0; libros ? i < filas.size() : !rs.Eof(); libros ? void(++i) : rs.MoveNext()) {
+        if (libros)
+            fila = filas[i];
+        externoFila = verdadLibro(columna(QStringLiteral("Externo")));
+        const std::int64_t desde = valor(columna(nroDesde));
+        const std::int64_t hasta = valor(columna(nroHasta));
+        if (externoFila || (bitVerdadero(columna(QStringLiteral("Modificanumeracion"))) && desde == 0 && hasta == 0))
             break;
         if (numero >= desde && numero <= hasta)
-            gTalonario = static_cast<std::int32_t>(valor(rs[QStringLiteral("Talonario")].Value()));
+            gTalonario = static_cast<std::int32_t>(valor(columna(QStringLiteral("Talonario"))));
     }
     d.CierraRecordset(rs);
 
-    if (!abre(d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO = '") + DB_Dll::SQLTexto(clave)
-                     + QStringLiteral("' and Talonario = ") + QString::number(gTalonario),
-              rs))
-        throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
-    if (rs.Eof()) {
+    bool hayLibro = false;
+    if (libros) {
+        const std::vector<int> libro = libros->donde(QStringLiteral("Talonario"), gTalonario);
+        hayLibro = !libro.empty();
+        fila = hayLibro ? libro.front() : -1;
+    } else {
+        if (!abre(d, lecturaLibro(clave, gTalonario), rs))
+            throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
+        hayLibro = !rs.Eof();
+    }
+    if (!hayLibro) {
         d.CierraRecordset(rs);
         Mensaje = MsgConfigurarNumeracion;
         return false;
     }
-    const Variant desdeV = rs[L + QStringLiteral("_NRO_DESDE")].Value();
-    const Variant hastaV = rs[L + QStringLiteral("_NRO_HASTA")].Value();
+    const Variant desdeV = columna(nroDesde);
+    const Variant hastaV = columna(nroHasta);
     if (externoFila
-        || (bitVerdadero(rs[QStringLiteral("Modificanumeracion")].Value()) && valor(desdeV) == 0 && valor(hastaV) == 0)) {
+        || (bitVerdadero(columna(QStringLiteral("Modificanumeracion"))) && valor(desdeV) == 0 && valor(hastaV) == 0)) {
         d.CierraRecordset(rs);
         Mensaje.clear();
         return true;
     }
-    const QString vence = texto(rs[L + QStringLiteral("Vence")].Value());
+    const QString vence = texto(columna(columnaVence));
     if (!Fecha.isEmpty() && !vence.isEmpty()) {
         if (Variant(vence).toDateTime().date() < Variant(Fecha).toDateTime().date()) {
             Mensaje = QStringLiteral("El rango de numeracion del comprobante ") + TC + QStringLiteral(" Control nro: ")
@@ -343,9 +380,7 @@ bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const Q
         ErrorTrap(QStringLiteral("ObtieneUltimoNumeroCpte"), TrapStyle::Report, reportar)
             .run(pasos(
                 [&] {
-                    const QString externo =
-                        vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
-                                                    QStringLiteral("CODIGO"), 8, QString(), true, false)));
+                    const QString externo = externoDelTipo(d, clave);
                     if (!externo.isEmpty() && ModGlobal::ValorLogico(externo, Variant(true))) {
                         respuesta = true;
                         return Flow::Exit;

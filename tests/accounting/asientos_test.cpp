@@ -114,6 +114,58 @@ TEST_F(Asientos, ElNumeroSiguienteSaltaLosTomadosEnLosCentrosDeCosto)
     EXPECT_EQ(numero(3, 2026, QStringLiteral("VTA")), 42);
 }
 
+// The cost-centre rows decide the number the same whether their highest number settles it
+// (none there, or below the candidate) or the candidate has to be looked up among them.
+TEST_F(Asientos, LosCentrosDeCostoDecidenIgualConSuMayorQueBuscandoElCandidato)
+{
+    for (int n = 1; n <= 41; ++n)
+        asiento(n);
+    const auto texto = [](const char* nro) {
+        return QStringLiteral("INSERT INTO MV_ASIENTOSCCOSTO (PERIODO, MES_OPERATIVO, [NUMERO ASIENTO], TIPO_REG, CUENTA, "
+                              "SECUENCIA, [DEBE-HABER], CCosto, Porcentaje, Importe) VALUES (2026, 3, %1, 'VTA', '1101', "
+                              "1, 'D', '   1', 100, 10)")
+            .arg(QString::fromLatin1(nro));
+    };
+    const struct {
+        std::vector<int> ccostos;   // numbers of month 3, period 2026, type VTA
+        const char* otra;           // one more row written as is; empty: none
+        std::int32_t esperado;
+    } casos[] = {
+        {{}, "", 42},
+        {{10, 41}, "", 42},         // all below the candidate
+        {{42}, "", 43},             // the candidate taken
+        {{42, 44}, "", 45},         // past the highest
+        {{40, 45}, "", 42},         // a gap at the candidate
+        {{}, "NULL", 42},           // a row without a number holds none
+        {{42}, "NULL", 43},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.ccostos) + " " + c.otra);
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOSCCOSTO"));
+        for (int n : c.ccostos)
+            ccosto(n);
+        ccosto(42, 4);   // another month's series
+        ccosto(42, 3, 2026, QStringLiteral("CPR"));
+        if (*c.otra)
+            ejecuta(texto(c.otra));
+        EXPECT_EQ(numero(3, 2026, QStringLiteral("VTA")), c.esperado);
+        EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
+    }
+}
+
+// A cost-centre table that cannot be read is told as it always was: the quiet read of its
+// highest number leaves no trace of its own.
+TEST_F(Asientos, SinLaTablaDeCentrosDeCostoLaLecturaSeReportaComoSiempre)
+{
+    asiento(7);
+    ejecuta(QStringLiteral("DROP TABLE MV_ASIENTOSCCOSTO"));
+    // The layer's own box about the read, passed over; then the routine's, which offers no Ignore.
+    dialogos().expectMsgBox(contains(QStringLiteral("MV_ASIENTOSCCOSTO")), mr::Ignore, contains(QStringLiteral("AbrirRecordset")));
+    dialogos().expectMsgBox(contains(QStringLiteral("3704")), mr::Cancel, contains(QStringLiteral("ValidaTCRegistraciones")),
+                            mb::RetryCancel | mb::Critical);
+    EXPECT_FALSE(ast::ValidaTCRegistraciones(3, 2026, QStringLiteral("VTA")).has_value());
+}
+
 TEST_F(Asientos, LaSerieSinTipoDeRegistroCuentaLosBlancosPeroNoLosRS)
 {
     asiento(1, 5, 2026, QString());
@@ -132,6 +184,10 @@ TEST_F(Asientos, MesYPeriodoComoTextoOComoNumeroDanLaMismaSerie)
     EXPECT_EQ(numero(QStringLiteral("03"), QStringLiteral("2026"), QStringLiteral("VTA")), 5);
     EXPECT_EQ(numero(3, 2026, QStringLiteral(" VTA ")), 5);
     EXPECT_EQ(numero(QStringLiteral("3"), QStringLiteral("2026 / 2027"), QStringLiteral("VTA")), 5);
+    // Numbers as doubles are the same series; a month that is no whole number matches none.
+    EXPECT_EQ(numero(platform::Variant(3.0), platform::Variant(2026.0), QStringLiteral("VTA")), 5);
+    EXPECT_EQ(numero(platform::Variant(3.5), 2026, QStringLiteral("VTA")), 1);
+    EXPECT_EQ(numero(QStringLiteral("3.0"), QStringLiteral("2026.0"), QStringLiteral("VTA")), 5);
     // A period that does not start with a number is period 0.
     asiento(2, 3, 0);
     EXPECT_EQ(numero(3, QStringLiteral("X2026"), QStringLiteral("VTA")), 3);

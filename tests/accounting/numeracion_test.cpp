@@ -1,3 +1,4 @@
+#include "accounting/contrapartidas.h"
 #include "accounting/numeracion.h"
 #include "numeracion_fixture.h"
 
@@ -14,14 +15,16 @@ protected:
         bool ok = false;
         QString sucursal, numero, letra, limpieza;
         bool modifica = false;
+        bool sinAsiento = false;
         QString texto() const { return sucursal + numero + letra; }
     };
     Propuesta propone(const QString& tc, const QString& letra = QStringLiteral("A"), bool validar = true)
     {
         Propuesta p;
         p.letra = letra;
+        p.sinAsiento = true;   // must come back false unless the proposal was looked up
         p.ok = ast::Obtener_Nro_Comprobante(tc, p.sucursal, p.numero, p.letra, p.modifica, validar, QString(), QString(),
-                                            &p.limpieza);
+                                            &p.limpieza, nullptr, &p.sinAsiento);
         return p;
     }
     int controles() { return columna(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")).toInt(); }
@@ -130,6 +133,57 @@ TEST_F(NumeroComprobante, LaPropuestaNoBorraNadaYEntregaLaLimpiezaParaElLote)
     ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
     ejecuta(p.limpieza);
     EXPECT_EQ(controles(), 0);
+}
+
+// The receipt of a sale skips its own look-up of the entry when the proposal says it was
+// looked up and free: that must be exactly when ast::ExisteAsiento would find nothing.
+TEST_F(NumeroComprobante, SinAsientoSoloCuandoLaPropuestaSeBuscoEnLosAsientosYNingunoLaTiene)
+{
+    libro("CBCT", 1, "X", {{"X", 1, 1, 9999, "5"}});
+    libro("FC", 1, "A", {{"A", 1, 1, 9999, "7"}});
+    libro("VJ", 1, "X", {{"X", 1, 1, 9999, "3"}});
+    libro("OC", 1, "X", {{"X", 1, 1, 9999, "9"}});
+    libro("IC", 1, "X", {{"X", 1, 1, 9999, "15"}});
+    asiento("CBCT", "0001", "00000005", "B", 1);   // another letter
+    asiento("CBCT", "0002", "00000005", "X", 2);   // another branch
+    const struct {
+        const char* tc;
+        const char* letra;
+        bool validar;
+        const char* antes;   // an entry stored under this number before asking; empty: none
+        const char* numero;
+        bool sinAsiento;
+    } casos[] = {
+        {"CBCT", "X", true, "", "00000005", true},
+        {"CBCT", "X", true, "00000005", "00000006", false},   // moved past the stored entry
+        {"CBCT", "X", false, "", "00000005", false},          // not checked
+        {"FC", "A", true, "", "00000007", true},
+        {"IC", "X", true, "", "00000015", true},
+        {"VJ", "X", true, "00000003", "00000003", false},   // trips are checked against their own table
+        {"OC", "X", true, "00000009", "00000009", false},   // never looked up among the entries
+    };
+    int nroAsiento = 10;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tc) + " " + c.antes);
+        const QString tc = QString::fromLatin1(c.tc);
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = '%1' AND SUCURSAL = '0001' AND LETRA = '%2'")
+                    .arg(tc, QString::fromLatin1(c.letra)));
+        if (*c.antes)
+            asiento(tc, "0001", QString::fromLatin1(c.antes), QString::fromLatin1(c.letra), ++nroAsiento);
+        const Propuesta p = propone(tc, QString::fromLatin1(c.letra), c.validar);
+        ASSERT_TRUE(p.ok);
+        EXPECT_EQ(p.numero, QString::fromLatin1(c.numero));
+        EXPECT_EQ(p.sinAsiento, c.sinAsiento);
+        if (p.sinAsiento) {
+            QString asiento;
+            EXPECT_FALSE(ast::ExisteAsiento(tc, p.sucursal, p.numero, p.letra, asiento, QString(), true));
+        }
+    }
+    // Without a proposal nothing was looked up.
+    dialogos().expectMsgBox(contains(ast::MsgConfigurarNumeracion), mr::OK);
+    const Propuesta sinLibro = propone("NP", "X");
+    EXPECT_FALSE(sinLibro.ok);
+    EXPECT_FALSE(sinLibro.sinAsiento);
 }
 
 TEST_F(NumeroComprobante, OrdenesDeCompraPorDebajoDelTope)

@@ -1,4 +1,7 @@
+#include "accounting/control_numeros.h"
+#include "accounting/numeracion_comun.h"
 #include "accounting/talonarios.h"
+#include "platform/basic/vbstrings.h"
 #include "numeracion_fixture.h"
 
 using namespace numeraciontest;
@@ -236,6 +239,110 @@ TEST_F(ValidaNumeracion, LetrasLibrosExternosYVencidos)
     EXPECT_FALSE(valida("ND", "0001", "5", letra, mensaje, "01/02/2026"));
     EXPECT_TRUE(mensaje.startsWith(QStringLiteral(
         "El rango de numeracion del comprobante ND Control nro: 7 se encuenta vencida...! Debe dar de alta")));
+}
+
+// The books of the branch are gone through in the order the database gives them: the last
+// one whose range holds the number is the book, and an external one ends the search. The
+// book is then the first row of its number, of whichever branch; the number is recorded
+// only when that row is the branch's.
+TEST_F(ValidaNumeracion, LosLibrosSeRecorrenEnSuOrdenYElLibroEsLaPrimeraFilaDeSuNumero)
+{
+    const auto sinSucursal = [this](int talonario) {
+        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO) "
+                               "VALUES ('FC', %1, 'A', 1, 9999, 1)")
+                    .arg(talonario));
+    };
+    libro("FC", 7, "A", {{"A", 2, 1, 10, "5"}});   // number 7 of another branch, first
+    sinSucursal(8);
+    libro("FC", 4, "A", {{"A", 1, 100, 200, "100"}});
+    libro("FC", 6, "A", {{"A", 2, 100, 500, "300"}});
+    libro("FC", 5, "A", {{"A", 1, 150, 300, "170"}});
+    libro("FC", 7, "A", {{"A", 1, 301, 400, "310"}});
+    libro("NP", 4, "A", {{"A", 1, 1, 9999, "1"}});   // another type
+    struct Caso {
+        const char* numero;
+        bool ok;
+        int libro;
+        const char* mensaje;   // a part of it; empty: none
+        const char* sentencia;   // a part of the book's statement; empty: none
+    };
+    const auto probar = [&](const Caso* casos, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const Caso& c = casos[i];
+            SCOPED_TRACE(c.numero);
+            ast::gTalonario = 0;
+            QString letra = QStringLiteral("A");
+            QString mensaje;
+            EXPECT_EQ(valida("FC", "0001", c.numero, letra, mensaje), c.ok);
+            EXPECT_EQ(ast::gTalonario, c.libro);
+            if (*c.mensaje)
+                EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.mensaje))) << mensaje.toStdString();
+            else
+                EXPECT_TRUE(mensaje.isEmpty()) << mensaje.toStdString();
+
+            // Without a book the number cannot be recorded.
+            if (c.libro == 0)
+                dialogos().expectMsgBox(contains(ast::MsgComprobanteNoConfigurado), mr::OK);
+            ast::gTalonario = 0;
+            QString sql;
+            letra = QStringLiteral("A");
+            EXPECT_EQ(c.libro != 0, ast::ConsultaComprobante("FC", "VENTAS", "0001", QString::number(QString::fromLatin1(c.numero).toInt() + 1),
+                                                 letra, true, sql, false, false));
+            EXPECT_EQ(ast::gTalonario, c.libro);
+            if (*c.sentencia)
+                EXPECT_TRUE(sql.contains(QString::fromLatin1(c.sentencia))) << sql.toStdString();
+            else
+                EXPECT_TRUE(sql.isEmpty()) << sql.toStdString();
+        }
+    };
+    const Caso casos[] = {
+        {"120", true, 4, "", "TALONARIO=4 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 121)"},
+        {"180", true, 5, "", "TALONARIO=5 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 181)"},   // the later one
+        {"160", true, 5, "", ""},                       // the book is already past it
+        {"350", false, 7, "NRO HASTA del comprobante (10)", ""},   // number 7's first row is another branch's
+        {"600", false, 0, "numeracióN", ""},            // no book of the branch holds it
+    };
+    probar(casos, std::size(casos));
+
+    // An external book of the branch ends the search, its own range unread.
+    libro("FC", 9, "A", {{"A", 1, 1, 50, "1"}}, "EXTERNO", "'SI'");
+    const Caso conExterno[] = {
+        {"180", true, 5, "", "TALONARIO=5 AND (A_ULTIMO_NRO IS NULL OR A_ULTIMO_NRO < 181)"},
+        {"20", false, 0, "numeracióN", ""},
+    };
+    probar(conExterno, std::size(conExterno));
+}
+
+// The type's EXTERNO as the one-column read gives it is what the whole row read by
+// DB_Dll::DatosTabla gives: the first row of the trimmed code, Null and no row alike empty.
+TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
+{
+    const auto fila = [this](const char* codigo, int talonario, const char* externo) {
+        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO) VALUES ('%1', %2, 'A', %3)")
+                    .arg(QString::fromLatin1(codigo))
+                    .arg(talonario)
+                    .arg(QString::fromLatin1(externo)));
+    };
+    fila("TK", 1, "' SI '");
+    fila(" PX", 1, "'SI'");
+    fila("NP", 1, "''");
+    fila("FC", 1, "NULL");
+    fila("RM", 1, "'NO'");
+    fila("RM", 2, "'SI'");
+    const struct {
+        const char* clave;
+        const char* externo;
+    } casos[] = {{"TK", "SI"}, {"PX", "SI"}, {"NP", ""}, {"FC", ""}, {"RM", "NO"}, {"ZZ", ""}, {" RM ", "NO"}};
+    for (const auto& c : casos) {
+        const QString clave = QString::fromLatin1(c.clave);
+        const QString porFila = platform::vb::Trim(
+            gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"), QStringLiteral("CODIGO"), 8,
+                             QString(), true, false)
+                .toText());
+        EXPECT_EQ(porFila, QString::fromLatin1(c.externo)) << c.clave;
+        EXPECT_EQ(ast::numeracion::externoDelTipo(gDB(), clave), porFila) << c.clave;
+        EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
+    }
 }
 
 TEST_F(Talonarios, UltimoNumeroDeUnaSucursal)

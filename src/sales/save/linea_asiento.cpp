@@ -71,6 +71,32 @@ QString textoMomento(const QDateTime& momento)
     return QString(reinterpret_cast<const QChar*>(buf), 19);
 }
 
+// A date text of the voucher as platform::dates::toDateTime reads it, and the day of it as
+// the typed row keeps it. That reading depends on the text alone, and every row of a save
+// reads the same two texts (the voucher's date and its due date): each slot keeps the last
+// text it read, so a row reads only a text that changed.
+struct FechaLeida {
+    QString texto;
+    std::optional<QDateTime> fecha;
+    Variant dia;   // the day of fecha, Null without one
+};
+
+const FechaLeida& leeFecha(const QString& texto, int ranura)
+{
+    thread_local FechaLeida leidas[2];
+    thread_local bool usadas[2] = {false, false};
+    FechaLeida& l = leidas[ranura];
+    if (usadas[ranura] && l.texto == texto)
+        return l;
+    usadas[ranura] = true;
+    l.texto = texto;
+    l.fecha = platform::dates::toDateTime(texto);
+    l.dia = l.fecha ? Variant(l.fecha->date()) : Variant::null();
+    return l;
+}
+
+enum RanuraFecha { FechaComprobante = 0, FechaVencimiento = 1 };
+
 // The row being built: every column goes at once into the statement and into the typed
 // row, so the two can never disagree on a column. The statement is written by FilaSQL
 // without a text per value, and the typed row names its columns by the literals
@@ -92,14 +118,16 @@ public:
         valorONull(columna, valor, tipo, true);
     }
     // A day as dd/MM/yyyy in apostrophes, the date as its typed value.
-    void dia(QStringView columna, QDate valor)
+    void dia(QStringView columna, QDate valor) { dia(columna, valor, Variant(valor)); }
+    // The same, with the typed value already made of that day.
+    void dia(QStringView columna, QDate valor, const Variant& tipo)
     {
         char16_t buf[10];
         if (escribeDia(valor, buf))
             sql_.Texto(columna, QStringView(buf, 10));
         else
             sql_.Texto(columna, valor.toString(QStringLiteral("dd/MM/yyyy")));
-        tipado(columna, Variant(valor));
+        tipado(columna, tipo);
     }
     // A currency amount, "." as decimal separator.
     void numero(QStringView columna, Currency valor)
@@ -201,16 +229,17 @@ void GrabacionVenta::AgregaLineaAsiento()
     const auto cod4 = [&util](const QString& v) { return util.FormatoCodigo(v, 4); };
 
     const QString fecha = Form.texto(QStringLiteral("FECHA"));
-    const std::optional<QDateTime> fechaLeida = platform::dates::toDateTime(fecha);
-    if (!fechaLeida)
+    const FechaLeida& fechaLeida = leeFecha(fecha, FechaComprobante);
+    if (!fechaLeida.fecha)
         throw platform::VbError(platform::vberr::TypeMismatch,
                                 QStringLiteral("La fecha del comprobante '%1' no es una fecha válida.").arg(fecha),
                                 QStringLiteral("AgregaLineaAsiento"));
-    const QDate dia = fechaLeida->date();
+    const QDate dia = fechaLeida.fecha->date();
+    const Variant diaTipado = fechaLeida.dia;
 
     FilaAsiento f;
-    f.texto(u"Fecha"_col, fecha, Variant(dia));
-    f.texto(u"FechaSubDiario"_col, fecha, Variant(dia));
+    f.texto(u"Fecha"_col, fecha, diaTipado);
+    f.texto(u"FechaSubDiario"_col, fecha, diaTipado);
     f.texto(u"Mes_Operativo"_col, QString::number(dia.month()), Variant(dia.month()));
     f.plano(u"[NUMERO ASIENTO]"_col, enteroSinCeros(L.NumeroAsiento), Variant(L.NumeroAsiento));
     f.texto(u"Cuenta"_col, L.Cuenta);
@@ -279,9 +308,9 @@ void GrabacionVenta::AgregaLineaAsiento()
             f.plano(u"Vencimiento"_col, QStringLiteral("Null"), Variant::null());
         f.texto(u"CuentaOrigen"_col, CuentaCliente);
     } else {
-        const std::optional<QDateTime> vence = platform::dates::toDateTime(Form.pantalla.lblDescVencimiento);
-        if (vence && vence->date() != platform::dates::zeroDate())
-            f.dia(u"Vencimiento"_col, vence->date());
+        const FechaLeida& vence = leeFecha(Form.pantalla.lblDescVencimiento, FechaVencimiento);
+        if (vence.fecha && vence.fecha->date() != platform::dates::zeroDate())
+            f.dia(u"Vencimiento"_col, vence.fecha->date(), vence.dia);
         else
             f.plano(u"Vencimiento"_col, QStringLiteral("Null"), Variant::null());
     }

@@ -175,15 +175,19 @@ void GrabacionVenta::GeneraReciboCobranza()
     QString limpieza;
     {
         bool modificaNumeracion = false;
+        bool sinAsiento = false;
         QString letra = LineaAsiento.Letra;
         QString sucursal, numero;
         if (!ast::Obtener_Nro_Comprobante(tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
-                                          s.gUnidadNegocio, &limpieza, &db()))
+                                          s.gUnidadNegocio, &limpieza, &db(), &sinAsiento))
             AbortarGrabacion();   // no proposal: the operator was told
         // A number whose entry is already stored belongs to another receipt:
         // go past the greatest receipt stored under the branch and letter.
+        // When the proposal has just been looked up there and no entry held it, the
+        // answer stands: the save writes nothing until its batch runs, and the read
+        // shares the composition's snapshot.
         QString asiento;
-        if (ast::ExisteAsiento(tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
+        if (!sinAsiento && ast::ExisteAsiento(tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
             platform::db::Recordset rs;
             QString sql = QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = '")
                                     + DB_Dll::SQLTexto(tipoRecibo)

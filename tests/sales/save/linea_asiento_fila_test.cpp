@@ -219,6 +219,48 @@ TEST_F(LineaAsientoFila, OtherRowsTakeTheVoucherDueDateWhenItsLabelHoldsOne)
     }
 }
 
+// Each row reads the voucher's date and due date as they stand when it is written, however
+// the rows before it read them: changed, changed back, or no date any more.
+TEST_F(LineaAsientoFila, EachRowTakesTheDatesTheVoucherHoldsWhenItIsWritten)
+{
+    const struct {
+        const char* fecha;
+        const char* vence;
+        const char* fechaGuardada;
+        const char* venceGuardado;
+    } casos[] = {
+        {"15/06/2026", "20/07/2026", "15/06/2026", "20/07/2026"},
+        {"16/06/2026", "20/07/2026", "16/06/2026", "20/07/2026"},
+        {"16/06/2026", "Contado", "16/06/2026", "nulo"},
+        {"15/06/2026", "21/07/2026", "15/06/2026", "21/07/2026"},
+        {"15/06/2026", "21/07/2026", "15/06/2026", "21/07/2026"},
+    };
+    for (const auto& c : casos) {
+        cv.ponTexto(QStringLiteral("FECHA"), QString::fromLatin1(c.fecha));
+        cv.pantalla.lblDescVencimiento = QString::fromLatin1(c.vence);
+        linea(QStringLiteral("1101"), pesos("1"), QStringLiteral("D"));
+        const ast::LineaAsiento& l = g->LineasAsiento.back();
+        EXPECT_EQ(l.valor(QStringLiteral("Fecha")).toDateTime().date(),
+                  QDate::fromString(QString::fromLatin1(c.fechaGuardada), QStringLiteral("dd/MM/yyyy")))
+            << c.fecha;
+        EXPECT_EQ(l.valor(QStringLiteral("FechaSubDiario")), l.valor(QStringLiteral("Fecha")));
+        if (QLatin1String(c.venceGuardado) == QLatin1String("nulo"))
+            EXPECT_TRUE(l.valor(QStringLiteral("Vencimiento")).isNull()) << c.vence;
+        else
+            EXPECT_EQ(l.valor(QStringLiteral("Vencimiento")).toDateTime().date(),
+                      QDate::fromString(QString::fromLatin1(c.venceGuardado), QStringLiteral("dd/MM/yyyy")))
+                << c.vence;
+    }
+    ejecutaLote();
+    EXPECT_EQ(leidas(QStringLiteral("CONVERT(varchar(10), Fecha, 103) + ' ' + COALESCE(CONVERT(varchar(10), Vencimiento, 103), 'nulo')")),
+              (QStringList{QStringLiteral("15/06/2026 20/07/2026"), QStringLiteral("16/06/2026 20/07/2026"),
+                           QStringLiteral("16/06/2026 nulo"), QStringLiteral("15/06/2026 21/07/2026"),
+                           QStringLiteral("15/06/2026 21/07/2026")}));
+    // A date that is no date stops the row even right after rows that read a good one.
+    cv.ponTexto(QStringLiteral("FECHA"), QStringLiteral("31/02/2026"));
+    EXPECT_THROW(linea(QStringLiteral("1101"), pesos("1"), QStringLiteral("D")), platform::VbError);
+}
+
 TEST_F(LineaAsientoFila, TheSideDecidesTheTotalInAnyLetterCaseAndTheAmountKeepsItsSign)
 {
     linea(QStringLiteral("1101"), pesos("10"), QStringLiteral("d"));
