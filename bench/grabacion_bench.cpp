@@ -33,6 +33,7 @@
 #include <sqlite3.h>
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -361,6 +362,7 @@ struct Entorno {
     sqlite3_stmt* librosFactura = nullptr;
     QString numeroFactura, numeroRecibo;   // the 8 digits each was stored under
     int reciboDirecto = 0;
+    qint64 asientoMenor = std::numeric_limits<qint64>::max();   // the lowest entry number of those rows
 
     void preparaFacturaDirecta(const std::map<QString, qint64>& antes, int n)
     {
@@ -404,6 +406,9 @@ struct Entorno {
                 std::vector<sqlite3_value*> fila;
                 for (int c = 0; c < columnas; ++c)
                     fila.push_back(sqlite3_value_dup(sqlite3_column_value(sel, c)));
+                for (int c : tabla.asiento)
+                    if (sqlite3_value_type(fila[static_cast<std::size_t>(c)]) == SQLITE_INTEGER)
+                        asientoMenor = std::min(asientoMenor, sqlite3_value_int64(fila[static_cast<std::size_t>(c)]));
                 tabla.filas.push_back(std::move(fila));
             }
             sqlite3_finalize(sel);
@@ -578,10 +583,99 @@ void BM_FacturaConReciboDirecta(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Both sides in turn on the same database, a block of saves each per iteration: a host that
+// speeds up or slows down during the run (this one does, by a third) weighs on both alike,
+// and each side writes into tables grown by the same saves. The two sides hold connections
+// of their own, so the first save of a block finds the other's writes and reloads its page
+// cache: that one is not timed. "razon" is the engine's time over the direct one.
+template <typename Motor, typename Directo, typename Antes>
+void pareado(benchmark::State& state, Motor motor, Directo directo, Antes antesDirecto)
+{
+    constexpr int kBloque = 20;
+    using reloj = std::chrono::steady_clock;
+    reloj::duration tMotor{}, tDirecto{};
+    for (auto _ : state) {
+        bool ok = motor();
+        auto t0 = reloj::now();
+        for (int i = 0; ok && i < kBloque; ++i)
+            ok = motor();
+        auto t1 = reloj::now();
+        if (!ok) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+        antesDirecto();
+        ok = directo();
+        auto t2 = reloj::now();
+        for (int i = 0; ok && i < kBloque; ++i)
+            ok = directo();
+        auto t3 = reloj::now();
+        if (!ok) {
+            state.SkipWithError("the direct write failed");
+            return;
+        }
+        tMotor += t1 - t0;
+        tDirecto += t3 - t2;
+    }
+    const double m = std::chrono::duration<double, std::milli>(tMotor).count();
+    const double d = std::chrono::duration<double, std::milli>(tDirecto).count();
+    const double n = static_cast<double>(state.iterations()) * kBloque;
+    state.counters["motor_ms"] = m / n;
+    state.counters["directa_ms"] = d / n;
+    state.counters["razon"] = d > 0 ? m / d : 0;
+}
+
+void BM_GrabacionPareada(benchmark::State& state)
+{
+    Entorno& e = entorno();
+    if (e.tablas.empty()) {
+        const int n = e.siguiente++;
+        if (!e.graba(n)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+        e.preparaDirecto(n);
+    }
+    pareado(
+        state, [&] { return e.graba(e.siguiente++); }, [&] { return e.escribeDirecto(e.siguiente++); }, [] {});
+}
+
+void BM_FacturaConReciboPareada(benchmark::State& state)
+{
+    Entorno& e = entorno();
+    if (!e.facturaLista) {
+        e.preparaFactura();
+        e.facturaLista = true;
+    }
+    if (e.tablasFactura.empty()) {
+        const auto antes = e.ultimasFilas();
+        const int n = e.siguienteFactura++;
+        if (!e.grabaFactura(n)) {
+            state.SkipWithError("the invoice's save failed");
+            return;
+        }
+        e.preparaFacturaDirecta(antes, n);
+    }
+    pareado(
+        state, [&] { return e.grabaFactura(e.siguienteFactura++); },
+        [&] { return e.escribeFacturaDirecta(e.siguienteFactura++, ++e.vueltasDirectas); },
+        // The engine numbers its entries after the highest stored: the direct rows go past them.
+        [&] {
+            const qint64 alto = e.escalar("SELECT IFNULL(MAX(\"NUMERO ASIENTO\"), 0) FROM MV_ASIENTOS");
+            e.vueltasDirectas = std::max<qint64>(e.vueltasDirectas, (alto - e.asientoMenor) / 10 + 1);
+            // And its receipts after the highest receipt stored.
+            const qint64 recibo = e.escalar("SELECT IFNULL(MAX(CAST(substr(IdComprobante, 5, 8) AS INTEGER)), 0) "
+                                            "FROM V_MV_CPTE WHERE TC = 'CBCT'");
+            e.reciboDirecto = std::max<int>(e.reciboDirecto, static_cast<int>(recibo) + 1);
+        });
+}
+
 BENCHMARK(BM_GrabacionMotor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionMotorLeyendoCadaLinea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionDirecta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacturaConReciboMotor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacturaConReciboDirecta)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabacionPareada)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacturaConReciboPareada)->Unit(benchmark::kMillisecond);
 
 } // namespace

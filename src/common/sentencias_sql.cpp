@@ -92,20 +92,26 @@ struct Entero {
 
 Entero leeEntero(QStringView t)
 {
+    // Read over the characters themselves: a line's cells are read a few dozen times each.
     Entero r;
-    const bool negativo = !t.isEmpty() && t.front() == u'-';
-    const QStringView cifras = negativo ? t.mid(1) : t;
-    if (cifras.isEmpty() || cifras.size() > 14)
+    const char16_t* p = t.utf16();
+    const char16_t* const fin = p + t.size();
+    const bool negativo = p != fin && *p == u'-';
+    if (negativo)
+        ++p;
+    const qsizetype largo = fin - p;
+    if (largo == 0 || largo > 14)
         return r;
     std::int64_t v = 0;
-    for (const QChar c : cifras) {
-        if (c < u'0' || c > u'9')
+    for (const char16_t* q = p; q != fin; ++q) {
+        const unsigned cifra = unsigned(*q) - u'0';
+        if (cifra > 9)
             return r;
-        v = v * 10 + (c.unicode() - u'0');
+        v = v * 10 + cifra;
     }
     r.es = true;
     r.valor = negativo ? -v : v;
-    r.canonico = cifras.front() != u'0' || (cifras.size() == 1 && !negativo);
+    r.canonico = *p != u'0' || (largo == 1 && !negativo);
     return r;
 }
 
@@ -199,9 +205,35 @@ void escribeTexto(Reserva&& reserva, QStringView valor)
     *p = u'\'';
 }
 
+// Whether a text is already the key form of its code for the width, as the grid keeps most
+// codes: blanks, then digits up to the width's last character. Trimmed, it is those digits,
+// which right-aligned in the width with blanks give the text back.
+bool enFormaDeClave(QStringView texto, int ancho)
+{
+    if (ancho <= 0 || texto.size() != ancho)
+        return false;
+    const char16_t* p = texto.utf16();
+    const char16_t* const fin = p + ancho;
+    while (p != fin && *p == u' ')
+        ++p;
+    if (p == fin)
+        return false;
+    for (; p != fin; ++p)
+        if (unsigned(*p) - u'0' > 9)
+            return false;
+    return true;
+}
+
 template <class Reserva>
 void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
+    if (enFormaDeClave(texto, ancho)) {
+        QChar* p = reserva(texto.size() + 2);
+        *p++ = u'\'';
+        p = std::copy(texto.begin(), texto.end(), p);
+        *p = u'\'';
+        return;
+    }
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
     // right-aligned in its width, any other stays as it is.
     const QStringView t = texto.isEmpty() || (!texto.front().isSpace() && !texto.back().isSpace())
@@ -290,6 +322,11 @@ void FilaSQL::Clave(QStringView Campo, QStringView Texto, int Ancho)
 
 void FilaSQL::AgregaClave(QStringView Campo, QStringView Texto, int Ancho)
 {
+    // A code the line keeps in its key form already (digits) is no word: written as it is.
+    if (enFormaDeClave(Texto, Ancho)) {
+        Clave(Campo, Texto, Ancho);
+        return;
+    }
     // Only a code of other than digits is its own key form, and only such a one can be the word.
     const QStringView t = Texto.trimmed();
     if (esNull(t))
@@ -359,12 +396,19 @@ void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla)
 {
     if (n_ == 0)
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaSentenciaSQL"));
-    QString sentencia;
-    sentencia.reserve(13 + Tabla.size() + Largo());
-    sentencia += QLatin1StringView("INSERT INTO ");
-    sentencia += Tabla;
-    sentencia += u' ';
-    ArmaInsert(sentencia);
+    // Made at its size and written once, head and all (a voucher writes one a line).
+    constexpr QStringView kCabeza = u"INSERT INTO ";
+    QString sentencia(kCabeza.size() + Tabla.size() + 1 + Largo(), Qt::Uninitialized);
+    const auto copia = [](QStringView t, QChar* p) { return std::copy(t.begin(), t.end(), p); };
+    QChar* p = copia(kCabeza, sentencia.data());
+    p = copia(Tabla, p);
+    *p++ = u' ';
+    *p++ = u'(';
+    p = copia(columnas_.Escrito(), p);
+    p = copia(u") VALUES (", p);
+    p = copia(valores_.Escrito(), p);
+    *p++ = u')';
+    Q_ASSERT(p == sentencia.data() + sentencia.size());
     Lote.push_back(std::move(sentencia));
     Lote.emplace_back();
 }

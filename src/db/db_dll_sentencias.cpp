@@ -49,44 +49,58 @@ bool contiene(const QString& texto, const QLatin1String& buscado)
         return false;
     const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
     const char* w = buscado.data();
-    const char16_t primero = plegado(char16_t(static_cast<unsigned char>(w[0])));
-    for (qsizetype i = 0; i + m <= n; ++i) {
-        if (plegado(c[i]) != primero)
-            continue;
+    const auto restoIgual = [&](qsizetype i) {
         qsizetype k = 1;
         while (k < m && plegado(c[i + k]) == plegado(char16_t(static_cast<unsigned char>(w[k]))))
             ++k;
-        if (k == m)
-            return true;
+        return k == m;
+    };
+    // A first character other than a letter ("@" of "@Admin_") folds from nothing but itself:
+    // each of its places is found by Qt's search of one character, many at a time, instead of
+    // folding every character of the text (the statements of a save are read for it one by one).
+    const char16_t inicial = char16_t(static_cast<unsigned char>(w[0]));
+    if (inicial < 0x80 && !((inicial | 0x20) >= u'a' && (inicial | 0x20) <= u'z')) {
+        const QStringView t(texto);
+        for (qsizetype i = t.indexOf(QChar(inicial)); i >= 0 && i + m <= n; i = t.indexOf(QChar(inicial), i + 1))
+            if (restoIgual(i))
+                return true;
+        return false;
     }
+    const char16_t primero = plegado(inicial);
+    for (qsizetype i = 0; i + m <= n; ++i)
+        if (plegado(c[i]) == primero && restoIgual(i))
+            return true;
     return false;
 }
 
 // The four words the table-name rules look for in a text on its way to the server, told
-// by their first two letters ("dr", "cr", and "de" for "delete", which only matters once
-// "drop" and "create" are both there). No character beyond ASCII folds onto a letter of
-// these words (only long s and the Kelvin sign fold onto ASCII letters at all), so a word
-// is found exactly where contiene() would find it.
+// by their first two letters ("dr", "cr", and "de" for "delete"). "create" only matters once
+// "drop" is there, and "delete" once both are: a batch holds neither, so it is read once,
+// for "@admin_" and "drop", and the later words are looked for only when the earlier ones
+// were found. No character beyond ASCII folds onto a letter of these words (only long s and
+// the Kelvin sign fold onto ASCII letters at all), so a word is found exactly where
+// contiene() would find it.
 struct PalabrasAdmin {
     bool admin = false;    // "@admin_"
     bool drop = false;
-    bool create = false;
-    bool borra = false;    // "delete"
+    bool create = false;   // looked for only when drop
+    bool borra = false;    // "delete", looked for only when drop and create
 
     explicit PalabrasAdmin(const QString& texto)
         : c(reinterpret_cast<const char16_t*>(texto.constData())), n(texto.size())
     {
         using platform::ascii::Par;
-        static constexpr Par dropCreate[] = {{u'd', u'r'}, {u'c', u'r'}};
-        platform::ascii::recorrePares(c, n, 0, dropCreate, u'@', [&](qsizetype i) {
+        static constexpr Par drop_[] = {{u'd', u'r'}};
+        platform::ascii::recorrePares(c, n, 0, drop_, u'@', [&](qsizetype i) {
             if (c[i] == u'@')
                 admin = admin || es(i, "@admin_");
-            else if (plegado(c[i]) == u'd')
-                drop = drop || es(i, "drop");
             else
-                create = create || es(i, "create");
-            return false;
+                drop = drop || es(i, "drop");
+            return admin && drop;
         });
+        static constexpr Par create_[] = {{u'c', u'r'}};
+        if (drop)
+            platform::ascii::recorrePares(c, n, 0, create_, 0, [&](qsizetype i) { return create = es(i, "create"); });
         static constexpr Par delete_[] = {{u'd', u'e'}};
         if (drop && create)
             platform::ascii::recorrePares(c, n, 0, delete_, 0, [&](qsizetype i) { return borra = es(i, "delete"); });

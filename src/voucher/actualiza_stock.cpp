@@ -56,14 +56,24 @@ constexpr int kColLoteAduana = col::ControladoPor;
 
 // Texts of other lengths are never equal without regard to case (each character is
 // compared folded on its own), so their comparison is not made.
-bool igual(const QString& a, const QString& b)
+bool igual(QStringView a, QStringView b)
 {
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// QStringView::trimmed, without its call when there is nothing to trim, as in most cells.
-inline QStringView recorte(QStringView t)
+// QStringView::trimmed, without its call when there is nothing to trim, as in most cells,
+// nor for the blanks the grid pads its codes with. Asked some twenty times a row: written in
+// place where it is asked.
+[[gnu::always_inline]] inline QStringView recorte(QStringView t)
 {
+    if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()))
+        return t;
+    qsizetype desde = 0, hasta = t.size();
+    while (desde < hasta && t[desde] == u' ')
+        ++desde;
+    while (hasta > desde && t[hasta - 1] == u' ')
+        --hasta;
+    t = t.sliced(desde, hasta - desde);
     return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
 }
 
@@ -123,11 +133,24 @@ EscritorStock::EscritorStock(ClsCmnCptes& c, platform::FlexGridModel& g, Session
 {
 }
 
-QString EscritorStock::celda(int fila, int columna) const { return grilla.TextMatrix(fila, columna); }
+QString EscritorStock::celda(int fila, int columna) const
+{
+    // The cell where the grid keeps it (a copy sharing its text), as TextMatrix gives it; a cell
+    // out of the grid goes to TextMatrix, which reports it as always.
+    if (fila >= 0 && fila < grilla.Rows()) {
+        const std::vector<platform::FlexGridModel::Cell>& celdas = grilla.RowCells(fila);
+        if (columna >= 0 && static_cast<std::size_t>(columna) < celdas.size())
+            return celdas[static_cast<std::size_t>(columna)].text;
+    }
+    return grilla.TextMatrix(fila, columna);
+}
 void EscritorStock::setCelda(int fila, int columna, const QString& valor) { grilla.setTextMatrix(fila, columna, valor); }
 platform::Currency EscritorStock::monto(const QString& texto) const { return ModGlobal::ImporteCelda(utiles, texto); }
 double EscritorStock::doble(const QString& texto) const
 {
+    // An empty cell (the packages, kilograms and cubic metres of most lines) is no number: 0.
+    if (texto.isEmpty())
+        return 0.0;
     return platform::number::parseDouble(texto.trimmed()).value_or(0.0);
 }
 QString EscritorStock::clave(const QString& texto, int ancho) const
@@ -143,6 +166,10 @@ QString EscritorStock::clave(const QString& texto, int ancho) const
         digitos = digitos && ch >= u'0' && ch <= u'9';
     if (!digitos || t.size() >= ancho)
         return t.size() == texto.size() ? texto : t.toString();
+    // Blanks, then the digits to the width: the grid keeps the code in its key form already.
+    if (texto.size() == ancho && t.constData() + t.size() == texto.constData() + texto.size()
+        && std::all_of(texto.constData(), t.constData(), [](QChar ch) { return ch == u' '; }))
+        return texto;
     QString forma(ancho, Qt::Uninitialized);
     QChar* p = std::fill_n(forma.data(), ancho - t.size(), QChar(u' '));
     std::copy(t.begin(), t.end(), p);
@@ -209,8 +236,8 @@ void EscritorStock::eventos() const
 namespace {
 
 // The master fields the rows and the discharge take from an article, upper case.
-constexpr const char* kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO", "CUENTAPROVEEDOR",
-                                                                    "DESCRIPCION"};
+constexpr std::string_view kNombresFicha[EscritorStock::kCamposFicha] = {"PROCEDENCIA", "COSTO",
+                                                                         "CUENTAPROVEEDOR", "DESCRIPCION"};
 
 // The columns the one read of the voucher's masters asks for: the key and those fields.
 const QString kColumnasFicha = QStringLiteral("IDARTICULO, PROCEDENCIA, COSTO, CUENTAPROVEEDOR, DESCRIPCION");
@@ -226,12 +253,14 @@ int indiceFicha(const QString& campo)
         // Upper-casing may change the length of such a name: compared as it was always.
         const QString nombre = campo.toUpper();
         for (int i = 0; i < EscritorStock::kCamposFicha; ++i)
-            if (nombre == QLatin1String(kNombresFicha[i]))
+            if (nombre == QLatin1String(kNombresFicha[i].data(), qsizetype(kNombresFicha[i].size())))
                 return i;
         return -1;
     }
+    // An ASCII name equals an upper-case one without regard to case exactly when it is that
+    // word in any letter case: compared in place, without Qt's folding of each character.
     for (int i = 0; i < EscritorStock::kCamposFicha; ++i)
-        if (campo.compare(QLatin1String(kNombresFicha[i]), Qt::CaseInsensitive) == 0)
+        if (esPalabra(campo, kNombresFicha[i]))
             return i;
     return -1;
 }
@@ -243,7 +272,8 @@ EscritorStock::ColumnasFicha EscritorStock::columnasFicha(platform::db::Recordse
 {
     ColumnasFicha indices;
     for (int i = 0; i < kCamposFicha; ++i)
-        indices[static_cast<std::size_t>(i)] = rs.fieldIndex(QString::fromLatin1(kNombresFicha[i]));
+        indices[static_cast<std::size_t>(i)] =
+            rs.fieldIndex(QString::fromLatin1(kNombresFicha[i].data(), qsizetype(kNombresFicha[i].size())));
     return indices;
 }
 
@@ -686,7 +716,10 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
                          .arg(t->trimmed(), c[col::Codigo].trimmed())
                          .arg(kAnchoLote));
 
-    const QString articulo = c[col::Codigo].trimmed();
+    // The code as the line holds it (a copy that shares the cell's text, which the event loop
+    // may replace) and trimmed in place: most rows only write it.
+    const QString codigo = c[col::Codigo];
+    const auto articulo = [&codigo] { return recorte(codigo).toString(); };
     ModGlobal::FilaSQL& f = filaSQL;
     f.Nueva();
 
@@ -721,7 +754,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     if (EsTransferencia)
         literalEn(f, u"IDDEPOSITO_DESTINO"_col, pasada == 1 ? depositoDestino : depositoLinea.value(linea));
     f.Texto(u"IdPosicion"_col, recorte(c[col::Ancho]));
-    f.Clave(u"IdArticulo"_col, articulo, 25);
+    f.Clave(u"IdArticulo"_col, codigo, 25);
     QStringView descripcion = recorte(c[col::Descripcion]);
     if (descripcion.size() > lenDesc)
         descripcion = descripcion.left(lenDesc);
@@ -745,11 +778,10 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         f.Literal(u"NroSerie"_col, u"NULL"_col);
     else
         f.Texto(u"NroSerie"_col, serie);
-    const QStringView unidad = recorte(c[col::Unidad]);
-    if (unidad.isEmpty())
+    if (recorte(c[col::Unidad]).isEmpty())
         f.Literal(u"IdUnidad"_col, u"NULL"_col);
     else
-        f.Clave(u"IdUnidad"_col, unidad, 4);
+        f.Clave(u"IdUnidad"_col, c[col::Unidad], 4);
 
     // The row quantity.
     const double cantidadLinea = monto(c[col::Cantidad]).toDouble();
@@ -812,14 +844,15 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         f.Clave(u"IdUnidadBase"_col, c[col::Unidad], 4);
     }
 
-    cuentaFila = Cuenta.trimmed();
-    if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
-        cuentaFila = datoArticulo(clave(articulo, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
+    const QStringView cuenta = recorte(Cuenta);
+    cuentaFila = cuenta.size() == Cuenta.size() ? Cuenta : cuenta.toString();
+    if (igual(cuentaFila, u"PorDefault")) {
+        cuentaFila = datoArticulo(clave(articulo(), 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
         c.toma();
     }
-    if (!igual(cuentaFila.trimmed(), QStringLiteral("NULL")))
+    if (!igual(recorte(cuentaFila), u"NULL"))
         f.Texto(u"CuentaProveedor"_col, cuentaFila);
 
     if (motivoDelGrid) {
@@ -831,7 +864,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"Importe_S_Iva"_col, monto(c[col::PrecioSinIva]));
     platform::Currency costo = monto(c[col::Costo]);
     if (costo.raw() == 0) {
-        costo = monto(datoArticulo(clave(articulo, 25), QStringLiteral("Costo"), true));
+        costo = monto(datoArticulo(clave(articulo(), 25), QStringLiteral("Costo"), true));
         c.toma();
     }
     numeroEn(f, u"Costo"_col, costo);
@@ -850,7 +883,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     const bool exento = std::lround(monto(c[col::EsExento]).toDouble()) == -1;
     numeroEn(f, u"IVARI"_col, tasa.raw() == 0 && !exento ? piva : tasa);
     numeroEn(f, u"IVARNI"_col, monto(c[col::TasaIvaRec]));
-    if (!igual(IdTecnico.trimmed(), QStringLiteral("NULL")))
+    if (!igual(recorte(IdTecnico), u"NULL"))
         f.Literal(u"IdTecnico"_col, recordado(litTecnico, IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
     if (c[col::Coeficiente].isEmpty()) {
         setCelda(linea, col::Coeficiente, QStringLiteral("1"));
@@ -884,7 +917,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     eventos();
     if (progreso)
         progreso->Actualizar(0, QStringLiteral("Grabando Stock..."),
-                             articulo + QStringLiteral("  ") + celda(linea, col::Descripcion),
+                             articulo() + QStringLiteral("  ") + celda(linea, col::Descripcion),
                              QString::number(linea) + QStringLiteral(" de ") + QString::number(grilla.Rows() - 1));
     emiteFila(linea);
 }
@@ -894,7 +927,15 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
 void EscritorStock::emiteFila(int linea)
 {
     if (GeneraSentenciaSQL) {
-        // No reserve: the batch grows by its own steps, not once a row.
+        // The batch is sized at its first row for as many rows as the grid has lines (it grows
+        // by doubling past that): grown from its first row by doubling, the whole text would be
+        // copied some seven times on its way to a voucher's fifty rows.
+        if (!dimensionado) {
+            dimensionado = true;
+            const qsizetype fila = 1 + kInsertStock.size() + filaSQL.Largo();
+            const qsizetype lineas = std::max(1, grilla.Rows() - 1);
+            SqlTemp.reserve(SqlTemp.size() + fila * lineas + fila * lineas / 8 + 256);
+        }
         SqlTemp += u'\r';
         filaSQL.ArmaInsert(SqlTemp, kInsertStock);
         return;

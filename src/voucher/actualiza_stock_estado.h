@@ -54,15 +54,21 @@ class CeldasLinea {
 public:
     CeldasLinea(const platform::FlexGridModel& grilla, int linea) : grilla_(grilla), linea_(linea) { toma(); }
     void toma() { celdas_ = &grilla_.RowCells(linea_); }
-    const QString& operator[](int columna) const
+    // Read a few dozen times a row: the cell of the grid in line, the column out of it apart.
+    [[gnu::always_inline]] const QString& operator[](int columna) const
     {
-        if (columna >= 0 && static_cast<std::size_t>(columna) < celdas_->size())
+        if (columna >= 0 && static_cast<std::size_t>(columna) < celdas_->size()) [[likely]]
             return (*celdas_)[static_cast<std::size_t>(columna)].text;
+        return fuera(columna);
+    }
+
+private:
+    [[gnu::noinline]] const QString& fuera(int columna) const
+    {
         fuera_ = grilla_.TextMatrix(linea_, columna);
         return fuera_;
     }
 
-private:
     const platform::FlexGridModel& grilla_;
     int linea_;
     const std::vector<platform::FlexGridModel::Cell>* celdas_ = nullptr;
@@ -155,6 +161,7 @@ public:
     ServiciosStockComprobante& servicios;
     std::unique_ptr<CorvPrint2::Progreso> progreso;
     ModGlobal::FilaSQL filaSQL;   // the row being composed, its room kept from row to row
+    bool dimensionado = false;    // SqlTemp sized for the call's rows (emiteFila)
     QString pidioCaja;
 
     // A row's literal that depends on one text only (the voucher's type, key, date, cash box,

@@ -15,6 +15,9 @@
 #include "session/session_state.h"
 #include "stock/numeros_stock.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace mb = platform::ui::mb;
 namespace col = ColArticulos;
 
@@ -22,7 +25,7 @@ namespace stockvoucher {
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igual(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A fixed-length field as stored: without NUL characters, characters of code 255 and line feeds.
 QString limpiaTextoFijo(QString t)
@@ -37,8 +40,9 @@ QString limpiaTextoFijo(QString t)
 
 void EscritorStock::descargarInsumos()
 {
+    const QStringView tipo = QStringView(TC).trimmed();
     for (const char* tc : {"OP", "SPL", "AJP", "AJN"})
-        if (igual(TC.trimmed(), QString::fromLatin1(tc)))
+        if (tipo.compare(QLatin1String(tc), Qt::CaseInsensitive) == 0)
             return;
     if (cfgSi(QStringLiteral("DescargaInsumosProduccion")))
         return;
@@ -48,12 +52,16 @@ void EscritorStock::descargarInsumos()
         secuencia = 0;
 
     // The masters and component lists of every article the loop below asks about, one read each.
+    // Each line's code in its key form is kept for the loop below, which asks it again of the
+    // same article (read again from the line, in case the line changed in between).
     QStringList articulos, codigos;
+    std::vector<qsizetype> indiceLinea(static_cast<std::size_t>(std::max(grilla.Rows(), 0)), -1);
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
         const CeldasLinea c(grilla, linea);
         if (monto(c[col::Cantidad]).raw() != 0 && !c[col::Codigo].isEmpty()) {
             articulos << c[col::Codigo].trimmed();
-            codigos << clave(articulos.back(), 25);
+            codigos << clave(c[col::Codigo], 25);
+            indiceLinea[static_cast<std::size_t>(linea)] = articulos.size() - 1;
         }
     }
     leeFichas(codigos);
@@ -63,15 +71,20 @@ void EscritorStock::descargarInsumos()
         const CeldasLinea c(grilla, linea);
         if (monto(c[col::Cantidad]).raw() == 0 || c[col::Codigo].isEmpty())
             continue;
-        const QString articulo = c[col::Codigo].trimmed();
+        const qsizetype k = static_cast<std::size_t>(linea) < indiceLinea.size()
+                                ? indiceLinea[static_cast<std::size_t>(linea)]
+                                : -1;
+        const bool mismaLinea = k >= 0 && QStringView(c[col::Codigo]).trimmed() == articulos[k];
+        const QString articulo = mismaLinea ? articulos[k] : c[col::Codigo].trimmed();
+        const QString codigo = mismaLinea ? codigos[k] : clave(articulo, 25);
         double base = monto(c[col::Cantidad]).toDouble();
         const QString& c68 = c[col::PorPorcentaje];
         const bool porPorcentaje = c68.isEmpty() ? false : bandera(c68);
         if (porPorcentaje && monto(c[col::CantidadBase]).raw() > 0)
             base = monto(c[col::CantidadBase]).toDouble();
 
-        const QString procedencia = datoArticulo(clave(articulo, 25), QStringLiteral("PROCEDENCIA"), false);
-        if (igual(procedencia.trimmed(), QStringLiteral("PRODUCCION")))
+        const QString procedencia = datoArticulo(codigo, QStringLiteral("PROCEDENCIA"), false);
+        if (igual(QStringView(procedencia).trimmed(), u"PRODUCCION"))
             continue;
 
         std::vector<RegistroInsumo> insumos;

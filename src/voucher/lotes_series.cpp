@@ -58,6 +58,9 @@ bool mismo(const QString& a, const QString& b) { return vb::sameText(vb::Trim(a)
 void ClsCmnCptes::DescomponeSerieLote(const QString& Serie_Lote, std::vector<QString>& arreglo)
 {
     arreglo.assign(1, QString());
+    // The cell of a line without lots: no items, without trimming a text of its own.
+    if (Serie_Lote.isEmpty())
+        return;
     QString t = inicio(Serie_Lote);
     if (!t.contains(Barra)) {
         if (!t.isEmpty()) {
@@ -81,6 +84,9 @@ void ClsCmnCptes::DescomponeSerieLote(const QString& Serie_Lote, std::vector<QSt
 
 QString ClsCmnCptes::ExtraeSerieLote(const QString& Serie_Lote, std::int32_t QuePosicion)
 {
+    // No item at any position of an empty list (the stock rows ask it of every plain line).
+    if (Serie_Lote.isEmpty())
+        return QString();
     QString t = inicio(Serie_Lote);
     if (!t.isEmpty() && !t.contains(Barra))
         t.append(Barra);
@@ -112,6 +118,9 @@ std::int32_t ClsCmnCptes::Cantidad_Series_Lotes(const QString& Pipes)
 
 std::int32_t ClsCmnCptes::Cuenta_Series_Lotes(const QString& PipeSeries, const QString& PIPELotes, bool SinConsolidar)
 {
+    // Neither serials nor lots: nothing to count, consolidated or not.
+    if (PipeSeries.isEmpty() && PIPELotes.isEmpty())
+        return 0;
     std::vector<QString> s;
     std::vector<QString> l;
     DescomponeSerieLote(PipeSeries, s);

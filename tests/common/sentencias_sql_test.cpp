@@ -73,6 +73,9 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
                               QStringLiteral("1,5"),
                               QStringLiteral("1.000.000"),
                               QStringLiteral("12a"),
+                              QStringLiteral("1/2"),
+                              QStringLiteral("9:"),
+                              QStringLiteral("\u0661\u0662"),
                               QStringLiteral("\u0663"),
                               QStringLiteral("12.3456"),
                               QStringLiteral("12.34567"),
@@ -272,7 +275,14 @@ TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
                               QStringLiteral("12345"),   QStringLiteral("\t7\n"), QStringLiteral("0012"),
                               QStringLiteral("A1"),      QStringLiteral(" a b "), QStringLiteral("O'Brien"),
                               QStringLiteral("null"),    QStringLiteral(" NuLl "), QStringLiteral("-1"),
-                              QStringLiteral("\u0663"),  QStringLiteral("\uff11"), QStringLiteral("nul")};
+                              QStringLiteral("\u0663"),  QStringLiteral("\uff11"), QStringLiteral("nul"),
+                              // codes as the grid keeps them, in their key form or nearly so
+                              QStringLiteral("   1"),    QStringLiteral("0001"),  QStringLiteral("  12"),
+                              QStringLiteral("    "),    QStringLiteral("\t  1"), QStringLiteral("   1 "),
+                              QStringLiteral(" 1 1"),    QStringLiteral("  -1"),  QStringLiteral("\u00a0  1"),
+                              QStringLiteral("  1\u0663"), QString(22, u' ') + QStringLiteral("101"),
+                              QString(21, u' ') + QStringLiteral("101"), QString(23, u' ') + QStringLiteral("101"),
+                              QString(22, u' ') + QStringLiteral("10A"), QString(24, u' ') + QStringLiteral("7")};
     for (const int ancho : {4, 25})
         for (const QString& t : textos) {
             SCOPED_TRACE(t.toStdString() + " " + std::to_string(ancho));
@@ -285,6 +295,14 @@ TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
             ModGlobal::ArmaInsert(conLista, lista, true);
             fila.ArmaInsert(conFila);
             EXPECT_EQ(conFila, conLista);
+            // The key form without the word NULL: the literal of Utiles' key form, whatever the text.
+            if (t.trimmed().compare(QLatin1String("null"), Qt::CaseInsensitive) != 0) {
+                ModGlobal::FilaSQL clave;
+                clave.Clave(u"A", t, ancho);
+                QString conClave;
+                clave.ArmaInsert(conClave);
+                EXPECT_EQ(conClave, conLista);
+            }
         }
 }
 
@@ -301,6 +319,18 @@ TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
         ModGlobal::AgregaImporteSQL(s, c);
         EXPECT_EQ(s, QStringLiteral("x") + ModGlobal::LiteralImporte(c));
     }
+    // Every whole amount of a few digits, both signs, and a fraction near each one, written
+    // into a row.
+    ModGlobal::FilaSQL fila;
+    for (std::int64_t u = -10010; u <= 10010; ++u)
+        for (const std::int64_t fraccion : {0, 1, -1, 5000}) {
+            const platform::Currency c = platform::Currency::fromRaw(u * platform::Currency::Scale + fraccion);
+            fila.Nueva();
+            fila.Importe(u"C", c);
+            QString s;
+            fila.ArmaInsert(s);
+            ASSERT_EQ(s, QStringLiteral("(C) VALUES (") + ModGlobal::LiteralImporte(c) + u')') << u << " " << fraccion;
+        }
 }
 
 TEST(ArmaCondicion, UnaComparacionPorValorUnidasPorLaPalabraDada)

@@ -1,5 +1,8 @@
 #include "dbdll_fixture.h"
 
+#include <cstdint>
+#include <iterator>
+
 namespace {
 
 struct CasoSinonimo {
@@ -113,6 +116,52 @@ TEST(ReglaDelPrefijoAdmin, LasPalabrasSeEncuentranEnCualquierPosicion)
         }
         const QString prefijo = relleno + QStringLiteral("UPDATE @AdMiN_V_TA_CAJAS SET D = 1");
         EXPECT_EQ(d.ReglaAdmin(prefijo), relleno + QStringLiteral("UPDATE V_TA_CAJAS SET D = 1")) << antes;
+    }
+}
+
+// The words are looked for in as few readings as the rule needs: the text the rule gives must
+// be the one the plain case-insensitive reading of every word gives, whatever words the text
+// holds, in whatever order, case and company (letters beyond ASCII, wide characters).
+TEST(ReglaDelPrefijoAdmin, DaLoMismoQueBuscarCadaPalabraEnTodoElTexto)
+{
+    DB_Dll d;
+    d.gEsAdmin = false;
+    const auto referencia = [&d](const QString& sql) {
+        const auto hay = [&sql](const char* w) { return sql.contains(QLatin1String(w), Qt::CaseInsensitive); };
+        const bool admin = hay("@admin_");
+        const auto sinPrefijo = [&] {
+            return admin ? QString(sql).replace(QLatin1String("@Admin_"), QString(), Qt::CaseInsensitive) : sql;
+        };
+        if (!(hay("drop") && hay("create")))
+            return sinPrefijo();
+        if (!hay("delete"))
+            return admin ? sinPrefijo() : d.SS_TSinonimos(sql);
+        return sinPrefijo();
+    };
+    const QString piezas[] = {
+        QStringLiteral("DROP "), QStringLiteral("dRoP"), QStringLiteral("CREATE "), QStringLiteral("create"),
+        QStringLiteral("DELETE "), QStringLiteral("@Admin_"), QStringLiteral("@ADMIN_"), QStringLiteral("@admi"),
+        QStringLiteral("DESCRIPCION, "), QStringLiteral("DRAFT "), QStringLiteral("CRATE "), QStringLiteral("DELE "),
+        QStringLiteral(" FROM MA_CUENTAS "), QStringLiteral("(V_TA_CAJAS."), QStringLiteral("ñandú "),
+        QStringLiteral("ＤＲOP "), QStringLiteral("ſK "), QStringLiteral("x"), QStringLiteral("'@' "),
+        QStringLiteral("@"), QStringLiteral("@@aDmIn_"), QStringLiteral("\uFF20Admin_"), QStringLiteral("@Admin"),
+    };
+    std::uint32_t semilla = 7;
+    const auto azar = [&semilla](std::uint32_t n) {
+        semilla = semilla * 1664525u + 1013904223u;
+        return (semilla >> 8) % n;
+    };
+    for (int vuelta = 0; vuelta < 4000; ++vuelta) {
+        QString sql;
+        const int partes = int(azar(14));
+        for (int k = 0; k < partes; ++k)
+            sql += piezas[azar(std::size(piezas))];
+        EXPECT_EQ(d.ReglaAdmin(sql), referencia(sql)) << sql.toStdString();
+        // An administrator's text only loses the prefix, wherever it is found.
+        DB_Dll admin;
+        admin.gEsAdmin = true;
+        EXPECT_EQ(admin.SS_TSinonimos(sql), QString(sql).replace(QLatin1String("@Admin_"), QString(), Qt::CaseInsensitive))
+            << sql.toStdString();
     }
 }
 

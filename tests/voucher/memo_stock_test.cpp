@@ -5,6 +5,7 @@
 #include "stock_fixture.h"
 
 #include "common/mod_global_formats.h"
+#include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/corvprint2/progreso.h"
 #include "platform/db/sqlite_functions.h"
@@ -253,7 +254,7 @@ TEST_F(MemoStock, ComponentMissingFromTheMasterIsToldForEveryLineThatNeedsIt)
     EXPECT_EQ(lecturasInsumos.value(QStringLiteral("KIT")), 1);
 }
 
-// The key form and the flag the writer reads from a cell are those of the general
+// The key form, the flag and the number the writer reads from a cell are those of the general
 // routines it stands for, for every kind of text a cell may hold: codes of digits in and
 // beyond their width, codes with blanks or tabs around, words of no in any letter case,
 // and letters outside ASCII, some of which become ASCII ones in upper case.
@@ -288,10 +289,21 @@ TEST_F(MemoStock, KeyFormsAndFlagsOfCellsAreThoseOfTheGeneralRoutines)
                               QStringLiteral("fal\u017fe"),      // long s: S in upper case
                               QStringLiteral("\u00f1o"),
                               QStringLiteral("\u0663\u0664"),
-                              QStringLiteral("\uff11\uff12")};
+                              QStringLiteral("\uff11\uff12"),
+                              // codes as the grid keeps them: in their key form for a width, or nearly
+                              QStringLiteral("   7"),
+                              QStringLiteral("  12"),
+                              QStringLiteral("\t  7"),
+                              QStringLiteral(" 1 2"),
+                              QStringLiteral("  7 "),
+                              QString(22, u' ') + QStringLiteral("101"),
+                              QString(21, u' ') + QStringLiteral("1012"),
+                              QString(21, u' ') + QStringLiteral("\u00a0101"),
+                              QString(23, u' ') + QStringLiteral("A1")};
     for (const QString& t : textos) {
         SCOPED_TRACE(t.toStdString());
         EXPECT_EQ(w.bandera(t), ModGlobal::ValorLogico(t.trimmed(), platform::Variant(true)));
+        EXPECT_EQ(w.doble(t), platform::number::parseDouble(t.trimmed()).value_or(0.0));
         for (const int ancho : {0, 2, 4, 25}) {
             SCOPED_TRACE(ancho);
             const QString esperada = u.FormatoCodigo(t.trimmed(), ancho);

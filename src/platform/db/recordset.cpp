@@ -178,7 +178,10 @@ void Recordset::attach(std::shared_ptr<ConnectionCore> core, SharedRows rows, co
     lockType_ = lockType;
     fields_.clear();
     byFoldedName_.clear();
-    for (int i = 0; i < static_cast<int>(d().columns.size()); ++i)
+    // A master's SELECT * has a hundred columns: one allocation for their fields.
+    const int columnas = static_cast<int>(d().columns.size());
+    fields_.reserve(static_cast<size_t>(columnas));
+    for (int i = 0; i < columnas; ++i)
         fields_.push_back(Field(this, i));
     pos_ = 0;
     editMode_ = ado::adEditNone;

@@ -743,13 +743,22 @@ std::shared_ptr<const SqliteProvider::Translated> SqliteProvider::translated(con
 
 double SqliteProvider::sqliteReal(const QString& text)
 {
+    if (const auto it = realsRead_.constFind(text); it != realsRead_.constEnd())
+        return it.value();
     // The value SQLite gives the literal: the same conversion, applied by CAST.
     if (!realReader_ && realReader_.prepare(db_, "SELECT CAST(?1 AS REAL)", SQLITE_PREPARE_PERSISTENT) != SQLITE_OK)
         return text.toDouble();
     const QByteArray u = text.toUtf8();
     sqlite3_bind_text(realReader_, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
-    const double v = sqlite3_step(realReader_) == SQLITE_ROW ? sqlite3_column_double(realReader_, 0) : text.toDouble();
+    const bool leido = sqlite3_step(realReader_) == SQLITE_ROW;
+    const double v = leido ? sqlite3_column_double(realReader_, 0) : text.toDouble();
     sqlite3_reset(realReader_);
+    if (leido) {
+        constexpr qsizetype kRecordados = 512;
+        if (realsRead_.size() >= kRecordados)
+            realsRead_.clear();
+        realsRead_.insert(text, v);
+    }
     return v;
 }
 

@@ -130,6 +130,9 @@ private:
     // Every statement the provider prepares is owned by one of these and finalized with it;
     // compiled steps only point into them.
     sqlite_util::Statement realReader_;
+    // What SQLite reads each such decimal as: a voucher's prices and amounts come back in
+    // every save, and the reading is the same every time.
+    QHash<QString, double> realsRead_;
     std::unordered_map<QString, sqlite_util::Statement> statements_;
     // The same statements by where their text's characters are: the steps of one shared
     // translation hold one text, found again without hashing it. Each entry holds its text,

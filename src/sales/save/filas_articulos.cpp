@@ -59,6 +59,22 @@ QString textoDoble(double valor)
     return t == QStringLiteral("-0") ? QStringLiteral("0") : t;
 }
 
+// Whether a line asks for no lot, size or serial in the plainest way, as most lines do: its
+// size, perishable and lot flags each blank or "0", which ComprobanteVenta::ObtieneSeriesLotesLinea
+// reads as False and then gives empty lists. Any other text (a number, a word, blanks) is left to
+// that reading, as is a flag column the line does not have.
+bool sinLotes(const std::vector<platform::FlexGridModel::Cell>& celdas)
+{
+    for (const int columna : {col::UsaTalle, col::Perecedero, col::PideLote}) {
+        if (columna < 0 || static_cast<std::size_t>(columna) >= celdas.size())
+            return false;
+        const QString& t = celdas[static_cast<std::size_t>(columna)].text;
+        if (!t.isEmpty() && !(t.size() == 1 && t[0] == u'0'))
+            return false;
+    }
+    return true;
+}
+
 // The package quantity of a line. An article without an equivalence between
 // its line unit and the package unit keeps its quantity, as the conversion
 // always gave it; any other failure of the conversion reaches the caller.
@@ -145,7 +161,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         if (codigo.isEmpty())
             continue;
         // A code of blanks only is no article: it would store a line no reader can tie to an article.
-        if (codigo.trimmed().isEmpty()) {
+        if (QStringView(codigo).trimmed().isEmpty()) {
             if (!monto(celda(i, col::Total)).isZero()) {
                 MensajeAborto = QStringLiteral("La línea ") + QString::number(i)
                                 + QStringLiteral(" de artículos tiene importe pero no tiene código de artículo.");
@@ -163,7 +179,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         };
 
         QString lotes, series, mensaje;
-        if (!Form.ObtieneSeriesLotesLinea(g, lotes, series, i, &mensaje)) {
+        if (!sinLotes(g.RowCells(i)) && !Form.ObtieneSeriesLotesLinea(g, lotes, series, i, &mensaje)) {
             MensajeAborto = mensaje;
             AbortarGrabacion();
         }

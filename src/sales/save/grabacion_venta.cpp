@@ -150,7 +150,10 @@ struct Instantanea {
 // each one, instead of folding every character of the batch.
 qsizetype buscaMarca(QStringView texto, QStringView marca, qsizetype desde)
 {
-    const qsizetype ancla = marca.indexOf(u'_');
+    // The mark's underscore, a few characters in (read in place: the batch asks it once an entry).
+    qsizetype ancla = 0;
+    while (ancla < marca.size() && marca[ancla] != u'_')
+        ++ancla;
     Q_ASSERT(ancla >= 0 && ancla + 1 < marca.size() && marca[ancla + 1].unicode() < 0x80);
     const platform::ascii::Par par[] = {{platform::ascii::conBit5(u'_'), platform::ascii::conBit5(marca[ancla + 1].unicode())}};
     qsizetype hallado = -1;
@@ -284,26 +287,40 @@ QString GrabacionVenta::MarcaMutualesFacturadas(const QString& /*IdComprobante*/
 
 QString GrabacionVenta::ArmaTextoLote() const
 {
-    QString texto;
-    qsizetype largo = 64 + ScriptCCosto.size();
+    // The head is made first and the batch written once, in its final order: the entries run
+    // to a few hundred kilobytes, and putting the head in front of them afterwards would move
+    // them all once per piece.
+    static constexpr QStringView kInicio = u"BEGIN TRANSACTION \r\r";
+    // A stored voucher the new one replaces: its action row and deletes head the batch.
+    const QString reemplazo = Form.SqlReemplazoCpte();
+    // An edited voucher's stored rows go next, so its rows are written anew. Each edit mode puts
+    // its block in front of what is there, so the second block comes before the first.
+    QString eliminacion;
+    if (Form.mModificacionRemitos)
+        Form.SqlEliminaCpte(eliminacion);
+    if (Form.mModificacionPedidos)
+        Form.SqlEliminaCpte(eliminacion);
+
+    qsizetype largo = kInicio.size() + reemplazo.size() + eliminacion.size() + ScriptCCosto.size() + 5;
     for (const QString& e : ListaDeSentencias)
         largo += e.size() + 1;
-    texto.reserve(largo);
+    QString texto(largo, Qt::Uninitialized);
+    QChar* p = texto.data();
+    const auto copia = [&p](QStringView t) { p = std::copy(t.begin(), t.end(), p); };
+    copia(kInicio);
+    copia(reemplazo);
+    copia(eliminacion);
+    copia(ScriptCCosto);
+    *p++ = u'\r';
+    *p++ = u'\r';
     for (const QString& e : ListaDeSentencias) {
-        texto += CR;
-        texto += e;
+        *p++ = u'\r';
+        copia(e);
     }
-    texto += CR + CR;
-    texto.prepend(ScriptCCosto + CR + CR);
-    // An edited voucher's stored rows go first, so its rows are written anew.
-    if (Form.mModificacionRemitos)
-        Form.SqlEliminaCpte(texto);
-    if (Form.mModificacionPedidos)
-        Form.SqlEliminaCpte(texto);
-    // A stored voucher the new one replaces: its action row and deletes head the batch.
-    texto.prepend(Form.SqlReemplazoCpte());
-    texto.prepend(QStringLiteral("BEGIN TRANSACTION ") + CR + CR);
-    texto += CR;
+    *p++ = u'\r';
+    *p++ = u'\r';
+    *p++ = u'\r';
+    Q_ASSERT(p == texto.data() + texto.size());
     return texto;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 using platform::ascii::Par;
@@ -71,4 +73,51 @@ TEST(ParesAscii, NadaFueraDeAsciiNiPorMitadesSeTomaPorApertura)
         return true;
     });
     EXPECT_EQ(llamadas, 1);
+}
+
+// Against a plain reading of every place, on texts of openings, near-misses and characters of
+// every width (one byte beyond ASCII, two bytes, and those that read as negative numbers),
+// placed at every distance from the blocks the search reads at once (8, 16 and 32 wide).
+TEST(ParesAscii, HallaLoMismoQueLeerCaracterPorCaracter)
+{
+    const QString piezas[] = {
+        QStringLiteral("dr"), QStringLiteral("DR"), QStringLiteral("_a"), QStringLiteral("_A"), QStringLiteral("@"),
+        QStringLiteral("d"), QStringLiteral("r"), QStringLiteral("_"), QStringLiteral("x"), QStringLiteral("xxxxxxx"),
+        QStringLiteral("\u00C4R"), QStringLiteral("d\u0152"), QStringLiteral("\uFF24R"), QStringLiteral("d\uFF32"),
+        QStringLiteral("\u0164"), QStringLiteral("\uFFFF"), QStringLiteral("\u0040"), QStringLiteral("\u0100"),
+        QStringLiteral("\u00FF"), QStringLiteral("\u8000"), QStringLiteral("\u7FFF"), QStringLiteral("\u00DF"),
+    };
+    const auto esApertura = [](const QString& t, qsizetype i) {
+        if (t[i] == u'@')
+            return true;
+        if (i + 1 >= t.size())
+            return false;
+        const char16_t a = t[i].unicode() | 0x20, b = t[i + 1].unicode() | 0x20;
+        return (a == u'd' && b == u'r') || (a == 0x7F && b == u'a');
+    };
+    std::uint32_t semilla = 12345;
+    const auto azar = [&semilla](std::uint32_t n) {
+        semilla = semilla * 1664525u + 1013904223u;
+        return (semilla >> 8) % n;
+    };
+    for (int vuelta = 0; vuelta < 3000; ++vuelta) {
+        QString t;
+        const int partes = int(azar(40));
+        for (int k = 0; k < partes; ++k)
+            t += piezas[azar(std::size(piezas))];
+        const qsizetype desde = t.isEmpty() ? 0 : qsizetype(azar(std::uint32_t(t.size())));
+        std::vector<qsizetype> esperado;
+        for (qsizetype i = desde; i < t.size(); ++i)
+            if (esApertura(t, i))
+                esperado.push_back(i);
+        std::vector<qsizetype> visto;
+        static constexpr Par pares[] = {{u'd', u'r'}, {0x7F, u'a'}};
+        recorrePares(reinterpret_cast<const char16_t*>(t.constData()), t.size(), desde, pares, u'@', [&](qsizetype i) {
+            EXPECT_TRUE(visto.empty() || i > visto.back()) << "fuera de orden en " << i;
+            if (esApertura(t, i))
+                visto.push_back(i);
+            return false;
+        });
+        EXPECT_EQ(visto, esperado) << vuelta;
+    }
 }

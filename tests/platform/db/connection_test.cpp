@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 using namespace platform::db;
@@ -226,4 +227,43 @@ TEST(Connection, AServerWithoutAProviderFailsAsUnreachableWithoutShowingThePassw
     EXPECT_EQ(cn.errors().Item(0).Number, hr::Fail);
     EXPECT_FALSE(cn.errors().Item(0).Description.contains(QStringLiteral("Secreto1")));
     EXPECT_EQ(cn.State(), ado::adStateClosed);
+}
+
+// A decimal the binary floating point cannot hold exactly is stored as SQLite itself reads
+// the literal, whether the provider converts it or remembers an earlier conversion, and
+// after it has remembered so many that it starts again.
+TEST(SqliteProviderReals, AnInexactDecimalIsStoredAsSQLiteReadsItEveryTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Connection cn;
+    ASSERT_NO_FATAL_FAILURE(dbtest::openScratch(cn, dir.path(), QStringLiteral("REALES")));
+    run(cn, QStringLiteral("CREATE TABLE R (ID int NOT NULL, T varchar(40) NOT NULL, V float NULL)"));
+    const QStringList repetidos = {QStringLiteral("0.1"), QStringLiteral("82.64"), QStringLiteral("0.3"),
+                                   QStringLiteral("1.23456789012345678"), QStringLiteral("99999.99"),
+                                   QStringLiteral("2.675"), QStringLiteral("-0.7")};
+    int id = 0;
+    const auto inserta = [&](const QString& v) {
+        run(cn, QStringLiteral("INSERT INTO R (ID, T, V) VALUES (%1, '%2', %2)").arg(++id).arg(v));
+    };
+    for (int vuelta = 0; vuelta < 3; ++vuelta)
+        for (const QString& v : repetidos)
+            inserta(v);
+    for (int i = 0; i < 600; ++i)
+        inserta(QStringLiteral("0.%1").arg(i * 7 + 1, 4, 10, QChar(u'0')));
+    for (const QString& v : repetidos)
+        inserta(v);
+
+    auto* provider = dynamic_cast<SqliteProvider*>(cn.core()->provider.get());
+    ASSERT_NE(provider, nullptr);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(provider->handle(),
+                                 "SELECT COUNT(*), SUM(V IS NOT CAST(T AS REAL)), SUM(typeof(V) <> 'real') FROM R", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 3 * repetidos.size() + 600 + repetidos.size());
+    EXPECT_EQ(sqlite3_column_int(st, 1), 0);
+    EXPECT_EQ(sqlite3_column_int(st, 2), 0);
+    sqlite3_finalize(st);
 }

@@ -162,6 +162,32 @@ TEST_F(FilasArticulos, ALotLineKeepsOneRowWithItsCondensedLotsAndQuantities)
               QStringList{QStringLiteral("L1||A|B|||6|3||9")});
 }
 
+// The lot lists of a line whose flags say it has none are not read: whatever its size,
+// perishable and lot flags hold, the row stores the lists the line's own reading gives.
+TEST_F(FilasArticulos, EachLineStoresTheLotsItsFlagsAskFor)
+{
+    const QString textos[] = {QString(),          QStringLiteral("0"),    QStringLiteral(" 0"),
+                              QStringLiteral("0 "), QStringLiteral("00"),   QStringLiteral("False"),
+                              QStringLiteral("false"), QStringLiteral("-1"), QStringLiteral("1"),
+                              QStringLiteral("True"), QStringLiteral(" "),   QStringLiteral("0.0")};
+    QStringList esperadas;
+    for (const int columna : {C::UsaTalle, C::Perecedero, C::PideLote})
+        for (const QString& t : textos) {
+            const int f = linea(QStringLiteral("L%1").arg(cv.MSFlexGrid2.Rows()), QStringLiteral("2"),
+                                QStringLiteral("10"));
+            pon(f, columna, t);
+            pon(f, C::NroLote, QStringLiteral("|A|"));
+            pon(f, C::NroSerie, QStringLiteral("|2|"));
+            QString lotes, series;
+            ASSERT_TRUE(cv.ObtieneSeriesLotesLinea(cv.MSFlexGrid2, lotes, series, f, nullptr));
+            lotes = lotes.trimmed();
+            esperadas << QStringLiteral("L%1|").arg(f) + lotes + u'|' + (lotes.isEmpty() ? QString() : series.trimmed());
+        }
+    agregaYCorre();
+    EXPECT_EQ(guardadas(QStringLiteral("IdArticulo, Nro_Lote, Nro_Serie")), esperadas);
+    EXPECT_EQ(esperadas.filter(QStringLiteral("|A|")).size(), 9);   // -1, 1 and True in each flag
+}
+
 TEST_F(FilasArticulos, LotsThatDoNotFitTheRowStopTheSaveInsteadOfBeingCut)
 {
     linea(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("10"));

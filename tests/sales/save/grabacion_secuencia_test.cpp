@@ -64,6 +64,61 @@ TEST_F(SecuenciaDemo, UnRemitoEditadoBorraLoGuardadoAntesDeEscribirloDeNuevo)
     EXPECT_TRUE(texto.startsWith(QStringLiteral("BEGIN TRANSACTION ")));
 }
 
+// The batch as it was joined before it was written in one go: the entries first, then each
+// head piece put in front of them. The text the save sends must stay the same byte for byte.
+QString textoLoteAnterior(ventas::GrabacionVenta& g, ventas::ComprobanteVenta& cv)
+{
+    QString texto;
+    for (const QString& e : g.ListaDeSentencias) {
+        texto += CR;
+        texto += e;
+    }
+    texto += CR + CR;
+    texto.prepend(g.ScriptCCosto + CR + CR);
+    if (cv.mModificacionRemitos)
+        cv.SqlEliminaCpte(texto);
+    if (cv.mModificacionPedidos)
+        cv.SqlEliminaCpte(texto);
+    texto.prepend(cv.SqlReemplazoCpte());
+    texto.prepend(QStringLiteral("BEGIN TRANSACTION ") + CR + CR);
+    texto += CR;
+    return texto;
+}
+
+TEST_F(SecuenciaDemo, ElLoteUnidoDeUnaVezEsElMismoTextoQueElArmadoPorPartes)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    const std::vector<std::vector<QString>> listas = {
+        {},
+        {QString()},
+        {QStringLiteral("INSERT A"), QString()},
+        {QString(), QStringLiteral("A"), QStringLiteral("B1\r\nB2"), QString(), QStringLiteral("ñandú 'x'"), QString()},
+    };
+    int casos = 0;
+    for (const auto& lista : listas)
+        for (const QString& script : {QString(), QStringLiteral("INSERT MV_ASIENTOSCCOSTO X")})
+            for (int modos = 0; modos < 4; ++modos)
+                for (bool reemplaza : {false, true}) {
+                    ventas::GrabacionVenta g(cv);
+                    g.ListaDeSentencias = lista;
+                    g.ScriptCCosto = script;
+                    cv.mModificacionRemitos = (modos & 1) != 0;
+                    cv.mModificacionPedidos = (modos & 2) != 0;
+                    cv.mReemplazoCpte.reset();
+                    if (reemplaza)
+                        cv.mReemplazoCpte = ventas::ComprobanteVenta::ReemplazoCpte{
+                            QStringLiteral("RM"), QStringLiteral("0001"), QStringLiteral("00000007"),
+                            QStringLiteral("R"), {QStringLiteral("DELETE V_MV_CPTE X"), QStringLiteral("DELETE Y")}};
+                    EXPECT_EQ(g.ArmaTextoLote(), textoLoteAnterior(g, cv))
+                        << lista.size() << " entradas, script " << script.size() << ", modos " << modos
+                        << ", reemplazo " << reemplaza;
+                    ++casos;
+                }
+    EXPECT_EQ(casos, 64);
+    cv.mModificacionRemitos = cv.mModificacionPedidos = false;
+    cv.mReemplazoCpte.reset();
+}
+
 struct CasoBalance {
     const char* debe;
     const char* haber;
