@@ -344,8 +344,17 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
                 d.gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
         if (rs.State() == ado::adStateClosed)
             return;
+        // The three columns found once by name: an open read keeps its columns from row
+        // to row. A name the read lacks is still asked for by name at each row, where
+        // the error it raises stops the reading as before.
+        const QString nClave = QStringLiteral("CLAVE"), nValor = QStringLiteral("Valor"),
+                      nAuxiliar = QStringLiteral("ValorAux");
+        const int iClave = rs.fieldIndex(nClave), iValor = rs.fieldIndex(nValor), iAuxiliar = rs.fieldIndex(nAuxiliar);
+        const auto columna = [&rs](int i, const QString& nombre) -> platform::db::Field& {
+            return i >= 0 ? rs.Fields(i) : rs.Fields(nombre);
+        };
         while (!rs.Eof()) {
-            const QString guardada = utiles.SinNuloTexto(rs[QStringLiteral("CLAVE")].Value());
+            const QString guardada = utiles.SinNuloTexto(columna(iClave, nClave).Value());
             QList<qsizetype> iguales;
             if (esAscii(guardada)) {
                 qsizetype n = guardada.size();
@@ -358,8 +367,8 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
                         iguales.append(i);
             }
             if (!iguales.isEmpty()) {
-                const QString valor = utiles.SinNuloTexto(rs[QStringLiteral("Valor")].Value());
-                const QString auxiliar = utiles.SinNuloTexto(rs[QStringLiteral("ValorAux")].Value());
+                const QString valor = utiles.SinNuloTexto(columna(iValor, nValor).Value());
+                const QString auxiliar = utiles.SinNuloTexto(columna(iAuxiliar, nAuxiliar).Value());
                 for (const qsizetype i : iguales) {
                     Fila& f = filas[std::size_t(i)];
                     ++f.vistas;
