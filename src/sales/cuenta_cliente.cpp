@@ -29,10 +29,11 @@ bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIns
 // whole account.
 platform::Variant valor(platform::db::Recordset& rs, const char* columna)
 {
-    const QString n = QString::fromLatin1(columna);
-    if (rs.fieldIndex(n) < 0)
+    // The column is found once: the position found is the one its name leads to.
+    const int i = rs.fieldIndex(QString::fromLatin1(columna));
+    if (i < 0)
         return platform::Variant::null();
-    return rs.Fields(n).Value();
+    return rs.Fields(i).Value();
 }
 
 QString textoDe(platform::db::Recordset& rs, const char* columna) { return valor(rs, columna).toText().trimmed(); }
