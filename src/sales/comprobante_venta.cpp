@@ -26,6 +26,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace ventas {
@@ -319,9 +320,25 @@ QString ComprobanteVenta::FNTC()
                                     : QStringView(CmbTC.at(CmbTCListIndex));
     const QStringView cola = (entrada.size() > 4 ? entrada.right(4) : entrada).trimmed();
     // Entries equal without regard to case are as long as each other (no character
-    // that folds to a plain letter takes two places).
-    const auto igual = [&cola](QLatin1String tipo) {
-        return cola.size() == tipo.size() && cola.compare(tipo, Qt::CaseInsensitive) == 0;
+    // that folds to a plain letter takes two places). A plain ASCII entry is put in
+    // capitals once and matched byte for byte against the types, all written in
+    // capitals: for ASCII that is the same answer without regard to case. Any other
+    // character goes to Qt's folding, as before.
+    char mayusculas[4] = {};
+    bool ascii = cola.size() <= 4;
+    for (qsizetype i = 0; ascii && i < cola.size(); ++i) {
+        const char16_t c = cola[i].unicode();
+        if (c >= 128)
+            ascii = false;
+        else
+            mayusculas[i] = char(c >= u'a' && c <= u'z' ? c - 32 : c);
+    }
+    const auto igual = [&cola, &mayusculas, ascii](QLatin1String tipo) {
+        if (cola.size() != tipo.size())
+            return false;
+        if (ascii)
+            return std::memcmp(mayusculas, tipo.data(), std::size_t(tipo.size())) == 0;
+        return cola.compare(tipo, Qt::CaseInsensitive) == 0;
     };
 
     if (igual(QLatin1String("FC")))

@@ -54,6 +54,50 @@ TEST_F(Plegado, CadaEntradaDaSuTipoBaseYSusMarcas)
     EXPECT_TRUE(cv.mEsFacturaContado);
 }
 
+TEST_F(Plegado, ElCodigoSeReconoceSinMirarMayusculasNiBlancosComoLoComparaQt)
+{
+    // The fold's answer is the type the entry's last four characters equal without
+    // regard to case, as Qt compares them: small letters, blanks around, a code of
+    // two letters, characters Qt folds onto a plain letter (the Kelvin sign onto k,
+    // the long s onto s) and near misses.
+    const QLatin1String tipos[] = {QLatin1String("FC"),   QLatin1String("FC-C"), QLatin1String("FC-R"),
+                                   QLatin1String("RM-F"), QLatin1String("FC-A"), QLatin1String("NC"),
+                                   QLatin1String("NCFP"), QLatin1String("ND"),   QLatin1String("RM"),
+                                   QLatin1String("RM-C"), QLatin1String("RM-T"), QLatin1String("FP-C"),
+                                   QLatin1String("FP"),   QLatin1String("NP"),   QLatin1String("TK"),
+                                   QLatin1String("TKFC")};
+    const auto comoQt = [&](const QString& entrada) -> QString {
+        const QStringView e(entrada);
+        const QStringView cola = (e.size() > 4 ? e.right(4) : e).trimmed();
+        for (const QLatin1String t : tipos)
+            if (cola.compare(t, Qt::CaseInsensitive) == 0)
+                return t.startsWith(QLatin1String("TKFC")) || t.size() == 2 || t == QLatin1String("NCFP")
+                           ? QString(t)
+                           : QString(t.left(2));
+        return QString();
+    };
+    const struct {
+        QString codigo;
+        const char* base;
+    } casos[] = {
+        {QStringLiteral("tkfc"), "TKFC"},          {QStringLiteral("Tk"), "TK"},
+        {QStringLiteral(" fc"), "FC"},            {QStringLiteral("rM-c"), "RM"},
+        {QStringLiteral("ncfp"), "NCFP"},          {QStringLiteral("T\u212AFC"), "TKFC"},
+        {QStringLiteral("\u017Fk"), ""},          {QStringLiteral("TKFX"), ""},
+        {QStringLiteral("FC-"), ""},              {QStringLiteral("\u00D1C"), ""},
+        {QStringLiteral("K"), ""},                {QStringLiteral("fp-c"), "FP"},
+        {QStringLiteral("1TKFC"), "TKFC"},         {QStringLiteral("x\u212AFC"), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo.toStdString());
+        const QString e = QStringLiteral("Comprobante") + QString(30, u' ') + c.codigo;
+        cv.CmbTC << e;
+        cv.CmbTCListIndex = int(cv.CmbTC.size()) - 1;
+        EXPECT_EQ(cv.FNTC(), QString::fromLatin1(c.base));
+        EXPECT_EQ(cv.FNTC(), comoQt(e));
+    }
+}
+
 TEST(ConCeros, EsElTextoDelFormateadorConCerosParaCualquierNumero)
 {
     // A key written with one and read with the other must match to the character:
