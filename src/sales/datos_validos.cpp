@@ -55,8 +55,9 @@ QString numeroConSigno(std::int64_t n)
 
 bool esUnoDe(const QString& tc, std::initializer_list<const char*> tipos)
 {
+    // The types are plain ASCII: compared as Latin-1 text, without a copy of each.
     for (const char* t : tipos)
-        if (vb::sameText(tc, QString::fromLatin1(t)))
+        if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
