@@ -515,17 +515,52 @@ void BM_GrabacionMotorLeyendoCadaLinea(benchmark::State& state)
     stockvoucher::EscritorStock::sinMemoria = false;
 }
 
+// The rows of one engine save, read back for the direct writer; false (the benchmark
+// skipped) when that save failed.
+bool directoListo(Entorno& e, benchmark::State& state)
+{
+    if (!e.tablas.empty())
+        return true;
+    const int n = e.siguiente++;
+    if (!e.graba(n)) {
+        state.SkipWithError("the save failed");
+        return false;
+    }
+    e.preparaDirecto(n);
+    return true;
+}
+
+// The same for the invoice with its receipt.
+bool facturaDirectaLista(Entorno& e, benchmark::State& state)
+{
+    if (!e.facturaLista) {
+        e.preparaFactura();
+        e.facturaLista = true;
+    }
+    if (!e.tablasFactura.empty())
+        return true;
+    const auto antes = e.ultimasFilas();
+    const int n = e.siguienteFactura++;
+    if (!e.grabaFactura(n)) {
+        state.SkipWithError("the invoice's save failed");
+        return false;
+    }
+    e.preparaFacturaDirecta(antes, n);
+    // What the save must have stored for the comparison to hold.
+    const qint64 asientos = e.escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC IN ('FC', 'CBCT')");
+    const qint64 recibos = e.escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'");
+    if (asientos == 0 || recibos == 0) {
+        state.SkipWithError("the invoice's save stored no entry or no receipt");
+        return false;
+    }
+    return true;
+}
+
 void BM_GrabacionDirecta(benchmark::State& state)
 {
     Entorno& e = entorno();
-    if (e.tablas.empty()) {
-        const int n = e.siguiente++;
-        if (!e.graba(n)) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-        e.preparaDirecto(n);
-    }
+    if (!directoListo(e, state))
+        return;
     for (auto _ : state) {
         if (!e.escribeDirecto(e.siguiente++)) {
             state.SkipWithError("the direct write failed");
@@ -554,26 +589,8 @@ void BM_FacturaConReciboMotor(benchmark::State& state)
 void BM_FacturaConReciboDirecta(benchmark::State& state)
 {
     Entorno& e = entorno();
-    if (!e.facturaLista) {
-        e.preparaFactura();
-        e.facturaLista = true;
-    }
-    if (e.tablasFactura.empty()) {
-        const auto antes = e.ultimasFilas();
-        const int n = e.siguienteFactura++;
-        if (!e.grabaFactura(n)) {
-            state.SkipWithError("the invoice's save failed");
-            return;
-        }
-        e.preparaFacturaDirecta(antes, n);
-        // What the save must have stored for the comparison to hold.
-        const qint64 asientos = e.escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC IN ('FC', 'CBCT')");
-        const qint64 recibos = e.escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'");
-        if (asientos == 0 || recibos == 0) {
-            state.SkipWithError("the invoice's save stored no entry or no receipt");
-            return;
-        }
-    }
+    if (!facturaDirectaLista(e, state))
+        return;
     for (auto _ : state) {
         if (!e.escribeFacturaDirecta(e.siguienteFactura++, ++e.vueltasDirectas)) {
             state.SkipWithError("the direct write failed");
@@ -628,14 +645,8 @@ void pareado(benchmark::State& state, Motor motor, Directo directo, Antes antesD
 void BM_GrabacionPareada(benchmark::State& state)
 {
     Entorno& e = entorno();
-    if (e.tablas.empty()) {
-        const int n = e.siguiente++;
-        if (!e.graba(n)) {
-            state.SkipWithError("the save failed");
-            return;
-        }
-        e.preparaDirecto(n);
-    }
+    if (!directoListo(e, state))
+        return;
     pareado(
         state, [&] { return e.graba(e.siguiente++); }, [&] { return e.escribeDirecto(e.siguiente++); }, [] {});
 }
@@ -643,19 +654,8 @@ void BM_GrabacionPareada(benchmark::State& state)
 void BM_FacturaConReciboPareada(benchmark::State& state)
 {
     Entorno& e = entorno();
-    if (!e.facturaLista) {
-        e.preparaFactura();
-        e.facturaLista = true;
-    }
-    if (e.tablasFactura.empty()) {
-        const auto antes = e.ultimasFilas();
-        const int n = e.siguienteFactura++;
-        if (!e.grabaFactura(n)) {
-            state.SkipWithError("the invoice's save failed");
-            return;
-        }
-        e.preparaFacturaDirecta(antes, n);
-    }
+    if (!facturaDirectaLista(e, state))
+        return;
     pareado(
         state, [&] { return e.grabaFactura(e.siguienteFactura++); },
         [&] { return e.escribeFacturaDirecta(e.siguienteFactura++, ++e.vueltasDirectas); },

@@ -50,20 +50,6 @@ QString numeroPlano(const Variant& v)
     return Variant(n).toString();
 }
 
-// A whole number as the database gives an integer column.
-bool esEntero(const Variant& v)
-{
-    switch (v.type()) {
-    case platform::VarType::Integer:
-    case platform::VarType::Long:
-    case platform::VarType::LongLong:
-    case platform::VarType::Byte:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The highest number read plus one; past the 32-bit range it is an overflow, not a wrap.
 std::int32_t siguiente(const Variant& maximo)
 {
@@ -196,7 +182,7 @@ std::optional<std::int32_t> ValidaTCRegistraciones(const Variant& MesOperativo, 
                 ccLibre = false;
                 if (Conexion == &d->gCnn) {
                     const std::optional<Variant> m = PrimerValor(*d, maximo(QStringLiteral("@ADMIN_MV_ASIENTOSCCOSTO")));
-                    if (m && (m->isNull() || (esEntero(*m) && m->toInt64() < candidato))) {
+                    if (m && (m->isNull() || (EsEnteroLeido(*m) && m->toInt64() < candidato))) {
                         ccLibre = true;
                         return;
                     }

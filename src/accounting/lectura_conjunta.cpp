@@ -90,6 +90,19 @@ std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QString
     });
 }
 
+bool EsEnteroLeido(const platform::Variant& v)
+{
+    switch (v.type()) {
+    case platform::VarType::Integer:
+    case platform::VarType::Long:
+    case platform::VarType::LongLong:
+    case platform::VarType::Byte:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql)
 {
     if (!puedeLeer(Db))

@@ -33,6 +33,10 @@ std::optional<bool> NingunaFila(DB_Dll& Db, const QString& Tabla, const QStringL
 // whether a row met that one. Empty, as NingunaFila, when the read cannot answer.
 std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones);
 
+// Whether a value read is a whole number as the database gives an integer column: then
+// comparing it here gives what the database's "=" or "<" would.
+bool EsEnteroLeido(const platform::Variant& v);
+
 // The first column of the first row of Sql (synonyms as DB_Dll::AbrirRecordset writes them),
 // Null when it gives no row. Empty, as NingunaFila, when the read cannot answer.
 std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql);

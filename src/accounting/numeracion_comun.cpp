@@ -74,24 +74,6 @@ QString externoDelTipo(DB_Dll& d, const QString& clave)
                                        QStringLiteral("Codigo"), 8, QString(), true, false)));
 }
 
-namespace {
-
-bool enteroONulo(const platform::Variant& v)
-{
-    switch (v.type()) {
-    case platform::VarType::Null:
-    case platform::VarType::Integer:
-    case platform::VarType::Long:
-    case platform::VarType::LongLong:
-    case platform::VarType::Byte:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 std::optional<LibrosDelTipo> LibrosDelTipo::lee(DB_Dll& d, const QString& clave, const QStringList& columnas,
                                                 const QStringList& comparadas)
 {
@@ -126,7 +108,7 @@ std::optional<LibrosDelTipo> LibrosDelTipo::lee(DB_Dll& d, const QString& clave,
         if (i < 0)
             return std::nullopt;
         for (const auto& fila : l.filas_)
-            if (!enteroONulo(fila[i]))
+            if (!fila[i].isNull() && !EsEnteroLeido(fila[i]))
                 return std::nullopt;
     }
     return l;
