@@ -33,21 +33,7 @@ namespace {
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// A text quoted as SQLValue quotes a text value (never Null: an empty text is ''),
-// made here without wrapping it in a Variant: the row quotes a few dozen texts.
-QString lit(const QString& valor)
-{
-    QString r;
-    r.reserve(valor.size() + 2);
-    r += u'\'';
-    if (valor.contains(u'\''))
-        r += DB_Dll::SQLTexto(valor);
-    else
-        r += valor;
-    r += u'\'';
-    return r;
-}
-
+QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
 QString lit(const QDateTime& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
 QString num(Currency valor) { return valor.toString(); }
 QString num(double valor) { return Currency::fromDouble(valor).toString(); }
