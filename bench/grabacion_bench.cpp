@@ -611,28 +611,27 @@ void pareado(benchmark::State& state, Motor motor, Directo directo, Antes antesD
     constexpr int kBloque = 20;
     using reloj = std::chrono::steady_clock;
     reloj::duration tMotor{}, tDirecto{};
-    for (auto _ : state) {
-        bool ok = motor();
-        auto t0 = reloj::now();
+    // One untimed save, then a timed block of them; false when one failed.
+    const auto bloque = [](auto& guarda, reloj::duration& tiempo) {
+        if (!guarda())
+            return false;
+        const auto t0 = reloj::now();
+        bool ok = true;
         for (int i = 0; ok && i < kBloque; ++i)
-            ok = motor();
-        auto t1 = reloj::now();
-        if (!ok) {
+            ok = guarda();
+        tiempo += reloj::now() - t0;
+        return ok;
+    };
+    for (auto _ : state) {
+        if (!bloque(motor, tMotor)) {
             state.SkipWithError("the save failed");
             return;
         }
         antesDirecto();
-        ok = directo();
-        auto t2 = reloj::now();
-        for (int i = 0; ok && i < kBloque; ++i)
-            ok = directo();
-        auto t3 = reloj::now();
-        if (!ok) {
+        if (!bloque(directo, tDirecto)) {
             state.SkipWithError("the direct write failed");
             return;
         }
-        tMotor += t1 - t0;
-        tDirecto += t3 - t2;
     }
     const double m = std::chrono::duration<double, std::milli>(tMotor).count();
     const double d = std::chrono::duration<double, std::milli>(tDirecto).count();

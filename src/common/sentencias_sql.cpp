@@ -228,10 +228,7 @@ template <class Reserva>
 void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
     if (enFormaDeClave(texto, ancho)) {
-        QChar* p = reserva(texto.size() + 2);
-        *p++ = u'\'';
-        p = std::copy(texto.begin(), texto.end(), p);
-        *p = u'\'';
+        escribeTexto(reserva, texto);
         return;
     }
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
@@ -396,19 +393,12 @@ void FilaSQL::ArmaSentenciaInsert(std::vector<QString>& Lote, QStringView Tabla)
 {
     if (n_ == 0)
         platform::raiseError(platform::vberr::Subscript, QStringLiteral("ArmaSentenciaSQL"));
-    // Made at its size and written once, head and all (a voucher writes one a line).
-    constexpr QStringView kCabeza = u"INSERT INTO ";
-    QString sentencia(kCabeza.size() + Tabla.size() + 1 + Largo(), Qt::Uninitialized);
-    const auto copia = [](QStringView t, QChar* p) { return std::copy(t.begin(), t.end(), p); };
-    QChar* p = copia(kCabeza, sentencia.data());
-    p = copia(Tabla, p);
-    *p++ = u' ';
-    *p++ = u'(';
-    p = copia(columnas_.Escrito(), p);
-    p = copia(u") VALUES (", p);
-    p = copia(valores_.Escrito(), p);
-    *p++ = u')';
-    Q_ASSERT(p == sentencia.data() + sentencia.size());
+    QString sentencia;
+    sentencia.reserve(13 + Tabla.size() + Largo());
+    sentencia += QLatin1StringView("INSERT INTO ");
+    sentencia += Tabla;
+    sentencia += u' ';
+    ArmaInsert(sentencia);
     Lote.push_back(std::move(sentencia));
     Lote.emplace_back();
 }
