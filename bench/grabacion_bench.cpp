@@ -9,7 +9,8 @@
 // payment rows (cash, card, cheque): every row the first save added to any
 // table is read back once and written again under each new number (the
 // invoice's and the receipt's numbers, and the entry numbers moved on), with
-// the updates of both books.
+// the updates of both books. There too only the save is timed: the payments
+// the totals screen leaves are set before it.
 #include "entorno_comun.h"
 
 #include "platform/corvprint2/utiles.h"
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -312,13 +314,19 @@ struct Entorno {
     }
 
     // One save of the invoice and its receipt under number n; false when it failed.
-    bool grabaFactura(int n)
+    // One invoice saved under number n; false when it failed. The totals screen's work
+    // (cargaPagos) comes before the save and is not part of it: when given, `tiempo` gets
+    // the save's own time, from the start of ActualizarDatos to its end.
+    bool grabaFactura(int n, std::chrono::steady_clock::duration* tiempo = nullptr)
     {
         fc.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
         cargaPagos();
         fc.mHayError = false;
         ventas::GrabacionVenta g(fc);
+        const auto inicio = std::chrono::steady_clock::now();
         g.ActualizarDatos();
+        if (tiempo)
+            *tiempo += std::chrono::steady_clock::now() - inicio;
         return !fc.mHayError;
     }
 
@@ -578,10 +586,12 @@ void BM_FacturaConReciboMotor(benchmark::State& state)
         e.facturaLista = true;
     }
     for (auto _ : state) {
-        if (!e.grabaFactura(e.siguienteFactura++)) {
+        std::chrono::steady_clock::duration t{};
+        if (!e.grabaFactura(e.siguienteFactura++, &t)) {
             state.SkipWithError("the invoice's save failed");
             return;
         }
+        state.SetIterationTime(std::chrono::duration<double>(t).count());
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -611,15 +621,25 @@ void pareado(benchmark::State& state, Motor motor, Directo directo, Antes antesD
     constexpr int kBloque = 20;
     using reloj = std::chrono::steady_clock;
     reloj::duration tMotor{}, tDirecto{};
-    // One untimed save, then a timed block of them; false when one failed.
+    // One untimed save, then a timed block of them; false when one failed. A side given
+    // as taking a duration times its own save (the work that prepares it left out).
     const auto bloque = [](auto& guarda, reloj::duration& tiempo) {
-        if (!guarda())
+        const auto una = [&](reloj::duration* t) {
+            if constexpr (std::is_invocable_v<decltype(guarda), reloj::duration*>) {
+                return guarda(t);
+            } else {
+                const auto t0 = reloj::now();
+                const bool ok = guarda();
+                if (t)
+                    *t += reloj::now() - t0;
+                return ok;
+            }
+        };
+        if (!una(nullptr))
             return false;
-        const auto t0 = reloj::now();
         bool ok = true;
         for (int i = 0; ok && i < kBloque; ++i)
-            ok = guarda();
-        tiempo += reloj::now() - t0;
+            ok = una(&tiempo);
         return ok;
     };
     for (auto _ : state) {
@@ -656,7 +676,7 @@ void BM_FacturaConReciboPareada(benchmark::State& state)
     if (!facturaDirectaLista(e, state))
         return;
     pareado(
-        state, [&] { return e.grabaFactura(e.siguienteFactura++); },
+        state, [&](std::chrono::steady_clock::duration* t) { return e.grabaFactura(e.siguienteFactura++, t); },
         [&] { return e.escribeFacturaDirecta(e.siguienteFactura++, ++e.vueltasDirectas); },
         // The engine numbers its entries after the highest stored: the direct rows go past them.
         [&] {
@@ -672,7 +692,7 @@ void BM_FacturaConReciboPareada(benchmark::State& state)
 BENCHMARK(BM_GrabacionMotor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionMotorLeyendoCadaLinea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionDirecta)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FacturaConReciboMotor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacturaConReciboMotor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacturaConReciboDirecta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionPareada)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacturaConReciboPareada)->Unit(benchmark::kMillisecond);
