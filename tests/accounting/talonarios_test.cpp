@@ -345,6 +345,42 @@ TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
     }
 }
 
+// The EXTERNO of a type is read with the same text as the type's lookup (the stock writer
+// asks it for the system first), so the answer may come from that read: a change of the row
+// written in between, inside the save's transaction or outside, is what it gives.
+TEST_F(ValidaNumeracion, ElExternoLeidoComoLaFilaDelTipoVeLoEscritoDespues)
+{
+    libro("FC", 1, "A", {{"A", 1, 1, 10, "3"}}, "EXTERNO, SISTEMA", "'NO', 'VENTAS'");
+    const auto sistema = [this] {
+        return gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), QStringLiteral("FC"), QStringLiteral("SISTEMA")).toText();
+    };
+    const struct {
+        const char* externo;   // written before the reads; null: nothing written
+        bool enTransaccion;
+        const char* leido;
+        bool fueraDelLibro;    // whether number 999 passes the check
+    } pasos[] = {
+        {nullptr, false, "NO", false}, {"'SI'", false, "SI", true}, {"NULL", false, "", false},
+        {"'SI'", true, "SI", true},    {"'NO'", true, "NO", false},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(std::string(p.externo ? p.externo : "-") + (p.enTransaccion ? " en transacción" : ""));
+        // The lookup first, as in a save, then the write, then the type's EXTERNO.
+        EXPECT_EQ(sistema(), QStringLiteral("VENTAS"));
+        if (p.enTransaccion)
+            ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        if (p.externo)
+            ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET EXTERNO = %1 WHERE CODIGO = 'FC'").arg(QLatin1String(p.externo)));
+        EXPECT_EQ(ast::numeracion::externoDelTipo(gDB(), QStringLiteral("FC")), QLatin1String(p.leido));
+        QString letra = QStringLiteral("A");
+        QString mensaje;
+        EXPECT_EQ(valida("FC", "0001", "999", letra, mensaje), p.fueraDelLibro);
+        if (p.enTransaccion)
+            ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+        EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
+    }
+}
+
 TEST_F(Talonarios, UltimoNumeroDeUnaSucursal)
 {
     libro("FC", 1, "AB", {{"A", 1, 1, 500, "41"}}, "UNEGOCIO", "'   1'");
