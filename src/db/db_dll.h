@@ -98,11 +98,6 @@ public:
     platform::Variant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                                  const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
                                  const QString& Condicion = {}, bool UsaTrim = true, bool IgnoraError = false);
-    // The read DatosTabla opens: the first row of Tabla whose Campo holds ValorBuscado. A
-    // caller that reads the same row quietly writes it with this, so that both are one read.
-    static QString LecturaDatosTabla(const QString& Tabla, const QString& ValorBuscado,
-                                     const QString& Campo = QStringLiteral("Codigo"), int Tipodato = 8,
-                                     const QString& Condicion = {}, bool UsaTrim = true);
 
     static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
     static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }

@@ -27,29 +27,6 @@ bool esNumero(int tipo) { return tipo == 3 || tipo == 5 || tipo == 4; }
 
 } // namespace
 
-QString DB_Dll::LecturaDatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                                  int Tipodato, const QString& Condicion, bool UsaTrim)
-{
-    QString sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
-    if (Tipodato == 8 && UsaTrim)
-        sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='")
-               + DB_Dll::SQLTexto(vb::Trim(ValorBuscado)) + QStringLiteral("' ");
-    else if (Tipodato == 8)
-        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='")
-               + DB_Dll::SQLTexto(ValorBuscado) + QStringLiteral("' ");
-    else if (Tipodato == 7)
-        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #")
-               + vb::Trim(ValorBuscado) + QStringLiteral("# ");
-    else if (esNumero(Tipodato))
-        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ")
-               + comoNumero(ValorBuscado);
-    else
-        sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + ValorBuscado;
-    if (!vb::Trim(Condicion).isEmpty())
-        sql += QStringLiteral(" AND ") + Condicion;
-    return sql;
-}
-
 Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
                            const QString& Campo, int Tipodato, const QString& Condicion, bool UsaTrim,
                            bool IgnoraError)
@@ -71,7 +48,25 @@ Variant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, co
 
     ErrorTrap(QStringLiteral("DatosTabla"), TrapStyle::Report, reportar)
         .run({
-            [&] { sql = LecturaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim); },
+            [&] {
+                sql = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla;
+                if (Tipodato == 8 && UsaTrim)
+                    sql += QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='")
+                           + DB_Dll::SQLTexto(vb::Trim(ValorBuscado)) + QStringLiteral("' ");
+                else if (Tipodato == 8)
+                    sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" ='")
+                           + DB_Dll::SQLTexto(ValorBuscado) + QStringLiteral("' ");
+                else if (Tipodato == 7)
+                    sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = #")
+                           + vb::Trim(ValorBuscado) + QStringLiteral("# ");
+                else if (esNumero(Tipodato))
+                    sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ")
+                           + comoNumero(ValorBuscado);
+                else
+                    sql += QStringLiteral(" with(nolock)  WHERE ") + Campo + QStringLiteral(" = ") + ValorBuscado;
+                if (!vb::Trim(Condicion).isEmpty())
+                    sql += QStringLiteral(" AND ") + Condicion;
+            },
             [&] { AbrirRecordset(sql, rs, &gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly, -1, true); },
             [&] {
                 if (!gOpenFlag) {

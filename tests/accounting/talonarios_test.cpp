@@ -318,7 +318,8 @@ TEST_F(ValidaNumeracion, LosLibrosSeRecorrenEnSuOrdenYElLibroEsLaPrimeraFilaDeSu
 TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
 {
     const auto fila = [this](const char* codigo, int talonario, const char* externo) {
-        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO) VALUES ('%1', %2, 'A', %3)")
+        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO, SISTEMA) VALUES ('%1', %2, "
+                               "'A', %3, 'S%2')")
                     .arg(QString::fromLatin1(codigo))
                     .arg(talonario)
                     .arg(QString::fromLatin1(externo)));
@@ -341,18 +342,27 @@ TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
                 .toText());
         EXPECT_EQ(porFila, QString::fromLatin1(c.externo)) << c.clave;
         EXPECT_EQ(ast::numeracion::externoDelTipo(gDB(), clave), porFila) << c.clave;
+        // The other columns asked of the type give what DatosTabla gives: the system read with
+        // EXTERNO, any other column by DatosTabla itself.
+        for (const char* columna : {"SISTEMA", "LETRAS"}) {
+            const QString col = QString::fromLatin1(columna);
+            const QString directo =
+                gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), clave, col, QStringLiteral("Codigo"), 8, QString(), true, true)
+                    .toText();
+            EXPECT_EQ(ast::numeracion::columnaDelTipo(gDB(), clave, col).toText(), directo) << c.clave << columna;
+        }
         EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
     }
 }
 
-// The EXTERNO of a type is read with the same text as the type's lookup (the stock writer
-// asks it for the system first), so the answer may come from that read: a change of the row
-// written in between, inside the save's transaction or outside, is what it gives.
-TEST_F(ValidaNumeracion, ElExternoLeidoComoLaFilaDelTipoVeLoEscritoDespues)
+// The EXTERNO of a type is read in one text with its SISTEMA, which the stock writer asks
+// first, so the answer may come from that read: a change of the row written in between,
+// inside the save's transaction or outside, is what it gives.
+TEST_F(ValidaNumeracion, ElExternoLeidoConElSistemaDelTipoVeLoEscritoDespues)
 {
     libro("FC", 1, "A", {{"A", 1, 1, 10, "3"}}, "EXTERNO, SISTEMA", "'NO', 'VENTAS'");
     const auto sistema = [this] {
-        return gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), QStringLiteral("FC"), QStringLiteral("SISTEMA")).toText();
+        return ast::numeracion::columnaDelTipo(gDB(), QStringLiteral("FC"), QStringLiteral("SISTEMA")).toText();
     };
     const struct {
         const char* externo;   // written before the reads; null: nothing written
