@@ -103,12 +103,14 @@ bool EsEnteroLeido(const platform::Variant& v)
     }
 }
 
-std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql)
+std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql, const QString& Columna)
 {
     if (!puedeLeer(Db))
         return std::nullopt;
-    return leeCallada<platform::Variant>(Db, Sql, [](platform::db::Recordset& rs) {
-        return rs.Eof() ? platform::Variant::null() : rs.Fields(0).Value();
+    return leeCallada<platform::Variant>(Db, Sql, [&](platform::db::Recordset& rs) {
+        if (rs.Eof())
+            return platform::Variant::null();
+        return Columna.isEmpty() ? rs.Fields(0).Value() : rs.Fields(Columna).Value();
     });
 }
 

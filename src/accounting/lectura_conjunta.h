@@ -38,8 +38,9 @@ std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QString
 bool EsEnteroLeido(const platform::Variant& v);
 
 // The first column of the first row of Sql (synonyms as DB_Dll::AbrirRecordset writes them),
-// Null when it gives no row. Empty, as NingunaFila, when the read cannot answer.
-std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql);
+// or its column named Columna when one is named; Null when it gives no row. Empty, as
+// NingunaFila, when the read cannot answer (a column it does not have included).
+std::optional<platform::Variant> PrimerValor(DB_Dll& Db, const QString& Sql, const QString& Columna = {});
 
 // Sql (synonyms as above) read quietly, leer given the open recordset. False, as the empty
 // answers above, when the read cannot answer; leer's own exceptions count as that too.

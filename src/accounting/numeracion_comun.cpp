@@ -65,13 +65,21 @@ QString lecturaLibro(const QString& clave, std::int32_t talonario)
            + QStringLiteral("' AND TALONARIO =") + QString::number(talonario);
 }
 
+platform::Variant columnaDelTipo(DB_Dll& d, const QString& clave, const QString& columna)
+{
+    if (const auto v = PrimerValor(d,
+                                   QStringLiteral("SELECT TOP 1 SISTEMA, EXTERNO FROM V_TA_CPTE with(nolock)  WHERE "
+                                                  "LTRIM(RTRIM(Codigo)) ='")
+                                       + DB_Dll::SQLTexto(vb::Trim(clave)) + QStringLiteral("' "),
+                                   columna))
+        return *v;
+    return d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, columna, QStringLiteral("Codigo"), 8, QString(), true,
+                        false);
+}
+
 QString externoDelTipo(DB_Dll& d, const QString& clave)
 {
-    if (const auto v = PrimerValor(d, QStringLiteral("SELECT TOP 1 EXTERNO FROM V_TA_CPTE with(nolock)  WHERE LTRIM(RTRIM(Codigo)) ='")
-                                          + DB_Dll::SQLTexto(vb::Trim(clave)) + QStringLiteral("' ")))
-        return vb::Trim(texto(*v));
-    return vb::Trim(texto(d.DatosTabla(QStringLiteral("V_TA_CPTE"), clave, QStringLiteral("EXTERNO"),
-                                       QStringLiteral("Codigo"), 8, QString(), true, false)));
+    return vb::Trim(texto(columnaDelTipo(d, clave, QStringLiteral("EXTERNO"))));
 }
 
 std::optional<LibrosDelTipo> LibrosDelTipo::lee(DB_Dll& d, const QString& clave, const QStringList& columnas,

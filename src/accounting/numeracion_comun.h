@@ -46,11 +46,16 @@ bool abre(DB_Dll& d, const QString& sql, platform::db::Recordset& rs);
 // answer instead of scanning the books again.
 QString lecturaLibro(const QString& clave, std::int32_t talonario);
 
-// The type's EXTERNO column, trimmed, of the first row whose trimmed code is the key, as
-// DB_Dll::DatosTabla reads it. Read quietly as that one column: the book is written by every
-// save, so this read is never answered from what the database layer kept, and a single column
-// costs far less to read than the whole wide row. When the quiet read cannot answer,
-// DatosTabla reads (by "Codigo", as a save's stock step asks it) and reports as always.
+// A column of the first row of V_TA_CPTE whose trimmed code is the key, as DB_Dll::DatosTabla
+// reads it (by "Codigo"). The book is written by every save, so the save's first read of the
+// type is never answered from what the database layer kept; the two columns a save asks of
+// this row, SISTEMA (the stock step) and EXTERNO (the numbering), are read together and
+// quietly, in one text, so that the second question finds the first one's answer while nothing
+// has written the table since, and two columns cost far less than the whole wide row. Another
+// column, or a quiet read that cannot answer, goes to DatosTabla, which reports as always.
+platform::Variant columnaDelTipo(DB_Dll& d, const QString& clave, const QString& columna);
+
+// The type's EXTERNO column, trimmed (columnaDelTipo).
 QString externoDelTipo(DB_Dll& d, const QString& clave);
 
 // The books of a type (its key form): the columns asked of the rows of V_TA_CPTE with that

@@ -12,6 +12,7 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
+#include "accounting/numeracion_comun.h"
 #include "common/mod_global_formats.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
@@ -509,8 +510,9 @@ void EscritorStock::preambulo()
     }
     eventos();
 
-    const QString sistema = utiles.SinNuloTexto(db.DatosTabla(QStringLiteral("V_TA_CPTE"), TC,
-                                                              QStringLiteral("SISTEMA"), QStringLiteral("Codigo"), 8));
+    // Read with the type's EXTERNO, which the numbering asks next in the same save.
+    const QString sistema =
+        utiles.SinNuloTexto(ast::numeracion::columnaDelTipo(db, TC, QStringLiteral("SISTEMA")));
     esCompras = igual(sistema.trimmed(), QStringLiteral("COMPRAS"));
 
     if (!depositoDelGrid) {

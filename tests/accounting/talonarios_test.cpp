@@ -318,7 +318,8 @@ TEST_F(ValidaNumeracion, LosLibrosSeRecorrenEnSuOrdenYElLibroEsLaPrimeraFilaDeSu
 TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
 {
     const auto fila = [this](const char* codigo, int talonario, const char* externo) {
-        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO) VALUES ('%1', %2, 'A', %3)")
+        ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO, SISTEMA) VALUES ('%1', %2, "
+                               "'A', %3, 'S%2')")
                     .arg(QString::fromLatin1(codigo))
                     .arg(talonario)
                     .arg(QString::fromLatin1(externo)));
@@ -341,6 +342,51 @@ TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
                 .toText());
         EXPECT_EQ(porFila, QString::fromLatin1(c.externo)) << c.clave;
         EXPECT_EQ(ast::numeracion::externoDelTipo(gDB(), clave), porFila) << c.clave;
+        // The other columns asked of the type give what DatosTabla gives: the system read with
+        // EXTERNO, any other column by DatosTabla itself.
+        for (const char* columna : {"SISTEMA", "LETRAS"}) {
+            const QString col = QString::fromLatin1(columna);
+            const QString directo =
+                gDB().DatosTabla(QStringLiteral("V_TA_CPTE"), clave, col, QStringLiteral("Codigo"), 8, QString(), true, true)
+                    .toText();
+            EXPECT_EQ(ast::numeracion::columnaDelTipo(gDB(), clave, col).toText(), directo) << c.clave << columna;
+        }
+        EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
+    }
+}
+
+// The EXTERNO of a type is read in one text with its SISTEMA, which the stock writer asks
+// first, so the answer may come from that read: a change of the row written in between,
+// inside the save's transaction or outside, is what it gives.
+TEST_F(ValidaNumeracion, ElExternoLeidoConElSistemaDelTipoVeLoEscritoDespues)
+{
+    libro("FC", 1, "A", {{"A", 1, 1, 10, "3"}}, "EXTERNO, SISTEMA", "'NO', 'VENTAS'");
+    const auto sistema = [this] {
+        return ast::numeracion::columnaDelTipo(gDB(), QStringLiteral("FC"), QStringLiteral("SISTEMA")).toText();
+    };
+    const struct {
+        const char* externo;   // written before the reads; null: nothing written
+        bool enTransaccion;
+        const char* leido;
+        bool fueraDelLibro;    // whether number 999 passes the check
+    } pasos[] = {
+        {nullptr, false, "NO", false}, {"'SI'", false, "SI", true}, {"NULL", false, "", false},
+        {"'SI'", true, "SI", true},    {"'NO'", true, "NO", false},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(std::string(p.externo ? p.externo : "-") + (p.enTransaccion ? " en transacción" : ""));
+        // The lookup first, as in a save, then the write, then the type's EXTERNO.
+        EXPECT_EQ(sistema(), QStringLiteral("VENTAS"));
+        if (p.enTransaccion)
+            ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        if (p.externo)
+            ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET EXTERNO = %1 WHERE CODIGO = 'FC'").arg(QLatin1String(p.externo)));
+        EXPECT_EQ(ast::numeracion::externoDelTipo(gDB(), QStringLiteral("FC")), QLatin1String(p.leido));
+        QString letra = QStringLiteral("A");
+        QString mensaje;
+        EXPECT_EQ(valida("FC", "0001", "999", letra, mensaje), p.fueraDelLibro);
+        if (p.enTransaccion)
+            ejecuta(QStringLiteral("COMMIT TRANSACTION"));
         EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
     }
 }
