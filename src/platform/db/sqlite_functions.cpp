@@ -71,7 +71,8 @@ QString utf8Text(int n, const void* p)
 }
 
 // Every key an index lookup passes is compared a dozen times: its bytes are read eight at
-// a time.
+// a time, and a key's last bytes (most keys are not a multiple of eight) in one more read
+// that overlaps the one before.
 std::uint64_t eightBytes(const unsigned char* p)
 {
     std::uint64_t w;
@@ -82,11 +83,20 @@ std::uint64_t eightBytes(const unsigned char* p)
 bool isAscii(const unsigned char* p, int n)
 {
     std::uint64_t any = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        any |= eightBytes(p + i);
-    for (; i < n; ++i)
-        any |= p[i];
+    if (n >= 8) {
+        for (int i = 0; i + 8 <= n; i += 8)
+            any |= eightBytes(p + i);
+        any |= eightBytes(p + n - 8);   // the last bytes, read again with some before them
+    } else if (n >= 4) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        any = w;
+        std::memcpy(&w, p + n - 4, sizeof w);
+        any |= w;
+    } else {
+        for (int i = 0; i < n; ++i)
+            any |= p[i];
+    }
     return (any & 0x8080808080808080ull) == 0;
 }
 
