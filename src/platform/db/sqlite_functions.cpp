@@ -6,6 +6,8 @@
 #include <QSysInfo>
 #include <QUuid>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace platform::db {
@@ -68,12 +70,34 @@ QString utf8Text(int n, const void* p)
     return QString::fromUtf8(static_cast<const char*>(p), n);
 }
 
+// Every key an index lookup passes is compared a dozen times: its bytes are read eight at
+// a time, and a key's last bytes (most keys are not a multiple of eight) in one more read
+// that overlaps the one before.
+std::uint64_t eightBytes(const unsigned char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 bool isAscii(const unsigned char* p, int n)
 {
-    for (int i = 0; i < n; ++i)
-        if (p[i] >= 0x80)
-            return false;
-    return true;
+    std::uint64_t any = 0;
+    if (n >= 8) {
+        for (int i = 0; i + 8 <= n; i += 8)
+            any |= eightBytes(p + i);
+        any |= eightBytes(p + n - 8);   // the last bytes, read again with some before them
+    } else if (n >= 4) {
+        std::uint32_t w;
+        std::memcpy(&w, p, sizeof w);
+        any = w;
+        std::memcpy(&w, p + n - 4, sizeof w);
+        any |= w;
+    } else {
+        for (int i = 0; i < n; ++i)
+            any |= p[i];
+    }
+    return (any & 0x8080808080808080ull) == 0;
 }
 
 // The same order as the dialect's TSQL_CI_AS for texts of ASCII characters only, the
@@ -85,7 +109,10 @@ int compareAsciiCi(const unsigned char* a, int na, const unsigned char* b, int n
     while (nb > 0 && b[nb - 1] == ' ')
         --nb;
     const int n = std::min(na, nb);
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    while (i + 8 <= n && eightBytes(a + i) == eightBytes(b + i))
+        i += 8;
+    for (; i < n; ++i) {
         unsigned char x = a[i], y = b[i];
         if (x == y)
             continue;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 #include <string>
@@ -618,10 +619,21 @@ void SqliteProvider::clearStatementCache()
 
 namespace {
 
-// Whether the lower-case ASCII word stands at `at` of the n characters, ignoring case.
-bool asciiWordAt(const char16_t* c, qsizetype n, qsizetype at, const char* word)
+// Whether the lower-case ASCII word, of four letters or more, stands at `at` of the n
+// characters, ignoring case. A lookup's text is read for a dozen words at nearly every
+// letter: the first four are compared at once, against the word made a constant where
+// it is looked for.
+[[gnu::always_inline]] inline bool asciiWordAt(const char16_t* c, qsizetype n, qsizetype at, const char* word)
 {
-    for (int k = 0; word[k]; ++k)
+    if (at + 4 > n)
+        return false;
+    const char16_t head[4] = {char16_t(word[0]), char16_t(word[1]), char16_t(word[2]), char16_t(word[3])};
+    std::uint64_t written, wanted;
+    std::memcpy(&written, c + at, sizeof written);
+    std::memcpy(&wanted, head, sizeof wanted);
+    if ((written | 0x0020002000200020ull) != wanted)
+        return false;
+    for (int k = 4; word[k]; ++k)
         if (at + k >= n || (c[at + k] | 0x20) != word[k])
             return false;
     return true;
@@ -635,7 +647,6 @@ bool writesRows(const QString& text)
     // decides, as it always did.
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    auto is = [&](qsizetype at, const char* word) { return asciiWordAt(c, n, at, word); };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t ch = c[i];
         if (ch >= 0x80)
@@ -643,9 +654,9 @@ bool writesRows(const QString& text)
                    || text.contains(QLatin1String("UPDATE"), Qt::CaseInsensitive)
                    || text.contains(QLatin1String("DELETE"), Qt::CaseInsensitive);
         switch (ch | 0x20) {
-        case u'i': if (is(i, "insert")) return true; break;
-        case u'u': if (is(i, "update")) return true; break;
-        case u'd': if (is(i, "delete")) return true; break;
+        case u'i': if (asciiWordAt(c, n, i, "insert")) return true; break;
+        case u'u': if (asciiWordAt(c, n, i, "update")) return true; break;
+        case u'd': if (asciiWordAt(c, n, i, "delete")) return true; break;
         default: break;
         }
     }
@@ -661,8 +672,14 @@ bool readsRows(const QString& text)
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
         ++i;
-    return text.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
-           && (i + 6 >= n || !(text[i + 6].isLetterOrNumber() || text[i + 6] == u'_'));
+    // Qt's folding only for a character beyond ASCII, which may fold to an ASCII letter.
+    const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+    bool ascii = true;
+    for (qsizetype k = i; k < i + 6 && k < n; ++k)
+        ascii = ascii && c[k] < 0x80;
+    const bool select = ascii ? asciiWordAt(c, n, i, "select")
+                              : text.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    return select && (i + 6 >= n || !(text[i + 6].isLetterOrNumber() || text[i + 6] == u'_'));
 }
 
 // A text that only reads rows: a SELECT with no word of a statement that writes, makes an
@@ -674,21 +691,20 @@ bool onlyReads(const QString& text)
         return false;
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
-    auto is = [&](qsizetype at, const char* word) { return asciiWordAt(c, n, at, word); };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t ch = c[i];
         if (ch >= 0x80)
             return false;   // folding beyond ASCII is not worth telling apart here
         switch (ch | 0x20) {
-        case u'i': if (is(i, "insert") || is(i, "into")) return false; break;
-        case u'u': if (is(i, "update")) return false; break;
-        case u'd': if (is(i, "delete") || is(i, "drop")) return false; break;
-        case u'e': if (is(i, "exec")) return false; break;
-        case u't': if (is(i, "tran") || is(i, "truncate")) return false; break;
-        case u'c': if (is(i, "commit") || is(i, "create")) return false; break;
-        case u'r': if (is(i, "rollback")) return false; break;
-        case u'a': if (is(i, "alter")) return false; break;
-        case u'b': if (is(i, "begin")) return false; break;
+        case u'i': if (asciiWordAt(c, n, i, "insert") || asciiWordAt(c, n, i, "into")) return false; break;
+        case u'u': if (asciiWordAt(c, n, i, "update")) return false; break;
+        case u'd': if (asciiWordAt(c, n, i, "delete") || asciiWordAt(c, n, i, "drop")) return false; break;
+        case u'e': if (asciiWordAt(c, n, i, "exec")) return false; break;
+        case u't': if (asciiWordAt(c, n, i, "tran") || asciiWordAt(c, n, i, "truncate")) return false; break;
+        case u'c': if (asciiWordAt(c, n, i, "commit") || asciiWordAt(c, n, i, "create")) return false; break;
+        case u'r': if (asciiWordAt(c, n, i, "rollback")) return false; break;
+        case u'a': if (asciiWordAt(c, n, i, "alter")) return false; break;
+        case u'b': if (asciiWordAt(c, n, i, "begin")) return false; break;
         default: break;
         }
     }

@@ -218,6 +218,55 @@ TEST(CollationJoin, FindsEveryMatchWhenOneSideIsPaddedWithATrailingBlank)
     sqlite3_finalize(st);
 }
 
+// The collation's byte-wise path for ASCII texts orders as the dialect's TSQL_CI_AS does:
+// texts that part before, at and after each eight bytes, in case only or in a character,
+// padded with blanks, and with a character beyond ASCII anywhere (the general path).
+TEST(CollationOrder, ASCIITextsOrderAsTheDialectsCollationWhereverTheyPart)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get());
+    ASSERT_NE(provider, nullptr);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(provider->handle(),
+                                 "SELECT CASE WHEN ?1 = ?2 COLLATE TSQL_CI_AS THEN 0 "
+                                 "WHEN ?1 < ?2 COLLATE TSQL_CI_AS THEN -1 ELSE 1 END",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    auto order = [&](const QString& a, const QString& b) {
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, ua.constData(), int(ua.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, ub.constData(), int(ub.size()), SQLITE_TRANSIENT);
+        return sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 99;
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    const QString base = QStringLiteral("Art0123456789xYz_ab");
+    std::vector<std::pair<QString, QString>> pairs;
+    for (qsizetype len = 0; len <= base.size(); ++len) {
+        const QString a = base.left(len);
+        pairs.emplace_back(a, a);
+        pairs.emplace_back(a, a.toUpper());
+        pairs.emplace_back(a, a + QStringLiteral("   "));
+        pairs.emplace_back(a + QLatin1Char('x'), a);
+        pairs.emplace_back(a + QChar(0xF1), a + QChar(0xD1));   // ñ, Ñ: equal but for case
+        pairs.emplace_back(a + QChar(0xE9), a + QLatin1Char('E'));
+        for (qsizetype at = 0; at < len; ++at) {
+            QString b = a;
+            b[at] = QChar(b[at].unicode() + 1);
+            pairs.emplace_back(a, b);
+            b = a;
+            b[at] = b[at].isUpper() ? b[at].toLower() : b[at].toUpper();
+            pairs.emplace_back(a, b);
+        }
+    }
+    for (const auto& [a, b] : pairs) {
+        EXPECT_EQ(order(a, b), sign(dialect::compareTsqlCiAs(a, b))) << a.toStdString() << " | " << b.toStdString();
+        EXPECT_EQ(order(b, a), sign(dialect::compareTsqlCiAs(b, a))) << b.toStdString() << " | " << a.toStdString();
+    }
+    sqlite3_finalize(st);
+}
+
 TEST(Connection, AServerWithoutAProviderFailsAsUnreachableWithoutShowingThePassword)
 {
     Connection cn;

@@ -28,7 +28,8 @@ TEST(DialectSchema, CreateTableKeepsTypesNamesAndAddsCollationAndLengthChecks)
     EXPECT_TRUE(steps[0].isDdl);
     EXPECT_TRUE(sql.contains(QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"))) << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("\"IDARTICULO\" varchar(25) NOT NULL COLLATE TSQL_CI_AS CONSTRAINT "
-                                            "\"CK_LEN_V_MA_ARTICULOS_IDARTICULO\" CHECK (length(rtrim(\"IDARTICULO\")) <= 25)")))
+                                            "\"CK_LEN_V_MA_ARTICULOS_IDARTICULO\" CHECK (length(\"IDARTICULO\") <= 25 OR "
+                                            "length(rtrim(\"IDARTICULO\")) <= 25)")))
         << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("\"PRECIO1\" money CONSTRAINT \"DF_V_MA_ARTICULOS_PRECIO1\" DEFAULT (0)")));
     EXPECT_TRUE(sql.contains(QStringLiteral("DEFAULT (getdate())")));
@@ -159,6 +160,40 @@ TEST(DialectSchema, AddedColumnsReadBackFromTheAlteredTableText)
     ASSERT_EQ(h.exec(QStringLiteral("SELECT NUEVA FROM TA_CONFIG"), &rows), QString());
     EXPECT_EQ(rows.at(0).at(0), QStringLiteral("x"));
     EXPECT_TRUE(h.exec(QStringLiteral("UPDATE TA_CONFIG SET NUEVA = '12345678901'")).contains(QStringLiteral("CK_LEN_TA_CONFIG_NUEVA")));
+}
+
+TEST(DialectSchema, LengthCheckCountsTheCharactersLeftOnceTrailingBlanksAreCut)
+{
+    SqliteHarness h;
+    const Batch b = translate(QStringLiteral("ALTER TABLE dbo.TA_CONFIG ADD NUEVA varchar(10) NULL"), h.catalogue());
+    ASSERT_TRUE(b.ok());
+    ASSERT_EQ(h.exec(b.steps[0].sql), QString()) << b.steps[0].sql.toStdString();
+    ASSERT_EQ(h.exec(QStringLiteral("INSERT INTO TA_CONFIG (CLAVE) VALUES ('k')")), QString());
+    const struct {
+        const char* value;
+        bool fits;
+    } cases[] = {
+        {"'1234567890'", true},
+        {"'1234567890    '", true},        // longer as written, not once trimmed
+        {"'12345678901'", false},
+        {"'12345678901   '", false},
+        {"' 234567890'", true},
+        {"'  34567890a'", false},           // leading blanks count
+        {"'1234567890' || char(9)", false}, // only blanks are trimmed
+        {"'\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1'", true},   // characters, not bytes
+        {"'\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1\u00f1'", false},
+        {"NULL", true},
+        {"1234567890", true},
+        {"12345678901", false},
+        {"''", true},
+    };
+    for (const auto& c : cases) {
+        const QString error = h.exec(QStringLiteral("UPDATE TA_CONFIG SET NUEVA = %1").arg(QString::fromUtf8(c.value)));
+        if (c.fits)
+            EXPECT_EQ(error, QString()) << c.value;
+        else
+            EXPECT_TRUE(error.contains(QStringLiteral("CK_LEN_TA_CONFIG_NUEVA"))) << c.value << ": " << error.toStdString();
+    }
 }
 
 TEST(DialectSchema, AKeyDeclaredOnItsColumnBesideAnIdentityBecomesAUniqueConstraintOfItsName)

@@ -253,6 +253,32 @@ TEST(DialectStatementReuse, ARecognisedBatchRunsItsSharedTranslationsAsAFreshTra
     EXPECT_EQ(recognisedAs(known, line(1, "D", "10", "2") + QStringLiteral("\rGO")), QStringLiteral("not recognised"));
 }
 
+// Texts of every length up to a dozen characters, with a doubled quote, a letter beyond
+// ASCII or a NUL at each place: bound from the batch text only while plain, else settled.
+TEST(DialectStatementReuse, ARecognisedTextIsBoundAsWrittenWhateverCharacterStandsWhere)
+{
+    auto header = [](const QString& usuario) {
+        return QStringLiteral("INSERT INTO AUX_MV_CPTE (TC, USUARIO, Tipo, FECHA, IMPORTE) VALUES ('FC', %1, 'A', "
+                              "'15/03/2026', 1.5)").arg(usuario);
+    };
+    StatementTranslations known;
+    translated(known, header(QStringLiteral("'pc1'")));
+    const QString plain = QStringLiteral("abcdefghijkl");
+    const QString odd[] = {QStringLiteral("''"), QStringLiteral("\u00f1"), QString(QChar(0)), QStringLiteral("\u20ac")};
+    QStringList batch;
+    for (qsizetype len = 0; len <= plain.size(); ++len) {
+        batch << header(QLatin1Char('\'') + plain.left(len) + QLatin1Char('\''));
+        for (const QString& c : odd)
+            for (qsizetype at = 0; at < len; ++at) {
+                QString t = plain.left(len);
+                t.replace(at, 1, c);
+                batch << header(QLatin1Char('\'') + t + QLatin1Char('\''));
+            }
+    }
+    const QString text = batch.join(QLatin1Char('\r'));
+    EXPECT_EQ(recognisedAs(known, text), fresh(text));
+}
+
 TEST(DialectStatementReuse, AStatementIsTakenFromAnotherBatchOnlyWhereItsTranslationWouldBeTheSame)
 {
     const struct { const char* kept; const char* probe; } cases[] = {
