@@ -361,14 +361,8 @@ QString Translator::columnDefinition(const QString& table, const Level& def, Col
     if (type.isText())
         sql += QLatin1String(" COLLATE TSQL_CI_AS");
     if ((type.base == BaseType::VarChar || type.base == BaseType::NVarChar) && type.length >= 0) {
-        // Trailing blanks do not count, as in SQL Server. rtrim copies the value on every row
-        // written, and length must then copy it again to end it: a value that fits as written
-        // (nearly every one) is let through by its own length first, which is never less
-        // than that of the value trimmed, so the check passes and fails as the trimmed one.
         const QString ck = QStringLiteral("CK_LEN_%1_%2").arg(table, c.name);
-        const QString col = quoteName(c.name);
-        sql += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3 OR length(rtrim(%2)) <= %3)")
-                   .arg(quoteName(ck), col, QString::number(type.length));
+        sql += QStringLiteral(" CONSTRAINT %1 CHECK (length(rtrim(%2)) <= %3)").arg(quoteName(ck), quoteName(c.name)).arg(type.length);
         cons->push_back({Constraint::Kind::Check, ck, {c.name}, {}, {}});
     }
     if (c.pk) {

@@ -28,8 +28,7 @@ TEST(DialectSchema, CreateTableKeepsTypesNamesAndAddsCollationAndLengthChecks)
     EXPECT_TRUE(steps[0].isDdl);
     EXPECT_TRUE(sql.contains(QStringLiteral("\"id\" INTEGER PRIMARY KEY AUTOINCREMENT"))) << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("\"IDARTICULO\" varchar(25) NOT NULL COLLATE TSQL_CI_AS CONSTRAINT "
-                                            "\"CK_LEN_V_MA_ARTICULOS_IDARTICULO\" CHECK (length(\"IDARTICULO\") <= 25 OR "
-                                            "length(rtrim(\"IDARTICULO\")) <= 25)")))
+                                            "\"CK_LEN_V_MA_ARTICULOS_IDARTICULO\" CHECK (length(rtrim(\"IDARTICULO\")) <= 25)")))
         << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("\"PRECIO1\" money CONSTRAINT \"DF_V_MA_ARTICULOS_PRECIO1\" DEFAULT (0)")));
     EXPECT_TRUE(sql.contains(QStringLiteral("DEFAULT (getdate())")));

@@ -320,7 +320,7 @@ TEST(DialectTranslate, AlterTableStepsForTheProvider)
     EXPECT_FALSE(b.steps[0].notNullWithoutDefault);
     EXPECT_EQ(b.steps[0].sql, QStringLiteral("ALTER TABLE \"TA_CONFIG\" ADD COLUMN \"NUEVA\" varchar(10) CONSTRAINT \"DF_TA_CONFIG_NUEVA\" "
                                              "DEFAULT ('x') COLLATE TSQL_CI_AS CONSTRAINT \"CK_LEN_TA_CONFIG_NUEVA\" CHECK "
-                                             "(length(\"NUEVA\") <= 10 OR length(rtrim(\"NUEVA\")) <= 10)"));
+                                             "(length(rtrim(\"NUEVA\")) <= 10)"));
     b = tr(QStringLiteral("ALTER TABLE TA_CONFIG ADD OTRA int NOT NULL"));
     ASSERT_TRUE(b.ok());
     EXPECT_TRUE(b.steps[0].notNullWithoutDefault);
