@@ -1,7 +1,5 @@
 #include "dbdll_fixture.h"
-
-#include <cstdint>
-#include <iterator>
+#include "support/azar.h"
 
 namespace {
 
@@ -146,16 +144,9 @@ TEST(ReglaDelPrefijoAdmin, DaLoMismoQueBuscarCadaPalabraEnTodoElTexto)
         QStringLiteral("ＤＲOP "), QStringLiteral("ſK "), QStringLiteral("x"), QStringLiteral("'@' "),
         QStringLiteral("@"), QStringLiteral("@@aDmIn_"), QStringLiteral("\uFF20Admin_"), QStringLiteral("@Admin"),
     };
-    std::uint32_t semilla = 7;
-    const auto azar = [&semilla](std::uint32_t n) {
-        semilla = semilla * 1664525u + 1013904223u;
-        return (semilla >> 8) % n;
-    };
+    pdv::test::Azar azar(7);
     for (int vuelta = 0; vuelta < 4000; ++vuelta) {
-        QString sql;
-        const int partes = int(azar(14));
-        for (int k = 0; k < partes; ++k)
-            sql += piezas[azar(std::size(piezas))];
+        const QString sql = azar.texto(piezas, 14);
         EXPECT_EQ(d.ReglaAdmin(sql), referencia(sql)) << sql.toStdString();
         // An administrator's text only loses the prefix, wherever it is found.
         DB_Dll admin;

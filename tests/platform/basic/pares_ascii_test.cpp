@@ -1,11 +1,11 @@
 // The two-letter openings are found wherever they fall: at the edge of a block of eight
 // characters or across two, at the very end, in any case, and never in letters beyond ASCII.
 #include "platform/basic/pares_ascii.h"
+#include "support/azar.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 using platform::ascii::Par;
@@ -95,16 +95,9 @@ TEST(ParesAscii, HallaLoMismoQueLeerCaracterPorCaracter)
         const char16_t a = t[i].unicode() | 0x20, b = t[i + 1].unicode() | 0x20;
         return (a == u'd' && b == u'r') || (a == 0x7F && b == u'a');
     };
-    std::uint32_t semilla = 12345;
-    const auto azar = [&semilla](std::uint32_t n) {
-        semilla = semilla * 1664525u + 1013904223u;
-        return (semilla >> 8) % n;
-    };
+    pdv::test::Azar azar(12345);
     for (int vuelta = 0; vuelta < 3000; ++vuelta) {
-        QString t;
-        const int partes = int(azar(40));
-        for (int k = 0; k < partes; ++k)
-            t += piezas[azar(std::size(piezas))];
+        const QString t = azar.texto(piezas, 40);
         const qsizetype desde = t.isEmpty() ? 0 : qsizetype(azar(std::uint32_t(t.size())));
         std::vector<qsizetype> esperado;
         for (qsizetype i = desde; i < t.size(); ++i)
