@@ -903,13 +903,13 @@ private:
         e = {slot, raw, p.kind, p.negate, p.type};
     }
 
-    // A whole number of up to 15 digits bound as written (an integer) or to a float column
-    // (that number, exact in binary): what settle() gives it, without the general conversion.
+    // A whole number of up to 15 digits bound as written (an integer), or assigned to a column of
+    // a number type it fits (counts, flags, whole amounts): what settle() gives it, without the
+    // general conversion. One that does not fit goes the general way, which raises its error.
     static bool wholeNumber(const LiteralUse& p, QStringView raw, BoundValue& bound)
     {
-        const bool toFloat = p.kind == LiteralUse::Kind::Coerce
-                             && (p.type.base == BaseType::Float || p.type.base == BaseType::Real);
-        if ((!toFloat && p.kind != LiteralUse::Kind::Verbatim) || raw.isEmpty() || raw.size() > 15)
+        if ((p.kind != LiteralUse::Kind::Verbatim && p.kind != LiteralUse::Kind::Coerce) || raw.isEmpty()
+            || raw.size() > 15)
             return false;
         std::int64_t v = 0;
         for (const QChar ch : raw) {
@@ -918,11 +918,68 @@ private:
                 return false;
             v = v * 10 + (d - u'0');
         }
-        clear(bound);
-        if (toFloat)
-            bound.value = double(p.negate ? -v : v);
-        else
+        if (p.kind == LiteralUse::Kind::Verbatim) {
+            clear(bound);
             bound.value = v;
+            return true;
+        }
+        const std::int64_t n = p.negate ? -v : v;
+        const auto within = [n](std::int64_t lo, std::int64_t hi) { return n >= lo && n <= hi; };
+        Value value;
+        switch (p.type.base) {
+        case BaseType::Float:
+        case BaseType::Real:
+            value = double(n);
+            break;
+        case BaseType::TinyInt:
+            if (!within(0, 255))
+                return false;
+            value = n;
+            break;
+        case BaseType::SmallInt:
+            if (!within(INT16_MIN, INT16_MAX))
+                return false;
+            value = n;
+            break;
+        case BaseType::Int:
+            if (!within(INT32_MIN, INT32_MAX))
+                return false;
+            value = n;
+            break;
+        case BaseType::BigInt:
+            value = n;
+            break;
+        case BaseType::Bit:
+            value = std::int64_t(n != 0);
+            break;
+        // Below 10^15, and so exact in binary: the amount is bound as that number.
+        case BaseType::Money:
+            if (!within(-922337203685477, 922337203685477))
+                return false;
+            value = double(n);
+            break;
+        case BaseType::SmallMoney:
+            if (!within(-214748, 214748))
+                return false;
+            value = double(n);
+            break;
+        case BaseType::Decimal: {
+            const int digits = std::max(p.type.precision - p.type.scale, 0);
+            if (digits <= 15) {
+                std::int64_t limit = 1;
+                for (int i = 0; i < digits; ++i)
+                    limit *= 10;
+                if (!within(-limit + 1, limit - 1))
+                    return false;
+            }
+            value = double(n);
+            break;
+        }
+        default:
+            return false;
+        }
+        clear(bound);
+        bound.value = std::move(value);
         return true;
     }
     // A text literal that settles to its own characters, all ASCII and no quote among them

@@ -438,3 +438,66 @@ TEST(DialectStatementReuse, RandomBatchesOfKnownStatementsMatchTheirFreshTransla
     EXPECT_GT(recognisedBatches, 30);
     EXPECT_GT(sharedBatches, 30);
 }
+
+// Whole numbers written into columns of every number type, at and past the edge of each
+// type's range, as written and negated: a recognised batch binds each the value a fresh
+// translation binds it, of the same type (an amount as a float, a count as an integer), and
+// raises where it raises.
+TEST(DialectStatementReuse, AWholeNumberIsBoundAsAFreshTranslationBindsItInEveryNumberColumn)
+{
+    const char* const columns[] = {"ID", "CHICO", "MEDIO", "GRANDE", "MARCA", "MONTO", "MONTOCHICO", "TASA", "CANT",
+                                   "ENTERO", "FACTOR", "PESO"};
+    // A statement a column, so that a value one column refuses leaves the others to compare.
+    const auto batch = [&](const QString& v) {
+        QStringList out;
+        for (const char* c : columns)
+            out << QStringLiteral("INSERT INTO TA_NUMEROS (%1) VALUES (%2)").arg(QLatin1String(c), v);
+        return out.join(QLatin1Char('\r'));
+    };
+    StatementTranslations known;
+    // A negated seed every column takes (a tinyint refuses any other).
+    for (const char* seed : {"5", "50", "-0"})
+        translated(known, batch(QString::fromLatin1(seed)));
+
+    // What a statement does: each parameter's value with its type, or the error it raises.
+    const auto typed = [](const Step& s, const Bindings& b) {
+        if (s.kind == StepKind::RaiseError)
+            return QStringLiteral("raises %1").arg(s.error.native);
+        QStringList out;
+        for (const auto& p : s.params) {
+            const size_t slot = size_t(p.slot);
+            if (slot < b.errors.size() && b.errors[slot])
+                return QStringLiteral("raises %1").arg(b.errors[slot]->native);
+            const BoundValue& v = b.values.at(slot);
+            out << QStringLiteral("%1:%2%3").arg(v.value.index()).arg(sqlText(v)).arg(v.sqliteReal ? "r" : "");
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    const char* const numbers[] = {
+        "0", "00", "1", "9", "99", "100", "255", "256", "32767", "32768", "214748", "214749", "2147483647",
+        "2147483648", "9999999999999", "10000000000000", "922337203685477", "922337203685478", "999999999999999",
+        "1000000000000000", "123456789012345678",
+    };
+    int recognised = 0;
+    for (const char* n : numbers) {
+        for (const QString& v : {QString::fromLatin1(n), QLatin1Char('-') + QString::fromLatin1(n)}) {
+            const QString text = batch(v);
+            RecognisedBatch r;
+            Shape literals;
+            if (!known.recognise(text, r, literals))
+                continue;
+            ++recognised;
+            const Bindings shared = bindLiterals(r, text, literals);
+            const Batch b = translateParameterised(text, fixtureCatalogue());
+            const Parsed p = parse(text);
+            ASSERT_TRUE(b.ok() && p.split) << text.toStdString();
+            const Bindings alone = bindLiterals(b, text, p.shape);
+            ASSERT_EQ(r.statements.size(), b.steps.size());
+            for (size_t i = 0; i < b.steps.size(); ++i)
+                EXPECT_EQ(typed(stepOf(r.statements[i], text), shared), typed(b.steps[i], alone))
+                    << columns[i] << " = " << v.toStdString();
+        }
+    }
+    // Every batch of numbers the seeds' forms take (those past 64 bits are lifted otherwise).
+    EXPECT_GE(recognised, 2 * int(std::size(numbers)) - 2);
+}
