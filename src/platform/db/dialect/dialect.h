@@ -357,13 +357,15 @@ Step stepOf(const RecognisedStatement& s, const QString& text);
 
 struct BoundValue {
     Value value;
-    // value is a number's text that SQLite must read as it reads that literal (a decimal
-    // that is not exact in binary: SQLite's own conversion gives the stored value).
-    bool sqliteReal = false;
     // A text value's UTF-8 in Bindings::utf8, from here for utf8Size bytes; -1 for others.
     // A NUL follows it there; utf8Terminated when it is the first (the text holds none).
     qsizetype utf8At = -1;
     int utf8Size = 0;
+    // value is a number's text that SQLite must read as it reads that literal (a decimal
+    // that is not exact in binary: SQLite's own conversion gives the stored value).
+    // (The flags last: a save binds thousands of these, and padding between the fields would
+    // make each a word longer.)
+    bool sqliteReal = false;
     bool utf8Terminated = false;
 };
 struct Bindings {

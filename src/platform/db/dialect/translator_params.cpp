@@ -758,15 +758,15 @@ static BoundValue boundOf(const Value& v)
         // A whole number below 10^15 is exact in binary and its shortest text is that
         // number: the text need not be written to know it.
         if (std::abs(*d) < 1e15 && std::trunc(*d) == *d)
-            return {v, false};
+            return {.value = v};
         if (std::isfinite(*d) && shortExactDecimal(*d))
-            return {v, false};
+            return {.value = v};
         // The text the literal would have had, as SQLite would have read it.
         const QString text = detail::literalTextOf(v);
         if (!exactInBinary(text))
-            return {Value{text}, true};
+            return {.value = Value{text}, .sqliteReal = true};
     }
-    return {v, false};
+    return {.value = v};
 }
 
 // Errors are rare: the list is sized only when one occurs.
