@@ -313,10 +313,9 @@ struct Entorno {
         pagos.setTextMatrix(3, 7, cheque.toString());
     }
 
-    // One save of the invoice and its receipt under number n; false when it failed.
-    // One invoice saved under number n; false when it failed. The totals screen's work
-    // (cargaPagos) comes before the save and is not part of it: when given, `tiempo` gets
-    // the save's own time, from the start of ActualizarDatos to its end.
+    // One save of the invoice and its receipt under number n; false when it failed. The totals
+    // screen's work (cargaPagos) comes before the save and is not part of it: when given,
+    // `tiempo` gets the save's own time, from the start of ActualizarDatos to its end.
     bool grabaFactura(int n, std::chrono::steady_clock::duration* tiempo = nullptr)
     {
         fc.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));

@@ -61,10 +61,14 @@ bool isIntegerText(const QString& text, std::int64_t& out);
 double roundDecimalText(bool neg, QString intPart, QString frac, int scale);
 double roundHalfAway(double x, int scale);
 QString numberText(const Value& v);
+// Whether v fits an integer type (checkedInteger lets it through).
+bool integerFits(std::int64_t v, const ColumnType& type);
 // v as a value of an integer type; 220 or 8115 (as the server chooses) when it does not fit.
 std::int64_t checkedInteger(std::int64_t v, const ColumnType& type);
 // x cut toward zero as a value of an integer type; 8115 when it does not fit.
 std::int64_t checkedTruncation(double x, const ColumnType& type);
+// Whether x fits money, smallmoney or decimal(p,s) (checkedDecimal lets it through).
+bool decimalFits(double x, const ColumnType& type);
 // x, already rounded to the scale of money, smallmoney or decimal(p,s), within its range; 8115 otherwise.
 double checkedDecimal(double x, const ColumnType& type);
 // An argument that must be an integer: numbers cut toward zero, integer texts; 245 otherwise.

@@ -198,11 +198,16 @@ static void integerRange(BaseType b, std::int64_t& lo, std::int64_t& hi)
     }
 }
 
-std::int64_t checkedInteger(std::int64_t v, const ColumnType& type)
+bool integerFits(std::int64_t v, const ColumnType& type)
 {
     std::int64_t lo, hi;
     integerRange(type.base, lo, hi);
-    if (v >= lo && v <= hi)
+    return v >= lo && v <= hi;
+}
+
+std::int64_t checkedInteger(std::int64_t v, const ColumnType& type)
+{
+    if (integerFits(v, type))
         return v;
     // The server names the value when an int does not fit a smaller integer type.
     if ((type.base == BaseType::TinyInt || type.base == BaseType::SmallInt) && v >= INT32_MIN && v <= INT32_MAX)
@@ -221,15 +226,18 @@ std::int64_t checkedTruncation(double x, const ColumnType& type)
     return std::int64_t(t);
 }
 
+bool decimalFits(double x, const ColumnType& type)
+{
+    switch (type.base) {
+    case BaseType::Money: return x >= -922337203685477.5808 && x <= 922337203685477.5807;
+    case BaseType::SmallMoney: return x >= -214748.3648 && x <= 214748.3647;
+    default: return std::abs(x) < std::pow(10.0, std::max(type.precision - type.scale, 0));
+    }
+}
+
 double checkedDecimal(double x, const ColumnType& type)
 {
-    bool fits;
-    switch (type.base) {
-    case BaseType::Money: fits = x >= -922337203685477.5808 && x <= 922337203685477.5807; break;
-    case BaseType::SmallMoney: fits = x >= -214748.3648 && x <= 214748.3647; break;
-    default: fits = std::abs(x) < std::pow(10.0, std::max(type.precision - type.scale, 0)); break;
-    }
-    if (!fits)
+    if (!decimalFits(x, type))
         raise(arithmeticOverflow(overflowTypeName(type)));
     return x;
 }

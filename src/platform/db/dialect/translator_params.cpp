@@ -3,6 +3,7 @@
 
 #include "platform/db/dialect/dialect.h"
 #include "platform/db/dialect/lexer.h"
+#include "platform/db/dialect/semantics_internal.h"
 #include "platform/db/dialect/translator_internal.h"
 
 #include <QHashFunctions>
@@ -924,7 +925,6 @@ private:
             return true;
         }
         const std::int64_t n = p.negate ? -v : v;
-        const auto within = [n](std::int64_t lo, std::int64_t hi) { return n >= lo && n <= hi; };
         Value value;
         switch (p.type.base) {
         case BaseType::Float:
@@ -932,21 +932,11 @@ private:
             value = double(n);
             break;
         case BaseType::TinyInt:
-            if (!within(0, 255))
-                return false;
-            value = n;
-            break;
         case BaseType::SmallInt:
-            if (!within(INT16_MIN, INT16_MAX))
-                return false;
-            value = n;
-            break;
         case BaseType::Int:
-            if (!within(INT32_MIN, INT32_MAX))
-                return false;
-            value = n;
-            break;
         case BaseType::BigInt:
+            if (!sem::integerFits(n, p.type))
+                return false;
             value = n;
             break;
         case BaseType::Bit:
@@ -954,27 +944,12 @@ private:
             break;
         // Below 10^15, and so exact in binary: the amount is bound as that number.
         case BaseType::Money:
-            if (!within(-922337203685477, 922337203685477))
-                return false;
-            value = double(n);
-            break;
         case BaseType::SmallMoney:
-            if (!within(-214748, 214748))
+        case BaseType::Decimal:
+            if (!sem::decimalFits(double(n), p.type))
                 return false;
             value = double(n);
             break;
-        case BaseType::Decimal: {
-            const int digits = std::max(p.type.precision - p.type.scale, 0);
-            if (digits <= 15) {
-                std::int64_t limit = 1;
-                for (int i = 0; i < digits; ++i)
-                    limit *= 10;
-                if (!within(-limit + 1, limit - 1))
-                    return false;
-            }
-            value = double(n);
-            break;
-        }
         default:
             return false;
         }
