@@ -50,13 +50,32 @@ QString avance(const QString& L, std::int64_t n)
 // The same move inside a save's batch: the number goes where the database
 // layer can bind it, so a batch that comes back with the next number is
 // prepared once and not composed again.
+// Written into one text sized for it: a save composes two of these.
 QString avanceEnLote(const QString& tabla, const QString& L, std::int64_t n, const QString& condicion)
 {
-    const QString col = L + QStringLiteral("_ULTIMO_NRO");
     const QString v = QString::number(n);
-    return QStringLiteral(" UPDATE ") + tabla + QStringLiteral(" SET ") + col + QStringLiteral(" = ") + v
-           + QStringLiteral(" WHERE ") + condicion + QStringLiteral(" AND (") + col + QStringLiteral(" IS NULL OR ") + col
-           + QStringLiteral(" < ") + v + QStringLiteral(")");
+    const QLatin1StringView ultimo("_ULTIMO_NRO");
+    QString r;
+    r.reserve(64 + tabla.size() + condicion.size() + 3 * (L.size() + ultimo.size()) + 2 * v.size());
+    r += QLatin1StringView(" UPDATE ");
+    r += tabla;
+    r += QLatin1StringView(" SET ");
+    r += L;
+    r += ultimo;
+    r += QLatin1StringView(" = ");
+    r += v;
+    r += QLatin1StringView(" WHERE ");
+    r += condicion;
+    r += QLatin1StringView(" AND (");
+    r += L;
+    r += ultimo;
+    r += QLatin1StringView(" IS NULL OR ");
+    r += L;
+    r += ultimo;
+    r += QLatin1StringView(" < ");
+    r += v;
+    r += u')';
+    return r;
 }
 
 void agrega(QString& SQL, const QString& sentencia)
@@ -102,11 +121,25 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
     // The control row of the used number, in statement form only.
     const auto control = [&](const Variant& sistemaLibro) {
         if (vb::sameText(texto(sistemaLibro), QStringLiteral("Contable")) || ForzarControl
-            || vb::sameText(vb::Trim(tcNum), QStringLiteral("OC")))
-            agrega(SQL, QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('")
-                            + DB_Dll::SQLTexto(clave) + QStringLiteral("','") + formato(valorTexto(Sucursal), 4)
-                            + QStringLiteral("','") + formato(*numero - 1, 8) + QStringLiteral("','")
-                            + DB_Dll::SQLTexto(L) + QStringLiteral("')") + CRLF);
+            || vb::sameText(vb::Trim(tcNum), QStringLiteral("OC"))) {
+            const QLatin1StringView entre("','");
+            const QString tipo = DB_Dll::SQLTexto(clave);
+            const QString sucursal = formato(valorTexto(Sucursal), 4);
+            const QString usado = formato(*numero - 1, 8);
+            const QString letra = DB_Dll::SQLTexto(L);
+            QString fila;
+            fila.reserve(80 + tipo.size() + sucursal.size() + usado.size() + letra.size());
+            fila += QLatin1StringView(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES ('");
+            fila += tipo;
+            fila += entre;
+            fila += sucursal;
+            fila += entre;
+            fila += usado;
+            fila += entre;
+            fila += letra;
+            fila += QLatin1StringView("')\r\n");
+            agrega(SQL, fila);
+        }
     };
     // The direct form: the book's row moves on at once, in a transaction of its own.
     const auto directo = [&](const QString& tabla, const QString& condicion) {
@@ -167,8 +200,11 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                         return Flow::Exit;
                     const Variant ultimo = columna(ultimoNro);
                     const bool avanza = ultimo.isNullOrEmpty() || *numero > valor(ultimo);
-                    const QString condicion = QStringLiteral("CODIGO = '") + DB_Dll::SQLTexto(clave)
-                                              + QStringLiteral("' AND TALONARIO=") + QString::number(gTalonario);
+                    QString condicion = QStringLiteral("CODIGO = '");
+                    condicion.reserve(40 + clave.size());
+                    condicion += DB_Dll::SQLTexto(clave);
+                    condicion += QLatin1StringView("' AND TALONARIO=");
+                    condicion += QString::number(gTalonario);
                     if (GeneraSQL) {
                         if (avanza && !SinActualizar)
                             agrega(SQL, avanceEnLote(QStringLiteral("V_TA_CPTE"), L, *numero, condicion));

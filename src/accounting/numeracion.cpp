@@ -25,8 +25,9 @@ namespace {
 
 bool esUno(const QString& valor, std::initializer_list<const char*> lista)
 {
+    // Compared in place: the type lists are long and a text for each name would be made for nothing.
     for (const char* e : lista)
-        if (vb::sameText(valor, QString::fromLatin1(e)))
+        if (valor.compare(QLatin1StringView(e), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

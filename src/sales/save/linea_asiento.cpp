@@ -163,7 +163,15 @@ private:
     // The columns of a row with the header, the bank and the card columns.
     static constexpr qsizetype ColumnasPrevistas = 56;
 
-    static bool esNull(const QString& v) { return v.size() == 4 && vb::sameText(v, QStringLiteral("NULL")); }
+    // As vb::sameText(v, "NULL") reads it: no character but the two letters of each case folds to
+    // N, U or L, so the letters are compared in place.
+    static bool esNull(const QString& v)
+    {
+        if (v.size() != 4)
+            return false;
+        const char16_t* c = reinterpret_cast<const char16_t*>(v.constData());
+        return (c[0] | 0x20) == u'n' && (c[1] | 0x20) == u'u' && (c[2] | 0x20) == u'l' && (c[3] | 0x20) == u'l';
+    }
 
     void valorONull(QStringView columna, const QString& valor, const Variant& tipo, bool entreApostrofos)
     {
@@ -353,18 +361,35 @@ void GrabacionVenta::AgregaLineaAsiento()
         TotalHaber += L.Importe;
 }
 
+namespace {
+
+// What ast::LineaAsiento::valor gives, without comparing the names of another length: two
+// names equal without regard to case have the same length, and a row has some fifty columns.
+const Variant& valorDe(const ast::LineaAsiento& Linea, QLatin1StringView columna)
+{
+    static const Variant vacio;
+    for (qsizetype i = 0; i < Linea.columnas.size(); ++i) {
+        const QString& c = Linea.columnas[i];
+        if (c.size() == columna.size() && c.compare(columna, Qt::CaseInsensitive) == 0)
+            return Linea.valores[static_cast<std::size_t>(i)];
+    }
+    return vacio;
+}
+
+} // namespace
+
 ModConciliaciones::SentenciaAsiento SentenciaConciliacion(const ast::LineaAsiento& Linea)
 {
     ModConciliaciones::SentenciaAsiento r;
     r.tipo = ModConciliaciones::SentenciaAsiento::Tipo::Insercion;
-    r.linea.Cuenta = Linea.valor(QStringLiteral("Cuenta")).toText();
-    const Variant fecha = Linea.valor(QStringLiteral("Fecha"));
+    r.linea.Cuenta = valorDe(Linea, QLatin1StringView("Cuenta")).toText();
+    const Variant& fecha = valorDe(Linea, QLatin1StringView("Fecha"));
     if (fecha.isDate())
         r.linea.Fecha = fecha.toDateTime().date();
-    const Variant importe = Linea.valor(QStringLiteral("Importe"));
+    const Variant& importe = valorDe(Linea, QLatin1StringView("Importe"));
     if (!importe.isNullOrEmpty())
         r.linea.Importe = importe.toCurrency();
-    r.linea.DebeHaber = Linea.valor(QStringLiteral("Debe-Haber")).toText();
+    r.linea.DebeHaber = valorDe(Linea, QLatin1StringView("Debe-Haber")).toText();
     return r;
 }
 

@@ -96,7 +96,7 @@ QString celda(const platform::FlexGridModel& g, int fila, int col)
 bool esUno(const QString& valor, std::initializer_list<const char*> lista)
 {
     for (const char* x : lista)
-        if (vb::sameText(valor, QLatin1String(x)))
+        if (valor.compare(QLatin1StringView(x), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
