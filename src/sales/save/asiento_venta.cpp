@@ -230,7 +230,14 @@ void GrabacionVenta::GeneraAsientoVenta()
         LineaAsiento.Importe = importe;
         LineaAsiento.DebeHaber = dh;
         AgregaLineaAsiento();
-        ResumenAsiento += CR + texto + cuenta + QStringLiteral("  ") + dh + QLatin1Char(' ') + importe.toString();
+        // Written piece by piece into the summary itself, without a text for the line.
+        ResumenAsiento += CR;
+        ResumenAsiento += texto;
+        ResumenAsiento += cuenta;
+        ResumenAsiento += QLatin1StringView("  ");
+        ResumenAsiento += dh;
+        ResumenAsiento += QLatin1Char(' ');
+        ResumenAsiento += importe.toString();
     };
     // Lines 2 and 5: one per sales-account entry with an account and an amount;
     // a negative amount goes, positive, to the other side.
@@ -245,8 +252,13 @@ void GrabacionVenta::GeneraAsientoVenta()
             LineaAsiento.Importe = e.Importe.abs();
             LineaAsiento.DebeHaber = dh;
             AgregaLineaAsiento();
-            ResumenAsiento += CR + QStringLiteral(" Cuenta de Ventas  (") + cuenta + QStringLiteral(")  ") + dh
-                              + QLatin1Char(' ') + LineaAsiento.Importe.toString();
+            ResumenAsiento += CR;
+            ResumenAsiento += QLatin1StringView(" Cuenta de Ventas  (");
+            ResumenAsiento += cuenta;
+            ResumenAsiento += QLatin1StringView(")  ");
+            ResumenAsiento += dh;
+            ResumenAsiento += QLatin1Char(' ');
+            ResumenAsiento += LineaAsiento.Importe.toString();
         }
     };
 
@@ -254,7 +266,8 @@ void GrabacionVenta::GeneraAsientoVenta()
     linea(CuentaCliente, tot.mTotal, lado, QStringLiteral("Cliente "));
 
     // 16. Advance invoice applied: its lines carry the advance motive.
-    if (tot.mImporteFCAnticipo > Currency()) {
+    const bool conAnticipo = tot.mImporteFCAnticipo > Currency();
+    if (conAnticipo) {
         const QString motivo = MotivoVenta;
         MotivoVenta = ModGlobal::Cfg(QStringLiteral("MotivoVentasAnticipo"));
         EsAnticipo = true;
@@ -264,8 +277,11 @@ void GrabacionVenta::GeneraAsientoVenta()
         MotivoVenta = motivo;
     }
 
-    // 17. The sales accounts of the voucher's own motive.
-    ArmaCuentasDeVenta();
+    // 17. The sales accounts of the voucher's own motive. Without an advance, step 13 built them
+    // from the same motive, grids and totals, which the customer line leaves as they were, and
+    // its reads are the composition's: the list it left is the one this would build.
+    if (conAnticipo)
+        ArmaCuentasDeVenta();
 
     // 18. VAT.
     if (condicion == 2 || condicion == 6) {

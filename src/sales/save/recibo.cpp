@@ -242,8 +242,10 @@ void GrabacionVenta::GeneraReciboCobranza()
 
     // 9. The entry number: the next of the series, one further when the sale's
     // own entry (not stored yet) took that one.
+    // The voucher's day, also the due date of a debit row without one of its own.
+    const QDate fechaVenta = platform::dates::toDateTime(fechaCpte).value_or(QDateTime()).date();
     {
-        const QDate fecha = platform::dates::toDateTime(fechaCpte).value_or(QDateTime()).date();
+        const QDate& fecha = fechaVenta;
         if (!fecha.isValid()) {
             refusa(QStringLiteral("La fecha del comprobante (") + fechaCpte
                    + QStringLiteral(") no es una fecha válida, corríjala y vuelva a grabar"));
@@ -259,6 +261,18 @@ void GrabacionVenta::GeneraReciboCobranza()
             LineaAsiento.TipoReg = tipoRegRecibo;
     }
 
+    // A written line in the summary: its kind, account, side and amount, piece by piece into the
+    // summary itself.
+    const auto agregaResumen = [&](QLatin1StringView clase) {
+        ResumenAsiento += CR;
+        ResumenAsiento += clase;
+        ResumenAsiento += LineaAsiento.Cuenta;
+        ResumenAsiento += QLatin1StringView("  ");
+        ResumenAsiento += LineaAsiento.DebeHaber;
+        ResumenAsiento += u' ';
+        ResumenAsiento += textoImporte(LineaAsiento.Importe);
+    };
+
     // 10. The customer line.
     LineaAsiento.CabeceraEscrita = true;
     LineaAsiento.Cuenta = vb::Trim(CuentaCliente);
@@ -266,8 +280,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         QString::number(static_cast<qint64>(vb::Val(Form.texto(QStringLiteral("SucursalCuenta")))));
     LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("D") : QStringLiteral("H");
     LineaAsiento.Importe = tot.mTotalCobrado;
-    ResumenAsiento += CR + QStringLiteral("Cliente ") + LineaAsiento.Cuenta + QStringLiteral("  ")
-                      + LineaAsiento.DebeHaber + QStringLiteral(" ") + textoImporte(LineaAsiento.Importe);
+    agregaResumen(QLatin1StringView("Cliente "));
     if (LineaAsiento.Importe > Currency{})
         AgregaLineaAsiento();
 
@@ -275,7 +288,6 @@ void GrabacionVenta::GeneraReciboCobranza()
     LineaAsiento.SucursalCuenta = QStringLiteral("0");
     // Without the screen there is no payment row to read.
     const int filasPago = tot.FrmMvVTotales ? tot.FrmMvVTotales->MSFlexGrid2.Rows() : 0;
-    const QDate fechaVenta = platform::dates::toDateTime(fechaCpte).value_or(QDateTime()).date();
     for (int i = 1; i < filasPago; ++i) {
         const platform::FlexGridModel& grilla = tot.FrmMvVTotales->MSFlexGrid2;
         const QString codigo = celda(grilla, i, colCpte);
@@ -415,8 +427,7 @@ void GrabacionVenta::GeneraReciboCobranza()
                 } else {
                     LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("H") : QStringLiteral("D");
                 }
-                ResumenAsiento += CR + QStringLiteral("MP ") + LineaAsiento.Cuenta + QStringLiteral("  ")
-                                  + LineaAsiento.DebeHaber + QStringLiteral(" ") + textoImporte(LineaAsiento.Importe);
+                agregaResumen(QLatin1StringView("MP "));
                 AgregaLineaAsiento();
                 escrita = true;
             }
