@@ -65,6 +65,29 @@ void anotaSustituto(const QString& rutina, const QString& texto)
         });
 }
 
+// The day as QDate::toString("dd/MM/yyyy") writes it: in place for a year of four digits, by
+// that routine for any other (and for an invalid date, which it writes as an empty text).
+QString textoDia(const QDate& dia)
+{
+    int y = 0, m = 0, d = 0;
+    if (dia.isValid())
+        dia.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)
+        return dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto dos = [](char16_t* p, int n) {
+        p[0] = static_cast<char16_t>(u'0' + n / 10);
+        p[1] = static_cast<char16_t>(u'0' + n % 10);
+    };
+    char16_t buf[10];
+    dos(buf, d);
+    buf[2] = u'/';
+    dos(buf + 3, m);
+    buf[5] = u'/';
+    dos(buf + 6, y / 100);
+    dos(buf + 8, y % 100);
+    return QString(reinterpret_cast<const QChar*>(buf), 10);
+}
+
 } // namespace
 
 QDateTime FechaServidor()
@@ -142,11 +165,16 @@ std::int16_t ObtienePeriodo(QString& Fecha)
 {
     // No error trap: errors reach the caller's.
     DB_Dll& d = Session::actual().gDB();
-    const QString fecha = Variant(Fecha).toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString fecha = textoDia(Variant(Fecha).toDateTime().date());
     platform::db::Recordset rs;
     std::int16_t periodo = 0;
-    QString sql = QStringLiteral("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '") + fecha
-                  + QStringLiteral("' and [FECHA HASTA] >= '") + fecha + QStringLiteral("'");
+    QString sql;
+    sql.reserve(96 + 2 * fecha.size());
+    sql += QLatin1StringView("Select * from MV_EJERCICIOS  with(nolock)  where [FECHA DESDE] <= '");
+    sql += fecha;
+    sql += QLatin1StringView("' and [FECHA HASTA] >= '");
+    sql += fecha;
+    sql += u'\'';
     d.AbrirRecordset(sql,
                      rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     if (!rs.Eof()) {
