@@ -209,6 +209,29 @@ QString codigoONull(const QString& valor, int ancho)
     return t.isEmpty() ? QStringLiteral("NULL") : Session::actual().gObjUtil().FormatoCodigo(t, ancho);
 }
 
+// The key forms every row of a save writes again from the same few texts (the currency, the
+// seller, the motive, the signed-in user, the terminal, the cash box): each slot keeps the last
+// text it was made from and what it made, so a row makes only a key whose text changed.
+enum RanuraClave { ClaveMoneda, ClaveVendedor, ClaveMotivo, ClaveUsuario, ClaveTerminal, ClaveCaja, RanurasClave };
+
+template <class Hacer>
+const QString& claveRecordada(RanuraClave ranura, const QString& fuente, Hacer&& hacer)
+{
+    struct Hecha {
+        QString fuente, clave;
+        bool hay = false;
+    };
+    thread_local Hecha hechas[RanurasClave];
+    Hecha& h = hechas[ranura];
+    if (!h.hay || h.fuente.isNull() != fuente.isNull() || h.fuente != fuente) {
+        h.hay = false;
+        h.clave = hacer();
+        h.fuente = fuente;
+        h.hay = true;
+    }
+    return h.clave;
+}
+
 QString enteroSinCeros(double v)
 {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
@@ -265,14 +288,14 @@ void GrabacionVenta::AgregaLineaAsiento()
     f.texto(u"Tipo_Reg"_col, L.TipoReg);
     // The concept as the operator wrote it, apostrophes included (doubled in the literal).
     f.texto(u"Detalle"_col, vb::Left(vb::Trim(Form.texto(QStringLiteral("CONCEPTO"))), 200));
-    f.texto(u"Moneda"_col, cod4(MonedaComprobante));
+    f.texto(u"Moneda"_col, claveRecordada(ClaveMoneda, MonedaComprobante, [&] { return cod4(MonedaComprobante); }));
     f.numero(u"cotizacion"_col, Cotiza);
     const QString vendedor = vb::Trim(Form.texto(QStringLiteral("IdVendedor")));
     if (vendedor.isEmpty())
         f.plano(u"IdVendedor"_col, QStringLiteral("Null"), Variant::null());
     else
-        f.texto(u"IdVendedor"_col, cod4(vendedor));
-    f.texto(u"IdMotivo"_col, cod4(vb::Trim(MotivoVenta)));
+        f.texto(u"IdVendedor"_col, claveRecordada(ClaveVendedor, vendedor, [&] { return cod4(vendedor); }));
+    f.texto(u"IdMotivo"_col, claveRecordada(ClaveMotivo, MotivoVenta, [&] { return cod4(vb::Trim(MotivoVenta)); }));
 
     if (!L.CabeceraEscrita) {
         L.CabeceraEscrita = true;
@@ -340,9 +363,10 @@ void GrabacionVenta::AgregaLineaAsiento()
         f.texto(u"TJ_Observaciones"_col, L.Observaciones);
     }
 
-    f.texto(u"USUARIO_LOGEADO"_col, codigoONull(s.gUsuarioLogeado, 50));
-    f.texto(u"Ajuste_Hasta"_col, codigoONull(Form.TPVCodigo, 4));
-    f.texto(u"IdCajas"_col, codigoONull(s.gCaja, 4));
+    f.texto(u"USUARIO_LOGEADO"_col,
+            claveRecordada(ClaveUsuario, s.gUsuarioLogeado, [&] { return codigoONull(s.gUsuarioLogeado, 50); }));
+    f.texto(u"Ajuste_Hasta"_col, claveRecordada(ClaveTerminal, Form.TPVCodigo, [&] { return codigoONull(Form.TPVCodigo, 4); }));
+    f.texto(u"IdCajas"_col, claveRecordada(ClaveCaja, s.gCaja, [&] { return codigoONull(s.gCaja, 4); }));
     f.texto(u"Unegocio"_col, s.gUnidadNegocio);
     const QDateTime ahora = ModGlobal::FechaServidor();
     f.texto(u"FechaHora_Grabacion"_col, textoMomento(ahora), Variant(ahora));
