@@ -104,6 +104,61 @@ QHash<QString, int> nombresDe(const std::vector<ColumnInfo>& columns)
     return vistos.back().indice;
 }
 
+// Whether the column name and the name asked for are the same without regard to case, as
+// QString::compare(Qt::CaseInsensitive) says. Texts of ASCII characters (nearly every name)
+// fold to their lower-case letters; Qt folds any other, since a few fold onto ASCII letters
+// (the Kelvin sign, the long s). A name of ASCII characters can only match a column of as
+// many characters: no character outside the basic plane folds onto one inside it.
+bool mismoNombre(const QString& columna, const QString& nombre, bool nombreAscii)
+{
+    const qsizetype n = nombre.size();
+    if (columna.size() != n)
+        return nombreAscii ? false : columna.compare(nombre, Qt::CaseInsensitive) == 0;
+    const char16_t* a = reinterpret_cast<const char16_t*>(columna.constData());
+    const char16_t* b = reinterpret_cast<const char16_t*>(nombre.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x == y)
+            continue;
+        if ((x | y) >= 0x80)
+            return columna.compare(nombre, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool esAscii(const QString& texto)
+{
+    const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i)
+        if (c[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// The name folded as toCaseFolded() folds it, in a text kept for the purpose: for an ASCII
+// name (nearly every one) folding is making its letters lower-case, with no new text each time.
+const QString& plegado(const QString& nombre)
+{
+    thread_local QString hecho;
+    if (!esAscii(nombre)) {
+        hecho = nombre.toCaseFolded();
+        return hecho;
+    }
+    const qsizetype n = nombre.size();
+    hecho.resize(n);
+    const char16_t* c = reinterpret_cast<const char16_t*>(nombre.constData());
+    char16_t* p = reinterpret_cast<char16_t*>(hecho.data());
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] = (c[i] >= u'A' && c[i] <= u'Z') ? char16_t(c[i] + 32) : c[i];
+    return hecho;
+}
+
 } // namespace
 
 // ---- Field ----
@@ -352,10 +407,12 @@ int Recordset::fieldIndex(const QString& name) const
         // A name as the columns spell it needs no folding.
         if (auto it = byFoldedName_.constFind(name); it != byFoldedName_.constEnd())
             return it.value();
-        return byFoldedName_.value(name.toCaseFolded(), -1);
+        return byFoldedName_.value(plegado(name), -1);
     }
-    for (size_t i = 0; i < d().columns.size(); ++i)
-        if (d().columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    const auto& columnas = d().columns;
+    const bool ascii = esAscii(name);
+    for (size_t i = 0; i < columnas.size(); ++i)
+        if (mismoNombre(columnas[i].name, name, ascii))
             return static_cast<int>(i);
     return -1;
 }

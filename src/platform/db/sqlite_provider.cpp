@@ -682,13 +682,11 @@ bool readsRows(const QString& text)
     return select && (i + 6 >= n || !(text[i + 6].isLetterOrNumber() || text[i + 6] == u'_'));
 }
 
-// A text that only reads rows: a SELECT with no word of a statement that writes, makes an
-// object, runs a procedure or touches a transaction. A false "no" (a column named
+// Whether a SELECT (readsRows) only reads rows: no word of a statement that writes, makes
+// an object, runs a procedure or touches a transaction. A false "no" (a column named
 // FECHA_UPDATE) only costs the shared snapshot. One pass over the text, as writesRows.
-bool onlyReads(const QString& text)
+bool namesNoChange(const QString& text)
 {
-    if (!readsRows(text))
-        return false;
     const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -1086,7 +1084,11 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
         ctx.out.errors.push_back(lostConnectionError({}));
         return std::move(ctx.out);
     }
-    const bool read = !updatable && onlyReads(text);
+    // A text whose answer is kept is a plain read: only those are kept. Looked up once here,
+    // so a read answered from memory is neither read for its words nor looked up again.
+    const bool select = !updatable && readsRows(text);
+    const SqliteReadCache::Probe kept = select ? readCache_.probe(text) : SqliteReadCache::Probe{};
+    const bool read = select && (kept || namesNoChange(text));
     sharedReadsBefore(read);
     state_.scopeIdentity.reset();
     // Inside one snapshot no other connection's commit can show: its data version, read
@@ -1094,10 +1096,12 @@ ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
     const bool versionKnown = snapshot_ && snapshotVersionRead_;
     if (read && (versionKnown || readCache_.beforeRead())) {
         snapshotVersionRead_ = snapshot_;
-        if (const auto kept = readCache_.find(text)) {
-            // What the read leaves behind when it runs: no error, no call identity.
-            state_.lastError = 0;
-            return *kept;
+        if (kept) {
+            if (const auto answer = readCache_.find(kept)) {
+                // What the read leaves behind when it runs: no error, no call identity.
+                state_.lastError = 0;
+                return *answer;
+            }
         }
         ctx.keep = true;
     }

@@ -68,10 +68,16 @@ void SqliteReadCache::attach(sqlite3* db, const SqliteCatalogue* catalogue)
     }
 }
 
-void SqliteReadCache::forgetAll()
+void SqliteReadCache::clearEntries()
 {
     entries_.clear();
     cells_ = 0;
+    ++generation_;
+}
+
+void SqliteReadCache::forgetAll()
+{
+    clearEntries();
     versionRead_ = false;
     // Whether a name is a table of the file is asked again: the catalogue may be another.
     std::fill(known_.begin(), known_.end(), -1);
@@ -256,23 +262,37 @@ bool SqliteReadCache::beforeRead()
     }
     if (!versionRead_ || v != version_) {
         // Another connection committed: any table may hold other rows now.
-        entries_.clear();
-        cells_ = 0;
+        clearEntries();
         version_ = v;
         versionRead_ = true;
     }
     return true;
 }
 
+SqliteReadCache::Probe SqliteReadCache::probe(const QString& text) const
+{
+    Probe p;
+    p.it_ = entries_.constFind(text);
+    p.found_ = p.it_ != entries_.constEnd();
+    p.generation_ = generation_;
+    return p;
+}
+
 std::shared_ptr<const ExecOutcome> SqliteReadCache::find(const QString& text)
 {
-    const auto it = entries_.constFind(text);
-    if (it == entries_.constEnd())
+    return find(probe(text));
+}
+
+std::shared_ptr<const ExecOutcome> SqliteReadCache::find(const Probe& p)
+{
+    if (!p.found_ || p.generation_ != generation_)
         return nullptr;
+    const auto it = p.it_;
     for (const auto& [id, seen] : it->tables)
         if (changes_[size_t(id)] != seen) {
             cells_ -= it->cells;
             entries_.erase(it);
+            ++generation_;
             return nullptr;
         }
     ++hits_;
@@ -303,10 +323,8 @@ void SqliteReadCache::store(const QString& text, const Access& reads, const Exec
             return;
         e.cells = out.rows->rows.size() * std::max<std::size_t>(1, out.rows->columns.size());
     }
-    if (cells_ + e.cells > kMostCellsKept || entries_.size() >= kMostAnswersKept) {
-        entries_.clear();
-        cells_ = 0;
-    }
+    if (cells_ + e.cells > kMostCellsKept || entries_.size() >= kMostAnswersKept)
+        clearEntries();
     const auto old = entries_.constFind(text);
     if (old != entries_.constEnd()) {
         cells_ -= old->cells;
@@ -315,6 +333,7 @@ void SqliteReadCache::store(const QString& text, const Access& reads, const Exec
     e.out = std::make_shared<const ExecOutcome>(out);
     cells_ += e.cells;
     entries_.insert(text, std::move(e));
+    ++generation_;
 }
 
 void SqliteReadCache::Access::merge(const Access& other)

@@ -35,6 +35,12 @@ namespace platform::db {
 class SqliteCatalogue;
 
 class SqliteReadCache {
+    struct Entry {
+        std::shared_ptr<const ExecOutcome> out;
+        std::vector<std::pair<int, std::uint64_t>> tables;   // id, changes when read
+        std::size_t cells = 0;
+    };
+
 public:
     SqliteReadCache();
     ~SqliteReadCache();
@@ -73,10 +79,29 @@ public:
     // forgets everything when another connection has committed since. False when the
     // version cannot be read: nothing is found or kept then.
     bool beforeRead();
+    // Where the answer kept for text stands, looked up once before the read's checks: a
+    // text with an answer kept is a plain read (only those are kept), so the caller need
+    // not read it again to know. Empty when none is kept; it no longer counts once
+    // anything kept was forgotten or added.
+    class Probe;
+    Probe probe(const QString& text) const;
     // The answer kept for text, when it still holds (after beforeRead()).
     std::shared_ptr<const ExecOutcome> find(const QString& text);
+    // The same for a probe of the text taken before beforeRead().
+    std::shared_ptr<const ExecOutcome> find(const Probe& p);
     // A read that may be kept has run: what its statements read together, and its answer.
     void store(const QString& text, const Access& reads, const ExecOutcome& out);
+
+    class Probe {
+    public:
+        explicit operator bool() const { return found_; }
+
+    private:
+        friend class SqliteReadCache;
+        QHash<QString, Entry>::const_iterator it_;
+        std::uint64_t generation_ = 0;
+        bool found_ = false;
+    };
 
     // For tests and the benchmark: answers given without running anything.
     std::int64_t hits() const { return hits_; }
@@ -108,12 +133,10 @@ private:
     std::int64_t version_ = -1;
     bool versionRead_ = false;
 
-    struct Entry {
-        std::shared_ptr<const ExecOutcome> out;
-        std::vector<std::pair<int, std::uint64_t>> tables;   // id, changes when read
-        std::size_t cells = 0;
-    };
     QHash<QString, Entry> entries_;
+    // Moves with every change of entries_: a probe of an older one is stale.
+    std::uint64_t generation_ = 0;
+    void clearEntries();
     std::size_t cells_ = 0;
     std::int64_t hits_ = 0;
 };

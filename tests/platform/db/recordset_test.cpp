@@ -70,6 +70,47 @@ TEST(Recordset, AFieldThatIsNotThereRaises3265)
     EXPECT_EQ(rs.fieldIndex(QStringLiteral("noexiste")), -1);
 }
 
+// A field by name is the first column whose name Qt's case-insensitive comparison finds
+// equal, in a narrow row and in a wide one alike: names beyond ASCII included, and the
+// characters that fold onto ASCII letters (the Kelvin sign onto k, the long s onto s).
+TEST(Recordset, AFieldByNameIsTheFirstColumnOfThatNameAsQtComparesNames)
+{
+    const QStringList propias = {QStringLiteral("AÑO"), QStringLiteral("Código"), QStringLiteral("MARK"),
+                                 QStringLiteral("clase"), QStringLiteral("Id"), QStringLiteral("ID2"),
+                                 QStringLiteral("año"), QStringLiteral("\u212Aey")};
+    const QStringList buscadas = {
+        QStringLiteral("año"),  QStringLiteral("AÑO"),       QStringLiteral("aÑo"),         QStringLiteral("ANO"),
+        QStringLiteral("CÓDIGO"), QStringLiteral("código"),   QStringLiteral("codigo"),      QStringLiteral("MAR\u212A"),
+        QStringLiteral("mar\u212a"), QStringLiteral("mark"),  QStringLiteral("CLA\u017FE"), QStringLiteral("Clase"),
+        QStringLiteral("key"),  QStringLiteral("KEY"),       QStringLiteral("\u212AEY"),    QStringLiteral("id"),
+        QStringLiteral("ID"),   QStringLiteral("i"),         QStringLiteral(""),            QStringLiteral("ID2 "),
+        QStringLiteral("id2"),  QStringLiteral("C7"),        QStringLiteral("c12"),         QStringLiteral("C13")};
+    for (const int relleno : {0, 12}) {
+        ResultSet filas;
+        const auto columna = [&](const QString& nombre) {
+            ColumnInfo c;
+            c.name = nombre;
+            filas.columns.push_back(c);
+        };
+        for (const QString& n : propias)
+            columna(n);
+        for (int i = 1; i <= relleno; ++i)
+            columna(QStringLiteral("C%1").arg(i));
+        filas.rows.emplace_back(filas.columns.size(), Variant(1));
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            Recordset rs;
+            rs.attach(nullptr, SharedRows(filas), QString(), ado::adOpenStatic, ado::adLockReadOnly);
+            for (const QString& b : buscadas) {
+                int esperado = -1;
+                for (size_t i = 0; esperado < 0 && i < filas.columns.size(); ++i)
+                    if (filas.columns[i].name.compare(b, Qt::CaseInsensitive) == 0)
+                        esperado = int(i);
+                EXPECT_EQ(rs.fieldIndex(b), esperado) << "columns " << filas.columns.size() << ", name " << b.toStdString();
+            }
+        }
+    }
+}
+
 TEST(Recordset, OpeningABadQueryRaisesItsNumberAndFillsTheErrors)
 {
     TestDatabase db;
