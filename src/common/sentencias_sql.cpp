@@ -157,7 +157,7 @@ void AgregaCampo(CamposSQL& Campos, const QString& Campo, const QString& Valor, 
     // Any other number SQLValue reads as the amount it is and writes by its toString.
     if (Tipo == QLatin1String("@"))
         if (const std::optional<platform::Currency> importe = platform::number::parseCurrency(Valor)) {
-            nuevo.Valor = importe->toString();
+            nuevo.Valor = LiteralImporte(*importe);
             return;
         }
     nuevo.Valor = DB_Dll::SQLValue(Variant(Valor), Tipo);
@@ -224,11 +224,21 @@ bool enFormaDeClave(QStringView texto, int ancho)
     return true;
 }
 
+// A text in its key form (enFormaDeClave) quoted: blanks and digits, no apostrophe to double.
+template <class Reserva>
+void escribeFormaDeClave(Reserva&& reserva, QStringView texto)
+{
+    QChar* p = reserva(texto.size() + 2);
+    *p++ = u'\'';
+    p = std::copy(texto.begin(), texto.end(), p);
+    *p = u'\'';
+}
+
 template <class Reserva>
 void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 {
     if (enFormaDeClave(texto, ancho)) {
-        escribeTexto(reserva, texto);
+        escribeFormaDeClave(reserva, texto);
         return;
     }
     // CorvPrint2::Utiles::FormatoCodigo of the trimmed text: a code of digits only is
@@ -254,12 +264,45 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 template <class Reserva>
 void escribeImporte(Reserva&& reserva, platform::Currency valor)
 {
-    // Currency::toString's text, written without a text of its own.
-    char buf[platform::Currency::kTextChars];
-    const int n = valor.toChars(buf);
-    QChar* q = reserva(n);
-    for (int i = 0; i < n; ++i)
-        *q++ = QChar(static_cast<char16_t>(buf[i]));
+    // Currency::toString's text (an optional minus, the units, then a point and the
+    // ten-thousandths without their trailing zeros when there are any), written in place: a
+    // save writes a thousand amounts, most of them whole numbers of a digit or three, and
+    // going through the text of the amount cost more than the digits themselves.
+    constexpr std::int64_t escala = platform::Currency::Scale;
+    const std::int64_t crudo = valor.raw();
+    const bool negativo = crudo < 0;
+    // The magnitude of any amount, the least one too, is a 64-bit unsigned number.
+    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(crudo) : static_cast<std::uint64_t>(crudo);
+    std::uint64_t unidades = magnitud / escala;
+    auto fraccion = static_cast<unsigned>(magnitud % escala);
+    int decimales = 0;
+    if (fraccion != 0) {
+        decimales = 4;
+        while (fraccion % 10 == 0) {
+            fraccion /= 10;
+            --decimales;
+        }
+    }
+    int cifras = 1;
+    for (std::uint64_t t = unidades; t >= 10; t /= 10)
+        ++cifras;
+    QChar* p = reserva(qsizetype(negativo) + cifras + (decimales != 0 ? decimales + 1 : 0));
+    if (negativo)
+        *p++ = u'-';
+    QChar* q = p + cifras;
+    p = q;
+    do {
+        *--q = QChar(static_cast<char16_t>(u'0' + unidades % 10));
+        unidades /= 10;
+    } while (unidades != 0);
+    if (decimales != 0) {
+        *p++ = u'.';
+        q = p + decimales;
+        do {
+            *--q = QChar(static_cast<char16_t>(u'0' + fraccion % 10));
+            fraccion /= 10;
+        } while (q != p);
+    }
 }
 
 } // namespace
@@ -321,7 +364,8 @@ void FilaSQL::AgregaClave(QStringView Campo, QStringView Texto, int Ancho)
 {
     // A code the line keeps in its key form already (digits) is no word: written as it is.
     if (enFormaDeClave(Texto, Ancho)) {
-        Clave(Campo, Texto, Ancho);
+        Columna(Campo);
+        escribeFormaDeClave([this](qsizetype k) { return valores_.Reserva(k); }, Texto);
         return;
     }
     // Only a code of other than digits is its own key form, and only such a one can be the word.
@@ -415,8 +459,17 @@ platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString&
 
 QString LiteralImporte(platform::Currency Valor)
 {
-    // SQLValue writes a currency value through its own toString.
-    return Valor.toString();
+    // SQLValue writes a currency value through its own toString: the same characters, written
+    // as a row writes them, into the text without a conversion from Latin-1.
+    QChar buf[platform::Currency::kTextChars];
+    qsizetype n = 0;
+    escribeImporte(
+        [&](qsizetype k) {
+            n = k;
+            return buf;
+        },
+        Valor);
+    return QString(buf, n);
 }
 
 void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,
@@ -661,6 +714,22 @@ QString formaDeClave(QStringView t)
     return forma;
 }
 
+// Whether a connection's text names Oracle, without regard to case. A save reads by keys a few
+// times on the one connection: its text is searched once, and again only when the connection
+// holds another one. The text kept shares the connection's, so the same characters at the
+// same place are the same text; a text of no storage of its own is searched every time.
+bool esConexionOracle(const QString& cadena)
+{
+    thread_local QString ultima;
+    thread_local bool oracle = false;
+    if (ultima.data_ptr().d_ptr() != nullptr && cadena.constData() == ultima.constData()
+        && cadena.size() == ultima.size())
+        return oracle;
+    oracle = cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+    ultima = cadena;
+    return oracle;
+}
+
 } // namespace
 
 QString ListaDeLiterales(const QStringList& Textos)
@@ -684,8 +753,7 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
                   const QString& Columnas)
 {
     platform::db::Connection& cnn = Db.gCnn;
-    if (Claves.isEmpty() || cnn.errors().Count() > 0
-        || cnn.ConnectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
+    if (Claves.isEmpty() || cnn.errors().Count() > 0 || esConexionOracle(cnn.ConnectionString()))
         return false;
     // Each key by its common form: two keys the database takes as one refuse the read, and a
     // row's key finds the one it answers without comparing it with every key.

@@ -56,26 +56,25 @@ constexpr int kColLoteOrigen = col::IdOrigen;
 constexpr int kColLoteAduana = col::ControladoPor;
 
 // Texts of other lengths are never equal without regard to case (each character is
-// compared folded on its own), so their comparison is not made.
+// compared folded on its own), so their comparison is not made. ASCII characters fold
+// only from A-Z to a-z: compared in place while both texts are ASCII (a row asks whether
+// its technician is the word NULL), Qt's folding from the first other character on.
 bool igual(QStringView a, QStringView b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// QStringView::trimmed, without its call when there is nothing to trim, as in most cells,
-// nor for the blanks the grid pads its codes with. Asked some twenty times a row: written in
-// place where it is asked.
-[[gnu::always_inline]] inline QStringView recorte(QStringView t)
-{
-    if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()))
-        return t;
-    qsizetype desde = 0, hasta = t.size();
-    while (desde < hasta && t[desde] == u' ')
-        ++desde;
-    while (hasta > desde && t[hasta - 1] == u' ')
-        --hasta;
-    t = t.sliced(desde, hasta - desde);
-    return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y + (u'a' - u'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 // Whether an ASCII text is the upper-case word w in any letter case.
@@ -159,6 +158,20 @@ QString EscritorStock::clave(const QString& texto, int ancho) const
     // FormatoCodigo of the trimmed text, made in one go (the discharge and the rows ask for a
     // few keys a line): a code of digits only right-aligned in its width with blanks, any
     // other its own key form, the text itself when there was nothing to trim.
+    // Most codes come from the grid in their key form already (blanks, then digits to the
+    // width's end): that text is its own key form, seen in one look at its characters.
+    if (ancho > 0 && texto.size() == ancho) {
+        const QChar* p = texto.constData();
+        const QChar* const fin = p + ancho;
+        while (p != fin && *p == u' ')
+            ++p;
+        if (p != fin) {
+            while (p != fin && p->unicode() >= u'0' && p->unicode() <= u'9')
+                ++p;
+            if (p == fin)
+                return texto;
+        }
+    }
     const QStringView t = recorte(texto);
     if (t.isEmpty())
         return utiles.FormatoCodigo(texto.trimmed(), ancho);

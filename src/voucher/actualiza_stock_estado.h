@@ -47,6 +47,29 @@ void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, platform::Currency valor
 void numeroEn(ModGlobal::FilaSQL& f, QStringView campo, double valor);
 void claveEn(QString& destino, QStringView texto, int ancho);
 
+// QStringView::trimmed, without its call when there is nothing to trim, as in most cells,
+// nor for the blanks the grid pads its codes with. Asked some twenty times a row: written in
+// place where it is asked.
+[[gnu::always_inline]] inline QStringView recorte(QStringView t)
+{
+    if (t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()))
+        return t;
+    qsizetype desde = 0, hasta = t.size();
+    while (desde < hasta && t[desde] == u' ')
+        ++desde;
+    while (hasta > desde && t[hasta - 1] == u' ')
+        --hasta;
+    t = t.sliced(desde, hasta - desde);
+    return t.isEmpty() || (!t.front().isSpace() && !t.back().isSpace()) ? t : t.trimmed();
+}
+
+// QString::trimmed's text by way of recorte: the text itself when there is nothing to trim.
+inline QString recortado(const QString& t)
+{
+    const QStringView r = recorte(t);
+    return r.size() == t.size() ? t : r.toString();
+}
+
 // The cells of one line of a grid, read where the grid keeps them instead of one copy
 // per read. Taken again (toma) after a cell of the grid is written or the event loop has
 // run. A column out of the grid is read through TextMatrix, which reports it as always.
@@ -175,7 +198,9 @@ public:
     template <class Hacer>
     const QString& recordado(Recuerdo& r, const QString& fuente, Hacer&& hacer)
     {
-        if (!r.hay || r.fuente.isNull() != fuente.isNull() || r.fuente != fuente) {
+        // The same characters (most rows hand in the very text of the call) are the same text.
+        const bool mismos = r.fuente.constData() == fuente.constData() && r.fuente.size() == fuente.size();
+        if (!r.hay || r.fuente.isNull() != fuente.isNull() || (!mismos && r.fuente != fuente)) {
             r.hay = false;
             r.valor = hacer();
             r.fuente = fuente;

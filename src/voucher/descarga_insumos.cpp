@@ -55,11 +55,13 @@ void EscritorStock::descargarInsumos()
     // Each line's code in its key form is kept for the loop below, which asks it again of the
     // same article (read again from the line, in case the line changed in between).
     QStringList articulos, codigos;
+    articulos.reserve(std::max(grilla.Rows() - 1, 0));
+    codigos.reserve(std::max(grilla.Rows() - 1, 0));
     std::vector<qsizetype> indiceLinea(static_cast<std::size_t>(std::max(grilla.Rows(), 0)), -1);
     for (int linea = 1; linea < grilla.Rows(); ++linea) {
         const CeldasLinea c(grilla, linea);
         if (monto(c[col::Cantidad]).raw() != 0 && !c[col::Codigo].isEmpty()) {
-            articulos << c[col::Codigo].trimmed();
+            articulos << recortado(c[col::Codigo]);
             codigos << clave(c[col::Codigo], 25);
             indiceLinea[static_cast<std::size_t>(linea)] = articulos.size() - 1;
         }
@@ -74,7 +76,7 @@ void EscritorStock::descargarInsumos()
         const qsizetype k = static_cast<std::size_t>(linea) < indiceLinea.size()
                                 ? indiceLinea[static_cast<std::size_t>(linea)]
                                 : -1;
-        const bool mismaLinea = k >= 0 && QStringView(c[col::Codigo]).trimmed() == articulos[k];
+        const bool mismaLinea = k >= 0 && recorte(c[col::Codigo]) == articulos[k];
         const QString articulo = mismaLinea ? articulos[k] : c[col::Codigo].trimmed();
         const QString codigo = mismaLinea ? codigos[k] : clave(articulo, 25);
         double base = monto(c[col::Cantidad]).toDouble();

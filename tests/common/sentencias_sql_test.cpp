@@ -306,8 +306,8 @@ TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
         }
 }
 
-// The amount written in place must be the text Currency::toString gives: signs, the
-// fractions it trims, the extremes of the type.
+// The amount written in place, and its literal, must be the text Currency::toString gives:
+// signs, the fractions it trims, the extremes of the type.
 TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
 {
     const std::int64_t crudos[] = {0,     1,      -1,      5000,   -5000,  10000,  -10000, 123456789,
@@ -317,7 +317,8 @@ TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
         const platform::Currency c = platform::Currency::fromRaw(r);
         QString s = QStringLiteral("x");
         ModGlobal::AgregaImporteSQL(s, c);
-        EXPECT_EQ(s, QStringLiteral("x") + ModGlobal::LiteralImporte(c));
+        EXPECT_EQ(s, QStringLiteral("x") + c.toString());
+        EXPECT_EQ(ModGlobal::LiteralImporte(c), c.toString());
     }
     // Every whole amount of a few digits, both signs, and a fraction near each one, written
     // into a row.
@@ -329,7 +330,8 @@ TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
             fila.Importe(u"C", c);
             QString s;
             fila.ArmaInsert(s);
-            ASSERT_EQ(s, QStringLiteral("(C) VALUES (") + ModGlobal::LiteralImporte(c) + u')') << u << " " << fraccion;
+            ASSERT_EQ(s, QStringLiteral("(C) VALUES (") + c.toString() + u')') << u << " " << fraccion;
+            ASSERT_EQ(ModGlobal::LiteralImporte(c), c.toString()) << u << " " << fraccion;
         }
 }
 
