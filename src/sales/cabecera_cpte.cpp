@@ -39,6 +39,14 @@ QString num(Currency valor) { return valor.toString(); }
 QString num(double valor) { return Currency::fromDouble(valor).toString(); }
 QString bit(bool valor) { return valor ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// A column or field name written in the code, as a text over the literal's own characters: a
+// header names some seventy, and a text made for each would be made for nothing.
+template <std::size_t N>
+QString nombreFijo(const char16_t (&nombre)[N])
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(nombre), N - 1);
+}
+
 // Writes the statement after an empty entry and leaves the batch ending in an empty one.
 void agregaConSeparacion(std::vector<QString>& lista, const QString& sentencia)
 {
@@ -62,9 +70,11 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     const ConfiguracionTienda& cfg = s.configuracion();
     clsTotales& t = totales();
     const auto codigo = [&](const QString& valor) { return u.FormatoCodigo(valor, 4); };
-    const auto campoTrim = [&](const char* dataField) { return texto(QString::fromLatin1(dataField)).trimmed(); };
+    const auto campoTrim = [&]<std::size_t N>(const char16_t(&dataField)[N]) {
+        return texto(nombreFijo(dataField)).trimmed();
+    };
     // A code box left empty is Null; otherwise its code form, quoted.
-    const auto codigoONull = [&](const char* dataField) {
+    const auto codigoONull = [&]<std::size_t N>(const char16_t(&dataField)[N]) {
         const QString v = campoTrim(dataField);
         return v.isEmpty() ? QStringLiteral("Null") : lit(codigo(v));
     };
@@ -78,12 +88,12 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
         platform::raiseError(platform::vberr::TypeMismatch, QStringLiteral("ActualizaDetalleComprobante"));
 
     ModGlobal::CamposSQL campos;
-    const auto agrega = [&](const char* columna, const QString& literal) {
-        campos.push_back({QString::fromLatin1(columna), literal});
+    const auto agrega = [&]<std::size_t N>(const char16_t(&columna)[N], const QString& literal) {
+        campos.push_back({nombreFijo(columna), literal});
     };
 
-    agrega("Fecha", lit(*fecha));
-    agrega("FechaHora_Grabacion", lit(ModGlobal::FechaServidor()));
+    agrega(u"Fecha", lit(*fecha));
+    agrega(u"FechaHora_Grabacion", lit(ModGlobal::FechaServidor()));
 
     // Delivery round.
     const bool marcado = pantalla.ChkReparto != 0;
@@ -94,131 +104,127 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
         // The voucher travels with the round of the delivery note it invoices.
     } else if (enReparto) {
         if (txtReparto.Text.trimmed().size() == 13 && mIdRepartoOrigen == 0 && mPideNroReparto) {
-            agrega("IdReparto", QStringLiteral("-2"));
+            agrega(u"IdReparto", QStringLiteral("-2"));
             vinculoViaje = true;
         } else {
-            agrega("IdReparto", QStringLiteral("-1"));
+            agrega(u"IdReparto", QStringLiteral("-1"));
         }
     } else if (mPideNroReparto) {
-        agrega("IdReparto", QString::number(mIdRepartoOrigen));
+        agrega(u"IdReparto", QString::number(mIdRepartoOrigen));
     }
 
-    agrega("Chofer", lit(codigo(mChoferEntrega)));
+    agrega(u"Chofer", lit(codigo(mChoferEntrega)));
     const std::optional<QDateTime> vencimiento = platform::dates::toDateTime(pantalla.lblDescVencimiento);
-    agrega("FechaEstFin", vencimiento ? lit(*vencimiento) : QStringLiteral("Null"));
-    agrega("TC", lit(TC));
-    agrega("IdComprobante", lit(SucNroLetra));
-    agrega("IdComplemento", lit(QStringLiteral("0")));
-    agrega("Cuenta", lit(campoTrim("CUENTA")));
-    agrega("SucursalCuenta", num(u.ValorMoneda(campoTrim("SucursalCuenta"))));
-    agrega("Nombre", lit(campoTrim("NOMBRE")));
-    agrega("DOMICILIO", lit(vb::Left(campoTrim("DOMICILIO"), 50)));
-    agrega("Localidad", lit(campoTrim("LOCALIDAD")));
-    agrega("CodigoPostal", lit(vb::Left(campoTrim("CODIGOPOSTAL"), 7)));
-    agrega("IDPROVINCIA", lit(codigo(campoTrim("IDPROVINCIA"))));
-    agrega("Observaciones", lit(campoTrim("CONCEPTO")));
-    agrega("TELEFONO", lit(campoTrim("TELEFONO")));
-    agrega("DOCUMENTOTIPO", lit(codigo(campoTrim("DOCUMENTOTIPO"))));
-    agrega("DOCUMENTONUMERO", lit(campoTrim("DOCUMENTONUMERO")));
-    agrega("CondicionIva", lit(codigo(CondIVA.trimmed())));
-    agrega("IDCOND_CPRA_VTA", lit(codigo(CondVta.trimmed())));
-    agrega("ClasePrecio", num(vb::Val(texto(QStringLiteral("CLASEPR")))));
-    agrega("idmotivocpravta", lit(codigo(campoTrim("IdMotivoVta"))));
-    agrega("IdVendedor", codigoONull("IdVendedor"));
-    agrega("IdDeposito", codigoONull("IdDeposito"));
-    agrega("IdLista", codigoONull("IdLista"));
+    agrega(u"FechaEstFin", vencimiento ? lit(*vencimiento) : QStringLiteral("Null"));
+    agrega(u"TC", lit(TC));
+    agrega(u"IdComprobante", lit(SucNroLetra));
+    agrega(u"IdComplemento", lit(QStringLiteral("0")));
+    agrega(u"Cuenta", lit(campoTrim(u"CUENTA")));
+    agrega(u"SucursalCuenta", num(u.ValorMoneda(campoTrim(u"SucursalCuenta"))));
+    agrega(u"Nombre", lit(campoTrim(u"NOMBRE")));
+    agrega(u"DOMICILIO", lit(vb::Left(campoTrim(u"DOMICILIO"), 50)));
+    agrega(u"Localidad", lit(campoTrim(u"LOCALIDAD")));
+    agrega(u"CodigoPostal", lit(vb::Left(campoTrim(u"CODIGOPOSTAL"), 7)));
+    agrega(u"IDPROVINCIA", lit(codigo(campoTrim(u"IDPROVINCIA"))));
+    agrega(u"Observaciones", lit(campoTrim(u"CONCEPTO")));
+    agrega(u"TELEFONO", lit(campoTrim(u"TELEFONO")));
+    agrega(u"DOCUMENTOTIPO", lit(codigo(campoTrim(u"DOCUMENTOTIPO"))));
+    agrega(u"DOCUMENTONUMERO", lit(campoTrim(u"DOCUMENTONUMERO")));
+    agrega(u"CondicionIva", lit(codigo(CondIVA.trimmed())));
+    agrega(u"IDCOND_CPRA_VTA", lit(codigo(CondVta.trimmed())));
+    agrega(u"ClasePrecio", num(vb::Val(texto(QStringLiteral("CLASEPR")))));
+    agrega(u"idmotivocpravta", lit(codigo(campoTrim(u"IdMotivoVta"))));
+    agrega(u"IdVendedor", codigoONull(u"IdVendedor"));
+    agrega(u"IdDeposito", codigoONull(u"IdDeposito"));
+    agrega(u"IdLista", codigoONull(u"IdLista"));
     if (!AP_SucNroLetra.trimmed().isEmpty()) {
-        agrega("TCOrigen", lit(AP_TC));
-        agrega("ComprobanteOrigen", lit(AP_SucNroLetra));
+        agrega(u"TCOrigen", lit(AP_TC));
+        agrega(u"ComprobanteOrigen", lit(AP_SucNroLetra));
     }
-    agrega("ImporteServicios", num(t.mServiciosSinIVA));
-    agrega("ImporteInsumos", num(t.mRepuestosSinIVA));
-    agrega("ImporteOtrosConceptos", num(t.mOtrosSinIVA));
-    agrega("Importe", num(t.mTotal));
-    agrega("Importe_S_IVA", num(t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA));
-    agrega("AlicIva", num(u.ValorMoneda(t.mAlicIVA)));
-    agrega("ImporteIVA", num(t.mImporteIVA));
-    agrega("AlicIvaRec", num(u.ValorMoneda(t.mAlicIVARec)));
-    agrega("ImporteIVARec", num(t.mImporteIVARec));
-    agrega("AlicIva2", num(u.ValorMoneda(t.mAlicIVA2)));
-    agrega("ImporteIVA2", num(t.mImporteIVA2));
-    agrega("importeImpuestosInternos", num(t.mImpuestoInterno));
-    agrega("NetoGravado", num(t.mNetoGravado));
-    agrega("NetoNoGravado", num(t.mNetoNoGravado));
-    agrega("PorcRecargo", num(t.MPorcRecargo));
+    agrega(u"ImporteServicios", num(t.mServiciosSinIVA));
+    agrega(u"ImporteInsumos", num(t.mRepuestosSinIVA));
+    agrega(u"ImporteOtrosConceptos", num(t.mOtrosSinIVA));
+    agrega(u"Importe", num(t.mTotal));
+    agrega(u"Importe_S_IVA", num(t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA));
+    agrega(u"AlicIva", num(u.ValorMoneda(t.mAlicIVA)));
+    agrega(u"ImporteIVA", num(t.mImporteIVA));
+    agrega(u"AlicIvaRec", num(u.ValorMoneda(t.mAlicIVARec)));
+    agrega(u"ImporteIVARec", num(t.mImporteIVARec));
+    agrega(u"AlicIva2", num(u.ValorMoneda(t.mAlicIVA2)));
+    agrega(u"ImporteIVA2", num(t.mImporteIVA2));
+    agrega(u"importeImpuestosInternos", num(t.mImpuestoInterno));
+    agrega(u"NetoGravado", num(t.mNetoGravado));
+    agrega(u"NetoNoGravado", num(t.mNetoNoGravado));
+    agrega(u"PorcRecargo", num(t.MPorcRecargo));
     // Each discount pair stands on its own: only the ones in use are written.
-    const struct {
-        const char* porcentaje;
-        const char* importe;
-        double valor;
-        Currency monto;
-    } descuentos[] = {{"PorcDescuento1", "ImpDescuento1", t.mDescuento, t.mImporteDescuento},
-                      {"PorcDescuento2", "ImpDescuento2", t.mDescuento1, t.mImporteDescuento1},
-                      {"PorcDescuento3", "ImpDescuento3", t.mDescuento2, t.mImporteDescuento2},
-                      {"PorcDescuento4", "ImpDescuento4", t.mDescuento3, t.mImporteDescuento3}};
-    for (const auto& d : descuentos) {
-        if (d.valor != 0) {
-            agrega(d.porcentaje, num(d.valor));
-            agrega(d.importe, num(d.monto));
+    const auto descuento = [&]<std::size_t P, std::size_t I>(const char16_t(&porcentaje)[P],
+                                                              const char16_t(&importe)[I], double valor, Currency monto) {
+        if (valor != 0) {
+            agrega(porcentaje, num(valor));
+            agrega(importe, num(monto));
         }
-    }
-    agrega("ExentoIvaServicios", bit(pantalla.ChkServiciosExentos));
-    agrega("ExentoIvaArticulos", bit(pantalla.ChkInsumosExentos));
-    agrega("ExentoIvaOtros", bit(pantalla.ChkOtrosExentos));
-    agrega("Impreso", bit(pantalla.TbarImp[1] == 1));
-    agrega("Devoluciones", QString::number(u.ValorDoble(texto(QStringLiteral("Devoluciones"))), 'g', 15));
-    agrega("NroComprobanteAsociado", lit(texto(QStringLiteral("NroComprobanteAsociado"))));
-    agrega("Anticipo", bit(mEsFacturaAnticipo));
-    agrega("ImpAnticipo", num(t.mImporteFCAnticipo));
-    agrega("NroAnticipo", lit(mNroAnticipo));
-    agrega("RETGAN_Importe", QStringLiteral("0"));
-    agrega("RETIBR_Importe", num(t.mPercepcionIBrutos));
-    agrega("RETIVA_Importe", num(t.mPercepcionIVA));
+    };
+    descuento(u"PorcDescuento1", u"ImpDescuento1", t.mDescuento, t.mImporteDescuento);
+    descuento(u"PorcDescuento2", u"ImpDescuento2", t.mDescuento1, t.mImporteDescuento1);
+    descuento(u"PorcDescuento3", u"ImpDescuento3", t.mDescuento2, t.mImporteDescuento2);
+    descuento(u"PorcDescuento4", u"ImpDescuento4", t.mDescuento3, t.mImporteDescuento3);
+    agrega(u"ExentoIvaServicios", bit(pantalla.ChkServiciosExentos));
+    agrega(u"ExentoIvaArticulos", bit(pantalla.ChkInsumosExentos));
+    agrega(u"ExentoIvaOtros", bit(pantalla.ChkOtrosExentos));
+    agrega(u"Impreso", bit(pantalla.TbarImp[1] == 1));
+    agrega(u"Devoluciones", QString::number(u.ValorDoble(texto(QStringLiteral("Devoluciones"))), 'g', 15));
+    agrega(u"NroComprobanteAsociado", lit(texto(QStringLiteral("NroComprobanteAsociado"))));
+    agrega(u"Anticipo", bit(mEsFacturaAnticipo));
+    agrega(u"ImpAnticipo", num(t.mImporteFCAnticipo));
+    agrega(u"NroAnticipo", lit(mNroAnticipo));
+    agrega(u"RETGAN_Importe", QStringLiteral("0"));
+    agrega(u"RETIBR_Importe", num(t.mPercepcionIBrutos));
+    agrega(u"RETIVA_Importe", num(t.mPercepcionIVA));
     // The currency combo is shown only where the shop works with several currencies.
     if (cfg.gUsaMultilesMonedas) {
-        agrega("Moneda", lit(codigo(mMonedaCpte)));
-        agrega("Cotizacion", num(Cotiza));
+        agrega(u"Moneda", lit(codigo(mMonedaCpte)));
+        agrega(u"Cotizacion", num(Cotiza));
     }
-    agrega("M3", num(t.mTotalM3));
-    agrega("BL", num(t.mTotalBL));
-    agrega("KG", num(t.mTotalKG));
+    agrega(u"M3", num(t.mTotalM3));
+    agrega(u"BL", num(t.mTotalBL));
+    agrega(u"KG", num(t.mTotalKG));
     if (mFechaEntrega.isEmpty() || !platform::dates::toDateTime(mFechaEntrega))
         mFechaEntrega = platform::dates::generalText(*fecha);
-    agrega("FechaEstInicio", lit(mFechaEntrega));
+    agrega(u"FechaEstInicio", lit(mFechaEntrega));
 
     // Transport: the carrier of the customer, or the delivery place typed at the save.
     const QString transporte = mCuentaPrincipal;
     if (!transporte.trimmed().isEmpty()) {
-        agrega("TRANSPORTE", lit(transporte));
+        agrega(u"TRANSPORTE", lit(transporte));
         platform::db::Recordset rs;
         if (db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {
-            const auto campo = [&](const char* nombre) {
-                return u.SinNuloTexto(rs[QString::fromLatin1(nombre)].Value());
+            const auto campo = [&]<std::size_t N>(const char16_t(&nombre)[N]) {
+                return u.SinNuloTexto(rs[nombreFijo(nombre)].Value());
             };
-            agrega("TRANSPORTE_NOMBRE", lit(campo("razon_social")));
-            agrega("TRANSPORTE_DOMICILIO",
-                   lit(vb::Left(campo("Calle").trimmed() + QStringLiteral(" ") + campo("Numero").trimmed()
-                                    + QStringLiteral("  ") + campo("Localidad").trimmed(),
+            agrega(u"TRANSPORTE_NOMBRE", lit(campo(u"razon_social")));
+            agrega(u"TRANSPORTE_DOMICILIO",
+                   lit(vb::Left(campo(u"Calle").trimmed() + QStringLiteral(" ") + campo(u"Numero").trimmed()
+                                    + QStringLiteral("  ") + campo(u"Localidad").trimmed(),
                                 100)));
         }
         db().CierraRecordset(rs);
     } else {
-        agrega("TRANSPORTE_NOMBRE", lit(mLugarEntrega.mid(0, 100)));
-        agrega("TRANSPORTE_DOMICILIO", lit(mLugarEntrega.mid(100, 100)));
+        agrega(u"TRANSPORTE_NOMBRE", lit(mLugarEntrega.mid(0, 100)));
+        agrega(u"TRANSPORTE_DOMICILIO", lit(mLugarEntrega.mid(100, 100)));
     }
 
     const QString destino = mUnegocioDestino.trimmed().isEmpty() ? s.gUnidadNegocio : mUnegocioDestino.trimmed();
-    agrega("UNEGOCIO_DESTINO", lit(codigo(destino)));
-    agrega("USUARIO", lit(s.gUsuarioLogeado));
-    agrega("UNEGOCIO", lit(codigo(s.gUnidadNegocio)));
-    agrega("SUCURSAL", lit(SucNroLetra.mid(0, 4)));
-    agrega("NUMERO", lit(SucNroLetra.mid(4, 8)));
-    agrega("LETRA", lit(SucNroLetra.mid(12, 1)));
-    agrega("EnComodato", bit(EnComodato));
+    agrega(u"UNEGOCIO_DESTINO", lit(codigo(destino)));
+    agrega(u"USUARIO", lit(s.gUsuarioLogeado));
+    agrega(u"UNEGOCIO", lit(codigo(s.gUnidadNegocio)));
+    agrega(u"SUCURSAL", lit(SucNroLetra.mid(0, 4)));
+    agrega(u"NUMERO", lit(SucNroLetra.mid(4, 8)));
+    agrega(u"LETRA", lit(SucNroLetra.mid(12, 1)));
+    agrega(u"EnComodato", bit(EnComodato));
     if (mCpteBloqueado)
-        agrega("BLOQUEADA", QStringLiteral("1"));
+        agrega(u"BLOQUEADA", QStringLiteral("1"));
     if (mDevolucionEnComodato)
-        agrega("FINALIZADA", QStringLiteral("1"));
+        agrega(u"FINALIZADA", QStringLiteral("1"));
 
     QString sentencia = QStringLiteral("INSERT INTO V_MV_CPTE ");
     ModGlobal::ArmaInsert(sentencia, campos, true);
