@@ -245,8 +245,10 @@ namespace ast {
 
 Variant LineaAsiento::valor(const QString& columna) const
 {
+    // Two names equal without regard to case have the same length (each character is folded
+    // on its own): names of another length, most of a row's fifty, are not compared.
     for (int i = 0; i < columnas.size(); ++i)
-        if (columnas[i].compare(columna, Qt::CaseInsensitive) == 0)
+        if (columnas[i].size() == columna.size() && columnas[i].compare(columna, Qt::CaseInsensitive) == 0)
             return valores[static_cast<std::size_t>(i)];
     return {};
 }

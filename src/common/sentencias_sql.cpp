@@ -714,22 +714,6 @@ QString formaDeClave(QStringView t)
     return forma;
 }
 
-// Whether a connection's text names Oracle, without regard to case. A save reads by keys a few
-// times on the one connection: its text is searched once, and again only when the connection
-// holds another one. The text kept shares the connection's, so the same characters at the
-// same place are the same text; a text of no storage of its own is searched every time.
-bool esConexionOracle(const QString& cadena)
-{
-    thread_local QString ultima;
-    thread_local bool oracle = false;
-    if (ultima.data_ptr().d_ptr() != nullptr && cadena.constData() == ultima.constData()
-        && cadena.size() == ultima.size())
-        return oracle;
-    oracle = cadena.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
-    ultima = cadena;
-    return oracle;
-}
-
 } // namespace
 
 QString ListaDeLiterales(const QStringList& Textos)
@@ -753,7 +737,7 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
                   const QString& Columnas)
 {
     platform::db::Connection& cnn = Db.gCnn;
-    if (Claves.isEmpty() || cnn.errors().Count() > 0 || esConexionOracle(cnn.ConnectionString()))
+    if (Claves.isEmpty() || cnn.errors().Count() > 0 || DB_Dll::nombraOracle(cnn.ConnectionString()))
         return false;
     // Each key by its common form: two keys the database takes as one refuse the read, and a
     // row's key finds the one it answers without comparing it with every key.

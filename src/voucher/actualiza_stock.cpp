@@ -16,6 +16,7 @@
 #include "common/mod_global_formats.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
+#include "platform/basic/igual_sin_caso.h"
 #include "platform/basic/number.h"
 #include "platform/basic/variant.h"
 #include "platform/basic/vbstrings.h"
@@ -56,25 +57,10 @@ constexpr int kColLoteOrigen = col::IdOrigen;
 constexpr int kColLoteAduana = col::ControladoPor;
 
 // Texts of other lengths are never equal without regard to case (each character is
-// compared folded on its own), so their comparison is not made. ASCII characters fold
-// only from A-Z to a-z: compared in place while both texts are ASCII (a row asks whether
-// its technician is the word NULL), Qt's folding from the first other character on.
+// compared folded on its own), so their comparison is not made.
 bool igual(QStringView a, QStringView b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= 0x80 || y >= 0x80)
-            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
-        if (x >= u'A' && x <= u'Z')
-            x = static_cast<char16_t>(x + (u'a' - u'A'));
-        if (y >= u'A' && y <= u'Z')
-            y = static_cast<char16_t>(y + (u'a' - u'A'));
-        if (x != y)
-            return false;
-    }
-    return true;
+    return platform::ascii::igualSinCaso(a, b);
 }
 
 // Whether an ASCII text is the upper-case word w in any letter case.

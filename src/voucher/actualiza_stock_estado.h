@@ -4,6 +4,7 @@
 // Not part of the voucher library's interface.
 
 #include "common/sentencias_sql.h"
+#include "common/texto_recordado.h"
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "voucher/actualiza_stock.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class ClsCmnCptes;
@@ -190,23 +192,11 @@ public:
     // A row's literal that depends on one text only (the voucher's type, key, date, cash box,
     // salesman…): made again only when that text changes, as every row of a call carries the
     // same ones.
-    struct Recuerdo {
-        QString fuente;
-        QString valor;
-        bool hay = false;
-    };
+    using Recuerdo = TextoRecordado;
     template <class Hacer>
     const QString& recordado(Recuerdo& r, const QString& fuente, Hacer&& hacer)
     {
-        // The same characters (most rows hand in the very text of the call) are the same text.
-        const bool mismos = r.fuente.constData() == fuente.constData() && r.fuente.size() == fuente.size();
-        if (!r.hay || r.fuente.isNull() != fuente.isNull() || (!mismos && r.fuente != fuente)) {
-            r.hay = false;
-            r.valor = hacer();
-            r.fuente = fuente;
-            r.hay = true;
-        }
-        return r.valor;
+        return r.de(fuente, std::forward<Hacer>(hacer));
     }
     Recuerdo litTC, litCpte, litComplemento, litFecha, litCaja, litTecnico, litVendedor, litUnegocio, litMoneda;
     Recuerdo claveDeposito;   // a line's deposit cell in its key form

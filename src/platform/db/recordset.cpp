@@ -1,6 +1,7 @@
 #include "platform/db/recordset.h"
 
 #include "platform/basic/error.h"
+#include "platform/basic/igual_sin_caso.h"
 #include "platform/basic/number.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect/dialect.h"
@@ -114,22 +115,7 @@ bool mismoNombre(const QString& columna, const QString& nombre, bool nombreAscii
     const qsizetype n = nombre.size();
     if (columna.size() != n)
         return nombreAscii ? false : columna.compare(nombre, Qt::CaseInsensitive) == 0;
-    const char16_t* a = reinterpret_cast<const char16_t*>(columna.constData());
-    const char16_t* b = reinterpret_cast<const char16_t*>(nombre.constData());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x == y)
-            continue;
-        if ((x | y) >= 0x80)
-            return columna.compare(nombre, Qt::CaseInsensitive) == 0;
-        if (x >= u'A' && x <= u'Z')
-            x = char16_t(x + 32);
-        if (y >= u'A' && y <= u'Z')
-            y = char16_t(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    return platform::ascii::igualSinCaso(columna, nombre);
 }
 
 bool esAscii(const QString& texto)

@@ -5,6 +5,7 @@
 
 #include "common/fecha_servidor.h"
 #include "common/sentencias_sql.h"
+#include "common/texto_recordado.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using platform::Currency;
 using platform::Variant;
@@ -217,19 +219,8 @@ enum RanuraClave { ClaveMoneda, ClaveVendedor, ClaveMotivo, ClaveUsuario, ClaveT
 template <class Hacer>
 const QString& claveRecordada(RanuraClave ranura, const QString& fuente, Hacer&& hacer)
 {
-    struct Hecha {
-        QString fuente, clave;
-        bool hay = false;
-    };
-    thread_local Hecha hechas[RanurasClave];
-    Hecha& h = hechas[ranura];
-    if (!h.hay || h.fuente.isNull() != fuente.isNull() || h.fuente != fuente) {
-        h.hay = false;
-        h.clave = hacer();
-        h.fuente = fuente;
-        h.hay = true;
-    }
-    return h.clave;
+    thread_local TextoRecordado hechas[RanurasClave];
+    return hechas[ranura].de(fuente, std::forward<Hacer>(hacer));
 }
 
 QString enteroSinCeros(double v)
@@ -385,35 +376,18 @@ void GrabacionVenta::AgregaLineaAsiento()
         TotalHaber += L.Importe;
 }
 
-namespace {
-
-// What ast::LineaAsiento::valor gives, without comparing the names of another length: two
-// names equal without regard to case have the same length, and a row has some fifty columns.
-const Variant& valorDe(const ast::LineaAsiento& Linea, QLatin1StringView columna)
-{
-    static const Variant vacio;
-    for (qsizetype i = 0; i < Linea.columnas.size(); ++i) {
-        const QString& c = Linea.columnas[i];
-        if (c.size() == columna.size() && c.compare(columna, Qt::CaseInsensitive) == 0)
-            return Linea.valores[static_cast<std::size_t>(i)];
-    }
-    return vacio;
-}
-
-} // namespace
-
 ModConciliaciones::SentenciaAsiento SentenciaConciliacion(const ast::LineaAsiento& Linea)
 {
     ModConciliaciones::SentenciaAsiento r;
     r.tipo = ModConciliaciones::SentenciaAsiento::Tipo::Insercion;
-    r.linea.Cuenta = valorDe(Linea, QLatin1StringView("Cuenta")).toText();
-    const Variant& fecha = valorDe(Linea, QLatin1StringView("Fecha"));
+    r.linea.Cuenta = Linea.valor(QStringLiteral("Cuenta")).toText();
+    const Variant fecha = Linea.valor(QStringLiteral("Fecha"));
     if (fecha.isDate())
         r.linea.Fecha = fecha.toDateTime().date();
-    const Variant& importe = valorDe(Linea, QLatin1StringView("Importe"));
+    const Variant importe = Linea.valor(QStringLiteral("Importe"));
     if (!importe.isNullOrEmpty())
         r.linea.Importe = importe.toCurrency();
-    r.linea.DebeHaber = valorDe(Linea, QLatin1StringView("Debe-Haber")).toText();
+    r.linea.DebeHaber = Linea.valor(QStringLiteral("Debe-Haber")).toText();
     return r;
 }
 

@@ -72,19 +72,21 @@ TEST(Recordset, AFieldThatIsNotThereRaises3265)
 
 // A field by name is the first column whose name Qt's case-insensitive comparison finds
 // equal, in a narrow row and in a wide one alike: names beyond ASCII included, and the
-// characters that fold onto ASCII letters (the Kelvin sign onto k, the long s onto s).
+// characters that fold onto ASCII letters (the Kelvin sign onto k, the long s onto s) and a
+// letter beyond the basic plane, whose two halves fold only together.
 TEST(Recordset, AFieldByNameIsTheFirstColumnOfThatNameAsQtComparesNames)
 {
     const QStringList propias = {QStringLiteral("AÑO"), QStringLiteral("Código"), QStringLiteral("MARK"),
                                  QStringLiteral("clase"), QStringLiteral("Id"), QStringLiteral("ID2"),
-                                 QStringLiteral("año"), QStringLiteral("\u212Aey")};
+                                 QStringLiteral("año"), QStringLiteral("\u212Aey"), QStringLiteral("X\U00010400")};
     const QStringList buscadas = {
         QStringLiteral("año"),  QStringLiteral("AÑO"),       QStringLiteral("aÑo"),         QStringLiteral("ANO"),
         QStringLiteral("CÓDIGO"), QStringLiteral("código"),   QStringLiteral("codigo"),      QStringLiteral("MAR\u212A"),
         QStringLiteral("mar\u212a"), QStringLiteral("mark"),  QStringLiteral("CLA\u017FE"), QStringLiteral("Clase"),
         QStringLiteral("key"),  QStringLiteral("KEY"),       QStringLiteral("\u212AEY"),    QStringLiteral("id"),
         QStringLiteral("ID"),   QStringLiteral("i"),         QStringLiteral(""),            QStringLiteral("ID2 "),
-        QStringLiteral("id2"),  QStringLiteral("C7"),        QStringLiteral("c12"),         QStringLiteral("C13")};
+        QStringLiteral("id2"),  QStringLiteral("C7"),        QStringLiteral("c12"),         QStringLiteral("C13"),
+        QStringLiteral("x\U00010428"), QStringLiteral("X\U00010401")};
     for (const int relleno : {0, 12}) {
         ResultSet filas;
         const auto columna = [&](const QString& nombre) {
