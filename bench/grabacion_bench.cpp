@@ -315,14 +315,18 @@ struct Entorno {
 
     // One save of the invoice and its receipt under number n; false when it failed. The totals
     // screen's work (cargaPagos) comes before the save and is not part of it: when given,
-    // `tiempo` gets the save's own time, from the start of ActualizarDatos to its end.
-    bool grabaFactura(int n, std::chrono::steady_clock::duration* tiempo = nullptr)
+    // `tiempo` gets the save's own time, from the start of ActualizarDatos to its end, and
+    // `compuesto` the part of it spent before the batch runs.
+    bool grabaFactura(int n, std::chrono::steady_clock::duration* tiempo = nullptr,
+                      std::chrono::steady_clock::duration* compuesto = nullptr)
     {
         fc.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
         cargaPagos();
         fc.mHayError = false;
         ventas::GrabacionVenta g(fc);
         const auto inicio = std::chrono::steady_clock::now();
+        if (compuesto)
+            g.AntesDeEjecutar = [&](int) { *compuesto += std::chrono::steady_clock::now() - inicio; };
         g.ActualizarDatos();
         if (tiempo)
             *tiempo += std::chrono::steady_clock::now() - inicio;
@@ -584,15 +588,20 @@ void BM_FacturaConReciboMotor(benchmark::State& state)
         e.preparaFactura();
         e.facturaLista = true;
     }
+    std::chrono::steady_clock::duration total{}, compuesto{};
     for (auto _ : state) {
         std::chrono::steady_clock::duration t{};
-        if (!e.grabaFactura(e.siguienteFactura++, &t)) {
+        if (!e.grabaFactura(e.siguienteFactura++, &t, &compuesto)) {
             state.SkipWithError("the invoice's save failed");
             return;
         }
+        total += t;
         state.SetIterationTime(std::chrono::duration<double>(t).count());
     }
     state.SetItemsProcessed(state.iterations());
+    // How much of a save is composing the batch: the direct writer has no such part.
+    if (total.count() > 0)
+        state.counters["componer"] = static_cast<double>(compuesto.count()) / static_cast<double>(total.count());
 }
 
 void BM_FacturaConReciboDirecta(benchmark::State& state)
