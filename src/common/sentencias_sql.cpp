@@ -264,45 +264,10 @@ void escribeClave(Reserva&& reserva, QStringView texto, int ancho)
 template <class Reserva>
 void escribeImporte(Reserva&& reserva, platform::Currency valor)
 {
-    // Currency::toString's text (an optional minus, the units, then a point and the
-    // ten-thousandths without their trailing zeros when there are any), written in place: a
-    // save writes a thousand amounts, most of them whole numbers of a digit or three, and
-    // going through the text of the amount cost more than the digits themselves.
-    constexpr std::int64_t escala = platform::Currency::Scale;
-    const std::int64_t crudo = valor.raw();
-    const bool negativo = crudo < 0;
-    // The magnitude of any amount, the least one too, is a 64-bit unsigned number.
-    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(crudo) : static_cast<std::uint64_t>(crudo);
-    std::uint64_t unidades = magnitud / escala;
-    auto fraccion = static_cast<unsigned>(magnitud % escala);
-    int decimales = 0;
-    if (fraccion != 0) {
-        decimales = 4;
-        while (fraccion % 10 == 0) {
-            fraccion /= 10;
-            --decimales;
-        }
-    }
-    int cifras = 1;
-    for (std::uint64_t t = unidades; t >= 10; t /= 10)
-        ++cifras;
-    QChar* p = reserva(qsizetype(negativo) + cifras + (decimales != 0 ? decimales + 1 : 0));
-    if (negativo)
-        *p++ = u'-';
-    QChar* q = p + cifras;
-    p = q;
-    do {
-        *--q = QChar(static_cast<char16_t>(u'0' + unidades % 10));
-        unidades /= 10;
-    } while (unidades != 0);
-    if (decimales != 0) {
-        *p++ = u'.';
-        q = p + decimales;
-        do {
-            *--q = QChar(static_cast<char16_t>(u'0' + fraccion % 10));
-            fraccion /= 10;
-        } while (q != p);
-    }
+    // Currency::toString's characters, written into the row without a text of their own.
+    char16_t buf[platform::Currency::kTextChars];
+    const int n = valor.toChars(buf);
+    std::copy(buf, buf + n, reinterpret_cast<char16_t*>(reserva(n)));
 }
 
 } // namespace
@@ -459,17 +424,11 @@ platform::Currency ImporteCelda(const CorvPrint2::Utiles& Utiles, const QString&
 
 QString LiteralImporte(platform::Currency Valor)
 {
-    // SQLValue writes a currency value through its own toString: the same characters, written
-    // as a row writes them, into the text without a conversion from Latin-1.
-    QChar buf[platform::Currency::kTextChars];
-    qsizetype n = 0;
-    escribeImporte(
-        [&](qsizetype k) {
-            n = k;
-            return buf;
-        },
-        Valor);
-    return QString(buf, n);
+    // SQLValue writes a currency value through its own toString: the same characters, made
+    // into the text without a conversion from Latin-1.
+    char16_t buf[platform::Currency::kTextChars];
+    const int n = Valor.toChars(buf);
+    return QString(reinterpret_cast<const QChar*>(buf), n);
 }
 
 void ArmaSentenciaSQL(CamposSQL& Campos, std::vector<QString>& Lote, const QString& Tabla, bool Actualiza,

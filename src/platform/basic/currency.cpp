@@ -1,7 +1,6 @@
 #include "platform/basic/currency.h"
 #include "platform/basic/error.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace platform {
@@ -167,25 +166,53 @@ Currency Currency::abs() const
     return raw_ < 0 ? -*this : *this;
 }
 
-int Currency::toChars(char* buf) const
+// toString()'s text: an optional minus, the units, then a point and the ten-thousandths
+// without their trailing zeros when there are any. Written from the end of each part: a
+// save writes a thousand amounts, most of them whole numbers of a digit or three.
+template <class C>
+static int writeChars(std::int64_t raw, C* buf)
 {
+    constexpr std::int64_t scale = Currency::Scale;
     // The magnitude of any amount, the least one too, is a 64-bit unsigned number.
-    const bool neg = raw_ < 0;
-    const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(raw_) : static_cast<std::uint64_t>(raw_);
-    const std::uint64_t units = mag / Scale;
-    auto frac = static_cast<unsigned>(mag % Scale);
-    char* p = buf;
-    if (neg) *p++ = '-';
-    p = std::to_chars(p, buf + kTextChars, units).ptr;
-    if (frac) {
-        *p++ = '.';
-        for (unsigned d = Scale / 10; d > 0 && frac > 0; d /= 10) {
-            *p++ = static_cast<char>('0' + frac / d);
-            frac %= d;
+    const bool neg = raw < 0;
+    const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    std::uint64_t units = mag / scale;
+    auto frac = static_cast<unsigned>(mag % scale);
+    int decimals = 0;
+    if (frac != 0) {
+        decimals = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --decimals;
         }
+    }
+    int digits = 1;
+    for (std::uint64_t t = units; t >= 10; t /= 10)
+        ++digits;
+    C* p = buf;
+    if (neg)
+        *p++ = C('-');
+    C* q = p + digits;
+    p = q;
+    do {
+        *--q = static_cast<C>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (decimals != 0) {
+        *p++ = C('.');
+        q = p + decimals;
+        do {
+            *--q = static_cast<C>('0' + frac % 10);
+            frac /= 10;
+        } while (q != p);
+        p += decimals;
     }
     return static_cast<int>(p - buf);
 }
+
+int Currency::toChars(char* buf) const { return writeChars(raw_, buf); }
+
+int Currency::toChars(char16_t* buf) const { return writeChars(raw_, buf); }
 
 QString Currency::toString() const
 {

@@ -48,9 +48,11 @@ public:
     // Canonical invariant text: "." decimal point, no grouping, no trailing zeros
     // ("12", "-0.5", "1234.0001"). Used for SQL literals and stored values.
     QString toString() const;
-    // toString()'s characters written into buf, which holds kTextChars; their count.
+    // toString()'s characters written into buf, which holds kTextChars; their count. The
+    // UTF-16 form lets a text being written take them without a conversion from Latin-1.
     static constexpr int kTextChars = 32;
     int toChars(char* buf) const;
+    int toChars(char16_t* buf) const;
     // Fixed decimals with "." and no grouping ("12.50" for 2). Rounds half away from zero.
     QString toFixed(int decimals) const;
 

@@ -117,3 +117,26 @@ TEST(VariantValue, NullEmptyAndConversions)
     EXPECT_EQ(Variant(QDate(2026, 3, 15)).toString(), QStringLiteral("15/03/2026"));
     EXPECT_EQ(Variant("15/03/2026 14:05").toDateTime(), QDateTime(QDate(2026, 3, 15), QTime(14, 5)));
 }
+
+// The canonical text of an amount, as toString() gives it and as both character forms of
+// toChars() write it (rows of a save write the UTF-16 form straight into their text).
+TEST(Currency, TextOfAnAmountIsTheSameInEveryForm)
+{
+    const struct {
+        std::int64_t raw;
+        const char* text;
+    } cases[] = {
+        {0, "0"},           {10000, "1"},        {-10000, "-1"},        {1, "0.0001"},
+        {-1, "-0.0001"},    {12340001, "1234.0001"}, {105000, "10.5"},  {-5000, "-0.5"},
+        {1000000, "100"},   {99999, "9.9999"},   {1000, "0.1"},         {90000, "9"},
+        {INT64_MAX, "922337203685477.5807"},     {INT64_MIN, "-922337203685477.5808"},
+    };
+    for (const auto& c : cases) {
+        const Currency v = Currency::fromRaw(c.raw);
+        EXPECT_EQ(v.toString(), QLatin1String(c.text)) << c.raw;
+        char latin[Currency::kTextChars];
+        EXPECT_EQ(QLatin1String(latin, v.toChars(latin)), QLatin1String(c.text)) << c.raw;
+        char16_t wide[Currency::kTextChars];
+        EXPECT_EQ(QString(reinterpret_cast<const QChar*>(wide), v.toChars(wide)), QLatin1String(c.text)) << c.raw;
+    }
+}
