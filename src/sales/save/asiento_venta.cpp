@@ -225,7 +225,9 @@ void GrabacionVenta::GeneraAsientoVenta()
     const QString contra = esVenta ? H : D;     // sales, taxes and perceptions
     const QChar CR = u'\r';
 
-    const auto linea = [&](const QString& cuenta, const Currency& importe, const QString& dh, const QString& texto) {
+    // cierre: what the summary line writes right after the account.
+    const auto linea = [&](const QString& cuenta, const Currency& importe, const QString& dh, QStringView texto,
+                           QStringView cierre = {}) {
         LineaAsiento.Cuenta = cuenta;
         LineaAsiento.Importe = importe;
         LineaAsiento.DebeHaber = dh;
@@ -234,6 +236,7 @@ void GrabacionVenta::GeneraAsientoVenta()
         ResumenAsiento += CR;
         ResumenAsiento += texto;
         ResumenAsiento += cuenta;
+        ResumenAsiento += cierre;
         ResumenAsiento += QLatin1StringView("  ");
         ResumenAsiento += dh;
         ResumenAsiento += QLatin1Char(' ');
@@ -247,18 +250,7 @@ void GrabacionVenta::GeneraAsientoVenta()
             if (cuenta.isEmpty() || e.Importe.isZero())
                 continue;
             const bool negativo = e.Importe.isNegative();
-            const QString dh = negativo ? ladoNegativo : ladoPositivo;
-            LineaAsiento.Cuenta = cuenta;
-            LineaAsiento.Importe = e.Importe.abs();
-            LineaAsiento.DebeHaber = dh;
-            AgregaLineaAsiento();
-            ResumenAsiento += CR;
-            ResumenAsiento += QLatin1StringView(" Cuenta de Ventas  (");
-            ResumenAsiento += cuenta;
-            ResumenAsiento += QLatin1StringView(")  ");
-            ResumenAsiento += dh;
-            ResumenAsiento += QLatin1Char(' ');
-            ResumenAsiento += LineaAsiento.Importe.toString();
+            linea(cuenta, e.Importe.abs(), negativo ? ladoNegativo : ladoPositivo, u" Cuenta de Ventas  (", u")");
         }
     };
 
