@@ -3,6 +3,7 @@
 #include "accounting/lectura_conjunta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
+#include "platform/basic/igual_sin_caso.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/db_error.h"
@@ -245,10 +246,8 @@ namespace ast {
 
 Variant LineaAsiento::valor(const QString& columna) const
 {
-    // Two names equal without regard to case have the same length (each character is folded
-    // on its own): names of another length, most of a row's fifty, are not compared.
     for (int i = 0; i < columnas.size(); ++i)
-        if (columnas[i].size() == columna.size() && columnas[i].compare(columna, Qt::CaseInsensitive) == 0)
+        if (platform::ascii::igualSinCaso(columnas[i], columna))
             return valores[static_cast<std::size_t>(i)];
     return {};
 }

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class ClsCmnCptes;
@@ -192,14 +191,8 @@ public:
     // A row's literal that depends on one text only (the voucher's type, key, date, cash box,
     // salesman…): made again only when that text changes, as every row of a call carries the
     // same ones.
-    using Recuerdo = TextoRecordado;
-    template <class Hacer>
-    const QString& recordado(Recuerdo& r, const QString& fuente, Hacer&& hacer)
-    {
-        return r.de(fuente, std::forward<Hacer>(hacer));
-    }
-    Recuerdo litTC, litCpte, litComplemento, litFecha, litCaja, litTecnico, litVendedor, litUnegocio, litMoneda;
-    Recuerdo claveDeposito;   // a line's deposit cell in its key form
+    TextoRecordado litTC, litCpte, litComplemento, litFecha, litCaja, litTecnico, litVendedor, litUnegocio, litMoneda;
+    TextoRecordado claveDeposito;   // a line's deposit cell in its key form
 
     // The master fields the writer asks about (PROCEDENCIA, COSTO, CUENTAPROVEEDOR, DESCRIPCION).
     static constexpr int kCamposFicha = 4;

@@ -9,6 +9,7 @@
 #include "sales/save/grabacion_venta.h"
 
 #include "common/sentencias_sql.h"
+#include "common/texto_recordado.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
@@ -116,20 +117,7 @@ void GrabacionVenta::AgregaLineasArticulos()
 
     // The texts every line repeats (the voucher type and the cash box in their key forms,
     // the general rate), made once; the type and the box are made again should they change.
-    struct Memo {
-        QString fuente, valor;
-        bool hay = false;
-    };
-    const auto recordado = [](Memo& m, const QString& fuente, auto&& hacer) -> const QString& {
-        if (!m.hay || m.fuente.isNull() != fuente.isNull() || m.fuente != fuente) {
-            m.hay = false;
-            m.valor = hacer();
-            m.fuente = fuente;
-            m.hay = true;
-        }
-        return m.valor;
-    };
-    Memo claveTC, claveCaja;
+    TextoRecordado claveTC, claveCaja;
     const QString alicIvaGeneralTexto = alicIvaGeneral.toString();
 
     // Each line's statement is written straight into one row kept from line to line.
@@ -200,7 +188,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         const auto numero = [&](QStringView columna, const QString& valor) { fila.AgregaNumero(columna, valor); };
 
         fila.Nueva();
-        texto(u"TC"_col, recordado(claveTC, TC, [&] { return u.FormatoCodigo(TC, 4); }));
+        texto(u"TC"_col, claveTC.de(TC, [&] { return u.FormatoCodigo(TC, 4); }));
         texto(u"IdComprobante"_col, SucNroLetra);
         texto(u"IdComplemento"_col, u"0"_col);
         fila.AgregaClave(u"IdArticulo"_col, codigo, 25);
@@ -267,7 +255,7 @@ void GrabacionVenta::AgregaLineasArticulos()
             fila.Importe(u"TotalFinal"_col, totalFinal);
         else
             numero(u"TotalFinal"_col, totalFinal.toString());
-        texto(u"IdCaja"_col, recordado(claveCaja, s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
+        texto(u"IdCaja"_col, claveCaja.de(s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
         texto(u"Presentacion"_col, c(col::Presentacion));
         numero(u"PrecioOld"_col, c(col::PrecioOld));
         if (maderera) {
