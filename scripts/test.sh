@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs every test.
+# Installs what is missing, configures, builds and runs every test, then the
+# fuzzers. Each stage prints its time ("== stage build: 812 s"), so that a slow
+# CI run shows where its minutes went (scripts/ci-time.sh collects them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+ROOT="$PWD"
 BUILD_DIR="${BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+
+stage() {
+  local name="$1" t0 rc=0
+  shift
+  t0=$(date +%s)
+  "$@" || rc=$?
+  echo "== stage $name: $(( $(date +%s) - t0 )) s"
+  return "$rc"
+}
+
+stage install bash scripts/install-deps.sh
+stage configure cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage build cmake --build "$BUILD_DIR" -j "$(nproc)"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)"
-cd - >/dev/null && bash scripts/fuzz.sh
+stage tests ctest --output-on-failure -j "$(nproc)"
+cd "$ROOT"
+stage fuzz bash scripts/fuzz.sh

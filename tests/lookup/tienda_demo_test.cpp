@@ -5,7 +5,7 @@
 #include "lookup/busca_articulo.h"
 #include "lookup/etiqueta_balanza.h"
 #include "platform/corvprint2/utiles.h"
-#include "session/base_demo.h"
+#include "support/test_database.h"
 #include "common/sesion_comun.h"
 
 #include <QTemporaryDir>
@@ -34,8 +34,7 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                                 QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
+        ASSERT_TRUE(pdv::test::copiaBaseDemo(dir.path(), QStringLiteral("DEMO"), &error))
             << error.toStdString();
         sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         DB_Dll& d = gDB();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <stdexcept>
 
@@ -11,9 +12,18 @@ namespace pdv::test {
 
 namespace {
 
-// The template file of a schema folder, built the first time a fixture needs it.
+// The template file of a schema folder: the one the build made from it (see
+// support/plantillas), or, for a test program run outside the build, one built
+// the first time a fixture needs it.
 QString templateFile(const QString& schemaFolder)
 {
+#ifdef PDV_TEST_TEMPLATES_DIR
+    const QDir built(QStringLiteral(PDV_TEST_TEMPLATES_DIR));
+    if (schemaFolder == QStringLiteral(PDV_SOURCE_DIR "/schema") && built.exists(QStringLiteral("tienda.sqlite")))
+        return built.filePath(QStringLiteral("tienda.sqlite"));
+    if (schemaFolder == QStringLiteral(PDV_SOURCE_DIR "/schema/central") && built.exists(QStringLiteral("central.sqlite")))
+        return built.filePath(QStringLiteral("central.sqlite"));
+#endif
     static QTemporaryDir dir;
     static QMap<QString, QString> files;
     auto it = files.find(schemaFolder);
@@ -28,14 +38,44 @@ QString templateFile(const QString& schemaFolder)
     return f;
 }
 
-void copyTemplate(const QString& schemaFolder, const QString& target)
+void copyFile(const QString& source, const QString& target)
 {
-    if (!QFile::copy(templateFile(schemaFolder), target))
+    if (!QFile::copy(source, target))
         throw std::runtime_error("cannot copy the template database");
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+void copyTemplate(const QString& schemaFolder, const QString& target)
+{
+    copyFile(templateFile(schemaFolder), target);
+}
+
 } // namespace
+
+bool copiaBaseDemo(const QString& carpeta, const QString& nombre, QString* error)
+{
+    const QString destino = QDir(carpeta).filePath(nombre + QStringLiteral(".sqlite"));
+    if (QFileInfo::exists(destino))
+        return true;
+#ifdef PDV_TEST_TEMPLATES_DIR
+    const QString plantilla = QDir(QStringLiteral(PDV_TEST_TEMPLATES_DIR)).filePath(QStringLiteral("demo.sqlite"));
+#else
+    const QString plantilla;
+#endif
+    if (plantilla.isEmpty() || !QFileInfo::exists(plantilla)) {
+        if (error)
+            *error = QStringLiteral("the build did not make the demo shop's template (target pdv_test_templates)");
+        return false;
+    }
+    try {
+        copyFile(plantilla, destino);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
 
 TestDatabase::TestDatabase(const QString& databaseName) : name_(databaseName)
 {

@@ -37,4 +37,10 @@ private:
     QString name_;
 };
 
+// The demo shop (schema/ and schema/demo/, fiscal year 2026, as the fixed clock
+// sees it), copied from the one the build made into <carpeta>/<nombre>.sqlite: the
+// same file CreaBaseDemo makes for 21/12/2026, without building it again in every
+// test. Like CreaBaseDemo, a file already there is kept.
+bool copiaBaseDemo(const QString& carpeta, const QString& nombre, QString* error = nullptr);
+
 } // namespace pdv::test

@@ -4,7 +4,7 @@
 // families).
 
 #include "common/sesion_comun.h"
-#include "session/base_demo.h"
+#include "support/test_database.h"
 
 #include <QDate>
 #include <QDir>
@@ -21,8 +21,7 @@ inline QString archivoBaseDemo()
     static QTemporaryDir carpeta;
     static const QString archivo = [] {
         QString error;
-        if (!CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
+        if (!pdv::test::copiaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), &error)) {
             ADD_FAILURE() << "demo database: " << error.toStdString();
             return QString();
         }

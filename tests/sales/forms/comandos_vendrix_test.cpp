@@ -9,7 +9,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "session/inicio/registro_acceso.h"
-#include "session/base_demo.h"
+#include "support/test_database.h"
 #include "totals/cls_totales.h"
 
 #include <QLineEdit>
@@ -175,8 +175,7 @@ protected:
     ComandosDemo()
     {
         QString error;
-        EXPECT_TRUE(CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                                 QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
+        EXPECT_TRUE(pdv::test::copiaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), &error))
             << error.toStdString();
         DB_Dll& d = gDB();
         d.gCnn.Close();

@@ -4,7 +4,7 @@
 #include "db/forms/frm_loginv.h"
 #include "session/parametros_sesion.h"
 #include "platform/ui/widgets/status_bar.h"
-#include "session/base_demo.h"
+#include "support/test_database.h"
 #include "session/inicio/registro_acceso.h"
 
 #include <QCoreApplication>
@@ -138,8 +138,7 @@ TEST_F(Ventas, TheWindowShowsTheConnectionPanelsOnTheDemoDatabaseForACashier)
 {
     QTemporaryDir carpeta;
     QString error;
-    ASSERT_TRUE(CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                             QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
+    ASSERT_TRUE(pdv::test::copiaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), &error))
         << error.toStdString();
     DB_Dll& d = gDB();
     d.gCnn.Close();

@@ -3,7 +3,7 @@
 // copied afresh for every test, with the session connected to the copy.
 
 #include "common/sesion_comun.h"
-#include "session/base_demo.h"
+#include "support/test_database.h"
 
 #include <QDate>
 #include <QDir>
@@ -48,8 +48,7 @@ private:
         static bool hecha = false;
         if (!hecha) {
             QString error;
-            hecha = CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                                 QStringLiteral(PDV_SOURCE_DIR "/schema"), &error);
+            hecha = pdv::test::copiaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), &error);
             EXPECT_TRUE(hecha) << error.toStdString();
         }
         return carpeta.path();

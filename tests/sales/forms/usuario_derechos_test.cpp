@@ -5,7 +5,7 @@
 #include "common/sesion_comun.h"
 #include "db/forms/frm_loginv.h"
 #include "platform/db/fault_injection.h"
-#include "session/base_demo.h"
+#include "support/test_database.h"
 #include "session/parametros_sesion.h"
 
 #include <QAction>
@@ -41,8 +41,7 @@ protected:
     DerechosDemo()
     {
         QString error;
-        EXPECT_TRUE(CreaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                                 QStringLiteral(PDV_SOURCE_DIR "/schema"), &error))
+        EXPECT_TRUE(pdv::test::copiaBaseDemo(carpeta.path(), QStringLiteral("DEMO"), &error))
             << error.toStdString();
         DB_Dll& d = gDB();
         d.gCnn.Close();

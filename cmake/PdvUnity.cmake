@@ -1,0 +1,90 @@
+# Unity builds: each library and test program compiles its .cpp files eight at a
+# time as one unit, so Qt, the standard library, GoogleTest and the project's
+# headers are parsed, and their inline code optimised, once per eight files
+# instead of once per file. On a two-core machine this is most of the build.
+#
+# Files of one unit share one anonymous namespace, so two files of a library that
+# each define a file-local helper of the same name cannot go together. Such files
+# are compiled apart (the list below) until their helpers are named apart; a new
+# clash shows as a "redefinition" error naming both files. -DPDV_UNITY=OFF
+# compiles every file alone, to check that each includes what it uses.
+
+option(PDV_UNITY "Compile the files of each library and test program in groups" ON)
+if(PDV_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+# A static library's files need only the headers of the libraries it uses, not
+# the libraries themselves: let them compile before those are archived.
+set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
+
+# Libraries whose files still repeat each other's helper names too often to group.
+set(_pdv_unity_apart_targets pdv_sales pdv_sales_save)
+
+# Files (from the repository root) whose file-local names clash with a neighbour's.
+set(_pdv_unity_apart_files
+  src/accounting/contrapartidas.cpp
+  src/accounting/control_numeros.cpp
+  src/accounting/cuentas_medios_pago.cpp
+  src/accounting/talonarios.cpp
+  src/common/forms/teclado_numerico.cpp
+  src/fiscal/rt_prnfiscal.cpp
+  src/lookup/forms/frm_filtros_carga.cpp
+  src/lookup/forms/lib_frmcons3.cpp
+  src/lookup/forms/lib_frmcons3tree.cpp
+  src/payment/cuotas.cpp
+  src/payment/datos_tarjeta.cpp
+  src/payment/forms/frm_datos_tarjeta.cpp
+  src/payment/valida_pagos.cpp
+  src/platform/db/provider.cpp
+  src/platform/db/sqlite_provider_rows.cpp
+  src/platform/fiscal/simulated_device.cpp
+  src/printing/imprimir_comprobante.cpp
+  src/printing/mails_cuenta.cpp
+  src/printing/reporte_comprobante.cpp
+  src/voucher/carga_comprobante.cpp
+  src/voucher/cls_cmn_cptes.cpp
+  src/voucher/consultas_comprobantes.cpp
+  src/voucher/descarga_insumos.cpp
+  src/voucher/grilla_items.cpp
+  src/voucher/lotes_series.cpp
+  src/voucher/pide_lotes.cpp
+  src/voucher/stock_signo.cpp
+  tests/common/importe_letras_test.cpp
+  tests/fiscal/imprime_fiscal_corrida_test.cpp
+  tests/fiscal/imprime_fiscal_fallas_test.cpp
+  tests/lookup/forms/frm_filtros_carga_test.cpp
+  tests/lookup/forms/lib_frmcons3_test.cpp
+  tests/platform/basic/vbstrings_test.cpp
+  tests/platform/db/dialect/unsupported_statements_test.cpp
+  tests/platform/db/odbc/odbc_provider_test.cpp
+  tests/platform/fiscal/simulated_device_test.cpp
+  tests/sales/cuenta_cliente_test.cpp
+  tests/sales/datos_validos_demo_test.cpp
+  tests/sales/save/recibo_grabacion_test.cpp
+  tests/voucher/disposicion_grillas_test.cpp
+)
+
+# Called once every target is defined (source properties are kept per folder,
+# so they are set in each folder that defines targets).
+function(pdv_unity_apart)
+  if(NOT PDV_UNITY)
+    return()
+  endif()
+  foreach(_t IN LISTS _pdv_unity_apart_targets)
+    if(TARGET ${_t})
+      set_target_properties(${_t} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
+  set(_files)
+  foreach(_f IN LISTS _pdv_unity_apart_files)
+    if(EXISTS "${PROJECT_SOURCE_DIR}/${_f}")
+      list(APPEND _files "${PROJECT_SOURCE_DIR}/${_f}")
+    endif()
+  endforeach()
+  set(_dirs "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/platform/db" "${PROJECT_SOURCE_DIR}/src/app")
+  if(PDV_BUILD_TESTS)
+    list(APPEND _dirs "${PROJECT_SOURCE_DIR}/tests")
+  endif()
+  set_source_files_properties(${_files} DIRECTORY ${_dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
