@@ -6,7 +6,10 @@
 #include "payment/datos_tarjeta.h"
 #include "payment/pagos_grilla.h"
 #include "payment/pantalla_cobro.h"
+#include "db/db_dll.h"
+#include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "sales/lista_precios.h"
@@ -219,11 +222,61 @@ void Venta::abre()
     seleccionaEntrada(tipos.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
     vista_->InicializaGrillas(cpte_.FNTC());
     cpte_.Inicializa();
+    leeDatosUsuario();
     cpte_.mHabilitaGridTPV = ventaCfgSi("HabilitaGridTPV");
     edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
     cpte_.mControlMarkUpBase = ventaCfgSi("MarkUpBase");
     cpte_.mLimiteMemFac = 0;
     cpte_.CreditoSoloAviso = ventaCfgSi("LimiteCreditoSoloAviso");
+}
+
+void Venta::leeDatosUsuario()
+{
+    // The signed-in user's row: the cash box the vouchers are stored under, the
+    // deposit the voucher starts on and the rights the line rules check.
+    // Rights are denied until the row grants them; a user without a row keeps
+    // them all, and a Null right is granted.
+    bool modificaPrecio = false, cantidadNegativa = false, descuentos = false;
+    bool leida = false;
+    const QString usuario = s_.gUsuarioLogeado;
+    platform::db::Recordset rs;
+    platform::ErrorTrap(QStringLiteral("DatosUsuario"), platform::TrapStyle::SkipStep)
+        .run({
+            [&] {
+                QString sql = QStringLiteral("SELECT * FROM TA_Usuarios WHERE LTRIM(RTRIM(Nombre)) = '")
+                              + DB_Dll::SQLTexto(usuario.trimmed()) + QStringLiteral("'");
+                s_.gDB().AbrirRecordset(sql, rs);
+                leida = rs.State() == platform::db::ado::adStateOpen;
+            },
+            [&] {
+                if (!leida)
+                    return;
+                if (rs.Eof()) {
+                    modificaPrecio = cantidadNegativa = descuentos = true;
+                    return;
+                }
+                const auto derecho = [&](const char* campo) {
+                    const platform::Variant v = rs.Fields(QString::fromLatin1(campo)).Value();
+                    return v.isNullOrEmpty() ? true : v.toBool();
+                };
+                modificaPrecio = derecho("V_ModificaPrecio");
+                cantidadNegativa = derecho("V_CantidadNegativa");
+                descuentos = derecho("V_Descuentos");
+                const platform::Variant caja = rs.Fields(QStringLiteral("idcaja")).Value();
+                s_.gCaja = caja.isNullOrEmpty() ? QString() : caja.toText();
+                const QString deposito = rs.Fields(QStringLiteral("IdDeposito")).Value().toText().trimmed();
+                if (!deposito.isEmpty())
+                    cpte_.ponTexto(QStringLiteral("IdDeposito"), deposito);
+            },
+            [&] {
+                if (rs.State() == platform::db::ado::adStateOpen)
+                    s_.gDB().CierraRecordset(rs);
+            },
+        });
+    vista_->modificaListaPrecios = leida && vista_->modificaListaPrecios;
+    cpte_.mPermiteCantidadNegativa = cantidadNegativa;
+    edicion_->mPermiteModificarPrecio = modificaPrecio;
+    edicion_->mPermiteDescuentos = descuentos;
 }
 
 void Venta::seleccionaEntrada(int indice)

@@ -203,6 +203,7 @@ private:
     bool tipo(const QString& codigo);
     bool entraPagos(pagos::PantallaCobro& p);
     void abre();
+    void leeDatosUsuario();
     void avisa(const CambiosVenta& c);
 
     Session& s_;
