@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/os/paths.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/tipos_comprobante.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -33,17 +34,8 @@ void FrmMvVentas::CmbTC_Click()
     TomaComprobante();
     // 1. a new type has no lookup of its own yet
     Vendrix1->control().consultaenabled = false;
-    // 2.
-    cpte.DetalleAplicacion();
-    // 3. print toggle of this workstation for the base type
-    auto& s = Session::actual();
-    const QString valor = s.gObjIni().LeerIni(platform::os::files::Qt582xbIni,
-                                               s.gClaveMaquina + QStringLiteral("ImpresionVentas"), FNTC());
-    cpte.pantalla.TbarImp[1] = s.gObjUtil().ValorLargo(valor) != 0 ? 1 : 0;
-    // 4. caption
-    const QString texto = CmbTC->currentText();
-    cpte.pantalla.Caption = QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
-                            + texto.left(std::max<qsizetype>(0, texto.size() - 4)).trimmed().toUpper();
+    // 2.-4. the type's layout, the workstation's print switch, the caption
+    ventas::CambiaTipo(Session::actual(), cpte);
     // 5.
     mLineasAnteriores = 0;
     // 6.

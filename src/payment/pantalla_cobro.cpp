@@ -1,0 +1,124 @@
+// The payment screen worked without a window: the opening and activation the
+// window runs, then the caller's payments through the code and amount boxes'
+// own rules, then the acceptance.
+
+#include "payment/pantalla_cobro.h"
+
+#include "payment/acepta_pagos.h"
+#include "payment/valida_pagos.h"
+
+namespace pagos {
+
+namespace {
+
+// The payment grid's column widths only lay the window out; without one every
+// character counts the same.
+int anchoCobroSinVentana(const QString& texto) { return int(texto.size()) * 120; }
+
+} // namespace
+
+PantallaCobro::PantallaCobro(Session& s, AlMostrar alMostrar)
+    : sesion(s), estado(*this, s), alMostrar_(std::move(alMostrar))
+{
+    estado.SSTab1_Click = [this](int tabAnterior) { pagos::SSTab1_Click(estado, ep, tabAnterior); };
+    estado.MediosPagoDefault = [this] { pagos::MediosPagoDefault(estado, ep); };
+    estado.ObtieneTotales = [this](bool& lerror) { pagos::ObtieneTotales(estado, lerror); };
+    estado.CargaBotonesMP = [this] { pagos::CargaBotonesRapidos(estado, ep); };
+    ep.ocultar = [this] { Hide(); };
+}
+
+void PantallaCobro::Carga()
+{
+    if (cargado_ || cargando_)
+        return;
+    cargando_ = true;
+    pagos::CargaFormulario(estado, MSFlexGrid2, anchoCobroSinVentana);
+    cargado_ = true;
+    cargando_ = false;
+}
+
+void PantallaCobro::Show()
+{
+    Carga();
+    visible_ = true;
+    pagos::Activa(estado);
+    if (alMostrar_)
+        alMostrar_(*this);
+    visible_ = false;
+}
+
+void PantallaCobro::Unload()
+{
+    visible_ = false;
+    cargado_ = false;
+}
+
+void PantallaCobro::HabilitaCampo(const QString& campoDatos, bool habilitado)
+{
+    Carga();
+    if (const int i = estado.IndiceCampo(campoDatos); i >= 0)
+        estado.TxtFields[std::size_t(i)].Enabled = habilitado;
+}
+
+QString PantallaCobro::Texto(Caja caja) const
+{
+    const_cast<PantallaCobro*>(this)->Carga();
+    switch (caja) {
+    case Caja::TxtTot_Debitos: return estado.TxtTot_Debitos.Text;
+    case Caja::TxtTot_Cobrado: return estado.TxtTot_Cobrado.Text;
+    case Caja::TxtTot_Creditos: return estado.TxtTot_Creditos.Text;
+    case Caja::TxtTot_Descuentos: return estado.TxtTot_Descuentos.Text;
+    case Caja::TxtAnticipo: return estado.TxtAnticipo.Text;
+    }
+    return {};
+}
+
+void PantallaCobro::setTexto(Caja caja, const QString& texto)
+{
+    Carga();
+    switch (caja) {
+    case Caja::TxtTot_Debitos: estado.TxtTot_Debitos.Text = texto; break;
+    case Caja::TxtTot_Cobrado: estado.TxtTot_Cobrado.Text = texto; break;
+    case Caja::TxtTot_Creditos: estado.TxtTot_Creditos.Text = texto; break;
+    case Caja::TxtTot_Descuentos: estado.TxtTot_Descuentos.Text = texto; break;
+    case Caja::TxtAnticipo: estado.TxtAnticipo.Text = texto; break;
+    }
+}
+
+bool PantallaCobro::TecleaCodigo(const QString& codigo)
+{
+    estado.TxtAux1.Text = codigo;
+    estado.mErrorCampo = false;
+    int enter = 13;
+    pagos::TxtAux1_KeyPress(estado, ep, enter);
+    // A card track waits for the reader's quiet tick, which commits it.
+    if (ep.Timer1Enabled) {
+        ep.mSaltarTimer = false;
+        pagos::Timer1_Timer(estado, ep);
+    }
+    return !estado.mErrorCampo;
+}
+
+bool PantallaCobro::TecleaImporte(const QString& importe)
+{
+    estado.TxtAux2.Text = importe;
+    estado.mErrorCampo = false;
+    int enter = 13;
+    pagos::TxtAux2_KeyPress(estado, ep, enter);
+    return !estado.mErrorCampo;
+}
+
+bool PantallaCobro::Acepta()
+{
+    pagos::CmdAceptar_Click(estado, ep);
+    return pAcepto.interno();
+}
+
+FabricaFrmMvVentasTotales FabricaPantallaCobro(Session& sesion, PantallaCobro::AlMostrar alMostrar)
+{
+    return [&sesion, alMostrar = std::move(alMostrar)]() -> std::unique_ptr<::FrmMvVentasTotales> {
+        return std::make_unique<PantallaCobro>(sesion, alMostrar);
+    };
+}
+
+} // namespace pagos

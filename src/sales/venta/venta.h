@@ -1,0 +1,220 @@
+#pragma once
+// A sale: the one door through which a voucher is made. The cashier's work
+// comes in as commands (choose the type, set the customer, add an article with
+// its quantity, change or remove a line, add a payment, save, drop the voucher,
+// start the next one); each runs the voucher's own rules and answers done, or
+// refused with the message the cashier was shown. What the voucher holds is
+// read back typed, and one notification says what a command changed.
+//
+// A window, a device, a load from another document, a test or a benchmark
+// all make their sales here; none of them needs a window to do it.
+
+#include "platform/basic/currency.h"
+#include "sales/comprobante_venta.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Session;
+namespace platform::ui { class DialogService; }
+namespace pagos { class PantallaCobro; }
+
+namespace ventas {
+
+class EdicionGrilla;
+class GrabacionVenta;
+
+// How a command ended: done, or refused with the message the cashier saw.
+class Resultado {
+public:
+    static Resultado Hecho() { return Resultado(true, {}); }
+    static Resultado Rechazado(QString mensaje) { return Resultado(false, std::move(mensaje)); }
+    bool hecho() const { return hecho_; }
+    explicit operator bool() const { return hecho_; }
+    const QString& mensaje() const { return mensaje_; }
+
+private:
+    Resultado(bool hecho, QString mensaje) : hecho_(hecho), mensaje_(std::move(mensaje)) {}
+    bool hecho_;
+    QString mensaje_;
+};
+
+// What a command changed; a view repaints only that.
+struct CambiosVenta {
+    bool encabezado = false;
+    bool lineas = false;
+    int linea = -1;          // the one line changed, -1 when several or none
+    bool totales = false;
+    bool pagos = false;
+    bool estado = false;
+};
+
+struct EncabezadoVenta {
+    QString tipo;            // the entry chosen in the type list ("FC-C", "TK")
+    QString tipoBase;        // the voucher type it stores ("FC", "TK")
+    QString sucursal, numero, letra;
+    QString cuenta, nombre, condicionIva, fecha;
+    QString condicionVenta, lista, deposito, vendedor;
+};
+
+struct LineaVenta {
+    int fila = 0;            // 1 is the first line
+    QString codigo, descripcion, unidad, deposito;
+    double cantidad = 0;
+    platform::Currency precio;       // unit price as the line shows it
+    double descuento = 0;            // percent
+    platform::Currency total;        // the line's total
+    QString alicuota;                // VAT rate of the line
+};
+
+struct IvaPorAlicuota {
+    QString alicuota;
+    platform::Currency neto, iva;
+};
+
+struct TotalesVenta {
+    platform::Currency netoGravado, netoNoGravado;
+    std::vector<IvaPorAlicuota> iva;
+    platform::Currency percepciones, impuestosInternos, total;
+};
+
+// A payment as the cashier gives it. The code is the payment account's short
+// code ("EF" cash, "VI" a card, a cheque or currency account); an empty amount
+// is what is still to pay.
+struct PagoVenta {
+    QString codigo;
+    std::optional<platform::Currency> importe;
+    int cuotas = 0;          // card instalments; 0 asks none
+    // A card's number, coupon and authorisation, for the card-data window.
+    QString socio, cupon, autorizacion;
+    // A cheque's bank, serie, number and due date, typed on its row.
+    QString banco, serie, numero, vencimiento;
+
+    // Cash on the shop's cash account ("EF").
+    static PagoVenta Efectivo(std::optional<platform::Currency> importe = std::nullopt)
+    {
+        PagoVenta p;
+        p.codigo = QStringLiteral("EF");
+        p.importe = importe;
+        return p;
+    }
+    // A card by its account's code, in instalments, with the card's data.
+    static PagoVenta Tarjeta(const QString& codigo, int cuotas, const QString& socio, const QString& cupon,
+                             const QString& autorizacion)
+    {
+        PagoVenta p;
+        p.codigo = codigo;
+        p.cuotas = cuotas;
+        p.socio = socio;
+        p.cupon = cupon;
+        p.autorizacion = autorizacion;
+        return p;
+    }
+    // A cheque on a cheque account.
+    static PagoVenta Cheque(const QString& codigo, const QString& banco, const QString& serie, const QString& numero,
+                            const QString& vencimiento, std::optional<platform::Currency> importe = std::nullopt)
+    {
+        PagoVenta p;
+        p.codigo = codigo;
+        p.banco = banco;
+        p.serie = serie;
+        p.numero = numero;
+        p.vencimiento = vencimiento;
+        p.importe = importe;
+        return p;
+    }
+};
+
+enum class EstadoVenta { EnCurso, Grabada };
+
+class Venta {
+public:
+    // The sale works on the session's database and configuration; its
+    // questions and messages go through `dialogos` (the session's when null).
+    Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos = nullptr);
+    ~Venta();
+    Venta(const Venta&) = delete;
+    Venta& operator=(const Venta&) = delete;
+
+    // ---- header
+    // An entry of the type list by its code ("TK", "FC-C", "FC").
+    Resultado eligeTipo(const QString& codigo);
+    // The customer: account code, optional code or CUIT.
+    Resultado ponCliente(const QString& cuenta);
+    // Any other header box by its data field ("FECHA", "IDCOND_CPRA_VTA"…).
+    Resultado ponCampo(const QString& dataField, const QString& valor);
+
+    // ---- lines (1 is the first line)
+    // A code, barcode, scale label or "n*code"; with a quantity when given.
+    Resultado agregaArticulo(const QString& codigo, const QString& cantidad = {});
+    Resultado cambiaCantidad(int linea, const QString& cantidad);
+    Resultado cambiaPrecio(int linea, const QString& precio);
+    Resultado cambiaDescuento(int linea, const QString& porcentaje);
+    Resultado cambiaUnidad(int linea, const QString& unidad);
+    Resultado cambiaDeposito(int linea, const QString& deposito);
+    Resultado quitaLinea(int linea);
+
+    // ---- payments, entered on the payment screen when the voucher is saved
+    Resultado agregaPago(const PagoVenta& pago);
+    Resultado cambiaPago(int indice, const PagoVenta& pago);
+    Resultado quitaPago(int indice);
+
+    // ---- the voucher
+    // Saves the voucher (its checks, its payments, the save) and starts the next.
+    Resultado graba();
+    // Drops the voucher under way and starts a new one of the same type.
+    Resultado anula();
+    // Starts the next voucher (the ticket, or the first type offered).
+    Resultado siguiente();
+
+    // ---- state
+    EncabezadoVenta encabezado() const;
+    std::vector<LineaVenta> lineas() const;
+    TotalesVenta totales();
+    const std::vector<PagoVenta>& pagos() const { return pagos_; }
+    EstadoVenta estado() const { return estado_; }
+    // Type and IDCOMPROBANTE of the voucher saved last.
+    QString ultimoTipo() const { return cpte_.UltimoTC; }
+    QString ultimoComprobante() const { return cpte_.UltimoIdComprobante; }
+    bool hayImpresoraFiscal() const { return hayImpresoraFiscal_; }
+
+    // The one change notification.
+    void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
+
+    // What every save is handed before it runs (printing, a test's hooks).
+    std::function<void(GrabacionVenta&)> preparaGrabacion;
+
+    // The voucher's engine object, for the rules' own tests and the window
+    // while it still shows it.
+    ComprobanteVenta& comprobante() { return cpte_; }
+
+private:
+    class Vista;
+    class Pasos;
+    class Registro;
+    friend class Pasos;
+
+    Resultado ejecuta(const std::function<bool()>& orden, CambiosVenta cambios);
+    Resultado cambiaCelda(int linea, int columna, const QString& valor);
+    void seleccionaEntrada(int indice);
+    bool tipo(const QString& codigo);
+    bool entraPagos(pagos::PantallaCobro& p);
+    void abre();
+    void leeDatosUsuario();
+    void avisa(const CambiosVenta& c);
+
+    Session& s_;
+    std::shared_ptr<Registro> registro_;
+    ComprobanteVenta cpte_;
+    std::unique_ptr<Vista> vista_;
+    std::unique_ptr<EdicionGrilla> edicion_;
+    std::vector<PagoVenta> pagos_;
+    EstadoVenta estado_ = EstadoVenta::EnCurso;
+    bool hayImpresoraFiscal_ = false;
+    std::function<void(const CambiosVenta&)> alCambiar_;
+};
+
+} // namespace ventas

@@ -1,0 +1,84 @@
+#pragma once
+// The demo shop for sales made through the sale's front door: the README's
+// demo user, the shop's day, cash as the default payment, the printing of
+// vouchers left out, and the workstation's fiscal printer when a test wants
+// one (the simulated device on the maker's control, reached in-process).
+
+#include "sales/forms/tienda_demo.h"
+
+#include "fiscal/impresoras_fiscales.h"
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/db/recordset.h"
+#include "platform/fiscal/simulated_device.h"
+#include "sales/save/grabacion_venta.h"
+#include "sales/venta/venta.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace ventatest {
+
+class VentaPorLaPuerta : public ventastest::TiendaDemoVentas {
+protected:
+    VentaPorLaPuerta()
+    {
+        sesion->gUsuarioLogeado = QStringLiteral("DEMO");
+        sesion->gUnidadNegocio = QStringLiteral("   1");
+        sesion->gFechaOperativa = QStringLiteral("21/12/2026");
+        gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+        configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
+    }
+    ~VentaPorLaPuerta() override { QFile::remove(ModGlobal::ArchivoImpresorasFiscales()); }
+
+    // The sale on this shop, its vouchers not printed.
+    std::unique_ptr<ventas::Venta> abreVenta()
+    {
+        auto v = std::make_unique<ventas::Venta>(*sesion);
+        v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        return v;
+    }
+
+    // This workstation's fiscal printer; tickets go to it under letter "X".
+    void impresorFiscal()
+    {
+        ModGlobal::RegistroImpresoraFiscal r;
+        r.Clave = QStringLiteral("CAJA01|cajero");
+        r.Modelo = QStringLiteral("EPSON TM-U220 AF");
+        r.Puerto = QStringLiteral("COM3");
+        QFile f(ModGlobal::ArchivoImpresorasFiscales());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(r.aBytes());
+        f.close();
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
+        ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
+                               "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
+        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
+        dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
+        auto dev = dispositivo;
+        Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
+    }
+
+    QString valor(const QString& sql)
+    {
+        platform::db::Recordset rs;
+        QString s = sql;
+        gDB().AbrirRecordset(s, rs);
+        return rs.State() == 0 || rs.Eof() ? QString() : rs.Fields(0).Value().toText();
+    }
+    platform::Currency importe(const QString& sql) { return sesion->gObjUtil().ValorMoneda(valor(sql)); }
+    std::string vistos() const
+    {
+        QStringList r;
+        for (const auto& s : services.scripted->shown())
+            r << s.title + QStringLiteral(": ") + s.text;
+        return r.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    QTemporaryDir memoria;
+    std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
+};
+
+} // namespace ventatest

@@ -1,0 +1,175 @@
+// Sales made through the sale's front door on the demo shop, read back from
+// the stored rows: no window and no application object, only the commands a
+// cashier gives.
+
+#include "venta_fixture.h"
+
+#include <QStringList>
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+
+TEST_F(VentaPorLaPuerta, TicketDeTresArticulosPagadoEnEfectivoQuedaGuardadoConStockAsientoYRecibo)
+{
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    for (const char* codigo : {"7798000100013", "2000501012500", "3*104"})
+        ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(codigo))) << codigo << ": " << vistos();
+    // Read back before the save: the header, the three lines with their quantities, the total.
+    EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
+    EXPECT_EQ(venta->encabezado().cuenta, QStringLiteral("1103000"));
+    QStringList lineas;
+    for (const auto& l : venta->lineas())
+        lineas << l.codigo + u'|' + QString::number(l.cantidad);
+    EXPECT_EQ(lineas, (QStringList{QStringLiteral("101|1"), QStringLiteral("00501|1.25"), QStringLiteral("104|3")}));
+    const Currency total = venta->totales().total;
+    ASSERT_GT(total, Currency());
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(total)));
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+
+    // The header and its lines as stored.
+    const QString id = venta->ultimoComprobante();
+    const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = 'TK' AND IdComprobante = '") + id + QStringLiteral("'");
+    EXPECT_EQ(valor(QStringLiteral("SELECT CUENTA FROM V_MV_CPTE") + cpte).trimmed(), QStringLiteral("1103000"));
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + cpte), total);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS") + cpte
+                    + QStringLiteral(" ORDER BY Secuencia")),
+              (QStringList{QStringLiteral("101|1"), QStringLiteral("00501|1.25"), QStringLiteral("104|3")}));
+    // Stock left the shop for each line.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK") + cpte), QStringLiteral("3"));
+    // The sales entry balances on the total.
+    const QString asiento = QStringLiteral(" FROM MV_ASIENTOS WHERE LTRIM(TC) = 'TK' AND SUCURSAL + NUMERO + LETRA = '")
+                            + id + QStringLiteral("'");
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND [DEBE-HABER] = 'D'")), total);
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND [DEBE-HABER] = 'H'")), total);
+    // The cash receipt settles the ticket.
+    const QString recibo = valor(QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' "
+                                                "AND LTRIM(TCO_ORIGEN) = 'TK' AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + "
+                                                "LETRA_ORIGEN = '")
+                                 + id + QStringLiteral("'"));
+    ASSERT_EQ(recibo.size(), 13) << vistos();
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + "
+                                     "LETRA = '")
+                      + recibo + QStringLiteral("'")),
+              total);
+
+    // The sale waits for the next customer.
+    EXPECT_TRUE(venta->lineas().empty());
+    EXPECT_TRUE(venta->pagos().empty());
+}
+
+TEST_F(VentaPorLaPuerta, FacturaBPagadaConTarjetaEnTresCuotasLlevaElRecargoDelPlan)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"), QStringLiteral("2"))) << vistos();
+    const Currency neto = venta->totales().total;
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Tarjeta(QStringLiteral("VI"), 3, QStringLiteral("4509950123456789"),
+                                                     QStringLiteral("778"), QStringLiteral("A1"))));
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+
+    // The plan of three instalments carries 10 %: the invoice takes it as a line.
+    const Currency total = (neto + Currency::fromRaw(neto.raw() / 10)).roundHalfEven(2);
+    const QString id = venta->ultimoComprobante();
+    const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = 'FC' AND IdComprobante = '") + id + QStringLiteral("'");
+    EXPECT_EQ(valor(QStringLiteral("SELECT LETRA FROM V_MV_CPTE") + cpte).trimmed(), QStringLiteral("B"));
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + cpte), total);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_STOCK") + cpte), QStringLiteral("1"));
+    // The receipt's card row: the whole amount, three instalments, the masked number.
+    const QString recibo = valor(QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' "
+                                                "AND LTRIM(TCO_ORIGEN) = 'FC' AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + "
+                                                "LETRA_ORIGEN = '")
+                                 + id + QStringLiteral("'"));
+    ASSERT_EQ(recibo.size(), 13) << vistos();
+    const QString asiento =
+        QStringLiteral(" FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + LETRA = '") + recibo + QStringLiteral("'");
+    EXPECT_EQ(filas(QStringLiteral("SELECT TJ_NroSocio, TJ_NroCupon, TJ_Cuotas") + asiento
+                    + QStringLiteral(" AND CUENTA = '1101004'")),
+              QStringList{QStringLiteral("450995******6789|778|3")});
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND CUENTA = '1101004'")), total);
+}
+
+} // namespace
+
+namespace {
+
+using comuntest::contains;
+namespace mr = platform::ui::mr;
+
+TEST_F(VentaPorLaPuerta, LasLineasCambianYSeQuitanConSusReglasYAvisanQueCambio)
+{
+    auto venta = abreVenta();
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("105"))) << vistos();
+    const auto antes = venta->lineas();
+    ASSERT_EQ(antes.size(), 2u);
+    const Currency totalAntes = venta->totales().total;
+
+    // Four of the first article: its line and the voucher's total follow.
+    cambios.clear();
+    ASSERT_TRUE(venta->cambiaCantidad(1, QStringLiteral("4"))) << vistos();
+    ASSERT_EQ(cambios.size(), 1u);
+    EXPECT_TRUE(cambios[0].lineas && cambios[0].totales && !cambios[0].pagos);
+    EXPECT_EQ(cambios[0].linea, 1);
+    const auto despues = venta->lineas();
+    EXPECT_EQ(despues[0].cantidad, 4);
+    EXPECT_EQ(despues[0].total, antes[0].total * 4);
+    const Currency totalDespues = venta->totales().total;
+    EXPECT_GT(totalDespues, totalAntes);
+
+    // The second line goes; the first stays as it was.
+    ASSERT_TRUE(venta->quitaLinea(2)) << vistos();
+    const auto quedan = venta->lineas();
+    ASSERT_EQ(quedan.size(), 1u);
+    EXPECT_EQ(quedan[0].codigo, QStringLiteral("104"));
+    EXPECT_LT(venta->totales().total, totalDespues);
+    EXPECT_GT(venta->totales().total, Currency());
+    // A line that is not there is refused without touching the voucher.
+    EXPECT_FALSE(venta->cambiaCantidad(5, QStringLiteral("2")));
+    EXPECT_EQ(venta->lineas().size(), 1u);
+}
+
+TEST_F(VentaPorLaPuerta, UnaOrdenRechazadaContestaConElMensajeQueVioElCajeroYNoCambiaNada)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+
+    // An article code the shop does not have.
+    dialogos().expectMsgBox(contains(QStringLiteral("El Código Informado no es Correcto")), mr::OK);
+    const auto codigo = venta->agregaArticulo(QStringLiteral("99999999"));
+    EXPECT_FALSE(codigo);
+    EXPECT_EQ(codigo.mensaje(), QStringLiteral("El Código Informado no es Correcto"));
+    EXPECT_TRUE(venta->lineas().empty());
+
+    // A cash invoice paid short: refused at the save, nothing stored, the voucher stays.
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    const QString facturas = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(Currency::fromInt(1))));
+    dialogos().expectMsgBox(contains(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo")), mr::OK);
+    const auto grabada = venta->graba();
+    EXPECT_FALSE(grabada);
+    EXPECT_EQ(grabada.mensaje(), QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), facturas);
+    EXPECT_EQ(venta->lineas().size(), 1u);
+    EXPECT_EQ(venta->estado(), ventas::EstadoVenta::EnCurso);
+    EXPECT_EQ(venta->pagos().size(), 1u);
+}
+
+} // namespace
