@@ -5,7 +5,9 @@
 #include "platform/basic/error.h"
 #include "web/c_string_builder.h"
 
+#include <QHash>
 #include <QVarLengthArray>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -18,10 +20,27 @@ namespace {
 // The module's state for the parse under way: its error text, read back through
 // ErrorText, and the failure the readers pass up from an entry's value to every
 // enclosing object and array.
+// The keys of a reply repeat from object to object: each distinct key is kept
+// once and shared, instead of a new text for every entry.
+class JsonKeyCache {
+public:
+    const QString& get(QStringView key)
+    {
+        QString& slot = slots_[qHash(key) & (slots_.size() - 1)];
+        if (slot != key)
+            slot = key.toString();
+        return slot;
+    }
+
+private:
+    std::array<QString, 256> slots_;
+};
+
 struct JsonModuleState {
     QString errorText;
     std::optional<QString> failure;
     int depth = 0;
+    JsonKeyCache keys;
 };
 
 JsonModuleState& jsonState()
@@ -327,7 +346,7 @@ QString ReadKey(const QString& text, std::int32_t& position)
     bool doubleQuoted = false;
     bool singleQuoted = false;
     QVarLengthArray<char16_t, 64> key;
-    auto keyText = [&key] { return QString(reinterpret_cast<const QChar*>(key.data()), key.size()); };
+    auto keyText = [&key] { return jsonState().keys.get(QStringView(key.data(), key.size())); };
     while (jsonWithin(text, position)) {
         const char16_t c = text.at(position - 1).unicode();
         switch (c) {
