@@ -17,9 +17,6 @@ namespace JSON {
 
 namespace {
 
-// The module's state for the parse under way: its error text, read back through
-// ErrorText, and the failure the readers pass up from an entry's value to every
-// enclosing object and array.
 // The keys of a reply repeat from object to object: each distinct key is kept
 // once and shared, instead of a new text for every entry.
 class JsonKeyCache {
@@ -36,6 +33,9 @@ private:
     std::array<QString, 256> slots_;
 };
 
+// The module's state for the parse under way: its error text, read back through
+// ErrorText, and the failure the readers pass up from an entry's value to every
+// enclosing object and array.
 struct JsonModuleState {
     QString errorText;
     std::optional<QString> failure;
