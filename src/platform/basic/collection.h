@@ -1,7 +1,7 @@
 #pragma once
 // The platform's Collection: values in the order they were added, reached by
-// their 1-based position. Held by reference (a Variant carries a shared pointer
-// to it), as the original's objects.
+// their 1-based position. Held by reference: a Variant carries a shared pointer
+// to it, so every copy of that Variant reaches the one collection.
 
 #include "platform/basic/variant.h"
 

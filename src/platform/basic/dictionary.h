@@ -2,7 +2,8 @@
 // The scripting runtime's dictionary: texts as keys, compared exactly; entries in
 // the order they were added. Adding a key that is already present fails with
 // error 457; reading a key that is absent gives Empty and adds nothing. Held by
-// reference (a Variant carries a shared pointer to it), as the original's objects.
+// reference: a Variant carries a shared pointer to it, so every copy of that
+// Variant reaches the one dictionary.
 
 #include "platform/basic/variant.h"
 

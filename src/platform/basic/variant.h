@@ -3,7 +3,7 @@
 // the empty text. Recordset fields, configuration values, control values and
 // optional arguments travel as Variant. A Variant may also hold a reference to
 // a Dictionary or a Collection: copies share the one object, as object
-// references of the original do.
+// references do.
 
 #include "platform/basic/currency.h"
 #include "platform/basic/decimal.h"
@@ -59,7 +59,7 @@ public:
     std::shared_ptr<Dictionary> dictionary() const;
     std::shared_ptr<Collection> collection() const;
 
-    // The original's TypeName: "Empty", "Null", "String", "Decimal", …, and for an
+    // TypeName of the value: "Empty", "Null", "String", "Decimal", …, and for an
     // object its class, "Dictionary" or "Collection".
     QString typeName() const;
 
