@@ -14,6 +14,7 @@ QString errorDescription(std::int32_t number)
     case vberr::InvalidUseOfNull: return QStringLiteral("Uso no válido de Null");
     case vberr::ControlArrayElement: return QStringLiteral("El elemento de la matriz de controles no existe");
     case vberr::InvalidProperty: return QStringLiteral("Valor de propiedad no válido");
+    case vberr::KeyExists: return QStringLiteral("Esta clave ya está asociada con un elemento de esta colección");
     case vberr::GridSubscript: return QStringLiteral("Subíndice no válido");
     case vberr::FieldNotFound:
         return QStringLiteral("No se encontró el elemento en la colección que corresponde con el nombre o el ordinal pedido.");

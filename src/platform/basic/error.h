@@ -38,6 +38,7 @@ inline constexpr std::int32_t ObjectNotSet = 91;
 inline constexpr std::int32_t InvalidUseOfNull = 94;
 inline constexpr std::int32_t ControlArrayElement = 340; // passed over by the field validators
 inline constexpr std::int32_t InvalidProperty = 380;
+inline constexpr std::int32_t KeyExists = 457;           // a dictionary's key added twice
 inline constexpr std::int32_t GridSubscript = 381;
 inline constexpr std::int32_t FieldNotFound = 3265;
 inline constexpr std::int32_t HttpTimeout = -2147012894;

@@ -1,5 +1,7 @@
 #include "platform/basic/variant.h"
+#include "platform/basic/collection.h"
 #include "platform/basic/dates.h"
+#include "platform/basic/dictionary.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
 
@@ -11,6 +13,42 @@ namespace {
 [[noreturn]] void mismatch() { raiseError(vberr::TypeMismatch); }
 
 } // namespace
+
+std::shared_ptr<Dictionary> Variant::dictionary() const
+{
+    const auto* d = std::get_if<std::shared_ptr<Dictionary>>(&data_);
+    return d ? *d : nullptr;
+}
+
+std::shared_ptr<Collection> Variant::collection() const
+{
+    const auto* c = std::get_if<std::shared_ptr<Collection>>(&data_);
+    return c ? *c : nullptr;
+}
+
+QString Variant::typeName() const
+{
+    switch (type_) {
+    case VarType::Empty: return QStringLiteral("Empty");
+    case VarType::Null: return QStringLiteral("Null");
+    case VarType::Integer: return QStringLiteral("Integer");
+    case VarType::Long: return QStringLiteral("Long");
+    case VarType::Single: return QStringLiteral("Single");
+    case VarType::Double: return QStringLiteral("Double");
+    case VarType::Currency: return QStringLiteral("Currency");
+    case VarType::Date: return QStringLiteral("Date");
+    case VarType::String: return QStringLiteral("String");
+    case VarType::Object:
+        if (dictionary()) return QStringLiteral("Dictionary");
+        if (collection()) return QStringLiteral("Collection");
+        return QStringLiteral("Nothing");
+    case VarType::Boolean: return QStringLiteral("Boolean");
+    case VarType::Decimal: return QStringLiteral("Decimal");
+    case VarType::Byte: return QStringLiteral("Byte");
+    case VarType::LongLong: return QStringLiteral("LongLong");
+    }
+    return {};
+}
 
 bool Variant::isNumber() const
 {
@@ -33,7 +71,9 @@ QString Variant::toString() const
         const double d = std::get<double>(data_);
         return QString::number(d, 'g', 15);
     }
-    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toString();
+    case VarType::Currency: return std::get<Currency>(data_).toString();
+    case VarType::Decimal: return std::get<Decimal>(data_).toString();
+    case VarType::Object: mismatch();
     case VarType::Date: return dates::generalText(std::get<QDateTime>(data_));
     case VarType::String: return std::get<QString>(data_);
     default: return QString::number(std::get<std::int64_t>(data_));
@@ -47,8 +87,9 @@ Currency Variant::toCurrency() const
     case VarType::Null: raiseError(vberr::InvalidUseOfNull);
     case VarType::Boolean: return Currency::fromInt(std::get<bool>(data_) ? -1 : 0);
     case VarType::Single: case VarType::Double: return Currency::fromDouble(std::get<double>(data_));
-    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_);
-    case VarType::Date: mismatch();
+    case VarType::Currency: return std::get<Currency>(data_);
+    case VarType::Decimal: return std::get<Decimal>(data_).toCurrency();
+    case VarType::Date: case VarType::Object: mismatch();
     case VarType::String: {
         auto c = number::parseCurrency(std::get<QString>(data_));
         if (!c) mismatch();
@@ -65,8 +106,9 @@ double Variant::toDouble() const
     case VarType::Null: raiseError(vberr::InvalidUseOfNull);
     case VarType::Boolean: return std::get<bool>(data_) ? -1 : 0;
     case VarType::Single: case VarType::Double: return std::get<double>(data_);
-    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toDouble();
-    case VarType::Date: mismatch();
+    case VarType::Currency: return std::get<Currency>(data_).toDouble();
+    case VarType::Decimal: return std::get<Decimal>(data_).toDouble();
+    case VarType::Date: case VarType::Object: mismatch();
     case VarType::String: {
         auto d = number::parseDouble(std::get<QString>(data_));
         if (!d) mismatch();
@@ -87,8 +129,9 @@ std::int64_t Variant::toInt64() const
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18) raiseError(vberr::Overflow);
         return static_cast<std::int64_t>(std::nearbyint(d)); // default rounding mode: half to even
     }
-    case VarType::Currency: case VarType::Decimal: return std::get<Currency>(data_).toInt64RoundedHalfEven();
-    case VarType::Date: mismatch();
+    case VarType::Currency: return std::get<Currency>(data_).toInt64RoundedHalfEven();
+    case VarType::Decimal: return std::get<Decimal>(data_).toInt64RoundedHalfEven();
+    case VarType::Date: case VarType::Object: mismatch();
     case VarType::String: {
         auto c = number::parseCurrency(std::get<QString>(data_));
         if (!c) mismatch();
@@ -112,8 +155,9 @@ bool Variant::toBool() const
     case VarType::Null: raiseError(vberr::InvalidUseOfNull);
     case VarType::Boolean: return std::get<bool>(data_);
     case VarType::Single: case VarType::Double: return std::get<double>(data_) != 0;
-    case VarType::Currency: case VarType::Decimal: return !std::get<Currency>(data_).isZero();
-    case VarType::Date: mismatch();
+    case VarType::Currency: return !std::get<Currency>(data_).isZero();
+    case VarType::Decimal: return !std::get<Decimal>(data_).isZero();
+    case VarType::Date: case VarType::Object: mismatch();
     case VarType::String: {
         const QString s = std::get<QString>(data_).trimmed();
         if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Verdadero"), Qt::CaseInsensitive) == 0) return true;

@@ -439,6 +439,7 @@ d::Value valueFromVariant(const Variant& v)
     case VarType::Decimal: return d::Value(v.toCurrency().toDouble());
     case VarType::Date: return d::Value(canonicalText(v.toDateTime()));
     case VarType::String: return d::Value(v.stringRef());
+    case VarType::Object: break;   // no statement takes an object: its text below refuses it with 13
     }
     return d::Value(v.toString());
 }
