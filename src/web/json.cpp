@@ -45,7 +45,7 @@ struct JsonModuleState {
 
 JsonModuleState& jsonState()
 {
-    static thread_local JsonModuleState state;
+    static JsonModuleState state;
     return state;
 }
 
