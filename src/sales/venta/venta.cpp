@@ -593,8 +593,7 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
 
 Resultado Venta::graba()
 {
-    CambiosVenta c;
-    c.encabezado = c.lineas = c.totales = c.pagos = c.estado = true;
+    const CambiosVenta c = CambiosVenta::todo();
     return ejecuta(
         [&] {
             Pasos pasos(*this);
@@ -611,8 +610,7 @@ Resultado Venta::graba()
 
 Resultado Venta::anula()
 {
-    CambiosVenta c;
-    c.encabezado = c.lineas = c.totales = c.pagos = c.estado = true;
+    const CambiosVenta c = CambiosVenta::todo();
     return ejecuta(
         [&] {
             cpte_.Inicializa();
@@ -627,8 +625,7 @@ Resultado Venta::anula()
 
 Resultado Venta::siguiente()
 {
-    CambiosVenta c;
-    c.encabezado = c.lineas = c.totales = c.pagos = c.estado = true;
+    const CambiosVenta c = CambiosVenta::todo();
     return ejecuta(
         [&] {
             pagos_.clear();

@@ -50,6 +50,14 @@ struct CambiosVenta {
     bool totales = false;
     bool pagos = false;
     bool estado = false;
+
+    // Everything: a save, a void or a new voucher changes the whole sale.
+    static CambiosVenta todo()
+    {
+        CambiosVenta c;
+        c.encabezado = c.lineas = c.totales = c.pagos = c.estado = true;
+        return c;
+    }
 };
 
 struct EncabezadoVenta {
