@@ -19,8 +19,9 @@ endif()
 # the libraries themselves: let them compile before those are archived.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
-# Libraries whose files still repeat each other's helper names too often to group.
-set(_pdv_unity_apart_targets pdv_sales pdv_sales_save)
+# Libraries whose files still repeat each other's helper names too often to group
+# (none now: the sales libraries share their small text helpers in sales/textos_venta.h).
+set(_pdv_unity_apart_targets)
 
 # Files (from the repository root) whose file-local names clash with a neighbour's.
 set(_pdv_unity_apart_files
