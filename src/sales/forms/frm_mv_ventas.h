@@ -1,6 +1,8 @@
 #pragma once
-// The sales screen's main window. The voucher being entered is the engine
-// object `cpte`: the window copies what the cashier types into it, runs its
+// The sales screen's main window: a view of its sale (`venta`). The voucher
+// being entered is the sale's engine object `cpte`; the save is the sale's,
+// and the window repaints from the sale's change notification. Where the
+// window still copies what the cashier types into the voucher, it runs its
 // rules and paints what they leave. Besides, its status bar shows where the
 // terminal is connected, it loads the user's rights, changes the user after a
 // supervisor check, restarts the program on the same session, and ends the
@@ -13,11 +15,13 @@
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/venta/venta.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 class DialogoConsultaComprobantes;
 class QAction;
@@ -38,13 +42,14 @@ namespace platform { class FlexGridView; }
 namespace platform::ui { class StatusBar; }
 namespace platform::toolbar { class VendrixWidget; }
 
-class FrmMvVentas : public QMainWindow, public ventas::VistaVenta {
+class FrmMvVentas : public QMainWindow, public ventas::VistaVenta, public ventas::VistaGrabacion {
     Q_OBJECT
 public:
     explicit FrmMvVentas(QWidget* parent = nullptr);
 
-    // ---- the voucher being entered (declared before the grids it owns)
-    ventas::ComprobanteVenta cpte;
+    // ---- the sale the window shows and its voucher (declared before the grids they own)
+    std::unique_ptr<ventas::Venta> venta;
+    ventas::ComprobanteVenta& cpte;
 
     // ---- controls
     QToolBar* TbarImp = nullptr;            // print toolbar; its tool tip names the user
@@ -102,9 +107,23 @@ public:
     QLineEdit* caja(const QString& dataField) const;
     // Copies the boxes' texts and the lists' choices into the voucher object.
     void TomaComprobante();
-    // Paints what the voucher object holds: texts, enabled state, captions,
-    // load toolbar, exemption boxes, tabs.
+    // Paints what the voucher object holds: texts, enabled state, the type
+    // chosen, captions, load toolbar, exemption boxes, tabs.
     void MuestraComprobante();
+    // What the sale's change notification repaints.
+    void MuestraVenta(const ventas::CambiosVenta& cambios);
+    // The save command (F2, GRABAR): the sale saves its voucher; every way out
+    // leaves the toolbar ready.
+    void Graba();
+
+    // ---- the steps of a save only this screen has
+    bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override;
+    void PonListo(bool listo) override;
+    void BloqueaPantalla(bool bloqueada) override;
+    void Mensaje(const QString& texto) override;
+    void AvisaBloqueoPedido() override;
+    void DevuelvePantalla() override;
+    void Reinicia() override;
 
     // Hands a header box to the voucher's field validator and paints what it
     // left; true when the value was accepted (the focus may move on).
@@ -278,7 +297,7 @@ public:
 
     // ---- cell editors, grid keys, lookup dispatcher
     // The editing state of the grids and its routines (sales/navegacion_grilla.h).
-    ventas::EdicionGrilla edicion{cpte};
+    ventas::EdicionGrilla& edicion = venta->edicion();
     // The box the lookup command and the validator work on: a header box, a
     // cell editor or the quick code box.
     QLineEdit* mEditorActivo = nullptr;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -233,6 +234,15 @@ void FrmMvVentas::TomaComprobante()
 
 void FrmMvVentas::MuestraComprobante()
 {
+    // The type list shows the sale's choice; painting it is not a click.
+    if (cpte.CmbTC.size() != CmbTC->count() || cpte.CmbTCListIndex != CmbTC->currentIndex()) {
+        const QSignalBlocker bloqueo(CmbTC);
+        if (cpte.CmbTC.size() != CmbTC->count()) {
+            CmbTC->clear();
+            CmbTC->addItems(cpte.CmbTC);
+        }
+        CmbTC->setCurrentIndex(cpte.CmbTCListIndex);
+    }
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const ventas::CampoVenta& c = cpte.txtfields[i];
         QLineEdit* w = txtfields[i];
@@ -312,6 +322,14 @@ void FrmMvVentas::PonTabIndex(const QString& nombre, int indice, int posicion)
     ordenTab_.insert(std::clamp(posicion, 0, int(ordenTab_.size())), w);
     for (int i = 1; i < ordenTab_.size(); ++i)
         QWidget::setTabOrder(ordenTab_[i - 1], ordenTab_[i]);
+}
+
+void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
+{
+    if (cambios.encabezado || cambios.estado || cambios.lineas)
+        MuestraComprobante();
+    if (cambios.totales)
+        MuestraTotal();
 }
 
 bool FrmMvVentas::CampoValida(QLineEdit* caja)

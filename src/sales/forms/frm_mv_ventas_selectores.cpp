@@ -17,17 +17,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-QString FrmMvVentas::FNTC()
-{
-    // The engine reads the choice from its copy of the list.
-    if (cpte.CmbTC.size() != CmbTC->count()) {
-        cpte.CmbTC.clear();
-        for (int i = 0; i < CmbTC->count(); ++i)
-            cpte.CmbTC << CmbTC->itemText(i);
-    }
-    cpte.CmbTCListIndex = CmbTC->currentIndex();
-    return cpte.FNTC();
-}
+// The type chosen is the sale's: the list only shows it.
+QString FrmMvVentas::FNTC() { return cpte.FNTC(); }
 
 void FrmMvVentas::CmbTC_Click()
 {
