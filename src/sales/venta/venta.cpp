@@ -296,14 +296,11 @@ void Venta::abre()
     cpte_.CreditoSoloAviso = ventaCfgSi("LimiteCreditoSoloAviso");
 }
 
-void Venta::leeDatosUsuario()
+const DatosUsuarioVenta& Venta::leeDatosUsuario()
 {
-    // The signed-in user's row: the cash box the vouchers are stored under, the
-    // deposit the voucher starts on and the rights the line rules check.
-    // Rights are denied until the row grants them; a user without a row keeps
-    // them all, and a Null right is granted.
-    bool modificaPrecio = false, cantidadNegativa = false, descuentos = false;
-    bool leida = false;
+    // Rights are denied until the row grants them: a read that fails must not
+    // leave the previous user's rights in place.
+    DatosUsuarioVenta d;
     const QString usuario = s_.gUsuarioLogeado;
     platform::db::Recordset rs;
     platform::ErrorTrap(QStringLiteral("DatosUsuario"), platform::TrapStyle::SkipStep)
@@ -312,37 +309,58 @@ void Venta::leeDatosUsuario()
                 QString sql = QStringLiteral("SELECT * FROM TA_Usuarios WHERE LTRIM(RTRIM(Nombre)) = '")
                               + DB_Dll::SQLTexto(usuario.trimmed()) + QStringLiteral("'");
                 s_.gDB().AbrirRecordset(sql, rs);
-                leida = rs.State() == platform::db::ado::adStateOpen;
+                d.leida = rs.State() == platform::db::ado::adStateOpen;
+                d.existe = d.leida && !rs.Eof();
             },
             [&] {
-                if (!leida)
+                if (d.leida && !d.existe)
+                    d.modificaPrecio = d.cantidadNegativa = d.descuentos = d.recargos = true;
+            },
+            [&] {
+                if (!d.existe)
                     return;
-                if (rs.Eof()) {
-                    modificaPrecio = cantidadNegativa = descuentos = true;
-                    return;
-                }
+                const auto valor = [&](const char* campo) { return rs.Fields(QString::fromLatin1(campo)).Value(); };
                 const auto derecho = [&](const char* campo) {
-                    const platform::Variant v = rs.Fields(QString::fromLatin1(campo)).Value();
+                    const platform::Variant v = valor(campo);
                     return v.isNullOrEmpty() ? true : v.toBool();
                 };
-                modificaPrecio = derecho("V_ModificaPrecio");
-                cantidadNegativa = derecho("V_CantidadNegativa");
-                descuentos = derecho("V_Descuentos");
-                const platform::Variant caja = rs.Fields(QStringLiteral("idcaja")).Value();
-                s_.gCaja = caja.isNullOrEmpty() ? QString() : caja.toText();
-                const QString deposito = rs.Fields(QStringLiteral("IdDeposito")).Value().toText().trimmed();
-                if (!deposito.isEmpty())
+                const auto bit = [&](const char* campo) {
+                    const platform::Variant v = valor(campo);
+                    return !v.isNullOrEmpty() && v.toBool();
+                };
+                d.modificaPrecio = derecho("V_ModificaPrecio");
+                d.cantidadNegativa = derecho("V_CantidadNegativa");
+                d.descuentos = derecho("V_Descuentos");
+                d.recargos = derecho("V_Recargos");
+                d.vModificaPrecio = bit("V_ModificaPrecio");
+                d.vCantidadNegativa = bit("V_CantidadNegativa");
+                d.vDescuentos = bit("V_Descuentos");
+                d.vRecargos = bit("V_Recargos");
+                d.vAbrircajon = bit("V_Abrircajon");
+                if (const platform::Variant cajon = valor("V_Abrircajon"); !cajon.isNullOrEmpty())
+                    d.abreCajon = cajon.toBool();
+                const platform::Variant caja = valor("idcaja");
+                d.idCaja = caja.isNullOrEmpty() ? QString() : caja.toText();
+                s_.gCaja = d.idCaja;
+                d.idDeposito = valor("IdDeposito").toText();
+                if (const QString deposito = d.idDeposito.trimmed(); !deposito.isEmpty())
                     cpte_.ponTexto(QStringLiteral("IdDeposito"), deposito);
+                const platform::Variant recargo = valor("PorcRecargo");
+                d.porcRecargo = recargo.isNullOrEmpty() ? platform::Currency() : recargo.toCurrency();
+                d.idLista = valor("IDLISTA").toText();
             },
             [&] {
                 if (rs.State() == platform::db::ado::adStateOpen)
                     s_.gDB().CierraRecordset(rs);
             },
+            [&] { d.modificaListaPrecios = d.leida && ObtienePermisoListaPrecios(s_.gDB(), usuario); },
         });
-    vista_->modificaListaPrecios = leida && vista_->modificaListaPrecios;
-    cpte_.mPermiteCantidadNegativa = cantidadNegativa;
-    edicion_->mPermiteModificarPrecio = modificaPrecio;
-    edicion_->mPermiteDescuentos = descuentos;
+    usuario_ = d;
+    vista_->modificaListaPrecios = d.modificaListaPrecios;
+    cpte_.mPermiteCantidadNegativa = d.cantidadNegativa;
+    edicion_->mPermiteModificarPrecio = d.modificaPrecio;
+    edicion_->mPermiteDescuentos = d.descuentos;
+    return usuario_;
 }
 
 void Venta::seleccionaEntrada(int indice)

@@ -139,6 +139,23 @@ struct PagoVenta {
 
 enum class EstadoVenta { EnCurso, Grabada };
 
+// The signed-in user's row as the sale read it.
+struct DatosUsuarioVenta {
+    bool leida = false;      // the table could be read (a user without a row is read too)
+    bool existe = false;     // the user has a row
+    // The rights the rules check: all denied when the row could not be read,
+    // all granted to a user without a row, and a Null column grants.
+    bool modificaPrecio = false, cantidadNegativa = false, descuentos = false, recargos = false;
+    bool modificaListaPrecios = false;
+    // The stored columns as they stand (a Null is false), for the screens that show them.
+    bool vModificaPrecio = false, vCantidadNegativa = false, vDescuentos = false, vRecargos = false;
+    bool vAbrircajon = false;
+    // The cash drawer column when it is not Null.
+    std::optional<bool> abreCajon;
+    QString idCaja, idDeposito, idLista;
+    platform::Currency porcRecargo;
+};
+
 // What a save asks of the screen a sale is shown on, beyond repainting: the
 // steps only a screen has. Without one the save runs them as no-ops.
 class VistaGrabacion {
@@ -219,6 +236,12 @@ public:
     QString ultimoComprobante() const { return cpte_.UltimoIdComprobante; }
     bool hayImpresoraFiscal() const { return hayImpresoraFiscal_; }
 
+    // Reads the signed-in user's row again (the sale's load does it; a change
+    // of user on the screen asks it): the cash box the vouchers are stored
+    // under, the deposit the voucher starts on, the rights the line rules check.
+    const DatosUsuarioVenta& leeDatosUsuario();
+    const DatosUsuarioVenta& usuario() const { return usuario_; }
+
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
 
@@ -249,7 +272,6 @@ private:
     bool tipo(const QString& codigo);
     bool entraPagos(pagos::PantallaCobro& p);
     void abre();
-    void leeDatosUsuario();
     void avisa(const CambiosVenta& c);
 
     Session& s_;
@@ -262,6 +284,7 @@ private:
     bool hayImpresoraFiscal_ = false;
     std::function<void(const CambiosVenta&)> alCambiar_;
     VistaGrabacion* vistaGrabacion_ = nullptr;
+    DatosUsuarioVenta usuario_;
 };
 
 } // namespace ventas
