@@ -79,6 +79,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
+    EnlazaComprobante();
     ConectaEditores();
     CreaEntradaRapida();
     CreaDestinoFiscal();

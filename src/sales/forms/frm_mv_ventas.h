@@ -1,9 +1,9 @@
 #pragma once
 // The sales screen's main window: a view of its sale (`venta`). The voucher
 // being entered is the sale's engine object `cpte`; the save is the sale's,
-// and the window repaints from the sale's change notification. Where the
-// window still copies what the cashier types into the voucher, it runs its
-// rules and paints what they leave. Besides, its status bar shows where the
+// and the window repaints from the sale's change notification. What the
+// cashier types reaches the voucher as it is typed; where the window still
+// runs a rule itself, it paints what the rule leaves. Besides, its status bar shows where the
 // terminal is connected, it loads the user's rights, changes the user after a
 // supervisor check, restarts the program on the same session, and ends the
 // session when it closes. One .cpp per topic: frm_mv_ventas_controles.cpp
@@ -105,8 +105,10 @@ public:
 
     // ---- the header box by data field (letter case ignored); nullptr when none
     QLineEdit* caja(const QString& dataField) const;
-    // Copies the boxes' texts and the lists' choices into the voucher object.
-    void TomaComprobante();
+    // Binds the header boxes, the lists, the print toggles and the delivery-run
+    // box to the voucher: what the cashier changes reaches it as it changes,
+    // so nothing is copied in before a rule runs.
+    void EnlazaComprobante();
     // Paints what the voucher object holds: texts, enabled state, the type
     // chosen, captions, load toolbar, exemption boxes, tabs.
     void MuestraComprobante();

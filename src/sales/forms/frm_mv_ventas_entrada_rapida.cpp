@@ -102,7 +102,6 @@ void FrmMvVentas::TxtAux_KeyPress(int caja, int KeyAscii)
     if (caja < 1 || caja > 3)
         return;
     QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
-    TomaComprobante();
     cpte.mHabilitaGridTPV = mHabilitaGridTPV;
     for (int i = 0; i < 3; ++i)
         campoAux(cpte, i + 1).Text = cajas[i]->text();

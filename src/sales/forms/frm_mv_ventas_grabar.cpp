@@ -32,9 +32,6 @@ std::function<void(clsTotales&)>& PreparaTotalesVenta()
 
 void FrmMvVentas::Graba()
 {
-    // The boxes the cashier typed in are still the window's own until every
-    // one is a command on the sale.
-    TomaComprobante();
     cpte.mLimiteMemFac = mLimiteMemFac;
     cpte.mCpteDesdeParametros = mCpteDeParametros;
     cpte.mTieneImpresoraFiscal = cpte.mTieneImpresoraFiscal || mHayImpresoraFiscal;

@@ -22,7 +22,6 @@ QString FrmMvVentas::FNTC() { return cpte.FNTC(); }
 
 void FrmMvVentas::CmbTC_Click()
 {
-    TomaComprobante();
     // 1. a new type has no lookup of its own yet
     Vendrix1->control().consultaenabled = false;
     // 2.-4. the type's layout, the workstation's print switch, the caption
@@ -53,7 +52,6 @@ void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         break;
     }
-    TomaComprobante();
     cpte.DetalleAplicacion();
     MuestraComprobante();
 }

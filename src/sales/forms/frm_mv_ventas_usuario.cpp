@@ -39,7 +39,6 @@ bool FrmMvVentas::ObtienePermisoListaPrecios(const QString& Nombre)
 
 bool FrmMvVentas::ValidaArticuloEnLista(const QString& Codigo, bool& Error, QString& Mensaje)
 {
-    TomaComprobante();
     const bool aceptado = ventas::ValidaArticuloEnLista(cpte, mModificaListaPrecios, Codigo, Error, Mensaje);
     if (!aceptado)
         txtEdit2->clear();
