@@ -127,8 +127,9 @@ public:
     void DevuelvePantalla() override;
     void Reinicia() override;
 
-    // Hands a header box to the voucher's field validator and paints what it
-    // left; true when the value was accepted (the focus may move on).
+    // Hands a header box's value to the sale (its field validator) and repaints
+    // from the sale's notification; true when the value was accepted (the
+    // focus may move on).
     bool CampoValida(QLineEdit* caja);
 
     // ---- type folding, numbering, reset

@@ -358,9 +358,6 @@ bool FrmMvVentas::CampoValida(QLineEdit* caja)
     const int i = caja ? caja->property("Index").toInt() : -1;
     if (i < 0 || i >= int(txtfields.size()) || txtfields[std::size_t(i)] != caja)
         return false;
-    ventas::CampoVenta& campo = cpte.txtfields[std::size_t(i)];
-    cpte.mControlActivo = &campo;
-    cpte.CampoValida(campo);
-    MuestraComprobante();
-    return !cpte.mHayError;
+    // The box's value is a command on the sale; the window repaints from its notification.
+    return venta->ponCampo(cpte.txtfields[std::size_t(i)].DataField, caja->text()).hecho();
 }
