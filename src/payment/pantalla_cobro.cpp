@@ -39,8 +39,7 @@ void PantallaCobro::Show()
     Carga();
     visible_ = true;
     pagos::Activa(estado);
-    if (alMostrar_)
-        alMostrar_(*this);
+    alMostrar();
     visible_ = false;
 }
 

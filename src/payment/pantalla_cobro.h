@@ -58,6 +58,12 @@ protected:
     // font (the payment grid's columns), and a repaint after the state changed.
     virtual int AnchoTexto(const QString& texto);
     virtual void Repinta() {}
+    // The caller's work on the screen just shown.
+    void alMostrar()
+    {
+        if (alMostrar_)
+            alMostrar_(*this);
+    }
 
 private:
     AlMostrar alMostrar_;

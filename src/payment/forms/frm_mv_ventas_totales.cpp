@@ -59,8 +59,8 @@ QString rotuloDe(const QString& campo)
 
 } // namespace
 
-FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent)
-    : QDialog(parent), pagos::PantallaCobro(s, {})
+FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent, AlMostrar alMostrar)
+    : QDialog(parent), pagos::PantallaCobro(s, std::move(alMostrar))
 {
     setObjectName(QStringLiteral("FrmMvVentasTotales"));
     setWindowTitle(QStringLiteral("Totales"));
@@ -431,6 +431,7 @@ void FrmMvVentasTotales::Unload()
 {
     PantallaCobro::Unload();
     QDialog::hide();
+    mostrada_ = false;
 }
 
 void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool RecalculaNeto)
@@ -489,6 +490,11 @@ void FrmMvVentasTotales::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     pagos::Activa(estado);
+    if (!mostrada_) {
+        mostrada_ = true;
+        alMostrar();
+        Refrescar();
+    }
 }
 
 void FrmMvVentasTotales::changeEvent(QEvent* evento)

@@ -35,7 +35,9 @@ namespace ventanas {
 class FrmMvVentasTotales : public QDialog, public pagos::PantallaCobro {
     Q_OBJECT
 public:
-    explicit FrmMvVentasTotales(Session& sesion, QWidget* parent = nullptr);
+    // alMostrar runs once the screen is first shown and active (a sale puts
+    // the payments it already holds on the grid).
+    explicit FrmMvVentasTotales(Session& sesion, QWidget* parent = nullptr, AlMostrar alMostrar = {});
     ~FrmMvVentasTotales() override;
 
     // The factory the program hands the totals engine.
@@ -153,6 +155,7 @@ private:
     int indiceDe(const QObject* control) const;
 
     bool refrescando_ = false;
+    bool mostrada_ = false;
     // The field whose focus entry ran last and whose exit has not; a window
     // switch moves Qt's focus without entering or leaving a field.
     int campoConFoco_ = -1;

@@ -36,13 +36,11 @@ void FrmMvVentas::Graba()
     cpte.mCpteDesdeParametros = mCpteDeParametros;
     cpte.mTieneImpresoraFiscal = cpte.mTieneImpresoraFiscal || mHayImpresoraFiscal;
     venta->preparaGrabacion = PreparaGrabacionVenta();
-    venta->preparaTotales = [](clsTotales& t) {
-        if (PreparaTotalesVenta()) {
-            PreparaTotalesVenta()(t);
-            return;
-        }
-        if (!t.CreaFrmMvVTotales)
-            t.CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(Session::actual());
+    // The cashier types the payments on the totals window, which shows
+    // those the sale already holds.
+    venta->preparaTotales = PreparaTotalesVenta();
+    venta->creaPantallaCobro = [](pagos::PantallaCobro::AlMostrar alMostrar) -> std::unique_ptr<pagos::PantallaCobro> {
+        return std::make_unique<ventanas::FrmMvVentasTotales>(Session::actual(), nullptr, std::move(alMostrar));
     };
     venta->graba();
     mReiniciando = mReiniciando || cpte.mReiniciando;

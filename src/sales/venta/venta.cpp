@@ -205,6 +205,13 @@ public:
             v_.preparaTotales(t);
             return;
         }
+        if (v_.creaPantallaCobro) {
+            auto crea = v_.creaPantallaCobro;
+            t.CreaFrmMvVTotales = [crea, this]() -> std::unique_ptr<::FrmMvVentasTotales> {
+                return crea([this](pagos::PantallaCobro& p) { v_.tecleaPagos(p); });
+            };
+            return;
+        }
         t.CreaFrmMvVTotales = pagos::FabricaPantallaCobro(v_.s_, [this](pagos::PantallaCobro& p) {
             aceptado = v_.entraPagos(p);
         });
@@ -627,7 +634,9 @@ private:
 
 } // namespace
 
-bool Venta::entraPagos(pagos::PantallaCobro& p)
+bool Venta::entraPagos(pagos::PantallaCobro& p) { return tecleaPagos(p) && p.Acepta(); }
+
+bool Venta::tecleaPagos(pagos::PantallaCobro& p)
 {
     // The card windows answer with the payment's own data while it is typed.
     auto& fabrica = s_.objeto<ModMediosDePago::FabricaVentanaCuotas>();
@@ -672,7 +681,7 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
                 return false;
         }
     }
-    return p.Acepta();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -251,6 +251,10 @@ public:
     // factory of the totals window the cashier types the payments on; without
     // it the sale's own payments are entered on the payment screen's rules.
     std::function<void(clsTotales&)> preparaTotales;
+    // The payment screen of a save as a window shows it. It is handed what
+    // puts the sale's own payments on its grid when it shows; the cashier
+    // sees them there, changes them and accepts the screen.
+    std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> creaPantallaCobro;
     // The screen the sale is shown on, for the steps of a save only a screen has.
     void ponVistaGrabacion(VistaGrabacion* v) { vistaGrabacion_ = v; }
 
@@ -271,6 +275,7 @@ private:
     void seleccionaEntrada(int indice);
     bool tipo(const QString& codigo);
     bool entraPagos(pagos::PantallaCobro& p);
+    bool tecleaPagos(pagos::PantallaCobro& p);
     void abre();
     void avisa(const CambiosVenta& c);
 
