@@ -415,9 +415,6 @@ public:
     QLabel* LblTotal = nullptr;
     // The box the strip last sent the focus to ("TxtAux1".."TxtAux3").
     QString mCajaAuxFoco;
-    // True while the voucher runs a box's Enter: focus moves it asks for must
-    // not copy the boxes' stale texts over what the rules just wrote.
-    bool mEnEntradaRapida = false;
     // Routes the boxes' focus and Enter; declared after cpte so it is gone
     // before the boxes are destroyed and can no longer reach the voucher.
     std::unique_ptr<QObject> filtroEntradaRapida_;

@@ -34,6 +34,12 @@ TEST_F(VistaDeLaVenta, WhatTheCashierTypesOrTogglesIsTheVouchersAtOnce)
     EXPECT_EQ(f.cpte.texto(QStringLiteral("Nombre")), QStringLiteral("Juan Perez"));
     EXPECT_EQ(f.cpte.texto(QStringLiteral("CUENTA")), QStringLiteral("C100"));
 
+    // The quick-entry strip too: the code and quantity as they are typed.
+    f.TxtAux1Caja->setText(QStringLiteral("104"));
+    f.TxtAux2Caja->setText(QStringLiteral("3"));
+    EXPECT_EQ(f.cpte.TxtAux1.Text, QStringLiteral("104"));
+    EXPECT_EQ(f.cpte.TxtAux2.Text, QStringLiteral("3"));
+
     f.TbarImpFijarFecha->setChecked(true);
     f.TbarImpFijarCliente->setChecked(true);
     EXPECT_EQ(f.cpte.pantalla.TbarImp[2], 1);
