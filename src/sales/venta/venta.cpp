@@ -7,6 +7,7 @@
 #include "payment/pagos_grilla.h"
 #include "payment/pantalla_cobro.h"
 #include "db/db_dll.h"
+#include "common/grillas.h"
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -478,46 +479,213 @@ Resultado Venta::agregaArticulo(const QString& codigo, const QString& cantidad)
         c);
 }
 
-Resultado Venta::cambiaCelda(int linea, int columna, const QString& valor)
+bool Venta::confirma(Grilla grilla, const QString& texto, int tecla, int shift)
+{
+    CampoVenta& editor = edicion_->editor(grilla);
+    editor.Text = texto;
+    cpte_.mControlActivo = &editor;
+    cpte_.mHayError = false;
+    return edicion_->TeclaEditor(grilla, tecla, shift) && !cpte_.mHayError;
+}
+
+bool Venta::celda(Grilla grilla, int linea, int columna, const QString& valor)
+{
+    edicion_->grilla(grilla).setCurrentCell(linea, columna);
+    if (!edicion_->AbreEditor(grilla, platform::ui::vbkey::Return)) {
+        registro_->ultimo = QStringLiteral("La celda no se puede modificar");
+        return false;
+    }
+    if (confirma(grilla, valor, platform::ui::vbkey::Return, 0))
+        return true;
+    // The cashier leaves the refused value: the cell keeps what it had.
+    edicion_->editor(grilla).Visible = false;
+    return false;
+}
+
+Resultado Venta::editaCelda(Grilla grilla, int linea, int columna, const QString& valor)
 {
     CambiosVenta c;
     c.lineas = c.totales = true;
     c.linea = linea;
     return ejecuta(
         [&] {
-            platform::FlexGridModel& g = cpte_.MSFlexGrid2;
-            if (linea < 1 || linea >= g.Rows() || g.TextMatrix(linea, C::Codigo).trimmed().isEmpty()) {
+            const platform::FlexGridModel& g = edicion_->grilla(grilla);
+            const int clave = grilla == Grilla::Tareas ? ColTareas::Codigo
+                              : grilla == Grilla::Articulos ? C::Codigo
+                                                            : ColOtros::Detalle;
+            if (linea < 1 || linea >= g.Rows() || columna < 0 || columna >= g.Cols()
+                || (grilla != Grilla::Otros && g.TextMatrix(linea, clave).trimmed().isEmpty())) {
                 registro_->ultimo = QStringLiteral("Línea inexistente");
                 return false;
             }
-            g.setCurrentCell(linea, columna);
-            if (!edicion_->AbreEditor(Grilla::Articulos, platform::ui::vbkey::Return)) {
-                registro_->ultimo = QStringLiteral("La celda no se puede modificar");
-                return false;
-            }
-            CampoVenta& editor = edicion_->editor(Grilla::Articulos);
-            editor.Text = valor;
-            cpte_.mControlActivo = &editor;
-            cpte_.mHayError = false;
-            const bool aceptada = edicion_->TeclaEditor(Grilla::Articulos, platform::ui::vbkey::Return, 0);
-            if (!aceptada) {
-                // The cashier leaves the refused value: the cell keeps what it had.
-                editor.Visible = false;
-                return false;
-            }
-            return !cpte_.mHayError;
+            return celda(grilla, linea, columna, valor);
         },
         c);
 }
 
-Resultado Venta::cambiaCantidad(int linea, const QString& cantidad) { return cambiaCelda(linea, C::Cantidad, cantidad); }
-Resultado Venta::cambiaPrecio(int linea, const QString& precio) { return cambiaCelda(linea, C::Importe, precio); }
+Resultado Venta::cambiaCantidad(int linea, const QString& cantidad)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Cantidad, cantidad);
+}
+Resultado Venta::cambiaPrecio(int linea, const QString& precio)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Importe, precio);
+}
 Resultado Venta::cambiaDescuento(int linea, const QString& porcentaje)
 {
-    return cambiaCelda(linea, C::PorcDto, porcentaje);
+    return editaCelda(Grilla::Articulos, linea, C::PorcDto, porcentaje);
 }
-Resultado Venta::cambiaUnidad(int linea, const QString& unidad) { return cambiaCelda(linea, C::Unidad, unidad); }
-Resultado Venta::cambiaDeposito(int linea, const QString& deposito) { return cambiaCelda(linea, C::Deposito, deposito); }
+Resultado Venta::cambiaUnidad(int linea, const QString& unidad)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Unidad, unidad);
+}
+Resultado Venta::cambiaDeposito(int linea, const QString& deposito)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Deposito, deposito);
+}
+
+Resultado Venta::abreCelda(Grilla grilla, int tecla)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta([&] { return edicion_->AbreEditor(grilla, tecla); }, c);
+}
+
+Resultado Venta::confirmaCelda(Grilla grilla, const QString& texto, int tecla, int shift)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta(
+        [&] {
+            CampoVenta& editor = edicion_->editor(grilla);
+            editor.Text = texto;
+            // Whether the key was taken is the answer; a refused value keeps
+            // the editor open with the rule's message already shown.
+            return edicion_->TeclaEditor(grilla, tecla, shift);
+        },
+        c);
+}
+
+Resultado Venta::mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta(
+        [&] {
+            edicion_->editor(grilla).Text = texto;
+            edicion_->EditKeyCode(grilla, tecla, shift);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
+{
+    CambiosVenta c;
+    c.lineas = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta(
+        [&] {
+            CampoVenta& editor = edicion_->editor(grilla);
+            if (!editor.Visible)
+                return true;
+            editor.Text = texto;
+            edicion_->Confirma(grilla);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            const AccionTecla a = edicion_->MsflexKey(grilla, tecla);
+            if (accion)
+                *accion = a;
+            return true;
+        },
+        c);
+}
+
+bool Venta::lineaLibre(Grilla grilla, int columnaClave, int& fila)
+{
+    platform::FlexGridModel& g = edicion_->grilla(grilla);
+    for (int f = g.FixedRows(); f < g.Rows(); ++f)
+        if (g.TextMatrix(f, columnaClave).trimmed().isEmpty()) {
+            fila = f;
+            return true;
+        }
+    // Every line is taken: a new one below the last, as Enter on the last line adds it.
+    g.setCurrentCell(g.Rows() - 1, 0);
+    if (!edicion_->SiguienteFila(grilla, platform::ui::vbkey::Return)) {
+        if (registro_->ultimo.isEmpty())
+            registro_->ultimo = QStringLiteral("No se pueden agregar más líneas");
+        return false;
+    }
+    fila = g.Row();
+    return true;
+}
+
+Resultado Venta::agregaTarea(const QString& codigo, const QString& duracion, const QString& valorHora)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            namespace T = ColTareas;
+            int fila = 0;
+            if (!lineaLibre(Grilla::Tareas, T::Codigo, fila))
+                return false;
+            c.linea = fila;
+            const bool hecho = celda(Grilla::Tareas, fila, T::Codigo, codigo)
+                               && !edicion_->grilla(Grilla::Tareas).TextMatrix(fila, T::Codigo).trimmed().isEmpty()
+                               && (duracion.isEmpty() || celda(Grilla::Tareas, fila, T::Cantidad, duracion))
+                               && (valorHora.isEmpty() || celda(Grilla::Tareas, fila, T::Importe, valorHora));
+            if (!hecho) {
+                // A refused task leaves no half line behind.
+                ModGlobal::LimpiaFilaGrilla(edicion_->grilla(Grilla::Tareas), fila, 0);
+                edicion_->RefrescaTotal();
+                if (registro_->ultimo.isEmpty())
+                    registro_->ultimo = QStringLiteral("El Código Informado no es correcto");
+            }
+            return hecho;
+        },
+        c);
+}
+
+Resultado Venta::agregaOtroConcepto(const QString& cuenta, const QString& descripcion, const QString& importe)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            namespace O = ColOtros;
+            int fila = 0;
+            if (!lineaLibre(Grilla::Otros, O::Detalle, fila))
+                return false;
+            c.linea = fila;
+            // An account comes as the account lookup hands it to the description.
+            const QString marca(2, QChar(255));
+            const QString detalle = cuenta.trimmed().isEmpty()
+                                        ? descripcion
+                                        : marca + cuenta.trimmed() + marca + descripcion;
+            // The amount's cell is the one the letter's last column names.
+            const bool hecho = celda(Grilla::Otros, fila, O::Detalle, detalle)
+                               && celda(Grilla::Otros, fila, O::ImporteSinIva, importe);
+            if (!hecho) {
+                ModGlobal::LimpiaFilaGrilla(edicion_->grilla(Grilla::Otros), fila, 0);
+                edicion_->RefrescaTotal();
+            }
+            return hecho;
+        },
+        c);
+}
 
 Resultado Venta::quitaLinea(int linea)
 {
@@ -775,6 +943,48 @@ std::vector<LineaVenta> Venta::lineas() const
         l.total = u.ValorMoneda(g.TextMatrix(f, C::Total));
         l.alicuota = g.TextMatrix(f, C::TasaIva).trimmed();
         r.push_back(l);
+    }
+    return r;
+}
+
+std::vector<TareaVenta> Venta::tareas() const
+{
+    namespace T = ColTareas;
+    const platform::FlexGridModel& g = cpte_.MSFlexGrid1;
+    auto& u = s_.gObjUtil();
+    std::vector<TareaVenta> r;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, T::Codigo).trimmed().isEmpty())
+            continue;
+        TareaVenta t;
+        t.fila = f;
+        t.codigo = g.TextMatrix(f, T::Codigo).trimmed();
+        t.descripcion = g.TextMatrix(f, T::Descripcion).trimmed();
+        t.duracion = g.TextMatrix(f, T::Cantidad).trimmed();
+        t.valorHora = u.ValorMoneda(g.TextMatrix(f, T::Importe));
+        t.valorHoraSinIva = u.ValorMoneda(g.TextMatrix(f, T::ImporteSinIva));
+        t.total = u.ValorMoneda(g.TextMatrix(f, T::Total));
+        r.push_back(t);
+    }
+    return r;
+}
+
+std::vector<OtroConceptoVenta> Venta::otrosConceptos() const
+{
+    namespace O = ColOtros;
+    const platform::FlexGridModel& g = cpte_.MSFlexGrid3;
+    auto& u = s_.gObjUtil();
+    std::vector<OtroConceptoVenta> r;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, O::Detalle).trimmed().isEmpty() && g.TextMatrix(f, O::ImporteSinIva).trimmed().isEmpty())
+            continue;
+        OtroConceptoVenta o;
+        o.fila = f;
+        o.cuenta = g.TextMatrix(f, O::Cuenta).trimmed();
+        o.descripcion = g.TextMatrix(f, O::Detalle).trimmed();
+        o.importeSinIva = u.ValorMoneda(g.TextMatrix(f, O::ImporteSinIva));
+        o.importe = u.ValorMoneda(g.TextMatrix(f, O::Importe));
+        r.push_back(o);
     }
     return r;
 }
