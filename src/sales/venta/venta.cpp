@@ -133,7 +133,7 @@ private:
 
 class Venta::Vista : public VistaVenta {
 public:
-    explicit Vista(ComprobanteVenta& c) : c_(c)
+    explicit Vista(Venta& v) : v_(v), c_(v.cpte_)
     {
         for (QObject* e : {&editorTareas_, &editorArticulos_, &editorOtros_}) {
             e->setProperty("visible", false);
@@ -147,10 +147,12 @@ public:
     }
     bool EsEgresoStock(const QString& TC) override { return c_.EsEgresoStock(TC); }
     bool ModificaListaPrecios() override { return modificaListaPrecios; }
+    void DetalleOn(bool activar) override { v_.detalle(activar); }
 
     bool modificaListaPrecios = false;
 
 private:
+    Venta& v_;
     ComprobanteVenta& c_;
     QObject editorTareas_, editorArticulos_, editorOtros_;
 };
@@ -265,7 +267,7 @@ private:
 
 Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos)
     : s_(sesion), registro_(std::make_shared<Registro>(dialogos ? std::move(dialogos) : sesion.services.dialogs)),
-      vista_(std::make_unique<Vista>(cpte_)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
+      vista_(std::make_unique<Vista>(*this)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
     RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
@@ -273,7 +275,7 @@ Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialo
 }
 
 Venta::Venta(Session& sesion, CargaDeLaVentana)
-    : s_(sesion), registro_(std::make_shared<Registro>(nullptr)), vista_(std::make_unique<Vista>(cpte_)),
+    : s_(sesion), registro_(std::make_shared<Registro>(nullptr)), vista_(std::make_unique<Vista>(*this)),
       edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
@@ -460,6 +462,162 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
 
 Resultado Venta::ponCliente(const QString& cuenta) { return ponCampo(QStringLiteral("CUENTA"), cuenta); }
 
+Resultado Venta::aplicaTipo()
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            cpte_.DetalleAplicacion();
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::numera(bool reasigna)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cpte_.AsignarNumeroComprobante(reasigna);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeComprobante(const char* prefijo, const QString& clave)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            if (clave.trimmed().isEmpty()) {
+                registro_->ultimo = QStringLiteral("No se eligió ningún comprobante");
+                return false;
+            }
+            const QString p = QLatin1String(prefijo);
+            cpte_.ponTexto(p + QStringLiteral("SUCURSAL"), clave.mid(0, 4));
+            cpte_.ponTexto(p + QStringLiteral("NUMERO"), clave.mid(4, 8));
+            cpte_.ponTexto(p + QStringLiteral("LETRA"), clave.mid(12, 1));
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeComprobanteAplicado(const QString& clave) { return eligeComprobante("AP_", clave); }
+Resultado Venta::eligePresupuesto(const QString& clave) { return eligeComprobante("PR_", clave); }
+
+Resultado Venta::eligeImputacion(const QString& cuenta)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            // Nothing chosen leaves the account the voucher had.
+            if (!cuenta.isEmpty())
+                cpte_.ponTexto(QStringLiteral("CodigoImputacion"), cuenta);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::ponReparto(const QString& reparto)
+{
+    CambiosVenta c;
+    c.encabezado = c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            cpte_.txtReparto.Text = reparto;
+            cpte_.mControlActivo = &cpte_.txtReparto;
+            cpte_.mHayError = false;
+            cpte_.CampoValida(cpte_.txtReparto);
+            return !cpte_.mHayError;
+        },
+        c);
+}
+
+Resultado Venta::activaDetalle(bool activo)
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            detalle(activo);
+            return true;
+        },
+        c);
+}
+
+void Venta::detalle(bool On)
+{
+    auto& p = cpte_.pantalla;
+    const auto habilita = [&](const char* campo, bool valor) {
+        if (CampoVenta* c = cpte_.campo(QLatin1String(campo)))
+            c->Enabled = valor;
+    };
+
+    // The entry switch: the header takes values only while a voucher is made.
+    for (auto& c : cpte_.txtfields)
+        c.Enabled = On && !cpte_.mEncabezadoBloqueado;
+    habilita("Fecha", On);
+    habilita("IdCond_Cpra_Vta", On);
+    p.TbrCargaCpteEnabled = On;
+
+    // An invoice applies to no other voucher.
+    const bool aplicable = cpte_.FNTC() != QLatin1String("FC");
+    habilita("AP_SUCURSAL", aplicable);
+    habilita("AP_NUMERO", aplicable);
+    habilita("AP_LETRA", aplicable);
+
+    // The loads from source documents the type takes.
+    {
+        const QString tc = cpte_.FNTC();
+        p.TbrCargaCpteVisible = tc == QLatin1String("NP") || tc == QLatin1String("TKFC") || tc == QLatin1String("RM")
+                                || tc == QLatin1String("FP") || tc == QLatin1String("FC");
+        auto& b = p.TbrCargaCpteBoton;
+        b[5] = b[6] = false;
+        if (tc == QLatin1String("RM")) {
+            b[2] = b[3] = false;
+        } else if (tc == QLatin1String("FC")) {
+            b[5] = b[6] = true;
+            if (cpte_.texto(QStringLiteral("Cuenta")).compare(cpte_.mCuentaCtroDist, Qt::CaseInsensitive) == 0)
+                b[4] = false;
+        } else if (tc == QLatin1String("NP")) {
+            b[2] = b[3] = b[4] = false;
+        } else {
+            b[3] = b[4] = true;
+        }
+        if (cpte_.mCuentaYOrden) {
+            p.TbrCargaCpteVisible = true;
+            p.TbrCargaCpteEnabled = true;
+            b[5] = true;
+            b[4] = b[3] = b[2] = b[1] = false;
+        }
+    }
+    habilita("Concepto", On);
+
+    // Proformas carry no VAT unless the shop says otherwise.
+    p.ChkServiciosExentos = p.ChkInsumosExentos = p.ChkOtrosExentos = false;
+    if ((cpte_.FNTC() == QLatin1String("NCFP") || cpte_.FNTC() == QLatin1String("FP")) && !cpte_.mRobaIvaProforma)
+        p.ChkServiciosExentos = p.ChkInsumosExentos = p.ChkOtrosExentos = true;
+
+    // An advance invoice has only other concepts.
+    cpte_.FNTC();
+    if (cpte_.mEsFacturaAnticipo) {
+        p.TbrCargaCpteVisible = false;
+        p.SolapaVisible = {false, false, true};
+    } else {
+        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos, cpte_.mVerSolapaOConceptos};
+    }
+
+    // The user's rights and the shop's settings; the point of sale is never typed.
+    habilita("PorcRecargo", usuario_.recargos);
+    habilita("CLASEPR", s_.configuracion().gVModificaCPrecio);
+    habilita("IDLISTA", cpte_.vista().ModificaListaPrecios());
+    habilita("SUCURSAL", false);
+}
+
 // ---------------------------------------------------------------------------
 // Lines
 
@@ -474,6 +632,27 @@ Resultado Venta::agregaArticulo(const QString& codigo, const QString& cantidad)
             cpte_.mHayError = false;
             int enter = platform::ui::vbkey::Return;
             cpte_.TxtAux1_KeyPress(enter);
+            return !cpte_.mHayError;
+        },
+        c);
+}
+
+Resultado Venta::tecleaEntradaRapida(int caja, int tecla)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            if (caja < 1 || caja > 3)
+                return false;
+            cpte_.mHayError = false;
+            int t = tecla;
+            if (caja == 1)
+                cpte_.TxtAux1_KeyPress(t);
+            else if (caja == 2)
+                cpte_.TxtAux2_KeyPress(t);
+            else
+                cpte_.TxtAux3_KeyPress(t);
             return !cpte_.mHayError;
         },
         c);
@@ -894,6 +1073,17 @@ Resultado Venta::siguiente()
         [&] {
             pagos_.clear();
             estado_ = EstadoVenta::EnCurso;
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::limpia()
+{
+    const CambiosVenta c = CambiosVenta::todo();
+    return ejecuta(
+        [&] {
+            cpte_.Inicializa();
             return true;
         },
         c);

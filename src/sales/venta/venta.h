@@ -218,10 +218,32 @@ public:
     Resultado ponCliente(const QString& cuenta);
     // Any other header box by its data field ("FECHA", "IDCOND_CPRA_VTA"…).
     Resultado ponCampo(const QString& dataField, const QString& valor);
+    // The type chosen on the list applied to the voucher: the detail, the
+    // applied-voucher and load settings of the type.
+    Resultado aplicaTipo();
+    // The voucher's number from the type's numbering (`reasigna`: again,
+    // over the one it holds).
+    Resultado numera(bool reasigna);
+    // The voucher chosen from the applied-voucher or budget lookup, by its
+    // key (branch, number and letter, 13 characters).
+    Resultado eligeComprobanteAplicado(const QString& clave);
+    Resultado eligePresupuesto(const QString& clave);
+    // The imputation account chosen from its lookup.
+    Resultado eligeImputacion(const QString& cuenta);
+    // The delivery run the voucher goes out on, checked against its table.
+    Resultado ponReparto(const QString& reparto);
+    // Entry on (a voucher is being made) or off (the screen waits for one):
+    // which header boxes take values, the load toolbar, the VAT exemption
+    // and the tabs of the type.
+    Resultado activaDetalle(bool activo);
 
     // ---- lines (1 is the first line)
     // A code, barcode, scale label or "n*code"; with a quantity when given.
     Resultado agregaArticulo(const QString& codigo, const QString& cantidad = {});
+    // A key in the quick-entry strip's box 1 (code), 2 (quantity) or 3
+    // (price), what the boxes hold as typed: Enter takes the code and its
+    // quantity into a line, as `agregaArticulo` does.
+    Resultado tecleaEntradaRapida(int caja, int tecla);
     Resultado cambiaCantidad(int linea, const QString& cantidad);
     Resultado cambiaPrecio(int linea, const QString& precio);
     Resultado cambiaDescuento(int linea, const QString& porcentaje);
@@ -269,6 +291,8 @@ public:
     Resultado anula();
     // Starts the next voucher (the ticket, or the first type offered).
     Resultado siguiente();
+    // Clears the voucher under way, keeping its type, for the next one.
+    Resultado limpia();
 
     // ---- state
     EncabezadoVenta encabezado() const;
@@ -322,6 +346,8 @@ private:
     bool confirma(Grilla grilla, const QString& texto, int tecla, int shift);
     bool lineaLibre(Grilla grilla, int columnaClave, int& fila);
     void seleccionaEntrada(int indice);
+    void detalle(bool activo);
+    Resultado eligeComprobante(const char* prefijo, const QString& clave);
     bool tipo(const QString& codigo);
     bool entraPagos(pagos::PantallaCobro& p);
     bool tecleaPagos(pagos::PantallaCobro& p);
