@@ -112,11 +112,8 @@ protected:
             pintaColores(caja, Qt::white, Qt::black);
             // An other-concept value typed and left by the mouse or Tab is kept
             // in its cell, unless the line is one the cashier cannot retype.
-            if (g == Grilla::Otros && f_.edicion.editor(g).Visible) {
-                platform::FlexGridModel& m = f_.MSFlexGrid3;
-                if (m.Row() >= m.FixedRows() && m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty())
-                    m.setTextMatrix(m.Row(), m.Col(), caja->text());
-            }
+            if (g == Grilla::Otros && f_.edicion.editor(g).Visible)
+                f_.venta->conservaOtroConcepto(caja->text());
             break;
         }
         default: break;

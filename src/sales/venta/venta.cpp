@@ -778,6 +778,23 @@ Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
         c);
 }
 
+Resultado Venta::conservaOtroConcepto(const QString& texto)
+{
+    CambiosVenta c;
+    c.lineas = true;
+    platform::FlexGridModel& m = cpte_.MSFlexGrid3;
+    c.linea = m.Row();
+    return ejecuta(
+        [&] {
+            if (!edicion_->editor(Grilla::Otros).Visible || m.Row() < m.FixedRows()
+                || !m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty())
+                return false;
+            m.setTextMatrix(m.Row(), m.Col(), texto);
+            return true;
+        },
+        c);
+}
+
 Resultado Venta::teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion)
 {
     CambiosVenta c;

@@ -275,6 +275,10 @@ public:
     // The cashier leaves the open editor (the grid takes the focus back or
     // moves to another cell): its text stays in its cell as typed.
     Resultado dejaCelda(Grilla grilla, const QString& texto);
+    // The focus leaves an open other-concept editor by the mouse or Tab: the
+    // text typed is kept in its cell and the editor stays, unless the line is
+    // a coupon's, which the cashier cannot retype.
+    Resultado conservaOtroConcepto(const QString& texto);
     // A grid's own key with no editor open: Delete removes the line, Insert
     // opens one below, End leaves the grid (`accion` says so).
     Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr);
