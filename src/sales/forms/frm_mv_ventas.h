@@ -2,8 +2,9 @@
 // The sales screen's main window: a view of its sale (`venta`). The voucher
 // being entered is the sale's engine object `cpte`; the save is the sale's,
 // and the window repaints from the sale's change notification. What the
-// cashier types reaches the voucher as it is typed; where the window still
-// runs a rule itself, it paints what the rule leaves. Besides, its status bar shows where the
+// cashier types reaches the voucher as it is typed, and every rule the
+// cashier's keys set off is a command on the sale. Besides, its status bar
+// shows where the
 // terminal is connected, it loads the user's rights, changes the user after a
 // supervisor check, restarts the program on the same session, and ends the
 // session when it closes. One .cpp per topic: frm_mv_ventas_controles.cpp
@@ -423,6 +424,8 @@ public:
     // Enter (13) or another key in quick-entry box 1, 2 or 3; the barcode poll calls it with 13.
     void TxtAux_KeyPress(int caja, int KeyAscii);
     void TxtAux_Foco(int caja, bool entra);
+    // Paints the strip's boxes and labels as the voucher holds them.
+    void MuestraEntradaRapida();
     // Focus requests for the strip's boxes; false for any other control.
     bool PonFocoEntradaRapida(const QString& nombre);
     bool HayArticulos() const { return cpte.HayArticulos(); }

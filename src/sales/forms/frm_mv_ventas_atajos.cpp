@@ -152,10 +152,7 @@ void FrmMvVentas::MnuComprobante1_Click(int Index)
                     }
                 }
             },
-            [&] {
-                cpte.DetalleAplicacion();
-                MuestraComprobante();
-            },
+            [&] { venta->aplicaTipo(); },
             [&] {
                 if (vb::sameText(FNTC().trimmed(), QStringLiteral("TK"))) {
                     cpte.txtfields[0].Enabled = false;

@@ -128,8 +128,7 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                         Inicializa();
                         if (!mSQLFormulario.isEmpty())
                             cpte.AbrirRecordset(mSQLFormulario);
-                        cpte.DetalleAplicacion();
-                        MuestraComprobante();
+                        venta->aplicaTipo();
                         enfoca();
                         control.listo = true;
                     }

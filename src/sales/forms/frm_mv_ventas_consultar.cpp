@@ -85,11 +85,10 @@ void FrmMvVentas::Consultar()
                                              proveedor);
         if (clave.trimmed().isEmpty())
             return;
-        const char* prefijo = aplicado ? "AP_" : "PR_";
-        cpte.ponTexto(QLatin1String(prefijo) + QStringLiteral("SUCURSAL"), clave.mid(0, 4));
-        cpte.ponTexto(QLatin1String(prefijo) + QStringLiteral("NUMERO"), clave.mid(4, 8));
-        cpte.ponTexto(QLatin1String(prefijo) + QStringLiteral("LETRA"), clave.mid(12, 1));
-        MuestraComprobante();
+        if (aplicado)
+            venta->eligeComprobanteAplicado(clave);
+        else
+            venta->eligePresupuesto(clave);
         if (aplicado) {
             if (esCaja) {
                 int k = vbkey::Return;
@@ -174,9 +173,7 @@ void FrmMvVentas::Consultar()
     case TipoConsulta::Imputacion: {
         QStringList valores;
         respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike, &valores);
-        if (!respuesta.isEmpty())
-            cpte.ponTexto(QStringLiteral("CodigoImputacion"), respuesta);
-        MuestraComprobante();
+        venta->eligeImputacion(respuesta);
         break;
     }
     case TipoConsulta::Reparto: {

@@ -349,6 +349,8 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
 {
     if (cambios.encabezado || cambios.estado || cambios.lineas)
         MuestraComprobante();
+    if (cambios.lineas)
+        MuestraEntradaRapida();
     if (cambios.totales)
         MuestraTotal();
 }

@@ -112,11 +112,8 @@ protected:
             pintaColores(caja, Qt::white, Qt::black);
             // An other-concept value typed and left by the mouse or Tab is kept
             // in its cell, unless the line is one the cashier cannot retype.
-            if (g == Grilla::Otros && f_.edicion.editor(g).Visible) {
-                platform::FlexGridModel& m = f_.MSFlexGrid3;
-                if (m.Row() >= m.FixedRows() && m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty())
-                    m.setTextMatrix(m.Row(), m.Col(), caja->text());
-            }
+            if (g == Grilla::Otros && f_.edicion.editor(g).Visible)
+                f_.venta->conservaOtroConcepto(caja->text());
             break;
         }
         default: break;
@@ -236,10 +233,9 @@ void FrmMvVentas::ConectaEditores()
                 Vendrix1->Refrescar();
             }
             edicion.Vincula(g);
-            if (edicion.editor(g).Visible) {
-                edicion.editor(g).Text = e->text();
-                edicion.Confirma(g);
-            }
+            // The grid takes the focus back: what the editor holds stays in its cell.
+            if (edicion.editor(g).Visible)
+                venta->dejaCelda(g, e->text());
             MuestraEditor(g);
         });
         connect(&m, &platform::FlexGridModel::EnterCell, this, [this, g, e] {
@@ -297,10 +293,8 @@ void FrmMvVentas::ConectaEditores()
                 if (g == Grilla::Articulos && edicion.MuestraMarca)
                     edicion.MuestraMarca();
             }
-            ventas::CampoVenta& c = edicion.editor(g);
-            if (c.Visible) {
-                c.Text = e->text();
-                edicion.Confirma(g);
+            if (edicion.editor(g).Visible) {
+                venta->dejaCelda(g, e->text());
                 MuestraEditor(g);
             }
         });
@@ -322,7 +316,7 @@ void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor
     edicion.Vincula(g);
     MuestraEditor(g);
     CorvPrint2::Controles().FiltrarTecla(editor, KeyAscii);
-    if (!edicion.AbreEditor(g, KeyAscii))
+    if (!venta->abreCelda(g, KeyAscii))
         return;
     MuestraEditor(g);
     editor->setCursorPosition(std::min(edicion.editor(g).SelStart, int(editor->text().size())));
@@ -358,18 +352,16 @@ namespace {
 void teclaEditor(FrmMvVentas& f, Grilla g, int& KeyCode, int Shift)
 {
     QLineEdit* w = f.editorDe(g);
-    ventas::CampoVenta& c = f.edicion.editor(g);
-    c.Text = w->text();
-    f.cpte.pantalla.ChkCodigoBarra = f.ChkCodigoBarra && f.ChkCodigoBarra->isChecked() ? 1 : 0;
     f.SincronizaEdicion();
     f.mEditorActivo = w;
-    const bool siguio = f.edicion.TeclaEditor(g, KeyCode, Shift);
-    f.MuestraComprobante();
+    // The editor's text is the cell command's value; the window repaints
+    // from the sale's notification.
+    const bool siguio = f.venta->confirmaCelda(g, w->text(), KeyCode, Shift).hecho();
     f.MuestraEditor(g);
     if (!siguio)
         return;
     w->setProperty("CausesValidation", false);
-    if (!c.Visible) {
+    if (!f.edicion.editor(g).Visible) {
         platform::FlexGridView* vista = g == Grilla::Tareas ? f.vistaGrilla1
                                         : g == Grilla::Articulos ? f.vistaGrilla2
                                                                  : f.vistaGrilla3;
@@ -400,10 +392,8 @@ void FrmMvVentas::EditKeyCode(platform::FlexGridModel& grid, QLineEdit* editor, 
     Grilla g;
     if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
         return;
-    edicion.editor(g).Text = editor->text();
     SincronizaEdicion();
-    edicion.EditKeyCode(g, KeyCode, Shift);
-    MuestraComprobante();
+    venta->mueveCelda(g, editor->text(), KeyCode, Shift);
     MuestraEditor(g);
 }
 

@@ -103,24 +103,24 @@ void FrmMvVentas::TxtAux_KeyPress(int caja, int KeyAscii)
 {
     if (caja < 1 || caja > 3)
         return;
-    QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
     cpte.mHabilitaGridTPV = mHabilitaGridTPV;
-    int tecla = KeyAscii;
-    if (caja == 1)
-        cpte.TxtAux1_KeyPress(tecla);
-    else if (caja == 2)
-        cpte.TxtAux2_KeyPress(tecla);
-    else
-        cpte.TxtAux3_KeyPress(tecla);
+    // The strip's boxes are the voucher's as typed: the key is the command,
+    // the strip and the lines repaint from the sale's notification.
+    venta->tecleaEntradaRapida(caja, KeyAscii);
+}
+
+void FrmMvVentas::MuestraEntradaRapida()
+{
+    QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
     for (int i = 0; i < 3; ++i) {
         const QString& t = campoAux(cpte, i + 1).Text;
-        if (cajas[i]->text() != t)
+        if (cajas[i] && cajas[i]->text() != t)
             cajas[i]->setText(t);
     }
-    LblDescAux->setText(cpte.pantalla.LblDescAux);
-    LBLDetalle->setText(cpte.pantalla.LBLDetalle);
-    MuestraComprobante();
-    MuestraTotal();
+    if (LblDescAux)
+        LblDescAux->setText(cpte.pantalla.LblDescAux);
+    if (LBLDetalle)
+        LBLDetalle->setText(cpte.pantalla.LBLDetalle);
 }
 
 void FrmMvVentas::TxtAux_Foco(int caja, bool entra)

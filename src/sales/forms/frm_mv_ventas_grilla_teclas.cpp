@@ -15,8 +15,8 @@ void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
     if (&grid != &edicion.grilla(g))
         return;
     SincronizaEdicion();
-    const ventas::AccionTecla accion = edicion.MsflexKey(g, KeyCode);
-    MuestraComprobante();
+    ventas::AccionTecla accion = ventas::AccionTecla::Ninguna;
+    venta->teclaGrilla(g, KeyCode, &accion);
     if (accion == ventas::AccionTecla::SalirDeGrilla)
         focusNextPrevChild(true);
 }

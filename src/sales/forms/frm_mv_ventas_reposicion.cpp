@@ -195,10 +195,7 @@ void FrmMvVentas::txtReparto_KeyDown(int& KeyCode, int /*Shift*/)
 {
     if (!CorvPrint2::Controles().EsTeclaNavegacion(KeyCode))
         return;
-    cpte.mControlActivo = &cpte.txtReparto;
-    cpte.CampoValida(cpte.txtReparto);
-    MuestraComprobante();
-    if (cpte.mHayError)
+    if (!venta->ponReparto(txtReparto->text()))
         return;
     if (KeyCode == 13 || KeyCode == 40)
         focusNextPrevChild(true);

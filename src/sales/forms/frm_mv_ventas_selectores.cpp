@@ -52,8 +52,7 @@ void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         break;
     }
-    cpte.DetalleAplicacion();
-    MuestraComprobante();
+    venta->aplicaTipo();
 }
 
 void FrmMvVentas::CmbTC_KeyPress(int& KeyAscii)

@@ -77,15 +77,13 @@ void FrmMvVentas::CargaTiposComprobante()
 
 void FrmMvVentas::AsignarNumeroComprobante(bool Reasignar)
 {
-    cpte.AsignarNumeroComprobante(Reasignar);
-    MuestraComprobante();
+    venta->numera(Reasignar);
 }
 
 void FrmMvVentas::Inicializa()
 {
-    cpte.Inicializa();
     Vendrix1->control().listo = true;
-    MuestraComprobante();
+    venta->limpia();
 }
 
 void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)

@@ -7,6 +7,7 @@
 #include "payment/pagos_grilla.h"
 #include "payment/pantalla_cobro.h"
 #include "db/db_dll.h"
+#include "common/grillas.h"
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -132,7 +133,7 @@ private:
 
 class Venta::Vista : public VistaVenta {
 public:
-    explicit Vista(ComprobanteVenta& c) : c_(c)
+    explicit Vista(Venta& v) : v_(v), c_(v.cpte_)
     {
         for (QObject* e : {&editorTareas_, &editorArticulos_, &editorOtros_}) {
             e->setProperty("visible", false);
@@ -146,10 +147,12 @@ public:
     }
     bool EsEgresoStock(const QString& TC) override { return c_.EsEgresoStock(TC); }
     bool ModificaListaPrecios() override { return modificaListaPrecios; }
+    void DetalleOn(bool activar) override { v_.detalle(activar); }
 
     bool modificaListaPrecios = false;
 
 private:
+    Venta& v_;
     ComprobanteVenta& c_;
     QObject editorTareas_, editorArticulos_, editorOtros_;
 };
@@ -264,7 +267,7 @@ private:
 
 Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos)
     : s_(sesion), registro_(std::make_shared<Registro>(dialogos ? std::move(dialogos) : sesion.services.dialogs)),
-      vista_(std::make_unique<Vista>(cpte_)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
+      vista_(std::make_unique<Vista>(*this)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
     RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
@@ -272,7 +275,7 @@ Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialo
 }
 
 Venta::Venta(Session& sesion, CargaDeLaVentana)
-    : s_(sesion), registro_(std::make_shared<Registro>(nullptr)), vista_(std::make_unique<Vista>(cpte_)),
+    : s_(sesion), registro_(std::make_shared<Registro>(nullptr)), vista_(std::make_unique<Vista>(*this)),
       edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
@@ -459,6 +462,162 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
 
 Resultado Venta::ponCliente(const QString& cuenta) { return ponCampo(QStringLiteral("CUENTA"), cuenta); }
 
+Resultado Venta::aplicaTipo()
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            cpte_.DetalleAplicacion();
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::numera(bool reasigna)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cpte_.AsignarNumeroComprobante(reasigna);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeComprobante(const char* prefijo, const QString& clave)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            if (clave.trimmed().isEmpty()) {
+                registro_->ultimo = QStringLiteral("No se eligió ningún comprobante");
+                return false;
+            }
+            const QString p = QLatin1String(prefijo);
+            cpte_.ponTexto(p + QStringLiteral("SUCURSAL"), clave.mid(0, 4));
+            cpte_.ponTexto(p + QStringLiteral("NUMERO"), clave.mid(4, 8));
+            cpte_.ponTexto(p + QStringLiteral("LETRA"), clave.mid(12, 1));
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeComprobanteAplicado(const QString& clave) { return eligeComprobante("AP_", clave); }
+Resultado Venta::eligePresupuesto(const QString& clave) { return eligeComprobante("PR_", clave); }
+
+Resultado Venta::eligeImputacion(const QString& cuenta)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            // Nothing chosen leaves the account the voucher had.
+            if (!cuenta.isEmpty())
+                cpte_.ponTexto(QStringLiteral("CodigoImputacion"), cuenta);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::ponReparto(const QString& reparto)
+{
+    CambiosVenta c;
+    c.encabezado = c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            cpte_.txtReparto.Text = reparto;
+            cpte_.mControlActivo = &cpte_.txtReparto;
+            cpte_.mHayError = false;
+            cpte_.CampoValida(cpte_.txtReparto);
+            return !cpte_.mHayError;
+        },
+        c);
+}
+
+Resultado Venta::activaDetalle(bool activo)
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            detalle(activo);
+            return true;
+        },
+        c);
+}
+
+void Venta::detalle(bool On)
+{
+    auto& p = cpte_.pantalla;
+    const auto habilita = [&](const char* campo, bool valor) {
+        if (CampoVenta* c = cpte_.campo(QLatin1String(campo)))
+            c->Enabled = valor;
+    };
+
+    // The entry switch: the header takes values only while a voucher is made.
+    for (auto& c : cpte_.txtfields)
+        c.Enabled = On && !cpte_.mEncabezadoBloqueado;
+    habilita("Fecha", On);
+    habilita("IdCond_Cpra_Vta", On);
+    p.TbrCargaCpteEnabled = On;
+
+    // An invoice applies to no other voucher.
+    const bool aplicable = cpte_.FNTC() != QLatin1String("FC");
+    habilita("AP_SUCURSAL", aplicable);
+    habilita("AP_NUMERO", aplicable);
+    habilita("AP_LETRA", aplicable);
+
+    // The loads from source documents the type takes.
+    {
+        const QString tc = cpte_.FNTC();
+        p.TbrCargaCpteVisible = tc == QLatin1String("NP") || tc == QLatin1String("TKFC") || tc == QLatin1String("RM")
+                                || tc == QLatin1String("FP") || tc == QLatin1String("FC");
+        auto& b = p.TbrCargaCpteBoton;
+        b[5] = b[6] = false;
+        if (tc == QLatin1String("RM")) {
+            b[2] = b[3] = false;
+        } else if (tc == QLatin1String("FC")) {
+            b[5] = b[6] = true;
+            if (cpte_.texto(QStringLiteral("Cuenta")).compare(cpte_.mCuentaCtroDist, Qt::CaseInsensitive) == 0)
+                b[4] = false;
+        } else if (tc == QLatin1String("NP")) {
+            b[2] = b[3] = b[4] = false;
+        } else {
+            b[3] = b[4] = true;
+        }
+        if (cpte_.mCuentaYOrden) {
+            p.TbrCargaCpteVisible = true;
+            p.TbrCargaCpteEnabled = true;
+            b[5] = true;
+            b[4] = b[3] = b[2] = b[1] = false;
+        }
+    }
+    habilita("Concepto", On);
+
+    // Proformas carry no VAT unless the shop says otherwise.
+    p.ChkServiciosExentos = p.ChkInsumosExentos = p.ChkOtrosExentos = false;
+    if ((cpte_.FNTC() == QLatin1String("NCFP") || cpte_.FNTC() == QLatin1String("FP")) && !cpte_.mRobaIvaProforma)
+        p.ChkServiciosExentos = p.ChkInsumosExentos = p.ChkOtrosExentos = true;
+
+    // An advance invoice has only other concepts.
+    cpte_.FNTC();
+    if (cpte_.mEsFacturaAnticipo) {
+        p.TbrCargaCpteVisible = false;
+        p.SolapaVisible = {false, false, true};
+    } else {
+        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos, cpte_.mVerSolapaOConceptos};
+    }
+
+    // The user's rights and the shop's settings; the point of sale is never typed.
+    habilita("PorcRecargo", usuario_.recargos);
+    habilita("CLASEPR", s_.configuracion().gVModificaCPrecio);
+    habilita("IDLISTA", cpte_.vista().ModificaListaPrecios());
+    habilita("SUCURSAL", false);
+}
+
 // ---------------------------------------------------------------------------
 // Lines
 
@@ -478,46 +637,251 @@ Resultado Venta::agregaArticulo(const QString& codigo, const QString& cantidad)
         c);
 }
 
-Resultado Venta::cambiaCelda(int linea, int columna, const QString& valor)
+Resultado Venta::tecleaEntradaRapida(int caja, int tecla)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            if (caja < 1 || caja > 3)
+                return false;
+            cpte_.mHayError = false;
+            int t = tecla;
+            if (caja == 1)
+                cpte_.TxtAux1_KeyPress(t);
+            else if (caja == 2)
+                cpte_.TxtAux2_KeyPress(t);
+            else
+                cpte_.TxtAux3_KeyPress(t);
+            return !cpte_.mHayError;
+        },
+        c);
+}
+
+bool Venta::confirma(Grilla grilla, const QString& texto, int tecla, int shift)
+{
+    CampoVenta& editor = edicion_->editor(grilla);
+    editor.Text = texto;
+    cpte_.mControlActivo = &editor;
+    cpte_.mHayError = false;
+    return edicion_->TeclaEditor(grilla, tecla, shift) && !cpte_.mHayError;
+}
+
+bool Venta::celda(Grilla grilla, int linea, int columna, const QString& valor)
+{
+    edicion_->grilla(grilla).setCurrentCell(linea, columna);
+    if (!edicion_->AbreEditor(grilla, platform::ui::vbkey::Return)) {
+        registro_->ultimo = QStringLiteral("La celda no se puede modificar");
+        return false;
+    }
+    if (confirma(grilla, valor, platform::ui::vbkey::Return, 0))
+        return true;
+    // The cashier leaves the refused value: the cell keeps what it had.
+    edicion_->editor(grilla).Visible = false;
+    return false;
+}
+
+Resultado Venta::editaCelda(Grilla grilla, int linea, int columna, const QString& valor)
 {
     CambiosVenta c;
     c.lineas = c.totales = true;
     c.linea = linea;
     return ejecuta(
         [&] {
-            platform::FlexGridModel& g = cpte_.MSFlexGrid2;
-            if (linea < 1 || linea >= g.Rows() || g.TextMatrix(linea, C::Codigo).trimmed().isEmpty()) {
+            const platform::FlexGridModel& g = edicion_->grilla(grilla);
+            const int clave = grilla == Grilla::Tareas ? ColTareas::Codigo
+                              : grilla == Grilla::Articulos ? C::Codigo
+                                                            : ColOtros::Detalle;
+            if (linea < 1 || linea >= g.Rows() || columna < 0 || columna >= g.Cols()
+                || (grilla != Grilla::Otros && g.TextMatrix(linea, clave).trimmed().isEmpty())) {
                 registro_->ultimo = QStringLiteral("Línea inexistente");
                 return false;
             }
-            g.setCurrentCell(linea, columna);
-            if (!edicion_->AbreEditor(Grilla::Articulos, platform::ui::vbkey::Return)) {
-                registro_->ultimo = QStringLiteral("La celda no se puede modificar");
-                return false;
-            }
-            CampoVenta& editor = edicion_->editor(Grilla::Articulos);
-            editor.Text = valor;
-            cpte_.mControlActivo = &editor;
-            cpte_.mHayError = false;
-            const bool aceptada = edicion_->TeclaEditor(Grilla::Articulos, platform::ui::vbkey::Return, 0);
-            if (!aceptada) {
-                // The cashier leaves the refused value: the cell keeps what it had.
-                editor.Visible = false;
-                return false;
-            }
-            return !cpte_.mHayError;
+            return celda(grilla, linea, columna, valor);
         },
         c);
 }
 
-Resultado Venta::cambiaCantidad(int linea, const QString& cantidad) { return cambiaCelda(linea, C::Cantidad, cantidad); }
-Resultado Venta::cambiaPrecio(int linea, const QString& precio) { return cambiaCelda(linea, C::Importe, precio); }
+Resultado Venta::cambiaCantidad(int linea, const QString& cantidad)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Cantidad, cantidad);
+}
+Resultado Venta::cambiaPrecio(int linea, const QString& precio)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Importe, precio);
+}
 Resultado Venta::cambiaDescuento(int linea, const QString& porcentaje)
 {
-    return cambiaCelda(linea, C::PorcDto, porcentaje);
+    return editaCelda(Grilla::Articulos, linea, C::PorcDto, porcentaje);
 }
-Resultado Venta::cambiaUnidad(int linea, const QString& unidad) { return cambiaCelda(linea, C::Unidad, unidad); }
-Resultado Venta::cambiaDeposito(int linea, const QString& deposito) { return cambiaCelda(linea, C::Deposito, deposito); }
+Resultado Venta::cambiaUnidad(int linea, const QString& unidad)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Unidad, unidad);
+}
+Resultado Venta::cambiaDeposito(int linea, const QString& deposito)
+{
+    return editaCelda(Grilla::Articulos, linea, C::Deposito, deposito);
+}
+
+Resultado Venta::abreCelda(Grilla grilla, int tecla)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta([&] { return edicion_->AbreEditor(grilla, tecla); }, c);
+}
+
+Resultado Venta::confirmaCelda(Grilla grilla, const QString& texto, int tecla, int shift)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta(
+        [&] {
+            CampoVenta& editor = edicion_->editor(grilla);
+            editor.Text = texto;
+            // Whether the key was taken is the answer; a refused value keeps
+            // the editor open with the rule's message already shown.
+            return edicion_->TeclaEditor(grilla, tecla, shift);
+        },
+        c);
+}
+
+Resultado Venta::mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta(
+        [&] {
+            edicion_->editor(grilla).Text = texto;
+            edicion_->EditKeyCode(grilla, tecla, shift);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::dejaCelda(Grilla grilla, const QString& texto)
+{
+    CambiosVenta c;
+    c.lineas = true;
+    c.linea = edicion_->grilla(grilla).Row();
+    return ejecuta(
+        [&] {
+            CampoVenta& editor = edicion_->editor(grilla);
+            if (!editor.Visible)
+                return true;
+            editor.Text = texto;
+            edicion_->Confirma(grilla);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::conservaOtroConcepto(const QString& texto)
+{
+    CambiosVenta c;
+    c.lineas = true;
+    platform::FlexGridModel& m = cpte_.MSFlexGrid3;
+    c.linea = m.Row();
+    return ejecuta(
+        [&] {
+            if (!edicion_->editor(Grilla::Otros).Visible || m.Row() < m.FixedRows()
+                || !m.TextMatrix(m.Row(), ColOtros::IdBono).trimmed().isEmpty())
+                return false;
+            m.setTextMatrix(m.Row(), m.Col(), texto);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            const AccionTecla a = edicion_->MsflexKey(grilla, tecla);
+            if (accion)
+                *accion = a;
+            return true;
+        },
+        c);
+}
+
+bool Venta::lineaLibre(Grilla grilla, int columnaClave, int& fila)
+{
+    platform::FlexGridModel& g = edicion_->grilla(grilla);
+    for (int f = g.FixedRows(); f < g.Rows(); ++f)
+        if (g.TextMatrix(f, columnaClave).trimmed().isEmpty()) {
+            fila = f;
+            return true;
+        }
+    // Every line is taken: a new one below the last, as Enter on the last line adds it.
+    g.setCurrentCell(g.Rows() - 1, 0);
+    if (!edicion_->SiguienteFila(grilla, platform::ui::vbkey::Return)) {
+        if (registro_->ultimo.isEmpty())
+            registro_->ultimo = QStringLiteral("No se pueden agregar más líneas");
+        return false;
+    }
+    fila = g.Row();
+    return true;
+}
+
+Resultado Venta::agregaTarea(const QString& codigo, const QString& duracion, const QString& valorHora)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            namespace T = ColTareas;
+            int fila = 0;
+            if (!lineaLibre(Grilla::Tareas, T::Codigo, fila))
+                return false;
+            c.linea = fila;
+            const bool hecho = celda(Grilla::Tareas, fila, T::Codigo, codigo)
+                               && !edicion_->grilla(Grilla::Tareas).TextMatrix(fila, T::Codigo).trimmed().isEmpty()
+                               && (duracion.isEmpty() || celda(Grilla::Tareas, fila, T::Cantidad, duracion))
+                               && (valorHora.isEmpty() || celda(Grilla::Tareas, fila, T::Importe, valorHora));
+            if (!hecho) {
+                // A refused task leaves no half line behind.
+                ModGlobal::LimpiaFilaGrilla(edicion_->grilla(Grilla::Tareas), fila, 0);
+                edicion_->RefrescaTotal();
+                if (registro_->ultimo.isEmpty())
+                    registro_->ultimo = QStringLiteral("El Código Informado no es correcto");
+            }
+            return hecho;
+        },
+        c);
+}
+
+Resultado Venta::agregaOtroConcepto(const QString& cuenta, const QString& descripcion, const QString& importe)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            namespace O = ColOtros;
+            int fila = 0;
+            if (!lineaLibre(Grilla::Otros, O::Detalle, fila))
+                return false;
+            c.linea = fila;
+            // An account comes as the account lookup hands it to the description.
+            const QString marca(2, QChar(255));
+            const QString detalle = cuenta.trimmed().isEmpty()
+                                        ? descripcion
+                                        : marca + cuenta.trimmed() + marca + descripcion;
+            // The amount's cell is the one the letter's last column names.
+            const bool hecho = celda(Grilla::Otros, fila, O::Detalle, detalle)
+                               && celda(Grilla::Otros, fila, O::ImporteSinIva, importe);
+            if (!hecho) {
+                ModGlobal::LimpiaFilaGrilla(edicion_->grilla(Grilla::Otros), fila, 0);
+                edicion_->RefrescaTotal();
+            }
+            return hecho;
+        },
+        c);
+}
 
 Resultado Venta::quitaLinea(int linea)
 {
@@ -731,6 +1095,17 @@ Resultado Venta::siguiente()
         c);
 }
 
+Resultado Venta::limpia()
+{
+    const CambiosVenta c = CambiosVenta::todo();
+    return ejecuta(
+        [&] {
+            cpte_.Inicializa();
+            return true;
+        },
+        c);
+}
+
 // ---------------------------------------------------------------------------
 // State
 
@@ -775,6 +1150,48 @@ std::vector<LineaVenta> Venta::lineas() const
         l.total = u.ValorMoneda(g.TextMatrix(f, C::Total));
         l.alicuota = g.TextMatrix(f, C::TasaIva).trimmed();
         r.push_back(l);
+    }
+    return r;
+}
+
+std::vector<TareaVenta> Venta::tareas() const
+{
+    namespace T = ColTareas;
+    const platform::FlexGridModel& g = cpte_.MSFlexGrid1;
+    auto& u = s_.gObjUtil();
+    std::vector<TareaVenta> r;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, T::Codigo).trimmed().isEmpty())
+            continue;
+        TareaVenta t;
+        t.fila = f;
+        t.codigo = g.TextMatrix(f, T::Codigo).trimmed();
+        t.descripcion = g.TextMatrix(f, T::Descripcion).trimmed();
+        t.duracion = g.TextMatrix(f, T::Cantidad).trimmed();
+        t.valorHora = u.ValorMoneda(g.TextMatrix(f, T::Importe));
+        t.valorHoraSinIva = u.ValorMoneda(g.TextMatrix(f, T::ImporteSinIva));
+        t.total = u.ValorMoneda(g.TextMatrix(f, T::Total));
+        r.push_back(t);
+    }
+    return r;
+}
+
+std::vector<OtroConceptoVenta> Venta::otrosConceptos() const
+{
+    namespace O = ColOtros;
+    const platform::FlexGridModel& g = cpte_.MSFlexGrid3;
+    auto& u = s_.gObjUtil();
+    std::vector<OtroConceptoVenta> r;
+    for (int f = 1; f < g.Rows(); ++f) {
+        if (g.TextMatrix(f, O::Detalle).trimmed().isEmpty() && g.TextMatrix(f, O::ImporteSinIva).trimmed().isEmpty())
+            continue;
+        OtroConceptoVenta o;
+        o.fila = f;
+        o.cuenta = g.TextMatrix(f, O::Cuenta).trimmed();
+        o.descripcion = g.TextMatrix(f, O::Detalle).trimmed();
+        o.importeSinIva = u.ValorMoneda(g.TextMatrix(f, O::ImporteSinIva));
+        o.importe = u.ValorMoneda(g.TextMatrix(f, O::Importe));
+        r.push_back(o);
     }
     return r;
 }

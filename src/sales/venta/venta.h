@@ -11,6 +11,7 @@
 
 #include "platform/basic/currency.h"
 #include "sales/comprobante_venta.h"
+#include "sales/navegacion_grilla.h"
 
 #include <QString>
 #include <functional>
@@ -25,7 +26,6 @@ namespace pagos { class PantallaCobro; }
 
 namespace ventas {
 
-class EdicionGrilla;
 class GrabacionVenta;
 
 // How a command ended: done, or refused with the message the cashier saw.
@@ -77,6 +77,23 @@ struct LineaVenta {
     double descuento = 0;            // percent
     platform::Currency total;        // the line's total
     QString alicuota;                // VAT rate of the line
+};
+
+// A task line of the services grid.
+struct TareaVenta {
+    int fila = 0;            // 1 is the first line
+    QString codigo, descripcion;
+    QString duracion;                // as the line shows it: hours, or "h:mm"
+    platform::Currency valorHora;    // hourly rate as the line shows it
+    platform::Currency valorHoraSinIva;
+    platform::Currency total;
+};
+
+// A line of the other-concepts grid.
+struct OtroConceptoVenta {
+    int fila = 0;            // 1 is the first line
+    QString cuenta, descripcion;
+    platform::Currency importeSinIva, importe;
 };
 
 struct IvaPorAlicuota {
@@ -201,16 +218,70 @@ public:
     Resultado ponCliente(const QString& cuenta);
     // Any other header box by its data field ("FECHA", "IDCOND_CPRA_VTA"…).
     Resultado ponCampo(const QString& dataField, const QString& valor);
+    // The type chosen on the list applied to the voucher: the detail, the
+    // applied-voucher and load settings of the type.
+    Resultado aplicaTipo();
+    // The voucher's number from the type's numbering (`reasigna`: again,
+    // over the one it holds).
+    Resultado numera(bool reasigna);
+    // The voucher chosen from the applied-voucher or budget lookup, by its
+    // key (branch, number and letter, 13 characters).
+    Resultado eligeComprobanteAplicado(const QString& clave);
+    Resultado eligePresupuesto(const QString& clave);
+    // The imputation account chosen from its lookup.
+    Resultado eligeImputacion(const QString& cuenta);
+    // The delivery run the voucher goes out on, checked against its table.
+    Resultado ponReparto(const QString& reparto);
+    // Entry on (a voucher is being made) or off (the screen waits for one):
+    // which header boxes take values, the load toolbar, the VAT exemption
+    // and the tabs of the type.
+    Resultado activaDetalle(bool activo);
 
     // ---- lines (1 is the first line)
     // A code, barcode, scale label or "n*code"; with a quantity when given.
     Resultado agregaArticulo(const QString& codigo, const QString& cantidad = {});
+    // A key in the quick-entry strip's box 1 (code), 2 (quantity) or 3
+    // (price), what the boxes hold as typed: Enter takes the code and its
+    // quantity into a line, as `agregaArticulo` does.
+    Resultado tecleaEntradaRapida(int caja, int tecla);
     Resultado cambiaCantidad(int linea, const QString& cantidad);
     Resultado cambiaPrecio(int linea, const QString& precio);
     Resultado cambiaDescuento(int linea, const QString& porcentaje);
     Resultado cambiaUnidad(int linea, const QString& unidad);
     Resultado cambiaDeposito(int linea, const QString& deposito);
     Resultado quitaLinea(int linea);
+    // A task of the services grid: its code, the duration (hours, or "h:mm";
+    // empty keeps the task's own) and the hourly rate (empty keeps the task's).
+    Resultado agregaTarea(const QString& codigo, const QString& duracion = {}, const QString& valorHora = {});
+    // An other concept: the account it is charged to (empty for none), its
+    // description and its amount as the voucher's letter takes it (with VAT
+    // on a B, without it otherwise).
+    Resultado agregaOtroConcepto(const QString& cuenta, const QString& descripcion, const QString& importe);
+
+    // ---- the grids' cells as a screen edits them (1 is the first line)
+    // A cell's value, typed over the cell and confirmed with Enter: the
+    // column's rule runs, a refused value leaves the cell as it was.
+    Resultado editaCelda(Grilla grilla, int linea, int columna, const QString& valor);
+    // The cashier opens the editor over the grid's current cell with a key
+    // (a typed character starts the text, a control key takes the cell's).
+    Resultado abreCelda(Grilla grilla, int tecla);
+    // The open editor's text confirmed with a key (Enter, Up, Down, Esc):
+    // the column's rule, then the move to the next cell. Refused when the key
+    // confirms nothing or the value was refused (the editor stays open).
+    Resultado confirmaCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
+    // The open editor's text committed or dropped by a key, without the
+    // column's rule, and the move.
+    Resultado mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
+    // The cashier leaves the open editor (the grid takes the focus back or
+    // moves to another cell): its text stays in its cell as typed.
+    Resultado dejaCelda(Grilla grilla, const QString& texto);
+    // The focus leaves an open other-concept editor by the mouse or Tab: the
+    // text typed is kept in its cell and the editor stays, unless the line is
+    // a coupon's, which the cashier cannot retype.
+    Resultado conservaOtroConcepto(const QString& texto);
+    // A grid's own key with no editor open: Delete removes the line, Insert
+    // opens one below, End leaves the grid (`accion` says so).
+    Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr);
 
     // ---- payments, entered on the payment screen when the voucher is saved
     Resultado agregaPago(const PagoVenta& pago);
@@ -224,10 +295,14 @@ public:
     Resultado anula();
     // Starts the next voucher (the ticket, or the first type offered).
     Resultado siguiente();
+    // Clears the voucher under way, keeping its type, for the next one.
+    Resultado limpia();
 
     // ---- state
     EncabezadoVenta encabezado() const;
     std::vector<LineaVenta> lineas() const;
+    std::vector<TareaVenta> tareas() const;
+    std::vector<OtroConceptoVenta> otrosConceptos() const;
     TotalesVenta totales();
     const std::vector<PagoVenta>& pagos() const { return pagos_; }
     EstadoVenta estado() const { return estado_; }
@@ -271,8 +346,12 @@ private:
     friend class Pasos;
 
     Resultado ejecuta(const std::function<bool()>& orden, CambiosVenta cambios);
-    Resultado cambiaCelda(int linea, int columna, const QString& valor);
+    bool celda(Grilla grilla, int linea, int columna, const QString& valor);
+    bool confirma(Grilla grilla, const QString& texto, int tecla, int shift);
+    bool lineaLibre(Grilla grilla, int columnaClave, int& fila);
     void seleccionaEntrada(int indice);
+    void detalle(bool activo);
+    Resultado eligeComprobante(const char* prefijo, const QString& clave);
     bool tipo(const QString& codigo);
     bool entraPagos(pagos::PantallaCobro& p);
     bool tecleaPagos(pagos::PantallaCobro& p);

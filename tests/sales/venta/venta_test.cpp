@@ -173,3 +173,102 @@ TEST_F(VentaPorLaPuerta, UnaOrdenRechazadaContestaConElMensajeQueVioElCajeroYNoC
 }
 
 } // namespace
+
+namespace {
+
+using comuntest::contains;
+namespace mr = platform::ui::mr;
+
+TEST_F(VentaPorLaPuerta, UnaFacturaConArticuloTareaYOtroConceptoGuardaSusTresGrillas)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    const Currency soloArticulo = venta->totales().total;
+    // An installation of an hour and a half at its own rate of 100 an hour;
+    // the B letter shows the rate and the total with their VAT.
+    ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1:30"))) << vistos();
+    // A freight charged to its account.
+    ASSERT_TRUE(venta->agregaOtroConcepto(QStringLiteral("41105"), QStringLiteral("Flete"), QStringLiteral("50")))
+        << vistos();
+
+    // Read back typed before the save.
+    const auto tareas = venta->tareas();
+    ASSERT_EQ(tareas.size(), 1u);
+    EXPECT_EQ(tareas[0].codigo, QStringLiteral("71"));
+    EXPECT_EQ(tareas[0].descripcion, QStringLiteral("INSTALACION EN DOMICILIO"));
+    EXPECT_EQ(tareas[0].duracion, QStringLiteral("1:30"));
+    EXPECT_EQ(tareas[0].valorHoraSinIva, Currency::fromInt(100));
+    EXPECT_EQ(tareas[0].valorHora, Currency::fromInt(121));
+    EXPECT_EQ(tareas[0].total, Currency::fromDouble(181.5));
+    const auto otros = venta->otrosConceptos();
+    ASSERT_EQ(otros.size(), 1u);
+    EXPECT_EQ(otros[0].cuenta, QStringLiteral("41105"));
+    EXPECT_TRUE(otros[0].descripcion.endsWith(QStringLiteral("Flete"))) << otros[0].descripcion.toStdString();
+    EXPECT_GT(otros[0].importe, Currency());
+    const Currency total = venta->totales().total;
+    EXPECT_EQ(total, soloArticulo + tareas[0].total + otros[0].importe);
+
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(total)));
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+
+    const QString id = venta->ultimoComprobante();
+    const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = 'FC' AND IdComprobante = '") + id + QStringLiteral("'");
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + cpte), total);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS") + cpte),
+              (QStringList{QStringLiteral("104|1")}));
+    // The duration is stored in minutes, the rate as the letter shows it.
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdTarea), Horas, ValorHora, Total FROM V_MV_CPTETAREAS") + cpte),
+              (QStringList{QStringLiteral("71|90|121|181.5")}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Observacion, Importe FROM V_MV_CPTE_OBSERV") + cpte),
+              (QStringList{otros[0].descripcion + u'|' + otros[0].importe.toString()}));
+    // The sale waits for the next customer with its three grids empty.
+    EXPECT_TRUE(venta->tareas().empty());
+    EXPECT_TRUE(venta->otrosConceptos().empty());
+}
+
+TEST_F(VentaPorLaPuerta, UnaTareaOUnOtroConceptoRechazadoNoDejaMediaLinea)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    struct Caso {
+        const char* nombre;
+        std::function<ventas::Resultado()> orden;
+        QString mensaje;
+    };
+    const std::vector<Caso> casos{
+        {"tarea solo de compras", [&] { return venta->agregaTarea(QStringLiteral("73")); },
+         QStringLiteral("El Código Informado no es correcto")},
+        {"duracion nula", [&] { return venta->agregaTarea(QStringLiteral("72"), QStringLiteral("0")); },
+         QStringLiteral("La cantidad de horas debe ser mayor a cero")},
+        {"valor hora que no es numero",
+         [&] { return venta->agregaTarea(QStringLiteral("71"), QStringLiteral("2"), QStringLiteral("cien")); },
+         QStringLiteral("Debe ingresar un valor numerico")},
+        {"importe que no es numero",
+         [&] { return venta->agregaOtroConcepto(QString(), QStringLiteral("Flete"), QStringLiteral("diez")); },
+         QStringLiteral("Debe ingresar un valor numerico")},
+    };
+    const Currency total = venta->totales().total;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dialogos().expectMsgBox(contains(c.mensaje), mr::OK);
+        const auto r = c.orden();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.mensaje(), c.mensaje);
+        EXPECT_TRUE(venta->tareas().empty());
+        EXPECT_TRUE(venta->otrosConceptos().empty());
+        EXPECT_EQ(venta->totales().total, total);
+    }
+    dialogos().verify();
+    // The next task takes the first line, as if nothing had been refused.
+    ASSERT_TRUE(venta->agregaTarea(QStringLiteral("72"), QStringLiteral("2"))) << vistos();
+    ASSERT_EQ(venta->tareas().size(), 1u);
+    EXPECT_EQ(venta->tareas()[0].fila, 1);
+    EXPECT_EQ(venta->tareas()[0].total, Currency::fromDouble(193.6));   // 2 h at 80 and its VAT
+}
+
+} // namespace
