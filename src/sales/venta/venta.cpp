@@ -159,6 +159,8 @@ public:
         if (v_.preparaGrabacion)
             v_.preparaGrabacion(g);
         g.ActualizarDatos();
+        if (v_.alTerminarGrabacion)
+            v_.alTerminarGrabacion(g);
     }
     void SeleccionaTC(ComprobanteVenta& cv, int indice) override
     {

@@ -223,6 +223,14 @@ private:
     EstadoVenta estado_ = EstadoVenta::EnCurso;
     bool hayImpresoraFiscal_ = false;
     std::function<void(const CambiosVenta&)> alCambiar_;
+
+public:
+    // ---- what tests, benchmarks and the kill -9 trial ask beyond the
+    // cashier's commands
+
+    // What every save is handed once it ran, before the next voucher starts
+    // (the receipt it stored, the time it took).
+    std::function<void(GrabacionVenta&)> alTerminarGrabacion;
 };
 
 } // namespace ventas
