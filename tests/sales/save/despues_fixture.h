@@ -32,7 +32,6 @@ public:
         g.ActualizarDatos();
         idRecibo = g.IdRecibo;
         fallaFiscal = g.FallaFiscal;
-        ajusteFiscal = g.AjusteFiscal;
     }
     void PonListo(bool l) override { listo = l; }
     // The reset as the window makes it: the grids laid out empty again.
@@ -71,7 +70,6 @@ public:
     Currency maximo;
     QString idRecibo;
     bool fallaFiscal = false;
-    bool ajusteFiscal = false;
 };
 
 // The total the totals screen would show: the figures the engine handed it.
@@ -96,22 +94,21 @@ protected:
     }
 
     // The scripted screen: accepted (or left) with the amount collected in
-    // cash = the total + `diferencia` (no payment when `sinPago`).
+    // cash = the total + `diferencia`.
     void acepta(totalestest::PantallaGuionada& p)
     {
         ++pantallasMostradas;
         const Currency total = totalDePantalla(p).roundHalfEven(2);
-        totalMostrado = total;
         p.pTotal = total;
         if (!aceptar) {
             p.pAcepto = false;
             return;
         }
-        const Currency cobrado = sinPago ? Currency() : total + diferencia;
+        const Currency cobrado = total + diferencia;
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Debitos, total.toString());
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Cobrado, cobrado.toString());
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Creditos, QStringLiteral("0"));
-        p.pCargoMediosDePago = !sinPago;
+        p.pCargoMediosDePago = true;
         p.pImprimirRecibo = imprimirRecibo;
         platform::FlexGridModel& pagos = p.MSFlexGrid2;
         pagos.setCols(18);
@@ -169,10 +166,8 @@ protected:
     PasosPrueba pasos;
     std::shared_ptr<totalestest::Registro> registro;
     bool aceptar = true;
-    bool sinPago = false;
     bool imprimirRecibo = false;   // the screen's receipt switch
     Currency diferencia;
-    Currency totalMostrado;
     int pantallasMostradas = 0;
 };
 
