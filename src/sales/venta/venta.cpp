@@ -167,6 +167,11 @@ public:
         (void)cv;
         v_.seleccionaEntrada(indice);
     }
+    void PonListo(bool listo) override
+    {
+        if (v_.alCambiarListo)
+            v_.alCambiarListo(listo);
+    }
     void SeleccionaTicket(ComprobanteVenta& cv) override
     {
         (void)cv;

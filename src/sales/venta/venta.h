@@ -231,6 +231,8 @@ public:
     // What every save is handed once it ran, before the next voucher starts
     // (the receipt it stored, the time it took).
     std::function<void(GrabacionVenta&)> alTerminarGrabacion;
+    // The save command busy (false) or ready again (true), as a toolbar shows it.
+    std::function<void(bool)> alCambiarListo;
 };
 
 } // namespace ventas

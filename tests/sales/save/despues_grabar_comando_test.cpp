@@ -4,6 +4,7 @@
 // out.
 
 #include "despues_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 namespace despuestest {
 namespace {
@@ -27,6 +28,15 @@ TEST_F(Grabar, UnTicketCobradoSeGuardaYLaPantallaQuedaListaParaElSiguiente)
     salidaLimpia();
 }
 
+} // namespace
+} // namespace despuestest
+
+namespace ventatest {
+namespace {
+
+using Fin = ventas::ComprobanteVenta::FinGrabar;
+using platform::Currency;
+
 struct CasoCobro {
     const char* nombre;
     std::int64_t diferenciaDiezmilesimos;   // collected minus due
@@ -35,43 +45,120 @@ struct CasoCobro {
     const char* pregunta;   // a question the save asks (answered Yes), or nullptr
 };
 
-class ToleranciaCobro : public GrabarDemo, public ::testing::WithParamInterface<CasoCobro> {};
+// A ticket sold on the workstation's fiscal printer, the cash given short by
+// the case's difference.
+class ToleranciaCobro : public GrabacionPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {
+protected:
+    ToleranciaCobro()
+    {
+        impresorFiscal();
+        // The sale offers the ticket once it finds the printer.
+        venta = abreVenta();
+        venta->alCambiarListo = [this](bool l) { listo = l; };
+    }
 
-TEST_P(ToleranciaCobro, UnaDiferenciaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
+    void vendeTicket(Currency diferencia)
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
+        services.scripted->clearShown();
+    }
+
+    QStringList mensajes() const
+    {
+        QStringList r;
+        for (const auto& m : services.scripted->shown())
+            if (m.kind == QLatin1String("msgBox"))
+                r << m.text;
+        return r;
+    }
+    void espera(const QString& parte, int respuesta = platform::ui::mr::OK)
+    {
+        services.scripted->expectMsgBox(testsupport::TextMatcher::containing(parte), respuesta);
+    }
+    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
+
+    // The flags every way out of the save leaves down.
+    void salidaLimpia()
+    {
+        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        EXPECT_FALSE(cv.mGrabando);
+        EXPECT_FALSE(cv.mValidacionMasiva);
+        EXPECT_TRUE(listo);
+        EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    }
+
+    bool listo = true;
+};
+
+TEST_P(ToleranciaCobro, UnaFaltaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
 {
     const CasoCobro c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    diferencia = Currency::fromRaw(c.diferenciaDiezmilesimos);
+    ASSERT_NO_FATAL_FAILURE(vendeTicket(Currency::fromRaw(c.diferenciaDiezmilesimos)));
     if (c.pregunta)
         espera(QString::fromUtf8(c.pregunta), platform::ui::mr::Yes);
     if (!c.guarda && c.diferenciaDiezmilesimos < 0) {
         espera(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
         espera(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado"));
     }
-    if (!c.guarda && c.diferenciaDiezmilesimos > 0)
-        espera(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-    grabar();
+    EXPECT_EQ(bool(venta->graba()), c.guarda) << vistos();
     EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
-    EXPECT_EQ(cv.mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(venta->comprobante().mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
     EXPECT_EQ(mensajes().size(), c.mensajes + (c.pregunta ? 1 : 0)) << vistos();
     if (c.diferenciaDiezmilesimos < 0 && !c.guarda) {
         EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
         EXPECT_TRUE(mensajes().value(1).startsWith(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado")));
     }
-    if (c.diferenciaDiezmilesimos > 0 && !c.guarda) {
-        EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-    }
     if (!c.guarda) {
-        EXPECT_TRUE(cv.HayArticulos()) << "the refused voucher stays on screen";
+        EXPECT_TRUE(venta->comprobante().HayArticulos()) << "the refused voucher stays on screen";
     }
     salidaLimpia();
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ToleranciaCobro,
                          ::testing::Values(CasoCobro{"Falta010", -1000, true, 0, "El sistema ajustará los Importes a Aplicar"},
-                                           CasoCobro{"Falta011", -1100, false, 2, nullptr},
-                                           CasoCobro{"Sobra010", 1000, true, 0, nullptr},
-                                           CasoCobro{"Sobra011", 1100, false, 1, nullptr}),
+                                           CasoCobro{"Falta011", -1100, false, 2, nullptr}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+} // namespace
+} // namespace ventatest
+
+namespace despuestest {
+namespace {
+
+// Collected over the total: the payment screen gives cash over the total back
+// as change, so only a screen that reports it collected reaches this check.
+struct CasoSobreCobro {
+    const char* nombre;
+    std::int64_t diferenciaDiezmilesimos;   // collected minus due
+    bool guarda;
+};
+
+class SobreCobro : public GrabarDemo, public ::testing::WithParamInterface<CasoSobreCobro> {};
+
+TEST_P(SobreCobro, HastaDiezCentavosDeMasSeAceptaYMasSeRechaza)
+{
+    const CasoSobreCobro c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(cargaTicket());
+    diferencia = Currency::fromRaw(c.diferenciaDiezmilesimos);
+    if (!c.guarda)
+        espera(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
+    grabar();
+    EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
+    EXPECT_EQ(cv.mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(mensajes().size(), c.guarda ? 0 : 1) << vistos();
+    if (!c.guarda) {
+        EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
+        EXPECT_TRUE(cv.HayArticulos()) << "the refused voucher stays on screen";
+    }
+    salidaLimpia();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SobreCobro,
+                         ::testing::Values(CasoSobreCobro{"Sobra010", 1000, true}, CasoSobreCobro{"Sobra011", 1100, false}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Grabar, UnTicketSobreElMaximoNoGuardaNadaYLaPantallaQuedaUsable)
