@@ -45,26 +45,26 @@ struct CasoCobro {
     const char* pregunta;   // a question the save asks (answered Yes), or nullptr
 };
 
-// A ticket sold on the workstation's fiscal printer, the cash given short by
-// the case's difference.
-class ToleranciaCobro : public GrabacionPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {
+// The command on a sale made through its commands: its saves counted, the
+// batch open to another terminal right before each run, its busy flag kept.
+class GrabarPorLaVenta : public GrabacionPorLaVenta {
 protected:
-    ToleranciaCobro()
+    GrabarPorLaVenta() { escucha(); }
+
+    void escucha()
     {
-        impresorFiscal();
-        // The sale offers the ticket once it finds the printer.
-        venta = abreVenta();
         venta->alCambiarListo = [this](bool l) { listo = l; };
+        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+            ++grabaciones;
+            g.ImprimeReporte = [](const QString&, const QString&) {};
+            g.AntesDeEjecutar = [this, &g](int intento) {
+                if (antesDeEjecutar)
+                    antesDeEjecutar(g, intento);
+            };
+        };
     }
 
-    void vendeTicket(Currency diferencia)
-    {
-        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
-        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
-        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
-        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
-        services.scripted->clearShown();
-    }
+    ventas::Resultado grabar() { return venta->graba(); }
 
     QStringList mensajes() const
     {
@@ -78,9 +78,9 @@ protected:
     {
         services.scripted->expectMsgBox(testsupport::TextMatcher::containing(parte), respuesta);
     }
-    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
+    int facturas() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'")); }
 
-    // The flags every way out of the save leaves down.
+    // The flags every way out of the command leaves down.
     void salidaLimpia()
     {
         const ventas::ComprobanteVenta& cv = venta->comprobante();
@@ -91,7 +91,98 @@ protected:
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     }
 
+    std::function<void(ventas::GrabacionVenta&, int)> antesDeEjecutar;
+    int grabaciones = 0;
     bool listo = true;
+};
+
+using GrabarVenta = GrabarPorLaVenta;
+
+TEST_F(GrabarVenta, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    // Another till stores this voucher's own number right before every run.
+    antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
+        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
+                      + clave() + QStringLiteral("', 0, 0)"));
+    };
+    espera(QStringLiteral("Se ha detectado la numeracion duplicada!"));
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::NumeracionDuplicada) << vistos();
+    EXPECT_EQ(grabaciones, ventas::ComprobanteVenta::MaxIntentosGrabar);
+    EXPECT_TRUE(mensajes().contains(
+        QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!")))
+        << vistos();
+    // Only the other till's rows: nothing of this voucher, no receipt.
+    EXPECT_EQ(facturas(), 6);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
+    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    salidaLimpia();
+}
+
+TEST_F(GrabarVenta, UnaColisionRenumeraYDiceElNumeroAsignado)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    const QString primera = clave();
+    antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
+        if (grabaciones == 1)
+            sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
+                          + clave() + QStringLiteral("', 0, 0)"));
+    };
+    espera(QStringLiteral("El numero asignado es: "));
+    ASSERT_TRUE(grabar()) << vistos();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(grabaciones, 2);
+    QString asignado;
+    for (const QString& m : mensajes())
+        if (m.startsWith(QStringLiteral("El numero asignado es: ")))
+            asignado = m.mid(23);
+    ASSERT_FALSE(asignado.isEmpty()) << vistos();
+    EXPECT_NE(asignado.remove(u' '), primera);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(asignado)), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(asignado)), 1);
+    salidaLimpia();
+}
+
+TEST_F(GrabarVenta, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    // The batch fails at the server for a reason that is no numbering.
+    antesDeEjecutar = [](ventas::GrabacionVenta& g, int) {
+        agregaAlLote(g, QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE VALUES (1)"));
+    };
+    espera(QStringLiteral("TABLA_QUE_NO_EXISTE"));
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
+    EXPECT_TRUE(venta->comprobante().mHayError);
+    EXPECT_EQ(facturas(), 0);
+    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    EXPECT_EQ(venta->comprobante().mCptesGrabados, 0);
+    salidaLimpia();
+}
+
+// A ticket sold on the workstation's fiscal printer, the cash given short by
+// the case's difference.
+class ToleranciaCobro : public GrabarPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {
+protected:
+    ToleranciaCobro()
+    {
+        impresorFiscal();
+        // The sale offers the ticket once it finds the printer.
+        venta = abreVenta();
+        escucha();
+    }
+
+    void vendeTicket(Currency diferencia)
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
+        services.scripted->clearShown();
+    }
+
+    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
 };
 
 TEST_P(ToleranciaCobro, UnaFaltaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
@@ -196,54 +287,6 @@ TEST_F(Grabar, LaPantallaDeTotalesAbandonadaNoGuardaYDejaElComprobante)
     salidaLimpia();
 }
 
-TEST_F(Grabar, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    // Another till stores this voucher's own number right before every run.
-    pasos.antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
-        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('TK', '")
-                      + clave() + QStringLiteral("', 0, 0)"));
-    };
-    espera(QStringLiteral("Se ha detectado la numeracion duplicada!"));
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::NumeracionDuplicada) << vistos();
-    EXPECT_EQ(pasos.grabaciones, ventas::ComprobanteVenta::MaxIntentosGrabar);
-    EXPECT_TRUE(mensajes().contains(
-        QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!")))
-        << vistos();
-    // Only the other till's rows: nothing of this voucher, no receipt.
-    EXPECT_EQ(tickets(), 6);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
-    EXPECT_TRUE(cv.HayArticulos());
-    salidaLimpia();
-}
-
-TEST_F(Grabar, UnaColisionRenumeraYDiceElNumeroAsignado)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    const QString primera = clave();
-    pasos.antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
-        if (pasos.grabaciones == 1)
-            sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('TK', '")
-                          + clave() + QStringLiteral("', 0, 0)"));
-    };
-    espera(QStringLiteral("El numero asignado es: "));
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(pasos.grabaciones, 2);
-    QString asignado;
-    for (const QString& m : mensajes())
-        if (m.startsWith(QStringLiteral("El numero asignado es: ")))
-            asignado = m.mid(23);
-    ASSERT_FALSE(asignado.isEmpty()) << vistos();
-    EXPECT_NE(asignado.remove(u' '), primera);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '") + asignado + QStringLiteral("'")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS WHERE TC = 'TK' AND IDCOMPROBANTE = '") + asignado
-                     + QStringLiteral("'")),
-              1);
-    salidaLimpia();
-}
-
 TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
 {
     cv.mLimiteMemFac = 3;
@@ -266,23 +309,6 @@ TEST_F(Grabar, SinLimiteMemFacNuncaReinicia)
         ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
     }
     EXPECT_EQ(pasos.reinicios, 0);
-}
-
-TEST_F(Grabar, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    // The batch fails at the server for a reason that is no numbering.
-    pasos.antesDeEjecutar = [](ventas::GrabacionVenta& g, int) {
-        grabaciontest::TicketDemo::agregaAlLote(g, QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE VALUES (1)"));
-    };
-    espera(QStringLiteral("TABLA_QUE_NO_EXISTE"));
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::ErrorGrabacion);
-    EXPECT_TRUE(cv.mHayError);
-    EXPECT_EQ(tickets(), 0);
-    EXPECT_TRUE(cv.HayArticulos());
-    EXPECT_EQ(cv.mCptesGrabados, 0);
-    salidaLimpia();
 }
 
 TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)
