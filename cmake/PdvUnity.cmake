@@ -10,16 +10,18 @@
 # compiles every file alone, to check that each includes what it uses.
 
 option(PDV_UNITY "Compile the files of each library and test program in groups" ON)
+set(PDV_UNITY_BATCH 8 CACHE STRING "Files compiled together in one unit")
 if(PDV_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PDV_UNITY_BATCH})
 endif()
 # A static library's files need only the headers of the libraries it uses, not
 # the libraries themselves: let them compile before those are archived.
 set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 
-# Libraries whose files still repeat each other's helper names too often to group.
-set(_pdv_unity_apart_targets pdv_sales pdv_sales_save)
+# Libraries whose files still repeat each other's helper names too often to group
+# (none now: the sales libraries share their small text helpers in sales/textos_venta.h).
+set(_pdv_unity_apart_targets)
 
 # Files (from the repository root) whose file-local names clash with a neighbour's.
 set(_pdv_unity_apart_files

@@ -10,6 +10,7 @@
 #include "lookup/cuentas_configuracion.h"
 #include "platform/basic/currency.h"
 #include "platform/corvprint2/utiles.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -29,14 +30,6 @@ QString sentenciaSaldo(const QString& cuenta, const QString& vendedor, const QSt
            + importe + QStringLiteral("  WHERE CUENTA = '") + c + QStringLiteral("' AND IDVENDEDOR = '") + v
            + QStringLiteral("' else insert into  MA_CUENTAS_SALDOS (cuenta,SALDO,idvendedor) values ('") + c
            + QStringLiteral("',") + importe + QStringLiteral(" ,'") + v + QStringLiteral("')");
-}
-
-void agrega(std::vector<QString>& lista, const QString& sentencia)
-{
-    if (lista.empty())
-        lista.emplace_back();
-    lista.back() = sentencia;
-    lista.emplace_back();
 }
 
 } // namespace
@@ -59,17 +52,17 @@ bool ComprobanteVenta::ActualizaAcumulador(std::vector<QString>& ListaDeSentenci
 
     clsTotales& tot = totales();
     const QString total = (tot.mTotal * std::int64_t(signo)).toString();
-    agrega(ListaDeSentencias, sentenciaSaldo(cuenta, QString(), total));
+    agregaSentencia(ListaDeSentencias, sentenciaSaldo(cuenta, QString(), total));
     if (!vendedor.isEmpty())
-        agrega(ListaDeSentencias, sentenciaSaldo(cuenta, vendedor, total));
+        agregaSentencia(ListaDeSentencias, sentenciaSaldo(cuenta, vendedor, total));
     ListaDeSentencias.emplace_back();
 
     if (tot.mTotalCobrado.isZero())
         return true;
     const QString cobrado = (-tot.mTotalCobrado).toString();
-    agrega(ListaDeSentencias, sentenciaSaldo(cuenta, QString(), cobrado));
+    agregaSentencia(ListaDeSentencias, sentenciaSaldo(cuenta, QString(), cobrado));
     if (!vendedor.isEmpty())
-        agrega(ListaDeSentencias, sentenciaSaldo(cuenta, vendedor, cobrado));
+        agregaSentencia(ListaDeSentencias, sentenciaSaldo(cuenta, vendedor, cobrado));
     ListaDeSentencias.emplace_back();
     return true;
 }

@@ -13,6 +13,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -25,15 +26,11 @@ using platform::Currency;
 
 namespace {
 
-QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
-
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 QString claveAsiento(const QString& tc, const QString& clave)
 {
-    return QStringLiteral(" WHERE TC = '") + q(tc) + QStringLiteral("' AND SUCURSAL = '") + q(clave.mid(0, 4))
-           + QStringLiteral("' AND NUMERO = '") + q(clave.mid(4, 8)) + QStringLiteral("' AND LETRA = '")
-           + q(clave.mid(12, 1)) + QStringLiteral("' ");
+    return QStringLiteral(" WHERE TC = '") + textoSql(tc) + QStringLiteral("' AND SUCURSAL = '") + textoSql(clave.mid(0, 4))
+           + QStringLiteral("' AND NUMERO = '") + textoSql(clave.mid(4, 8)) + QStringLiteral("' AND LETRA = '")
+           + textoSql(clave.mid(12, 1)) + QStringLiteral("' ");
 }
 
 } // namespace
@@ -64,36 +61,36 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
         tcAsiento = tc4;
     tcAsiento = s.gObjUtil().FormatoCodigo(tcAsiento.trimmed(), 4);
 
-    Sentencias.push_back(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1  WHERE TC = '") + q(tc4)
-                         + QStringLiteral("' AND IDCOMPROBANTE = '") + q(clave) + QStringLiteral("'"));
+    Sentencias.push_back(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1  WHERE TC = '") + textoSql(tc4)
+                         + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(clave) + QStringLiteral("'"));
     Sentencias.push_back(
         QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, LIVA_ImpNetoNGrav = 0, "
                        "LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVA2 = 0,LIVA_ImpIVA3 = 0,LIVA_ImpIVA4 = 0,"
                        "LIVA_ImpIVARec = 0, LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL = "
                        "0, CabNombre = '")
-        + q(TextoNombreAnulado()) + QStringLiteral("', DETALLE = '") + q(TextoDetalleAnulado()) + QStringLiteral("'")
+        + textoSql(TextoNombreAnulado()) + QStringLiteral("', DETALLE = '") + textoSql(TextoDetalleAnulado()) + QStringLiteral("'")
         + claveAsiento(tcAsiento, clave));
     Sentencias.push_back(QStringLiteral("DELETE MV_APLICACION") + claveAsiento(tc4, clave));
-    Sentencias.push_back(QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + q(tc4)
-                         + QStringLiteral("' AND SUCURSAL_ORIGEN = '") + q(clave.mid(0, 4))
-                         + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(clave.mid(4, 8))
-                         + QStringLiteral("' AND LETRA_ORIGEN = '") + q(clave.mid(12, 1)) + QStringLiteral("' "));
-    Sentencias.push_back(QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = '") + q(tc4)
-                         + QStringLiteral("' AND IDCOMPROBANTE = '") + q(clave) + QStringLiteral("'"));
-    if (igual(TC, "NC"))
-        Sentencias.push_back(QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + q(clave)
+    Sentencias.push_back(QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + textoSql(tc4)
+                         + QStringLiteral("' AND SUCURSAL_ORIGEN = '") + textoSql(clave.mid(0, 4))
+                         + QStringLiteral("' AND NUMERO_ORIGEN = '") + textoSql(clave.mid(4, 8))
+                         + QStringLiteral("' AND LETRA_ORIGEN = '") + textoSql(clave.mid(12, 1)) + QStringLiteral("' "));
+    Sentencias.push_back(QStringLiteral("UPDATE V_MV_STOCK SET ANULADO = 1 WHERE TC = '") + textoSql(tc4)
+                         + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(clave) + QStringLiteral("'"));
+    if (igualRecortado(TC, "NC"))
+        Sentencias.push_back(QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + textoSql(clave)
                              + QStringLiteral("'"));
-    if (igual(TC, "FC"))
-        Sentencias.push_back(QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + q(clave)
+    if (igualRecortado(TC, "FC"))
+        Sentencias.push_back(QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + textoSql(clave)
                              + QStringLiteral("'"));
-    if (igual(TC, "ND") && igual(pantalla.lblTC, "NCPE")) {
+    if (igualRecortado(TC, "ND") && igualRecortado(pantalla.lblTC, "NCPE")) {
         const QString ap = texto(QStringLiteral("AP_Sucursal")) + texto(QStringLiteral("AP_Numero"))
                            + texto(QStringLiteral("AP_Letra"));
         Sentencias.push_back(QStringLiteral("UPDATE MV_ASIENTOS SET CONCILIADO = 0 WHERE TC = 'NCPE' AND SUCURSAL = '")
-                             + q(texto(QStringLiteral("AP_Sucursal"))) + QStringLiteral("' AND NUMERO = '")
-                             + q(texto(QStringLiteral("AP_Numero"))) + QStringLiteral("' AND LETRA = '")
-                             + q(texto(QStringLiteral("AP_Letra"))) + QStringLiteral("'"));
-        Sentencias.push_back(QStringLiteral("DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = '") + q(ap)
+                             + textoSql(texto(QStringLiteral("AP_Sucursal"))) + QStringLiteral("' AND NUMERO = '")
+                             + textoSql(texto(QStringLiteral("AP_Numero"))) + QStringLiteral("' AND LETRA = '")
+                             + textoSql(texto(QStringLiteral("AP_Letra"))) + QStringLiteral("'"));
+        Sentencias.push_back(QStringLiteral("DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = '") + textoSql(ap)
                              + QStringLiteral("'"));
     }
 }
@@ -110,8 +107,8 @@ void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaD
     Currency total, diferencia;
     {
         platform::db::Recordset rs;
-        QString sql = QStringLiteral("SELECT CUENTA,IMPORTE FROM MV_ASIENTOS WHERE  TC = 'NCPE' AND SUCURSAL = '") + q(suc)
-                      + QStringLiteral("' AND NUMERO = '") + q(nro) + QStringLiteral("' AND LETRA = '") + q(let)
+        QString sql = QStringLiteral("SELECT CUENTA,IMPORTE FROM MV_ASIENTOS WHERE  TC = 'NCPE' AND SUCURSAL = '") + textoSql(suc)
+                      + QStringLiteral("' AND NUMERO = '") + textoSql(nro) + QStringLiteral("' AND LETRA = '") + textoSql(let)
                       + QStringLiteral("' AND ([DEBE-HABER] = 'H') ORDER BY SECUENCIA");
         db().AbrirRecordset(sql, rs);
         while (rs.State() != 0 && !rs.Eof()) {
@@ -150,11 +147,11 @@ void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaD
         mHayError = true;
         return;
     }
-    agrega(QStringLiteral("DELETE MV_APLICACION WHERE TC = 'NCPE' AND SUCURSAL = '") + q(suc) + QStringLiteral("' AND NUMERO = '")
-           + q(nro) + QStringLiteral("' AND LETRA = '") + q(let) + QStringLiteral("'"));
+    agrega(QStringLiteral("DELETE MV_APLICACION WHERE TC = 'NCPE' AND SUCURSAL = '") + textoSql(suc) + QStringLiteral("' AND NUMERO = '")
+           + textoSql(nro) + QStringLiteral("' AND LETRA = '") + textoSql(let) + QStringLiteral("'"));
     agrega(contra->texto + QStringLiteral("\r\n") + QStringLiteral("UPDATE MV_ASIENTOS SET CONCILIADO = 1 WHERE TC = '")
-           + q(tipo) + QStringLiteral("' AND SUCURSAL = '") + q(suc) + QStringLiteral("' AND NUMERO = '") + q(nro)
-           + QStringLiteral("' AND LETRA = '") + q(let) + QStringLiteral("'"));
+           + textoSql(tipo) + QStringLiteral("' AND SUCURSAL = '") + textoSql(suc) + QStringLiteral("' AND NUMERO = '") + textoSql(nro)
+           + QStringLiteral("' AND LETRA = '") + textoSql(let) + QStringLiteral("'"));
 }
 
 } // namespace ventas

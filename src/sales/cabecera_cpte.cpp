@@ -20,6 +20,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -31,10 +32,9 @@ using platform::Currency;
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
-QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
-QString lit(const QDateTime& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
+QString literalFecha(const QDateTime& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
 QString num(Currency valor) { return valor.toString(); }
 QString num(double valor) { return Currency::fromDouble(valor).toString(); }
 QString bit(bool valor) { return valor ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -76,11 +76,11 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     // A code box left empty is Null; otherwise its code form, quoted.
     const auto codigoONull = [&]<std::size_t N>(const char16_t(&dataField)[N]) {
         const QString v = campoTrim(dataField);
-        return v.isEmpty() ? QStringLiteral("Null") : lit(codigo(v));
+        return v.isEmpty() ? QStringLiteral("Null") : literalSql(codigo(v));
     };
 
     bool vinculoViaje = false;
-    if (igual(AP_TC.trimmed(), QStringLiteral("RMS")))
+    if (sameText(AP_TC.trimmed(), QStringLiteral("RMS")))
         AP_TC = QStringLiteral("RM");
 
     const std::optional<QDateTime> fecha = platform::dates::toDateTime(texto(QStringLiteral("FECHA")));
@@ -92,14 +92,14 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
         campos.push_back({nombreFijo(columna), literal});
     };
 
-    agrega(u"Fecha", lit(*fecha));
-    agrega(u"FechaHora_Grabacion", lit(ModGlobal::FechaServidor()));
+    agrega(u"Fecha", literalFecha(*fecha));
+    agrega(u"FechaHora_Grabacion", literalFecha(ModGlobal::FechaServidor()));
 
     // Delivery round.
     const bool marcado = pantalla.ChkReparto != 0;
-    const bool enReparto = marcado && (DescargaStock || igual(TC.trimmed(), QStringLiteral("RM")));
-    const bool tipoFactura = igual(TC.trimmed(), QStringLiteral("FC")) || igual(TC.trimmed(), QStringLiteral("TK"))
-                             || igual(TC.trimmed(), QStringLiteral("TKFC")) || igual(TC.trimmed(), QStringLiteral("FP"));
+    const bool enReparto = marcado && (DescargaStock || sameText(TC.trimmed(), QStringLiteral("RM")));
+    const bool tipoFactura = sameText(TC.trimmed(), QStringLiteral("FC")) || sameText(TC.trimmed(), QStringLiteral("TK"))
+                             || sameText(TC.trimmed(), QStringLiteral("TKFC")) || sameText(TC.trimmed(), QStringLiteral("FP"));
     if (enReparto && mRepartoDeRemito && tipoFactura) {
         // The voucher travels with the round of the delivery note it invoices.
     } else if (enReparto) {
@@ -113,33 +113,33 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
         agrega(u"IdReparto", QString::number(mIdRepartoOrigen));
     }
 
-    agrega(u"Chofer", lit(codigo(mChoferEntrega)));
+    agrega(u"Chofer", literalSql(codigo(mChoferEntrega)));
     const std::optional<QDateTime> vencimiento = platform::dates::toDateTime(pantalla.lblDescVencimiento);
-    agrega(u"FechaEstFin", vencimiento ? lit(*vencimiento) : QStringLiteral("Null"));
-    agrega(u"TC", lit(TC));
-    agrega(u"IdComprobante", lit(SucNroLetra));
-    agrega(u"IdComplemento", lit(QStringLiteral("0")));
-    agrega(u"Cuenta", lit(campoTrim(u"CUENTA")));
+    agrega(u"FechaEstFin", vencimiento ? literalFecha(*vencimiento) : QStringLiteral("Null"));
+    agrega(u"TC", literalSql(TC));
+    agrega(u"IdComprobante", literalSql(SucNroLetra));
+    agrega(u"IdComplemento", literalSql(QStringLiteral("0")));
+    agrega(u"Cuenta", literalSql(campoTrim(u"CUENTA")));
     agrega(u"SucursalCuenta", num(u.ValorMoneda(campoTrim(u"SucursalCuenta"))));
-    agrega(u"Nombre", lit(campoTrim(u"NOMBRE")));
-    agrega(u"DOMICILIO", lit(vb::Left(campoTrim(u"DOMICILIO"), 50)));
-    agrega(u"Localidad", lit(campoTrim(u"LOCALIDAD")));
-    agrega(u"CodigoPostal", lit(vb::Left(campoTrim(u"CODIGOPOSTAL"), 7)));
-    agrega(u"IDPROVINCIA", lit(codigo(campoTrim(u"IDPROVINCIA"))));
-    agrega(u"Observaciones", lit(campoTrim(u"CONCEPTO")));
-    agrega(u"TELEFONO", lit(campoTrim(u"TELEFONO")));
-    agrega(u"DOCUMENTOTIPO", lit(codigo(campoTrim(u"DOCUMENTOTIPO"))));
-    agrega(u"DOCUMENTONUMERO", lit(campoTrim(u"DOCUMENTONUMERO")));
-    agrega(u"CondicionIva", lit(codigo(CondIVA.trimmed())));
-    agrega(u"IDCOND_CPRA_VTA", lit(codigo(CondVta.trimmed())));
+    agrega(u"Nombre", literalSql(campoTrim(u"NOMBRE")));
+    agrega(u"DOMICILIO", literalSql(vb::Left(campoTrim(u"DOMICILIO"), 50)));
+    agrega(u"Localidad", literalSql(campoTrim(u"LOCALIDAD")));
+    agrega(u"CodigoPostal", literalSql(vb::Left(campoTrim(u"CODIGOPOSTAL"), 7)));
+    agrega(u"IDPROVINCIA", literalSql(codigo(campoTrim(u"IDPROVINCIA"))));
+    agrega(u"Observaciones", literalSql(campoTrim(u"CONCEPTO")));
+    agrega(u"TELEFONO", literalSql(campoTrim(u"TELEFONO")));
+    agrega(u"DOCUMENTOTIPO", literalSql(codigo(campoTrim(u"DOCUMENTOTIPO"))));
+    agrega(u"DOCUMENTONUMERO", literalSql(campoTrim(u"DOCUMENTONUMERO")));
+    agrega(u"CondicionIva", literalSql(codigo(CondIVA.trimmed())));
+    agrega(u"IDCOND_CPRA_VTA", literalSql(codigo(CondVta.trimmed())));
     agrega(u"ClasePrecio", num(vb::Val(texto(QStringLiteral("CLASEPR")))));
-    agrega(u"idmotivocpravta", lit(codigo(campoTrim(u"IdMotivoVta"))));
+    agrega(u"idmotivocpravta", literalSql(codigo(campoTrim(u"IdMotivoVta"))));
     agrega(u"IdVendedor", codigoONull(u"IdVendedor"));
     agrega(u"IdDeposito", codigoONull(u"IdDeposito"));
     agrega(u"IdLista", codigoONull(u"IdLista"));
     if (!AP_SucNroLetra.trimmed().isEmpty()) {
-        agrega(u"TCOrigen", lit(AP_TC));
-        agrega(u"ComprobanteOrigen", lit(AP_SucNroLetra));
+        agrega(u"TCOrigen", literalSql(AP_TC));
+        agrega(u"ComprobanteOrigen", literalSql(AP_SucNroLetra));
     }
     agrega(u"ImporteServicios", num(t.mServiciosSinIVA));
     agrega(u"ImporteInsumos", num(t.mRepuestosSinIVA));
@@ -173,16 +173,16 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     agrega(u"ExentoIvaOtros", bit(pantalla.ChkOtrosExentos));
     agrega(u"Impreso", bit(pantalla.TbarImp[1] == 1));
     agrega(u"Devoluciones", QString::number(u.ValorDoble(texto(QStringLiteral("Devoluciones"))), 'g', 15));
-    agrega(u"NroComprobanteAsociado", lit(texto(QStringLiteral("NroComprobanteAsociado"))));
+    agrega(u"NroComprobanteAsociado", literalSql(texto(QStringLiteral("NroComprobanteAsociado"))));
     agrega(u"Anticipo", bit(mEsFacturaAnticipo));
     agrega(u"ImpAnticipo", num(t.mImporteFCAnticipo));
-    agrega(u"NroAnticipo", lit(mNroAnticipo));
+    agrega(u"NroAnticipo", literalSql(mNroAnticipo));
     agrega(u"RETGAN_Importe", QStringLiteral("0"));
     agrega(u"RETIBR_Importe", num(t.mPercepcionIBrutos));
     agrega(u"RETIVA_Importe", num(t.mPercepcionIVA));
     // The currency combo is shown only where the shop works with several currencies.
     if (cfg.gUsaMultilesMonedas) {
-        agrega(u"Moneda", lit(codigo(mMonedaCpte)));
+        agrega(u"Moneda", literalSql(codigo(mMonedaCpte)));
         agrega(u"Cotizacion", num(Cotiza));
     }
     agrega(u"M3", num(t.mTotalM3));
@@ -190,36 +190,36 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     agrega(u"KG", num(t.mTotalKG));
     if (mFechaEntrega.isEmpty() || !platform::dates::toDateTime(mFechaEntrega))
         mFechaEntrega = platform::dates::generalText(*fecha);
-    agrega(u"FechaEstInicio", lit(mFechaEntrega));
+    agrega(u"FechaEstInicio", literalSql(mFechaEntrega));
 
     // Transport: the carrier of the customer, or the delivery place typed at the save.
     const QString transporte = mCuentaPrincipal;
     if (!transporte.trimmed().isEmpty()) {
-        agrega(u"TRANSPORTE", lit(transporte));
+        agrega(u"TRANSPORTE", literalSql(transporte));
         platform::db::Recordset rs;
         if (db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {
             const auto campo = [&]<std::size_t N>(const char16_t(&nombre)[N]) {
                 return u.SinNuloTexto(rs[nombreFijo(nombre)].Value());
             };
-            agrega(u"TRANSPORTE_NOMBRE", lit(campo(u"razon_social")));
+            agrega(u"TRANSPORTE_NOMBRE", literalSql(campo(u"razon_social")));
             agrega(u"TRANSPORTE_DOMICILIO",
-                   lit(vb::Left(campo(u"Calle").trimmed() + QStringLiteral(" ") + campo(u"Numero").trimmed()
+                   literalSql(vb::Left(campo(u"Calle").trimmed() + QStringLiteral(" ") + campo(u"Numero").trimmed()
                                     + QStringLiteral("  ") + campo(u"Localidad").trimmed(),
                                 100)));
         }
         db().CierraRecordset(rs);
     } else {
-        agrega(u"TRANSPORTE_NOMBRE", lit(mLugarEntrega.mid(0, 100)));
-        agrega(u"TRANSPORTE_DOMICILIO", lit(mLugarEntrega.mid(100, 100)));
+        agrega(u"TRANSPORTE_NOMBRE", literalSql(mLugarEntrega.mid(0, 100)));
+        agrega(u"TRANSPORTE_DOMICILIO", literalSql(mLugarEntrega.mid(100, 100)));
     }
 
     const QString destino = mUnegocioDestino.trimmed().isEmpty() ? s.gUnidadNegocio : mUnegocioDestino.trimmed();
-    agrega(u"UNEGOCIO_DESTINO", lit(codigo(destino)));
-    agrega(u"USUARIO", lit(s.gUsuarioLogeado));
-    agrega(u"UNEGOCIO", lit(codigo(s.gUnidadNegocio)));
-    agrega(u"SUCURSAL", lit(SucNroLetra.mid(0, 4)));
-    agrega(u"NUMERO", lit(SucNroLetra.mid(4, 8)));
-    agrega(u"LETRA", lit(SucNroLetra.mid(12, 1)));
+    agrega(u"UNEGOCIO_DESTINO", literalSql(codigo(destino)));
+    agrega(u"USUARIO", literalSql(s.gUsuarioLogeado));
+    agrega(u"UNEGOCIO", literalSql(codigo(s.gUnidadNegocio)));
+    agrega(u"SUCURSAL", literalSql(SucNroLetra.mid(0, 4)));
+    agrega(u"NUMERO", literalSql(SucNroLetra.mid(4, 8)));
+    agrega(u"LETRA", literalSql(SucNroLetra.mid(12, 1)));
     agrega(u"EnComodato", bit(EnComodato));
     if (mCpteBloqueado)
         agrega(u"BLOQUEADA", QStringLiteral("1"));
@@ -233,7 +233,7 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     if (t.mImporteFCAnticipo > Currency())
         agregaConSeparacion(ListaDeSentencias,
                             QStringLiteral("Update V_MV_Cpte Set Anticipo = 2 where TC = 'FC' and IdComprobante = ")
-                                + lit(mNroAnticipo));
+                                + literalSql(mNroAnticipo));
 
     if (mEsRemitoTransporte)
         ActualizaViaje(ListaDeSentencias, TC, SucNroLetra);

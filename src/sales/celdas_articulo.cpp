@@ -27,16 +27,9 @@ namespace ventas {
 namespace {
 
 using platform::Currency;
-namespace C = ColArticulos;
+namespace CA = ColArticulos;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-FinRegla falla(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
-{
-    cpte.mHayError = true;
-    v.MensajeValidacion = mensaje;
-    return FinRegla::Fallo;
-}
+using platform::vb::sameText;
 
 // An amount as the grid keeps it: the configured decimals, no grouping.
 QString formateado(const QString& texto)
@@ -44,20 +37,15 @@ QString formateado(const QString& texto)
     return ModGlobal::FormateaNumero(texto, platform::Variant(-1), false).toText();
 }
 
-// A cell the cashier may leave blank (taxes, measures) holds nothing or a number.
-bool vacioONumero(const QString& texto) { return texto.trimmed().isEmpty() || platform::vb::IsNumeric(texto); }
-
-const QString kNoNumerico = QStringLiteral("Debe ingresar un valor numerico");
-
 CorvPrint2::Utiles& util() { return Session::actual().gObjUtil(); }
 
 // The current article row recomputed by the totals engine.
-void totalizaLinea(ComprobanteVenta& cpte)
+void totalizaLineaArticulo(ComprobanteVenta& cpte)
 {
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
     QString letra = LetraLinea(cpte);
-    TotalesCelda(cpte).TotalizaLineaArticulos(g, fila, letra, g.TextMatrix(fila, C::Codigo), false, false,
+    TotalesCelda(cpte).TotalizaLineaArticulos(g, fila, letra, g.TextMatrix(fila, CA::Codigo), false, false,
                                                cpte.pantalla.ChkInsumosExentos, true);
 }
 
@@ -66,7 +54,7 @@ FinRegla totalNoNegativo(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     RefrescaTotalParcial(cpte);
     if (TotalesCelda(cpte).mTotal < Currency())
-        return falla(cpte, v, QStringLiteral("El parcial no puede ser inferior a cero"));
+        return FallaCelda(cpte, v, QStringLiteral("El parcial no puede ser inferior a cero"));
     return FinRegla::Exito;
 }
 
@@ -74,7 +62,7 @@ FinRegla totalNoNegativo(ComprobanteVenta& cpte, ValidacionCampo& v)
 FinRegla compruebaUnidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_UNIDAD"), v.ValorCampo, QStringLiteral("IDUNIDAD")))
-        return falla(cpte, v, QStringLiteral("La Unidad informada no existe!!!"));
+        return FallaCelda(cpte, v, QStringLiteral("La Unidad informada no existe!!!"));
     return FinRegla::Exito;
 }
 
@@ -94,6 +82,15 @@ QString unidadBase(const QString& articulo)
 }
 
 } // namespace
+
+FinRegla FallaCelda(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
+{
+    cpte.mHayError = true;
+    v.MensajeValidacion = mensaje;
+    return FinRegla::Fallo;
+}
+
+bool VacioONumero(const QString& texto) { return texto.trimmed().isEmpty() || platform::vb::IsNumeric(texto); }
 
 clsTotales& TotalesCelda(ComprobanteVenta& cpte)
 {
@@ -128,36 +125,36 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     // One sign in front at most: "1-2" is no quantity.
     if (!platform::vb::IsNumeric(valor))
-        return falla(cpte, v, kNoNumerico);
+        return FallaCelda(cpte, v, kNoNumerico);
 
     if (util().ValorDoble(valor) < 0 && !cpte.mValidacionMasiva && !cpte.mPermiteCantidadNegativa) {
         // The line goes: the cashier enters the article again.
         v.control->Text.clear();
-        for (int col : {C::Cantidad, C::Total, C::Descripcion, C::Codigo, C::Importe, C::Unidad, C::TotalVisible})
+        for (int col : {CA::Cantidad, CA::Total, CA::Descripcion, CA::Codigo, CA::Importe, CA::Unidad, CA::TotalVisible})
             g.setTextMatrix(fila, col, QString());
         cpte.pantalla.LblDescAux.clear();
         cpte.TxtAux1.Text.clear();
         cpte.TxtAux2.Text.clear();
         cpte.TxtAux3.Text.clear();
-        return falla(cpte, v, QStringLiteral("No esta habilitado para ingresar cantidades en negativo"));
+        return FallaCelda(cpte, v, QStringLiteral("No esta habilitado para ingresar cantidades en negativo"));
     }
 
     if (valor.size() > 12)
-        return falla(cpte, v, QStringLiteral("Cantidad Incorrecta!"));
+        return FallaCelda(cpte, v, QStringLiteral("Cantidad Incorrecta!"));
 
-    g.setTextMatrix(fila, C::Cantidad, valor);
+    g.setTextMatrix(fila, CA::Cantidad, valor);
 
     if (util().ValorMoneda(valor) < Currency()) {
         cpte.RestaNegativo(fila);
-        valor = g.TextMatrix(fila, C::Cantidad);
+        valor = g.TextMatrix(fila, CA::Cantidad);
     }
 
-    const QString articulo = g.TextMatrix(fila, C::Codigo);
+    const QString articulo = g.TextMatrix(fila, CA::Codigo);
     if (!articulo.trimmed().isEmpty()) {
         if (cpte.mDetalleBloqueado && (v.FacturaDeRemito || (v.FacturaDePedido && !cpte.mValidacionMasiva))) {
-            const Currency maximo = util().ValorMoneda(g.TextMatrix(fila, C::RestoPorAplicar));
+            const Currency maximo = util().ValorMoneda(g.TextMatrix(fila, CA::RestoPorAplicar));
             if (maximo > Currency() && util().ValorDoble(valor) > maximo.toDouble())
-                return falla(cpte, v,
+                return FallaCelda(cpte, v,
                              QStringLiteral("La cantidad supera el maximo disponible") + QChar(13)
                                  + QStringLiteral("Máximo Disponible a aplicar en este comprobante ")
                                  + ModGlobal::FormateaNumero(maximo.toString(), platform::Variant(2), false).toText());
@@ -169,20 +166,20 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
             Session& s = Session::actual();
             double disponible = 0;
             if (s.configuracion().gPideClaveStockNeg) {
-                QString unidad = g.TextMatrix(fila, C::UnidadBase).trimmed();
+                QString unidad = g.TextMatrix(fila, CA::UnidadBase).trimmed();
                 if (unidad.isEmpty())
-                    unidad = g.TextMatrix(fila, C::Unidad).trimmed();
+                    unidad = g.TextMatrix(fila, CA::Unidad).trimmed();
                 bool fallo = false;
-                disponible = Stock::ControlStock(s, g.TextMatrix(fila, C::Deposito).trimmed(), articulo, unidad, &fallo);
+                disponible = Stock::ControlStock(s, g.TextMatrix(fila, CA::Deposito).trimmed(), articulo, unidad, &fallo);
                 if (fallo)
                     disponible = 0;
             }
             MarcaStockNegativo(cpte, valor, disponible);
         }
 
-        g.setTextMatrix(fila, C::Cantidad, valor);
-        g.setTextMatrix(fila, C::CantidadBase, g.TextMatrix(fila, C::Cantidad));
-        totalizaLinea(cpte);
+        g.setTextMatrix(fila, CA::Cantidad, valor);
+        g.setTextMatrix(fila, CA::CantidadBase, g.TextMatrix(fila, CA::Cantidad));
+        totalizaLineaArticulo(cpte);
     }
 
     if (!cpte.CalculaMedidasMaderera(false))
@@ -199,9 +196,9 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 FinRegla ReglaImporteArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (v.ValorCampo.size() > 12 || !platform::vb::IsNumeric(v.ValorCampo))
-        return falla(cpte, v, QStringLiteral("Precio Incorrecto!"));
+        return FallaCelda(cpte, v, QStringLiteral("Precio Incorrecto!"));
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
-    g.setTextMatrix(g.Row(), C::Importe, formateado(v.ValorCampo));
+    g.setTextMatrix(g.Row(), CA::Importe, formateado(v.ValorCampo));
     if (RecalculaLineaPorPrecio(cpte, v) == FinRegla::Fallo)
         return FinRegla::Fallo;
     return totalNoNegativo(cpte, v);
@@ -209,30 +206,30 @@ FinRegla ReglaImporteArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaDescuentoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    if (!vacioONumero(v.ValorCampo))
-        return falla(cpte, v, kNoNumerico);
+    if (!VacioONumero(v.ValorCampo))
+        return FallaCelda(cpte, v, kNoNumerico);
     // Checked before the cell is written: a refused discount leaves the line
     // and its amounts as they were.
     const Currency d = util().ValorMoneda(v.ValorCampo);
     const Currency maximo = Session::actual().configuracion().gMaxDto;
     if (d > Currency() && d != Currency::fromInt(100) && d > maximo)
-        return falla(cpte, v,
+        return FallaCelda(cpte, v,
                      QStringLiteral("No se puede ingresar un descuento mayor al ") + platform::number::cellText(maximo)
                          + QStringLiteral(" %"));
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
-    g.setTextMatrix(g.Row(), C::PorcDto, v.ValorCampo);
-    totalizaLinea(cpte);
+    g.setTextMatrix(g.Row(), CA::PorcDto, v.ValorCampo);
+    totalizaLineaArticulo(cpte);
     return FinRegla::Exito;
 }
 
 FinRegla ReglaImporteUnidadMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    if (!vacioONumero(v.ValorCampo))
-        return falla(cpte, v, QStringLiteral("Precio Incorrecto!"));
+    if (!VacioONumero(v.ValorCampo))
+        return FallaCelda(cpte, v, QStringLiteral("Precio Incorrecto!"));
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const QString importe = formateado(v.ValorCampo);
-    g.setTextMatrix(g.Row(), C::ImporteUnidadMadera, importe);
-    g.setTextMatrix(g.Row(), C::Importe, importe);
+    g.setTextMatrix(g.Row(), CA::ImporteUnidadMadera, importe);
+    g.setTextMatrix(g.Row(), CA::Importe, importe);
     if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
         return FinRegla::Fallo;
     return FinRegla::Exito;
@@ -240,10 +237,10 @@ FinRegla ReglaImporteUnidadMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaImpuestosArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    if (!vacioONumero(v.ValorCampo))
-        return falla(cpte, v, kNoNumerico);
+    if (!VacioONumero(v.ValorCampo))
+        return FallaCelda(cpte, v, kNoNumerico);
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
-    g.setTextMatrix(g.Row(), C::Impuestos, v.ValorCampo);
+    g.setTextMatrix(g.Row(), CA::Impuestos, v.ValorCampo);
     return RecalculaLineaPorPrecio(cpte, v);
 }
 
@@ -251,19 +248,19 @@ FinRegla ReglaMedidaMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (!Session::actual().configuracion().gMaderera)
         return FinRegla::Exito;
-    if (!vacioONumero(v.ValorCampo))
-        return falla(cpte, v, kNoNumerico);
+    if (!VacioONumero(v.ValorCampo))
+        return FallaCelda(cpte, v, kNoNumerico);
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
-    if (igual(v.NombreCampo, QStringLiteral("LARGO"))) {
-        g.setTextMatrix(fila, C::LargoAnt, g.TextMatrix(fila, C::Largo));
-        g.setTextMatrix(fila, C::Largo, v.ValorCampo);
+    if (sameText(v.NombreCampo, QStringLiteral("LARGO"))) {
+        g.setTextMatrix(fila, CA::LargoAnt, g.TextMatrix(fila, CA::Largo));
+        g.setTextMatrix(fila, CA::Largo, v.ValorCampo);
         if (!cpte.CalculaLineaArticulo(true) || !cpte.CalculaMedidasMaderera(true))
             return FinRegla::Fallo;
-        totalizaLinea(cpte);
+        totalizaLineaArticulo(cpte);
         return FinRegla::Exito;
     }
-    g.setTextMatrix(fila, igual(v.NombreCampo, QStringLiteral("Espesor")) ? C::Espesor : C::Ancho, v.ValorCampo);
+    g.setTextMatrix(fila, sameText(v.NombreCampo, QStringLiteral("Espesor")) ? CA::Espesor : CA::Ancho, v.ValorCampo);
     if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
         return FinRegla::Fallo;
     return FinRegla::Exito;
@@ -275,14 +272,14 @@ FinRegla ReglaUnidadArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FinRegla::Fallo;
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
-    if (unidadBase(g.TextMatrix(fila, C::Codigo)).isEmpty())
-        return falla(cpte, v, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
-    const bool delPrecio = igual(v.NombreCampo, QStringLiteral("UD_PR"));
-    g.setTextMatrix(fila, delPrecio ? C::UnidadMadera : C::Unidad, v.ValorCampo);
+    if (unidadBase(g.TextMatrix(fila, CA::Codigo)).isEmpty())
+        return FallaCelda(cpte, v, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
+    const bool delPrecio = sameText(v.NombreCampo, QStringLiteral("UD_PR"));
+    g.setTextMatrix(fila, delPrecio ? CA::UnidadMadera : CA::Unidad, v.ValorCampo);
     if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
         return FinRegla::Fallo;
     if (!delPrecio)
-        g.setTextMatrix(fila, C::UnidadGuardada, g.TextMatrix(fila, C::Unidad));
+        g.setTextMatrix(fila, CA::UnidadGuardada, g.TextMatrix(fila, CA::Unidad));
     return FinRegla::Exito;
 }
 
@@ -294,9 +291,9 @@ FinRegla ReglaDepositoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FinRegla::Fallo;
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
-    const double stock = Stock::ControlStock(Session::actual(), v.ValorCampo, g.TextMatrix(fila, C::Codigo),
-                                             g.TextMatrix(fila, C::UnidadBase).trimmed());
-    g.setTextMatrix(fila, C::StockDisponible, platform::number::cellText(stock));
+    const double stock = Stock::ControlStock(Session::actual(), v.ValorCampo, g.TextMatrix(fila, CA::Codigo),
+                                             g.TextMatrix(fila, CA::UnidadBase).trimmed());
+    g.setTextMatrix(fila, CA::StockDisponible, platform::number::cellText(stock));
     if (platform::ui::StatusPanels* barra = cpte.vista().BarraEstado())
         ClsCmnCptes::MuestraDetalleArticulos(g, *barra, 4);
     return FinRegla::Exito;
@@ -317,7 +314,7 @@ FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
                               + QStringLiteral("'");
     if (!ModGlobal::BuscaRegistro(QStringLiteral("V_MA_PRECIOScab"), lista, QStringLiteral("IDLISTA"), nullptr, 8,
                                   condicion))
-        return falla(cpte, v, QStringLiteral("La Lista de precios informada no existe!!!"));
+        return FallaCelda(cpte, v, QStringLiteral("La Lista de precios informada no existe!!!"));
 
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
@@ -329,27 +326,27 @@ FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
     Currency precioLista;
     bool encontrado = true;
     const Currency precio = TotalesCelda(cpte).ImporteLista(
-        lista, clase, g.TextMatrix(fila, C::Codigo), tieneIVA, conIVA, cpte.mCircuito,
-        util().ValorDoble(g.TextMatrix(fila, C::TasaIva)), fecha,
+        lista, clase, g.TextMatrix(fila, CA::Codigo), tieneIVA, conIVA, cpte.mCircuito,
+        util().ValorDoble(g.TextMatrix(fila, CA::TasaIva)), fecha,
         util().ValorMoneda(cpte.texto(QStringLiteral("PorcRecargo"))).toDouble(), cpte.mMonedaCpte, codArtPro,
         precioLista, false, nullptr, false, 0, &encontrado);
-    if (!encontrado && !g.TextMatrix(fila, C::Codigo).trimmed().isEmpty()) {
+    if (!encontrado && !g.TextMatrix(fila, CA::Codigo).trimmed().isEmpty()) {
         // The price lookup has told the cashier why; the line keeps its price.
         cpte.mHayError = true;
         return FinRegla::Fallo;
     }
 
-    if (!igual(lista.trimmed(), cpte.mUltimaListaArticulo.trimmed()))
-        g.setTextMatrix(fila, C::Importe, QString());
-    const QString operador = g.TextMatrix(fila, C::TipoCoeficiente);
-    const double coeficiente = util().ValorDoble(g.TextMatrix(fila, C::Coeficiente));
-    g.setTextMatrix(fila, C::PrecioSinIva,
+    if (!sameText(lista.trimmed(), cpte.mUltimaListaArticulo.trimmed()))
+        g.setTextMatrix(fila, CA::Importe, QString());
+    const QString operador = g.TextMatrix(fila, CA::TipoCoeficiente);
+    const double coeficiente = util().ValorDoble(g.TextMatrix(fila, CA::Coeficiente));
+    g.setTextMatrix(fila, CA::PrecioSinIva,
                     platform::number::cellText(Stock::AplicaCoeficienteImporte(precio, operador, coeficiente)));
-    g.setTextMatrix(fila, C::PrecioConIva,
+    g.setTextMatrix(fila, CA::PrecioConIva,
                     platform::number::cellText(Stock::AplicaCoeficienteImporte(conIVA, operador, coeficiente)));
-    g.setTextMatrix(fila, C::ListaConIva, tieneIVA ? QStringLiteral("-1") : QStringLiteral("0"));
-    totalizaLinea(cpte);
-    g.setTextMatrix(fila, C::ImporteUnidadMadera, g.TextMatrix(fila, C::Importe));
+    g.setTextMatrix(fila, CA::ListaConIva, tieneIVA ? QStringLiteral("-1") : QStringLiteral("0"));
+    totalizaLineaArticulo(cpte);
+    g.setTextMatrix(fila, CA::ImporteUnidadMadera, g.TextMatrix(fila, CA::Importe));
     cpte.mUltimaListaArticulo = lista;
     return FinRegla::Exito;
 }

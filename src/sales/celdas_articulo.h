@@ -15,6 +15,14 @@ class clsTotales;
 
 namespace ventas {
 
+// The refusal of a cell: the voucher is marked in error and the message is the validation's.
+FinRegla FallaCelda(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje);
+
+// A cell the cashier may leave blank (taxes, measures, amounts) holds nothing or a number.
+bool VacioONumero(const QString& texto);
+
+inline const QString kNoNumerico = QStringLiteral("Debe ingresar un valor numerico");
+
 // The voucher's totals object, made on first use.
 clsTotales& TotalesCelda(ComprobanteVenta& cpte);
 

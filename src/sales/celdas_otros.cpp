@@ -18,18 +18,7 @@ namespace {
 
 namespace O = ColOtros;
 
-const QString kNoNumerico = QStringLiteral("Debe ingresar un valor numerico");
-
-bool vacioONumero(const QString& texto) { return texto.trimmed().isEmpty() || platform::vb::IsNumeric(texto); }
-
-FinRegla falla(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
-{
-    cpte.mHayError = true;
-    v.MensajeValidacion = mensaje;
-    return FinRegla::Fallo;
-}
-
-void totalizaLinea(ComprobanteVenta& cpte)
+void totalizaLineaOtros(ComprobanteVenta& cpte)
 {
     platform::FlexGridModel& g = cpte.MSFlexGrid3;
     TotalesCelda(cpte).TotalizaLineaOtrosConceptos(g, g.Row(), LetraLinea(cpte), false, false,
@@ -74,11 +63,11 @@ FinRegla ReglaDescripcionOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaImporteSinIvaOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    if (!vacioONumero(v.ValorCampo))
-        return falla(cpte, v, kNoNumerico);
+    if (!VacioONumero(v.ValorCampo))
+        return FallaCelda(cpte, v, kNoNumerico);
     platform::FlexGridModel& g = cpte.MSFlexGrid3;
     g.setTextMatrix(g.Row(), O::ImporteSinIva, v.ValorCampo);
-    totalizaLinea(cpte);
+    totalizaLineaOtros(cpte);
     descripcionProvisoria(cpte, v.ValorCampo);
     RefrescaTotalParcial(cpte);
     return FinRegla::Exito;
@@ -89,8 +78,8 @@ FinRegla ReglaImporteOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
     // The re-totalling of every line works from the amount without VAT.
     if (cpte.mValidacionMasiva)
         return FinRegla::Exito;
-    if (!vacioONumero(v.ValorCampo))
-        return falla(cpte, v, kNoNumerico);
+    if (!VacioONumero(v.ValorCampo))
+        return FallaCelda(cpte, v, kNoNumerico);
     platform::FlexGridModel& g = cpte.MSFlexGrid3;
     const int fila = g.Row();
     g.setTextMatrix(fila, O::Importe,
@@ -99,7 +88,7 @@ FinRegla ReglaImporteOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
     const platform::Currency neto = TotalesCelda(cpte).ImporteSinIvaSegunLetra(
         Session::actual().gObjUtil().ValorMoneda(v.ValorCampo), letra, false, cpte.pantalla.ChkOtrosExentos, 0);
     g.setTextMatrix(fila, O::ImporteSinIva, platform::number::cellText(neto));
-    totalizaLinea(cpte);
+    totalizaLineaOtros(cpte);
     descripcionProvisoria(cpte, v.ValorCampo);
     RefrescaTotalParcial(cpte);
     return FinRegla::Exito;

@@ -28,17 +28,10 @@ using platform::Currency;
 namespace T = ColTareas;
 namespace mb = platform::ui::mb;
 
-FinRegla falla(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
-{
-    cpte.mHayError = true;
-    v.MensajeValidacion = mensaje;
-    return FinRegla::Fallo;
-}
-
-CorvPrint2::Utiles& util() { return Session::actual().gObjUtil(); }
+CorvPrint2::Utiles& utilTareas() { return Session::actual().gObjUtil(); }
 
 // The current task row recomputed by the totals engine, then the running total.
-void totalizaLinea(ComprobanteVenta& cpte, const QString& tarea)
+void totalizaLineaTarea(ComprobanteVenta& cpte, const QString& tarea)
 {
     platform::FlexGridModel& g = cpte.MSFlexGrid1;
     TotalesCelda(cpte).TotalizaLineaTareas(g, g.Row(), LetraLinea(cpte), tarea, false,
@@ -65,14 +58,14 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FinRegla::Exito;
     }
 
-    const QString codigo = util().FormatoCodigo(v.ValorCampo, 4);
+    const QString codigo = utilTareas().FormatoCodigo(v.ValorCampo, 4);
     const QString condicion = QStringLiteral(" IDTAREA = '") + DB_Dll::SQLTexto(codigo)
                               + QStringLiteral("' AND CHARINDEX('V',HABILITARPARA)>0");
     platform::db::Recordset rs;
     if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_TAREAS"), v.ValorCampo, QStringLiteral("IDTAREA"), &rs, 8,
                                   condicion, true)) {
         ModGlobal::LimpiaFilaGrilla(g, fila, 1);
-        return falla(cpte, v, QStringLiteral("El Código Informado no es correcto"));
+        return FallaCelda(cpte, v, QStringLiteral("El Código Informado no es correcto"));
     }
 
     std::int32_t repetida = 0;
@@ -105,37 +98,37 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (g.TextMatrix(fila, T::ObservAdic).trimmed().isEmpty())
         g.setTextMatrix(fila, T::ObservAdic, campo("DescripcionAdicional").toText());
 
-    totalizaLinea(cpte, v.ValorCampo);
+    totalizaLineaTarea(cpte, v.ValorCampo);
     return FinRegla::Exito;
 }
 
 FinRegla ReglaHorasTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (!v.ValorCampo.isEmpty() && !esDuracion(v.ValorCampo))
-        return falla(cpte, v, QStringLiteral("Debe ingresar un valor numerico: horas, u horas:minutos"));
+        return FallaCelda(cpte, v, QStringLiteral("Debe ingresar un valor numerico: horas, u horas:minutos"));
     const double minutos =
         std::nearbyint(ModGlobal::ConvierteHora(v.ValorCampo, QString(), QString(), true).toDouble());
     if (minutos <= 0)
-        return falla(cpte, v, QStringLiteral("La cantidad de horas debe ser mayor a cero"));
+        return FallaCelda(cpte, v, QStringLiteral("La cantidad de horas debe ser mayor a cero"));
     platform::FlexGridModel& g = cpte.MSFlexGrid1;
     g.setTextMatrix(g.Row(), T::Cantidad, v.ValorCampo);
-    totalizaLinea(cpte, g.TextMatrix(g.Row(), T::Codigo));
+    totalizaLineaTarea(cpte, g.TextMatrix(g.Row(), T::Codigo));
     return FinRegla::Exito;
 }
 
 FinRegla ReglaValorHora(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (!v.ValorCampo.isEmpty() && !platform::vb::IsNumeric(v.ValorCampo))
-        return falla(cpte, v, QStringLiteral("Debe ingresar un valor numerico"));
+        return FallaCelda(cpte, v, QStringLiteral("Debe ingresar un valor numerico"));
     platform::FlexGridModel& g = cpte.MSFlexGrid1;
     const int fila = g.Row();
     const bool clienteExento =
-        util().ValorLargo(g.TextMatrix(fila, T::EsExento)) != 0 || cpte.pantalla.ChkServiciosExentos;
+        utilTareas().ValorLargo(g.TextMatrix(fila, T::EsExento)) != 0 || cpte.pantalla.ChkServiciosExentos;
     QString letra = LetraLinea(cpte);
     const Currency neto = TotalesCelda(cpte).ImporteSinIvaSegunLetra(
-        util().ValorMoneda(v.ValorCampo), letra, false, clienteExento, util().ValorDoble(g.TextMatrix(fila, T::TasaIva)));
+        utilTareas().ValorMoneda(v.ValorCampo), letra, false, clienteExento, utilTareas().ValorDoble(g.TextMatrix(fila, T::TasaIva)));
     g.setTextMatrix(fila, T::ImporteSinIva, platform::number::cellText(neto));
-    totalizaLinea(cpte, g.TextMatrix(fila, T::Codigo));
+    totalizaLineaTarea(cpte, g.TextMatrix(fila, T::Codigo));
     return FinRegla::Exito;
 }
 

@@ -49,7 +49,7 @@ constexpr int kCodigo = 0, kDescripcion = 1, kLista = 2, kEspesor = 3, kAncho = 
 constexpr int kBlanco = 0xFFFFFF;
 constexpr int kNegro = 0;
 
-QString formatea(const QString& numero, int decimales)
+QString formateaDecimales(const QString& numero, int decimales)
 {
     return ModGlobal::FormateaNumero(numero, Variant(decimales), false).toText();
 }
@@ -363,12 +363,12 @@ FinRegla Regla::aceptacion()
         c_.EspecialPDV(cantidadCodigo_);
 
     if (!importeCodigo_.isZero()) {
-        pon(kImporte, formatea(importeCodigo_.toString(), -1));
+        pon(kImporte, formateaDecimales(importeCodigo_.toString(), -1));
         const Currency recargo = u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo")));
         if (recargo > Currency()) {
             const Currency agregado = Currency::fromDouble((importeCodigo_ * recargo).toDouble() / 100);
-            importeCodigo_ = u_.ValorMoneda(formatea((importeCodigo_ + agregado).toString(), -1));
-            pon(kImporte, formatea(importeCodigo_.toString(), -1));
+            importeCodigo_ = u_.ValorMoneda(formateaDecimales((importeCodigo_ + agregado).toString(), -1));
+            pon(kImporte, formateaDecimales(importeCodigo_.toString(), -1));
         }
     }
 
@@ -538,7 +538,7 @@ FinRegla Regla::precio()
         if (precioConIVA.isZero() && celda(kExento).trimmed() == QLatin1String("-1"))
             precioConIVA = precioUnitario;
         if (precioConIVA > Currency()) {
-            cantidadCodigo_ = u_.ValorDoble(formatea(
+            cantidadCodigo_ = u_.ValorDoble(formateaDecimales(
                 Variant(importeCodigo_.toDouble() / precioConIVA.toDouble()).toString(), -1));
             if (cantidadCodigo_ == 0)
                 return rechaza(QStringLiteral("El importe de la etiqueta (") + textoMoneda(importeCodigo_)
@@ -562,8 +562,8 @@ FinRegla Regla::precio()
         }
     } else {
         const int decimales = vb::Val(celda(kCantidadEquiv)) != 1 ? 4 : -1;
-        precioUnitario = u_.ValorMoneda(formatea(precioUnitario.toString(), decimales));
-        precioConIVA = u_.ValorMoneda(formatea(precioConIVA.toString(), decimales));
+        precioUnitario = u_.ValorMoneda(formateaDecimales(precioUnitario.toString(), decimales));
+        precioConIVA = u_.ValorMoneda(formateaDecimales(precioConIVA.toString(), decimales));
         pon(kPrecioSinIva, textoMoneda(precioUnitario));
         pon(kPrecioLista, textoMoneda(precioUnitario));
         pon(kPrecioConIva, textoMoneda(precioConIVA));

@@ -98,10 +98,10 @@ const std::vector<std::vector<QString>> kOrdenDespacho{
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // A configuration switch: on only when the value is "SI", letter case aside, untrimmed.
-bool llave(const QString& clave) { return igual(ModGlobal::Cfg(clave), QStringLiteral("SI")); }
+bool llave(const QString& clave) { return sameText(ModGlobal::Cfg(clave), QStringLiteral("SI")); }
 
 // First letter of each word in capitals, the rest small.
 QString tipoTitulo(const QString& texto)
@@ -129,7 +129,7 @@ int enteroDe(const QString& texto)
     return int(std::nearbyint(v));
 }
 
-// Equal without regard to case, exactly as igual() answers: names in ASCII are
+// Equal without regard to case, exactly as sameText() answers: names in ASCII are
 // compared here letter by letter, and any other character is left to Qt's
 // comparison. Field names are looked up hundreds of times in every save.
 bool mismoNombre(const QString& a, const QString& b)
@@ -145,7 +145,7 @@ bool mismoNombre(const QString& a, const QString& b)
         if (c == d)
             continue;
         if (c >= 128 || d >= 128)
-            return igual(a, b);
+            return sameText(a, b);
         if (baja(c) != baja(d))
             return false;
     }
@@ -402,18 +402,18 @@ void ComprobanteVenta::DetalleAplicacion()
     const QString prefijo = s.configuracion().gTituloClientes.trimmed();
     const auto sinCuenta = [&] {
         const QString t = cuenta.Text.trimmed();
-        return t.isEmpty() || igual(t, prefijo);
+        return t.isEmpty() || sameText(t, prefijo);
     };
 
     QString TC = FNTC();
     const QString cuentaDefecto = ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
 
-    if (igual(TC, QStringLiteral("TKFC")) || igual(TC, QStringLiteral("TK")) || igual(TC, QStringLiteral("FP"))
-        || igual(TC, QStringLiteral("FC"))) {
+    if (sameText(TC, QStringLiteral("TKFC")) || sameText(TC, QStringLiteral("TK")) || sameText(TC, QStringLiteral("FP"))
+        || sameText(TC, QStringLiteral("FC"))) {
         pantalla.lblTituloAplicacion = QStringLiteral("Cpte Asoc.");
         pantalla.lblTCVisible = true;
-        const bool contado = igual(TC, QStringLiteral("TK"))
-                             || ((igual(TC, QStringLiteral("TKFC")) || igual(TC, QStringLiteral("FC")))
+        const bool contado = sameText(TC, QStringLiteral("TK"))
+                             || ((sameText(TC, QStringLiteral("TKFC")) || sameText(TC, QStringLiteral("FC")))
                                  && mEsFacturaContado);
         if (contado && sinCuenta())
             cuenta.Text = cuentaDefecto;
@@ -425,7 +425,7 @@ void ComprobanteVenta::DetalleAplicacion()
     if (!cuentaDefecto.isEmpty() && sinCuenta())
         cuenta.Text = cuentaDefecto;
 
-    if (igual(TC, QStringLiteral("FP")) && !mRobaIvaProforma) {
+    if (sameText(TC, QStringLiteral("FP")) && !mRobaIvaProforma) {
         pantalla.ChkServiciosExentos = true;
         pantalla.ChkInsumosExentos = true;
         pantalla.ChkOtrosExentos = true;
@@ -445,11 +445,11 @@ void ComprobanteVenta::DetalleAplicacion()
     }
 
     const QString modo = s.gParametroAdicional;
-    const bool modoProveedores = igual(modo.left(18), QStringLiteral("DebitosProveedores"))
-                                 || igual(modo.left(21), QStringLiteral("DevolucionProveedores"));
+    const bool modoProveedores = sameText(modo.left(18), QStringLiteral("DebitosProveedores"))
+                                 || sameText(modo.left(21), QStringLiteral("DevolucionProveedores"));
     if (!modoProveedores) {
-        const bool cuentaYOrden = igual(TC, QStringLiteral("FC"))
-                                  && igual(CmbTCText().left(30).trimmed(), QStringLiteral("Factura por Cuenta y Orden"));
+        const bool cuentaYOrden = sameText(TC, QStringLiteral("FC"))
+                                  && sameText(CmbTCText().left(30).trimmed(), QStringLiteral("Factura por Cuenta y Orden"));
         mCuentaYOrden = cuentaYOrden;
         mEsProveedor = cuentaYOrden;
         mTablaCuentas = cuentaYOrden ? QStringLiteral("VT_Proveedores") : QStringLiteral("VT_Clientes");
@@ -460,7 +460,7 @@ void ComprobanteVenta::DetalleAplicacion()
     pantalla.TbrCargaCpteVisible = false;
 
     TC = FNTC();
-    if (igual(TC, QStringLiteral("TK"))) {
+    if (sameText(TC, QStringLiteral("TK"))) {
         if (sinCuenta() && !cuentaDefecto.isEmpty())
             cuenta.Text = cuentaDefecto;
     } else {
@@ -708,7 +708,7 @@ void ComprobanteVenta::Inicializa()
                 mUsaTipoArtEnDescripcion = llave(QStringLiteral("UsaTipoArtEnDescripcionDeArt"));
                 mUsaFacturaProformaSinRegistracion = llave(QStringLiteral("UsaFacturaProformaSinRegistracion"));
                 mCondivaEmpresa = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
-                mConsultaNoSelectiva = igual(ModGlobal::Cfg(QStringLiteral("ConsultaArticulosSelectiva")),
+                mConsultaNoSelectiva = sameText(ModGlobal::Cfg(QStringLiteral("ConsultaArticulosSelectiva")),
                                              QStringLiteral("NO"));
                 if (llave(QStringLiteral("V_DescuentoPorArticulos")))
                     mVentasModificaDescuento = llave(QStringLiteral("VentasModificaDescuento"));
@@ -948,7 +948,7 @@ int ComprobanteVenta::ObtieneIndexTC(const QString& TcDefault) const
     const QString buscado = TcDefault.trimmed();
     for (int i = 0; i < CmbTC.size(); ++i) {
         const QString& e = CmbTC.at(i);
-        if (igual((e.size() > 4 ? e.right(4) : e).trimmed(), buscado))
+        if (sameText((e.size() > 4 ? e.right(4) : e).trimmed(), buscado))
             return i;
     }
     return 0;
@@ -1011,13 +1011,13 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                                       + texto(QStringLiteral("AP_LETRA"));
                     tipoAlEntrar = FNTC();
                     const QString tc = tipoAlEntrar->trimmed();
-                    const bool facturable = igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP"))
-                                            || igual(tc, QStringLiteral("TKFC")) || igual(tc, QStringLiteral("TK"));
+                    const bool facturable = sameText(tc, QStringLiteral("FC")) || sameText(tc, QStringLiteral("FP"))
+                                            || sameText(tc, QStringLiteral("TKFC")) || sameText(tc, QStringLiteral("TK"));
                     const bool aplicada = facturable && !v.ClaveAplicada.trimmed().isEmpty();
                     const QString tipoAplicado = pantalla.lblTC.trimmed();
-                    v.FacturaDeRemito = aplicada && igual(tipoAplicado, QStringLiteral("RM"));
-                    v.FacturaDePedido = aplicada && igual(tipoAplicado, QStringLiteral("NP"));
-                    v.FacturaDeOT = aplicada && igual(tipoAplicado, QStringLiteral("OT"));
+                    v.FacturaDeRemito = aplicada && sameText(tipoAplicado, QStringLiteral("RM"));
+                    v.FacturaDePedido = aplicada && sameText(tipoAplicado, QStringLiteral("NP"));
+                    v.FacturaDeOT = aplicada && sameText(tipoAplicado, QStringLiteral("OT"));
                 },
                 [&] {
                     v.ValorCampo = control.Text.trimmed();
@@ -1095,8 +1095,8 @@ void ComprobanteVenta::marcaCeldaCodigoBarra(const ValidacionCampo& v)
 {
     if (pantalla.ChkCodigoBarra == 0)
         return;
-    if (!(igual(v.NombreCampo, QStringLiteral("IDARTICULO")) || igual(v.NombreCampo, QStringLiteral("IDUNIDAD"))
-          || igual(v.NombreCampo, QStringLiteral("CANTIDAD"))))
+    if (!(sameText(v.NombreCampo, QStringLiteral("IDARTICULO")) || sameText(v.NombreCampo, QStringLiteral("IDUNIDAD"))
+          || sameText(v.NombreCampo, QStringLiteral("CANTIDAD"))))
         return;
     MSFlexGrid2.setCellBackColor(0);
     MSFlexGrid2.setCellForeColor(0xFFFFFF);
@@ -1124,10 +1124,10 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
 bool ComprobanteVenta::CompruebaCodigoTabla(ValidacionCampo& v)
 {
     CampoVenta& control = *v.control;
-    if (igual(control.Name, QStringLiteral("txtEdit2"))) {
+    if (sameText(control.Name, QStringLiteral("txtEdit2"))) {
         FormTag = control.Tag;
         v.ValorCampo = control.Text;
-    } else if (igual(control.Name, QStringLiteral("txtfields"))) {
+    } else if (sameText(control.Name, QStringLiteral("txtfields"))) {
         if (CampoVenta* c = campo(v.NombreCampo)) {
             FormTag = c->Tag;
             v.ValorCampo = c->Text;
@@ -1148,10 +1148,10 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
                                          QString& mensaje, CampoVenta& Texto)
 {
     QString clave = DtF;
-    if (igual(Tag, QStringLiteral("TA_ESTADOS")) || igual(Tag, QStringLiteral("TA_CONDIVA"))
-        || igual(Tag, QStringLiteral("TA_TIPODOCUMENTO")))
+    if (sameText(Tag, QStringLiteral("TA_ESTADOS")) || sameText(Tag, QStringLiteral("TA_CONDIVA"))
+        || sameText(Tag, QStringLiteral("TA_TIPODOCUMENTO")))
         clave = QStringLiteral("CODIGO");
-    if (igual(clave, QStringLiteral("IdDepositoArt")))
+    if (sameText(clave, QStringLiteral("IdDepositoArt")))
         clave = QStringLiteral("IdDeposito");
 
     platform::db::Recordset rs;
@@ -1159,8 +1159,8 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
         return rs.State() == 1 && !rs.Eof() ? rs.Fields(QStringLiteral("Descripcion")).Value().toText() : QString();
     };
 
-    if (!igual(Tag, QStringLiteral("V_TA_CPRA_VTA"))) {
-        if (igual(Tag, QStringLiteral("V_TA_MOTIVOVTA")) && mCuentaYOrden) {
+    if (!sameText(Tag, QStringLiteral("V_TA_CPRA_VTA"))) {
+        if (sameText(Tag, QStringLiteral("V_TA_MOTIVOVTA")) && mCuentaYOrden) {
             if (ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOCPRA"), Campo, QStringLiteral("IDMOTIVOCPRA"), &rs, 8)) {
                 Texto.ToolTipText = descripcion();
                 return;
@@ -1223,14 +1223,14 @@ void ComprobanteVenta::VerRelacion()
                     continue;
                 }
                 QString clave = b.DataField.trimmed();
-                if (igual(clave, QStringLiteral("idprovincia")) || igual(clave, QStringLiteral("Condicioniva")))
+                if (sameText(clave, QStringLiteral("idprovincia")) || sameText(clave, QStringLiteral("Condicioniva")))
                     clave = QStringLiteral("CODIGO");
                 QString tabla = box.Tag;
                 QString condicion;
-                if (igual(clave, QStringLiteral("IdLista"))) {
+                if (sameText(clave, QStringLiteral("IdLista"))) {
                     clave = QStringLiteral("IdLista");
                     condicion = QStringLiteral(" TipoLista = '") + DB_Dll::SQLTexto(mCircuito) + QStringLiteral("' ");
-                } else if (igual(clave, QStringLiteral("IdMotivoVta")) && mEsProveedor) {
+                } else if (sameText(clave, QStringLiteral("IdMotivoVta")) && mEsProveedor) {
                     tabla = QStringLiteral("V_TA_MotivoCpra");
                     clave = QStringLiteral("IdMotivoCpra");
                 }

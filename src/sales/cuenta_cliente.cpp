@@ -22,7 +22,7 @@ namespace vb = platform::vb;
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // A column of the account record. A branch row or a ledger account lacks some
 // of the accounts view's columns; those read as Null instead of stopping the
@@ -77,7 +77,7 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
 
     // A plain ticket is for final consumers only; any other customer gets a
     // ticket-invoice, and where this terminal has none the sale cannot be a ticket.
-    if (igual(cv.FNTC().trimmed(), QStringLiteral("TK")) && iva != QStringLiteral("3")) {
+    if (sameText(cv.FNTC().trimmed(), QStringLiteral("TK")) && iva != QStringLiteral("3")) {
         const int i = cv.CmbTC.indexOf(kTicketFactura);
         if (i < 0) {
             cv.mHayError = true;
@@ -88,7 +88,7 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
         cv.FNTC();
     }
 
-    if (igual(cv.pantalla.lblTC.trimmed(), QStringLiteral("RM"))) {
+    if (sameText(cv.pantalla.lblTC.trimmed(), QStringLiteral("RM"))) {
         const QString cuentaRemito =
             s.gDB()
                 .DatosTabla(QStringLiteral("v_mv_cpte"), QStringLiteral("rm"), QStringLiteral("Cuenta"), QStringLiteral("TC"),
@@ -193,13 +193,13 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
         cv.vista().DetalleOn(true);
         if (!cv.mValidacionMasiva)
             cv.txtfields[0].Enabled =
-                igual(ModGlobal::Cfg(QStringLiteral("ModificaCuentaEnFacturador")), QStringLiteral("SI"));
+                sameText(ModGlobal::Cfg(QStringLiteral("ModificaCuentaEnFacturador")), QStringLiteral("SI"));
         if (!cv.mValidacionMasiva && !cv.mModificandoPedido)
             cv.AsignarNumeroComprobante(false);
         return FinRegla::Exito;
     };
     const auto final = [&]() -> FinRegla {
-        if (igual(v.NombreCampo, QStringLiteral("Cuenta"))) {
+        if (sameText(v.NombreCampo, QStringLiteral("Cuenta"))) {
             cv.mCuentaAnterior = cv.txtfields[0].Text;
             if (!cv.DestinoFiscal(v, puntoVenta, numero))
                 return FinRegla::Fallo;
@@ -227,16 +227,16 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
         platform::db::Recordset rs;
         const QString buscado = codigo;
         if (ModGlobal::BuscaCuentaSucursal(cv.mTablaCuentas, codigo, rs, true, sucursal)) {
-            cv.mCuentaEsProveedor = igual(cv.mTablaCuentas, QStringLiteral("VT_PROVEEDORES"));
+            cv.mCuentaEsProveedor = sameText(cv.mTablaCuentas, QStringLiteral("VT_PROVEEDORES"));
             cv.txtfields[0].Text = codigo;
             if (!cuentaUtilizable(cv, v, rs))
                 return FinRegla::Fallo;
-            if (!igual(cv.FNTC().trimmed(), QStringLiteral("NC")) && !cv.mCuentaEsProveedor) {
+            if (!sameText(cv.FNTC().trimmed(), QStringLiteral("NC")) && !cv.mCuentaEsProveedor) {
                 if (!cv.mValidacionMasiva)
                     cv.mSaldoClienteTexto = QStringLiteral("No Obtenido");
                 // The credit check reads the customers' view by the code again: a row
                 // found there by that very code, with no branch, is the one it would read.
-                if (sucursal <= 0 && codigo == buscado && igual(cv.mTablaCuentas, QStringLiteral("VT_Clientes")))
+                if (sucursal <= 0 && codigo == buscado && sameText(cv.mTablaCuentas, QStringLiteral("VT_Clientes")))
                     CreditoExcedidoConCliente(cv, codigo, rs);
                 else
                     cv.CreditoExcedido(codigo);

@@ -2,6 +2,7 @@
 
 #include "db/db_dll.h"
 #include "lookup/lib_clscons3.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion.h"
@@ -18,7 +19,7 @@ const QString kOpcionCancelar = QStringLiteral("Cancelar");
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // A column of the customer record as text, Null as empty, trimmed.
 QString columna(platform::db::Recordset& rs, const char* nombre)
@@ -86,11 +87,11 @@ void ComprobanteVenta::ConfirmaCondicionVenta()
     }
 
     const QString tc = FNTC().trimmed();
-    if (!(igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP")) || igual(tc, QStringLiteral("TKFC"))))
+    if (!(sameText(tc, QStringLiteral("FC")) || sameText(tc, QStringLiteral("FP")) || sameText(tc, QStringLiteral("TKFC"))))
         return;
     if (cuenta.isEmpty())
         return;
-    if (igual(ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed(), cuenta.trimmed()))
+    if (sameText(ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed(), cuenta.trimmed()))
         return;
 
     const QString respuesta = ModGlobal::gConsulta().MenuOpciones(
@@ -110,7 +111,7 @@ void ComprobanteVenta::ConfirmaCondicionVenta()
 
 void ComprobanteVenta::ExentoPorLey(int fila, const QString& leyenda, const QString& condicionIva)
 {
-    if (condicionIva.trimmed() == QStringLiteral("3") && igual(leyenda.trimmed(), QStringLiteral("EXENTO LEY")))
+    if (condicionIva.trimmed() == QStringLiteral("3") && sameText(leyenda.trimmed(), QStringLiteral("EXENTO LEY")))
         MSFlexGrid2.setTextMatrix(fila, 16, QStringLiteral("1"));
 }
 

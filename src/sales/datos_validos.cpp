@@ -17,6 +17,7 @@
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
 #include "sales/precios_linea.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/deposito_usuario.h"
@@ -37,7 +38,13 @@ namespace mb = platform::ui::mb;
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
+// VB's Str of a whole number: a positive number gets one leading blank.
+QString numeroConSigno(std::int64_t n)
+{
+    return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
+}
+
+} // namespace
 
 void aplicaPropiedades(CampoVenta& editor, int columna)
 {
@@ -46,23 +53,6 @@ void aplicaPropiedades(CampoVenta& editor, int columna)
     editor.Tag = p.Tag;
     editor.MaxLength = p.MaxLength;
 }
-
-// VB's Str of a whole number: a positive number gets one leading blank.
-QString numeroConSigno(std::int64_t n)
-{
-    return n < 0 ? QString::number(n) : QStringLiteral(" ") + QString::number(n);
-}
-
-bool esUnoDe(const QString& tc, std::initializer_list<const char*> tipos)
-{
-    // The types are plain ASCII: compared as Latin-1 text, without a copy of each.
-    for (const char* t : tipos)
-        if (tc.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-} // namespace
 
 platform::Currency MarkUpReal(platform::Currency costo, platform::Currency precioSinIva, platform::Currency descuento)
 {
@@ -75,7 +65,7 @@ platform::Currency MarkUpReal(platform::Currency costo, platform::Currency preci
 QString MensajeMarkUp(const QString& codigo, const QString& descripcion, platform::Currency markUpReal,
                       const QString& markUpBase)
 {
-    return QStringLiteral("Articulo: ") + codigo.trimmed() + QStringLiteral(" ") + descripcion.trimmed() + kCRLF
+    return QStringLiteral("Articulo: ") + codigo.trimmed() + QStringLiteral(" ") + descripcion.trimmed() + CRLF
            + QStringLiteral("El Mark UP Real informado (") + totales::texto(markUpReal)
            + QStringLiteral("%) esta por debajo del Mark Up base informado para la familia del producto! (")
            + markUpBase + QStringLiteral("%)");
@@ -217,7 +207,7 @@ bool ComprobanteVenta::DatosValidos()
                         const QString mensaje = MensajeMarkUp(g.TextMatrix(i, ColArticulos::Codigo), g.TextMatrix(i, ColArticulos::Descripcion),
                                                               real, g.TextMatrix(i, ColArticulos::MKBaseFamilia));
                         if (mCpteBloqueado) {
-                            aviso(mensaje + kCRLF + kCRLF
+                            aviso(mensaje + CRLF + CRLF
                                       + QStringLiteral("EL COMPROBANTE QUEDARA BLOQUEADO HASTA SU APROBACION!"),
                                   mb::Information, QStringLiteral("Aviso al Operador!"));
                         } else if (pideClaveMarkUp) {
@@ -332,7 +322,7 @@ bool ComprobanteVenta::DatosValidos2()
             if (!mensaje.isEmpty()) {
                 fallo = true;
                 s.msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, ColArticulos::Codigo).trimmed() + QStringLiteral(" ")
-                             + g.TextMatrix(i, ColArticulos::Descripcion).trimmed() + kCRLF + mensaje,
+                             + g.TextMatrix(i, ColArticulos::Descripcion).trimmed() + CRLF + mensaje,
                          mb::Information, QStringLiteral("Aviso al Operador!"));
                 break;
             }

@@ -12,6 +12,11 @@
 
 namespace ventas {
 
+struct CampoVenta;
+
+// The editor box takes the data field, tag and length the grid gives the column.
+void aplicaPropiedades(CampoVenta& editor, int columna);
+
 // Real mark-up of a line in percent: 100 without a cost or without a price;
 // otherwise ((price without VAT - discount) / cost - 1) * 100, four decimals.
 platform::Currency MarkUpReal(platform::Currency costo, platform::Currency precioSinIva,

@@ -1,5 +1,6 @@
 #include "sales/destino_fiscal.h"
 
+#include "platform/basic/vbstrings.h"
 #include "sales/comprobante_venta.h"
 
 #include "db/db_dll.h"
@@ -16,7 +17,7 @@ namespace ventas {
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // The module the session's printer set-up is read through.
 class MotorSesion final : public MotorDestinoFiscal {};
@@ -94,7 +95,7 @@ MotorDestinoFiscal& ComprobanteVenta::motorFiscal()
 bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVenta, const QString& Numero)
 {
     Session& s = Session::actual();
-    if (igual(s.nombreEjecutable().trimmed(), ProgramaVentasSuite)) {
+    if (sameText(s.nombreEjecutable().trimmed(), ProgramaVentasSuite)) {
         mTieneImpresoraFiscal = false;
         return true;
     }
@@ -122,16 +123,16 @@ bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVen
     }
 
     QString letra;
-    if (igual(tc, QStringLiteral("TK"))) {
+    if (sameText(tc, QStringLiteral("TK"))) {
         letra = texto(QStringLiteral("LETRA")).trimmed();
-        if (!igual(letra, QStringLiteral("C")) && !igual(letra, QStringLiteral("X")))
+        if (!sameText(letra, QStringLiteral("C")) && !sameText(letra, QStringLiteral("X")))
             letra = QStringLiteral("X");
-    } else if (igual(tc, QStringLiteral("RM"))) {
+    } else if (sameText(tc, QStringLiteral("RM"))) {
         letra = texto(QStringLiteral("LETRA")).trimmed();
     } else {
         letra = QStringLiteral("A");
     }
-    if (!igual(tc, QStringLiteral("TK"))) {
+    if (!sameText(tc, QStringLiteral("TK"))) {
         const QString condicion = texto(QStringLiteral("CONDICIONIVA")).trimmed();
         // A condition that is no number is a wrong code, not a fault of the
         // screen; an empty one (no customer yet) asks nothing of the letter.
@@ -143,7 +144,7 @@ bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVen
             return false;
         }
         if (esNumero && (valor == 3 || valor == 4 || valor == 5)) {
-            if (!igual(tc, QStringLiteral("RM")))
+            if (!sameText(tc, QStringLiteral("RM")))
                 letra = QStringLiteral("B");
             ponTexto(QStringLiteral("LETRA"), letra);
         }
@@ -152,7 +153,7 @@ bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVen
     LblDestinoDefault = QStringLiteral("Destino: ") + motor.ObtieneImpresoraComprobante(tc, letra);
     motor.VerificaImpresoraComprobante(tc, letra);
 
-    if (!igual(LblDestinoDefault.left(28), QStringLiteral("Destino: Controlador Fiscal:"))) {
+    if (!sameText(LblDestinoDefault.left(28), QStringLiteral("Destino: Controlador Fiscal:"))) {
         PEnControladorFiscal = false;
         return true;
     }

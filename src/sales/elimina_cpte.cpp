@@ -1,5 +1,6 @@
 #include "sales/elimina_cpte.h"
 
+#include "platform/basic/vbstrings.h"
 #include "sales/comprobante_venta.h"
 
 #include "accounting/asientos.h"
@@ -8,19 +9,16 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "sales/textos_venta.h"
 #include "session/session_state.h"
 
 namespace ventas {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-const QString CR = QStringLiteral("\r");
 
 // Every value goes between quotes as a literal, whatever the box held.
-QString q(const QString& valor) { return DB_Dll::SQLTexto(valor); }
-
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 } // namespace
 
@@ -31,7 +29,7 @@ void ComprobanteVenta::SqlEliminaCpte(QString& SqlTemp)
     const QString tc = FNTC();
     const QString clave =
         (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO")) + texto(QStringLiteral("LETRA"))).trimmed();
-    const QString donde = q(tc) + QStringLiteral("' AND IDCOMPROBANTE = '") + q(clave)
+    const QString donde = textoSql(tc) + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(clave)
                           + QStringLiteral("' AND IdComplemento = 0");
 
     // The save writes complement 0 and its 'OC' observations again; other
@@ -60,65 +58,65 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
     // The cash receipt taken with the voucher goes with it.
     {
         QString sql = QStringLiteral("SELECT * FROM MV_APLICACION WHERE TCO_ORIGEN = '")
-                            + q(util.FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND SUCURSAL_ORIGEN = '")
-                            + q(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(Numero)
-                            + QStringLiteral("' AND LETRA_ORIGEN = '") + q(Letra) + QStringLiteral("' ");
+                            + textoSql(util.FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND SUCURSAL_ORIGEN = '")
+                            + textoSql(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + textoSql(Numero)
+                            + QStringLiteral("' AND LETRA_ORIGEN = '") + textoSql(Letra) + QStringLiteral("' ");
         platform::db::Recordset rs;
         base.AbrirRecordset(sql, rs, &base.gCnn, 0, 1, -1, true);
         if (rs.State() == 1 && !rs.Eof()
-            && igual(rs.Fields(QStringLiteral("TC")).Value().toText().trimmed(), QStringLiteral("CBCT"))) {
+            && sameText(rs.Fields(QStringLiteral("TC")).Value().toText().trimmed(), QStringLiteral("CBCT"))) {
             const QString suc = rs.Fields(QStringLiteral("Sucursal")).Value().toText();
             const QString num = rs.Fields(QStringLiteral("Numero")).Value().toText();
             const QString let = rs.Fields(QStringLiteral("letra")).Value().toText();
-            const QString recibo = q(suc) + QStringLiteral("' AND NUMERO = '") + q(num) + QStringLiteral("' AND LETRA = '")
-                                   + q(let) + QStringLiteral("'");
-            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + q(ast::TCDelAsiento(QStringLiteral("CBCT")))
+            const QString recibo = textoSql(suc) + QStringLiteral("' AND NUMERO = '") + textoSql(num) + QStringLiteral("' AND LETRA = '")
+                                   + textoSql(let) + QStringLiteral("'");
+            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + textoSql(ast::TCDelAsiento(QStringLiteral("CBCT")))
                      + QStringLiteral("' AND SUCURSAL = '") + recibo;
             r << QStringLiteral("DELETE MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL = '") + recibo;
-            r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + q(util.FormatoCodigo(TC.trimmed()))
-                     + QStringLiteral("' AND SUCURSAL_ORIGEN = '") + q(util.FormatoCodigo(Sucursal.trimmed()))
-                     + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(util.FormatoCodigo(Numero.trimmed()))
-                     + QStringLiteral("' AND LETRA_ORIGEN = '") + q(util.FormatoCodigo(Letra.trimmed()))
+            r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + textoSql(util.FormatoCodigo(TC.trimmed()))
+                     + QStringLiteral("' AND SUCURSAL_ORIGEN = '") + textoSql(util.FormatoCodigo(Sucursal.trimmed()))
+                     + QStringLiteral("' AND NUMERO_ORIGEN = '") + textoSql(util.FormatoCodigo(Numero.trimmed()))
+                     + QStringLiteral("' AND LETRA_ORIGEN = '") + textoSql(util.FormatoCodigo(Letra.trimmed()))
                      + QStringLiteral("'");
         }
         if (rs.State() == 1)
             base.CierraRecordset(rs);
     }
 
-    const QString porClave = q(TC) + QStringLiteral("' AND IDCOMPROBANTE = '") + q(clave)
+    const QString porClave = textoSql(TC) + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(clave)
                              + QStringLiteral("' AND IdComplemento = 0");
-    const QString porPartes = q(Sucursal) + QStringLiteral("' AND NUMERO = '") + q(Numero)
-                              + QStringLiteral("' AND LETRA = '") + q(Letra) + QStringLiteral("'");
+    const QString porPartes = textoSql(Sucursal) + QStringLiteral("' AND NUMERO = '") + textoSql(Numero)
+                              + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("'");
     r << QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") + porClave;
     r << QStringLiteral("DELETE V_MV_CPTEINSUMOS WHERE TC = '") + porClave;
     r << QStringLiteral("DELETE V_MV_CPTETAREAS WHERE TC = '") + porClave;
     r << QStringLiteral("DELETE V_MV_CPTE_OBSERV WHERE TC = '") + porClave + QStringLiteral(" AND TIPO_OBS = 'OC'");
     r << QStringLiteral("DELETE V_MV_CPTE WHERE TC = '") + porClave;
-    r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + q(TC) + QStringLiteral("' AND SUCURSAL_ORIGEN = '")
-             + q(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + q(Numero)
-             + QStringLiteral("' AND LETRA_ORIGEN = '") + q(Letra) + QStringLiteral("'");
-    r << QStringLiteral("DELETE MV_APLICACION WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
+    r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL_ORIGEN = '")
+             + textoSql(Sucursal) + QStringLiteral("' AND NUMERO_ORIGEN = '") + textoSql(Numero)
+             + QStringLiteral("' AND LETRA_ORIGEN = '") + textoSql(Letra) + QStringLiteral("'");
+    r << QStringLiteral("DELETE MV_APLICACION WHERE TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
     // The entries are stored under the types' equivalents: deleting them by the
     // voucher's own type would leave them behind beside the new voucher's.
-    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + q(ast::TCDelAsiento(TC)) + QStringLiteral("' AND SUCURSAL = '")
+    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + textoSql(ast::TCDelAsiento(TC)) + QStringLiteral("' AND SUCURSAL = '")
              + porPartes;
-    r << QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + q(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
-    r << QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = '") + q(TC) + QStringLiteral("' AND IDCOMPROBANTE='") + q(clave)
+    r << QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
+    r << QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = '") + textoSql(TC) + QStringLiteral("' AND IDCOMPROBANTE='") + textoSql(clave)
              + QStringLiteral("'");
 
     const QString tipo = TC.trimmed();
-    if (igual(tipo, QStringLiteral("NC"))) {
-        r << QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + q(clave) + QStringLiteral("'");
-    } else if (igual(tipo, QStringLiteral("FC"))) {
-        r << QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + q(clave) + QStringLiteral("'");
-    } else if (igual(tipo, QStringLiteral("ND")) && igual(cpte.pantalla.lblTC.trimmed(), QStringLiteral("NCPE"))) {
+    if (sameText(tipo, QStringLiteral("NC"))) {
+        r << QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + textoSql(clave) + QStringLiteral("'");
+    } else if (sameText(tipo, QStringLiteral("FC"))) {
+        r << QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + textoSql(clave) + QStringLiteral("'");
+    } else if (sameText(tipo, QStringLiteral("ND")) && sameText(cpte.pantalla.lblTC.trimmed(), QStringLiteral("NCPE"))) {
         const QString apSuc = cpte.texto(QStringLiteral("AP_Sucursal"));
         const QString apNum = cpte.texto(QStringLiteral("AP_Numero"));
         const QString apLet = cpte.texto(QStringLiteral("AP_Letra"));
-        r << QStringLiteral("UPDATE MV_ASIENTOS SET CONCILIADO = 0 WHERE TC = 'NCPE' AND SUCURSAL = '") + q(apSuc)
-                 + QStringLiteral("' AND NUMERO = '") + q(apNum) + QStringLiteral("' AND LETRA = '") + q(apLet)
+        r << QStringLiteral("UPDATE MV_ASIENTOS SET CONCILIADO = 0 WHERE TC = 'NCPE' AND SUCURSAL = '") + textoSql(apSuc)
+                 + QStringLiteral("' AND NUMERO = '") + textoSql(apNum) + QStringLiteral("' AND LETRA = '") + textoSql(apLet)
                  + QStringLiteral("'");
-        r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = '") + q(apSuc + apNum + apLet)
+        r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC_ORIGEN = 'NCPE' AND CPTE_ORIGEN = '") + textoSql(apSuc + apNum + apLet)
                  + QStringLiteral("'");
     }
     return r;
@@ -144,10 +142,10 @@ void ComprobanteVenta::AnulacionCompleta(const QString& TC, const QString& Sucur
     reemplazo.Sentencias << QStringLiteral(
                                 "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, "
                                 "FECHAHORA, Usuario, PC, SYSTEMUSER) VALUES ('")
-                                + q(s.gObjUtil().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("', '") + q(clave)
-                                + QStringLiteral("', 0, 'B', getdate(), '") + q(s.gUsuarioLogeado)
-                                + QStringLiteral("', '") + q(s.gObjMaquina().NombrePC()) + QStringLiteral("', '")
-                                + q(s.nombreEjecutable()) + QStringLiteral("')");
+                                + textoSql(s.gObjUtil().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("', '") + textoSql(clave)
+                                + QStringLiteral("', 0, 'B', getdate(), '") + textoSql(s.gUsuarioLogeado)
+                                + QStringLiteral("', '") + textoSql(s.gObjMaquina().NombrePC()) + QStringLiteral("', '")
+                                + textoSql(s.nombreEjecutable()) + QStringLiteral("')");
     reemplazo.Sentencias << SentenciasAnulacionCompleta(*this, TC, Sucursal, Numero, Letra);
     mReemplazoCpte = std::move(reemplazo);
 }

@@ -1,4 +1,5 @@
 #include "sales/encabezado_clave.h"
+#include "platform/basic/vbstrings.h"
 #include "sales/ceros.h"
 
 #include "sales/comprobante_venta.h"
@@ -29,7 +30,7 @@ namespace mb = platform::ui::mb;
 namespace mr = platform::ui::mr;
 namespace dates = platform::dates;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 QString cuatro(std::int64_t n) { return ConCeros(n, 4); }
 QString ocho(std::int64_t n) { return ConCeros(n, 8); }
@@ -46,13 +47,13 @@ const QString MsgPuntoDeVenta =
     + QStringLiteral("\r\n") + QStringLiteral("Verifique las Tablas de Comprobantes");
 const QString MsgYaCargado = QStringLiteral("El Comprobante ya fue Cargado!!!");
 
-DB_Dll& base() { return Session::actual().gDB(); }
+DB_Dll& baseClave() { return Session::actual().gDB(); }
 
 // A read-only pass over a statement; the rows are read by `cada` until it answers false.
 template <class F>
 void leeFilas(QString sql, F&& cada)
 {
-    DB_Dll& b = base();
+    DB_Dll& b = baseClave();
     platform::db::Recordset rs;
     b.AbrirRecordset(sql, rs, &b.gCnn, 0, 1, -1, true);
     while (rs.State() == 1 && !rs.Eof()) {
@@ -186,8 +187,8 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
             return rechaza(cpte, v, mensaje);
     }
 
-    if (!igual(tc, QStringLiteral("NP")) && !cpte.mValidacionMasiva && !cpte.mUltimaLetra.isEmpty()
-        && !igual(v.ValorCampo, cpte.mUltimaLetra))
+    if (!sameText(tc, QStringLiteral("NP")) && !cpte.mValidacionMasiva && !cpte.mUltimaLetra.isEmpty()
+        && !sameText(v.ValorCampo, cpte.mUltimaLetra))
         cpte.AsignarNumeroComprobante(false);
 
     // A replacement recorded for another key no longer applies; one recorded
@@ -195,15 +196,15 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
     bool reemplazoDeEstaClave = false;
     if (cpte.mReemplazoCpte) {
         const ComprobanteVenta::ReemplazoCpte& r = *cpte.mReemplazoCpte;
-        reemplazoDeEstaClave = igual(r.TC.trimmed(), tc) && r.Sucursal == sucursal && r.Numero == numero
-                               && igual(r.Letra.trimmed(), letra);
+        reemplazoDeEstaClave = sameText(r.TC.trimmed(), tc) && r.Sucursal == sucursal && r.Numero == numero
+                               && sameText(r.Letra.trimmed(), letra);
         if (!reemplazoDeEstaClave)
             cpte.mReemplazoCpte.reset();
     }
 
     auto rs = std::make_shared<platform::db::Recordset>();
     {
-        DB_Dll& b = base();
+        DB_Dll& b = baseClave();
         QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
                             + DB_Dll::SQLTexto(idComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
                             + DB_Dll::SQLTexto(util.FormatoCodigo(tc, 4)) + QStringLiteral("'");
@@ -271,7 +272,7 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     // Loading a stored order note or a voucher to modify comes with the
     // loaders; until then such a key is refused like any stored voucher.
-    if (igual(tc, QStringLiteral("NP")) && !cpte.mValidacionMasiva)
+    if (sameText(tc, QStringLiteral("NP")) && !cpte.mValidacionMasiva)
         return rechaza(cpte, v, MsgYaCargado);
     if (cpte.PEnControladorFiscal)
         return rechaza(cpte, v,
@@ -302,7 +303,7 @@ FinRegla ReglaCodigoImputacion(ComprobanteVenta& cpte, ValidacionCampo& v)
     Session& s = Session::actual();
     if (v.ValorCampo.trimmed().isEmpty())
         return FinRegla::Exito;
-    DB_Dll& b = base();
+    DB_Dll& b = baseClave();
     platform::db::Recordset rs;
     if (!b.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), v.ValorCampo, QStringLiteral("CODIGO"), &rs, 8, {}, true)) {
         if (rs.State() == 1)
@@ -342,7 +343,7 @@ FinRegla ReglaDeposito(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (!cpte.CompruebaCodigoTabla(v))
         return FinRegla::Fallo;
-    if (!igual(v.ValorCampo, cpte.mDepositoAnterior) && !cpte.mDepositoAnterior.trimmed().isEmpty()
+    if (!sameText(v.ValorCampo, cpte.mDepositoAnterior) && !cpte.mDepositoAnterior.trimmed().isEmpty()
         && !cpte.mPideDepositoEnCptes)
         cpte.PropagaDeposito(v);
     cpte.mDepositoAnterior = v.ValorCampo;

@@ -24,16 +24,16 @@ namespace mb = platform::ui::mb;
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
-DB_Dll& base() { return Session::actual().gDB(); }
+DB_Dll& baseCuenta() { return Session::actual().gDB(); }
 
 // Invoice or proforma of delivery notes: its lines keep the notes' prices.
 bool facturaDeRemitos(ComprobanteVenta& cv)
 {
     const QString tc = cv.FNTC().trimmed();
-    return igual(cv.pantalla.lblTC.trimmed(), QStringLiteral("RM"))
-           && (igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP")));
+    return sameText(cv.pantalla.lblTC.trimmed(), QStringLiteral("RM"))
+           && (sameText(tc, QStringLiteral("FC")) || sameText(tc, QStringLiteral("FP")));
 }
 
 // A key box of the applied voucher: a whole number is written with its zeros.
@@ -63,7 +63,7 @@ void ComprobanteVenta::CargarDeposito()
                      8, QString(), true, false)
             .toText()
             .trimmed();
-    if (!depVendedor.isEmpty() && !igual(depVendedor, texto(QStringLiteral("IDDEPOSITO")).trimmed()))
+    if (!depVendedor.isEmpty() && !sameText(depVendedor, texto(QStringLiteral("IDDEPOSITO")).trimmed()))
         ponTexto(QStringLiteral("IDDEPOSITO"), depVendedor);
 
     if (texto(QStringLiteral("IDDEPOSITO")).isEmpty()) {
@@ -96,7 +96,7 @@ void ComprobanteVenta::CargarDeposito()
         if (rs.State() != 1 || rs.Eof())
             return;
         for (int n = 1; n <= 5 && slot == 0; ++n)
-            if (igual(rs.Fields(QStringLiteral("idvendedor") + QString::number(n)).Value().toText().trimmed(),
+            if (sameText(rs.Fields(QStringLiteral("idvendedor") + QString::number(n)).Value().toText().trimmed(),
                       vendedor.trimmed()))
                 slot = n;
         d.CierraRecordset(rs);
@@ -141,7 +141,7 @@ bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
     QString sql = QStringLiteral("SELECT cantidaddias, porcrecargo FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA = '")
                   + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(cv.texto(QStringLiteral("IDCOND_CPRA_VTA")), 4))
                   + QStringLiteral("'");
-    base().AbrirRecordset(sql, rs, nullptr, 0, 1);
+    baseCuenta().AbrirRecordset(sql, rs, nullptr, 0, 1);
     platform::Variant dias, recargo;
     if (rs.State() == 1 && !rs.Eof()) {
         dias = rs.Fields(QStringLiteral("cantidaddias")).Value();
@@ -185,7 +185,7 @@ FinRegla ReglaVendedor(ComprobanteVenta& cv, ValidacionCampo& v)
         }
         cv.CargarDeposito();
     }
-    if (!igual(cv.FNTC().trimmed(), QStringLiteral("NC"))) {
+    if (!sameText(cv.FNTC().trimmed(), QStringLiteral("NC"))) {
         QString cuenta = cv.texto(QStringLiteral("CUENTA"));
         cv.CreditoExcedido(cuenta);
     }
@@ -248,9 +248,9 @@ FinRegla ReglaCpteAplicado(ComprobanteVenta& cv, ValidacionCampo& v)
 {
     if (v.ValorCampo.isEmpty())
         return FinRegla::Exito;
-    if (igual(v.NombreCampo, QStringLiteral("AP_SUCURSAL")))
+    if (sameText(v.NombreCampo, QStringLiteral("AP_SUCURSAL")))
         cv.ponTexto(QStringLiteral("AP_SUCURSAL"), conCeros(v.ValorCampo, 4));
-    else if (igual(v.NombreCampo, QStringLiteral("AP_NUMERO")))
+    else if (sameText(v.NombreCampo, QStringLiteral("AP_NUMERO")))
         cv.ponTexto(QStringLiteral("AP_NUMERO"), conCeros(v.ValorCampo, 8));
     return FinRegla::Exito;
 }

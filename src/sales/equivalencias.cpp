@@ -5,6 +5,7 @@
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "sales/comprobante_venta.h"
@@ -18,7 +19,7 @@ namespace ventas {
 
 namespace {
 namespace C = columnas;
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 } // namespace
 
 bool SinEquivalenciasEnLaPasada(ComprobanteVenta& cv, const QString& articulo)
@@ -117,7 +118,7 @@ void ComprobanteVenta::MuestraMarca()
     });
     paso([&] {
         const QString base = cel(C::UnidadBase).trimmed();
-        if (!base.isEmpty() && !igual(base, cel(C::Unidad).trimmed())) {
+        if (!base.isEmpty() && !sameText(base, cel(C::Unidad).trimmed())) {
             if (!(u.ValorMoneda(cel(C::Coeficiente)) > Currency()))
                 return;
             const double factor = u.ValorDoble(cel(C::Coeficiente));
@@ -137,7 +138,7 @@ void ComprobanteVenta::CopiaDatosLineaRepetida(const QString& Codigo, int Fila)
     platform::FlexGridModel& g = MSFlexGrid2;
     const QString codigo = Codigo.trimmed();
     for (int i = 1; i < g.Rows(); ++i) {
-        if (i == Fila || !igual(g.TextMatrix(i, C::Codigo).trimmed(), codigo))
+        if (i == Fila || !sameText(g.TextMatrix(i, C::Codigo).trimmed(), codigo))
             continue;
         for (int c : {int(C::Coeficiente), int(C::Unidad), int(C::Importe), int(C::UnidadPrecio), int(C::ImporteUnidad)})
             g.setTextMatrix(Fila, c, g.TextMatrix(i, c));

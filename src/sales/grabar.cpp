@@ -14,6 +14,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
@@ -28,11 +29,6 @@ using platform::Currency;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
-QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
 
 // The settings the reset for the next voucher reads: the voucher's own reset,
 // the counter's account checked again, the ticket chosen again. A key missing
@@ -115,18 +111,18 @@ bool ComprobanteVenta::CalculaEsContado(int Dias)
 {
     const QString base = FNTC().trimmed();
     bool contado = Dias < 1;
-    if (igual(base, "NP"))
+    if (igualRecortado(base, "NP"))
         contado = false;
-    if (igual(base, "FP") && mUsaFacturaProformaSinRegistracion)
+    if (igualRecortado(base, "FP") && mUsaFacturaProformaSinRegistracion)
         contado = false;
     if (mCuentaYOrden)
         contado = false;
     const QString entrada = CmbTCText();
-    if (igual(entrada.right(4), "RM") && !igual(ModGlobal::Cfg(QStringLiteral("UsaRemitoContado")), "SI"))
+    if (igualRecortado(entrada.right(4), "RM") && !igualRecortado(ModGlobal::Cfg(QStringLiteral("UsaRemitoContado")), "SI"))
         contado = false;
     if (mModificacionRemitos || mModificacionPedidos)
         contado = false;
-    if (igual(texto(QStringLiteral("AP_SUCURSAL")), "9999") && igual(pantalla.lblTC, "RM"))
+    if (igualRecortado(texto(QStringLiteral("AP_SUCURSAL")), "9999") && igualRecortado(pantalla.lblTC, "RM"))
         contado = false;
     if (mMonedaCpte.trimmed().toDouble() > 1)
         contado = false;
@@ -204,7 +200,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                                  .trimmed();
     const QString base = FNTC().trimmed();
     if (CmbMonedaListIndex > 0 && CmbMonedaListIndex < CmbMoneda.size()
-        && (igual(base, "FC") || igual(base, "NC") || igual(base, "NCFP") || igual(base, "ND")))
+        && (igualRecortado(base, "FC") || igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || igualRecortado(base, "ND")))
         mensaje(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
                     + QStringLiteral(", recuerde que para su registracion al Libro de IVA, y control en Cuenta "
                                      "Corriente, se realizará la conversión a la moneda local, segun cotización actual: ")
@@ -221,10 +217,10 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     }
 
     // 9. An order note left with pending articles: close it or not.
-    if (igual(pantalla.lblTC, "NP") && mHayPendientes) {
+    if (igualRecortado(pantalla.lblTC, "NP") && mHayPendientes) {
         const QString cerrada = db().DatosTabla(QStringLiteral("V_MV_CPTE"), QStringLiteral("NP"), QStringLiteral("CERRADA"),
                                                 QStringLiteral("TC"), 8,
-                                                QStringLiteral(" TC = 'NP' AND IDCOMPROBANTE = '") + q(aplicado)
+                                                QStringLiteral(" TC = 'NP' AND IDCOMPROBANTE = '") + textoSql(aplicado)
                                                     + QStringLiteral("'"))
                                     .toText()
                                     .trimmed();
@@ -235,7 +231,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                                       mb::YesNo | mb::Question, QStringLiteral("ATENCIÓN"))
                               == mr::Yes;
         else
-            FinalizarPedido = cerrada == QLatin1String("1") || igual(cerrada, "True") || igual(cerrada, "-1");
+            FinalizarPedido = cerrada == QLatin1String("1") || igualRecortado(cerrada, "True") || igualRecortado(cerrada, "-1");
     }
 
     // 10-14. The totals and payment screen.
@@ -283,7 +279,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     }
 
     // Payment check and drawer.
-    const bool controla = igual(base, "TK") || (EsContado && (igual(base, "NC") || igual(base, "NCFP") || mEsFacturaContado));
+    const bool controla = igualRecortado(base, "TK") || (EsContado && (igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || mEsFacturaContado));
     if (controla) {
         static const Currency tolerancia = Currency::fromRaw(1000);   // 0.1
         const Currency debitos = t.mTotalDebitos;
@@ -292,7 +288,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         if (debitos - cubierto > tolerancia) {
             mensaje(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
                     QStringLiteral("Aviso al Operador"));
-            if (igual(base, "TK"))
+            if (igualRecortado(base, "TK"))
                 mensaje(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
                                        "a Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no "
                                        "puede grabarlo..."),
@@ -319,7 +315,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         pasos.BloqueaPantalla(true);
         pasos.Mensaje(QStringLiteral("GRABANDO DATOS... ESPERE.."));
         const QString tipo = FNTC().trimmed();
-        if (igual(tipo, "TK") || igual(tipo, "TKFC") || igual(tipo, "NC")) {
+        if (igualRecortado(tipo, "TK") || igualRecortado(tipo, "TKFC") || igualRecortado(tipo, "NC")) {
             const Currency maximo = pasos.ImporteMaximoTique(tipo);
             if (maximo > Currency() && totales().mTotal > maximo) {
                 vista().RestauraPuntero();
@@ -418,8 +414,8 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             {
                 platform::db::Recordset rs;
                 QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
-                              + q(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
-                              + q(s.gObjUtil().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
+                              + textoSql(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
+                              + textoSql(s.gObjUtil().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
                 db().AbrirRecordset(sql, rs);
                 if (rs.State() != 0 && !rs.Eof()) {
                     const QString nombre = s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
@@ -447,7 +443,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     }
 
     // Reset for the next voucher.
-    if (igual(base, "NP"))
+    if (igualRecortado(base, "NP"))
         pasos.AvisaBloqueoPedido(*this);
     {
         // The reset reads its shop settings one by one: they are read together at

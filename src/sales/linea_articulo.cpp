@@ -35,7 +35,7 @@ namespace {
 namespace C = columnas;
 namespace mb = platform::ui::mb;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 QString textoCampo(platform::db::Recordset& rs, const QString& nombre)
 {
@@ -46,7 +46,7 @@ QString textoCampo(platform::db::Recordset& rs, const QString& nombre)
 QString bandera(platform::db::Recordset& rs, const QString& nombre)
 {
     const QString t = textoCampo(rs, nombre).trimmed();
-    const bool activa = igual(t, QStringLiteral("true")) || igual(t, QStringLiteral("verdadero")) || vb::Val(t) != 0;
+    const bool activa = sameText(t, QStringLiteral("true")) || sameText(t, QStringLiteral("verdadero")) || vb::Val(t) != 0;
     return activa ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
@@ -120,7 +120,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
         V = ReglasPiezaAB(V, udLinea, udPrecio, m, CambioLargo, aj);
         const Currency espesorTal = u.ValorMoneda(cel(C::Espesor));
         if (EsHoja(udLinea, aj) && u.ValorMoneda(cel(C::Coeficiente)).isZero() && u.ValorMoneda(cel(C::Ancho)).isZero()
-            && espesorTal > Currency() && !aj.M2.isEmpty() && igual(udPrecio, aj.M2)) {
+            && espesorTal > Currency() && !aj.M2.isEmpty() && sameText(udPrecio, aj.M2)) {
             V = V * espesorTal;
         } else {
             QString mensaje;
@@ -138,14 +138,14 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
         const QString base = cel(C::UnidadBase).trimmed();
         const QString ultima = cel(C::UnidadCalculada).trimmed();
         QString desde;
-        if (!igual(unidad, base)) {
-            if (igual(unidad, ultima))
+        if (!sameText(unidad, base)) {
+            if (sameText(unidad, ultima))
                 return true;
             desde = base;
-        } else if (!ultima.isEmpty() && !igual(ultima, unidad)) {
+        } else if (!ultima.isEmpty() && !sameText(ultima, unidad)) {
             desde = ultima;
         }
-        if (!desde.isEmpty() || !igual(unidad, base)) {
+        if (!desde.isEmpty() || !sameText(unidad, base)) {
             QString operador;
             double coeficiente = 0;
             bool sinUnidad = false;
@@ -181,7 +181,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
             pon(C::Coeficiente, QStringLiteral("1"));
             pon(C::TipoCoeficiente, QStringLiteral("*"));
             if (cel(C::ListaConIva) == QLatin1String("-1") && cel(C::Exento) != QLatin1String("-1")
-                && !igual(letra, QStringLiteral("B")) && !u.ValorMoneda(cel(C::PrecioConIva)).isZero()) {
+                && !sameText(letra, QStringLiteral("B")) && !u.ValorMoneda(cel(C::PrecioConIva)).isZero()) {
                 // the list's own price with VAT stays
             } else {
                 pon(C::PrecioConIva, platform::number::cellText(tot.ImporteConIva(neto, tasa)));
@@ -202,7 +202,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
     pon(C::PrecioSinIva, platform::number::cellText(neto));
     if (cel(C::Exento) == QLatin1String("-1")) {
         pon(C::PrecioConIva, formatea(cel(C::PrecioSinIva)));
-    } else if (igual(letra, QStringLiteral("B"))) {
+    } else if (sameText(letra, QStringLiteral("B"))) {
         pon(C::PrecioConIva, cel(C::Importe));
     } else if (cel(C::ListaConIva) != QLatin1String("-1")) {
         pon(C::PrecioConIva, formatea(platform::number::cellText(tot.ImporteConIva(neto, tasa))));
@@ -488,7 +488,7 @@ void ComprobanteVenta::RestaNegativo(int Fila)
     if (!(resto < 0))
         return;
     for (int i = 1; i < g.Rows(); ++i) {
-        if (i == Fila || !igual(g.TextMatrix(i, C::Codigo).trimmed(), articulo))
+        if (i == Fila || !sameText(g.TextMatrix(i, C::Codigo).trimmed(), articulo))
             continue;
         const double q = u.ValorDoble(g.TextMatrix(i, C::Cantidad));
         if (!(q > 0) || resto == 0)

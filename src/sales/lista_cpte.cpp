@@ -24,7 +24,7 @@ namespace mr = platform::ui::mr;
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 const QString kPreguntaLista = QStringLiteral("Desea que el sistema recalcule los precios en base a la lista seleccionada?");
 
@@ -108,9 +108,9 @@ FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
 
     const QString tipoAplicado = cv.pantalla.lblTC.trimmed();
     const QString tc = cv.FNTC().trimmed();
-    if (igual(tipoAplicado, QStringLiteral("RM")) && (igual(tc, QStringLiteral("FC")) || igual(tc, QStringLiteral("FP")))) {
+    if (sameText(tipoAplicado, QStringLiteral("RM")) && (sameText(tc, QStringLiteral("FC")) || sameText(tc, QStringLiteral("FP")))) {
         cv.TotalizarDetalleArticulos(false, v.ClasePrecioCpte, numeroLista(v.ValorCampo));
-    } else if (igual(tipoAplicado, QStringLiteral("NP")) && !cv.mValidacionMasiva) {
+    } else if (sameText(tipoAplicado, QStringLiteral("NP")) && !cv.mValidacionMasiva) {
         if (preguntaSi(kPreguntaLista))
             cv.TotalizarDetalleArticulos(true, v.ClasePrecioCpte, numeroLista(v.ValorCampo));
     } else {
@@ -144,7 +144,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     bool cambio = false;
     if (texto(QStringLiteral("CONDICIONIVA")).trimmed() != ivaAnterior)
         cambio = true;
-    else if (!igual(texto(QStringLiteral("IDLISTA")).trimmed(), listaAnterior))
+    else if (!sameText(texto(QStringLiteral("IDLISTA")).trimmed(), listaAnterior))
         cambio = true;
     if (!cambio)
         return;

@@ -3,6 +3,7 @@
 #include "sales/maderera.h"
 
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
@@ -18,10 +19,10 @@ namespace ventas::maderera {
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // A unit code the shop left empty matches nothing.
-bool esCodigo(const QString& unidad, const QString& codigo) { return !codigo.isEmpty() && igual(unidad, codigo); }
+bool esCodigo(const QString& unidad, const QString& codigo) { return !codigo.isEmpty() && sameText(unidad, codigo); }
 
 Currency redondea(double v) { return Currency::fromDouble(v); }
 

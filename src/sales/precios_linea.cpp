@@ -25,11 +25,11 @@ namespace mr = platform::ui::mr;
 namespace {
 
 // Grid columns of an article line read or written here.
-constexpr int kCodigo = 0, kUnidad = 5, kCoeficiente = 8, kImporte = 14, kExento = 16, kPrecioSinIva = 17,
-              kListaConIva = 26, kPrecioConIva = 27, kTipoCoeficiente = 30, kTasaIva = 33, kImpuestos = 40,
-              kUnidadBase = 41, kPrecioLista = 78, kCodError = 90, kItc = 93;
+constexpr int kColCodigo = 0, kColUnidad = 5, kColCoeficiente = 8, kColImporte = 14, kColExento = 16, kColPrecioSinIva = 17,
+              kColListaConIva = 26, kColPrecioConIva = 27, kColTipoCoeficiente = 30, kColTasaIva = 33, kColImpuestos = 40,
+              kColUnidadBase = 41, kColPrecioLista = 78, kColCodError = 90, kColItc = 93;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 clsTotales& totales(ComprobanteVenta& c)
 {
@@ -44,7 +44,7 @@ void ponCelda(ComprobanteVenta& c, int col, const QString& t) { c.MSFlexGrid2.se
 Currency moneda(const ComprobanteVenta& c, int col) { return Session::actual().gObjUtil().ValorMoneda(celda(c, col)); }
 double doble(const ComprobanteVenta& c, int col) { return Session::actual().gObjUtil().ValorDoble(celda(c, col)); }
 
-QString formateado(Currency x)
+QString formateadoImporte(Currency x)
 {
     return ModGlobal::FormateaNumero(x.toString(), platform::Variant(-1), false).toText();
 }
@@ -120,41 +120,41 @@ FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Curren
     // A refused price must leave the line and the total the cashier sees as they were.
     FilaArticuloGuardada guardada(c);
 
-    if (u.ValorDoble(celda(c, kTasaIva).trimmed()) == 0)
-        ponCelda(c, kTasaIva, c.mTasaIVAGeneral);
+    if (u.ValorDoble(celda(c, kColTasaIva).trimmed()) == 0)
+        ponCelda(c, kColTasaIva, c.mTasaIVAGeneral);
 
-    ponCelda(c, kImporte, formateado(moneda(c, kImporte)));
+    ponCelda(c, kColImporte, formateadoImporte(moneda(c, kColImporte)));
 
-    if (igual(v.NombreCampo, QStringLiteral("ArtImporte"))) {
-        const Currency impuestos = moneda(c, kImpuestos) + moneda(c, kItc);
-        const Currency neto = moneda(c, kImporte) - impuestos;
-        ponCelda(c, kPrecioConIva, platform::number::cellText(neto));
-        precioConIVA = moneda(c, kPrecioConIva);
-        ponCelda(c, kImporte, platform::number::cellText(neto));
+    if (sameText(v.NombreCampo, QStringLiteral("ArtImporte"))) {
+        const Currency impuestos = moneda(c, kColImpuestos) + moneda(c, kColItc);
+        const Currency neto = moneda(c, kColImporte) - impuestos;
+        ponCelda(c, kColPrecioConIva, platform::number::cellText(neto));
+        precioConIVA = moneda(c, kColPrecioConIva);
+        ponCelda(c, kColImporte, platform::number::cellText(neto));
     }
 
     const QString letraLinea = LetraDeLinea(c.mCondivaEmpresa, v.CondIvaEncabezado);
-    const bool exento = vb::Val(celda(c, kExento)) != 0;
+    const bool exento = vb::Val(celda(c, kColExento)) != 0;
     QString letra = letraLinea;
-    ponCelda(c, kPrecioSinIva,
-             platform::number::cellText(t.ImporteSinIvaSegunLetra(moneda(c, kImporte), letra, exento, c.pantalla.ChkInsumosExentos,
-                                       doble(c, kTasaIva))));
+    ponCelda(c, kColPrecioSinIva,
+             platform::number::cellText(t.ImporteSinIvaSegunLetra(moneda(c, kColImporte), letra, exento, c.pantalla.ChkInsumosExentos,
+                                       doble(c, kColTasaIva))));
 
-    if (std::lround(vb::Val(celda(c, kExento))) == -1) {
-        ponCelda(c, kPrecioConIva, formateado(moneda(c, kPrecioSinIva)));
-    } else if (igual(letraLinea, QStringLiteral("B"))) {
-        ponCelda(c, kPrecioConIva, celda(c, kImporte));
-    } else if (celda(c, kListaConIva) == QLatin1String("-1")) {
+    if (std::lround(vb::Val(celda(c, kColExento))) == -1) {
+        ponCelda(c, kColPrecioConIva, formateadoImporte(moneda(c, kColPrecioSinIva)));
+    } else if (sameText(letraLinea, QStringLiteral("B"))) {
+        ponCelda(c, kColPrecioConIva, celda(c, kColImporte));
+    } else if (celda(c, kColListaConIva) == QLatin1String("-1")) {
         // Without the list's price with VAT at hand (a tax cell was typed)
         // the cell keeps the one the line was priced with.
         if (precioConIVA)
-            ponCelda(c, kPrecioConIva, platform::number::cellText(*precioConIVA));
+            ponCelda(c, kColPrecioConIva, platform::number::cellText(*precioConIVA));
     } else {
-        ponCelda(c, kPrecioConIva, formateado(t.ImporteConIva(moneda(c, kPrecioSinIva), doble(c, kTasaIva))));
+        ponCelda(c, kColPrecioConIva, formateadoImporte(t.ImporteConIva(moneda(c, kColPrecioSinIva), doble(c, kColTasaIva))));
     }
 
     letra = letraLinea;
-    t.TotalizaLineaArticulos(g, g.Row(), letra, celda(c, kCodigo), false, false, c.pantalla.ChkInsumosExentos, true);
+    t.TotalizaLineaArticulos(g, g.Row(), letra, celda(c, kColCodigo), false, false, c.pantalla.ChkInsumosExentos, true);
 
     const Currency total = t.ObtieneImporte(
         &c.MSFlexGrid1, &c.MSFlexGrid2, &c.MSFlexGrid3, c.texto(QStringLiteral("CONDICIONIVA")),
@@ -196,16 +196,16 @@ void AnalizaPrecioForzado(ComprobanteVenta& c, QString& mensaje)
     if (!u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"), QStringLiteral("TKFC")}))
         return;
     const auto& cfg = s.configuracion();
-    const Currency maximo = igual(tc, QStringLiteral("FP")) ? cfg.gMaxDtoProforma : cfg.gMaxDto;
+    const Currency maximo = sameText(tc, QStringLiteral("FP")) ? cfg.gMaxDtoProforma : cfg.gMaxDto;
     // No maximum configured for this type: no check, for this type only.
     if (maximo.isZero())
         return;
 
-    const Currency lista = moneda(c, kPrecioLista);
-    Currency precio = moneda(c, kPrecioSinIva);
-    const Currency coef = moneda(c, kCoeficiente);
-    if (!igual(celda(c, kUnidadBase), celda(c, kUnidad).trimmed()) && coef > Currency()) {
-        if (celda(c, kTipoCoeficiente).trimmed() == QLatin1String("*"))
+    const Currency lista = moneda(c, kColPrecioLista);
+    Currency precio = moneda(c, kColPrecioSinIva);
+    const Currency coef = moneda(c, kColCoeficiente);
+    if (!sameText(celda(c, kColUnidadBase), celda(c, kColUnidad).trimmed()) && coef > Currency()) {
+        if (celda(c, kColTipoCoeficiente).trimmed() == QLatin1String("*"))
             precio = redondea4(precio.toDouble() / coef.toDouble());
         else
             precio = precio * coef;
@@ -236,7 +236,7 @@ void MarcaStockNegativo(ComprobanteVenta& c, const QString& cantidad, double dis
 {
     const double q = vb::Val(cantidad);
     if (q > 0 && Session::actual().configuracion().gPideClaveStockNeg && q > disponible)
-        ponCelda(c, kCodError, QStringLiteral("00"));
+        ponCelda(c, kColCodError, QStringLiteral("00"));
 }
 
 bool ValidaArticuloEnPedido(ComprobanteVenta& /*c*/, const QString& codigo, const QString& sucursal,

@@ -18,7 +18,7 @@ namespace {
 
 namespace O = ColOtros;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // The row of the surcharge line: the one already written on the surcharge
 // account, else row 1 when nothing stands there, else a new row 1 above the
@@ -26,8 +26,8 @@ bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIns
 int filaRecargo(platform::FlexGridModel& g, const QString& cuenta)
 {
     for (int fila = 1; fila < g.Rows(); ++fila)
-        if (igual(g.TextMatrix(fila, O::Detalle).trimmed(), QStringLiteral("Recargo"))
-            && igual(g.TextMatrix(fila, O::Cuenta).trimmed(), cuenta.trimmed()))
+        if (sameText(g.TextMatrix(fila, O::Detalle).trimmed(), QStringLiteral("Recargo"))
+            && sameText(g.TextMatrix(fila, O::Cuenta).trimmed(), cuenta.trimmed()))
             return fila;
     if (g.Rows() < 2)
         g.setRows(2);

@@ -3,12 +3,14 @@
 #include "sales/reglas_familia.h"
 
 #include "db/db_dll.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/progreso.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
@@ -18,15 +20,7 @@ namespace ventas {
 
 namespace {
 namespace C = columnas;
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool esUno(const QString& t, std::initializer_list<const char*> lista)
-{
-    for (const char* x : lista)
-        if (igual(t, QString::fromLatin1(x)))
-            return true;
-    return false;
-}
+using platform::vb::sameText;
 
 // A LIKE prefix matches the family code as written, wildcards included.
 QString prefijoLike(const QString& texto)
@@ -43,14 +37,14 @@ bool EsEgresoStockSegun(const QString& tc, const QString& tipoPropio, const QStr
                         bool descargaStockRemitos)
 {
     const QString t = tc.trimmed();
-    const bool tipoQueAplica = esUno(tipoPropio.trimmed(), {"FC", "TKFC", "TK", "FP"}) && hayOrigen;
+    const bool tipoQueAplica = esUnoDe(tipoPropio.trimmed(), {"FC", "TKFC", "TK", "FP"}) && hayOrigen;
     const QString origen = tipoOrigen.trimmed();
-    const bool deRemito = tipoQueAplica && igual(origen, QStringLiteral("RM"));
-    const bool dePedido = tipoQueAplica && igual(origen, QStringLiteral("NP"));
-    const bool deOT = tipoQueAplica && igual(origen, QStringLiteral("OT"));
-    if (igual(t, QStringLiteral("RM")))
+    const bool deRemito = tipoQueAplica && sameText(origen, QStringLiteral("RM"));
+    const bool dePedido = tipoQueAplica && sameText(origen, QStringLiteral("NP"));
+    const bool deOT = tipoQueAplica && sameText(origen, QStringLiteral("OT"));
+    if (sameText(t, QStringLiteral("RM")))
         return true;
-    if (esUno(t, {"FC", "TK", "TKFC"})) {
+    if (esUnoDe(t, {"FC", "TK", "TKFC"})) {
         if (deRemito)
             return !descargaStockRemitos;
         if (dePedido)
@@ -59,7 +53,7 @@ bool EsEgresoStockSegun(const QString& tc, const QString& tipoPropio, const QStr
             return false;
         return true;
     }
-    if (esUno(t, {"NCFP", "NC", "NP"}))
+    if (esUnoDe(t, {"NCFP", "NC", "NP"}))
         return false;
     return true;
 }
@@ -69,7 +63,7 @@ bool ComprobanteVenta::EsEgresoStock(const QString& tc)
     const QString numeroOrigen =
         (texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO")) + texto(QStringLiteral("AP_LETRA")))
             .trimmed();
-    const bool descarga = igual(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos")), QStringLiteral("SI"));
+    const bool descarga = sameText(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos")), QStringLiteral("SI"));
     return EsEgresoStockSegun(tc, FNTC(), pantalla.lblTC, !numeroOrigen.isEmpty(), descarga);
 }
 
@@ -81,7 +75,7 @@ void ComprobanteVenta::ValidaFamilia()
     const int r = g.Row();
     const QString tipo = FNTC();
 
-    if (igual(tipo, QStringLiteral("NP")) && igual(texto(QStringLiteral("CUENTA")).trimmed(), mCuentaCtroDist)
+    if (sameText(tipo, QStringLiteral("NP")) && sameText(texto(QStringLiteral("CUENTA")).trimmed(), mCuentaCtroDist)
         && mNPReposicionFiltro) {
         const QString f = g.TextMatrix(r, C::Familia).trimmed();
         for (int i = 1; i < g.Rows(); ++i) {
@@ -89,7 +83,7 @@ void ComprobanteVenta::ValidaFamilia()
             if (otra.isEmpty() || otra == f)
                 continue;
             const bool corta = f.size() < 6 || otra.size() < 6;
-            if (!corta && igual(f.left(6), otra.left(6)))
+            if (!corta && sameText(f.left(6), otra.left(6)))
                 continue;
             if (mCargandoDetalle && !corta)
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
@@ -101,7 +95,7 @@ void ComprobanteVenta::ValidaFamilia()
         }
     }
 
-    if (!igual(tipo, QStringLiteral("NC")) && mControlMarkUpBase && !mCuentaYOrden) {
+    if (!sameText(tipo, QStringLiteral("NC")) && mControlMarkUpBase && !mCuentaYOrden) {
         QString f = g.TextMatrix(r, C::Familia).trimmed();
         Currency v;
         DB_Dll& base = s.gDB();

@@ -16,6 +16,7 @@
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -27,19 +28,9 @@ namespace ventas {
 
 namespace {
 
-QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
-
-void agrega(std::vector<QString>& lista, const QString& sentencia)
-{
-    if (lista.empty())
-        lista.emplace_back();
-    lista.back() = sentencia;
-    lista.emplace_back();
-}
-
 // A flag cell as the original's Boolean: 0 false, any other number true,
 // "True"/"False" as written; any other text is a type error.
-bool celdaLogica(const QString& texto)
+bool celdaLogicaReserva(const QString& texto)
 {
     const QString t = texto.trimmed();
     if (vb::sameText(t, QStringLiteral("True")))
@@ -66,15 +57,15 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
     const auto es = [](const QString& a, const char* b) { return vb::sameText(a.trimmed(), QString::fromLatin1(b)); };
     const bool dePedido = (es(TC, "RM") || es(TC, "FC")) && es(AP_TC, "NP");
 
-    const QString delPedido = QStringLiteral(" where tc=") + lit(AP_TC) + QStringLiteral(" and idcomprobante=")
-                              + lit(AP_SucNroLetra);
+    const QString delPedido = QStringLiteral(" where tc=") + literalSql(AP_TC) + QStringLiteral(" and idcomprobante=")
+                              + literalSql(AP_SucNroLetra);
     if (dePedido) {
         if (marcado)
-            agrega(ListaDeSentencias,
-                   kInsert + QStringLiteral(" select IdDeposito, ISNULL(idpreparacion, 0), ") + lit(TC)
-                       + QStringLiteral(", ") + lit(SucNroLetra)
+            agregaSentencia(ListaDeSentencias,
+                   kInsert + QStringLiteral(" select IdDeposito, ISNULL(idpreparacion, 0), ") + literalSql(TC)
+                       + QStringLiteral(", ") + literalSql(SucNroLetra)
                        + QStringLiteral(", idArticulo, IdUnidad, Cantidad, NroLote from v_mv_reservas") + delPedido);
-        agrega(ListaDeSentencias, QStringLiteral("DELETE FROM V_MV_RESERVAS") + delPedido);
+        agregaSentencia(ListaDeSentencias, QStringLiteral("DELETE FROM V_MV_RESERVAS") + delPedido);
         return;
     }
     if (es(AP_TC, "NP") || !marcado)
@@ -88,8 +79,8 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
         deposito = txtfields[static_cast<std::size_t>(iDeposito)].Text.trimmed();
     if (deposito.isEmpty())
         deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
-    const QString depositoLit = lit(u.FormatoCodigo(deposito, 4));
-    const QString clave = lit(TC) + QStringLiteral(",") + lit(SucNroLetra) + QStringLiteral(",");
+    const QString depositoLit = literalSql(u.FormatoCodigo(deposito, 4));
+    const QString clave = literalSql(TC) + QStringLiteral(",") + literalSql(SucNroLetra) + QStringLiteral(",");
 
     platform::FlexGridModel& g = MSFlexGrid2;
     const int filas = g.Rows();
@@ -97,14 +88,14 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
         for (int col : {C::Perecedero, C::UsaTalle})
             if (g.TextMatrix(r, col).isEmpty())
                 g.setTextMatrix(r, col, QStringLiteral("0"));
-        const bool perecedero = celdaLogica(g.TextMatrix(r, C::Perecedero));
-        const bool talle = celdaLogica(g.TextMatrix(r, C::UsaTalle));
+        const bool perecedero = celdaLogicaReserva(g.TextMatrix(r, C::Perecedero));
+        const bool talle = celdaLogicaReserva(g.TextMatrix(r, C::UsaTalle));
         // A code of blanks only is no article: there is nothing to reserve.
         const QString codigo = g.TextMatrix(r, C::Codigo);
         if (codigo.trimmed().isEmpty())
             continue;
-        const QString articulo = lit(u.FormatoCodigo(codigo, 25)) + QStringLiteral(",")
-                                 + lit(u.FormatoCodigo(g.TextMatrix(r, C::Unidad), 4)) + QStringLiteral(",");
+        const QString articulo = literalSql(u.FormatoCodigo(codigo, 25)) + QStringLiteral(",")
+                                 + literalSql(u.FormatoCodigo(g.TextMatrix(r, C::Unidad), 4)) + QStringLiteral(",");
         // The lot flag is stored "-1" (or "0"): a line that asks only for a lot is reserved per lot.
         const QString pideLote = g.TextMatrix(r, C::PideLote).trimmed();
         const bool porLote = (vb::IsNumeric(pideLote) && vb::Val(pideLote) != 0) || perecedero
@@ -120,14 +111,14 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
                 lote.remove(QChar(0xFF));
                 q += QStringLiteral("\r\n") + kInsertLote + QStringLiteral(" Values( ") + depositoLit
                      + QStringLiteral(", null") + QStringLiteral(",") + clave + articulo + l.Cantidad.toString()
-                     + QStringLiteral(",") + lit(u.FormatoCodigo(lote, 25)) + QStringLiteral(")");
+                     + QStringLiteral(",") + literalSql(u.FormatoCodigo(lote, 25)) + QStringLiteral(")");
             }
-            agrega(ListaDeSentencias, q);
+            agregaSentencia(ListaDeSentencias, q);
         } else {
             const QString cantidad = g.TextMatrix(r, C::Cantidad);
             if (vb::Val(cantidad) == 0)
                 continue;
-            agrega(ListaDeSentencias, kInsert + QStringLiteral(" Values( ") + depositoLit + QStringLiteral(", null")
+            agregaSentencia(ListaDeSentencias, kInsert + QStringLiteral(" Values( ") + depositoLit + QStringLiteral(", null")
                                           + QStringLiteral(",") + clave + articulo
                                           + DB_Dll::SQLValue(platform::Variant(cantidad), QStringLiteral("@"))
                                           + QStringLiteral(",null") + QStringLiteral(")"));

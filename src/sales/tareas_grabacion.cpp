@@ -32,7 +32,7 @@ namespace {
 // A flag cell read as the original's Boolean: 0 is false, any other number
 // true, "True"/"False" as written. An empty cell reads false (the reservations
 // write "0" into it); any other text is a type error.
-bool celdaLogica(const QString& texto)
+bool celdaLogicaTarea(const QString& texto)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty())
@@ -125,8 +125,8 @@ bool ComprobanteVenta::ObtieneSeriesLotesLinea(const platform::FlexGridModel& gr
     lotes.clear();
     cantidades.clear();
     // A line that asks only for a lot (column 20, stored "-1") is condensed too.
-    if (!celdaLogica(grilla.TextMatrix(fila, C::UsaTalle)) && !celdaLogica(grilla.TextMatrix(fila, C::Perecedero))
-        && !celdaLogica(grilla.TextMatrix(fila, C::PideLote)))
+    if (!celdaLogicaTarea(grilla.TextMatrix(fila, C::UsaTalle)) && !celdaLogicaTarea(grilla.TextMatrix(fila, C::Perecedero))
+        && !celdaLogicaTarea(grilla.TextMatrix(fila, C::PideLote)))
         return true;
 
     const std::vector<LoteCondensado> condensados =

@@ -11,6 +11,7 @@
 #include "platform/basic/dates.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "sales/datos_validos.h"
 #include "sales/linea_articulo.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -25,14 +26,6 @@
 namespace ventas {
 
 namespace {
-
-void aplicaPropiedades(CampoVenta& editor, int columna)
-{
-    const PropiedadesEditor p = ClsCmnCptes::PropiedadesColumna(editor.Name, columna);
-    editor.DataField = p.DataField;
-    editor.Tag = p.Tag;
-    editor.MaxLength = p.MaxLength;
-}
 
 } // namespace
 

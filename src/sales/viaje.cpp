@@ -20,6 +20,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "sales/textos_venta.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 
@@ -28,21 +29,6 @@ namespace vb = platform::vb;
 namespace ventas {
 
 namespace {
-
-const QString CR = QStringLiteral("\r");
-
-QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
-
-QString num(const platform::Currency& valor) { return valor.toString(); }
-
-// Writes the statement into the batch's last (empty) entry and leaves a new empty one.
-void agrega(std::vector<QString>& lista, const QString& sentencia)
-{
-    if (lista.empty())
-        lista.emplace_back();
-    lista.back() = sentencia;
-    lista.emplace_back();
-}
 
 // The columns of an application row, in the order its values are written.
 const QString kInsertAplicacion = QStringLiteral(
@@ -56,7 +42,7 @@ struct NumeroViaje {
 
     QString filtro() const
     {
-        return QStringLiteral("TC = 'VJ' AND SUBSTRING(IDCOMPROBANTE,1,4) = ") + lit(sucursal)
+        return QStringLiteral("TC = 'VJ' AND SUBSTRING(IDCOMPROBANTE,1,4) = ") + literalSql(sucursal)
                + QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE,13,1) = 'X'");
     }
     // The highest stored trip key of the point of sale.
@@ -86,7 +72,7 @@ struct NumeroViaje {
     }
     QString claveNueva() const
     {
-        return lit(sucursal) + QStringLiteral(" + ") + ocho(siguiente()) + QStringLiteral(" + 'X'");
+        return literalSql(sucursal) + QStringLiteral(" + ") + ocho(siguiente()) + QStringLiteral(" + 'X'");
     }
 };
 
@@ -147,7 +133,7 @@ void ComprobanteVenta::ActualizaViaje(std::vector<QString>& ListaDeSentencias, c
     QString vehiculo, nombre;
     {
         platform::db::Recordset rs;
-        QString consulta = QStringLiteral("Select * from ma_choferes where codigo = ") + lit(chofer);
+        QString consulta = QStringLiteral("Select * from ma_choferes where codigo = ") + literalSql(chofer);
         db().AbrirRecordset(consulta, rs);
         if (!rs.Eof()) {
             const auto campo = [&](const char* c) { return u.SinNuloTexto(rs.Fields(QString::fromLatin1(c)).Value()); };
@@ -170,26 +156,26 @@ void ComprobanteVenta::ActualizaViaje(std::vector<QString>& ListaDeSentencias, c
     QString sql = QStringLiteral(
                         " insert into mv_VIAJES (TC,IDCOMPROBANTE, fecha,vehiculo, chofer,Nombre_chofer, Precinto,"
                         "Observaciones, Total_kilos, Total_bultos, Total_m3)")
-                    + QStringLiteral(" select 'VJ', ") + n.claveNueva() + QStringLiteral(",  ") + lit(mFechaEntrega)
-                    + QStringLiteral(" ,  ") + lit(vehiculo) + QStringLiteral(" , ") + lit(chofer) + QStringLiteral(" , ")
-                    + lit(nombre.trimmed()) + QStringLiteral(" , ''") + QStringLiteral(" , ") + lit(mLugarEntrega.trimmed())
-                    + QStringLiteral(" , ") + num(t.mTotalKG) + QStringLiteral(" , ") + num(t.mTotalBL)
-                    + QStringLiteral(" , ") + num(t.mTotalM3) + QStringLiteral(" ");
+                    + QStringLiteral(" select 'VJ', ") + n.claveNueva() + QStringLiteral(",  ") + literalSql(mFechaEntrega)
+                    + QStringLiteral(" ,  ") + literalSql(vehiculo) + QStringLiteral(" , ") + literalSql(chofer) + QStringLiteral(" , ")
+                    + literalSql(nombre.trimmed()) + QStringLiteral(" , ''") + QStringLiteral(" , ") + literalSql(mLugarEntrega.trimmed())
+                    + QStringLiteral(" , ") + t.mTotalKG.toString() + QStringLiteral(" , ") + t.mTotalBL.toString()
+                    + QStringLiteral(" , ") + t.mTotalM3.toString() + QStringLiteral(" ");
 
     // The application row ties the delivery note to the trip row just written.
-    sql += CR + kInsertAplicacion + QStringLiteral(" select ") + lit(texto(QStringLiteral("CUENTA")).trimmed())
+    sql += CR + kInsertAplicacion + QStringLiteral(" select ") + literalSql(texto(QStringLiteral("CUENTA")).trimmed())
              + QStringLiteral(", 'VJ' ") + QStringLiteral(" , SUBSTRING(IDCOMPROBANTE,1,4)")
-             + QStringLiteral(" , SUBSTRING(IDCOMPROBANTE,5,8)") + QStringLiteral(" , 'X'") + QStringLiteral(" , ") + lit(TC)
-             + QStringLiteral(" , ") + lit(vb::Mid(SucNroLetra, 1, 4)) + QStringLiteral(" , ") + lit(vb::Mid(SucNroLetra, 5, 8))
-             + QStringLiteral(" , ") + lit(vb::Mid(SucNroLetra, 13, 1)) + QStringLiteral(" , ") + num(t.mTotal)
-             + QStringLiteral(" , IDCOMPROBANTE") + QStringLiteral(" , ") + lit(SucNroLetra) + QStringLiteral(" , '0'")
+             + QStringLiteral(" , SUBSTRING(IDCOMPROBANTE,5,8)") + QStringLiteral(" , 'X'") + QStringLiteral(" , ") + literalSql(TC)
+             + QStringLiteral(" , ") + literalSql(vb::Mid(SucNroLetra, 1, 4)) + QStringLiteral(" , ") + literalSql(vb::Mid(SucNroLetra, 5, 8))
+             + QStringLiteral(" , ") + literalSql(vb::Mid(SucNroLetra, 13, 1)) + QStringLiteral(" , ") + t.mTotal.toString()
+             + QStringLiteral(" , IDCOMPROBANTE") + QStringLiteral(" , ") + literalSql(SucNroLetra) + QStringLiteral(" , '0'")
              + QStringLiteral(" FROM MV_VIAJES WHERE TC = 'VJ' AND IDCOMPROBANTE = ") + n.ultimaClave()
              + QStringLiteral(" ");
 
     const QString sqlLibro = libroConNumeroUsado(libro, n);
     if (!sqlLibro.isEmpty())
         sql += CR + sqlLibro;
-    agrega(ListaDeSentencias, sql);
+    agregaSentencia(ListaDeSentencias, sql);
 }
 
 bool ComprobanteVenta::ActualizaVinculoViaje(std::vector<QString>& ListaDeSentencias, const QString& SucNroLetra,
@@ -203,19 +189,19 @@ bool ComprobanteVenta::ActualizaVinculoViaje(std::vector<QString>& ListaDeSenten
         return false;
     }
     const QString tc = FNTC();
-    agrega(ListaDeSentencias, QStringLiteral("DELETE FROM MV_APLICACION WHERE TC='VJ' AND TCO_ORIGEN=") + lit(tc)
-                                  + QStringLiteral(" AND IDCOMPROBANTE_ORIGEN=") + lit(SucNroLetra));
+    agregaSentencia(ListaDeSentencias, QStringLiteral("DELETE FROM MV_APLICACION WHERE TC='VJ' AND TCO_ORIGEN=") + literalSql(tc)
+                                  + QStringLiteral(" AND IDCOMPROBANTE_ORIGEN=") + literalSql(SucNroLetra));
     const auto formato = [&](const QString& campo, int ancho) {
         return QString::number(static_cast<std::int64_t>(vb::Val(texto(campo)))).rightJustified(ancho, u'0');
     };
-    agrega(ListaDeSentencias,
-           kInsertAplicacion + QStringLiteral("values(") + lit(texto(QStringLiteral("cuenta"))) + QStringLiteral(", 'VJ' ")
-               + QStringLiteral(" , ") + lit(vb::Mid(viaje, 1, 4)) + QStringLiteral(" , ") + lit(vb::Mid(viaje, 5, 8))
-               + QStringLiteral(" , ") + lit(vb::Mid(viaje, 13, 1)) + QStringLiteral(" , ") + lit(tc)
-               + QStringLiteral(" , ") + lit(formato(QStringLiteral("sucursal"), 4)) + QStringLiteral(" , ")
-               + lit(formato(QStringLiteral("numero"), 8)) + QStringLiteral(" , ") + lit(texto(QStringLiteral("letra")))
-               + QStringLiteral(" , ") + num(totales().mTotal) + QStringLiteral(" , ") + lit(viaje) + QStringLiteral(" , ")
-               + lit(SucNroLetra) + QStringLiteral(" , ") + lit(QStringLiteral("0")) + QStringLiteral(") "));
+    agregaSentencia(ListaDeSentencias,
+           kInsertAplicacion + QStringLiteral("values(") + literalSql(texto(QStringLiteral("cuenta"))) + QStringLiteral(", 'VJ' ")
+               + QStringLiteral(" , ") + literalSql(vb::Mid(viaje, 1, 4)) + QStringLiteral(" , ") + literalSql(vb::Mid(viaje, 5, 8))
+               + QStringLiteral(" , ") + literalSql(vb::Mid(viaje, 13, 1)) + QStringLiteral(" , ") + literalSql(tc)
+               + QStringLiteral(" , ") + literalSql(formato(QStringLiteral("sucursal"), 4)) + QStringLiteral(" , ")
+               + literalSql(formato(QStringLiteral("numero"), 8)) + QStringLiteral(" , ") + literalSql(texto(QStringLiteral("letra")))
+               + QStringLiteral(" , ") + totales().mTotal.toString() + QStringLiteral(" , ") + literalSql(viaje) + QStringLiteral(" , ")
+               + literalSql(SucNroLetra) + QStringLiteral(" , ") + literalSql(QStringLiteral("0")) + QStringLiteral(") "));
     return true;
 }
 

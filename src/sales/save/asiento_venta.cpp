@@ -22,6 +22,7 @@
 #include "payment/asientos_moneda.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
@@ -37,7 +38,7 @@ using platform::Currency;
 
 namespace {
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // The month of the voucher date; a text that is no date is a type mismatch
 // for the save's error handling, as any conversion failure inside the save.
@@ -110,10 +111,10 @@ void GrabacionVenta::GeneraAsientoVenta()
     const QString tipo = TC.trimmed();
     bool esVenta = false;
     for (const char* t : {"FC", "ND", "FP", "TK", "TKFC"})
-        if (igual(tipo, QLatin1String(t)))
+        if (sameText(tipo, QLatin1String(t)))
             esVenta = true;
-    if (igual(Form.FNTC(), QStringLiteral("FC"))
-        && igual(Form.CmbTCText().left(30).trimmed(), QStringLiteral("Factura por Cuenta y Orden")))
+    if (sameText(Form.FNTC(), QStringLiteral("FC"))
+        && sameText(Form.CmbTCText().left(30).trimmed(), QStringLiteral("Factura por Cuenta y Orden")))
         esVenta = false;
 
     // 5. Tax accounts, sales side or purchase side.

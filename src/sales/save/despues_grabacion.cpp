@@ -23,6 +23,7 @@
 #include "printing/imp_recibos.h"
 #include "printing/imprimir_comprobante.h"
 #include "sales/comprobante_venta.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -38,18 +39,12 @@ using platform::Currency;
 
 namespace {
 
-const QString CR = QStringLiteral("\r");
-const QString CRLF = QStringLiteral("\r\n");
-
-QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
-
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 QString dondeClave(const QString& tc, const QString& clave)
 {
-    return QStringLiteral(" WHERE TC = '") + q(tc) + QStringLiteral("' AND SUCURSAL = '") + q(clave.mid(0, 4))
-           + QStringLiteral("' AND NUMERO = '") + q(clave.mid(4, 8)) + QStringLiteral("' AND LETRA = '")
-           + q(clave.mid(12, 1)) + QStringLiteral("'");
+    return QStringLiteral(" WHERE TC = '") + textoSql(tc) + QStringLiteral("' AND SUCURSAL = '") + textoSql(clave.mid(0, 4))
+           + QStringLiteral("' AND NUMERO = '") + textoSql(clave.mid(4, 8)) + QStringLiteral("' AND LETRA = '")
+           + textoSql(clave.mid(12, 1)) + QStringLiteral("'");
 }
 
 } // namespace
@@ -71,11 +66,11 @@ void GrabacionVenta::DespuesDeGrabar()
             clsTotales& t = Form.totales();
             Form.vista().PunteroEspera();
             Currency ImporteDescuento = t.mImporteDescuento;
-            if ((igual(TC, "TK") || igual(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
-                && !igual(LineaAsiento.Letra, "A"))
+            if ((igualRecortado(TC, "TK") || igualRecortado(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
+                && !igualRecortado(LineaAsiento.Letra, "A"))
                 ImporteDescuento = Form.fnImpDtoConIVA();
             QString FacturaAplicada = AP_SucNroLetra;
-            if ((igual(TC, "NC") || igual(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
+            if ((igualRecortado(TC, "NC") || igualRecortado(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
                 FacturaAplicada = s.services.dialogs
                                       ->inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"),
                                                  QStringLiteral("ATENCION"))
@@ -155,12 +150,12 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
 
     if (t.mTienePagos) {
         const QString tipoRecibo =
-            (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+            (igualRecortado(TC, "FP") || igualRecortado(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
         const QString tcRecibo = ast::TCDelAsiento(tipoRecibo);
         const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();
         const QString suma = DB_Dll::SQLValue(platform::Variant(diferencia), QStringLiteral("@"));
         Agrega(QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = importe + ") + suma + dondeClave(tcRecibo, IdRecibo)
-               + QStringLiteral(" AND CUENTA = '") + q(cuenta) + QStringLiteral("'"));
+               + QStringLiteral(" AND CUENTA = '") + textoSql(cuenta) + QStringLiteral("'"));
         LineaAsiento.Cuenta = cuentaRedondeo;
         LineaAsiento.DebeHaber = diferencia > Currency() ? QStringLiteral("D") : QStringLiteral("H");
         LineaAsiento.Importe = diferencia.abs();
@@ -174,7 +169,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
         AgregaLineaAsiento();
         Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma
                + dondeClave(s.gObjUtil().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
-               + q(cuenta) + QStringLiteral("'"));
+               + textoSql(cuenta) + QStringLiteral("'"));
     }
 
     bool fallo = false;
@@ -192,7 +187,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
 
     std::vector<QString> sentencias;
     Form.AnulaComprobante(TC, SucNroLetra, sentencias);
-    const QString tipoRecibo = (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    const QString tipoRecibo = (igualRecortado(TC, "FP") || igualRecortado(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
     if (t.mTienePagos && !IdRecibo.trimmed().isEmpty()) {
         const QString nombre = (QStringLiteral("Anulado ** ") + Form.texto(QStringLiteral("Nombre")).trimmed()).left(50).trimmed();
         const QString detalle =
@@ -205,7 +200,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
                            "0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, LIVA_ImpIVA2 = 0, LIVA_ImpIVA3 = 0, "
                            "LIVA_ImpIVA4 = 0,  LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL "
                            "= 0, CabNombre = '")
-            + q(nombre) + QStringLiteral("', DETALLE = '") + q(detalle) + QStringLiteral("' ")
+            + textoSql(nombre) + QStringLiteral("', DETALLE = '") + textoSql(detalle) + QStringLiteral("' ")
             + dondeClave(ast::TCDelAsiento(tipoRecibo), IdRecibo) + QStringLiteral(" "));
     }
     // The customer balances the save moved go back by the same amounts.
@@ -224,8 +219,8 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
     }
     if (!AP_TC.trimmed().isEmpty() && AP_TC.trimmed() != QLatin1String("...") && !AP_SucNroLetra.trimmed().isEmpty())
         sentencias.push_back(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = '")
-                             + q(s.gObjUtil().FormatoCodigo(AP_TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
-                             + q(AP_SucNroLetra) + QStringLiteral("' "));
+                             + textoSql(s.gObjUtil().FormatoCodigo(AP_TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                             + textoSql(AP_SucNroLetra) + QStringLiteral("' "));
 
     // One transaction: the action rows, the voiding, the receipt, the balances, the origin.
     d.gCnn.errors().Clear();
@@ -320,7 +315,7 @@ bool GrabacionVenta::ImprimeReciboVenta()
     if (items <= 0)
         items = -1;
     // The receipt is printed by its own type and key, not the sale's.
-    const QString tipoRecibo = (igual(TC, "FP") || igual(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    const QString tipoRecibo = (igualRecortado(TC, "FP") || igualRecortado(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
     QStringList parametros{QString()};
     if (!IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(s, tipoRecibo, IdRecibo.mid(0, 4), IdRecibo.mid(4, 8),
                                                         IdRecibo.mid(12, 1), QString(), parametros, copias, items))

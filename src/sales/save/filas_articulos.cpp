@@ -13,6 +13,7 @@
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
@@ -32,14 +33,14 @@ namespace ventas {
 
 namespace {
 
-namespace col = ColArticulos;
+namespace colArt = ColArticulos;
 using platform::Currency;
 using namespace ModGlobal::Literales;
 
 // Amounts of up to fourteen whole digits, which a number literal's text gives back exactly.
 constexpr std::int64_t kMaximoExacto = 100000000000000LL * platform::Currency::Scale;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // The number in a flag cell rounded to a whole number ("-1" exempt); 0 when it is no number.
 long long entero(const QString& texto)
@@ -66,7 +67,7 @@ QString textoDoble(double valor)
 // that reading, as is a flag column the line does not have.
 bool sinLotes(const std::vector<platform::FlexGridModel::Cell>& celdas)
 {
-    for (const int columna : {col::UsaTalle, col::Perecedero, col::PideLote}) {
+    for (const int columna : {colArt::UsaTalle, colArt::Perecedero, colArt::PideLote}) {
         if (columna < 0 || static_cast<std::size_t>(columna) >= celdas.size())
             return false;
         const QString& t = celdas[static_cast<std::size_t>(columna)].text;
@@ -106,7 +107,7 @@ void GrabacionVenta::AgregaLineasArticulos()
     // What the form reads when it loads: description length, general rate, order-note invoicing.
     const int largoDescripcion = Form.mCmnCptes().gLenDesc > 0 ? Form.mCmnCptes().gLenDesc : 100;
     const Currency alicIvaGeneral = monto(Form.mTasaIVAGeneral);
-    const bool facturaNPPreparadas = igual(ModGlobal::Cfg(QStringLiteral("FacturaNPPreparadas")), QStringLiteral("SI"));
+    const bool facturaNPPreparadas = sameText(ModGlobal::Cfg(QStringLiteral("FacturaNPPreparadas")), QStringLiteral("SI"));
     const bool conRecargo = CondicionIva.trimmed() == QStringLiteral("2") || CondicionIva.trimmed() == QStringLiteral("6");
     const bool maderera = tienda.gMaderera;
     const QString unidadBultos = tienda.gUnidadMedidaBL;
@@ -145,12 +146,12 @@ void GrabacionVenta::AgregaLineasArticulos()
     if (g.Rows() > 1)
         ListaDeSentencias.reserve(ListaDeSentencias.size() + 2 * static_cast<std::size_t>(g.Rows() - 1));
     for (int i = 1; i < g.Rows(); ++i) {
-        const QString codigo = g.TextMatrix(i, col::Codigo);
+        const QString codigo = g.TextMatrix(i, colArt::Codigo);
         if (codigo.isEmpty())
             continue;
         // A code of blanks only is no article: it would store a line no reader can tie to an article.
         if (QStringView(codigo).trimmed().isEmpty()) {
-            if (!monto(celda(i, col::Total)).isZero()) {
+            if (!monto(celda(i, colArt::Total)).isZero()) {
                 MensajeAborto = QStringLiteral("La línea ") + QString::number(i)
                                 + QStringLiteral(" de artículos tiene importe pero no tiene código de artículo.");
                 AbortarGrabacion();
@@ -192,16 +193,16 @@ void GrabacionVenta::AgregaLineasArticulos()
         texto(u"IdComprobante"_col, SucNroLetra);
         texto(u"IdComplemento"_col, u"0"_col);
         fila.AgregaClave(u"IdArticulo"_col, codigo, 25);
-        texto(u"Descripcion"_col, QStringView(c(col::Descripcion)).trimmed().left(largoDescripcion).trimmed());
+        texto(u"Descripcion"_col, QStringView(c(colArt::Descripcion)).trimmed().left(largoDescripcion).trimmed());
         texto(u"Nro_Lote"_col, lotes);
-        const QStringView origen = QStringView(c(col::IdOrigen)).trimmed();
+        const QStringView origen = QStringView(c(colArt::IdOrigen)).trimmed();
         if (!origen.isEmpty())
             clave(u"IdOrigen"_col, origen, 4);
         texto(u"Nro_Serie"_col, series);
-        claveONull(u"IdUnidad"_col, QStringView(c(col::Unidad)).trimmed());
-        claveONull(u"IdUnidadBase"_col, QStringView(c(col::UnidadEquiv)).trimmed());
+        claveONull(u"IdUnidad"_col, QStringView(c(colArt::Unidad)).trimmed());
+        claveONull(u"IdUnidadBase"_col, QStringView(c(colArt::UnidadEquiv)).trimmed());
 
-        const QString cantidadCelda = c(col::Cantidad);
+        const QString cantidadCelda = c(colArt::Cantidad);
         QString cantidad = cantidadCelda;
         if (Form.mDevolucionEnComodato) {
             // Goods coming back from a loan enter the line as a negative quantity.
@@ -211,44 +212,44 @@ void GrabacionVenta::AgregaLineasArticulos()
             cantidad = textoDoble(-*q);
         }
         numero(u"Cantidad"_col, cantidad);
-        numero(u"CantidadUD"_col, c(col::Coeficiente));
+        numero(u"CantidadUD"_col, c(colArt::Coeficiente));
         if (maderera)
-            numero(u"EQUIV_UDBASE"_col, c(col::Coeficiente));
-        else if (monto(c(col::CantidadEquiv)) > Currency())
+            numero(u"EQUIV_UDBASE"_col, c(colArt::Coeficiente));
+        else if (monto(c(colArt::CantidadEquiv)) > Currency())
             numero(u"EQUIV_UDBASE"_col,
-                   textoDoble(monto(cantidadCelda).toDouble() / monto(c(col::CantidadEquiv)).toDouble()));
+                   textoDoble(monto(cantidadCelda).toDouble() / monto(c(colArt::CantidadEquiv)).toDouble()));
         else
             fila.Literal(u"EQUIV_UDBASE"_col, u"1"_col);
-        numero(u"Costo"_col, c(col::Costo));
-        numero(u"Importe"_col, c(col::Importe));
-        numero(u"Importe_S_IVA"_col, c(col::PrecioSinIva));
-        numero(u"Impuestos"_col, c(col::Impuestos));
-        numero(u"Total"_col, c(col::Total));
-        const long long exento = entero(c(col::EsExento));
+        numero(u"Costo"_col, c(colArt::Costo));
+        numero(u"Importe"_col, c(colArt::Importe));
+        numero(u"Importe_S_IVA"_col, c(colArt::PrecioSinIva));
+        numero(u"Impuestos"_col, c(colArt::Impuestos));
+        numero(u"Total"_col, c(colArt::Total));
+        const long long exento = entero(c(colArt::EsExento));
         char16_t buf[24];
         texto(u"Exento"_col, digitos(buf, std::llabs(exento)));
-        const QStringView listaLinea = QStringView(c(col::Lista)).trimmed();
+        const QStringView listaLinea = QStringView(c(colArt::Lista)).trimmed();
         claveONull(u"IdLista"_col, listaLinea.isEmpty() ? QStringView(listaEncabezado) : listaLinea);
-        numero(u"PorcDto"_col, c(col::PorcDto));
-        numero(u"ImporteDto"_col, c(col::ImporteDescuento));
+        numero(u"PorcDto"_col, c(colArt::PorcDto));
+        numero(u"ImporteDto"_col, c(colArt::ImporteDescuento));
 
         Currency tasaLinea;
-        if (monto(c(col::TasaIva)).isZero() && exento != -1) {
+        if (monto(c(colArt::TasaIva)).isZero() && exento != -1) {
             numero(u"AlicIVA"_col, alicIvaGeneralTexto);
             tasaLinea = alicIvaGeneral;
         } else {
-            numero(u"AlicIVA"_col, c(col::TasaIva));
-            tasaLinea = monto(c(col::TasaIva));
+            numero(u"AlicIVA"_col, c(colArt::TasaIva));
+            tasaLinea = monto(c(colArt::TasaIva));
         }
         if (Form.pantalla.ChkInsumosExentos)
             tasaLinea = Currency();
         if (conRecargo && exento != -1)
-            numero(u"AlicIVARec"_col, c(col::TasaIvaRec));
+            numero(u"AlicIVARec"_col, c(colArt::TasaIvaRec));
 
-        const Currency precio = monto(c(col::PrecioSinIva));
+        const Currency precio = monto(c(colArt::PrecioSinIva));
         const Currency iva = Currency::fromDouble((precio * tasaLinea).toDouble() / 100);
         const Currency totalFinal =
-            ((precio + iva) + monto(c(col::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
+            ((precio + iva) + monto(c(colArt::Impuestos))) * monto(cantidadCelda) + percepcionPorLinea;
         // Written as the number literal reads its text back: the same amount, but for one of
         // more than fourteen whole digits, which is read back the general way.
         if (totalFinal.raw() > -kMaximoExacto && totalFinal.raw() < kMaximoExacto)
@@ -256,29 +257,29 @@ void GrabacionVenta::AgregaLineasArticulos()
         else
             numero(u"TotalFinal"_col, totalFinal.toString());
         texto(u"IdCaja"_col, claveCaja.de(s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
-        texto(u"Presentacion"_col, c(col::Presentacion));
-        numero(u"PrecioOld"_col, c(col::PrecioOld));
+        texto(u"Presentacion"_col, c(colArt::Presentacion));
+        numero(u"PrecioOld"_col, c(colArt::PrecioOld));
         if (maderera) {
-            numero(u"Espesor"_col, c(col::Espesor));
-            numero(u"Ancho"_col, c(col::Ancho));
-            texto(u"UD_PR"_col, u.FormatoCodigo(c(col::UnidadMadera), 4));
-            numero(u"IMPORTE_UD"_col, c(col::ImporteUnidadMadera));
+            numero(u"Espesor"_col, c(colArt::Espesor));
+            numero(u"Ancho"_col, c(colArt::Ancho));
+            texto(u"UD_PR"_col, u.FormatoCodigo(c(colArt::UnidadMadera), 4));
+            numero(u"IMPORTE_UD"_col, c(colArt::ImporteUnidadMadera));
         }
         if (!unidadBultos.isEmpty()) {
-            const double bultos = cantidadEnBultos(s, articulo(), c(col::Unidad).trimmed(),
+            const double bultos = cantidadEnBultos(s, articulo(), c(colArt::Unidad).trimmed(),
                                                    monto(cantidadCelda).toDouble(), unidadBultos);
             celdas = &g.RowCells(i);
             if (bultos > 0)
                 texto(u"ControladoPor"_col, textoDoble(bultos));
         }
-        numero(u"CANTIDAD_ORIGEN"_col, c(col::RestoPorAplicar));
-        claveONull(u"IdDeposito"_col, QStringView(c(col::Deposito)).trimmed());
+        numero(u"CANTIDAD_ORIGEN"_col, c(colArt::RestoPorAplicar));
+        claveONull(u"IdDeposito"_col, QStringView(c(colArt::Deposito)).trimmed());
         fila.Literal(u"Secuencia"_col, digitos(buf, i));
 
         fila.ArmaSentenciaInsert(ListaDeSentencias, u"V_MV_CPTEINSUMOS "_col);
 
         // Invoicing a prepared order note leaves nothing of this article to invoice on it.
-        if (facturaNPPreparadas && igual(AP_TC.trimmed(), QStringLiteral("NP"))) {
+        if (facturaNPPreparadas && sameText(AP_TC.trimmed(), QStringLiteral("NP"))) {
             Agrega(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR=0 WHERE ") + QStringLiteral(" TC=")
                    + DB_Dll::SQLValue(platform::Variant(AP_TC), QStringLiteral("'"))
                    + QStringLiteral(" AND IDCOMPROBANTE=")

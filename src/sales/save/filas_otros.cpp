@@ -9,6 +9,7 @@
 #include "common/formato_numeros.h"
 #include "common/sentencias_sql.h"
 #include "platform/basic/variant.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
@@ -20,15 +21,15 @@ namespace ventas {
 
 namespace {
 
-namespace col = ColOtros;
+namespace colOtros = ColOtros;
 using platform::Currency;
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+using platform::vb::sameText;
 
 // Mutual-insurer and delivery-note lines carry no bonus of their own.
 bool sinBono(const QString& tipoLinea)
 {
-    return tipoLinea.isEmpty() || igual(tipoLinea, QStringLiteral("MUTUAL")) || igual(tipoLinea, QStringLiteral("RMS"));
+    return tipoLinea.isEmpty() || sameText(tipoLinea, QStringLiteral("MUTUAL")) || sameText(tipoLinea, QStringLiteral("RMS"));
 }
 
 } // namespace
@@ -65,16 +66,16 @@ void GrabacionVenta::AgregaLineasOtrosConceptos()
 
     platform::FlexGridModel& g = Form.MSFlexGrid3;
     for (int i = 1; i < g.Rows(); ++i) {
-        const QString detalle = g.TextMatrix(i, col::Detalle);
+        const QString detalle = g.TextMatrix(i, colOtros::Detalle);
         if (detalle.isEmpty())
             continue;
-        const Currency importe = u.ValorMoneda(g.TextMatrix(i, col::Importe));
-        const Currency importeSinIva = u.ValorMoneda(g.TextMatrix(i, col::ImporteSinIva));
+        const Currency importe = u.ValorMoneda(g.TextMatrix(i, colOtros::Importe));
+        const Currency importeSinIva = u.ValorMoneda(g.TextMatrix(i, colOtros::ImporteSinIva));
         // A text of blanks only with no amount is no line; with an amount the line is kept.
         if (detalle.trimmed().isEmpty() && importe.isZero() && importeSinIva.isZero())
             continue;
-        const QString tipoLinea = g.TextMatrix(i, col::TipoLinea).trimmed();
-        const QString bono = g.TextMatrix(i, col::IdBono).trimmed();
+        const QString tipoLinea = g.TextMatrix(i, colOtros::TipoLinea).trimmed();
+        const QString bono = g.TextMatrix(i, colOtros::IdBono).trimmed();
         fila(detalle.trimmed(), importe.toString(), importeSinIva.toString(),
              sinBono(tipoLinea) ? QStringLiteral("Null") : u.FormatoCodigo(tipoLinea, 4),
              bono.isEmpty() || (!tipoLinea.isEmpty() && sinBono(tipoLinea)) ? QStringLiteral("Null") : bono, i);

@@ -17,6 +17,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
@@ -37,14 +38,8 @@ using platform::VbError;
 
 namespace {
 
-const QString CR = QStringLiteral("\r");
-const QString CRLF = QStringLiteral("\r\n");
 const QString kRutina = QStringLiteral("ACTUALIZAR DATOS");
 const QString kAvisoOperador = QStringLiteral("Aviso al operador");
-
-QString q(const QString& v) { return DB_Dll::SQLTexto(v); }
-
-bool igual(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // The settings a save reads while it composes, read by one query at its start. A key
 // missing here is still read alone, and one read here but never asked costs nothing.
@@ -215,8 +210,8 @@ Duplicado clasificaDuplicado(DB_Dll& d, const platform::db::Errors& errores, con
     if (borraPropio)
         return Duplicado::OtroNumero;
     platform::db::Recordset rs;
-    QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '") + q(tc.trimmed())
-                  + QStringLiteral("' AND IDCOMPROBANTE = '") + q(idComprobante) + QStringLiteral("'");
+    QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '") + textoSql(tc.trimmed())
+                  + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(idComprobante) + QStringLiteral("'");
     d.AbrirRecordset(sql, rs);
     const bool guardado = !rs.Eof() && rs[QStringLiteral("N")].Value().toText().toInt() > 0;
     d.CierraRecordset(rs);
@@ -256,17 +251,17 @@ void GrabacionVenta::AgregaCabeceraCpte()
     }
     // The order note is closed in the voucher's own transaction: a save that
     // fails later leaves the order open, as it was.
-    if (igual(AP_TC, "NP") && Form.PedidoParcial && Form.FinalizarPedido)
+    if (igualRecortado(AP_TC, "NP") && Form.PedidoParcial && Form.FinalizarPedido)
         Agrega(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = '")
                + s.ahora().toString(QStringLiteral("dd/MM/yy hh:mm"))
-               + QStringLiteral("' WHERE TC = 'NP' AND IDCOMPROBANTE = '") + q(AP_SucNroLetra) + QStringLiteral("'"));
+               + QStringLiteral("' WHERE TC = 'NP' AND IDCOMPROBANTE = '") + textoSql(AP_SucNroLetra) + QStringLiteral("'"));
 }
 
 void GrabacionVenta::CierraRemitoPorNotaCredito()
 {
-    if ((igual(TC, "NC") || igual(TC, "NCFP")) && igual(AP_TC, "RM"))
+    if ((igualRecortado(TC, "NC") || igualRecortado(TC, "NCFP")) && igualRecortado(AP_TC, "RM"))
         Agrega(QStringLiteral("UPDATE V_MV_CPTE SET V_MV_CPTE.FINALIZADA = 1  WHERE V_MV_CPTE.IDCOMPROBANTE = '")
-               + q(AP_SucNroLetra) + QStringLiteral("' AND V_MV_CPTE.TC = '") + q(AP_TC.trimmed())
+               + textoSql(AP_SucNroLetra) + QStringLiteral("' AND V_MV_CPTE.TC = '") + textoSql(AP_TC.trimmed())
                + QStringLiteral("'"));
 }
 
@@ -610,7 +605,7 @@ void GrabacionVenta::ActualizarDatos()
                 deshace();
                 const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
                 if (dup == Duplicado::NumeroPropio) {
-                    const QString condicion = QStringLiteral(" TC = '") + q(tcPropio) + QStringLiteral("'");
+                    const QString condicion = QStringLiteral(" TC = '") + textoSql(tcPropio) + QStringLiteral("'");
                     const QString pc = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
                                                     QStringLiteral("PC"), QStringLiteral("IDCOMPROBANTE"), 8, condicion,
                                                     true, false)

@@ -20,6 +20,7 @@
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -33,21 +34,10 @@ namespace mr = platform::ui::mr;
 namespace {
 
 const QString kTituloAviso = QStringLiteral("Aviso al Operador!");
-const QString CRLF = QStringLiteral("\r\n");
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool esUno(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* c : lista)
-        if (igual(valor, QLatin1String(c)))
-            return true;
-    return false;
-}
+using platform::vb::sameText;
 
 QString formaCodigo(const QString& codigo) { return Session::actual().gObjUtil().FormatoCodigo(codigo, 4); }
-
-QString lit(const QString& valor) { return DB_Dll::SQLValue(platform::Variant(valor), QStringLiteral("'")); }
 
 } // namespace
 
@@ -79,7 +69,7 @@ void GrabacionVenta::VerificaCredito()
 {
     SentenciaAuditoria.clear();
     const QString tc = Form.FNTC();
-    if (!esUno(tc, {"FC", "FP", "RM"}))
+    if (!esUnoDe(tc, {"FC", "FP", "RM"}))
         return;
 
     Session& s = Session::actual();
@@ -115,10 +105,10 @@ QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
     const QString mensaje2 = QChar(0x00A0) + QStringLiteral("La configuracion del sistema lo autoriza automaticamente");
     return QStringLiteral(" INSERT INTO MA_CLAVEPIN (FECHASOLICITUD,HORASOLICITUD,TC,IDCOMPROBANTE,MOTIVO,Mensaje_1,"
                           "Autorizado,Mensaje_2,usuario) ")
-           + QStringLiteral(" VALUES(") + lit(Ahora.date().toString(QStringLiteral("dd/MM/yy"))) + QStringLiteral(",")
-           + lit(Ahora.time().toString(QStringLiteral("hh:mm"))) + QStringLiteral(",") + lit(Form.FNTC())
-           + QStringLiteral(",") + lit(SucNroLetra) + QStringLiteral(",'02','Credito Excedido',1,") + lit(mensaje2)
-           + QStringLiteral(",") + lit(s.gUsuarioLogeado) + QStringLiteral(")");
+           + QStringLiteral(" VALUES(") + literalSql(Ahora.date().toString(QStringLiteral("dd/MM/yy"))) + QStringLiteral(",")
+           + literalSql(Ahora.time().toString(QStringLiteral("hh:mm"))) + QStringLiteral(",") + literalSql(Form.FNTC())
+           + QStringLiteral(",") + literalSql(SucNroLetra) + QStringLiteral(",'02','Credito Excedido',1,") + literalSql(mensaje2)
+           + QStringLiteral(",") + literalSql(s.gUsuarioLogeado) + QStringLiteral(")");
 }
 
 void GrabacionVenta::VerificaDepositoYMotivo()
@@ -180,7 +170,7 @@ void GrabacionVenta::TomaValoresEncabezado()
     CondicionIva = formaCodigo(Form.texto(QStringLiteral("CONDICIONIVA")).trimmed());
     cfg.gPeriodo = ModGlobal::ObtienePeriodo(fecha);
     MotivoVenta = formaCodigo(Form.texto(QStringLiteral("IDMOTIVOVTA")).trimmed());
-    const QString columnaMotivo = igual(Form.mTablaMotivos, QStringLiteral("V_TA_MotivoCpra"))
+    const QString columnaMotivo = sameText(Form.mTablaMotivos, QStringLiteral("V_TA_MotivoCpra"))
                                       ? QStringLiteral("IdMotivoCpra")
                                       : QStringLiteral("IdMotivoVta");
     DescripcionMotivo = u.SinNuloTexto(s.gDB().DatosTabla(Form.mTablaMotivos,
@@ -206,10 +196,10 @@ void GrabacionVenta::DeterminaTipoOrigen()
 
     const QString T = Form.FNTC().trimmed();
     const bool A = !AP_SucNroLetra.trimmed().isEmpty();
-    FacturaDeRemito = esUno(C, {"RM", "RMS"}) && esUno(T, {"FC", "TKFC", "TK", "FP"}) && A;
-    FacturaDePedido = igual(C, QStringLiteral("NP")) && esUno(T, {"FC", "TKFC", "FP"}) && A;
-    FacturaDeOT = igual(C, QStringLiteral("OT")) && esUno(T, {"FC", "TKFC", "FP"}) && A;
-    if (igual(C, QStringLiteral("NP")))
+    FacturaDeRemito = esUnoDe(C, {"RM", "RMS"}) && esUnoDe(T, {"FC", "TKFC", "TK", "FP"}) && A;
+    FacturaDePedido = sameText(C, QStringLiteral("NP")) && esUnoDe(T, {"FC", "TKFC", "FP"}) && A;
+    FacturaDeOT = sameText(C, QStringLiteral("OT")) && esUnoDe(T, {"FC", "TKFC", "FP"}) && A;
+    if (sameText(C, QStringLiteral("NP")))
         AP_TC = QStringLiteral("NP");
 }
 
@@ -222,26 +212,26 @@ void GrabacionVenta::DeterminaIndicadores()
     Contabiliza = false;
     EsAnticipo = false;
 
-    if (igual(tc, QStringLiteral("RM"))) {
-        DescargaStock = igual(vb::Trim(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos"))), QStringLiteral("SI"));
+    if (sameText(tc, QStringLiteral("RM"))) {
+        DescargaStock = sameText(vb::Trim(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos"))), QStringLiteral("SI"));
         LibroIVA = false;
-    } else if (esUno(tc, {"FC", "TK", "TKFC"})) {
+    } else if (esUnoDe(tc, {"FC", "TK", "TKFC"})) {
         const bool cuentaYOrden
             = Form.CmbTCText().contains(QStringLiteral("Factura por Cuenta y Orden"), Qt::CaseInsensitive);
         if ((FacturaDeRemito && RepartoPorRemito()) || FacturaDeOT || cuentaYOrden)
             DescargaStock = false;
         Contabiliza = true;
         AP_TC = caption;
-    } else if (igual(tc, QStringLiteral("NCFP"))) {
+    } else if (sameText(tc, QStringLiteral("NCFP"))) {
         LibroIVA = false;
         Contabiliza = !Form.mUsaFacturaProformaSinRegistracion;
-    } else if (esUno(tc, {"NC", "ND"})) {
+    } else if (esUnoDe(tc, {"NC", "ND"})) {
         Contabiliza = true;
-    } else if (igual(tc, QStringLiteral("FP"))) {
+    } else if (sameText(tc, QStringLiteral("FP"))) {
         LibroIVA = false;
         Contabiliza = !Form.mUsaFacturaProformaSinRegistracion;
         AP_TC = caption;
-    } else if (igual(tc, QStringLiteral("NP"))) {
+    } else if (sameText(tc, QStringLiteral("NP"))) {
         DescargaStock = false;
         LibroIVA = false;
         AP_TC = caption;

@@ -34,6 +34,7 @@
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -47,7 +48,6 @@ namespace mb = platform::ui::mb;
 namespace mr = platform::ui::mr;
 namespace vb = platform::vb;
 
-const QString CR = QStringLiteral("\r");
 
 // Payment grid columns.
 enum ColumnaPago {
@@ -93,14 +93,6 @@ QString celda(const platform::FlexGridModel& g, int fila, int col)
     return col < g.Cols() ? vb::Trim(g.TextMatrix(fila, col)) : QString();
 }
 
-bool esUno(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* x : lista)
-        if (valor.compare(QLatin1StringView(x), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QString textoImporte(Currency c) { return platform::number::cellText(c); }
 
 // The row named the way the cashier sees it on the payment tab.
@@ -132,7 +124,7 @@ void GrabacionVenta::GeneraReciboCobranza()
                                      + Form.texto(QStringLiteral("LETRA")));
     SucNroLetra = idVenta;
     const QString tipoRecibo =
-        esUno(vb::Trim(TC), {"FP", "NCFP"}) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+        esUnoDe(vb::Trim(TC), {"FP", "NCFP"}) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
     TC = tipoRecibo;
     const QString fechaCpte = Form.texto(QStringLiteral("FECHA"));
     LineaAsiento.Letra = letraVenta;
@@ -141,7 +133,7 @@ void GrabacionVenta::GeneraReciboCobranza()
 
     // 2. The sides follow the sale: a credit note pays the customer back.
     const QString tipoVenta = Form.FNTC();
-    const bool EsNotaCredito = esUno(tipoVenta, {"NC", "NCFP"});
+    const bool EsNotaCredito = esUnoDe(tipoVenta, {"NC", "NCFP"});
 
     // 3. The receipts' retention and discount accounts.
     QString cuentaRetPerc, cuentaRetIB, cuentaRetGan;
@@ -416,7 +408,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         }
 
         // The line.
-        const bool documentoCredito = esUno(codigo, {"CB", "NC", "NCFP"});
+        const bool documentoCredito = esUnoDe(codigo, {"CB", "NC", "NCFP"});
         bool escrita = false;
         if (!vb::Trim(LineaAsiento.Cuenta).isEmpty() && !documentoCredito) {
             LineaAsiento.Importe = importe;

@@ -13,9 +13,11 @@
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "platform/basic/variant.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
+#include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -30,15 +32,7 @@ using platform::Currency;
 
 constexpr int kLargoClave = 13;   // point of sale 4, number 8, letter 1
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-bool esUno(const QString& valor, std::initializer_list<const char*> codigos)
-{
-    for (const char* c : codigos)
-        if (igual(valor, QString::fromLatin1(c)))
-            return true;
-    return false;
-}
+using platform::vb::sameText;
 
 QString literal(const QString& valor) { return QStringLiteral("'") + DB_Dll::SQLTexto(valor) + QStringLiteral("'"); }
 
@@ -91,22 +85,22 @@ void GrabacionVenta::AgregaAplicaciones()
 {
     const QString tc = TC.trimmed();
     const QString ap = AP_TC.trimmed();
-    if ((igual(tc, QStringLiteral("FC")) && esUno(ap, {"RM", "OT", "NP"})) || igual(tc, QStringLiteral("TKFC"))
-        || igual(tc, QStringLiteral("TK"))) {
+    if ((sameText(tc, QStringLiteral("FC")) && esUnoDe(ap, {"RM", "OT", "NP"})) || sameText(tc, QStringLiteral("TKFC"))
+        || sameText(tc, QStringLiteral("TK"))) {
         AgregaAplicacion();
-    } else if (igual(tc, QStringLiteral("FP")) && esUno(ap, {"PR", "OT", "NP", "RM"})) {
+    } else if (sameText(tc, QStringLiteral("FP")) && esUnoDe(ap, {"PR", "OT", "NP", "RM"})) {
         AgregaAplicacion();
-    } else if (esUno(tc, {"FC", "FP", "TK"}) && igual(ap, QStringLiteral("PR"))) {
+    } else if (esUnoDe(tc, {"FC", "FP", "TK"}) && sameText(ap, QStringLiteral("PR"))) {
         AgregaAplicacion();
-    } else if (igual(tc, QStringLiteral("RM")) && igual(ap, QStringLiteral("NP"))) {
+    } else if (sameText(tc, QStringLiteral("RM")) && sameText(ap, QStringLiteral("NP"))) {
         AgregaAplicacion();
-    } else if (igual(tc, QStringLiteral("NC")) && igual(ap, QStringLiteral("FC"))) {
+    } else if (sameText(tc, QStringLiteral("NC")) && sameText(ap, QStringLiteral("FC"))) {
         AgregaAplicacion();
-    } else if (igual(tc, QStringLiteral("RM")) && igual(ap, QStringLiteral("RM"))) {
+    } else if (sameText(tc, QStringLiteral("RM")) && sameText(ap, QStringLiteral("RM"))) {
         // A delivery note on a delivery note only returns goods lent on loan.
         if (Form.mDevolucionEnComodato)
             AgregaAplicacion();
-    } else if (igual(ap, QStringLiteral("RMS"))) {
+    } else if (sameText(ap, QStringLiteral("RMS"))) {
         GeneraAplicacionRemitos();
     } else if (Form.EsCpteGenerado) {
         AgregaAplicacionInversa();
@@ -179,7 +173,7 @@ void GrabacionVenta::AgregaAplicacion()
     const clsTotales& t = Form.totales();
     Currency importe = netoSinIVA(t);
     // A credit note cancels its invoice with VAT included.
-    if (igual(origen, QStringLiteral("FC")) && igual(Form.FNTC(), QStringLiteral("NC")))
+    if (sameText(origen, QStringLiteral("FC")) && sameText(Form.FNTC(), QStringLiteral("NC")))
         importe = t.mTotal;
     Agrega(filaAplicacion(Session::actual().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), TC,
                           SucNroLetra, origen, AP_SucNroLetra, importe));
@@ -203,7 +197,7 @@ void GrabacionVenta::GeneraAplicacionRemitos()
     const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();
     platform::FlexGridModel& g = Form.MSFlexGrid3;
     for (int i = 1; i < g.Rows(); ++i) {
-        if (!igual(g.TextMatrix(i, ColOtros::TipoLinea).trimmed(), QStringLiteral("RMS")))
+        if (!sameText(g.TextMatrix(i, ColOtros::TipoLinea).trimmed(), QStringLiteral("RMS")))
             continue;
         // Keys of 13 characters, one separating character between them.
         const QString lista = g.TextMatrix(i, ColOtros::Detalle);
