@@ -592,6 +592,7 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
                 return false;
         }
     }
+    p.estado.ChkImprimeCobranza = imprimeRecibo;
     return p.Acepta();
 }
 

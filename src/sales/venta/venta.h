@@ -233,6 +233,8 @@ public:
     std::function<void(GrabacionVenta&)> alTerminarGrabacion;
     // The save command busy (false) or ready again (true), as a toolbar shows it.
     std::function<void(bool)> alCambiarListo;
+    // The payment screen's "print the receipt" switch at the next save.
+    bool imprimeRecibo = false;
 };
 
 } // namespace ventas

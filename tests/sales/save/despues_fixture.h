@@ -30,7 +30,6 @@ public:
         if (prepara)
             prepara(g);
         g.ActualizarDatos();
-        idRecibo = g.IdRecibo;
         fallaFiscal = g.FallaFiscal;
     }
     void PonListo(bool l) override { listo = l; }
@@ -68,7 +67,6 @@ public:
     QStringList ofrecido;
     int formulariosReparto = 0;
     Currency maximo;
-    QString idRecibo;
     bool fallaFiscal = false;
 };
 
@@ -109,7 +107,6 @@ protected:
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Cobrado, cobrado.toString());
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Creditos, QStringLiteral("0"));
         p.pCargoMediosDePago = true;
-        p.pImprimirRecibo = imprimirRecibo;
         platform::FlexGridModel& pagos = p.MSFlexGrid2;
         pagos.setCols(18);
         pagos.setRows(3);
@@ -166,7 +163,6 @@ protected:
     PasosPrueba pasos;
     std::shared_ptr<totalestest::Registro> registro;
     bool aceptar = true;
-    bool imprimirRecibo = false;   // the screen's receipt switch
     Currency diferencia;
     int pantallasMostradas = 0;
 };

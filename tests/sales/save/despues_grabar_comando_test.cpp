@@ -45,57 +45,6 @@ struct CasoCobro {
     const char* pregunta;   // a question the save asks (answered Yes), or nullptr
 };
 
-// The command on a sale made through its commands: its saves counted, the
-// batch open to another terminal right before each run, its busy flag kept.
-class GrabarPorLaVenta : public GrabacionPorLaVenta {
-protected:
-    GrabarPorLaVenta() { escucha(); }
-
-    void escucha()
-    {
-        venta->alCambiarListo = [this](bool l) { listo = l; };
-        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
-            ++grabaciones;
-            g.ImprimeReporte = [](const QString&, const QString&) {};
-            g.AntesDeEjecutar = [this, &g](int intento) {
-                if (antesDeEjecutar)
-                    antesDeEjecutar(g, intento);
-            };
-        };
-    }
-
-    ventas::Resultado grabar() { return venta->graba(); }
-
-    QStringList mensajes() const
-    {
-        QStringList r;
-        for (const auto& m : services.scripted->shown())
-            if (m.kind == QLatin1String("msgBox"))
-                r << m.text;
-        return r;
-    }
-    void espera(const QString& parte, int respuesta = platform::ui::mr::OK)
-    {
-        services.scripted->expectMsgBox(testsupport::TextMatcher::containing(parte), respuesta);
-    }
-    int facturas() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'")); }
-
-    // The flags every way out of the command leaves down.
-    void salidaLimpia()
-    {
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
-        EXPECT_FALSE(cv.mGrabando);
-        EXPECT_FALSE(cv.mValidacionMasiva);
-        EXPECT_TRUE(listo);
-        EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";
-        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-    }
-
-    std::function<void(ventas::GrabacionVenta&, int)> antesDeEjecutar;
-    int grabaciones = 0;
-    bool listo = true;
-};
-
 using GrabarVenta = GrabarPorLaVenta;
 
 TEST_F(GrabarVenta, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
