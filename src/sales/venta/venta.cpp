@@ -592,7 +592,8 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
                 return false;
         }
     }
-    p.estado.ChkImprimeCobranza = imprimeRecibo;
+    if (imprimeRecibo)
+        p.estado.ChkImprimeCobranza = true;
     return p.Acepta();
 }
 
