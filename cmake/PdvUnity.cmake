@@ -24,6 +24,12 @@ set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 set(_pdv_unity_apart_targets)
 
 # Files (from the repository root) whose file-local names clash with a neighbour's.
+# What is left: files of the accounting, voucher, payment, printing, fiscal,
+# lookup-form and platform libraries that still repeat a neighbour's helper (the
+# statement separators, a recordset opener, a column number, a key code), and two
+# lookup-form tests with the same key helper. The sales libraries and the other
+# tests are grouped; a file leaves this list once its helpers are named apart or
+# shared.
 set(_pdv_unity_apart_files
   src/accounting/contrapartidas.cpp
   src/accounting/control_numeros.cpp
@@ -52,19 +58,8 @@ set(_pdv_unity_apart_files
   src/voucher/lotes_series.cpp
   src/voucher/pide_lotes.cpp
   src/voucher/stock_signo.cpp
-  tests/common/importe_letras_test.cpp
-  tests/fiscal/imprime_fiscal_corrida_test.cpp
-  tests/fiscal/imprime_fiscal_fallas_test.cpp
   tests/lookup/forms/frm_filtros_carga_test.cpp
   tests/lookup/forms/lib_frmcons3_test.cpp
-  tests/platform/basic/vbstrings_test.cpp
-  tests/platform/db/dialect/unsupported_statements_test.cpp
-  tests/platform/db/odbc/odbc_provider_test.cpp
-  tests/platform/fiscal/simulated_device_test.cpp
-  tests/sales/cuenta_cliente_test.cpp
-  tests/sales/datos_validos_demo_test.cpp
-  tests/sales/save/recibo_grabacion_test.cpp
-  tests/voucher/disposicion_grillas_test.cpp
 )
 
 # Called once every target is defined (source properties are kept per folder,

@@ -10,10 +10,8 @@
 #include "lookup/forms/lib_frmcons3.h"
 #include "lookup/lib_clscons3.h"
 #include "payment/forms/frm_cotiz.h"
-#include "payment/forms/frm_mv_ventas_totales.h"
 #include "payment/forms/frm_tarjeta.h"
 #include "platform/fiscal/serial_link.h"
-#include "sales/forms/frm_mv_ventas_grabar.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/inicio/iniciar_conexion.h"
 #include "session/session_state.h"
@@ -53,11 +51,6 @@ void ConectaSesion(Session& s)
     InstalaVentanasTarjetas(s);
     // The quote dialog of a foreign-currency payment.
     InstalaFrmCotiz();
-    // Every save totals the voucher on the real totals and payment screen.
-    PreparaTotalesVenta() = [](clsTotales& t) {
-        if (!t.CreaFrmMvVTotales)
-            t.CreaFrmMvVTotales = ventanas::FrmMvVentasTotales::Fabrica(Session::actual());
-    };
 }
 
 } // namespace PrincipalPDV

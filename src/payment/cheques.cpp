@@ -36,7 +36,7 @@ QString textoImporte(platform::db::Recordset& rs, const char* campo)
 
 bool AgregaCheque(ContextoCheques& ctx, QString& CodBanco, QString& NroCheque)
 {
-    Session& s = Session::actual();
+    Session& s = *ctx.Sesion;
     DB_Dll& db = s.gDB();
     platform::FlexGridModel& g = *ctx.Grilla;
     const CorvPrint2::Utiles u;

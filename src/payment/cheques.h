@@ -10,10 +10,13 @@
 #include <QString>
 #include <functional>
 
+class Session;
+
 namespace ModMediosDePago {
 
 // What the cheque routines use of the totals screen.
 struct ContextoCheques {
+    Session* Sesion = nullptr;                 // the session whose database holds the portfolio
     platform::FlexGridModel* Grilla = nullptr; // MSFlexGrid2; the current row is Grilla->Row()
     bool EsProveedores = false;                // pEsProveedores
     // True when another row than the current one holds the same bank and

@@ -147,9 +147,9 @@ void InstalaVentanaCotizacion(VentanaCotizacion ventana)
     ventanaInstalada() = std::move(ventana);
 }
 
-bool PideCotizacionMoneda(QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha)
+bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QString& cantidad, QString& importe,
+                          QString& fecha)
 {
-    Session& s = Session::actual();
     const auto rechaza = [&] {
         moneda.clear();
         cotizacion.clear();

@@ -13,6 +13,8 @@
 
 class DB_Dll;
 
+class Session;
+
 namespace ModMediosDePago {
 
 // What the currency dialog holds and computes.
@@ -65,6 +67,6 @@ void InstalaVentanaCotizacion(VentanaCotizacion ventana);
 // TA_MONEDAS does not hold, a date that is not one: after a message) or
 // cancelled: false with moneda, cotizacion and importe empty; the caller
 // leaves the payment code uncommitted and the row without currency.
-bool PideCotizacionMoneda(QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha);
+bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha);
 
 } // namespace ModMediosDePago

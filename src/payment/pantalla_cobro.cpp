@@ -9,14 +9,6 @@
 
 namespace pagos {
 
-namespace {
-
-// The payment grid's column widths only lay the window out; without one every
-// character counts the same.
-int anchoCobroSinVentana(const QString& texto) { return int(texto.size()) * 120; }
-
-} // namespace
-
 PantallaCobro::PantallaCobro(Session& s, AlMostrar alMostrar)
     : sesion(s), estado(*this, s), alMostrar_(std::move(alMostrar))
 {
@@ -32,18 +24,22 @@ void PantallaCobro::Carga()
     if (cargado_ || cargando_)
         return;
     cargando_ = true;
-    pagos::CargaFormulario(estado, MSFlexGrid2, anchoCobroSinVentana);
+    pagos::CargaFormulario(estado, MSFlexGrid2, [this](const QString& texto) { return AnchoTexto(texto); });
     cargado_ = true;
     cargando_ = false;
+    Repinta();
 }
+
+// The payment grid's column widths only lay a window out; without one every
+// character counts the same.
+int PantallaCobro::AnchoTexto(const QString& texto) { return int(texto.size()) * 120; }
 
 void PantallaCobro::Show()
 {
     Carga();
     visible_ = true;
     pagos::Activa(estado);
-    if (alMostrar_)
-        alMostrar_(*this);
+    alMostrar();
     visible_ = false;
 }
 
@@ -58,6 +54,7 @@ void PantallaCobro::HabilitaCampo(const QString& campoDatos, bool habilitado)
     Carga();
     if (const int i = estado.IndiceCampo(campoDatos); i >= 0)
         estado.TxtFields[std::size_t(i)].Enabled = habilitado;
+    Repinta();
 }
 
 QString PantallaCobro::Texto(Caja caja) const
@@ -83,6 +80,7 @@ void PantallaCobro::setTexto(Caja caja, const QString& texto)
     case Caja::TxtTot_Descuentos: estado.TxtTot_Descuentos.Text = texto; break;
     case Caja::TxtAnticipo: estado.TxtAnticipo.Text = texto; break;
     }
+    Repinta();
 }
 
 bool PantallaCobro::TecleaCodigo(const QString& codigo)

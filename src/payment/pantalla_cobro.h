@@ -4,6 +4,8 @@
 // keys. A sale made through its front door gets this screen from the totals
 // object; when the save shows it, the sale types its payments into it and
 // accepts it, so every payment goes through the screen's one copy of the rules.
+// The totals window is this screen shown: it adds the controls and repaints
+// them from the state kept here, so the payments live in one grid only.
 
 #include "payment/estado_totales.h"
 #include "payment/totales_pagos.h"
@@ -32,6 +34,11 @@ public:
     void setTexto(Caja caja, const QString& texto) override;
     QString ValorChkNoPasarACosto() const override { return estado.ChkNoPasarACosto; }
 
+    // Runs the opening when it has not run yet (the engine's first touch or the display).
+    void Carga();
+    // The opening has run.
+    bool Cargado() const { return cargado_; }
+
     // ---- what the cashier does on the payment tab
     // A payment code typed into the code box and confirmed; false when the
     // screen refused it (its message went through the dialog service).
@@ -46,9 +53,19 @@ public:
     EstadoTotales estado;
     EstadoPagos ep;
 
-private:
-    void Carga();
+protected:
+    // What a window showing the screen adds: a text's width in twips in its
+    // font (the payment grid's columns), and a repaint after the state changed.
+    virtual int AnchoTexto(const QString& texto);
+    virtual void Repinta() {}
+    // The caller's work on the screen just shown.
+    void alMostrar()
+    {
+        if (alMostrar_)
+            alMostrar_(*this);
+    }
 
+private:
     AlMostrar alMostrar_;
     bool cargado_ = false;
     bool cargando_ = false;

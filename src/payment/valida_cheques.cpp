@@ -31,10 +31,9 @@ bool esFilaDeCheque(const ContextoCheques& ctx)
     return ast::ValidaCuentaCheque(celda(ctx, col::Cpte), descripcion, QString());
 }
 
-QString nombreBanco(const QString& codigo)
+QString nombreBanco(Session& s, const QString& codigo)
 {
-    return vb::Trim(Session::actual()
-                        .gDB()
+    return vb::Trim(s.gDB()
                         .DatosTabla(QStringLiteral("V_TA_BANCOS"), codigo, QStringLiteral("DESCRIPCION"),
                                     QStringLiteral("IDBANCO"))
                         .toText());
@@ -63,7 +62,7 @@ QString clearing(ContextoCheques& ctx, const QString& texto)
 // stand on one row; a third party's cheque must be in the portfolio.
 QString chequeProveedor(ContextoCheques& ctx, const QString& numero)
 {
-    DB_Dll& db = Session::actual().gDB();
+    DB_Dll& db = ctx.Sesion->gDB();
     platform::db::Recordset cuenta;
     if (!db.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), celda(ctx, col::Cpte), QStringLiteral("CodigoOpcional"),
                           &cuenta))
@@ -110,7 +109,7 @@ QString banco(ContextoCheques& ctx, const QString& texto)
 {
     if (texto.isEmpty())
         return esFilaDeCheque(ctx) ? QStringLiteral("Codigo de Banco: Se requiere un valor") : QString();
-    const QString nombre = nombreBanco(texto);
+    const QString nombre = nombreBanco(*ctx.Sesion, texto);
     ctx.Grilla->setTextMatrix(ctx.Grilla->Row(), col::Banco, nombre);
     if (nombre.isEmpty())
         return QStringLiteral("Codigo de Banco Inexistente!!1");
@@ -120,8 +119,7 @@ QString banco(ContextoCheques& ctx, const QString& texto)
     if (ast::ValidaCuentaBanco(celda(ctx, col::Cpte), codigo, sinUso, descripcion)) {
         const QString cuentaBanco = ast::ObtieneCuentaBanco(texto, false, false);
         if (cuentaBanco.isEmpty()
-            || !Session::actual().gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), cuentaBanco,
-                                                      QStringLiteral("Codigo")))
+            || !ctx.Sesion->gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), cuentaBanco, QStringLiteral("Codigo")))
             return QStringLiteral("El Banco Informado no es correcto!!");
     }
     return {};
@@ -169,6 +167,7 @@ ResultadoCampoCheque CampoValidaCheque(ContextoCheques& ctx, const QString& Camp
 ContextoCheques ContextoDe(pagos::EstadoTotales& estado)
 {
     ContextoCheques ctx;
+    ctx.Sesion = &estado.sesion;
     ctx.Grilla = &estado.p.MSFlexGrid2;
     ctx.EsProveedores = estado.p.pEsProveedores.interno();
     ctx.PagoCpteMPDuplicado = [&estado](const QString& Tco, const QString& Banco, const QString& Cheque, int& Enfila) {

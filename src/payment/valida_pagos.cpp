@@ -174,7 +174,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
         QString cantidad;
         QString importe;
         QString fecha = e.sesion.ahora().date().toString(QStringLiteral("dd/MM/yyyy"));
-        if (!ModMediosDePago::PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, fecha)) {
+        if (!ModMediosDePago::PideCotizacionMoneda(e.sesion, moneda, cotizacion, cantidad, importe, fecha)) {
             // Without its quote a foreign-currency payment would be booked as local money.
             g.setTextMatrix(fila, colp::Moneda, QString());
             g.setTextMatrix(fila, colp::Cotizacion, QString());

@@ -39,14 +39,14 @@ protected:
     }
 };
 
-struct CasoNumero {
+struct CasoImporteLetras {
     const char* numero;
     const char* palabras;
 };
 
 TEST_P(ImporteLetras, spells_integer_parts_with_the_word_tables)
 {
-    const CasoNumero casos[] = {
+    const CasoImporteLetras casos[] = {
         {"0", "cero"},
         {"no es un número", "cero"},
         {"", "cero"},
@@ -77,7 +77,7 @@ TEST_P(ImporteLetras, spells_integer_parts_with_the_word_tables)
         {"-150", "menos ciento cincuenta"},
         {"1.234.567", "un millón doscientos treinta y cuatro mil quinientos sesenta y siete"},
     };
-    for (const CasoNumero& c : casos)
+    for (const CasoImporteLetras& c : casos)
         EXPECT_EQ(NumeroEnLetras(monto(c.numero)), QString::fromUtf8(c.palabras)) << c.numero;
 }
 

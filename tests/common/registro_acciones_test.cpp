@@ -5,7 +5,7 @@ using namespace comuntest;
 
 namespace {
 
-QDateTime fh(int d, int m, int y, int hh, int mm, int ss, int ms = 0)
+QDateTime fechaHora(int d, int m, int y, int hh, int mm, int ss, int ms = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss, ms));
 }
@@ -16,7 +16,7 @@ protected:
     {
         olvida();
         sesion->gUsuarioLogeado = QStringLiteral("cajero");
-        servidorEn(fh(13, 3, 2026, 14, 5, 9, 450));
+        servidorEn(fechaHora(13, 3, 2026, 14, 5, 9, 450));
     }
     ~RegistroAcciones() override { olvida(); }
 
@@ -57,7 +57,7 @@ TEST_F(RegistroAcciones, LaFilaINSeAgregaSeReescribeYSeBorraAlGrabar)
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE FECHAHORA = '13/03/2026 14:05:09'")),
               QStringList{QStringLiteral("1")});
 
-    servidorEn(fh(13, 3, 2026, 14, 6, 30, 999));
+    servidorEn(fechaHora(13, 3, 2026, 14, 6, 30, 999));
     EXPECT_EQ(linea(QStringLiteral("XX"), QStringLiteral("ignorado"), QStringLiteral("200.00")),
               QStringLiteral("13/03/2026 14:06:30 $ 200.00"));
     EXPECT_EQ(acciones(), (QStringList{otra, QStringLiteral("TK|000100000123B|0|IN|13/03/2026 14:05:09|cajero|CAJA01|"
@@ -74,10 +74,10 @@ TEST_F(RegistroAcciones, ReiniciarDejaLaFilaYLaProximaLineaAbreOtra)
 {
     linea(QStringLiteral("1"), QStringLiteral("000100000001A"), QStringLiteral("10"));
     olvida();
-    servidorEn(fh(13, 3, 2026, 15, 0, 0));
+    servidorEn(fechaHora(13, 3, 2026, 15, 0, 0));
     linea(QStringLiteral("1"), QStringLiteral("000100000002A"), QStringLiteral("20"));
     // A numeric type code is kept in its key form, and the open row is still found by it.
-    servidorEn(fh(13, 3, 2026, 15, 1, 0));
+    servidorEn(fechaHora(13, 3, 2026, 15, 1, 0));
     linea(QStringLiteral("1"), QStringLiteral("000100000002A"), QStringLiteral("25"));
     EXPECT_EQ(acciones(), (QStringList{QStringLiteral("   1|000100000001A|0|IN|13/03/2026 14:05:09|cajero|CAJA01|$ 10"),
                                        QStringLiteral("   1|000100000002A|0|IN|13/03/2026 15:00:00|cajero|CAJA01|"
@@ -88,7 +88,7 @@ TEST_F(RegistroAcciones, UnaFilaBorradaPorOtroSeVuelveAAgregarConLosDatosDeLaLla
 {
     linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("10"));
     ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
-    servidorEn(fh(13, 3, 2026, 14, 7, 0));
+    servidorEn(fechaHora(13, 3, 2026, 14, 7, 0));
     EXPECT_EQ(linea(QStringLiteral("FC"), QStringLiteral("000200000009B"), QStringLiteral("30")),
               QStringLiteral("13/03/2026 14:07:00 $ 30"));
     EXPECT_EQ(acciones(), QStringList{QStringLiteral("FC|000200000009B|0|IN|13/03/2026 14:07:00|cajero|CAJA01|"
@@ -107,11 +107,11 @@ TEST_F(RegistroAcciones, CadaReescrituraLlevaElMomentoDeSuLlamada)
         QDateTime momento;
         const char* texto;
     } casos[] = {
-        {fh(13, 3, 2026, 14, 5, 9, 999), "13/03/2026 14:05:09 $ 2"},
-        {fh(13, 3, 2026, 14, 5, 10, 0), "13/03/2026 14:05:10 $ 3"},
-        {fh(14, 3, 2026, 14, 5, 10, 0), "14/03/2026 14:05:10 $ 4"},
-        {fh(13, 3, 2026, 14, 5, 9, 1), "13/03/2026 14:05:09 $ 5"},
-        {fh(13, 3, 2026, 0, 0, 0, 500), "13/03/2026 $ 6"},
+        {fechaHora(13, 3, 2026, 14, 5, 9, 999), "13/03/2026 14:05:09 $ 2"},
+        {fechaHora(13, 3, 2026, 14, 5, 10, 0), "13/03/2026 14:05:10 $ 3"},
+        {fechaHora(14, 3, 2026, 14, 5, 10, 0), "14/03/2026 14:05:10 $ 4"},
+        {fechaHora(13, 3, 2026, 14, 5, 9, 1), "13/03/2026 14:05:09 $ 5"},
+        {fechaHora(13, 3, 2026, 0, 0, 0, 500), "13/03/2026 $ 6"},
     };
     int total = 2;
     for (const auto& c : casos) {
@@ -128,7 +128,7 @@ TEST_F(RegistroAcciones, UnaCancelacionSinLineasAgregaUnaFilaVaciaYLosTextosVanE
     sesion->gUsuarioLogeado = QStringLiteral("D'Angelo");
     EXPECT_EQ(linea(QString(), QString(), QStringLiteral("0 / Cancelcion autorizada ")),
               QStringLiteral("$ 0 / Cancelcion autorizada "));
-    servidorEn(fh(13, 3, 2026, 14, 8, 0));
+    servidorEn(fechaHora(13, 3, 2026, 14, 8, 0));
     linea(QString(), QString(), QStringLiteral("'); DELETE FROM V_MV_CPTEACCIONES; --"));
     EXPECT_EQ(acciones(), QStringList{QStringLiteral("||0|IN|13/03/2026 14:05:09|D'Angelo|CAJA01|"
                                                      "13/03/2026 14:08:00 $ '); DELETE FROM V_MV_CPTEACCIONES; --")});
@@ -171,11 +171,11 @@ TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEl
     const QString abierta = QStringLiteral("TK|000100000001A|0|IN|13/03/2026 14:05:09|cajero|CAJA01|");
     {
         ModGlobal::AgrupaIngresoComprobante agrupa;
-        servidorEn(fh(13, 3, 2026, 14, 6, 0));
+        servidorEn(fechaHora(13, 3, 2026, 14, 6, 0));
         // The caller's text gets its prefix at once; the table waits.
         EXPECT_EQ(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("20")),
                   QStringLiteral("13/03/2026 14:06:00 $ 20"));
-        servidorEn(fh(13, 3, 2026, 14, 6, 30));
+        servidorEn(fechaHora(13, 3, 2026, 14, 6, 30));
         linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("30"));
         EXPECT_EQ(acciones(), QStringList{abierta + QStringLiteral("$ 10")});
     }
@@ -187,7 +187,7 @@ TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEl
     // it leaves the row with the rewrite that waited.
     {
         ModGlobal::AgrupaIngresoComprobante agrupa;
-        servidorEn(fh(13, 3, 2026, 14, 7, 0));
+        servidorEn(fechaHora(13, 3, 2026, 14, 7, 0));
         linea(QStringLiteral("FC"), QStringLiteral("000200000009B"), QStringLiteral("40"));
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
         ModGlobal::RegistraAccionComprobante(QStringLiteral("FC"), QStringLiteral("000100000123B"), QStringLiteral("0"),
@@ -195,7 +195,7 @@ TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEl
         const QString accion = QStringLiteral("FC|000100000123B|0|A|13/03/2026 14:07:00|cajero|CAJA01|PDVPRUEBA");
         const QString nueva = QStringLiteral("FC|000200000009B|0|IN|13/03/2026 14:07:00|cajero|CAJA01|");
         EXPECT_EQ(acciones(), (QStringList{nueva + QStringLiteral("13/03/2026 14:07:00 $ 40"), accion}));
-        servidorEn(fh(13, 3, 2026, 14, 8, 0));
+        servidorEn(fechaHora(13, 3, 2026, 14, 8, 0));
         linea(QStringLiteral("FC"), QStringLiteral("000200000009B"), QStringLiteral("50"));
         olvida();
         EXPECT_EQ(acciones(), (QStringList{nueva + QStringLiteral("13/03/2026 14:08:00 $ 50"), accion}));
@@ -210,7 +210,7 @@ TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFa
         ModGlobal::AgrupaIngresoComprobante agrupa;
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
         for (int total = 20; total <= 50; total += 10) {
-            servidorEn(fh(13, 3, 2026, 14, 6, total));
+            servidorEn(fechaHora(13, 3, 2026, 14, 6, total));
             linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QString::number(total));
         }
     }
@@ -222,7 +222,7 @@ TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFa
     // Rewrites named after other vouchers are all kept, in their order, and all land on the open row.
     {
         ModGlobal::AgrupaIngresoComprobante agrupa;
-        servidorEn(fh(13, 3, 2026, 14, 7, 0));
+        servidorEn(fechaHora(13, 3, 2026, 14, 7, 0));
         linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("60"));
         linea(QStringLiteral("XX"), QStringLiteral("otro"), QStringLiteral("70"));
         linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("80"));

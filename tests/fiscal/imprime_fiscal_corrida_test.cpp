@@ -7,7 +7,7 @@ namespace {
 
 using namespace imprimefiscaltest;
 
-const QString kTique = QStringLiteral("000100000001B");
+const QString kTiqueCorrida = QStringLiteral("000100000001B");
 
 QList<Articulo> lineasTique()
 {
@@ -30,8 +30,8 @@ protected:
 
 TEST_P(ImprimeFiscalPorBackEnd, ASavedTicketPrintsClosedWithItemsVatDiscountAndPayment)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, lineasTique(), QStringLiteral("5"), QStringLiteral("370.5"));
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("370.50"), monto("10"));
+    guardaComprobante(QStringLiteral("TK"), kTiqueCorrida, lineasTique(), QStringLiteral("5"), QStringLiteral("370.5"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueCorrida, monto("370.50"), monto("10"));
 
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.falla, 0);
@@ -147,14 +147,14 @@ TEST_F(ImprimeFiscalControl, ADeliveryNotePrintsItsKindWithoutPrices)
 
 TEST_F(ImprimeFiscalControl, ANegativePriceGoesAsAReturnOfItsAbsoluteValue)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique,
+    guardaComprobante(QStringLiteral("TK"), kTiqueCorrida,
                       {{QStringLiteral("A1"), QStringLiteral("YERBA"), QStringLiteral("2"), QStringLiteral("150"),
                         QStringLiteral("123.9669")},
                        {QStringLiteral("B1"), QStringLiteral("BONIFICACION"), QStringLiteral("1"),
                         QStringLiteral("-20"), QStringLiteral("-16.5289")},
                        {QStringLiteral("A3"), QStringLiteral("ENVASE"), QStringLiteral("-1"), QStringLiteral("5"),
                         QStringLiteral("4.1322")}});
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("275"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueCorrida, monto("275"));
     EXPECT_EQ(r.error, 0) << json(memoriaFiscal()).toStdString();
     const QList<QStringList> items = llamadas(QStringLiteral("TicketItem"));
     ASSERT_EQ(items.size(), 3);

@@ -14,7 +14,7 @@ namespace {
 
 using namespace imprimefiscaltest;
 
-const QString kTique = QStringLiteral("000100000001B");
+const QString kTiqueFallas = QStringLiteral("000100000001B");
 const QString kSiguiente = QStringLiteral("000100000002B");
 const QString kEncienda = QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... ");
 
@@ -51,11 +51,11 @@ protected:
 
 TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheControl)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     alItemControl = [](int n, const QStringList&) { return n != 3; };
     dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
     dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(r.falla, -1);
     EXPECT_EQ(control->items, 3);   // lines four and five never sent
@@ -67,13 +67,13 @@ TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheControl)
 TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheLibrary)
 {
     instala(fiscaltest::kModeloBiblioteca);
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     alItemBiblioteca = [](int n) { return n != 3; };
     dialogos().expectMsgBox(contains(QStringLiteral("Se abortará el proceso")), mr::OK,
                             QStringLiteral("SendTicketItem"));
     dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
     dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(biblioteca->items, 3);
     dialogos().verify();
@@ -84,7 +84,7 @@ TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheLibrary)
 TEST_F(ImprimeFiscalFallas, ALineOfLessThanACentIsRefusedAndCancelled)
 {
     instala(fiscaltest::kModeloBiblioteca);
-    guardaComprobante(QStringLiteral("TK"), kTique,
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas,
                       {{QStringLiteral("A1"), QStringLiteral("YERBA"), QStringLiteral("1"), QStringLiteral("10"),
                         QStringLiteral("8.2645")},
                        {QStringLiteral("A2"), QStringLiteral("TORNILLO"), QStringLiteral("1"), QStringLiteral("0.004"),
@@ -92,7 +92,7 @@ TEST_F(ImprimeFiscalFallas, ALineOfLessThanACentIsRefusedAndCancelled)
     dialogos().expectMsgBox(contains(QStringLiteral("Se abortará el proceso")), mr::OK);
     dialogos().expectMsgBox(QStringLiteral("Error en Formato registro TORNILLO"), mr::OK);
     dialogos().expectMsgBox(kEncienda, mr::OK);
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("10"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("10"));
     EXPECT_EQ(r.error, -1);
     dialogos().verify();
     compruebaSiguienteTiqueCierra();
@@ -101,11 +101,11 @@ TEST_F(ImprimeFiscalFallas, ALineOfLessThanACentIsRefusedAndCancelled)
 
 TEST_F(ImprimeFiscalFallas, ACloseRefusedWithB640IsCancelledWithoutTheDailyClosingWarning)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     dispositivo->refuseNextClose(QStringLiteral("MEMORIA FISCAL LLENA"));
     dialogos().expectMsgBox(QStringLiteral("MEMORIA FISCAL LLENA"), mr::OK, QStringLiteral("Atencion"));
     dialogos().expectMsgBox(kEncienda, mr::OK);
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(r.falla, -1);
     dialogos().verify();
@@ -115,12 +115,12 @@ TEST_F(ImprimeFiscalFallas, ACloseRefusedWithB640IsCancelledWithoutTheDailyClosi
 
 TEST_F(ImprimeFiscalFallas, AnotherRefusedCloseWarnsOfTheDailyClosingFirst)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     // The run's first step, the cancel of a leftover document, also tries a close.
     dispositivo->refuseNext(QStringLiteral("CloseTicket"), 2, fiscal::codigo::ParametroInvalido);
     dialogos().expectMsgBox(contains(QStringLiteral("CIERRE Z DEL DIA ANTERIOR")), mr::OK, QStringLiteral("ATENCION"));
     dialogos().expectMsgBox(kEncienda, mr::OK);
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     dialogos().verify();
     compruebaSiguienteTiqueCierra();
@@ -128,7 +128,7 @@ TEST_F(ImprimeFiscalFallas, AnotherRefusedCloseWarnsOfTheDailyClosingFirst)
 
 TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredAbortCancelsAndStopsTheRun)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     alItemControl = [](int n, const QStringList&) -> bool {
         if (n == 2)
             throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
@@ -138,7 +138,7 @@ TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredAbortCancelsAndStopsTheRun)
     dialogos().expectMsgBox(contains(QStringLiteral("Error de E/S del dispositivo")), mr::Cancel,
                             QStringLiteral("IMPRIMIRCPTEFISCAL"), platform::ui::mb::RetryCancel + platform::ui::mb::Critical);
     dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(r.falla, -1);
     EXPECT_EQ(control->items, 2);
@@ -148,7 +148,7 @@ TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredAbortCancelsAndStopsTheRun)
 
 TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredRetryRunsTheStepAgainAndPrints)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     bool fallo = false;
     alItemControl = [&fallo](int n, const QStringList&) -> bool {
         if (n == 2 && !fallo) {
@@ -158,7 +158,7 @@ TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredRetryRunsTheStepAgainAndPrints)
         return true;
     };
     dialogos().expectMsgBox(contains(QStringLiteral("Error de E/S del dispositivo")), mr::Retry);
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.falla, 0);
     ASSERT_EQ(documentos().size(), 1);
@@ -168,7 +168,7 @@ TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredRetryRunsTheStepAgainAndPrints)
 
 TEST_F(ImprimeFiscalFallas, RefusedOpeningsDiagnoseEachVoucherAndStartTheUtilityOnce)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
     dispositivo->refuseNext(QStringLiteral("OpenTicket"), 2, fiscal::codigo::CierreZPendiente);
     // The utility is not mapped on this machine.
@@ -190,7 +190,7 @@ TEST_F(ImprimeFiscalFallas, RefusedOpeningsDiagnoseEachVoucherAndStartTheUtility
 
 TEST_F(ImprimeFiscalFallas, AFailedVoucherKeepsTheFlagRaisedWhenALaterOneCloses)
 {
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
     alItemControl = [](int n, const QStringList&) { return n != 3; };
     dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
@@ -219,7 +219,7 @@ TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsReportedAndTheNextRunC
     auto servidor = std::make_unique<fiscal::SerialLinkServer>(*dispositivo, &extremo);
     instala(fiscaltest::kModeloControl, [] { return fiscal::serialLinkBackEnd(500); }, QStringLiteral("COM8"));
 
-    guardaComprobante(QStringLiteral("TK"), kTique, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
     // The cable goes silent before the third line.
     alItemControl = [&servidor](int n, const QStringList&) {
         if (n == 3)
@@ -229,7 +229,7 @@ TEST_F(ImprimeFiscalFallas, NoAnswerOnTheLinkMidDocumentIsReportedAndTheNextRunC
     dialogos().expectMsgBox(QStringLiteral("Error en Formato registro ITEM 3"), mr::OK);
     dialogos().expectMsgBox(contains(QStringLiteral("No se pudo confirmar la cancelación")), mr::OK);
     dialogos().expectMsgBox(kEncienda, mr::OK);
-    const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("50"));
+    const Resultado r = imprime(QStringLiteral("TK"), kTiqueFallas, monto("50"));
     EXPECT_EQ(r.error, -1);
     EXPECT_EQ(r.falla, -1);
     dialogos().verify();

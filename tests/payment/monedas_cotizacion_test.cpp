@@ -15,7 +15,7 @@ struct Pedido {
     bool acepto = false;
     void pide()
     {
-        acepto = ModMediosDePago::PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, fecha);
+        acepto = ModMediosDePago::PideCotizacionMoneda(Session::actual(), moneda, cotizacion, cantidad, importe, fecha);
     }
 };
 

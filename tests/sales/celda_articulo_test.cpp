@@ -4,7 +4,7 @@
 #include "celda_fixture.h"
 
 using namespace celdatest;
-namespace C = ColArticulos;
+namespace CA = ColArticulos;
 
 namespace {
 
@@ -24,18 +24,18 @@ protected:
     // An article line as the article code leaves it: net price, rate, unit, quantity.
     void linea(int fila, const QString& codigo, const QString& cantidad, const QString& precioSinIva = QStringLiteral("100"))
     {
-        g().setTextMatrix(fila, C::Codigo, codigo);
-        g().setTextMatrix(fila, C::Descripcion, QStringLiteral("TORNILLO"));
-        g().setTextMatrix(fila, C::Unidad, QStringLiteral("1"));
-        g().setTextMatrix(fila, C::UnidadBase, QStringLiteral("1"));
-        g().setTextMatrix(fila, C::Deposito, QStringLiteral("1"));
-        g().setTextMatrix(fila, C::Cantidad, cantidad);
-        g().setTextMatrix(fila, C::PrecioSinIva, precioSinIva);
-        g().setTextMatrix(fila, C::TasaIva, QStringLiteral("21"));
-        g().setTextMatrix(fila, C::EsExento, QStringLiteral("0"));
-        g().setTextMatrix(fila, C::ListaConIva, QStringLiteral("0"));
-        g().setTextMatrix(fila, C::TipoCoeficiente, QStringLiteral("*"));
-        g().setTextMatrix(fila, C::Coeficiente, QStringLiteral("1"));
+        g().setTextMatrix(fila, CA::Codigo, codigo);
+        g().setTextMatrix(fila, CA::Descripcion, QStringLiteral("TORNILLO"));
+        g().setTextMatrix(fila, CA::Unidad, QStringLiteral("1"));
+        g().setTextMatrix(fila, CA::UnidadBase, QStringLiteral("1"));
+        g().setTextMatrix(fila, CA::Deposito, QStringLiteral("1"));
+        g().setTextMatrix(fila, CA::Cantidad, cantidad);
+        g().setTextMatrix(fila, CA::PrecioSinIva, precioSinIva);
+        g().setTextMatrix(fila, CA::TasaIva, QStringLiteral("21"));
+        g().setTextMatrix(fila, CA::EsExento, QStringLiteral("0"));
+        g().setTextMatrix(fila, CA::ListaConIva, QStringLiteral("0"));
+        g().setTextMatrix(fila, CA::TipoCoeficiente, QStringLiteral("*"));
+        g().setTextMatrix(fila, CA::Coeficiente, QStringLiteral("1"));
     }
 
     bool cantidad(int fila, const QString& texto) { return confirma(2, fila, QStringLiteral("Cantidad"), texto); }
@@ -61,9 +61,9 @@ TEST_F(CeldasArticulo, UnaCantidadAceptadaRecalculaLaLineaYElTotal)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     ASSERT_TRUE(cantidad(1, QStringLiteral("3")));
-    EXPECT_EQ(celda(1, C::Cantidad), QStringLiteral("3"));
-    EXPECT_EQ(celda(1, C::CantidadBase), QStringLiteral("3"));
-    EXPECT_EQ(importe(celda(1, C::TotalVisible)), importe(QStringLiteral("363")));
+    EXPECT_EQ(celda(1, CA::Cantidad), QStringLiteral("3"));
+    EXPECT_EQ(celda(1, CA::CantidadBase), QStringLiteral("3"));
+    EXPECT_EQ(importe(celda(1, CA::TotalVisible)), importe(QStringLiteral("363")));
     EXPECT_EQ(importe(cv.pantalla.LblTotal), importe(QStringLiteral("363")));
 }
 
@@ -75,7 +75,7 @@ TEST_F(CeldasArticulo, UnaCantidadQueNoEsNumeroSeRechaza)
         SCOPED_TRACE(texto);
         espera(QStringLiteral("Debe ingresar un valor numerico"));
         EXPECT_FALSE(cantidad(1, QString::fromLatin1(texto)));
-        EXPECT_EQ(celda(1, C::Cantidad), QStringLiteral("2"));
+        EXPECT_EQ(celda(1, CA::Cantidad), QStringLiteral("2"));
     }
     dialogos().verify();
 }
@@ -86,7 +86,7 @@ TEST_F(CeldasArticulo, DoceCaracteresPasanTreceNo)
     EXPECT_TRUE(cantidad(1, QStringLiteral("000000000002")));
     espera(QStringLiteral("Cantidad Incorrecta!"));
     EXPECT_FALSE(cantidad(1, QStringLiteral("0000000000003")));
-    EXPECT_EQ(celda(1, C::Cantidad), QStringLiteral("000000000002"));
+    EXPECT_EQ(celda(1, CA::Cantidad), QStringLiteral("000000000002"));
     dialogos().verify();
 }
 
@@ -101,7 +101,7 @@ TEST_F(CeldasArticulo, UnaCantidadNegativaSinDerechoBorraLaLinea)
     cv.pantalla.LblDescAux = QStringLiteral("TORNILLO");
     espera(QStringLiteral("No esta habilitado para ingresar cantidades en negativo"));
     EXPECT_FALSE(cantidad(1, QStringLiteral("-5")));
-    for (int col : {C::Codigo, C::Descripcion, C::Unidad, C::Cantidad, C::Importe, C::Total, C::TotalVisible})
+    for (int col : {CA::Codigo, CA::Descripcion, CA::Unidad, CA::Cantidad, CA::Importe, CA::Total, CA::TotalVisible})
         EXPECT_EQ(celda(1, col), QString()) << col;
     EXPECT_EQ(cv.txtEdit2.Text, QString());
     EXPECT_EQ(cv.TxtAux1.Text + cv.TxtAux2.Text + cv.TxtAux3.Text + cv.pantalla.LblDescAux, QString());
@@ -116,8 +116,8 @@ TEST_F(CeldasArticulo, UnaCantidadNegativaAlRevalidarSeDescuentaDeLasLineasDelAr
     cv.mValidacionMasiva = true;
     ASSERT_TRUE(cantidad(2, QStringLiteral("-4")));
     cv.mValidacionMasiva = false;
-    EXPECT_EQ(g().TextMatrix(1, C::Cantidad).toDouble() + g().TextMatrix(2, C::Cantidad).toDouble(), 6.0);
-    EXPECT_EQ(celda(2, C::Codigo), QStringLiteral("A1"));
+    EXPECT_EQ(g().TextMatrix(1, CA::Cantidad).toDouble() + g().TextMatrix(2, CA::Cantidad).toDouble(), 6.0);
+    EXPECT_EQ(celda(2, CA::Codigo), QStringLiteral("A1"));
 }
 
 TEST_F(CeldasArticulo, UnParcialNegativoSeRechazaConElTotalALaVista)
@@ -136,12 +136,12 @@ TEST_F(CeldasArticulo, LaCantidadDeUnRemitoAplicadoNoSuperaLoPendiente)
     cv.ponTexto(QStringLiteral("AP_SUCURSAL"), QStringLiteral("0001"));
     cv.ponTexto(QStringLiteral("AP_NUMERO"), QStringLiteral("00000012"));
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
-    g().setTextMatrix(1, C::RestoPorAplicar, QStringLiteral("10"));
+    g().setTextMatrix(1, CA::RestoPorAplicar, QStringLiteral("10"));
     EXPECT_TRUE(cantidad(1, QStringLiteral("10")));
     espera(QStringLiteral("La cantidad supera el maximo disponible\rMáximo Disponible a aplicar en este comprobante 10,00"));
     EXPECT_FALSE(cantidad(1, QStringLiteral("10,5")));
     // Nothing pending recorded: no limit.
-    g().setTextMatrix(1, C::RestoPorAplicar, QString());
+    g().setTextMatrix(1, CA::RestoPorAplicar, QString());
     EXPECT_TRUE(cantidad(1, QStringLiteral("50")));
     dialogos().verify();
 }
@@ -153,14 +153,14 @@ TEST_F(CeldasArticulo, LaMarcaDeStockNegativoComparaConElStockDeLaLinea)
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     cv.mValidacionMasiva = true;
     ASSERT_TRUE(cantidad(1, QStringLiteral("5")));
-    EXPECT_EQ(celda(1, C::CodError), QString());
+    EXPECT_EQ(celda(1, CA::CodError), QString());
     ASSERT_TRUE(cantidad(1, QStringLiteral("9")));
-    EXPECT_EQ(celda(1, C::CodError), QStringLiteral("00"));
+    EXPECT_EQ(celda(1, CA::CodError), QStringLiteral("00"));
     // Typed by the cashier (no re-validation) nothing is marked.
     linea(2, QStringLiteral("A1"), QStringLiteral("1"));
     cv.mValidacionMasiva = false;
     ASSERT_TRUE(cantidad(2, QStringLiteral("20")));
-    EXPECT_EQ(celda(2, C::CodError), QString());
+    EXPECT_EQ(celda(2, CA::CodError), QString());
 }
 
 TEST_F(CeldasArticulo, ElDescuentoRespetaElMaximoYUnRechazoNoTocaLaLinea)
@@ -168,9 +168,9 @@ TEST_F(CeldasArticulo, ElDescuentoRespetaElMaximoYUnRechazoNoTocaLaLinea)
     sesion->configuracion().gMaxDto = M(15);
     linea(1, QStringLiteral("A1"), QStringLiteral("2"));
     ASSERT_TRUE(confirma(2, 1, QStringLiteral("PorcDtoArticulo"), QStringLiteral("15")));
-    EXPECT_EQ(celda(1, C::PorcDto), QStringLiteral("15"));
+    EXPECT_EQ(celda(1, CA::PorcDto), QStringLiteral("15"));
     const QStringList conQuince = fila(1);
-    EXPECT_LT(importe(celda(1, C::Total)), importe(QStringLiteral("242")));
+    EXPECT_LT(importe(celda(1, CA::Total)), importe(QStringLiteral("242")));
 
     espera(QStringLiteral("No se puede ingresar un descuento mayor al 15 %"));
     EXPECT_FALSE(confirma(2, 1, QStringLiteral("PorcDtoArticulo"), QStringLiteral("15,5")));
@@ -183,7 +183,7 @@ TEST_F(CeldasArticulo, ElDescuentoRespetaElMaximoYUnRechazoNoTocaLaLinea)
     for (const char* libre : {"100", "0", "-3"}) {
         SCOPED_TRACE(libre);
         EXPECT_TRUE(confirma(2, 1, QStringLiteral("PorcDtoArticulo"), QString::fromLatin1(libre)));
-        EXPECT_EQ(celda(1, C::PorcDto), QString::fromLatin1(libre));
+        EXPECT_EQ(celda(1, CA::PorcDto), QString::fromLatin1(libre));
     }
     dialogos().verify();
 }
@@ -201,12 +201,12 @@ TEST_F(CeldasArticulo, SinMaximoConfiguradoSoloPasanCeroYCien)
 TEST_F(CeldasArticulo, UnPrecioLargoONoNumericoSeRechaza)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
-    g().setTextMatrix(1, C::Importe, QStringLiteral("121,00"));
+    g().setTextMatrix(1, CA::Importe, QStringLiteral("121,00"));
     for (const char* texto : {"1234567890123", "12a", "1-2"}) {
         SCOPED_TRACE(texto);
         espera(QStringLiteral("Precio Incorrecto!"));
         EXPECT_FALSE(confirma(2, 1, QStringLiteral("ArtImporte"), QString::fromLatin1(texto)));
-        EXPECT_EQ(celda(1, C::Importe), QStringLiteral("121,00"));
+        EXPECT_EQ(celda(1, CA::Importe), QStringLiteral("121,00"));
     }
     dialogos().verify();
 }
@@ -264,7 +264,7 @@ TEST_F(CeldasArticulo, LasUnidadesSeBuscanEnLaTablaYPidenUnidadBase)
     for (int f : {2, 3}) {
         espera(QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
         EXPECT_FALSE(confirma(2, f, QStringLiteral("IdUnidad"), QStringLiteral("2"), QStringLiteral("V_TA_UNIDAD")));
-        EXPECT_EQ(celda(f, C::Unidad), QStringLiteral("1"));
+        EXPECT_EQ(celda(f, CA::Unidad), QStringLiteral("1"));
     }
     dialogos().verify();
 }
@@ -274,10 +274,10 @@ TEST_F(CeldasArticulo, ElDepositoTraeElStockDeLaLinea)
     stock(8);
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     ASSERT_TRUE(confirma(2, 1, QStringLiteral("IdDepositoArt"), QStringLiteral("1"), QStringLiteral("V_TA_DEPOSITO")));
-    EXPECT_EQ(celda(1, C::StockDisponible), QStringLiteral("8"));
+    EXPECT_EQ(celda(1, CA::StockDisponible), QStringLiteral("8"));
     stock(-10);
     ASSERT_TRUE(confirma(2, 1, QStringLiteral("IdDepositoArt"), QStringLiteral("1"), QStringLiteral("V_TA_DEPOSITO")));
-    EXPECT_EQ(celda(1, C::StockDisponible), QStringLiteral("-2"));
+    EXPECT_EQ(celda(1, CA::StockDisponible), QStringLiteral("-2"));
     espera(QStringLiteral("El Código informado para el Campo: IdDepositoArt no existe"));
     EXPECT_FALSE(confirma(2, 1, QStringLiteral("IdDepositoArt"), QStringLiteral("7"), QStringLiteral("V_TA_DEPOSITO")));
     dialogos().verify();
@@ -287,20 +287,20 @@ TEST_F(CeldasArticulo, UnaListaInexistenteODeOtroTipoNoBorraElPrecio)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   3', 'Compras', 'C')"));
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
-    g().setTextMatrix(1, C::Importe, QStringLiteral("121,00"));
+    g().setTextMatrix(1, CA::Importe, QStringLiteral("121,00"));
     cv.mUltimaListaArticulo = QStringLiteral("1");
     for (const char* lista : {"3", "8"}) {
         SCOPED_TRACE(lista);
         espera(QStringLiteral("La Lista de precios informada no existe!!!"));
         EXPECT_FALSE(confirma(2, 1, QStringLiteral("IdListaPrecioArticulo"), QString::fromLatin1(lista),
                               QStringLiteral("V_MA_PRECIOS")));
-        EXPECT_EQ(celda(1, C::Importe), QStringLiteral("121,00"));
+        EXPECT_EQ(celda(1, CA::Importe), QStringLiteral("121,00"));
         EXPECT_EQ(cv.mUltimaListaArticulo, QStringLiteral("1"));
     }
     // Clearing the cell only forgets the last list.
     EXPECT_TRUE(confirma(2, 1, QStringLiteral("IdListaPrecioArticulo"), QString(), QStringLiteral("V_MA_PRECIOS")));
     EXPECT_EQ(cv.mUltimaListaArticulo, QString());
-    EXPECT_EQ(celda(1, C::Importe), QStringLiteral("121,00"));
+    EXPECT_EQ(celda(1, CA::Importe), QStringLiteral("121,00"));
     dialogos().verify();
 }
 
@@ -312,10 +312,10 @@ TEST_F(CeldasArticulo, UnaListaDeVentaPoneSuPrecioEnLaLinea)
     cv.ponTexto(QStringLiteral("ClasePr"), QStringLiteral("1"));
     linea(1, QStringLiteral("A1"), QStringLiteral("2"));
     ASSERT_TRUE(confirma(2, 1, QStringLiteral("IdListaPrecioArticulo"), QStringLiteral("2"), QStringLiteral("V_MA_PRECIOS")));
-    EXPECT_EQ(importe(celda(1, C::PrecioSinIva)), M(80));
-    EXPECT_EQ(celda(1, C::ListaConIva), QStringLiteral("0"));
-    EXPECT_EQ(celda(1, C::ImporteUnidadMadera), celda(1, C::Importe));
-    EXPECT_EQ(importe(celda(1, C::Total)), importe(QStringLiteral("193.6")));
+    EXPECT_EQ(importe(celda(1, CA::PrecioSinIva)), M(80));
+    EXPECT_EQ(celda(1, CA::ListaConIva), QStringLiteral("0"));
+    EXPECT_EQ(celda(1, CA::ImporteUnidadMadera), celda(1, CA::Importe));
+    EXPECT_EQ(importe(celda(1, CA::Total)), importe(QStringLiteral("193.6")));
     EXPECT_EQ(cv.mUltimaListaArticulo, QStringLiteral("2"));
 }
 
@@ -324,11 +324,11 @@ TEST_F(CeldasArticulo, UnArticuloSinPrecioEnLaListaConservaElPrecioDeLaLinea)
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   2', 'Mayorista', 'V')"));
     cv.ponTexto(QStringLiteral("ClasePr"), QStringLiteral("1"));
     linea(1, QStringLiteral("NOESTA"), QStringLiteral("1"));
-    g().setTextMatrix(1, C::Importe, QStringLiteral("121,00"));
+    g().setTextMatrix(1, CA::Importe, QStringLiteral("121,00"));
     // The price lookup says why; the validator adds no second box.
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("no existe")), platform::ui::mr::OK);
     EXPECT_FALSE(confirma(2, 1, QStringLiteral("IdListaPrecioArticulo"), QStringLiteral("2"), QStringLiteral("V_MA_PRECIOS")));
-    EXPECT_EQ(celda(1, C::Importe), QStringLiteral("121,00"));
+    EXPECT_EQ(celda(1, CA::Importe), QStringLiteral("121,00"));
     EXPECT_EQ(cv.mUltimaListaArticulo, QString());
     dialogos().verify();
 }

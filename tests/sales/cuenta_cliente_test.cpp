@@ -522,12 +522,12 @@ protected:
     QStringList antes;
 };
 
-const char* const kPreguntaCliente = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
+const char* const kPreguntaCambioCuenta = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
                                      "condicion del cliente\r\nSi elige no, se restaura el cliente anterior";
 
 TEST_F(ClienteConLineas, OtroClienteConOtraListaPreguntaUnaVezYRepreciaLasTresLineas)
 {
-    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes, QStringLiteral("Atencion!"),
+    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::Yes, QStringLiteral("Atencion!"),
                             mb::YesNo + mb::Question);
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
     dialogos().verify();
@@ -542,7 +542,7 @@ TEST_F(ClienteConLineas, OtroClienteConOtraListaPreguntaUnaVezYRepreciaLasTresLi
 TEST_F(ClienteConLineas, ContestarNoRestauraElClienteAnterior)
 {
     dialogos()
-        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::No)
+        .expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::No)
         .expectMsgBox(QStringLiteral("No se puede cambiar el cliente, puede intentarlo nuevamente"), mr::OK,
                       QStringLiteral("Aviso al operador"));
     EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103016")));
@@ -598,8 +598,8 @@ TEST_F(ClienteConLineas, UnaCondicionConRecargoAvisaUnaVezYRepreciaLasLineas)
 TEST_F(ClienteConLineas, LoQueCambiaEntreDosCambiosDeClienteSeLeeOtraVez)
 {
     dialogos()
-        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes)
-        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes);
+        .expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::Yes)
+        .expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::Yes);
     const auto celda = [&](int fila, int columna) { return cv.MSFlexGrid2.TextMatrix(fila, columna); };
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
     EXPECT_EQ(celda(1, 1), QStringLiteral("YERBA MATE 1 KG"));
@@ -652,7 +652,7 @@ TEST_F(ClienteConLineas, CadaLineaTomaElPrecioDeSuPropioArticulo)
     EXPECT_EQ(precio(4), QStringLiteral("1000,00"));
     EXPECT_EQ(precio(5), QStringLiteral("2000,00"));
 
-    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes);
+    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::Yes);
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016")));
     dialogos().verify();
     EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(4, 1), QStringLiteral("ARTICULO CAFE"));

@@ -291,7 +291,7 @@ protected:
     QStringList antes;
 };
 
-const char* const kPreguntaCliente = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
+const char* const kPreguntaCuentaDemo = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
                                      "condicion del cliente\r\nSi elige no, se restaura el cliente anterior";
 
 TEST_F(RepreciaDemo, LasLineasEntranConLosPreciosDeLaListaGeneral)
@@ -310,7 +310,7 @@ TEST_F(RepreciaDemo, LasLineasEntranConLosPreciosDeLaListaGeneral)
 
 TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCadaLinea)
 {
-    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::Yes, QStringLiteral("Atencion!"),
+    dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCuentaDemo), mr::Yes, QStringLiteral("Atencion!"),
                             mb::YesNo + mb::Question);
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016"))) << vistos();
     dialogos().verify();
@@ -344,7 +344,7 @@ TEST_F(RepreciaDemo, ContestarQueNoDejaElClienteYLosPreciosAnteriores)
 {
     const double totalAntes = cv.totales().mTotal.toDouble();
     dialogos()
-        .expectMsgBox(QString::fromUtf8(kPreguntaCliente), mr::No)
+        .expectMsgBox(QString::fromUtf8(kPreguntaCuentaDemo), mr::No)
         .expectMsgBox(QStringLiteral("No se puede cambiar el cliente, puede intentarlo nuevamente"), mr::OK,
                       QStringLiteral("Aviso al operador"));
     EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103016")));

@@ -26,7 +26,7 @@ using voucherstest::visibles;
 // is 100 twips, any other character 60, and every non-empty text gets 7 of
 // padding. "15 X less 1 X" (1400) and "14 X" (1407) then differ, so the tests
 // see which of the two the layout measured.
-int anchoTexto(const QString& t)
+int anchoTextoDispuesto(const QString& t)
 {
     if (t.isEmpty())
         return 0;
@@ -35,13 +35,13 @@ int anchoTexto(const QString& t)
         w += c == u'X' ? 100 : 60;
     return w;
 }
-int X(int n) { return anchoTexto(QString(n, QLatin1Char('X'))); }
+int anchoDeX(int n) { return anchoTextoDispuesto(QString(n, QLatin1Char('X'))); }
 
-struct Grillas {
+struct GrillasDispuestas {
     FlexGridModel tareas, articulos, otros, items;
     QObject edTareas, edArticulos, edOtros;
 
-    Grillas()
+    GrillasDispuestas()
     {
         edTareas.setObjectName(QStringLiteral("TxtEdit"));
         edArticulos.setObjectName(QStringLiteral("txtEdit2"));
@@ -52,7 +52,7 @@ struct Grillas {
 
     void dispone(const AjustesGrillas& a, const QString& tc)
     {
-        ClsCmnCptes::DisponeGrillas(a, &tareas, &articulos, &otros, &edTareas, &edArticulos, &edOtros, anchoTexto, tc,
+        ClsCmnCptes::DisponeGrillas(a, &tareas, &articulos, &otros, &edTareas, &edArticulos, &edOtros, anchoTextoDispuesto, tc,
                                     &items);
     }
 };
@@ -96,7 +96,7 @@ AjustesGrillas con(AjustesGrillas a, F cambio)
 
 TEST(DisposicionGrillas, GridsGetTheirColumnCountsAndOneEmptyLine)
 {
-    Grillas g;
+    GrillasDispuestas g;
     g.articulos.setRows(6);
     g.articulos.setCols(8);
     g.articulos.setTextMatrix(1, 7, QStringLiteral("5"));
@@ -123,7 +123,7 @@ TEST(DisposicionGrillas, GridsGetTheirColumnCountsAndOneEmptyLine)
 
 TEST(DisposicionGrillas, ColumnNamesMatchTheCaptionsOfTheirColumns)
 {
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(ventas(), QStringLiteral("FA"));
 
     using namespace ColTareas;
@@ -256,7 +256,7 @@ TEST(DisposicionGrillas, ShownColumnsFollowTheVoucherTypeAndTheSettings)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Grillas g;
+        GrillasDispuestas g;
         g.dispone(c.ajustes, c.tc);
         EXPECT_EQ(visibles(g.tareas), c.tareas);
         EXPECT_EQ(visibles(g.articulos), c.articulos);
@@ -268,18 +268,18 @@ TEST(DisposicionGrillas, ShownColumnsFollowTheVoucherTypeAndTheSettings)
 TEST(DisposicionGrillas, PlainSaleWidthsInXUnits)
 {
     namespace A = ColArticulos;
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(ventas(), QStringLiteral("FA"));
 
-    EXPECT_EQ(anchos(g.tareas), std::vector<int>({X(7), X(37), X(7), X(11), X(11), 0, 0, 0, 0, 0, 0, 0,
+    EXPECT_EQ(anchos(g.tareas), std::vector<int>({anchoDeX(7), anchoDeX(37), anchoDeX(7), anchoDeX(11), anchoDeX(11), 0, 0, 0, 0, 0, 0, 0,
                                                    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    const std::map<int, int> articulos = {{A::Codigo, X(15)},  {A::Descripcion, X(29)}, {A::Unidad, X(4)},
-                                          {A::Cantidad, X(6)}, {A::Importe, X(11)},     {A::TotalVisible, X(10)},
-                                          {A::Impuestos, X(10)}, {A::CantBl, X(5)},    {A::CodProveedor, X(11)}};
+    const std::map<int, int> articulos = {{A::Codigo, anchoDeX(15)},  {A::Descripcion, anchoDeX(29)}, {A::Unidad, anchoDeX(4)},
+                                          {A::Cantidad, anchoDeX(6)}, {A::Importe, anchoDeX(11)},     {A::TotalVisible, anchoDeX(10)},
+                                          {A::Impuestos, anchoDeX(10)}, {A::CantBl, anchoDeX(5)},    {A::CodProveedor, anchoDeX(11)}};
     for (int c = 0; c < A::Columnas; ++c)
         EXPECT_EQ(g.articulos.ColWidth(c), articulos.count(c) ? articulos.at(c) : 0) << "column " << c;
-    EXPECT_EQ(anchos(g.otros), std::vector<int>({X(49), X(11), X(11), 0, 0, 0, 0}));
-    EXPECT_EQ(anchos(g.items), std::vector<int>({X(50), X(15), X(10)}));
+    EXPECT_EQ(anchos(g.otros), std::vector<int>({anchoDeX(49), anchoDeX(11), anchoDeX(11), 0, 0, 0, 0}));
+    EXPECT_EQ(anchos(g.items), std::vector<int>({anchoDeX(50), anchoDeX(15), anchoDeX(10)}));
 
     // The description columns are left-aligned and vertically centred.
     EXPECT_EQ(g.tareas.ColAlignment(ColTareas::Descripcion), FlexGridModel::AlignLeftCenter);
@@ -291,53 +291,53 @@ TEST(DisposicionGrillas, PlainSaleWidthsInXUnits)
 
 TEST(DisposicionGrillas, HiddenAmountsGiveTheirWidthToTheDescription)
 {
-    Grillas op;
+    GrillasDispuestas op;
     op.dispone(ventas(), QStringLiteral("OP"));
-    EXPECT_EQ(op.tareas.ColWidth(ColTareas::Descripcion), X(37) + X(11) + X(11));
-    EXPECT_EQ(op.tareas.ColWidth(ColTareas::Cantidad), X(7));
-    EXPECT_EQ(op.articulos.ColWidth(ColArticulos::Descripcion), X(29) + X(11) + X(10));
-    EXPECT_EQ(op.articulos.ColWidth(ColArticulos::Cantidad), X(6));
-    EXPECT_EQ(op.otros.ColWidth(ColOtros::Detalle), X(49) + X(11) + X(11));
+    EXPECT_EQ(op.tareas.ColWidth(ColTareas::Descripcion), anchoDeX(37) + anchoDeX(11) + anchoDeX(11));
+    EXPECT_EQ(op.tareas.ColWidth(ColTareas::Cantidad), anchoDeX(7));
+    EXPECT_EQ(op.articulos.ColWidth(ColArticulos::Descripcion), anchoDeX(29) + anchoDeX(11) + anchoDeX(10));
+    EXPECT_EQ(op.articulos.ColWidth(ColArticulos::Cantidad), anchoDeX(6));
+    EXPECT_EQ(op.otros.ColWidth(ColOtros::Detalle), anchoDeX(49) + anchoDeX(11) + anchoDeX(11));
 
-    Grillas ot;
+    GrillasDispuestas ot;
     ot.dispone(con(ventas(), [](auto& a) { a.NoMostrarImportesEnOT = true; }), QStringLiteral("OT"));
-    EXPECT_EQ(ot.tareas.ColWidth(ColTareas::Descripcion), X(37) + X(11) + X(11) + X(7));
+    EXPECT_EQ(ot.tareas.ColWidth(ColTareas::Descripcion), anchoDeX(37) + anchoDeX(11) + anchoDeX(11) + anchoDeX(7));
     EXPECT_EQ(ot.tareas.ColWidth(ColTareas::Cantidad), 0);
 }
 
 TEST(DisposicionGrillas, PriceListAndDiscountColumnsNarrowCodeDescriptionAndPrice)
 {
     namespace A = ColArticulos;
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(con(ventas(),
                   [](auto& a) {
                       a.ListaPreciosPorItem = true;
                       a.DescuentoPorArticulos = true;
                   }),
               QStringLiteral("FA"));
-    EXPECT_EQ(g.articulos.ColWidth(A::Codigo), X(15) - X(1) - X(1));
-    EXPECT_EQ(g.articulos.ColWidth(A::Descripcion), X(29) - X(3) - X(3));
-    EXPECT_EQ(g.articulos.ColWidth(A::Lista), X(4));
-    EXPECT_EQ(g.articulos.ColWidth(A::PorcDto), X(5));
-    EXPECT_EQ(g.articulos.ColWidth(A::Importe), X(11) - X(1));
+    EXPECT_EQ(g.articulos.ColWidth(A::Codigo), anchoDeX(15) - anchoDeX(1) - anchoDeX(1));
+    EXPECT_EQ(g.articulos.ColWidth(A::Descripcion), anchoDeX(29) - anchoDeX(3) - anchoDeX(3));
+    EXPECT_EQ(g.articulos.ColWidth(A::Lista), anchoDeX(4));
+    EXPECT_EQ(g.articulos.ColWidth(A::PorcDto), anchoDeX(5));
+    EXPECT_EQ(g.articulos.ColWidth(A::Importe), anchoDeX(11) - anchoDeX(1));
 
-    Grillas compras;
+    GrillasDispuestas compras;
     compras.dispone(con(sistema("Compras"), [](auto& a) { a.ComprasDescuentoPorArticulo = true; }),
                     QStringLiteral("FC"));
-    EXPECT_EQ(compras.articulos.ColWidth(A::Codigo), X(15) - X(1));
-    EXPECT_EQ(compras.articulos.ColWidth(A::Descripcion), X(29) - X(3));
-    EXPECT_EQ(compras.articulos.ColWidth(A::Importe), X(11) - X(1));
+    EXPECT_EQ(compras.articulos.ColWidth(A::Codigo), anchoDeX(15) - anchoDeX(1));
+    EXPECT_EQ(compras.articulos.ColWidth(A::Descripcion), anchoDeX(29) - anchoDeX(3));
+    EXPECT_EQ(compras.articulos.ColWidth(A::Importe), anchoDeX(11) - anchoDeX(1));
 }
 
 TEST(DisposicionGrillas, StockSystemWidensDescriptionUnitAndQuantity)
 {
     namespace A = ColArticulos;
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(sistema("STOCK"), QStringLiteral("AJ"));
-    EXPECT_EQ(g.articulos.ColWidth(A::Descripcion), X(39) + X(11) - ClsCmnCptes::AjusteDescripcionStock);
+    EXPECT_EQ(g.articulos.ColWidth(A::Descripcion), anchoDeX(39) + anchoDeX(11) - ClsCmnCptes::AjusteDescripcionStock);
     EXPECT_EQ(ClsCmnCptes::AjusteDescripcionStock, 480);
-    EXPECT_EQ(g.articulos.ColWidth(A::Unidad), X(4) + X(4));
-    EXPECT_EQ(g.articulos.ColWidth(A::Cantidad), X(6) + X(7));
+    EXPECT_EQ(g.articulos.ColWidth(A::Unidad), anchoDeX(4) + anchoDeX(4));
+    EXPECT_EQ(g.articulos.ColWidth(A::Cantidad), anchoDeX(6) + anchoDeX(7));
     EXPECT_EQ(g.articulos.TextMatrix(0, A::PorcDto), QString());
     EXPECT_EQ(g.articulos.TextMatrix(0, A::TotalVisible), QString());
     EXPECT_EQ(g.articulos.TextMatrix(0, A::Impuestos), QString());
@@ -345,18 +345,18 @@ TEST(DisposicionGrillas, StockSystemWidensDescriptionUnitAndQuantity)
 
     // A production order on a stock type: the price column has already given
     // its width away when the stock step takes it, so only the fixed amount goes.
-    Grillas op;
+    GrillasDispuestas op;
     op.dispone(sistema("STOCK"), QStringLiteral("OP"));
-    EXPECT_EQ(op.articulos.ColWidth(A::Descripcion), X(39) + X(11) - ClsCmnCptes::AjusteDescripcionStock);
+    EXPECT_EQ(op.articulos.ColWidth(A::Descripcion), anchoDeX(39) + anchoDeX(11) - ClsCmnCptes::AjusteDescripcionStock);
 }
 
 TEST(DisposicionGrillas, LotAndSerialColumnsOfReturnsMeasureTheirLongCaptions)
 {
     namespace A = ColArticulos;
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(ventas(), QStringLiteral("DVPE"));
-    EXPECT_EQ(g.articulos.ColWidth(A::NroLote), anchoTexto(QStringLiteral("Nro. de Lote")));
-    EXPECT_EQ(g.articulos.ColWidth(A::NroSerie), anchoTexto(QStringLiteral("Nro. de Serie")));
+    EXPECT_EQ(g.articulos.ColWidth(A::NroLote), anchoTextoDispuesto(QStringLiteral("Nro. de Lote")));
+    EXPECT_EQ(g.articulos.ColWidth(A::NroSerie), anchoTextoDispuesto(QStringLiteral("Nro. de Serie")));
     EXPECT_EQ(g.articulos.TextMatrix(0, A::NroLote), QStringLiteral("Nro. Lote"));
     EXPECT_EQ(g.articulos.TextMatrix(0, A::NroSerie), QStringLiteral("Nro. Serie"));
 }
@@ -364,12 +364,12 @@ TEST(DisposicionGrillas, LotAndSerialColumnsOfReturnsMeasureTheirLongCaptions)
 TEST(DisposicionGrillas, TimberColumnsReplaceThePriceColumn)
 {
     namespace A = ColArticulos;
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(con(ventas(), [](auto& a) { a.Maderera = true; }), QStringLiteral("FA"));
     const std::map<int, std::pair<int, QString>> madera = {
-        {A::Espesor, {X(7), "Espesor"}},     {A::Ancho, {X(7), "Ancho"}},
-        {A::Largo, {X(7), "Largo"}},         {A::UnidadMadera, {X(4), "UD"}},
-        {A::ImporteUnidadMadera, {X(9), "Importe"}}, {A::MetrosLinealesCuadrados, {X(10), "ML/M2"}},
+        {A::Espesor, {anchoDeX(7), "Espesor"}},     {A::Ancho, {anchoDeX(7), "Ancho"}},
+        {A::Largo, {anchoDeX(7), "Largo"}},         {A::UnidadMadera, {anchoDeX(4), "UD"}},
+        {A::ImporteUnidadMadera, {anchoDeX(9), "Importe"}}, {A::MetrosLinealesCuadrados, {anchoDeX(10), "ML/M2"}},
         {A::Importe, {0, "Importe"}},
     };
     for (const auto& [col, esperado] : madera) {
@@ -377,16 +377,16 @@ TEST(DisposicionGrillas, TimberColumnsReplaceThePriceColumn)
         EXPECT_EQ(g.articulos.TextMatrix(0, col), esperado.second) << "column " << col;
     }
     // The price column keeps its width in the description: the timber amount replaces it.
-    EXPECT_EQ(g.articulos.ColWidth(A::Descripcion), X(29));
+    EXPECT_EQ(g.articulos.ColWidth(A::Descripcion), anchoDeX(29));
 }
 
 TEST(DisposicionGrillas, EquivalentUnitColumnsAreCaptionedOnlyWhenShown)
 {
     namespace A = ColArticulos;
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(con(ventas(), [](auto& a) { a.ConfirmaUDEquiv = true; }), QStringLiteral("FA"));
-    EXPECT_EQ(g.articulos.ColWidth(A::UnidadEquiv), X(7));
-    EXPECT_EQ(g.articulos.ColWidth(A::CantidadEquiv), X(9));
+    EXPECT_EQ(g.articulos.ColWidth(A::UnidadEquiv), anchoDeX(7));
+    EXPECT_EQ(g.articulos.ColWidth(A::CantidadEquiv), anchoDeX(9));
     EXPECT_EQ(g.articulos.TextMatrix(0, A::UnidadEquiv), QStringLiteral("UDEquiv"));
     EXPECT_EQ(g.articulos.TextMatrix(0, A::CantidadEquiv), QStringLiteral("Cant. Equiv"));
 }
@@ -415,7 +415,7 @@ TEST(DisposicionGrillas, LayingOutAgainLeavesNothingOfThePreviousType)
     };
     for (const auto& [antes, despues] : pares) {
         SCOPED_TRACE((antes.tc + " then " + despues.tc).toStdString());
-        Grillas reusadas, nuevas;
+        GrillasDispuestas reusadas, nuevas;
         reusadas.dispone(antes.ajustes, antes.tc);
         reusadas.dispone(despues.ajustes, despues.tc);
         nuevas.dispone(despues.ajustes, despues.tc);
@@ -432,7 +432,7 @@ TEST(DisposicionGrillas, LayingOutAgainLeavesNothingOfThePreviousType)
 
 TEST(DisposicionGrillas, EditorsAreHiddenAndTheOtherConceptsEditorEmptied)
 {
-    Grillas g;
+    GrillasDispuestas g;
     g.edOtros.setProperty("text", QStringLiteral("a medio escribir"));
     g.dispone(ventas(), QStringLiteral("FA"));
     EXPECT_EQ(g.edTareas.property("visible"), QVariant(false));
@@ -442,12 +442,12 @@ TEST(DisposicionGrillas, EditorsAreHiddenAndTheOtherConceptsEditorEmptied)
 
 TEST(DisposicionGrillas, AbsentGridsAndTheirEditorsAreLeftAlone)
 {
-    Grillas g;
+    GrillasDispuestas g;
     g.articulos.setTextMatrix(1, 1, QStringLiteral("queda"));
     g.otros.setTextMatrix(1, 1, QStringLiteral("queda"));
     g.edOtros.setProperty("text", QStringLiteral("queda"));
     ClsCmnCptes::DisponeGrillas(ventas(), &g.tareas, nullptr, nullptr, &g.edTareas, &g.edArticulos, nullptr,
-                                anchoTexto, QStringLiteral("FA"), nullptr);
+                                anchoTextoDispuesto, QStringLiteral("FA"), nullptr);
     EXPECT_EQ(g.tareas.Cols(), ColTareas::Columnas);
     EXPECT_EQ(g.articulos.TextMatrix(1, 1), QStringLiteral("queda"));
     EXPECT_EQ(g.otros.TextMatrix(1, 1), QStringLiteral("queda"));
@@ -455,7 +455,7 @@ TEST(DisposicionGrillas, AbsentGridsAndTheirEditorsAreLeftAlone)
     EXPECT_EQ(g.edOtros.property("text").toString(), QStringLiteral("queda"));
 
     // The articles grid may come without its editor.
-    ClsCmnCptes::DisponeGrillas(ventas(), nullptr, &g.articulos, nullptr, nullptr, nullptr, nullptr, anchoTexto,
+    ClsCmnCptes::DisponeGrillas(ventas(), nullptr, &g.articulos, nullptr, nullptr, nullptr, nullptr, anchoTextoDispuesto,
                                 QStringLiteral("FA"), nullptr);
     EXPECT_EQ(g.articulos.Cols(), ColArticulos::Columnas);
 }
@@ -467,13 +467,13 @@ TEST(DisposicionGrillas, AGridWithoutItsEditorIsRefusedBeforeAnythingIsEmptied)
         const char* editor;
     };
     for (const Caso c : {Caso{true, "TxtEdit"}, Caso{false, "txtEdit3"}}) {
-        Grillas g;
+        GrillasDispuestas g;
         g.tareas.setTextMatrix(1, 0, QStringLiteral("T1"));
         g.otros.setTextMatrix(1, 0, QStringLiteral("O1"));
         try {
             ClsCmnCptes::DisponeGrillas(ventas(), &g.tareas, &g.articulos, &g.otros,
                                         c.tareas ? nullptr : &g.edTareas, &g.edArticulos,
-                                        c.tareas ? &g.edOtros : nullptr, anchoTexto, QStringLiteral("FA"), &g.items);
+                                        c.tareas ? &g.edOtros : nullptr, anchoTextoDispuesto, QStringLiteral("FA"), &g.items);
             ADD_FAILURE() << "no error for " << c.editor;
         } catch (const platform::VbError& e) {
             EXPECT_EQ(e.Number(), platform::vberr::ObjectNotSet);
@@ -497,7 +497,7 @@ TEST(DisposicionGrillas, ArticleCodeCaptionIsTheConfiguredNameInProperCase)
     for (const auto& [valor, titulo] : casos)
         EXPECT_EQ(ClsCmnCptes::TituloCodigoArticulo(valor), titulo) << valor.toStdString();
 
-    Grillas g;
+    GrillasDispuestas g;
     g.dispone(con(ventas(), [](auto& a) { a.NombreArticulos = QStringLiteral("MATERIAL"); }), QStringLiteral("FA"));
     EXPECT_EQ(g.articulos.TextMatrix(0, ColArticulos::Codigo), QStringLiteral("Material"));
 }

@@ -59,8 +59,8 @@ QString rotuloDe(const QString& campo)
 
 } // namespace
 
-FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent)
-    : QDialog(parent), sesion(s), estado(*this, s)
+FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent, AlMostrar alMostrar)
+    : QDialog(parent), pagos::PantallaCobro(s, std::move(alMostrar))
 {
     setObjectName(QStringLiteral("FrmMvVentasTotales"));
     setWindowTitle(QStringLiteral("Totales"));
@@ -94,12 +94,8 @@ FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent)
     };
     estado.ventana.refrescar = [this] { Refrescar(); };
 
-    // The payment tab's operations the opening runs.
-    estado.SSTab1_Click = [this](int tabAnterior) { pagos::SSTab1_Click(estado, ep, tabAnterior); };
-    estado.MediosPagoDefault = [this] { pagos::MediosPagoDefault(estado, ep); };
-    estado.ObtieneTotales = [this](bool& lerror) { pagos::ObtieneTotales(estado, lerror); };
-    estado.CargaBotonesMP = [this] { pagos::CargaBotonesRapidos(estado, ep); };
-    ep.ocultar = [this] { Hide(); };
+    // The payment tab's operations are the screen's; the window lets its
+    // events through while a card reader waits.
     ep.procesarEventos = [] { QCoreApplication::processEvents(); };
 
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
@@ -327,19 +323,9 @@ void FrmMvVentasTotales::construyeControles()
     Refrescar();
 }
 
-void FrmMvVentasTotales::Carga()
+int FrmMvVentasTotales::AnchoTexto(const QString& muestra)
 {
-    if (cargado_ || cargando_)
-        return;
-    cargando_ = true;
-    CorvPrint2::PosicionarFormulario(*this, false);
-    const platform::ui::Twips twips(*this);
-    pagos::CargaFormulario(estado, MSFlexGrid2, [this, twips](const QString& muestra) {
-        return twips.twips(fontMetrics().horizontalAdvance(muestra));
-    });
-    cargado_ = true;
-    cargando_ = false;
-    Refrescar();
+    return platform::ui::Twips(*this).twips(fontMetrics().horizontalAdvance(muestra));
 }
 
 void FrmMvVentasTotales::Refrescar()
@@ -376,7 +362,7 @@ void FrmMvVentasTotales::Refrescar()
         if (l == lblVuelto)
             paleta.setColor(QPalette::Window, colorDe(e.BackColor));
         l->setPalette(paleta);
-        if (cargado_)
+        if (Cargado())
             l->setVisible(e.Visible);
     };
     for (int i = 0; i < 22; ++i)
@@ -403,7 +389,7 @@ void FrmMvVentasTotales::Refrescar()
     caja(TxtAux1, estado.TxtAux1);
     caja(TxtAux2, estado.TxtAux2);
     caja(txtEdit2, estado.txtEdit2);
-    txtEdit2->setVisible(estado.txtEdit2.Visible && cargado_);
+    txtEdit2->setVisible(estado.txtEdit2.Visible && Cargado());
     ChkNoPasarACosto->setChecked(estado.ChkNoPasarACosto == QLatin1String("1"));
     ChkImprimeCobranza->setChecked(estado.ChkImprimeCobranza);
     SSTab1->setTabVisible(1, estado.Tab1Visible);
@@ -427,6 +413,7 @@ void FrmMvVentasTotales::recogeTextos()
 void FrmMvVentasTotales::Show()
 {
     Carga();
+    CorvPrint2::PosicionarFormulario(*this, false);
     Refrescar();
     sesion.services.dialogs->showModal(*this, QStringLiteral("FrmMvVentasTotales"));
     // Closed by its frame or hidden: the display ends here either way.
@@ -434,49 +421,18 @@ void FrmMvVentasTotales::Show()
         QDialog::hide();
 }
 
-void FrmMvVentasTotales::Hide() { QDialog::hide(); }
+void FrmMvVentasTotales::Hide()
+{
+    PantallaCobro::Hide();
+    QDialog::hide();
+}
 
 void FrmMvVentasTotales::Unload()
 {
+    PantallaCobro::Unload();
     QDialog::hide();
-    cargado_ = false;
+    mostrada_ = false;
 }
-
-void FrmMvVentasTotales::HabilitaCampo(const QString& campoDatos, bool habilitado)
-{
-    Carga();
-    if (const int i = estado.IndiceCampo(campoDatos); i >= 0)
-        estado.TxtFields[std::size_t(i)].Enabled = habilitado;
-    Refrescar();
-}
-
-QString FrmMvVentasTotales::Texto(Caja caja) const
-{
-    const_cast<FrmMvVentasTotales*>(this)->Carga();
-    switch (caja) {
-    case Caja::TxtTot_Debitos: return estado.TxtTot_Debitos.Text;
-    case Caja::TxtTot_Cobrado: return estado.TxtTot_Cobrado.Text;
-    case Caja::TxtTot_Creditos: return estado.TxtTot_Creditos.Text;
-    case Caja::TxtTot_Descuentos: return estado.TxtTot_Descuentos.Text;
-    case Caja::TxtAnticipo: return estado.TxtAnticipo.Text;
-    }
-    return {};
-}
-
-void FrmMvVentasTotales::setTexto(Caja caja, const QString& texto)
-{
-    Carga();
-    switch (caja) {
-    case Caja::TxtTot_Debitos: estado.TxtTot_Debitos.Text = texto; break;
-    case Caja::TxtTot_Cobrado: estado.TxtTot_Cobrado.Text = texto; break;
-    case Caja::TxtTot_Creditos: estado.TxtTot_Creditos.Text = texto; break;
-    case Caja::TxtTot_Descuentos: estado.TxtTot_Descuentos.Text = texto; break;
-    case Caja::TxtAnticipo: estado.TxtAnticipo.Text = texto; break;
-    }
-    Refrescar();
-}
-
-QString FrmMvVentasTotales::ValorChkNoPasarACosto() const { return estado.ChkNoPasarACosto; }
 
 void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool RecalculaNeto)
 {
@@ -534,6 +490,11 @@ void FrmMvVentasTotales::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
     pagos::Activa(estado);
+    if (!mostrada_) {
+        mostrada_ = true;
+        alMostrar();
+        Refrescar();
+    }
 }
 
 void FrmMvVentasTotales::changeEvent(QEvent* evento)

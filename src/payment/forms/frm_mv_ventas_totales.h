@@ -1,14 +1,15 @@
 #pragma once
 // The totals and payment screen. Tab 0 shows the voucher's totals and lets
 // the cashier adjust discounts, rates and nets; tab 1 takes the payments into
-// the payment grid. The window derives from the interface the totals engine
-// drives (totals/pantalla_totales.h) and keeps every figure in the engine
-// state `estado`: it copies what is typed into it, runs the engine's rules
-// and repaints what they leave. It loads at the engine's first touch, is
+// the payment grid. The window is the payment screen of the engine
+// (payment/pantalla_cobro.h) shown: the figures, the payment grid and the
+// accessors the totals engine drives are the screen's; the window copies what
+// is typed into its state, runs the engine's rules and repaints what they leave. It loads at the engine's first touch, is
 // hidden (not unloaded) while the save reads its grid, and is discarded by
 // the sales screen after each save attempt.
 
 #include "payment/estado_totales.h"
+#include "payment/pantalla_cobro.h"
 #include "payment/totales_pagos.h"
 #include "totals/pantalla_totales.h"
 
@@ -31,23 +32,21 @@ namespace platform { class FlexGridView; }
 
 namespace ventanas {
 
-class FrmMvVentasTotales : public QDialog, public ::FrmMvVentasTotales {
+class FrmMvVentasTotales : public QDialog, public pagos::PantallaCobro {
     Q_OBJECT
 public:
-    explicit FrmMvVentasTotales(Session& sesion, QWidget* parent = nullptr);
+    // alMostrar runs once the screen is first shown and active (a sale puts
+    // the payments it already holds on the grid).
+    explicit FrmMvVentasTotales(Session& sesion, QWidget* parent = nullptr, AlMostrar alMostrar = {});
     ~FrmMvVentasTotales() override;
 
     // The factory the program hands the totals engine.
     static FabricaFrmMvVentasTotales Fabrica(Session& sesion);
 
-    // ---- the engine's operations
+    // ---- the engine's operations the window adds to the screen's
     void Show() override;
     void Hide() override;
     void Unload() override;
-    void HabilitaCampo(const QString& campoDatos, bool habilitado) override;
-    QString Texto(Caja caja) const override;
-    void setTexto(Caja caja, const QString& texto) override;
-    QString ValorChkNoPasarACosto() const override;
 
     // ---- public members of the screen
     void CalcularTotales(bool CalcularIVA, bool RecalculaNeto);
@@ -58,18 +57,8 @@ public:
     void CampoValida(pagos::Control& Texto);
     void Resalta(int lIndex, bool Resaltado);
 
-    // The opening has run (the controls hold the engine's figures).
-    bool Cargado() const { return cargado_; }
-    // Runs the opening when it has not run yet.
-    void Carga();
     // Repaints every control from the engine state.
     void Refrescar();
-
-    // ---- engine state (public variables live in the base class)
-    Session& sesion;
-    pagos::EstadoTotales estado;
-    // What the payment tab keeps besides; the payment Parts work on both.
-    pagos::EstadoPagos ep;
 
     // ---- controls
     QTabWidget* SSTab1 = nullptr;
@@ -150,6 +139,8 @@ public:
     void InstalaCheques();
 
 protected:
+    int AnchoTexto(const QString& texto) override;
+    void Repinta() override { Refrescar(); }
     void showEvent(QShowEvent* evento) override;
     void alAcceder(Acceso acceso, const QString& nombre, const QString& valor) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -163,9 +154,8 @@ private:
     void recogeTextos();
     int indiceDe(const QObject* control) const;
 
-    bool cargado_ = false;
-    bool cargando_ = false;
     bool refrescando_ = false;
+    bool mostrada_ = false;
     // The field whose focus entry ran last and whose exit has not; a window
     // switch moves Qt's focus without entering or leaving a field.
     int campoConFoco_ = -1;

@@ -25,7 +25,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
+FrmMvVentas::FrmMvVentas(QWidget* parent)
+    : QMainWindow(parent),
+      venta(std::make_unique<ventas::Venta>(Session::actual(), ventas::Venta::CargaDeLaVentana{})),
+      cpte(venta->comprobante())
 {
     setObjectName(QStringLiteral("FrmMvVentas"));
     setWindowTitle(QStringLiteral("Ventas"));
@@ -72,8 +75,11 @@ FrmMvVentas::FrmMvVentas(QWidget* parent) : QMainWindow(parent)
     CreaControlesReposicion();
     CreaMenuComprobante();
     cpte.setVista(this);
+    venta->ponVistaGrabacion(this);
+    venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
+    EnlazaComprobante();
     ConectaEditores();
     CreaEntradaRapida();
     CreaDestinoFiscal();

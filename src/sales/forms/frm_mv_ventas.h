@@ -1,7 +1,9 @@
 #pragma once
-// The sales screen's main window. The voucher being entered is the engine
-// object `cpte`: the window copies what the cashier types into it, runs its
-// rules and paints what they leave. Besides, its status bar shows where the
+// The sales screen's main window: a view of its sale (`venta`). The voucher
+// being entered is the sale's engine object `cpte`; the save is the sale's,
+// and the window repaints from the sale's change notification. What the
+// cashier types reaches the voucher as it is typed; where the window still
+// runs a rule itself, it paints what the rule leaves. Besides, its status bar shows where the
 // terminal is connected, it loads the user's rights, changes the user after a
 // supervisor check, restarts the program on the same session, and ends the
 // session when it closes. One .cpp per topic: frm_mv_ventas_controles.cpp
@@ -13,11 +15,13 @@
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/venta/venta.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 class DialogoConsultaComprobantes;
 class QAction;
@@ -38,13 +42,14 @@ namespace platform { class FlexGridView; }
 namespace platform::ui { class StatusBar; }
 namespace platform::toolbar { class VendrixWidget; }
 
-class FrmMvVentas : public QMainWindow, public ventas::VistaVenta {
+class FrmMvVentas : public QMainWindow, public ventas::VistaVenta, public ventas::VistaGrabacion {
     Q_OBJECT
 public:
     explicit FrmMvVentas(QWidget* parent = nullptr);
 
-    // ---- the voucher being entered (declared before the grids it owns)
-    ventas::ComprobanteVenta cpte;
+    // ---- the sale the window shows and its voucher (declared before the grids they own)
+    std::unique_ptr<ventas::Venta> venta;
+    ventas::ComprobanteVenta& cpte;
 
     // ---- controls
     QToolBar* TbarImp = nullptr;            // print toolbar; its tool tip names the user
@@ -100,14 +105,31 @@ public:
 
     // ---- the header box by data field (letter case ignored); nullptr when none
     QLineEdit* caja(const QString& dataField) const;
-    // Copies the boxes' texts and the lists' choices into the voucher object.
-    void TomaComprobante();
-    // Paints what the voucher object holds: texts, enabled state, captions,
-    // load toolbar, exemption boxes, tabs.
+    // Binds the header boxes, the lists, the print toggles and the delivery-run
+    // box to the voucher: what the cashier changes reaches it as it changes,
+    // so nothing is copied in before a rule runs.
+    void EnlazaComprobante();
+    // Paints what the voucher object holds: texts, enabled state, the type
+    // chosen, captions, load toolbar, exemption boxes, tabs.
     void MuestraComprobante();
+    // What the sale's change notification repaints.
+    void MuestraVenta(const ventas::CambiosVenta& cambios);
+    // The save command (F2, GRABAR): the sale saves its voucher; every way out
+    // leaves the toolbar ready.
+    void Graba();
 
-    // Hands a header box to the voucher's field validator and paints what it
-    // left; true when the value was accepted (the focus may move on).
+    // ---- the steps of a save only this screen has
+    bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override;
+    void PonListo(bool listo) override;
+    void BloqueaPantalla(bool bloqueada) override;
+    void Mensaje(const QString& texto) override;
+    void AvisaBloqueoPedido() override;
+    void DevuelvePantalla() override;
+    void Reinicia() override;
+
+    // Hands a header box's value to the sale (its field validator) and repaints
+    // from the sale's notification; true when the value was accepted (the
+    // focus may move on).
     bool CampoValida(QLineEdit* caja);
 
     // ---- type folding, numbering, reset
@@ -278,7 +300,7 @@ public:
 
     // ---- cell editors, grid keys, lookup dispatcher
     // The editing state of the grids and its routines (sales/navegacion_grilla.h).
-    ventas::EdicionGrilla edicion{cpte};
+    ventas::EdicionGrilla& edicion = venta->edicion();
     // The box the lookup command and the validator work on: a header box, a
     // cell editor or the quick code box.
     QLineEdit* mEditorActivo = nullptr;
@@ -393,9 +415,6 @@ public:
     QLabel* LblTotal = nullptr;
     // The box the strip last sent the focus to ("TxtAux1".."TxtAux3").
     QString mCajaAuxFoco;
-    // True while the voucher runs a box's Enter: focus moves it asks for must
-    // not copy the boxes' stale texts over what the rules just wrote.
-    bool mEnEntradaRapida = false;
     // Routes the boxes' focus and Enter; declared after cpte so it is gone
     // before the boxes are destroyed and can no longer reach the voucher.
     std::unique_ptr<QObject> filtroEntradaRapida_;

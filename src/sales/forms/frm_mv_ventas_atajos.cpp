@@ -153,7 +153,6 @@ void FrmMvVentas::MnuComprobante1_Click(int Index)
                 }
             },
             [&] {
-                TomaComprobante();
                 cpte.DetalleAplicacion();
                 MuestraComprobante();
             },

@@ -97,7 +97,7 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                 [&] {
                     if (comando == QLatin1String("GRABAR")) {
                         // Every way out of the save sequence leaves the toolbar ready.
-                        GrabarComprobante(*this);
+                        Graba();
                     } else if (comando == QLatin1String("CONSULTAR")) {
                         CmdConsultar();
                     } else if (comando == QLatin1String("REPORTE")) {

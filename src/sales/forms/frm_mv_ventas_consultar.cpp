@@ -34,7 +34,6 @@ void FrmMvVentas::Consultar()
     QLineEdit* caja = mEditorActivo;
     if (!caja)
         return;
-    TomaComprobante();
     Grilla g = Grilla::Articulos;
     const bool esEditor = ventas::EdicionGrilla::grillaDeEditor(caja->objectName(), g);
     const int indice = caja->property("Index").isValid() ? caja->property("Index").toInt() : -1;

@@ -1,6 +1,7 @@
 // The controls of the sales window around its grids, and the painting of the
 // voucher object onto them. The rules never touch a widget: they work on the
-// voucher object, and the window copies texts in before and paints after.
+// voucher object, which the controls write to as the cashier changes them,
+// and the window paints what the rules leave.
 
 #include "sales/forms/frm_mv_ventas.h"
 
@@ -8,6 +9,7 @@
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/keys.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <algorithm>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -162,11 +165,16 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         ordenTab_ << c;
     ordenTab_ << CmbMoneda << vistaGrilla1 << vistaGrilla2 << vistaGrilla3;
 
-    connect(CmbTC, &QComboBox::currentIndexChanged, this, [this](int) { CmbTC_Click(); });
-    connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int) { CmbMoneda_Click(); });
+    // A choice in a list is the cashier's: it reaches the voucher before its click runs.
+    connect(CmbTC, &QComboBox::currentIndexChanged, this, [this](int i) {
+        cpte.CmbTCListIndex = i;
+        CmbTC_Click();
+    });
+    connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int i) {
+        cpte.CmbMonedaListIndex = i;
+        CmbMoneda_Click();
+    });
     connect(CmdLista, &QPushButton::clicked, this, [this] { CmdLista_Click(); });
-    connect(TbarImpImprimir, &QAction::toggled, this,
-            [this](bool v) { cpte.pantalla.TbarImp[1] = v ? 1 : 0; });
 }
 
 bool FrmMvVentas::eventFilter(QObject* objeto, QEvent* evento)
@@ -212,27 +220,50 @@ QLineEdit* FrmMvVentas::caja(const QString& dataField) const
     return i >= 0 ? txtfields[std::size_t(i)] : nullptr;
 }
 
-void FrmMvVentas::TomaComprobante()
+void FrmMvVentas::EnlazaComprobante()
 {
     for (std::size_t i = 0; i < txtfields.size(); ++i)
-        cpte.txtfields[i].Text = txtfields[i]->text();
-    cpte.CmbTC.clear();
-    for (int i = 0; i < CmbTC->count(); ++i)
-        cpte.CmbTC << CmbTC->itemText(i);
-    cpte.CmbTCListIndex = CmbTC->currentIndex();
-    cpte.CmbMoneda.clear();
-    for (int i = 0; i < CmbMoneda->count(); ++i)
-        cpte.CmbMoneda << CmbMoneda->itemText(i);
-    cpte.CmbMonedaListIndex = CmbMoneda->currentIndex();
-    cpte.pantalla.TbarImp[1] = TbarImpImprimir->isChecked() ? 1 : 0;
-    cpte.pantalla.TbarImp[2] = TbarImpFijarFecha->isChecked() ? 1 : 0;
-    cpte.pantalla.TbarImp[3] = TbarImpFijarCliente->isChecked() ? 1 : 0;
+        connect(txtfields[i], &QLineEdit::textChanged, this, [this, i](const QString& t) { cpte.txtfields[i].Text = t; });
+    // The entries of the lists are the voucher's as well, whoever adds them.
+    const auto listaTipos = [this] {
+        cpte.CmbTC.clear();
+        for (int i = 0; i < CmbTC->count(); ++i)
+            cpte.CmbTC << CmbTC->itemText(i);
+    };
+    connect(CmbTC->model(), &QAbstractItemModel::rowsInserted, this, listaTipos);
+    connect(CmbTC->model(), &QAbstractItemModel::rowsRemoved, this, listaTipos);
+    connect(CmbTC->model(), &QAbstractItemModel::modelReset, this, listaTipos);
+    const auto listaMonedas = [this] {
+        cpte.CmbMoneda.clear();
+        for (int i = 0; i < CmbMoneda->count(); ++i)
+            cpte.CmbMoneda << CmbMoneda->itemText(i);
+        cpte.CmbMonedaListIndex = CmbMoneda->currentIndex();
+    };
+    connect(CmbMoneda->model(), &QAbstractItemModel::rowsInserted, this, listaMonedas);
+    connect(CmbMoneda->model(), &QAbstractItemModel::rowsRemoved, this, listaMonedas);
+    connect(CmbMoneda->model(), &QAbstractItemModel::modelReset, this, listaMonedas);
+    const auto boton = [this](QAction* a, int i) {
+        connect(a, &QAction::toggled, this, [this, i](bool v) { cpte.pantalla.TbarImp[std::size_t(i)] = v ? 1 : 0; });
+    };
+    boton(TbarImpImprimir, 1);
+    boton(TbarImpFijarFecha, 2);
+    boton(TbarImpFijarCliente, 3);
     if (txtReparto)
-        cpte.txtReparto.Text = txtReparto->text();
+        connect(txtReparto, &QLineEdit::textChanged, this, [this](const QString& t) { cpte.txtReparto.Text = t; });
 }
 
 void FrmMvVentas::MuestraComprobante()
 {
+    // The type list shows the sale's choice; painting it is not a click.
+    if (cpte.CmbTC.size() != CmbTC->count() || cpte.CmbTCListIndex != CmbTC->currentIndex()) {
+        const QSignalBlocker bloqueo(CmbTC);
+        if (cpte.CmbTC.size() != CmbTC->count()) {
+            const QStringList lista = cpte.CmbTC;   // the list's own signals rewrite it
+            CmbTC->clear();
+            CmbTC->addItems(lista);
+        }
+        CmbTC->setCurrentIndex(cpte.CmbTCListIndex);
+    }
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const ventas::CampoVenta& c = cpte.txtfields[i];
         QLineEdit* w = txtfields[i];
@@ -314,15 +345,19 @@ void FrmMvVentas::PonTabIndex(const QString& nombre, int indice, int posicion)
         QWidget::setTabOrder(ordenTab_[i - 1], ordenTab_[i]);
 }
 
+void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
+{
+    if (cambios.encabezado || cambios.estado || cambios.lineas)
+        MuestraComprobante();
+    if (cambios.totales)
+        MuestraTotal();
+}
+
 bool FrmMvVentas::CampoValida(QLineEdit* caja)
 {
     const int i = caja ? caja->property("Index").toInt() : -1;
     if (i < 0 || i >= int(txtfields.size()) || txtfields[std::size_t(i)] != caja)
         return false;
-    TomaComprobante();
-    ventas::CampoVenta& campo = cpte.txtfields[std::size_t(i)];
-    cpte.mControlActivo = &campo;
-    cpte.CampoValida(campo);
-    MuestraComprobante();
-    return !cpte.mHayError;
+    // The box's value is a command on the sale; the window repaints from its notification.
+    return venta->ponCampo(cpte.txtfields[std::size_t(i)].DataField, caja->text()).hecho();
 }

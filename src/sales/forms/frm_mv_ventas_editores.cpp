@@ -315,7 +315,6 @@ void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor
     Grilla g;
     if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
         return;
-    TomaComprobante();
     SincronizaEdicion();
     if (!edicion.CeldaAbierta(g))
         return;
@@ -361,7 +360,6 @@ void teclaEditor(FrmMvVentas& f, Grilla g, int& KeyCode, int Shift)
     QLineEdit* w = f.editorDe(g);
     ventas::CampoVenta& c = f.edicion.editor(g);
     c.Text = w->text();
-    f.TomaComprobante();
     f.cpte.pantalla.ChkCodigoBarra = f.ChkCodigoBarra && f.ChkCodigoBarra->isChecked() ? 1 : 0;
     f.SincronizaEdicion();
     f.mEditorActivo = w;
@@ -403,7 +401,6 @@ void FrmMvVentas::EditKeyCode(platform::FlexGridModel& grid, QLineEdit* editor, 
     if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
         return;
     edicion.editor(g).Text = editor->text();
-    TomaComprobante();
     SincronizaEdicion();
     edicion.EditKeyCode(g, KeyCode, Shift);
     MuestraComprobante();

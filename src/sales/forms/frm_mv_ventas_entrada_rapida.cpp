@@ -94,6 +94,8 @@ void FrmMvVentas::CreaEntradaRapida()
         auto* caja = const_cast<QLineEdit*>(cajas[i]);
         caja->setProperty("CajaAux", i + 1);
         caja->installEventFilter(filtro);
+        // What the cashier types in the strip is the voucher's as it is typed.
+        connect(caja, &QLineEdit::textChanged, this, [this, i](const QString& t) { campoAux(cpte, i + 1).Text = t; });
     }
 }
 
@@ -102,19 +104,14 @@ void FrmMvVentas::TxtAux_KeyPress(int caja, int KeyAscii)
     if (caja < 1 || caja > 3)
         return;
     QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
-    TomaComprobante();
     cpte.mHabilitaGridTPV = mHabilitaGridTPV;
-    for (int i = 0; i < 3; ++i)
-        campoAux(cpte, i + 1).Text = cajas[i]->text();
     int tecla = KeyAscii;
-    mEnEntradaRapida = true;
     if (caja == 1)
         cpte.TxtAux1_KeyPress(tecla);
     else if (caja == 2)
         cpte.TxtAux2_KeyPress(tecla);
     else
         cpte.TxtAux3_KeyPress(tecla);
-    mEnEntradaRapida = false;
     for (int i = 0; i < 3; ++i) {
         const QString& t = campoAux(cpte, i + 1).Text;
         if (cajas[i]->text() != t)
@@ -131,9 +128,6 @@ void FrmMvVentas::TxtAux_Foco(int caja, bool entra)
     if (caja < 1 || caja > 3)
         return;
     QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
-    if (!mEnEntradaRapida)
-        for (int i = 0; i < 3; ++i)
-            campoAux(cpte, i + 1).Text = cajas[i]->text();
     if (entra) {
         if (caja == 1)
             cpte.TxtAux1_GotFocus();

@@ -14,7 +14,6 @@ void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
                                                                                     : Grilla::Otros;
     if (&grid != &edicion.grilla(g))
         return;
-    TomaComprobante();
     SincronizaEdicion();
     const ventas::AccionTecla accion = edicion.MsflexKey(g, KeyCode);
     MuestraComprobante();

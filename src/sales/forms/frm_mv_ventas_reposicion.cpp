@@ -195,8 +195,6 @@ void FrmMvVentas::txtReparto_KeyDown(int& KeyCode, int /*Shift*/)
 {
     if (!CorvPrint2::Controles().EsTeclaNavegacion(KeyCode))
         return;
-    TomaComprobante();
-    cpte.txtReparto.Text = txtReparto->text();
     cpte.mControlActivo = &cpte.txtReparto;
     cpte.CampoValida(cpte.txtReparto);
     MuestraComprobante();

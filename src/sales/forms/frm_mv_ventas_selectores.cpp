@@ -17,21 +17,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-QString FrmMvVentas::FNTC()
-{
-    // The engine reads the choice from its copy of the list.
-    if (cpte.CmbTC.size() != CmbTC->count()) {
-        cpte.CmbTC.clear();
-        for (int i = 0; i < CmbTC->count(); ++i)
-            cpte.CmbTC << CmbTC->itemText(i);
-    }
-    cpte.CmbTCListIndex = CmbTC->currentIndex();
-    return cpte.FNTC();
-}
+// The type chosen is the sale's: the list only shows it.
+QString FrmMvVentas::FNTC() { return cpte.FNTC(); }
 
 void FrmMvVentas::CmbTC_Click()
 {
-    TomaComprobante();
     // 1. a new type has no lookup of its own yet
     Vendrix1->control().consultaenabled = false;
     // 2.-4. the type's layout, the workstation's print switch, the caption
@@ -62,7 +52,6 @@ void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         break;
     }
-    TomaComprobante();
     cpte.DetalleAplicacion();
     MuestraComprobante();
 }

@@ -77,14 +77,12 @@ void FrmMvVentas::CargaTiposComprobante()
 
 void FrmMvVentas::AsignarNumeroComprobante(bool Reasignar)
 {
-    TomaComprobante();
     cpte.AsignarNumeroComprobante(Reasignar);
     MuestraComprobante();
 }
 
 void FrmMvVentas::Inicializa()
 {
-    TomaComprobante();
     cpte.Inicializa();
     Vendrix1->control().listo = true;
     MuestraComprobante();
@@ -97,7 +95,6 @@ void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)
     const auto comodato = [&](const QString& titulo) {
         const QString e = ventas::EntradaTipo(titulo, QStringLiteral("RM"));
         CmbTC->addItem(e);
-        cpte.CmbTC << e;
         SeleccionaTC(CmbTC->count() - 1);
         CmbTC->setEnabled(false);
     };

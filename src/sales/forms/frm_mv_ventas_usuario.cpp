@@ -39,7 +39,6 @@ bool FrmMvVentas::ObtienePermisoListaPrecios(const QString& Nombre)
 
 bool FrmMvVentas::ValidaArticuloEnLista(const QString& Codigo, bool& Error, QString& Mensaje)
 {
-    TomaComprobante();
     const bool aceptado = ventas::ValidaArticuloEnLista(cpte, mModificaListaPrecios, Codigo, Error, Mensaje);
     if (!aceptado)
         txtEdit2->clear();
@@ -48,87 +47,38 @@ bool FrmMvVentas::ValidaArticuloEnLista(const QString& Codigo, bool& Error, QStr
 
 void FrmMvVentas::DatosUsuario()
 {
-    auto& s = Session::actual();
-    const QString usuario = s.gUsuarioLogeado;
-    // Rights are denied until the user's row grants them: a read that fails
-    // must not leave the previous user's rights in place.
-    mModificaPrecio = mCantidadNegativa = mDescuentos = mRecargos = false;
-    mModificaListaPrecios = false;
-    V_ModificaPrecio = V_CantidadNegativa = V_Descuentos = V_Recargos = V_Abrircajon = false;
-    bool leida = false;
-    bool hayFila = false;
-    platform::db::Recordset rs;
-
-    // Every statement that fails is passed over; the routine reports nothing.
-    platform::ErrorTrap(QStringLiteral("DatosUsuario"), platform::TrapStyle::SkipStep)
-        .run({
-            [&] {
-                QString sql = QStringLiteral("SELECT * FROM TA_Usuarios WHERE LTRIM(RTRIM(Nombre)) = '")
-                                    + DB_Dll::SQLTexto(usuario.trimmed()) + QStringLiteral("'");
-                s.gDB().AbrirRecordset(sql, rs);
-                leida = rs.State() == platform::db::ado::adStateOpen;
-                hayFila = leida && !rs.Eof();
-            },
-            [&] {
-                if (!leida || hayFila)
-                    return;
-                // No row: the change of user is off until the form loads again.
-                CmdCambioUsuario->setEnabled(false);
-                TbarImp->setToolTip(QStringLiteral("Usuario: ") + usuario + QStringLiteral("(Inexistente)"));
-                CmdCambioUsuario->setToolTip(TbarImp->toolTip());
-                mModificaPrecio = mCantidadNegativa = mDescuentos = mRecargos = true;
-            },
-            [&] {
-                if (!hayFila)
-                    return;
-                TbarImp->setToolTip(QStringLiteral("Usuario: ") + usuario);
-                CmdCambioUsuario->setToolTip(TbarImp->toolTip());
-                const auto valor = [&](const char* campo) { return rs.Fields(QString::fromLatin1(campo)).Value(); };
-                const auto derecho = [&](const char* campo) {
-                    const platform::Variant v = valor(campo);
-                    return v.isNullOrEmpty() ? true : v.toBool();
-                };
-                const auto bit = [&](const char* campo) {
-                    const platform::Variant v = valor(campo);
-                    return !v.isNullOrEmpty() && v.toBool();
-                };
-                mModificaPrecio = derecho("V_ModificaPrecio");
-                mCantidadNegativa = derecho("V_CantidadNegativa");
-                mDescuentos = derecho("V_Descuentos");
-                mRecargos = derecho("V_Recargos");
-                // The stored values as they stand, for the screens that read them.
-                V_ModificaPrecio = bit("V_ModificaPrecio");
-                V_CantidadNegativa = bit("V_CantidadNegativa");
-                V_Descuentos = bit("V_Descuentos");
-                V_Recargos = bit("V_Recargos");
-                V_Abrircajon = bit("V_Abrircajon");
-                const platform::Variant cajon = valor("V_Abrircajon");
-                if (!cajon.isNullOrEmpty() && Image1[11])
-                    Image1[11]->setEnabled(cajon.toBool());
-                const platform::Variant caja = valor("idcaja");
-                IdCaja = caja.isNullOrEmpty() ? QString() : caja.toText();
-                s.gCaja = IdCaja;
-                IdDeposito = valor("IdDeposito").toText();
-                if (!IdDeposito.trimmed().isEmpty()) {
-                    const QString deposito = IdDeposito.trimmed();
-                    if (QLineEdit* w = this->caja(QStringLiteral("IdDeposito")))
-                        w->setText(deposito);
-                    cpte.ponTexto(QStringLiteral("IdDeposito"), deposito);
-                }
-                const platform::Variant recargo = valor("PorcRecargo");
-                PorcRecargo = recargo.isNullOrEmpty() ? platform::Currency() : recargo.toCurrency();
-                IDLISTA = valor("IDLISTA").toText();
-            },
-            [&] {
-                if (rs.State() == platform::db::ado::adStateOpen)
-                    s.gDB().CierraRecordset(rs);
-            },
-            [&] { habilitaCaja(*this, QStringLiteral("PorcRecargo"), mRecargos); },
-            [&] { mModificaListaPrecios = leida && ObtienePermisoListaPrecios(usuario); },
-            [&] { habilitaCaja(*this, QStringLiteral("IDLISTA"), mModificaListaPrecios); },
-        });
-    // The quantity cell of the voucher checks this right.
-    cpte.mPermiteCantidadNegativa = mCantidadNegativa;
+    // The row is the sale's to read; the window shows what it says.
+    const ventas::DatosUsuarioVenta& d = venta->leeDatosUsuario();
+    const QString usuario = Session::actual().gUsuarioLogeado;
+    mModificaPrecio = d.modificaPrecio;
+    mCantidadNegativa = d.cantidadNegativa;
+    mDescuentos = d.descuentos;
+    mRecargos = d.recargos;
+    mModificaListaPrecios = d.modificaListaPrecios;
+    V_ModificaPrecio = d.vModificaPrecio;
+    V_CantidadNegativa = d.vCantidadNegativa;
+    V_Descuentos = d.vDescuentos;
+    V_Recargos = d.vRecargos;
+    V_Abrircajon = d.vAbrircajon;
+    if (d.existe) {
+        IdCaja = d.idCaja;
+        IdDeposito = d.idDeposito;
+        PorcRecargo = d.porcRecargo;
+        IDLISTA = d.idLista;
+        TbarImp->setToolTip(QStringLiteral("Usuario: ") + usuario);
+        CmdCambioUsuario->setToolTip(TbarImp->toolTip());
+        if (d.abreCajon && Image1[11])
+            Image1[11]->setEnabled(*d.abreCajon);
+        if (QLineEdit* w = caja(QStringLiteral("IdDeposito")); w && !d.idDeposito.trimmed().isEmpty())
+            w->setText(d.idDeposito.trimmed());
+    } else if (d.leida) {
+        // No row: the change of user is off until the form loads again.
+        CmdCambioUsuario->setEnabled(false);
+        TbarImp->setToolTip(QStringLiteral("Usuario: ") + usuario + QStringLiteral("(Inexistente)"));
+        CmdCambioUsuario->setToolTip(TbarImp->toolTip());
+    }
+    habilitaCaja(*this, QStringLiteral("PorcRecargo"), mRecargos);
+    habilitaCaja(*this, QStringLiteral("IDLISTA"), mModificaListaPrecios);
 }
 
 void FrmMvVentas::TbarImp_ButtonClick(const QString& clave)

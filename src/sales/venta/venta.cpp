@@ -56,57 +56,66 @@ QString ventaTextoImporte(const platform::Currency& c) { return c.toString(); }
 
 class Venta::Registro : public platform::ui::DialogService {
 public:
-    explicit Registro(std::shared_ptr<platform::ui::DialogService> destino) : destino_(std::move(destino)) {}
+    // Without a service of its own the record passes the messages on to the
+    // session's, as it stands when a command starts.
+    explicit Registro(std::shared_ptr<platform::ui::DialogService> destino) : fijo_(std::move(destino)) {}
 
     int msgBox(const QString& text, int style, const QString& title) override
     {
         ultimo = text;
-        return destino_ ? destino_->msgBox(text, style, title) : platform::ui::mr::OK;
+        return destino() ? destino()->msgBox(text, style, title) : platform::ui::mr::OK;
     }
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
                                     bool masked) override
     {
-        return destino_ ? destino_->inputBox(prompt, title, defaultText, masked) : std::nullopt;
+        return destino() ? destino()->inputBox(prompt, title, defaultText, masked) : std::nullopt;
     }
     void timedNotice(const QString& text, const QString& title, int seconds) override
     {
-        if (destino_)
-            destino_->timedNotice(text, title, seconds);
+        if (destino())
+            destino()->timedNotice(text, title, seconds);
     }
     int showModal(QDialog& dialog, const QString& typeName) override
     {
-        return destino_ ? destino_->showModal(dialog, typeName) : 0;
+        return destino() ? destino()->showModal(dialog, typeName) : 0;
     }
     platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest& r) override
     {
-        return destino_ ? destino_->openFiles(r) : platform::ui::FileDialogResult{};
+        return destino() ? destino()->openFiles(r) : platform::ui::FileDialogResult{};
     }
     platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest& r) override
     {
-        return destino_ ? destino_->saveFile(r) : platform::ui::FileDialogResult{};
+        return destino() ? destino()->saveFile(r) : platform::ui::FileDialogResult{};
     }
     std::optional<QString> pickFolder(const QString& title, const QString& initialFolder) override
     {
-        return destino_ ? destino_->pickFolder(title, initialFolder) : std::nullopt;
+        return destino() ? destino()->pickFolder(title, initialFolder) : std::nullopt;
     }
     std::optional<QString> pickDate(const QString& currentText) override
     {
-        return destino_ ? destino_->pickDate(currentText) : std::nullopt;
+        return destino() ? destino()->pickDate(currentText) : std::nullopt;
     }
-    QString applicationTitle() const override { return destino_ ? destino_->applicationTitle() : QString(); }
+    QString applicationTitle() const override { return destino() ? destino()->applicationTitle() : QString(); }
 
     QString ultimo;
+    std::shared_ptr<platform::ui::DialogService> deLaSesion;
 
 private:
-    std::shared_ptr<platform::ui::DialogService> destino_;
+    const std::shared_ptr<platform::ui::DialogService>& destino() const { return fijo_ ? fijo_ : deLaSesion; }
+    std::shared_ptr<platform::ui::DialogService> fijo_;
 };
 
 // While a command runs the session's messages pass through the sale's record.
 class RegistroVentaEnCurso {
 public:
-    RegistroVentaEnCurso(Session& s, std::shared_ptr<platform::ui::DialogService> registro) : s_(s)
+    RegistroVentaEnCurso(Session& s, std::shared_ptr<platform::ui::DialogService> registro,
+                         std::shared_ptr<platform::ui::DialogService>& deLaSesion)
+        : s_(s)
     {
         anterior_ = s_.services.dialogs;
+        // A command run inside another finds the record already in place.
+        if (anterior_ != registro)
+            deLaSesion = anterior_;
         s_.services.dialogs = std::move(registro);
     }
     ~RegistroVentaEnCurso() { s_.services.dialogs = anterior_; }
@@ -162,15 +171,18 @@ public:
         if (v_.alTerminarGrabacion)
             v_.alTerminarGrabacion(g);
     }
+    // The voucher as the save left it so far: the screen repaints it.
+    void Muestra() override { v_.avisa(CambiosVenta::todo()); }
+    void Inicializa(ComprobanteVenta& cv) override
+    {
+        cv.Inicializa();
+        v_.avisa(CambiosVenta::todo());
+    }
     void SeleccionaTC(ComprobanteVenta& cv, int indice) override
     {
-        (void)cv;
         v_.seleccionaEntrada(indice);
-    }
-    void PonListo(bool listo) override
-    {
-        if (v_.alCambiarListo)
-            v_.alCambiarListo(listo);
+        cv.DetalleAplicacion();
+        v_.avisa(CambiosVenta::todo());
     }
     void SeleccionaTicket(ComprobanteVenta& cv) override
     {
@@ -187,12 +199,61 @@ public:
     }
     void PreparaTotales(clsTotales& t) override
     {
+        // A card surcharge accepted on the totals screen becomes this voucher's surcharge line.
         ModMediosDePago::InstalaRecargoTarjeta(v_.s_, [&cv = v_.cpte_](platform::Currency& ImporteTJT) {
             AgregoRegargo(cv, ImporteTJT);
         });
+        if (v_.preparaTotales) {
+            v_.preparaTotales(t);
+            return;
+        }
+        if (v_.creaPantallaCobro) {
+            auto crea = v_.creaPantallaCobro;
+            t.CreaFrmMvVTotales = [crea, this]() -> std::unique_ptr<::FrmMvVentasTotales> {
+                return crea([this](pagos::PantallaCobro& p) { v_.tecleaPagos(p); });
+            };
+            return;
+        }
         t.CreaFrmMvVTotales = pagos::FabricaPantallaCobro(v_.s_, [this](pagos::PantallaCobro& p) {
             aceptado = v_.entraPagos(p);
         });
+    }
+
+    // The steps only a screen has.
+    bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override
+    {
+        return v_.vistaGrabacion_ && v_.vistaGrabacion_->DatosReparto(FechaEntrega, Lugar1, Lugar2, Chofer);
+    }
+    void PonListo(bool listo) override
+    {
+        if (v_.vistaGrabacion_)
+            v_.vistaGrabacion_->PonListo(listo);
+    }
+    void BloqueaPantalla(bool bloqueada) override
+    {
+        if (v_.vistaGrabacion_)
+            v_.vistaGrabacion_->BloqueaPantalla(bloqueada);
+    }
+    void Mensaje(const QString& texto) override
+    {
+        v_.cpte_.pantalla.LBLDetalle = texto;
+        if (v_.vistaGrabacion_)
+            v_.vistaGrabacion_->Mensaje(texto);
+    }
+    void AvisaBloqueoPedido(ComprobanteVenta&) override
+    {
+        if (v_.vistaGrabacion_)
+            v_.vistaGrabacion_->AvisaBloqueoPedido();
+    }
+    void DevuelvePantalla() override
+    {
+        if (v_.vistaGrabacion_)
+            v_.vistaGrabacion_->DevuelvePantalla();
+    }
+    void Reinicia() override
+    {
+        if (v_.vistaGrabacion_)
+            v_.vistaGrabacion_->Reinicia();
     }
 
     bool aceptado = false;
@@ -208,8 +269,15 @@ Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialo
       vista_(std::make_unique<Vista>(cpte_)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
-    RegistroVentaEnCurso registro(s_, registro_);
+    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     abre();
+}
+
+Venta::Venta(Session& sesion, CargaDeLaVentana)
+    : s_(sesion), registro_(std::make_shared<Registro>(nullptr)), vista_(std::make_unique<Vista>(cpte_)),
+      edicion_(std::make_unique<EdicionGrilla>(cpte_))
+{
+    cpte_.setVista(vista_.get());
 }
 
 Venta::~Venta() = default;
@@ -237,14 +305,11 @@ void Venta::abre()
     cpte_.CreditoSoloAviso = ventaCfgSi("LimiteCreditoSoloAviso");
 }
 
-void Venta::leeDatosUsuario()
+const DatosUsuarioVenta& Venta::leeDatosUsuario()
 {
-    // The signed-in user's row: the cash box the vouchers are stored under, the
-    // deposit the voucher starts on and the rights the line rules check.
-    // Rights are denied until the row grants them; a user without a row keeps
-    // them all, and a Null right is granted.
-    bool modificaPrecio = false, cantidadNegativa = false, descuentos = false;
-    bool leida = false;
+    // Rights are denied until the row grants them: a read that fails must not
+    // leave the previous user's rights in place.
+    DatosUsuarioVenta d;
     const QString usuario = s_.gUsuarioLogeado;
     platform::db::Recordset rs;
     platform::ErrorTrap(QStringLiteral("DatosUsuario"), platform::TrapStyle::SkipStep)
@@ -253,37 +318,58 @@ void Venta::leeDatosUsuario()
                 QString sql = QStringLiteral("SELECT * FROM TA_Usuarios WHERE LTRIM(RTRIM(Nombre)) = '")
                               + DB_Dll::SQLTexto(usuario.trimmed()) + QStringLiteral("'");
                 s_.gDB().AbrirRecordset(sql, rs);
-                leida = rs.State() == platform::db::ado::adStateOpen;
+                d.leida = rs.State() == platform::db::ado::adStateOpen;
+                d.existe = d.leida && !rs.Eof();
             },
             [&] {
-                if (!leida)
+                if (d.leida && !d.existe)
+                    d.modificaPrecio = d.cantidadNegativa = d.descuentos = d.recargos = true;
+            },
+            [&] {
+                if (!d.existe)
                     return;
-                if (rs.Eof()) {
-                    modificaPrecio = cantidadNegativa = descuentos = true;
-                    return;
-                }
+                const auto valor = [&](const char* campo) { return rs.Fields(QString::fromLatin1(campo)).Value(); };
                 const auto derecho = [&](const char* campo) {
-                    const platform::Variant v = rs.Fields(QString::fromLatin1(campo)).Value();
+                    const platform::Variant v = valor(campo);
                     return v.isNullOrEmpty() ? true : v.toBool();
                 };
-                modificaPrecio = derecho("V_ModificaPrecio");
-                cantidadNegativa = derecho("V_CantidadNegativa");
-                descuentos = derecho("V_Descuentos");
-                const platform::Variant caja = rs.Fields(QStringLiteral("idcaja")).Value();
-                s_.gCaja = caja.isNullOrEmpty() ? QString() : caja.toText();
-                const QString deposito = rs.Fields(QStringLiteral("IdDeposito")).Value().toText().trimmed();
-                if (!deposito.isEmpty())
+                const auto bit = [&](const char* campo) {
+                    const platform::Variant v = valor(campo);
+                    return !v.isNullOrEmpty() && v.toBool();
+                };
+                d.modificaPrecio = derecho("V_ModificaPrecio");
+                d.cantidadNegativa = derecho("V_CantidadNegativa");
+                d.descuentos = derecho("V_Descuentos");
+                d.recargos = derecho("V_Recargos");
+                d.vModificaPrecio = bit("V_ModificaPrecio");
+                d.vCantidadNegativa = bit("V_CantidadNegativa");
+                d.vDescuentos = bit("V_Descuentos");
+                d.vRecargos = bit("V_Recargos");
+                d.vAbrircajon = bit("V_Abrircajon");
+                if (const platform::Variant cajon = valor("V_Abrircajon"); !cajon.isNullOrEmpty())
+                    d.abreCajon = cajon.toBool();
+                const platform::Variant caja = valor("idcaja");
+                d.idCaja = caja.isNullOrEmpty() ? QString() : caja.toText();
+                s_.gCaja = d.idCaja;
+                d.idDeposito = valor("IdDeposito").toText();
+                if (const QString deposito = d.idDeposito.trimmed(); !deposito.isEmpty())
                     cpte_.ponTexto(QStringLiteral("IdDeposito"), deposito);
+                const platform::Variant recargo = valor("PorcRecargo");
+                d.porcRecargo = recargo.isNullOrEmpty() ? platform::Currency() : recargo.toCurrency();
+                d.idLista = valor("IDLISTA").toText();
             },
             [&] {
                 if (rs.State() == platform::db::ado::adStateOpen)
                     s_.gDB().CierraRecordset(rs);
             },
+            [&] { d.modificaListaPrecios = d.leida && ObtienePermisoListaPrecios(s_.gDB(), usuario); },
         });
-    vista_->modificaListaPrecios = leida && vista_->modificaListaPrecios;
-    cpte_.mPermiteCantidadNegativa = cantidadNegativa;
-    edicion_->mPermiteModificarPrecio = modificaPrecio;
-    edicion_->mPermiteDescuentos = descuentos;
+    usuario_ = d;
+    vista_->modificaListaPrecios = d.modificaListaPrecios;
+    cpte_.mPermiteCantidadNegativa = d.cantidadNegativa;
+    edicion_->mPermiteModificarPrecio = d.modificaPrecio;
+    edicion_->mPermiteDescuentos = d.descuentos;
+    return usuario_;
 }
 
 void Venta::seleccionaEntrada(int indice)
@@ -291,7 +377,10 @@ void Venta::seleccionaEntrada(int indice)
     if (indice < 0 || indice >= cpte_.CmbTC.size() || indice == cpte_.CmbTCListIndex)
         return;
     cpte_.CmbTCListIndex = indice;
+    // A new type has no lookup of its own yet; the screen waits for its voucher.
+    cpte_.vista().PonConsultaHabilitada(false);
     CambiaTipo(s_, cpte_);
+    cpte_.vista().DetalleOn(false);
 }
 
 void Venta::avisa(const CambiosVenta& c)
@@ -302,7 +391,7 @@ void Venta::avisa(const CambiosVenta& c)
 
 Resultado Venta::ejecuta(const std::function<bool()>& orden, CambiosVenta cambios)
 {
-    RegistroVentaEnCurso registro(s_, registro_);
+    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     registro_->ultimo.clear();
     const bool hecho = orden();
     avisa(cambios);
@@ -549,6 +638,15 @@ private:
 
 bool Venta::entraPagos(pagos::PantallaCobro& p)
 {
+    if (!tecleaPagos(p))
+        return false;
+    if (imprimeRecibo)
+        p.estado.ChkImprimeCobranza = true;
+    return p.Acepta();
+}
+
+bool Venta::tecleaPagos(pagos::PantallaCobro& p)
+{
     // The card windows answer with the payment's own data while it is typed.
     auto& fabrica = s_.objeto<ModMediosDePago::FabricaVentanaCuotas>();
     auto& fabricaDatos = s_.objeto<ModMediosDePago::FabricaVentanaDatosTarjeta>();
@@ -592,9 +690,7 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
                 return false;
         }
     }
-    if (imprimeRecibo)
-        p.estado.ChkImprimeCobranza = true;
-    return p.Acepta();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -694,7 +790,7 @@ std::vector<LineaVenta> Venta::lineas() const
 
 TotalesVenta Venta::totales()
 {
-    RegistroVentaEnCurso registro(s_, registro_);
+    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     clsTotales& t = cpte_.totales();
     totales::SumasTotales s;
     const auto& p = cpte_.pantalla;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Session;
+class clsTotales;
 namespace platform::ui { class DialogService; }
 namespace pagos { class PantallaCobro; }
 
@@ -138,11 +139,57 @@ struct PagoVenta {
 
 enum class EstadoVenta { EnCurso, Grabada };
 
+// The signed-in user's row as the sale read it.
+struct DatosUsuarioVenta {
+    bool leida = false;      // the table could be read (a user without a row is read too)
+    bool existe = false;     // the user has a row
+    // The rights the rules check: all denied when the row could not be read,
+    // all granted to a user without a row, and a Null column grants.
+    bool modificaPrecio = false, cantidadNegativa = false, descuentos = false, recargos = false;
+    bool modificaListaPrecios = false;
+    // The stored columns as they stand (a Null is false), for the screens that show them.
+    bool vModificaPrecio = false, vCantidadNegativa = false, vDescuentos = false, vRecargos = false;
+    bool vAbrircajon = false;
+    // The cash drawer column when it is not Null.
+    std::optional<bool> abreCajon;
+    QString idCaja, idDeposito, idLista;
+    platform::Currency porcRecargo;
+};
+
+// What a save asks of the screen a sale is shown on, beyond repainting: the
+// steps only a screen has. Without one the save runs them as no-ops.
+class VistaGrabacion {
+public:
+    virtual ~VistaGrabacion() = default;
+    // The delivery form with its four boxes; false when it was not accepted.
+    virtual bool DatosReparto(QString& fechaEntrega, QString& lugar1, QString& lugar2, QString& chofer)
+    {
+        (void)fechaEntrega, (void)lugar1, (void)lugar2, (void)chofer;
+        return false;
+    }
+    // The commands' busy flag.
+    virtual void PonListo(bool listo) { (void)listo; }
+    // While the voucher is stored the screen takes no keys.
+    virtual void BloqueaPantalla(bool bloqueada) { (void)bloqueada; }
+    // The progress text of the status line.
+    virtual void Mensaje(const QString& texto) { (void)texto; }
+    // The order note saved was blocked by its checks: tell the cashier.
+    virtual void AvisaBloqueoPedido() {}
+    // Opened for a voucher named on the command line: the opener gets the screen back.
+    virtual void DevuelvePantalla() {}
+    // The configured number of vouchers was reached: a new copy of the program.
+    virtual void Reinicia() {}
+};
+
 class Venta {
 public:
     // The sale works on the session's database and configuration; its
     // questions and messages go through `dialogos` (the session's when null).
     Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos = nullptr);
+    // A sale whose screen runs its own load (the sales window reads the
+    // shop's settings and the user's row into it as it builds its controls).
+    struct CargaDeLaVentana {};
+    Venta(Session& sesion, CargaDeLaVentana);
     ~Venta();
     Venta(const Venta&) = delete;
     Venta& operator=(const Venta&) = delete;
@@ -189,15 +236,33 @@ public:
     QString ultimoComprobante() const { return cpte_.UltimoIdComprobante; }
     bool hayImpresoraFiscal() const { return hayImpresoraFiscal_; }
 
+    // Reads the signed-in user's row again (the sale's load does it; a change
+    // of user on the screen asks it): the cash box the vouchers are stored
+    // under, the deposit the voucher starts on, the rights the line rules check.
+    const DatosUsuarioVenta& leeDatosUsuario();
+    const DatosUsuarioVenta& usuario() const { return usuario_; }
+
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
 
     // What every save is handed before it runs (printing, a test's hooks).
     std::function<void(GrabacionVenta&)> preparaGrabacion;
+    // The totals object of a save before its screen shows. A window hands the
+    // factory of the totals window the cashier types the payments on; without
+    // it the sale's own payments are entered on the payment screen's rules.
+    std::function<void(clsTotales&)> preparaTotales;
+    // The payment screen of a save as a window shows it. It is handed what
+    // puts the sale's own payments on its grid when it shows; the cashier
+    // sees them there, changes them and accepts the screen.
+    std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> creaPantallaCobro;
+    // The screen the sale is shown on, for the steps of a save only a screen has.
+    void ponVistaGrabacion(VistaGrabacion* v) { vistaGrabacion_ = v; }
 
     // The voucher's engine object, for the rules' own tests and the window
     // while it still shows it.
     ComprobanteVenta& comprobante() { return cpte_; }
+    // The grids' editing state: one for the sale, whoever edits its cells.
+    EdicionGrilla& edicion() { return *edicion_; }
 
 private:
     class Vista;
@@ -210,8 +275,8 @@ private:
     void seleccionaEntrada(int indice);
     bool tipo(const QString& codigo);
     bool entraPagos(pagos::PantallaCobro& p);
+    bool tecleaPagos(pagos::PantallaCobro& p);
     void abre();
-    void leeDatosUsuario();
     void avisa(const CambiosVenta& c);
 
     Session& s_;
@@ -223,6 +288,8 @@ private:
     EstadoVenta estado_ = EstadoVenta::EnCurso;
     bool hayImpresoraFiscal_ = false;
     std::function<void(const CambiosVenta&)> alCambiar_;
+    VistaGrabacion* vistaGrabacion_ = nullptr;
+    DatosUsuarioVenta usuario_;
 
 public:
     // ---- what tests, benchmarks and the kill -9 trial ask beyond the
@@ -231,8 +298,6 @@ public:
     // What every save is handed once it ran, before the next voucher starts
     // (the receipt it stored, the time it took).
     std::function<void(GrabacionVenta&)> alTerminarGrabacion;
-    // The save command busy (false) or ready again (true), as a toolbar shows it.
-    std::function<void(bool)> alCambiarListo;
     // The payment screen's "print the receipt" switch at the next save.
     bool imprimeRecibo = false;
 };

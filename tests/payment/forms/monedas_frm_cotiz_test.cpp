@@ -70,7 +70,7 @@ TEST_F(VentanaCotiz, PideCotizacionConLaVentanaRealReemplazaElImporteTecleado)
         return f.result();
     });
     QString moneda = QStringLiteral("2"), cotizacion, cantidad, importe, fecha = QStringLiteral("21/12/2026");
-    EXPECT_TRUE(ModMediosDePago::PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_TRUE(ModMediosDePago::PideCotizacionMoneda(*sesion, moneda, cotizacion, cantidad, importe, fecha));
     EXPECT_EQ(moneda, QStringLiteral("2"));
     EXPECT_EQ(sesion->gObjUtil().ValorMoneda(cotizacion), pesos("350.5"));
     EXPECT_EQ(importe, F("701"));
@@ -90,7 +90,7 @@ TEST_F(VentanaCotiz, UnaCotizacionCeroSeAvisaYCancelarNoDevuelveNada)
     dialogos().expectMsgBox(QStringLiteral("La cotización no puede ser un Cero (0)"), mr::OK,
                             QStringLiteral("Aviso al operador"), mb::Critical);
     QString moneda = QStringLiteral("2"), cotizacion, cantidad, importe, fecha = QStringLiteral("21/12/2026");
-    EXPECT_FALSE(ModMediosDePago::PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_FALSE(ModMediosDePago::PideCotizacionMoneda(*sesion, moneda, cotizacion, cantidad, importe, fecha));
     EXPECT_EQ(moneda, QString());
     EXPECT_EQ(cotizacion, QString());
     EXPECT_EQ(importe, QString());
@@ -105,7 +105,7 @@ TEST_F(VentanaCotiz, CerrarLaVentanaPorSuMarcoEsCancelar)
         return f.result();
     });
     QString moneda = QStringLiteral("2"), cotizacion, cantidad, importe, fecha = QStringLiteral("21/12/2026");
-    EXPECT_FALSE(ModMediosDePago::PideCotizacionMoneda(moneda, cotizacion, cantidad, importe, fecha));
+    EXPECT_FALSE(ModMediosDePago::PideCotizacionMoneda(*sesion, moneda, cotizacion, cantidad, importe, fecha));
     EXPECT_EQ(moneda, QString());
 }
 

@@ -14,19 +14,19 @@ using vb::Compare;
 
 namespace {
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString desdeUtf8(const char* s) { return QString::fromUtf8(s); }
 
 } // namespace
 
 TEST(VbText, CutsByCharactersOneBased)
 {
-    const QString s = q("Año €5");  // ñ and € are one character each
+    const QString s = desdeUtf8("Año €5");  // ñ and € are one character each
     EXPECT_EQ(vb::Len(s), 6);
-    EXPECT_EQ(vb::Left(s, 2), q("Añ"));
-    EXPECT_EQ(vb::Right(s, 2), q("€5"));
-    EXPECT_EQ(vb::Mid(s, 2, 2), q("ño"));
-    EXPECT_EQ(vb::Mid(s, 5), q("€5"));
-    EXPECT_EQ(vb::Mid(s, 6, 10), q("5"));
+    EXPECT_EQ(vb::Left(s, 2), desdeUtf8("Añ"));
+    EXPECT_EQ(vb::Right(s, 2), desdeUtf8("€5"));
+    EXPECT_EQ(vb::Mid(s, 2, 2), desdeUtf8("ño"));
+    EXPECT_EQ(vb::Mid(s, 5), desdeUtf8("€5"));
+    EXPECT_EQ(vb::Mid(s, 6, 10), desdeUtf8("5"));
     EXPECT_EQ(vb::Mid(s, 7), QString());
     EXPECT_EQ(vb::Mid(s, 40, 3), QString());
     EXPECT_EQ(vb::Left(s, 40), s);
@@ -35,11 +35,11 @@ TEST(VbText, CutsByCharactersOneBased)
 
 TEST(VbText, InvalidArgumentsRaiseInvalidCall)
 {
-    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Mid(q("abc"), 0); }), 5);
-    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Mid(q("abc"), 1, -1); }), 5);
-    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Left(q("abc"), -1); }), 5);
-    EXPECT_EQ(testsupport::vbErrorOf([] { vb::InStr(0, q("abc"), q("a")); }), 5);
-    EXPECT_EQ(testsupport::vbErrorOf([] { vb::InStrRev(q("abc"), q("a"), 0); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Mid(desdeUtf8("abc"), 0); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Mid(desdeUtf8("abc"), 1, -1); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Left(desdeUtf8("abc"), -1); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::InStr(0, desdeUtf8("abc"), desdeUtf8("a")); }), 5);
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::InStrRev(desdeUtf8("abc"), desdeUtf8("a"), 0); }), 5);
     EXPECT_EQ(testsupport::vbErrorOf([] { vb::Space(-1); }), 5);
     EXPECT_EQ(testsupport::vbErrorOf([] { vb::Chr(256); }), 5);
     EXPECT_EQ(testsupport::vbErrorOf([] { vb::Asc(QString()); }), 5);
@@ -61,51 +61,51 @@ TEST(VbText, FindsPositions)
         {1, "", "a", Compare::Binary, 0},
     };
     for (auto& c : cases)
-        EXPECT_EQ(vb::InStr(c.start, q(c.s), q(c.sought), c.cmp), c.expected) << c.start << " " << c.s << " " << c.sought;
+        EXPECT_EQ(vb::InStr(c.start, desdeUtf8(c.s), desdeUtf8(c.sought), c.cmp), c.expected) << c.start << " " << c.s << " " << c.sought;
 
-    EXPECT_EQ(vb::InStrRev(q("a\\b\\c"), q("\\")), 4);
-    EXPECT_EQ(vb::InStrRev(q("abcabc"), q("bc"), 5), 2);   // the match must end within start
-    EXPECT_EQ(vb::InStrRev(q("abcabc"), q("BC"), -1, Compare::Text), 5);
-    EXPECT_EQ(vb::InStrRev(q("abc"), q("x")), 0);
-    EXPECT_EQ(vb::InStrRev(q("abc"), q("a"), 9), 0);
+    EXPECT_EQ(vb::InStrRev(desdeUtf8("a\\b\\c"), desdeUtf8("\\")), 4);
+    EXPECT_EQ(vb::InStrRev(desdeUtf8("abcabc"), desdeUtf8("bc"), 5), 2);   // the match must end within start
+    EXPECT_EQ(vb::InStrRev(desdeUtf8("abcabc"), desdeUtf8("BC"), -1, Compare::Text), 5);
+    EXPECT_EQ(vb::InStrRev(desdeUtf8("abc"), desdeUtf8("x")), 0);
+    EXPECT_EQ(vb::InStrRev(desdeUtf8("abc"), desdeUtf8("a"), 9), 0);
 }
 
 TEST(VbText, TrimsOnlyBlanksAndComparesCase)
 {
-    EXPECT_EQ(vb::Trim(q("  a b \t ")), q("a b \t"));
-    EXPECT_EQ(vb::LTrim(q("\t a ")), q("\t a "));
-    EXPECT_EQ(vb::RTrim(q(" a\n ")), q(" a\n"));
-    EXPECT_EQ(vb::UCase(q("peña")), q("PEÑA"));
-    EXPECT_EQ(vb::LCase(q("PEÑA")), q("peña"));
-    EXPECT_EQ(vb::StrComp(q("a"), q("B")), 1);            // binary: lower case sorts after upper
-    EXPECT_EQ(vb::StrComp(q("a"), q("B"), Compare::Text), -1);
-    EXPECT_EQ(vb::StrComp(q("Peña"), q("PEÑA"), Compare::Text), 0);
-    EXPECT_TRUE(vb::sameText(q("Si"), q("SI")));
-    EXPECT_FALSE(vb::sameText(q("SI "), q("SI")));
+    EXPECT_EQ(vb::Trim(desdeUtf8("  a b \t ")), desdeUtf8("a b \t"));
+    EXPECT_EQ(vb::LTrim(desdeUtf8("\t a ")), desdeUtf8("\t a "));
+    EXPECT_EQ(vb::RTrim(desdeUtf8(" a\n ")), desdeUtf8(" a\n"));
+    EXPECT_EQ(vb::UCase(desdeUtf8("peña")), desdeUtf8("PEÑA"));
+    EXPECT_EQ(vb::LCase(desdeUtf8("PEÑA")), desdeUtf8("peña"));
+    EXPECT_EQ(vb::StrComp(desdeUtf8("a"), desdeUtf8("B")), 1);            // binary: lower case sorts after upper
+    EXPECT_EQ(vb::StrComp(desdeUtf8("a"), desdeUtf8("B"), Compare::Text), -1);
+    EXPECT_EQ(vb::StrComp(desdeUtf8("Peña"), desdeUtf8("PEÑA"), Compare::Text), 0);
+    EXPECT_TRUE(vb::sameText(desdeUtf8("Si"), desdeUtf8("SI")));
+    EXPECT_FALSE(vb::sameText(desdeUtf8("SI "), desdeUtf8("SI")));
 }
 
 TEST(VbText, OnlyDigitsTakesNothingButTheTenDigits)
 {
-    EXPECT_TRUE(vb::onlyDigits(q("0123456789")));
+    EXPECT_TRUE(vb::onlyDigits(desdeUtf8("0123456789")));
     EXPECT_FALSE(vb::onlyDigits(QString()));
     for (const char* t : {" 12", "12 ", "-1", "1.5", "1,5", "1e3", "A1"})
-        EXPECT_FALSE(vb::onlyDigits(q(t))) << t;
+        EXPECT_FALSE(vb::onlyDigits(desdeUtf8(t))) << t;
     EXPECT_FALSE(vb::onlyDigits(QStringLiteral("١٢")));   // digits of another script
 }
 
 TEST(VbText, ReplacesBuildsAndConvertsCodes)
 {
-    EXPECT_EQ(vb::Replace(q("a.b.c"), q("."), q(",")), q("a,b,c"));
-    EXPECT_EQ(vb::Replace(q("Aa"), q("a"), q("x")), q("Ax"));
-    EXPECT_EQ(vb::Replace(q("abc"), QString(), q("x")), q("abc"));
-    EXPECT_EQ(vb::Space(3), q("   "));
-    EXPECT_EQ(vb::String(2, u'ñ'), q("ññ"));
+    EXPECT_EQ(vb::Replace(desdeUtf8("a.b.c"), desdeUtf8("."), desdeUtf8(",")), desdeUtf8("a,b,c"));
+    EXPECT_EQ(vb::Replace(desdeUtf8("Aa"), desdeUtf8("a"), desdeUtf8("x")), desdeUtf8("Ax"));
+    EXPECT_EQ(vb::Replace(desdeUtf8("abc"), QString(), desdeUtf8("x")), desdeUtf8("abc"));
+    EXPECT_EQ(vb::Space(3), desdeUtf8("   "));
+    EXPECT_EQ(vb::String(2, u'ñ'), desdeUtf8("ññ"));
     EXPECT_EQ(vb::Chr(255), QString(QChar(0x00FF)));
-    EXPECT_EQ(vb::Chr(128), q("€"));
+    EXPECT_EQ(vb::Chr(128), desdeUtf8("€"));
     EXPECT_EQ(vb::Chr(0), QString(QChar(0)));
-    EXPECT_EQ(vb::Asc(q("€uro")), 128);
-    EXPECT_EQ(vb::Asc(q("ñ")), 241);
-    EXPECT_EQ(vb::Asc(q("Ω")), 63);
+    EXPECT_EQ(vb::Asc(desdeUtf8("€uro")), 128);
+    EXPECT_EQ(vb::Asc(desdeUtf8("ñ")), 241);
+    EXPECT_EQ(vb::Asc(desdeUtf8("Ω")), 63);
 }
 
 TEST(VbText, ValReadsTheLeadingNumber)
@@ -119,15 +119,15 @@ TEST(VbText, ValReadsTheLeadingNumber)
         {"21", 21}, {"-1", -1}, {"0", 0}, {"007", 7}, {"+", 0}, {"-", 0}, {"9999999999", 9999999999.0},
         {"-999999999", -999999999}, {"12345678901234", 12345678901234.0}, {"   1", 1}, {"-1-", -1}, {"1-", 1},
     };
-    for (auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(q(c.text)), c.expected) << c.text;
-    EXPECT_TRUE(std::signbit(vb::Val(q("-0"))));
-    EXPECT_TRUE(std::signbit(vb::Val(q(" -0"))));
-    EXPECT_FALSE(std::signbit(vb::Val(q("0"))));
-    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Val(q("1e400")); }), 6);
+    for (auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(desdeUtf8(c.text)), c.expected) << c.text;
+    EXPECT_TRUE(std::signbit(vb::Val(desdeUtf8("-0"))));
+    EXPECT_TRUE(std::signbit(vb::Val(desdeUtf8(" -0"))));
+    EXPECT_FALSE(std::signbit(vb::Val(desdeUtf8("0"))));
+    EXPECT_EQ(testsupport::vbErrorOf([] { vb::Val(desdeUtf8("1e400")); }), 6);
 }
 
 TEST(VbText, IsNumericFollowsTheNumberRule)
 {
-    EXPECT_TRUE(vb::IsNumeric(q("1.234,50")));
-    EXPECT_FALSE(vb::IsNumeric(q("12a")));
+    EXPECT_TRUE(vb::IsNumeric(desdeUtf8("1.234,50")));
+    EXPECT_FALSE(vb::IsNumeric(desdeUtf8("12a")));
 }

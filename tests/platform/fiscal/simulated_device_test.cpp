@@ -11,7 +11,7 @@ using namespace fiscal;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString utf8Text(const char* s) { return QString::fromUtf8(s); }
 
 struct Device {
     QTemporaryDir dir;
@@ -21,7 +21,7 @@ struct Device {
     IFiscalLibrary& lib() { return *be.library; }
     IFiscalControl& ocx() { return *be.control; }
     QJsonObject mem() const { return dev->memory(); }
-    QJsonArray docs() const { return mem().value(S("documentos")).toArray(); }
+    QJsonArray docs() const { return mem().value(utf8Text("documentos")).toArray(); }
     QJsonObject lastDoc() const { return docs().last().toObject(); }
 };
 
@@ -29,20 +29,20 @@ struct Device {
 void ticketOnLibrary(IFiscalLibrary& l)
 {
     ASSERT_EQ(l.AbrirComprobante(1), 0);
-    ASSERT_EQ(l.ImprimirItem(200, S("YERBA 1KG"), S("2,0000"), S("1210,0000"), 5, false, S(""), 1, S("A1"), S(""), 7), 0);
-    ASSERT_EQ(l.ImprimirItem(200, S("PAN"), S("0,5000"), S("105,0000"), 4, false, S(""), 1, S("*"), S(""), 1), 0);
-    ASSERT_EQ(l.CargarAjuste(400, S("Descuento"), S("0000000012.10"), 7, S("0")), 0);
-    ASSERT_EQ(l.CargarPago(200, 8, 0, S("0000003000.00"), S(""), S("Efectivo"), S(""), S("")), 0);
+    ASSERT_EQ(l.ImprimirItem(200, utf8Text("YERBA 1KG"), utf8Text("2,0000"), utf8Text("1210,0000"), 5, false, utf8Text(""), 1, utf8Text("A1"), utf8Text(""), 7), 0);
+    ASSERT_EQ(l.ImprimirItem(200, utf8Text("PAN"), utf8Text("0,5000"), utf8Text("105,0000"), 4, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 1), 0);
+    ASSERT_EQ(l.CargarAjuste(400, utf8Text("Descuento"), utf8Text("0000000012.10"), 7, utf8Text("0")), 0);
+    ASSERT_EQ(l.CargarPago(200, 8, 0, utf8Text("0000003000.00"), utf8Text(""), utf8Text("Efectivo"), utf8Text(""), utf8Text("")), 0);
     ASSERT_EQ(l.CerrarComprobante(), 0);
 }
 
 void ticketOnControl(IFiscalControl& c)
 {
-    ASSERT_TRUE(c.OpenTicket(S("G")));
-    ASSERT_TRUE(c.TicketItem({S("YERBA 1KG"), S("00002000"), S("000121000"), S("2100"), S("M"), S(""), S("0"), S("00000000000000000")}));
-    ASSERT_TRUE(c.TicketItem({S("PAN"), S("00000500"), S("000010500"), S("1050"), S("M"), S(""), S("0"), S("00000000000000000")}));
-    ASSERT_TRUE(c.TicketPayment(S("Descuento"), S("000001210"), S("D")));
-    ASSERT_TRUE(c.TicketPayment(S("Efectivo "), S("000300000"), S("T")));
+    ASSERT_TRUE(c.OpenTicket(utf8Text("G")));
+    ASSERT_TRUE(c.TicketItem({utf8Text("YERBA 1KG"), utf8Text("00002000"), utf8Text("000121000"), utf8Text("2100"), utf8Text("M"), utf8Text(""), utf8Text("0"), utf8Text("00000000000000000")}));
+    ASSERT_TRUE(c.TicketItem({utf8Text("PAN"), utf8Text("00000500"), utf8Text("000010500"), utf8Text("1050"), utf8Text("M"), utf8Text(""), utf8Text("0"), utf8Text("00000000000000000")}));
+    ASSERT_TRUE(c.TicketPayment(utf8Text("Descuento"), utf8Text("000001210"), utf8Text("D")));
+    ASSERT_TRUE(c.TicketPayment(utf8Text("Efectivo "), utf8Text("000300000"), utf8Text("T")));
     ASSERT_TRUE(c.CloseTicket());
 }
 
@@ -57,25 +57,25 @@ TEST(SimulatedTicket, BothBackEndsCloseTheSameTicketWithItemsVatPerRateAndPaymen
     for (Device* d : {&lib, &ocx}) {
         ASSERT_EQ(d->docs().size(), 1);
         const QJsonObject t = d->lastDoc();
-        EXPECT_EQ(t.value(S("tipo")).toString(), S("TK"));
-        EXPECT_EQ(t.value(S("numero")).toInteger(), 1);
-        EXPECT_EQ(t.value(S("items")).toArray().size(), 2);
+        EXPECT_EQ(t.value(utf8Text("tipo")).toString(), utf8Text("TK"));
+        EXPECT_EQ(t.value(utf8Text("numero")).toInteger(), 1);
+        EXPECT_EQ(t.value(utf8Text("items")).toArray().size(), 2);
         // 2 x 1210 = 2420 (VAT 420 inside), 0.5 x 105 = 52.50 (VAT 4.99 inside),
         // less a discount of 12.10 taxed at the rate of the last line, 10.5 % (VAT 1.15).
-        EXPECT_EQ(t.value(S("total")).toString(), S("2460.40"));
-        EXPECT_EQ(t.value(S("ivaPorTasa")).toObject().value(S("21.00")).toString(), S("420.00"));
-        EXPECT_EQ(t.value(S("ivaPorTasa")).toObject().value(S("10.50")).toString(), S("3.84"));
-        EXPECT_EQ(t.value(S("pagos")).toArray().at(0).toObject().value(S("importe")).toString(), S("3000.00"));
-        EXPECT_EQ(t.value(S("pagos")).toArray().at(0).toObject().value(S("forma")).toInt(), 8);
+        EXPECT_EQ(t.value(utf8Text("total")).toString(), utf8Text("2460.40"));
+        EXPECT_EQ(t.value(utf8Text("ivaPorTasa")).toObject().value(utf8Text("21.00")).toString(), utf8Text("420.00"));
+        EXPECT_EQ(t.value(utf8Text("ivaPorTasa")).toObject().value(utf8Text("10.50")).toString(), utf8Text("3.84"));
+        EXPECT_EQ(t.value(utf8Text("pagos")).toArray().at(0).toObject().value(utf8Text("importe")).toString(), utf8Text("3000.00"));
+        EXPECT_EQ(t.value(utf8Text("pagos")).toArray().at(0).toObject().value(utf8Text("forma")).toInt(), 8);
         EXPECT_EQ(d->dev->openDocumentKind(), QString());
     }
     // The next number on either interface.
     QString buffer(60, QChar(0));
-    EXPECT_EQ(lib.lib().ConsultarNumeroComprobanteUltimo(S("083"), buffer, 60), 0);
-    EXPECT_EQ(buffer.left(buffer.indexOf(QChar(0))), S("00000001"));
+    EXPECT_EQ(lib.lib().ConsultarNumeroComprobanteUltimo(utf8Text("083"), buffer, 60), 0);
+    EXPECT_EQ(buffer.left(buffer.indexOf(QChar(0))), utf8Text("00000001"));
     EXPECT_EQ(buffer.size(), 60);
-    ASSERT_TRUE(ocx.ocx().Status(S("A")));
-    EXPECT_EQ(ocx.ocx().Answer(3), S("00000001"));
+    ASSERT_TRUE(ocx.ocx().Status(utf8Text("A")));
+    EXPECT_EQ(ocx.ocx().Answer(3), utf8Text("00000001"));
 }
 
 TEST(SimulatedAmounts, LinesAndVatRoundHalfToEvenPerLine)
@@ -83,33 +83,33 @@ TEST(SimulatedAmounts, LinesAndVatRoundHalfToEvenPerLine)
     Device d;
     // Letter A on the control: prices without VAT. 0.50 x 21 % = 0.105 -> 0.10;
     // 1.50 x 21 % = 0.315 -> 0.32; 1.5 x 0.05 = 0.075 -> 0.08; 2.5 x 0.01 = 0.025 -> 0.02.
-    QStringList open(19, S(""));
-    open[0] = S("F");
-    open[1] = S("C");
-    open[2] = S("A");
+    QStringList open(19, utf8Text(""));
+    open[0] = utf8Text("F");
+    open[1] = utf8Text("C");
+    open[2] = utf8Text("A");
     ASSERT_TRUE(d.ocx().OpenInvoice(open));
     auto item = [&](const char* q, const char* p, const char* rate) {
-        QStringList t(12, S(""));
-        t[0] = S("X");
-        t[1] = S(q);
-        t[2] = S(p);
-        t[3] = S(rate);
+        QStringList t(12, utf8Text(""));
+        t[0] = utf8Text("X");
+        t[1] = utf8Text(q);
+        t[2] = utf8Text(p);
+        t[3] = utf8Text(rate);
         return d.ocx().InvoiceItem(t);
     };
     ASSERT_TRUE(item("00001000", "000000050", "2100"));
     ASSERT_TRUE(item("00001000", "000000150", "2100"));
     ASSERT_TRUE(item("00001500", "000000005", "0000"));
     ASSERT_TRUE(item("00002500", "000000001", "0000"));
-    const QJsonArray items = d.mem().value(S("abierto")).toObject().value(S("items")).toArray();
-    EXPECT_EQ(items[0].toObject().value(S("iva")).toString(), S("0.10"));
-    EXPECT_EQ(items[1].toObject().value(S("iva")).toString(), S("0.32"));
-    EXPECT_EQ(items[2].toObject().value(S("importe")).toString(), S("0.08"));
-    EXPECT_EQ(items[3].toObject().value(S("importe")).toString(), S("0.02"));
-    ASSERT_TRUE(d.ocx().InvoiceSubtotal(S("P"), S("SubTotal")));
+    const QJsonArray items = d.mem().value(utf8Text("abierto")).toObject().value(utf8Text("items")).toArray();
+    EXPECT_EQ(items[0].toObject().value(utf8Text("iva")).toString(), utf8Text("0.10"));
+    EXPECT_EQ(items[1].toObject().value(utf8Text("iva")).toString(), utf8Text("0.32"));
+    EXPECT_EQ(items[2].toObject().value(utf8Text("importe")).toString(), utf8Text("0.08"));
+    EXPECT_EQ(items[3].toObject().value(utf8Text("importe")).toString(), utf8Text("0.02"));
+    ASSERT_TRUE(d.ocx().InvoiceSubtotal(utf8Text("P"), utf8Text("SubTotal")));
     // Net 2.00 at 21 % and 0.10 at 0 %, VAT 0.42.
-    EXPECT_EQ(d.ocx().Answer(3), S("000000000252"));
-    EXPECT_EQ(d.ocx().Answer(4), S("000000000042"));
-    EXPECT_EQ(d.ocx().Answer(8), S("000000000210"));
+    EXPECT_EQ(d.ocx().Answer(3), utf8Text("000000000252"));
+    EXPECT_EQ(d.ocx().Answer(4), utf8Text("000000000042"));
+    EXPECT_EQ(d.ocx().Answer(8), utf8Text("000000000210"));
 }
 
 TEST(SimulatedRefusals, SignedAmountsAndItemsBelowOneCentAreRefusedAndTheDocumentStaysOpen)
@@ -124,15 +124,15 @@ TEST(SimulatedRefusals, SignedAmountsAndItemsBelowOneCentAreRefusedAndTheDocumen
                           Case{"1,0000", "", codigo::ImporteInvalido},
                           Case{"0,0010", "1,0000", codigo::ImporteMinimo},
                           Case{"1,0000", "0,0099", codigo::ImporteMinimo}})
-        EXPECT_EQ(d.lib().ImprimirItem(200, S("X"), S(c.qty), S(c.price), 5, false, S(""), 1, S("*"), S(""), 0), c.code)
+        EXPECT_EQ(d.lib().ImprimirItem(200, utf8Text("X"), utf8Text(c.qty), utf8Text(c.price), 5, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 0), c.code)
             << c.qty << " " << c.price;
-    EXPECT_EQ(d.lib().CargarPago(200, 8, 0, S("-0000001.00"), S(""), S("Efectivo"), S(""), S("")), codigo::ImporteInvalido);
-    EXPECT_FALSE(d.ocx().TicketPayment(S("Efectivo"), S("-00000100"), S("T")));
+    EXPECT_EQ(d.lib().CargarPago(200, 8, 0, utf8Text("-0000001.00"), utf8Text(""), utf8Text("Efectivo"), utf8Text(""), utf8Text("")), codigo::ImporteInvalido);
+    EXPECT_FALSE(d.ocx().TicketPayment(utf8Text("Efectivo"), utf8Text("-00000100"), utf8Text("T")));
     // Exactly one cent and a line of nothing pass.
-    EXPECT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("0,0100"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
-    EXPECT_EQ(d.lib().ImprimirItem(200, S("X"), S("0,0000"), S("5,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+    EXPECT_EQ(d.lib().ImprimirItem(200, utf8Text("X"), utf8Text("1,0000"), utf8Text("0,0100"), 5, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 0), 0);
+    EXPECT_EQ(d.lib().ImprimirItem(200, utf8Text("X"), utf8Text("0,0000"), utf8Text("5,0000"), 5, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 0), 0);
     // A refusal leaves the document open, as a device does, until it is cancelled.
-    EXPECT_EQ(d.dev->openDocumentKind(), S("TK"));
+    EXPECT_EQ(d.dev->openDocumentKind(), utf8Text("TK"));
     EXPECT_EQ(d.lib().Cancelar(), 0);
     EXPECT_EQ(d.dev->openDocumentKind(), QString());
     EXPECT_TRUE(d.docs().isEmpty());
@@ -141,17 +141,17 @@ TEST(SimulatedRefusals, SignedAmountsAndItemsBelowOneCentAreRefusedAndTheDocumen
 TEST(SimulatedStatus, AnOpeningOverAnOpenDocumentGivesB220AndARefusedCloseGivesB640)
 {
     Device d;
-    ASSERT_TRUE(d.ocx().OpenTicket(S("G")));
-    EXPECT_FALSE(d.ocx().OpenTicket(S("G")));
+    ASSERT_TRUE(d.ocx().OpenTicket(utf8Text("G")));
+    EXPECT_FALSE(d.ocx().OpenTicket(utf8Text("G")));
     EXPECT_EQ(d.ocx().FiscalStatus(), estado::ComprobanteAbierto);
 
-    ASSERT_TRUE(d.ocx().TicketItem({S("A"), S("00001000"), S("000000100"), S("2100"), S("M"), S(""), S("0"), S("0")}));
-    d.dev->refuseNextClose(S("Falta papel"));
+    ASSERT_TRUE(d.ocx().TicketItem({utf8Text("A"), utf8Text("00001000"), utf8Text("000000100"), utf8Text("2100"), utf8Text("M"), utf8Text(""), utf8Text("0"), utf8Text("0")}));
+    d.dev->refuseNextClose(utf8Text("Falta papel"));
     EXPECT_FALSE(d.ocx().CloseTicket());
     EXPECT_EQ(d.ocx().FiscalStatus(), estado::CierreRechazado);
-    EXPECT_EQ(d.ocx().Answer(1), S("Falta papel"));
-    EXPECT_EQ(d.dev->openDocumentKind(), S("TK"));
-    EXPECT_TRUE(d.ocx().InvoicePayment(S("CANCELACION"), S("000"), S("C")));
+    EXPECT_EQ(d.ocx().Answer(1), utf8Text("Falta papel"));
+    EXPECT_EQ(d.dev->openDocumentKind(), utf8Text("TK"));
+    EXPECT_TRUE(d.ocx().InvoicePayment(utf8Text("CANCELACION"), utf8Text("000"), utf8Text("C")));
     EXPECT_EQ(d.dev->openDocumentKind(), QString());
     EXPECT_TRUE(d.docs().isEmpty());
 }
@@ -162,40 +162,40 @@ TEST(SimulatedDay, ANewDateWithDocumentsPendingRefusesOpeningsUntilAZ)
     d.lib().Conectar();
     ticketOnLibrary(d.lib());
     d.clock->setNow(d.clock->now().addDays(1));
-    EXPECT_FALSE(d.ocx().OpenTicket(S("G")));
+    EXPECT_FALSE(d.ocx().OpenTicket(utf8Text("G")));
     EXPECT_EQ(d.ocx().FiscalStatus(), estado::CierreZPendiente);
     EXPECT_EQ(d.lib().AbrirComprobante(1), codigo::CierreZPendiente);
     // The X reports without clearing; the Z clears the day and keeps its report.
-    ASSERT_TRUE(d.ocx().Closing(S("X"), S("P")));
+    ASSERT_TRUE(d.ocx().Closing(utf8Text("X"), utf8Text("P")));
     EXPECT_EQ(d.docs().size(), 1);
-    ASSERT_TRUE(d.ocx().Closing(S("Z"), S("")));
+    ASSERT_TRUE(d.ocx().Closing(utf8Text("Z"), utf8Text("")));
     EXPECT_TRUE(d.docs().isEmpty());
-    const QJsonArray zs = d.mem().value(S("cierresZ")).toArray();
+    const QJsonArray zs = d.mem().value(utf8Text("cierresZ")).toArray();
     ASSERT_EQ(zs.size(), 1);
-    EXPECT_EQ(zs[0].toObject().value(S("total")).toString(), S("2460.40"));
-    EXPECT_EQ(zs[0].toObject().value(S("documentos")).toInt(), 1);
+    EXPECT_EQ(zs[0].toObject().value(utf8Text("total")).toString(), utf8Text("2460.40"));
+    EXPECT_EQ(zs[0].toObject().value(utf8Text("documentos")).toInt(), 1);
     EXPECT_EQ(d.ocx().FiscalStatus(), estado::Normal);
     EXPECT_EQ(d.lib().AbrirComprobante(1), 0);
     // A Z with a document open is refused.
-    EXPECT_EQ(d.lib().CierreDiario(S("Z")), codigo::ComprobanteAbierto);
+    EXPECT_EQ(d.lib().CierreDiario(utf8Text("Z")), codigo::ComprobanteAbierto);
 }
 
 TEST(SimulatedDay, ANewDateWithoutDocumentsNeedsNoZ)
 {
     Device d;
     d.clock->setNow(d.clock->now().addDays(3));
-    EXPECT_TRUE(d.ocx().OpenTicket(S("G")));
+    EXPECT_TRUE(d.ocx().OpenTicket(utf8Text("G")));
 }
 
 TEST(SimulatedNumbering, CountersFollowKindAndLetterOnBothInterfaces)
 {
     Device d;
     d.lib().Conectar();
-    d.dev->setLastNumber(S("A"), 41);
+    d.dev->setLastNumber(utf8Text("A"), 41);
     auto sell = [&](int buyerVat, int kind) {
-        ASSERT_EQ(d.lib().CargarDatosCliente(S("CLIENTE"), S(""), S("."), S("."), S(""), 3, S("20123456789"), buyerVat), 0);
+        ASSERT_EQ(d.lib().CargarDatosCliente(utf8Text("CLIENTE"), utf8Text(""), utf8Text("."), utf8Text("."), utf8Text(""), 3, utf8Text("20123456789"), buyerVat), 0);
         ASSERT_EQ(d.lib().AbrirComprobante(kind), 0);
-        ASSERT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("10,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
+        ASSERT_EQ(d.lib().ImprimirItem(200, utf8Text("X"), utf8Text("1,0000"), utf8Text("10,0000"), 5, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 0), 0);
         ASSERT_EQ(d.lib().CerrarComprobante(), 0);
     };
     sell(1, 2);  // ticket-invoice A
@@ -203,34 +203,34 @@ TEST(SimulatedNumbering, CountersFollowKindAndLetterOnBothInterfaces)
     sell(1, 3);  // credit note A
     // Extra lines print with the next item; other taxes add to the total.
     ASSERT_EQ(d.lib().AbrirComprobante(4), 0);
-    ASSERT_EQ(d.lib().CargarTextoExtra(S("LINEA 2")), 0);
-    ASSERT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("10,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
-    ASSERT_EQ(d.lib().CargarOtrosTributos(7, S("PERCEPCION IIBB"), S("0000000.30"), 0), 0);
+    ASSERT_EQ(d.lib().CargarTextoExtra(utf8Text("LINEA 2")), 0);
+    ASSERT_EQ(d.lib().ImprimirItem(200, utf8Text("X"), utf8Text("1,0000"), utf8Text("10,0000"), 5, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 0), 0);
+    ASSERT_EQ(d.lib().CargarOtrosTributos(7, utf8Text("PERCEPCION IIBB"), utf8Text("0000000.30"), 0), 0);
     ASSERT_EQ(d.lib().CerrarComprobante(), 0);
     const QJsonObject nd = d.lastDoc();
-    EXPECT_EQ(nd.value(S("tipo")).toString(), S("ND"));
-    EXPECT_EQ(nd.value(S("items")).toArray()[0].toObject().value(S("textos")).toArray(), QJsonArray{S("LINEA 2")});
-    EXPECT_EQ(nd.value(S("total")).toString(), S("12.40"));
-    EXPECT_EQ(nd.value(S("tributos")).toArray().size(), 1);
-    EXPECT_EQ(d.docs()[0].toObject().value(S("letra")).toString(), S("A"));
-    EXPECT_EQ(d.docs()[0].toObject().value(S("numero")).toInteger(), 42);
-    EXPECT_EQ(d.docs()[1].toObject().value(S("letra")).toString(), S("B"));
+    EXPECT_EQ(nd.value(utf8Text("tipo")).toString(), utf8Text("ND"));
+    EXPECT_EQ(nd.value(utf8Text("items")).toArray()[0].toObject().value(utf8Text("textos")).toArray(), QJsonArray{utf8Text("LINEA 2")});
+    EXPECT_EQ(nd.value(utf8Text("total")).toString(), utf8Text("12.40"));
+    EXPECT_EQ(nd.value(utf8Text("tributos")).toArray().size(), 1);
+    EXPECT_EQ(d.docs()[0].toObject().value(utf8Text("letra")).toString(), utf8Text("A"));
+    EXPECT_EQ(d.docs()[0].toObject().value(utf8Text("numero")).toInteger(), 42);
+    EXPECT_EQ(d.docs()[1].toObject().value(utf8Text("letra")).toString(), utf8Text("B"));
     // Prices without VAT on the library's invoice kinds.
-    EXPECT_EQ(d.docs()[1].toObject().value(S("total")).toString(), S("12.10"));
+    EXPECT_EQ(d.docs()[1].toObject().value(utf8Text("total")).toString(), utf8Text("12.10"));
     QString b(60, QChar(0));
     struct Case { const char* code; const char* last; };
     for (const Case& c : {Case{"081", "00000042"}, Case{"082", "00000002"}, Case{"083", "00000002"},
                           Case{"112", "00000001"}, Case{"113", "00000000"}, Case{"116", "00000002"}}) {
-        ASSERT_EQ(d.lib().ConsultarNumeroComprobanteUltimo(S(c.code), b, 60), 0) << c.code;
-        EXPECT_EQ(b.left(b.indexOf(QChar(0))), S(c.last)) << c.code;
+        ASSERT_EQ(d.lib().ConsultarNumeroComprobanteUltimo(utf8Text(c.code), b, 60), 0) << c.code;
+        EXPECT_EQ(b.left(b.indexOf(QChar(0))), utf8Text(c.last)) << c.code;
     }
-    EXPECT_EQ(d.lib().ConsultarNumeroComprobanteUltimo(S(""), b, 60), codigo::ParametroInvalido);
+    EXPECT_EQ(d.lib().ConsultarNumeroComprobanteUltimo(utf8Text(""), b, 60), codigo::ParametroInvalido);
     EXPECT_EQ(b, QString(60, QChar(0)));
-    ASSERT_TRUE(d.ocx().Status(S("A")));
-    EXPECT_EQ(d.ocx().Answer(3), S("00000002"));
-    EXPECT_EQ(d.ocx().Answer(5), S("00000042"));
-    EXPECT_EQ(d.ocx().Answer(9), S("00000001"));
-    EXPECT_EQ(d.ocx().Answer(10), S("00000000"));
+    ASSERT_TRUE(d.ocx().Status(utf8Text("A")));
+    EXPECT_EQ(d.ocx().Answer(3), utf8Text("00000002"));
+    EXPECT_EQ(d.ocx().Answer(5), utf8Text("00000042"));
+    EXPECT_EQ(d.ocx().Answer(9), utf8Text("00000001"));
+    EXPECT_EQ(d.ocx().Answer(10), utf8Text("00000000"));
     EXPECT_THROW(d.ocx().Answer(18), platform::VbError);
 }
 
@@ -239,23 +239,23 @@ TEST(SimulatedCapabilities, TheCharacteristicsAnswerAndTheRefusedKinds)
     Device d;
     d.dev->setCapabilities(true, false, false);
     d.dev->setPointOfSale(7);
-    d.dev->setMaximumAmount(S("900.00"));
-    ASSERT_TRUE(d.ocx().Status(S("P")));
-    EXPECT_EQ(d.ocx().Answer(6), S("S"));
-    EXPECT_EQ(d.ocx().Answer(7), S("N"));
-    EXPECT_EQ(d.ocx().Answer(8), S("N"));
-    ASSERT_TRUE(d.ocx().Status(S("C")));
-    EXPECT_EQ(d.ocx().Answer(2), S("0007"));
-    EXPECT_EQ(d.ocx().Answer(5), S("900.00"));
-    QStringList open(19, S(""));
-    open[0] = S("T");
-    open[2] = S("B");
+    d.dev->setMaximumAmount(utf8Text("900.00"));
+    ASSERT_TRUE(d.ocx().Status(utf8Text("P")));
+    EXPECT_EQ(d.ocx().Answer(6), utf8Text("S"));
+    EXPECT_EQ(d.ocx().Answer(7), utf8Text("N"));
+    EXPECT_EQ(d.ocx().Answer(8), utf8Text("N"));
+    ASSERT_TRUE(d.ocx().Status(utf8Text("C")));
+    EXPECT_EQ(d.ocx().Answer(2), utf8Text("0007"));
+    EXPECT_EQ(d.ocx().Answer(5), utf8Text("900.00"));
+    QStringList open(19, utf8Text(""));
+    open[0] = utf8Text("T");
+    open[2] = utf8Text("B");
     EXPECT_FALSE(d.ocx().OpenInvoice(open));
     EXPECT_EQ(d.dev->openDocumentKind(), QString());
     QString b(20, QChar(0));
     d.lib().Conectar();
     ASSERT_EQ(d.lib().ConsultarNumeroPuntoDeVenta(b, 20), 0);
-    EXPECT_EQ(b.left(b.indexOf(QChar(0))), S("0007"));
+    EXPECT_EQ(b.left(b.indexOf(QChar(0))), utf8Text("0007"));
 }
 
 TEST(SimulatedScripting, RefusalsPrinterOffAndSubtotalDifference)
@@ -264,26 +264,26 @@ TEST(SimulatedScripting, RefusalsPrinterOffAndSubtotalDifference)
     EXPECT_EQ(d.lib().AbrirComprobante(1), codigo::NoConectado);
     ASSERT_EQ(d.lib().Conectar(), 0);
     EXPECT_EQ(d.lib().Conectar(), codigo::YaConectado);
-    d.dev->refuseNext(S("AbrirComprobante"), 1, codigo::ImpresoraApagada);
+    d.dev->refuseNext(utf8Text("AbrirComprobante"), 1, codigo::ImpresoraApagada);
     EXPECT_EQ(d.lib().AbrirComprobante(1), codigo::ImpresoraApagada);
     ASSERT_EQ(d.lib().AbrirComprobante(1), 0);
-    ASSERT_EQ(d.lib().ImprimirItem(200, S("X"), S("1,0000"), S("100,0000"), 5, false, S(""), 1, S("*"), S(""), 0), 0);
-    d.dev->setSubtotalDifference(S("0.05"));
+    ASSERT_EQ(d.lib().ImprimirItem(200, utf8Text("X"), utf8Text("1,0000"), utf8Text("100,0000"), 5, false, utf8Text(""), 1, utf8Text("*"), utf8Text(""), 0), 0);
+    d.dev->setSubtotalDifference(utf8Text("0.05"));
     QString b(10, QChar(0));
     ASSERT_EQ(d.lib().ConsultarSubTotalNetoComprobanteActual(b, 10), 0);
-    EXPECT_EQ(b.left(b.indexOf(QChar(0))), S("100.05"));
+    EXPECT_EQ(b.left(b.indexOf(QChar(0))), utf8Text("100.05"));
     QString text(200, QChar(0));
     d.lib().ConsultarDescripcionDeError(codigo::ImpresoraApagada, text, 200);
-    EXPECT_EQ(text.left(text.indexOf(QChar(0))), S("La impresora fiscal está apagada"));
+    EXPECT_EQ(text.left(text.indexOf(QChar(0))), utf8Text("La impresora fiscal está apagada"));
 
     d.dev->setPrinterOff(true);
     EXPECT_EQ(d.lib().CerrarComprobante(), codigo::ImpresoraApagada);
-    EXPECT_FALSE(d.ocx().Status(S("N")));
+    EXPECT_FALSE(d.ocx().Status(utf8Text("N")));
     d.dev->setPrinterOff(false);
     EXPECT_EQ(d.lib().CerrarComprobante(), 0);
 
-    d.dev->leaveDocumentOpen(S("F"), S("A"));
-    EXPECT_EQ(d.dev->openDocumentKind(), S("FC"));
+    d.dev->leaveDocumentOpen(utf8Text("F"), utf8Text("A"));
+    EXPECT_EQ(d.dev->openDocumentKind(), utf8Text("FC"));
     EXPECT_EQ(d.lib().CancelarComprobanteFactura(), 0);
     EXPECT_EQ(d.dev->openDocumentKind(), QString());
 }
@@ -292,21 +292,21 @@ TEST(SimulatedJournal, DrawerNonFiscalTextAndDateAreJournaled)
 {
     Device d;
     d.lib().Conectar();
-    EXPECT_EQ(d.lib().EnviarComando(S("0707|0000")), 0);
-    EXPECT_TRUE(d.ocx().Drawer(S("1")));
-    EXPECT_EQ(d.lib().ImprimirTextoNoFiscal(S("Comprobante: OT 0001")), 0);
-    EXPECT_FALSE(d.ocx().OpenTicket(S("G"))); // the non-fiscal document is open
-    EXPECT_TRUE(d.ocx().NonFiscalLine(S("-----")));
+    EXPECT_EQ(d.lib().EnviarComando(utf8Text("0707|0000")), 0);
+    EXPECT_TRUE(d.ocx().Drawer(utf8Text("1")));
+    EXPECT_EQ(d.lib().ImprimirTextoNoFiscal(utf8Text("Comprobante: OT 0001")), 0);
+    EXPECT_FALSE(d.ocx().OpenTicket(utf8Text("G"))); // the non-fiscal document is open
+    EXPECT_TRUE(d.ocx().NonFiscalLine(utf8Text("-----")));
     EXPECT_TRUE(d.ocx().CloseNonFiscal());
-    EXPECT_TRUE(d.ocx().DateTime(S("G"), S(""), S("")));
-    EXPECT_EQ(d.ocx().Answer(1), S("240315"));
+    EXPECT_TRUE(d.ocx().DateTime(utf8Text("G"), utf8Text(""), utf8Text("")));
+    EXPECT_EQ(d.ocx().Answer(1), utf8Text("240315"));
     QString b(20, QChar(0));
     EXPECT_EQ(d.lib().ConsultarFecha(b, 20), 0);
-    EXPECT_EQ(b.left(7), S("240315") + QChar(0));
-    EXPECT_EQ(d.mem().value(S("estadoDia")).toObject().value(S("cajon")).toInt(), 2);
+    EXPECT_EQ(b.left(7), utf8Text("240315") + QChar(0));
+    EXPECT_EQ(d.mem().value(utf8Text("estadoDia")).toObject().value(utf8Text("cajon")).toInt(), 2);
     const QStringList f = d.dev->journalFunctions();
-    EXPECT_EQ(f.mid(0, 4), (QStringList{S("Conectar"), S("EnviarComando"), S("Drawer"), S("ImprimirTextoNoFiscal")}));
-    EXPECT_EQ(d.dev->journal()[1].toObject().value(S("a")).toArray()[0].toString(), S("0707|0000"));
+    EXPECT_EQ(f.mid(0, 4), (QStringList{utf8Text("Conectar"), utf8Text("EnviarComando"), utf8Text("Drawer"), utf8Text("ImprimirTextoNoFiscal")}));
+    EXPECT_EQ(d.dev->journal()[1].toObject().value(utf8Text("a")).toArray()[0].toString(), utf8Text("0707|0000"));
 }
 
 TEST(SimulatedMemory, TheFileKeepsEverythingAcrossARestart)
@@ -321,7 +321,7 @@ TEST(SimulatedMemory, TheFileKeepsEverythingAcrossARestart)
     d.be = {};
     d.dev = std::make_unique<SimulatedDevice>(d.dir.path(), d.clock);
     EXPECT_EQ(d.docs().size(), 1);
-    EXPECT_EQ(d.dev->openDocumentKind(), S("TK"));
-    EXPECT_EQ(d.mem().value(S("contadores")).toObject().value(S("BC")).toInteger(), 1);
+    EXPECT_EQ(d.dev->openDocumentKind(), utf8Text("TK"));
+    EXPECT_EQ(d.mem().value(utf8Text("contadores")).toObject().value(utf8Text("BC")).toInteger(), 1);
     EXPECT_GE(d.dev->journal().size(), 7);
 }

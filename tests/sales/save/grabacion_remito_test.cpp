@@ -7,7 +7,7 @@
 namespace grabaciontest {
 namespace {
 
-const QString kCliente = QStringLiteral("1103010");
+const QString kClienteRemito = QStringLiteral("1103010");
 
 class RemitoDemo : public GrabacionDemo {
 protected:
@@ -22,7 +22,7 @@ protected:
     // observation, marked for the delivery round.
     void cargaRemitoCompleto(const QString& tipo = QStringLiteral("RM"))
     {
-        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(tipo, kCliente, QStringLiteral("R")));
+        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(tipo, kClienteRemito, QStringLiteral("R")));
         ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("104"), QStringLiteral("105")}));
         hazLineaDeLotes(2, QStringLiteral("L1|L2|L1|"), QStringLiteral("3|2|1|"), QStringLiteral("6"));
         hazLineaDeSeries(3, QStringLiteral("S001|S002|"), QStringLiteral("2"));
@@ -86,7 +86,7 @@ TEST_F(RemitoDemo, UnRemitoDeUnaNotaDePedidoSeLlevaLasReservasDelPedido)
     ejecuta(QStringLiteral("INSERT INTO V_MV_RESERVAS (IDDEPOSITO, TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD, CANTIDAD, nrolote) "
                            "VALUES ('   1', 'NP', '000100000077X', '                      101', '   1', 5, NULL), "
                            "('   1', 'NP', '000100000077X', '                      104', '   1', 2, 'L9')"));
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), kCliente, QStringLiteral("R")));
+    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), kClienteRemito, QStringLiteral("R")));
     ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
     cv.pantalla.lblTC = QStringLiteral("NP");
     cv.ponTexto(QStringLiteral("AP_SUCURSAL"), QStringLiteral("0001"));

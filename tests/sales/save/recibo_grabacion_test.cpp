@@ -9,7 +9,7 @@ namespace {
 
 using platform::Currency;
 
-const QString kCliente = QStringLiteral("1103000");   // the counter's final consumer
+const QString kConsumidorFinal = QStringLiteral("1103000");   // the counter's final consumer
 
 class ReciboDemo : public GrabacionDemo {
 protected:
@@ -19,7 +19,7 @@ protected:
 TEST_F(ReciboDemo, UnTicketPagadoEnEfectivoYTarjetaGuardaVentaYReciboJuntos)
 {
     cv.CmbTC << ventastest::entradaTC("Ticket", "TK");
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("TK"), kCliente, QStringLiteral("B")));
+    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("TK"), kConsumidorFinal, QStringLiteral("B")));
     ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
     cv.MuestraTotalComprobante();
     clsTotales& t = cv.totales();
@@ -62,7 +62,7 @@ TEST_F(ReciboDemo, UnTicketPagadoEnEfectivoYTarjetaGuardaVentaYReciboJuntos)
     EXPECT_EQ(cuenta(entrada), 3);
     EXPECT_EQ(valor(QStringLiteral("SELECT SUM(IMPORTE) FROM ") + entrada + QStringLiteral(" AND [DEBE-HABER] = 'D'")),
               valor(QStringLiteral("SELECT SUM(IMPORTE) FROM ") + entrada + QStringLiteral(" AND [DEBE-HABER] = 'H'")));
-    EXPECT_EQ(valor(QStringLiteral("SELECT CUENTA FROM ") + entrada + QStringLiteral(" AND [DEBE-HABER] = 'H'")), kCliente);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CUENTA FROM ") + entrada + QStringLiteral(" AND [DEBE-HABER] = 'H'")), kConsumidorFinal);
     EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'TK' AND NUMERO_ORIGEN = '")
                      + venta.mid(4, 8) + QStringLiteral("'")),
               1);

@@ -17,7 +17,7 @@ namespace mr = platform::ui::mr;
 
 using platform::Currency;
 
-const QString kClave = QStringLiteral("000200000031A");
+const QString kClaveAplicada = QStringLiteral("000200000031A");
 const QString kOrigen = QStringLiteral("000100000045R");
 
 class Aplicaciones : public ventatest::Venta {
@@ -28,7 +28,7 @@ protected:
         cv.MSFlexGrid3.setCols(30);
         cv.MSFlexGrid3.setRows(1);
         cv.ponTexto(QStringLiteral("CUENTA"), QStringLiteral(" 1103010 "));
-        g.SucNroLetra = kClave;
+        g.SucNroLetra = kClaveAplicada;
         g.AP_SucNroLetra = kOrigen;
         g.ListaDeSentencias.assign(1, QString());
         clsTotales& t = cv.totales();

@@ -9,7 +9,7 @@
 namespace grabaciontest {
 namespace {
 
-const QString kCliente = QStringLiteral("1103010");
+const QString kClienteConStock = QStringLiteral("1103010");
 
 class StockDemo : public GrabacionDemo {
 protected:
@@ -22,7 +22,7 @@ protected:
     // A delivery note with a plain, a lot and a serial line; the save values as the pre-save steps leave them.
     void cargaRemito()
     {
-        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), kCliente, QStringLiteral("R")));
+        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), kClienteConStock, QStringLiteral("R")));
         ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("104"), QStringLiteral("105")}));
         hazLineaDeLotes(2, QStringLiteral("|L1|L2|"), QStringLiteral("|4|2|"), QStringLiteral("6"));
         // Serials going out are listed as lot-and-serial items (no lot), one unit each.
@@ -35,7 +35,7 @@ protected:
         services.scripted->clearShown();
         g.TC = QStringLiteral("RM");
         g.SucNroLetra = clave();
-        g.CuentaCliente = kCliente;
+        g.CuentaCliente = kClienteConStock;
         g.AP_TC = QStringLiteral("...");
         g.DescargaStock = true;
         g.ListaDeSentencias.assign(1, QString());

@@ -87,9 +87,16 @@ class GrabarPorLaVenta : public GrabacionPorLaVenta {
 protected:
     GrabarPorLaVenta() { escucha(); }
 
+    // The commands' busy flag, as a toolbar would show it.
+    class VistaListo : public ventas::VistaGrabacion {
+    public:
+        void PonListo(bool l) override { listo = l; }
+        bool listo = true;
+    };
+
     void escucha()
     {
-        venta->alCambiarListo = [this](bool l) { listo = l; };
+        venta->ponVistaGrabacion(&vista);
         venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             ++grabaciones;
             g.ImprimeReporte = [this](const QString& tc, const QString& id) {
@@ -125,14 +132,14 @@ protected:
         const ventas::ComprobanteVenta& cv = venta->comprobante();
         EXPECT_FALSE(cv.mGrabando);
         EXPECT_FALSE(cv.mValidacionMasiva);
-        EXPECT_TRUE(listo);
+        EXPECT_TRUE(vista.listo);
         EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     }
 
     std::function<void(ventas::GrabacionVenta&, int)> antesDeEjecutar;
     int grabaciones = 0;
-    bool listo = true;
+    VistaListo vista;
     QStringList impresos;   // the reports each save printed: "TC IdComprobante"
     QString idRecibo;       // the receipt the last save stored
 };

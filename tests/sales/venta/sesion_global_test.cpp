@@ -40,7 +40,7 @@ TEST(SesionGlobal, LasCarpetasDelMotorDeVentasNoSumanUsosDeLaSesionGlobal)
         {"src/sales/venta", 0},
         {"src/sales", 104},
         {"src/sales/save", 28},
-        {"src/payment", 5},
+        {"src/payment", 0},
     };
     for (const auto& c : carpetas) {
         QStringList detalle;

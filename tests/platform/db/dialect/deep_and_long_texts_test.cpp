@@ -16,7 +16,7 @@ using platform::db::dialect::lex::kMaxNesting;
 
 namespace {
 
-Batch tr(const QString& text) { return translate(text, fixtureCatalogue()); }
+Batch translateLong(const QString& text) { return translate(text, fixtureCatalogue()); }
 
 QString times(const char* piece, int n) { return QString::fromUtf8(piece).repeated(n); }
 
@@ -108,9 +108,9 @@ constexpr uint kSmallStack = 512 * 1024;
 TEST(DialectNesting, TheDeepestTextAllowedTranslatesAndOneLevelMoreIsRefusedWith191)
 {
     for (const Deep& d : deepTexts()) {
-        const Batch ok = tr(d.text(kMaxNesting));
+        const Batch ok = translateLong(d.text(kMaxNesting));
         EXPECT_TRUE(ok.ok()) << d.name << " -> " << (ok.ok() ? std::string() : ok.error->description.toStdString());
-        expectTooDeep(tr(d.text(kMaxNesting + 1)), d.name);
+        expectTooDeep(translateLong(d.text(kMaxNesting + 1)), d.name);
         // The same limit holds for the schema applier's translation and the parameterised one.
         if (QString(d.name).startsWith(QLatin1String("CREATE")))
             expectTooDeep(translateSchemaBatch(d.text(kMaxNesting + 1), fixtureCatalogue()), d.name);
@@ -131,11 +131,11 @@ TEST(DialectNesting, TextsThatUsedToOverflowTheStackGiveTheErrorInstead)
          "SELECT TC FROM V_MV_CPTE WHERE TC IN " + times("(SELECT TC FROM V_MV_CPTE WHERE TC IN ", 10000) + "('x')" + times(")", 10000)},
     };
     for (const auto& c : cases) {
-        expectTooDeep(tr(c.text), c.name);
+        expectTooDeep(translateLong(c.text), c.name);
         expectTooDeep(translateParameterised(c.text, fixtureCatalogue()), c.name);
     }
     // Unbalanced the other way there is no recursion to stop: the syntax error as before.
-    const Batch closing = tr("SELECT 1" + times(")", 43700));
+    const Batch closing = translateLong("SELECT 1" + times(")", 43700));
     ASSERT_FALSE(closing.ok());
     EXPECT_EQ(closing.error->native, 102);
 }
@@ -145,10 +145,10 @@ TEST(DialectNesting, TheDeepestTextsTranslateOnAThreadWithASmallStack)
     std::vector<QString> failures;
     QThread* thread = QThread::create([&] {
         for (const Deep& d : deepTexts()) {
-            const Batch b = tr(d.text(kMaxNesting));
+            const Batch b = translateLong(d.text(kMaxNesting));
             if (!b.ok())
                 failures.push_back(QString::fromUtf8(d.name));
-            if (tr(d.text(kMaxNesting + 1)).ok())
+            if (translateLong(d.text(kMaxNesting + 1)).ok())
                 failures.push_back(QString::fromUtf8(d.name) + QStringLiteral(" (one more)"));
         }
     });
@@ -226,7 +226,7 @@ TEST(DialectLongTexts, EveryTermOfALongListIsRewrittenAsInAShortOne)
         const QString sql = QString::fromUtf8(c.translatedHead ? c.translatedHead : c.head)
                             + translated.join(QString::fromUtf8(c.separator))
                             + QString::fromUtf8(c.translatedTail ? c.translatedTail : c.tail);
-        const Batch b = tr(text);
+        const Batch b = translateLong(text);
         ASSERT_TRUE(b.ok()) << c.name << " -> " << b.error->description.toStdString();
         ASSERT_EQ(b.steps.size(), 1u) << c.name;
         EXPECT_TRUE(b.steps[0].sql == sql) << c.name << ": the translation differs from the term-by-term one at character "
@@ -246,7 +246,7 @@ TEST(DialectLongTexts, ALongChainOfArithmeticIsRewrittenInOnePass)
     // overflows 64 bits still shows there) and divisors are checked one by one.
     constexpr int n = 20000;
     const auto occurrences = [](const QString& sql, const char* what) { return sql.count(QLatin1String(what)); };
-    const Batch sum = tr("SELECT " + QStringList(n, QStringLiteral("CANT")).join(QStringLiteral(" + ")) + " FROM TA_CONFIG");
+    const Batch sum = translateLong("SELECT " + QStringList(n, QStringLiteral("CANT")).join(QStringLiteral(" + ")) + " FROM TA_CONFIG");
     ASSERT_TRUE(sum.ok()) << sum.error->description.toStdString();
     const QString& sumSql = sum.steps.front().sql;
     EXPECT_EQ(occurrences(sumSql, "tsql_checked("), 9);
@@ -254,7 +254,7 @@ TEST(DialectLongTexts, ALongChainOfArithmeticIsRewrittenInOnePass)
     EXPECT_TRUE(sumSql.endsWith(QLatin1String(" + CANT, 'int') FROM TA_CONFIG"))) << sumSql.right(80).toStdString();
     EXPECT_EQ(sum.steps.front().columns.at(0).type.sqlServerName(), QStringLiteral("int"));
 
-    const Batch quotient = tr("SELECT " + QStringList(n, QStringLiteral("IMPORTE")).join(QStringLiteral(" / ")) + " FROM V_MV_CPTE");
+    const Batch quotient = translateLong("SELECT " + QStringList(n, QStringLiteral("IMPORTE")).join(QStringLiteral(" / ")) + " FROM V_MV_CPTE");
     ASSERT_TRUE(quotient.ok()) << quotient.error->description.toStdString();
     const QString& quotientSql = quotient.steps.front().sql;
     EXPECT_EQ(occurrences(quotientSql, "tsql_div("), 8);
@@ -281,7 +281,7 @@ TEST(DialectLongTexts, ALongBatchIsSplitIntoEveryStatementAndRuns)
         if (i % 2)
             text += QStringLiteral("UPDATE V_MV_CPTE SET SUCURSAL = '0002' WHERE TC = 'tk' AND IDCOMPROBANTE = '%1'\r\n").arg(i);
     }
-    const Batch b = tr(text);
+    const Batch b = translateLong(text);
     ASSERT_TRUE(b.ok()) << b.error->description.toStdString();
     ASSERT_EQ(b.steps.size(), size_t(n + n / 2));
     EXPECT_EQ(b.steps.back().sql,

@@ -12,7 +12,7 @@ namespace lex = platform::db::dialect::lex;
 
 namespace {
 
-Batch tr(const QString& text) { return translate(text, fixtureCatalogue()); }
+Batch translateFixture(const QString& text) { return translate(text, fixtureCatalogue()); }
 
 QStringList statementsOf(const QString& text)
 {
@@ -88,7 +88,7 @@ TEST(DialectUnsupportedStatements, AreRefusedNamingTheConstructAtTheStartOfABatc
                                         .arg(QString::fromUtf8(c.construct), statement);
         for (const QString& before : {QString(), QStringLiteral("INSERT INTO TA_CONFIG (CLAVE) VALUES ('a')\r\n"),
                                       QStringLiteral("SELECT CLAVE FROM TA_CONFIG WHERE CANT = 1 ")}) {
-            const Batch b = tr(before + text);
+            const Batch b = translateFixture(before + text);
             ASSERT_FALSE(b.ok()) << before.toStdString() << c.text;
             EXPECT_EQ(b.error->native, 50000) << c.text << " -> " << b.error->description.toStdString();
             EXPECT_EQ(b.error->sqlState, QStringLiteral("42000")) << c.text;

@@ -18,7 +18,7 @@ using namespace platform::db;
 
 namespace {
 
-const char* const kSqliteDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+const char* const kSqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
 // The outcome's errors join the test's list; true when the operation did what was asked.
 bool kept(std::vector<DbError>& errors, const Outcome& o)
@@ -104,7 +104,7 @@ class OdbcSqlite : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!QFile::exists(QString::fromLatin1(kSqliteDriver)))
+        if (!QFile::exists(QString::fromLatin1(kSqliteOdbcDriver)))
             GTEST_SKIP() << "SQLite ODBC driver not installed";
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(connect(provider_));
@@ -118,7 +118,7 @@ protected:
     {
         std::vector<DbError> errors;
         const auto cs = ConnectionString::parse(QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2")
-                                                    .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("tienda.db")));
+                                                    .arg(QString::fromLatin1(kSqliteOdbcDriver), dir_.filePath("tienda.db")));
         const bool opened = kept(errors, p.open(cs, ConnectionSettings{}));
         for (const auto& e : errors)
             ADD_FAILURE() << e.Description.toStdString();
@@ -327,7 +327,7 @@ TEST_F(OdbcSqlite, ConnectionsOpenServersThroughTheRegisteredProvider)
     registerOdbcProvider();
     Connection cn;
     cn.Open(QStringLiteral("Provider=MSDASQL;DRIVER=%1;Database=%2")
-                .arg(QString::fromLatin1(kSqliteDriver), dir_.filePath("tienda.db")));
+                .arg(QString::fromLatin1(kSqliteOdbcDriver), dir_.filePath("tienda.db")));
     ASSERT_EQ(cn.State(), ado::adStateOpen);
 
     cn.Execute(QStringLiteral("BEGIN TRANSACTION"));
