@@ -1,6 +1,6 @@
-// Saving a 50-line delivery note on the demo shop: the save from the start of
-// ActualizarDatos to its commit (composing every statement, the one batch,
-// the commit), against writing the same rows directly through the SQLite C
+// Saving a 50-line delivery note sold through the sale's commands on the demo
+// shop: the save from the start of ActualizarDatos to its commit (composing
+// every statement, the one batch, the commit), against writing the same rows directly through the SQLite C
 // API with statements prepared once and rebound, in one transaction: the
 // rows the save stored for one voucher are read back once and written again
 // under each new number, with the book's update.
@@ -9,23 +9,18 @@
 // payment rows (cash, card, cheque): every row the first save added to any
 // table is read back once and written again under each new number (the
 // invoice's and the receipt's numbers, and the entry numbers moved on), with
-// the updates of both books. There too only the save is timed: the payments
-// the totals screen leaves are set before it.
+// the updates of both books. There too only the save is timed: the sale, its
+// payments entered on the payment screen and the reset after the save are not.
 #include "entorno_comun.h"
 
-#include "platform/corvprint2/utiles.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/os/host_machine_info.h"
 #include "platform/os/system_clock.h"
-#include "sales/comprobante_venta.h"
-#include "sales/destino_fiscal.h"
 #include "sales/save/grabacion_venta.h"
+#include "sales/venta/venta.h"
 #include "session/base_demo.h"
 #include "session/session_state.h"
-#include "totals/cls_totales.h"
-#include "totals/pantalla_totales.h"
 #include "voucher/actualiza_stock_estado.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,15 +37,7 @@
 namespace {
 
 constexpr int Lineas = 50;
-
-class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
-public:
-    bool LeeImpresorasFiscales() override { return false; }
-    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
-    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
-    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
-    QString ObtieneFechaFiscal() override { return {}; }
-};
+const char* const kCodigosLineas[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "111"};
 
 const char* const kTablas[] = {"V_MV_CPTE",  "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV",
                                "V_MV_STOCK", "V_MV_RESERVAS",    "V_MV_CPTEACCIONES"};
@@ -75,8 +62,9 @@ struct Entorno {
         Session::instalar(std::make_unique<Session>(servicios));
         Session& s = Session::actual();
         s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        s.gUsuarioLogeado = QStringLiteral("CAJERO");
+        s.gUsuarioLogeado = QStringLiteral("DEMO");
         s.gUnidadNegocio = QStringLiteral("   1");
+        s.gFechaOperativa = QStringLiteral("21/12/2026");
         DB_Dll& db = s.gDB();
         db.gServidor = QStringLiteral("sqlite:") + dir.path();
         db.gDBName = QStringLiteral("DEMO");
@@ -89,59 +77,63 @@ struct Entorno {
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) SELECT 'DescargaStockRemitos', 'SI' "
                                       "WHERE NOT EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'DescargaStockRemitos')"));
 
-        cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
-        cv.CmbTC = {QStringLiteral("Remito") + QString(30, u' ') + QStringLiteral("RM")};
-        cv.CmbTCListIndex = 0;
-        cv.FNTC();
-        cv.mCondivaEmpresa = QStringLiteral("1");
-        cv.mTasaIVAGeneral = QStringLiteral("21");
-        cv.MSFlexGrid1.setCols(30);
-        cv.MSFlexGrid2.setCols(100);
-        cv.MSFlexGrid3.setCols(30);
-        cv.MSFlexGrid1.setRows(2);
-        cv.MSFlexGrid3.setRows(2);
-        cv.ponTexto(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"));
-        cv.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
-        cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("R"));
-        cv.ponTexto(QStringLiteral("CUENTA"), QStringLiteral("1103010"));
-        cv.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("   1"));
-        cv.ponTexto(QStringLiteral("IDDEPOSITO"), QStringLiteral("   1"));
-        cv.ponTexto(QStringLiteral("NOMBRE"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
-        auto& g = cv.MSFlexGrid2;
-        g.setRows(Lineas + 2);
-        const char* codigos[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "111"};
-        for (int f = 1; f <= Lineas; ++f) {
-            namespace C = ColArticulos;
-            g.setTextMatrix(f, C::Codigo, QString(22, u' ') + QString::fromLatin1(codigos[f % 10]));
-            g.setTextMatrix(f, C::Descripcion, QStringLiteral("ARTICULO %1").arg(f));
-            g.setTextMatrix(f, C::Unidad, QStringLiteral("   1"));
-            g.setTextMatrix(f, C::Deposito, QStringLiteral("   1"));
-            g.setTextMatrix(f, C::Cantidad, QString::number(1 + f % 3));
-            g.setTextMatrix(f, C::Coeficiente, QStringLiteral("1"));
-            g.setTextMatrix(f, C::Importe, QStringLiteral("121"));
-            g.setTextMatrix(f, C::PrecioSinIva, QStringLiteral("100"));
-            g.setTextMatrix(f, C::Total, QString::number(121 * (1 + f % 3)));
-            g.setTextMatrix(f, C::TasaIva, QStringLiteral("21"));
-            g.setTextMatrix(f, C::EsExento, QStringLiteral("0"));
-            g.setTextMatrix(f, C::Costo, QStringLiteral("50"));
-        }
+        // The delivery notes' book at this till's point of sale, which the
+        // header's letter check looks up, and no credit limit for the hardware
+        // shop, whose 50-line vouchers would otherwise stop to warn on each save.
+        bench::ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_SUC_DEFAULT = 1 WHERE CODIGO = 'RM'"));
+        bench::ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 0, Limite_Credito1 = 0, "
+                                      "Limite_Credito2 = 0 WHERE CODIGO = '1103010'"));
+        bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
+        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
+        venta = std::make_unique<ventas::Venta>(s);
+        // Only the save is timed: from the start of ActualizarDatos to its end,
+        // and the part of it before the batch runs.
+        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [](const QString&, const QString&) {};
+            inicioGrabacion = std::chrono::steady_clock::now();
+            g.AntesDeEjecutar = [this](int) { ultimoCompuesto = std::chrono::steady_clock::now() - inicioGrabacion; };
+        };
+        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta&) {
+            ultimaGrabacion = std::chrono::steady_clock::now() - inicioGrabacion;
+        };
         sqlite3_open_v2(QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite")).toUtf8().constData(), &h,
                         SQLITE_OPEN_READWRITE, nullptr);
         platform::db::registerTsqlFunctions(h, &estado);
         platform::db::configureShopConnection(h, 5000);
     }
 
-    // One save of the engine under number n; false when it failed.
-    bool graba(int n)
+    // The 50 lines of the voucher under way, quantities 1 to 3.
+    bool vendeLineas()
     {
-        cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
-        cv.mHayError = false;
-        ventas::GrabacionVenta g(cv);
-        const auto inicio = std::chrono::steady_clock::now();
-        g.AntesDeEjecutar = [&](int) { compuesto += std::chrono::steady_clock::now() - inicio; };
-        g.ActualizarDatos();
-        total += std::chrono::steady_clock::now() - inicio;
-        return !cv.mHayError;
+        for (int f = 1; f <= Lineas; ++f)
+            if (!venta->agregaArticulo(QString::fromLatin1(kCodigosLineas[f % 10]), QString::number(1 + f % 3)))
+                return false;
+        return true;
+    }
+
+    // The voucher saved last, by the number the command gave it; `siguiente`
+    // (the direct writer's next number) moved past it.
+    int numeroGrabado(int& siguienteDirecto) const
+    {
+        const int n = venta->ultimoComprobante().mid(4, 8).toInt();
+        siguienteDirecto = std::max(siguienteDirecto, n + 1);
+        return n;
+    }
+
+    // A delivery note of 50 lines for the hardware shop, sold and saved; the
+    // save's own time added to `total` and `compuesto`, the number it was
+    // stored under in `n`. False when a command was refused.
+    bool graba(int* n = nullptr)
+    {
+        if (!venta->eligeTipo(QStringLiteral("RM")) || !venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
+            || !venta->ponCliente(QStringLiteral("1103010")) || !vendeLineas() || !venta->graba())
+            return false;
+        total += ultimaGrabacion;
+        compuesto += ultimoCompuesto;
+        const int numero = numeroGrabado(siguiente);
+        if (n)
+            *n = numero;
+        return true;
     }
 
     QString clave(int n) const { return QStringLiteral("0001%1R").arg(n, 8, 10, QChar(u'0')); }
@@ -238,99 +230,43 @@ struct Entorno {
     {
         bench::ejecuta(QStringLiteral("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) SELECT '   7', 'BANCO SIETE' "
                                       "WHERE NOT EXISTS (SELECT * FROM V_TA_BANCOS WHERE IDBANCO = '   7')"));
-        fc.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
-        fc.CmbTC = {QStringLiteral("Factura") + QString(30, u' ') + QStringLiteral("FC")};
-        fc.CmbTCListIndex = 0;
-        fc.FNTC();
-        fc.mCondivaEmpresa = QStringLiteral("1");
-        fc.mTasaIVAGeneral = QStringLiteral("21");
-        fc.MSFlexGrid1.setCols(30);
-        fc.MSFlexGrid2.setCols(100);
-        fc.MSFlexGrid3.setCols(30);
-        fc.MSFlexGrid1.setRows(2);
-        fc.MSFlexGrid3.setRows(2);
-        fc.ponTexto(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"));
-        fc.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
-        fc.ponTexto(QStringLiteral("LETRA"), QStringLiteral("A"));
-        fc.ponTexto(QStringLiteral("CUENTA"), QStringLiteral("1103010"));
-        fc.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("   1"));
-        fc.ponTexto(QStringLiteral("IDDEPOSITO"), QStringLiteral("   1"));
-        fc.ponTexto(QStringLiteral("NOMBRE"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
-        fc.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("VENTA MOSTRADOR"));
-        fc.ponTexto(QStringLiteral("SucursalCuenta"), QStringLiteral("0"));
-        fc.ponTexto(QStringLiteral("IDMOTIVOVTA"), QStringLiteral("1"));
-        auto& g = fc.MSFlexGrid2;
-        g.setRows(Lineas + 2);
-        const char* codigos[] = {"101", "102", "103", "104", "105", "106", "107", "108", "109", "111"};
-        for (int f = 1; f <= Lineas; ++f) {
-            namespace C = ColArticulos;
-            g.setTextMatrix(f, C::Codigo, QString(22, u' ') + QString::fromLatin1(codigos[f % 10]));
-            g.setTextMatrix(f, C::Descripcion, QStringLiteral("ARTICULO %1").arg(f));
-            g.setTextMatrix(f, C::Unidad, QStringLiteral("   1"));
-            g.setTextMatrix(f, C::Deposito, QStringLiteral("   1"));
-            g.setTextMatrix(f, C::Cantidad, QString::number(1 + f % 3));
-            g.setTextMatrix(f, C::Coeficiente, QStringLiteral("1"));
-            g.setTextMatrix(f, C::Importe, QStringLiteral("121"));
-            g.setTextMatrix(f, C::PrecioSinIva, QStringLiteral("100"));
-            g.setTextMatrix(f, C::Total, QString::number(121 * (1 + f % 3)));
-            g.setTextMatrix(f, C::TasaIva, QStringLiteral("21"));
-            g.setTextMatrix(f, C::EsExento, QStringLiteral("0"));
-            g.setTextMatrix(f, C::Costo, QStringLiteral("50"));
-        }
     }
 
-    // The totals and the three payment rows, as the totals screen leaves them.
-    void cargaPagos()
+    // The three payments as the cashier gives them: a card and a cheque, cash for the rest.
+    bool cargaPagos()
     {
-        fc.MuestraTotalComprobante();
-        clsTotales& t = fc.totales();
-        const platform::Currency total = t.mTotal;
-        t.mNetoGravado = platform::Currency::fromDouble(total.toDouble() / 1.21).roundHalfEven(2);
-        t.mImporteIVA = total - t.mNetoGravado;
-        t.mAlicIVA = QStringLiteral("21");
-        t.mTienePagos = true;
-        t.mTotalCobrado = total;
-        t.mTotalDebitos = total;
-        if (!t.FrmMvVTotales)
-            t.FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
-        platform::FlexGridModel& pagos = t.FrmMvVTotales->MSFlexGrid2;
-        pagos.setCols(18);
-        pagos.setRows(5);   // the title row, three payments and the empty row the screen keeps
+        const platform::Currency total = venta->totales().total;
         const platform::Currency tarjeta = platform::Currency::fromInt(200);
         const platform::Currency cheque = platform::Currency::fromInt(300);
-        pagos.setTextMatrix(1, 0, QStringLiteral("EF"));
-        pagos.setTextMatrix(1, 7, (total - tarjeta - cheque).toString());
-        pagos.setTextMatrix(2, 0, QStringLiteral("TJ"));
-        pagos.setTextMatrix(2, 7, tarjeta.toString());
-        pagos.setTextMatrix(2, 9, QStringLiteral("4509"));
-        pagos.setTextMatrix(2, 10, QStringLiteral("77"));
-        pagos.setTextMatrix(2, 12, QStringLiteral("A1"));
-        pagos.setTextMatrix(3, 0, QStringLiteral("CH"));
-        pagos.setTextMatrix(3, 2, QStringLiteral("7"));
-        pagos.setTextMatrix(3, 4, QStringLiteral("A"));
-        pagos.setTextMatrix(3, 5, QStringLiteral("123"));
-        pagos.setTextMatrix(3, 6, QStringLiteral("20/12/2026"));
-        pagos.setTextMatrix(3, 7, cheque.toString());
+        ventas::PagoVenta pagoTarjeta = ventas::PagoVenta::Tarjeta(QStringLiteral("TJ"), 1, QStringLiteral("4509"),
+                                                                   QStringLiteral("77"), QStringLiteral("A1"));
+        pagoTarjeta.importe = tarjeta;
+        return venta->agregaPago(ventas::PagoVenta::Efectivo(total - tarjeta - cheque)) && venta->agregaPago(pagoTarjeta)
+               && venta->agregaPago(ventas::PagoVenta::Cheque(QStringLiteral("CH"), QStringLiteral("7"),
+                                                              QStringLiteral("A"), QStringLiteral("123"),
+                                                              QStringLiteral("20/12/2026"), cheque));
     }
 
-    // One save of the invoice and its receipt under number n; false when it failed. The totals
-    // screen's work (cargaPagos) comes before the save and is not part of it: when given,
-    // `tiempo` gets the save's own time, from the start of ActualizarDatos to its end, and
-    // `compuesto` the part of it spent before the batch runs.
-    bool grabaFactura(int n, std::chrono::steady_clock::duration* tiempo = nullptr,
-                      std::chrono::steady_clock::duration* compuesto = nullptr)
+    // An invoice of 50 lines for the hardware shop with its receipt of three
+    // payments, sold and saved; false when a command was refused. The sale and
+    // its payments come before the save and are not part of it: when given,
+    // `tiempo` gets the save's own time, from the start of ActualizarDatos to
+    // its end, and `compuesto` the part of it spent before the batch runs; `n`
+    // the number it was stored under.
+    bool grabaFactura(std::chrono::steady_clock::duration* tiempo = nullptr,
+                      std::chrono::steady_clock::duration* compuesto = nullptr, int* n = nullptr)
     {
-        fc.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')));
-        cargaPagos();
-        fc.mHayError = false;
-        ventas::GrabacionVenta g(fc);
-        const auto inicio = std::chrono::steady_clock::now();
-        if (compuesto)
-            g.AntesDeEjecutar = [&](int) { *compuesto += std::chrono::steady_clock::now() - inicio; };
-        g.ActualizarDatos();
+        if (!venta->eligeTipo(QStringLiteral("FC")) || !venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
+            || !venta->ponCliente(QStringLiteral("1103010")) || !vendeLineas() || !cargaPagos() || !venta->graba())
+            return false;
         if (tiempo)
-            *tiempo += std::chrono::steady_clock::now() - inicio;
-        return !fc.mHayError;
+            *tiempo += ultimaGrabacion;
+        if (compuesto)
+            *compuesto += ultimoCompuesto;
+        const int numero = numeroGrabado(siguienteFactura);
+        if (n)
+            *n = numero;
+        return true;
     }
 
     qint64 escalar(const char* sql)
@@ -480,14 +416,15 @@ struct Entorno {
         return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
-    ventas::ComprobanteVenta fc;
     int siguienteFactura = 1000;
     int vueltasDirectas = 0;
     bool facturaLista = false;
 
     QCoreApplication* app = nullptr;
     QTemporaryDir dir;
-    ventas::ComprobanteVenta cv;
+    std::unique_ptr<ventas::Venta> venta;
+    std::chrono::steady_clock::time_point inicioGrabacion;
+    std::chrono::steady_clock::duration ultimaGrabacion{}, ultimoCompuesto{};
     sqlite3* h = nullptr;
     platform::db::TsqlSessionState estado;
     int siguiente = 1000;
@@ -506,10 +443,12 @@ void BM_GrabacionMotor(benchmark::State& state)
     e.compuesto = {};
     e.total = {};
     for (auto _ : state) {
-        if (!e.graba(e.siguiente++)) {
+        const auto antes = e.total;
+        if (!e.graba()) {
             state.SkipWithError("the save failed");
             return;
         }
+        state.SetIterationTime(std::chrono::duration<double>(e.total - antes).count());
     }
     state.SetItemsProcessed(state.iterations());
     // How much of a save is composing the batch (the rest is running it).
@@ -532,8 +471,8 @@ bool directoListo(Entorno& e, benchmark::State& state)
 {
     if (!e.tablas.empty())
         return true;
-    const int n = e.siguiente++;
-    if (!e.graba(n)) {
+    int n = 0;
+    if (!e.graba(&n)) {
         state.SkipWithError("the save failed");
         return false;
     }
@@ -551,8 +490,8 @@ bool facturaDirectaLista(Entorno& e, benchmark::State& state)
     if (!e.tablasFactura.empty())
         return true;
     const auto antes = e.ultimasFilas();
-    const int n = e.siguienteFactura++;
-    if (!e.grabaFactura(n)) {
+    int n = 0;
+    if (!e.grabaFactura(nullptr, nullptr, &n)) {
         state.SkipWithError("the invoice's save failed");
         return false;
     }
@@ -591,7 +530,7 @@ void BM_FacturaConReciboMotor(benchmark::State& state)
     std::chrono::steady_clock::duration total{}, compuesto{};
     for (auto _ : state) {
         std::chrono::steady_clock::duration t{};
-        if (!e.grabaFactura(e.siguienteFactura++, &t, &compuesto)) {
+        if (!e.grabaFactura(&t, &compuesto)) {
             state.SkipWithError("the invoice's save failed");
             return;
         }
@@ -675,7 +614,15 @@ void BM_GrabacionPareada(benchmark::State& state)
     if (!directoListo(e, state))
         return;
     pareado(
-        state, [&] { return e.graba(e.siguiente++); }, [&] { return e.escribeDirecto(e.siguiente++); }, [] {});
+        state,
+        [&](std::chrono::steady_clock::duration* t) {
+            const auto antes = e.total;
+            const bool ok = e.graba();
+            if (t)
+                *t += e.total - antes;
+            return ok;
+        },
+        [&] { return e.escribeDirecto(e.siguiente++); }, [] {});
 }
 
 void BM_FacturaConReciboPareada(benchmark::State& state)
@@ -684,7 +631,7 @@ void BM_FacturaConReciboPareada(benchmark::State& state)
     if (!facturaDirectaLista(e, state))
         return;
     pareado(
-        state, [&](std::chrono::steady_clock::duration* t) { return e.grabaFactura(e.siguienteFactura++, t); },
+        state, [&](std::chrono::steady_clock::duration* t) { return e.grabaFactura(t); },
         [&] { return e.escribeFacturaDirecta(e.siguienteFactura++, ++e.vueltasDirectas); },
         // The engine numbers its entries after the highest stored: the direct rows go past them.
         [&] {
@@ -697,8 +644,8 @@ void BM_FacturaConReciboPareada(benchmark::State& state)
         });
 }
 
-BENCHMARK(BM_GrabacionMotor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GrabacionMotorLeyendoCadaLinea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabacionMotor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabacionMotorLeyendoCadaLinea)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabacionDirecta)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacturaConReciboMotor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacturaConReciboDirecta)->Unit(benchmark::kMillisecond);

@@ -171,6 +171,8 @@ public:
         if (v_.preparaGrabacion)
             v_.preparaGrabacion(g);
         g.ActualizarDatos();
+        if (v_.alTerminarGrabacion)
+            v_.alTerminarGrabacion(g);
     }
     // The voucher as the save left it so far: the screen repaints it.
     void Muestra() override { v_.avisa(CambiosVenta::todo()); }
@@ -998,7 +1000,14 @@ private:
 
 } // namespace
 
-bool Venta::entraPagos(pagos::PantallaCobro& p) { return tecleaPagos(p) && p.Acepta(); }
+bool Venta::entraPagos(pagos::PantallaCobro& p)
+{
+    if (!tecleaPagos(p))
+        return false;
+    if (imprimeRecibo)
+        p.estado.ChkImprimeCobranza = true;
+    return p.Acepta();
+}
 
 bool Venta::tecleaPagos(pagos::PantallaCobro& p)
 {

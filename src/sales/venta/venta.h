@@ -369,6 +369,16 @@ private:
     std::function<void(const CambiosVenta&)> alCambiar_;
     VistaGrabacion* vistaGrabacion_ = nullptr;
     DatosUsuarioVenta usuario_;
+
+public:
+    // ---- what tests, benchmarks and the kill -9 trial ask beyond the
+    // cashier's commands
+
+    // What every save is handed once it ran, before the next voucher starts
+    // (the receipt it stored, the time it took).
+    std::function<void(GrabacionVenta&)> alTerminarGrabacion;
+    // The payment screen's "print the receipt" switch at the next save.
+    bool imprimeRecibo = false;
 };
 
 } // namespace ventas

@@ -30,9 +30,7 @@ public:
         if (prepara)
             prepara(g);
         g.ActualizarDatos();
-        idRecibo = g.IdRecibo;
         fallaFiscal = g.FallaFiscal;
-        ajusteFiscal = g.AjusteFiscal;
     }
     void PonListo(bool l) override { listo = l; }
     // The reset as the window makes it: the grids laid out empty again.
@@ -69,9 +67,7 @@ public:
     QStringList ofrecido;
     int formulariosReparto = 0;
     Currency maximo;
-    QString idRecibo;
     bool fallaFiscal = false;
-    bool ajusteFiscal = false;
 };
 
 // The total the totals screen would show: the figures the engine handed it.
@@ -96,23 +92,21 @@ protected:
     }
 
     // The scripted screen: accepted (or left) with the amount collected in
-    // cash = the total + `diferencia` (no payment when `sinPago`).
+    // cash = the total + `diferencia`.
     void acepta(totalestest::PantallaGuionada& p)
     {
         ++pantallasMostradas;
         const Currency total = totalDePantalla(p).roundHalfEven(2);
-        totalMostrado = total;
         p.pTotal = total;
         if (!aceptar) {
             p.pAcepto = false;
             return;
         }
-        const Currency cobrado = sinPago ? Currency() : total + diferencia;
+        const Currency cobrado = total + diferencia;
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Debitos, total.toString());
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Cobrado, cobrado.toString());
         p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Creditos, QStringLiteral("0"));
-        p.pCargoMediosDePago = !sinPago;
-        p.pImprimirRecibo = imprimirRecibo;
+        p.pCargoMediosDePago = true;
         platform::FlexGridModel& pagos = p.MSFlexGrid2;
         pagos.setCols(18);
         pagos.setRows(3);
@@ -169,10 +163,7 @@ protected:
     PasosPrueba pasos;
     std::shared_ptr<totalestest::Registro> registro;
     bool aceptar = true;
-    bool sinPago = false;
-    bool imprimirRecibo = false;   // the screen's receipt switch
     Currency diferencia;
-    Currency totalMostrado;
     int pantallasMostradas = 0;
 };
 

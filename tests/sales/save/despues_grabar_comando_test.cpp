@@ -4,6 +4,7 @@
 // out.
 
 #include "despues_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 namespace despuestest {
 namespace {
@@ -27,6 +28,15 @@ TEST_F(Grabar, UnTicketCobradoSeGuardaYLaPantallaQuedaListaParaElSiguiente)
     salidaLimpia();
 }
 
+} // namespace
+} // namespace despuestest
+
+namespace ventatest {
+namespace {
+
+using Fin = ventas::ComprobanteVenta::FinGrabar;
+using platform::Currency;
+
 struct CasoCobro {
     const char* nombre;
     std::int64_t diferenciaDiezmilesimos;   // collected minus due
@@ -35,43 +45,160 @@ struct CasoCobro {
     const char* pregunta;   // a question the save asks (answered Yes), or nullptr
 };
 
-class ToleranciaCobro : public GrabarDemo, public ::testing::WithParamInterface<CasoCobro> {};
+using GrabarVenta = GrabarPorLaVenta;
 
-TEST_P(ToleranciaCobro, UnaDiferenciaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
+TEST_F(GrabarVenta, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    // Another till stores this voucher's own number right before every run.
+    antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
+        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
+                      + clave() + QStringLiteral("', 0, 0)"));
+    };
+    espera(QStringLiteral("Se ha detectado la numeracion duplicada!"));
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::NumeracionDuplicada) << vistos();
+    EXPECT_EQ(grabaciones, ventas::ComprobanteVenta::MaxIntentosGrabar);
+    EXPECT_TRUE(mensajes().contains(
+        QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!")))
+        << vistos();
+    // Only the other till's rows: nothing of this voucher, no receipt.
+    EXPECT_EQ(facturas(), 6);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
+    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    salidaLimpia();
+}
+
+TEST_F(GrabarVenta, UnaColisionRenumeraYDiceElNumeroAsignado)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    const QString primera = clave();
+    antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
+        if (grabaciones == 1)
+            sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
+                          + clave() + QStringLiteral("', 0, 0)"));
+    };
+    espera(QStringLiteral("El numero asignado es: "));
+    ASSERT_TRUE(grabar()) << vistos();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(grabaciones, 2);
+    QString asignado;
+    for (const QString& m : mensajes())
+        if (m.startsWith(QStringLiteral("El numero asignado es: ")))
+            asignado = m.mid(23);
+    ASSERT_FALSE(asignado.isEmpty()) << vistos();
+    EXPECT_NE(asignado.remove(u' '), primera);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(asignado)), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(asignado)), 1);
+    salidaLimpia();
+}
+
+TEST_F(GrabarVenta, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    // The batch fails at the server for a reason that is no numbering.
+    antesDeEjecutar = [](ventas::GrabacionVenta& g, int) {
+        agregaAlLote(g, QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE VALUES (1)"));
+    };
+    espera(QStringLiteral("TABLA_QUE_NO_EXISTE"));
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
+    EXPECT_TRUE(venta->comprobante().mHayError);
+    EXPECT_EQ(facturas(), 0);
+    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    EXPECT_EQ(venta->comprobante().mCptesGrabados, 0);
+    salidaLimpia();
+}
+
+// A ticket sold on the workstation's fiscal printer, the cash given short by
+// the case's difference.
+class ToleranciaCobro : public GrabarPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {
+protected:
+    ToleranciaCobro()
+    {
+        impresorFiscal();
+        // The sale offers the ticket once it finds the printer.
+        venta = abreVenta();
+        escucha();
+    }
+
+    void vendeTicket(Currency diferencia)
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
+        services.scripted->clearShown();
+    }
+
+    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
+};
+
+TEST_P(ToleranciaCobro, UnaFaltaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
 {
     const CasoCobro c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    diferencia = Currency::fromRaw(c.diferenciaDiezmilesimos);
+    ASSERT_NO_FATAL_FAILURE(vendeTicket(Currency::fromRaw(c.diferenciaDiezmilesimos)));
     if (c.pregunta)
         espera(QString::fromUtf8(c.pregunta), platform::ui::mr::Yes);
     if (!c.guarda && c.diferenciaDiezmilesimos < 0) {
         espera(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
         espera(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado"));
     }
-    if (!c.guarda && c.diferenciaDiezmilesimos > 0)
-        espera(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-    grabar();
+    EXPECT_EQ(bool(venta->graba()), c.guarda) << vistos();
     EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
-    EXPECT_EQ(cv.mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(venta->comprobante().mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
     EXPECT_EQ(mensajes().size(), c.mensajes + (c.pregunta ? 1 : 0)) << vistos();
     if (c.diferenciaDiezmilesimos < 0 && !c.guarda) {
         EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
         EXPECT_TRUE(mensajes().value(1).startsWith(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado")));
     }
-    if (c.diferenciaDiezmilesimos > 0 && !c.guarda) {
-        EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-    }
     if (!c.guarda) {
-        EXPECT_TRUE(cv.HayArticulos()) << "the refused voucher stays on screen";
+        EXPECT_TRUE(venta->comprobante().HayArticulos()) << "the refused voucher stays on screen";
     }
     salidaLimpia();
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, ToleranciaCobro,
                          ::testing::Values(CasoCobro{"Falta010", -1000, true, 0, "El sistema ajustará los Importes a Aplicar"},
-                                           CasoCobro{"Falta011", -1100, false, 2, nullptr},
-                                           CasoCobro{"Sobra010", 1000, true, 0, nullptr},
-                                           CasoCobro{"Sobra011", 1100, false, 1, nullptr}),
+                                           CasoCobro{"Falta011", -1100, false, 2, nullptr}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+} // namespace
+} // namespace ventatest
+
+namespace despuestest {
+namespace {
+
+// Collected over the total: the payment screen gives cash over the total back
+// as change, so only a screen that reports it collected reaches this check.
+struct CasoSobreCobro {
+    const char* nombre;
+    std::int64_t diferenciaDiezmilesimos;   // collected minus due
+    bool guarda;
+};
+
+class SobreCobro : public GrabarDemo, public ::testing::WithParamInterface<CasoSobreCobro> {};
+
+TEST_P(SobreCobro, HastaDiezCentavosDeMasSeAceptaYMasSeRechaza)
+{
+    const CasoSobreCobro c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(cargaTicket());
+    diferencia = Currency::fromRaw(c.diferenciaDiezmilesimos);
+    if (!c.guarda)
+        espera(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
+    grabar();
+    EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
+    EXPECT_EQ(cv.mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(mensajes().size(), c.guarda ? 0 : 1) << vistos();
+    if (!c.guarda) {
+        EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
+        EXPECT_TRUE(cv.HayArticulos()) << "the refused voucher stays on screen";
+    }
+    salidaLimpia();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SobreCobro,
+                         ::testing::Values(CasoSobreCobro{"Sobra010", 1000, true}, CasoSobreCobro{"Sobra011", 1100, false}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Grabar, UnTicketSobreElMaximoNoGuardaNadaYLaPantallaQuedaUsable)
@@ -109,54 +236,6 @@ TEST_F(Grabar, LaPantallaDeTotalesAbandonadaNoGuardaYDejaElComprobante)
     salidaLimpia();
 }
 
-TEST_F(Grabar, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    // Another till stores this voucher's own number right before every run.
-    pasos.antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
-        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('TK', '")
-                      + clave() + QStringLiteral("', 0, 0)"));
-    };
-    espera(QStringLiteral("Se ha detectado la numeracion duplicada!"));
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::NumeracionDuplicada) << vistos();
-    EXPECT_EQ(pasos.grabaciones, ventas::ComprobanteVenta::MaxIntentosGrabar);
-    EXPECT_TRUE(mensajes().contains(
-        QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!")))
-        << vistos();
-    // Only the other till's rows: nothing of this voucher, no receipt.
-    EXPECT_EQ(tickets(), 6);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
-    EXPECT_TRUE(cv.HayArticulos());
-    salidaLimpia();
-}
-
-TEST_F(Grabar, UnaColisionRenumeraYDiceElNumeroAsignado)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    const QString primera = clave();
-    pasos.antesDeEjecutar = [this](ventas::GrabacionVenta&, int) {
-        if (pasos.grabaciones == 1)
-            sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('TK', '")
-                          + clave() + QStringLiteral("', 0, 0)"));
-    };
-    espera(QStringLiteral("El numero asignado es: "));
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(pasos.grabaciones, 2);
-    QString asignado;
-    for (const QString& m : mensajes())
-        if (m.startsWith(QStringLiteral("El numero asignado es: ")))
-            asignado = m.mid(23);
-    ASSERT_FALSE(asignado.isEmpty()) << vistos();
-    EXPECT_NE(asignado.remove(u' '), primera);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '") + asignado + QStringLiteral("'")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS WHERE TC = 'TK' AND IDCOMPROBANTE = '") + asignado
-                     + QStringLiteral("'")),
-              1);
-    salidaLimpia();
-}
-
 TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
 {
     cv.mLimiteMemFac = 3;
@@ -179,23 +258,6 @@ TEST_F(Grabar, SinLimiteMemFacNuncaReinicia)
         ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
     }
     EXPECT_EQ(pasos.reinicios, 0);
-}
-
-TEST_F(Grabar, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    // The batch fails at the server for a reason that is no numbering.
-    pasos.antesDeEjecutar = [](ventas::GrabacionVenta& g, int) {
-        grabaciontest::TicketDemo::agregaAlLote(g, QStringLiteral("INSERT INTO TABLA_QUE_NO_EXISTE VALUES (1)"));
-    };
-    espera(QStringLiteral("TABLA_QUE_NO_EXISTE"));
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::ErrorGrabacion);
-    EXPECT_TRUE(cv.mHayError);
-    EXPECT_EQ(tickets(), 0);
-    EXPECT_TRUE(cv.HayArticulos());
-    EXPECT_EQ(cv.mCptesGrabados, 0);
-    salidaLimpia();
 }
 
 TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)

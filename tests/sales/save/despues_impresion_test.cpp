@@ -2,21 +2,22 @@
 // staged and then printed through their reports; one whose staging failed is
 // not printed at all, and the sale stays stored.
 
-#include "despues_fixture.h"
+#include "venta_grabacion_fixture.h"
 
-namespace despuestest {
+namespace ventatest {
 namespace {
 
 using Fin = ventas::ComprobanteVenta::FinGrabar;
 
-class ImpresionTrasGrabar : public GrabarDemo {
+class ImpresionTrasGrabar : public GrabarPorLaVenta {
 protected:
-    ImpresionTrasGrabar()
+    // A cash invoice sold with the print switch on, the payment screen's
+    // receipt switch on too.
+    void vende()
     {
-        cv.pantalla.TbarImp[1] = 1;
-        pasos.prepara = [this](ventas::GrabacionVenta& g) {
-            g.ImprimeReporte = [this](const QString& tc, const QString& id) { impresos << tc.trimmed() + u' ' + id; };
-        };
+        ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+        venta->comprobante().pantalla.TbarImp[1] = 1;
+        venta->imprimeRecibo = true;
     }
 
     // The staging refuses rows of the type `tc`.
@@ -31,63 +32,57 @@ protected:
         return cuenta(QStringLiteral("AUX_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '") + QLatin1String(tc)
                       + QStringLiteral("' AND IDCOMPROBANTE = '") + id + QStringLiteral("'"));
     }
-
-    QStringList impresos;
 };
 
-TEST_F(ImpresionTrasGrabar, ElTicketYSuReciboSeImprimenTrasPrepararse)
+TEST_F(ImpresionTrasGrabar, LaFacturaYSuReciboSeImprimenTrasPrepararse)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
+    ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
-    imprimirRecibo = true;
     grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    ASSERT_EQ(pasos.idRecibo.size(), 13);
-    EXPECT_EQ(impresos, (QStringList{QStringLiteral("TK ") + id, QStringLiteral("CBCT ") + pasos.idRecibo}));
-    EXPECT_GT(preparadas("CBCT", pasos.idRecibo), 0);
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(idRecibo.size(), 13);
+    EXPECT_EQ(impresos, (QStringList{QStringLiteral("FC ") + id, QStringLiteral("CBCT ") + idRecibo}));
+    EXPECT_GT(preparadas("CBCT", idRecibo), 0);
 }
 
 TEST_F(ImpresionTrasGrabar, SinElBotonDeImprimirSoloSaleElRecibo)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    cv.pantalla.TbarImp[1] = 0;
-    imprimirRecibo = true;
+    ASSERT_NO_FATAL_FAILURE(vende());
+    venta->comprobante().pantalla.TbarImp[1] = 0;
     grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + pasos.idRecibo});
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + idRecibo});
 }
 
 TEST_F(ImpresionTrasGrabar, UnComprobanteCuyaPreparacionFallaNoSeImprimeYLaVentaQuedaGuardada)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
+    ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
-    imprimirRecibo = true;
-    preparacionFallaPara("TK");
+    preparacionFallaPara("FC");
     espera(QStringLiteral("auxiliar bloqueado"));
     grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    // Nothing of the ticket was printed, nor left half staged; the receipt still prints.
-    EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + pasos.idRecibo});
-    EXPECT_EQ(preparadas("TK", id), 0);
-    EXPECT_EQ(tickets(), 1);
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    // Nothing of the invoice was printed, nor left half staged; the receipt still prints.
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + idRecibo});
+    EXPECT_EQ(preparadas("FC", id), 0);
+    EXPECT_EQ(facturas(), 1);
     salidaLimpia();
 }
 
 TEST_F(ImpresionTrasGrabar, UnReciboCuyaPreparacionFallaNoSeImprime)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
+    ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
-    imprimirRecibo = true;
     preparacionFallaPara("CBCT");
     espera(QStringLiteral("auxiliar bloqueado"));
     grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(impresos, QStringList{QStringLiteral("TK ") + id});
-    ASSERT_EQ(pasos.idRecibo.size(), 13);
-    EXPECT_EQ(preparadas("CBCT", pasos.idRecibo), 0);
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("FC ") + id});
+    ASSERT_EQ(idRecibo.size(), 13);
+    EXPECT_EQ(preparadas("CBCT", idRecibo), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
     salidaLimpia();
 }
 
 } // namespace
-} // namespace despuestest
+} // namespace ventatest

@@ -4,20 +4,21 @@
 // voucher's own key stored by another terminal asks for a new number.
 
 #include "grabacion_ticket_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 #include "stock/numeros_stock.h"
 
-namespace grabaciontest {
+namespace ventatest {
 namespace {
 
-using Colisiones = TicketDemo;
+using Colisiones = GrabacionPorLaVenta;
 
 TEST_F(Colisiones, UnReciboConElNumeroTomadoSeComponeDeNuevoYLaVentaConservaSuNumero)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
     QString tomado;
-    grabaCon([&](ventas::GrabacionVenta& g, int intento) {
+    const auto grabada = grabaCon([&](ventas::GrabacionVenta& g, int intento) {
         if (intento > 0)
             return;
         // Another till stores a receipt under the number this one composed:
@@ -32,14 +33,15 @@ TEST_F(Colisiones, UnReciboConElNumeroTomadoSeComponeDeNuevoYLaVentaConservaSuNu
                       + tomado.left(4) + QStringLiteral("', '") + tomado.mid(4, 8) + QStringLiteral("', '")
                       + tomado.right(1) + QStringLiteral("', 2026, 12, 'OTRA', 990, 1, '1101001', 'D', 1)"));
     });
-    ASSERT_FALSE(cv.mHayError) << vistos();
-    EXPECT_FALSE(cv.Renumerar);
+    ASSERT_TRUE(grabada) << vistos();
+    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
+    EXPECT_FALSE(venta->comprobante().Renumerar);
     EXPECT_EQ(intentos, 2);
-    EXPECT_EQ(clave(), propia);
+    EXPECT_EQ(venta->ultimoComprobante(), propia);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + ticket()), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + ticket()), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(propia)), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(propia)), 1);
     // The sale's receipt is stored whole under another number, its entry with it.
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 2);
     const QString recibo =
@@ -49,7 +51,7 @@ TEST_F(Colisiones, UnReciboConElNumeroTomadoSeComponeDeNuevoYLaVentaConservaSuNu
     EXPECT_GT(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = 'CBCT' AND NUMERO = '") + recibo.mid(4, 8)
                      + QStringLiteral("' AND LETRA = 'B'")),
               0);
-    EXPECT_GT(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = 'TK' AND NUMERO = '") + propia.mid(4, 8)
+    EXPECT_GT(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '") + propia.mid(4, 8)
                      + QStringLiteral("'")),
               0);
 }
@@ -84,30 +86,40 @@ class ColisionStock : public Colisiones, public ::testing::WithParamInterface<Re
 TEST_P(ColisionStock, SeComponeDeNuevoYElComprobanteSeGuardaEnteroSinRenumerar)
 {
     const ReclamoStock& k = GetParam();
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
-    grabaCon([&](ventas::GrabacionVenta& g, int intento) {
+    const auto grabada = grabaCon([&](ventas::GrabacionVenta& g, int intento) {
         if (intento == 0)
             sqliteDirecto(k.toma(intento));
         agregaAlLote(g, k.reclamo(intento));
     });
-    ASSERT_FALSE(cv.mHayError) << vistos();
-    EXPECT_FALSE(cv.Renumerar);
+    ASSERT_TRUE(grabada) << vistos();
+    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
+    EXPECT_FALSE(venta->comprobante().Renumerar);
     EXPECT_EQ(intentos, 2);
-    EXPECT_EQ(clave(), propia);
+    EXPECT_EQ(venta->ultimoComprobante(), propia);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + ticket()), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + ticket()), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(propia)), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(propia)), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reclamos, ColisionStock, ::testing::ValuesIn(kReclamos),
                          [](const ::testing::TestParamInfo<ReclamoStock>& i) { return std::string(i.param.nombre); });
 
+} // namespace
+} // namespace ventatest
+
+namespace grabaciontest {
+namespace {
+
+// The save alone, once: the command around it would renumber and save again.
+using ColisionPropiaSoloGrabacion = TicketDemo;
+
 // The voucher's own key stored meanwhile, while the batch also collides on
 // another number: the own key decides, and the command renumbers.
-TEST_F(Colisiones, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumero)
+TEST_F(ColisionPropiaSoloGrabacion, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumero)
 {
     ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
     const QString propia = clave();

@@ -2,12 +2,14 @@
 // distribution the operator cancels, and a finalised bank reconciliation that
 // covers an account and date the entry touches. Either way nothing is stored.
 
-#include "grabacion_ticket_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 #include "accounting/centros_costo.h"
 
-namespace grabaciontest {
+namespace ventatest {
 namespace {
+
+namespace mb = platform::ui::mb;
 
 // Plays the operator on the distribution screen.
 class PantallaGuionada : public ast::PantallaCCosto {
@@ -19,21 +21,21 @@ private:
     std::function<void(ast::DistribucionCC&)> f_;
 };
 
-class Guardas : public TicketDemo {
+class Guardas : public GrabacionPorLaVenta {
 protected:
     ~Guardas() override { sesion->objeto<ast::ConfirmacionCCosto>() = {}; }
 
-    // Nothing of the ticket, its receipt or their entries is stored.
+    // Nothing of the invoice, its receipt or their entries is stored.
     void nadaGuardado()
     {
-        const QString donde = QStringLiteral(" WHERE TC = 'TK' AND IDCOMPROBANTE = '") + clave() + QStringLiteral("'");
+        const QString donde = factura(clave());
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde), 0);
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde), 0);
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
-        EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC IN ('TK', 'CBCT')")), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC IN ('FC', 'CBCT')")), 0);
         EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOSCCOSTO")), 0);
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-        EXPECT_FALSE(cv.Renumerar);
+        EXPECT_FALSE(venta->comprobante().Renumerar);
     }
 };
 
@@ -52,11 +54,11 @@ TEST_F(Guardas, ElRepartoEnCentrosDeCostoCanceladoNoGuardaNada)
             d.gCancelar = true;
         });
     };
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     dialogos().expectMsgBox(QStringLiteral("Grabación Cancelada por el Usuario"), mr::OK,
                             QStringLiteral("Atención!!!"), mb::Critical);
-    graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_FALSE(venta->graba());
+    EXPECT_TRUE(venta->comprobante().mHayError);
     EXPECT_EQ(vistas, 1);
     dialogos().verify();
     nadaGuardado();
@@ -66,23 +68,25 @@ TEST_F(Guardas, UnaConciliacionFinalizadaQueCubreLaCuentaYLaFechaNoDejaGuardarNa
 {
     ejecuta(QStringLiteral("INSERT INTO MV_CONCILIACIONES (IDCONCILIACION, CUENTA, FECHAD, FECHAH, FINALIZADA) VALUES "
                            "(12, '1103000', '01/12/2026', '31/12/2026', 1)"));
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("La cuenta 1103000 se encuentra en la Conciliación Nro 12")),
                             mr::OK, QStringLiteral("Aviso al Usuario"), mb::Information);
     // The save then stops with the text no earlier step left: an empty box.
     dialogos().expectMsgBox(QString(), mr::OK, QStringLiteral("Atención!!!"), mb::Critical);
-    graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_FALSE(venta->graba());
+    EXPECT_TRUE(venta->comprobante().mHayError);
     dialogos().verify();
     nadaGuardado();
 
     // The same reconciliation still open does not stop the save.
     ejecuta(QStringLiteral("UPDATE MV_CONCILIACIONES SET FINALIZADA = 0 WHERE IDCONCILIACION = 12"));
     services.scripted->clearShown();
-    graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '") + clave() + QStringLiteral("'")), 1);
+    const QString guardada = clave();
+    ASSERT_TRUE(venta->graba()) << vistos();
+    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
+    EXPECT_EQ(venta->ultimoComprobante(), guardada);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(guardada)), 1);
 }
 
 } // namespace
-} // namespace grabaciontest
+} // namespace ventatest

@@ -1,19 +1,20 @@
 // A voucher saved in a foreign currency: its entry rows converted in the
 // save's own transaction.
 
-#include "grabacion_ticket_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 #include "session/configuracion_tienda.h"
 
 namespace {
 
-using namespace grabaciontest;
+using namespace ventatest;
 
-class MonedasGrabacion : public TicketDemo {
+class MonedasGrabacion : public GrabacionPorLaVenta {
 protected:
     void enDolares()
     {
         sesion->configuracion().gUsaMultilesMonedas = true;
+        auto& cv = venta->comprobante();
         cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
         cv.CmbMonedaListIndex = 1;
         // No quote for the day of the sale: the latest earlier one counts.
@@ -25,23 +26,21 @@ protected:
 TEST_F(MonedasGrabacion, LasFilasDelAsientoSeGuardanPorLaCotizacionConSuMoneda)
 {
     enDolares();
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
-    const platform::Currency total = cv.totales().mTotal;
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    const platform::Currency total = venta->totales().total;
     QString lote;
-    cv.mHayError = false;
-    {
-        ventas::GrabacionVenta g(cv);
-        g.AntesDeEjecutar = [&](int) { lote = g.TextoLote; };
-        g.ActualizarDatos();
-    }
-    ASSERT_FALSE(cv.mHayError);
+    // The payment screen tells the cashier the totals are in dollars.
+    dialogos().expectMsgBox(comuntest::contains(QStringLiteral("Los Totales estan expresados en la moneda DOLARES")),
+                            platform::ui::mr::OK);
+    ASSERT_TRUE(grabaCon([&](ventas::GrabacionVenta& g, int) { lote = g.TextoLote; })) << vistos();
+    ASSERT_FALSE(venta->comprobante().mHayError);
     EXPECT_TRUE(lote.contains(QStringLiteral(
         "\rupdate mv_asientos set importe = importe * 350.5, Moneda = '   2', COTIZACION =  350.5\r")));
 
-    const QStringList venta = filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'TK'"));
+    const QStringList venta = filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'FC'"));
     EXPECT_EQ(venta, QStringList{QStringLiteral("   2|350.5")});
     const QStringList debe = filas(QStringLiteral(
-        "SELECT SUM(Importe) FROM MV_ASIENTOS WHERE TC = 'TK' AND [DEBE-HABER] = 'D'"));
+        "SELECT SUM(Importe) FROM MV_ASIENTOS WHERE TC = 'FC' AND [DEBE-HABER] = 'D'"));
     ASSERT_EQ(debe.size(), 1);
     EXPECT_EQ(sesion->gObjUtil().ValorMoneda(debe.first()), total * platform::Currency::fromDouble(350.5));
 }
@@ -49,15 +48,11 @@ TEST_F(MonedasGrabacion, LasFilasDelAsientoSeGuardanPorLaCotizacionConSuMoneda)
 TEST_F(MonedasGrabacion, EnLaMonedaLocalElAsientoQuedaSinConvertir)
 {
     enDolares();
-    cv.CmbMonedaListIndex = 0;
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
-    cv.mHayError = false;
-    {
-        ventas::GrabacionVenta g(cv);
-        g.ActualizarDatos();
-    }
-    ASSERT_FALSE(cv.mHayError);
-    for (const QString& f : filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'TK'")))
+    venta->comprobante().CmbMonedaListIndex = 0;
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    ASSERT_TRUE(venta->graba()) << vistos();
+    ASSERT_FALSE(venta->comprobante().mHayError);
+    for (const QString& f : filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'FC'")))
         EXPECT_FALSE(f.startsWith(QStringLiteral("   2"))) << f.toStdString();
 }
 

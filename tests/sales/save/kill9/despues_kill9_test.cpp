@@ -1,9 +1,12 @@
-// The save killed at a random moment: a saver process storing cash tickets in
-// a loop on the shop's database file is killed with SIGKILL 200 times. After
-// each kill every ticket is stored whole (header, line, stock, entry, receipt,
-// application and book) or not at all, and no transaction is left open.
+// The save killed at a random moment: a saver process selling cash invoices
+// in a loop on the shop's database file is killed with SIGKILL 200 times.
+// After each kill every invoice is stored whole (header, line, stock, entry,
+// receipt, application and book) or not at all, and no transaction is left
+// open.
 
-#include "sales/save/grabacion_fixture.h"
+#include "sales/venta/venta_fixture.h"
+
+#include "platform/db/sqlite_functions.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,11 +16,14 @@
 #include <sqlite3.h>
 #include <sys/types.h>
 
-namespace grabaciontest {
+namespace ventatest {
 namespace {
 
-class Kill9 : public GrabacionDemo {
+class Kill9 : public VentaPorLaPuerta {
 protected:
+    QString archivoBase() const { return QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite")); }
+    int cuenta(const QString& sql) { return valor(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
+
     // One run of the saver, killed `demora` microseconds after it announced a save.
     // False when the saver could not start or stopped on its own.
     bool corridaMatada(std::mt19937& azar, QString& motivo)
@@ -95,23 +101,23 @@ protected:
     void todoEnteroOAusente(int corrida)
     {
         static const char* const consultas[][2] = {
-            {"lineas", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'TK' AND (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i "
-                       "WHERE i.TC = 'TK' AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) <> 1"},
-            {"lineas huerfanas", "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'TK' AND NOT EXISTS (SELECT * "
-                                 "FROM V_MV_CPTE c WHERE c.TC = 'TK' AND c.IDCOMPROBANTE = i.IDCOMPROBANTE)"},
-            {"stock", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'TK' AND NOT EXISTS (SELECT * FROM V_MV_STOCK s "
-                      "WHERE s.TC = 'TK' AND s.IDCOMPROBANTE = c.IDCOMPROBANTE)"},
-            {"stock huerfano", "SELECT COUNT(*) FROM V_MV_STOCK s WHERE s.TC = 'TK' AND NOT EXISTS (SELECT * FROM "
-                               "V_MV_CPTE c WHERE c.TC = 'TK' AND c.IDCOMPROBANTE = s.IDCOMPROBANTE)"},
-            {"asiento", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'TK' AND (SELECT COALESCE(SUM(CASE WHEN "
+            {"lineas", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'FC' AND (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i "
+                       "WHERE i.TC = 'FC' AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) <> 1"},
+            {"lineas huerfanas", "SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i WHERE i.TC = 'FC' AND NOT EXISTS (SELECT * "
+                                 "FROM V_MV_CPTE c WHERE c.TC = 'FC' AND c.IDCOMPROBANTE = i.IDCOMPROBANTE)"},
+            {"stock", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'FC' AND NOT EXISTS (SELECT * FROM V_MV_STOCK s "
+                      "WHERE s.TC = 'FC' AND s.IDCOMPROBANTE = c.IDCOMPROBANTE)"},
+            {"stock huerfano", "SELECT COUNT(*) FROM V_MV_STOCK s WHERE s.TC = 'FC' AND NOT EXISTS (SELECT * FROM "
+                               "V_MV_CPTE c WHERE c.TC = 'FC' AND c.IDCOMPROBANTE = s.IDCOMPROBANTE)"},
+            {"asiento", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'FC' AND (SELECT COALESCE(SUM(CASE WHEN "
                         "a.[DEBE-HABER] = 'D' THEN a.IMPORTE ELSE -a.IMPORTE END), -1) FROM MV_ASIENTOS a WHERE a.TC = "
-                        "'TK' AND a.SUCURSAL + a.NUMERO + a.LETRA = c.IDCOMPROBANTE) <> 0"},
-            {"asiento huerfano", "SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.TC IN ('TK', 'CBCT') AND NOT EXISTS (SELECT "
+                        "'FC' AND a.SUCURSAL + a.NUMERO + a.LETRA = c.IDCOMPROBANTE) <> 0"},
+            {"asiento huerfano", "SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.TC IN ('FC', 'CBCT') AND NOT EXISTS (SELECT "
                                  "* FROM V_MV_CPTE c WHERE c.TC = a.TC AND c.IDCOMPROBANTE = a.SUCURSAL + a.NUMERO + "
                                  "a.LETRA)"},
-            {"recibo", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'TK' AND NOT EXISTS (SELECT * FROM MV_APLICACION "
+            {"recibo", "SELECT COUNT(*) FROM V_MV_CPTE c WHERE c.TC = 'FC' AND NOT EXISTS (SELECT * FROM MV_APLICACION "
                        "p JOIN V_MV_CPTE r ON r.TC = 'CBCT' AND r.IDCOMPROBANTE = p.SUCURSAL + p.NUMERO + p.LETRA WHERE "
-                       "p.TC = 'CBCT' AND p.TCO_ORIGEN = 'TK' AND p.SUCURSAL_ORIGEN + p.NUMERO_ORIGEN + p.LETRA_ORIGEN "
+                       "p.TC = 'CBCT' AND p.TCO_ORIGEN = 'FC' AND p.SUCURSAL_ORIGEN + p.NUMERO_ORIGEN + p.LETRA_ORIGEN "
                        "= c.IDCOMPROBANTE)"},
             {"recibo huerfano", "SELECT COUNT(*) FROM V_MV_CPTE r WHERE r.TC = 'CBCT' AND NOT EXISTS (SELECT * FROM "
                                 "MV_APLICACION p WHERE p.TC = 'CBCT' AND p.SUCURSAL + p.NUMERO + p.LETRA = "
@@ -122,10 +128,10 @@ protected:
         };
         for (const auto& c : consultas)
             EXPECT_EQ(valor(QString::fromLatin1(c[1])), QStringLiteral("0")) << "kill " << corrida << ": " << c[0];
-        // The book stands at or past every stored ticket's number.
-        const QString ultimo = valor(QStringLiteral("SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'TK'"));
+        // The book stands at or past every stored invoice's number.
+        const QString ultimo = valor(QStringLiteral("SELECT MAX(IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'FC'"));
         if (!ultimo.isEmpty()) {
-            EXPECT_GE(valor(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TK'")).toLongLong(),
+            EXPECT_GE(valor(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'FC'")).toLongLong(),
                       ultimo.mid(4, 8).toLongLong())
                 << "kill " << corrida << ": libro";
         }
@@ -156,11 +162,11 @@ TEST_F(Kill9, CadaComprobanteQuedaEnteroOAusenteTrasDoscientosKill9)
     abreCopia();
     ASSERT_NO_FATAL_FAILURE(todoEnteroOAusente(corridas));
     // Some saves were killed and some finished.
-    const int guardados = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'"));
+    const int guardados = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'"));
     EXPECT_GT(guardados, 0);
     EXPECT_LT(guardados, grabacionesVistas);
     EXPECT_EQ(integridad(), "ok");
 }
 
 } // namespace
-} // namespace grabaciontest
+} // namespace ventatest

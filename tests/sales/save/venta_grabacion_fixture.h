@@ -1,0 +1,147 @@
+#pragma once
+// A cash invoice of the demo shop sold through the sale's commands and saved
+// by them, with another terminal free to act on the database file right
+// before each run of the save's batch.
+
+#include "sales/venta/venta_fixture.h"
+
+#include "platform/db/sqlite_functions.h"
+
+#include <QDir>
+#include <sqlite3.h>
+
+namespace ventatest {
+
+class GrabacionPorLaVenta : public VentaPorLaPuerta {
+protected:
+    // A cash invoice of `articulo` for the counter's consumer, paid in cash;
+    // the messages seen so far forgotten.
+    void vendeFacturaPagada(const QString& articulo = QStringLiteral("101"))
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(articulo)) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
+        services.scripted->clearShown();
+    }
+
+    // The save; `otraTerminal` plays another terminal right before each run
+    // of the batch, counted in `intentos`.
+    ventas::Resultado grabaCon(const std::function<void(ventas::GrabacionVenta&, int)>& otraTerminal)
+    {
+        venta->preparaGrabacion = [this, otraTerminal](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [](const QString&, const QString&) {};
+            g.AntesDeEjecutar = [this, otraTerminal, &g](int intento) {
+                ++intentos;
+                otraTerminal(g, intento);
+            };
+        };
+        return venta->graba();
+    }
+
+    // Adds a statement to the joined batch, before its end.
+    static void agregaAlLote(ventas::GrabacionVenta& g, const QString& sentencia)
+    {
+        const qsizetype fin = g.TextoLote.lastIndexOf(QLatin1Char('\r'));
+        g.TextoLote.insert(fin, QStringLiteral("\r") + sentencia + QStringLiteral("\r"));
+    }
+
+    // The key of the voucher under way.
+    QString clave() const
+    {
+        const auto e = venta->encabezado();
+        return e.sucursal + e.numero + e.letra;
+    }
+    static QString factura(const QString& clave)
+    {
+        return QStringLiteral(" WHERE TC = 'FC' AND IDCOMPROBANTE = '") + clave + QStringLiteral("'");
+    }
+    int cuenta(const QString& sql) { return valor(QStringLiteral("SELECT COUNT(*) FROM ") + sql).toInt(); }
+
+    // Runs SQL straight on the shop's file, past the dialect, as another terminal.
+    void sqliteDirecto(const QString& sql)
+    {
+        sqlite3* h = nullptr;
+        const QString archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
+        ASSERT_EQ(sqlite3_open_v2(archivo.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        platform::db::TsqlSessionState estado;
+        platform::db::registerTsqlFunctions(h, &estado);
+        platform::db::configureShopConnection(h, 5000);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        const QString texto = error ? QString::fromUtf8(error) : QString();
+        sqlite3_free(error);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
+    }
+
+    std::unique_ptr<ventas::Venta> venta = abreVenta();
+    int intentos = 0;
+};
+
+// The save command on a sale made through its commands: its saves counted,
+// the batch open to another terminal right before each run, its busy flag,
+// its printed reports and its receipt kept.
+class GrabarPorLaVenta : public GrabacionPorLaVenta {
+protected:
+    GrabarPorLaVenta() { escucha(); }
+
+    // The commands' busy flag, as a toolbar would show it.
+    class VistaListo : public ventas::VistaGrabacion {
+    public:
+        void PonListo(bool l) override { listo = l; }
+        bool listo = true;
+    };
+
+    void escucha()
+    {
+        venta->ponVistaGrabacion(&vista);
+        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+            ++grabaciones;
+            g.ImprimeReporte = [this](const QString& tc, const QString& id) {
+                impresos << tc.trimmed() + u' ' + id;
+            };
+            g.AntesDeEjecutar = [this, &g](int intento) {
+                if (antesDeEjecutar)
+                    antesDeEjecutar(g, intento);
+            };
+        };
+        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta& g) { idRecibo = g.IdRecibo; };
+    }
+
+    ventas::Resultado grabar() { return venta->graba(); }
+
+    QStringList mensajes() const
+    {
+        QStringList r;
+        for (const auto& m : services.scripted->shown())
+            if (m.kind == QLatin1String("msgBox"))
+                r << m.text;
+        return r;
+    }
+    void espera(const QString& parte, int respuesta = platform::ui::mr::OK)
+    {
+        services.scripted->expectMsgBox(testsupport::TextMatcher::containing(parte), respuesta);
+    }
+    int facturas() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'")); }
+
+    // The flags every way out of the command leaves down.
+    void salidaLimpia()
+    {
+        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        EXPECT_FALSE(cv.mGrabando);
+        EXPECT_FALSE(cv.mValidacionMasiva);
+        EXPECT_TRUE(vista.listo);
+        EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    }
+
+    std::function<void(ventas::GrabacionVenta&, int)> antesDeEjecutar;
+    int grabaciones = 0;
+    VistaListo vista;
+    QStringList impresos;   // the reports each save printed: "TC IdComprobante"
+    QString idRecibo;       // the receipt the last save stored
+};
+
+} // namespace ventatest
