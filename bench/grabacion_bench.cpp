@@ -55,7 +55,19 @@ public:
 const char* const kTablas[] = {"V_MV_CPTE",  "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV",
                                "V_MV_STOCK", "V_MV_RESERVAS",    "V_MV_CPTEACCIONES"};
 
+// The bench's session, installed before the vouchers that work on it are made.
+Session& instalaSesionDelBanco()
+{
+    platform::Services servicios;
+    servicios.dialogs = std::make_shared<bench::SinDialogos>();
+    servicios.clock = std::make_shared<platform::os::SystemClock>();
+    servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
+    Session::instalar(std::make_unique<Session>(servicios));
+    return Session::actual();
+}
+
 struct Entorno {
+    Session& sesion = instalaSesionDelBanco();
     Entorno()
     {
         static int argc = 1;
@@ -68,11 +80,6 @@ struct Entorno {
             std::fprintf(stderr, "demo: %s\n", qPrintable(error));
             std::exit(1);
         }
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<bench::SinDialogos>();
-        servicios.clock = std::make_shared<platform::os::SystemClock>();
-        servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
-        Session::instalar(std::make_unique<Session>(servicios));
         Session& s = Session::actual();
         s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         s.gUsuarioLogeado = QStringLiteral("CAJERO");
@@ -480,14 +487,14 @@ struct Entorno {
         return sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
-    ventas::ComprobanteVenta fc;
+    ventas::ComprobanteVenta fc{sesion};
     int siguienteFactura = 1000;
     int vueltasDirectas = 0;
     bool facturaLista = false;
 
     QCoreApplication* app = nullptr;
     QTemporaryDir dir;
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{sesion};
     sqlite3* h = nullptr;
     platform::db::TsqlSessionState estado;
     int siguiente = 1000;

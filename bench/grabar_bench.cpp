@@ -84,7 +84,19 @@ public:
     }
 };
 
+// The bench's session, installed before the vouchers that work on it are made.
+Session& instalaSesionDelBanco()
+{
+    platform::Services servicios;
+    servicios.dialogs = std::make_shared<bench::SinDialogos>();
+    servicios.clock = std::make_shared<platform::os::SystemClock>();
+    servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
+    Session::instalar(std::make_unique<Session>(servicios));
+    return Session::actual();
+}
+
 struct Entorno {
+    Session& sesion = instalaSesionDelBanco();
     Entorno()
     {
         static int argc = 1;
@@ -98,11 +110,6 @@ struct Entorno {
             std::fprintf(stderr, "demo: %s\n", qPrintable(error));
             std::exit(1);
         }
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<bench::SinDialogos>();
-        servicios.clock = std::make_shared<platform::os::SystemClock>();
-        servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
-        Session::instalar(std::make_unique<Session>(servicios));
         Session& s = Session::actual();
         s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         s.gUsuarioLogeado = QStringLiteral("CAJERO");
@@ -193,7 +200,7 @@ struct Entorno {
     }
 
     QTemporaryDir dir;
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{sesion};
 };
 
 std::unique_ptr<Entorno>& tienda()

@@ -207,7 +207,7 @@ constexpr int kTabOtros = 23;
 
 // ---------------------------------------------------------------------------
 
-ComprobanteVenta::ComprobanteVenta()
+ComprobanteVenta::ComprobanteVenta(Session& sesion) : sesion_(sesion)
 {
     for (int i = 0; i < int(txtfields.size()); ++i) {
         CampoVenta& c = txtfields[std::size_t(i)];
@@ -256,7 +256,7 @@ VistaVenta& ComprobanteVenta::vista()
     return *vistaNula_;
 }
 
-DB_Dll& ComprobanteVenta::db() const { return Session::actual().gDB(); }
+DB_Dll& ComprobanteVenta::db() const { return sesion_.gDB(); }
 
 ClsCmnCptes& ComprobanteVenta::mCmnCptes()
 {

@@ -126,7 +126,7 @@ int main(int argc, char** argv)
 
     consultatest::VentanasGuionadas ventanas;
     ventanas.instala(s);
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{s};
     cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
     cv.mCondivaEmpresa = QStringLiteral("1");
     cv.mTasaIVAGeneral = QStringLiteral("21");
