@@ -77,7 +77,7 @@ public:
         ventas::GrabacionVenta g(cv);
         g.ActualizarDatos();
     }
-    Currency ImporteMaximoTique(const QString&) override { return {}; }
+    Currency ImporteMaximoTique(ventas::ComprobanteVenta&, const QString&) override { return {}; }
     void PreparaTotales(clsTotales& t) override
     {
         t.CreaFrmMvVTotales = [] { return std::make_unique<PantallaAcepta>(); };

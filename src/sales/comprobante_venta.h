@@ -695,7 +695,7 @@ public:
         virtual int BotonImprimir(ComprobanteVenta& cv) { return cv.pantalla.TbarImp[1]; }
         virtual void PonBotonImprimir(ComprobanteVenta& cv, int valor) { cv.pantalla.TbarImp[1] = valor; }
         // The fiscal printer's maximum for a ticket type; 0 is no limit.
-        virtual platform::Currency ImporteMaximoTique(const QString& tipo);
+        virtual platform::Currency ImporteMaximoTique(ComprobanteVenta& cv, const QString& tipo);
         // The totals object before its screen is shown (the window hands it
         // the factory of the totals and payment screen).
         virtual void PreparaTotales(clsTotales& t) { (void)t; }

@@ -38,7 +38,7 @@ TEST(SesionGlobal, LasCarpetasDelMotorDeVentasNoSumanUsosDeLaSesionGlobal)
 {
     const CarpetaSinSesionGlobal carpetas[] = {
         {"src/sales/venta", 0},
-        {"src/sales", 104},
+        {"src/sales", 0},
         {"src/sales/save", 0},
         {"src/payment", 0},
     };
