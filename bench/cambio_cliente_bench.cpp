@@ -126,7 +126,7 @@ Entorno& entorno()
 void BM_CambioDeClienteRepreciaPorElValidador(benchmark::State& state)
 {
     entorno();
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{Session::actual()};
     cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
     cv.CmbTC = {entrada("Factura", "FC")};
     cv.CmbTCListIndex = 0;

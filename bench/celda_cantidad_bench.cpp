@@ -41,7 +41,7 @@ struct Entorno {
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')"));
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('condiva', '1')"));
 
-        cv = std::make_unique<ventas::ComprobanteVenta>();
+        cv = std::make_unique<ventas::ComprobanteVenta>(s);
         cv->CmbTC = {entrada("Factura", "FC")};
         cv->CmbTCListIndex = 0;
         cv->mCondivaEmpresa = QStringLiteral("1");

@@ -104,7 +104,7 @@ Entorno& entorno()
 void BM_CodigoDeBarraALineaPorElValidador(benchmark::State& state)
 {
     Entorno& e = entorno();
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{Session::actual()};
     cv.CmbTC = {entrada("Factura", "FC")};
     cv.CmbTCListIndex = 0;
     cv.mCondivaEmpresa = QStringLiteral("1");

@@ -36,7 +36,7 @@ QString sentenciaSaldo(const QString& cuenta, const QString& vendedor, const QSt
 
 bool ComprobanteVenta::ActualizaAcumulador(std::vector<QString>& ListaDeSentencias, const QString& TC)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     if (!s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV)
         return true;
 

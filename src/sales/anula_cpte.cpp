@@ -52,7 +52,7 @@ QString ComprobanteVenta::TextoDetalleAnulado() const
 
 void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNroLetra, std::vector<QString>& Sentencias)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const QString tc4 = s.gObjUtil().FormatoCodigo(TC.trimmed(), 4);
     const QString clave = SucNroLetra.trimmed();
     // The entry rows are stored under the type the entry was written with.
@@ -97,7 +97,7 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
 
 void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaDeSentencias)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const QString suc = texto(QStringLiteral("AP_Sucursal"));
     const QString nro = texto(QStringLiteral("AP_Numero"));
     const QString let = texto(QStringLiteral("AP_Letra"));

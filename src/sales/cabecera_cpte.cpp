@@ -65,7 +65,7 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
                                                    QString AP_TC, Currency Cotiza, bool DescargaStock,
                                                    bool EnComodato)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const CorvPrint2::Utiles& u = s.gObjUtil();
     const ConfiguracionTienda& cfg = s.configuracion();
     clsTotales& t = totales();

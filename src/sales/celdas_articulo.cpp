@@ -37,7 +37,7 @@ QString formateado(const QString& texto)
     return ModGlobal::FormateaNumero(texto, platform::Variant(-1), false).toText();
 }
 
-CorvPrint2::Utiles& util() { return Session::actual().gObjUtil(); }
+CorvPrint2::Utiles& util(const ComprobanteVenta& cpte) { return cpte.sesion().gObjUtil(); }
 
 // The current article row recomputed by the totals engine.
 void totalizaLineaArticulo(ComprobanteVenta& cpte)
@@ -68,12 +68,12 @@ FinRegla compruebaUnidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 // The article's base unit; a line without an article, or an article the
 // master lacks, has none.
-QString unidadBase(const QString& articulo)
+QString unidadBase(Session& s, const QString& articulo)
 {
     if (articulo.trimmed().isEmpty())
         return {};
     try {
-        return Stock::ObtieneUnidadArticulo(Session::actual(), articulo).trimmed();
+        return Stock::ObtieneUnidadArticulo(s, articulo).trimmed();
     } catch (const platform::VbError& e) {
         if (e.Number() == 3021)
             return {};
@@ -95,7 +95,7 @@ bool VacioONumero(const QString& texto) { return texto.trimmed().isEmpty() || pl
 clsTotales& TotalesCelda(ComprobanteVenta& cpte)
 {
     if (!cpte.mTotales)
-        cpte.mTotales = std::make_shared<clsTotales>(Session::actual());
+        cpte.mTotales = std::make_shared<clsTotales>(cpte.sesion());
     return *cpte.mTotales;
 }
 
@@ -127,7 +127,7 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!platform::vb::IsNumeric(valor))
         return FallaCelda(cpte, v, kNoNumerico);
 
-    if (util().ValorDoble(valor) < 0 && !cpte.mValidacionMasiva && !cpte.mPermiteCantidadNegativa) {
+    if (util(cpte).ValorDoble(valor) < 0 && !cpte.mValidacionMasiva && !cpte.mPermiteCantidadNegativa) {
         // The line goes: the cashier enters the article again.
         v.control->Text.clear();
         for (int col : {CA::Cantidad, CA::Total, CA::Descripcion, CA::Codigo, CA::Importe, CA::Unidad, CA::TotalVisible})
@@ -144,7 +144,7 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     g.setTextMatrix(fila, CA::Cantidad, valor);
 
-    if (util().ValorMoneda(valor) < Currency()) {
+    if (util(cpte).ValorMoneda(valor) < Currency()) {
         cpte.RestaNegativo(fila);
         valor = g.TextMatrix(fila, CA::Cantidad);
     }
@@ -152,8 +152,8 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
     const QString articulo = g.TextMatrix(fila, CA::Codigo);
     if (!articulo.trimmed().isEmpty()) {
         if (cpte.mDetalleBloqueado && (v.FacturaDeRemito || (v.FacturaDePedido && !cpte.mValidacionMasiva))) {
-            const Currency maximo = util().ValorMoneda(g.TextMatrix(fila, CA::RestoPorAplicar));
-            if (maximo > Currency() && util().ValorDoble(valor) > maximo.toDouble())
+            const Currency maximo = util(cpte).ValorMoneda(g.TextMatrix(fila, CA::RestoPorAplicar));
+            if (maximo > Currency() && util(cpte).ValorDoble(valor) > maximo.toDouble())
                 return FallaCelda(cpte, v,
                              QStringLiteral("La cantidad supera el maximo disponible") + QChar(13)
                                  + QStringLiteral("Máximo Disponible a aplicar en este comprobante ")
@@ -163,7 +163,7 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
         if (!v.FacturaDeOT && cpte.mValidacionMasiva) {
             // The stock of the line's own article, deposit and unit; a reading
             // that fails counts as none, so the password is asked rather than skipped.
-            Session& s = Session::actual();
+            Session& s = cpte.sesion();
             double disponible = 0;
             if (s.configuracion().gPideClaveStockNeg) {
                 QString unidad = g.TextMatrix(fila, CA::UnidadBase).trimmed();
@@ -210,8 +210,8 @@ FinRegla ReglaDescuentoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FallaCelda(cpte, v, kNoNumerico);
     // Checked before the cell is written: a refused discount leaves the line
     // and its amounts as they were.
-    const Currency d = util().ValorMoneda(v.ValorCampo);
-    const Currency maximo = Session::actual().configuracion().gMaxDto;
+    const Currency d = util(cpte).ValorMoneda(v.ValorCampo);
+    const Currency maximo = cpte.sesion().configuracion().gMaxDto;
     if (d > Currency() && d != Currency::fromInt(100) && d > maximo)
         return FallaCelda(cpte, v,
                      QStringLiteral("No se puede ingresar un descuento mayor al ") + platform::number::cellText(maximo)
@@ -246,7 +246,7 @@ FinRegla ReglaImpuestosArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaMedidaMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    if (!Session::actual().configuracion().gMaderera)
+    if (!cpte.sesion().configuracion().gMaderera)
         return FinRegla::Exito;
     if (!VacioONumero(v.ValorCampo))
         return FallaCelda(cpte, v, kNoNumerico);
@@ -272,7 +272,7 @@ FinRegla ReglaUnidadArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FinRegla::Fallo;
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
-    if (unidadBase(g.TextMatrix(fila, CA::Codigo)).isEmpty())
+    if (unidadBase(cpte.sesion(), g.TextMatrix(fila, CA::Codigo)).isEmpty())
         return FallaCelda(cpte, v, QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
     const bool delPrecio = sameText(v.NombreCampo, QStringLiteral("UD_PR"));
     g.setTextMatrix(fila, delPrecio ? CA::UnidadMadera : CA::Unidad, v.ValorCampo);
@@ -291,7 +291,7 @@ FinRegla ReglaDepositoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FinRegla::Fallo;
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
     const int fila = g.Row();
-    const double stock = Stock::ControlStock(Session::actual(), v.ValorCampo, g.TextMatrix(fila, CA::Codigo),
+    const double stock = Stock::ControlStock(cpte.sesion(), v.ValorCampo, g.TextMatrix(fila, CA::Codigo),
                                              g.TextMatrix(fila, CA::UnidadBase).trimmed());
     g.setTextMatrix(fila, CA::StockDisponible, platform::number::cellText(stock));
     if (platform::ui::StatusPanels* barra = cpte.vista().BarraEstado())
@@ -309,7 +309,7 @@ FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     // The list is checked and the price found before the line is touched: a
     // refused list leaves the line's price where it was.
-    const QString condicion = QStringLiteral(" IDLISTA = '") + DB_Dll::SQLTexto(util().FormatoCodigo(lista, 4))
+    const QString condicion = QStringLiteral(" IDLISTA = '") + DB_Dll::SQLTexto(util(cpte).FormatoCodigo(lista, 4))
                               + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(cpte.mCircuito)
                               + QStringLiteral("'");
     if (!ModGlobal::BuscaRegistro(QStringLiteral("V_MA_PRECIOScab"), lista, QStringLiteral("IDLISTA"), nullptr, 8,
@@ -327,8 +327,8 @@ FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
     bool encontrado = true;
     const Currency precio = TotalesCelda(cpte).ImporteLista(
         lista, clase, g.TextMatrix(fila, CA::Codigo), tieneIVA, conIVA, cpte.mCircuito,
-        util().ValorDoble(g.TextMatrix(fila, CA::TasaIva)), fecha,
-        util().ValorMoneda(cpte.texto(QStringLiteral("PorcRecargo"))).toDouble(), cpte.mMonedaCpte, codArtPro,
+        util(cpte).ValorDoble(g.TextMatrix(fila, CA::TasaIva)), fecha,
+        util(cpte).ValorMoneda(cpte.texto(QStringLiteral("PorcRecargo"))).toDouble(), cpte.mMonedaCpte, codArtPro,
         precioLista, false, nullptr, false, 0, &encontrado);
     if (!encontrado && !g.TextMatrix(fila, CA::Codigo).trimmed().isEmpty()) {
         // The price lookup has told the cashier why; the line keeps its price.
@@ -339,7 +339,7 @@ FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!sameText(lista.trimmed(), cpte.mUltimaListaArticulo.trimmed()))
         g.setTextMatrix(fila, CA::Importe, QString());
     const QString operador = g.TextMatrix(fila, CA::TipoCoeficiente);
-    const double coeficiente = util().ValorDoble(g.TextMatrix(fila, CA::Coeficiente));
+    const double coeficiente = util(cpte).ValorDoble(g.TextMatrix(fila, CA::Coeficiente));
     g.setTextMatrix(fila, CA::PrecioSinIva,
                     platform::number::cellText(Stock::AplicaCoeficienteImporte(precio, operador, coeficiente)));
     g.setTextMatrix(fila, CA::PrecioConIva,

@@ -86,7 +86,7 @@ FinRegla ReglaImporteOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
                     ModGlobal::FormateaNumero(v.ValorCampo, platform::Variant(-1), false).toText());
     QString letra = LetraLinea(cpte);
     const platform::Currency neto = TotalesCelda(cpte).ImporteSinIvaSegunLetra(
-        Session::actual().gObjUtil().ValorMoneda(v.ValorCampo), letra, false, cpte.pantalla.ChkOtrosExentos, 0);
+        cpte.sesion().gObjUtil().ValorMoneda(v.ValorCampo), letra, false, cpte.pantalla.ChkOtrosExentos, 0);
     g.setTextMatrix(fila, O::ImporteSinIva, platform::number::cellText(neto));
     totalizaLineaOtros(cpte);
     descripcionProvisoria(cpte, v.ValorCampo);

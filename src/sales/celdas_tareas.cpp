@@ -28,7 +28,7 @@ using platform::Currency;
 namespace T = ColTareas;
 namespace mb = platform::ui::mb;
 
-CorvPrint2::Utiles& utilTareas() { return Session::actual().gObjUtil(); }
+CorvPrint2::Utiles& utilTareas(const ComprobanteVenta& cpte) { return cpte.sesion().gObjUtil(); }
 
 // The current task row recomputed by the totals engine, then the running total.
 void totalizaLineaTarea(ComprobanteVenta& cpte, const QString& tarea)
@@ -58,7 +58,7 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FinRegla::Exito;
     }
 
-    const QString codigo = utilTareas().FormatoCodigo(v.ValorCampo, 4);
+    const QString codigo = utilTareas(cpte).FormatoCodigo(v.ValorCampo, 4);
     const QString condicion = QStringLiteral(" IDTAREA = '") + DB_Dll::SQLTexto(codigo)
                               + QStringLiteral("' AND CHARINDEX('V',HABILITARPARA)>0");
     platform::db::Recordset rs;
@@ -70,7 +70,7 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     std::int32_t repetida = 0;
     if (ClsCmnCptes::TareaRepetida(g, v.ValorCampo, fila, repetida))
-        Session::actual().msgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  ") + QString::number(repetida),
+        cpte.sesion().msgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  ") + QString::number(repetida),
                                  mb::OkOnly + mb::Question, QStringLiteral("Aviso al Operador"));
 
     const auto campo = [&rs](const char* nombre) { return rs.Fields(QString::fromLatin1(nombre)).Value(); };
@@ -123,10 +123,10 @@ FinRegla ReglaValorHora(ComprobanteVenta& cpte, ValidacionCampo& v)
     platform::FlexGridModel& g = cpte.MSFlexGrid1;
     const int fila = g.Row();
     const bool clienteExento =
-        utilTareas().ValorLargo(g.TextMatrix(fila, T::EsExento)) != 0 || cpte.pantalla.ChkServiciosExentos;
+        utilTareas(cpte).ValorLargo(g.TextMatrix(fila, T::EsExento)) != 0 || cpte.pantalla.ChkServiciosExentos;
     QString letra = LetraLinea(cpte);
     const Currency neto = TotalesCelda(cpte).ImporteSinIvaSegunLetra(
-        utilTareas().ValorMoneda(v.ValorCampo), letra, false, clienteExento, utilTareas().ValorDoble(g.TextMatrix(fila, T::TasaIva)));
+        utilTareas(cpte).ValorMoneda(v.ValorCampo), letra, false, clienteExento, utilTareas(cpte).ValorDoble(g.TextMatrix(fila, T::TasaIva)));
     g.setTextMatrix(fila, T::ImporteSinIva, platform::number::cellText(neto));
     totalizaLineaTarea(cpte, g.TextMatrix(fila, T::Codigo));
     return FinRegla::Exito;

@@ -82,7 +82,7 @@ struct EstadoPrevio {
 class Regla {
 public:
     Regla(ComprobanteVenta& c, ValidacionCampo& v)
-        : c_(c), v_(v), s_(Session::actual()), u_(s_.gObjUtil()), g_(c.MSFlexGrid2), previo_(c, v.control)
+        : c_(c), v_(v), s_(c.sesion()), u_(s_.gObjUtil()), g_(c.MSFlexGrid2), previo_(c, v.control)
     {
     }
 
@@ -167,13 +167,13 @@ QString Regla::depositoLinea()
 // code is the one asked, or nothing when no row can match. None when the
 // table could not be read, or when only the look-up itself can tell (a row
 // that may match in another case or accent, or several that may).
-std::optional<QString> tipoDeLaTabla(PasadaDeReprecio& pasada, const QString& tipo)
+std::optional<QString> tipoDeLaTabla(Session& s, PasadaDeReprecio& pasada, const QString& tipo)
 {
     PasadaDeReprecio::TablaDeTipos& t = pasada.TablaDeTiposDeArticulo();
     if (!t.leida) {
         t.leida = true;
         t.completa = PasadaDeReprecio::LeeDeUnaVez(
-            QStringLiteral("SELECT IdTipo, Descripcion FROM V_TA_TipoArticulo"), [&](platform::db::Recordset& rs) {
+            s, QStringLiteral("SELECT IdTipo, Descripcion FROM V_TA_TipoArticulo"), [&](platform::db::Recordset& rs) {
                 const QString codigo = vb::Trim(rs.Fields(0).Value().toText());
                 t.filas[PasadaDeReprecio::FormaComparable(codigo)].emplace_back(codigo, rs.Fields(1).Value().toText());
             });
@@ -199,7 +199,7 @@ QString Regla::tipoArticulo(const QString& tipo)
         const auto it = pasada->TiposDeArticulo().constFind(tipo);
         if (it != pasada->TiposDeArticulo().constEnd())
             return *it;
-        if (const std::optional<QString> leida = tipoDeLaTabla(*pasada, tipo))
+        if (const std::optional<QString> leida = tipoDeLaTabla(s_, *pasada, tipo))
             return *leida;
     }
     const QString descripcion = s_.gDB()
@@ -260,7 +260,7 @@ void leeArticulosDeLaGrilla(Session& s, ComprobanteVenta& c, PasadaDeReprecio& p
     const QString sql = QStringLiteral("SELECT *,IDUNIDAD AS UDBASE FROM V_MA_ARTICULOS WHERE IDARTICULO IN (")
                         + ModGlobal::ListaDeLiterales(claves) + QStringLiteral(")");
     // The rows stay where they were read: each line moves to its own.
-    const std::shared_ptr<platform::db::Recordset> filas = PasadaDeReprecio::LeeYConserva(sql);
+    const std::shared_ptr<platform::db::Recordset> filas = PasadaDeReprecio::LeeYConserva(s, sql);
     if (!filas)
         return;
     try {

@@ -207,7 +207,7 @@ constexpr int kTabOtros = 23;
 
 // ---------------------------------------------------------------------------
 
-ComprobanteVenta::ComprobanteVenta()
+ComprobanteVenta::ComprobanteVenta(Session& sesion) : sesion_(sesion)
 {
     for (int i = 0; i < int(txtfields.size()); ++i) {
         CampoVenta& c = txtfields[std::size_t(i)];
@@ -256,7 +256,7 @@ VistaVenta& ComprobanteVenta::vista()
     return *vistaNula_;
 }
 
-DB_Dll& ComprobanteVenta::db() const { return Session::actual().gDB(); }
+DB_Dll& ComprobanteVenta::db() const { return sesion_.gDB(); }
 
 ClsCmnCptes& ComprobanteVenta::mCmnCptes()
 {
@@ -397,7 +397,7 @@ QString ComprobanteVenta::FNTC()
 
 void ComprobanteVenta::DetalleAplicacion()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CampoVenta& cuenta = txtfields[0];
     const QString prefijo = s.configuracion().gTituloClientes.trimmed();
     const auto sinCuenta = [&] {
@@ -473,7 +473,7 @@ void ComprobanteVenta::DetalleAplicacion()
 
 void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& base = db();
     CorvPrint2::Utiles& util = s.gObjUtil();
 
@@ -635,7 +635,7 @@ void ComprobanteVenta::AbrirRecordset(const QString& lTablaActiva)
 
 void ComprobanteVenta::Inicializa()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& base = db();
     const auto reportador = [&base](const VbError& e, const QString& rutina) {
         // A focus request while the form is still hidden is passed over.
@@ -966,7 +966,7 @@ void ComprobanteVenta::registraRegla(const QString& dataField, ReglaCampo regla)
 
 void ComprobanteVenta::CampoValida(CampoVenta& control)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     ValidacionCampo v;
     v.control = &control;
     mHayError = false;
@@ -1113,7 +1113,7 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
     if (mCargandoDetalle)
         return;
     vista().RestauraPuntero();
-    Session& s = Session::actual();
+    Session& s = sesion();
     s.objeto<CorvPrint2::Progreso>().Cerrar();
     // A re-check's held-back log rewrites are written before the cashier reads the refusal.
     ModGlobal::EscribeIngresoPendiente();
@@ -1184,7 +1184,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
         return;
     }
 
-    const QString forma = Session::actual().gObjUtil().FormatoCodigo(Campo, 4);
+    const QString forma = sesion().gObjUtil().FormatoCodigo(Campo, 4);
     QString condicion = QStringLiteral(" ") + clave + QStringLiteral("='") + DB_Dll::SQLTexto(forma) + QStringLiteral("'");
     if (!mEnComodato)
         condicion += QStringLiteral(" AND (HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('")
@@ -1201,7 +1201,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
 
 void ComprobanteVenta::VerRelacion()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     try {
         for (EtiquetaDescripcion& b : lblDesc) {
             // Every label is matched against every box: the label's name is trimmed

@@ -52,6 +52,7 @@
 #include <vector>
 
 class DB_Dll;
+class Session;
 namespace platform { class Currency; }
 namespace platform::ui { class StatusPanels; }
 namespace platform::db { class Recordset; }
@@ -228,13 +229,18 @@ extern const std::vector<std::vector<QString>> kOrdenDespacho;
 
 class ComprobanteVenta {
 public:
-    ComprobanteVenta();
+    // The voucher works on this session's database, configuration and dialogs
+    // for its whole life; it never reaches for the program's global session.
+    explicit ComprobanteVenta(Session& sesion);
     ~ComprobanteVenta();
     ComprobanteVenta(const ComprobanteVenta&) = delete;
     ComprobanteVenta& operator=(const ComprobanteVenta&) = delete;
 
     void setVista(VistaVenta* vista) { vista_ = vista; }
     VistaVenta& vista();
+
+    // The session the voucher was made on; the save and the rules' helpers reach it here.
+    Session& sesion() const { return sesion_; }
 
     // ---- controls the rules read and write
     std::array<CampoVenta, 31> txtfields;
@@ -689,7 +695,7 @@ public:
         virtual int BotonImprimir(ComprobanteVenta& cv) { return cv.pantalla.TbarImp[1]; }
         virtual void PonBotonImprimir(ComprobanteVenta& cv, int valor) { cv.pantalla.TbarImp[1] = valor; }
         // The fiscal printer's maximum for a ticket type; 0 is no limit.
-        virtual platform::Currency ImporteMaximoTique(const QString& tipo);
+        virtual platform::Currency ImporteMaximoTique(ComprobanteVenta& cv, const QString& tipo);
         // The totals object before its screen is shown (the window hands it
         // the factory of the totals and payment screen).
         virtual void PreparaTotales(clsTotales& t) { (void)t; }
@@ -722,6 +728,7 @@ private:
     void caminoFallo(ValidacionCampo& v);
     void marcaCeldaCodigoBarra(const ValidacionCampo& v);
 
+    Session& sesion_;
     VistaVenta* vista_ = nullptr;
     std::unique_ptr<VistaVenta> vistaNula_;
     std::unique_ptr<ClsCmnCptes> cmnCptes_;

@@ -20,6 +20,14 @@ bool igual(const QString& a, const char* b)
 
 const QChar k255(0xFF);
 
+// A code padded as the masters store it. The padding is plain text work, so the
+// lookups' statements are composed without reaching any session.
+QString codigoDeConsulta(const QString& codigo, int ancho)
+{
+    static const CorvPrint2::Utiles formato;
+    return formato.FormatoCodigo(codigo, ancho);
+}
+
 } // namespace
 
 PedidoConsulta PedidoPorTag(const ContextoConsulta& c)
@@ -88,7 +96,7 @@ PedidoConsulta PedidoPorTag(const ContextoConsulta& c)
         p.Fuente = QStringLiteral("MV_VIAJES");
     } else if (igual(t, "V_TA_Unidad")) {
         if (!c.codigoLinea.isEmpty()) {
-            const QString codigo = Session::actual().gObjUtil().FormatoCodigo(c.codigoLinea.trimmed(), 25);
+            const QString codigo = codigoDeConsulta(c.codigoLinea.trimmed(), 25);
             busqueda("idunidad",
                      QStringLiteral("SELECT  V_TA_Unidad.Descripcion, V_TA_Unidad.IdUnidad ")
                          + QStringLiteral(" FROM V_TA_Unidad LEFT OUTER JOIN S_TA_EQUIV ON ")
@@ -128,7 +136,7 @@ QString FiltroListaArticulos(const QString& idLista)
     if (idLista.trimmed().isEmpty())
         return {};
     return QStringLiteral(" (v_ma_precios.Idlista = '")
-           + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(idLista.trimmed(), 4))
+           + DB_Dll::SQLTexto(codigoDeConsulta(idLista.trimmed(), 4))
            + QStringLiteral("' and v_ma_precios.TipoLista = 'V') ");
 }
 
@@ -137,7 +145,7 @@ QString FiltroArticulos(bool stockDeposito, const QString& idDeposito, bool como
     QString f;
     if (stockDeposito) {
         f = QStringLiteral(" (Deposito ='")
-            + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(idDeposito.trimmed(), 4))
+            + DB_Dll::SQLTexto(codigoDeConsulta(idDeposito.trimmed(), 4))
             + QStringLiteral("' OR DEPOSITO = '' OR DEPOSITO IS NULL) ");
         if (comodato)
             f += QStringLiteral("AND ENCOMODATO = 1 ");

@@ -27,9 +27,9 @@ namespace {
 const QString kNoObtenido = QStringLiteral("No Obtenido");
 const QString kTituloCredito = QStringLiteral("ATENCIóN!!!");
 
-void avisa(const QString& texto)
+void avisa(Session& s, const QString& texto)
 {
-    Session::actual().msgBox(texto, platform::ui::mb::Information, kTituloCredito);
+    s.msgBox(texto, platform::ui::mb::Information, kTituloCredito);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ namespace {
 // The row is only read here: the caller closes it.
 bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset& cliente)
 {
-    Session& s = Session::actual();
+    Session& s = cv.sesion();
     const CorvPrint2::Utiles& u = s.gObjUtil();
     const bool soloAviso = s.configuracion().gPideClaveLimiteCredito;
     const auto campoTexto = [&](const QString& nombre) { return u.SinNuloTexto(cliente.Fields(nombre).Value()); };
@@ -84,9 +84,9 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
         if (exposicion > limite) {
             if (soloAviso) {
                 if (!cv.mValidacionMasiva)
-                    avisa(MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
+                    avisa(s, MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
             } else {
-                avisa(MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
+                avisa(s, MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
                 cv.mAvisoCreditoMostrado = true;
                 return true;
             }
@@ -109,10 +109,10 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
                 if (soloAviso) {
                     if (!cv.mValidacionMasiva)
-                        avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,
+                        avisa(s, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,
                                                      t().mTotalCobrado, true));
                 } else {
-                    avisa(MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal, t().mTotalCobrado,
+                    avisa(s, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal, t().mTotalCobrado,
                                                  false));
                     cv.mAvisoCreditoMostrado = true;
                     resultado = true;
@@ -134,7 +134,7 @@ bool creditoExcedido(ComprobanteVenta& cv, QString& Cuenta, platform::db::Record
     if (leido)
         return superaLimites(cv, Cuenta, *leido);
 
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = cv.sesion().gDB();
     platform::db::Recordset cliente;
     if (!ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), Cuenta, cliente, true, 0)) {
         d.CierraRecordset(cliente);

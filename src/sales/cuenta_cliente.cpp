@@ -52,7 +52,7 @@ bool cuentaUtilizable(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Re
         v.MensajeValidacion = QStringLiteral("La cuenta ") + v.ValorCampo + QStringLiteral(" se encuentra BLOQUEADA.");
         return false;
     }
-    if (!ModGlobal::CuentaHabilitadaUsuario(Session::actual().gUsuarioLogeado, cv.txtfields[0].Text)) {
+    if (!ModGlobal::CuentaHabilitadaUsuario(cv.sesion().gUsuarioLogeado, cv.txtfields[0].Text)) {
         cv.mHayError = true;
         v.MensajeValidacion = QStringLiteral("La Cuenta: ") + cv.txtfields[0].Text + QStringLiteral(" está reservada.");
         return false;
@@ -66,7 +66,7 @@ const QString kTicketFactura = QStringLiteral("Ticket Factura") + QString(30, u'
 
 bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Recordset& cuenta)
 {
-    Session& s = Session::actual();
+    Session& s = cv.sesion();
     const QString nombreCampo = v.NombreCampo;
     const QString valorCampo = v.ValorCampo;
     const auto restaura = [&] {
@@ -180,7 +180,7 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
 
 FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cv.sesion();
     DB_Dll& d = s.gDB();
     // The point of sale and number as they stood when the rule started.
     const auto ceros = [&](const char* df, int ancho) {

@@ -47,7 +47,7 @@ void ComprobanteVenta::AsignaDatosclienteTXT(platform::db::Recordset& LrcsTemp)
              mEsProveedor ? columna(LrcsTemp, "IdMotivoCpra") : columna(LrcsTemp, "IdMotivoVta"));
     ponTexto(QStringLiteral("IdLista"), columna(LrcsTemp, "IdLista"));
     ponTexto(QStringLiteral("CODIGOIMPUTACION"),
-             Session::actual()
+             sesion()
                  .gDB()
                  .DatosTabla(QStringLiteral("MA_CUENTASADIC"), texto(QStringLiteral("CUENTA")),
                              QStringLiteral("CODIGOIMPUTACION"), QStringLiteral("Codigo"), 8, QString(), true, false)
@@ -66,7 +66,7 @@ void ComprobanteVenta::AsignaDatosclienteTXT(platform::db::Recordset& LrcsTemp)
 
 void ComprobanteVenta::ConfirmaCondicionVenta()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& d = s.gDB();
     const QString cuenta = txtfields[0].Text;
 

@@ -73,7 +73,7 @@ QString MensajeMarkUp(const QString& codigo, const QString& descripcion, platfor
 
 QString ComprobanteVenta::LotesReales(const QString& LoteSerieNVO, const QString& CantidadesNvo)
 {
-    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const CorvPrint2::Utiles& u = sesion().gObjUtil();
     QString resultado;
     for (int pos = 1;; ++pos) {
         const QString elemento = ClsCmnCptes::ExtraeSerieLote(LoteSerieNVO, pos);
@@ -95,7 +95,7 @@ bool ComprobanteVenta::DatosValidos()
 {
     // Error trap: any run-time error shows "Error en DatosValidos" and the
     // voucher is refused; the flags keep what they held.
-    Session& s = Session::actual();
+    Session& s = sesion();
     const CorvPrint2::Utiles& u = s.gObjUtil();
     try {
         // Each line's re-check rewrites the voucher's "IN" row of the action log:
@@ -283,7 +283,7 @@ void ComprobanteVenta::AgregaOrigenLote(const QString& lote)
 {
     if (lote.trimmed().isEmpty())
         return;
-    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const CorvPrint2::Utiles& u = sesion().gObjUtil();
     platform::db::Recordset rs;
     QString sql = QStringLiteral("Select * from stk_despachos where NroLote = '") + DB_Dll::SQLTexto(lote)
                   + QStringLiteral("' AND (NOT IDORIGEN IS NULL)");
@@ -305,7 +305,7 @@ void ComprobanteVenta::AgregaOrigenLote(const QString& lote)
 
 bool ComprobanteVenta::DatosValidos2()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     bool fallo = false;
     mHayError = false;
     mValidacionMasiva = true;
@@ -340,7 +340,7 @@ bool ComprobanteVenta::DatosValidos2()
 
 bool ComprobanteVenta::ValidacionesPrevias(QString& mensaje)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     mensaje.clear();
     const QString deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
     const QString motivo = ModGlobal::Cfg(QStringLiteral("MOTIVOSTOCKDEFAULT")).trimmed();

@@ -12,6 +12,7 @@
 #include "session/session_state.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace ventas {
 
@@ -24,16 +25,23 @@ class MotorSesion final : public MotorDestinoFiscal {};
 
 } // namespace
 
+Session& MotorDestinoFiscal::sesion() const
+{
+    if (!sesion_)
+        throw std::logic_error("MotorDestinoFiscal: no session was handed in");
+    return *sesion_;
+}
+
 bool MotorDestinoFiscal::LeeImpresorasFiscales()
 {
     bool encontrada = false;
-    ModGlobal::LeeImpresorasFiscales(Session::actual(), encontrada);
+    ModGlobal::LeeImpresorasFiscales(sesion(), encontrada);
     return encontrada;
 }
 
 QString MotorDestinoFiscal::ObtieneImpresoraComprobante(const QString& TC, const QString& Letra)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& base = s.gDB();
     const QString puesto = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
     QString sql = QStringLiteral("SELECT USUARIO, DestinoDefault FROM TA_CONFIG_IMP_CPTE WHERE TC = '")
@@ -64,37 +72,47 @@ QString MotorDestinoFiscal::ObtieneImpresoraComprobante(const QString& TC, const
 bool MotorDestinoFiscal::VerificaImpresoraComprobante(const QString& /*TC*/, const QString& /*Letra*/)
 {
     bool encontrada = false;
-    ModGlobal::LeeImpresorasFiscales(Session::actual(), encontrada);
+    ModGlobal::LeeImpresorasFiscales(sesion(), encontrada);
     return true;
 }
 
 void MotorDestinoFiscal::ObtieneNumeroFiscal(const QString& TC, QString& Letra, QString& PuntoVenta,
                                              QString& Numero)
 {
-    Rt_PrnFiscal::ObtieneNumeroFiscal(Session::actual(), TC, Letra, PuntoVenta, Numero);
+    Rt_PrnFiscal::ObtieneNumeroFiscal(sesion(), TC, Letra, PuntoVenta, Numero);
 }
 
-QString MotorDestinoFiscal::ObtieneFechaFiscal() { return Rt_PrnFiscal::ObtieneFechaFiscal(Session::actual()); }
+QString MotorDestinoFiscal::ObtieneFechaFiscal() { return Rt_PrnFiscal::ObtieneFechaFiscal(sesion()); }
 
-std::shared_ptr<MotorDestinoFiscal> MotorDestinoFiscalSesion() { return std::make_shared<MotorSesion>(); }
+std::shared_ptr<MotorDestinoFiscal> MotorDestinoFiscalSesion(Session& s)
+{
+    auto motor = std::make_shared<MotorSesion>();
+    motor->usaSesion(s);
+    return motor;
+}
 
 bool DestinoFiscal(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& PuntoVenta, const QString& Numero)
 {
     return cpte.DestinoFiscal(v, PuntoVenta, Numero);
 }
 
-void ComprobanteVenta::setMotorFiscal(std::shared_ptr<MotorDestinoFiscal> motor) { mMotorFiscal = std::move(motor); }
+void ComprobanteVenta::setMotorFiscal(std::shared_ptr<MotorDestinoFiscal> motor)
+{
+    if (motor)
+        motor->usaSesion(sesion_);
+    mMotorFiscal = std::move(motor);
+}
 
 MotorDestinoFiscal& ComprobanteVenta::motorFiscal()
 {
     if (!mMotorFiscal)
-        mMotorFiscal = MotorDestinoFiscalSesion();
+        mMotorFiscal = MotorDestinoFiscalSesion(sesion_);
     return *mMotorFiscal;
 }
 
 bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVenta, const QString& Numero)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     if (sameText(s.nombreEjecutable().trimmed(), ProgramaVentasSuite)) {
         mTieneImpresoraFiscal = false;
         return true;

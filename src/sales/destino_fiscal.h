@@ -8,6 +8,8 @@
 #include <QString>
 #include <memory>
 
+class Session;
+
 namespace ventas {
 
 class ComprobanteVenta;
@@ -17,6 +19,9 @@ struct ValidacionCampo;
 class MotorDestinoFiscal {
 public:
     virtual ~MotorDestinoFiscal() = default;
+    // The session whose printer set-up the modules below read; the voucher
+    // hands its own to the motor it is given.
+    void usaSesion(Session& s) { sesion_ = &s; }
     // True when this workstation has a fiscal printer record.
     virtual bool LeeImpresorasFiscales();
     // The default destination of the type and letter ("Pantalla",
@@ -29,12 +34,20 @@ public:
     virtual void ObtieneNumeroFiscal(const QString& TC, QString& Letra, QString& PuntoVenta, QString& Numero);
     // The printer's date as yymmdd.
     virtual QString ObtieneFechaFiscal();
+
+protected:
+    // The session handed in; a motor used before any voucher took it is a
+    // programming fault, reported rather than read through a null.
+    Session& sesion() const;
+
+private:
+    Session* sesion_ = nullptr;
 };
 
 // The printer modules of the session: the fiscal printer record and the
 // printer's number and date from the fiscal module; the destination from
 // TA_CONFIG_IMP_CPTE (this workstation's row first, then the common one).
-std::shared_ptr<MotorDestinoFiscal> MotorDestinoFiscalSesion();
+std::shared_ptr<MotorDestinoFiscal> MotorDestinoFiscalSesion(Session& s);
 
 // The name of the suite's other sales program, under which the step never
 // hands a voucher to the fiscal printer.

@@ -49,7 +49,7 @@ void ComprobanteVenta::SqlEliminaCpte(QString& SqlTemp)
 QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& TC, const QString& Sucursal,
                                         const QString& Numero, const QString& Letra)
 {
-    Session& s = Session::actual();
+    Session& s = cpte.sesion();
     DB_Dll& base = s.gDB();
     CorvPrint2::Utiles& util = s.gObjUtil();
     QStringList r;
@@ -131,7 +131,7 @@ void AnulacionCompleta(ComprobanteVenta& cpte, const QString& TC, const QString&
 void ComprobanteVenta::AnulacionCompleta(const QString& TC, const QString& Sucursal, const QString& Numero,
                                          const QString& Letra)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const QString clave = Sucursal + Numero + Letra;
     ModGlobal::GrabaErrorSQL(TC + QStringLiteral(" ") + clave, QStringLiteral("Inicia Anulacion Automatica"), 0,
                              QString());

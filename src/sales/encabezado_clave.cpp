@@ -47,13 +47,13 @@ const QString MsgPuntoDeVenta =
     + QStringLiteral("\r\n") + QStringLiteral("Verifique las Tablas de Comprobantes");
 const QString MsgYaCargado = QStringLiteral("El Comprobante ya fue Cargado!!!");
 
-DB_Dll& baseClave() { return Session::actual().gDB(); }
+DB_Dll& baseClave(const ComprobanteVenta& cpte) { return cpte.sesion().gDB(); }
 
 // A read-only pass over a statement; the rows are read by `cada` until it answers false.
 template <class F>
-void leeFilas(QString sql, F&& cada)
+void leeFilas(const ComprobanteVenta& cpte, QString sql, F&& cada)
 {
-    DB_Dll& b = baseClave();
+    DB_Dll& b = baseClave(cpte);
     platform::db::Recordset rs;
     b.AbrirRecordset(sql, rs, &b.gCnn, 0, 1, -1, true);
     while (rs.State() == 1 && !rs.Eof()) {
@@ -79,7 +79,7 @@ FinRegla ReglaCodigoPostal(ComprobanteVenta&, ValidacionCampo&) { return FinRegl
 
 FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cpte.sesion();
     if (v.ValorCampo.isEmpty()) {
         // A proposal for the box only: the session's operating date is not
         // the cashier's to move from here.
@@ -107,7 +107,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
                         + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(sucursal)
                         + QStringLiteral("' AND  IMPORTE > 0 ORDER BY FECHA DESC");
     platform::Variant ultima;
-    leeFilas(sql, [&](platform::db::Recordset& rs) {
+    leeFilas(cpte, sql, [&](platform::db::Recordset& rs) {
         ultima = rs.Fields(QStringLiteral("FECHA")).Value();
         return false;
     });
@@ -125,7 +125,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaSucursal(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cpte.sesion();
     if (cpte.PEnControladorFiscal)
         return FinRegla::Exito;
     if (cpte.mEsCpteInterno) {
@@ -153,7 +153,7 @@ FinRegla ReglaNumero(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (cpte.PEnControladorFiscal || v.ValorCampo.isEmpty())
         return FinRegla::Exito;
-    const std::int32_t n = Session::actual().gObjUtil().ValorLargo(v.ValorCampo);
+    const std::int32_t n = cpte.sesion().gObjUtil().ValorLargo(v.ValorCampo);
     v.control->Text = ocho(n);
     if (n == 0)
         return rechaza(cpte, v, QStringLiteral("Debe Informar el Numero de Comprobante"));
@@ -162,7 +162,7 @@ FinRegla ReglaNumero(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cpte.sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
 
     const QString tc = cpte.FNTC().trimmed();
@@ -204,7 +204,7 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     auto rs = std::make_shared<platform::db::Recordset>();
     {
-        DB_Dll& b = baseClave();
+        DB_Dll& b = baseClave(cpte);
         QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
                             + DB_Dll::SQLTexto(idComprobante) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
                             + DB_Dll::SQLTexto(util.FormatoCodigo(tc, 4)) + QStringLiteral("'");
@@ -243,7 +243,7 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
             return FinRegla::Exito;
         }
         QString aviso = QStringLiteral("El Comprobante Fue Anulado Previamente ");
-        leeFilas(QStringLiteral("SELECT * FROM V_MV_CPTEACCIONES WHERE IDCOMPROBANTE = '")
+        leeFilas(cpte, QStringLiteral("SELECT * FROM V_MV_CPTEACCIONES WHERE IDCOMPROBANTE = '")
                      + DB_Dll::SQLTexto(idComprobante) + QStringLiteral("' AND TC = '")
                      + DB_Dll::SQLTexto(util.FormatoCodigo(tc, 4)) + QStringLiteral("' ORDER BY ID"),
                  [&](platform::db::Recordset& a) {
@@ -300,10 +300,10 @@ FinRegla ReglaMotivoVenta(ComprobanteVenta& cpte, ValidacionCampo& v)
 
 FinRegla ReglaCodigoImputacion(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cpte.sesion();
     if (v.ValorCampo.trimmed().isEmpty())
         return FinRegla::Exito;
-    DB_Dll& b = baseClave();
+    DB_Dll& b = baseClave(cpte);
     platform::db::Recordset rs;
     if (!b.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), v.ValorCampo, QStringLiteral("CODIGO"), &rs, 8, {}, true)) {
         if (rs.State() == 1)

@@ -26,7 +26,7 @@ namespace {
 
 using platform::vb::sameText;
 
-DB_Dll& baseCuenta() { return Session::actual().gDB(); }
+DB_Dll& baseCuenta(const ComprobanteVenta& cv) { return cv.sesion().gDB(); }
 
 // Invoice or proforma of delivery notes: its lines keep the notes' prices.
 bool facturaDeRemitos(ComprobanteVenta& cv)
@@ -54,7 +54,7 @@ void ComprobanteVenta::CargarDeposito()
 {
     if (mValidacionMasiva)
         return;
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& d = s.gDB();
 
     const QString vendedor = texto(QStringLiteral("IdVendedor"));
@@ -129,7 +129,7 @@ void ComprobanteVenta::Blanquea_Encabezado()
 
 bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cv.sesion();
     cv.pantalla.lblDescVencimiento = QStringLiteral(" /  /");
 
     v.NombreCampo = QStringLiteral("IDCOND_CPRA_VTA");
@@ -141,7 +141,7 @@ bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
     QString sql = QStringLiteral("SELECT cantidaddias, porcrecargo FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA = '")
                   + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(cv.texto(QStringLiteral("IDCOND_CPRA_VTA")), 4))
                   + QStringLiteral("'");
-    baseCuenta().AbrirRecordset(sql, rs, nullptr, 0, 1);
+    baseCuenta(cv).AbrirRecordset(sql, rs, nullptr, 0, 1);
     platform::Variant dias, recargo;
     if (rs.State() == 1 && !rs.Eof()) {
         dias = rs.Fields(QStringLiteral("cantidaddias")).Value();

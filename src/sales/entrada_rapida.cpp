@@ -64,7 +64,7 @@ void protegido(ComprobanteVenta& cv, const std::function<void()>& pasos)
         mensaje = QString::fromLocal8Bit(e.what());
     }
     cv.mHayError = true;
-    Session::actual().msgBox(QStringLiteral("No se pudo ingresar el articulo: ") + mensaje, mb::OkOnly + mb::Critical,
+    cv.sesion().msgBox(QStringLiteral("No se pudo ingresar el articulo: ") + mensaje, mb::OkOnly + mb::Critical,
                              QStringLiteral("AVISO AL OPERADOR"));
     cv.vista().PonFoco(kCaja1, -1);
 }
@@ -128,7 +128,7 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         TxtAux3.Text = g.TextMatrix(fila, C::Importe);
 
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
-            Session::actual().msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+            sesion().msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
             vista().PonFoco(kCaja1, -1);
             mHayError = true;
             return;
@@ -177,8 +177,8 @@ void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
                 vista().PonFoco(kCaja1, -1);
             return;
         }
-        if (Session::actual().gObjUtil().ValorMoneda(TxtAux3.Text).isZero()) {
-            Session::actual().msgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mb::OkOnly + mb::Critical,
+        if (sesion().gObjUtil().ValorMoneda(TxtAux3.Text).isZero()) {
+            sesion().msgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mb::OkOnly + mb::Critical,
                                      QStringLiteral("AVISO AL OPERADOR!"));
             vista().PonFoco(kCaja3, -1);
             return;
@@ -216,7 +216,7 @@ void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
         mControlActivo = &TxtAux3;
         // A barcode scanned into the price box is never taken for a price.
         const QString precio = TxtAux3.Text.trimmed();
-        if (precio.size() < 13 && Session::actual().gObjUtil().ValorMoneda(precio) > Currency())
+        if (precio.size() < 13 && sesion().gObjUtil().ValorMoneda(precio) > Currency())
             g.setTextMatrix(g.Row(), C::Importe, TxtAux3.Text);
         valida(*this, TxtAux3);
         if (mHayError)

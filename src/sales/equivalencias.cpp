@@ -35,6 +35,7 @@ bool SinEquivalenciasEnLaPasada(ComprobanteVenta& cv, const QString& articulo)
             return false;
         QSet<QString> halladas;
         const bool leida = PasadaDeReprecio::LeeDeUnaVez(
+            cv.sesion(),
             QStringLiteral("SELECT IDARTICULO FROM s_ta_equiv WHERE IDARTICULO IN (") + ModGlobal::ListaDeLiterales(codigos)
                 + QStringLiteral(")"),
             [&](platform::db::Recordset& rs) {
@@ -54,7 +55,7 @@ void ComprobanteVenta::ObtieneCoeficienteEquivalencia()
 {
     if (!mConfirmaUDEquiv)
         return;
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
@@ -92,7 +93,7 @@ void ComprobanteVenta::ObtieneCoeficienteEquivalencia()
 
 void ComprobanteVenta::MuestraMarca()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();

@@ -98,7 +98,7 @@ void ComprobanteVenta::ActualizaTituloCpte()
 
 int ComprobanteVenta::DiasCondicionVenta()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const platform::Variant v = db().DatosTabla(QStringLiteral("V_TA_Cpra_Vta"), texto(QStringLiteral("IDCOND_CPRA_VTA")),
                                                 QStringLiteral("CantidadDias"), QStringLiteral("IdCond_Cpra_Vta"));
     int dias = static_cast<int>(s.gObjUtil().ValorLargo(s.gObjUtil().SinNuloTexto(v)));
@@ -131,7 +131,7 @@ bool ComprobanteVenta::CalculaEsContado(int Dias)
 
 void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const auto mensaje = [&s](const QString& t, int estilo, const QString& titulo) { return s.msgBox(t, estilo, titulo); };
     mFinGrabar = FinGrabar::Ninguno;
     mHayError = false;
@@ -316,7 +316,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         pasos.Mensaje(QStringLiteral("GRABANDO DATOS... ESPERE.."));
         const QString tipo = FNTC().trimmed();
         if (igualRecortado(tipo, "TK") || igualRecortado(tipo, "TKFC") || igualRecortado(tipo, "NC")) {
-            const Currency maximo = pasos.ImporteMaximoTique(tipo);
+            const Currency maximo = pasos.ImporteMaximoTique(*this, tipo);
             if (maximo > Currency() && totales().mTotal > maximo) {
                 vista().RestauraPuntero();
                 mensaje(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
@@ -488,9 +488,9 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
 
 namespace ventas {
 
-platform::Currency ComprobanteVenta::PasosGrabar::ImporteMaximoTique(const QString& tipo)
+platform::Currency ComprobanteVenta::PasosGrabar::ImporteMaximoTique(ComprobanteVenta& cv, const QString& tipo)
 {
-    return Rt_PrnFiscal::ImporteMaximoTique(Session::actual(), tipo);
+    return Rt_PrnFiscal::ImporteMaximoTique(cv.sesion(), tipo);
 }
 
 } // namespace ventas

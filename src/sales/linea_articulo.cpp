@@ -37,15 +37,15 @@ namespace mb = platform::ui::mb;
 
 using platform::vb::sameText;
 
-QString textoCampo(platform::db::Recordset& rs, const QString& nombre)
+QString textoCampo(const CorvPrint2::Utiles& u, platform::db::Recordset& rs, const QString& nombre)
 {
-    return Session::actual().gObjUtil().SinNuloTexto(rs.Fields(nombre).Value());
+    return u.SinNuloTexto(rs.Fields(nombre).Value());
 }
 
 // "-1" for a set flag, "0" for a clear, empty or null one.
-QString bandera(platform::db::Recordset& rs, const QString& nombre)
+QString bandera(const CorvPrint2::Utiles& u, platform::db::Recordset& rs, const QString& nombre)
 {
-    const QString t = textoCampo(rs, nombre).trimmed();
+    const QString t = textoCampo(u, rs, nombre).trimmed();
     const bool activa = sameText(t, QStringLiteral("true")) || sameText(t, QStringLiteral("verdadero")) || vb::Val(t) != 0;
     return activa ? QStringLiteral("-1") : QStringLiteral("0");
 }
@@ -58,7 +58,7 @@ QString formatea(const QString& valor)
 clsTotales& totalesDe(ComprobanteVenta& cv)
 {
     if (!cv.mTotales)
-        cv.mTotales = std::make_shared<clsTotales>(Session::actual());
+        cv.mTotales = std::make_shared<clsTotales>(cv.sesion());
     return *cv.mTotales;
 }
 
@@ -82,7 +82,7 @@ bool colaDeLinea(ComprobanteVenta& cv)
 bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
 {
     using namespace maderera;
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
@@ -273,7 +273,7 @@ PasadaDeReprecio* PasadaDeReprecio::QueDifiere(const ComprobanteVenta& cv) { ret
 
 QStringList PasadaDeReprecio::ClavesDeLaGrilla() const
 {
-    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const CorvPrint2::Utiles& u = cv_.sesion().gObjUtil();
     const platform::FlexGridModel& g = cv_.MSFlexGrid2;
     QSet<QString> vistos;
     QStringList claves;
@@ -292,9 +292,8 @@ QStringList PasadaDeReprecio::ClavesDeLaGrilla() const
 
 namespace {
 
-std::shared_ptr<platform::db::Recordset> abreEnLaPasada(const QString& sql, int cursor)
+std::shared_ptr<platform::db::Recordset> abreEnLaPasada(DB_Dll& d, const QString& sql, int cursor)
 {
-    DB_Dll& d = Session::actual().gDB();
     try {
         auto rs = std::make_shared<platform::db::Recordset>();
         rs->Open(d.SS_TSinonimos(sql), d.gCnn, cursor, platform::db::ado::adLockReadOnly);
@@ -306,9 +305,9 @@ std::shared_ptr<platform::db::Recordset> abreEnLaPasada(const QString& sql, int 
 
 } // namespace
 
-bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
+bool PasadaDeReprecio::LeeDeUnaVez(Session& s, const QString& sql, const std::function<void(platform::db::Recordset&)>& fila)
 {
-    const auto rs = abreEnLaPasada(sql, platform::db::ado::adOpenForwardOnly);
+    const auto rs = abreEnLaPasada(s.gDB(), sql, platform::db::ado::adOpenForwardOnly);
     if (!rs)
         return false;
     try {
@@ -321,10 +320,10 @@ bool PasadaDeReprecio::LeeDeUnaVez(const QString& sql, const std::function<void(
     }
 }
 
-std::shared_ptr<platform::db::Recordset> PasadaDeReprecio::LeeYConserva(const QString& sql)
+std::shared_ptr<platform::db::Recordset> PasadaDeReprecio::LeeYConserva(Session& s, const QString& sql)
 {
     // Static: the lines visit the rows in any order.
-    return abreEnLaPasada(sql, platform::db::ado::adOpenStatic);
+    return abreEnLaPasada(s.gDB(), sql, platform::db::ado::adOpenStatic);
 }
 
 QString PasadaDeReprecio::FormaComparable(const QString& texto)
@@ -412,22 +411,22 @@ void PasadaDeReprecio::Cierra()
 
 void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const auto pon = [&](int c, const QString& t) { g.setTextMatrix(r, c, t); };
-    const auto campo = [&](const QString& n) { return textoCampo(LrcsTemp, n); };
+    const auto campo = [&](const QString& n) { return textoCampo(u, LrcsTemp, n); };
 
     pon(C::Coeficiente, QStringLiteral("1"));
     pon(C::TipoCoeficiente, QStringLiteral("*"));
     pon(40, campo(QStringLiteral("Impuestos")));
-    pon(C::Exento, bandera(LrcsTemp, QStringLiteral("exento")));
+    pon(C::Exento, bandera(u, LrcsTemp, QStringLiteral("exento")));
     ExentoPorLey(r, campo(QStringLiteral("procedencia")), texto(QStringLiteral("CONDICIONIVA")).trimmed());
-    pon(19, bandera(LrcsTemp, QStringLiteral("UsaSerie")));
-    pon(20, bandera(LrcsTemp, QStringLiteral("UsaLote")));
-    pon(46, bandera(LrcsTemp, QStringLiteral("Perecedero")));
-    pon(61, bandera(LrcsTemp, QStringLiteral("UsaTalle")));
+    pon(19, bandera(u, LrcsTemp, QStringLiteral("UsaSerie")));
+    pon(20, bandera(u, LrcsTemp, QStringLiteral("UsaLote")));
+    pon(46, bandera(u, LrcsTemp, QStringLiteral("Perecedero")));
+    pon(61, bandera(u, LrcsTemp, QStringLiteral("UsaTalle")));
     pon(25, campo(QStringLiteral("idRubro")).trimmed());
     pon(24, campo(QStringLiteral("idTipo")).trimmed());
     pon(39, campo(QStringLiteral("CuentaContable")).trimmed());
@@ -442,7 +441,7 @@ void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
     pon(C::CotizacionCosto, QStringLiteral("1"));
     const QString costo = campo(QStringLiteral("Costo")).trimmed();
     pon(C::Costo, costo);
-    pon(C::Pesable, bandera(LrcsTemp, QStringLiteral("Pesable")));
+    pon(C::Pesable, bandera(u, LrcsTemp, QStringLiteral("Pesable")));
 
     // A cost without a currency is in the local one.
     if (mMonedaCpte.trimmed() == QLatin1String("1") && !moneda.trimmed().isEmpty() && vb::Val(moneda) != 1) {
@@ -479,7 +478,7 @@ void ComprobanteVenta::EspecialPDV(double CantidadEsp)
 
 void ComprobanteVenta::RestaNegativo(int Fila)
 {
-    CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    CorvPrint2::Utiles& u = sesion().gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     if (Fila < g.FixedRows() || Fila >= g.Rows())
         return;
@@ -550,7 +549,7 @@ Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Impo
 const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(const QString& IdLista,
                                                                             const QString& TipoLista)
 {
-    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    const CorvPrint2::Utiles& u = cv_.sesion().gObjUtil();
     const QString lista = u.FormatoCodigo(IdLista, 4);
     const QString clave = lista + QChar(0x1F) + TipoLista;
     auto it = preciosDeLaGrilla_.constFind(clave);
@@ -560,7 +559,7 @@ const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(cons
     const QStringList codigos = ClavesDeLaGrilla();
     if (codigos.size() < 2)
         return leidas;
-    leidas.filas = PasadaDeReprecio::LeeYConserva(
+    leidas.filas = PasadaDeReprecio::LeeYConserva(cv_.sesion(),
         QStringLiteral("SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDLISTA = '") + DB_Dll::SQLTexto(lista)
         + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(TipoLista) + QStringLiteral("' AND IDARTICULO IN (")
         + ModGlobal::ListaDeLiterales(codigos) + QStringLiteral(")"));
@@ -600,7 +599,7 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
                             double PorcRecargo, const QString& MonedaCpte, QString& CodArtPro, Currency& Precio_Lista,
                             double CantidadOferta, bool* PrecioEncontrado)
 {
-    Session& s = Session::actual();
+    Session& s = cv.sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
     const QString lista = IdLista.trimmed().isEmpty() ? QString() : u.FormatoCodigo(IdLista.trimmed(), 4);

@@ -30,6 +30,7 @@
 #include <vector>
 
 class clsTotales;
+class Session;
 
 namespace platform::db {
 class Recordset;
@@ -182,10 +183,10 @@ public:
     // One read of the pass that stands in for many a line would do: each row
     // handed to fila. False when it failed; nothing is shown, so each line then
     // asks on its own, as it would have.
-    static bool LeeDeUnaVez(const QString& sql, const std::function<void(platform::db::Recordset&)>& fila);
+    static bool LeeDeUnaVez(Session& s, const QString& sql, const std::function<void(platform::db::Recordset&)>& fila);
     // The same read, its rows kept for the pass (positioned before the first);
     // null when it failed.
-    static std::shared_ptr<platform::db::Recordset> LeeYConserva(const QString& sql);
+    static std::shared_ptr<platform::db::Recordset> LeeYConserva(Session& s, const QString& sql);
     // A text as the database's text comparison sees it, or coarser: trailing
     // blanks, case and accents left out. Texts the database holds equal have
     // the same form; a pass only answers "no row" for a form nobody holds.

@@ -28,9 +28,9 @@ using platform::vb::sameText;
 
 const QString kPreguntaLista = QStringLiteral("Desea que el sistema recalcule los precios en base a la lista seleccionada?");
 
-bool preguntaSi(const QString& texto)
+bool preguntaSi(Session& s, const QString& texto)
 {
-    return Session::actual().msgBox(texto, mb::YesNo + mb::Question, QStringLiteral("Atencion!")) == mr::Yes;
+    return s.msgBox(texto, mb::YesNo + mb::Question, QStringLiteral("Atencion!")) == mr::Yes;
 }
 
 bool hayLineas(const platform::FlexGridModel& g)
@@ -72,7 +72,7 @@ QString fechaTexto(const platform::Variant& valor)
 
 FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
 {
-    Session& s = Session::actual();
+    Session& s = cv.sesion();
     if (!v.ValorCampo.isEmpty()) {
         platform::db::Recordset rs;
         const QString condicion = QStringLiteral(" IDLISTA = '")
@@ -111,7 +111,7 @@ FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
     if (sameText(tipoAplicado, QStringLiteral("RM")) && (sameText(tc, QStringLiteral("FC")) || sameText(tc, QStringLiteral("FP")))) {
         cv.TotalizarDetalleArticulos(false, v.ClasePrecioCpte, numeroLista(v.ValorCampo));
     } else if (sameText(tipoAplicado, QStringLiteral("NP")) && !cv.mValidacionMasiva) {
-        if (preguntaSi(kPreguntaLista))
+        if (preguntaSi(cv.sesion(), kPreguntaLista))
             cv.TotalizarDetalleArticulos(true, v.ClasePrecioCpte, numeroLista(v.ValorCampo));
     } else {
         cv.ponTexto(v.control ? v.control->DataField : v.NombreCampo, v.ValorCampo);
@@ -127,7 +127,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
         return;
 
     if (EsLista) {
-        if (!preguntaSi(kPreguntaLista))
+        if (!preguntaSi(sesion(), kPreguntaLista))
             return;
         std::int16_t clase = claseEntera(texto(QStringLiteral("ClasePR")));
         TotalizarDetalleArticulos(true, clase, texto(QStringLiteral("IDLISTA")));
@@ -149,7 +149,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     if (!cambio)
         return;
 
-    if (!preguntaSi(QStringLiteral("Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
+    if (!preguntaSi(sesion(), QStringLiteral("Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
                                    "condicion del cliente\r\nSi elige no, se restaura el cliente anterior"))) {
         txtfields[0].Text = mCuentaAnterior;
         AsignaDatosclienteTXT(anterior);

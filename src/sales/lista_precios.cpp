@@ -41,12 +41,11 @@ namespace {
 // master holds: a code among them is in the list; any other (or all of them,
 // when the read failed, which is not reported here) is left to the line's own
 // check, with whatever it shows.
-void LeeArticulosDeLaGrilla(PasadaDeReprecio& pasada, const QString& listaClave)
+void LeeArticulosDeLaGrilla(const CorvPrint2::Utiles& u, PasadaDeReprecio& pasada, const QString& listaClave)
 {
     if (pasada.ListasLeidas().contains(listaClave))
         return;
     pasada.ListasLeidas().insert(listaClave);
-    const CorvPrint2::Utiles& u = Session::actual().gObjUtil();
     const PasadaDeReprecio::PreciosDeLista& precios = pasada.PreciosDeLaGrilla(listaClave, QStringLiteral("V"));
     if (!precios.filas)
         return;
@@ -68,7 +67,7 @@ void LeeArticulosDeLaGrilla(PasadaDeReprecio& pasada, const QString& listaClave)
 bool ValidaArticuloEnLista(ComprobanteVenta& cv, bool ModificaListaPrecios, const QString& Codigo, bool& Error,
                            QString& Mensaje)
 {
-    auto& s = Session::actual();
+    auto& s = cv.sesion();
     const auto& u = s.gObjUtil();
     const QString tc = cv.FNTC();
     const bool esFactura = u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")});
@@ -82,7 +81,7 @@ bool ValidaArticuloEnLista(ComprobanteVenta& cv, bool ModificaListaPrecios, cons
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
     const QString clave = articulo + QLatin1Char('|') + listaClave;
     if (pasada)
-        LeeArticulosDeLaGrilla(*pasada, listaClave);
+        LeeArticulosDeLaGrilla(u, *pasada, listaClave);
     bool hay = pasada && pasada->ArticulosEnLista().contains(clave);
     if (!hay) {
         const QString condicion = QStringLiteral("IDARTICULO='") + DB_Dll::SQLTexto(articulo)

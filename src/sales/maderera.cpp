@@ -165,7 +165,7 @@ bool ComprobanteVenta::CalculaMedidasMaderera(bool CambioLargo)
 {
     namespace C = columnas;
     using namespace maderera;
-    Session& s = Session::actual();
+    Session& s = sesion();
     const Ajustes a = DesdeConfiguracion(s.configuracion());
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();

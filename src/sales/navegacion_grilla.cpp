@@ -29,17 +29,18 @@ bool igual(const QString& a, const QString& b)
 
 CorvPrint2::Utiles& utiles()
 {
-    return Session::actual().gObjUtil();
+    static CorvPrint2::Utiles textoYNumeros;   // reading a number needs no session
+    return textoYNumeros;
 }
 
 // Fault 5 (a step the screen cannot take just now) is passed over; any other
 // goes to the database layer's error box: Retry, Ignore or leave.
-platform::TrapResult atrapa(const QString& rutina, std::initializer_list<platform::Step> pasos)
+platform::TrapResult atrapa(Session& s, const QString& rutina, std::initializer_list<platform::Step> pasos)
 {
-    const platform::ErrorReporter reportar = [](const platform::VbError& e, const QString& r) {
+    const platform::ErrorReporter reportar = [&s](const platform::VbError& e, const QString& r) {
         if (e.Number() == 5)
             return int(platform::ui::mr::Ignore);
-        return Session::actual().gDB().TratamientoErrores(e, std::nullopt, r);
+        return s.gDB().TratamientoErrores(e, std::nullopt, r);
     };
     return platform::ErrorTrap(rutina, platform::TrapStyle::Report, reportar).run(pasos);
 }
@@ -231,7 +232,7 @@ bool EdicionGrilla::TeclaEditor(Grilla g, int KeyCode, int Shift)
 
 void EdicionGrilla::EditKeyCode(Grilla g, int KeyCode, int Shift)
 {
-    atrapa(QStringLiteral("EditKeyCode"), {[&] { editKeyCode(g, KeyCode, Shift); }});
+    atrapa(c_.sesion(), QStringLiteral("EditKeyCode"), {[&] { editKeyCode(g, KeyCode, Shift); }});
 }
 
 void EdicionGrilla::editKeyCode(Grilla g, int KeyCode, int /*Shift*/)
@@ -310,7 +311,7 @@ void EdicionGrilla::editKeyCode(Grilla g, int KeyCode, int /*Shift*/)
 void EdicionGrilla::muevePorArticulos(int KeyCode, bool& fin)
 {
     platform::FlexGridModel& m = c_.MSFlexGrid2;
-    const bool maderera = Session::actual().configuracion().gMaderera;
+    const bool maderera = c_.sesion().configuracion().gMaderera;
     const auto coeficiente = [&] {
         if (ObtieneCoeficienteEquivalencia)
             ObtieneCoeficienteEquivalencia();
@@ -372,7 +373,7 @@ void EdicionGrilla::muevePorArticulos(int KeyCode, bool& fin)
 
 bool EdicionGrilla::esMadTirasOHojas(const QString& unidad) const
 {
-    const auto& cfg = Session::actual().configuracion();
+    const auto& cfg = c_.sesion().configuracion();
     const QString u = unidad.trimmed();
     return (!cfg.gMadTiras.trimmed().isEmpty() && igual(u, cfg.gMadTiras.trimmed()))
            || (!cfg.gMadHojas.trimmed().isEmpty() && igual(u, cfg.gMadHojas.trimmed()));
@@ -391,7 +392,7 @@ void EdicionGrilla::colorLargo()
 void EdicionGrilla::reglaCantidad(bool& fin)
 {
     platform::FlexGridModel& m = c_.MSFlexGrid2;
-    const auto& cfg = Session::actual().configuracion();
+    const auto& cfg = c_.sesion().configuracion();
     const int fila = m.Row();
     using namespace ColArticulos;
     const auto medidas = [&] {
@@ -442,7 +443,7 @@ void EdicionGrilla::ColumnaTrasCodigo()
     platform::FlexGridModel& m = c_.MSFlexGrid2;
     const int fila = m.Row();
     using namespace ColArticulos;
-    if (!Session::actual().configuracion().gMaderera) {
+    if (!c_.sesion().configuracion().gMaderera) {
         m.setCol(Cantidad);
         return;
     }
@@ -471,7 +472,7 @@ bool EdicionGrilla::CabeOtraLinea(std::int32_t& CantLineas)
 
 void EdicionGrilla::AvisoLimiteLineas(std::int32_t CantLineas) const
 {
-    Session::actual().services.dialogs->msgBox(
+    c_.sesion().services.dialogs->msgBox(
         QStringLiteral("No se pueden agregar lineas porque superarían a las autorizadas en Confuiguración de "
                        "Comprobantes ")
             + QString::number(CantLineas),
@@ -509,7 +510,7 @@ void EdicionGrilla::FilaAnterior()
 AccionTecla EdicionGrilla::MsflexKey(Grilla g, int KeyCode)
 {
     AccionTecla accion = AccionTecla::Ninguna;
-    atrapa(QStringLiteral("MSFlexGrid1_KeyDown"), {[&] { accion = msflexKey(g, KeyCode); }});
+    atrapa(c_.sesion(), QStringLiteral("MSFlexGrid1_KeyDown"), {[&] { accion = msflexKey(g, KeyCode); }});
     return accion;
 }
 
@@ -584,13 +585,13 @@ void EdicionGrilla::CuentaItems(const QString& rotuloItems, bool conUnidades)
 
 void EdicionGrilla::RefrescaTotal()
 {
-    atrapa(QStringLiteral("EditKeyCode"), {[&] { refrescaTotal(); }});
+    atrapa(c_.sesion(), QStringLiteral("EditKeyCode"), {[&] { refrescaTotal(); }});
 }
 
 void EdicionGrilla::refrescaTotal()
 {
     if (!c_.mTotales)
-        c_.mTotales = std::make_shared<clsTotales>(Session::actual());
+        c_.mTotales = std::make_shared<clsTotales>(c_.sesion());
     clsTotales& t = *c_.mTotales;
     const platform::Currency total
         = t.ObtieneImporte(&c_.MSFlexGrid1, &c_.MSFlexGrid2, &c_.MSFlexGrid3, c_.texto(QStringLiteral("CONDICIONIVA")),

@@ -34,15 +34,15 @@ using platform::vb::sameText;
 clsTotales& totales(ComprobanteVenta& c)
 {
     if (!c.mTotales)
-        c.mTotales = std::make_shared<clsTotales>(Session::actual());
+        c.mTotales = std::make_shared<clsTotales>(c.sesion());
     return *c.mTotales;
 }
 
 QString celda(const ComprobanteVenta& c, int col) { return c.MSFlexGrid2.TextMatrix(c.MSFlexGrid2.Row(), col); }
 void ponCelda(ComprobanteVenta& c, int col, const QString& t) { c.MSFlexGrid2.setTextMatrix(c.MSFlexGrid2.Row(), col, t); }
 
-Currency moneda(const ComprobanteVenta& c, int col) { return Session::actual().gObjUtil().ValorMoneda(celda(c, col)); }
-double doble(const ComprobanteVenta& c, int col) { return Session::actual().gObjUtil().ValorDoble(celda(c, col)); }
+Currency moneda(const ComprobanteVenta& c, int col) { return c.sesion().gObjUtil().ValorMoneda(celda(c, col)); }
+double doble(const ComprobanteVenta& c, int col) { return c.sesion().gObjUtil().ValorDoble(celda(c, col)); }
 
 QString formateadoImporte(Currency x)
 {
@@ -113,7 +113,7 @@ namespace {
 
 FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Currency> precioConIVA)
 {
-    auto& s = Session::actual();
+    auto& s = c.sesion();
     auto& u = s.gObjUtil();
     auto& g = c.MSFlexGrid2;
     clsTotales& t = totales(c);
@@ -190,7 +190,7 @@ FinRegla RecalculaLineaPorPrecio(ComprobanteVenta& cpte, ValidacionCampo& v, Cur
 void AnalizaPrecioForzado(ComprobanteVenta& c, QString& mensaje)
 {
     mensaje.clear();
-    auto& s = Session::actual();
+    auto& s = c.sesion();
     const auto& u = s.gObjUtil();
     const QString tc = c.FNTC().trimmed();
     if (!u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"), QStringLiteral("TKFC")}))
@@ -235,14 +235,14 @@ void AnalizaPrecioForzado(ComprobanteVenta& c, QString& mensaje)
 void MarcaStockNegativo(ComprobanteVenta& c, const QString& cantidad, double disponible)
 {
     const double q = vb::Val(cantidad);
-    if (q > 0 && Session::actual().configuracion().gPideClaveStockNeg && q > disponible)
+    if (q > 0 && c.sesion().configuracion().gPideClaveStockNeg && q > disponible)
         ponCelda(c, kColCodError, QStringLiteral("00"));
 }
 
-bool ValidaArticuloEnPedido(ComprobanteVenta& /*c*/, const QString& codigo, const QString& sucursal,
+bool ValidaArticuloEnPedido(ComprobanteVenta& c, const QString& codigo, const QString& sucursal,
                             const QString& numero, const QString& letra)
 {
-    auto& s = Session::actual();
+    auto& s = c.sesion();
     DB_Dll& db = s.gDB();
     platform::db::Recordset rs;
     db.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = '")
@@ -262,7 +262,7 @@ bool ValidaArticuloEnPedido(ComprobanteVenta& /*c*/, const QString& codigo, cons
 
 bool ValidaCuentasMotivoVenta(ComprobanteVenta& c, const QString& motivo, QString& mensaje)
 {
-    auto& s = Session::actual();
+    auto& s = c.sesion();
     const auto& u = s.gObjUtil();
     if (!motivo.trimmed().isEmpty()) {
         const QString condiva = DB_Dll::SQLTexto(u.FormatoCodigo(c.texto(QStringLiteral("CONDICIONIVA")).trimmed(), 4));
@@ -295,7 +295,7 @@ bool ValidaCuentasMotivoVenta(ComprobanteVenta& c, const QString& motivo, QStrin
 
 void ConsultaBonosPendientes(ComprobanteVenta& c)
 {
-    auto& s = Session::actual();
+    auto& s = c.sesion();
     platform::db::Recordset rs;
     s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_BONOS WHERE CUENTA = '")
                                + DB_Dll::SQLTexto(c.texto(QStringLiteral("cuenta")))

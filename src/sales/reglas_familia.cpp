@@ -69,7 +69,7 @@ bool ComprobanteVenta::EsEgresoStock(const QString& tc)
 
 void ComprobanteVenta::ValidaFamilia()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
@@ -131,7 +131,7 @@ void ComprobanteVenta::ValidaFamilia()
 
 void ComprobanteVenta::LimpiarGrid()
 {
-    CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    CorvPrint2::Utiles& u = sesion().gObjUtil();
     platform::FlexGridModel& g = MSFlexGrid2;
     for (int i = 1; i < g.Rows(); ++i) {
         g.setRow(i);

@@ -61,7 +61,7 @@ void EscribePrecioLinea(ComprobanteVenta& cpte, clsTotales& totales, int fila, c
 clsTotales& ComprobanteVenta::totales()
 {
     if (!mTotales)
-        mTotales = std::make_shared<clsTotales>(Session::actual());
+        mTotales = std::make_shared<clsTotales>(sesion());
     return *mTotales;
 }
 
@@ -81,7 +81,7 @@ void ComprobanteVenta::MuestraTotalComprobante()
 
 void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& ClasePrecio, const QString& /*IdLista*/)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const CorvPrint2::Utiles& u = s.gObjUtil();
     const bool maderera = s.configuracion().gMaderera;
     const QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();

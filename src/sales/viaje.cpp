@@ -117,7 +117,7 @@ void ComprobanteVenta::ActualizaViaje(std::vector<QString>& ListaDeSentencias, c
 {
     if (!vb::sameText(TC.trimmed(), QStringLiteral("RM")))
         return;
-    Session& s = Session::actual();
+    Session& s = sesion();
     const CorvPrint2::Utiles& u = s.gObjUtil();
 
     // The book's proposal; the batch moves past trips stored meanwhile.

@@ -132,7 +132,7 @@ protected:
     std::shared_ptr<Cajero> cajero = std::make_shared<Cajero>();
 
     consultatest::VentanasGuionadas ventanas;
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{*sesion};
 };
 
 QString referencia() { return QStringLiteral(PDV_SOURCE_DIR "/tests/sales/cambio_cliente_identidad.golden"); }

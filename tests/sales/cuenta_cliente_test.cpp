@@ -81,7 +81,7 @@ protected:
 
     consultatest::VentanasGuionadas ventanas;
     VistaCliente vista;
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{*sesion};
 };
 
 // ---------------------------------------------------------------------------

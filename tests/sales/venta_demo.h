@@ -73,7 +73,7 @@ protected:
     }
 
     consultatest::VentanasGuionadas ventanas;
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{*sesion};
 };
 
 } // namespace ventastest

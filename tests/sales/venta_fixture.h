@@ -82,7 +82,7 @@ protected:
         return r;
     }
 
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{*sesion};
     VistaRegistro vista;
 };
 

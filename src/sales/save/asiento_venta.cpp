@@ -72,7 +72,7 @@ void GrabacionVenta::GeneraAsientoVenta()
     // The masters this step asks about more than once are read once while it composes;
     // the step run again reads them anew.
     const ast::MemoriaLecturas memoria;
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     clsTotales& tot = Form.totales();
     ClsCmnCptes& cmn = Form.mCmnCptes();

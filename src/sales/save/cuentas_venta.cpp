@@ -88,7 +88,7 @@ std::optional<std::size_t> GrabacionVenta::BuscaCuentaEnLista(const QString& Cue
 
 void GrabacionVenta::ArmaCuentasDeVenta()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
     DB_Dll& d = s.gDB();
     clsTotales& tot = Form.totales();

@@ -51,7 +51,7 @@ QString dondeClave(const QString& tc, const QString& clave)
 
 void GrabacionVenta::DespuesDeGrabar()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     FallaFiscal = AjusteFiscal = ComprobanteImpreso = ReciboImpreso = false;
 
     if (!Form.mHayError) {
@@ -123,7 +123,7 @@ void GrabacionVenta::DespuesDeGrabar()
 
 bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     clsTotales& t = Form.totales();
     const Currency diferencia = t.mTotal - TotalAntesFiscal;
 
@@ -181,7 +181,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
 
 bool GrabacionVenta::AnulaPorFallaFiscal()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& d = db();
     clsTotales& t = Form.totales();
 
@@ -283,7 +283,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
 
 bool GrabacionVenta::ImprimeComprobanteVenta()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const double separacion = vb::Val(ModGlobal::Cfg(QStringLiteral("LineasSeparacionCapitulos")));
     std::int16_t LineasSeparacion = static_cast<std::int16_t>(std::nearbyint(separacion));
     if (LineasSeparacion == 0)
@@ -307,7 +307,7 @@ bool GrabacionVenta::ImprimeComprobanteVenta()
 
 bool GrabacionVenta::ImprimeReciboVenta()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     std::int32_t copias = s.gObjUtil().ValorLargo(ModGlobal::Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
     if (copias <= 0)
         copias = 1;

@@ -97,7 +97,7 @@ double cantidadEnBultos(Session& s, const QString& articulo, const QString& unid
 
 void GrabacionVenta::AgregaLineasArticulos()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     const ConfiguracionTienda& tienda = s.configuracion();
     platform::FlexGridModel& g = Form.MSFlexGrid2;

@@ -36,7 +36,7 @@ bool sinBono(const QString& tipoLinea)
 
 void GrabacionVenta::AgregaLineasOtrosConceptos()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
 
     Form.Actualiza_Tareas(ListaDeSentencias, TC, SucNroLetra);

@@ -223,7 +223,9 @@ Duplicado clasificaDuplicado(DB_Dll& d, const platform::db::Errors& errores, con
 
 GrabacionVenta::GrabacionVenta(ComprobanteVenta& form) : Form(form) {}
 
-DB_Dll& GrabacionVenta::db() const { return Session::actual().gDB(); }
+Session& GrabacionVenta::sesion() const { return Form.sesion(); }
+
+DB_Dll& GrabacionVenta::db() const { return sesion().gDB(); }
 
 void GrabacionVenta::Agrega(const QString& Sentencia)
 {
@@ -235,7 +237,7 @@ void GrabacionVenta::Agrega(const QString& Sentencia)
 
 void GrabacionVenta::AbortarGrabacion()
 {
-    Session::actual().msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
+    sesion().msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
     Form.mHayError = true;
     throw GrabacionAbortada{};
 }
@@ -244,7 +246,7 @@ void GrabacionVenta::AgregaCabeceraCpte()
 {
     Form.ActualizaDetalleComprobante(ListaDeSentencias, TC, SucNroLetra, CondicionIva, CondVta, AP_SucNroLetra, AP_TC,
                                      Cotiza, DescargaStock, Form.mEnComodato);
-    Session& s = Session::actual();
+    Session& s = sesion();
     if (s.configuracion().gMaderera) {
         Form.PedidoParcial = false;
         Form.FinalizarPedido = true;
@@ -321,7 +323,7 @@ QString GrabacionVenta::ArmaTextoLote() const
 
 void GrabacionVenta::ActualizarDatos()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& d = db();
 
     // Error trap ("ACTUALIZAR DATOS"): an unexpected error while composing shows

@@ -24,6 +24,7 @@
 #include <vector>
 
 class DB_Dll;
+class Session;
 
 namespace ventas {
 
@@ -39,6 +40,8 @@ public:
     GrabacionVenta& operator=(const GrabacionVenta&) = delete;
 
     ComprobanteVenta& Form;
+    // The session the save works on: the voucher's.
+    Session& sesion() const;
 
     // The whole save. Outcome in Form.mHayError and Form.Renumerar.
     void ActualizarDatos();

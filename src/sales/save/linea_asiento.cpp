@@ -205,10 +205,10 @@ private:
 
 // The optional texts of the signed-in user and the terminal: NULL when blank,
 // else trimmed in their key form.
-QString codigoONull(const QString& valor, int ancho)
+QString codigoONull(Session& s, const QString& valor, int ancho)
 {
     const QString t = vb::Trim(valor);
-    return t.isEmpty() ? QStringLiteral("NULL") : Session::actual().gObjUtil().FormatoCodigo(t, ancho);
+    return t.isEmpty() ? QStringLiteral("NULL") : s.gObjUtil().FormatoCodigo(t, ancho);
 }
 
 // The key forms every row of a save writes again from the same few texts (the currency, the
@@ -245,7 +245,7 @@ void GrabacionVenta::AgregaLineaAsiento()
                                 QStringLiteral("AgregaLineaAsiento"));
     ++L.Secuencia;
 
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
     clsTotales& tot = Form.totales();
     const auto cod4 = [&util](const QString& v) { return util.FormatoCodigo(v, 4); };
@@ -355,9 +355,9 @@ void GrabacionVenta::AgregaLineaAsiento()
     }
 
     f.texto(u"USUARIO_LOGEADO"_col,
-            claveRecordada(ClaveUsuario, s.gUsuarioLogeado, [&] { return codigoONull(s.gUsuarioLogeado, 50); }));
-    f.texto(u"Ajuste_Hasta"_col, claveRecordada(ClaveTerminal, Form.TPVCodigo, [&] { return codigoONull(Form.TPVCodigo, 4); }));
-    f.texto(u"IdCajas"_col, claveRecordada(ClaveCaja, s.gCaja, [&] { return codigoONull(s.gCaja, 4); }));
+            claveRecordada(ClaveUsuario, s.gUsuarioLogeado, [&] { return codigoONull(s, s.gUsuarioLogeado, 50); }));
+    f.texto(u"Ajuste_Hasta"_col, claveRecordada(ClaveTerminal, Form.TPVCodigo, [&] { return codigoONull(s, Form.TPVCodigo, 4); }));
+    f.texto(u"IdCajas"_col, claveRecordada(ClaveCaja, s.gCaja, [&] { return codigoONull(s, s.gCaja, 4); }));
     f.texto(u"Unegocio"_col, s.gUnidadNegocio);
     const QDateTime ahora = ModGlobal::FechaServidor();
     f.texto(u"FechaHora_Grabacion"_col, textoMomento(ahora), Variant(ahora));

@@ -37,7 +37,7 @@ const QString kTituloAviso = QStringLiteral("Aviso al Operador!");
 
 using platform::vb::sameText;
 
-QString formaCodigo(const QString& codigo) { return Session::actual().gObjUtil().FormatoCodigo(codigo, 4); }
+QString formaCodigo(Session& s, const QString& codigo) { return s.gObjUtil().FormatoCodigo(codigo, 4); }
 
 } // namespace
 
@@ -59,7 +59,7 @@ void GrabacionVenta::VerificaNumero()
 {
     // A voucher without its number would be stored under a key no one can
     // find again; say so instead of showing an empty box.
-    if (Session::actual().gObjUtil().ValorMoneda(Form.texto(QStringLiteral("NUMERO"))).isZero()) {
+    if (sesion().gObjUtil().ValorMoneda(Form.texto(QStringLiteral("NUMERO"))).isZero()) {
         MensajeAborto = QStringLiteral("Debe informar el numero del Comprobante!");
         AbortarGrabacion();
     }
@@ -72,7 +72,7 @@ void GrabacionVenta::VerificaCredito()
     if (!esUnoDe(tc, {"FC", "FP", "RM"}))
         return;
 
-    Session& s = Session::actual();
+    Session& s = sesion();
     QString cuenta = Form.texto(QStringLiteral("CUENTA"));
     // The check clears the earlier warning and the kept balance itself: the
     // balance is read again, another terminal may have sold to the customer.
@@ -101,7 +101,7 @@ void GrabacionVenta::VerificaCredito()
 
 QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     const QString mensaje2 = QChar(0x00A0) + QStringLiteral("La configuracion del sistema lo autoriza automaticamente");
     return QStringLiteral(" INSERT INTO MA_CLAVEPIN (FECHASOLICITUD,HORASOLICITUD,TC,IDCOMPROBANTE,MOTIVO,Mensaje_1,"
                           "Autorizado,Mensaje_2,usuario) ")
@@ -114,7 +114,7 @@ QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
 void GrabacionVenta::VerificaDepositoYMotivo()
 {
     if (!Form.ValidacionesPrevias(MensajeAborto)) {
-        Session::actual().msgBox(MensajeAborto, mb::OkOnly);
+        sesion().msgBox(MensajeAborto, mb::OkOnly);
         Form.mHayError = true;
         throw GrabacionAbortada{};
     }
@@ -122,7 +122,7 @@ void GrabacionVenta::VerificaDepositoYMotivo()
 
 void GrabacionVenta::TomaValoresEncabezado()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     ConfiguracionTienda& cfg = s.configuracion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     QString fecha = Form.texto(QStringLiteral("FECHA"));
@@ -149,7 +149,7 @@ void GrabacionVenta::TomaValoresEncabezado()
         if (CotizacionMoneda.isZero())
             CotizacionMoneda = platform::Currency::fromInt(1);
         Cotiza = CotizacionMoneda;
-        MonedaComprobante = formaCodigo(NroMoneda);
+        MonedaComprobante = formaCodigo(sesion(), NroMoneda);
     } else {
         Cotiza = platform::Currency::fromInt(1);
         MonedaComprobante = QStringLiteral("   1");
@@ -166,10 +166,10 @@ void GrabacionVenta::TomaValoresEncabezado()
         Agrega(SentenciaAuditoria);
 
     // Header values.
-    TC = formaCodigo(Form.FNTC().trimmed());
-    CondicionIva = formaCodigo(Form.texto(QStringLiteral("CONDICIONIVA")).trimmed());
+    TC = formaCodigo(sesion(), Form.FNTC().trimmed());
+    CondicionIva = formaCodigo(sesion(), Form.texto(QStringLiteral("CONDICIONIVA")).trimmed());
     cfg.gPeriodo = ModGlobal::ObtienePeriodo(fecha);
-    MotivoVenta = formaCodigo(Form.texto(QStringLiteral("IDMOTIVOVTA")).trimmed());
+    MotivoVenta = formaCodigo(sesion(), Form.texto(QStringLiteral("IDMOTIVOVTA")).trimmed());
     const QString columnaMotivo = sameText(Form.mTablaMotivos, QStringLiteral("V_TA_MotivoCpra"))
                                       ? QStringLiteral("IdMotivoCpra")
                                       : QStringLiteral("IdMotivoVta");
@@ -185,7 +185,7 @@ void GrabacionVenta::TomaValoresEncabezado()
     AP_SucNroLetra = (Form.texto(QStringLiteral("AP_SUCURSAL")) + Form.texto(QStringLiteral("AP_NUMERO"))
                       + Form.texto(QStringLiteral("AP_LETRA")))
                          .trimmed();
-    Form.UltimoTC = formaCodigo(TC.trimmed());
+    Form.UltimoTC = formaCodigo(sesion(), TC.trimmed());
     Form.UltimoIdComprobante = SucNroLetra.trimmed();
 }
 
@@ -241,7 +241,7 @@ void GrabacionVenta::DeterminaIndicadores()
         MensajeAborto = QStringLiteral("Comprobante inexistente");
         AbortarGrabacion();
     }
-    AP_TC = formaCodigo(AP_TC.trimmed());
+    AP_TC = formaCodigo(sesion(), AP_TC.trimmed());
 }
 
 bool GrabacionVenta::RepartoPorRemito()
@@ -251,7 +251,7 @@ bool GrabacionVenta::RepartoPorRemito()
     platform::db::Recordset rs;
     bool resultado = false;
     if (ast::ExisteComprobante(QStringLiteral("RM"), id, &rs)) {
-        const int reparto = static_cast<int>(vb::Val(Session::actual().gObjUtil().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
+        const int reparto = static_cast<int>(vb::Val(sesion().gObjUtil().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
         resultado = reparto == -1 || reparto == -2;
     }
     db().CierraRecordset(rs);

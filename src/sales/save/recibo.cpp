@@ -109,7 +109,7 @@ void GrabacionVenta::GeneraReciboCobranza()
     // Every payment row asks about its account kind by kind: the masters this step asks about
     // more than once are read once while it composes; the step run again reads them anew.
     const ast::MemoriaLecturas memoria;
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
     clsTotales& tot = Form.totales();
 
@@ -475,7 +475,7 @@ void GrabacionVenta::GeneraAplicacionRecibo(const ClaveAplicacion& Aplica, const
 {
     if (vb::Trim(Aplica.TC) == QLatin1String("...") || vb::Trim(Origen.TC) == QLatin1String("..."))
         return;
-    CorvPrint2::Utiles& util = Session::actual().gObjUtil();
+    CorvPrint2::Utiles& util = sesion().gObjUtil();
     const clsTotales& tot = Form.totales();
     if (tot.mTotal < Importe)
         Importe = tot.mTotal;

@@ -54,7 +54,7 @@ void GrabacionVenta::AgregaMovimientosStock()
 {
     if (!DescargaStock)
         return;
-    CorvPrint2::Utiles& u = Session::actual().gObjUtil();
+    CorvPrint2::Utiles& u = sesion().gObjUtil();
     QString deposito = Form.texto(QStringLiteral("iddeposito")).trimmed();
     QString vendedor = u.FormatoCodigo(Form.texto(QStringLiteral("idvendedor")).trimmed(), 4);
     if (deposito.isEmpty())
@@ -175,7 +175,7 @@ void GrabacionVenta::AgregaAplicacion()
     // A credit note cancels its invoice with VAT included.
     if (sameText(origen, QStringLiteral("FC")) && sameText(Form.FNTC(), QStringLiteral("NC")))
         importe = t.mTotal;
-    Agrega(filaAplicacion(Session::actual().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), TC,
+    Agrega(filaAplicacion(sesion().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), TC,
                           SucNroLetra, origen, AP_SucNroLetra, importe));
 }
 
@@ -185,13 +185,13 @@ void GrabacionVenta::AgregaAplicacionInversa()
     if (origen.isEmpty())
         return;
     const Currency importe = netoSinIVA(Form.totales());
-    Agrega(filaAplicacion(Session::actual().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), origen,
+    Agrega(filaAplicacion(sesion().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), origen,
                           AP_SucNroLetra, TC, SucNroLetra, importe));
 }
 
 void GrabacionVenta::GeneraAplicacionRemitos()
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     DB_Dll& base = s.gDB();
     const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();

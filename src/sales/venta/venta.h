@@ -360,7 +360,7 @@ private:
 
     Session& s_;
     std::shared_ptr<Registro> registro_;
-    ComprobanteVenta cpte_;
+    ComprobanteVenta cpte_{s_};
     std::unique_ptr<Vista> vista_;
     std::unique_ptr<EdicionGrilla> edicion_;
     std::vector<PagoVenta> pagos_;

@@ -110,7 +110,7 @@ protected:
         return r;
     }
 
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{*sesion};
     std::unique_ptr<ventas::GrabacionVenta> g;
     QString tc_;
 };

@@ -53,7 +53,7 @@ public:
             reparto(fecha, lugar1, lugar2, chofer);
         return aceptaReparto;
     }
-    Currency ImporteMaximoTique(const QString&) override { return maximo; }
+    Currency ImporteMaximoTique(ventas::ComprobanteVenta&, const QString&) override { return maximo; }
     void PreparaTotales(clsTotales& t) override { t.CreaFrmMvVTotales = fabrica; }
 
     std::function<void(ventas::GrabacionVenta&)> prepara;

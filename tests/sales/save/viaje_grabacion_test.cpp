@@ -162,7 +162,7 @@ TEST_F(ViajeGrabacion, ATripKeyOfAnotherLengthIsRefusedInsteadOfSplitShifted)
 
 class ViajeDemo : public ventastest::TiendaDemoVentas {
 protected:
-    ventas::ComprobanteVenta cv;
+    ventas::ComprobanteVenta cv{*sesion};
 };
 
 TEST_F(ViajeDemo, TheDemoShopNumbersItsTripsFromOne)

@@ -38,8 +38,8 @@ TEST(SesionGlobal, LasCarpetasDelMotorDeVentasNoSumanUsosDeLaSesionGlobal)
 {
     const CarpetaSinSesionGlobal carpetas[] = {
         {"src/sales/venta", 0},
-        {"src/sales", 104},
-        {"src/sales/save", 28},
+        {"src/sales", 0},
+        {"src/sales/save", 0},
         {"src/payment", 0},
     };
     for (const auto& c : carpetas) {
