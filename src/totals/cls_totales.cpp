@@ -16,6 +16,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
+#include "totals/totales_llevados.h"
 #include "voucher/columnas_grillas.h"
 
 #include <cmath>
@@ -59,6 +60,15 @@ clsTotales::clsTotales(Session& sesion) : sesion_(sesion)
     compraImporteListaBruto_ = interruptor(QStringLiteral("CompraImporteListaBruto"));
     MpNombreEfectivo.clear();
     MpNombreTarjeta.clear();
+}
+
+clsTotales::~clsTotales() = default;
+
+totales::TotalesLlevados& clsTotales::LineasLlevadas()
+{
+    if (!llevados_)
+        llevados_ = std::make_unique<totales::TotalesLlevados>();
+    return *llevados_;
 }
 
 void clsTotales::CargaAlicuotasIVA()
