@@ -126,6 +126,19 @@ void BM_CodigoEnFacturaConLineas(benchmark::State& state)
     }
     state.counters["lineas"] = lineas;
 }
-BENCHMARK(BM_CodigoEnFacturaConLineas)->Arg(5)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// VENTA_BENCH_ITERATIONS fixes the number of entries, so that two runs under
+// callgrind (--toggle-collect='ventas::Venta::agregaArticulo*') differ only by
+// the entries measured: instructions are steady on a busy machine, times are not.
+const auto* const registroCodigoEnFactura = [] {
+    auto* b = benchmark::RegisterBenchmark("BM_CodigoEnFacturaConLineas", BM_CodigoEnFacturaConLineas)
+                  ->Arg(5)
+                  ->Arg(200)
+                  ->Unit(benchmark::kMillisecond);
+    if (const char* n = std::getenv("VENTA_BENCH_ITERATIONS"))
+        b->Iterations(std::atoll(n));
+    else
+        b->MinTime(2.0);
+    return b;
+}();
 
 } // namespace

@@ -140,10 +140,15 @@ double clsTotales::ImporteIVA(Currency Importe, double TasaIVA) const
     return Importe.toDouble() * r / 100.0;
 }
 
-Currency clsTotales::ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const
+bool clsTotales::CobraIVAREC() const
 {
     const QString condicion = FrmMvVTotales ? FrmMvVTotales->pCondicionIVA.valor() : QString();
-    if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
+    return condicion == QLatin1String("2") || condicion == QLatin1String("6");
+}
+
+Currency clsTotales::ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const
+{
+    if (!CobraIVAREC())
         return Currency();
     if (AlicuotaIREC > Currency())
         return R4((Importe * AlicuotaIREC).toDouble() / 100.0);

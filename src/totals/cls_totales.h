@@ -164,6 +164,8 @@ public:
     double ImporteIVA(Currency Importe, double TasaIVA) const;
     // The surcharge VAT; 0 unless the customer's condition on the totals screen is "2" or "6".
     Currency ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const;
+    // Whether that condition is met: the surcharge VAT is charged.
+    bool CobraIVAREC() const;
     Currency ImportePorcentajeDto(Currency Importe, double PorcDto) const;
     Currency ImporteMenosPorcDto(Currency Importe, double PorcDto) const;
     // Re-reads the rates first; may change the caller's letter to "B".

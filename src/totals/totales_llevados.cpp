@@ -51,7 +51,7 @@ private:
         bool exento = false;
         double alicIVA = 0;
         double alicIvaRec = 0;
-        QString condicionIVA;  // the customer's, on the totals screen: the surcharge VAT hangs on it
+        bool ivaRec = false;   // the customer's condition on the totals screen charges the surcharge VAT
         bool m3 = false, bl = false, kg = false;
 
         bool operator==(const CondicionesLlevadas&) const = default;
@@ -242,8 +242,7 @@ TotalesLlevados::Grilla::CondicionesLlevadas TotalesLlevados::Grilla::condicione
     c.exento = exento;
     c.alicIVA = t.gAlicIVA;
     c.alicIvaRec = t.gAlicIvaRec;
-    if (t.FrmMvVTotales)
-        c.condicionIVA = t.FrmMvVTotales->pCondicionIVA.valor();
+    c.ivaRec = t.CobraIVAREC();
     if (clase_ == ClaseGrillaLlevada::Articulos) {
         const ConfiguracionTienda& cfg = t.SesionTotales().configuracion();
         c.m3 = !cfg.gUnidadMedidaM3.isEmpty();
