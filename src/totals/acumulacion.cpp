@@ -26,17 +26,79 @@ QString recortado(const platform::FlexGridModel& g, int fila, int col)
     return vb::Trim(g.TextMatrix(fila, col));
 }
 
-// A slot refused: the operator is told which rate could not be filed and the
-// totalling stops, so no voucher is saved with a breakdown that leaves it out.
-bool archiva(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto)
+// Every plain sum of a totalling, the ones a line adds to (the rate slots and
+// the perception lists are filed apart).
+constexpr Currency SumasTotales::*SumasDeLinea[] = {
+    &SumasTotales::lParcial,
+    &SumasTotales::lNetoGravado,
+    &SumasTotales::lNetoNoGravado,
+    &SumasTotales::lTotalIVA,
+    &SumasTotales::lImporteIVARec,
+    &SumasTotales::lImpuestoInterno,
+    &SumasTotales::lImpuestoITC,
+    &SumasTotales::lPercepcionIVA,
+    &SumasTotales::lPercepcionIBrutos,
+    &SumasTotales::lServiciosSinIVA,
+    &SumasTotales::lRepuestosSinIVA,
+    &SumasTotales::lOtrosSinIVA,
+    &SumasTotales::lIvaServicios,
+    &SumasTotales::lNetoGravadoServicios,
+    &SumasTotales::lNetoNoGravadoServicios,
+    &SumasTotales::lIvaInsumos,
+    &SumasTotales::lNetoGravadoInsumos,
+    &SumasTotales::lNetoNoGravadoInsumos,
+    &SumasTotales::lIvaOtrosC,
+    &SumasTotales::lNetoGravadoOtrosC,
+    &SumasTotales::lNetoNoGravadoOtrosC,
+    &SumasTotales::lRecargoTarjeta,
+};
+
+constexpr Currency AporteLinea::*PartesDelObjeto[] = {
+    &AporteLinea::m3, &AporteLinea::bl, &AporteLinea::kg, &AporteLinea::ivaInsumos, &AporteLinea::ivaOtros,
+    &AporteLinea::redondeo,
+};
+
+} // namespace
+
+bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto)
 {
+    // A slot refused: the operator is told which rate could not be filed and the
+    // totalling stops, so no voucher is saved with a breakdown that leaves it out.
     if (AsignaAlicuota(s, alicuota, iva, neto))
         return true;
     t.SesionTotales().msgBox(MensajeCuartaAlicuota(alicuota), mb::Exclamation, QStringLiteral("Totales"));
     return false;
 }
 
-} // namespace
+void SumaSumas(SumasTotales& s, const SumasTotales& a)
+{
+    for (const auto campo : SumasDeLinea)
+        s.*campo += a.*campo;
+}
+
+void SumaAporte(AporteLinea& total, const AporteLinea& linea, int signo)
+{
+    for (const auto campo : SumasDeLinea) {
+        if (signo > 0)
+            total.sumas.*campo += linea.sumas.*campo;
+        else
+            total.sumas.*campo -= linea.sumas.*campo;
+    }
+    for (const auto campo : PartesDelObjeto) {
+        if (signo > 0)
+            total.*campo += linea.*campo;
+        else
+            total.*campo -= linea.*campo;
+    }
+}
+
+QString CuentaRecargoTarjeta()
+{
+    QString cuenta = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
+    if (cuenta.isEmpty())
+        cuenta = QStringLiteral("43101");
+    return cuenta;
+}
 
 QString MensajeCuartaAlicuota(float alicuota)
 {
@@ -73,6 +135,181 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
     return true;
 }
 
+AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, int fila, bool ExIvaServicios)
+{
+    AporteLinea a;
+    if (recortado(g, fila, ColTareas::Codigo).isEmpty())
+        return a;
+    SumasTotales& s = a.sumas;
+    Currency lIvaLinea;
+    Currency lNetoLinea;
+    const double tasaColumna = doble(g, fila, ColTareas::TasaIva);
+    const double lTasaTarea = tasaColumna != 0 ? tasaColumna : t.gAlicIVA;
+    const Currency lImporte = moneda(g, fila, ColTareas::ImporteSinIva);
+    const double lMinutos = ModGlobal::ConvierteHora(g.TextMatrix(fila, ColTareas::Cantidad), QStringLiteral("HHHH"),
+                                                     QStringLiteral("MM"), true)
+                                .toDouble();
+    const Currency importeTiempo = R4(lImporte.toDouble() * lMinutos / 60.0);
+    s.lParcial += importeTiempo;
+    s.lServiciosSinIVA += importeTiempo;
+    const bool lExento =
+        recortado(g, fila, ColTareas::EsExento).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 || ExIvaServicios;
+    if (lExento) {
+        s.lNetoNoGravado += importeTiempo;
+        s.lNetoNoGravadoServicios += importeTiempo;
+    } else {
+        lNetoLinea = importeTiempo;
+        s.lNetoGravado += lNetoLinea;
+        s.lNetoGravadoServicios += lNetoLinea;
+        // A row without time carries no VAT: its net is 0 (or below), and
+        // charging one hour's VAT on it would put VAT on nothing.
+        if (lMinutos > 0 && lImporte > Currency()) {
+            lIvaLinea = R4(t.ImporteIVA(lImporte, lTasaTarea) / 60.0 * lMinutos);
+            s.lTotalIVA += lIvaLinea;
+            s.lIvaServicios += lIvaLinea;
+            const Currency mediaTasa = R4(lTasaTarea / 2.0);
+            s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() / 60.0 * lMinutos);
+        }
+    }
+    if (tasaColumna != 0) {
+        a.archiva = !lExento;
+        a.alicuota = static_cast<float>(tasaColumna);
+    } else if (lIvaLinea > Currency() && !lExento) {
+        a.archiva = true;
+        a.alicuota = static_cast<float>(t.gAlicIVA);
+    }
+    a.ivaArchivado = lIvaLinea;
+    a.netoArchivado = lNetoLinea;
+    return a;
+}
+
+AporteLinea AporteArticulo(const clsTotales& t, const platform::FlexGridModel& g, int fila, bool ExIvaArticulos)
+{
+    AporteLinea a;
+    if (recortado(g, fila, ColArticulos::Codigo).isEmpty())
+        return a;
+    SumasTotales& s = a.sumas;
+    const ConfiguracionTienda& cfg = t.SesionTotales().configuracion();
+    Currency lIvaLinea;
+    Currency lNetoLinea;
+    const bool lExento = vb::Val(recortado(g, fila, ColArticulos::EsExento)) != 0 || ExIvaArticulos;
+
+    if (!cfg.gUnidadMedidaM3.isEmpty())
+        a.m3 = moneda(recortado(g, fila, ColArticulos::CantM3));
+    if (!cfg.gUnidadMedidaBL.isEmpty())
+        a.bl = moneda(recortado(g, fila, ColArticulos::CantBl));
+    else
+        a.bl = moneda(g, fila, ColArticulos::Cantidad);
+    if (!cfg.gUnidadMedidaKG.isEmpty())
+        a.kg = moneda(recortado(g, fila, ColArticulos::CantKg));
+
+    Currency lImporte = moneda(g, fila, ColArticulos::PrecioSinIva);
+    const double lCantidad = moneda(g, fila, ColArticulos::Cantidad).toDouble();
+    lImporte = t.ImporteMenosPorcDto(lImporte, doble(g, fila, ColArticulos::PorcDto));
+    const Currency lImpInternoLinea = moneda(g, fila, ColArticulos::Impuestos);
+    const double r = doble(g, fila, ColArticulos::TasaIva);
+
+    if (!lExento) {
+        lIvaLinea = R4(t.ImporteIVA(lImporte, r) * lCantidad);
+        s.lTotalIVA += lIvaLinea;
+        s.lIvaInsumos += lIvaLinea;
+        const Currency mediaTasa = R4(r / 2.0);
+        s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() * lCantidad);
+    }
+
+    const Currency lRedondeoLinea = moneda(g, fila, ColArticulos::RedondeoLinea);
+    a.redondeo = lRedondeoLinea;
+    const Currency importeLinea = R4(lImporte.toDouble() * lCantidad);
+    s.lParcial += importeLinea + lRedondeoLinea;
+    s.lRepuestosSinIVA += importeLinea + lRedondeoLinea;
+    s.lImpuestoInterno += R4(lImpInternoLinea.toDouble() * lCantidad);
+    s.lImpuestoITC += R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad);
+    a.ivaInsumos = lIvaLinea;
+
+    if (lExento) {
+        s.lNetoNoGravado += importeLinea;
+        s.lNetoNoGravadoInsumos += importeLinea;
+    } else {
+        lNetoLinea = importeLinea;
+        s.lNetoGravado += lNetoLinea;
+        s.lNetoGravadoInsumos += lNetoLinea;
+    }
+
+    if (r != 0 && !lIvaLinea.isZero()) {
+        a.archiva = !lExento;
+        a.alicuota = static_cast<float>(r);
+    } else if (lIvaLinea > Currency() && !lExento) {
+        a.archiva = true;
+        a.alicuota = static_cast<float>(t.gAlicIVA);
+    }
+    a.ivaArchivado = lIvaLinea;
+    a.netoArchivado = lNetoLinea;
+    return a;
+}
+
+AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridModel& g, int fila, bool ExIvaOtros,
+                               QString& cuentaRecargo)
+{
+    AporteLinea a;
+    SumasTotales& s = a.sumas;
+    Currency lIvaLinea;
+    Currency lNetoLinea;
+    // The surcharge account is never blank, so a line without an account is no
+    // surcharge and needs no reading of it.
+    const QString cuenta = recortado(g, fila, ColOtros::Cuenta);
+    if (!cuenta.isEmpty()) {
+        a.conCuenta = true;
+        if (cuentaRecargo.isEmpty())
+            cuentaRecargo = CuentaRecargoTarjeta();
+        if (cuenta.compare(cuentaRecargo, Qt::CaseInsensitive) == 0)
+            s.lRecargoTarjeta += moneda(g, fila, ColOtros::ImporteSinIva);
+    }
+    const QString detalle = recortado(g, fila, ColOtros::Detalle);
+    if (detalle.isEmpty())
+        return a;
+    const QString tipo = g.TextMatrix(fila, ColOtros::TipoLinea);
+    if (tipo.compare(QLatin1String("RB"), Qt::CaseInsensitive) == 0) {
+        s.lPercepcionIBrutos += moneda(g, fila, ColOtros::ImporteSinIva);
+        a.percepcion = AporteLinea::Percepcion::IBrutos;
+        a.detalle = detalle;
+        return a;
+    }
+    if (tipo.compare(QLatin1String("RI"), Qt::CaseInsensitive) == 0) {
+        s.lPercepcionIVA += moneda(g, fila, ColOtros::ImporteSinIva);
+        a.percepcion = AporteLinea::Percepcion::IVA;
+        a.detalle = detalle;
+        return a;
+    }
+    const Currency lImporte = moneda(g, fila, ColOtros::ImporteSinIva);
+    s.lOtrosSinIVA += lImporte;
+    s.lParcial += lImporte;
+    const QString textoTasa = g.TextMatrix(fila, ColOtros::TasaIva);
+    if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
+        s.lNetoNoGravado += lImporte;
+        s.lNetoNoGravadoOtrosC += lImporte;
+    } else {
+        lNetoLinea = lImporte;
+        s.lNetoGravado += lNetoLinea;
+        s.lNetoGravadoOtrosC += lNetoLinea;
+        lIvaLinea = R4(t.ImporteIVA(lImporte, 0));
+        s.lTotalIVA += lIvaLinea;
+        s.lIvaOtrosC += lIvaLinea;
+        a.ivaOtros = lIvaLinea;
+        s.lImporteIVARec += t.ImporteIVAREC(lImporte, Currency());
+    }
+    const double tasa = doble(textoTasa);
+    if (tasa != 0 && !lIvaLinea.isZero()) {
+        a.archiva = !ExIvaOtros;
+        a.alicuota = static_cast<float>(tasa);
+    } else if (!ExIvaOtros && !lIvaLinea.isZero()) {
+        a.archiva = true;
+        a.alicuota = static_cast<float>(t.gAlicIVA);
+    }
+    a.ivaArchivado = lIvaLinea;
+    a.netoArchivado = lNetoLinea;
+    return a;
+}
+
 bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bool ExIvaServicios, SumasTotales& s)
 {
     if (!MSFlexGrid1)
@@ -81,47 +318,10 @@ bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bo
     const int filas = g.Rows();
     for (int fila = 1; fila < filas; ++fila) {
         platform::ui::UiPump::processPending();
-        Currency lIvaLinea;
-        Currency lNetoLinea;
-        if (recortado(g, fila, ColTareas::Codigo).isEmpty())
-            continue;
-        const double tasaColumna = doble(g, fila, ColTareas::TasaIva);
-        const double lTasaTarea = tasaColumna != 0 ? tasaColumna : t.gAlicIVA;
-        const Currency lImporte = moneda(g, fila, ColTareas::ImporteSinIva);
-        const double lMinutos =
-            ModGlobal::ConvierteHora(g.TextMatrix(fila, ColTareas::Cantidad), QStringLiteral("HHHH"),
-                                     QStringLiteral("MM"), true)
-                .toDouble();
-        const Currency importeTiempo = R4(lImporte.toDouble() * lMinutos / 60.0);
-        s.lParcial += importeTiempo;
-        s.lServiciosSinIVA += importeTiempo;
-        const bool lExento =
-            recortado(g, fila, ColTareas::EsExento).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0
-            || ExIvaServicios;
-        if (lExento) {
-            s.lNetoNoGravado += importeTiempo;
-            s.lNetoNoGravadoServicios += importeTiempo;
-        } else {
-            lNetoLinea = importeTiempo;
-            s.lNetoGravado += lNetoLinea;
-            s.lNetoGravadoServicios += lNetoLinea;
-            // A row without time carries no VAT: its net is 0 (or below), and
-            // charging one hour's VAT on it would put VAT on nothing.
-            if (lMinutos > 0 && lImporte > Currency()) {
-                lIvaLinea = R4(t.ImporteIVA(lImporte, lTasaTarea) / 60.0 * lMinutos);
-                s.lTotalIVA += lIvaLinea;
-                s.lIvaServicios += lIvaLinea;
-                const Currency mediaTasa = R4(lTasaTarea / 2.0);
-                s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() / 60.0 * lMinutos);
-            }
-        }
-        if (tasaColumna != 0) {
-            if (!lExento && !archiva(t, s, static_cast<float>(tasaColumna), lIvaLinea, lNetoLinea))
-                return false;
-        } else if (lIvaLinea > Currency() && !lExento) {
-            if (!archiva(t, s, static_cast<float>(t.gAlicIVA), lIvaLinea, lNetoLinea))
-                return false;
-        }
+        const AporteLinea a = AporteTarea(t, g, fila, ExIvaServicios);
+        SumaSumas(s, a.sumas);
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+            return false;
     }
     return true;
 }
@@ -136,65 +336,24 @@ bool AcumulaArticulos(clsTotales& t, const platform::FlexGridModel* MSFlexGrid2,
     if (!MSFlexGrid2)
         return true;
     const platform::FlexGridModel& g = *MSFlexGrid2;
-    const ConfiguracionTienda& cfg = t.SesionTotales().configuracion();
     const int filas = g.Rows();
     for (int fila = 1; fila < filas; ++fila) {
-        Currency lIvaLinea;
-        Currency lNetoLinea;
-        const bool lExento = vb::Val(recortado(g, fila, ColArticulos::EsExento)) != 0 || ExIvaArticulos;
-        if (recortado(g, fila, ColArticulos::Codigo).isEmpty())
-            continue;
-
-        if (!cfg.gUnidadMedidaM3.isEmpty())
-            t.mTotalM3 += moneda(recortado(g, fila, ColArticulos::CantM3));
-        if (!cfg.gUnidadMedidaBL.isEmpty())
-            t.mTotalBL += moneda(recortado(g, fila, ColArticulos::CantBl));
-        else
-            t.mTotalBL += moneda(g, fila, ColArticulos::Cantidad);
-        if (!cfg.gUnidadMedidaKG.isEmpty())
-            t.mTotalKG += moneda(recortado(g, fila, ColArticulos::CantKg));
-
-        Currency lImporte = moneda(g, fila, ColArticulos::PrecioSinIva);
-        const double lCantidad = moneda(g, fila, ColArticulos::Cantidad).toDouble();
-        lImporte = t.ImporteMenosPorcDto(lImporte, doble(g, fila, ColArticulos::PorcDto));
-        const Currency lImpInternoLinea = moneda(g, fila, ColArticulos::Impuestos);
-
-        if (!lExento) {
-            const double r = doble(g, fila, ColArticulos::TasaIva);
-            lIvaLinea = R4(t.ImporteIVA(lImporte, r) * lCantidad);
-            s.lTotalIVA += lIvaLinea;
-            s.lIvaInsumos += lIvaLinea;
-            const Currency mediaTasa = R4(r / 2.0);
-            s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() * lCantidad);
-        }
-
-        const Currency lRedondeoLinea = moneda(g, fila, ColArticulos::RedondeoLinea);
-        lRedondeo += lRedondeoLinea;
-        const Currency importeLinea = R4(lImporte.toDouble() * lCantidad);
-        s.lParcial += importeLinea + lRedondeoLinea;
-        s.lRepuestosSinIVA += importeLinea + lRedondeoLinea;
-        s.lImpuestoInterno += R4(lImpInternoLinea.toDouble() * lCantidad);
-        s.lImpuestoITC += R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad);
-        t.mImporteIVAInsumos += lIvaLinea;
-
-        if (lExento) {
-            s.lNetoNoGravado += importeLinea;
-            s.lNetoNoGravadoInsumos += importeLinea;
-        } else {
-            lNetoLinea = importeLinea;
-            s.lNetoGravado += lNetoLinea;
-            s.lNetoGravadoInsumos += lNetoLinea;
-        }
-
-        const double r = doble(g, fila, ColArticulos::TasaIva);
-        if (r != 0 && !lIvaLinea.isZero()) {
-            if (!lExento && !archiva(t, s, static_cast<float>(r), lIvaLinea, lNetoLinea))
-                return false;
-        } else if (lIvaLinea > Currency() && !lExento) {
-            if (!archiva(t, s, static_cast<float>(t.gAlicIVA), lIvaLinea, lNetoLinea))
-                return false;
-        }
+        const AporteLinea a = AporteArticulo(t, g, fila, ExIvaArticulos);
+        t.mTotalM3 += a.m3;
+        t.mTotalBL += a.bl;
+        t.mTotalKG += a.kg;
+        t.mImporteIVAInsumos += a.ivaInsumos;
+        lRedondeo += a.redondeo;
+        SumaSumas(s, a.sumas);
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+            return false;
     }
+    PoneRedondeoArticulos(s, lRedondeo);
+    return true;
+}
+
+void PoneRedondeoArticulos(SumasTotales& s, Currency lRedondeo)
+{
     // The roundings are part of the subtotal, so they must be part of a net
     // as well, whichever their sign: otherwise net and VAT would not add up
     // to the subtotal.
@@ -204,7 +363,6 @@ bool AcumulaArticulos(clsTotales& t, const platform::FlexGridModel* MSFlexGrid2,
         else
             s.lNetoNoGravado += lRedondeo;
     }
-    return true;
 }
 
 bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexGrid3, bool ExIvaOtros,
@@ -215,64 +373,19 @@ bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexG
     s.lRecargoTarjeta = Currency();
     const platform::FlexGridModel& g = *MSFlexGrid3;
     // The account is read once per walk (it cannot change while the grid is
-    // walked), at the first line that names an account: the surcharge account is
-    // never blank, so a line without one is no surcharge and needs no reading.
+    // walked), at the first line that names an account.
     QString cuentaRecargo;
-    const auto esRecargo = [&cuentaRecargo](const QString& cuenta) {
-        if (cuenta.isEmpty())
-            return false;
-        if (cuentaRecargo.isEmpty()) {
-            cuentaRecargo = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
-            if (cuentaRecargo.isEmpty())
-                cuentaRecargo = QStringLiteral("43101");
-        }
-        return cuenta.compare(cuentaRecargo, Qt::CaseInsensitive) == 0;
-    };
     const int filas = g.Rows();
     for (int fila = 1; fila < filas; ++fila) {
-        Currency lIvaLinea;
-        Currency lNetoLinea;
-        const QString detalle = recortado(g, fila, ColOtros::Detalle);
-        if (esRecargo(recortado(g, fila, ColOtros::Cuenta)))
-            s.lRecargoTarjeta += moneda(g, fila, ColOtros::ImporteSinIva);
-        if (detalle.isEmpty())
-            continue;
-        const QString tipo = g.TextMatrix(fila, ColOtros::TipoLinea);
-        if (tipo.compare(QLatin1String("RB"), Qt::CaseInsensitive) == 0) {
-            s.lPercepcionIBrutos += moneda(g, fila, ColOtros::ImporteSinIva);
-            s.lLineasPercepcionIBrutos << detalle;
-            continue;
-        }
-        if (tipo.compare(QLatin1String("RI"), Qt::CaseInsensitive) == 0) {
-            s.lPercepcionIVA += moneda(g, fila, ColOtros::ImporteSinIva);
-            s.lLineasPercepcionIVA << detalle;
-            continue;
-        }
-        const Currency lImporte = moneda(g, fila, ColOtros::ImporteSinIva);
-        s.lOtrosSinIVA += lImporte;
-        s.lParcial += lImporte;
-        const QString textoTasa = g.TextMatrix(fila, ColOtros::TasaIva);
-        if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
-            s.lNetoNoGravado += lImporte;
-            s.lNetoNoGravadoOtrosC += lImporte;
-        } else {
-            lNetoLinea = lImporte;
-            s.lNetoGravado += lNetoLinea;
-            s.lNetoGravadoOtrosC += lNetoLinea;
-            lIvaLinea = R4(t.ImporteIVA(lImporte, 0));
-            s.lTotalIVA += lIvaLinea;
-            s.lIvaOtrosC += lIvaLinea;
-            t.mImporteIVAOtros += lIvaLinea;
-            s.lImporteIVARec += t.ImporteIVAREC(lImporte, Currency());
-        }
-        const double tasa = doble(textoTasa);
-        if (tasa != 0 && !lIvaLinea.isZero()) {
-            if (!ExIvaOtros && !archiva(t, s, static_cast<float>(tasa), lIvaLinea, lNetoLinea))
-                return false;
-        } else if (!ExIvaOtros && !lIvaLinea.isZero()) {
-            if (!archiva(t, s, static_cast<float>(t.gAlicIVA), lIvaLinea, lNetoLinea))
-                return false;
-        }
+        const AporteLinea a = AporteOtroConcepto(t, g, fila, ExIvaOtros, cuentaRecargo);
+        SumaSumas(s, a.sumas);
+        t.mImporteIVAOtros += a.ivaOtros;
+        if (a.percepcion == AporteLinea::Percepcion::IBrutos)
+            s.lLineasPercepcionIBrutos << a.detalle;
+        else if (a.percepcion == AporteLinea::Percepcion::IVA)
+            s.lLineasPercepcionIVA << a.detalle;
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+            return false;
     }
     return true;
 }

@@ -60,6 +60,56 @@ struct SumasTotales {
     QStringList lLineasPercepcionIBrutos;
 };
 
+// What one line of a detail grid adds to a totalling. The walks below add the
+// lines one after the other; the kept totals of a voucher (totales_llevados.h)
+// take a line's part off and put the new one back when the line changes. Both
+// work from this one reading of a line, so they cannot come apart.
+struct AporteLinea {
+    using Currency = platform::Currency;
+
+    // The plain sums only: the rate slots and the perception lists stay empty.
+    SumasTotales sumas;
+    // The VAT slot the line is filed under, when it is.
+    bool archiva = false;
+    float alicuota = 0;
+    Currency ivaArchivado, netoArchivado;
+    // What the articles and other-concepts walks add to the totals object.
+    Currency m3, bl, kg, ivaInsumos, ivaOtros;
+    // An article line's rounding, put on one of the nets at the end of the walk.
+    Currency redondeo;
+    // A perception typed on the other-concepts grid: which one, and its detail.
+    enum class Percepcion { Ninguna, IVA, IBrutos } percepcion = Percepcion::Ninguna;
+    QString detalle;
+    // An other-concepts line that names an account (the card-surcharge account is read for it).
+    bool conCuenta = false;
+};
+
+// Adds (signo 1) or takes off (signo -1) the plain sums and the totals-object
+// parts of a line; the slot filing and the detail are the caller's.
+void SumaAporte(AporteLinea& total, const AporteLinea& linea, int signo);
+// Adds the plain sums of `a` to a totalling's sums.
+void SumaSumas(SumasTotales& s, const SumasTotales& a);
+
+// One line of each grid, read from its cells. A line the walk passes over
+// (no code, no detail) adds nothing, but for an other-concepts line on the
+// card-surcharge account, whose amount counts even without a detail.
+// `cuentaRecargo` is that account, read from the configuration the first time
+// a line names an account (empty until then).
+AporteLinea AporteTarea(const clsTotales& totales, const platform::FlexGridModel& MSFlexGrid1, int fila,
+                        bool ExIvaServicios);
+AporteLinea AporteArticulo(const clsTotales& totales, const platform::FlexGridModel& MSFlexGrid2, int fila,
+                           bool ExIvaArticulos);
+AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGridModel& MSFlexGrid3, int fila,
+                               bool ExIvaOtros, QString& cuentaRecargo);
+
+// The card-surcharge account of the configuration ("43101" when not set).
+QString CuentaRecargoTarjeta();
+
+// Files a line's VAT and net under its slot; a refused slot is told to the
+// operator (false: the totalling stops).
+bool ArchivaAlicuota(clsTotales& totales, SumasTotales& s, float alicuota, platform::Currency iva,
+                     platform::Currency neto);
+
 // Files a taxed row's VAT and net under the slot of its rate, giving out a
 // free slot to a new rate. A rate that finds neither its slot nor a free one
 // is answered false: a breakdown that leaves it out would not add up.
@@ -74,6 +124,10 @@ bool AcumulaTareas(clsTotales& totales, const platform::FlexGridModel* MSFlexGri
 // mImporteIVAInsumos of the totals object.
 bool AcumulaArticulos(clsTotales& totales, const platform::FlexGridModel* MSFlexGrid2, bool ExIvaArticulos,
                       SumasTotales& s);
+
+// The roundings of the article lines, put on the taxed net when there is one
+// and on the untaxed one otherwise, as the articles walk ends.
+void PoneRedondeoArticulos(SumasTotales& s, platform::Currency lRedondeo);
 
 // The other-concepts grid (may be null). Also fills mImporteIVAOtros.
 bool AcumulaOtrosConceptos(clsTotales& totales, const platform::FlexGridModel* MSFlexGrid3, bool ExIvaOtros,

@@ -16,6 +16,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
+#include "totals/totales_llevados.h"
 #include "voucher/columnas_grillas.h"
 
 #include <cmath>
@@ -59,6 +60,15 @@ clsTotales::clsTotales(Session& sesion) : sesion_(sesion)
     compraImporteListaBruto_ = interruptor(QStringLiteral("CompraImporteListaBruto"));
     MpNombreEfectivo.clear();
     MpNombreTarjeta.clear();
+}
+
+clsTotales::~clsTotales() = default;
+
+totales::TotalesLlevados& clsTotales::LineasLlevadas()
+{
+    if (!llevados_)
+        llevados_ = std::make_unique<totales::TotalesLlevados>();
+    return *llevados_;
 }
 
 void clsTotales::CargaAlicuotasIVA()
@@ -130,10 +140,15 @@ double clsTotales::ImporteIVA(Currency Importe, double TasaIVA) const
     return Importe.toDouble() * r / 100.0;
 }
 
-Currency clsTotales::ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const
+bool clsTotales::CobraIVAREC() const
 {
     const QString condicion = FrmMvVTotales ? FrmMvVTotales->pCondicionIVA.valor() : QString();
-    if (condicion != QLatin1String("2") && condicion != QLatin1String("6"))
+    return condicion == QLatin1String("2") || condicion == QLatin1String("6");
+}
+
+Currency clsTotales::ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const
+{
+    if (!CobraIVAREC())
         return Currency();
     if (AlicuotaIREC > Currency())
         return R4((Importe * AlicuotaIREC).toDouble() / 100.0);

@@ -22,6 +22,7 @@
 class Session;
 
 namespace platform { class FlexGridModel; }
+namespace totales { class TotalesLlevados; }
 namespace platform::db { class Recordset; }
 namespace platform::ui { class StatusPanels; }
 
@@ -37,6 +38,7 @@ public:
     // general rate configured cannot price anything correctly: the creation
     // raises ErrorSinAlicuotaIVA with a message naming the key.
     explicit clsTotales(Session& sesion);
+    ~clsTotales();
 
     // ---- public variables, in the order of the object's interface
     QString apTC;
@@ -149,6 +151,11 @@ public:
     // (the accumulation steps of a totalling work through it).
     Session& SesionTotales() const { return sesion_; }
 
+    // The running totals of the detail grids this object totals: every
+    // totalling reads the lines changed since the last one, not every line.
+    // Made at the first use and kept while the object lives (one voucher).
+    totales::TotalesLlevados& LineasLlevadas();
+
     // ---- amount, VAT and discount operations
     // Importe + R4(Importe × Alic / 100); a rate of 0 adds nothing.
     Currency ImporteConIva(Currency Importe, double Alic) const;
@@ -157,6 +164,8 @@ public:
     double ImporteIVA(Currency Importe, double TasaIVA) const;
     // The surcharge VAT; 0 unless the customer's condition on the totals screen is "2" or "6".
     Currency ImporteIVAREC(Currency Importe, Currency AlicuotaIREC) const;
+    // Whether that condition is met: the surcharge VAT is charged.
+    bool CobraIVAREC() const;
     Currency ImportePorcentajeDto(Currency Importe, double PorcDto) const;
     Currency ImporteMenosPorcDto(Currency Importe, double PorcDto) const;
     // Re-reads the rates first; may change the caller's letter to "B".
@@ -252,6 +261,7 @@ private:
     bool preciosFinales_ = true;
     bool preciosFinalesPerc_ = false;
     bool compraImporteListaBruto_ = false;
+    std::unique_ptr<totales::TotalesLlevados> llevados_;
     platform::db::Recordset* filaLeida_ = nullptr;
     platform::db::Recordset* filasDeLista_ = nullptr;
     long posicionEnLista_ = 0;

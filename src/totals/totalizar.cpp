@@ -11,6 +11,7 @@
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
 #include "totals/celdas.h"
+#include "totals/totales_llevados.h"
 
 using platform::Currency;
 using platform::ErrorTrap;
@@ -160,11 +161,13 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                 [&] { f->pCondicionIVA = CondivaCliente; },
                 // 3. Accumulation.
                 guarda,
-                recorrido([&] { return totales::AcumulaTareas(*this, MSFlexGrid1, ExIvaServicios, s); }),
+                // The kept sums of the lines: only the lines changed since the
+                // last totalling are read.
+                recorrido([&] { return LineasLlevadas().AcumulaTareas(*this, MSFlexGrid1, ExIvaServicios, s); }),
                 guarda,
-                recorrido([&] { return totales::AcumulaArticulos(*this, MSFlexGrid2, ExIvaArticulos, s); }),
+                recorrido([&] { return LineasLlevadas().AcumulaArticulos(*this, MSFlexGrid2, ExIvaArticulos, s); }),
                 guarda,
-                recorrido([&] { return totales::AcumulaOtrosConceptos(*this, MSFlexGrid3, ExIvaOtros, s); }),
+                recorrido([&] { return LineasLlevadas().AcumulaOtrosConceptos(*this, MSFlexGrid3, ExIvaOtros, s); }),
                 guarda,
                 recorrido([&] { return totales::AcumulaPercepciones(*this, s, IdPercIVA, IDPercIB, Sucursal); }),
                 // 4. Totals only.

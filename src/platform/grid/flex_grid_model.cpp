@@ -47,10 +47,15 @@ void FlexGridModel::setRows(int rows)
         raiseError(vberr::InvalidProperty, kSource);
     if (rows == rows_)
         return;
+    const int before = rows_;
     cells_.resize(std::size_t(rows), emptyRow());
     rowHeights_.resize(std::size_t(rows), DefaultRowHeight);
     rows_ = rows;
     clampCurrent();
+    if (rows > before)
+        emit rowsInserted(before, rows - before);
+    else
+        emit rowsRemoved(rows, before - rows);
     emit structureChanged();
 }
 
@@ -66,6 +71,7 @@ void FlexGridModel::setCols(int cols)
     colAlignments_.resize(std::size_t(cols), GeneralAlignment);
     cols_ = cols;
     clampCurrent();
+    emit textsReset();
     emit structureChanged();
 }
 
@@ -142,6 +148,7 @@ void FlexGridModel::Clear()
     for (auto& r : cells_)
         for (Cell& c : r)
             c.text.clear();
+    emit textsReset();
     emit structureChanged();
 }
 
@@ -161,6 +168,7 @@ void FlexGridModel::AddItem(const QString& text, int index)
     if (index <= row_)
         ++row_;
     clampCurrent();
+    emit rowsInserted(index, 1);
     emit structureChanged();
 }
 
@@ -177,6 +185,7 @@ void FlexGridModel::RemoveItem(int index)
     if (index < row_)
         --row_;
     clampCurrent();
+    emit rowsRemoved(index, 1);
     emit structureChanged();
 }
 

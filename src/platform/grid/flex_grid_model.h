@@ -157,6 +157,12 @@ signals:
     // For the view.
     void cellChanged(int row, int col);  // text or format of one cell
     void structureChanged();             // rows, columns, fixed counts, many texts
+    // For whoever keeps something per row (the running totals of a voucher's
+    // lines): rows added or taken out, and every text changed at once (Clear, a
+    // change of the column count). Each comes before its structureChanged.
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
+    void textsReset();
     void geometryChanged();              // widths, heights, alignments, TopRow
     void currentCellChanged();
     void boxChanged();                   // Left, Top, Width, Height

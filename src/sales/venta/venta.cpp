@@ -22,6 +22,7 @@
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
 #include "totals/cls_totales.h"
+#include "totals/totales_llevados.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
@@ -1211,9 +1212,11 @@ TotalesVenta Venta::totales()
     clsTotales& t = cpte_.totales();
     totales::SumasTotales s;
     const auto& p = cpte_.pantalla;
-    totales::AcumulaTareas(t, &cpte_.MSFlexGrid1, p.ChkServiciosExentos, s);
-    totales::AcumulaArticulos(t, &cpte_.MSFlexGrid2, p.ChkInsumosExentos, s);
-    totales::AcumulaOtrosConceptos(t, &cpte_.MSFlexGrid3, p.ChkOtrosExentos, s);
+    // The kept sums of the lines, not a walk over every line's cells.
+    totales::TotalesLlevados& llevados = t.LineasLlevadas();
+    llevados.AcumulaTareas(t, &cpte_.MSFlexGrid1, p.ChkServiciosExentos, s);
+    llevados.AcumulaArticulos(t, &cpte_.MSFlexGrid2, p.ChkInsumosExentos, s);
+    llevados.AcumulaOtrosConceptos(t, &cpte_.MSFlexGrid3, p.ChkOtrosExentos, s);
     TotalesVenta r;
     r.netoGravado = s.lNetoGravado;
     r.netoNoGravado = s.lNetoNoGravado;

@@ -91,6 +91,25 @@ TEST_F(DetailGrid, RemoveItemShiftsLowerRowsUpAndKeepsOneDataRow)
     EXPECT_EQ(g.Rows(), 1);
 }
 
+TEST_F(DetailGrid, RowsAddedRemovedAndTextsResetAreToldWithTheirRows)
+{
+    // Whoever keeps something per row (the voucher's running totals) follows the
+    // rows by these; a wrong index would keep a removed line's part.
+    QStringList filas;
+    QObject::connect(&g, &FlexGridModel::rowsInserted, [&](int a, int n) { filas << QStringLiteral("+%1x%2").arg(a).arg(n); });
+    QObject::connect(&g, &FlexGridModel::rowsRemoved, [&](int a, int n) { filas << QStringLiteral("-%1x%2").arg(a).arg(n); });
+    QObject::connect(&g, &FlexGridModel::textsReset, [&] { filas << QStringLiteral("reset"); });
+    g.AddItem(QStringLiteral("x"), 2);
+    g.AddItem(QStringLiteral("y"));
+    g.RemoveItem(1);
+    g.setRows(8);
+    g.setRows(3);
+    g.setRows(3);
+    g.Clear();
+    g.setCols(5);
+    EXPECT_EQ(filas, (QStringList{"+2x1", "+5x1", "-1x1", "+5x3", "-3x5", "reset", "reset"}));
+}
+
 TEST_F(DetailGrid, MovingTheCurrentCellRaisesLeaveThenEnterOnlyWhenItChanges)
 {
     events.clear();
