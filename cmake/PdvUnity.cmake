@@ -24,42 +24,16 @@ set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 set(_pdv_unity_apart_targets)
 
 # Files (from the repository root) whose file-local names clash with a neighbour's.
-# What is left: files of the accounting, voucher, payment, printing, fiscal,
-# lookup-form and platform libraries that still repeat a neighbour's helper (the
-# statement separators, a recordset opener, a column number, a key code), and two
-# lookup-form tests with the same key helper. The sales libraries and the other
-# tests are grouped; a file leaves this list once its helpers are named apart or
-# shared.
+# What is left: three files of the payment engine that still repeat a neighbour's
+# helper (the amount reader, the step that passes over errors, the focus step, a
+# case-blind comparison, two column numbers). Every other library and test program
+# is grouped whole: what its files share sits in a header, what differs has a name
+# of its own. A new clash shows as a "redefinition" (or "ambiguous") error naming
+# both files; name the helpers apart or share them rather than adding the file here.
 set(_pdv_unity_apart_files
-  src/accounting/contrapartidas.cpp
-  src/accounting/control_numeros.cpp
-  src/accounting/cuentas_medios_pago.cpp
-  src/accounting/talonarios.cpp
-  src/common/forms/teclado_numerico.cpp
-  src/fiscal/rt_prnfiscal.cpp
-  src/lookup/forms/frm_filtros_carga.cpp
-  src/lookup/forms/lib_frmcons3.cpp
-  src/lookup/forms/lib_frmcons3tree.cpp
   src/payment/cuotas.cpp
   src/payment/datos_tarjeta.cpp
-  src/payment/forms/frm_datos_tarjeta.cpp
   src/payment/valida_pagos.cpp
-  src/platform/db/provider.cpp
-  src/platform/db/sqlite_provider_rows.cpp
-  src/platform/fiscal/simulated_device.cpp
-  src/printing/imprimir_comprobante.cpp
-  src/printing/mails_cuenta.cpp
-  src/printing/reporte_comprobante.cpp
-  src/voucher/carga_comprobante.cpp
-  src/voucher/cls_cmn_cptes.cpp
-  src/voucher/consultas_comprobantes.cpp
-  src/voucher/descarga_insumos.cpp
-  src/voucher/grilla_items.cpp
-  src/voucher/lotes_series.cpp
-  src/voucher/pide_lotes.cpp
-  src/voucher/stock_signo.cpp
-  tests/lookup/forms/frm_filtros_carga_test.cpp
-  tests/lookup/forms/lib_frmcons3_test.cpp
 )
 
 # Called once every target is defined (source properties are kept per folder,

@@ -1,11 +1,13 @@
 #include "accounting/centros_costo.h"
 
 #include "accounting/lectura_conjunta.h"
+#include "accounting/texto_columna.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/locale_profile.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "session/configuracion_tienda.h"
@@ -18,6 +20,9 @@
 #include <QHash>
 #include <QSet>
 
+using platform::vb::vbCr;
+using platform::vb::vbCrLf;
+
 namespace ast {
 
 using platform::Currency;
@@ -25,14 +30,11 @@ using platform::Variant;
 
 namespace {
 
-const QString CR = QStringLiteral("\r");
-const QString CRLF = QStringLiteral("\r\n");
-
 DB_Dll& db() { return Session::actual().gDB(); }
 CorvPrint2::Utiles& util() { return Session::actual().gObjUtil(); }
 
 // Forward-only and read-only.
-void abre(const QString& sql, platform::db::Recordset& rs)
+void abreLectura(const QString& sql, platform::db::Recordset& rs)
 {
     QString s = sql;
     db().AbrirRecordset(s, rs, nullptr, 0, 1);
@@ -57,12 +59,7 @@ Currency redondea(Currency c) { return c.roundHalfEven(decimales()); }
 
 Currency cien() { return Currency::fromInt(100); }
 
-Currency valor(const QString& texto) { return util().ValorMoneda(texto.trimmed()); }
-
-QString texto(platform::db::Recordset& rs, const char* campo)
-{
-    return rs[QLatin1String(campo)].Value().toText();
-}
+Currency valorMoneda(const QString& texto) { return util().ValorMoneda(texto.trimmed()); }
 
 QString descripcionCCosto(const QString& codigo)
 {
@@ -260,8 +257,8 @@ void DistribucionCC::agregaFila(const QString& numero, const QString& ccosto, co
     FgCCosto.setTextMatrix(r, ColLinea, numero);
     FgCCosto.setTextMatrix(r, ColCCosto, ccosto.trimmed());
     FgCCosto.setTextMatrix(r, ColDescripcion, descripcionCCosto(ccosto));
-    FgCCosto.setTextMatrix(r, ColPorcentaje, formatea(valor(porcentaje)));
-    FgCCosto.setTextMatrix(r, ColImporte, formatea(redondea(importe * valor(porcentaje) / cien())));
+    FgCCosto.setTextMatrix(r, ColPorcentaje, formatea(valorMoneda(porcentaje)));
+    FgCCosto.setTextMatrix(r, ColImporte, formatea(redondea(importe * valorMoneda(porcentaje) / cien())));
     gHayCCostos = true;
 }
 
@@ -275,7 +272,7 @@ void DistribucionCC::AgregaFila()
 bool DistribucionCC::califica(int fila) const
 {
     return !FgCCosto.TextMatrix(fila, ColCCosto).trimmed().isEmpty() &&
-           valor(FgCCosto.TextMatrix(fila, ColPorcentaje)) > Currency();
+           valorMoneda(FgCCosto.TextMatrix(fila, ColPorcentaje)) > Currency();
 }
 
 void DistribucionCC::AjustaResto()
@@ -287,8 +284,8 @@ void DistribucionCC::AjustaResto()
     for (int r = 1; r < FgCCosto.Rows(); ++r) {
         if (!califica(r))
             continue;
-        total += valor(FgCCosto.TextMatrix(r, ColPorcentaje));
-        importes += valor(FgCCosto.TextMatrix(r, ColImporte));
+        total += valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje));
+        importes += valorMoneda(FgCCosto.TextMatrix(r, ColImporte));
         ultima = r;
         ++filas;
     }
@@ -302,7 +299,7 @@ void DistribucionCC::AjustaResto()
                 continue;
             const Currency parte =
                 r == ultima ? linea - repartido
-                            : redondea(linea * valor(FgCCosto.TextMatrix(r, ColPorcentaje)) / cien());
+                            : redondea(linea * valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje)) / cien());
             repartido += parte;
             FgCCosto.setTextMatrix(r, ColImporte, formatea(parte));
         }
@@ -317,7 +314,7 @@ void DistribucionCC::AjustaResto()
     const std::int64_t tolerancia = filas * unidad / 2;
     const std::int64_t diferencia = (cien() - total).raw();
     if (importes == linea && diferencia != 0 && std::llabs(diferencia) <= tolerancia) {
-        const Currency p = valor(FgCCosto.TextMatrix(ultima, ColPorcentaje)) + Currency::fromRaw(diferencia);
+        const Currency p = valorMoneda(FgCCosto.TextMatrix(ultima, ColPorcentaje)) + Currency::fromRaw(diferencia);
         FgCCosto.setTextMatrix(ultima, ColPorcentaje, formatea(p));
     }
 }
@@ -366,10 +363,10 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
         esTabla = true;
     } else {
         platform::db::Recordset rs;
-        abre(QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
+        abreLectura(QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
                                 DB_Dll::SQLTexto(CuentaCC) + QStringLiteral("'"),
                             rs);
-        const QString ccDist = rs.Eof() ? QString() : texto(rs, "CC_DIST");
+        const QString ccDist = rs.Eof() ? QString() : textoColumna(rs, "CC_DIST");
         if (!ccDist.trimmed().isEmpty()) {
             fuente = tabla + DB_Dll::SQLTexto(ccDist) + QStringLiteral("'");
             esTabla = true;
@@ -377,7 +374,7 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
             const QString propia = QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO  with(nolock)  WHERE CODIGO = '") +
                                    DB_Dll::SQLTexto(Cuenta.trimmed()) + QStringLiteral("'");
             platform::db::Recordset rp;
-            abre((propia), rp);
+            abreLectura((propia), rp);
             const bool porUnidad = !rp.Eof() && rp[QStringLiteral("VARIABLEPORUD")].Value().toBool();
             fuente = propia;
             if (porUnidad) {
@@ -386,7 +383,7 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
                     DB_Dll::SQLTexto(Cuenta.trimmed()) + QStringLiteral("' AND UNEGOCIO = '") +
                     DB_Dll::SQLTexto(cuatro(Session::actual().gUnidadNegocio)) + QStringLiteral("'");
                 platform::db::Recordset ru;
-                abre((unidad), ru);
+                abreLectura((unidad), ru);
                 if (!ru.Eof())
                     fuente = unidad;
             }
@@ -394,7 +391,7 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
     }
 
     platform::db::Recordset rs;
-    abre((fuente), rs);
+    abreLectura((fuente), rs);
     if (rs.Eof()) {
         if (db().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("CODIGO"), nullptr, 8,
                                QStringLiteral("CODIGO='") + DB_Dll::SQLTexto(Cuenta) +
@@ -408,13 +405,13 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
     etiquetas(Cuenta, Importe);
     tablaElegida.clear();
     if (esTabla)
-        tablaElegida = texto(rs, "Codigo") + QStringLiteral("    - ") + texto(rs, "Nombre") + QStringLiteral(" - ") +
-                       texto(rs, "Concepto");
+        tablaElegida = textoColumna(rs, "Codigo") + QStringLiteral("    - ") + textoColumna(rs, "Nombre") + QStringLiteral(" - ") +
+                       textoColumna(rs, "Concepto");
     MSFLEX_InicializaCC();
     int n = 1;
     for (; !rs.Eof(); rs.MoveNext(), ++n) {
         const Currency p = rs[QStringLiteral("PORCENTAJE")].Value().toCurrency();
-        agregaFila(QString::number(n), texto(rs, "CCOSTO"), formatea(p), Importe);
+        agregaFila(QString::number(n), textoColumna(rs, "CCOSTO"), formatea(p), Importe);
     }
     AjustaResto();
     return true;
@@ -424,12 +421,12 @@ QStringList DistribucionCC::TablasDist()
 {
     QStringList items{QString()};
     platform::db::Recordset rs;
-    abre(QStringLiteral("SELECT CODIGO,NOMBRE,CONCEPTO FROM MA_CUENTAS_CCDIST GROUP BY "
+    abreLectura(QStringLiteral("SELECT CODIGO,NOMBRE,CONCEPTO FROM MA_CUENTAS_CCDIST GROUP BY "
                                        "CODIGO,NOMBRE,CONCEPTO ORDER BY CODIGO"),
                         rs);
     for (; !rs.Eof(); rs.MoveNext())
-        items << texto(rs, "CODIGO") + QStringLiteral("    - ") + texto(rs, "NOMBRE") + QStringLiteral(" - ") +
-                     texto(rs, "CONCEPTO");
+        items << textoColumna(rs, "CODIGO") + QStringLiteral("    - ") + textoColumna(rs, "NOMBRE") + QStringLiteral(" - ") +
+                     textoColumna(rs, "CONCEPTO");
     return items;
 }
 
@@ -438,13 +435,13 @@ void DistribucionCC::CargaTablaDist(const QString& Item)
     const QString codigo = Item.left(4);
     MSFLEX_InicializaCC();
     platform::db::Recordset rs;
-    abre(QStringLiteral("SELECT * FROM MA_CUENTAS_CCDIST  with(nolock)  WHERE CODIGO='") +
+    abreLectura(QStringLiteral("SELECT * FROM MA_CUENTAS_CCDIST  with(nolock)  WHERE CODIGO='") +
                             DB_Dll::SQLTexto(codigo) + QStringLiteral("'"),
                         rs);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int r = FgCCosto.Rows();
         const Currency p = rs[QStringLiteral("Porcentaje")].Value().toCurrency();
-        agregaFila(QString::number(r), texto(rs, "CCosto"), formatea(p), importe_);
+        agregaFila(QString::number(r), textoColumna(rs, "CCosto"), formatea(p), importe_);
     }
     AjustaResto();
 }
@@ -455,14 +452,14 @@ bool DistribucionCC::Pideconfirmacion()
     bool conTabla = false;
     {
         platform::db::Recordset rs;
-        abre(QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
+        abreLectura(QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
                                 DB_Dll::SQLTexto(CuentaCC) + QStringLiteral("'"),
                             rs);
-        const QString ccDist = rs.Eof() ? QString() : texto(rs, "CC_DIST");
+        const QString ccDist = rs.Eof() ? QString() : textoColumna(rs, "CC_DIST");
         if (!ccDist.trimmed().isEmpty()) {
             conTabla = true;
             platform::db::Recordset rt;
-            abre(QStringLiteral("SELECT PIDECONFIRMACION FROM MA_CUENTAS_CCDIST WHERE CODIGO='") +
+            abreLectura(QStringLiteral("SELECT PIDECONFIRMACION FROM MA_CUENTAS_CCDIST WHERE CODIGO='") +
                                     DB_Dll::SQLTexto(ccDist) + QStringLiteral("'"),
                                 rt);
             if (!rt.Eof() && !rt[QStringLiteral("PIDECONFIRMACION")].Value().isNullOrEmpty())
@@ -471,7 +468,7 @@ bool DistribucionCC::Pideconfirmacion()
     }
     if (!conTabla) {
         platform::db::Recordset rs;
-        abre(QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO  with(nolock)  WHERE CODIGO = '") +
+        abreLectura(QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO  with(nolock)  WHERE CODIGO = '") +
                                 DB_Dll::SQLTexto(CuentaCC.trimmed()) + QStringLiteral("'"),
                             rs);
         if (!rs.Eof() && !rs[QStringLiteral("Pideconfirmacion")].Value().isNullOrEmpty())
@@ -484,7 +481,7 @@ bool DistribucionCC::Pideconfirmacion()
     // 100 adding up to 100 and amounts matching the line to the cent.
     // Otherwise the operator sees them.
     for (int r = 1; r < FgCCosto.Rows(); ++r)
-        if (califica(r) && valor(FgCCosto.TextMatrix(r, ColPorcentaje)) > cien())
+        if (califica(r) && valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje)) > cien())
             return true;
     QString mensaje;
     const int fila = FgCCosto.Row();
@@ -502,8 +499,8 @@ bool DistribucionCC::Pideconfirmacion()
 bool DistribucionCC::Validato(Currency& Porcentaje, Currency& Importe) const
 {
     for (int r = 1; r < FgCCosto.Rows(); ++r) {
-        Importe += valor(FgCCosto.TextMatrix(r, ColImporte));
-        Porcentaje += valor(FgCCosto.TextMatrix(r, ColPorcentaje));
+        Importe += valorMoneda(FgCCosto.TextMatrix(r, ColImporte));
+        Porcentaje += valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje));
     }
     return Porcentaje == cien() && Importe == ImporteLinea();
 }
@@ -521,7 +518,7 @@ QString DistribucionCC::MensajeFueraDeLimites(Currency Porcentaje, Currency Impo
                        QStringLiteral("    Importe = ") + formatea(Importe),
                        QString(),
                        QStringLiteral("Por favor corrija los datos y vuelva a intentarlo.")}
-        .join(CRLF);
+        .join(vbCrLf);
 }
 
 DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, QString& Texto, int Fila)
@@ -628,12 +625,12 @@ QString DistribucionCC::SCriptCCosto(const QString& Periodo, const QString& Nume
             ++gSecuenciaCC();
         sentencias << SentenciaCCosto(Periodo, NumeroAsiento, DH, TipoReg, Moneda, Fecha, CuentaCC.trimmed(),
                                       Secuencia, FgCCosto.TextMatrix(r, ColCCosto),
-                                      valor(FgCCosto.TextMatrix(r, ColPorcentaje)),
-                                      valor(FgCCosto.TextMatrix(r, ColImporte)));
+                                      valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje)),
+                                      valorMoneda(FgCCosto.TextMatrix(r, ColImporte)));
     }
     QString out;
     for (auto it = sentencias.crbegin(); it != sentencias.crend(); ++it)
-        out += *it + CRLF;
+        out += *it + vbCrLf;
     return out;
 }
 
@@ -729,7 +726,7 @@ QString ClsCCosto::SCriptCCosto(bool NumerarSecuencia, const QString& CCostoActu
             resultado = TextoCancelado;
             break;
         }
-        resultado += CRLF + d.SCriptCCosto(l.Periodo, l.NroAsiento, l.DebeHaber, l.TipoReg, l.Moneda, l.Fecha,
+        resultado += vbCrLf + d.SCriptCCosto(l.Periodo, l.NroAsiento, l.DebeHaber, l.TipoReg, l.Moneda, l.Fecha,
                                            l.Secuencia);
     }
     gSecuenciaCC() = 0;
@@ -745,7 +742,7 @@ QString ClsCCosto::SCriptCCosto2() const
             continue;
         out = SentenciaCCosto(l.Periodo, l.NroAsiento, l.DebeHaber, l.TipoReg, l.Moneda, l.Fecha, l.Cuenta,
                               QString::number(i + 1), l.CCosto, Currency::fromDouble(l.Porcentaje), l.Importe) +
-              CRLF + out;
+              vbCrLf + out;
     }
     return out;
 }
@@ -829,31 +826,31 @@ QString ClsCCosto::LeeCCosto(const QString& Periodo, const QString& Mes, const Q
             LineaCC k;
             k.Cuenta = Cuenta.trimmed();
             k.Importe = rs[QStringLiteral("Importe")].Value().toCurrency();
-            k.DebeHaber = texto(rs, "Debe-Haber");
+            k.DebeHaber = textoColumna(rs, "Debe-Haber");
             const Variant f = rs[QStringLiteral("fecha")].Value();
             k.Fecha = f.isDate() ? f.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")) : f.toText();
-            k.Moneda = cuatro(texto(rs, "Moneda"));
-            k.NroAsiento = !NewNroAsiento.isEmpty() ? NewNroAsiento : texto(rs, "numero asiento");
-            k.Periodo = !NewPeriodo.isEmpty() ? NewPeriodo : texto(rs, "Periodo");
-            k.TipoReg = texto(rs, "Tipo_Reg");
+            k.Moneda = cuatro(textoColumna(rs, "Moneda"));
+            k.NroAsiento = !NewNroAsiento.isEmpty() ? NewNroAsiento : textoColumna(rs, "numero asiento");
+            k.Periodo = !NewPeriodo.isEmpty() ? NewPeriodo : textoColumna(rs, "Periodo");
+            k.TipoReg = textoColumna(rs, "Tipo_Reg");
             k.TC = TC;
             k.Sucursal = suc;
             k.Numero = Nro;
             k.Letra = letra;
-            k.CCosto = util().CompletarDerecha(texto(rs, "CCosto"), 4);
+            k.CCosto = util().CompletarDerecha(textoColumna(rs, "CCosto"), 4);
             k.Porcentaje = static_cast<float>(rs[QStringLiteral("Porcentaje")].Value().toDouble());
             mLineasCC.push_back(k);
-            resultado += CR +
+            resultado += vbCr +
                          SentenciaCCosto(k.Periodo, k.NroAsiento, k.DebeHaber, k.TipoReg, k.Moneda, k.Fecha,
                                          k.Cuenta, MarcaSecuencia, k.CCosto,
                                          rs[QStringLiteral("Porcentaje")].Value().toCurrency(), k.Importe) +
-                         CR;
+                         vbCr;
         }
     };
     {
         platform::db::Recordset rs;
         if (esEntero(Secuencia)) {
-            abre(base + QStringLiteral("' and Secuencia = ") + Secuencia.trimmed(), rs);
+            abreLectura(base + QStringLiteral("' and Secuencia = ") + Secuencia.trimmed(), rs);
             if (!rs.Eof()) {
                 agrega(rs);
                 return resultado;
@@ -862,7 +859,7 @@ QString ClsCCosto::LeeCCosto(const QString& Periodo, const QString& Mes, const Q
     }
     if (BuscaSinSecuencia) {
         platform::db::Recordset rs;
-        abre(base + QStringLiteral("' "), rs);
+        abreLectura(base + QStringLiteral("' "), rs);
         agrega(rs);
     }
     return resultado;

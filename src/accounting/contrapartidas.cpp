@@ -18,13 +18,12 @@ namespace ado = platform::db::ado;
 namespace mb = platform::ui::mb;
 namespace mr = platform::ui::mr;
 namespace vb = platform::vb;
+using platform::vb::vbCr;
+using platform::vb::vbCrLf;
 
 namespace ast {
 
 namespace {
-
-const QString CR = QStringLiteral("\r");
-const QString CRLF = QStringLiteral("\r\n");
 
 bool es(const QString& nombre, const char* columna)
 {
@@ -44,7 +43,7 @@ Clase clase(int tipo)
     return Clase::Numero;
 }
 
-QString literal(const Variant& v, Clase c)
+QString literalSegunClase(const Variant& v, Clase c)
 {
     switch (c) {
     case Clase::Texto:
@@ -68,7 +67,7 @@ QString sentencia(const LineaAsiento& l, const std::vector<Clase>& clases)
     QStringList valores;
     for (int i = 0; i < l.columnas.size(); ++i) {
         nombres << (i == 0 ? l.columnas[i] : QStringLiteral("[") + l.columnas[i] + QStringLiteral("]"));
-        valores << literal(l.valores[static_cast<std::size_t>(i)], clases[static_cast<std::size_t>(i)]);
+        valores << literalSegunClase(l.valores[static_cast<std::size_t>(i)], clases[static_cast<std::size_t>(i)]);
     }
     return QStringLiteral("INSERT INTO MV_ASIENTOS (") + nombres.join(u',') + QStringLiteral(") VALUES (")
            + valores.join(u',') + QStringLiteral(")");
@@ -185,20 +184,20 @@ std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QStrin
                 QString sentencias;
                 for (auto& l : lineas) {
                     l.fija(QStringLiteral("NUMERO ASIENTO"), Variant(r.numeroAsiento));
-                    sentencias += CR + CR + sentencia(l, clases);
+                    sentencias += vbCr + vbCr + sentencia(l, clases);
                 }
-                r.texto = sentencias + CR;
+                r.texto = sentencias + vbCr;
                 r.lineas = std::move(lineas);
             },
             [&] { d->CierraRecordset(rs); },
             [&] {
                 if (vb::UCase(vb::Trim(TC)) == QLatin1String("NCPE") && !tcOrigen.isEmpty())
-                    r.texto += CRLF + QStringLiteral("UPDATE MV_ASIENTOS SET ESTADO = 0 WHERE CUENTA = '")
+                    r.texto += vbCrLf + QStringLiteral("UPDATE MV_ASIENTOS SET ESTADO = 0 WHERE CUENTA = '")
                                + DB_Dll::SQLTexto(cuenta) + QStringLiteral("' AND TC = '") + DB_Dll::SQLTexto(tcOrigen)
                                + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(cpteOrigen.mid(0, 4))
                                + QStringLiteral("' AND NUMERO = '") + DB_Dll::SQLTexto(cpteOrigen.mid(4, 8))
                                + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(cpteOrigen.mid(12, 1))
-                               + QStringLiteral("' ") + CRLF;
+                               + QStringLiteral("' ") + vbCrLf;
             },
             [&] {
                 if (!Aplicacion)
@@ -211,7 +210,7 @@ std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QStrin
                     true);
                 if (existe) {
                     const auto texto = [&](const char* c) { return rsAp[QLatin1String(c)].Value().toText(); };
-                    r.texto += CRLF + QStringLiteral("DELETE MV_APLICACION WHERE (TC ='") + DB_Dll::SQLTexto(TC)
+                    r.texto += vbCrLf + QStringLiteral("DELETE MV_APLICACION WHERE (TC ='") + DB_Dll::SQLTexto(TC)
                                + QStringLiteral("' AND SUCURSAL ='") + DB_Dll::SQLTexto(Sucursal)
                                + QStringLiteral("' AND Numero = '") + DB_Dll::SQLTexto(Numero)
                                + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(Letra)
@@ -225,13 +224,13 @@ std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QStrin
                 const auto q = [](const QString& t) { return DB_Dll::SQLValue(Variant(t)); };
                 // The ids are written too, so that the delete above finds this row when the
                 // counter-entry is made again.
-                r.texto += CRLF
+                r.texto += vbCrLf
                            + QStringLiteral("INSERT INTO MV_APLICACION (CUENTA,TC,SUCURSAL,NUMERO,LETRA,TCO_ORIGEN,"
                                             "SUCURSAL_ORIGEN,NUMERO_ORIGEN,LETRA_ORIGEN,IMPORTE,IDCOMPROBANTE,"
                                             "IDCOMPROBANTE_ORIGEN) VALUES(")
                            + QStringList{q(cuenta), q(TC), q(Sucursal), q(Numero), q(Letra), q(TCContra), q(Sucursal),
                                          q(Numero), q(QStringLiteral("C")),
-                                         literal(importe, Clase::Numero), q(Sucursal + Numero + Letra),
+                                         literalSegunClase(importe, Clase::Numero), q(Sucursal + Numero + Letra),
                                          q(Sucursal + Numero + QStringLiteral("C"))}
                                  .join(u',')
                            + QStringLiteral(")");

@@ -21,12 +21,11 @@ using platform::VbError;
 namespace mb = platform::ui::mb;
 namespace vb = platform::vb;
 using namespace ast::numeracion;
+using platform::vb::vbCrLf;
 
 namespace ast {
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // The used number plus one as the whole number it must be.
 std::optional<std::int64_t> numeroEntero(const QString& numero)
@@ -81,7 +80,7 @@ QString avanceEnLote(const QString& tabla, const QString& L, std::int64_t n, con
 void agrega(QString& SQL, const QString& sentencia)
 {
     if (!SQL.isEmpty() && !SQL.endsWith(u'\n') && !SQL.endsWith(u'\r'))
-        SQL += CRLF;
+        SQL += vbCrLf;
     SQL += sentencia;
 }
 
@@ -146,7 +145,7 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
         const QString sentencia = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + avance(L, *numero)
                                   + QStringLiteral(", fechahora_modificacion = ") + DB_Dll::SQLValue(Variant(s.ahora()))
                                   + QStringLiteral(" WHERE ") + condicion;
-        const auto r = d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION ") + CRLF + CRLF + d.ReglaAdmin(sentencia));
+        const auto r = d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION ") + vbCrLf + vbCrLf + d.ReglaAdmin(sentencia));
         if (r.ok && d.gCnn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok)
             return;
         const VbError e = d.gCnn.errors().Count()

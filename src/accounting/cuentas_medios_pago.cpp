@@ -2,6 +2,7 @@
 
 #include "accounting/memoria_lecturas.h"
 #include "accounting/niveles_cuentas.h"
+#include "accounting/texto_columna.h"
 #include "db/db_dll.h"
 #include "lookup/cuentas.h"
 #include "platform/basic/vbstrings.h"
@@ -18,21 +19,15 @@ using platform::Variant;
 namespace ado = platform::db::ado;
 namespace mb = platform::ui::mb;
 namespace vb = platform::vb;
+using platform::vb::vbCrLf;
 
 namespace ast {
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
 DB_Dll& gDB() { return Session::actual().gDB(); }
 
-QString texto(platform::db::Recordset& rs, const char* columna)
-{
-    return rs[QLatin1String(columna)].Value().toText();
-}
-
-bool abre(const QString& sql, platform::db::Recordset& rs)
+bool abreConFilas(const QString& sql, platform::db::Recordset& rs)
 {
     gDB().AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     return !rs.Eof();
@@ -55,7 +50,7 @@ bool medioEs(const QString& medio, std::initializer_list<const char*> medios)
 
 bool medioEs(platform::db::Recordset& rs, std::initializer_list<const char*> medios)
 {
-    return medioEs(texto(rs, "MedioDePago"), medios);
+    return medioEs(textoColumna(rs, "MedioDePago"), medios);
 }
 
 // A column of an account's row as the classifiers read it: its text, or what reading it raised,
@@ -91,7 +86,7 @@ FichaCuenta fichaPorColumna(const QString& columna, const QString& valor)
             const auto dato = [&rs](const char* c) {
                 DatoCuenta d;
                 try {
-                    d.texto = texto(rs, c);
+                    d.texto = textoColumna(rs, c);
                 } catch (...) {
                     d.error = std::current_exception();
                 }
@@ -172,7 +167,7 @@ bool ValidaCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, c
     }
     if (!hay)
         return false;
-    Descripcion = vb::Trim(texto(rs, "Descripcion"));
+    Descripcion = vb::Trim(textoColumna(rs, "Descripcion"));
     return medioEs(rs, {"EF", "RI", "RG", "RB", "RO"});
 }
 
@@ -220,12 +215,12 @@ QString ListaCuentasMedioPago(QString& Lista, QString& Cuentas)
                                         "is not null AND MEDIODEPAGO <> '') order by CodigoOpcional"),
                          rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString opcional = texto(rs, "CodigoOpcional");
+        const QString opcional = textoColumna(rs, "CodigoOpcional");
         if (vb::Trim(opcional).isEmpty())
             continue;
-        Lista += opcional + QStringLiteral(": ") + texto(rs, "Descripcion") + CRLF;
+        Lista += opcional + QStringLiteral(": ") + textoColumna(rs, "Descripcion") + vbCrLf;
         resultado += QStringLiteral(" , ") + opcional;
-        Cuentas += QStringLiteral(" , ") + texto(rs, "Codigo");
+        Cuentas += QStringLiteral(" , ") + textoColumna(rs, "Codigo");
     }
     gDB().CierraRecordset(rs);
     return resultado;
@@ -238,8 +233,8 @@ QString ObtieneBancoDeCuenta(const QString& Cuenta, const QString&, bool)
     if (cuenta.size() < w)
         return Cuenta;
     platform::db::Recordset rs;
-    if (abre(chequerasPorCuenta(Cuenta), rs))
-        return texto(rs, "IdBanco");
+    if (abreConFilas(chequerasPorCuenta(Cuenta), rs))
+        return textoColumna(rs, "IdBanco");
     // No chequebook names the account: its last digits are the bank's code.
     QString codigo = cuenta.mid(cuenta.size() - w);
     while (codigo.startsWith(QLatin1Char('0')))
@@ -252,7 +247,7 @@ QString ObtieneCuentaBanco(const QString& Codigo, bool Diferido, bool EsCuenta)
     QString prefijo = ModGlobal::Cfg(QStringLiteral("TituloBancos"));
     platform::db::Recordset rs;
     if (EsCuenta || vb::Trim(Codigo).size() > vb::Trim(prefijo).size())
-        return abre(chequerasPorCuenta(Codigo), rs) ? Codigo : QString();
+        return abreConFilas(chequerasPorCuenta(Codigo), rs) ? Codigo : QString();
 
     if (Diferido)
         prefijo = ModGlobal::Cfg(QStringLiteral("TITULOBANCOSDIFERIDO"));
@@ -269,10 +264,10 @@ QString ObtieneCuentaBanco(const QString& Codigo, bool Diferido, bool EsCuenta)
         relleno = codigo;
 
     QString cuenta;
-    if (abre(QStringLiteral("Select * from V_TA_CTRL_CHEQUERAS  with(nolock)  Where IdBanco  = '")
+    if (abreConFilas(QStringLiteral("Select * from V_TA_CTRL_CHEQUERAS  with(nolock)  Where IdBanco  = '")
                  + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(codigo, 4)) + QStringLiteral("'"),
              rs))
-        cuenta = texto(rs, Diferido ? "CuentaBancoDiferido" : "CuentaBanco");
+        cuenta = textoColumna(rs, Diferido ? "CuentaBancoDiferido" : "CuentaBanco");
     else
         cuenta = prefijo + relleno;
     // A heading of the chart takes no postings.
@@ -286,18 +281,18 @@ bool ValidaChequera(const QString& Banco, const QString& Serie, double Numero, b
     const QString delBanco =
         QStringLiteral("SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  Where IDBANCO = '") + banco + QStringLiteral("'");
     platform::db::Recordset rs;
-    if (!abre(delBanco + QStringLiteral(" and SERIE = '") + DB_Dll::SQLTexto(vb::Trim(Serie)) + QStringLiteral("'"),
+    if (!abreConFilas(delBanco + QStringLiteral(" and SERIE = '") + DB_Dll::SQLTexto(vb::Trim(Serie)) + QStringLiteral("'"),
               rs)) {
-        if (!abre(delBanco, rs)) {
+        if (!abreConFilas(delBanco, rs)) {
             s.msgBox(QStringLiteral("No hay Chequeras Habilitadas "), mb::Information, QStringLiteral("Atención!"));
             return false;
         }
         QString lineas;
         for (; !rs.Eof(); rs.MoveNext())
-            lineas = QStringLiteral("Serie: ") + texto(rs, "Serie") + QStringLiteral(" Desde: ")
-                     + texto(rs, "Numero_Desde") + QStringLiteral(" Hasta: ") + texto(rs, "Numero_Hasta") + CRLF
+            lineas = QStringLiteral("Serie: ") + textoColumna(rs, "Serie") + QStringLiteral(" Desde: ")
+                     + textoColumna(rs, "Numero_Desde") + QStringLiteral(" Hasta: ") + textoColumna(rs, "Numero_Hasta") + vbCrLf
                      + lineas;
-        s.msgBox(QStringLiteral("Chequeras Habilitadas:") + CRLF + lineas, mb::Information, QStringLiteral("Atención!"));
+        s.msgBox(QStringLiteral("Chequeras Habilitadas:") + vbCrLf + lineas, mb::Information, QStringLiteral("Atención!"));
         return false;
     }
     QString desde;
@@ -311,7 +306,7 @@ bool ValidaChequera(const QString& Banco, const QString& Serie, double Numero, b
             return true;
     }
     if (MostrarRangos)
-        s.msgBox(QStringLiteral("Rangos Habilitados: ") + CRLF + QStringLiteral("Serie: ") + Serie
+        s.msgBox(QStringLiteral("Rangos Habilitados: ") + vbCrLf + QStringLiteral("Serie: ") + Serie
                      + QStringLiteral(" Desde: ") + desde + QStringLiteral(" Hasta: ") + hasta,
                  mb::Information, QStringLiteral("Atención!"));
     return false;
@@ -343,7 +338,7 @@ bool ObtieneImporteChequeCartera(const QString& Banco, const QString& NroComprob
 bool ExisteChequeFirmado(const QString& Cuenta, const QString& NroComprobanteBancario)
 {
     platform::db::Recordset rs;
-    return abre(QStringLiteral("SELECT * FROM V_ChequesFirmados  with(nolock)  Where CUENTA = '")
+    return abreConFilas(QStringLiteral("SELECT * FROM V_ChequesFirmados  with(nolock)  Where CUENTA = '")
                     + DB_Dll::SQLTexto(vb::Trim(Cuenta)) + QStringLiteral("' and NroComprobanteBancario = '")
                     + DB_Dll::SQLTexto(vb::Trim(NroComprobanteBancario)) + QStringLiteral("'"),
                 rs);
@@ -353,7 +348,7 @@ bool ObtieneCuentaClienteAsiento(const QString& TC, const QString& Sucursal, con
                                  const QString& Letra)
 {
     platform::db::Recordset rs;
-    return abre(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  INNER JOIN MA_CUENTAS ON  MV_ASIENTOS.CUENTA = "
+    return abreConFilas(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  INNER JOIN MA_CUENTAS ON  MV_ASIENTOS.CUENTA = "
                                "MA_CUENTAS.CODIGO  WHERE MA_CUENTAS.TipoVista = 'CL' AND TC = '")
                     + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(vb::Trim(TC), 4))
                     + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(vb::Trim(Sucursal))

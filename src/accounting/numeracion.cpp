@@ -23,15 +23,6 @@ namespace ast {
 
 namespace {
 
-bool esUno(const QString& valor, std::initializer_list<const char*> lista)
-{
-    // Compared in place: the type lists are long and a text for each name would be made for nothing.
-    for (const char* e : lista)
-        if (valor.compare(QLatin1StringView(e), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 // Step 3 of "past the highest id": the number moves past characters 5 to 12 of
 // the highest stored id of the branch and letter.
 void pasaElMayor(const platform::Variant& ultimo, QString& Numero)
@@ -43,7 +34,7 @@ void pasaElMayor(const platform::Variant& ultimo, QString& Numero)
         Numero = formato(m + 1, 8);
 }
 
-QString literal(const QString& t)
+QString textoSql(const QString& t)
 {
     return DB_Dll::SQLTexto(t);
 }
@@ -81,17 +72,17 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
         if (!abre(d, sql, rs))
             throw VbError(3704, QStringLiteral("No se pudo leer los comprobantes guardados"));
     };
-    const auto idPropuesto = [&] { return literal(Sucursal + Numero + Letra); };
+    const auto idPropuesto = [&] { return textoSql(Sucursal + Numero + Letra); };
     const auto mayorId = [&](const QString& tabla) {
         lee(QStringLiteral("SELECT MAX(idcomprobante) AS ULTIMO From ") + tabla + QStringLiteral(" WHERE TC = '")
-            + literal(TC) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + literal(Sucursal)
-            + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + literal(Letra) + QStringLiteral("'"));
+            + textoSql(TC) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,1,4)= '") + textoSql(Sucursal)
+            + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE,13,1) = '") + textoSql(Letra) + QStringLiteral("'"));
         if (!rs.Eof())
             pasaElMayor(rs[QStringLiteral("ULTIMO")].Value(), Numero);
     };
     // Past the highest id, when the proposed id is already stored.
     const auto pasaElMayorId = [&](const QString& tabla) {
-        lee(QStringLiteral("SELECT * From ") + tabla + QStringLiteral("  with(nolock)  WHERE TC = '") + literal(TC)
+        lee(QStringLiteral("SELECT * From ") + tabla + QStringLiteral("  with(nolock)  WHERE TC = '") + textoSql(TC)
             + QStringLiteral("' AND IDCOMPROBANTE = '") + idPropuesto() + QStringLiteral("'"));
         if (rs.Eof())
             return;
@@ -126,13 +117,13 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                     if (esUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"}))
                         return Flow::Exit;
                     if (vb::sameText(tc, QStringLiteral("OC"))) {
-                        lee(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = '") + literal(TC)
+                        lee(QStringLiteral("SELECT * From C_MV_CPTE  with(nolock)  WHERE TC = '") + textoSql(TC)
                             + QStringLiteral("' AND IDCOMPROBANTE = '") + idPropuesto() + QStringLiteral("'"));
                         if (rs.Eof())
                             return Flow::Exit;
                         lee(QStringLiteral("SELECT MAX(NUMERO) AS ULTIMO From C_MV_CPTE  with(nolock) WHERE TC = '")
-                            + literal(TC) + QStringLiteral("' AND SUCURSAL = '") + literal(Sucursal)
-                            + QStringLiteral("' AND NUMERO < '99999999' AND LETRA = '") + literal(Letra)
+                            + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '") + textoSql(Sucursal)
+                            + QStringLiteral("' AND NUMERO < '99999999' AND LETRA = '") + textoSql(Letra)
                             + QStringLiteral("' "));
                         if (rs.Eof() || rs[QStringLiteral("ULTIMO")].Value().isNullOrEmpty())
                             Numero = QStringLiteral("00000001");
@@ -143,15 +134,15 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                     // Any other type: a control row of the proposed key that no entry uses is
                     // stale. It goes with the save, and only while no entry has taken the key.
                     if (Limpieza) {
-                        const QString clave = QStringLiteral("TC = '") + literal(TC) + QStringLiteral("' AND SUCURSAL = '")
-                                              + literal(Sucursal) + QStringLiteral("' AND NUMERO = '") + literal(Numero)
-                                              + QStringLiteral("' AND LETRA = '") + literal(Letra) + QStringLiteral("'");
+                        const QString clave = QStringLiteral("TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '")
+                                              + textoSql(Sucursal) + QStringLiteral("' AND NUMERO = '") + textoSql(Numero)
+                                              + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("'");
                         const QString sentencia =
                             QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE ") + clave
                             + QStringLiteral(" AND NOT EXISTS (SELECT * FROM MV_ASIENTOS WHERE TC = '")
-                            + literal(claveTipo(TC)) + QStringLiteral("' AND SUCURSAL = '") + literal(Sucursal)
-                            + QStringLiteral("' AND NUMERO = '") + literal(Numero) + QStringLiteral("' AND LETRA = '")
-                            + literal(Letra) + QStringLiteral("')");
+                            + textoSql(claveTipo(TC)) + QStringLiteral("' AND SUCURSAL = '") + textoSql(Sucursal)
+                            + QStringLiteral("' AND NUMERO = '") + textoSql(Numero) + QStringLiteral("' AND LETRA = '")
+                            + textoSql(Letra) + QStringLiteral("')");
                         *Limpieza += (Limpieza->isEmpty() ? QString() : QStringLiteral("\r\n")) + sentencia;
                     }
                     return Flow::Exit;

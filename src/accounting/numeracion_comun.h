@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -104,6 +105,16 @@ bool existeAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const 
 // The number after the highest entry number of the type, branch and letter,
 // "00000001" when there is none. Errors reach the caller.
 QString siguienteNumeroAsiento(DB_Dll& d, const QString& tc, const QString& sucursal, const QString& letra);
+
+// Whether the type is one of the codes, letter case aside. Compared in place: the
+// type lists are long and a text for each code would be made for nothing.
+inline bool esUno(const QString& valor, std::initializer_list<const char*> lista)
+{
+    for (const char* e : lista)
+        if (valor.compare(QLatin1StringView(e), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 using platform::pasos;
 

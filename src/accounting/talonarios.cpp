@@ -18,6 +18,7 @@ using platform::VbError;
 namespace mb = platform::ui::mb;
 namespace vb = platform::vb;
 using namespace ast::numeracion;
+using platform::vb::vbCr;
 
 namespace ast {
 
@@ -29,16 +30,6 @@ bool EsLetraComprobante(const QString& Letra)
 }
 
 namespace {
-
-const QString CR = QStringLiteral("\r");
-
-bool esUno(const QString& valor, std::initializer_list<const char*> lista)
-{
-    for (const char* e : lista)
-        if (vb::sameText(valor, QString::fromLatin1(e)))
-            return true;
-    return false;
-}
 
 // A truth text of the books: empty (or Null) is no, anything else is read with
 // a default of yes.
@@ -227,7 +218,7 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                   + TC,
               mb::OkOnly);
     else
-        avisa(MsgConfigurarNumeracion + CR + CR + MsgVerifiqueTabla, mb::Critical);
+        avisa(MsgConfigurarNumeracion + vbCr + vbCr + MsgVerifiqueTabla, mb::Critical);
     return false;
 }
 
@@ -339,19 +330,19 @@ bool numeracion::validaNumeracion(const QString& TC, const QString& Sucursal, co
     }
     if (verdad) {
         if (numero < valor(desdeV)) {
-            Mensaje += CR + QStringLiteral("El Número de comprobante (") + QString::number(numero)
+            Mensaje += vbCr + QStringLiteral("El Número de comprobante (") + QString::number(numero)
                        + QStringLiteral(") no respeta el parametro NRO DESDE del comprobante (") + texto(desdeV)
                        + QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
             verdad = false;
         } else if (numero > valor(hastaV)) {
-            Mensaje += CR + QStringLiteral("El Número de comprobante (") + QString::number(numero)
+            Mensaje += vbCr + QStringLiteral("El Número de comprobante (") + QString::number(numero)
                        + QStringLiteral(") no respeta el parametro NRO HASTA del comprobante (") + texto(hastaV)
                        + QStringLiteral(") , Nro de Control: ") + QString::number(gTalonario);
             verdad = false;
         }
     }
     d.CierraRecordset(rs);
-    Mensaje += CR + CR + MsgVerifiqueTabla;
+    Mensaje += vbCr + vbCr + MsgVerifiqueTabla;
     if (verdad)
         Mensaje.clear();
     return verdad;

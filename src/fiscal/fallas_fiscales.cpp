@@ -28,15 +28,6 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-template <class F>
-void sinErrores(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 // The executable that stands for the suite's fiscal utility: the entry
 // "QUENTARO" of the section "ProgramasSuite" of the machine's INI; a bare name
 // is looked for in the program's folder. "" when not mapped.

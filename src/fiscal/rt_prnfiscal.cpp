@@ -97,16 +97,6 @@ QString bufferNul(int largo)
     return QString(largo, QChar(0));
 }
 
-// Runs a step whose every error is passed over.
-template <class F>
-void sinErrores(F&& paso)
-{
-    try {
-        paso();
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace
 
 // ---- back end and connection

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -137,5 +138,16 @@ QString UltimoNumeroImpresora(Session& s, const QString& tipo, const QString& le
 QString PuntoDeVentaFiscal(Session& s);
 QString PuntoDeVentaImpresora(Session& s);
 platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
+
+// Runs a step whose every error is passed over: a courtesy step (the drawer, the
+// indicator, a cancel after a failure, the progress window) never stops the run.
+template <class F>
+void sinErrores(F&& paso)
+{
+    try {
+        paso();
+    } catch (const std::exception&) {
+    }
+}
 
 } // namespace Rt_PrnFiscal

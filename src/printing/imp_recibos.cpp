@@ -6,6 +6,7 @@
 #include "common/importe_letras.h"
 #include "common/manejo_errores.h"
 #include "common/script_runner.h"
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/locale_profile.h"
@@ -27,9 +28,6 @@ using platform::Currency;
 using platform::Variant;
 
 namespace {
-
-// The statement is the caller's to keep: the layer may rewrite its copy.
-inline void abreConsulta(DB_Dll& g, QString sql, platform::db::Recordset& rs) { g.AbrirRecordset(sql, rs); }
 
 // A failure the database layer already showed to the operator.
 struct YaInformado {};

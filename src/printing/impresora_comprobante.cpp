@@ -1,6 +1,7 @@
 #include "printing/impresora_comprobante.h"
 
 #include "common/manejo_errores.h"
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "fiscal/impresoras_fiscales.h"
 #include "platform/basic/error_trap.h"
@@ -15,9 +16,6 @@
 namespace ModGlobal {
 
 namespace {
-
-// The statement is the caller's to keep: the layer may rewrite its copy.
-inline void abreConsulta(DB_Dll& g, QString sql, platform::db::Recordset& rs) { g.AbrirRecordset(sql, rs); }
 
 // The number a text starts with, as the nearest 16-bit integer (halves to even);
 // beyond the range it is the overflow error 6.

@@ -1,6 +1,7 @@
 #include "printing/imprimir_comprobante.h"
 
 #include "common/manejo_errores.h"
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "lookup/archivos.h"
 #include "platform/basic/error_trap.h"
@@ -24,9 +25,6 @@ namespace mb = platform::ui::mb;
 using platform::Flow;
 
 namespace {
-
-// The statement is the caller's to keep: the layer may rewrite its copy.
-inline void abreConsulta(DB_Dll& g, QString sql, platform::db::Recordset& rs) { g.AbrirRecordset(sql, rs); }
 
 struct ComandaInstalada {
     FuncionImprimeComanda imprime;

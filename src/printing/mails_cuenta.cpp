@@ -1,6 +1,7 @@
 #include "printing/mails_cuenta.h"
 
 #include "accounting/imprime_asiento.h"
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -10,11 +11,6 @@
 namespace ModGlobal {
 
 namespace vb = platform::vb;
-
-namespace {
-// The statement is the caller's to keep: the layer may rewrite its copy.
-inline void abreConsulta(DB_Dll& g, QString sql, platform::db::Recordset& rs) { g.AbrirRecordset(sql, rs); }
-} // namespace
 
 // No error trap: the database layer reports its own failures, anything else
 // reaches the caller's handler.

@@ -1,6 +1,7 @@
 #include "printing/reporte_comprobante.h"
 
 #include "common/manejo_errores.h"
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "lookup/archivos.h"
 #include "platform/basic/error_trap.h"
@@ -25,9 +26,6 @@ namespace vb = platform::vb;
 namespace mb = platform::ui::mb;
 
 namespace {
-
-// The statement is the caller's to keep: the layer may rewrite its copy.
-inline void abreConsulta(DB_Dll& g, QString sql, platform::db::Recordset& rs) { g.AbrirRecordset(sql, rs); }
 
 bool abierto(const platform::db::Recordset& rs) { return rs.State() == platform::db::ado::adStateOpen; }
 

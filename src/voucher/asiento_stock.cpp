@@ -55,7 +55,7 @@ int mesDe(const QString& fecha)
     return d.month();
 }
 
-struct Importe {
+struct ImporteArticulo {
     QString articulo;   // stored key form
     Currency monto;
 };
@@ -183,7 +183,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
     const QString periodo = QString::number(s.configuracion().gPeriodo).trimmed();
 
     // The article amounts, one per article code.
-    std::vector<Importe> importes;
+    std::vector<ImporteArticulo> importes;
     const int desde = SoloRegistro == 0 ? 1 : SoloRegistro;
     const int hasta = SoloRegistro == 0 ? Grid.Rows() - 1 : SoloRegistro;
     for (int fila = desde; fila <= hasta && fila < Grid.Rows(); ++fila) {
@@ -193,7 +193,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
         const Currency monto =
             u.ValorMoneda(Grid.TextMatrix(fila, col::Cantidad)) * u.ValorMoneda(Grid.TextMatrix(fila, columnaCosto));
         auto it = std::find_if(importes.begin(), importes.end(),
-                               [&](const Importe& i) { return igual(i.articulo, articulo); });
+                               [&](const ImporteArticulo& i) { return igual(i.articulo, articulo); });
         if (it == importes.end())
             importes.push_back({articulo, monto});
         else
@@ -204,7 +204,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
 
     // The merchandise account of each article; one that moves an amount must have it.
     QStringList condicion;
-    for (const Importe& i : importes)
+    for (const ImporteArticulo& i : importes)
         condicion << QStringLiteral(" idarticulo =") + literal(i.articulo);
     QMap<QString, QString> cuentaDe;   // article (upper case) -> account
     {
@@ -218,7 +218,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
         db.CierraRecordset(rs);
     }
     QStringList sinCuenta;
-    for (const Importe& i : importes)
+    for (const ImporteArticulo& i : importes)
         if (i.monto.raw() != 0 && cuentaDe.value(i.articulo.trimmed().toUpper()).isEmpty())
             sinCuenta << i.articulo.trimmed();
     if (!sinCuenta.isEmpty())
@@ -240,7 +240,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
             if (cuenta.isEmpty())
                 continue;
             Currency suma;
-            for (const Importe& i : importes)
+            for (const ImporteArticulo& i : importes)
                 if (igual(cuentaDe.value(i.articulo.trimmed().toUpper()), cuenta))
                     suma += i.monto;
             cuentas.emplace_back(cuenta, suma);

@@ -12,6 +12,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
+#include "voucher/auxiliares_comprobante.h"
 
 #include <exception>
 
@@ -22,12 +23,7 @@ namespace {
 
 const QString kRutina = QStringLiteral("ActualizaBuchon");
 
-bool esEntero(const QString& texto)
-{
-    bool ok = false;
-    texto.trimmed().toLongLong(&ok);
-    return ok;
-}
+using auxcpte::esEntero;
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "stock/stock.h"
+#include "voucher/auxiliares_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
@@ -35,10 +36,10 @@ namespace {
 
 constexpr int Blanco = 0xFFFFFF;  // text colour of a measure cell the article does not use
 
-bool abierto(const platform::db::Recordset& rs) { return rs.State() == platform::db::ado::adStateOpen; }
-bool hayFilas(const platform::db::Recordset& rs) { return abierto(rs) && !rs.Eof(); }
-bool esSi(const QString& valor) { return vb::sameText(vb::Trim(valor), QStringLiteral("SI")); }
-QString q(const QString& valor) { return DB_Dll::SQLTexto(valor); }
+using auxcpte::abierto;
+using auxcpte::esSi;
+using auxcpte::hayFilas;
+using auxcpte::textoSql;
 
 } // namespace
 
@@ -204,8 +205,8 @@ void CargaComprobante::cantidadAplicada()
                 s_.gDB().AbrirRecordset(
                     QString(QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' "
                                            "or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
-                            + q(vb::Trim(p_.SucNroLetra)) + QStringLiteral("' AND IDARTICULO = '")
-                            + q(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(idArticulo), 25)) + QStringLiteral("'")),
+                            + textoSql(vb::Trim(p_.SucNroLetra)) + QStringLiteral("' AND IDARTICULO = '")
+                            + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(idArticulo), 25)) + QStringLiteral("'")),
                     rs);
                 // Nothing applied yet: no row.
                 aplicado_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantidadAplicada")).Value())).toDouble()
@@ -487,8 +488,8 @@ void CargaComprobante::importes()
             if (!lista.isNullOrEmpty()) {
                 s_.gDB().AbrirRecordset(
                     QString(QStringLiteral("SELECT CONIVA FROM  VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = '")
-                            + q(textoCampo(lin(QStringLiteral("idArticulo")))) + QStringLiteral("' AND IDLISTA = '")
-                            + q(CorvPrint2::Utiles().FormatoCodigo(textoCampo(lista), 4))
+                            + textoSql(textoCampo(lin(QStringLiteral("idArticulo")))) + QStringLiteral("' AND IDLISTA = '")
+                            + textoSql(CorvPrint2::Utiles().FormatoCodigo(textoCampo(lista), 4))
                             + QStringLiteral("' AND TIPOLISTA = 'V'")),
                     precioLista_);
                 celda(ColArticulos::ListaConIva,

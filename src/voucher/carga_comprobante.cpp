@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_service.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
+#include "voucher/auxiliares_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
@@ -36,12 +37,10 @@ namespace carga {
 
 namespace {
 
-bool esSi(const QString& valor) { return vb::sameText(vb::Trim(valor), QStringLiteral("SI")); }
-
-QString q(const QString& valor) { return DB_Dll::SQLTexto(valor); }
-
-bool abierto(const platform::db::Recordset& rs) { return rs.State() == platform::db::ado::adStateOpen; }
-bool hayFilas(const platform::db::Recordset& rs) { return abierto(rs) && !(rs.Bof() && rs.Eof()) && !rs.Eof(); }
+using auxcpte::abierto;
+using auxcpte::esSi;
+using auxcpte::hayFilas;
+using auxcpte::textoSql;
 
 } // namespace
 
@@ -179,8 +178,8 @@ void CargaComprobante::leeAjustes()
         },
         [&] {
             platform::db::Recordset rs;
-            d.AbrirRecordset(QString(QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC='") + q(p_.CpteDestino)
-                                 + QStringLiteral("' AND LETRA='") + q(p_.LetraDestino) + QStringLiteral("' ORDER BY ID")),
+            d.AbrirRecordset(QString(QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC='") + textoSql(p_.CpteDestino)
+                                 + QStringLiteral("' AND LETRA='") + textoSql(p_.LetraDestino) + QStringLiteral("' ORDER BY ID")),
                              rs);
             limite_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantLineas")).Value())).toInt64RoundedHalfEven()
                                    : 9999;
@@ -189,11 +188,11 @@ void CargaComprobante::leeAjustes()
         [&] { entregaParcial_ = ModGlobal::ValorLogico(ModGlobal::Cfg(QStringLiteral("EntregaParcialRemito")), true); },
         [&] {
             prefijo_ = p_.Compras ? QStringLiteral("C_") : QStringLiteral("V_");
-            const QString tc = q(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4));
-            const QString id = q(vb::Trim(p_.SucNroLetra));
+            const QString tc = textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4));
+            const QString id = textoSql(vb::Trim(p_.SucNroLetra));
             condicion_ = p_.Compras
                              ? QStringLiteral(" WHERE TC = '") + tc + QStringLiteral("' AND IDCOMPROBANTE = '") + id
-                                   + QStringLiteral("' AND CUENTA = '") + q(p_.Proveedor) + QStringLiteral("'")
+                                   + QStringLiteral("' AND CUENTA = '") + textoSql(p_.Proveedor) + QStringLiteral("'")
                              : QStringLiteral(" WHERE TC = '") + tc + QStringLiteral("' AND IDCOMPROBANTE = '") + id
                                    + QStringLiteral("' AND IdComplemento = ")
                                    + QString::number(p_.IdComplemento.trimmed().toLongLong());

@@ -3,6 +3,7 @@
 // and what of an article is still to deliver.
 
 #include "voucher/consultas_comprobantes.h"
+#include "voucher/auxiliares_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include "db/db_dll.h"
@@ -39,12 +40,7 @@ bool esComprobante(const QString& tc, const QString& id)
     return !t.isEmpty() && t.size() <= 4 && !i.isEmpty() && i.size() <= 13;
 }
 
-bool esEntero(const QString& texto)
-{
-    bool ok = false;
-    texto.trimmed().toLongLong(&ok);
-    return ok;
-}
+using auxcpte::esEntero;
 
 void avisaOrigenInvalido(const QString& tc, const QString& id)
 {

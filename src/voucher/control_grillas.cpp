@@ -4,6 +4,7 @@
 
 #include "voucher/cls_cmn_cptes.h"
 
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
@@ -14,6 +15,7 @@
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/status_panels.h"
 #include "session/session_state.h"
+#include "voucher/auxiliares_comprobante.h"
 #include "voucher/columnas_grillas.h"
 
 #include <cmath>
@@ -26,17 +28,8 @@ using platform::TrapStyle;
 
 namespace {
 
-const CorvPrint2::Utiles& utiles()
-{
-    static const CorvPrint2::Utiles u;
-    return u;
-}
-
-// Opens a forward-only, read-only recordset on the statement.
-void abre(DB_Dll& d, QString sql, platform::db::Recordset& rs) { d.AbrirRecordset(sql, rs); }
-
-// A data row whose column 0, trimmed, is not empty.
-bool filaUsada(const FlexGridModel& g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
+using auxcpte::filaUsada;
+using auxcpte::utiles;
 
 std::int64_t filasUsadas(const FlexGridModel* g)
 {
@@ -95,7 +88,7 @@ bool ClsCmnCptes::ValidaCantidadLineasCpte(const QString& TC, const QString& Let
             [&] {
                 if (LineasAnteriores)
                     return platform::Flow::Next;
-                abre(d, QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC='")
+                abreConsulta(d, QStringLiteral("SELECT CANTLINEAS FROM TA_CONFIG_IMP_CPTE WHERE TC='")
                                      + DB_Dll::SQLTexto(TC) + QStringLiteral("' AND LETRA='") + DB_Dll::SQLTexto(Letra)
                                      + QStringLiteral("' ORDER BY ID"),
                                  rs);

@@ -25,7 +25,7 @@ namespace stockvoucher {
 
 namespace {
 
-bool igual(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool igualTexto(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A fixed-length field as stored: without NUL characters, characters of code 255 and line feeds.
 QString limpiaTextoFijo(QString t)
@@ -86,7 +86,7 @@ void EscritorStock::descargarInsumos()
             base = monto(c[col::CantidadBase]).toDouble();
 
         const QString procedencia = datoArticulo(codigo, QStringLiteral("PROCEDENCIA"), false);
-        if (igual(QStringView(procedencia).trimmed(), u"PRODUCCION"))
+        if (igualTexto(QStringView(procedencia).trimmed(), u"PRODUCCION"))
             continue;
 
         std::vector<RegistroInsumo> insumos;
@@ -225,14 +225,14 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
     }
 
     cuentaFila = Cuenta.trimmed();
-    if (igual(cuentaFila, QStringLiteral("PorDefault"))) {
+    if (igualTexto(cuentaFila, QStringLiteral("PorDefault"))) {
         const QString deQuien = porPorcentaje ? articulo : codigoInsumo;
         cuentaFila = datoArticulo(clave(deQuien, 25), QStringLiteral("CUENTAPROVEEDOR"), true).trimmed();
         if (cuentaFila.isEmpty())
             cuentaFila = QStringLiteral("NULL");
         c.toma();
     }
-    if (!igual(cuentaFila, QStringLiteral("NULL")))
+    if (!igualTexto(cuentaFila, QStringLiteral("NULL")))
         f.Texto(u"CuentaProveedor", cuentaFila);
     literalEn(f, u"IdMotivoStock", motivo);
     numeroEn(f, u"PrecioVenta", platform::Currency());
@@ -249,7 +249,7 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
     f.Texto(u"IdComprobante_Origen", SucNroLetra);
     f.Texto(u"ControladoPor", articulo);
     const QString& unegocio = sesion.gUnidadNegocio;
-    if (igual(unegocio.trimmed(), QStringLiteral("Null")))
+    if (igualTexto(unegocio.trimmed(), QStringLiteral("Null")))
         f.Literal(u"Unegocio", u"NULL");
     else
         f.Texto(u"Unegocio", unegocio);
@@ -266,17 +266,17 @@ void EscritorStock::obtenerTipoMov()
 {
     const QString t = tcOrigen ? tcOrigen->trimmed() : QString();
     const QString tc = TC.trimmed();
-    if (igual(tc, QStringLiteral("IR")) && igual(t, QStringLiteral("OC")))
+    if (igualTexto(tc, QStringLiteral("IR")) && igualTexto(t, QStringLiteral("OC")))
         tipoMov = 5;
-    else if (igual(tc, QStringLiteral("RMC")))
+    else if (igualTexto(tc, QStringLiteral("RMC")))
         tipoMov = 5;
-    else if (igual(tc, QStringLiteral("IR")) && igual(t, QStringLiteral("RM")))
+    else if (igualTexto(tc, QStringLiteral("IR")) && igualTexto(t, QStringLiteral("RM")))
         tipoMov = 4;
-    else if (igual(tc, QStringLiteral("RM")) && hayComodato)
+    else if (igualTexto(tc, QStringLiteral("RM")) && hayComodato)
         tipoMov = 2;
-    else if (igual(tc, QStringLiteral("RM")) && igual(cuentaFila.trimmed(), cfg(QStringLiteral("CuentaCtroDist")).trimmed()))
+    else if (igualTexto(tc, QStringLiteral("RM")) && igualTexto(cuentaFila.trimmed(), cfg(QStringLiteral("CuentaCtroDist")).trimmed()))
         tipoMov = 3;
-    else if (igual(tc, QStringLiteral("RM")))
+    else if (igualTexto(tc, QStringLiteral("RM")))
         tipoMov = 1;
 }
 

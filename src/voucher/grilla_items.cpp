@@ -11,6 +11,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "session/session_state.h"
+#include "voucher/auxiliares_comprobante.h"
 #include "voucher/columnas_grillas.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ constexpr std::int32_t ColorPestana = 12648447;  // light yellow
 constexpr std::int32_t ColorGrupo = 12640511;    // light orange
 constexpr std::int32_t ColorCierre = 16711680;   // blue
 
-bool filaUsada(const FlexGridModel& g, int fila) { return !vb::Trim(g.TextMatrix(fila, 0)).isEmpty(); }
+using auxcpte::filaUsada;
 
 QString sinRelleno(const QString& clave)
 {

@@ -8,6 +8,7 @@
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "voucher/auxiliares_comprobante.h"
 
 namespace vb = platform::vb;
 
@@ -45,11 +46,7 @@ void recorre(const QString& t, F f, G g)
     }
 }
 
-const CorvPrint2::Utiles& utiles()
-{
-    static const CorvPrint2::Utiles u;
-    return u;
-}
+using auxcpte::utiles;
 
 bool mismo(const QString& a, const QString& b) { return vb::sameText(vb::Trim(a), vb::Trim(b)); }
 

@@ -1,5 +1,6 @@
 #include "voucher/pide_lotes.h"
 
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
@@ -9,6 +10,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "stock/stock.h"
+#include "voucher/auxiliares_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <cmath>
@@ -21,11 +23,7 @@ using platform::db::Recordset;
 
 namespace {
 
-const CorvPrint2::Utiles& utiles()
-{
-    static const CorvPrint2::Utiles u;
-    return u;
-}
+using auxcpte::utiles;
 
 const QChar Sep255(255);
 const QString Aviso = QStringLiteral("Aviso al Operador");
@@ -34,10 +32,7 @@ const QString AvisoExcl = QStringLiteral("Aviso al Operador!!!");
 // A code in its stored key form, ready to go between quotes.
 QString clave(const QString& codigo, int ancho) { return DB_Dll::SQLTexto(utiles().FormatoCodigo(vb::Trim(codigo), ancho)); }
 
-// Opens a forward-only, read-only recordset on the statement.
-void abre(DB_Dll& d, QString sql, Recordset& rs) { d.AbrirRecordset(sql, rs); }
-
-QString campo(Recordset& rs, const QString& nombre) { return utiles().SinNuloTexto(rs.Fields(nombre).Value()); }
+QString campoSinNulo(Recordset& rs, const QString& nombre) { return utiles().SinNuloTexto(rs.Fields(nombre).Value()); }
 
 double dbl(const QString& t) { return utiles().ValorDoble(vb::Trim(t)); }
 
@@ -294,7 +289,7 @@ void CargaLotesSeries::VerificaAnteriores()
     Recordset rs;
     int registros = 0;
     try {
-        abre(s_.gDB(), QString(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '"))
+        abreConsulta(s_.gDB(), QString(QStringLiteral("SELECT * FROM STK_SERIES_Y_LOTES WHERE IdArticulo = '"))
                                     + clave(Articulo, 25) + QStringLiteral("' AND CANTIDAD > 0  AND IDDEPOSITO = '")
                                     + DB_Dll::SQLTexto(Deposito) + QStringLiteral("' ORDER BY NROLOTE, NROSERIE "),
                                 rs);
@@ -303,8 +298,8 @@ void CargaLotesSeries::VerificaAnteriores()
                 ++registros;
                 // Every stock row carries its lot, serial and stock, serials too, so
                 // that each one is checked against what it holds.
-                g.AddItem(vb::Trim(campo(rs, QStringLiteral("NroLote"))) + u'\t' + vb::Trim(campo(rs, QStringLiteral("NroSerie")))
-                          + u'\t' + campo(rs, QStringLiteral("Cantidad")) + u'\t');
+                g.AddItem(vb::Trim(campoSinNulo(rs, QStringLiteral("NroLote"))) + u'\t' + vb::Trim(campoSinNulo(rs, QStringLiteral("NroSerie")))
+                          + u'\t' + campoSinNulo(rs, QStringLiteral("Cantidad")) + u'\t');
             }
         }
     } catch (const platform::VbError&) {
@@ -657,21 +652,21 @@ void LoteyPosicion::CargaFilas(bool ConLote)
                         + QStringLiteral("' and ac_saldoslayout.saldo > 0 order by ac_saldoslayout.nrolote,ma_posiciones.ordeningreso,"
                                          "ac_saldoslayout.idposicion  ");
     Recordset rs;
-    abre(s_.gDB(), sql, rs);
+    abreConsulta(s_.gDB(), sql, rs);
     if (rs.State() == 0)
         return;
     for (; !rs.Eof(); rs.MoveNext()) {
-        QString base = utiles().FormatoCodigo(campo(rs, QStringLiteral("idunidadbase")), 4);
+        QString base = utiles().FormatoCodigo(campoSinNulo(rs, QStringLiteral("idunidadbase")), 4);
         double disp = 0;
         try {
             disp = Stock::ConvierteCantidadUnidadInversa(s_, Articulo, const_cast<QString&>(IUNIDAD),
-                                                         dbl(campo(rs, QStringLiteral("disponible"))), base);
+                                                         dbl(campoSinNulo(rs, QStringLiteral("disponible"))), base);
         } catch (const platform::VbError& e) {
             s_.gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("CargaDatos"));
             continue;
         }
-        MSFlexGrid1.AddItem(vb::Trim(campo(rs, QStringLiteral("idposicion"))) + u'\t'
-                            + (ConLote ? vb::Trim(campo(rs, QStringLiteral("nrolote"))) : QString()) + u'\t' + IUNIDAD
+        MSFlexGrid1.AddItem(vb::Trim(campoSinNulo(rs, QStringLiteral("idposicion"))) + u'\t'
+                            + (ConLote ? vb::Trim(campoSinNulo(rs, QStringLiteral("nrolote"))) : QString()) + u'\t' + IUNIDAD
                             + u'\t' + TextoNumero(disp) + QStringLiteral("\t0"));
     }
 }
@@ -680,13 +675,13 @@ void LoteyPosicion::AgregaFilaDeposito(bool Siempre)
 {
     filaDeposito_ = -1;
     Recordset rs;
-    abre(s_.gDB(), QStringLiteral("SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO='")
+    abreConsulta(s_.gDB(), QStringLiteral("SELECT (ISNULL(SALDO,0)) AS SALDO FROM AC_SALDOSLAYOUT WHERE IDDEPOSITO='")
                                 + clave(Deposito, 4) + QStringLiteral("' AND IDARTICULO='") + clave(Articulo, 25)
                                 + QStringLiteral("' and idposicion is null"),
                             rs);
     QString saldo;
     if (rs.State() != 0 && !rs.Eof())
-        saldo = campo(rs, QStringLiteral("SALDO"));
+        saldo = campoSinNulo(rs, QStringLiteral("SALDO"));
     else if (!Siempre)
         return;
     else
@@ -1088,10 +1083,10 @@ namespace {
 double sumaStock(Session& s, const QString& condiciones)
 {
     Recordset rs;
-    abre(s.gDB(), QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES ") + condiciones, rs);
+    abreConsulta(s.gDB(), QStringLiteral(" SELECT SUM(CANTIDAD) AS SaldoStock FROM STK_SERIES_Y_LOTES ") + condiciones, rs);
     if (rs.State() == 0 || rs.Eof())
         return 0;
-    return utiles().ValorDoble(campo(rs, QStringLiteral("SaldoStock")));
+    return utiles().ValorDoble(campoSinNulo(rs, QStringLiteral("SaldoStock")));
 }
 
 bool ignorar(const QString& t) { return vb::sameText(t, QStringLiteral("Ignorar")); }
@@ -1131,7 +1126,7 @@ double ClsCmnCptes::ObtieneStock(const QString& idArticulo, QString& IdDeposito,
             return Stock::ControlStock(s, IdDeposito, idArticulo, IdUnidad);
         }
         Recordset rs;
-        abre(s.gDB(), QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = '")
+        abreConsulta(s.gDB(), QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = '")
                                    + clave(idArticulo, 25) + QStringLiteral("' "),
                                rs);
         if (rs.State() == 0)

@@ -3,6 +3,7 @@
 
 #include "voucher/stock_signo.h"
 
+#include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/variant.h"
@@ -23,9 +24,6 @@ using platform::db::Recordset;
 
 namespace {
 
-// Opens a forward-only, read-only recordset on the statement.
-void abre(DB_Dll& d, QString sql, platform::db::Recordset& rs) { d.AbrirRecordset(sql, rs); }
-
 bool esUno(const QString& tc, std::initializer_list<const char*> tipos)
 {
     for (const char* t : tipos)
@@ -34,7 +32,7 @@ bool esUno(const QString& tc, std::initializer_list<const char*> tipos)
     return false;
 }
 
-QString campo(Recordset& rs, const QString& nombre)
+QString campoTexto(Recordset& rs, const QString& nombre)
 {
     return platform::Variant(rs.Fields(nombre).Value()).toText();
 }
@@ -52,7 +50,7 @@ int ClsCmnCptes::ObtieneSignoComprobante(const QString& TC, bool LibroIVA)
     ErrorTrap(QStringLiteral("ObtieneSignoComprobante%"), TrapStyle::Report, d.reportador())
         .run({
             [&] {
-                abre(d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO='")
+                abreConsulta(d, QStringLiteral("SELECT * FROM V_TA_CPTE  with(nolock)  WHERE CODIGO='")
                                      + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(vb::Trim(TC), 4)) + QStringLiteral("'"),
                                  rs);
                 leido = rs.State() != 0;
@@ -71,7 +69,7 @@ int ClsCmnCptes::ObtieneSignoComprobante(const QString& TC, bool LibroIVA)
             [&] {
                 if (LibroIVA)
                     return;
-                const QString es = vb::Trim(campo(rs, QStringLiteral("ES")));
+                const QString es = vb::Trim(campoTexto(rs, QStringLiteral("ES")));
                 if (vb::sameText(es, QStringLiteral("E")))
                     signo = 1;
                 else if (vb::sameText(es, QStringLiteral("S")))
@@ -96,8 +94,8 @@ int ClsCmnCptes::ObtieneSignoComprobante(const QString& TC, bool LibroIVA)
                 else if (esUno(TC, {"NC", "NCC", "LNCC", "NCP", "NCCP"}))
                     signo = -1;
                 else {
-                    const QString sistema = vb::Trim(campo(rs, QStringLiteral("Sistema")));
-                    const QString dh = vb::Trim(campo(rs, QStringLiteral("DEBEHABER")));
+                    const QString sistema = vb::Trim(campoTexto(rs, QStringLiteral("Sistema")));
+                    const QString dh = vb::Trim(campoTexto(rs, QStringLiteral("DEBEHABER")));
                     if ((vb::sameText(sistema, QStringLiteral("Ventas")) && vb::sameText(dh, QStringLiteral("H")))
                         || (vb::sameText(sistema, QStringLiteral("Compras")) && vb::sameText(dh, QStringLiteral("D"))))
                         signo = -1;
@@ -119,7 +117,7 @@ bool ClsCmnCptes::TieneSPNL(const QString& Tcp, const QString& IdCptep)
 {
     DB_Dll& d = sesion().gDB();
     Recordset rs;
-    abre(d, QStringLiteral("Select * from v_mv_stock where tc = 'spnl' and tc_origen = '") + DB_Dll::SQLTexto(Tcp)
+    abreConsulta(d, QStringLiteral("Select * from v_mv_stock where tc = 'spnl' and tc_origen = '") + DB_Dll::SQLTexto(Tcp)
                          + QStringLiteral("' and idcomprobante_origen = '") + DB_Dll::SQLTexto(IdCptep)
                          + QStringLiteral("'"),
                      rs);
@@ -144,7 +142,7 @@ QString ClsCmnCptes::ObtieneLoteAutomatico()
     for (const QString& sql :
          {QStringLiteral("SELECT MAX(NroLote) AS Maximo From v_mv_stock WHERE (SUBSTRING(NroLote, 1, 1) = ' ') "),
           QStringLiteral("SELECT MAX(NroLote) AS Maximo From STK_LOTES_AUTOMATICOS WHERE (SUBSTRING(NroLote, 1, 1) = ' ') ")}) {
-        abre(d, QString(sql), rs);
+        abreConsulta(d, QString(sql), rs);
         // A lot read from a failed query would be a lot already given.
         if (rs.State() == 0)
             throw platform::VbError(platform::db::hr::ObjectClosed,

@@ -9,6 +9,7 @@
 #include <QMenu>
 
 using namespace frm_menus;
+using platform::ui::twips;
 
 namespace {
 
@@ -22,11 +23,6 @@ QString clave(const QString& nombre)
 QString texto(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-int twips(const QWidget* w, int valor)
-{
-    return platform::ui::Twips(*w).px(valor);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+using platform::ui::twips;
+
 namespace {
 
 // System colours (&H800000nn&) follow the palette; any other is &HBBGGRR.
@@ -27,11 +29,6 @@ QColor colorQt(int vb, const QPalette& paleta)
     if (static_cast<unsigned>(vb) == 0x80000008u)
         return paleta.color(QPalette::WindowText);
     return QColor(vb & 0xFF, (vb >> 8) & 0xFF, (vb >> 16) & 0xFF);
-}
-
-int twips(const QWidget* w, int valor)
-{
-    return platform::ui::Twips(*w).px(valor);
 }
 
 } // namespace

@@ -29,7 +29,6 @@ namespace mb = platform::ui::mb;
 namespace vbkey = platform::ui::vbkey;
 
 constexpr int TeclaF2 = 113;
-constexpr int TeclaF5 = 116;
 
 const QString AvisoOperador() { return QStringLiteral("Aviso al operador..."); }
 
@@ -231,7 +230,7 @@ void FrmDatosReparto::Consultar()
 
 void FrmDatosReparto::Form_KeyDown(int& KeyCode, int /*Shift*/)
 {
-    if (KeyCode == TeclaF5) {
+    if (KeyCode == platform::ui::vbkey::F5) {
         if (platform::ui::isAvailable(CmdConsultar))
             CmdConsultar_Click();
     } else if (KeyCode == TeclaF2) {

@@ -23,7 +23,6 @@ namespace {
 namespace mb = platform::ui::mb;
 namespace vbkey = platform::ui::vbkey;
 
-constexpr int TeclaF5 = 116;
 
 enum Caja { Familias = 0, Marcas = 1, Proveedores = 2, Rubros = 3, Especial = 4, Articulos = 5 };
 
@@ -236,7 +235,7 @@ bool FrmFiltrosCarga::ArmaWhere(bool ConArticulos)
 
 void FrmFiltrosCarga::Form_KeyDown(int& KeyCode, int /*Shift*/)
 {
-    if (KeyCode == TeclaF5 && platform::ui::isAvailable(cmdConsultar)) {
+    if (KeyCode == platform::ui::vbkey::F5 && platform::ui::isAvailable(cmdConsultar)) {
         cmdConsultar_Click();
         KeyCode = 0;
     }

@@ -47,7 +47,6 @@ namespace {
 
 constexpr int ErrorListaSinElemento = 35613;
 constexpr int ValorInvalido = 380;
-constexpr int TeclaF5 = 116;
 constexpr int TeclaF12 = 123;
 // A fill this long shows the progress window; shorter ones are over before it could be read.
 constexpr int FilasConProgreso = 20000;
@@ -716,7 +715,7 @@ void Lib_FrmCons3::CmbSearch_Change(int Index)
 
 void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int)
 {
-    if (KeyCode == TeclaF5) {
+    if (KeyCode == platform::ui::vbkey::F5) {
         KeyCode = 0;
         buscarF5(Index);
         return;

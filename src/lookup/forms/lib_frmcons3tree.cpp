@@ -26,8 +26,6 @@ namespace vbkey = platform::ui::vbkey;
 
 namespace {
 
-constexpr int TeclaF5 = 116;
-
 bool esFamilias(const QString& sql)
 {
     return sql.contains(QLatin1String("v_ta_familias"), Qt::CaseInsensitive);
@@ -197,7 +195,7 @@ void Lib_FrmCons3Tree::CmbSearch_Change()
 
 void Lib_FrmCons3Tree::CmbSearch_KeyDown(int& KeyCode, int)
 {
-    if (KeyCode == TeclaF5) {
+    if (KeyCode == platform::ui::vbkey::F5) {
         KeyCode = 0;
         if (!esFamilias(sql))
             sql = lista_consulta::NarrowF5Arbol(sql, CmbSearch->currentText());

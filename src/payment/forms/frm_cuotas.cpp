@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QFrame>
@@ -10,15 +11,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using platform::ui::twips;
+
 namespace {
 
 constexpr int TeclaF2 = 113;
 const char* const CamposDatos[8] = {"CUOTAS", "IMPORTE", "RECARGO", "TOTAL", "SOCIO", "CUPONNRO", "AUTORIZACION",
                                     "PERCEPCIONES"};
 
-QRect twips(int x, int y, int w, int h) { return QRect(x / 15, y / 15, w / 15, h / 15); }
-
-class Ventana : public ModMediosDePago::VentanaCuotas {
+class VentanaCuotasForm : public ModMediosDePago::VentanaCuotas {
 public:
     void Muestra(ModMediosDePago::EdicionCuotas& e) override
     {
@@ -27,7 +28,7 @@ public:
     }
 };
 
-QLabel* etiqueta(QWidget* padre, const QString& texto, QRect r, bool verde)
+QLabel* etiquetaDerecha(QWidget* padre, const QString& texto, QRect r, bool verde)
 {
     auto* l = new QLabel(texto, padre);
     l->setGeometry(r);
@@ -59,8 +60,8 @@ FrmCuotas::FrmCuotas(ModMediosDePago::EdicionCuotas& edicion, QWidget* parent)
     FrmBillete->setGeometry(twips(120, 480, 9360, 1320));
     FrmBillete->setFrameShape(QFrame::Box);
     FrmBillete->setEnabled(false);
-    etiqueta(FrmBillete, QStringLiteral("CUOTAS"), twips(0, 120, 1080, 315), false);
-    etiqueta(FrmBillete, QStringLiteral("RECARGO"), twips(0, 600, 1080, 315), false);
+    etiquetaDerecha(FrmBillete, QStringLiteral("CUOTAS"), twips(0, 120, 1080, 315), false);
+    etiquetaDerecha(FrmBillete, QStringLiteral("RECARGO"), twips(0, 600, 1080, 315), false);
     for (int i = 0; i < ModMediosDePago::EdicionCuotas::Slots; ++i) {
         TxtBilletes[i] = new QLineEdit(FrmBillete);
         TxtBilletes[i]->setObjectName(QStringLiteral("TxtBilletes%1").arg(i));
@@ -84,7 +85,7 @@ FrmCuotas::FrmCuotas(ModMediosDePago::EdicionCuotas& edicion, QWidget* parent)
                  {5, "Cupón Nº", 4080, false},
                  {6, "Autorización", 4440, false}};
     for (const auto& f : filas) {
-        etiqueta(this, QString::fromUtf8(f.titulo), twips(120, f.y, 3600, 315), f.verde);
+        etiquetaDerecha(this, QString::fromUtf8(f.titulo), twips(120, f.y, 3600, 315), f.verde);
         auto* t = new QLineEdit(this);
         t->setObjectName(QStringLiteral("TxtFields%1").arg(f.indice));
         t->setGeometry(twips(3840, f.y, 2400, 315));
@@ -214,5 +215,5 @@ bool FrmCuotas::eventFilter(QObject* watched, QEvent* event)
 
 void InstalaVentanaCuotas(Session& s)
 {
-    ModMediosDePago::InstalaVentanaCuotas(s, [] { return std::make_unique<Ventana>(); });
+    ModMediosDePago::InstalaVentanaCuotas(s, [] { return std::make_unique<VentanaCuotasForm>(); });
 }

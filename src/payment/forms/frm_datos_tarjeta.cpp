@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QKeyEvent>
@@ -10,14 +11,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using platform::ui::twips;
+
 namespace {
 
 namespace mb = platform::ui::mb;
 namespace mr = platform::ui::mr;
 
-QRect twips(int x, int y, int w, int h) { return QRect(x / 15, y / 15, w / 15, h / 15); }
-
-class Ventana : public ModMediosDePago::VentanaDatosTarjeta {
+class VentanaDatosTarjetaForm : public ModMediosDePago::VentanaDatosTarjeta {
 public:
     void Muestra(ModMediosDePago::DatosTarjeta& d) override
     {
@@ -26,7 +27,7 @@ public:
     }
 };
 
-QLabel* etiqueta(QWidget* padre, const QString& texto, QRect r)
+QLabel* etiquetaSimple(QWidget* padre, const QString& texto, QRect r)
 {
     auto* l = new QLabel(texto, padre);
     l->setGeometry(r);
@@ -54,26 +55,26 @@ FrmDatosTarjeta::FrmDatosTarjeta(ModMediosDePago::DatosTarjeta& datos, QWidget* 
     lblTarjeta->setFont(fuente);
     lblTarjeta->setStyleSheet(QStringLiteral("background:#FFFFC0;"));
 
-    etiqueta(this, QStringLiteral("Tarjeta Nº"), twips(120, 480, 1215, 285));
+    etiquetaSimple(this, QStringLiteral("Tarjeta Nº"), twips(120, 480, 1215, 285));
     TxtSocio = new QLineEdit(this);
     TxtSocio->setObjectName(QStringLiteral("TxtFields1"));
     TxtSocio->setGeometry(twips(1380, 450, 3705, 315));
     TxtSocio->setMaxLength(20);
-    etiqueta(this, QStringLiteral("Cupón Nº"), twips(120, 900, 1215, 285));
+    etiquetaSimple(this, QStringLiteral("Cupón Nº"), twips(120, 900, 1215, 285));
     TxtCupon = new QLineEdit(this);
     TxtCupon->setObjectName(QStringLiteral("TxtFields0"));
     TxtCupon->setGeometry(twips(1380, 870, 1785, 315));
     TxtCupon->setMaxLength(20);
-    etiqueta(this, QStringLiteral("Cuotas"), twips(3240, 900, 735, 285));
+    etiquetaSimple(this, QStringLiteral("Cuotas"), twips(3240, 900, 735, 285));
     TxtCuotas = new QLineEdit(this);
     TxtCuotas->setObjectName(QStringLiteral("TxtFields4"));
     TxtCuotas->setGeometry(twips(4020, 870, 1065, 315));
-    etiqueta(this, QStringLiteral("Autorización"), twips(120, 1320, 1215, 285));
+    etiquetaSimple(this, QStringLiteral("Autorización"), twips(120, 1320, 1215, 285));
     TxtAutorizacion = new QLineEdit(this);
     TxtAutorizacion->setObjectName(QStringLiteral("TxtFields2"));
     TxtAutorizacion->setGeometry(twips(1380, 1290, 1785, 315));
     TxtAutorizacion->setMaxLength(20);
-    etiqueta(this, QStringLiteral("Observaciones"), twips(120, 1740, 1215, 285));
+    etiquetaSimple(this, QStringLiteral("Observaciones"), twips(120, 1740, 1215, 285));
     TxtObservaciones = new QPlainTextEdit(this);
     TxtObservaciones->setObjectName(QStringLiteral("TxtFields3"));
     TxtObservaciones->setGeometry(twips(1380, 1710, 3705, 1455));
@@ -214,5 +215,5 @@ bool FrmDatosTarjeta::eventFilter(QObject* watched, QEvent* event)
 
 void InstalaVentanaDatosTarjeta(Session& s)
 {
-    ModMediosDePago::InstalaVentanaDatosTarjeta(s, [] { return std::make_unique<Ventana>(); });
+    ModMediosDePago::InstalaVentanaDatosTarjeta(s, [] { return std::make_unique<VentanaDatosTarjetaForm>(); });
 }

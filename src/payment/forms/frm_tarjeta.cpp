@@ -5,6 +5,7 @@
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/twips.h"
 #include "session/session_state.h"
 
 #include <QKeyEvent>
@@ -13,11 +14,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+using platform::ui::twips;
+
 namespace {
 
-QRect twips(int x, int y, int w, int h) { return QRect(x / 15, y / 15, w / 15, h / 15); }
-
-class Ventana : public Rt_Tarjetas::VentanaTarjeta {
+class VentanaTarjetaForm : public Rt_Tarjetas::VentanaTarjeta {
 public:
     void Muestra(Rt_Tarjetas::EleccionTarjeta& e) override
     {
@@ -157,7 +158,7 @@ void frmTarjeta::keyPressEvent(QKeyEvent* event)
 
 void InstalaVentanasTarjetas(Session& s)
 {
-    Rt_Tarjetas::InstalaVentanaTarjeta(s, [] { return std::make_unique<Ventana>(); });
+    Rt_Tarjetas::InstalaVentanaTarjeta(s, [] { return std::make_unique<VentanaTarjetaForm>(); });
     InstalaVentanaDatosTarjeta(s);
     InstalaVentanaCuotas(s);
 }

@@ -49,6 +49,10 @@ QString String(int count, QChar ch);                          // count < 0 raise
 QString Chr(int code);
 int Asc(const QString& s);
 
+// vbCr and vbCrLf: the line ends messages and batches of statements are joined with.
+inline const QString vbCr = QStringLiteral("\r");
+inline const QString vbCrLf = QStringLiteral("\r\n");
+
 // The original's Val: blanks, tabs and line feeds anywhere are skipped; reads an
 // optional sign, digits with "." as the only decimal point, an exponent (E or D),
 // or a &H / &O number, and stops at the first other character. 0 when there is no

@@ -10,16 +10,16 @@ namespace d = dialect;
 
 namespace {
 
-struct Registry {
+struct ProcedureRegistry {
     std::shared_mutex lock;
     QHash<QString, EmbeddedProcedure> bodies;
 };
 
 // Built on first use, so that a registration made while other files are still being
 // initialised finds it ready.
-Registry& registry()
+ProcedureRegistry& procedureRegistry()
 {
-    static Registry r;
+    static ProcedureRegistry r;
     return r;
 }
 
@@ -33,21 +33,21 @@ void registerEmbeddedProcedure(const QString& name, EmbeddedProcedure body)
         unregisterEmbeddedProcedure(name);
         return;
     }
-    Registry& r = registry();
+    ProcedureRegistry& r = procedureRegistry();
     std::unique_lock guard(r.lock);
     r.bodies.insert(key(name), std::move(body));
 }
 
 void unregisterEmbeddedProcedure(const QString& name)
 {
-    Registry& r = registry();
+    ProcedureRegistry& r = procedureRegistry();
     std::unique_lock guard(r.lock);
     r.bodies.remove(key(name));
 }
 
 EmbeddedProcedure findEmbeddedProcedure(const QString& name)
 {
-    Registry& r = registry();
+    ProcedureRegistry& r = procedureRegistry();
     std::shared_lock guard(r.lock);
     // A copy: the body runs outside the lock, and may itself register or look up names.
     return r.bodies.value(key(name));

@@ -9,17 +9,17 @@ namespace platform::db {
 
 namespace {
 
-struct Registry {
+struct ProviderRegistry {
     std::shared_mutex lock;
     std::vector<ProviderFactory> factories;
     // The embedded engine is part of the layer, so its factory is there before anything
     // else is registered: tests and tools open shop files without any start-up.
-    Registry() : factories{&embeddedProviderFor} {}
+    ProviderRegistry() : factories{&embeddedProviderFor} {}
 };
 
-Registry& registry()
+ProviderRegistry& providerRegistry()
 {
-    static Registry r;
+    static ProviderRegistry r;
     return r;
 }
 
@@ -27,14 +27,14 @@ Registry& registry()
 
 void registerProviderFactory(ProviderFactory factory)
 {
-    Registry& r = registry();
+    ProviderRegistry& r = providerRegistry();
     std::unique_lock guard(r.lock);
     r.factories.push_back(std::move(factory));
 }
 
 std::unique_ptr<Provider> makeRegisteredProvider(const ConnectionString& cs)
 {
-    Registry& r = registry();
+    ProviderRegistry& r = providerRegistry();
     std::vector<ProviderFactory> factories;
     {
         // A copy: a factory runs outside the lock, free to register another.

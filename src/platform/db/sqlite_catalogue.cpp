@@ -8,14 +8,9 @@ namespace platform::db {
 namespace d = dialect;
 using sqlite_util::quoteName;
 using sqlite_util::Statement;
+using sqlite_util::columnText;
 
 namespace {
-
-QString text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
 
 void readViewColumns(sqlite3* db, d::TableInfo& info, const QHash<QString, QString>& sideTypes)
 {
@@ -24,9 +19,9 @@ void readViewColumns(sqlite3* db, d::TableInfo& info, const QHash<QString, QStri
         return;
     while (sqlite3_step(st) == SQLITE_ROW) {
         d::Column c;
-        c.name = text(st, 1);
+        c.name = columnText(st, 1);
         const QString declared = sideTypes.value(info.name.toUpper() + QLatin1Char('\x1f') + c.name.toUpper(),
-                                                 text(st, 2));
+                                                 columnText(st, 2));
         if (auto t = d::parseTypeName(declared))
             c.type = *t;
         c.type.nullable = sqlite3_column_int(st, 3) == 0;
@@ -54,7 +49,8 @@ void SqliteCatalogue::load(sqlite3* db)
         Statement st;
         if (st.prepare(db, "SELECT view_name, column_name, type_name FROM tsql_view_columns") == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
-                sideTypes.insert(text(st, 0).toUpper() + QLatin1Char('\x1f') + text(st, 1).toUpper(), text(st, 2));
+                sideTypes.insert(columnText(st, 0).toUpper() + QLatin1Char('\x1f') + columnText(st, 1).toUpper(),
+                                 columnText(st, 2));
     }
 
     Statement st;
@@ -64,9 +60,9 @@ void SqliteCatalogue::load(sqlite3* db)
         != SQLITE_OK)
         return;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString type = text(st, 0);
-        const QString name = text(st, 1);
-        const QString sql = text(st, 2);
+        const QString type = columnText(st, 0);
+        const QString name = columnText(st, 1);
+        const QString sql = columnText(st, 2);
         d::TableInfo info;
         if (type == QLatin1String("table")) {
             if (auto parsed = d::parseCreateTable(sql))

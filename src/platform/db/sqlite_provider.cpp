@@ -17,6 +17,7 @@ namespace platform::db {
 
 namespace d = dialect;
 using sqlite_util::bindParameter;
+using sqlite_util::columnText;
 using sqlite_util::quoteName;
 using sqlite_util::Statement;
 
@@ -53,12 +54,6 @@ QString utf8(const char* p) { return p ? QString::fromUtf8(p) : QString(); }
 
 // ADO's command time-out 0 means "wait as long as it takes".
 int busyMilliseconds(int seconds) { return seconds <= 0 ? INT_MAX : seconds * 1000; }
-
-QString columnText(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
 
 DbError toDbError(const d::Error& e)
 {

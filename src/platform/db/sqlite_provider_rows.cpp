@@ -13,16 +13,11 @@ namespace platform::db {
 
 namespace d = dialect;
 using sqlite_util::bindParameter;
+using sqlite_util::columnText;
 using sqlite_util::quoteName;
 using sqlite_util::Statement;
 
 namespace {
-
-QString text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
-}
 
 d::Value raw(sqlite3_stmt* st, int col)
 {
@@ -30,7 +25,7 @@ d::Value raw(sqlite3_stmt* st, int col)
     case SQLITE_INTEGER: return d::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, col)));
     case SQLITE_FLOAT: return d::Value(sqlite3_column_double(st, col));
     case SQLITE_NULL: return d::Value();
-    default: return d::Value(text(st, col));
+    default: return d::Value(columnText(st, col));
     }
 }
 
@@ -256,13 +251,13 @@ Outcome SqliteProvider::openSchema(int schema, const QString& tableName, ResultS
                     mapError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), nullptr, nullptr));
             int ordinal = 0;
             while (sqlite3_step(st) == SQLITE_ROW) {
-                const QString name = text(st, 1);
+                const QString name = columnText(st, 1);
                 const d::Column* col = t->column(name);
                 const ColumnInfo ci = col ? columnInfoOf(col->type) : ColumnInfo{};
                 const bool hasDefault = sqlite3_column_type(st, 4) != SQLITE_NULL;
                 out.rows.push_back({Variant(dbName_), Variant("dbo"), Variant(t->name), Variant(name),
                                     Variant(++ordinal), Variant(hasDefault),
-                                    hasDefault ? Variant(text(st, 4)) : Variant::null(),
+                                    hasDefault ? Variant(columnText(st, 4)) : Variant::null(),
                                     Variant(sqlite3_column_int(st, 3) == 0), Variant(ci.type),
                                     (ci.type >= 200 && ci.type <= 203) ? Variant(ci.definedSize) : Variant::null(),
                                     ci.scale >= 0 ? Variant(ci.scale) : Variant::null()});
@@ -471,8 +466,8 @@ Outcome SqliteProvider::dropConstraint(const d::Step& step)
             == SQLITE_OK) {
             bindName(st, step.table);
             if (sqlite3_step(st) == SQLITE_ROW) {
-                table = text(st, 0);
-                createSql = text(st, 1);
+                table = columnText(st, 0);
+                createSql = columnText(st, 1);
             }
         }
     }
@@ -491,7 +486,7 @@ Outcome SqliteProvider::dropConstraint(const d::Step& step)
             == SQLITE_OK) {
             bindName(st, table);
             while (sqlite3_step(st) == SQLITE_ROW)
-                indexes << text(st, 0);
+                indexes << columnText(st, 0);
         }
     }
 
@@ -505,7 +500,7 @@ Outcome SqliteProvider::dropConstraint(const d::Step& step)
         if (st.prepare(db_, ("PRAGMA table_xinfo(" + quoteName(table) + ")").toUtf8()) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
                 if (sqlite3_column_int(st, 6) == 0)
-                    cols << quoteName(text(st, 1));
+                    cols << quoteName(columnText(st, 1));
     }
     const QString colList = cols.join(QLatin1Char(','));
 

@@ -82,4 +82,11 @@ inline void bindParameter(sqlite3_stmt* st, int index, const dialect::Value& v)
     }
 }
 
+// A column of the current row as text; NULL reads as empty.
+inline QString columnText(sqlite3_stmt* st, int col)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, col)) : QString();
+}
+
 } // namespace platform::db::sqlite_util

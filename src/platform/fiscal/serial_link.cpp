@@ -3,6 +3,7 @@
 #include "platform/basic/cp1252.h"
 #include "platform/basic/error.h"
 #include "platform/fiscal/simulated_device.h"
+#include "platform/fiscal/textos_fiscales.h"
 #include "platform/serial/comm_port.h"
 
 #include <QEventLoop>
@@ -103,14 +104,8 @@ QList<QStringList> takeFrames(QString& buffer)
 
 namespace {
 
-QString k(const char* s) { return QString::fromLatin1(s); }
-
-void fillBuffer(QString& buffer, const QString& answer, std::int32_t size)
-{
-    const int n = size > 0 ? size : 1;
-    buffer = answer.left(n - 1);
-    buffer += QString(n - buffer.size(), QChar(0));
-}
+using textos::fillBuffer;
+using textos::k;
 
 QString beforeNul(const QString& s)
 {
@@ -226,7 +221,7 @@ private:
     std::shared_ptr<OpenPort> port_;
 };
 
-QString num(std::int64_t v) { return QString::number(v); }
+using textos::num;
 
 class LibraryClient final : public IFiscalLibrary {
 public:

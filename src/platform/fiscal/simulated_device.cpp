@@ -1,6 +1,7 @@
 #include "platform/fiscal/simulated_device_impl.h"
 
 #include "platform/basic/error.h"
+#include "platform/fiscal/textos_fiscales.h"
 #include "platform/services.h"
 
 #include <QDate>
@@ -16,7 +17,7 @@ namespace {
 const QString kArchivo = QStringLiteral("memoria_fiscal.json");
 constexpr int kDiarioMaximo = 5000;
 
-QString k(const char* s) { return QString::fromLatin1(s); }
+using textos::k;
 
 QJsonObject nuevaMemoria(const QString& fecha)
 {
@@ -539,14 +540,8 @@ std::int32_t SimulatedDevice::Impl::drawer()
 
 namespace {
 
-QString num(std::int64_t v) { return QString::number(v); }
-
-void fillBuffer(QString& buffer, const QString& answer, std::int32_t size)
-{
-    const int n = size > 0 ? size : 1;
-    buffer = answer.left(n - 1);
-    buffer += QString(n - buffer.size(), QChar(0));
-}
+using textos::fillBuffer;
+using textos::num;
 
 class LibraryInProcess final : public IFiscalLibrary {
 public:

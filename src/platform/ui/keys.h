@@ -34,6 +34,7 @@ inline constexpr int Decimal = 110;
 inline constexpr int Divide = 111;
 inline constexpr int F1 = 112;
 // Further function keys are named as a handler comes to need them (F1 + n).
+inline constexpr int F5 = 116;
 inline constexpr int F6 = 117;
 inline constexpr int F7 = 118;
 inline constexpr int F8 = 119;

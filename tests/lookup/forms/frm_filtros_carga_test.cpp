@@ -14,7 +14,7 @@ using namespace consultatest;
 
 enum { Familias = 0, Marcas = 1, Proveedores = 2, Rubros = 3, Especial = 4, Articulos = 5 };
 
-void tecla(QWidget* w, int key)
+void pulsaTecla(QWidget* w, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &press);
@@ -131,7 +131,7 @@ TEST_F(FiltrosDeCarga, EscInABoxIsACancel)
     form.cmdAceptar_Click();
     form.show();
     form.txtFields[Marcas]->setFocus();
-    tecla(form.txtFields[Marcas], Qt::Key_Escape);
+    pulsaTecla(form.txtFields[Marcas], Qt::Key_Escape);
     EXPECT_TRUE(form.Cancelar);
     EXPECT_EQ(form.Where, "");
     EXPECT_FALSE(form.isVisible());
@@ -161,7 +161,7 @@ TEST_F(FiltrosDeCarga, ALookupWritesTheTickedCodesAndACancelledOneLeavesTheBox)
     form.txtFields[Marcas]->setText("3");
     ventanas.usuarioLista = [](ListaGuionada& l) { l.Valores->append({QStringLiteral(" 7 "), QStringLiteral("9")}); };
     enfoca(Marcas);
-    tecla(form.txtFields[Marcas], Qt::Key_F5);
+    pulsaTecla(form.txtFields[Marcas], Qt::Key_F5);
     ASSERT_EQ(ventanas.listas.size(), 1u);
     EXPECT_TRUE(ventanas.listas[0].CheckBoxes);
     EXPECT_EQ(ventanas.listas[0].ValoresDefault, "3");
@@ -214,7 +214,7 @@ TEST_F(FiltrosDeCarga, F5DoesNothingBeforeABoxHadTheFocusOrWhileTheLookupButtonI
     abre();
     enfoca(Rubros);
     form.cmdConsultar->setEnabled(false);
-    tecla(form.txtFields[Rubros], Qt::Key_F5);
+    pulsaTecla(form.txtFields[Rubros], Qt::Key_F5);
     EXPECT_TRUE(ventanas.listas.empty());
 
     // The order form box carries no lookup of its own.

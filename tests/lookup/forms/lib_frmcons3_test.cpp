@@ -31,7 +31,7 @@ using namespace comuntest;
 
 namespace {
 
-void tecla(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = {})
+void teclaConModificadores(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& texto = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, mods, texto);
     QCoreApplication::sendEvent(w, &press);
@@ -51,7 +51,7 @@ void clic(QWidget* w)
 void teclea(QWidget* w, const QString& texto)
 {
     for (const QChar c : texto)
-        tecla(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        teclaConModificadores(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 // The list window on the demo shop's articles.
@@ -83,14 +83,14 @@ protected:
 };
 
 // Every demo article in the warehouse, in code order: 10000 … 19999.
-const QString Articulos =
+const QString ConsultaArticulos =
     QStringLiteral("SELECT IdArticulo, Descripcion, PRECIO1, PuntoPedido, Stock FROM STK_MA_ARTICULOS ORDER BY IdArticulo");
 const QString Apostrofe = QStringLiteral("CINTA AISLANTE D'ALESSANDRO N555");
 
 TEST_F(ListaConsulta, AbreConUnaColumnaYUnaCajaDeBusquedaPorCampoYTodasLasFilas)
 {
     configura(QStringLiteral("NOM_PCLASE1"), QStringLiteral("Lista 1"));
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     ASSERT_EQ(f->filas().columnCount(), 5);
     EXPECT_GE(f->filas().rowCount(), 10000);
     EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS")));
@@ -117,7 +117,7 @@ TEST_F(ListaConsulta, AbreConUnaColumnaYUnaCajaDeBusquedaPorCampoYTodasLasFilas)
 
 TEST_F(ListaConsulta, LoQueSeTecleaSeleccionaLaPrimeraFilaQueEmpiezaAsiYLasTeclasDeLaListaVanAlBuscador)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     QLineEdit* desc = caja(*f, 1);
     desc->setFocus();
     teclea(desc, QStringLiteral("llave"));
@@ -128,30 +128,30 @@ TEST_F(ListaConsulta, LoQueSeTecleaSeleccionaLaPrimeraFilaQueEmpiezaAsiYLasTecla
     teclea(desc, QStringLiteral("x"));
     EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("LLAVE TUBO N104"));
     // A click in the box finds again.
-    tecla(desc, Qt::Key_Backspace);
+    teclaConModificadores(desc, Qt::Key_Backspace);
     f->seleccionaFila(0);
     clic(desc);
     EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("LLAVE TUBO N104"));
 
     // Down goes to the list; a letter typed there lands in the box that had the focus last.
     desc->clear();
-    tecla(desc, Qt::Key_Down);
+    teclaConModificadores(desc, Qt::Key_Down);
     EXPECT_EQ(f->indiceBusqueda(), 1);
-    tecla(f->ListView1, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+    teclaConModificadores(f->ListView1, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
     EXPECT_EQ(f->CmbSearch[1]->currentText(), QStringLiteral("C"));
     EXPECT_EQ(seleccionada(*f, 1), QStringLiteral("CABLE MANGUERA N000"));
     // Backspace takes the last character back.
-    tecla(f->ListView1, Qt::Key_Backspace);
+    teclaConModificadores(f->ListView1, Qt::Key_Backspace);
     EXPECT_EQ(f->CmbSearch[1]->currentText(), QString());
 }
 
 TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSentenciaDeOrigen)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     QLineEdit* desc = caja(*f, 1);
     desc->setFocus();
     teclea(desc, QStringLiteral("caja"));
-    tecla(desc, Qt::Key_F5);
+    teclaConModificadores(desc, Qt::Key_F5);
     EXPECT_GE(f->filas().rowCount(), 1000);
     EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS WHERE Descripcion LIKE 'CAJA%'")));
     EXPECT_EQ(f->CmbSearch[1]->currentText(), QString());
@@ -159,7 +159,7 @@ TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSenten
                                      "where Descripcion like 'caja%' ORDER BY IdArticulo  "));
     // The second search narrows what the first left; "*" stands for any run of characters.
     teclea(desc, QStringLiteral("caja*n55"));
-    tecla(desc, Qt::Key_F5);
+    teclaConModificadores(desc, Qt::Key_F5);
     ASSERT_EQ(f->filas().rowCount(), 10);
     for (int i = 0; i < f->filas().rowCount(); ++i) {
         EXPECT_TRUE(celda(*f, i, 1).startsWith(QStringLiteral("CAJA ")));
@@ -178,11 +178,11 @@ TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSenten
 
 TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeEncuentraSuArticulo)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     f->CfgUsaConsultaLIKE = true;
     QLineEdit* desc = caja(*f, 1);
     teclea(desc, QStringLiteral("d'ales"));
-    tecla(desc, Qt::Key_F5);
+    teclaConModificadores(desc, Qt::Key_F5);
     ASSERT_EQ(f->filas().rowCount(), 1);
     EXPECT_EQ(celda(*f, 0, 0), QStringLiteral("15555"));
     EXPECT_EQ(celda(*f, 0, 1), Apostrofe);
@@ -191,7 +191,7 @@ TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeE
     f->CmdNueva_Click();
     f->CfgUsaConsultaLIKE = false;
     teclea(desc, QStringLiteral("cinta aislante d'a"));
-    tecla(desc, Qt::Key_F5);
+    teclaConModificadores(desc, Qt::Key_F5);
     ASSERT_EQ(f->filas().rowCount(), 1);
     EXPECT_EQ(celda(*f, 0, 1), Apostrofe);
     f->CfgUsaConsultaLIKE = true;
@@ -199,7 +199,7 @@ TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeE
     // Each blank stands for any run of characters: PLACA … TUBO.
     f->CmdNueva_Click();
     teclea(desc, QStringLiteral("placa tubo"));
-    tecla(desc, Qt::Key_F5);
+    teclaConModificadores(desc, Qt::Key_F5);
     EXPECT_EQ(f->filas().rowCount(), 100);
     for (int i = 0; i < f->filas().rowCount(); ++i)
         EXPECT_TRUE(celda(*f, i, 1).contains(QRegularExpression(QStringLiteral("^PLACA TUBO N")))) << celda(*f, i, 1).toStdString();
@@ -208,7 +208,7 @@ TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeE
     for (const char* comodin : {"%", "_", "[a-z]"}) {
         f->CmdNueva_Click();
         teclea(desc, QString::fromLatin1(comodin));
-        tecla(desc, Qt::Key_F5);
+        teclaConModificadores(desc, Qt::Key_F5);
         EXPECT_EQ(f->filas().rowCount(), 0) << comodin;
     }
     EXPECT_TRUE(dialogos().shown().empty());
@@ -216,7 +216,7 @@ TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeE
 
 TEST_F(ListaConsulta, CadaClicEnUnTituloInvierteElOrden)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     const auto enOrden = [&](int col, bool descendente) {
         for (int i = 1; i < f->filas().rowCount(); ++i) {
             const int r = celda(*f, i - 1, col).compare(celda(*f, i, col), Qt::CaseInsensitive);
@@ -244,14 +244,14 @@ TEST_F(ListaConsulta, CadaClicEnUnTituloInvierteElOrden)
 
 TEST_F(ListaConsulta, EnterDevuelveLaFilaElegidaConLasColumnasPedidas)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     f->CampoDevuelto = QStringLiteral("IdArticulo");
     f->CmpsDevueltos = std::make_shared<QStringList>(
         QStringList{QStringLiteral("IDARTICULO"), QStringLiteral("no existe"), QStringLiteral("descripcion")});
     QLineEdit* codigo = caja(*f, 0);
     teclea(codigo, QStringLiteral("15555"));
-    tecla(codigo, Qt::Key_Down);
-    tecla(f->ListView1, Qt::Key_Return);
+    teclaConModificadores(codigo, Qt::Key_Down);
+    teclaConModificadores(f->ListView1, Qt::Key_Return);
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(f->ValorDevuelto.toText(), QStringLiteral("15555"));
     ASSERT_TRUE(f->Valores);
@@ -260,10 +260,10 @@ TEST_F(ListaConsulta, EnterDevuelveLaFilaElegidaConLasColumnasPedidas)
 
 TEST_F(ListaConsulta, CancelarNoDevuelveNada)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     f->CmpsDevueltos = std::make_shared<QStringList>(QStringList{QStringLiteral("IdArticulo")});
     f->seleccionaFila(3);
-    tecla(f->ListView1, Qt::Key_Escape);
+    teclaConModificadores(f->ListView1, Qt::Key_Escape);
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_EQ(f->ValorDevuelto.toText(), QString());
     EXPECT_FALSE(f->Valores);
@@ -287,25 +287,25 @@ TEST_F(ListaConsulta, VariasFilasTildadasConSusCantidades)
     f->seleccionaFila(1);
     dialogos().expectInput(QStringLiteral("Ingrese la Cantidad del Articulo..."), QStringLiteral("3"),
                            QStringLiteral("Carga de Datos"));
-    tecla(f->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
+    teclaConModificadores(f->ListView1, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(celda(*f, 1, 2), QStringLiteral("3,00"));
-    tecla(f->ListView1, Qt::Key_Insert);
+    teclaConModificadores(f->ListView1, Qt::Key_Insert);
     EXPECT_EQ(celda(*f, 1, 2), QStringLiteral("4,0"));
     EXPECT_TRUE(f->filas().marcada(1));
 
     f->seleccionaFila(3);
-    tecla(f->ListView1, Qt::Key_Insert);   // 0 → 1
+    teclaConModificadores(f->ListView1, Qt::Key_Insert);   // 0 → 1
     EXPECT_EQ(celda(*f, 3, 2), QStringLiteral("1,0"));
-    tecla(f->ListView1, Qt::Key_Insert);   // 1 → 2
-    tecla(f->ListView1, Qt::Key_Delete);   // 2 → 1
+    teclaConModificadores(f->ListView1, Qt::Key_Insert);   // 1 → 2
+    teclaConModificadores(f->ListView1, Qt::Key_Delete);   // 2 → 1
     EXPECT_EQ(celda(*f, 3, 2), QStringLiteral("1,0"));
     EXPECT_TRUE(f->filas().marcada(3));
 
     // Delete down to nothing clears the tick.
     f->seleccionaFila(0);
-    tecla(f->ListView1, Qt::Key_Space);
+    teclaConModificadores(f->ListView1, Qt::Key_Space);
     ASSERT_TRUE(f->filas().marcada(0));
-    tecla(f->ListView1, Qt::Key_Delete);
+    teclaConModificadores(f->ListView1, Qt::Key_Delete);
     EXPECT_EQ(celda(*f, 0, 2), QStringLiteral("0.00"));
     EXPECT_FALSE(f->filas().marcada(0));
 
@@ -327,7 +327,7 @@ TEST_F(ListaConsulta, MarcarInvierteLaMarcaDeCadaFilaDesdeElBotonYDesdeSuTecla)
     f->DesmarcaFilas();
     f->seleccionaFila(2);
     f->ListView1->setFocus();
-    tecla(f->ListView1, Qt::Key_Space);
+    teclaConModificadores(f->ListView1, Qt::Key_Space);
     f->CmdTodos->click();
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(f->filas().marcada(i), i != 2) << i;
@@ -368,17 +368,17 @@ TEST_F(ListaConsulta, F12InformaElFaltanteDeLaFilaElegidaYSoloEnListasDeArticulo
 {
     auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion FROM VT_MA_ARTICULOS ORDER BY IdArticulo"));
     // An article list with no row chosen has nothing to report.
-    tecla(f->ListView1, Qt::Key_F12);
+    teclaConModificadores(f->ListView1, Qt::Key_F12);
     EXPECT_TRUE(dialogos().shown().empty());
 
     f->seleccionaFila(f->Busqueda(0, QStringLiteral("15555")) - 1);
     dialogos().expectMsgBox(QStringLiteral("Desea informar el articulo 15555 ") + Apostrofe
                                 + QStringLiteral("\r\ncomo un faltante de stock?"),
                             mr::No, QStringLiteral("Atención!"), mb::Question + mb::YesNo);
-    tecla(f->ListView1, Qt::Key_F12);
+    teclaConModificadores(f->ListView1, Qt::Key_F12);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringList{QStringLiteral("0")});
     dialogos().expectMsgBox(contains(QStringLiteral("15555")), mr::Yes);
-    tecla(f->CmbSearch[0]->lineEdit(), Qt::Key_F12);
+    teclaConModificadores(f->CmbSearch[0]->lineEdit(), Qt::Key_F12);
     // The code goes in the stored key form, 25 wide; the apostrophe stays in the description.
     EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), LEN(IdArticulo), Descripcion, Usuario FROM V_MV_FALTANTES")),
               QStringList{QStringLiteral("15555|25|") + Apostrofe + QStringLiteral("|sa")});
@@ -386,7 +386,7 @@ TEST_F(ListaConsulta, F12InformaElFaltanteDeLaFilaElegidaYSoloEnListasDeArticulo
     // Not an article list: the key does nothing.
     auto g = abre(QStringLiteral("SELECT IdRubro, Descripcion FROM V_TA_RUBROS"));
     g->seleccionaFila(0);
-    tecla(g->ListView1, Qt::Key_F12);
+    teclaConModificadores(g->ListView1, Qt::Key_F12);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES")), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(dialogos().allConsumed());
 }
@@ -421,13 +421,13 @@ TEST_F(ListaConsulta, LosAnchosSeGuardanAlDescargarYLaListaDeStockUsaLosDeLosArt
 
 TEST_F(ListaConsulta, UnaSentenciaQueLaBaseRechazaDejaLaListaSinFilasHastaUnaNuevaBusqueda)
 {
-    auto f = abre(Articulos);
+    auto f = abre(ConsultaArticulos);
     QLineEdit* desc = caja(*f, 2);
     f->CmbSearch[2]->setEditText(QStringLiteral("1"));
     // The database layer reports the refused statement; nothing else is shown.
     platform::ui::setControlInfo(f->CmbSearch[2], {QStringLiteral("CmbSearch"), 2, QStringLiteral("NOEXISTE")});
     dialogos().expectMsgBox(contains(QStringLiteral("NOEXISTE")), mr::OK);
-    tecla(desc, Qt::Key_F5);
+    teclaConModificadores(desc, Qt::Key_F5);
     EXPECT_EQ(f->filas().rowCount(), 0);
     f->CmdNueva_Click();
     EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS")));
@@ -495,8 +495,8 @@ TEST_F(ConsultaDemo, ElCajeroBuscaUnArticuloEnLaListaYLoElige)
         sentencia = f.sql;
         QLineEdit* desc = f.CmbSearch[0]->lineEdit();
         teclea(desc, QStringLiteral("cinta aislante"));
-        tecla(desc, Qt::Key_Down);
-        tecla(f.ListView1, Qt::Key_Return);
+        teclaConModificadores(desc, Qt::Key_Down);
+        teclaConModificadores(f.ListView1, Qt::Key_Return);
         return int(f.result());
     });
     consulta().CampoDevuelto = QStringLiteral("IDARTICULO");
@@ -521,12 +521,12 @@ TEST_F(ConsultaDemo, UnaListaDeTildesAbreSinMarcasYDevuelveLasFilasTildadas)
         EXPECT_FALSE(f.filas().marcada(0));
         QLineEdit* desc = f.CmbSearch[0]->lineEdit();
         teclea(desc, QStringLiteral("pintura"));
-        tecla(desc, Qt::Key_F5);
+        teclaConModificadores(desc, Qt::Key_F5);
         EXPECT_EQ(f.filas().rowCount(),
                   cuenta(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE Suspendido = 0 AND Descripcion LIKE 'PINTURA%'")));
         for (int i = 0; i < 3; ++i) {
             f.seleccionaFila(i);
-            tecla(f.ListView1, Qt::Key_Space);
+            teclaConModificadores(f.ListView1, Qt::Key_Space);
         }
         f.CmdAceptar->click();
         return int(f.result());

@@ -20,4 +20,11 @@ private:
     double porPixel_;
 };
 
+// A length of the form's design, in twips, as pixels of the widget's screen.
+inline int twips(const QWidget* w, int valor) { return Twips(*w).px(valor); }
+
+// A box of the form's design, in twips, at the 15 twips to the pixel of the screen the
+// form was drawn on, whatever the screen it shows on.
+inline QRect twips(int x, int y, int ancho, int alto) { return QRect(x / 15, y / 15, ancho / 15, alto / 15); }
+
 } // namespace platform::ui
