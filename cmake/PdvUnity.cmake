@@ -23,18 +23,12 @@ set(CMAKE_OPTIMIZE_DEPENDENCIES ON)
 # (none now: the sales libraries share their small text helpers in sales/textos_venta.h).
 set(_pdv_unity_apart_targets)
 
-# Files (from the repository root) whose file-local names clash with a neighbour's.
-# What is left: three files of the payment engine that still repeat a neighbour's
-# helper (the amount reader, the step that passes over errors, the focus step, a
-# case-blind comparison, two column numbers). Every other library and test program
-# is grouped whole: what its files share sits in a header, what differs has a name
-# of its own. A new clash shows as a "redefinition" (or "ambiguous") error naming
-# both files; name the helpers apart or share them rather than adding the file here.
-set(_pdv_unity_apart_files
-  src/payment/cuotas.cpp
-  src/payment/datos_tarjeta.cpp
-  src/payment/valida_pagos.cpp
-)
+# Files (from the repository root) whose file-local names clash with a neighbour's
+# (none now: every library and test program is grouped whole; what its files share
+# sits in a header, what differs has a name of its own). A new clash shows as a
+# "redefinition" (or "ambiguous") error naming both files; name the helpers apart
+# or share them rather than adding the file here.
+set(_pdv_unity_apart_files)
 
 # Called once every target is defined (source properties are kept per folder,
 # so they are set in each folder that defines targets).

@@ -1,6 +1,7 @@
 #include "payment/acepta_pagos.h"
 
 #include "fiscal/rt_prnfiscal.h"
+#include "payment/auxiliares_pagos.h"
 #include "payment/cuotas.h"
 #include "payment/edicion_grilla_pagos.h"
 #include "payment/pagos_grilla.h"
@@ -21,16 +22,7 @@ namespace colp = ModMediosDePago::col;
 
 namespace {
 
-template <class F>
-void ignora(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::VbError&) {
-    }
-}
 
-Currency V(EstadoTotales& e, const QString& texto) { return e.sesion.gObjUtil().ValorMoneda(texto); }
 
 void ocultar(EstadoPagos& ep)
 {

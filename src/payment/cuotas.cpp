@@ -1,10 +1,12 @@
 // Card instalments and surcharge.
 #include "payment/cuotas.h"
+#include "payment/pagos_grilla.h"
 
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
@@ -19,11 +21,8 @@ namespace {
 using platform::Currency;
 namespace mb = platform::ui::mb;
 
-constexpr int ColImporte = 7;
-constexpr int ColCuotas = 11;
-constexpr int ColObservaciones = 13;
 
-Currency valor(const QString& texto)
+Currency valorMoneda(const QString& texto)
 {
     static const CorvPrint2::Utiles u;
     return u.ValorMoneda(texto);
@@ -39,7 +38,7 @@ std::int16_t entero16(Currency c)
 // Through the display form and back: rounded to the configured decimals.
 Currency redondea(Currency c)
 {
-    return valor(ModGlobal::FormateaNumero(platform::number::cellText(c), platform::Variant(-1), false).toText());
+    return valorMoneda(ModGlobal::FormateaNumero(platform::number::cellText(c), platform::Variant(-1), false).toText());
 }
 
 QString consultaPlanes(const QString& cuenta)
@@ -48,13 +47,12 @@ QString consultaPlanes(const QString& cuenta)
            + QStringLiteral(" ORDER BY DENOMINACION ");
 }
 
-QString textoCampo(platform::db::Recordset& rs, const QString& nombre)
+QString textoDelCampo(platform::db::Recordset& rs, const QString& nombre)
 {
     const platform::Variant v = rs.Fields(nombre).Value();
     return v.isNullOrEmpty() ? QString() : platform::number::cellText(v.toCurrency());
 }
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The surcharge of an amount at a percentage: the product is an amount, the
 // division by 100 is done in double precision and not rounded.
@@ -91,21 +89,21 @@ void EdicionCuotas::CargarCuotas()
         TxtCantidad.fill(QString());
     }
     for (int i = 0; i < Slots && !rs.Eof(); ++i, rs.MoveNext()) {
-        TxtBilletes[i] = textoCampo(rs, QStringLiteral("Denominacion"));
-        TxtCantidad[i] = textoCampo(rs, QStringLiteral("Recargo"));
+        TxtBilletes[i] = textoDelCampo(rs, QStringLiteral("Denominacion"));
+        TxtCantidad[i] = textoDelCampo(rs, QStringLiteral("Recargo"));
     }
     db.CierraRecordset(rs);
 }
 
 bool EdicionCuotas::CuotaValida()
 {
-    const std::int16_t n = entero16(valor(CUOTAS));
+    const std::int16_t n = entero16(valorMoneda(CUOTAS));
     slotElegido = -1;
     for (int i = 0; i < Slots; ++i) {
-        if (entero16(valor(TxtBilletes[i])) >= n) {
+        if (entero16(valorMoneda(TxtBilletes[i])) >= n) {
             slotElegido = i;
             // A plan without a percentage bears no surcharge.
-            pRecargoTjt = valor(TxtCantidad[i]);
+            pRecargoTjt = valorMoneda(TxtCantidad[i]);
             CalculaRecargo();
             cuotasCalculadas_ = CUOTAS;
             return true;
@@ -117,25 +115,25 @@ bool EdicionCuotas::CuotaValida()
 void EdicionCuotas::CalculaRecargo()
 {
     RECARGO = recargoSobre(pTotalTjt - pTotalPer, pRecargoTjt);
-    IMPORTE = platform::number::cellText(pTotalTjt + valor(RECARGO));
+    IMPORTE = platform::number::cellText(pTotalTjt + valorMoneda(RECARGO));
 }
 
 void EdicionCuotas::CampoValida(const QString& campoDatos)
 {
     mErrorCampo = false;
     QString mensaje;
-    if (igual(campoDatos, QStringLiteral("IMPORTE"))) {
-        const Currency v = valor(IMPORTE);
+    if (platform::vb::sameText(campoDatos, QStringLiteral("IMPORTE"))) {
+        const Currency v = valorMoneda(IMPORTE);
         if (v <= Currency()) {
             mensaje = QStringLiteral("Debe ingresar un valor mayor a cero!!!");
-        } else if (v > valor(RECARGO) + pTotalTjt) {
+        } else if (v > valorMoneda(RECARGO) + pTotalTjt) {
             mensaje = QStringLiteral("Importe Incorrecto, no puede superar el total mas recargos");
-        } else if (v.roundHalfEven(2) < (valor(RECARGO) + (pTotalTjt - pTotalPer)).roundHalfEven(2)) {
+        } else if (v.roundHalfEven(2) < (valorMoneda(RECARGO) + (pTotalTjt - pTotalPer)).roundHalfEven(2)) {
             // A lowered amount: the surcharge follows the amount charged.
             RECARGO = recargoSobre(v, pRecargoTjt);
         }
-    } else if (igual(campoDatos, QStringLiteral("CUOTAS"))) {
-        if (valor(CUOTAS) <= Currency())
+    } else if (platform::vb::sameText(campoDatos, QStringLiteral("CUOTAS"))) {
+        if (valorMoneda(CUOTAS) <= Currency())
             mensaje = QStringLiteral("Debe ingresar un valor mayor a cero!!!");
         else if (!CuotaValida())
             mensaje = QStringLiteral("Cantidad de Cuotas incorrecto");
@@ -161,7 +159,7 @@ bool EdicionCuotas::Aceptar()
             return false;
     }
     pAceptar = true;
-    pRecargoTjt = valor(RECARGO);
+    pRecargoTjt = valorMoneda(RECARGO);
     return true;
 }
 
@@ -186,7 +184,7 @@ bool TienePlanConRecargo(Session& s, const QString& pCuenta)
     db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     bool hay = false;
     for (; !rs.Eof() && !hay; rs.MoveNext())
-        hay = valor(textoCampo(rs, QStringLiteral("Recargo"))) > Currency();
+        hay = valorMoneda(textoDelCampo(rs, QStringLiteral("Recargo"))) > Currency();
     db.CierraRecordset(rs);
     return hay;
 }
@@ -228,8 +226,8 @@ void VerCuotas(Session& s, const QString& pCuenta, Currency Faltante, Currency P
                 if (!e.pAceptar)
                     return platform::Flow::Exit;
                 ImporteRecargoTJT = redondea(e.pRecargoTjt);
-                ImporteTJT = redondea(valor(e.IMPORTE));
-                Cuotas = entero16(valor(e.CUOTAS));
+                ImporteTJT = redondea(valorMoneda(e.IMPORTE));
+                Cuotas = entero16(valorMoneda(e.CUOTAS));
                 return platform::Flow::Next;
             },
         });
@@ -241,24 +239,24 @@ void UsaCuotasEnFila(platform::FlexGridModel& grilla, int fila, std::int16_t& Cu
     if (Cuotas == 0)
         Cuotas = 1;
     if (ImporteRecargoTJT > Currency()) {
-        grilla.setTextMatrix(fila, ColObservaciones, QStringLiteral("@") + platform::number::cellText(ImporteRecargoTJT));
-        grilla.setTextMatrix(fila, ColCuotas, QString::number(Cuotas));
-        grilla.setTextMatrix(fila, ColImporte, platform::number::cellText(ImporteTJT));
+        grilla.setTextMatrix(fila, col::Observaciones, QStringLiteral("@") + platform::number::cellText(ImporteRecargoTJT));
+        grilla.setTextMatrix(fila, col::Cuotas, QString::number(Cuotas));
+        grilla.setTextMatrix(fila, col::Importe, platform::number::cellText(ImporteTJT));
     } else {
         // A surcharge an earlier choice left on this row no longer applies.
-        if (grilla.TextMatrix(fila, ColObservaciones).trimmed().startsWith(QLatin1Char('@'))) {
-            grilla.setTextMatrix(fila, ColObservaciones, QString());
-            grilla.setTextMatrix(fila, ColCuotas, QString());
+        if (grilla.TextMatrix(fila, col::Observaciones).trimmed().startsWith(QLatin1Char('@'))) {
+            grilla.setTextMatrix(fila, col::Observaciones, QString());
+            grilla.setTextMatrix(fila, col::Cuotas, QString());
         }
-        grilla.setTextMatrix(fila, ColImporte, platform::number::cellText(Pendiente));
+        grilla.setTextMatrix(fila, col::Importe, platform::number::cellText(Pendiente));
     }
-    TxtAux2 = grilla.TextMatrix(fila, ColImporte);
+    TxtAux2 = grilla.TextMatrix(fila, col::Importe);
 }
 
 Currency RecargoDeFila(const QString& observaciones)
 {
     const QString t = observaciones.trimmed();
-    return t.startsWith(QLatin1Char('@')) ? valor(t.mid(1)) : Currency();
+    return t.startsWith(QLatin1Char('@')) ? valorMoneda(t.mid(1)) : Currency();
 }
 
 void InstalaRecargoTarjeta(Session& s, std::function<void(Currency& ImporteTJT)> agrego)

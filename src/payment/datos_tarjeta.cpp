@@ -1,9 +1,11 @@
 // The card data of a card payment row.
 #include "payment/datos_tarjeta.h"
+#include "payment/pagos_grilla.h"
 
 #include "db/db_dll.h"
 #include "payment/rt_tarjetas.h"
 #include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
@@ -15,12 +17,6 @@ namespace ModMediosDePago {
 
 namespace {
 
-constexpr int ColCpte = 0;
-constexpr int ColSocio = 9;
-constexpr int ColCupon = 10;
-constexpr int ColCuotas = 11;
-constexpr int ColAutorizacion = 12;
-constexpr int ColObservaciones = 13;
 
 QString enmascara(const QString& digitos)
 {
@@ -29,7 +25,6 @@ QString enmascara(const QString& digitos)
 
 bool esNumeroTarjeta(const QString& digitos) { return digitos.size() >= 13 && digitos.size() <= 19; }
 
-bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The card account of a payment code: code, description, kind, view and the
 // data switch. Empty code when there is none.
@@ -66,7 +61,7 @@ CuentaTarjeta leeCuenta(Session& s, const QString& codigoOpcional)
 // The switch is a Boolean column: true asks for the data; false and Null do not.
 bool switchPide(const QString& valor)
 {
-    return !(valor.isEmpty() || igual(valor, QStringLiteral("Falso")) || igual(valor, QStringLiteral("False"))
+    return !(valor.isEmpty() || platform::vb::sameText(valor, QStringLiteral("Falso")) || platform::vb::sameText(valor, QStringLiteral("False"))
              || valor == QStringLiteral("0"));
 }
 
@@ -241,13 +236,13 @@ bool PideDatosTarjeta(Session& s, const QString& codigoOpcional)
 
 void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila)
 {
-    const QString codigo = grilla.TextMatrix(fila, ColCpte).trimmed();
+    const QString codigo = grilla.TextMatrix(fila, col::Cpte).trimmed();
     const CuentaTarjeta cuenta = leeCuenta(s, codigo);
-    QString socio = grilla.TextMatrix(fila, ColSocio).trimmed();
-    QString cupon = grilla.TextMatrix(fila, ColCupon).trimmed();
-    QString cuotas = grilla.TextMatrix(fila, ColCuotas).trimmed();
-    QString autorizacion = grilla.TextMatrix(fila, ColAutorizacion).trimmed();
-    QString observaciones = grilla.TextMatrix(fila, ColObservaciones).trimmed();
+    QString socio = grilla.TextMatrix(fila, col::SocioNro).trimmed();
+    QString cupon = grilla.TextMatrix(fila, col::CuponNro).trimmed();
+    QString cuotas = grilla.TextMatrix(fila, col::Cuotas).trimmed();
+    QString autorizacion = grilla.TextMatrix(fila, col::Autorizacion).trimmed();
+    QString observaciones = grilla.TextMatrix(fila, col::Observaciones).trimmed();
     const bool conRecargo = observaciones.startsWith(QLatin1Char('@'));
     const QString marca = observaciones;
     const QString cuotasPlan = cuotas;
@@ -265,33 +260,33 @@ void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila)
         }
     } else if (conRecargo) {
         socio = cupon = autorizacion = QStringLiteral("1");
-        cuotas = grilla.TextMatrix(fila, ColCuotas);
-        observaciones = grilla.TextMatrix(fila, ColObservaciones);
+        cuotas = grilla.TextMatrix(fila, col::Cuotas);
+        observaciones = grilla.TextMatrix(fila, col::Observaciones);
     } else {
         if (socio.isEmpty())
             socio = QStringLiteral("1");
         cupon = cuotas = autorizacion = observaciones = QStringLiteral("1");
     }
-    grilla.setTextMatrix(fila, ColSocio, EnmascaraTarjeta(socio.trimmed()));
-    grilla.setTextMatrix(fila, ColCupon, cupon.trimmed());
-    grilla.setTextMatrix(fila, ColCuotas, cuotas.trimmed());
-    grilla.setTextMatrix(fila, ColAutorizacion, autorizacion.trimmed());
-    grilla.setTextMatrix(fila, ColObservaciones, EnmascaraTarjeta(observaciones.trimmed()));
+    grilla.setTextMatrix(fila, col::SocioNro, EnmascaraTarjeta(socio.trimmed()));
+    grilla.setTextMatrix(fila, col::CuponNro, cupon.trimmed());
+    grilla.setTextMatrix(fila, col::Cuotas, cuotas.trimmed());
+    grilla.setTextMatrix(fila, col::Autorizacion, autorizacion.trimmed());
+    grilla.setTextMatrix(fila, col::Observaciones, EnmascaraTarjeta(observaciones.trimmed()));
 }
 
 bool CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, int fila, QString& mensaje)
 {
     mensaje.clear();
-    const CuentaTarjeta cuenta = leeCuenta(s, grilla.TextMatrix(fila, ColCpte));
-    if (cuenta.codigo.isEmpty() || !igual(cuenta.medio, QStringLiteral("TJ")) || !cuenta.vista.isEmpty())
+    const CuentaTarjeta cuenta = leeCuenta(s, grilla.TextMatrix(fila, col::Cpte));
+    if (cuenta.codigo.isEmpty() || !platform::vb::sameText(cuenta.medio, QStringLiteral("TJ")) || !cuenta.vista.isEmpty())
         return true;
     if (switchPide(cuenta.pideDatos)) {
         QStringList faltan;
-        if (grilla.TextMatrix(fila, ColSocio).trimmed().isEmpty())
+        if (grilla.TextMatrix(fila, col::SocioNro).trimmed().isEmpty())
             faltan << QStringLiteral("Nº de Socio");
-        if (grilla.TextMatrix(fila, ColCupon).trimmed().isEmpty())
+        if (grilla.TextMatrix(fila, col::CuponNro).trimmed().isEmpty())
             faltan << QStringLiteral("Nº de Cupón");
-        if (grilla.TextMatrix(fila, ColAutorizacion).trimmed().isEmpty())
+        if (grilla.TextMatrix(fila, col::Autorizacion).trimmed().isEmpty())
             faltan << QStringLiteral("Autorización");
         if (faltan.isEmpty())
             return true;
@@ -300,8 +295,8 @@ bool CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, 
                   + QStringLiteral(". Son obligatorios: ingrese el importe de la fila nuevamente para completarlos.");
         return false;
     }
-    if (grilla.TextMatrix(fila, ColSocio).trimmed().isEmpty())
-        for (const int col : {ColSocio, ColCupon, ColAutorizacion, ColObservaciones})
+    if (grilla.TextMatrix(fila, col::SocioNro).trimmed().isEmpty())
+        for (const int col : {col::SocioNro, col::CuponNro, col::Autorizacion, col::Observaciones})
             grilla.setTextMatrix(fila, col, QStringLiteral("1"));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "payment/edicion_grilla_pagos.h"
 
 #include "accounting/cuentas_medios_pago.h"
+#include "payment/auxiliares_pagos.h"
 #include "payment/pagos_grilla.h"
 #include "payment/valida_totales.h"
 #include "platform/basic/error.h"
@@ -30,15 +31,6 @@ constexpr Columna kColumnas[] = {
     {"MP_Vencimiento", 10, "FECHA"}, {"MP_Importe", 0, ""},  {"MP_CLEARING", 0, ""},
 };
 
-void foco(EstadoTotales& e, const QString& control)
-{
-    if (!e.ventana.foco)
-        return;
-    try {
-        e.ventana.foco(control);
-    } catch (const platform::VbError&) {
-    }
-}
 
 // Runs a routine's body; error 5 passes over, any other error goes to the error
 // reporter under the routine's name and ends the routine.

@@ -1,6 +1,7 @@
 #include "payment/totales_pagos.h"
 
 #include "accounting/cuentas_medios_pago.h"
+#include "payment/auxiliares_pagos.h"
 #include "payment/pagos_grilla.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
@@ -21,19 +22,6 @@ namespace colp = ModMediosDePago::col;
 namespace {
 
 int gMovimientosInternos = 0;
-
-// The change row and the proposal are steps of their own: a step that fails
-// (a database error on the account) is passed over and the next one runs.
-template <class F>
-void ignora(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::VbError&) {
-    }
-}
-
-Currency V(EstadoTotales& e, const QString& texto) { return e.sesion.gObjUtil().ValorMoneda(texto); }
 
 // ObtieneTotales with or without the duplicate's message box.
 void obtieneTotales(EstadoTotales& e, bool& lerror, bool avisar)

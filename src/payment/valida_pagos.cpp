@@ -2,6 +2,7 @@
 
 #include "accounting/cuentas_medios_pago.h"
 #include "common/cuentas_medio_pago.h"
+#include "payment/auxiliares_pagos.h"
 #include "payment/cotizacion_moneda.h"
 #include "payment/cuotas.h"
 #include "payment/datos_tarjeta.h"
@@ -34,22 +35,8 @@ void falla(EstadoTotales& e, const QString& mensaje)
     e.mErrorCampo = true;
 }
 
-template <class F>
-void ignora(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::VbError&) {
-    }
-}
 
-void foco(EstadoTotales& e, const QString& control)
-{
-    if (e.ventana.foco)
-        ignora([&] { e.ventana.foco(control); });
-}
 
-Currency V(EstadoTotales& e, const QString& texto) { return e.sesion.gObjUtil().ValorMoneda(texto); }
 
 bool esLargo(const QString& texto) { return vb::Trim(texto).size() > LargoMaximoCodigo; }
 
