@@ -6,6 +6,8 @@
 
 #include "db/db_dll.h"
 #include "platform/db/schema_applier.h"
+#include "platform/os/host_machine_info.h"
+#include "platform/os/system_clock.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/operator_wait.h"
 #include "session/session_state.h"
@@ -59,6 +61,31 @@ inline Session& instalaSesion()
     servicios.dialogs = std::make_shared<SinDialogos>();
     Session::instalar(std::make_unique<Session>(servicios));
     return Session::actual();
+}
+
+// A fresh session on the demo shop copied into `carpeta` (DEMO.sqlite), signed in
+// as its administrator on the demo's operating date, with the machine's clock.
+inline Session& abreDemo(const QString& carpeta)
+{
+    platform::Services servicios;
+    servicios.dialogs = std::make_shared<SinDialogos>();
+    servicios.clock = std::make_shared<platform::os::SystemClock>();
+    servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
+    Session::instalar(std::make_unique<Session>(servicios));
+    Session& s = Session::actual();
+    s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    s.gUsuarioLogeado = QStringLiteral("DEMO");
+    s.gUnidadNegocio = QStringLiteral("   1");
+    s.gFechaOperativa = QStringLiteral("21/12/2026");
+    DB_Dll& db = s.gDB();
+    db.gServidor = QStringLiteral("sqlite:") + carpeta;
+    db.gDBName = QStringLiteral("DEMO");
+    db.OpenServerADODB(false, 3, QString(), true, false);
+    if (!db.gOpenFlag) {
+        std::fprintf(stderr, "no connection\n");
+        std::exit(1);
+    }
+    return s;
 }
 
 // The current session's connection opened on the TIENDA database in `carpeta`.

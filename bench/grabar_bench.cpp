@@ -39,24 +39,7 @@ struct Entorno {
             std::fprintf(stderr, "demo: %s\n", qPrintable(error));
             std::exit(1);
         }
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<bench::SinDialogos>();
-        servicios.clock = std::make_shared<platform::os::SystemClock>();
-        servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
-        Session::instalar(std::make_unique<Session>(servicios));
-        Session& s = Session::actual();
-        s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        s.gUsuarioLogeado = QStringLiteral("DEMO");
-        s.gUnidadNegocio = QStringLiteral("   1");
-        s.gFechaOperativa = QStringLiteral("21/12/2026");
-        DB_Dll& db = s.gDB();
-        db.gServidor = QStringLiteral("sqlite:") + dir.path();
-        db.gDBName = QStringLiteral("DEMO");
-        db.OpenServerADODB(false, 3, QString(), true, false);
-        if (!db.gOpenFlag) {
-            std::fprintf(stderr, "no connection\n");
-            std::exit(1);
-        }
+        Session& s = bench::abreDemo(dir.path());
         // Cash is what the payment screen offers first.
         bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));

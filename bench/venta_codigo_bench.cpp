@@ -53,24 +53,8 @@ struct CopiaDemo {
         const QString origen = demoConstruida().dir.path();
         for (const QString& n : QDir(origen).entryList(QDir::Files))
             QFile::copy(QDir(origen).filePath(n), QDir(dir.path()).filePath(n));
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<bench::SinDialogos>();
-        servicios.clock = std::make_shared<platform::os::SystemClock>();
-        servicios.machine = std::make_shared<platform::os::HostMachineInfo>();
-        Session::instalar(std::make_unique<Session>(servicios));
-        Session& s = Session::actual();
-        s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        s.gUsuarioLogeado = QStringLiteral("DEMO");
-        s.gUnidadNegocio = QStringLiteral("   1");
-        s.gFechaOperativa = QStringLiteral("21/12/2026");
+        Session& s = bench::abreDemo(dir.path());
         DB_Dll& db = s.gDB();
-        db.gServidor = QStringLiteral("sqlite:") + dir.path();
-        db.gDBName = QStringLiteral("DEMO");
-        db.OpenServerADODB(false, 3, QString(), true, false);
-        if (!db.gOpenFlag) {
-            std::fprintf(stderr, "no connection\n");
-            std::exit(1);
-        }
         db.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
     }
     ~CopiaDemo() { Session::instalar(nullptr); }
