@@ -60,10 +60,8 @@ struct Entorno {
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) SELECT 'DescargaStockRemitos', 'SI' "
                                       "WHERE NOT EXISTS (SELECT * FROM TA_CONFIGURACION WHERE CLAVE = 'DescargaStockRemitos')"));
 
-        // The delivery notes' book at this till's point of sale, which the
-        // header's letter check looks up, and no credit limit for the hardware
-        // shop, whose 50-line vouchers would otherwise stop to warn on each save.
-        bench::ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET A_SUC_DEFAULT = 1 WHERE CODIGO = 'RM'"));
+        // No credit limit for the hardware shop, whose 50-line vouchers would
+        // otherwise stop to warn on each save.
         bench::ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LIMITE_CREDITO = 0, Limite_Credito1 = 0, "
                                       "Limite_Credito2 = 0 WHERE CODIGO = '1103010'"));
         bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -29,7 +30,7 @@ struct Entorno {
         static int argc = 1;
         static char nombre[] = "lookup_list_bench";
         static char* argv[] = {nombre, nullptr};
-        app = new QApplication(argc, argv);
+        app = std::make_unique<QApplication>(argc, argv);
         qputenv("PDV_DATA_DIR", dir.path().toUtf8());
         bench::creaTienda(dir.path());
         Session& s = bench::instalaSesion();
@@ -54,15 +55,24 @@ struct Entorno {
         }
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
     }
+    // The session owns the progress window, a widget: it goes first, while
+    // the application still exists.
+    ~Entorno() { Session::instalar(nullptr); }
 
+    std::unique_ptr<QApplication> app;
     QTemporaryDir dir;
-    QApplication* app = nullptr;
 };
+
+// Built by the first benchmark that runs and taken down by main before it
+// returns: widgets and the application destroyed among the exit handlers
+// would outlive Qt's own statics.
+std::unique_ptr<Entorno> elEntorno;
 
 Entorno& entorno()
 {
-    static Entorno e;
-    return e;
+    if (!elEntorno)
+        elEntorno = std::make_unique<Entorno>();
+    return *elEntorno;
 }
 
 void BM_CapaDeDatosSola(benchmark::State& state)
@@ -106,3 +116,14 @@ void BM_ListaLlenaYMostrada(benchmark::State& state)
 BENCHMARK(BM_ListaLlenaYMostrada)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    elEntorno.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,9 @@
 -- Rows that another demo file may also add are added only when missing.
 
 -- Voucher types: letters, books and the deposit their goods leave from. "E" is the letter of exports under B.
+-- A_SUC_DEFAULT is the book's point of sale whatever letters it serves: the
+-- point-of-sale check of the header and of the save reads that column for every
+-- type, so a book of letter R or X names its point of sale there as well.
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
     A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO,
     E_SUC_DEFAULT, E_NRO_DESDE, E_NRO_HASTA, E_ULTIMO_NRO)
@@ -24,28 +27,28 @@ SELECT 'ND', 0, 'Nota de Débito', 'VENTAS', 'D', 'S', 1, 0, 'AB', 1, 1, 9999999
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'ND' AND Sistema = 'VENTAS')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    R_SUC_DEFAULT, R_NRO_DESDE, R_NRO_HASTA, R_ULTIMO_NRO)
-SELECT 'RM', 0, 'Remito', 'VENTAS', 'D', 'S', 1, 0, 'R', 1, 1, 99999999, 0
+    A_SUC_DEFAULT, R_SUC_DEFAULT, R_NRO_DESDE, R_NRO_HASTA, R_ULTIMO_NRO)
+SELECT 'RM', 0, 'Remito', 'VENTAS', 'D', 'S', 1, 0, 'R', 1, 1, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'RM' AND Sistema = 'VENTAS')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
-SELECT 'NP', 0, 'Nota de Pedidos', 'VENTAS', 'D', 'S', 1, 0, 'X', 1, 1, 99999999, 0
+    A_SUC_DEFAULT, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+SELECT 'NP', 0, 'Nota de Pedidos', 'VENTAS', 'D', 'S', 1, 0, 'X', 1, 1, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'NP' AND Sistema = 'VENTAS')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
-SELECT 'FP', 0, 'Factura Proforma', 'VENTAS', 'D', 'S', 1, 0, 'X', 1, 1, 99999999, 0
+    A_SUC_DEFAULT, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+SELECT 'FP', 0, 'Factura Proforma', 'VENTAS', 'D', 'S', 1, 0, 'X', 1, 1, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'FP' AND Sistema = 'VENTAS')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
-SELECT 'NCFP', 0, 'Nota de Crédito Proforma', 'VENTAS', 'H', 'E', -1, 0, 'X', 1, 1, 99999999, 0
+    A_SUC_DEFAULT, X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+SELECT 'NCFP', 0, 'Nota de Crédito Proforma', 'VENTAS', 'H', 'E', -1, 0, 'X', 1, 1, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'NCFP' AND Sistema = 'VENTAS')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO)
-SELECT 'TK', 0, 'Ticket', 'VENTAS', 'D', 'S', 1, 0, 'B', 2, 1, 99999999, 0
+    A_SUC_DEFAULT, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO)
+SELECT 'TK', 0, 'Ticket', 'VENTAS', 'D', 'S', 1, 0, 'B', 2, 2, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'TK' AND Sistema = 'VENTAS')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,

@@ -9,8 +9,11 @@ GO
 -- save's checks; the shop's own counter stands in for it.
 UPDATE MA_CUENTASADIC SET CALLE = 'MOSTRADOR' WHERE CODIGO = '1103000' AND COALESCE(CALLE, '') = ''
 GO
--- The point-of-sale check of a stored voucher's number reads the book's
--- A_SUC_DEFAULT; the ticket book only named its letter-B point of sale.
-UPDATE V_TA_CPTE SET A_SUC_DEFAULT = B_SUC_DEFAULT WHERE CODIGO IN ('TK', 'TKFC') AND A_SUC_DEFAULT IS NULL
-    AND B_SUC_DEFAULT IS NOT NULL
+-- The point-of-sale check of a voucher's number reads the book's A_SUC_DEFAULT
+-- whatever letter the book serves: a book that only named the point of sale of
+-- its own letter (B, R or X) names it there too, so delivery notes, orders,
+-- proformas and their receipts can be saved.
+UPDATE V_TA_CPTE SET A_SUC_DEFAULT = COALESCE(B_SUC_DEFAULT, R_SUC_DEFAULT, X_SUC_DEFAULT, C_SUC_DEFAULT, E_SUC_DEFAULT,
+        M_SUC_DEFAULT)
+WHERE A_SUC_DEFAULT IS NULL AND Sistema = 'VENTAS'
 GO

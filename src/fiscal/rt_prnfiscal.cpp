@@ -3,6 +3,7 @@
 #include "fiscal/impresoras_fiscales.h"
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
@@ -184,6 +185,29 @@ void FijaIndicadorControl(Session& s, bool valor)
     Control(s).setIndicator(valor);
 }
 
+namespace {
+
+// The drawer hangs on this workstation's fiscal printer. Without this
+// workstation's record (its key and a model) no port is configured: each
+// command would wait on the window's thread for an answer that never comes,
+// and the cashier would sit before a frozen screen after every F2. A record
+// left by the search that belongs to another workstation is not this one's.
+bool CajonConfiguradoEnEstaTerminal(Session& s)
+{
+    const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
+    if (ModGlobal::LimpiaTextoFijo(reg.Modelo).isEmpty())
+        return false;
+    QString clave;
+    try {
+        clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return sameText(ModGlobal::LimpiaTextoFijo(reg.Clave), Trim(clave));
+}
+
+} // namespace
+
 void AbrirCajon(Session& s)
 {
     sinErrores([&] { AbrirCajonImpresora(s, QStringLiteral("1")); });
@@ -191,6 +215,8 @@ void AbrirCajon(Session& s)
 
 void AbrirCajonImpresora(Session& s, const QString& cajon)
 {
+    if (!CajonConfiguradoEnEstaTerminal(s))
+        return;
     if (ModeloEsT900(s)) {
         sinErrores([&] { Biblioteca(s).EnviarComando(QStringLiteral("0707|0000")); });
         return;

@@ -844,7 +844,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 mMonedaCpte.clear();
-                mCotizacionCpte = 0;
+                mCotizacionCpte = Currency();
             },
             [&] {
                 if (CampoVenta* c = campo(QStringLiteral("SucursalCuenta")))

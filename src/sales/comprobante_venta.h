@@ -299,7 +299,7 @@ public:
     bool mVerSolapaArticulos = true;
     bool mVerSolapaOConceptos = false;
     QString mMonedaCpte;
-    double mCotizacionCpte = 0;    // amount
+    platform::Currency mCotizacionCpte;
     QString mSQLFormulario;
     bool mModificandoPedido = false;
     // Delivery round of a voucher loaded as source; a new voucher starts without one.

@@ -7,6 +7,7 @@
 #include "sales/comprobante_venta.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/fecha_servidor.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "fiscal/rt_prnfiscal.h"
@@ -200,12 +201,22 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                                  .trimmed();
     const QString base = FNTC().trimmed();
     if (CmbMonedaListIndex > 0 && CmbMonedaListIndex < CmbMoneda.size()
-        && (igualRecortado(base, "FC") || igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || igualRecortado(base, "ND")))
+        && (igualRecortado(base, "FC") || igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || igualRecortado(base, "ND"))) {
+        // The rate quoted is the one the save converts at: the chosen
+        // currency's quote on the voucher's date, read as the save reads it
+        // (a rate remembered when the currency was chosen may be stale, or
+        // missing when the sale was made without the window).
+        QString moneda = QString::number(CmbMonedaListIndex + 1);
+        QString fechaCotizacion = texto(QStringLiteral("FECHA"));
+        mCotizacionCpte = ModGlobal::ObtieneCotizacion(moneda, fechaCotizacion);
+        QString cotizacion = mCotizacionCpte.toString();
+        cotizacion.replace(u'.', s.gObjUtil().SeparadorDecimal());
         mensaje(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
                     + QStringLiteral(", recuerde que para su registracion al Libro de IVA, y control en Cuenta "
                                      "Corriente, se realizará la conversión a la moneda local, segun cotización actual: ")
-                    + QString::number(mCotizacionCpte, 'f', 4),
+                    + cotizacion,
                 mb::Information | mb::OkOnly, QStringLiteral("Aviso al operador"));
+    }
     const bool EsContado = CalculaEsContado(dias);
 
     // 8. The whole voucher checked again.

@@ -237,6 +237,29 @@ TEST_F(ModuloFiscal, TheDrawerOpensOnEitherBackEndAndNeverComplains)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+// The program always installs the serial link; a till whose workstation has
+// no record of its own must not send the drawer's commands to a port nobody
+// configured (each one waits seconds for an answer on the window's thread).
+TEST_F(ModuloFiscal, WithoutThisWorkstationsRecordTheDrawerSendsNothing)
+{
+    auto& r = ModGlobal::gRegImpresoraFiscal(s);
+    for (const char* caso : {"sin registro", "registro de otra terminal"}) {
+        SCOPED_TRACE(caso);
+        r = ModGlobal::RegistroImpresoraFiscal();
+        if (QLatin1String(caso) != QLatin1String("sin registro")) {
+            r.Clave = QStringLiteral("CAJA02|otro");
+            r.Modelo = kModeloControl;
+            r.Puerto = QStringLiteral("COM3");
+        }
+        dispositivo->clearJournal();
+        puertos->indicador.clear();
+        Rt_PrnFiscal::AbrirCajon(s);
+        EXPECT_TRUE(dispositivo->journal().isEmpty());
+        EXPECT_TRUE(puertos->indicador.isEmpty());
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(ModuloFiscal, ATicketPrintsOnEachBackEnd)
 {
     for (const bool biblioteca : {true, false}) {

@@ -41,7 +41,7 @@ protected:
         cv.mVerSolapaArticulos = false;
         cv.mVerSolapaOConceptos = true;
         cv.mMonedaCpte = QStringLiteral("2");
-        cv.mCotizacionCpte = 950;
+        cv.mCotizacionCpte = platform::Currency::fromInt(950);
         cv.mIdRepartoOrigen = 77;
         cv.mModificandoPedido = true;
         configura(QStringLiteral("PIVA"), QStringLiteral("21"));
@@ -92,7 +92,7 @@ TEST_F(Reinicio, DejaCadaValorDelComprobanteEnSuValorInicial)
     EXPECT_TRUE(cv.mVerSolapaArticulos);
     EXPECT_FALSE(cv.mVerSolapaOConceptos);
     EXPECT_TRUE(cv.mMonedaCpte.isEmpty());
-    EXPECT_EQ(cv.mCotizacionCpte, 0);
+    EXPECT_TRUE(cv.mCotizacionCpte.isZero());
     EXPECT_TRUE(cv.mSQLFormulario.startsWith(QStringLiteral("SELECT CUENTA, ")));
     EXPECT_TRUE(cv.mSQLFormulario.endsWith(QStringLiteral(" FROM V_MV_CPTE")));
     EXPECT_EQ(cv.mIdRepartoOrigen, 0) << "a new voucher never carries the old delivery round";

@@ -76,8 +76,7 @@ void FrmMvVentas::CargaMonedaCotizacion()
     texto.replace(u'.', Session::actual().gObjUtil().SeparadorDecimal());
     CmbMoneda->setToolTip(QStringLiteral("Imprime equivalencia en la moneda seleccionada, Cotización: ") + texto);
     cpte.mMonedaCpte = QString::number(CmbMoneda->currentIndex() + 1);
-    // The save's currency notice quotes this rate.
-    cpte.mCotizacionCpte = cotizacion.toDouble();
+    cpte.mCotizacionCpte = cotizacion;
 }
 
 void FrmMvVentas::CmdLista_Click()

@@ -295,7 +295,12 @@ TEST_F(VentaCompleta, UnaFacturaEnDolaresAvisaLaConversionConLaCotizacionDelDia)
     const QString facturas = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"));
     // The cashier reads the notice and leaves the totals screen.
     aceptaTotales = false;
-    dialogos().expectMsgBox(contains(QStringLiteral("segun cotización actual: 1050.5")), mr::OK);
+    // The notice quotes the rate as the list's tool tip shows it, in the
+    // shop's decimal separator.
+    QString tasa = QStringLiteral("1050.5");
+    tasa.replace(u'.', sesion->gObjUtil().SeparadorDecimal());
+    EXPECT_TRUE(f->CmbMoneda->toolTip().endsWith(QStringLiteral("Cotización: ") + tasa)) << f->CmbMoneda->toolTip().toStdString();
+    dialogos().expectMsgBox(contains(QStringLiteral("segun cotización actual: ") + tasa), mr::OK);
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
     EXPECT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::TotalesCancelados) << vistos();

@@ -125,12 +125,17 @@ TEST_P(AvisoMoneda, SoloUnaFacturaONotaEnOtraMonedaAvisaLaConversion)
     services.scripted->clearShown();
     cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
     cv.CmbMonedaListIndex = c.moneda;
-    cv.mCotizacionCpte = 1050.5;
+    // A rate remembered from when the currency was chosen is stale: the
+    // notice quotes the day's rate, the one the save converts at.
+    cv.mCotizacionCpte = platform::Currency::fromInt(900);
+    ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, Moneda2) VALUES ('21/12/2026', 1, 1100.25)"));
     // The totals screen is left: only what comes before it matters here.
     aceptar = false;
+    QString tasa = QStringLiteral("1100.25");
+    tasa.replace(u'.', sesion->gObjUtil().SeparadorDecimal());
     const QString aviso = QStringLiteral(
         "Los Totales estan expresados en la moneda DOLARES, recuerde que para su registracion al Libro de IVA, y "
-        "control en Cuenta Corriente, se realizará la conversión a la moneda local, segun cotización actual: 1050.5000");
+        "control en Cuenta Corriente, se realizará la conversión a la moneda local, segun cotización actual: ") + tasa;
     if (c.aviso)
         espera(aviso);
     grabar();

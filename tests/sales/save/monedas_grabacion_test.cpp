@@ -5,6 +5,8 @@
 
 #include "session/configuracion_tienda.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace ventatest;
@@ -29,13 +31,23 @@ TEST_F(MonedasGrabacion, LasFilasDelAsientoSeGuardanPorLaCotizacionConSuMoneda)
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const platform::Currency total = venta->totales().total;
     QString lote;
-    // The payment screen tells the cashier the totals are in dollars.
+    // The payment screen tells the cashier the totals are in dollars, at the
+    // rate the entry is converted at: the latest quote before the sale's day,
+    // with the shop's decimal separator.
+    QString tasa = QStringLiteral("350.5");
+    tasa.replace(u'.', sesion->gObjUtil().SeparadorDecimal());
     dialogos().expectMsgBox(comuntest::contains(QStringLiteral("Los Totales estan expresados en la moneda DOLARES")),
                             platform::ui::mr::OK);
     ASSERT_TRUE(grabaCon([&](ventas::GrabacionVenta& g, int) { lote = g.TextoLote; })) << vistos();
     ASSERT_FALSE(venta->comprobante().mHayError);
     EXPECT_TRUE(lote.contains(QStringLiteral(
         "\rupdate mv_asientos set importe = importe * 350.5, Moneda = '   2', COTIZACION =  350.5\r")));
+    const auto avisos = services.scripted->shown();
+    const auto aviso = std::find_if(avisos.begin(), avisos.end(), [](const auto& m) {
+        return m.text.contains(QStringLiteral("Los Totales estan expresados en la moneda DOLARES"));
+    });
+    ASSERT_NE(aviso, avisos.end());
+    EXPECT_TRUE(aviso->text.endsWith(QStringLiteral("segun cotización actual: ") + tasa)) << aviso->text.toStdString();
 
     const QStringList venta = filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'FC'"));
     EXPECT_EQ(venta, QStringList{QStringLiteral("   2|350.5")});

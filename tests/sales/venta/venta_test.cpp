@@ -272,3 +272,35 @@ TEST_F(VentaPorLaPuerta, UnaTareaOUnOtroConceptoRechazadoNoDejaMediaLinea)
 }
 
 } // namespace
+
+namespace {
+
+using ventatest::VentaPorLaPuerta;
+
+// The demo shop's books name their point of sale where the point-of-sale
+// check reads it, so a delivery note, which serves letter R only, is numbered
+// and saved like an invoice.
+TEST_F(VentaPorLaPuerta, UnRemitoDeLaTiendaDemoSeNumeraYSeGuarda)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_EQ(venta->encabezado().letra, QStringLiteral("R"));
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"), QStringLiteral("2"))) << vistos();
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+
+    const QString id = venta->ultimoComprobante();
+    ASSERT_EQ(id.size(), 13) << vistos();
+    EXPECT_TRUE(id.startsWith(QStringLiteral("0001"))) << id.toStdString();
+    const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = 'RM' AND IdComprobante = '") + id + QStringLiteral("'");
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE") + cpte), QStringLiteral("1"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS") + cpte),
+              QStringList{QStringLiteral("104|2")});
+    // The book moved past the number used.
+    EXPECT_EQ(valor(QStringLiteral("SELECT R_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'RM'")).toLongLong(),
+              id.mid(4, 8).toLongLong() + 1);
+}
+
+} // namespace
