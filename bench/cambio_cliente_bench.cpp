@@ -1,5 +1,6 @@
-// A change of customer on a 300-line invoice: the account box validated with
-// another customer on another price list, the cashier answering Yes, every line
+// A change of customer on a 300-line invoice made through the sale on the demo
+// shop: the sale's customer set to another customer on another price list,
+// the cashier answering Yes, every line
 // validated again and priced from the new list. Against the same reads done
 // with statements prepared once, twice: directly on the SQLite database, and
 // through our database layer as engine code uses it: for every line the
@@ -11,25 +12,22 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
-#include "sales/comprobante_venta.h"
-#include "sales/destino_fiscal.h"
+#include "sales/venta/venta.h"
+#include "session/base_demo.h"
 #include "session/session_state.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 
 constexpr int Lineas = 300;
-
-QString entrada(const char* descripcion, const char* tc)
-{
-    return QString::fromLatin1(descripcion) + QString(30, u' ') + QString::fromLatin1(tc);
-}
 
 QString codigo(int i) { return QString::number(500000 + i); }
 
@@ -45,15 +43,6 @@ public:
     }
 };
 
-class SinImpresoraFiscal : public ventas::MotorDestinoFiscal {
-public:
-    bool LeeImpresorasFiscales() override { return false; }
-    QString ObtieneImpresoraComprobante(const QString&, const QString&) override { return QStringLiteral("Pantalla"); }
-    bool VerificaImpresoraComprobante(const QString&, const QString&) override { return true; }
-    void ObtieneNumeroFiscal(const QString&, QString&, QString&, QString&) override {}
-    QString ObtieneFechaFiscal() override { return {}; }
-};
-
 struct Entorno {
     Entorno()
     {
@@ -61,38 +50,17 @@ struct Entorno {
         static char nombre[] = "cambio_cliente_bench";
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
-        bench::creaTienda(dir.path());
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<Responde>();
-        Session::instalar(std::make_unique<Session>(servicios));
-        Session& s = Session::actual();
-        s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        s.gUsuarioLogeado = QStringLiteral("CAJERO");
-        bench::conectaTienda(dir.path());
+        // The demo shop, with its two customers on the general and the wholesale
+        // list, and 300 articles of our own priced on both lists.
+        QString error;
+        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
+                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
+            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        bench::abreDemo(dir.path());
         CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        for (const char* sql : {
-                 "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CONDIVA', '1')",
-                 "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('DEPOSITODEFAULT', '   1')",
-                 "INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')",
-                 "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, "
-                 "A_ULTIMO_NRO) VALUES ('FC', 0, 'A', 1, 1, 99999999, 1)",
-                 "INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('   1', 'RESPONSABLE INSCRIPTO')",
-                 "INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('   4', 'CORDOBA')",
-                 "INSERT INTO TA_TIPODOCUMENTO (CODIGO, DESCRIPCION) VALUES ('  80', 'CUIT')",
-                 "INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'CENTRAL')",
-                 "INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('   1', 'UNIDAD')",
-                 "INSERT INTO V_TA_Cpra_Vta (IDCOND_CPRA_VTA, Descripcion, CantidadDias) VALUES ('  22', '30 DIAS', 30)",
-                 "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   1', 'GENERAL', 'V')",
-                 "INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   2', 'MAYORISTA', 'V')",
-                 "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, BLOQUEO, DADA_DE_BAJA, TIPOVISTA) VALUES "
-                 "('1103010', 'FERRETERIA LOS ANDES S.A.', 0, 0, 'CL'), ('1103016', 'MAYORISTA DEL CENTRO S.A.', 0, 0, 'CL')",
-                 "INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD, PROVINCIA, DOCUMENTO_TIPO, "
-                 "NUMERO_DOCUMENTO, IVA, IDCOND_CPRA_VTA, IdLISTA, CLASE) VALUES "
-                 "('1103010', 'AV. COLON', '3300', 'CORDOBA', '   4', '  80', '30-71555555-3', '   1', '  22', '   1', '1'), "
-                 "('1103016', 'BV. SAN JUAN', '500', 'CORDOBA', '   4', '  80', '27-38444555-7', '   1', '  22', '   2', '1')",
-             })
-            bench::ejecuta(QString::fromLatin1(sql));
         for (int i = 1; i <= Lineas; ++i) {
             const QString id = u.FormatoCodigo(codigo(i), 25);
             bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, PRECIO1, "
@@ -108,7 +76,7 @@ struct Entorno {
                                .arg(90 + i));
         }
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
-        archivo = QDir(dir.path()).filePath(QStringLiteral("TIENDA.sqlite"));
+        archivo = QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite"));
     }
 
     QTemporaryDir dir;
@@ -122,53 +90,42 @@ Entorno& entorno()
     return e;
 }
 
-// The engine path: the account box validated with the other customer.
+// The engine path: the sale's customer changed to the other one.
 void BM_CambioDeClienteRepreciaPorElValidador(benchmark::State& state)
 {
     entorno();
-    ventas::ComprobanteVenta cv{Session::actual()};
-    cv.setMotorFiscal(std::make_shared<SinImpresoraFiscal>());
-    cv.CmbTC = {entrada("Factura", "FC")};
-    cv.CmbTCListIndex = 0;
-    cv.mCondivaEmpresa = QStringLiteral("1");
-    cv.mTasaIVAGeneral = QStringLiteral("21");
-    cv.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
-    cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
-    cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("A"));
-    cv.MSFlexGrid1.setCols(30);
-    cv.MSFlexGrid3.setCols(30);
-    cv.MSFlexGrid1.setRows(2);
-    cv.MSFlexGrid3.setRows(2);
-    cv.MSFlexGrid2.setCols(100);
-    cv.MSFlexGrid2.setRows(2);
-    cv.txtfields[0].Text = QStringLiteral("1103010");
-    cv.CampoValida(cv.txtfields[0]);
-    if (cv.mHayError) {
-        state.SkipWithError("first customer refused");
+    ventas::Venta venta(Session::actual(), std::make_shared<Responde>());
+    for (const auto& r : {venta.eligeTipo(QStringLiteral("FC-C")),
+                          venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")),
+                          venta.ponCliente(QStringLiteral("1103010"))})
+        if (!r) {
+            state.SkipWithError(qPrintable(QStringLiteral("the invoice could not be started: ") + r.mensaje()));
+            return;
+        }
+    for (int i = 1; i <= Lineas; ++i)
+        if (const auto r = venta.agregaArticulo(codigo(i)); !r) {
+            state.SkipWithError(qPrintable(QStringLiteral("line %1: ").arg(i) + r.mensaje()));
+            return;
+        }
+    if (int(venta.lineas().size()) != Lineas) {
+        state.SkipWithError("the invoice does not hold the lines it was given");
         return;
     }
-    cv.MSFlexGrid2.setRows(Lineas + 1);
-    cv.txtEdit2.Name = QStringLiteral("txtEdit2");
-    cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
-    for (int i = 1; i <= Lineas; ++i) {
-        cv.MSFlexGrid2.setRow(i);
-        cv.txtEdit2.Text = codigo(i);
-        cv.CampoValida(cv.txtEdit2);
-        if (cv.MSFlexGrid2.TextMatrix(i, 0).trimmed().isEmpty())
-            cv.MSFlexGrid2.setTextMatrix(i, 0, CorvPrint2::Utiles().FormatoCodigo(codigo(i), 25));
-    }
+    const platform::Currency antes = venta.lineas().back().precio;
     const QString clientes[2] = {QStringLiteral("1103016"), QStringLiteral("1103010")};
     size_t n = 0;
     for (auto _ : state) {
         const QString& otro = clientes[n++ % 2];
-        cv.txtfields[0].Text = otro;
-        cv.CampoValida(cv.txtfields[0]);
-        if (cv.mHayError || cv.mCuentaAnterior != otro) {
-            state.SkipWithError("customer change refused");
+        const auto r = venta.ponCliente(otro);
+        if (!r || venta.comprobante().mCuentaAnterior != otro) {
+            state.SkipWithError(qPrintable(QStringLiteral("customer change refused: ") + r.mensaje()));
             break;
         }
-        benchmark::DoNotOptimize(cv.MSFlexGrid2.TextMatrix(Lineas, 14));
+        benchmark::DoNotOptimize(venta.comprobante().MSFlexGrid2.TextMatrix(Lineas, 14));
     }
+    // The lines were priced again: the wholesale list is not the general one.
+    if (n % 2 == 1 && venta.lineas().back().precio == antes)
+        state.SkipWithError("the lines were not priced from the new list");
     state.counters["lineas"] = Lineas;
 }
 BENCHMARK(BM_CambioDeClienteRepreciaPorElValidador)->Unit(benchmark::kMillisecond)->MinTime(2.0);
