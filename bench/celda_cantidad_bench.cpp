@@ -1,12 +1,14 @@
-// A quantity committed on the last line of a 300-line voucher: the quantity
-// cell through the voucher's validator (checks, the line recomputed, the
-// running total of the three grids shown, the voucher's action-log row) against
+// A quantity committed on the last line of a 300-line invoice made through the
+// sale on the demo shop: the sale's quantity change (checks, the line
+// recomputed, the running total of the three grids shown, the voucher's
+// action-log row) against
 // the totals engine re-totalling the same three grids, which the cell cannot
 // avoid and which is the floor of any commit that shows a correct total.
 #include "entorno_comun.h"
 
 #include "platform/corvprint2/utiles.h"
-#include "sales/comprobante_venta.h"
+#include "sales/venta/venta.h"
+#include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -15,17 +17,18 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 constexpr int Lineas = 300;
 
-QString entrada(const char* descripcion, const char* tc)
-{
-    return QString::fromLatin1(descripcion) + QString(30, u' ') + QString::fromLatin1(tc);
-}
+QString codigoLinea(int f) { return QString::number(600000 + f); }
 
+// The demo shop with 300 articles of our own, of both VAT rates and some
+// exempt, and an invoice of 300 lines made of them through the sale.
 struct Entorno {
     Entorno()
     {
@@ -33,58 +36,61 @@ struct Entorno {
         static char nombre[] = "celda_cantidad_bench";
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
-        bench::creaTienda(dir.path());
-        Session& s = bench::instalaSesion();
-        s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        s.configuracion().gCantidadDecimales = QStringLiteral("2");
-        bench::conectaTienda(dir.path());
-        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')"));
-        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('condiva', '1')"));
-
-        cv = std::make_unique<ventas::ComprobanteVenta>(s);
-        cv->CmbTC = {entrada("Factura", "FC")};
-        cv->CmbTCListIndex = 0;
-        cv->mCondivaEmpresa = QStringLiteral("1");
-        cv->ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("5"));
-        cv->ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
-        cv->ponTexto(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
-        cv->ponTexto(QStringLiteral("LETRA"), QStringLiteral("B"));
-        cv->txtEdit2.Name = QStringLiteral("txtEdit2");
-        cv->txtEdit2.DataField = QStringLiteral("CANTIDAD");
-
-        cv->MSFlexGrid1.setCols(ColTareas::Columnas);
-        cv->MSFlexGrid1.setRows(2);
-        cv->MSFlexGrid3.setCols(ColOtros::Columnas);
-        cv->MSFlexGrid3.setRows(2);
-        platform::FlexGridModel& g = cv->MSFlexGrid2;
-        g.setCols(ColArticulos::Columnas);
-        g.setRows(Lineas + 1);
-        for (int f = 1; f <= Lineas; ++f) {
-            g.setTextMatrix(f, ColArticulos::Codigo, QStringLiteral("ART%1").arg(f));
-            g.setTextMatrix(f, ColArticulos::Unidad, QStringLiteral("1"));
-            g.setTextMatrix(f, ColArticulos::PrecioSinIva, QStringLiteral("%1,%2").arg(f * 3).arg(f % 100));
-            g.setTextMatrix(f, ColArticulos::Cantidad, QString::number(1 + f % 7));
-            g.setTextMatrix(f, ColArticulos::PorcDto, f % 3 == 0 ? QStringLiteral("10") : QString());
-            g.setTextMatrix(f, ColArticulos::TasaIva, f % 5 == 0 ? QStringLiteral("10,5") : QStringLiteral("21"));
-            g.setTextMatrix(f, ColArticulos::EsExento, f % 11 == 0 ? QStringLiteral("-1") : QStringLiteral("0"));
-            g.setTextMatrix(f, ColArticulos::Impuestos, f % 4 == 0 ? QStringLiteral("1,25") : QString());
-            QString letra = QStringLiteral("B");
-            totales().TotalizaLineaArticulos(g, f, letra, QString(), false, false, false, true);
+        QString error;
+        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
+                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
+            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+            std::exit(1);
         }
-        g.setRow(Lineas);
-        g.setCol(ColArticulos::Cantidad);
+        bench::abreDemo(dir.path());
+        CorvPrint2::Utiles u;
+        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        for (int f = 1; f <= Lineas; ++f) {
+            const QString id = u.FormatoCodigo(codigoLinea(f), 25);
+            const QString precio = QStringLiteral("%1.%2").arg(f * 3).arg(f % 100, 2, 10, QChar(u'0'));
+            bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, PRECIO1, "
+                                          "TasaIVA, Exento) VALUES ('%1', 'ARTICULO %2', '   1', %3, %4, %5)")
+                               .arg(id)
+                               .arg(f)
+                               .arg(precio, f % 5 == 0 ? QStringLiteral("10.5") : QStringLiteral("21"),
+                                    f % 11 == 0 ? QStringLiteral("1") : QStringLiteral("0")));
+            bench::ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, PRECIO1, "
+                                          "IDMONEDA, Idunidad) VALUES ('   1', '%1', 'V', 0, %2, '   1', '   1')")
+                               .arg(id, precio));
+        }
+        bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+
+        venta = std::make_unique<ventas::Venta>(Session::actual());
+        for (const auto& r : {venta->eligeTipo(QStringLiteral("FC-C")),
+                              venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")),
+                              venta->ponCliente(QStringLiteral("1103000"))})
+            if (!r)
+                falla(QStringLiteral("the invoice could not be started: ") + r.mensaje());
+        for (int f = 1; f <= Lineas; ++f) {
+            if (const auto r = venta->agregaArticulo(codigoLinea(f), QString::number(1 + f % 7)); !r)
+                falla(QStringLiteral("line %1: ").arg(f) + r.mensaje());
+        }
+        if (int(venta->lineas().size()) != Lineas)
+            falla(QStringLiteral("the invoice holds %1 lines").arg(venta->lineas().size()));
+    }
+
+    [[noreturn]] static void falla(const QString& motivo)
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(motivo));
+        std::exit(1);
     }
 
     clsTotales& totales()
     {
-        if (!cv->mTotales)
-            cv->mTotales = std::make_shared<clsTotales>(Session::actual());
-        return *cv->mTotales;
+        ventas::ComprobanteVenta& cv = venta->comprobante();
+        if (!cv.mTotales)
+            cv.mTotales = std::make_shared<clsTotales>(Session::actual());
+        return *cv.mTotales;
     }
 
     QTemporaryDir dir;
     QCoreApplication* app = nullptr;
-    std::unique_ptr<ventas::ComprobanteVenta> cv;
+    std::unique_ptr<ventas::Venta> venta;
 };
 
 Entorno& entorno()
@@ -98,11 +104,12 @@ void BM_ConfirmaCantidadEnLinea300(benchmark::State& state)
     Entorno& e = entorno();
     int vuelta = 0;
     for (auto _ : state) {
-        e.cv->txtEdit2.Text = QString::number(1 + ++vuelta % 9);
-        e.cv->CampoValida(e.cv->txtEdit2);
-        if (e.cv->mHayError)
-            state.SkipWithError("quantity refused");
-        benchmark::DoNotOptimize(e.cv->pantalla.LblTotal);
+        const auto r = e.venta->cambiaCantidad(Lineas, QString::number(1 + ++vuelta % 9));
+        if (!r) {
+            state.SkipWithError(qPrintable(QStringLiteral("quantity refused: ") + r.mensaje()));
+            break;
+        }
+        benchmark::DoNotOptimize(e.venta->comprobante().pantalla.LblTotal);
     }
 }
 BENCHMARK(BM_ConfirmaCantidadEnLinea300)->Unit(benchmark::kMicrosecond);
@@ -110,7 +117,7 @@ BENCHMARK(BM_ConfirmaCantidadEnLinea300)->Unit(benchmark::kMicrosecond);
 void BM_ReTotalDeLasTresGrillas(benchmark::State& state)
 {
     Entorno& e = entorno();
-    ventas::ComprobanteVenta& cv = *e.cv;
+    ventas::ComprobanteVenta& cv = e.venta->comprobante();
     int vuelta = 0;
     for (auto _ : state) {
         cv.MSFlexGrid2.setTextMatrix(Lineas, ColArticulos::Cantidad, QString::number(1 + ++vuelta % 9));
