@@ -1,15 +1,17 @@
 // A scanned barcode becoming a committed, priced article line on 200,000
-// articles: the article-code rule through the voucher's validator, against the
-// same reads and the same action-log write done directly on the SQLite
-// database with statements prepared once (the article by barcode, its type's
-// description, its unit equivalence, its price, the voucher's log row).
+// articles: the barcode entered through the sale on the demo shop grown to that
+// size (the article-code rule, the line priced, the voucher's action-log row
+// rewritten), against the same reads and the same action-log write done
+// directly on the SQLite database with statements prepared once (the article
+// by barcode, its type's description, its unit equivalence, its price, the
+// voucher's log row).
 #include "entorno_comun.h"
 
-#include "common/registro_acciones.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
-#include "sales/comprobante_venta.h"
+#include "sales/venta/venta.h"
+#include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
@@ -18,6 +20,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sqlite3.h>
 #include <vector>
@@ -30,17 +34,6 @@ using bench::barra;
 using bench::codigo;
 using bench::ean13;
 
-QString entrada(const char* descripcion, const char* tc)
-{
-    return QString::fromLatin1(descripcion) + QString(30, u' ') + QString::fromLatin1(tc);
-}
-
-class Caja : public platform::MachineInfo {
-public:
-    QString computerName() const override { return QStringLiteral("CAJA1"); }
-    QString userName() const override { return QStringLiteral("cajero"); }
-};
-
 struct Entorno {
     Entorno()
     {
@@ -48,39 +41,42 @@ struct Entorno {
         static char nombre[] = "codigo_articulo_bench";
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
-        bench::creaTienda(dir.path());
-        // The till has a name: the action log records it with every row.
-        platform::Services servicios;
-        servicios.dialogs = std::make_shared<bench::SinDialogos>();
-        servicios.machine = std::make_shared<Caja>();
-        Session::instalar(std::make_unique<Session>(servicios));
-        Session& s = Session::actual();
-        s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
-        s.gUsuarioLogeado = QStringLiteral("CAJERO");
-        s.gFechaOperativa = QStringLiteral("15/06/2026");
-        bench::conectaTienda(dir.path());
+        // The demo shop grown to 200,000 articles, each with its barcode and
+        // its price on the general list.
+        QString error;
+        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
+                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
+            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        bench::abreDemo(dir.path());
         CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        bench::ejecuta(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('   1', 'ALMACEN')"));
-        QString lote;
+        bench::ejecuta(QStringLiteral("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) SELECT '  91', 'ALMACEN' "
+                                      "WHERE NOT EXISTS (SELECT * FROM V_TA_TipoArticulo WHERE IdTipo = '  91')"));
+        QString articulos, precios;
         for (int i = 1; i <= Articulos; ++i) {
-            lote += (lote.isEmpty() ? QString() : QStringLiteral(","))
-                    + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1','   1',%4.25,21)")
-                          .arg(u.FormatoCodigo(codigo(i), 25), u.FormatoCodigo(barra(i), 25))
-                          .arg(i)
-                          .arg(1 + i % 500);
+            const QString id = u.FormatoCodigo(codigo(i), 25);
+            articulos += (articulos.isEmpty() ? QString() : QStringLiteral(","))
+                         + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1','  91',%4.25,21)")
+                               .arg(id, u.FormatoCodigo(barra(i), 25))
+                               .arg(i)
+                               .arg(1 + i % 500);
+            precios += (precios.isEmpty() ? QString() : QStringLiteral(","))
+                       + QStringLiteral("('   1','%1','V',0,%2.25,'   1','   1')").arg(id).arg(1 + i % 500);
             if (i % 500 == 0) {
                 bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, "
                                               "IdUnidad, IdTipo, PRECIO1, TasaIVA) VALUES ")
-                               + lote);
-                lote.clear();
+                               + articulos);
+                bench::ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, "
+                                              "PRECIO1, IDMONEDA, Idunidad) VALUES ")
+                               + precios);
+                articulos.clear();
+                precios.clear();
             }
         }
-        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('CONDIVA', '1')"));
-        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PIVA', '21')"));
-        bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('DEPOSITODEFAULT', '   1')"));
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
-        archivo = QDir(dir.path()).filePath(QStringLiteral("TIENDA.sqlite"));
+        archivo = QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite"));
 
         std::mt19937 azar(12345);
         std::uniform_int_distribution<int> d(1, Articulos);
@@ -100,72 +96,72 @@ Entorno& entorno()
     return e;
 }
 
-// The engine path: the barcode typed into the article cell editor and validated.
+// The engine path: the barcode entered through the sale, on an invoice under
+// way; the line it makes is taken off again outside the timing, so every scan
+// finds the same voucher.
 void BM_CodigoDeBarraALineaPorElValidador(benchmark::State& state)
 {
     Entorno& e = entorno();
-    ventas::ComprobanteVenta cv{Session::actual()};
-    cv.CmbTC = {entrada("Factura", "FC")};
-    cv.CmbTCListIndex = 0;
-    cv.mCondivaEmpresa = QStringLiteral("1");
-    cv.mTasaIVAGeneral = QStringLiteral("21");
-    cv.pantalla.ChkCodigoBarra = 1;
-    cv.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("1"));
-    cv.ponTexto(QStringLiteral("ClasePr"), QStringLiteral("1"));
-    cv.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0001"));
-    cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("00000001"));
-    cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("A"));
-    cv.MSFlexGrid2.setCols(100);
-    cv.MSFlexGrid2.setRows(2);
-    cv.MSFlexGrid2.setRow(1);
-    cv.txtEdit2.Name = QStringLiteral("txtEdit2");
-    cv.txtEdit2.DataField = QStringLiteral("IDARTICULO");
-    // A cashier's voucher has its type and key from the header and its "IN" row
-    // open from its first line on: every scanned line then rewrites that row,
-    // as the direct side rewrites its own.
-    cv.mTCActual = cv.FNTC();
-    cv.mClaveCpteActual = QStringLiteral("000100000001A");
-    QString apertura = QStringLiteral("0");
-    ModGlobal::RegistraIngresoComprobante(QString(), QString(), apertura, false, true);
-    // Each run of this function is a voucher of its own: none of the rows an
-    // earlier run left behind.
-    bench::ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES WHERE IdComprobante = '000100000001A'"));
-    ModGlobal::RegistraIngresoComprobante(cv.mTCActual, cv.mClaveCpteActual, apertura, false, false);
-    const auto filaAbierta = [] {
+    ventas::Venta venta(Session::actual());
+    for (const auto& r : {venta.eligeTipo(QStringLiteral("FC-C")),
+                          venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")),
+                          venta.ponCliente(QStringLiteral("1103000"))})
+        if (!r) {
+            state.SkipWithError(qPrintable(QStringLiteral("the invoice could not be started: ") + r.mensaje()));
+            return;
+        }
+    ventas::ComprobanteVenta& cv = venta.comprobante();
+    // Each run of this function is a voucher of its own, numbered as the one
+    // before: only the rows written from here on are this voucher's.
+    const auto ultimoIdDelRegistro = [] {
         platform::db::Recordset rs;
-        Session::actual().gDB().AbrirRecordset(
-            QStringLiteral("SELECT COUNT(*) AS N, MAX(SYSTEMUSER) AS T FROM V_MV_CPTEACCIONES "
-                           "WHERE IdComprobante = '000100000001A' AND Tipo_accion = 'IN'"),
-            rs);
-        const std::pair<int, QString> r{rs.Eof() ? 0 : int(rs[QStringLiteral("N")].Value().toLong()),
-                                        rs.Eof() ? QString() : rs[QStringLiteral("T")].Value().toText()};
+        QString sql = QStringLiteral("SELECT COALESCE(MAX(ID), 0) AS U FROM V_MV_CPTEACCIONES");
+        Session::actual().gDB().AbrirRecordset(sql, rs);
+        const qint64 u = rs.Eof() ? 0 : qint64(rs[QStringLiteral("U")].Value().toLong());
         rs.Close();
-        return r;
+        return u;
     };
-    if (filaAbierta().first != 1) {
-        state.SkipWithError("the voucher's action-log row was not opened");
-        return;
-    }
+    const qint64 desde = ultimoIdDelRegistro();
     size_t n = 0;
     for (auto _ : state) {
-        cv.txtEdit2.Text = barra(e.muestra[n++ % e.muestra.size()]);
-        cv.CampoValida(cv.txtEdit2);
-        if (cv.mHayError || cv.MSFlexGrid2.TextMatrix(1, 17).isEmpty()) {
-            state.SkipWithError("line refused or not priced");
+        const auto r = venta.agregaArticulo(barra(e.muestra[n++ % e.muestra.size()]));
+        state.PauseTiming();
+        const auto lineas = venta.lineas();
+        if (!r || lineas.size() != 1 || lineas.front().precio == platform::Currency()) {
+            state.SkipWithError(qPrintable(QStringLiteral("line refused or not priced: ") + r.mensaje()));
+            state.ResumeTiming();
             break;
         }
-        benchmark::DoNotOptimize(cv.MSFlexGrid2.TextMatrix(1, 15));
+        if (!venta.quitaLinea(1) || !venta.lineas().empty()) {
+            state.SkipWithError("the scanned line could not be taken off");
+            state.ResumeTiming();
+            break;
+        }
+        state.ResumeTiming();
     }
-    // The same write as the direct side: the one open row, rewritten with the
-    // running total the last line left (not a row inserted again, not none).
-    const auto [filas, texto] = filaAbierta();
+    // The same write as the direct side: one scan more, and the voucher's one
+    // open row rewritten with the running total that line left (not a row
+    // inserted again, not none).
+    if (!venta.agregaArticulo(barra(e.muestra[0]))) {
+        state.SkipWithError("the last scan was refused");
+        return;
+    }
+    platform::db::Recordset rs;
+    QString filaAbierta =
+        QStringLiteral("SELECT COUNT(*) AS N, MAX(SYSTEMUSER) AS T FROM V_MV_CPTEACCIONES WHERE IdComprobante = '")
+        + DB_Dll::SQLTexto(cv.mClaveCpteActual) + QStringLiteral("' AND Tipo_accion = 'IN' AND ID > ")
+        + QString::number(desde);
+    Session::actual().gDB().AbrirRecordset(filaAbierta, rs);
+    const int filas = rs.Eof() ? 0 : int(rs[QStringLiteral("N")].Value().toLong());
+    const QString texto = rs.Eof() ? QString() : rs[QStringLiteral("T")].Value().toText();
+    rs.Close();
     const QString total = cv.mTotales ? cv.mTotales->mTotal.toString() : QStringLiteral("0");
-    if (filas != 1 || !texto.endsWith(QStringLiteral(" $ ") + total))
+    // The log writes the amount with the shop's decimal comma.
+    const QString enElRegistro = texto.section(QStringLiteral(" $ "), -1).replace(u',', u'.');
+    if (filas != 1 || !texto.contains(QStringLiteral(" $ ")) || enElRegistro != total)
         state.SkipWithError(qPrintable(QStringLiteral("log row not rewritten: %1 rows, '%2', total %3")
                                            .arg(filas)
                                            .arg(texto, total)));
-    QString fin;
-    ModGlobal::RegistraIngresoComprobante(QString(), QString(), fin, false, true);
 }
 BENCHMARK(BM_CodigoDeBarraALineaPorElValidador)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
