@@ -28,7 +28,8 @@ constexpr int Lineas = 300;
 QString codigoLinea(int f) { return QString::number(600000 + f); }
 
 // The demo shop with 300 articles of our own, of both VAT rates and some
-// exempt, and an invoice of 300 lines made of them through the sale.
+// exempt, and an invoice of 300 lines made of them through the sale, every
+// third line with a discount.
 struct Entorno {
     Entorno()
     {
@@ -60,6 +61,8 @@ struct Entorno {
         }
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
 
+        // Every third line carries a discount, which the shop's ceiling must allow.
+        Session::actual().configuracion().gMaxDto = platform::Currency::fromInt(50);
         venta = std::make_unique<ventas::Venta>(Session::actual());
         for (const auto& r : {venta->eligeTipo(QStringLiteral("FC-C")),
                               venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")),
@@ -69,9 +72,15 @@ struct Entorno {
         for (int f = 1; f <= Lineas; ++f) {
             if (const auto r = venta->agregaArticulo(codigoLinea(f), QString::number(1 + f % 7)); !r)
                 falla(QStringLiteral("line %1: ").arg(f) + r.mensaje());
+            if (f % 3 == 0)
+                if (const auto r = venta->cambiaDescuento(f, QStringLiteral("10")); !r)
+                    falla(QStringLiteral("discount on line %1: ").arg(f) + r.mensaje());
         }
-        if (int(venta->lineas().size()) != Lineas)
-            falla(QStringLiteral("the invoice holds %1 lines").arg(venta->lineas().size()));
+        const auto lineas = venta->lineas();
+        if (int(lineas.size()) != Lineas)
+            falla(QStringLiteral("the invoice holds %1 lines").arg(lineas.size()));
+        if (lineas[2].descuento != 10 || lineas[3].descuento != 0)
+            falla(QStringLiteral("the discounts are not on every third line"));
     }
 
     [[noreturn]] static void falla(const QString& motivo)
