@@ -52,12 +52,7 @@ struct Entorno {
         app = new QCoreApplication(argc, argv);
         // The demo shop, with its two customers on the general and the wholesale
         // list, and 300 articles of our own priced on both lists.
-        QString error;
-        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        bench::creaDemo(dir.path());
         bench::abreDemo(dir.path());
         CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));

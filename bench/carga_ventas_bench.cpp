@@ -32,12 +32,7 @@ struct Entorno {
         static char* argv[] = {nombre, nullptr};
         app = new QApplication(argc, argv);
         qputenv("PDV_DATA_DIR", dir.path().toUtf8());
-        QString error;
-        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21), QStringLiteral(PDV_SOURCE_DIR "/schema"),
-                          &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        bench::creaDemo(dir.path());
         platform::Services servicios;
         servicios.dialogs = std::make_shared<bench::SinDialogos>();
         servicios.processes = std::make_shared<SinProcesos>();

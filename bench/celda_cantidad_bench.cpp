@@ -37,12 +37,7 @@ struct Entorno {
         static char nombre[] = "celda_cantidad_bench";
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
-        QString error;
-        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        bench::creaDemo(dir.path());
         bench::abreDemo(dir.path());
         CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));

@@ -43,12 +43,7 @@ struct Entorno {
         app = new QCoreApplication(argc, argv);
         // The demo shop grown to 200,000 articles, each with its barcode and
         // its price on the general list.
-        QString error;
-        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21),
-                          QStringLiteral(PDV_SOURCE_DIR "/schema"), &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        bench::creaDemo(dir.path());
         bench::abreDemo(dir.path());
         CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));

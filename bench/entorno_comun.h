@@ -10,8 +10,10 @@
 #include "platform/os/system_clock.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/operator_wait.h"
+#include "session/base_demo.h"
 #include "session/session_state.h"
 
+#include <QDate>
 #include <QDir>
 #include <QString>
 #include <cstdio>
@@ -61,6 +63,18 @@ inline Session& instalaSesion()
     servicios.dialogs = std::make_shared<SinDialogos>();
     Session::instalar(std::make_unique<Session>(servicios));
     return Session::actual();
+}
+
+// DEMO.sqlite in `carpeta`: the demo shop on its operating date, built from the
+// schema folder of the source tree.
+inline void creaDemo(const QString& carpeta)
+{
+    QString error;
+    if (!CreaBaseDemo(carpeta, QStringLiteral("DEMO"), QDate(2026, 12, 21), QStringLiteral(PDV_SOURCE_DIR "/schema"),
+                      &error)) {
+        std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+        std::exit(1);
+    }
 }
 
 // A fresh session on the demo shop copied into `carpeta` (DEMO.sqlite), signed in

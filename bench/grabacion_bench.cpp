@@ -49,12 +49,7 @@ struct Entorno {
         static char nombre[] = "grabacion_bench";
         static char* argv[] = {nombre, nullptr};
         app = new QCoreApplication(argc, argv);
-        QString error;
-        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21), QStringLiteral(PDV_SOURCE_DIR "/schema"),
-                          &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        bench::creaDemo(dir.path());
         Session& s = bench::abreDemo(dir.path());
         bench::ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'SI' WHERE CLAVE = 'DescargaStockRemitos'"));
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) SELECT 'DescargaStockRemitos', 'SI' "

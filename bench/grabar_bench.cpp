@@ -33,12 +33,7 @@ struct Entorno {
         static char* argv[] = {nombre, nullptr};
         if (!QCoreApplication::instance())
             new QCoreApplication(argc, argv);
-        QString error;
-        if (!CreaBaseDemo(dir.path(), QStringLiteral("DEMO"), QDate(2026, 12, 21), QStringLiteral(PDV_SOURCE_DIR "/schema"),
-                          &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
-            std::exit(1);
-        }
+        bench::creaDemo(dir.path());
         Session& s = bench::abreDemo(dir.path());
         // Cash is what the payment screen offers first.
         bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));

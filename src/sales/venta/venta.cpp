@@ -1206,17 +1206,8 @@ std::vector<OtroConceptoVenta> Venta::otrosConceptos() const
     return r;
 }
 
-TotalesVenta Venta::totales()
+TotalesVenta TotalesDeLasSumas(const totales::SumasTotales& s)
 {
-    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
-    clsTotales& t = cpte_.totales();
-    totales::SumasTotales s;
-    const auto& p = cpte_.pantalla;
-    // The kept sums of the lines, not a walk over every line's cells.
-    totales::TotalesLlevados& llevados = t.LineasLlevadas();
-    llevados.AcumulaTareas(t, &cpte_.MSFlexGrid1, p.ChkServiciosExentos, s);
-    llevados.AcumulaArticulos(t, &cpte_.MSFlexGrid2, p.ChkInsumosExentos, s);
-    llevados.AcumulaOtrosConceptos(t, &cpte_.MSFlexGrid3, p.ChkOtrosExentos, s);
     TotalesVenta r;
     r.netoGravado = s.lNetoGravado;
     r.netoNoGravado = s.lNetoNoGravado;
@@ -1229,6 +1220,21 @@ TotalesVenta Venta::totales()
         r.iva.push_back({tasa(s.lAlic3), s.lNetoGravado3, s.lImporteIVA3});
     r.percepciones = s.lPercepcionIVA + s.lPercepcionIBrutos;
     r.impuestosInternos = s.lImpuestoInterno + s.lImpuestoITC;
+    return r;
+}
+
+TotalesVenta Venta::totales()
+{
+    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
+    clsTotales& t = cpte_.totales();
+    totales::SumasTotales s;
+    const auto& p = cpte_.pantalla;
+    // The kept sums of the lines, not a walk over every line's cells.
+    totales::TotalesLlevados& llevados = t.LineasLlevadas();
+    llevados.AcumulaTareas(t, &cpte_.MSFlexGrid1, p.ChkServiciosExentos, s);
+    llevados.AcumulaArticulos(t, &cpte_.MSFlexGrid2, p.ChkInsumosExentos, s);
+    llevados.AcumulaOtrosConceptos(t, &cpte_.MSFlexGrid3, p.ChkOtrosExentos, s);
+    TotalesVenta r = TotalesDeLasSumas(s);
     // The total as the voucher shows it: the totals engine's own rounding.
     r.total = t.ObtieneImporte(&cpte_.MSFlexGrid1, &cpte_.MSFlexGrid2, &cpte_.MSFlexGrid3,
                                cpte_.texto(QStringLiteral("CONDICIONIVA")), cpte_.texto(QStringLiteral("LETRA")),

@@ -23,6 +23,7 @@ class Session;
 class clsTotales;
 namespace platform::ui { class DialogService; }
 namespace pagos { class PantallaCobro; }
+namespace totales { struct SumasTotales; }
 
 namespace ventas {
 
@@ -106,6 +107,10 @@ struct TotalesVenta {
     std::vector<IvaPorAlicuota> iva;
     platform::Currency percepciones, impuestosInternos, total;
 };
+
+// The typed totals of a totalling's sums (the total itself is left to the caller,
+// which rounds it as the voucher shows it).
+TotalesVenta TotalesDeLasSumas(const totales::SumasTotales& s);
 
 // A payment as the cashier gives it. The code is the payment account's short
 // code ("EF" cash, "VI" a card, a cheque or currency account); an empty amount

@@ -26,18 +26,7 @@ ventas::TotalesVenta totalesRecorriendo(ventas::ComprobanteVenta& cpte)
                     && totales::AcumulaArticulos(t, &cpte.MSFlexGrid2, p.ChkInsumosExentos, s)
                     && totales::AcumulaOtrosConceptos(t, &cpte.MSFlexGrid3, p.ChkOtrosExentos, s);
     EXPECT_TRUE(ok);
-    ventas::TotalesVenta r;
-    r.netoGravado = s.lNetoGravado;
-    r.netoNoGravado = s.lNetoNoGravado;
-    const auto tasa = [](float a) { return QString::number(double(a), 'g', 4); };
-    if (!s.lNetoGravado1.isZero() || !s.lImporteIVA.isZero())
-        r.iva.push_back({tasa(s.lAlic1), s.lNetoGravado1, s.lImporteIVA});
-    if (!s.lNetoGravado2.isZero() || !s.lImporteIVA2.isZero())
-        r.iva.push_back({tasa(s.lAlic2), s.lNetoGravado2, s.lImporteIVA2});
-    if (!s.lNetoGravado3.isZero() || !s.lImporteIVA3.isZero())
-        r.iva.push_back({tasa(s.lAlic3), s.lNetoGravado3, s.lImporteIVA3});
-    r.percepciones = s.lPercepcionIVA + s.lPercepcionIBrutos;
-    r.impuestosInternos = s.lImpuestoInterno + s.lImpuestoITC;
+    ventas::TotalesVenta r = ventas::TotalesDeLasSumas(s);
     // The voucher's total: the perceptions step on the same sums, rounded as shown.
     EXPECT_TRUE(totales::AcumulaPercepciones(t, s, cpte.texto(QStringLiteral("RETIVA_IdRetencion")),
                                              cpte.texto(QStringLiteral("RETIBR_IdRetencion")), QString()));
