@@ -270,7 +270,11 @@ bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Nu
 
 bool ExisteComprobante(const QString& TC, const QString& IdComprobante, platform::db::Recordset* Rs)
 {
-    Session& s = Session::actual();
+    return ExisteComprobante(Session::actual(), TC, IdComprobante, Rs);
+}
+
+bool ExisteComprobante(Session& s, const QString& TC, const QString& IdComprobante, platform::db::Recordset* Rs)
+{
     DB_Dll& d = s.gDB();
     platform::db::Recordset propio;
     platform::db::Recordset& rs = Rs ? *Rs : propio;

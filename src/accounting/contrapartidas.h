@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace platform::db { class Recordset; }
+class Session;
 
 namespace ast {
 
@@ -48,5 +49,8 @@ bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Nu
 // recordset the caller gets it open on the voucher's row. The statement goes
 // through the database layer like every other.
 bool ExisteComprobante(const QString& TC, const QString& IdComprobante, platform::db::Recordset* Rs = nullptr);
+// The same, asked on the session the caller works on.
+bool ExisteComprobante(Session& Sesion, const QString& TC, const QString& IdComprobante,
+                       platform::db::Recordset* Rs = nullptr);
 
 } // namespace ast

@@ -53,12 +53,12 @@ QDateTime aSegundos(const QDateTime& momento)
 // A value that stood in for one the database could not give: one line in
 // KQERR.LOG, the same file and line shape as the general error handler's, with
 // no box, since these routines run inside the sale.
-void anotaSustituto(const QString& rutina, const QString& texto)
+void anotaSustituto(const QString& rutina, const QString& texto, Session* sesion = nullptr)
 {
     ErrorTrap(QStringLiteral("anotaSustituto"), TrapStyle::SkipStep)
         .run({
             [&] {
-                const QDateTime momento = Session::actual().ahora();
+                const QDateTime momento = (sesion ? *sesion : Session::actual()).ahora();
                 platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
                                              db::lineaLogErrores(momento, rutina, texto));
             },
@@ -88,17 +88,18 @@ QString textoDia(const QDate& dia)
     return QString(reinterpret_cast<const QChar*>(buf), 10);
 }
 
-} // namespace
+Currency cotizacionDe(Session* sesion, QString& Moneda, QString& Fecha, bool* Leida);
 
-QDateTime FechaServidor()
+// `sesion` is the caller's session; null asks through the program's global one.
+QDateTime fechaDelServidor(Session* sesion)
 {
     // The embedded engine's getdate() is the connection's own clock: the value the read would
     // give comes without a round trip (empty on any other provider, a closed connection, and
     // for a string naming Oracle, which sends the text through the Oracle dictionary). A date,
     // as it always is there, is the answer; anything else goes the read's way below.
     std::optional<Variant> sinLectura;
-    if (Session::instalada()) {
-        DB_Dll& g = Session::actual().gDB();
+    if (sesion || Session::instalada()) {
+        DB_Dll& g = (sesion ? *sesion : Session::actual()).gDB();
         if (!DB_Dll::nombraOracle(g.gCnn.ConnectionString()) && !DB_Dll::nombraOracle(g.gConnString))
             sinLectura = g.gCnn.serverNow();
         if (sinLectura && sinLectura->isDate()) {
@@ -119,7 +120,7 @@ QDateTime FechaServidor()
     ErrorTrap(QStringLiteral("FechaServidor"), TrapStyle::SkipStep)
         .run({
             [&] {
-                s = &Session::actual();
+                s = sesion ? sesion : &Session::actual();
                 d = &s->gDB();
             },
             [&] {
@@ -142,9 +143,9 @@ QDateTime FechaServidor()
                 if (delServidor)
                     return;
                 QString origen = QStringLiteral("el reloj de la estación");
-                resultado = aSegundos(Session::actual().ahora());
+                resultado = aSegundos((sesion ? *sesion : Session::actual()).ahora());
                 if (s && s->configuracion().gUtilizarFechaDia) {
-                    const QString valor = Cfg(QStringLiteral("FECHAOPERHASTA"));
+                    const QString valor = Cfg(*s, QStringLiteral("FECHAOPERHASTA"));
                     if (const auto fecha = platform::dates::toDateTime(valor)) {
                         resultado = aSegundos(*fecha);
                         origen = QStringLiteral("FECHAOPERHASTA");
@@ -152,19 +153,28 @@ QDateTime FechaServidor()
                 }
                 anotaSustituto(QStringLiteral("FechaServidor"),
                                QStringLiteral("No se pudo leer la fecha del servidor; se usa ")
-                                   + platform::dates::generalText(resultado) + QStringLiteral(" de ") + origen);
+                                   + platform::dates::generalText(resultado) + QStringLiteral(" de ") + origen,
+                               sesion);
             },
             [&] { d->CierraRecordset(rs); },
         });
     if (!resultado.isValid())
-        resultado = aSegundos(Session::actual().ahora());
+        resultado = aSegundos((sesion ? *sesion : Session::actual()).ahora());
     return resultado;
 }
 
-std::int16_t ObtienePeriodo(QString& Fecha)
+} // namespace
+
+QDateTime FechaServidor() { return fechaDelServidor(nullptr); }
+
+QDateTime FechaServidor(Session& Sesion) { return fechaDelServidor(&Sesion); }
+
+std::int16_t ObtienePeriodo(QString& Fecha) { return ObtienePeriodo(Session::actual(), Fecha); }
+
+std::int16_t ObtienePeriodo(Session& Sesion, QString& Fecha)
 {
     // No error trap: errors reach the caller's.
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = Sesion.gDB();
     const QString fecha = textoDia(Variant(Fecha).toDateTime().date());
     platform::db::Recordset rs;
     std::int16_t periodo = 0;
@@ -220,6 +230,19 @@ Variant CreaCalendarioAnual()
 
 Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida)
 {
+    return cotizacionDe(nullptr, Moneda, Fecha, Leida);
+}
+
+Currency ObtieneCotizacion(Session& Sesion, QString& Moneda, QString& Fecha, bool* Leida)
+{
+    return cotizacionDe(&Sesion, Moneda, Fecha, Leida);
+}
+
+namespace {
+
+// `sesion` is the caller's session; null reads through the program's global one.
+Currency cotizacionDe(Session* sesion, QString& Moneda, QString& Fecha, bool* Leida)
+{
     const Currency uno = Currency::fromInt(1);
     DB_Dll* d = nullptr;
     platform::db::Recordset rs;
@@ -250,9 +273,9 @@ Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida)
         .run({
             [&] {
                 if (vb::Trim(Fecha).isEmpty())
-                    Fecha = platform::dates::sessionDateText(Session::actual().ahora().date());
+                    Fecha = platform::dates::sessionDateText((sesion ? *sesion : Session::actual()).ahora().date());
             },
-            [&] { d = &Session::actual().gDB(); },
+            [&] { d = &(sesion ? *sesion : Session::actual()).gDB(); },
             [&] {
                 d->AbrirRecordset(QString(QStringLiteral("select * from ta_cotizacion  with(nolock)  where fecha_hora = '")
                                           + DB_Dll::SQLTexto(Fecha) + QStringLiteral("'")),
@@ -305,11 +328,14 @@ Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida)
         anotaSustituto(QStringLiteral("ObtieneCotizacion"), QStringLiteral("Moneda ") + Moneda
                                                                 + QStringLiteral(" fecha ") + Fecha
                                                                 + QStringLiteral(": ") + motivo + QStringLiteral("; se usa ")
-                                                                + resultado.toString());
+                                                                + resultado.toString(),
+                       sesion);
     }
     if (Leida)
         *Leida = leida;
     return resultado;
 }
+
+} // namespace
 
 } // namespace ModGlobal

@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+class Session;
+
 namespace ModGlobal {
 
 // The database server's date and time, to the whole second, so that every
@@ -19,11 +21,14 @@ namespace ModGlobal {
 // written to KQERR.LOG of the temporary folder, so it never passes unnoticed.
 // Never raises.
 QDateTime FechaServidor();
+// The same, asked on the session the caller works on.
+QDateTime FechaServidor(Session& Sesion);
 
 // The fiscal year (MV_EJERCICIOS.Periodo) whose first and last day enclose the
 // date; 0 when none does. No error trap: a text that is no date or a null
 // Periodo raises to the caller.
 std::int16_t ObtienePeriodo(QString& Fecha);
+std::int16_t ObtienePeriodo(Session& Sesion, QString& Fecha);
 
 // From 21 December on, creates next year's MA_CALENDARIO rows through the
 // procedure kq_CreaCalendario and marks its Sundays as not working. Messages
@@ -39,5 +44,7 @@ platform::Variant CreaCalendarioAnual();
 // gives the value the shop has always used there (0 or 1), sets *Leida to false
 // and is written to KQERR.LOG; *Leida is true for every rate actually read.
 platform::Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida = nullptr);
+// The same, read on the session the caller works on.
+platform::Currency ObtieneCotizacion(Session& Sesion, QString& Moneda, QString& Fecha, bool* Leida = nullptr);
 
 } // namespace ModGlobal

@@ -87,7 +87,7 @@ void CalcularTotales(EstadoTotales& e, bool CalcularIVA, bool /*RecalculaNeto: n
     // The advance still to absorb; whether the cascade is in use is read on every run.
     Currency porAbsorber = anticipo;
     e.mUsaMultiplesDescuentos =
-        ModGlobal::Cfg(QStringLiteral("UsaMultiplesDescuentosCompras")).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
+        ModGlobal::Cfg(e.sesion, QStringLiteral("UsaMultiplesDescuentosCompras")).compare(QStringLiteral("SI"), Qt::CaseInsensitive) == 0;
 
     // Cascaded discounts of supplier vouchers.
     if (proveedores && e.mUsaMultiplesDescuentos) {

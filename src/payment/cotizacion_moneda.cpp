@@ -179,7 +179,7 @@ bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QStr
     QString codigo = datos.CodigoSeleccionado();
     QString fechaCotizacion = fecha;
     bool leida = false;
-    const Currency q = ModGlobal::ObtieneCotizacion(codigo, fechaCotizacion, &leida);
+    const Currency q = ModGlobal::ObtieneCotizacion(s, codigo, fechaCotizacion, &leida);
     // No quote on or before the day proposes 0, which Aceptar refuses until
     // the cashier types one.
     datos.TxtCotiz = platform::number::cellText(leida ? q : Currency());

@@ -164,7 +164,7 @@ void CargaFormulario(EstadoTotales& e, platform::FlexGridModel& grilla,
 {
     FrmMvVentasTotales& p = e.p;
     auto& util = e.sesion.gObjUtil();
-    const auto cfg = [](const char* clave) { return ModGlobal::Cfg(QLatin1String(clave)); };
+    const auto cfg = [&e](const char* clave) { return ModGlobal::Cfg(e.sesion, QLatin1String(clave)); };
     DB_Dll& db = e.sesion.gDB();
     const platform::ErrorReporter informa = db.reportador();
     // A focus request raises error 5 while the window is not shown yet; that

@@ -46,7 +46,7 @@ QString codigoCliente(Session& s)
 {
     if (!s.gDBSecundaria().gOpenFlag)
         return {};
-    return ModGlobal::CfgKQ(QStringLiteral("FTP_CODIGOCTA")).trimmed();
+    return ModGlobal::CfgKQ(s, QStringLiteral("FTP_CODIGOCTA")).trimmed();
 }
 
 QString condicionCliente(const QString& cliente)

@@ -325,7 +325,7 @@ void SSTab1_Click(EstadoTotales& e, EstadoPagos& ep, int tabAnterior)
     };
     ignora([&] {
         e.mUsaMultiplesDescuentos =
-            vb::sameText(vb::Trim(ModGlobal::Cfg(QStringLiteral("UsaMultiplesDescuentosCompras"))), QStringLiteral("SI"));
+            vb::sameText(vb::Trim(ModGlobal::Cfg(e.sesion, QStringLiteral("UsaMultiplesDescuentosCompras"))), QStringLiteral("SI"));
     });
     ignora([&] {
         e.etiqueta(QStringLiteral("LBLTOTAL")).Caption =

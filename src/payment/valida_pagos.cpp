@@ -372,7 +372,7 @@ void CargaBotonesRapidos(EstadoTotales& e, EstadoPagos& ep)
     (void)e;
     for (int i = 0; i < 10; ++i) {
         QString imagen;
-        const QString codigo = ModGlobal::Cfg(QString::number(i) + QStringLiteral("MpMasUtilizados"), imagen);
+        const QString codigo = ModGlobal::Cfg(e.sesion, QString::number(i) + QStringLiteral("MpMasUtilizados"), imagen);
         if (vb::Trim(codigo).isEmpty()) {
             ep.LblCodCaption[std::size_t(i)].clear();
             continue;

@@ -102,7 +102,7 @@ void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaD
     const QString nro = texto(QStringLiteral("AP_Numero"));
     const QString let = texto(QStringLiteral("AP_Letra"));
     const QString tipo = pantalla.lblTC;
-    const QString cuentaDif = ModGlobal::Cfg(QStringLiteral("CuentaDifMercaderiaIVA"));
+    const QString cuentaDif = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDifMercaderiaIVA"));
 
     Currency total, diferencia;
     {

@@ -93,7 +93,7 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
     };
 
     agrega(u"Fecha", literalFecha(*fecha));
-    agrega(u"FechaHora_Grabacion", literalFecha(ModGlobal::FechaServidor()));
+    agrega(u"FechaHora_Grabacion", literalFecha(ModGlobal::FechaServidor(sesion())));
 
     // Delivery round.
     const bool marcado = pantalla.ChkReparto != 0;

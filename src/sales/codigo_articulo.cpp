@@ -155,7 +155,7 @@ QString Regla::depositoLinea()
         PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
         if (pasada && !pasada->DepositoPorDefecto().isEmpty())
             return pasada->DepositoPorDefecto();
-        d = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+        d = ModGlobal::Cfg(s_, QStringLiteral("DEPOSITODEFAULT")).trimmed();
         if (pasada)
             pasada->DepositoPorDefecto() = d;
     }
@@ -514,7 +514,7 @@ FinRegla Regla::precio()
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(c_);
     if (pasada && vb::Trim(fecha).isEmpty()) {
         if (pasada->FechaDelDia().isEmpty())
-            pasada->FechaDelDia() = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+            pasada->FechaDelDia() = platform::dates::sessionDateText(ModGlobal::FechaServidor(s_).date());
         fecha = pasada->FechaDelDia();
     }
     QString codArtPro;

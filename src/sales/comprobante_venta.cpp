@@ -101,7 +101,7 @@ namespace {
 using platform::vb::sameText;
 
 // A configuration switch: on only when the value is "SI", letter case aside, untrimmed.
-bool llave(const QString& clave) { return sameText(ModGlobal::Cfg(clave), QStringLiteral("SI")); }
+bool llave(Session& s, const QString& clave) { return sameText(ModGlobal::Cfg(s, clave), QStringLiteral("SI")); }
 
 // First letter of each word in capitals, the rest small.
 QString tipoTitulo(const QString& texto)
@@ -406,7 +406,7 @@ void ComprobanteVenta::DetalleAplicacion()
     };
 
     QString TC = FNTC();
-    const QString cuentaDefecto = ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+    const QString cuentaDefecto = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaConsunmidorFinal")).trimmed();
 
     if (sameText(TC, QStringLiteral("TKFC")) || sameText(TC, QStringLiteral("TK")) || sameText(TC, QStringLiteral("FP"))
         || sameText(TC, QStringLiteral("FC"))) {
@@ -431,9 +431,9 @@ void ComprobanteVenta::DetalleAplicacion()
         pantalla.ChkOtrosExentos = true;
     }
 
-    if (vista().EsEgresoStock(TC) && llave(QStringLiteral("UsaModuloRepartos"))) {
+    if (vista().EsEgresoStock(TC) && llave(sesion(), QStringLiteral("UsaModuloRepartos"))) {
         pantalla.ChkRepartoVisible = true;
-        if (llave(QStringLiteral("FijarEgresoPorReparto"))) {
+        if (llave(sesion(), QStringLiteral("FijarEgresoPorReparto"))) {
             pantalla.ChkReparto = 1;
             pantalla.ChkRepartoEnabled = false;
         } else {
@@ -588,7 +588,7 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
                 CampoVenta* deposito = campo(QStringLiteral("IdDeposito"));
                 if (!deposito)
                     return;
-                const QString porDefecto = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+                const QString porDefecto = ModGlobal::Cfg(sesion(), QStringLiteral("DEPOSITODEFAULT")).trimmed();
                 if (deposito->Text.isEmpty()) {
                     const QString d = base.DatosTabla(QStringLiteral("V_TA_CPTE"), FNTC(), QStringLiteral("IdDeposito"),
                                                       QStringLiteral("Codigo"))
@@ -656,7 +656,7 @@ void ComprobanteVenta::Inicializa()
             [&] {
                 // A stored voucher goes only with the save of the one replacing it.
                 mReemplazoCpte.reset();
-                mValidaNumeroFiscalAlGrabar = llave(QStringLiteral("PFValidaNumeroAlGrabar"));
+                mValidaNumeroFiscalAlGrabar = llave(sesion(), QStringLiteral("PFValidaNumeroAlGrabar"));
             },
             [&] { mSaldoClienteTexto = QStringLiteral("No Obtenido"); },
             [&] {
@@ -697,35 +697,35 @@ void ComprobanteVenta::Inicializa()
                 mIdRepartoOrigen = 0;
             },
             [&] {
-                usaDevoluciones = llave(QStringLiteral("UsaItemDevoluciones"));
+                usaDevoluciones = llave(sesion(), QStringLiteral("UsaItemDevoluciones"));
                 mVerSolapaServicios = false;
                 mVerSolapaArticulos = true;
                 mVerSolapaOConceptos = false;
-                usaListas = llave(QStringLiteral("UsaListasDePrecios"));
-                mRobaIvaProforma = llave(QStringLiteral("RobaIvaProforma"));
-                mPideOrdenDeCompraFC = llave(QStringLiteral("PideOrdenDeCompraFC"));
-                mAcotaLargoOCenFC = llave(QStringLiteral("AcotaLargoOCenFC"));
-                mUsaTipoArtEnDescripcion = llave(QStringLiteral("UsaTipoArtEnDescripcionDeArt"));
-                mUsaFacturaProformaSinRegistracion = llave(QStringLiteral("UsaFacturaProformaSinRegistracion"));
-                mCondivaEmpresa = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
-                mConsultaNoSelectiva = sameText(ModGlobal::Cfg(QStringLiteral("ConsultaArticulosSelectiva")),
+                usaListas = llave(sesion(), QStringLiteral("UsaListasDePrecios"));
+                mRobaIvaProforma = llave(sesion(), QStringLiteral("RobaIvaProforma"));
+                mPideOrdenDeCompraFC = llave(sesion(), QStringLiteral("PideOrdenDeCompraFC"));
+                mAcotaLargoOCenFC = llave(sesion(), QStringLiteral("AcotaLargoOCenFC"));
+                mUsaTipoArtEnDescripcion = llave(sesion(), QStringLiteral("UsaTipoArtEnDescripcionDeArt"));
+                mUsaFacturaProformaSinRegistracion = llave(sesion(), QStringLiteral("UsaFacturaProformaSinRegistracion"));
+                mCondivaEmpresa = ModGlobal::Cfg(sesion(), QStringLiteral("CONDIVA"));
+                mConsultaNoSelectiva = sameText(ModGlobal::Cfg(sesion(), QStringLiteral("ConsultaArticulosSelectiva")),
                                              QStringLiteral("NO"));
-                if (llave(QStringLiteral("V_DescuentoPorArticulos")))
-                    mVentasModificaDescuento = llave(QStringLiteral("VentasModificaDescuento"));
-                mVentasModificaPrecio = llave(QStringLiteral("VentasModificaPrecio"));
-                mPideDepositoEnCptes = llave(QStringLiteral("PideDepositoEnCptes"));
-                mListaPreciosPorItem = llave(QStringLiteral("V_ListaPreciosPorItemArticulos"));
-                noPR = llave(QStringLiteral("NoHabilitaPREnVentas"));
-                noOT = llave(QStringLiteral("NoHabilitaOTEnVentas"));
-                noNP = llave(QStringLiteral("NoHabilitaNPEnVentas"));
-                mNPReposicionFiltro = llave(QStringLiteral("NPReposicionFiltro"));
-                mCuentaCtroDist = ModGlobal::Cfg(QStringLiteral("CuentaCtroDist")).trimmed();
+                if (llave(sesion(), QStringLiteral("V_DescuentoPorArticulos")))
+                    mVentasModificaDescuento = llave(sesion(), QStringLiteral("VentasModificaDescuento"));
+                mVentasModificaPrecio = llave(sesion(), QStringLiteral("VentasModificaPrecio"));
+                mPideDepositoEnCptes = llave(sesion(), QStringLiteral("PideDepositoEnCptes"));
+                mListaPreciosPorItem = llave(sesion(), QStringLiteral("V_ListaPreciosPorItemArticulos"));
+                noPR = llave(sesion(), QStringLiteral("NoHabilitaPREnVentas"));
+                noOT = llave(sesion(), QStringLiteral("NoHabilitaOTEnVentas"));
+                noNP = llave(sesion(), QStringLiteral("NoHabilitaNPEnVentas"));
+                mNPReposicionFiltro = llave(sesion(), QStringLiteral("NPReposicionFiltro"));
+                mCuentaCtroDist = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaCtroDist")).trimmed();
                 mDetalleCargado = false;
                 mCpteBloqueado = false;
-                mPideNroReparto = llave(QStringLiteral("PideNroReparto"));
+                mPideNroReparto = llave(sesion(), QStringLiteral("PideNroReparto"));
                 pantalla.lblRepartoVisible = mPideNroReparto;
                 txtReparto.Visible = mPideNroReparto;
-                mConfirmaUDEquiv = llave(QStringLiteral("ConfirmaUDEquiv"));
+                mConfirmaUDEquiv = llave(sesion(), QStringLiteral("ConfirmaUDEquiv"));
             },
             [&] {
                 pantalla.TbrCargaCpteBoton[1] = !noPR;
@@ -733,7 +733,7 @@ void ComprobanteVenta::Inicializa()
                 pantalla.TbrCargaCpteBoton[4] = !noNP;
             },
             [&] {
-                const QString clases = ModGlobal::Cfg(QStringLiteral("NombreClases")).trimmed();
+                const QString clases = ModGlobal::Cfg(sesion(), QStringLiteral("NombreClases")).trimmed();
                 pantalla.lblTituloNombreClases = clases.isEmpty() ? QStringLiteral("Clase Precio") : clases;
             },
             [&] {
@@ -779,7 +779,7 @@ void ComprobanteVenta::Inicializa()
                     {"SolapaOConceptos", QStringLiteral("Detalle de Otros Conceptos")},
                 }};
                 for (std::size_t i = 0; i < solapas.size(); ++i) {
-                    const QString v = ModGlobal::Cfg(QString::fromLatin1(solapas[i].first)).trimmed();
+                    const QString v = ModGlobal::Cfg(sesion(), QString::fromLatin1(solapas[i].first)).trimmed();
                     pantalla.SolapaCaption[i] = tipoTitulo(v.isEmpty() ? solapas[i].second : v);
                 }
             },
@@ -848,7 +848,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 if (CampoVenta* c = campo(QStringLiteral("SucursalCuenta")))
-                    c->Enabled = llave(QStringLiteral("UsaSucursalCliente"));
+                    c->Enabled = llave(sesion(), QStringLiteral("UsaSucursalCliente"));
             },
             [&] {
                 if (CampoVenta* c = campo(QStringLiteral("PorcRecargo"))) {
@@ -898,7 +898,7 @@ void ComprobanteVenta::ObtieneTabIndex(bool Leer)
 
     if (Leer)
         for (int i = 0; i < 24; ++i)
-            paso([&] { posicionesTab[std::size_t(i)] = 0; posicionesTab[std::size_t(i)] = enteroDe(ModGlobal::Cfg(QString::fromLatin1(kClavesTab[i]))); });
+            paso([&] { posicionesTab[std::size_t(i)] = 0; posicionesTab[std::size_t(i)] = enteroDe(ModGlobal::Cfg(sesion(), QString::fromLatin1(kClavesTab[i]))); });
 
     for (int i = 0; i < 24; ++i) {
         const int p = posicionesTab[std::size_t(i)];

@@ -119,17 +119,17 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
         cv.CargarDeposito();
         cv.ponTexto(QStringLiteral("IdLista"), textoDe(cuenta, "IdLista"));
         if (cv.texto(QStringLiteral("IdMotivoVta")).trimmed().isEmpty())
-            cv.ponTexto(QStringLiteral("IdMotivoVta"), ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")));
+            cv.ponTexto(QStringLiteral("IdMotivoVta"), ModGlobal::Cfg(cv.sesion(), QStringLiteral("MotivoVentasDefault")));
         const platform::Variant sinOC = valor(cuenta, "FCC_Sin_OC");
         if (cv.pantalla.ChkRepartoEnabled && cv.pantalla.ChkRepartoVisible && !sinOC.isNullOrEmpty())
             cv.pantalla.ChkReparto = sinOC.toBool() ? 1 : 0;
     }
     if (!cv.mValidacionMasiva && cv.mEsFacturaAnticipo)
-        cv.ponTexto(QStringLiteral("IdMotivoVta"), ModGlobal::Cfg(QStringLiteral("MotivoVentasAnticipo")));
+        cv.ponTexto(QStringLiteral("IdMotivoVta"), ModGlobal::Cfg(cv.sesion(), QStringLiteral("MotivoVentasAnticipo")));
     if (cv.texto(QStringLiteral("ClasePr")).trimmed().isEmpty())
-        cv.ponTexto(QStringLiteral("ClasePr"), ModGlobal::Cfg(QStringLiteral("ClaseDePrecioDefault")));
+        cv.ponTexto(QStringLiteral("ClasePr"), ModGlobal::Cfg(cv.sesion(), QStringLiteral("ClaseDePrecioDefault")));
     if (cv.texto(QStringLiteral("IDCOND_CPRA_VTA")).trimmed().isEmpty())
-        cv.ponTexto(QStringLiteral("IDCOND_CPRA_VTA"), ModGlobal::Cfg(QStringLiteral("CondicionVentaDefault")));
+        cv.ponTexto(QStringLiteral("IDCOND_CPRA_VTA"), ModGlobal::Cfg(cv.sesion(), QStringLiteral("CondicionVentaDefault")));
 
     const platform::Variant baja = valor(cuenta, "Dada_De_Baja");
     if (!baja.isNullOrEmpty() && baja.toBool()) {
@@ -193,7 +193,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
         cv.vista().DetalleOn(true);
         if (!cv.mValidacionMasiva)
             cv.txtfields[0].Enabled =
-                sameText(ModGlobal::Cfg(QStringLiteral("ModificaCuentaEnFacturador")), QStringLiteral("SI"));
+                sameText(ModGlobal::Cfg(cv.sesion(), QStringLiteral("ModificaCuentaEnFacturador")), QStringLiteral("SI"));
         if (!cv.mValidacionMasiva && !cv.mModificandoPedido)
             cv.AsignarNumeroComprobante(false);
         return FinRegla::Exito;
@@ -268,8 +268,8 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
         d.AbrirRecordset(sql, mayor, nullptr, 0, 1);
         if (mayor.State() == 1 && !mayor.Eof()) {
             cv.mCuentaEsProveedor = codigo.startsWith(u'2')
-                                    && codigo != ModGlobal::Cfg(QStringLiteral("BONOSCuentaADebitar"))
-                                    && codigo != ModGlobal::Cfg(QStringLiteral("BONOSCuentaAAcreditar"));
+                                    && codigo != ModGlobal::Cfg(cv.sesion(), QStringLiteral("BONOSCuentaADebitar"))
+                                    && codigo != ModGlobal::Cfg(cv.sesion(), QStringLiteral("BONOSCuentaAAcreditar"));
             cv.txtfields[0].Text = codigo;
             if (!cuentaUtilizable(cv, v, mayor))
                 return FinRegla::Fallo;
@@ -290,7 +290,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
             }
         }
         if (!cv.mValidacionMasiva) {
-            cv.txtfields[0].Text = ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+            cv.txtfields[0].Text = ModGlobal::Cfg(cv.sesion(), QStringLiteral("CuentaConsunmidorFinal")).trimmed();
             cv.ponTexto(QStringLiteral("DOCUMENTONUMERO"), v.ValorCampo);
             cv.vista().MnuCliEventual_Click();
             aceptada();

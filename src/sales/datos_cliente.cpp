@@ -91,7 +91,7 @@ void ComprobanteVenta::ConfirmaCondicionVenta()
         return;
     if (cuenta.isEmpty())
         return;
-    if (sameText(ModGlobal::Cfg(QStringLiteral("CuentaConsunmidorFinal")).trimmed(), cuenta.trimmed()))
+    if (sameText(ModGlobal::Cfg(sesion(), QStringLiteral("CuentaConsunmidorFinal")).trimmed(), cuenta.trimmed()))
         return;
 
     const QString respuesta = ModGlobal::gConsulta().MenuOpciones(

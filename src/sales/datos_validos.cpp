@@ -109,7 +109,7 @@ bool ComprobanteVenta::DatosValidos()
         static const QStringList clavesDelControl{QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
                                                   QStringLiteral("FECHAOPERHASTA"),
                                                   QStringLiteral("NOVALIDARFECHAFACTURA")};
-        ModGlobal::MemoriaCfg::LeeJuntas(clavesDelControl);
+        ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDelControl);
         const auto aviso = [&s](const QString& texto, int estilo, const QString& titulo) {
             ModGlobal::EscribeIngresoPendiente();
             return s.msgBox(texto, estilo, titulo);
@@ -117,7 +117,7 @@ bool ComprobanteVenta::DatosValidos()
         bool fallo = false;
         mHayError = false;
         mCpteBloqueado = false;
-        const bool imprimeOrigenLote = vb::sameText(ModGlobal::Cfg(QStringLiteral("IMPRIMEORIGENLOTE")).trimmed(),
+        const bool imprimeOrigenLote = vb::sameText(ModGlobal::Cfg(sesion(), QStringLiteral("IMPRIMEORIGENLOTE")).trimmed(),
                                                     QStringLiteral("SI"));
         const bool pideClaveMarkUp = s.configuracion().gPideClaveMarkUpBase;
         const QString tc = FNTC().trimmed();
@@ -342,8 +342,8 @@ bool ComprobanteVenta::ValidacionesPrevias(QString& mensaje)
 {
     Session& s = sesion();
     mensaje.clear();
-    const QString deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
-    const QString motivo = ModGlobal::Cfg(QStringLiteral("MOTIVOSTOCKDEFAULT")).trimmed();
+    const QString deposito = ModGlobal::Cfg(sesion(), QStringLiteral("DEPOSITODEFAULT")).trimmed();
+    const QString motivo = ModGlobal::Cfg(sesion(), QStringLiteral("MOTIVOSTOCKDEFAULT")).trimmed();
 
     if (texto(QStringLiteral("IDDEPOSITO")).isEmpty() && deposito.isEmpty())
         mensaje = QStringLiteral("Debe configurar el Deposito por Omision");
@@ -354,11 +354,11 @@ bool ComprobanteVenta::ValidacionesPrevias(QString& mensaje)
         bool modificaDiferencias = false;
         if (ModGlobal::ObtieneDepositoUsuario(s.gUsuarioLogeado, false, motivoUsuario, modificaDiferencias).isEmpty())
             mensaje = QStringLiteral("Debe dar de Alta el Deposito ")
-                      + ModGlobal::Cfg(QStringLiteral("DepositoDefault")).trimmed() + QStringLiteral(" Desde Tablas");
+                      + ModGlobal::Cfg(sesion(), QStringLiteral("DepositoDefault")).trimmed() + QStringLiteral(" Desde Tablas");
     }
     if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOSTOCK"), motivo, QStringLiteral("IdMotivoStock")))
         mensaje = QStringLiteral("Debe dar de Alta el Motivo de Stock ")
-                  + ModGlobal::Cfg(QStringLiteral("MotivoStockDefault")).trimmed() + QStringLiteral(" Desde Tablas");
+                  + ModGlobal::Cfg(sesion(), QStringLiteral("MotivoStockDefault")).trimmed() + QStringLiteral(" Desde Tablas");
     return mensaje.isEmpty();
 }
 

@@ -83,7 +83,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (v.ValorCampo.isEmpty()) {
         // A proposal for the box only: the session's operating date is not
         // the cashier's to move from here.
-        v.control->Text = dates::sessionDateText(ModGlobal::FechaServidor().date());
+        v.control->Text = dates::sessionDateText(ModGlobal::FechaServidor(cpte.sesion()).date());
         return rechaza(cpte, v, QStringLiteral("Debe informar la fecha!!!"));
     }
     const std::optional<QDateTime> fecha = dates::toDateTime(v.ValorCampo);
@@ -91,7 +91,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
         return rechaza(cpte, v, QStringLiteral("La Fecha Ingresada no es válida!!!"));
 
     QString texto = v.ValorCampo;
-    s.configuracion().gPeriodo = ModGlobal::ObtienePeriodo(texto);
+    s.configuracion().gPeriodo = ModGlobal::ObtienePeriodo(s, texto);
 
     if (!ast::ValidaFechaOperativa(fecha->date()))
         return rechaza(cpte, v, QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible"));
@@ -100,7 +100,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
     const QString sucursal = cuatro(s.gObjUtil().ValorLargo(cpte.texto(QStringLiteral("SUCURSAL"))));
     static const QStringList conOrden{QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND"),
                                       QStringLiteral("TK"), QStringLiteral("TKFC")};
-    if (!conOrden.contains(tc, Qt::CaseInsensitive) || ModGlobal::Cfg(QStringLiteral("NOVALIDARFECHAFACTURA")) == QLatin1String("SI"))
+    if (!conOrden.contains(tc, Qt::CaseInsensitive) || ModGlobal::Cfg(cpte.sesion(), QStringLiteral("NOVALIDARFECHAFACTURA")) == QLatin1String("SI"))
         return FinRegla::Exito;
 
     const QString sql = QStringLiteral("SELECT TOP 10 FECHA FROM MV_ASIENTOS WHERE TC = '") + DB_Dll::SQLTexto(tc)

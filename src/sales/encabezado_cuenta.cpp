@@ -72,7 +72,7 @@ void ComprobanteVenta::CargarDeposito()
                                     .toText()
                                     .trimmed();
         ponTexto(QStringLiteral("IDDEPOSITO"),
-                 !depTipo.isEmpty() ? depTipo : ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed());
+                 !depTipo.isEmpty() ? depTipo : ModGlobal::Cfg(sesion(), QStringLiteral("DEPOSITODEFAULT")).trimmed());
     }
 
     QString motivo;

@@ -119,7 +119,7 @@ bool ComprobanteVenta::CalculaEsContado(int Dias)
     if (mCuentaYOrden)
         contado = false;
     const QString entrada = CmbTCText();
-    if (igualRecortado(entrada.right(4), "RM") && !igualRecortado(ModGlobal::Cfg(QStringLiteral("UsaRemitoContado")), "SI"))
+    if (igualRecortado(entrada.right(4), "RM") && !igualRecortado(ModGlobal::Cfg(sesion(), QStringLiteral("UsaRemitoContado")), "SI"))
         contado = false;
     if (mModificacionRemitos || mModificacionPedidos)
         contado = false;
@@ -208,7 +208,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         // missing when the sale was made without the window).
         QString moneda = QString::number(CmbMonedaListIndex + 1);
         QString fechaCotizacion = texto(QStringLiteral("FECHA"));
-        mCotizacionCpte = ModGlobal::ObtieneCotizacion(moneda, fechaCotizacion);
+        mCotizacionCpte = ModGlobal::ObtieneCotizacion(sesion(), moneda, fechaCotizacion);
         QString cotizacion = mCotizacionCpte.toString();
         cotizacion.replace(u'.', s.gObjUtil().SeparadorDecimal());
         mensaje(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
@@ -462,7 +462,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         // one snapshot while it lasts.
         const LecturasCompartidas lecturas(s);
         const ModGlobal::MemoriaCfg ajustes;
-        ModGlobal::MemoriaCfg::LeeJuntas(clavesDelReinicio());
+        ModGlobal::MemoriaCfg::LeeJuntas(sesion(), clavesDelReinicio());
         pasos.Inicializa(*this);
         DetalleAplicacion();
         pasos.ValidaCuenta(*this);

@@ -447,7 +447,7 @@ void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
     if (mMonedaCpte.trimmed() == QLatin1String("1") && !moneda.trimmed().isEmpty() && vb::Val(moneda) != 1) {
         QString fecha = texto(QStringLiteral("Fecha"));
         bool leida = true;
-        const Currency cotizacion = ModGlobal::ObtieneCotizacion(moneda, fecha, &leida);
+        const Currency cotizacion = ModGlobal::ObtieneCotizacion(sesion(), moneda, fecha, &leida);
         if (!leida || cotizacion.isZero()) {
             // A cost at rate 0 would value the line at nothing.
             pon(C::Costo, QStringLiteral("0"));

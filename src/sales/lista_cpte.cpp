@@ -90,7 +90,7 @@ FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
         if (!vHasta.isNullOrEmpty()) {
             // Validity is a matter of days: a list that ends today serves the
             // whole of today, one that starts today serves from its first hour.
-            const QDate hoy = ModGlobal::FechaServidor().date();
+            const QDate hoy = ModGlobal::FechaServidor(cv.sesion()).date();
             const QString hoyTexto = platform::dates::format(hoy, QStringLiteral("dd/mm/yy"));
             const QString desde = vDesde.isNullOrEmpty() ? hoyTexto : fechaTexto(vDesde);
             const QString hasta = fechaTexto(vHasta);

@@ -43,10 +43,10 @@ int filaRecargo(platform::FlexGridModel& g, const QString& cuenta)
 
 void AgregoRegargo(ComprobanteVenta& cpte, platform::Currency ImporteTJT)
 {
-    QString cuenta = ModGlobal::Cfg(QStringLiteral("CtaRecargo"));
+    QString cuenta = ModGlobal::Cfg(cpte.sesion(), QStringLiteral("CtaRecargo"));
     if (cuenta.trimmed().isEmpty())
         cuenta = QStringLiteral("43101");
-    const QString condEmpresa = ModGlobal::Cfg(QStringLiteral("CONDIVA"));
+    const QString condEmpresa = ModGlobal::Cfg(cpte.sesion(), QStringLiteral("CONDIVA"));
     QString condCliente = cpte.texto(QStringLiteral("CONDICIONIVA")).trimmed();
 
     if (ImporteTJT <= platform::Currency())

@@ -63,7 +63,7 @@ bool ComprobanteVenta::EsEgresoStock(const QString& tc)
     const QString numeroOrigen =
         (texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO")) + texto(QStringLiteral("AP_LETRA")))
             .trimmed();
-    const bool descarga = sameText(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos")), QStringLiteral("SI"));
+    const bool descarga = sameText(ModGlobal::Cfg(sesion(), QStringLiteral("DescargaStockRemitos")), QStringLiteral("SI"));
     return EsEgresoStockSegun(tc, FNTC(), pantalla.lblTC, !numeroOrigen.isEmpty(), descarga);
 }
 

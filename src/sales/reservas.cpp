@@ -78,7 +78,7 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
     if (iDeposito >= 0)
         deposito = txtfields[static_cast<std::size_t>(iDeposito)].Text.trimmed();
     if (deposito.isEmpty())
-        deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed();
+        deposito = ModGlobal::Cfg(sesion(), QStringLiteral("DEPOSITODEFAULT")).trimmed();
     const QString depositoLit = literalSql(u.FormatoCodigo(deposito, 4));
     const QString clave = literalSql(TC) + QStringLiteral(",") + literalSql(SucNroLetra) + QStringLiteral(",");
 

@@ -104,8 +104,8 @@ bool ComprobanteVenta::CalculaAjusteRedondeo(const platform::Currency& debe, con
                                              QString& cuenta, platform::Currency& importe, QString& lado,
                                              bool sentidoDirecto)
 {
-    const QString cuentaRedondeo = ModGlobal::Cfg(QStringLiteral("CompraCuentaRedondeo"));
-    const QString cuentaDescuentos = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados"));
+    const QString cuentaRedondeo = ModGlobal::Cfg(sesion(), QStringLiteral("CompraCuentaRedondeo"));
+    const QString cuentaDescuentos = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados"));
     if (debe == haber)
         return false;
     cuenta = cuentaRedondeo.trimmed().isEmpty() ? cuentaDescuentos : cuentaRedondeo;

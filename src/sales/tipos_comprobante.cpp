@@ -20,9 +20,9 @@ namespace ventas {
 namespace {
 
 // A switch is on only for "SI", in any letter case and untrimmed.
-bool tipoConfiguradoSi(const char* clave)
+bool tipoConfiguradoSi(Session& s, const char* clave)
 {
-    return ModGlobal::Cfg(QLatin1String(clave)).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return ModGlobal::Cfg(s, QLatin1String(clave)).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -68,7 +68,7 @@ TiposComprobante ListaTiposComprobante(Session& s, const ComprobanteVenta& cpte,
     TiposComprobante t;
     QStringList& lista = t.lista;
     if (cpte.mModificacionRemitos) {
-        lista << (tipoConfiguradoSi("UsaRemitoTransporte") ? EntradaTipo(QStringLiteral("Remito Transporte"), QStringLiteral("RM-T"))
+        lista << (tipoConfiguradoSi(s, "UsaRemitoTransporte") ? EntradaTipo(QStringLiteral("Remito Transporte"), QStringLiteral("RM-T"))
                                                            : EntradaTipo(QStringLiteral("Remito"), QStringLiteral("RM")));
     } else if (cpte.mModificacionPedidos) {
         if (TieneLetras(s, QStringLiteral("NP")))
@@ -76,25 +76,25 @@ TiposComprobante ListaTiposComprobante(Session& s, const ComprobanteVenta& cpte,
     } else {
         lista << EntradaTipo(QStringLiteral("Factura"), QStringLiteral("FC"));
         lista << EntradaTipo(QStringLiteral("Factura Contado"), QStringLiteral("FC-C"));
-        if (tipoConfiguradoSi("UsaFacturaProformaAnticipo"))
+        if (tipoConfiguradoSi(s, "UsaFacturaProformaAnticipo"))
             lista << EntradaTipo(QStringLiteral("Factura de Anticipo"), QStringLiteral("FC-A"));
-        if (tipoConfiguradoSi("UsaFacturaYRemito"))
+        if (tipoConfiguradoSi(s, "UsaFacturaYRemito"))
             lista << EntradaTipo(QStringLiteral("Factura y Remito"),
                                  cfg.gMaderera ? QStringLiteral("RM-F") : QStringLiteral("FC-R"));
         lista << EntradaTipo(QStringLiteral("Nota de Crédito"), QStringLiteral("NC"));
         lista << EntradaTipo(QStringLiteral("Nota de Débito"), QStringLiteral("ND"));
-        if (tipoConfiguradoSi("UsaRemitoTransporte"))
+        if (tipoConfiguradoSi(s, "UsaRemitoTransporte"))
             lista << EntradaTipo(QStringLiteral("Remito Transporte"), QStringLiteral("RM-T"));
         else
             lista << EntradaTipo(QStringLiteral("Remito"), QStringLiteral("RM"));
-        if (tipoConfiguradoSi("UsaRemitoContado"))
+        if (tipoConfiguradoSi(s, "UsaRemitoContado"))
             lista << EntradaTipo(QStringLiteral("Remito Contado"), QStringLiteral("RM-C"));
         if (TieneLetras(s, QStringLiteral("NP")))
             lista << EntradaTipo(QStringLiteral("Nota de Pedidos"), QStringLiteral("NP"));
         if (cfg.gUsaFacturaProforma && TieneLetras(s, QStringLiteral("FP"))) {
             lista << EntradaTipo(QStringLiteral("Factura Proforma"), QStringLiteral("FP"));
             t.proforma = true;
-            if (tipoConfiguradoSi("UsaFacturaProformaContado"))
+            if (tipoConfiguradoSi(s, "UsaFacturaProformaContado"))
                 lista << EntradaTipo(QStringLiteral("Factura Proforma Contado"), QStringLiteral("FP-C"));
         }
         if (cfg.gUsaFacturaProforma && TieneLetras(s, QStringLiteral("NCFP")))

@@ -124,9 +124,9 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
                     if (fechaPasada.isEmpty()) {
                         PasadaDeReprecio* p = PasadaDeReprecio::EnCurso(*this);
                         if (p && p->FechaDelDia().isEmpty())
-                            p->FechaDelDia() = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+                            p->FechaDelDia() = platform::dates::sessionDateText(ModGlobal::FechaServidor(sesion()).date());
                         fechaPasada = p ? p->FechaDelDia()
-                                        : platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+                                        : platform::dates::sessionDateText(ModGlobal::FechaServidor(sesion()).date());
                     }
                     fecha = fechaPasada;
                 }

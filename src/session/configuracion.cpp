@@ -58,12 +58,12 @@ Memoria& memoria()
 
 // The answer a MemoriaCfg holds for the key, when the read would go to the same table of the
 // same open connection.
-const Memoria::Valor* recordada(const QString& Clave)
+const Memoria::Valor* recordada(Session* sesion, const QString& Clave)
 {
     Memoria& m = memoria();
-    if (!m.abierta || m.valores.isEmpty() || !Session::instalada())
+    if (!m.abierta || m.valores.isEmpty() || (!sesion && !Session::instalada()))
         return nullptr;
-    Session& s = Session::actual();
+    Session& s = sesion ? *sesion : Session::actual();
     if (&s != m.sesion || &s.gDB() != m.db || !m.db->gOpenFlag || s.gTablaConfiguracion != m.tabla)
         return nullptr;
     const auto it = m.valores.constFind(Clave);
@@ -85,7 +85,8 @@ void recuerda(const Session& s, const DB_Dll& d, const QString& Clave, const QSt
     m.valores.insert(Clave, Memoria::Valor{resultado, Auxiliar});
 }
 
-QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
+// `sesion` is the caller's session; null reads through the program's global one.
+QString leeConfiguracion(Session* sesion, Base base, const QString& Clave, QString& Auxiliar)
 {
     const QString rutina = base == Base::Principal ? QStringLiteral("Cfg") : QStringLiteral("CfgKQ");
     const CorvPrint2::Utiles utiles;
@@ -96,7 +97,7 @@ QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
     bool leida = false;   // the row (or its absence) was read from an open recordset
 
     if (base == Base::Principal) {
-        if (const Memoria::Valor* v = recordada(Clave)) {
+        if (const Memoria::Valor* v = recordada(sesion, Clave)) {
             Auxiliar = v->auxiliar;
             return v->resultado;
         }
@@ -105,16 +106,16 @@ QString leeConfiguracion(Base base, const QString& Clave, QString& Auxiliar)
     // Error trap: errors go to the general error handler (the session's reporter) with the
     // routine's name; Ignore goes on with the next step, any other answer (Retry included) closes
     // the recordset and gives an empty text.
-    const auto reportar = [&s](const platform::VbError& e, const QString& r) {
-        Session* sesion = s ? s : (Session::instalada() ? &Session::actual() : nullptr);
-        const int respuesta = sesion && sesion->reportarError ? sesion->reportarError(e, r) : mr::Abort;
+    const auto reportar = [&s, sesion](const platform::VbError& e, const QString& r) {
+        Session* informa = s ? s : sesion ? sesion : (Session::instalada() ? &Session::actual() : nullptr);
+        const int respuesta = informa && informa->reportarError ? informa->reportarError(e, r) : mr::Abort;
         return respuesta == mr::Ignore ? mr::Ignore : mr::Abort;
     };
     const platform::TrapResult fin =
         ErrorTrap(rutina, TrapStyle::Report, reportar)
             .run({
                 [&] {
-                    s = &Session::actual();
+                    s = sesion ? sesion : &Session::actual();
                     d = base == Base::Principal ? &s->gDB() : &s->gDBSecundaria();
                 },
                 [&] { return base == Base::Principal && !d->gOpenFlag ? Flow::Exit : Flow::Next; },
@@ -279,10 +280,15 @@ bool esAscii(QStringView t)
 
 void MemoriaCfg::LeeJuntas(const QStringList& Claves)
 {
+    if (Session::instalada())
+        LeeJuntas(Session::actual(), Claves);
+}
+
+void MemoriaCfg::LeeJuntas(Session& s, const QStringList& Claves)
+{
     Memoria& m = memoria();
-    if (!m.abierta || Claves.isEmpty() || !Session::instalada())
+    if (!m.abierta || Claves.isEmpty())
         return;
-    Session& s = Session::actual();
     DB_Dll& d = s.gDB();
     // Only on the embedded engine, whose key equality is known here to the letter
     // (its TSQL_CI_AS): a server's own collation decides its reads alone.
@@ -392,7 +398,7 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
     }
 }
 
-QString Cfg(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(Base::Principal, Clave, Auxiliar); }
+QString Cfg(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(nullptr, Base::Principal, Clave, Auxiliar); }
 
 QString Cfg(const QString& Clave)
 {
@@ -400,12 +406,29 @@ QString Cfg(const QString& Clave)
     return Cfg(Clave, auxiliar);
 }
 
-QString CfgKQ(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(Base::Secundaria, Clave, Auxiliar); }
+QString Cfg(Session& Sesion, const QString& Clave, QString& Auxiliar)
+{
+    return leeConfiguracion(&Sesion, Base::Principal, Clave, Auxiliar);
+}
+
+QString Cfg(Session& Sesion, const QString& Clave)
+{
+    QString auxiliar;
+    return Cfg(Sesion, Clave, auxiliar);
+}
+
+QString CfgKQ(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(nullptr, Base::Secundaria, Clave, Auxiliar); }
 
 QString CfgKQ(const QString& Clave)
 {
     QString auxiliar;
     return CfgKQ(Clave, auxiliar);
+}
+
+QString CfgKQ(Session& Sesion, const QString& Clave)
+{
+    QString auxiliar;
+    return leeConfiguracion(&Sesion, Base::Secundaria, Clave, auxiliar);
 }
 
 bool GrabaCfg(const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,

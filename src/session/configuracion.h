@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class Session;
+
 namespace ModGlobal {
 
 // The value of the key in the main database; the row's auxiliary value goes to
@@ -16,6 +18,10 @@ namespace ModGlobal {
 // value reads as "1". The key is trimmed; letter case does not matter.
 QString Cfg(const QString& Clave, QString& Auxiliar);
 QString Cfg(const QString& Clave);
+// The same read on the session the caller works on (the engine's form: it never
+// reaches the program's global session).
+QString Cfg(Session& Sesion, const QString& Clave, QString& Auxiliar);
+QString Cfg(Session& Sesion, const QString& Clave);
 
 // While one lives, a key of the main database read without error is read once:
 // a save asks for the same keys at several of its steps and writes none of them
@@ -32,6 +38,8 @@ public:
     // digits, "_", "-"); a query that fails remembers nothing, and a key with
     // several rows is left to its own read. Nothing is reported.
     static void LeeJuntas(const QStringList& Claves);
+    // The same on the session the caller works on.
+    static void LeeJuntas(Session& Sesion, const QStringList& Claves);
     MemoriaCfg(const MemoriaCfg&) = delete;
     MemoriaCfg& operator=(const MemoriaCfg&) = delete;
 
@@ -42,6 +50,7 @@ private:
 // The same reader on the secondary database (no test of its connection first).
 QString CfgKQ(const QString& Clave, QString& Auxiliar);
 QString CfgKQ(const QString& Clave);
+QString CfgKQ(Session& Sesion, const QString& Clave);
 
 // Writes the key (stored trimmed and in upper case) into the main database:
 // the row is added when missing, else updated. An empty Auxiliar keeps the

@@ -103,9 +103,9 @@ void GrabacionVenta::GeneraAsientoVenta()
     const QString letra = Form.texto(QStringLiteral("LETRA")).trimmed();
 
     // 3. Discount accounts by kind.
-    QString cuentaDescServicios = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados-servicios")).trimmed();
-    QString cuentaDescInsumos = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados-insumos")).trimmed();
-    QString cuentaDescOtros = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados-otrosc")).trimmed();
+    QString cuentaDescServicios = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados-servicios")).trimmed();
+    QString cuentaDescInsumos = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados-insumos")).trimmed();
+    QString cuentaDescOtros = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados-otrosc")).trimmed();
 
     // 4. Booked as a sale, or on the other side.
     const QString tipo = TC.trimmed();
@@ -262,7 +262,7 @@ void GrabacionVenta::GeneraAsientoVenta()
     const bool conAnticipo = tot.mImporteFCAnticipo > Currency();
     if (conAnticipo) {
         const QString motivo = MotivoVenta;
-        MotivoVenta = ModGlobal::Cfg(QStringLiteral("MotivoVentasAnticipo"));
+        MotivoVenta = ModGlobal::Cfg(sesion(), QStringLiteral("MotivoVentasAnticipo"));
         EsAnticipo = true;
         ArmaCuentasDeVenta();
         EsAnticipo = false;

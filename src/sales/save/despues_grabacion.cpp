@@ -129,9 +129,9 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
 
     // Where the receipt's rounding goes; without an account it is refused
     // rather than stored unbalanced.
-    QString cuentaRedondeo = ModGlobal::Cfg(QStringLiteral("CompraCuentaRedondeo")).trimmed();
+    QString cuentaRedondeo = ModGlobal::Cfg(sesion(), QStringLiteral("CompraCuentaRedondeo")).trimmed();
     if (cuentaRedondeo.isEmpty())
-        cuentaRedondeo = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+        cuentaRedondeo = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
     if (t.mTienePagos && !diferencia.isZero() && cuentaRedondeo.isEmpty()) {
         s.msgBox(QStringLiteral("No se pudo ajustar el asiento a los importes del controlador fiscal: falta la cuenta "
                                 "de redondeo (CompraCuentaRedondeo o CuentaDesCuentosOtorgados)."),
@@ -284,7 +284,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
 bool GrabacionVenta::ImprimeComprobanteVenta()
 {
     Session& s = sesion();
-    const double separacion = vb::Val(ModGlobal::Cfg(QStringLiteral("LineasSeparacionCapitulos")));
+    const double separacion = vb::Val(ModGlobal::Cfg(sesion(), QStringLiteral("LineasSeparacionCapitulos")));
     std::int16_t LineasSeparacion = static_cast<std::int16_t>(std::nearbyint(separacion));
     if (LineasSeparacion == 0)
         LineasSeparacion = 3;
@@ -308,10 +308,10 @@ bool GrabacionVenta::ImprimeComprobanteVenta()
 bool GrabacionVenta::ImprimeReciboVenta()
 {
     Session& s = sesion();
-    std::int32_t copias = s.gObjUtil().ValorLargo(ModGlobal::Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+    std::int32_t copias = s.gObjUtil().ValorLargo(ModGlobal::Cfg(sesion(), QStringLiteral("CobranzasCopiasPorPagina")));
     if (copias <= 0)
         copias = 1;
-    std::int32_t items = s.gObjUtil().ValorLargo(ModGlobal::Cfg(QStringLiteral("CobranzasItems")));
+    std::int32_t items = s.gObjUtil().ValorLargo(ModGlobal::Cfg(sesion(), QStringLiteral("CobranzasItems")));
     if (items <= 0)
         items = -1;
     // The receipt is printed by its own type and key, not the sale's.

@@ -107,7 +107,7 @@ void GrabacionVenta::AgregaLineasArticulos()
     // What the form reads when it loads: description length, general rate, order-note invoicing.
     const int largoDescripcion = Form.mCmnCptes().gLenDesc > 0 ? Form.mCmnCptes().gLenDesc : 100;
     const Currency alicIvaGeneral = monto(Form.mTasaIVAGeneral);
-    const bool facturaNPPreparadas = sameText(ModGlobal::Cfg(QStringLiteral("FacturaNPPreparadas")), QStringLiteral("SI"));
+    const bool facturaNPPreparadas = sameText(ModGlobal::Cfg(sesion(), QStringLiteral("FacturaNPPreparadas")), QStringLiteral("SI"));
     const bool conRecargo = CondicionIva.trimmed() == QStringLiteral("2") || CondicionIva.trimmed() == QStringLiteral("6");
     const bool maderera = tienda.gMaderera;
     const QString unidadBultos = tienda.gUnidadMedidaBL;

@@ -391,7 +391,7 @@ void GrabacionVenta::ActualizarDatos()
     const auto abreMemoriaCfg = [&] {
         lecturas.emplace(s);
         memoriaCfg.emplace();
-        ModGlobal::MemoriaCfg::LeeJuntas(clavesDeLaGrabacion(tcBase));
+        ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDeLaGrabacion(tcBase));
     };
     abreMemoriaCfg();
 

@@ -359,7 +359,7 @@ void GrabacionVenta::AgregaLineaAsiento()
     f.texto(u"Ajuste_Hasta"_col, claveRecordada(ClaveTerminal, Form.TPVCodigo, [&] { return codigoONull(s, Form.TPVCodigo, 4); }));
     f.texto(u"IdCajas"_col, claveRecordada(ClaveCaja, s.gCaja, [&] { return codigoONull(s, s.gCaja, 4); }));
     f.texto(u"Unegocio"_col, s.gUnidadNegocio);
-    const QDateTime ahora = ModGlobal::FechaServidor();
+    const QDateTime ahora = ModGlobal::FechaServidor(sesion());
     f.texto(u"FechaHora_Grabacion"_col, textoMomento(ahora), Variant(ahora));
 
     if (!vb::Trim(AP_SucNroLetra).isEmpty()) {

@@ -138,7 +138,7 @@ void GrabacionVenta::TomaValoresEncabezado()
         bool leida = true;
         QString moneda = NroMoneda;
         QString fechaCotizacion = fecha;
-        CotizacionMoneda = ModGlobal::ObtieneCotizacion(moneda, fechaCotizacion, &leida);
+        CotizacionMoneda = ModGlobal::ObtieneCotizacion(sesion(), moneda, fechaCotizacion, &leida);
         // A foreign currency without a rate would store its amounts as if
         // they were local ones.
         if (!leida && vb::Val(NroMoneda) >= 2) {
@@ -168,7 +168,7 @@ void GrabacionVenta::TomaValoresEncabezado()
     // Header values.
     TC = formaCodigo(sesion(), Form.FNTC().trimmed());
     CondicionIva = formaCodigo(sesion(), Form.texto(QStringLiteral("CONDICIONIVA")).trimmed());
-    cfg.gPeriodo = ModGlobal::ObtienePeriodo(fecha);
+    cfg.gPeriodo = ModGlobal::ObtienePeriodo(sesion(), fecha);
     MotivoVenta = formaCodigo(sesion(), Form.texto(QStringLiteral("IDMOTIVOVTA")).trimmed());
     const QString columnaMotivo = sameText(Form.mTablaMotivos, QStringLiteral("V_TA_MotivoCpra"))
                                       ? QStringLiteral("IdMotivoCpra")
@@ -213,7 +213,7 @@ void GrabacionVenta::DeterminaIndicadores()
     EsAnticipo = false;
 
     if (sameText(tc, QStringLiteral("RM"))) {
-        DescargaStock = sameText(vb::Trim(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos"))), QStringLiteral("SI"));
+        DescargaStock = sameText(vb::Trim(ModGlobal::Cfg(sesion(), QStringLiteral("DescargaStockRemitos"))), QStringLiteral("SI"));
         LibroIVA = false;
     } else if (esUnoDe(tc, {"FC", "TK", "TKFC"})) {
         const bool cuentaYOrden
@@ -250,7 +250,7 @@ bool GrabacionVenta::RepartoPorRemito()
                        + Form.texto(QStringLiteral("AP_LETRA"));
     platform::db::Recordset rs;
     bool resultado = false;
-    if (ast::ExisteComprobante(QStringLiteral("RM"), id, &rs)) {
+    if (ast::ExisteComprobante(sesion(), QStringLiteral("RM"), id, &rs)) {
         const int reparto = static_cast<int>(vb::Val(sesion().gObjUtil().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
         resultado = reparto == -1 || reparto == -2;
     }

@@ -128,7 +128,7 @@ void GrabacionVenta::GeneraReciboCobranza()
     TC = tipoRecibo;
     const QString fechaCpte = Form.texto(QStringLiteral("FECHA"));
     LineaAsiento.Letra = letraVenta;
-    QString cuentaDescuentos = vb::Trim(ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosOtorgados")));
+    QString cuentaDescuentos = vb::Trim(ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados")));
     TotalDebe = TotalHaber = Currency{};
 
     // 2. The sides follow the sale: a credit note pays the customer back.

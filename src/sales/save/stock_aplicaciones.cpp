@@ -58,9 +58,9 @@ void GrabacionVenta::AgregaMovimientosStock()
     QString deposito = Form.texto(QStringLiteral("iddeposito")).trimmed();
     QString vendedor = u.FormatoCodigo(Form.texto(QStringLiteral("idvendedor")).trimmed(), 4);
     if (deposito.isEmpty())
-        deposito = ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT"));
+        deposito = ModGlobal::Cfg(sesion(), QStringLiteral("DEPOSITODEFAULT"));
     QString fecha = Form.texto(QStringLiteral("Fecha"));
-    QString motivo = ModGlobal::Cfg(QStringLiteral("MOTIVOSTOCKDEFAULT"));
+    QString motivo = ModGlobal::Cfg(sesion(), QStringLiteral("MOTIVOSTOCKDEFAULT"));
 
     QString depositoDestino, tcOrigen, cpteOrigen, loteFijo, aduana, loteOrigen;
     QString tecnico = QStringLiteral("Null");

@@ -39,9 +39,9 @@ bool ventaIgual(const QString& a, const char* b)
     return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-bool ventaCfgSi(const char* clave)
+bool ventaCfgSi(Session& s, const char* clave)
 {
-    return ModGlobal::Cfg(QLatin1String(clave)).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return ModGlobal::Cfg(s, QLatin1String(clave)).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 // The grid layout's column widths only matter to a window; without one every
@@ -302,11 +302,11 @@ void Venta::abre()
     vista_->InicializaGrillas(cpte_.FNTC());
     cpte_.Inicializa();
     leeDatosUsuario();
-    cpte_.mHabilitaGridTPV = ventaCfgSi("HabilitaGridTPV");
+    cpte_.mHabilitaGridTPV = ventaCfgSi(s_, "HabilitaGridTPV");
     edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
-    cpte_.mControlMarkUpBase = ventaCfgSi("MarkUpBase");
+    cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
     cpte_.mLimiteMemFac = 0;
-    cpte_.CreditoSoloAviso = ventaCfgSi("LimiteCreditoSoloAviso");
+    cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
 }
 
 const DatosUsuarioVenta& Venta::leeDatosUsuario()

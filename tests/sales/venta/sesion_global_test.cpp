@@ -52,4 +52,66 @@ TEST(SesionGlobal, LasCarpetasDelMotorDeVentasNoSumanUsosDeLaSesionGlobal)
     }
 }
 
+// The shop's readers that fall back on the global session when called without one: in the
+// engine they are called with the session at hand as first argument. A call is caught by
+// its first argument, which must name a session (s, s_, sesion, sesion(), e.sesion, cv.sesion()...).
+QStringList lecturasSinSesion(const QString& carpeta)
+{
+    static const QRegularExpression llamada(QStringLiteral(
+        "\\b(Cfg|CfgKQ|FechaServidor|ExisteComprobante|ObtieneCotizacion|ObtienePeriodo|LeeJuntas)\\s*\\(\\s*([^,()]*(\\(\\))?)"));
+    static const QRegularExpression nombraSesion(
+        QStringLiteral("^(?:[\\w]+(?:\\(\\))?(?:\\.|->))*(s|s_|sesion|sesion_|Sesion)(?:\\(\\))?$"));
+    QStringList halladas;
+    const QDir dir(QStringLiteral(PDV_SOURCE_DIR "/") + carpeta);
+    for (const QString& nombre : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(nombre));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n');
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            const QString linea = lineas[i].trimmed();
+            if (linea.startsWith(QStringLiteral("//")))
+                continue;
+            auto it = llamada.globalMatch(linea);
+            while (it.hasNext()) {
+                const auto m = it.next();
+                if (!nombraSesion.match(m.captured(2).trimmed()).hasMatch())
+                    halladas << nombre + u':' + QString::number(i + 1) + QStringLiteral(": ") + linea;
+            }
+        }
+    }
+    return halladas;
+}
+
+TEST(SesionGlobal, ElMotorDeVentasLeeLaConfiguracionYElServidorConSuPropiaSesion)
+{
+    for (const char* carpeta : {"src/sales/venta", "src/sales", "src/sales/save", "src/payment"}) {
+        const QStringList halladas = lecturasSinSesion(QString::fromLatin1(carpeta));
+        EXPECT_TRUE(halladas.isEmpty()) << carpeta << " reads the shop through the global session; pass the Session& "
+                                        << "as first argument:\n"
+                                        << halladas.join(u'\n').toStdString();
+    }
+}
+
+// The check itself: the session-less forms are caught, the session forms pass.
+TEST(SesionGlobal, LaRevisionDeLecturasDistingueLasFormasConYSinSesion)
+{
+    const QRegularExpression llamada(QStringLiteral(
+        "\\b(Cfg|CfgKQ|FechaServidor|ExisteComprobante|ObtieneCotizacion|ObtienePeriodo|LeeJuntas)\\s*\\(\\s*([^,()]*(\\(\\))?)"));
+    const QRegularExpression nombraSesion(
+        QStringLiteral("^(?:[\\w]+(?:\\(\\))?(?:\\.|->))*(s|s_|sesion|sesion_|Sesion)(?:\\(\\))?$"));
+    const auto conSesion = [&](const QString& texto) {
+        const auto m = llamada.match(texto);
+        return m.hasMatch() && nombraSesion.match(m.captured(2).trimmed()).hasMatch();
+    };
+    for (const char* bien : {"ModGlobal::Cfg(sesion(), QStringLiteral(\"X\"))", "ModGlobal::Cfg(e.sesion, clave)",
+                             "ModGlobal::FechaServidor(cpte.sesion()).date()", "ast::ExisteComprobante(s, tc, id, &rs)",
+                             "ModGlobal::ObtieneCotizacion(s_, moneda, fecha)"})
+        EXPECT_TRUE(conSesion(QString::fromLatin1(bien))) << bien;
+    for (const char* mal : {"ModGlobal::Cfg(QStringLiteral(\"X\"))", "ModGlobal::FechaServidor().date()",
+                            "ast::ExisteComprobante(QStringLiteral(\"RM\"), id)", "ModGlobal::ObtienePeriodo(fecha)",
+                            "ModGlobal::CfgKQ(clave)"})
+        EXPECT_FALSE(conSesion(QString::fromLatin1(mal))) << mal;
+}
+
 } // namespace
