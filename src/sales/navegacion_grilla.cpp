@@ -472,7 +472,7 @@ bool EdicionGrilla::CabeOtraLinea(std::int32_t& CantLineas)
 
 void EdicionGrilla::AvisoLimiteLineas(std::int32_t CantLineas) const
 {
-    c_.sesion().services.dialogs->msgBox(
+    c_.sesion().msgBox(
         QStringLiteral("No se pueden agregar lineas porque superarían a las autorizadas en Confuiguración de "
                        "Comprobantes ")
             + QString::number(CantLineas),

@@ -110,6 +110,13 @@ int Session::msgBox(const QString& texto, int estilo, const QString& titulo) con
     return services.dialogs ? services.dialogs->msgBox(texto, estilo, titulo) : 0;
 }
 
+std::optional<QString> Session::inputBox(const QString& pregunta, const QString& titulo) const
+{
+    if (!services.dialogs)
+        return std::nullopt;
+    return services.dialogs->inputBox(pregunta, titulo);
+}
+
 QString Session::nombreEjecutable() const
 {
     if (!entorno_->nombreProceso.isEmpty())

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeindex>
 
 namespace CorvPrint2 {
@@ -93,6 +94,8 @@ public:
 
     // A message box through the session's dialog service; 0 when the session has none.
     int msgBox(const QString& texto, int estilo, const QString& titulo = {}) const;
+    // An input box through the session's dialog service; no answer when the session has none.
+    std::optional<QString> inputBox(const QString& pregunta, const QString& titulo = {}) const;
 
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;

@@ -71,9 +71,8 @@ void GrabacionVenta::DespuesDeGrabar()
                 ImporteDescuento = Form.fnImpDtoConIVA();
             QString FacturaAplicada = AP_SucNroLetra;
             if ((igualRecortado(TC, "NC") || igualRecortado(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
-                FacturaAplicada = s.services.dialogs
-                                      ->inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"),
-                                                 QStringLiteral("ATENCION"))
+                FacturaAplicada = s.inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"),
+                                             QStringLiteral("ATENCION"))
                                       .value_or(QString());
             QCoreApplication::processEvents();
             const Currency TotalAntesFiscal = t.mTotal;

@@ -225,8 +225,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         const Currency C = tot.mTotalCreditos;
         const Currency P = tot.mTotalCobrado;
         if (D > P + C) {
-            const int r = s.services.dialogs->msgBox(MsgDebitosSuperan, mb::YesNo | mb::Information,
-                                                     QStringLiteral("Atención!"));
+            const int r = s.msgBox(MsgDebitosSuperan, mb::YesNo | mb::Information, QStringLiteral("Atención!"));
             if (r != mr::Yes)
                 refusa(MsgDebitosRechazado);
         }

@@ -93,6 +93,23 @@ TEST(SesionGlobal, ElMotorDeVentasLeeLaConfiguracionYElServidorConSuPropiaSesion
     }
 }
 
+// A box raised straight on the dialog service fails on a session without one (a
+// benchmark, the kill -9 trial): the engine asks through the session's checked
+// msgBox / inputBox.
+TEST(SesionGlobal, ElMotorDeVentasNoUsaElServicioDeDialogosSinComprobarlo)
+{
+    static const QRegularExpression directo(QStringLiteral("services\\.dialogs\\s*->"));
+    for (const char* carpeta : {"src/sales/venta", "src/sales", "src/sales/save", "src/payment"}) {
+        const QDir dir(QStringLiteral(PDV_SOURCE_DIR "/") + QString::fromLatin1(carpeta));
+        for (const QString& nombre : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files)) {
+            QFile f(dir.filePath(nombre));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nombre.toStdString();
+            EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(directo))
+                << carpeta << "/" << nombre.toStdString() << " calls the dialog service unchecked";
+        }
+    }
+}
+
 // The check itself: the session-less forms are caught, the session forms pass.
 TEST(SesionGlobal, LaRevisionDeLecturasDistingueLasFormasConYSinSesion)
 {
