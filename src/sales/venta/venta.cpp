@@ -9,6 +9,7 @@
 #include "db/db_dll.h"
 #include "common/grillas.h"
 #include "platform/basic/error_trap.h"
+#include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
@@ -540,6 +541,26 @@ Resultado Venta::ponReparto(const QString& reparto)
         c);
 }
 
+Resultado Venta::marcaReparto(bool marcado)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            if (marcado && !cpte_.pantalla.ChkRepartoVisible) {
+                registro_->ultimo = QStringLiteral("El comprobante no sale por reparto");
+                return false;
+            }
+            if (!cpte_.pantalla.ChkRepartoEnabled && (cpte_.pantalla.ChkReparto != 0) != marcado) {
+                registro_->ultimo = QStringLiteral("El reparto lo fija el tipo de comprobante");
+                return false;
+            }
+            cpte_.pantalla.ChkReparto = marcado ? 1 : 0;
+            return true;
+        },
+        c);
+}
+
 Resultado Venta::activaDetalle(bool activo)
 {
     CambiosVenta c;
@@ -724,6 +745,55 @@ Resultado Venta::cambiaUnidad(int linea, const QString& unidad)
 Resultado Venta::cambiaDeposito(int linea, const QString& deposito)
 {
     return editaCelda(Grilla::Articulos, linea, C::Deposito, deposito);
+}
+
+Resultado Venta::ponLotes(int linea, const std::vector<std::pair<QString, double>>& lotes)
+{
+    QString nombres, cantidades;
+    double suma = 0;
+    for (const auto& [lote, cantidad] : lotes) {
+        nombres += lote.trimmed() + u'|';
+        cantidades += platform::number::cellText(cantidad) + u'|';
+        suma += cantidad;
+    }
+    if (lotes.empty())
+        return Resultado::Rechazado(QStringLiteral("Debe informar los lotes"));
+    if (Resultado r = cambiaCantidad(linea, platform::number::cellText(suma)); !r)
+        return r;
+    CambiosVenta c;
+    c.lineas = true;
+    c.linea = linea;
+    return ejecuta(
+        [&] {
+            auto& g = cpte_.MSFlexGrid2;
+            g.setTextMatrix(linea, C::PideLote, QStringLiteral("-1"));
+            g.setTextMatrix(linea, C::NroLote, nombres);
+            g.setTextMatrix(linea, C::NroSerie, cantidades);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::ponSeries(int linea, const QStringList& series)
+{
+    if (series.isEmpty())
+        return Resultado::Rechazado(QStringLiteral("Debe informar los números de serie"));
+    QString lista;
+    for (const QString& serie : series)
+        lista += serie.trimmed() + u'|';
+    if (Resultado r = cambiaCantidad(linea, QString::number(series.size())); !r)
+        return r;
+    CambiosVenta c;
+    c.lineas = true;
+    c.linea = linea;
+    return ejecuta(
+        [&] {
+            auto& g = cpte_.MSFlexGrid2;
+            g.setTextMatrix(linea, C::PideSerie, QStringLiteral("-1"));
+            g.setTextMatrix(linea, C::NroSerie, lista);
+            return true;
+        },
+        c);
 }
 
 Resultado Venta::abreCelda(Grilla grilla, int tecla)

@@ -14,6 +14,7 @@
 #include "sales/navegacion_grilla.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -237,6 +238,9 @@ public:
     Resultado eligeImputacion(const QString& cuenta);
     // The delivery run the voucher goes out on, checked against its table.
     Resultado ponReparto(const QString& reparto);
+    // The voucher goes out on the delivery round (the header's switch, when the
+    // type offers it).
+    Resultado marcaReparto(bool marcado);
     // Entry on (a voucher is being made) or off (the screen waits for one):
     // which header boxes take values, the load toolbar, the VAT exemption
     // and the tabs of the type.
@@ -255,6 +259,13 @@ public:
     Resultado cambiaUnidad(int linea, const QString& unidad);
     Resultado cambiaDeposito(int linea, const QString& deposito);
     Resultado quitaLinea(int linea);
+    // The lots a line is taken from, each with its quantity ("L1", 3): the line
+    // becomes a lot line and its quantity their sum, through the quantity rule.
+    // The lists are held as a load from another document holds them, for the
+    // save's reservations, stock and lot rows.
+    Resultado ponLotes(int linea, const std::vector<std::pair<QString, double>>& lotes);
+    // The serial numbers of a line, one unit each: the quantity is their count.
+    Resultado ponSeries(int linea, const QStringList& series);
     // A task of the services grid: its code, the duration (hours, or "h:mm";
     // empty keeps the task's own) and the hourly rate (empty keeps the task's).
     Resultado agregaTarea(const QString& codigo, const QString& duracion = {}, const QString& valorHora = {});

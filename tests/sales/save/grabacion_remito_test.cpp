@@ -1,6 +1,8 @@
-// A delivery note saved through the engine on the demo shop: every row it owns
-// is stored in one transaction and read back; a number another terminal took
-// first is renumbered; a failure anywhere in the batch stores nothing.
+// A delivery note saved through the engine on the demo shop: the reservations
+// of the order note it comes from; a number another terminal took first is
+// renumbered; a failure anywhere in the batch stores nothing. (The complete
+// delivery note and the transport one are sold through the sale: see
+// remito_por_la_venta_test.cpp.)
 
 #include "grabacion_fixture.h"
 
@@ -40,44 +42,6 @@ protected:
     // The next number the delivery notes' book offers.
     QString libro() { return valor(QStringLiteral("SELECT R_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'RM'")); }
 };
-
-TEST_F(RemitoDemo, UnRemitoCompletoQuedaEnteroYSeLeeDeVuelta)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaRemitoCompleto());
-    const QString libroAntes = libro();
-    graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
-    EXPECT_FALSE(cv.Renumerar);
-    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 3);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTETAREAS") + donde()), 1);
-    EXPECT_GE(cuenta(QStringLiteral("V_MV_CPTE_OBSERV") + donde()), 1);
-    // "DescargaStockRemitos" is "SI": the lines leave the warehouse.
-    EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
-    // Reserved for the delivery round, the lot line once per lot.
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde() + QStringLiteral(" AND nrolote = 'L1'")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde() + QStringLiteral(" AND nrolote = 'L2'")), 1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT CANTIDAD FROM V_MV_RESERVAS") + donde() + QStringLiteral(" AND nrolote = 'L1'"))
-                  .toDouble(),
-              4.0);
-    // The action row, and the book moved past the number used.
-    EXPECT_GE(cuenta(QStringLiteral("V_MV_CPTEACCIONES") + donde()), 1);
-    EXPECT_NE(libro(), libroAntes);
-    EXPECT_EQ(libro().toLongLong(), clave().mid(4, 8).toLongLong() + 1) << libroAntes.toStdString();
-    EXPECT_EQ(cv.UltimoIdComprobante, clave());
-}
-
-TEST_F(RemitoDemo, UnRemitoDeTransporteGrabaSuViaje)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaRemitoCompleto(QStringLiteral("RM-T")));
-    const int viajes = cuenta(QStringLiteral("MV_VIAJES"));
-    graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
-    EXPECT_EQ(cuenta(QStringLiteral("MV_VIAJES")), viajes + 1);
-    EXPECT_GE(cuenta(QStringLiteral("MV_APLICACION WHERE TC = 'VJ'")), 1) << ultimoLote.toStdString();
-}
 
 TEST_F(RemitoDemo, UnRemitoDeUnaNotaDePedidoSeLlevaLasReservasDelPedido)
 {
