@@ -137,9 +137,10 @@ TEST_F(TiendaDemo, TheTypeListAndStartingEntryFollowTheSwitchesLettersAndFiscalP
         EXPECT_EQ(f.mHayImpresoraFiscal, c.impresora);
         EXPECT_EQ(f.MnuComprobante1[0]->isEnabled(), c.menuTicket);
         EXPECT_EQ(f.MnuComprobante1[1]->isEnabled(), c.menuTicket);
-        EXPECT_EQ(f.Image1[0]->isVisibleTo(&f), c.menuTicket);
+        // The button's own state: the row of side buttons is hidden as a whole.
+        EXPECT_EQ(!f.Image1[0]->isHidden(), c.menuTicket);
         EXPECT_EQ(f.MnuComprobante1[2]->isEnabled(), c.menuProforma);
-        EXPECT_FALSE(f.Image1[2]->isVisibleTo(&f));
+        EXPECT_TRUE(f.Image1[2]->isHidden());
         EXPECT_EQ(f.cpte.CmbTCText(), f.CmbTC->currentText());
     }
     EXPECT_TRUE(dialogos().shown().empty());
