@@ -248,6 +248,17 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         cpte.CmbTCListIndex = i;
         CmbTC_Click();
     });
+    // A type the cashier picks from the list on a voucher without lines keeps
+    // the account typed: it is checked again for the new type (letter,
+    // number) and entry goes on, without a lookup.
+    connect(CmbTC, &QComboBox::activated, this, [this](int) {
+        QLineEdit* cuenta = txtfields[0];
+        if (!HayComprobanteEnCurso() && !cuenta->text().trimmed().isEmpty()) {
+            CampoValida(cuenta);
+            if (TxtAux1Caja && TxtAux1Caja->isVisible())
+                TxtAux1Caja->setFocus();
+        }
+    });
     connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int i) {
         cpte.CmbMonedaListIndex = i;
         CmbMoneda_Click();
@@ -446,8 +457,12 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
 {
     if (cambios.encabezado || cambios.estado || cambios.lineas)
         MuestraComprobante();
-    if (cambios.lineas)
+    if (cambios.lineas) {
         MuestraEntradaRapida();
+        // The first line fixes the type; removing the last frees it again.
+        if (!cpte.mEnComodato && Vendrix1->control().grabarenabled)
+            CmbTC->setEnabled(!HayComprobanteEnCurso());
+    }
     if (cambios.totales)
         MuestraTotal();
 }
