@@ -282,7 +282,16 @@ TEST_F(Entrada, OnAndOffSwitchCommandsBoxesAndTheTypeList)
     f.DetalleOn(true);
     EXPECT_TRUE(v.grabarenabled && v.cancelarenabled && v.planillaenabled && v.reporteenabled);
     EXPECT_FALSE(v.nuevoenabled || v.cerrarenabled || v.borrarenabled);
+    // Entry on a voucher without lines leaves the type to choose; the first
+    // line fixes it.
+    EXPECT_TRUE(f.CmbTC->isEnabled());
+    if (f.MSFlexGrid2.Cols() == 0)
+        f.MSFlexGrid2.setCols(1);
+    f.MSFlexGrid2.setRows(2);
+    f.MSFlexGrid2.setTextMatrix(1, 0, QStringLiteral("104"));
+    f.DetalleOn(true);
     EXPECT_FALSE(f.CmbTC->isEnabled());
+    f.MSFlexGrid2.setTextMatrix(1, 0, QString());
     EXPECT_TRUE(f.caja(QStringLiteral("CUENTA"))->isEnabled());
     EXPECT_FALSE(f.caja(QStringLiteral("SUCURSAL"))->isEnabled());
 
