@@ -113,7 +113,8 @@ std::unique_ptr<FrmMvVentas> muestraVentas()
     auto ventas = std::make_unique<FrmMvVentas>();
     if (!ventas->CargaFormulario())
         return nullptr;
-    ventas->show();
+    // The cashier's whole screen, as the program's restart opens it too.
+    ventas->showMaximized();
     ventas->activateWindow();
     return ventas;
 }

@@ -81,10 +81,16 @@ struct CampoVenta {
     int SelLength = 0;
 };
 
-// The 31 header boxes, by index: data field and lookup tag.
+// The 31 header boxes, by index: data field, lookup tag, and how the window
+// shows the box: its caption, the characters it shows at least (the column's
+// length, or as much of a long text as a line holds) and the header row it
+// sits on (0 = the observations frame, hidden from the first reset on).
 struct DefinicionCampo {
     const char* dataField;
     const char* tag;
+    const char* rotulo;   // UTF-8
+    int ancho;
+    int fila;
 };
 extern const std::array<DefinicionCampo, 31> kCamposEncabezado;
 

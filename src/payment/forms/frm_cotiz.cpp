@@ -68,6 +68,8 @@ FrmCotiz::FrmCotiz(ModMediosDePago::DatosCotizacion& d, QWidget* parent)
 
     UCTecladoNum1 = new UCTecladoNum(this);
     UCTecladoNum1->setObjectName(QStringLiteral("UCTecladoNum1"));
+    // The keypad places its keys itself: the layout keeps its whole size.
+    UCTecladoNum1->setFixedSize(UCTecladoNum1->size());
     CmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);

@@ -202,6 +202,13 @@ void FrmMvVentasTotales::construyeControles()
     fila(8, 1, lblTotales[7], 9);
     fila(9, 1, lblTotales[5], 7);
     fila(10, 1, lblTotales[6], 8);
+    // The captions this window has no row for stay out of sight instead of
+    // piling up in the frame's corner.
+    for (QLabel* l : lblTotales)
+        if (rejilla->indexOf(l) < 0) {
+            l->setProperty("SinFila", true);
+            l->hide();
+        }
     fila(11, 1, rotulo(37), 37);
     fila(12, 1, rotulo(12), 12);
     // The cascaded discounts of supplier vouchers.
@@ -363,7 +370,7 @@ void FrmMvVentasTotales::Refrescar()
             paleta.setColor(QPalette::Window, colorDe(e.BackColor));
         l->setPalette(paleta);
         if (Cargado())
-            l->setVisible(e.Visible);
+            l->setVisible(e.Visible && !l->property("SinFila").toBool());
     };
     for (int i = 0; i < 22; ++i)
         etiqueta(QStringLiteral("lblTotales(%1)").arg(i), lblTotales[std::size_t(i)]);

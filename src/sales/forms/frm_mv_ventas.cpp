@@ -48,23 +48,26 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     auto* centro = new QWidget(this);
     setCentralWidget(centro);
     auto* columnas = new QVBoxLayout(centro);
-    const auto grilla = [&](platform::FlexGridModel& modelo, const char* nombre, int estirar) {
-        // One fixed row for the captions and no fixed column.
+    columnas->setContentsMargins(4, 2, 4, 2);
+    columnas->setSpacing(3);
+    const auto grilla = [&](platform::FlexGridModel& modelo, const char* nombre) {
+        // One fixed row for the captions and no fixed column; the detail tabs
+        // take the views (CreaControles).
         modelo.setFixedCols(0);
         auto* vista = new platform::FlexGridView(modelo, centro);
         vista->setObjectName(QLatin1String(nombre));
-        columnas->addWidget(vista, estirar);
         return vista;
     };
-    vistaGrilla1 = grilla(MSFlexGrid1, "MSFlexGrid1", 1);
-    vistaGrilla2 = grilla(MSFlexGrid2, "MSFlexGrid2", 3);
-    vistaGrilla3 = grilla(MSFlexGrid3, "MSFlexGrid3", 1);
-    vistaGrilla4 = grilla(MSFlexGrid4, "MSFlexGrid4", 1);
+    vistaGrilla1 = grilla(MSFlexGrid1, "MSFlexGrid1");
+    vistaGrilla2 = grilla(MSFlexGrid2, "MSFlexGrid2");
+    vistaGrilla3 = grilla(MSFlexGrid3, "MSFlexGrid3");
+    vistaGrilla4 = grilla(MSFlexGrid4, "MSFlexGrid4");
     const auto editor = [&](const char* nombre) {
         // Floats over the grids, outside the layout; hidden until a cell is edited.
         auto* caja = new QLineEdit(centro);
         caja->setObjectName(QLatin1String(nombre));
         caja->setFrame(false);
+        caja->setProperty("pdvFlotaSobreHermanos", true);   // over the grid's cell, by design
         caja->hide();
         return caja;
     };

@@ -98,6 +98,13 @@ public:
     // "Comprobante TICKET", "Comprobante TICKET FACTURA", "Comprobante FACTURA PROFORMA".
     std::array<QAction*, 3> MnuComprobante1{};
     std::array<QToolButton*, 15> Image1{};  // side buttons
+    QWidget* BarraImagenes = nullptr;       // their row, hidden
+    // The save's progress and the terminal-server banner; the second line of the save.
+    QLabel* LblMsj = nullptr;
+    QLabel* lblDetalle = nullptr;
+    // LblMsj's background: white while the save writes, grey at rest.
+    void PintaLblMsj(bool grabando);
+    QString mLblMsjPintado;                 // the voucher's banner as last painted
 
     // ---- form state of the type list and the user's rights it reads
     bool mHayImpresoraFiscal = false;
@@ -429,6 +436,8 @@ public:
     // Focus requests for the strip's boxes; false for any other control.
     bool PonFocoEntradaRapida(const QString& nombre);
     bool HayArticulos() const { return cpte.HayArticulos(); }
+    // A line in any detail grid: closing the window then asks first.
+    bool HayComprobanteEnCurso() const;
     void PonConsultaHabilitada(bool habilitada) override;
     void PonCancelarHabilitada(bool habilitada) override;
     void PintaCajaAux(const QString& nombre, bool conFoco) override;

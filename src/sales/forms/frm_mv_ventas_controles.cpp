@@ -12,6 +12,10 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <algorithm>
+#include <string_view>
+#include <QFontMetrics>
+#include <QFrame>
+#include <initializer_list>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -19,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -30,6 +35,9 @@
 namespace {
 
 namespace vbkey = platform::ui::vbkey;
+
+// Row 0 holds the type and currency lists; rows 1 to 5 the boxes.
+constexpr std::size_t kFilasEncabezado = 6;
 
 const char* const kTextosCarga[] = {
     "",
@@ -62,11 +70,19 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     TbarImpFijarCliente->setCheckable(true);
     TbarImp->insertAction(CmdCambioUsuario, TbarImpFijarCliente);
 
-    // ---- header: the type and currency lists, then the boxes
+    // ---- header: the type and currency lists, then the boxes row by row as
+    // the field table places them, each box as wide as the characters it shows
     FrmEnc = new QWidget(centro);
     FrmEnc->setObjectName(QStringLiteral("FrmEnc"));
-    auto* enc = new QGridLayout(FrmEnc);
+    auto* enc = new QVBoxLayout(FrmEnc);
     enc->setContentsMargins(0, 0, 0, 0);
+    enc->setSpacing(2);
+    std::array<QHBoxLayout*, kFilasEncabezado> filas{};
+    for (auto& f : filas) {
+        f = new QHBoxLayout;
+        f->setSpacing(4);
+        enc->addLayout(f);
+    }
     CmbTC = new QComboBox(FrmEnc);
     CmbTC->setObjectName(QStringLiteral("CmbTC"));
     CmbTC->setEditable(false);
@@ -74,27 +90,53 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     CmbMoneda = new QComboBox(FrmEnc);
     CmbMoneda->setObjectName(QStringLiteral("CmbMoneda"));
     CmbMoneda->setEditable(false);
-    enc->addWidget(CmbTC, 0, 0, 1, 3);
-    enc->addWidget(CmbMoneda, 0, 3, 1, 1);
+    // The type list's entries carry 30 blanks before their code: the list is
+    // as wide as its caption, not its entries.
+    CmbTC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CmbTC->setMinimumContentsLength(24);
+    CmbMoneda->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CmbMoneda->setMinimumContentsLength(10);
+    filas[0]->addWidget(CmbTC, 2);
+    filas[0]->addWidget(CmbMoneda, 1);
+
+    // The observations box (CONCEPTO) lives in its own frame, below the header.
+    FrmObserv = new QWidget(centro);
+    FrmObserv->setObjectName(QStringLiteral("FrmObserv"));
+    auto* observ = new QHBoxLayout(FrmObserv);
+    observ->setContentsMargins(0, 0, 0, 0);
+
+    const QFontMetrics medida(FrmEnc->font());
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const auto& def = ventas::kCamposEncabezado[i];
-        auto* caja = new QLineEdit(FrmEnc);
+        QWidget* marco = def.fila == 0 ? FrmObserv : FrmEnc;
+        auto* caja = new QLineEdit(marco);
         caja->setObjectName(QStringLiteral("txtfields_%1").arg(i));
         caja->setProperty("DataField", QString::fromLatin1(def.dataField));
         caja->setProperty("Tag", QString::fromLatin1(def.tag));
         caja->setProperty("Index", int(i));
         caja->setEnabled(false);
         cpte.txtfields[i].Enabled = false;   // the window opens waiting for a voucher
-        const int fila = 1 + int(i) / 4;
-        auto* rotulo = new QLabel(QString::fromLatin1(def.dataField), FrmEnc);
+        // Wide enough for the characters the field shows, plus the frame.
+        const int ancho = std::max(24, medida.horizontalAdvance(QString(def.ancho, QLatin1Char('0'))) + 12);
+        caja->setMinimumWidth(ancho);
+        if (def.ancho < 12)
+            caja->setMaximumWidth(ancho);
+        auto* rotulo = new QLabel(QString::fromUtf8(def.rotulo), marco);
+        rotulo->setObjectName(QStringLiteral("lbltxtfields_%1").arg(i));
         rotulo->setBuddy(caja);
-        enc->addWidget(rotulo, fila, (int(i) % 4) * 2);
-        enc->addWidget(caja, fila, (int(i) % 4) * 2 + 1);
+        QHBoxLayout* fila = def.fila == 0 ? observ : filas[std::size_t(def.fila)];
+        fila->addWidget(rotulo);
+        fila->addWidget(caja, def.ancho < 12 ? 0 : def.ancho);
         txtfields[i] = caja;
+        if (def.dataField == std::string_view("IDLISTA")) {
+            CmdLista = new QPushButton(QStringLiteral(".."), FrmEnc);
+            CmdLista->setObjectName(QStringLiteral("CmdLista"));
+            CmdLista->setMaximumWidth(medida.horizontalAdvance(QStringLiteral("....")) + 12);
+            fila->addWidget(CmdLista);
+        }
     }
-    CmdLista = new QPushButton(QStringLiteral(".."), FrmEnc);
-    CmdLista->setObjectName(QStringLiteral("CmdLista"));
-    enc->addWidget(CmdLista, 0, 4);
+    for (std::size_t f = 1; f < filas.size(); ++f)
+        filas[f]->addStretch(1);
     columnas->insertWidget(0, FrmEnc);
 
     // ---- load toolbar
@@ -107,38 +149,69 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     TbrCargaCpte->hide();
     columnas->insertWidget(1, TbrCargaCpte);
 
-    // ---- detail: the three tabs take grids 1 to 3, grid 4 stays below
+    // ---- detail: the tabs take grids 1 to 3 and the control totals of grid 4;
+    // below them the exemption and search switches on one row
     FrmDetalle = new QWidget(centro);
     FrmDetalle->setObjectName(QStringLiteral("FrmDetalle"));
     auto* det = new QVBoxLayout(FrmDetalle);
     det->setContentsMargins(0, 0, 0, 0);
+    det->setSpacing(2);
     SSTab1 = new QTabWidget(FrmDetalle);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    const std::array<platform::FlexGridView*, 3> vistas{vistaGrilla1, vistaGrilla2, vistaGrilla3};
-    const char* const solapas[] = {"Servicios", "Artículos", "Otros Conceptos"};
-    for (int i = 0; i < 3; ++i) {
+    const std::array<platform::FlexGridView*, 4> vistas{vistaGrilla1, vistaGrilla2, vistaGrilla3, vistaGrilla4};
+    const char* const solapas[] = {"Servicios", "Artículos", "Otros Conceptos", "Control de Totales"};
+    for (int i = 0; i < 4; ++i) {
         auto* pagina = new QWidget(SSTab1);
+        pagina->setObjectName(QStringLiteral("SSTab1_%1").arg(i));
         auto* capa = new QVBoxLayout(pagina);
+        capa->setContentsMargins(2, 2, 2, 2);
         capa->addWidget(vistas[std::size_t(i)]);
         SSTab1->addTab(pagina, QString::fromUtf8(solapas[i]));
     }
-    det->addWidget(SSTab1);
-    auto* exentos = new QHBoxLayout;
+    det->addWidget(SSTab1, 1);
+    auto* opciones = new QHBoxLayout;
+    opciones->setObjectName(QStringLiteral("FilaOpcionesDetalle"));
     ChkServiciosExentos = new QCheckBox(QStringLiteral("Servicios Exentos"), FrmDetalle);
     ChkServiciosExentos->setObjectName(QStringLiteral("ChkServiciosExentos"));
     ChkInsumosExentos = new QCheckBox(QStringLiteral("Insumos Exentos"), FrmDetalle);
     ChkInsumosExentos->setObjectName(QStringLiteral("ChkInsumosExentos"));
     ChkOtrosExentos = new QCheckBox(QStringLiteral("Otros Exentos"), FrmDetalle);
     ChkOtrosExentos->setObjectName(QStringLiteral("ChkOtrosExentos"));
-    exentos->addWidget(ChkServiciosExentos);
-    exentos->addWidget(ChkInsumosExentos);
-    exentos->addWidget(ChkOtrosExentos);
-    det->addLayout(exentos);
-    columnas->insertWidget(2, FrmDetalle, 4);
+    ChkStockDeposito = new QCheckBox(QStringLiteral("Consultar Stock del deposito actual"), FrmDetalle);
+    ChkStockDeposito->setObjectName(QStringLiteral("ChkStockDeposito"));
+    ChkLote = new QCheckBox(QStringLiteral("Pide Lote"), FrmDetalle);
+    ChkLote->setObjectName(QStringLiteral("ChkLote"));
+    // The perception-code panel: shown only for a withholding agent.
+    PctPercepciones = new QWidget(FrmDetalle);
+    PctPercepciones->setObjectName(QStringLiteral("PctPercepciones"));
+    PctPercepciones->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{ChkServiciosExentos, ChkInsumosExentos, ChkOtrosExentos,
+                                                      ChkStockDeposito, ChkLote, PctPercepciones})
+        opciones->addWidget(w);
+    opciones->addStretch(1);
+    det->addLayout(opciones);
+    columnas->insertWidget(2, FrmDetalle, 1);
 
-    FrmObserv = new QWidget(centro);
-    FrmObserv->setObjectName(QStringLiteral("FrmObserv"));
-    columnas->addWidget(FrmObserv);
+    columnas->insertWidget(3, FrmObserv);
+
+    // ---- the save's and the connection's messages, on one line under the detail
+    auto* mensajes = new QHBoxLayout;
+    mensajes->setSpacing(4);
+    const auto etiquetaMensaje = [&](const char* nombre) {
+        auto* l = new QLabel(centro);
+        l->setObjectName(QLatin1String(nombre));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAutoFillBackground(true);
+        l->setMinimumHeight(l->fontMetrics().height() + 6);
+        return l;
+    };
+    LblMsj = etiquetaMensaje("LblMsj");
+    lblDetalle = etiquetaMensaje("lblDetalle");
+    PintaLblMsj(false);
+    mensajes->addWidget(LblMsj, 1);
+    mensajes->addWidget(lblDetalle, 1);
+    columnas->addLayout(mensajes);
 
     // ---- ticket and proforma menu entries and the side buttons
     const char* const menus[] = {"Comprobante TICKET", "Comprobante TICKET FACTURA", "Comprobante FACTURA PROFORMA"};
@@ -151,13 +224,18 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         MnuComprobante1[std::size_t(i)]->setEnabled(false);
         addAction(MnuComprobante1[std::size_t(i)]);
     }
-    auto* lateral = new QHBoxLayout;
+    // The side buttons carry no picture nor action of their own yet: their
+    // row stays hidden, whatever the type list makes of each button.
+    BarraImagenes = new QWidget(centro);
+    BarraImagenes->setObjectName(QStringLiteral("BarraImagenes"));
+    auto* lateral = new QHBoxLayout(BarraImagenes);
     for (std::size_t i = 0; i < Image1.size(); ++i) {
-        Image1[i] = new QToolButton(centro);
+        Image1[i] = new QToolButton(BarraImagenes);
         Image1[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
         lateral->addWidget(Image1[i]);
     }
-    columnas->addLayout(lateral);
+    BarraImagenes->hide();
+    columnas->addWidget(BarraImagenes);
 
     // The header's tab order starts as the controls were laid out.
     ordenTab_ << CmbTC;
@@ -169,6 +247,17 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     connect(CmbTC, &QComboBox::currentIndexChanged, this, [this](int i) {
         cpte.CmbTCListIndex = i;
         CmbTC_Click();
+    });
+    // A type the cashier picks from the list on a voucher without lines keeps
+    // the account typed: it is checked again for the new type (letter,
+    // number) and entry goes on, without a lookup.
+    connect(CmbTC, &QComboBox::activated, this, [this](int) {
+        QLineEdit* cuenta = txtfields[0];
+        if (!HayComprobanteEnCurso() && !cuenta->text().trimmed().isEmpty()) {
+            CampoValida(cuenta);
+            if (TxtAux1Caja && TxtAux1Caja->isVisible())
+                TxtAux1Caja->setFocus();
+        }
     });
     connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int i) {
         cpte.CmbMonedaListIndex = i;
@@ -212,6 +301,14 @@ bool FrmMvVentas::eventFilter(QObject* objeto, QEvent* evento)
         }
     }
     return QMainWindow::eventFilter(objeto, evento);
+}
+
+void FrmMvVentas::PintaLblMsj(bool grabando)
+{
+    // White while the save writes, grey at rest.
+    QPalette p = LblMsj->palette();
+    p.setColor(QPalette::Window, grabando ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xC0, 0xC0, 0xC0));
+    LblMsj->setPalette(p);
 }
 
 QLineEdit* FrmMvVentas::caja(const QString& dataField) const
@@ -270,6 +367,7 @@ void FrmMvVentas::MuestraComprobante()
         if (w->text() != c.Text)
             w->setText(c.Text);
         w->setEnabled(c.Enabled);
+        w->setVisible(c.Visible);
         w->setReadOnly(c.Locked);
         w->setToolTip(c.ToolTipText);
         if (c.MaxLength > 0)
@@ -295,6 +393,16 @@ void FrmMvVentas::MuestraComprobante()
         SSTab1->setTabVisible(i, p.SolapaVisible[std::size_t(i)]);
     CmdLista->setVisible(p.CmdListaVisible);
     FrmObserv->setVisible(p.FrmObservVisible);
+    // The terminal-server banner the reset writes; the save writes its own texts over it.
+    if (LblMsj && p.LblMsj != mLblMsjPintado) {
+        mLblMsjPintado = p.LblMsj;
+        LblMsj->setText(p.LblMsj);
+    }
+    // A box the voucher hides takes its caption with it.
+    for (QLineEdit* w : txtfields)
+        if (auto* rotulo = w->parentWidget()->findChild<QLabel*>(QStringLiteral("lbl") + w->objectName(),
+                                                                 Qt::FindDirectChildrenOnly))
+            rotulo->setVisible(!w->isHidden());
     MuestraReposicion();
     MuestraDestinoFiscal();
     Vendrix1->Refrescar();
@@ -349,8 +457,12 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
 {
     if (cambios.encabezado || cambios.estado || cambios.lineas)
         MuestraComprobante();
-    if (cambios.lineas)
+    if (cambios.lineas) {
         MuestraEntradaRapida();
+        // The first line fixes the type; removing the last frees it again.
+        if (!cpte.mEnComodato && Vendrix1->control().grabarenabled)
+            CmbTC->setEnabled(!HayComprobanteEnCurso());
+    }
     if (cambios.totales)
         MuestraTotal();
 }

@@ -155,8 +155,30 @@ void FrmMvVentas::Form_Unload()
         s.salir(0);
 }
 
+bool FrmMvVentas::HayComprobanteEnCurso() const
+{
+    // A line in any of the three detail grids: a code in its first column.
+    for (const platform::FlexGridModel* g : {&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3})
+        for (int fila = g->FixedRows(); fila < g->Rows(); ++fila)
+            if (!g->TextMatrix(fila, 0).trimmed().isEmpty())
+                return true;
+    return false;
+}
+
 void FrmMvVentas::closeEvent(QCloseEvent* event)
 {
+    // The window manager's close (Alt+F4, the title bar's button) would drop
+    // the voucher being entered: the cashier confirms it first.
+    namespace mbCierre = platform::ui::mb;
+    if (!descargado_ && HayComprobanteEnCurso()
+        && Session::actual().services.dialogs->msgBox(QStringLiteral("¿Descarta el comprobante en curso?"),
+                                                       mbCierre::YesNo + mbCierre::Question + mbCierre::DefaultButton2)
+               != platform::ui::mr::Yes) {
+        event->ignore();
+        if (TxtAux1Caja && TxtAux1Caja->isVisible())
+            TxtAux1Caja->setFocus();
+        return;
+    }
     mCerrandoVentana = true;
     Form_Unload();
     event->accept();

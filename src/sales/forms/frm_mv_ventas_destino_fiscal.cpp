@@ -4,7 +4,8 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include <QApplication>
-#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 
 void FrmMvVentas::CreaDestinoFiscal()
@@ -13,10 +14,12 @@ void FrmMvVentas::CreaDestinoFiscal()
     LblDestinoDefault->setObjectName(QStringLiteral("LblDestinoDefault"));
     LblImputacion = new QLabel(FrmEnc);
     LblImputacion->setObjectName(QStringLiteral("LblImputacion"));
-    if (auto* enc = qobject_cast<QGridLayout*>(FrmEnc->layout())) {
-        const int fila = enc->rowCount();
-        enc->addWidget(LblDestinoDefault, fila, 0, 1, 2);
-        enc->addWidget(LblImputacion, fila, 2, 1, 2);
+    // At the end of the header's last row.
+    if (auto* enc = qobject_cast<QVBoxLayout*>(FrmEnc->layout()); enc && enc->count() > 0) {
+        if (auto* fila = qobject_cast<QHBoxLayout*>(enc->itemAt(enc->count() - 1)->layout())) {
+            fila->addWidget(LblDestinoDefault);
+            fila->addWidget(LblImputacion);
+        }
     }
     MuestraDestinoFiscal();
 }

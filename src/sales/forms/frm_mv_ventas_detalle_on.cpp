@@ -26,9 +26,11 @@ void FrmMvVentas::DetalleOn(bool On)
     v.borrarenabled = false;
     v.cancelarenabled = On;
     v.nuevoenabled = !On;
-    // The loan modes fix the type.
+    // The loan modes fix the type. Otherwise the type can still be changed
+    // while the voucher has no line: the default account the window opens
+    // with turns entry on before the cashier had a chance to choose.
     if (!cpte.mEnComodato)
-        CmbTC->setEnabled(!On);
+        CmbTC->setEnabled(!On || !HayComprobanteEnCurso());
     TbarImp->setEnabled(On);
     v.reporteenabled = true;
     FrmDetalle->setEnabled(On);

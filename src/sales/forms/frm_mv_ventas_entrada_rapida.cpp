@@ -9,7 +9,13 @@
 #include "session/session_state.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QBoxLayout>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,8 +67,9 @@ ventas::CampoVenta& campoAux(ventas::ComprobanteVenta& cv, int caja)
 
 void FrmMvVentas::CreaEntradaRapida()
 {
+    QWidget* centro = centralWidget();
     if (!FrmCB) {
-        FrmCB = new QWidget(this);
+        FrmCB = new QWidget(centro);
         FrmCB->setObjectName(QStringLiteral("FrmCB"));
     }
     if (!TxtAux1Caja) {
@@ -77,16 +84,82 @@ void FrmMvVentas::CreaEntradaRapida()
     LblDescAux->setObjectName(QStringLiteral("LblDescAux"));
     LBLDetalle = new QLabel(FrmCB);
     LBLDetalle->setObjectName(QStringLiteral("LBLDetalle"));
-    LblTotal = new QLabel(FrmCB);
+    auto* marcoTotal = new QFrame(FrmCB);
+    marcoTotal->setObjectName(QStringLiteral("MarcoTotal"));
+    marcoTotal->setFrameShape(QFrame::StyledPanel);
+    marcoTotal->setFrameShadow(QFrame::Sunken);
+    LblTotal = new QLabel(marcoTotal);
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
-    auto* fila = new QHBoxLayout(FrmCB);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->addWidget(TxtAux1Caja, 3);
-    fila->addWidget(LblDescAux, 3);
-    fila->addWidget(TxtAux2Caja, 1);
-    fila->addWidget(TxtAux3Caja, 1);
-    fila->addWidget(LBLDetalle, 4);
-    fila->addWidget(LblTotal, 2);
+    auto* tituloTotal = new QLabel(QStringLiteral("TOTAL"), marcoTotal);
+    tituloTotal->setObjectName(QStringLiteral("LblTituloTotal"));
+
+    // The code box is where the scanner and the cashier type: wide, in a
+    // larger font; the article just entered reads large beneath; the running
+    // total reads from across the counter.
+    QFont grande = FrmCB->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.4);
+    for (QLineEdit* caja : {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja})
+        caja->setFont(grande);
+    const QFontMetrics medida(grande);
+    TxtAux1Caja->setMinimumWidth(std::max(220, medida.horizontalAdvance(QString(16, QLatin1Char('0'))) + 16));
+    TxtAux2Caja->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("00000,000")) + 16);
+    TxtAux2Caja->setMaximumWidth(TxtAux2Caja->minimumWidth());
+    TxtAux3Caja->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("0000000,00")) + 16);
+    TxtAux3Caja->setMaximumWidth(TxtAux3Caja->minimumWidth());
+    QFont negrita = grande;
+    negrita.setBold(true);
+    LblDescAux->setFont(negrita);
+    LblDescAux->setFrameShape(QFrame::StyledPanel);
+    LblDescAux->setFrameShadow(QFrame::Sunken);
+    LblDescAux->setMinimumWidth(120);
+    LblDescAux->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont detalle = FrmCB->font();
+    detalle.setPointSizeF(detalle.pointSizeF() * 2);
+    detalle.setBold(true);
+    LBLDetalle->setFont(detalle);
+    LBLDetalle->setMinimumHeight(QFontMetrics(detalle).height() + 4);
+    // A long description is cut, never widens the window.
+    LBLDetalle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    QFont total = FrmCB->font();
+    total.setPointSizeF(total.pointSizeF() * 3);
+    total.setBold(true);
+    LblTotal->setFont(total);
+    LblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblTotal->setMinimumWidth(QFontMetrics(total).horizontalAdvance(QStringLiteral("$ 000000,00")) + 8);
+    tituloTotal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* capaTotal = new QVBoxLayout(marcoTotal);
+    capaTotal->setContentsMargins(6, 2, 6, 2);
+    capaTotal->setSpacing(0);
+    capaTotal->addWidget(tituloTotal);
+    capaTotal->addWidget(LblTotal, 1);
+
+    auto* rejilla = new QGridLayout(FrmCB);
+    rejilla->setContentsMargins(0, 0, 0, 0);
+    rejilla->setHorizontalSpacing(4);
+    rejilla->setVerticalSpacing(2);
+    const auto rotulo = [&](const char* texto, QLineEdit* caja, const char* nombre) {
+        auto* l = new QLabel(QString::fromUtf8(texto), FrmCB);
+        l->setObjectName(QLatin1String(nombre));
+        l->setBuddy(caja);
+        return l;
+    };
+    rejilla->addWidget(rotulo("Código", TxtAux1Caja, "LblTxtAux1"), 0, 0);
+    rejilla->addWidget(TxtAux1Caja, 0, 1);
+    rejilla->addWidget(LblDescAux, 0, 2);
+    rejilla->addWidget(rotulo("Cantidad", TxtAux2Caja, "LblTxtAux2"), 0, 3);
+    rejilla->addWidget(TxtAux2Caja, 0, 4);
+    rejilla->addWidget(rotulo("Precio", TxtAux3Caja, "LblTxtAux3"), 0, 5);
+    rejilla->addWidget(TxtAux3Caja, 0, 6);
+    rejilla->addWidget(LBLDetalle, 1, 0, 1, 7);
+    rejilla->addWidget(marcoTotal, 0, 7, 2, 1);
+    rejilla->setColumnStretch(1, 2);
+    rejilla->setColumnStretch(2, 3);
+
+    // Above the article grid.
+    if (auto* columnas = qobject_cast<QBoxLayout*>(centro->layout())) {
+        const int detalle = FrmDetalle ? columnas->indexOf(FrmDetalle) : -1;
+        columnas->insertWidget(detalle >= 0 ? detalle : columnas->count(), FrmCB);
+    }
     filtroEntradaRapida_ = std::make_unique<FiltroEntradaRapida>(this, nullptr);
     QObject* filtro = filtroEntradaRapida_.get();
     const QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};

@@ -84,8 +84,13 @@ void FrmMvVentas::BloqueaPantalla(bool bloqueada)
         c.cancelarenabled = !bloqueada;
         c.grabarenabled = !bloqueada;
     }
-    if (LBLDetalle)
-        LBLDetalle->setText(bloqueada ? QStringLiteral("Actualizando base de datos... ") : QString());
+    if (lblDetalle)
+        lblDetalle->setText(bloqueada ? QStringLiteral("Actualizando base de datos... ") : QString());
+    if (LblMsj) {
+        PintaLblMsj(bloqueada);
+        if (!bloqueada)
+            LblMsj->clear();
+    }
     if (bloqueada)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
@@ -95,8 +100,12 @@ void FrmMvVentas::BloqueaPantalla(bool bloqueada)
 
 void FrmMvVentas::Mensaje(const QString& texto)
 {
-    if (LBLDetalle)
-        LBLDetalle->setText(texto);
+    // The save's progress ("ABRIR CAJON DINERO", "GRABANDO DATOS... ESPERE..")
+    // shows at once, before the step that follows it runs.
+    if (LblMsj) {
+        LblMsj->setText(texto);
+        LblMsj->repaint();
+    }
 }
 
 void FrmMvVentas::AvisaBloqueoPedido()

@@ -11,7 +11,8 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGridLayout>
+#include <QBoxLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QKeyEvent>
@@ -117,16 +118,19 @@ void FrmMvVentas::CreaControlesReposicion()
     TxtCliente->setContextMenuPolicy(Qt::NoContextMenu);
     TxtCliente->setAcceptDrops(false);
 
-    if (auto* enc = FrmEnc ? qobject_cast<QGridLayout*>(FrmEnc->layout()) : nullptr) {
-        const int fila = enc->rowCount();
-        lblReparto = new QLabel(QStringLiteral("Reparto"), FrmEnc);
-        lblReparto->setObjectName(QStringLiteral("lblReparto"));
-        lblReparto->setBuddy(txtReparto);
-        lblReparto->setVisible(false);
-        enc->addWidget(lblReparto, fila, 0);
-        enc->addWidget(txtReparto, fila, 1);
-        enc->addWidget(TxtCliente, fila, 2, 1, 6);
-        TxtCliente->setMaximumHeight(TxtCliente->fontMetrics().lineSpacing() * 3 + 8);
+    // The delivery run and the customer summary share the header's first row
+    // with the type and currency lists.
+    auto* enc = FrmEnc ? qobject_cast<QVBoxLayout*>(FrmEnc->layout()) : nullptr;
+    auto* primera = enc && enc->count() > 0 ? qobject_cast<QHBoxLayout*>(enc->itemAt(0)->layout()) : nullptr;
+    lblReparto = new QLabel(QStringLiteral("Reparto"), FrmEnc ? FrmEnc : centro);
+    lblReparto->setObjectName(QStringLiteral("lblReparto"));
+    lblReparto->setBuddy(txtReparto);
+    lblReparto->setVisible(false);
+    TxtCliente->setMaximumHeight(TxtCliente->fontMetrics().lineSpacing() * 2 + 10);
+    if (primera) {
+        primera->addWidget(lblReparto);
+        primera->addWidget(txtReparto);
+        primera->addWidget(TxtCliente, 3);
     }
 
     // Ticked when the window opens: the scanner mode.
@@ -135,8 +139,8 @@ void FrmMvVentas::CreaControlesReposicion()
         ChkCodigoBarra->setObjectName(QStringLiteral("ChkCodigoBarra"));
         ChkCodigoBarra->setChecked(true);
     }
-    if (auto* det = FrmDetalle ? qobject_cast<QBoxLayout*>(FrmDetalle->layout()) : nullptr)
-        det->addWidget(ChkCodigoBarra);
+    if (auto* opciones = FrmDetalle ? FrmDetalle->findChild<QHBoxLayout*>(QStringLiteral("FilaOpcionesDetalle")) : nullptr)
+        opciones->insertWidget(3, ChkCodigoBarra);
     cpte.pantalla.ChkCodigoBarra = ChkCodigoBarra->isChecked() ? 1 : 0;
     connect(ChkCodigoBarra, &QCheckBox::toggled, this, [this](bool marcado) {
         cpte.pantalla.ChkCodigoBarra = marcado ? 1 : 0;
@@ -146,8 +150,18 @@ void FrmMvVentas::CreaControlesReposicion()
     cmdAbrirInfoRep = new QPushButton(QStringLiteral("Reposición"), centro);
     cmdAbrirInfoRep->setObjectName(QStringLiteral("cmdAbrirInfoRep"));
     cmdAbrirInfoRep->setVisible(false);
+    if (auto* mensajes = LblMsj ? qobject_cast<QBoxLayout*>(centro->layout()) : nullptr) {
+        // Beside the messages: the button that brings the panel back.
+        for (int i = 0; i < mensajes->count(); ++i)
+            if (auto* fila = qobject_cast<QHBoxLayout*>(mensajes->itemAt(i)->layout());
+                fila && fila->indexOf(LblMsj) >= 0)
+                fila->addWidget(cmdAbrirInfoRep);
+    }
     frmInfoRep = new QGroupBox(QStringLiteral("  Información de Reposición"), centro);
     frmInfoRep->setObjectName(QStringLiteral("frmInfoRep"));
+    // Raised over the detail where the cashier opens it, as a panel.
+    frmInfoRep->setProperty("pdvFlotaSobreHermanos", true);
+    frmInfoRep->setAutoFillBackground(true);
     auto* capa = new QVBoxLayout(frmInfoRep);
     MSFlexGrid5.setFixedCols(0);
     vistaGrilla5 = new platform::FlexGridView(MSFlexGrid5, frmInfoRep);

@@ -137,9 +137,10 @@ TEST_F(TiendaDemo, TheTypeListAndStartingEntryFollowTheSwitchesLettersAndFiscalP
         EXPECT_EQ(f.mHayImpresoraFiscal, c.impresora);
         EXPECT_EQ(f.MnuComprobante1[0]->isEnabled(), c.menuTicket);
         EXPECT_EQ(f.MnuComprobante1[1]->isEnabled(), c.menuTicket);
-        EXPECT_EQ(f.Image1[0]->isVisibleTo(&f), c.menuTicket);
+        // The button's own state: the row of side buttons is hidden as a whole.
+        EXPECT_EQ(!f.Image1[0]->isHidden(), c.menuTicket);
         EXPECT_EQ(f.MnuComprobante1[2]->isEnabled(), c.menuProforma);
-        EXPECT_FALSE(f.Image1[2]->isVisibleTo(&f));
+        EXPECT_TRUE(f.Image1[2]->isHidden());
         EXPECT_EQ(f.cpte.CmbTCText(), f.CmbTC->currentText());
     }
     EXPECT_TRUE(dialogos().shown().empty());
@@ -281,7 +282,16 @@ TEST_F(Entrada, OnAndOffSwitchCommandsBoxesAndTheTypeList)
     f.DetalleOn(true);
     EXPECT_TRUE(v.grabarenabled && v.cancelarenabled && v.planillaenabled && v.reporteenabled);
     EXPECT_FALSE(v.nuevoenabled || v.cerrarenabled || v.borrarenabled);
+    // Entry on a voucher without lines leaves the type to choose; the first
+    // line fixes it.
+    EXPECT_TRUE(f.CmbTC->isEnabled());
+    if (f.MSFlexGrid2.Cols() == 0)
+        f.MSFlexGrid2.setCols(1);
+    f.MSFlexGrid2.setRows(2);
+    f.MSFlexGrid2.setTextMatrix(1, 0, QStringLiteral("104"));
+    f.DetalleOn(true);
     EXPECT_FALSE(f.CmbTC->isEnabled());
+    f.MSFlexGrid2.setTextMatrix(1, 0, QString());
     EXPECT_TRUE(f.caja(QStringLiteral("CUENTA"))->isEnabled());
     EXPECT_FALSE(f.caja(QStringLiteral("SUCURSAL"))->isEnabled());
 

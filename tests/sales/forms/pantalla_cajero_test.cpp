@@ -1,0 +1,182 @@
+// The sales window as the cashier meets it on the demo shop: at 1024x768 and
+// 1366x768 every box is in sight (inside its parent, none covering another),
+// the code box is wide and holds the focus, the running total is on the big
+// label and the hidden status bar, and closing the window with a line on it
+// asks before the voucher is dropped.
+
+#include "sales/forms/frm_mv_ventas.h"
+
+#include "lookup/ventanas_guionadas.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/ui/widgets/status_bar.h"
+#include "support/arbol_widgets.h"
+#include "tienda_demo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using comuntest::contains;
+namespace mr = platform::ui::mr;
+
+class PantallaCajero : public ventastest::TiendaDemoVentas {
+protected:
+    PantallaCajero()
+    {
+        sesion->gUsuarioLogeado = QStringLiteral("sa");
+        ventanas.instala(*sesion);
+    }
+
+    std::unique_ptr<FrmMvVentas> abre(QSize tamano)
+    {
+        auto f = std::make_unique<FrmMvVentas>();
+        dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+        EXPECT_TRUE(f->CargaFormulario());
+        EXPECT_TRUE(dialogos().allConsumed());
+        f->resize(tamano);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        dialogos().clearShown();
+        return f;
+    }
+
+    static void teclea(FrmMvVentas& f, const QString& codigo)
+    {
+        f.TxtAux1Caja->setText(codigo);
+        f.TxtAux_KeyPress(1, 13);
+        QApplication::processEvents();
+    }
+
+    static QString problemas(const QWidget& w)
+    {
+        return pdv::test::revisaArbolWidgets(w).join(QLatin1Char('\n'));
+    }
+
+    consultatest::VentanasGuionadas ventanas;
+};
+
+TEST_F(PantallaCajero, TodoALaVistaEnLasDosPantallas)
+{
+    for (const QSize tamano : {QSize(1024, 768), QSize(1366, 768)}) {
+        SCOPED_TRACE(tamano.width());
+        auto f = abre(tamano);
+        // The window fits the screen: nothing forces it wider or taller.
+        EXPECT_LE(f->minimumSizeHint().width(), tamano.width());
+        EXPECT_LE(f->minimumSizeHint().height(), tamano.height() - 40);
+        EXPECT_EQ(f->size(), tamano);
+        EXPECT_EQ(problemas(*f), QString());
+
+        EXPECT_EQ(QApplication::focusWidget(), f->TxtAux1Caja);
+        EXPECT_GE(f->TxtAux1Caja->width(), 200);
+        EXPECT_TRUE(f->TxtAux1Caja->isVisible());
+        for (QWidget* w : std::initializer_list<QWidget*>{f->LblTotal, f->LblDescAux, f->LBLDetalle, f->LblMsj,
+                                                          f->lblDetalle, f->vistaGrilla2, f->CmbTC})
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        // The strip sits above the article grid, the description beside the code box.
+        const QPoint codigo = f->TxtAux1Caja->mapTo(f.get(), QPoint());
+        EXPECT_LT(codigo.y(), f->vistaGrilla2->mapTo(f.get(), QPoint()).y());
+        EXPECT_GT(f->LblDescAux->mapTo(f.get(), QPoint()).x(), codigo.x());
+        EXPECT_GT(f->LBLDetalle->mapTo(f.get(), QPoint()).y(), codigo.y());
+        // The grid takes the free height.
+        EXPECT_GE(f->vistaGrilla2->height(), 150);
+        // The stray switches are in the detail row; the empty side buttons are not shown.
+        for (QWidget* w : std::initializer_list<QWidget*>{f->ChkStockDeposito, f->ChkCodigoBarra})
+            EXPECT_EQ(w->parentWidget(), f->FrmDetalle) << w->objectName().toStdString();
+        for (QWidget* b : f->Image1)
+            EXPECT_FALSE(b->isVisible());
+        // Readable captions, not column names.
+        const auto rotulo = [&](const char* campo) {
+            QLineEdit* c = f->caja(QLatin1String(campo));
+            auto* l = c ? c->parentWidget()->findChild<QLabel*>(QStringLiteral("lbl") + c->objectName()) : nullptr;
+            return l ? l->text() : QString();
+        };
+        EXPECT_EQ(rotulo("CUENTA"), QStringLiteral("Cuenta"));
+        EXPECT_EQ(rotulo("CONDICIONIVA"), QStringLiteral("Cond. IVA"));
+        EXPECT_EQ(rotulo("IdVendedor"), QStringLiteral("Vendedor"));
+        // A code box shows its whole column: the account's 15 characters.
+        QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
+        EXPECT_GE(cuenta->width(), cuenta->fontMetrics().horizontalAdvance(QString(15, QLatin1Char('0'))));
+    }
+}
+
+TEST_F(PantallaCajero, ElTotalCorreConLasLineasYElCierrePregunta)
+{
+    auto f = abre(QSize(1024, 768));
+    teclea(*f, QStringLiteral("70003"));
+    teclea(*f, QStringLiteral("70002"));
+    ASSERT_TRUE(f->HayArticulos());
+    const QString total = f->LblTotal->text();
+    EXPECT_EQ(total, f->cpte.pantalla.LblTotal);
+    EXPECT_GT(sesion->gObjUtil().ValorMoneda(QString(total).remove(QLatin1Char('$')).trimmed()), platform::Currency());
+    // The hidden status bar's last panel holds the same amount.
+    ASSERT_NE(f->StatB, nullptr);
+    EXPECT_EQ(f->StatB->Text(QStringLiteral("TOTAL")), total);
+    // With lines on screen the window still passes the look.
+    EXPECT_EQ(problemas(*f), QString());
+
+    // Closing asks; No keeps the window and the voucher.
+    dialogos().expectMsgBox(contains(QStringLiteral("¿Descarta el comprobante en curso?")), mr::No);
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(dialogos().allConsumed());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->HayArticulos());
+    EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, 0).trimmed(), QStringLiteral("70003"));
+    EXPECT_EQ(f->LblTotal->text(), total);
+}
+
+TEST_F(PantallaCajero, SinLineasCierraSinPreguntar)
+{
+    auto f = abre(QSize(1024, 768));
+    ASSERT_FALSE(f->HayComprobanteEnCurso());
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_FALSE(f->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The look itself: a box that leaves its frame and two that cover each other
+// are named; a cell editor marked as floating is let be.
+TEST(ArbolWidgets, NombraLoQueSaleOCubre)
+{
+    QWidget ventana;
+    ventana.setObjectName(QStringLiteral("Ventana"));
+    ventana.resize(200, 100);
+    auto* a = new QLabel(QStringLiteral("a"), &ventana);
+    a->setObjectName(QStringLiteral("A"));
+    a->setGeometry(0, 0, 100, 20);
+    auto* b = new QLabel(QStringLiteral("b"), &ventana);
+    b->setObjectName(QStringLiteral("B"));
+    b->setGeometry(90, 0, 50, 20);
+    auto* afuera = new QLabel(QStringLiteral("c"), &ventana);
+    afuera->setObjectName(QStringLiteral("Afuera"));
+    afuera->setGeometry(150, 90, 80, 20);
+    auto* editor = new QLineEdit(&ventana);
+    editor->setGeometry(0, 0, 60, 20);
+    editor->setProperty(pdv::test::kFlotaSobreHermanos, true);
+    auto* oculto = new QLabel(&ventana);
+    oculto->setGeometry(0, 0, 500, 500);
+    oculto->hide();
+    ventana.show();
+    const QStringList p = pdv::test::revisaArbolWidgets(ventana);
+    ASSERT_EQ(p.size(), 2) << p.join(u'\n').toStdString();
+    EXPECT_TRUE(p[0].startsWith(QStringLiteral("Ventana/A "))) << p[0].toStdString();
+    EXPECT_TRUE(p[0].contains(QStringLiteral("cubre a Ventana/B")));
+    EXPECT_TRUE(p[1].startsWith(QStringLiteral("Ventana/Afuera (QLabel) 150,90 80x20 sale de Ventana")))
+        << p[1].toStdString();
+
+    b->move(100, 0);
+    afuera->move(120, 80);
+    EXPECT_TRUE(pdv::test::revisaArbolWidgets(ventana).isEmpty());
+}
+
+} // namespace
