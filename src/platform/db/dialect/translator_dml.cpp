@@ -274,6 +274,7 @@ Step Translator::updateStep(Level lv) const
         plusPass(tail, 0, e, &scope);
         comparePass(tail, 0, e, &scope);
         likeRangePass(tail, 0, e, &scope);
+        trimmedKeyPass(tail, 0, e, &scope);
         lv.erase(lv.begin() + long(whereAt) + 1, lv.end());
         lv.insert(lv.end(), tail.begin(), tail.end());
     }
@@ -341,6 +342,7 @@ Step Translator::deleteStep(Level lv) const
         plusPass(tail, 0, e, &scope);
         comparePass(tail, 0, e, &scope);
         likeRangePass(tail, 0, e, &scope);
+        trimmedKeyPass(tail, 0, e, &scope);
         lv.erase(lv.begin() + long(i) + 1, lv.end());
         lv.insert(lv.end(), tail.begin(), tail.end());
     }

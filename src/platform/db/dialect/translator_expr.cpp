@@ -151,6 +151,7 @@ void Translator::processExpr(Level& lv, const Scope* sc) const
     plusPass(lv, 0, e, sc);
     comparePass(lv, 0, e, sc);
     likeRangePass(lv, 0, e, sc);
+    trimmedKeyPass(lv, 0, e, sc);
 }
 
 // The half-open range of texts, under TSQL_CI_AS, that every value matching a LIKE
@@ -178,6 +179,65 @@ static std::optional<std::pair<QString, QString>> likePrefixRange(const QString&
         return std::nullopt;
     hi.back() = QChar(next);
     return std::make_pair(prefix, hi);
+}
+
+void Translator::trimmedKeyPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    // LTRIM(RTRIM(key)) = 'x' under TSQL_CI_AS (the account looked up by its code or
+    // optional code at every customer and save) reads no index as written. Split by
+    // where the stored key stands against '!': a key from '!' up has no leading blank,
+    // and trailing blanks never count in the comparison, so for it the test is the
+    // key's own (key = 'x'); a key below '!' (a leading blank, a control character,
+    // blanks only) keeps the test as written. Both halves are ranges of the key's
+    // index, and the second is empty while the writers store keys trimmed.
+    for (size_t k = b; k + 5 < e && k + 5 < lv.size(); ++k) {
+        const bool ltrimFirst = lv[k].isWord("LTRIM");
+        if (!(ltrimFirst || lv[k].isWord("RTRIM")) || !lv[k + 1].isParen())
+            continue;
+        if (!lv[k + 2].isWord("COLLATE") || !lv[k + 3].isLeaf() || lv[k + 3].tok.text != kCollate
+            || !lv[k + 4].isOp("=") || !lv[k + 5].isKind(Tok::String))
+            continue;
+        if (scanBack(lv, k + 4, b) != k || scanFwd(lv, k + 5, std::min(e, lv.size())) != k + 6)
+            continue;
+        const Level& outer = lv[k + 1].kids;
+        if (outer.size() != 2 || !(ltrimFirst ? outer[0].isWord("RTRIM") : outer[0].isWord("LTRIM"))
+            || !outer[1].isParen())
+            continue;
+        const Level& inner = outer[1].kids;
+        const auto ref = colRefOf(inner, 0, inner.size());
+        if (!ref)
+            continue;
+        const auto type = resolveColumn(*ref, sc, nullptr);
+        if (!type || !type->isText())
+            continue;
+        std::vector<Node> split;
+        const auto key = [&](const char* op, const Node& value) {
+            split.insert(split.end(), inner.begin(), inner.end());
+            split.push_back(Node::word(QStringLiteral("COLLATE")));
+            split.push_back(Node::word(kCollate));
+            split.push_back(Node::leaf(Tok::Op, QLatin1String(op)));
+            split.push_back(value);
+        };
+        const Node value = lv[k + 5];
+        const Node bang = Node::leaf(Tok::String, QStringLiteral("!"));
+        key("=", value);
+        split.push_back(Node::word(QStringLiteral("AND")));
+        key(">=", bang);
+        split.push_back(Node::word(QStringLiteral("OR")));
+        // Told to the planner as rare, as it is: without it, the range below '!' of a
+        // few terms ORed together looked dearer than reading the whole index.
+        std::vector<Node> below;
+        std::swap(split, below);
+        key("<", bang);
+        std::swap(split, below);
+        below.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+        below.push_back(Node::leaf(Tok::Number, QStringLiteral("0.001")));
+        split.push_back(Node::word(QStringLiteral("likelihood")));
+        split.push_back(Node::paren(std::move(below)));
+        split.push_back(Node::word(QStringLiteral("AND")));
+        split.insert(split.end(), lv.begin() + long(k), lv.begin() + long(k + 6));
+        e = size_t(long(e) + replaceRange(lv, k, k + 6, {Node::paren(std::move(split))}));
+    }
 }
 
 void Translator::likeRangePass(Level& lv, size_t b, size_t& e, const Scope* sc) const
