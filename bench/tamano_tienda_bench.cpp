@@ -1,5 +1,5 @@
 // Whole actions of a sale on the demo shop at two sizes, side by side with their
-// ratio: as the demo ships (its 10,000 articles, its customers and 1,000 generated
+// ratio: as the demo ships (its 10,000 articles and about 1,000 generated ones, its customers and 1,000 generated
 // ones) and grown to 1,000,000 articles and 100,000 customers with 100,000 stored
 // invoices (tools/crece_tienda). An action whose cost grows with the shop shows a
 // ratio well above 1.
@@ -107,14 +107,16 @@ std::map<std::string, double> mide(const TamanoBench& t)
     // as the lookup asks it, every row read.
     {
         std::vector<double> f5;
-        const char* const prefijos[] = {"PINCEL FINO N1", "YERBA PACK N2", "CABLE ROJO N3", "LIJA MEDIANO N4"};
+        // Each search a different description (the read cache answers a text seen
+        // before): the whole description of a generated article that exists at both
+        // sizes, which the large shop matches once or twice more.
         for (int i = 0; i < 20; ++i) {
             QString sql = QStringLiteral("SELECT top 1000 V_MA_ARTICULOS.IDARTICULO, V_MA_ARTICULOS.DESCRIPCION, "
                                          "V_MA_PRECIOS.PRECIO1 FROM V_MA_Articulos LEFT OUTER JOIN V_MA_Precios ON "
                                          "V_MA_Articulos.IdArticulo = V_MA_Precios.IdArticulo WHERE  "
                                          "(v_ma_precios.Idlista = '   1' and v_ma_precios.TipoLista = 'V') and "
                                          "V_MA_ARTICULOS.DESCRIPCION like '%1%' ")
-                              .arg(QLatin1String(prefijos[i % 4]));
+                              .arg(crece_tienda::DescripcionGenerada(600 + i * 13));
             QElapsedTimer c;
             c.start();
             platform::db::Recordset rs;
@@ -140,7 +142,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int grandes = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int cuentas = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const TamanoBench chico{"demo", 0, 1000, 1000};
+    const TamanoBench chico{"demo", 11000, 1000, 1000};
     const TamanoBench grande{"grande", grandes, cuentas, 100000};
     const auto a = mide(chico);
     const auto b = mide(grande);
