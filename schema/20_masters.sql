@@ -28,6 +28,12 @@ CREATE TABLE dbo.MA_CUENTAS (
     Codigo_Deprec_Ejercicio varchar(15) NULL
 )
 GO
+-- An account is also found by its optional code (the customer box of a sale
+-- takes either); without this index the first customer of a session read the
+-- whole chart.
+-- SQL Server: CREATE NONCLUSTERED INDEX IX_MA_CUENTAS_CodigoOpcional ON dbo.MA_CUENTAS (CodigoOpcional)
+CREATE NONCLUSTERED INDEX IX_MA_CUENTAS_CodigoOpcional ON dbo.MA_CUENTAS (CodigoOpcional)
+GO
 CREATE TABLE dbo.MA_CUENTAS_SALDOS (
     cuenta varchar(15) NOT NULL,
     idvendedor varchar(4) NOT NULL,
@@ -47,6 +53,11 @@ CREATE TABLE dbo.S_TA_EQUIV (
     Coeficiente float NULL,
     PARATODOS bit NULL CONSTRAINT DF_S_TA_EQUIV_PARATODOS DEFAULT (0)
 )
+GO
+-- Every typed or scanned line reads its article's unit equivalences by article
+-- and unit; without this index each line read the whole table.
+-- SQL Server: CREATE NONCLUSTERED INDEX IX_S_TA_EQUIV_ARTICULO ON dbo.S_TA_EQUIV (IdArticulo, IDUNIDAD)
+CREATE NONCLUSTERED INDEX IX_S_TA_EQUIV_ARTICULO ON dbo.S_TA_EQUIV (IdArticulo, IDUNIDAD)
 GO
 CREATE TABLE dbo.TA_COTIZACION (
     id int IDENTITY(1,1) NOT NULL,

@@ -26,3 +26,8 @@ CREATE TABLE dbo.V_MA_PRECIOSCAB (
     VIGENCIAHASTA datetime NULL
 )
 GO
+-- The F5 search by description asks for the first letters of a description
+-- (LIKE 'x%'); the embedded engine reads that as a range of this index.
+-- SQL Server: CREATE NONCLUSTERED INDEX IX_V_MA_ARTICULOS_Descripcion ON dbo.V_MA_ARTICULOS (Descripcion)
+CREATE NONCLUSTERED INDEX IX_V_MA_ARTICULOS_Descripcion ON dbo.V_MA_ARTICULOS (Descripcion)
+GO

@@ -86,6 +86,13 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
     r = platform::db::SchemaApplier::applyFiles(db, demo);
     if (r.ok)
         r = platform::db::SchemaApplier::applyText(db, filasDelEjercicio(hoy), QStringLiteral("ejercicio"));
+    // Statistics for the planner, taken on the shop as it is built: without them it
+    // guesses between the indexes of a table, and guesses wrong as the shop grows.
+    if (r.ok && sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        r.ok = false;
+        r.message = QString::fromUtf8(sqlite3_errmsg(db));
+        r.file = QStringLiteral("ANALYZE");
+    }
     sqlite3_close_v2(db);
     if (!r.ok) {
         borra(provisorio);

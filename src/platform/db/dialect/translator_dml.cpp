@@ -273,6 +273,8 @@ Step Translator::updateStep(Level lv) const
         size_t e = tail.size();
         plusPass(tail, 0, e, &scope);
         comparePass(tail, 0, e, &scope);
+        likeRangePass(tail, 0, e, &scope);
+        trimmedKeyPass(tail, 0, e, &scope);
         lv.erase(lv.begin() + long(whereAt) + 1, lv.end());
         lv.insert(lv.end(), tail.begin(), tail.end());
     }
@@ -339,6 +341,8 @@ Step Translator::deleteStep(Level lv) const
         size_t e = tail.size();
         plusPass(tail, 0, e, &scope);
         comparePass(tail, 0, e, &scope);
+        likeRangePass(tail, 0, e, &scope);
+        trimmedKeyPass(tail, 0, e, &scope);
         lv.erase(lv.begin() + long(i) + 1, lv.end());
         lv.insert(lv.end(), tail.begin(), tail.end());
     }

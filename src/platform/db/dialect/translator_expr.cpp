@@ -3,6 +3,7 @@
 
 #include "platform/db/dialect/dialect.h"
 #include "platform/db/dialect/lexer.h"
+#include "platform/db/dialect/semantics_internal.h"
 #include "platform/db/dialect/translator_internal.h"
 
 #include <QSet>
@@ -149,6 +150,136 @@ void Translator::processExpr(Level& lv, const Scope* sc) const
     size_t e = lv.size();
     plusPass(lv, 0, e, sc);
     comparePass(lv, 0, e, sc);
+    likeRangePass(lv, 0, e, sc);
+    trimmedKeyPass(lv, 0, e, sc);
+}
+
+// The half-open range of texts, under TSQL_CI_AS, that every value matching a LIKE
+// pattern lies in: from the pattern's literal beginning to that beginning with its
+// last letter (case folded) one code higher. Nothing when the pattern begins with a
+// wildcard, or when that next code would itself fold to another (no such bound
+// holds then).
+static std::optional<std::pair<QString, QString>> likePrefixRange(const QString& pattern)
+{
+    qsizetype n = 0;
+    while (n < pattern.size() && pattern[n] != u'%' && pattern[n] != u'_' && pattern[n] != u'[')
+        ++n;
+    QString prefix = pattern.left(n);
+    // Trailing blanks count neither in LIKE nor in the collation.
+    while (!prefix.isEmpty() && prefix.back() == u' ')
+        prefix.chop(1);
+    if (prefix.isEmpty())
+        return std::nullopt;
+    QString hi(prefix.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < prefix.size(); ++i)
+        hi[i] = QChar(sem::foldUnit(prefix[i].unicode()));
+    const char16_t last = hi.back().unicode();
+    const char16_t next = char16_t(last + 1);
+    if (last == 0xFFFF || (next >= 0xD800 && next <= 0xDFFF) || sem::foldUnit(next) != next)
+        return std::nullopt;
+    hi.back() = QChar(next);
+    return std::make_pair(prefix, hi);
+}
+
+void Translator::trimmedKeyPass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    // LTRIM(RTRIM(key)) = 'x' under TSQL_CI_AS (the account looked up by its code or
+    // optional code at every customer and save) reads no index as written. Split by
+    // where the stored key stands against '!': a key from '!' up has no leading blank,
+    // and trailing blanks never count in the comparison, so for it the test is the
+    // key's own (key = 'x'); a key below '!' (a leading blank, a control character,
+    // blanks only) keeps the test as written. Both halves are ranges of the key's
+    // index, and the second is empty while the writers store keys trimmed.
+    for (size_t k = b; k + 5 < e && k + 5 < lv.size(); ++k) {
+        const bool ltrimFirst = lv[k].isWord("LTRIM");
+        if (!(ltrimFirst || lv[k].isWord("RTRIM")) || !lv[k + 1].isParen())
+            continue;
+        if (!lv[k + 2].isWord("COLLATE") || !lv[k + 3].isLeaf() || lv[k + 3].tok.text != kCollate
+            || !lv[k + 4].isOp("=") || !lv[k + 5].isKind(Tok::String))
+            continue;
+        if (scanBack(lv, k + 4, b) != k || scanFwd(lv, k + 5, std::min(e, lv.size())) != k + 6)
+            continue;
+        const Level& outer = lv[k + 1].kids;
+        if (outer.size() != 2 || !(ltrimFirst ? outer[0].isWord("RTRIM") : outer[0].isWord("LTRIM"))
+            || !outer[1].isParen())
+            continue;
+        const Level& inner = outer[1].kids;
+        const auto ref = colRefOf(inner, 0, inner.size());
+        if (!ref)
+            continue;
+        const auto type = resolveColumn(*ref, sc, nullptr);
+        if (!type || !type->isText())
+            continue;
+        std::vector<Node> split;
+        const auto key = [&](const char* op, const Node& value) {
+            split.insert(split.end(), inner.begin(), inner.end());
+            split.push_back(Node::word(QStringLiteral("COLLATE")));
+            split.push_back(Node::word(kCollate));
+            split.push_back(Node::leaf(Tok::Op, QLatin1String(op)));
+            split.push_back(value);
+        };
+        const Node value = lv[k + 5];
+        const Node bang = Node::leaf(Tok::String, QStringLiteral("!"));
+        key("=", value);
+        split.push_back(Node::word(QStringLiteral("AND")));
+        key(">=", bang);
+        split.push_back(Node::word(QStringLiteral("OR")));
+        // Told to the planner as rare, as it is: without it, the range below '!' of a
+        // few terms ORed together looked dearer than reading the whole index.
+        std::vector<Node> below;
+        std::swap(split, below);
+        key("<", bang);
+        std::swap(split, below);
+        below.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+        below.push_back(Node::leaf(Tok::Number, QStringLiteral("0.001")));
+        split.push_back(Node::word(QStringLiteral("likelihood")));
+        split.push_back(Node::paren(std::move(below)));
+        split.push_back(Node::word(QStringLiteral("AND")));
+        split.insert(split.end(), lv.begin() + long(k), lv.begin() + long(k + 6));
+        e = size_t(long(e) + replaceRange(lv, k, k + 6, {Node::paren(std::move(split))}));
+    }
+}
+
+void Translator::likeRangePass(Level& lv, size_t b, size_t& e, const Scope* sc) const
+{
+    // A prefix LIKE on a text column ('ABC%') is T-SQL's like(), which no index serves;
+    // the range it implies, under the column's own collation, is what lets SQLite read
+    // it from the column's index (the F5 search by description). The LIKE stays: the
+    // range only narrows the rows it is tried on, so the result is the same.
+    for (size_t k = std::min(e, lv.size()); k-- > b + 1;) {
+        if (!lv[k].isWord("LIKE") || lv[k - 1].isWord("NOT") || k + 1 >= e)
+            continue;
+        if (!lv[k + 1].isKind(Tok::String) || scanFwd(lv, k + 1, e) != k + 2)
+            continue;
+        if (k + 2 < e && lv[k + 2].isWord("ESCAPE"))
+            continue;
+        const size_t ls = scanBack(lv, k, b);
+        const auto ref = colRefOf(lv, ls, k);
+        if (!ref)
+            continue;
+        const auto type = resolveColumn(*ref, sc, nullptr);
+        if (!type || !type->isText())
+            continue;
+        const auto range = likePrefixRange(lv[k + 1].tok.text);
+        if (!range)
+            continue;
+        const std::vector<Node> column = slice(lv, ls, k);
+        std::vector<Node> inner = slice(lv, ls, k + 2);
+        const auto bound = [&](const char* op, const QString& value) {
+            inner.push_back(Node::word(QStringLiteral("AND")));
+            inner.insert(inner.end(), column.begin(), column.end());
+            inner.push_back(Node::word(QStringLiteral("COLLATE")));
+            inner.push_back(Node::word(kCollate));
+            inner.push_back(Node::leaf(Tok::Op, QLatin1String(op)));
+            inner.push_back(Node::leaf(Tok::String, value));
+        };
+        bound(">=", range->first);
+        bound("<", range->second);
+        e = size_t(long(e) + replaceRange(lv, ls, k + 2, {Node::paren(std::move(inner))}));
+        k = ls;
+        if (k <= b)
+            break;
+    }
 }
 
 void Translator::plusPass(Level& lv, size_t b, size_t& e, const Scope* sc) const

@@ -219,6 +219,8 @@ private:
     void numberPass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
     long bindOperands(lex::Level& lv, size_t ls, size_t le, size_t rs, size_t re, const Scope* sc) const;
     void comparePass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
+    void likeRangePass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
+    void trimmedKeyPass(lex::Level& lv, size_t b, size_t& e, const Scope* sc) const;
 
     Clauses clausesOf(const lex::Level& lv, size_t b, size_t e) const;
     void parseFrom(lex::Level& lv, size_t b, size_t e, Scope& scope, const Scope* parent, std::set<size_t>& derived) const;

@@ -201,6 +201,8 @@ QList<ResultColumn> Translator::processMember(Level& lv, size_t mb, size_t me, c
     }
     plusPass(lv, mb, e, &scope);
     comparePass(lv, mb, e, &scope);
+    likeRangePass(lv, mb, e, &scope);
+    trimmedKeyPass(lv, mb, e, &scope);
     c = clausesOf(lv, mb, e);
     // Select items that are text expressions: their aliases and positions in ORDER BY, and
     // DISTINCT / UNION, compare them with the collation too.

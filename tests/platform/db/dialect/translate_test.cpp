@@ -79,7 +79,9 @@ TEST(DialectTranslate, RewritesTheConstructsTheSystemWrites)
     const struct { const char* text; const char* sql; } cases[] = {
         // hints, TOP, owner, N'' and brackets
         {"SELECT TOP 1 * FROM TA_CONFIG with(nolock)  WHERE LTRIM(RTRIM(CLAVE)) ='x' ",
-         "SELECT * FROM TA_CONFIG WHERE LTRIM(RTRIM(CLAVE)) COLLATE TSQL_CI_AS = 'x' LIMIT 1"},
+         // The trimmed key split where the stored key stands against '!', so both halves read its index.
+         "SELECT * FROM TA_CONFIG WHERE (CLAVE COLLATE TSQL_CI_AS = 'x' AND CLAVE COLLATE TSQL_CI_AS >= '!' OR "
+         "likelihood(CLAVE COLLATE TSQL_CI_AS < '!', 0.001) AND LTRIM(RTRIM(CLAVE)) COLLATE TSQL_CI_AS = 'x') LIMIT 1"},
         {"SELECT dbo.MA_CUENTAS.DESCRIPCION FROM dbo.MA_CUENTAS  WITH ( NOLOCK )  WHERE MA_CUENTAS.MedioDePago <> N''",
          "SELECT MA_CUENTAS.DESCRIPCION FROM MA_CUENTAS WHERE MA_CUENTAS.MedioDePago COLLATE TSQL_CI_AS <> ''"},
         {"SELECT MAX([NUMERO ASIENTO]) AS [NRO_ASIENTO] FROM MV_ASIENTOS WHERE ([DEBE-HABER] = 'H')",
