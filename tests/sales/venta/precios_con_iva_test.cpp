@@ -6,6 +6,8 @@
 
 #include "support/azar.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
 #include <iterator>
 
@@ -83,12 +85,29 @@ TEST_F(PreciosConIva, YerbaYArrozSeCobranGuardanYAsientanPorLoQueMuestraLaGondol
         EXPECT_EQ(l.cabecera, esperado);
         EXPECT_EQ(l.sumaLineas, esperado);
         EXPECT_EQ(l.neto + l.iva, esperado);
-        EXPECT_EQ(l.iva, Currency::fromRaw(9545500));
+        // The invoice keeps 954,55 (5500 x 21 / 121); the ticket, what the printer made of it.
+        if (QLatin1String(tipo) != QLatin1String("TK"))
+            EXPECT_EQ(l.iva, Currency::fromRaw(9545500));
         EXPECT_EQ(l.debe, esperado);
         EXPECT_EQ(l.haber, esperado);
         EXPECT_EQ(l.recibo, esperado);
         EXPECT_EQ(l.aplicado, esperado);
         EXPECT_EQ(l.letraRecibo, letra);
+        if (QLatin1String(tipo) != QLatin1String("TK"))
+            continue;
+        // The printer's ticket and the books agree on the total and the VAT,
+        // and the ticket is stored as printed.
+        const QJsonArray documentos = dispositivo->memory().value(QStringLiteral("documentos")).toArray();
+        ASSERT_FALSE(documentos.isEmpty());
+        const QJsonObject tique = documentos.last().toObject();
+        const auto montoImpreso = [&](const char* campo) {
+            return sesion->gObjUtil().ValorMoneda(tique.value(QLatin1String(campo)).toString());
+        };
+        EXPECT_EQ(montoImpreso("total"), l.cabecera);
+        EXPECT_EQ(montoImpreso("iva"), l.iva);
+        const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = 'TK' AND IdComprobante = '") + venta->ultimoComprobante()
+                             + QStringLiteral("'");
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE") + cpte + QStringLiteral(" AND Impreso = 1")), QStringLiteral("1"));
     }
 }
 
