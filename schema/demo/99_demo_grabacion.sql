@@ -150,10 +150,13 @@ WHERE NOT EXISTS (SELECT * FROM MA_SUBDIARIOSCOMPROBANTES s WHERE s.TC = t.TC)
 GO
 
 -- The receipts a sale with payments issues, in the letters of the sales they
--- collect (proformas' receipts under X).
+-- collect: invoices A and B, tickets X (a book without the sale's letter would
+-- number the receipt under its first letter instead); proformas' receipts under X.
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
-    A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO)
-SELECT 'CBCT', 0, 'Recibo de Cobranza', 'VENTAS', 'H', NULL, -1, 0, 'AB', 1, 1, 99999999, 0, 1, 1, 99999999, 0
+    A_SUC_DEFAULT, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO, B_SUC_DEFAULT, B_NRO_DESDE, B_NRO_HASTA, B_ULTIMO_NRO,
+    X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+SELECT 'CBCT', 0, 'Recibo de Cobranza', 'VENTAS', 'H', NULL, -1, 0, 'ABX', 1, 1, 99999999, 0, 1, 1, 99999999, 0,
+    1, 1, 99999999, 0
 WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'CBCT')
 GO
 INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,

@@ -10,6 +10,8 @@
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 
+#include <algorithm>
+
 namespace Rt_PrnFiscal {
 
 namespace mb = platform::ui::mb;
@@ -46,11 +48,16 @@ void ImpresionFiscal::ComparaSubtotal()
                        + QStringLiteral(". Se cancela el comprobante fiscal."));
         return;
     }
-    // 0,02 or more either way: the stored voucher takes the printer's
-    // amounts, once the device has accepted the close.
-    if (DifSubtotal.abs() >= Currency::fromRaw(200))
-        AjustePendiente = Ajuste{SubtotalImpresora, ImporteRespuesta(s, RespuestaFiscal(s, 6)),
-                                 ImporteRespuesta(s, RespuestaFiscal(s, 10)), DifSubtotal};
+    // Any rounding difference within the limit, of the total or of the VAT:
+    // the stored voucher takes the printer's amounts once the device has
+    // accepted the close, so the books say what the legal document says.
+    const Currency ivaImpresora = ImporteRespuesta(s, RespuestaFiscal(s, 6));
+    // The printer rounds the VAT of each rate once: a cent per rate is rounding.
+    const Currency difIva = (ivaImpresora - IvaCpte).abs();
+    const bool ivaPorRedondeo = !difIva.isZero() && difIva <= Currency::fromRaw(100) * std::max(1, TasasIvaCpte);
+    if (!DifSubtotal.isZero() || ivaPorRedondeo)
+        AjustePendiente = Ajuste{SubtotalImpresora, ivaImpresora, ImporteRespuesta(s, RespuestaFiscal(s, 10)),
+                                 DifSubtotal};
     else
         DifSubtotal = Currency();
 }

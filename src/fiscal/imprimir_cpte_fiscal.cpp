@@ -247,6 +247,10 @@ void ImpresionFiscal::Ejecutar()
                             + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(Trim(PtoVta + NroCpte + LetraCpte))
                             + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
                 ImporteCpte = CampoImporte(QStringLiteral("Importe"));
+                const Currency iva1 = CampoImporte(QStringLiteral("ImporteIVA"));
+                const Currency iva2 = CampoImporte(QStringLiteral("ImporteIVA2"));
+                IvaCpte = iva1 + iva2;
+                TasasIvaCpte = (iva1.isZero() ? 0 : 1) + (iva2.isZero() ? 0 : 1);
             });
             ImpresionOk = false;
             FalloInformado = false;

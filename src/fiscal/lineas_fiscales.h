@@ -144,6 +144,8 @@ public:
     bool SubtotalLeido = false;
     QString EstadoFiscal;
     platform::Currency ImporteCpte;   // the current voucher's stored total
+    platform::Currency IvaCpte;       // and its stored VAT
+    int TasasIvaCpte = 0;             // the VAT rates it carries an amount of
     platform::Currency DiferenciaMaxima;
     LineaFiscal Linea;
 

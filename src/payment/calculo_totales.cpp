@@ -6,6 +6,7 @@
 #include "session/configuracion.h"
 #include "platform/corvprint2/utiles.h"
 #include "session/session_state.h"
+#include "totals/acumulacion.h"
 
 #include <array>
 
@@ -223,7 +224,34 @@ void CalcularTotales(EstadoTotales& e, bool CalcularIVA, bool /*RecalculaNeto: n
     // The four VAT lines, each recomputed only when asked for.
     const bool lineas = (!diferencial && !proveedores) || CalcularIVA;
     const auto tasa = [&](const QString& t) { return util.ValorMoneda(t); };
-    if (lineas && e.mRecalculaIVA)
+    // Prices with VAT (letters B and C): each rate's VAT is worked back from
+    // what its lines showed, less the discounts, so that net and VAT add up to
+    // that amount to the cent; a net times the rate would drift a cent from it.
+    const bool conIva = p.pPreciosConIva.interno() && !proveedores && !manual && !diferencial && anticipo.isZero();
+    std::array<Currency, 3> ivasConIva{};
+    if (conIva) {
+        const std::array<Currency, 3> brutos = {p.pBrutoGravado1.interno(), p.pBrutoGravado2.interno(),
+                                                p.pBrutoGravado3.interno()};
+        const std::array<QString, 3> alicuotas = {p.pAlicIVA.interno(), p.pAlicIVA2.interno(), p.pAlicIVA3.interno()};
+        for (std::size_t i = 0; i < 3; ++i) {
+            Currency bruto = brutos[i];
+            for (double porcentaje : {d1, d2, d3})
+                if (porcentaje != 0 && !bruto.isZero())
+                    bruto -= pct(brutos[i], porcentaje);
+            if (!bruto.isZero())
+                bruto -= pct(bruto, d);
+            bruto = util.ValorMoneda(e.Formatea(bruto));
+            ivasConIva[i] = totales::IvaIncluido(bruto, tasa(alicuotas[i]).toDouble());
+            const Currency netoConIva = bruto - ivasConIva[i];
+            // The taxed net is the slots' nets and what no slot took.
+            neto += netoConIva - netos[i];
+            netos[i] = netoConIva;
+        }
+        muestra("NetoGravado", neto);
+    }
+    if (lineas && e.mRecalculaIVA && conIva)
+        p.pImporteIVA.interno() = ivasConIva[0];
+    else if (lineas && e.mRecalculaIVA)
         p.pImporteIVA.interno() = ivaDeLinea(netos[0] > Currency() ? netos[0] : neto, tasa(p.pAlicIVA.interno()));
     muestra("ImporteIVA", p.pImporteIVA.interno());
     e.Texto(QStringLiteral("AlicIVARec")) = p.pAlicIVARec.interno();
@@ -231,11 +259,15 @@ void CalcularTotales(EstadoTotales& e, bool CalcularIVA, bool /*RecalculaNeto: n
         p.pImporteIVARec.interno() = ivaDeLinea(neto, tasa(p.pAlicIVARec.interno()));
     muestra("ImpIVARec", p.pImporteIVARec.interno());
     e.Texto(QStringLiteral("AlicIVA2")) = p.pAlicIVA2.interno();
-    if (lineas && e.mRecalculaIVA2)
+    if (lineas && e.mRecalculaIVA2 && conIva)
+        p.pImporteIVA2.interno() = ivasConIva[1];
+    else if (lineas && e.mRecalculaIVA2)
         p.pImporteIVA2.interno() = ivaDeLinea(!netos[1].isZero() ? netos[1] : neto, tasa(p.pAlicIVA2.interno()));
     muestra("ImpIVA2", p.pImporteIVA2.interno());
     e.Texto(QStringLiteral("AlicIVA3")) = p.pAlicIVA3.interno();
-    if (lineas && e.mRecalculaIVA3)
+    if (lineas && e.mRecalculaIVA3 && conIva)
+        p.pImporteIVA3.interno() = ivasConIva[2];
+    else if (lineas && e.mRecalculaIVA3)
         p.pImporteIVA3.interno() = ivaDeLinea(!netos[2].isZero() ? netos[2] : neto, tasa(p.pAlicIVA3.interno()));
     muestra("ImpIVA3", p.pImporteIVA3.interno());
 

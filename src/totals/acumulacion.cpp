@@ -1,5 +1,6 @@
 #include "totals/acumulacion.h"
 
+#include "accounting/letra_comprobante.h"
 #include "common/formato_numeros.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
@@ -12,6 +13,8 @@
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/columnas_grillas.h"
+
+#include <cmath>
 
 using platform::Currency;
 namespace vb = platform::vb;
@@ -51,6 +54,8 @@ constexpr Currency SumasTotales::*SumasDeLinea[] = {
     &SumasTotales::lNetoGravadoOtrosC,
     &SumasTotales::lNetoNoGravadoOtrosC,
     &SumasTotales::lRecargoTarjeta,
+    &SumasTotales::lBrutoGravado,
+    &SumasTotales::lBrutoNoGravado,
 };
 
 constexpr Currency AporteLinea::*PartesDelObjeto[] = {
@@ -60,11 +65,11 @@ constexpr Currency AporteLinea::*PartesDelObjeto[] = {
 
 } // namespace
 
-bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto)
+bool ArchivaAlicuota(clsTotales& t, SumasTotales& s, float alicuota, Currency iva, Currency neto, Currency bruto)
 {
     // A slot refused: the operator is told which rate could not be filed and the
     // totalling stops, so no voucher is saved with a breakdown that leaves it out.
-    if (AsignaAlicuota(s, alicuota, iva, neto))
+    if (AsignaAlicuota(s, alicuota, iva, neto, bruto))
         return true;
     t.SesionTotales().msgBox(MensajeCuartaAlicuota(alicuota), mb::Exclamation, QStringLiteral("Totales"));
     return false;
@@ -107,7 +112,7 @@ QString MensajeCuartaAlicuota(float alicuota)
            + QStringLiteral("% no tiene lugar en el detalle de IVA). Separe esas líneas en otro comprobante.");
 }
 
-bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea)
+bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Currency lNetoLinea, Currency lBrutoLinea)
 {
     if (lAlicLinea != 0) {
         if (s.lAlic1 == 0)
@@ -123,12 +128,15 @@ bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, Currency lIvaLinea, Curre
     if (lAlicLinea == s.lAlic1) {
         s.lImporteIVA += lIvaLinea;
         s.lNetoGravado1 += lNetoLinea;
+        s.lBrutoGravado1 += lBrutoLinea;
     } else if (lAlicLinea == s.lAlic2) {
         s.lImporteIVA2 += lIvaLinea;
         s.lNetoGravado2 += lNetoLinea;
+        s.lBrutoGravado2 += lBrutoLinea;
     } else if (lAlicLinea == s.lAlic3) {
         s.lImporteIVA3 += lIvaLinea;
         s.lNetoGravado3 += lNetoLinea;
+        s.lBrutoGravado3 += lBrutoLinea;
     } else {
         return false;
     }
@@ -154,9 +162,13 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     s.lServiciosSinIVA += importeTiempo;
     const bool lExento =
         recortado(g, fila, ColTareas::EsExento).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 || ExIvaServicios;
+    // The line's total as shown (with VAT on a B when taxed).
+    const QString totalTarea = recortado(g, fila, ColTareas::Total);
+    Currency brutoTarea = Redondea(moneda(totalTarea), -1);
     if (lExento) {
         s.lNetoNoGravado += importeTiempo;
         s.lNetoNoGravadoServicios += importeTiempo;
+        s.lBrutoNoGravado += totalTarea.isEmpty() ? Redondea(importeTiempo, -1) : brutoTarea;
     } else {
         lNetoLinea = importeTiempo;
         s.lNetoGravado += lNetoLinea;
@@ -170,6 +182,13 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
             const Currency mediaTasa = R4(lTasaTarea / 2.0);
             s.lImporteIVARec += R4(t.ImporteIVAREC(lImporte, mediaTasa).toDouble() / 60.0 * lMinutos);
         }
+    }
+    if (!lExento) {
+        // A line whose total was never worked out shows its net and VAT.
+        if (totalTarea.isEmpty())
+            brutoTarea = Redondea(importeTiempo + lIvaLinea, -1);
+        s.lBrutoGravado += brutoTarea;
+        a.brutoArchivado = brutoTarea;
     }
     if (tasaColumna != 0) {
         a.archiva = !lExento;
@@ -226,10 +245,19 @@ AporteLinea AporteArticulo(const clsTotales& t, const platform::FlexGridModel& g
     s.lImpuestoITC += R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad);
     a.ivaInsumos = lIvaLinea;
 
+    // The line's total as shown, without its taxes and with its rounding.
+    const QString totalArticulo = recortado(g, fila, ColArticulos::Total);
+    // A line whose total was never worked out shows its net and VAT.
+    const Currency brutoArticulo =
+        (totalArticulo.isEmpty() ? Redondea(importeLinea + lIvaLinea, -1) : Redondea(moneda(totalArticulo), -1))
+        + lRedondeoLinea;
     if (lExento) {
         s.lNetoNoGravado += importeLinea;
         s.lNetoNoGravadoInsumos += importeLinea;
+        s.lBrutoNoGravado += brutoArticulo;
     } else {
+        s.lBrutoGravado += brutoArticulo;
+        a.brutoArchivado = brutoArticulo;
         lNetoLinea = importeLinea;
         s.lNetoGravado += lNetoLinea;
         s.lNetoGravadoInsumos += lNetoLinea;
@@ -287,6 +315,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
     if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
         s.lNetoNoGravado += lImporte;
         s.lNetoNoGravadoOtrosC += lImporte;
+        s.lBrutoNoGravado += Redondea(lImporte, -1);
     } else {
         lNetoLinea = lImporte;
         s.lNetoGravado += lNetoLinea;
@@ -296,6 +325,9 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
         s.lIvaOtrosC += lIvaLinea;
         a.ivaOtros = lIvaLinea;
         s.lImporteIVARec += t.ImporteIVAREC(lImporte, Currency());
+        // The amount with VAT the line shows.
+        a.brutoArchivado = Redondea(lImporte + lIvaLinea, -1);
+        s.lBrutoGravado += a.brutoArchivado;
     }
     const double tasa = doble(textoTasa);
     if (tasa != 0 && !lIvaLinea.isZero()) {
@@ -320,7 +352,7 @@ bool AcumulaTareas(clsTotales& t, const platform::FlexGridModel* MSFlexGrid1, bo
         platform::ui::UiPump::processPending();
         const AporteLinea a = AporteTarea(t, g, fila, ExIvaServicios);
         SumaSumas(s, a.sumas);
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
             return false;
     }
     return true;
@@ -345,7 +377,7 @@ bool AcumulaArticulos(clsTotales& t, const platform::FlexGridModel* MSFlexGrid2,
         t.mImporteIVAInsumos += a.ivaInsumos;
         lRedondeo += a.redondeo;
         SumaSumas(s, a.sumas);
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
             return false;
     }
     PoneRedondeoArticulos(s, lRedondeo);
@@ -384,10 +416,83 @@ bool AcumulaOtrosConceptos(clsTotales& t, const platform::FlexGridModel* MSFlexG
             s.lLineasPercepcionIBrutos << a.detalle;
         else if (a.percepcion == AporteLinea::Percepcion::IVA)
             s.lLineasPercepcionIVA << a.detalle;
-        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+        if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
             return false;
     }
     return true;
+}
+
+bool PreciosConIva(const clsTotales& t, const QString& letra, const QString& condicionCliente)
+{
+    if (!t.PreciosFinales())
+        return false;
+    const QString l = vb::Trim(letra);
+    const auto es = [&](const char* x) { return l.compare(QLatin1String(x), Qt::CaseInsensitive) == 0; };
+    if (es("B") || es("C"))
+        return true;
+    if (es("A") || vb::Trim(condicionCliente).isEmpty())
+        return false;
+    return ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), condicionCliente)
+           != QLatin1String("A");
+}
+
+Currency IvaIncluido(Currency bruto, double alicuota)
+{
+    // Worked out exactly on the amount's ten-thousandths and taken to four
+    // decimals (halves away from zero) before the shown rounding.
+    if (alicuota <= 0 || bruto.isZero())
+        return Currency();
+    // The rate in ten-thousandths of a percent; the rates in use have at most two decimals.
+    const __int128 tasa = static_cast<__int128>(std::llround(double(alicuota) * 10000.0));
+    const __int128 numerador = static_cast<__int128>(bruto.raw()) * tasa;
+    const __int128 denominador = static_cast<__int128>(100) * 10000 + tasa;
+    const bool negativo = numerador < 0;
+    const __int128 n = negativo ? -numerador : numerador;
+    __int128 q = (2 * n + denominador) / (2 * denominador);
+    if (negativo)
+        q = -q;
+    return Redondea(Currency::fromRaw(static_cast<std::int64_t>(q)), -1);
+}
+
+void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QString& letra,
+                              const QString& condicionCliente)
+{
+    if (!PreciosConIva(t, letra, condicionCliente))
+        return;
+    struct Ranura {
+        float alicuota;
+        Currency& bruto;
+        Currency& neto;
+        Currency& iva;
+    };
+    Ranura ranuras[] = {{s.lAlic1, s.lBrutoGravado1, s.lNetoGravado1, s.lImporteIVA},
+                        {s.lAlic2, s.lBrutoGravado2, s.lNetoGravado2, s.lImporteIVA2},
+                        {s.lAlic3, s.lBrutoGravado3, s.lNetoGravado3, s.lImporteIVA3}};
+    Currency iva;
+    for (Ranura& r : ranuras) {
+        if (r.alicuota == 0 && r.bruto.isZero())
+            continue;
+        r.iva = IvaIncluido(r.bruto, r.alicuota);
+        r.neto = r.bruto - r.iva;
+        iva += r.iva;
+    }
+    // A taxed line filed under no slot carries no VAT: its amount is all net.
+    s.lTotalIVA = iva;
+    s.lNetoGravado = s.lBrutoGravado - iva;
+    s.lNetoNoGravado = s.lBrutoNoGravado;
+    s.lParcial = s.lNetoGravado + s.lNetoNoGravado;
+    // The nets of the three tabs (the sales accounts are built from them) add
+    // up to that net as well: the cent the lines' own nets drift from it goes
+    // to the articles, or to the first tab that has an amount.
+    const Currency diferencia = s.lParcial - (s.lServiciosSinIVA + s.lRepuestosSinIVA + s.lOtrosSinIVA);
+    if (!diferencia.isZero()) {
+        if (!s.lRepuestosSinIVA.isZero())
+            s.lRepuestosSinIVA += diferencia;
+        else if (!s.lServiciosSinIVA.isZero())
+            s.lServiciosSinIVA += diferencia;
+        else
+            s.lOtrosSinIVA += diferencia;
+    }
 }
 
 } // namespace totales

@@ -49,6 +49,14 @@ struct SumasTotales {
     // Amount of the card-surcharge rows of the other-concepts grid.
     Currency lRecargoTarjeta;
 
+    // The lines' amounts as the cashier sees them on a voucher whose prices
+    // include VAT (letters B and C): each line's total to the shown decimals,
+    // taxed or untaxed, taxes and perceptions apart. Nothing reads them on
+    // other letters.
+    Currency lBrutoGravado, lBrutoNoGravado;
+    // The taxed ones filed under the rate slots 1 to 3.
+    Currency lBrutoGravado1, lBrutoGravado2, lBrutoGravado3;
+
     // Rate of each slot in percent; 0 is a free slot.
     float lAlic1 = 0;
     float lAlic2 = 0;
@@ -73,6 +81,8 @@ struct AporteLinea {
     bool archiva = false;
     float alicuota = 0;
     Currency ivaArchivado, netoArchivado;
+    // The line's shown amount filed with them (its total with VAT on a B).
+    Currency brutoArchivado;
     // What the articles and other-concepts walks add to the totals object.
     Currency m3, bl, kg, ivaInsumos, ivaOtros;
     // An article line's rounding, put on one of the nets at the end of the walk.
@@ -108,12 +118,13 @@ QString CuentaRecargoTarjeta();
 // Files a line's VAT and net under its slot; a refused slot is told to the
 // operator (false: the totalling stops).
 bool ArchivaAlicuota(clsTotales& totales, SumasTotales& s, float alicuota, platform::Currency iva,
-                     platform::Currency neto);
+                     platform::Currency neto, platform::Currency bruto = {});
 
 // Files a taxed row's VAT and net under the slot of its rate, giving out a
 // free slot to a new rate. A rate that finds neither its slot nor a free one
 // is answered false: a breakdown that leaves it out would not add up.
-bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, platform::Currency lIvaLinea, platform::Currency lNetoLinea);
+bool AsignaAlicuota(SumasTotales& s, float lAlicLinea, platform::Currency lIvaLinea, platform::Currency lNetoLinea,
+                    platform::Currency lBrutoLinea = {});
 
 // The tasks grid (may be null: nothing is done). Yields to the window system
 // once per row.
@@ -132,6 +143,25 @@ void PoneRedondeoArticulos(SumasTotales& s, platform::Currency lRedondeo);
 // The other-concepts grid (may be null). Also fills mImporteIVAOtros.
 bool AcumulaOtrosConceptos(clsTotales& totales, const platform::FlexGridModel* MSFlexGrid3, bool ExIvaOtros,
                            SumasTotales& s);
+
+// Whether a voucher of this letter is priced with VAT: final prices, and
+// letter B or C, or a letter of its own (a ticket's "X") where the shop's and
+// the customer's VAT conditions give B or C. Its total is what the lines
+// show, and its net and VAT come from it.
+bool PreciosConIva(const clsTotales& totales, const QString& letra, const QString& condicionCliente);
+
+// The VAT inside an amount that includes it at `alicuota` percent: amount x
+// rate / (100 + rate), rounded as amounts are shown.
+platform::Currency IvaIncluido(platform::Currency bruto, double alicuota);
+
+// On a voucher priced with VAT, the nets and VAT worked back from the lines'
+// shown amounts: per rate slot, VAT = the slot's amount x rate / (100 + rate)
+// rounded as amounts are shown, and net = amount - VAT; the untaxed net is
+// the untaxed lines' amounts. Net + VAT then add up to what the cashier saw,
+// to the cent. The surcharge VAT, the taxes and the perceptions are kept.
+// Runs after the three grids and before the perceptions; nothing on other letters.
+void DerivaDeLosPreciosConIva(const clsTotales& totales, SumasTotales& s, const QString& letra,
+                              const QString& condicionCliente);
 
 // The total before perceptions (mTotal) and the two perceptions of the
 // voucher, with the final-price recomputation of the net. Also sets

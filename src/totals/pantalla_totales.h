@@ -135,6 +135,12 @@ public:
     Variable<Currency> pPercepcionIVA{this, "pPercepcionIVA"};
     Variable<Currency> pPercepcionIBrutos{this, "pPercepcionIBrutos"};
     Variable<Currency> pTotal{this, "pTotal"};
+    // A voucher priced with VAT (letters B and C): the amounts of its taxed
+    // lines as shown, per rate slot, which its VAT is worked back from.
+    Variable<bool> pPreciosConIva{this, "pPreciosConIva"};
+    Variable<Currency> pBrutoGravado1{this, "pBrutoGravado1"};
+    Variable<Currency> pBrutoGravado2{this, "pBrutoGravado2"};
+    Variable<Currency> pBrutoGravado3{this, "pBrutoGravado3"};
     Variable<bool> YaPaso{this, "YaPaso"};
     Variable<QString> TcCtrol{this, "TcCtrol"};
     Variable<bool> pAcepto{this, "pAcepto"};

@@ -43,7 +43,7 @@ private:
         bool sucia = true;   // its cells changed since it was read
     };
     struct Archivo {
-        Currency iva, neto;
+        Currency iva, neto, bruto;
         std::int64_t lineas = 0;
     };
     // What decides every line's part at once, besides the line's own cells.
@@ -163,9 +163,11 @@ void TotalesLlevados::Grilla::cuenta(const AporteLinea& a, int signo)
             if (signo > 0) {
                 ar.iva += a.ivaArchivado;
                 ar.neto += a.netoArchivado;
+                ar.bruto += a.brutoArchivado;
             } else {
                 ar.iva -= a.ivaArchivado;
                 ar.neto -= a.netoArchivado;
+                ar.bruto -= a.brutoArchivado;
             }
             ar.lineas += signo;
             if (ar.lineas == 0)
@@ -260,7 +262,7 @@ bool TotalesLlevados::Grilla::archiva(clsTotales& t, SumasTotales& s) const
         // As the walk: every filed line in the order of the grid.
         for (std::size_t fila = 1; fila < filas_.size(); ++fila) {
             const AporteLinea& a = filas_[fila].aporte;
-            if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado))
+            if (a.archiva && !ArchivaAlicuota(t, s, a.alicuota, a.ivaArchivado, a.netoArchivado, a.brutoArchivado))
                 return false;
         }
         return true;
@@ -276,7 +278,7 @@ bool TotalesLlevados::Grilla::archiva(clsTotales& t, SumasTotales& s) const
     }
     for (const float alicuota : orden) {
         const Archivo& ar = archivos_.at(alicuota);
-        if (!ArchivaAlicuota(t, s, alicuota, ar.iva, ar.neto))
+        if (!ArchivaAlicuota(t, s, alicuota, ar.iva, ar.neto, ar.bruto))
             return false;
     }
     return true;

@@ -47,6 +47,10 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
     namespace C = ColArticulos;
     platform::FlexGridModel& g = MSFlexGrid2;
     const int d = Redondear ? -1 : -3;
+    // A line priced with VAT (a letter of its own other than A, not an A made
+    // B for the line's display): its total is kept as shown, because the
+    // voucher's total is the sum of its lines' totals.
+    const bool totalComoSeMuestra = Redondear && preciosFinales_ && !esLetra(vb::Trim(letra), "A");
     double r = 0;
     bool letraBC = false;
     Currency p;
@@ -133,10 +137,14 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                         pon(C::Total, texto(R4(importe(C::Importe).toDouble() * q) - gDto));
                     else
                         pon(C::Total, texto(importe(C::Importe).toDouble() * q));
+                    if (totalComoSeMuestra)
+                        pon(C::Total, texto(totales::Redondea(importe(C::Total), d)));
                     return;
                 }
                 pon(C::ImporteDescuento, texto(e.toDouble() * q));
                 pon(C::Total, texto(importe(C::Importe).toDouble() * q - e.toDouble() * q));
+                if (totalComoSeMuestra)
+                    pon(C::Total, texto(totales::Redondea(importe(C::Total), d)));
                 // The line's own rate 0 is the general rate here too.
                 if (cel(C::ListaConIva) != QLatin1String("-1") || e > Currency())
                     pon(C::PrecioConIva, texto(ImporteConIva(p - e, r)));

@@ -169,6 +169,9 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                 guarda,
                 recorrido([&] { return LineasLlevadas().AcumulaOtrosConceptos(*this, MSFlexGrid3, ExIvaOtros, s); }),
                 guarda,
+                // Prices with VAT: the total is what the lines show, net and VAT come from it.
+                [&] { totales::DerivaDeLosPreciosConIva(*this, s, letra, CondivaCliente); },
+                guarda,
                 recorrido([&] { return totales::AcumulaPercepciones(*this, s, IdPercIVA, IDPercIB, Sucursal); }),
                 // 4. Totals only.
                 [&] {
@@ -210,6 +213,14 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                     f->pAlicIVA = alicuota(s.lAlic1);
                     f->pAlicIVA2 = alicuota(s.lAlic2);
                     f->pAlicIVA3 = alicuota(s.lAlic3);
+                },
+                [&] {
+                    // What the screen works the VAT back from when the prices include it.
+                    const bool conIva = totales::PreciosConIva(*this, letra, CondivaCliente);
+                    f->pPreciosConIva.interno() = conIva;
+                    f->pBrutoGravado1.interno() = conIva ? s.lBrutoGravado1 : Currency();
+                    f->pBrutoGravado2.interno() = conIva ? s.lBrutoGravado2 : Currency();
+                    f->pBrutoGravado3.interno() = conIva ? s.lBrutoGravado3 : Currency();
                 },
                 [&] {
                     f->pImporteIVA = redondea(s.lImporteIVA, lDecimales);

@@ -115,7 +115,8 @@ TEST_F(RecalculoLinea, UnroundedRecalculationKeepsFourDecimalsAndTimberModeSkips
     pon(1, A::CantidadEquiv, "");
     recalcula();
     EXPECT_EQ(cel(A::Importe), QStringLiteral("12,50"));
-    EXPECT_EQ(cel(A::Total), QStringLiteral("37,5099"));
+    // Rounded, a B line's total is kept as shown: the voucher's total adds the lines' totals.
+    EXPECT_EQ(cel(A::Total), QStringLiteral("37,51"));
 }
 
 TEST_F(RecalculoLinea, TaskLinesTotalHoursAndMinutesAtTheirVatPrice)

@@ -17,6 +17,7 @@
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
 #include "session/session_state.h"
+#include "totals/acumulacion.h"
 #include "totals/cls_totales.h"
 #include "voucher/columnas_grillas.h"
 
@@ -171,10 +172,15 @@ void GrabacionVenta::ArmaCuentasDeVenta()
     Currency T;
     {
         const platform::FlexGridModel& g = Form.MSFlexGrid2;
+        bool todasConCuenta = true;
+        QString ultimaCuenta;
         for (int fila = 1; fila < g.Rows(); ++fila) {
             const QString cuenta = g.TextMatrix(fila, ColArticulos::CuentaContable);
+            if (!g.TextMatrix(fila, ColArticulos::Codigo).isEmpty() && cuenta.isEmpty())
+                todasConCuenta = false;
             if (g.TextMatrix(fila, ColArticulos::Codigo).isEmpty() || cuenta.isEmpty())
                 continue;
+            ultimaCuenta = cuenta;
             const double cantidad = numeroCelda(g, fila, ColArticulos::Cantidad);
             const double precio = numeroCelda(g, fila, ColArticulos::PrecioSinIva);
             const Currency importe = Currency::fromDouble(cantidad * precio);
@@ -183,6 +189,18 @@ void GrabacionVenta::ArmaCuentasDeVenta()
             else
                 lista.agrega(cuenta, importe);
             T += importe;
+        }
+        // On prices with VAT the voucher's net is worked back from its shown
+        // total; the lines' own nets may drift a cent from it. When every
+        // article names its account, the last one takes that cent, so the
+        // entry balances without a rounding line.
+        if (todasConCuenta && T > Currency() && totales::PreciosConIva(tot, Form.texto(QStringLiteral("LETRA")),
+                                                                             Form.texto(QStringLiteral("CONDICIONIVA")))) {
+            const Currency ajuste = tot.mRepuestosSinIVA - T;
+            if (const auto i = BuscaCuentaEnLista(ultimaCuenta); i && !ajuste.isZero()) {
+                CuentasDeVenta[*i].Importe += ajuste;
+                T += ajuste;
+            }
         }
     }
 

@@ -101,6 +101,8 @@ void GrabacionVenta::DespuesDeGrabar()
             RegenerandoAsiento = false;
             if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !hayError)
                 AjusteFiscal = AjustaImportesFiscales(TotalAntesFiscal);
+            if (!hayError)
+                MarcaImpresoFiscal();
             Form.vista().RestauraPuntero();
             if (hayError) {
                 FallaFiscal = true;
@@ -118,6 +120,16 @@ void GrabacionVenta::DespuesDeGrabar()
     // 4. The receipt printing.
     if (Form.totales().mImprimirRecibo && !IdRecibo.trimmed().isEmpty())
         ReciboImpreso = ImprimeReciboVenta();
+}
+
+void GrabacionVenta::MarcaImpresoFiscal()
+{
+    // The fiscal printer has issued the voucher: it is stored as printed, so
+    // that nobody prints it again as if it never had been.
+    QString sql = QStringLiteral("UPDATE V_MV_CPTE SET Impreso = 1 WHERE TC = '")
+                  + textoSql(sesion().gObjUtil().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                  + textoSql(SucNroLetra) + QStringLiteral("' AND IDCOMPLEMENTO = 0");
+    db().EjecutaConsultaSQL(sql);
 }
 
 bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)

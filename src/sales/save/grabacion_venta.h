@@ -236,6 +236,8 @@ public:
     // difference, in one transaction of its own. False: refused (no rounding
     // account) or failed; the stored voucher is left as committed.
     bool AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
+    // The voucher the fiscal printer issued is stored as printed.
+    void MarcaImpresoFiscal();
     // The voucher voided after a failed fiscal printing, with its receipt's
     // entry, its customer balances and its reopened origin, in one checked
     // transaction. False: the voiding failed and was rolled back (told).

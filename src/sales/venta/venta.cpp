@@ -1304,6 +1304,9 @@ TotalesVenta Venta::totales()
     llevados.AcumulaTareas(t, &cpte_.MSFlexGrid1, p.ChkServiciosExentos, s);
     llevados.AcumulaArticulos(t, &cpte_.MSFlexGrid2, p.ChkInsumosExentos, s);
     llevados.AcumulaOtrosConceptos(t, &cpte_.MSFlexGrid3, p.ChkOtrosExentos, s);
+    // As the totalling does: on prices with VAT, net and VAT come from the lines' amounts.
+    totales::DerivaDeLosPreciosConIva(t, s, cpte_.texto(QStringLiteral("LETRA")),
+                                      cpte_.texto(QStringLiteral("CONDICIONIVA")));
     TotalesVenta r = TotalesDeLasSumas(s);
     // The total as the voucher shows it: the totals engine's own rounding.
     r.total = t.ObtieneImporte(&cpte_.MSFlexGrid1, &cpte_.MSFlexGrid2, &cpte_.MSFlexGrid3,

@@ -26,6 +26,7 @@ ventas::TotalesVenta totalesRecorriendo(ventas::ComprobanteVenta& cpte)
                     && totales::AcumulaArticulos(t, &cpte.MSFlexGrid2, p.ChkInsumosExentos, s)
                     && totales::AcumulaOtrosConceptos(t, &cpte.MSFlexGrid3, p.ChkOtrosExentos, s);
     EXPECT_TRUE(ok);
+    totales::DerivaDeLosPreciosConIva(t, s, cpte.texto(QStringLiteral("LETRA")), cpte.texto(QStringLiteral("CONDICIONIVA")));
     ventas::TotalesVenta r = ventas::TotalesDeLasSumas(s);
     // The voucher's total: the perceptions step on the same sums, rounded as shown.
     EXPECT_TRUE(totales::AcumulaPercepciones(t, s, cpte.texto(QStringLiteral("RETIVA_IdRetencion")),
