@@ -48,14 +48,15 @@ void ImpresionFiscal::ComparaSubtotal()
                        + QStringLiteral(". Se cancela el comprobante fiscal."));
         return;
     }
-    // Any rounding difference within the limit, of the total or of the VAT:
-    // the stored voucher takes the printer's amounts once the device has
-    // accepted the close, so the books say what the legal document says.
+    // A total 0,02 or more off either way (a single cent is noise), or a VAT
+    // the printer rounded differently: the stored voucher takes the printer's
+    // amounts once the device has accepted the close, so the books say what
+    // the legal document says.
     const Currency ivaImpresora = ImporteRespuesta(s, RespuestaFiscal(s, 6));
     // The printer rounds the VAT of each rate once: a cent per rate is rounding.
     const Currency difIva = (ivaImpresora - IvaCpte).abs();
     const bool ivaPorRedondeo = !difIva.isZero() && difIva <= Currency::fromRaw(100) * std::max(1, TasasIvaCpte);
-    if (!DifSubtotal.isZero() || ivaPorRedondeo)
+    if (DifSubtotal.abs() >= Currency::fromRaw(200) || ivaPorRedondeo)
         AjustePendiente = Ajuste{SubtotalImpresora, ivaImpresora, ImporteRespuesta(s, RespuestaFiscal(s, 10)),
                                  DifSubtotal};
     else

@@ -63,8 +63,8 @@ TEST_F(ImprimeFiscalAjuste, ASubtotalFiveCentsBelowRewritesTheVoucherAfterTheClo
 TEST_F(ImprimeFiscalAjuste, DifferencesByAmount)
 {
     struct Caso { const char* diferencia; bool ajusta; };
-    // Any difference within the limit, a cent too, either way: the books follow the printer.
-    const Caso casos[] = {{"-0.01", true}, {"0.01", true}, {"-0.02", true}, {"0.50", true}, {"-1.00", true}};
+    // A cent is rounding noise; two cents or more either way adjust.
+    const Caso casos[] = {{"-0.01", false}, {"0.01", false}, {"-0.02", true}, {"0.50", true}, {"-1.00", true}};
     int numero = 1;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.diferencia);
