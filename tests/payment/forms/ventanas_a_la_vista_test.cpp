@@ -1,7 +1,8 @@
 // The totals window and the card, instalment, card-data and currency dialogs
 // as the cashier sees them: on every tab each visible widget lies inside its
 // parent and none covers another (the cash and card pictures once covered a
-// "Total" caption and the first payment's code).
+// "Total" caption and the first payment's code), and the totals window keeps
+// its designed size.
 #include "common/sesion_comun.h"
 #include "payment/forms/frm_cotiz.h"
 #include "payment/forms/frm_cuotas.h"
@@ -11,6 +12,9 @@
 #include "support/arbol_widgets.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace {
@@ -36,27 +40,72 @@ protected:
     }
 };
 
+// The settings that give the totals tab its most rows: the per-tab discounts
+// of a customer voucher, and the cascaded discounts of a supplier voucher
+// beside both additional rates.
+struct DisposicionTotales {
+    const char* nombre;
+    bool proveedor;
+    const char* porSolapa;   // UsaDescuentoDiferencialPorSolapa
+    const char* multiples;   // UsaMultiplesDescuentosCompras
+};
+
 TEST_F(VentanasALaVista, LaVentanaDeTotalesEnSusDosSolapas)
 {
-    bool vista = false;
-    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& f = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
-        aLaVista(f);
-        vista = true;
-        // 9510 twips wide at 96 dots an inch. (Its 6525 twips of height,
-        // 435 px, do not hold the tabs' rows yet: the layout grows it.)
-        EXPECT_EQ(f.width(), 634);
-        for (int solapa = 0; solapa < f.SSTab1->count(); ++solapa) {
-            if (!f.SSTab1->isTabVisible(solapa))
-                continue;
-            SCOPED_TRACE(solapa);
-            f.SSTab1->setCurrentIndex(solapa);
-            EXPECT_EQ(problemas(f), QString());
-        }
-        return platform::ui::mr::Cancel;
-    });
-    totaliza();
-    EXPECT_TRUE(vista);
+    // Two quick buttons with their pictures: cash and a card.
+    ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES "
+                           "('0MpMasUtilizados', '1', '103'), ('1MpMasUtilizados', 'TJ', '104')"));
+    const DisposicionTotales disposiciones[] = {
+        {"consumidor final", false, "NO", "NO"},
+        {"descuentos por solapa", false, "SI", "NO"},
+        {"proveedor con descuentos en cascada", true, "NO", "SI"},
+    };
+    for (const DisposicionTotales& d : disposiciones) {
+        SCOPED_TRACE(d.nombre);
+        configura(QStringLiteral("UsaDescuentoDiferencialPorSolapa"), QString::fromLatin1(d.porSolapa));
+        configura(QStringLiteral("UsaMultiplesDescuentosCompras"), QString::fromLatin1(d.multiples));
+        creaTotales();
+        t->mEsProveedores = d.proveedor;
+        bool vista = false;
+        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& dialogo) {
+            auto& f = dynamic_cast<ventanas::FrmMvVentasTotales&>(dialogo);
+            aLaVista(f);
+            vista = true;
+            // 9510 × 6525 twips at 96 dots an inch: every row fits without
+            // the layout growing the window.
+            EXPECT_EQ(f.size(), QSize(634, 435));
+            QWidget* totales = f.SSTab1->widget(0);
+            EXPECT_EQ(f.FrameMultiples->isVisibleTo(totales), d.proveedor);
+            EXPECT_EQ(f.TxtFields[29]->isVisibleTo(totales), QLatin1String(d.porSolapa) == QLatin1String("SI"));
+            // Each tab as the cashier brings it up: the bar and the page
+            // together, the caption the engine gives it. Leaving the payment
+            // tab commits the code in its box as the focus goes.
+            for (const int solapa : {0, 1, 0, 1}) {
+                if (!f.SSTab1->isTabVisible(solapa))
+                    continue;
+                SCOPED_TRACE(solapa);
+                f.SSTab1->setCurrentIndex(solapa);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(f.SSTab1->currentIndex(), solapa);
+                EXPECT_EQ(f.SSTab1->currentWidget(), f.SSTab1->widget(solapa));
+                EXPECT_EQ(f.windowTitle(),
+                          solapa == 0 ? QStringLiteral("Totales") : QStringLiteral("Totales - Carga de Medios de Pago"));
+                if (solapa == 1) {
+                    for (int boton : {0, 1}) {
+                        EXPECT_TRUE(f.ImgMP[std::size_t(boton)]->isVisible());
+                        EXPECT_FALSE(f.ImgMP[std::size_t(boton)]->pixmap().isNull());
+                        EXPECT_TRUE(f.LblCod[std::size_t(boton)]->isVisible());
+                    }
+                    EXPECT_EQ(f.LblCod[1]->text(), QStringLiteral("TJ"));
+                }
+                EXPECT_EQ(problemas(f), QString());
+                EXPECT_EQ(f.size(), QSize(634, 435));
+            }
+            return platform::ui::mr::Cancel;
+        });
+        totaliza();
+        EXPECT_TRUE(vista);
+    }
 }
 
 TEST_F(VentanasALaVista, LosDialogosDeTarjetaCuotasDatosYMoneda)
