@@ -194,9 +194,15 @@ void FrmMvVentasTotales::construyeSolapaTotales()
     for (int i = 0; i < 22; ++i)
         lblTotales[std::size_t(i)] = etiquetaDelMotor(QStringLiteral("lblTotales_%1").arg(i),
                                                       QStringLiteral("lblTotales(%1)").arg(i), {});
-    for (int i = 0; i < 3; ++i)
+    // The per-tab discount rates keep the captions drawn here: the engine
+    // shows and hides them, never writes them.
+    const char* const porcentajesPorSolapa[] = {"Dto. % Servicios", "Dto. % Artículos", "Dto. % Otros"};
+    for (int i = 0; i < 3; ++i) {
         lblPorcDto[std::size_t(i)] = etiquetaDelMotor(QStringLiteral("lblPorcDto_%1").arg(i),
-                                                      QStringLiteral("lblPorcDto(%1)").arg(i), QStringLiteral("Dto. %"));
+                                                      QStringLiteral("lblPorcDto(%1)").arg(i),
+                                                      QString::fromUtf8(porcentajesPorSolapa[i]));
+        lblPorcDto[std::size_t(i)]->setProperty("CaptionDelDiseno", true);
+    }
     lbldescServicios = etiquetaDelMotor(QStringLiteral("lbldescServicios"), QStringLiteral("lbldescServicios"), {});
     lbldescArticulos = etiquetaDelMotor(QStringLiteral("lbldescArticulos"), QStringLiteral("lbldescArticulos"), {});
     LblOtrosConceptos = etiquetaDelMotor(QStringLiteral("LblOtrosConceptos"), QStringLiteral("LblOtrosConceptos"), {});
@@ -504,7 +510,8 @@ void FrmMvVentasTotales::Refrescar()
         if (it == estado.etiquetas.end() || !l)
             return;
         const pagos::Etiqueta& e = it->second;
-        l->setText(e.Caption);
+        if (!l->property("CaptionDelDiseno").toBool())
+            l->setText(e.Caption);
         // The banners and the description keep their design's large type and
         // colours; the payment tab paints the change banner's.
         if (l == LBLTOTAL || l == lblVuelto || l == LblDescAux)

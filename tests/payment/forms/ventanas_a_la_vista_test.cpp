@@ -12,6 +12,7 @@
 #include "support/arbol_widgets.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,35 @@ protected:
         return pdv::test::revisaArbolWidgets(w).join(QLatin1Char('\n'));
     }
 };
+
+// The captions of the totals tab shown on a row whose fields are all hidden.
+QStringList rotulosSinCampo(ventanas::FrmMvVentasTotales& f)
+{
+    QStringList huerfanos;
+    auto* marco = f.findChild<QGroupBox*>(QStringLiteral("FrameTot"));
+    auto* rejilla = marco ? qobject_cast<QGridLayout*>(marco->layout()) : nullptr;
+    if (!rejilla)
+        return {QStringLiteral("sin FrameTot")};
+    for (int i = 0; i < rejilla->count(); ++i) {
+        auto* rotulo = qobject_cast<QLabel*>(rejilla->itemAt(i)->widget());
+        if (!rotulo || !rotulo->isVisibleTo(marco))
+            continue;
+        int fila = 0, columna = 0, filas = 0, columnas = 0;
+        rejilla->getItemPosition(i, &fila, &columna, &filas, &columnas);
+        bool conCampo = false;
+        for (int j = 0; j < rejilla->count(); ++j) {
+            int f2 = 0, c2 = 0, fs2 = 0, cs2 = 0;
+            rejilla->getItemPosition(j, &f2, &c2, &fs2, &cs2);
+            auto* campo = qobject_cast<QLineEdit*>(rejilla->itemAt(j)->widget());
+            // The fields of the caption's own half of the frame.
+            if (campo && f2 == fila && c2 / 3 == columna / 3 && campo->isVisibleTo(marco))
+                conCampo = true;
+        }
+        if (!conCampo)
+            huerfanos << rotulo->objectName() + QLatin1Char(' ') + rotulo->text();
+    }
+    return huerfanos;
+}
 
 // The settings that give the totals tab its most rows: the per-tab discounts
 // of a customer voucher, and the cascaded discounts of a supplier voucher
@@ -77,6 +107,10 @@ TEST_F(VentanasALaVista, LaVentanaDeTotalesEnSusDosSolapas)
             QWidget* totales = f.SSTab1->widget(0);
             EXPECT_EQ(f.FrameMultiples->isVisibleTo(totales), d.proveedor);
             EXPECT_EQ(f.TxtFields[29]->isVisibleTo(totales), QLatin1String(d.porSolapa) == QLatin1String("SI"));
+            EXPECT_EQ(rotulosSinCampo(f), QStringList());
+            for (QLabel* porcentaje : f.lblPorcDto)
+                if (porcentaje->isVisibleTo(totales))
+                    EXPECT_FALSE(porcentaje->text().isEmpty());
             // Each tab as the cashier brings it up: the bar and the page
             // together, the caption the engine gives it. Leaving the payment
             // tab commits the code in its box as the focus goes.
