@@ -44,6 +44,9 @@ constexpr int ordenTab[pagos::CantidadCamposTotales] = {
     26, 27, 28, 29, 30, 31, 32, 33, 67, 69, 49, 48, 47, 22, 21, 20, 71, 72, 97,
 };
 
+// The property naming, on a row caption, the engine's label it shows.
+constexpr const char* kEtiquetaDelMotor = "pdvEtiquetaDelMotor";
+
 // Captions of the rows whose fields highlight no label of their own.
 QString rotuloDe(const QString& campo)
 {
@@ -82,10 +85,16 @@ FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent, AlMostrar al
             w = TxtFields[std::size_t(i)];
         if (!w)
             return;
-        if (w == TxtAux1 || w == TxtAux2)
-            SSTab1->setCurrentIndex(1);
-        else if (estado.IndiceCampo(nombre) >= 0)
-            SSTab1->setCurrentIndex(0);
+        const int solapa = w == TxtAux1 || w == TxtAux2 ? 1 : estado.IndiceCampo(nombre) >= 0 ? 0 : -1;
+        if (CambiandoSolapa()) {
+            // A box of the page being left (its code committed as the focus
+            // leaves it) keeps the switch going: the engine sets the new
+            // page's focus once the switch is told.
+            if (solapa >= 0 && solapa != SSTab1->currentIndex())
+                return;
+        } else if (solapa >= 0) {
+            SSTab1->setCurrentIndex(solapa);
+        }
         w->setFocus(Qt::OtherFocusReason);
     };
     estado.ventana.moverFoco = [this](int KeyCode) {
@@ -118,189 +127,18 @@ FabricaFrmMvVentasTotales FrmMvVentasTotales::Fabrica(Session& sesion)
 
 void FrmMvVentasTotales::construyeControles()
 {
-    resize(634, 435);   // 9510 × 6525 twips
+    const platform::ui::Twips twips(*this);
+    resize(twips.px(9510), twips.px(6525));
+    // The rows are packed close: the window keeps its designed size with the
+    // most rows either tab can show.
     auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(4, 4, 4, 4);
+    principal->setSpacing(3);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    principal->addWidget(SSTab1);
-
-    // ---- tab 0: the totals
-    auto* tab0 = new QWidget;
-    auto* FrameTot = new QGroupBox(tab0);
-    FrameTot->setObjectName(QStringLiteral("FrameTot"));
-    auto* rejilla = new QGridLayout(FrameTot);
-    auto* capa0 = new QVBoxLayout(tab0);
-    capa0->addWidget(FrameTot);
-    for (int i = 0; i < 22; ++i) {
-        lblTotales[std::size_t(i)] = new QLabel(FrameTot);
-        lblTotales[std::size_t(i)]->setObjectName(QStringLiteral("lblTotales_%1").arg(i));
-    }
-    for (int i = 0; i < 3; ++i) {
-        lblPorcDto[std::size_t(i)] = new QLabel(QStringLiteral("Dto. %"), FrameTot);
-        lblPorcDto[std::size_t(i)]->setObjectName(QStringLiteral("lblPorcDto_%1").arg(i));
-    }
-    lbldescServicios = new QLabel(FrameTot);
-    lbldescServicios->setObjectName(QStringLiteral("lbldescServicios"));
-    lbldescArticulos = new QLabel(FrameTot);
-    lbldescArticulos->setObjectName(QStringLiteral("lbldescArticulos"));
-    LblOtrosConceptos = new QLabel(FrameTot);
-    LblOtrosConceptos->setObjectName(QStringLiteral("LblOtrosConceptos"));
-    lblTotalDescontado = new QLabel(FrameTot);
-    lblTotalDescontado->setObjectName(QStringLiteral("lblTotalDescontado"));
-    lblAlicIva2 = lblTotales[21];
-    lblAlicIva3 = lblTotales[2];
-    for (int i = 0; i < pagos::CantidadCamposTotales; ++i) {
-        auto* caja = new QLineEdit(FrameTot);
-        const pagos::Control& c = estado.TxtFields[std::size_t(i)];
-        caja->setObjectName(QStringLiteral("TxtFields_%1").arg(i));
-        caja->setAlignment(Qt::AlignRight);
-        caja->setText(c.Text);
-        platform::ui::ControlInfo info;
-        info.Name = QStringLiteral("TxtFields");
-        info.Index = i;
-        info.DataField = c.DataField;
-        info.Content = platform::ui::ContentKind::Number;
-        info.Locked = c.Locked;
-        platform::ui::setControlInfo(caja, info);
-        TxtFields[std::size_t(i)] = caja;
-    }
-    // Rows: the label the field highlights (or a caption of its own), then the field.
-    const auto fila = [&](int renglon, int columna, QLabel* rotulo, int campo) {
-        if (rotulo)
-            rejilla->addWidget(rotulo, renglon, columna * 3);
-        rejilla->addWidget(TxtFields[std::size_t(campo)], renglon, columna * 3 + 1);
-    };
-    const auto rotulo = [&](int campo) {
-        auto* l = new QLabel(rotuloDe(estado.TxtFields[std::size_t(campo)].DataField), FrameTot);
-        return l;
-    };
-    // Left column: the tabs, their discounts, the partial and the discount.
-    fila(0, 0, lbldescServicios, 14);
-    fila(1, 0, lbldescArticulos, 15);
-    fila(2, 0, LblOtrosConceptos, 16);
-    fila(3, 0, lblPorcDto[0], 29);
-    fila(4, 0, lblPorcDto[1], 30);
-    fila(5, 0, lblPorcDto[2], 31);
-    fila(6, 0, new QLabel(QStringLiteral("Dto. Servicios"), FrameTot), 32);
-    fila(7, 0, new QLabel(QStringLiteral("Dto. Artículos"), FrameTot), 33);
-    fila(8, 0, new QLabel(QStringLiteral("Dto. Otros"), FrameTot), 34);
-    fila(9, 0, lblTotales[0], 0);
-    fila(10, 0, rotulo(1), 1);
-    fila(11, 0, rotulo(2), 2);
-    fila(12, 0, lblTotales[1], 13);
-    // Right column: nets, rates, taxes and the total.
-    fila(0, 1, lblTotales[8], 10);
-    fila(1, 1, lblTotales[9], 11);
-    fila(2, 1, rotulo(3), 3);
-    fila(3, 1, lblTotales[3], 4);
-    fila(4, 1, rotulo(5), 5);
-    fila(5, 1, lblTotales[4], 6);
-    fila(6, 1, lblTotales[21], 27);
-    rejilla->addWidget(TxtFields[28], 6, 5);
-    fila(7, 1, lblTotales[2], 35);
-    rejilla->addWidget(TxtFields[36], 7, 5);
-    fila(8, 1, lblTotales[7], 9);
-    fila(9, 1, lblTotales[5], 7);
-    fila(10, 1, lblTotales[6], 8);
-    // The captions this window has no row for stay out of sight instead of
-    // piling up in the frame's corner.
-    for (QLabel* l : lblTotales)
-        if (rejilla->indexOf(l) < 0) {
-            l->setProperty("SinFila", true);
-            l->hide();
-        }
-    fila(11, 1, rotulo(37), 37);
-    fila(12, 1, rotulo(12), 12);
-    // The cascaded discounts of supplier vouchers.
-    auto* multiples = new QGroupBox(QStringLiteral("Descuentos Múltiples"), tab0);
-    auto* rejillaM = new QGridLayout(multiples);
-    for (int i = 0; i < 5; ++i) {
-        rejillaM->addWidget(TxtFields[std::size_t(22 + i)], 0, i);
-        rejillaM->addWidget(TxtFields[std::size_t(17 + i)], 1, i);
-    }
-    rejillaM->addWidget(new QLabel(QStringLiteral("DESCUENTO OBTENIDO"), multiples), 2, 0, 1, 2);
-    rejillaM->addWidget(lblTotalDescontado, 2, 2);
-    capa0->addWidget(multiples);
-    ChkNoPasarACosto = new QCheckBox(QStringLiteral("** sin uso aqui ** No trasladar el Dto Total a Costos"), tab0);
-    ChkNoPasarACosto->setObjectName(QStringLiteral("ChkNoPasarACosto"));
-    ChkNoPasarACosto->setVisible(false);
-    SSTab1->addTab(tab0, QStringLiteral("Totales"));
-
-    // ---- tab 1: the payments
-    auto* tab1 = new QWidget;
-    auto* capa1 = new QVBoxLayout(tab1);
-    auto* entrada = new QHBoxLayout;
-    TxtAux1 = new QLineEdit(tab1);
-    TxtAux1->setObjectName(QStringLiteral("TxtAux1"));
-    TxtAux2 = new QLineEdit(tab1);
-    TxtAux2->setObjectName(QStringLiteral("TxtAux2"));
-    LblDescAux = new QLabel(tab1);
-    LblDescAux->setObjectName(QStringLiteral("LblDescAux"));
-    LBLTOTAL = new QLabel(tab1);
-    LBLTOTAL->setObjectName(QStringLiteral("LBLTOTAL"));
-    lblVuelto = new QLabel(tab1);
-    lblVuelto->setObjectName(QStringLiteral("lblVuelto"));
-    lblVuelto->setAutoFillBackground(true);
-    for (QLineEdit* caja : {TxtAux1, TxtAux2}) {
-        platform::ui::ControlInfo info;
-        info.Name = caja->objectName();
-        info.DataField = caja == TxtAux1 ? estado.TxtAux1.DataField : estado.TxtAux2.DataField;
-        info.Content = caja == TxtAux1 ? platform::ui::ContentKind::Upper : platform::ui::ContentKind::Number;
-        platform::ui::setControlInfo(caja, info);
-    }
-    entrada->addWidget(TxtAux1);
-    entrada->addWidget(TxtAux2);
-    entrada->addWidget(LblDescAux, 1);
-    capa1->addLayout(entrada);
-    auto* banners = new QHBoxLayout;
-    banners->addWidget(LBLTOTAL);
-    banners->addWidget(lblVuelto);
-    capa1->addLayout(banners);
-    MSFlexGrid2.setFixedCols(0);
-    MSFlexGrid2.setWidth(6735);
-    VistaGrilla2 = new platform::FlexGridView(MSFlexGrid2, tab1);
-    VistaGrilla2->setObjectName(QStringLiteral("MSFlexGrid2"));
-    capa1->addWidget(VistaGrilla2, 1);
-    txtEdit2 = new QLineEdit(VistaGrilla2);
-    txtEdit2->setObjectName(QStringLiteral("txtEdit2"));
-    txtEdit2->setVisible(false);
-    auto* FrmTotales = new QGroupBox(QStringLiteral("TOTALES"), tab1);
-    auto* rejillaT = new QGridLayout(FrmTotales);
-    const auto caja = [&](const char* nombre, const char* titulo, int renglon, int columna) {
-        auto* c = new QLineEdit(FrmTotales);
-        c->setObjectName(QLatin1String(nombre));
-        c->setReadOnly(true);
-        c->setAlignment(Qt::AlignRight);
-        rejillaT->addWidget(new QLabel(QString::fromUtf8(titulo), FrmTotales), renglon, columna * 2);
-        rejillaT->addWidget(c, renglon, columna * 2 + 1);
-        return c;
-    };
-    TxtTot_Debitos = caja("TxtTot_Debitos", "Comprobantes", 0, 0);
-    TxtTot_Creditos = caja("TxtTot_Creditos", "Anticipos/N.Creditos Aplicados", 1, 0);
-    TxtTot_Descuentos = caja("TxtTot_Descuentos", "Importe Descuentos Otorgados", 2, 0);
-    TxtTot_Cobrado = caja("TxtTot_Cobrado", "Total Medios de Pago", 0, 1);
-    TxtImporteRecargo = caja("TxtImporteRecargo", "Recargo", 1, 1);
-    TxtAnticipo = caja("TxtAnticipo", "Anticipo a Generar", 2, 1);
-    capa1->addWidget(FrmTotales);
-    auto* pie1 = new QHBoxLayout;
-    CmdConsulta = new QPushButton(QStringLiteral("[F5] Consultar"), tab1);
-    CmdConsulta->setObjectName(QStringLiteral("CmdConsulta"));
-    CmdConsulta->setAutoDefault(false);
-    CmdCorrigeTJ = new QPushButton(QStringLiteral("&Corrige"), tab1);
-    CmdCorrigeTJ->setObjectName(QStringLiteral("CmdCorrigeTJ"));
-    CmdCorrigeTJ->setAutoDefault(false);
-    connect(CmdCorrigeTJ, &QPushButton::clicked, this, [this] { CmdCorrigeTJ_Click(); });
-    ChkImprimeCobranza = new QCheckBox(QStringLiteral("&Imprimir Recibo"), tab1);
-    ChkImprimeCobranza->setObjectName(QStringLiteral("ChkImprimeCobranza"));
-    pie1->addWidget(CmdConsulta);
-    pie1->addWidget(CmdCorrigeTJ);
-    pie1->addWidget(ChkImprimeCobranza);
-    pie1->addStretch(1);
-    capa1->addLayout(pie1);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    SSTab1->addTab(tab1, QStringLiteral("Medios de Pago"));
+    principal->addWidget(SSTab1, 1);
+    construyeSolapaTotales();
+    construyeSolapaPagos();
 
     // ---- the buttons under the tabs
     auto* FrmBtn = new QHBoxLayout;
@@ -330,9 +168,323 @@ void FrmMvVentasTotales::construyeControles()
     Refrescar();
 }
 
+void FrmMvVentasTotales::construyeSolapaTotales()
+{
+    auto* tab0 = new QWidget;
+    tab0->setObjectName(QStringLiteral("SolapaTotales"));
+    auto* capa0 = new QVBoxLayout(tab0);
+    capa0->setContentsMargins(3, 3, 3, 3);
+    auto* FrameTot = new QGroupBox(tab0);
+    FrameTot->setObjectName(QStringLiteral("FrameTot"));
+    capa0->addWidget(FrameTot);
+    auto* rejilla = new QGridLayout(FrameTot);
+    rejilla->setContentsMargins(6, 3, 6, 3);
+    rejilla->setVerticalSpacing(1);
+    rejilla->setHorizontalSpacing(6);
+    // A field is as tall as its text and its frame, no taller: thirteen rows
+    // of fields fit the tab.
+    const int altoCaja = fontMetrics().height() + 4;
+    // Each label the engine writes carries the engine's name for it.
+    const auto etiquetaDelMotor = [&](const QString& nombreObjeto, const QString& nombreMotor, const QString& texto) {
+        auto* l = new QLabel(texto, FrameTot);
+        l->setObjectName(nombreObjeto);
+        l->setProperty(kEtiquetaDelMotor, nombreMotor);
+        return l;
+    };
+    for (int i = 0; i < 22; ++i)
+        lblTotales[std::size_t(i)] = etiquetaDelMotor(QStringLiteral("lblTotales_%1").arg(i),
+                                                      QStringLiteral("lblTotales(%1)").arg(i), {});
+    // The per-tab discount rates keep the captions drawn here: the engine
+    // shows and hides them, never writes them.
+    const char* const porcentajesPorSolapa[] = {"Dto. % Servicios", "Dto. % Artículos", "Dto. % Otros"};
+    for (int i = 0; i < 3; ++i) {
+        lblPorcDto[std::size_t(i)] = etiquetaDelMotor(QStringLiteral("lblPorcDto_%1").arg(i),
+                                                      QStringLiteral("lblPorcDto(%1)").arg(i),
+                                                      QString::fromUtf8(porcentajesPorSolapa[i]));
+        lblPorcDto[std::size_t(i)]->setProperty("CaptionDelDiseno", true);
+    }
+    lbldescServicios = etiquetaDelMotor(QStringLiteral("lbldescServicios"), QStringLiteral("lbldescServicios"), {});
+    lbldescArticulos = etiquetaDelMotor(QStringLiteral("lbldescArticulos"), QStringLiteral("lbldescArticulos"), {});
+    LblOtrosConceptos = etiquetaDelMotor(QStringLiteral("LblOtrosConceptos"), QStringLiteral("LblOtrosConceptos"), {});
+    lblAlicIva2 = lblTotales[21];
+    lblAlicIva3 = lblTotales[2];
+    for (int i = 0; i < pagos::CantidadCamposTotales; ++i) {
+        auto* caja = new QLineEdit(FrameTot);
+        const pagos::Control& c = estado.TxtFields[std::size_t(i)];
+        caja->setObjectName(QStringLiteral("TxtFields_%1").arg(i));
+        caja->setAlignment(Qt::AlignRight);
+        caja->setFixedHeight(altoCaja);
+        caja->setText(c.Text);
+        platform::ui::ControlInfo info;
+        info.Name = QStringLiteral("TxtFields");
+        info.Index = i;
+        info.DataField = c.DataField;
+        info.Content = platform::ui::ContentKind::Number;
+        info.Locked = c.Locked;
+        platform::ui::setControlInfo(caja, info);
+        TxtFields[std::size_t(i)] = caja;
+    }
+    // Rows: the label the field highlights (or a caption of its own), then
+    // the field. The caption goes and comes with its row's fields.
+    const auto fila = [&](int renglon, int columna, QLabel* rotulo, std::initializer_list<int> campos) {
+        int columnaCampo = columna * 3 + 1;
+        if (rotulo) {
+            rejilla->addWidget(rotulo, renglon, columna * 3);
+            rotulosDeFila_.push_back({rotulo, std::vector<int>(campos)});
+        }
+        for (int campo : campos)
+            rejilla->addWidget(TxtFields[std::size_t(campo)], renglon, columnaCampo++);
+    };
+    const auto rotulo = [&](int campo) {
+        return new QLabel(rotuloDe(estado.TxtFields[std::size_t(campo)].DataField), FrameTot);
+    };
+    // Left column: the tabs' subtotals, their discounts, the partial and the
+    // discount.
+    fila(0, 0, lbldescServicios, {14});
+    fila(1, 0, lbldescArticulos, {15});
+    fila(2, 0, LblOtrosConceptos, {16});
+    fila(3, 0, lblPorcDto[0], {29});
+    fila(4, 0, lblPorcDto[1], {30});
+    fila(5, 0, lblPorcDto[2], {31});
+    fila(6, 0, new QLabel(QStringLiteral("Dto. Servicios"), FrameTot), {32});
+    fila(7, 0, new QLabel(QStringLiteral("Dto. Artículos"), FrameTot), {33});
+    fila(8, 0, new QLabel(QStringLiteral("Dto. Otros"), FrameTot), {34});
+    fila(9, 0, lblTotales[0], {0});
+    fila(10, 0, rotulo(1), {1});
+    fila(11, 0, rotulo(2), {2});
+    fila(12, 0, lblTotales[1], {13});
+    // Right column: nets, rates, taxes and the total; the additional rates
+    // carry their amount beside the rate.
+    fila(0, 1, lblTotales[8], {10});
+    fila(1, 1, lblTotales[9], {11});
+    fila(2, 1, rotulo(3), {3});
+    fila(3, 1, lblTotales[3], {4});
+    fila(4, 1, rotulo(5), {5});
+    fila(5, 1, lblTotales[4], {6});
+    fila(6, 1, lblTotales[21], {27, 28});
+    fila(7, 1, lblTotales[2], {35, 36});
+    fila(8, 1, lblTotales[7], {9});
+    fila(9, 1, lblTotales[5], {7});
+    fila(10, 1, lblTotales[6], {8});
+    fila(11, 1, rotulo(37), {37});
+    fila(12, 1, rotulo(12), {12});
+    // The captions this window has no row for stay out of sight instead of
+    // piling up in the frame's corner.
+    for (QLabel* l : lblTotales)
+        if (rejilla->indexOf(l) < 0) {
+            l->setProperty("SinFila", true);
+            l->hide();
+        }
+    // The rows stay together at the top when some are off.
+    rejilla->setRowStretch(13, 1);
+    rejilla->setColumnStretch(1, 1);
+    rejilla->setColumnStretch(4, 1);
+    rejilla->setColumnMinimumWidth(2, 6);
+
+    // The cascaded discounts of supplier vouchers take the rows of the
+    // per-tab discounts, which supplier vouchers never show: one row a step,
+    // its rate then its amount.
+    FrameMultiples = new QGroupBox(QStringLiteral("Descuentos Múltiples"), FrameTot);
+    FrameMultiples->setObjectName(QStringLiteral("FrameMultiples"));
+    auto* rejillaM = new QGridLayout(FrameMultiples);
+    rejillaM->setContentsMargins(4, 2, 4, 2);
+    rejillaM->setVerticalSpacing(1);
+    for (int i = 0; i < 5; ++i) {
+        rejillaM->addWidget(new QLabel(QStringLiteral("%1°").arg(i + 1), FrameMultiples), i, 0);
+        rejillaM->addWidget(TxtFields[std::size_t(22 + i)], i, 1);
+        rejillaM->addWidget(TxtFields[std::size_t(17 + i)], i, 2);
+    }
+    lblTotalDescontado = new QLabel(FrameMultiples);
+    lblTotalDescontado->setObjectName(QStringLiteral("lblTotalDescontado"));
+    rejillaM->addWidget(new QLabel(QStringLiteral("DESCUENTO OBTENIDO"), FrameMultiples), 5, 0, 1, 2);
+    rejillaM->addWidget(lblTotalDescontado, 5, 2);
+    rejilla->addWidget(FrameMultiples, 3, 0, 6, 2);
+    FrameMultiples->hide();
+    ChkNoPasarACosto = new QCheckBox(QStringLiteral("** sin uso aqui ** No trasladar el Dto Total a Costos"), tab0);
+    ChkNoPasarACosto->setObjectName(QStringLiteral("ChkNoPasarACosto"));
+    ChkNoPasarACosto->setVisible(false);
+    SSTab1->addTab(tab0, QStringLiteral("&Totales"));
+}
+
+void FrmMvVentasTotales::construyeSolapaPagos()
+{
+    auto* tab1 = new QWidget;
+    tab1->setObjectName(QStringLiteral("SolapaPagos"));
+    auto* capa1 = new QVBoxLayout(tab1);
+    capa1->setContentsMargins(3, 3, 3, 3);
+    capa1->setSpacing(3);
+    QFont grande(QStringLiteral("Arial"), 18);
+    grande.setBold(true);
+    QFont mediana(QStringLiteral("Arial"), 12);
+    mediana.setBold(true);
+
+    // The total to collect and what is missing or the change, side by side
+    // across the top.
+    LBLTOTAL = new QLabel(QStringLiteral("Total   0.00"), tab1);
+    LBLTOTAL->setObjectName(QStringLiteral("LBLTOTAL"));
+    lblVuelto = new QLabel(tab1);
+    lblVuelto->setObjectName(QStringLiteral("lblVuelto"));
+    for (QLabel* banner : {LBLTOTAL, lblVuelto}) {
+        banner->setFont(grande);
+        banner->setAlignment(Qt::AlignCenter);
+        banner->setAutoFillBackground(true);
+        banner->setMinimumWidth(0);
+        banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QPalette paletaTotal = LBLTOTAL->palette();
+    paletaTotal.setColor(QPalette::Window, colorDe(0x400000));
+    paletaTotal.setColor(QPalette::WindowText, Qt::white);
+    LBLTOTAL->setPalette(paletaTotal);
+    auto* banners = new QHBoxLayout;
+    banners->addWidget(LBLTOTAL, 1);
+    banners->addWidget(lblVuelto, 1);
+    capa1->addLayout(banners);
+
+    // The code, the amount and the account's description, with the look-up,
+    // the card correction and the receipt's choice at hand.
+    auto* entrada = new QHBoxLayout;
+    TxtAux1 = new QLineEdit(tab1);
+    TxtAux1->setObjectName(QStringLiteral("TxtAux1"));
+    TxtAux2 = new QLineEdit(tab1);
+    TxtAux2->setObjectName(QStringLiteral("TxtAux2"));
+    LblDescAux = new QLabel(QStringLiteral("..."), tab1);
+    LblDescAux->setObjectName(QStringLiteral("LblDescAux"));
+    LblDescAux->setFont(mediana);
+    LblDescAux->setAutoFillBackground(true);
+    LblDescAux->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette paletaDesc = LblDescAux->palette();
+    paletaDesc.setColor(QPalette::Window, Qt::white);
+    LblDescAux->setPalette(paletaDesc);
+    for (QLineEdit* caja : {TxtAux1, TxtAux2}) {
+        caja->setFont(mediana);
+        caja->setFixedSize(QFontMetrics(mediana).horizontalAdvance(QLatin1Char('0')) * 10,
+                           QFontMetrics(mediana).height() + 6);
+        platform::ui::ControlInfo info;
+        info.Name = caja->objectName();
+        info.DataField = caja == TxtAux1 ? estado.TxtAux1.DataField : estado.TxtAux2.DataField;
+        info.Content = caja == TxtAux1 ? platform::ui::ContentKind::Upper : platform::ui::ContentKind::Number;
+        platform::ui::setControlInfo(caja, info);
+    }
+    CmdConsulta = new QPushButton(QStringLiteral("[F5] Consultar"), tab1);
+    CmdConsulta->setObjectName(QStringLiteral("CmdConsulta"));
+    CmdConsulta->setAutoDefault(false);
+    CmdCorrigeTJ = new QPushButton(QStringLiteral("&Corrige"), tab1);
+    CmdCorrigeTJ->setObjectName(QStringLiteral("CmdCorrigeTJ"));
+    CmdCorrigeTJ->setAutoDefault(false);
+    connect(CmdCorrigeTJ, &QPushButton::clicked, this, [this] { CmdCorrigeTJ_Click(); });
+    entrada->addWidget(TxtAux1);
+    entrada->addWidget(TxtAux2);
+    entrada->addWidget(LblDescAux, 1);
+    ChkImprimeCobranza = new QCheckBox(QStringLiteral("&Imprimir Recibo"), tab1);
+    ChkImprimeCobranza->setObjectName(QStringLiteral("ChkImprimeCobranza"));
+    entrada->addWidget(CmdConsulta);
+    entrada->addWidget(CmdCorrigeTJ);
+    entrada->addWidget(ChkImprimeCobranza);
+    capa1->addLayout(entrada);
+
+    // The quick buttons, two columns of five down the left edge, each code
+    // on the top of its picture; the payment grid takes the rest.
+    auto* medio = new QHBoxLayout;
+    auto* izquierda = new QVBoxLayout;
+    auto* botones = new QGridLayout;
+    botones->setSpacing(2);
+    const QSize tamanoBoton(55, 33);   // the pictures' 80 × 48, smaller
+    for (int i = 0; i < 10; ++i) {
+        auto* img = new QLabel(tab1);
+        img->setObjectName(QStringLiteral("ImgMP(%1)").arg(i));
+        img->setScaledContents(true);
+        img->setFixedSize(tamanoBoton);
+        auto* cod = new QLabel(QStringLiteral("1"), img);
+        cod->setObjectName(QStringLiteral("LblCod(%1)").arg(i));
+        QFont f(QStringLiteral("Arial"), 9);
+        f.setBold(true);
+        cod->setFont(f);
+        cod->setAttribute(Qt::WA_TranslucentBackground);
+        auto* sobre = new QVBoxLayout(img);
+        sobre->setContentsMargins(2, 0, 0, 0);
+        sobre->addWidget(cod, 0, Qt::AlignLeft | Qt::AlignTop);
+        sobre->addStretch(1);
+        botones->addWidget(img, i / 2, i % 2);
+        ImgMP[std::size_t(i)] = img;
+        LblCod[std::size_t(i)] = cod;
+    }
+    izquierda->addLayout(botones);
+    izquierda->addStretch(1);
+    medio->addLayout(izquierda);
+    MSFlexGrid2.setFixedCols(0);
+    MSFlexGrid2.setWidth(6735);
+    VistaGrilla2 = new platform::FlexGridView(MSFlexGrid2, tab1);
+    VistaGrilla2->setObjectName(QStringLiteral("MSFlexGrid2"));
+    VistaGrilla2->setMinimumSize(0, 0);
+    // The columns are counted in characters of the grid's type: at the
+    // design's 8 points every column up to the amount fits beside the
+    // quick buttons.
+    QFont letraGrilla = VistaGrilla2->font();
+    letraGrilla.setPointSizeF(8);
+    VistaGrilla2->setFont(letraGrilla);
+    medio->addWidget(VistaGrilla2, 1);
+    capa1->addLayout(medio, 1);
+    // The cell editor floats over the grid's current cell, a child of the
+    // tab as the grid is, so the cell's place in the grid plus the grid's
+    // place is the editor's.
+    txtEdit2 = new QLineEdit(tab1);
+    txtEdit2->setObjectName(QStringLiteral("txtEdit2"));
+    txtEdit2->setFrame(false);
+    txtEdit2->setProperty("pdvFlotaSobreHermanos", true);
+    txtEdit2->setVisible(false);
+
+    auto* FrmTotales = new QGroupBox(QStringLiteral("TOTALES"), tab1);
+    FrmTotales->setObjectName(QStringLiteral("FrmTotales"));
+    auto* rejillaT = new QGridLayout(FrmTotales);
+    rejillaT->setContentsMargins(6, 2, 6, 2);
+    rejillaT->setVerticalSpacing(1);
+    const int altoCaja = fontMetrics().height() + 4;
+    const auto caja = [&](const char* nombre, const char* titulo, int renglon, int columna) {
+        auto* c = new QLineEdit(FrmTotales);
+        c->setObjectName(QLatin1String(nombre));
+        c->setReadOnly(true);
+        c->setAlignment(Qt::AlignRight);
+        c->setFixedHeight(altoCaja);
+        rejillaT->addWidget(new QLabel(QString::fromUtf8(titulo), FrmTotales), renglon, columna * 2);
+        rejillaT->addWidget(c, renglon, columna * 2 + 1);
+        return c;
+    };
+    TxtTot_Debitos = caja("TxtTot_Debitos", "Comprobantes", 0, 0);
+    TxtTot_Creditos = caja("TxtTot_Creditos", "Anticipos/N.Creditos Aplicados", 1, 0);
+    TxtTot_Descuentos = caja("TxtTot_Descuentos", "Importe Descuentos Otorgados", 2, 0);
+    TxtTot_Cobrado = caja("TxtTot_Cobrado", "Total Medios de Pago", 0, 1);
+    TxtImporteRecargo = caja("TxtImporteRecargo", "Recargo", 1, 1);
+    TxtAnticipo = caja("TxtAnticipo", "Anticipo a Generar", 2, 1);
+    capa1->addWidget(FrmTotales);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    SSTab1->addTab(tab1, QStringLiteral("Carga de &Medios de pago"));
+}
+
+bool FrmMvVentasTotales::CambiandoSolapa() const
+{
+    return SSTab1->currentIndex() != solapaMostrada_;
+}
+
+void FrmMvVentasTotales::MuestraSolapa()
+{
+    // While the tab widget switches pages the focus moves from the old page
+    // to the new one and runs this screen's handlers before the engine hears
+    // of the switch; a switch back from here would leave the bar on one tab
+    // and the page of the other. The switch is left to finish; its
+    // currentChanged then tells the engine which tab is shown.
+    if (CambiandoSolapa())
+        return;
+    if (SSTab1->currentIndex() != estado.TabActual && estado.TabActual < SSTab1->count()
+        && SSTab1->isTabVisible(estado.TabActual))
+        SSTab1->setCurrentIndex(estado.TabActual);
+}
+
 int FrmMvVentasTotales::AnchoTexto(const QString& muestra)
 {
-    return platform::ui::Twips(*this).twips(fontMetrics().horizontalAdvance(muestra));
+    // The widths are the payment grid's columns: measured in the grid's type.
+    return platform::ui::Twips(*this).twips(VistaGrilla2->fontMetrics().horizontalAdvance(muestra));
 }
 
 void FrmMvVentasTotales::Refrescar()
@@ -358,7 +510,12 @@ void FrmMvVentasTotales::Refrescar()
         if (it == estado.etiquetas.end() || !l)
             return;
         const pagos::Etiqueta& e = it->second;
-        l->setText(e.Caption);
+        if (!l->property("CaptionDelDiseno").toBool())
+            l->setText(e.Caption);
+        // The banners and the description keep their design's large type and
+        // colours; the payment tab paints the change banner's.
+        if (l == LBLTOTAL || l == lblVuelto || l == LblDescAux)
+            return;
         QFont f = l->font();
         f.setBold(e.FontBold);
         f.setItalic(e.FontItalic);
@@ -366,8 +523,6 @@ void FrmMvVentasTotales::Refrescar()
         l->setFont(f);
         QPalette paleta = l->palette();
         paleta.setColor(QPalette::WindowText, colorDe(e.ForeColor));
-        if (l == lblVuelto)
-            paleta.setColor(QPalette::Window, colorDe(e.BackColor));
         l->setPalette(paleta);
         if (Cargado())
             l->setVisible(e.Visible && !l->property("SinFila").toBool());
@@ -383,6 +538,21 @@ void FrmMvVentasTotales::Refrescar()
     etiqueta(QStringLiteral("LBLTOTAL"), LBLTOTAL);
     etiqueta(QStringLiteral("lblVuelto"), lblVuelto);
     etiqueta(QStringLiteral("LblDescAux"), LblDescAux);
+    // A row's caption goes with its fields: the per-tab discounts and the
+    // additional rates leave no orphan caption when they are off.
+    for (const auto& [rotulo, campos] : rotulosDeFila_) {
+        const bool algunCampo = std::any_of(campos.begin(), campos.end(), [&](int campo) {
+            return estado.TxtFields[std::size_t(campo)].Visible;
+        });
+        if (!algunCampo)
+            rotulo->setVisible(false);
+        else if (!rotulo->property("SinFila").toBool()) {
+            const auto it = estado.etiquetas.find(rotulo->property(kEtiquetaDelMotor).toString());
+            rotulo->setVisible(it == estado.etiquetas.end() || !Cargado() || it->second.Visible);
+        }
+    }
+    // The cascaded discounts show on the supplier vouchers that use them.
+    FrameMultiples->setVisible(pEsProveedores.interno() && estado.mUsaMultiplesDescuentos);
     const auto caja = [](QLineEdit* w, const pagos::Control& c) {
         if (w->text() != c.Text)
             w->setText(c.Text);
@@ -400,8 +570,7 @@ void FrmMvVentasTotales::Refrescar()
     ChkNoPasarACosto->setChecked(estado.ChkNoPasarACosto == QLatin1String("1"));
     ChkImprimeCobranza->setChecked(estado.ChkImprimeCobranza);
     SSTab1->setTabVisible(1, estado.Tab1Visible);
-    if (SSTab1->currentIndex() != estado.TabActual && SSTab1->isTabVisible(estado.TabActual))
-        SSTab1->setCurrentIndex(estado.TabActual);
+    MuestraSolapa();
     setWindowTitle(estado.Caption);
     CmdCorrigeTJ->setVisible(estado.CmdCorrigeTJVisible);
     refrescando_ = false;
@@ -449,10 +618,8 @@ void FrmMvVentasTotales::CalcularTotales(bool CalcularIVA, bool RecalculaNeto)
 
 void FrmMvVentasTotales::InicializaGrids()
 {
-    const platform::ui::Twips twips(*this);
-    ModMediosDePago::InicializaGridsMP(MSFlexGrid2, [this, twips](const QString& muestra) {
-        return twips.twips(fontMetrics().horizontalAdvance(muestra));
-    }, sesion);
+    ModMediosDePago::InicializaGridsMP(MSFlexGrid2, [this](const QString& muestra) { return AnchoTexto(muestra); },
+                                       sesion);
     MSFlexGrid2.Refresh();
     estado.txtEdit2.Visible = false;
     Refrescar();

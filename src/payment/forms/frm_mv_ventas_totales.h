@@ -17,6 +17,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QShowEvent;
@@ -59,6 +61,11 @@ public:
 
     // Repaints every control from the engine state.
     void Refrescar();
+    // Brings the tab the engine shows to the front.
+    void MuestraSolapa();
+    // True from the moment the tab widget starts a switch until the engine
+    // has been told of it.
+    bool CambiandoSolapa() const;
 
     // ---- controls
     QTabWidget* SSTab1 = nullptr;
@@ -69,6 +76,7 @@ public:
     QLabel* lbldescArticulos = nullptr;
     QLabel* LblOtrosConceptos = nullptr;
     QLabel* lblTotalDescontado = nullptr;
+    QGroupBox* FrameMultiples = nullptr;   // the cascaded discounts
     QLabel* lblAlicIva2 = nullptr;      // row label with data field "ALICIVA2"
     QLabel* lblAlicIva3 = nullptr;      // row label with data field "ALICIVA3"
     QCheckBox* ChkNoPasarACosto = nullptr;
@@ -149,6 +157,8 @@ protected:
 
 private:
     void construyeControles();
+    void construyeSolapaTotales();
+    void construyeSolapaPagos();
     void conectaCampos();
     // Copies the texts typed in the widgets into the engine state.
     void recogeTextos();
@@ -156,6 +166,10 @@ private:
 
     bool refrescando_ = false;
     bool mostrada_ = false;
+    // Each row caption of the totals tab with the fields of its row.
+    std::vector<std::pair<QLabel*, std::vector<int>>> rotulosDeFila_;
+    // The tab whose switch the engine was last told of.
+    int solapaMostrada_ = 0;
     // The field whose focus entry ran last and whose exit has not; a window
     // switch moves Qt's focus without entering or leaving a field.
     int campoConFoco_ = -1;

@@ -135,26 +135,10 @@ void FrmMvVentasTotales::InstalaPagos()
     if (Timer1)
         connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
-    // The quick buttons: two columns of five down the left edge of tab 1.
-    QWidget* solapa = TxtAux1 ? TxtAux1->parentWidget() : nullptr;
-    if (solapa) {
-        for (int i = 0; i < 10; ++i) {
-            auto* img = new QLabel(solapa);
-            img->setObjectName(QStringLiteral("ImgMP(%1)").arg(i));
-            img->setScaledContents(true);
-            img->setGeometry(6 + (i % 2) * 66, 40 + (i / 2) * 46, 62, 42);
-            auto* cod = new QLabel(QStringLiteral("1"), solapa);
-            cod->setObjectName(QStringLiteral("LblCod(%1)").arg(i));
-            QFont f(QStringLiteral("Arial"), 9);
-            f.setBold(true);
-            cod->setFont(f);
-            cod->setAttribute(Qt::WA_TranslucentBackground);
-            cod->setGeometry(img->x() + 2, img->y(), 40, 14);
-            img->installEventFilter(new ClicBoton(img, [this, i] { ImgMP_Click(i); }));
-            cod->installEventFilter(new ClicBoton(cod, [this, i] { ImgMP_Click(i); }));
-            ImgMP[std::size_t(i)] = img;
-            LblCod[std::size_t(i)] = cod;
-        }
+    // A click on a quick button's picture or on its code.
+    for (int i = 0; i < 10; ++i) {
+        ImgMP[std::size_t(i)]->installEventFilter(new ClicBoton(ImgMP[std::size_t(i)], [this, i] { ImgMP_Click(i); }));
+        LblCod[std::size_t(i)]->installEventFilter(new ClicBoton(LblCod[std::size_t(i)], [this, i] { ImgMP_Click(i); }));
     }
     if (TxtAux1)
         connect(TxtAux1, &QLineEdit::textEdited, this, [this](const QString& t) { estado.TxtAux1.Text = t; });
@@ -212,10 +196,9 @@ void FrmMvVentasTotales::MuestraPagos()
             txtEdit2->setMaxLength(largo);
         pintaColores(txtEdit2, estado.txtEdit2.BackColor, estado.txtEdit2.ForeColor);
         if (estado.txtEdit2.Visible && VistaGrilla2) {
-            const double twips = 15.0;
-            txtEdit2->setGeometry(VistaGrilla2->x() + int(MSFlexGrid2.CellLeft() / twips),
-                                  VistaGrilla2->y() + int(MSFlexGrid2.CellTop() / twips),
-                                  int(ep.edWidth / twips), int(ep.edHeight / twips));
+            txtEdit2->setGeometry(VistaGrilla2->x() + VistaGrilla2->toPixels(MSFlexGrid2.CellLeft()),
+                                  VistaGrilla2->y() + VistaGrilla2->toPixels(MSFlexGrid2.CellTop()),
+                                  VistaGrilla2->toPixels(ep.edWidth), VistaGrilla2->toPixels(ep.edHeight));
             // The cursor is placed when the editor opens; afterwards it is the
             // cashier's, or every key would land at the opening position.
             if (!txtEdit2->isVisible())
@@ -235,8 +218,8 @@ void FrmMvVentasTotales::MuestraPagos()
     for (int i = 0; i < 10; ++i)
         if (LblCod[std::size_t(i)])
             LblCod[std::size_t(i)]->setText(ep.LblCodCaption[std::size_t(i)]);
-    if (SSTab1 && SSTab1->currentIndex() != estado.TabActual && estado.TabActual < SSTab1->count())
-        SSTab1->setCurrentIndex(estado.TabActual);
+    if (SSTab1)
+        MuestraSolapa();
     setWindowTitle(estado.Caption);
 }
 

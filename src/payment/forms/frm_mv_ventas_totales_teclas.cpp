@@ -141,6 +141,7 @@ void FrmMvVentasTotales::InstalaTeclasPagos()
     }
     if (SSTab1)
         connect(SSTab1, &QTabWidget::currentChanged, this, [this](int) {
+            solapaMostrada_ = SSTab1->currentIndex();
             if (estado.TabActual != SSTab1->currentIndex()) {
                 const int anterior = estado.TabActual;
                 SSTab1_Click(anterior);
