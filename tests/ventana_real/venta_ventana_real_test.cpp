@@ -6,21 +6,32 @@
 //
 // The program runs on this test's main thread exactly as main() runs it; the
 // cashier is a second thread that presses keys and looks at the screen by
-// asking the main thread, between its own events, what is shown.
+// asking the main thread, between its own events, what is shown. Once the
+// program is done, the same sale made through the sale's front door on a copy
+// of the demo shop as it was before the program started stores the same rows.
 
 #include "app/principal_pdv.h"
+#include "db/db_dll.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/db/odbc_provider.h"
 #include "platform/grid/widgets/flex_grid_view.h"
+#include "platform/os/paths.h"
 #include "platform/services.h"
 #include "sales/forms/frm_mv_ventas.h"
+#include "sales/save/grabacion_venta.h"
+#include "sales/venta/venta.h"
+#include "session/base_demo.h"
 #include "session/session_state.h"
+#include "support/filas_guardadas.h"
+#include "support/scripted_dialogs.h"
 #include "totals/cls_totales.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDate>
+#include <QFile>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -260,7 +271,14 @@ void compruebaDisposicion(const QString& que, QString (*faltas)())
         std::printf("NOT CHECKED until the layout lands: %s: %s\n", qPrintable(que), qPrintable(f));
 }
 
-void cajero(Capturas& fotos)
+// What the program stored of the README's sale, read while its session is
+// open, and how that session reached its database.
+struct LoGuardado {
+    QStringList filas;
+    QString base, usuario, clave;
+};
+
+void cajero(Capturas& fotos, LoGuardado& guardado)
 {
     // Sign in as DEMO; the user box proposes another name.
     ASSERT_TRUE(esperaHasta([] { return QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible(); }, 20000))
@@ -372,6 +390,13 @@ void cajero(Capturas& fotos)
     const qint64 msGrabacion = reloj.elapsed();
     fotos.toma(QStringLiteral("siguiente"));
     ASSERT_TRUE(siguiente) << "no next voucher; on screen: " << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    enPrograma([&guardado] {
+        DB_Dll& d = Session::actual().gDB();
+        guardado.filas = pdv::test::filasGuardadas(d.gCnn, QStringLiteral("FC"), ventanaDeVentas()->venta->ultimoComprobante());
+        guardado.base = d.gDBName;
+        guardado.usuario = d.gUsuario;
+        guardado.clave = d.gUserPassWord;
+    });
     // xdotool's own start is inside the time; the save must still fit well within a second.
     EXPECT_LT(msGrabacion, 1000) << "F2 to the next voucher";
     std::printf("F2 to the next voucher: %lld ms\n", static_cast<long long>(msGrabacion));
@@ -417,18 +442,65 @@ void cajero(Capturas& fotos)
     }
 }
 
+// The README's sale made again through the sale's front door, on the
+// program's own session once its window is gone, its database now the demo
+// shop in `carpeta`, reached as the program reached its own.
+QStringList laMismaVentaPorLaPuerta(const QString& carpeta, const LoGuardado& programa)
+{
+    DB_Dll& d = Session::actual().gDB();
+    if (d.gCnn.State() != platform::db::ado::adStateClosed)
+        d.gCnn.Close();
+    d.gServidor = QStringLiteral("sqlite:") + carpeta;
+    d.gDBName = programa.base;
+    d.gUsuario = programa.usuario;
+    d.gUserPassWord = programa.clave;
+    d.OpenServerADODB(false, 3, QString(), true, false);
+    EXPECT_TRUE(d.gOpenFlag);
+    if (!d.gOpenFlag)
+        return {};
+    // A message nobody expected fails the test instead of waiting for a click.
+    auto dialogos = std::make_shared<testsupport::ScriptedDialogs>();
+    ventas::Venta venta(Session::actual(), dialogos);
+    venta.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    const auto paso = [](const ventas::Resultado& r, const char* que) {
+        EXPECT_TRUE(r) << que << ": " << r.mensaje().toStdString();
+        return bool(r);
+    };
+    if (!paso(venta.eligeTipo(QStringLiteral("FC-C")), "FC-C") || !paso(venta.ponCliente(QStringLiteral("1103000")), "1103000"))
+        return {};
+    for (const char* a : {"7798000100013", "7798000100020", "7798000100037", "2000501012500", "104"})
+        if (!paso(venta.agregaArticulo(QString::fromLatin1(a)), a))
+            return {};
+    if (!paso(venta.cambiaCantidad(1, QStringLiteral("2")), "quantity 2") || !paso(venta.agregaPago(ventas::PagoVenta::Efectivo()), "cash")
+        || !paso(venta.graba(), "save"))
+        return {};
+    return pdv::test::filasGuardadas(d.gCnn, QStringLiteral("FC"), venta.ultimoComprobante());
+}
+
 TEST(VentanaReal, LaVentaDelReadmePorTeclado)
 {
     qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));
     platform::db::registerOdbcProvider();
     Session::instalar(std::make_unique<Session>(platform::Services::real()));
 
+    // The demo shop the program starts on, built here as its first start
+    // would build it, and a copy of it for the same sale by the front door.
+    const QString carpetaDemo = QDir(platform::os::dataFolder()).filePath(QStringLiteral("demo"));
+    QString error;
+    ASSERT_TRUE(QDir().mkpath(carpetaDemo)
+                && CreaBaseDemo(carpetaDemo, QStringLiteral("DEMO"), QDate::currentDate(), CarpetaEsquema(), &error))
+        << error.toStdString();
+    QTemporaryDir intacta;
+    for (const QString& n : QDir(carpetaDemo).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(carpetaDemo).filePath(n), QDir(intacta.path()).filePath(n)));
+
     // The cashier starts on the running program: signs in, sells, closes the window.
     std::atomic<bool> terminoCajero{false};
     std::atomic<bool> hiloTerminado{false};
+    LoGuardado guardado;
     std::thread hilo([&] {
         Capturas fotos;
-        cajero(fotos);
+        cajero(fotos, guardado);
         terminoCajero = true;
         // A cashier that stopped halfway leaves the program to be closed here.
         enPrograma([] {
@@ -453,6 +525,13 @@ TEST(VentanaReal, LaVentaDelReadmePorTeclado)
     hilo.join();
     EXPECT_TRUE(terminoCajero);
     arranque.ventas.reset();
+
+    // What the program stored equals what the sale's front door stores.
+    EXPECT_FALSE(guardado.filas.isEmpty()) << "nothing was read of the program's voucher";
+    if (!guardado.filas.isEmpty()) {
+        const QStringList porLaPuerta = laMismaVentaPorLaPuerta(intacta.path(), guardado);
+        pdv::test::comparaFilasGuardadas(guardado.filas, "program", porLaPuerta, "door");
+    }
     Session::actual().cierraSesion();
     Session::instalar(nullptr);
 }
