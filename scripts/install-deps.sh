@@ -12,6 +12,7 @@ PACKAGES=(
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libarchive-dev
   socat xvfb xauth poppler-utils
+  openbox xdotool x11-utils imagemagick
   clang libclang-rt-14-dev llvm
 )
 

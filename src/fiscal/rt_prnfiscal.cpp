@@ -217,13 +217,24 @@ void AbrirCajonImpresora(Session& s, const QString& cajon)
 {
     if (!CajonConfiguradoEnEstaTerminal(s))
         return;
+    // Nobody reads the drawer's answers: the commands go to the printer's link
+    // and the screen goes on at once, even when the printer does not answer.
+    // The record and the model are read here, before they can change.
     if (ModeloEsT900(s)) {
-        sinErrores([&] { Biblioteca(s).EnviarComando(QStringLiteral("0707|0000")); });
+        sinErrores([&] {
+            Biblioteca(s).runIgnoringAnswers([](fiscal::IFiscalLibrary& lib) {
+                sinErrores([&] { lib.EnviarComando(QStringLiteral("0707|0000")); });
+            });
+        });
         return;
     }
-    sinErrores([&] { Control(s).setIndicator(false); });
-    sinErrores([&] { Control(s).Drawer(cajon); });
-    sinErrores([&] { Control(s).setIndicator(true); });
+    sinErrores([&] {
+        Control(s).runIgnoringAnswers([cajon](fiscal::IFiscalControl& control) {
+            sinErrores([&] { control.setIndicator(false); });
+            sinErrores([&] { control.Drawer(cajon); });
+            sinErrores([&] { control.setIndicator(true); });
+        });
+    });
 }
 
 void ProcedimientoVacio() {}

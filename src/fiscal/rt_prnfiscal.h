@@ -75,7 +75,9 @@ QString NumeroPuerto(const QString& puerto);
 bool PRNFiscal_ocx_PortNumber(Session& s, const QString& puerto);
 // The control's indicator; nothing with the library.
 void FijaIndicadorControl(Session& s, bool valor);
-// Opens cash drawer 1; never reports anything.
+// Opens cash drawer 1; never reports anything. Only with this workstation's
+// printer record; the commands are handed to the printer's link and this
+// returns without waiting for their answers.
 void AbrirCajon(Session& s);
 void AbrirCajonImpresora(Session& s, const QString& cajon);
 void ProcedimientoVacio();

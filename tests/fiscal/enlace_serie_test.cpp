@@ -10,6 +10,7 @@
 #include "platform/basic/cp1252.h"
 #include "support/pty_pair.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSerialPort>
@@ -94,7 +95,16 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
         EXPECT_EQ(Rt_PrnFiscal::ObtieneNumeroFiscal(s, QStringLiteral("TK"), letra, pv, numero),
                   QStringLiteral("000100000002B"));
         EXPECT_EQ(numero, QStringLiteral("00000002"));
+        // The drawer's commands (one with the library, three with the control)
+        // are handed to the link: the call returns before the far end hears them.
+        const qsizetype antesDelCajon = recorrido(lejano).size();
+        QElapsedTimer reloj;
+        reloj.start();
         Rt_PrnFiscal::AbrirCajon(s);
+        EXPECT_LT(reloj.elapsed(), 200);
+        const qsizetype comandosDelCajon = modelo == kModeloBiblioteca ? 1 : 3;
+        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && reloj.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(lejano.memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cajon")).toInt(), 1);
         const QStringList porCable = recorrido(lejano);
         EXPECT_TRUE(porCable.last().startsWith(modelo == kModeloBiblioteca ? QStringLiteral("EnviarComando(0707|0000)")

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace fiscal {
@@ -88,6 +89,12 @@ public:
     // A line of a non-fiscal document (opened on the first line), and its close.
     virtual std::int32_t ImprimirTextoNoFiscal(const QString& texto) = 0;
     virtual std::int32_t CerrarTextoNoFiscal() = 0;
+
+    // Runs commands whose answers nobody reads (the drawer). Over a serial
+    // link they go after every call made before, on the link's own thread,
+    // each waiting only briefly for its answer, and this returns at once; in
+    // this process they simply run here.
+    virtual void runIgnoringAnswers(std::function<void(IFiscalLibrary&)> commands) { commands(*this); }
 };
 
 // The control: methods answer True on success; after each method the status
@@ -149,6 +156,9 @@ public:
     // Answer fields 1 to 17 of the last reply; "" beyond what the reply gave.
     // Raises error 380 for a number outside 1..17.
     virtual QString Answer(int field) const = 0;
+
+    // As the library's: commands whose answers nobody reads.
+    virtual void runIgnoringAnswers(std::function<void(IFiscalControl&)> commands) { commands(*this); }
 };
 
 // The pair the fiscal module works with: both interfaces of one device.

@@ -9,7 +9,12 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QIODevice>
+#include <QMutex>
+#include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <optional>
 
 namespace fiscal {
@@ -113,6 +118,11 @@ QString beforeNul(const QString& s)
     return i < 0 ? s : s.left(i);
 }
 
+} // namespace
+
+// What the link's shared state holds, named so that the state may hold it.
+namespace linkwork {
+
 // A port opened once for every client of one link: the device can be opened
 // only once, and the library and each control instance talk through it.
 struct OpenPort {
@@ -120,42 +130,200 @@ struct OpenPort {
     QString buffer;
 };
 
-} // namespace
+using textos::k;
+
+// The wait for an answer nobody reads: long enough for a device that is there
+// to take the command, short enough that a dead cable does not hold back the
+// calls queued behind it.
+constexpr int kAnswerlessWaitMs = 300;
+
+// The thread that does all of one link's port work: opening, closing and each
+// exchange, one job at a time in the order they were handed in. The window's
+// thread never waits on a port for a command whose answer nobody reads, and a
+// port object lives and dies on this one thread.
+class PortWorker {
+public:
+    PortWorker()
+    {
+        thread_.setObjectName(QStringLiteral("enlace fiscal"));
+        context_.moveToThread(&thread_);
+        thread_.start();
+    }
+    ~PortWorker()
+    {
+        // Every job handed in before runs first, so ports are let go here.
+        post([this] { thread_.quit(); });
+        thread_.wait();
+    }
+    PortWorker(const PortWorker&) = delete;
+    PortWorker& operator=(const PortWorker&) = delete;
+
+    void post(std::function<void()> job)
+    {
+        {
+            QMutexLocker lock(&mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        QMetaObject::invokeMethod(&context_, [this] { drain(); }, Qt::QueuedConnection);
+    }
+
+    // Runs the job on this thread and waits for it, running the caller's own
+    // events but no user input meanwhile (as a call to the device always has).
+    void runAndWait(const std::function<void()>& job)
+    {
+        if (QThread::currentThread() == &thread_) {
+            job();
+            return;
+        }
+        QEventLoop loop;
+        post([&job, &loop] {
+            job();
+            QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    void drain()
+    {
+        // A job waiting for its answer runs this thread's events; the jobs
+        // after it wait their turn instead of starting inside it.
+        if (busy_)
+            return;
+        busy_ = true;
+        for (;;) {
+            std::function<void()> job;
+            {
+                QMutexLocker lock(&mutex_);
+                if (jobs_.empty())
+                    break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            try {
+                job();
+            } catch (...) {
+                // A device failure is the job's own business; the jobs after it still run.
+            }
+        }
+        busy_ = false;
+    }
+
+    QThread thread_;
+    QObject context_;
+    QMutex mutex_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+};
+
+} // namespace linkwork
 
 struct SerialLink::Ports {
     int timeoutMs = 3000;
+    // Touched only on the worker's thread.
     quint64 sequence = 0;
-    QHash<QString, std::weak_ptr<OpenPort>> open;
+    QHash<QString, std::weak_ptr<linkwork::OpenPort>> open;
+    // Last, so that it finishes its jobs before the rest goes.
+    linkwork::PortWorker worker;
 };
 
 namespace {
 
-// One client's port choice and its conversation with the device.
+using linkwork::OpenPort;
+using textos::k;
+
+// One client's port choice and its open port; used only on the worker's thread.
+struct PortChoice {
+    QString portName = k("COM1");
+    std::shared_ptr<OpenPort> port;
+};
+
+// One client's conversation with the device. Each step runs as a job on the
+// link's thread; the client's calls wait for it there.
 class LinkSession {
 public:
-    explicit LinkSession(std::shared_ptr<SerialLink::Ports> ports) : ports_(std::move(ports)) {}
+    explicit LinkSession(std::shared_ptr<SerialLink::Ports> ports)
+        : owner_(std::move(ports)), ports_(owner_.get()), choice_(std::make_shared<PortChoice>()),
+          timeoutMs_(ports_->timeoutMs)
+    {
+    }
+    // The same conversation, inside a job of the link's thread, with its own wait.
+    LinkSession(SerialLink::Ports* ports, std::shared_ptr<PortChoice> choice, int timeoutMs)
+        : ports_(ports), choice_(std::move(choice)), timeoutMs_(timeoutMs)
+    {
+    }
+    ~LinkSession()
+    {
+        // The port goes on the thread it was opened on.
+        if (owner_ && choice_)
+            ports_->worker.post([c = std::move(choice_)]() mutable { c.reset(); });
+    }
+    LinkSession(const LinkSession&) = delete;
+    LinkSession& operator=(const LinkSession&) = delete;
 
     void choosePort(const QString& name)
     {
-        if (name == portName_)
-            return;
-        close();
-        portName_ = name;
+        run([&] {
+            if (name == choice_->portName)
+                return;
+            choice_->port.reset();
+            choice_->portName = name;
+        });
     }
-    bool isOpen() const { return port_ && port_->port->PortOpen(); }
+    bool isOpen()
+    {
+        bool r = false;
+        run([&] { r = portIsOpen(); });
+        return r;
+    }
     bool open()
     {
-        if (isOpen())
+        bool r = false;
+        run([&] { r = openPort(); });
+        return r;
+    }
+    void close()
+    {
+        run([&] { choice_->port.reset(); });
+    }
+    // Sends one call and waits for its answer; nothing within the time-out is nullopt.
+    std::optional<QStringList> exchange(const QStringList& call)
+    {
+        std::optional<QStringList> r;
+        run([&] { r = exchangeOnPort(call); });
+        return r;
+    }
+
+    // Hands `work` to the link's thread, after every call made before, with a
+    // session on the same port whose waits are short, and returns at once.
+    void post(std::function<void(const std::shared_ptr<LinkSession>&)> work)
+    {
+        SerialLink::Ports* ports = ports_;
+        const int espera = std::min(timeoutMs_, linkwork::kAnswerlessWaitMs);
+        ports_->worker.post([ports, choice = choice_, espera, work = std::move(work)] {
+            work(std::make_shared<LinkSession>(ports, choice, espera));
+        });
+    }
+
+private:
+    void run(const std::function<void()>& step) { ports_->worker.runAndWait(step); }
+
+    bool portIsOpen() const { return choice_->port && choice_->port->port->PortOpen(); }
+
+    bool openPort()
+    {
+        if (portIsOpen())
             return true;
-        port_.reset();
-        if (auto shared = ports_->open.value(portName_).lock(); shared && shared->port->PortOpen()) {
-            port_ = shared;
+        choice_->port.reset();
+        const QString& name = choice_->portName;
+        if (auto shared = ports_->open.value(name).lock(); shared && shared->port->PortOpen()) {
+            choice_->port = shared;
             return true;
         }
         auto p = std::make_shared<OpenPort>();
         p->port = std::make_unique<serial::CommPort>();
         try {
-            p->port->setPortName(portName_);
+            p->port->setPortName(name);
             p->port->setSettings(k("9600,n,8,1"));
             p->port->setHandshaking(0);
             p->port->setRThreshold(1);
@@ -163,19 +331,17 @@ public:
         } catch (const platform::VbError&) {
             return false;
         }
-        ports_->open.insert(portName_, p);
-        port_ = p;
+        ports_->open.insert(name, p);
+        choice_->port = p;
         return true;
     }
-    void close() { port_.reset(); }
 
-    // Sends one call and waits for its answer; nothing within the time-out is nullopt.
-    std::optional<QStringList> exchange(const QStringList& call)
+    std::optional<QStringList> exchangeOnPort(const QStringList& call)
     {
-        if (!isOpen())
+        if (!portIsOpen())
             return std::nullopt;
-        serial::CommPort& port = *port_->port;
-        QString& buffer = port_->buffer;
+        serial::CommPort& port = *choice_->port->port;
+        QString& buffer = choice_->port->buffer;
         const QString seq = QString::number(++ports_->sequence);
         port.setInBufferCount(0);
         buffer.clear();
@@ -208,17 +374,17 @@ public:
         });
         take();
         if (!reply) {
-            timer.start(ports_->timeoutMs);
+            timer.start(timeoutMs_);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         }
         QObject::disconnect(connection);
         return reply;
     }
 
-private:
-    std::shared_ptr<SerialLink::Ports> ports_;
-    QString portName_ = k("COM1");
-    std::shared_ptr<OpenPort> port_;
+    std::shared_ptr<SerialLink::Ports> owner_;   // empty inside a job: the link outlives its jobs
+    SerialLink::Ports* ports_;
+    std::shared_ptr<PortChoice> choice_;
+    int timeoutMs_;
 };
 
 using textos::num;
@@ -330,6 +496,13 @@ public:
         return code(k("ImprimirTextoNoFiscal"), {texto});
     }
     std::int32_t CerrarTextoNoFiscal() override { return code(k("CerrarTextoNoFiscal"), {}); }
+    void runIgnoringAnswers(std::function<void(IFiscalLibrary&)> commands) override
+    {
+        s_->post([commands = std::move(commands)](const std::shared_ptr<LinkSession>& session) {
+            LibraryClient client(session);
+            commands(client);
+        });
+    }
 
 private:
     std::int32_t code(const QString& function, const QStringList& args, QString* text = nullptr)
@@ -399,6 +572,13 @@ public:
     void setPortNumber(std::int16_t port) override
     {
         s_->choosePort(port <= 0 ? k("USB") : QStringLiteral("COM%1").arg(port));
+    }
+    void runIgnoringAnswers(std::function<void(IFiscalControl&)> commands) override
+    {
+        s_->post([commands = std::move(commands)](const std::shared_ptr<LinkSession>& session) {
+            ControlClient client(session);
+            commands(client);
+        });
     }
     QString PrinterStatus() const override { return printerStatus_; }
     QString FiscalStatus() const override { return fiscalStatus_; }

@@ -31,6 +31,12 @@ class SimulatedDevice;
 // Desconectar; a control opens its port (setPortNumber, COM1 until set) on its
 // first call. Ports map to devices through the port map of the machine's INI
 // (serial::CommPort).
+//
+// All port work of a link (open, close, each exchange) runs on one thread of
+// the link's own, in the order the calls were made: a call that needs its
+// answer waits for it as before (running the caller's events, no user input),
+// while runIgnoringAnswers hands its commands over and returns at once, each
+// of them waiting at most 300 ms for its answer on the link's thread.
 class SerialLink {
 public:
     explicit SerialLink(int timeoutMs = 3000);

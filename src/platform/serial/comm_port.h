@@ -3,8 +3,8 @@
 // over QSerialPort. Ports are numbered as on Windows ("COM3" is 3); the number
 // reaches a device through the port map, section "PuertosSerie" of the
 // machine's QT582xb.INI ("COM3=/dev/ttyUSB0"), and /dev/ttyS(n-1) when the map
-// has no entry. OnComm is raised on the thread that owns the object (the
-// user-interface thread).
+// has no entry. OnComm is raised on the thread that owns the object (a
+// form's port: the user-interface thread; the fiscal link's: its own thread).
 
 #include <QObject>
 #include <QString>

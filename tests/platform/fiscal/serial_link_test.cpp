@@ -223,3 +223,57 @@ TEST(SerialLink, TheSimulatorProgramServesATicketOnTheFarEnd)
     sim.terminate();
     EXPECT_TRUE(sim.waitForFinished(5000));
 }
+
+TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheirTurn)
+{
+    const auto drawer = [](IFiscalControl& c) {
+        c.setIndicator(false);
+        c.Drawer(S("1"));
+        c.setIndicator(true);
+    };
+    {
+        // A device that answers hears them before the call made after them.
+        PtyPair pty(S("COM3"));
+        ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+        ServedPeer peer(pty.peerPath());
+        ASSERT_TRUE(peer.server);
+        FiscalBackEnd be = serialLinkBackEnd(2000);
+        be.control->setPortNumber(3);
+        QElapsedTimer timer;
+        timer.start();
+        be.control->runIgnoringAnswers(drawer);
+        EXPECT_LT(timer.elapsed(), 100);
+        ASSERT_TRUE(be.control->Status(S("N")));
+        EXPECT_EQ(peer.device.journalFunctions(),
+                  (QStringList{S("Indicator"), S("Drawer"), S("Indicator"), S("Status")}));
+        EXPECT_EQ(readMemory(peer.dir.path()).value(S("estadoDia")).toObject().value(S("cajon")).toInt(), 1);
+
+        // The library's raw drawer command, the same way.
+        ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
+        ASSERT_EQ(be.library->Conectar(), 0);
+        timer.restart();
+        be.library->runIgnoringAnswers([](IFiscalLibrary& l) { l.EnviarComando(S("0707|0000")); });
+        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_EQ(be.library->Desconectar(), 0);
+        EXPECT_EQ(peer.device.journalFunctions().mid(4),
+                  (QStringList{S("Conectar"), S("EnviarComando"), S("Desconectar")}));
+    }
+    {
+        // Nothing on the far end: the caller does not wait, and each command
+        // waits only briefly on the link's thread before the next call's turn.
+        PtyPair pty(S("COM3"));
+        ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+        FiscalBackEnd be = serialLinkBackEnd(3000);
+        be.control->setPortNumber(3);
+        QElapsedTimer timer;
+        timer.start();
+        be.control->runIgnoringAnswers(drawer);
+        EXPECT_LT(timer.elapsed(), 100);
+        timer.restart();
+        be.control.reset();
+        be.library.reset();
+        // The link goes once its commands are done: three short waits, not three of 3 s.
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_GE(timer.elapsed(), 600);
+    }
+}

@@ -10,12 +10,11 @@
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/forms/frm_mv_ventas_grabar.h"
 #include "sales/venta/venta.h"
+#include "support/filas_guardadas.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <map>
 
 namespace {
 
@@ -28,55 +27,6 @@ const char* const kArticulosDeLaComparacion[] = {"7798000100013", "2000501012500
 
 class VentanaYPuerta : public ventacompletatest::VentaCompletaBase {
 protected:
-    // Every stored row of the voucher `id` of type `tc` and of its receipt,
-    // table by table, each row its columns "NAME=value" in order, keys and
-    // times left out.
-    QStringList filasGuardadas(const QString& tc, const QString& id)
-    {
-        const QString recibo = valor(QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' "
-                                                    "AND LTRIM(TCO_ORIGEN) = '")
-                                     + tc + QStringLiteral("' AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = '") + id
-                                     + QStringLiteral("'"));
-        EXPECT_EQ(recibo.size(), 13) << vistos();
-        const QString delCpte = QStringLiteral(" WHERE (LTRIM(TC) = '%1' AND IdComprobante = '%2') OR (TC = 'CBCT' AND "
-                                               "IdComprobante = '%3')")
-                                    .arg(tc, id, recibo);
-        const QString delAsiento = QStringLiteral(" WHERE (LTRIM(TC) = '%1' AND SUCURSAL + NUMERO + LETRA = '%2') OR (TC = "
-                                                  "'CBCT' AND SUCURSAL + NUMERO + LETRA = '%3')")
-                                       .arg(tc, id, recibo);
-        QStringList r;
-        r << tabla(QStringLiteral("V_MV_CPTE"), delCpte);
-        r << tabla(QStringLiteral("V_MV_CPTEINSUMOS"), delCpte);
-        r << tabla(QStringLiteral("V_MV_STOCK"), delCpte);
-        r << tabla(QStringLiteral("MV_ASIENTOS"), delAsiento);
-        r << tabla(QStringLiteral("MV_APLICACION"), delAsiento);
-        return r;
-    }
-
-    QStringList tabla(const QString& nombre, const QString& donde)
-    {
-        static const QRegularExpression claveOHora(QStringLiteral("^(ID|IDENTIFICADOR|ROWID|ROWGUID)$|HORA|ALTA|MODIFICA|TIMESTAMP"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-        QStringList r;
-        const auto res = gDB().gCnn.Execute(QStringLiteral("SELECT * FROM ") + nombre + donde);
-        EXPECT_TRUE(res.ok) << nombre.toStdString();
-        if (!res.recordset)
-            return r;
-        QStringList filasTabla;
-        for (; !res.recordset->Eof(); res.recordset->MoveNext()) {
-            QStringList cols;
-            for (int i = 0; i < res.recordset->FieldCount(); ++i) {
-                const QString n = res.recordset->Fields(i).Name();
-                if (claveOHora.match(n).hasMatch())
-                    continue;
-                cols << n + u'=' + res.recordset->Fields(i).Value().toText();
-            }
-            filasTabla << nombre + QStringLiteral(": ") + cols.join(u'|');
-        }
-        filasTabla.sort();
-        return filasTabla;
-    }
-
     // The shop as it was before either sale, for the second one.
     void guardaTiendaIntacta()
     {
@@ -110,7 +60,7 @@ TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFila
         ASSERT_TRUE(venta.agregaPago(ventas::PagoVenta::Efectivo()));
         const auto r = venta.graba();
         ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-        porLaPuerta = filasGuardadas(QStringLiteral("FC"), venta.ultimoComprobante());
+        porLaPuerta = pdv::test::filasGuardadas(gDB().gCnn, QStringLiteral("FC"), venta.ultimoComprobante());
     }
     ASSERT_FALSE(porLaPuerta.isEmpty());
     dialogos().clearShown();
@@ -152,21 +102,9 @@ TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFila
     QApplication::processEvents();
     ASSERT_TRUE(visto);
     ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
-    const QStringList porLaVentana = filasGuardadas(QStringLiteral("FC"), id);
+    const QStringList porLaVentana = pdv::test::filasGuardadas(gDB().gCnn, QStringLiteral("FC"), id);
 
-    ASSERT_EQ(porLaVentana.size(), porLaPuerta.size()) << porLaVentana.join(u'\n').toStdString() << "\n--\n"
-                                                        << porLaPuerta.join(u'\n').toStdString();
-    for (qsizetype i = 0; i < porLaVentana.size(); ++i) {
-        if (porLaVentana[i] == porLaPuerta[i])
-            continue;
-        // Name the columns that differ.
-        const QStringList a = porLaVentana[i].split(u'|'), b = porLaPuerta[i].split(u'|');
-        QStringList distintas;
-        for (qsizetype c = 0; c < std::min(a.size(), b.size()); ++c)
-            if (a[c] != b[c])
-                distintas << QStringLiteral("window ") + a[c] + QStringLiteral(" / door ") + b[c];
-        ADD_FAILURE() << "row " << i << ": " << distintas.join(QStringLiteral("; ")).toStdString();
-    }
+    pdv::test::comparaFilasGuardadas(porLaVentana, "window", porLaPuerta, "door");
 }
 
 } // namespace
