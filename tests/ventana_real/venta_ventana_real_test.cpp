@@ -22,6 +22,7 @@
 #include "sales/venta/venta.h"
 #include "session/base_demo.h"
 #include "session/session_state.h"
+#include "support/arbol_widgets.h"
 #include "support/filas_guardadas.h"
 #include "support/scripted_dialogs.h"
 #include "totals/cls_totales.h"
@@ -50,15 +51,6 @@
 #include <thread>
 
 namespace {
-
-// The sales window's layout (maximized, the code box wide and in sight, the
-// total shown) and the question asked before a voucher under way is dropped
-// land apart from this test. Until they are on main, these checks print what
-// they found as not made instead of failing.
-// TODO(lead): set both to true once the sales window's layout and its close
-// question are merged.
-constexpr bool kDisposicionConstruida = false;
-constexpr bool kPreguntaAlCerrarConstruida = false;
 
 // ---- the cashier's side: runs on its own thread
 
@@ -261,14 +253,22 @@ QString textoDelMensaje()
 
 // ---- the cashier
 
-// A layout check: an assertion once the layout is on main, a printed note before.
 void compruebaDisposicion(const QString& que, QString (*faltas)())
 {
     const QString f = leeDelPrograma<QString>(faltas);
-    if (kDisposicionConstruida)
-        EXPECT_TRUE(f.isEmpty()) << que.toStdString() << ": " << f.toStdString();
-    else if (!f.isEmpty())
-        std::printf("NOT CHECKED until the layout lands: %s: %s\n", qPrintable(que), qPrintable(f));
+    EXPECT_TRUE(f.isEmpty()) << que.toStdString() << ": " << f.toStdString();
+}
+
+// Every visible widget of the window inside its parent, no two siblings
+// covering each other, as the window manager and the screen left them.
+template <class Ventana>
+void compruebaArbol(const QString& que, Ventana* (*ventana)())
+{
+    const QStringList f = leeDelPrograma<QStringList>([ventana] {
+        Ventana* v = ventana();
+        return v ? pdv::test::revisaArbolWidgets(*v) : QStringList{QStringLiteral("no window")};
+    });
+    EXPECT_TRUE(f.isEmpty()) << que.toStdString() << ":\n" << f.join(u'\n').toStdString();
 }
 
 // What the program stored of the README's sale, read while its session is
@@ -295,9 +295,7 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     // Let the window manager place and frame it.
     esperaHasta([] { return faltasDeLaVentana().isEmpty(); }, 2000);
     fotos.toma(QStringLiteral("ventas"));
-    // TODO(lead): the widget-tree check (every visible widget inside its parent,
-    // no overlapping siblings) of tests/support/arbol_widgets.h is called here on
-    // the sales window, and on the totals screen below, once it is on main.
+    compruebaArbol(QStringLiteral("the sales window as opened"), ventanaDeVentas);
     compruebaDisposicion(QStringLiteral("the sales window as opened"), faltasDeLaVentana);
     compruebaDisposicion(QStringLiteral("the code box as the window opens"), faltasDeLaCajaDeCodigo);
 
@@ -354,19 +352,8 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     const bool totalVisto = esperaHasta(
         [&] { return total().contains(QLatin1String("25630,00")) && ventanaDeVentas()->LblTotal->isVisible(); }, 3000);
     fotos.toma(QStringLiteral("dos_yerbas"));
-    if (kDisposicionConstruida)
-        EXPECT_TRUE(totalVisto) << "LblTotal shows \"" << leeDelPrograma<QString>(total).toStdString() << "\"";
-    else if (!totalVisto)
-        std::printf("NOT CHECKED until the layout lands: LblTotal shows \"%s\", visible %d\n",
-                    qPrintable(leeDelPrograma<QString>(total)),
-                    int(leeDelPrograma<bool>([] { return ventanaDeVentas()->LblTotal->isVisible(); })));
-    // The label shows the sale's own total. The README's sale adds up to
-    // 25630,01 here, not the 25630,00 expected of it: the cent is the lead's to
-    // look into; the label must show the sale's total either way.
-    const QString totalDeLaVenta = leeDelPrograma<QString>([] { return ventanaDeVentas()->cpte.totales().mTotal.toString(); });
-    std::printf("the sale's total: %s, LblTotal: %s\n", qPrintable(totalDeLaVenta), qPrintable(leeDelPrograma<QString>(total)));
-    EXPECT_TRUE(leeDelPrograma<QString>(total).contains(QString(totalDeLaVenta).replace(u'.', u',')))
-        << leeDelPrograma<QString>(total).toStdString() << " / " << totalDeLaVenta.toStdString();
+    EXPECT_TRUE(totalVisto) << "LblTotal shows \"" << leeDelPrograma<QString>(total).toStdString() << "\"";
+    compruebaArbol(QStringLiteral("the sales window with the sale's lines"), ventanaDeVentas);
 
     // F2: the totals screen proposes cash for the total; Enter on code and amount, F2.
     const QString numero = leeDelPrograma<QString>([] { return textoDeCaja("NUMERO"); });
@@ -374,6 +361,7 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     ASSERT_TRUE(esperaHasta([] { return modalVisible<ventanas::FrmMvVentasTotales>() != nullptr; }, 5000))
         << "no totals screen";
     fotos.toma(QStringLiteral("totales"));
+    compruebaArbol(QStringLiteral("the totals screen"), +[] { return modalVisible<ventanas::FrmMvVentasTotales>(); });
     teclas({QStringLiteral("Return")});
     teclas({QStringLiteral("Return")});
     fotos.toma(QStringLiteral("efectivo"));
@@ -426,19 +414,18 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     EXPECT_EQ(leeDelPrograma<int>(lineasConArticulo), 1) << "the refused voucher stays on screen";
 
     // Closing with a line on screen asks first; No keeps the voucher.
-    if (kPreguntaAlCerrarConstruida) {
+    {
         teclas({QStringLiteral("alt+F4")});
         EXPECT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QStringLiteral("¿Descarta el comprobante en curso?")); }, 3000));
         fotos.toma(QStringLiteral("pregunta_cierre"));
-        teclas({QStringLiteral("n")});
+        // No is the box's default: Enter keeps the voucher.
+        teclas({QStringLiteral("Return")});
         EXPECT_TRUE(esperaHasta([] { return !modalVisible<QWidget>() && ventanaDeVentas(); }, 3000));
         EXPECT_EQ(leeDelPrograma<int>(lineasConArticulo), 1) << "No keeps the voucher";
         teclas({QStringLiteral("alt+F4")});
         EXPECT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QStringLiteral("¿Descarta el comprobante en curso?")); }, 3000));
-        teclas({QStringLiteral("y")});
-    } else {
-        std::printf("NOT CHECKED until the close question lands: Alt+F4 with a voucher under way\n");
-        teclas({QStringLiteral("alt+F4")});
+        // Back to Sí and Enter: the voucher is dropped and the window closes.
+        teclas({QStringLiteral("shift+Tab"), QStringLiteral("Return")});
     }
 }
 
