@@ -413,6 +413,7 @@ public:
     QLineEdit* TxtAux3Caja = nullptr;
     QLabel* LblDescAux = nullptr;
     QLabel* LBLDetalle = nullptr;
+    QLabel* LblMsj = nullptr;   // the status band: connection, drawer, save in progress
     QLabel* LblTotal = nullptr;
     // The box the strip last sent the focus to ("TxtAux1".."TxtAux3").
     QString mCajaAuxFoco;

@@ -79,6 +79,9 @@ void FrmMvVentas::CreaEntradaRapida()
     LBLDetalle->setObjectName(QStringLiteral("LBLDetalle"));
     LblTotal = new QLabel(FrmCB);
     LblTotal->setObjectName(QStringLiteral("LblTotal"));
+    LblMsj = new QLabel(FrmCB);
+    LblMsj->setObjectName(QStringLiteral("LblMsj"));
+    LblMsj->setAutoFillBackground(true);
     auto* fila = new QHBoxLayout(FrmCB);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->addWidget(TxtAux1Caja, 3);
@@ -87,6 +90,7 @@ void FrmMvVentas::CreaEntradaRapida()
     fila->addWidget(TxtAux3Caja, 1);
     fila->addWidget(LBLDetalle, 4);
     fila->addWidget(LblTotal, 2);
+    fila->addWidget(LblMsj, 3);
     filtroEntradaRapida_ = std::make_unique<FiltroEntradaRapida>(this, nullptr);
     QObject* filtro = filtroEntradaRapida_.get();
     const QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
@@ -121,6 +125,8 @@ void FrmMvVentas::MuestraEntradaRapida()
         LblDescAux->setText(cpte.pantalla.LblDescAux);
     if (LBLDetalle)
         LBLDetalle->setText(cpte.pantalla.LBLDetalle);
+    if (LblMsj)
+        LblMsj->setText(cpte.pantalla.LblMsj);
 }
 
 void FrmMvVentas::TxtAux_Foco(int caja, bool entra)

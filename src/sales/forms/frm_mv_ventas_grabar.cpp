@@ -93,10 +93,18 @@ void FrmMvVentas::BloqueaPantalla(bool bloqueada)
             QApplication::restoreOverrideCursor();
 }
 
+// The status band: white while it tells what the terminal is doing, grey
+// and empty once the save is over. Painted at once, since the drawer and the
+// save keep the window's thread until they end.
 void FrmMvVentas::Mensaje(const QString& texto)
 {
-    if (LBLDetalle)
-        LBLDetalle->setText(texto);
+    if (!LblMsj)
+        return;
+    QPalette p = LblMsj->palette();
+    p.setColor(QPalette::Window, texto.isEmpty() ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::white));
+    LblMsj->setPalette(p);
+    LblMsj->setText(texto);
+    LblMsj->repaint();
 }
 
 void FrmMvVentas::AvisaBloqueoPedido()

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -412,6 +413,55 @@ TEST_F(VentaCompleta, LaFacturaImpresaMuestraComercioCompradorIvaSegunLaLetraYNa
         EXPECT_TRUE(contieneImporte(texto, total)) << total.toString().toStdString() << " not in:\n" << texto.toStdString();
         EXPECT_EQ(reporttest::textosCortados(hoja), QStringList());
     }
+}
+
+// The status band tells the cashier what the terminal is doing while the
+// window waits: the drawer of a cash sale, then the save, beside the detail
+// label's "Actualizando base de datos... "; empty again once the voucher is
+// stored. Each text is painted when it is set, as the cashier sees it.
+TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
+{
+    auto f = abre();
+    auto* banda = f->findChild<QLabel*>(QStringLiteral("LblMsj"));
+    ASSERT_NE(banda, nullptr);
+    auto* detalle = f->findChild<QLabel*>(QStringLiteral("LBLDetalle"));
+    ASSERT_NE(detalle, nullptr);
+    struct Pintado : QObject {
+        QLabel* banda = nullptr;
+        QLabel* detalle = nullptr;
+        QStringList vistos;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == banda && e->type() == QEvent::Paint
+                && (vistos.isEmpty() || !vistos.last().startsWith(banda->text() + u'|')))
+                vistos << banda->text() + u'|' + detalle->text();
+            return false;
+        }
+    } pintado;
+    pintado.banda = banda;
+    pintado.detalle = detalle;
+    ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
+    teclea(*f, QStringLiteral("104"));
+    banda->installEventFilter(&pintado);
+    f->Form_KeyDown(113, 0);
+    QApplication::processEvents();
+    banda->removeEventFilter(&pintado);
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+    // The texts as painted, each with the detail label beside it.
+    QStringList bandas;
+    for (const QString& v : pintado.vistos)
+        bandas << v.section(u'|', 0, 0);
+    const std::string todo = pintado.vistos.join(u'\n').toStdString();
+    const qsizetype cajon = bandas.indexOf(QStringLiteral("ABRIR CAJON DINERO"));
+    const qsizetype grabando = bandas.indexOf(QStringLiteral("GRABANDO DATOS... ESPERE.."));
+    ASSERT_GE(cajon, 0) << todo;
+    EXPECT_EQ(bandas.value(cajon + 1), QStringLiteral("...")) << todo;
+    ASSERT_GT(grabando, cajon) << todo;
+    EXPECT_EQ(pintado.vistos[grabando].section(u'|', 1), QStringLiteral("Actualizando base de datos... ")) << todo;
+    EXPECT_EQ(bandas.value(grabando + 1), QString()) << todo;
+    // The next voucher's band is the connection's again, as the sale's screen state says.
+    EXPECT_EQ(banda->text(), f->cpte.pantalla.LblMsj);
+    EXPECT_EQ(banda->text(), QStringLiteral("Servidor: NO CONECTADO"));
 }
 
 } // namespace
