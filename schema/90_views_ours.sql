@@ -10,12 +10,15 @@ SELECT a.*, d.IdDeposito AS Deposito,
                 AND ISNULL(m.ANULADO, 0) = 0), 0) AS Stock
 FROM dbo.V_MA_ARTICULOS a CROSS JOIN dbo.V_TA_DEPOSITO d
 GO
-CREATE VIEW dbo.STK_STOCK_UDKG AS /* ours: stock in the weighed unit per article and deposit from the live stock movements; 0 where none moved */
-SELECT a.IdArticulo AS IDARTICULO, d.IdDeposito AS IDDEPOSITO,
-    ISNULL((SELECT SUM(m.CantidadUD) FROM dbo.V_MV_STOCK m
-            WHERE m.IdArticulo = a.IdArticulo AND m.IdDeposito = d.IdDeposito AND ISNULL(m.ANULADO, 0) = 0), 0)
-        AS CantidadUd
-FROM dbo.V_MA_ARTICULOS a CROSS JOIN dbo.V_TA_DEPOSITO d
+CREATE VIEW dbo.STK_STOCK_UDKG AS /* ours: stock in the weighed unit per article and deposit from the live stock movements; an article nothing moved has one row of 0 without a deposit */
+SELECT m.IdArticulo AS IDARTICULO, m.IdDeposito AS IDDEPOSITO, ISNULL(SUM(m.CantidadUD), 0) AS CantidadUd
+FROM dbo.V_MV_STOCK m
+WHERE ISNULL(m.ANULADO, 0) = 0
+GROUP BY m.IdArticulo, m.IdDeposito
+UNION ALL
+SELECT a.IdArticulo, CONVERT(varchar(4), NULL), CONVERT(float, 0)
+FROM dbo.V_MA_ARTICULOS a
+WHERE NOT EXISTS (SELECT * FROM dbo.V_MV_STOCK m WHERE m.IdArticulo = a.IdArticulo AND ISNULL(m.ANULADO, 0) = 0)
 GO
 CREATE VIEW dbo.VT_CLIENTES AS /* ours: customer accounts, the account with its additional data */
 SELECT c.CODIGO, c.CodigoOpcional AS CODIGOOPCIONAL, c.DESCRIPCION AS RAZON_SOCIAL, a.CONTACTO, a.CALLE AS Calle,

@@ -203,13 +203,16 @@ TEST_F(ModuloStock, TheArticleViewsShowTheStockOfTheLiveMovements)
               (QStringList{QStringLiteral("ACEITE|   1|7"), QStringLiteral("ACEITE|   2|5"), QStringLiteral("ACEITE|   3|0"),
                            QStringLiteral("QUESO|   1|0"), QStringLiteral("QUESO|   2|1.25"),
                            QStringLiteral("QUESO|   3|0")}));
+    // The weighed-unit balance per deposit that moved; one row of 0 for an article nothing moved.
+    articulo(QStringLiteral("SAL"), QStringLiteral("KG"));
     EXPECT_EQ(filas(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CantidadUd FROM STK_STOCK_UDKG ORDER BY 1, 2")),
               (QStringList{QStringLiteral("ACEITE|   1|18"), QStringLiteral("ACEITE|   2|10"),
-                           QStringLiteral("ACEITE|   3|0"), QStringLiteral("QUESO|   1|0"),
-                           QStringLiteral("QUESO|   2|2.5"), QStringLiteral("QUESO|   3|0")}));
+                           QStringLiteral("QUESO|   2|2.5"), QStringLiteral("SAL||0")}));
     sesion->configuracion().gUsaStkStockUdkg = true;
     EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QStringLiteral("1"), QStringLiteral("ACEITE"), QStringLiteral("UN")), 18);
-    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QString(), QStringLiteral("QUESO"), QStringLiteral("KG")), 2.5);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QString(), QStringLiteral("ACEITE"), QStringLiteral("UN")), 28);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QStringLiteral("3"), QStringLiteral("QUESO"), QStringLiteral("KG")), 0);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QString(), QStringLiteral("SAL"), QStringLiteral("KG")), 0);
 }
 
 TEST_F(ModuloStock, WeighedUnitBalanceAnswersByDepositAndAddsUpWithoutOne)
