@@ -35,7 +35,3 @@ FROM dbo.V_MA_ARTICULOS a
     LEFT OUTER JOIN dbo.V_TA_RUBROS r ON r.IdRubro = a.IdRubro
     LEFT OUTER JOIN dbo.V_TA_TipoArticulo t ON t.IdTipo = a.IdTipo
 GO
-CREATE VIEW dbo.STK_STOCK_UDKG AS /* ours: stock in the weighed unit; stock movements are not kept here yet, so it reads 0, one row per article */
-SELECT IdArticulo AS IDARTICULO, CONVERT(varchar(4), NULL) AS IDDEPOSITO, CONVERT(float, 0) AS CantidadUd
-FROM dbo.V_MA_ARTICULOS
-GO

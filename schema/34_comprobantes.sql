@@ -336,13 +336,18 @@ CREATE TABLE dbo.MV_APLICACION (
     IDCOMPROBANTE_PRINT varchar(13) NULL
 )
 GO
--- The two account views. The side of a voucher is told by its type code:
--- invoices ("F…") and debit notes ("ND…") are owed by the account; credit notes
--- ("NC…") and account receipts ("CBCT") are owed to it. Voided vouchers count
--- for neither. A debit voucher is reduced by what was applied to it (the
--- application names it as origin); a credit voucher by what it applied (the
--- application names it as the applying voucher). Trip links ("VJ") are no
--- applications.
+-- The two account views, over the kinds of voucher the sale's save posts to
+-- the customer's account (the same it moves MA_CUENTAS_SALDOS for):
+--   owed by the account, each less what was applied to it (the application
+--   names it as origin): invoices FC, tickets TK, ticket-invoices TKFC, debit
+--   notes ND and proforma invoices FP;
+--   owed to the account, each less what it applied (the application names it
+--   as the applying voucher): credit notes NC, proforma credit notes NCFP and
+--   the receipts the save takes with a sale, CBCT and CBFP.
+-- Delivery notes RM, order notes NP, quotes PR, work orders and trips VJ
+-- never post to the account and count for neither, nor does a voided voucher;
+-- a trip link ("VJ") to a voucher is no application. A proforma counts even
+-- where the shop keeps proformas out of the books: the customer still owes it.
 CREATE VIEW dbo.VE_CPTES_IMPAGOS AS /* ours: debit-side vouchers less what was applied to them */
 SELECT c.Cuenta, c.IdVendedor,
     ISNULL(c.Importe, 0) - ISNULL((SELECT SUM(a.IMPORTE) FROM dbo.MV_APLICACION a
@@ -350,7 +355,7 @@ SELECT c.Cuenta, c.IdVendedor,
           AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ'), 0) AS SALDO
 FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
-  AND (LTRIM(RTRIM(c.TC)) LIKE 'F%' OR LTRIM(RTRIM(c.TC)) LIKE 'ND%')
+  AND LTRIM(RTRIM(c.TC)) IN ('FC', 'TK', 'TKFC', 'ND', 'FP')
 GO
 CREATE VIEW dbo.VE_CPTES_CREDITOS_PENDIENTES AS /* ours: credit-side vouchers less what they applied */
 SELECT c.Cuenta, c.IdVendedor,
@@ -358,7 +363,7 @@ SELECT c.Cuenta, c.IdVendedor,
         WHERE a.TC = c.TC AND a.SUCURSAL = c.SUCURSAL AND a.NUMERO = c.NUMERO AND a.LETRA = c.LETRA), 0) AS SALDO
 FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
-  AND (LTRIM(RTRIM(c.TC)) LIKE 'NC%' OR LTRIM(RTRIM(c.TC)) = 'CBCT')
+  AND LTRIM(RTRIM(c.TC)) IN ('NC', 'NCFP', 'CBCT', 'CBFP')
 GO
 -- A voucher's rows are read, staged for printing and deleted by its type and
 -- key, and these tables only grow: without these every such statement reads

@@ -12,3 +12,6 @@ FROM dbo.V_MV_STOCK
 WHERE ISNULL(ANULADO, 0) = 0
 GROUP BY IdArticulo, IdDeposito, NroLote, NroSerie, IdPosicion
 GO
+-- Where an article's balance is looked up by article and deposit.
+CREATE INDEX IX_V_MV_STOCK_ARTICULO_DEPOSITO ON dbo.V_MV_STOCK (IdArticulo, IdDeposito)
+GO

@@ -3,9 +3,22 @@
 CREATE VIEW dbo.VT_MA_ARTICULOS AS /* ours: the articles as the lookups list them */
 SELECT * FROM dbo.V_MA_ARTICULOS
 GO
-CREATE VIEW dbo.STK_MA_ARTICULOS AS /* ours: every article in every warehouse; stock movements are not kept here yet, so the stock reads 0 */
-SELECT a.*, d.IdDeposito AS Deposito, CONVERT(float, 0) AS Stock
+CREATE VIEW dbo.STK_MA_ARTICULOS AS /* ours: every article in every warehouse with its stock in its own unit, from the live stock movements as STK_SALDOS_UNIDADES adds them */
+SELECT a.*, d.IdDeposito AS Deposito,
+    ISNULL((SELECT SUM(m.Cantidad) FROM dbo.V_MV_STOCK m
+            WHERE m.IdArticulo = a.IdArticulo AND m.IdDeposito = d.IdDeposito AND m.IdUnidad = a.IdUnidad
+                AND ISNULL(m.ANULADO, 0) = 0), 0) AS Stock
 FROM dbo.V_MA_ARTICULOS a CROSS JOIN dbo.V_TA_DEPOSITO d
+GO
+CREATE VIEW dbo.STK_STOCK_UDKG AS /* ours: stock in the weighed unit per article and deposit from the live stock movements; an article nothing moved has one row of 0 without a deposit */
+SELECT m.IdArticulo AS IDARTICULO, m.IdDeposito AS IDDEPOSITO, ISNULL(SUM(m.CantidadUD), 0) AS CantidadUd
+FROM dbo.V_MV_STOCK m
+WHERE ISNULL(m.ANULADO, 0) = 0
+GROUP BY m.IdArticulo, m.IdDeposito
+UNION ALL
+SELECT a.IdArticulo, CONVERT(varchar(4), NULL), CONVERT(float, 0)
+FROM dbo.V_MA_ARTICULOS a
+WHERE NOT EXISTS (SELECT * FROM dbo.V_MV_STOCK m WHERE m.IdArticulo = a.IdArticulo AND ISNULL(m.ANULADO, 0) = 0)
 GO
 CREATE VIEW dbo.VT_CLIENTES AS /* ours: customer accounts, the account with its additional data */
 SELECT c.CODIGO, c.CodigoOpcional AS CODIGOOPCIONAL, c.DESCRIPCION AS RAZON_SOCIAL, a.CONTACTO, a.CALLE AS Calle,

@@ -134,15 +134,7 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                     // Any other type: a control row of the proposed key that no entry uses is
                     // stale. It goes with the save, and only while no entry has taken the key.
                     if (Limpieza) {
-                        const QString clave = QStringLiteral("TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '")
-                                              + textoSql(Sucursal) + QStringLiteral("' AND NUMERO = '") + textoSql(Numero)
-                                              + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("'");
-                        const QString sentencia =
-                            QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE ") + clave
-                            + QStringLiteral(" AND NOT EXISTS (SELECT * FROM MV_ASIENTOS WHERE TC = '")
-                            + textoSql(claveTipo(TC)) + QStringLiteral("' AND SUCURSAL = '") + textoSql(Sucursal)
-                            + QStringLiteral("' AND NUMERO = '") + textoSql(Numero) + QStringLiteral("' AND LETRA = '")
-                            + textoSql(Letra) + QStringLiteral("')");
+                        const QString sentencia = SentenciaControlObsoleto(TC, Sucursal, Numero, Letra);
                         *Limpieza += (Limpieza->isEmpty() ? QString() : QStringLiteral("\r\n")) + sentencia;
                     }
                     return Flow::Exit;
@@ -150,6 +142,23 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
             ));
     d.CierraRecordset(rs);
     return !r.leftOnError;
+}
+
+QString SentenciaControlObsoleto(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                 const QString& Letra)
+{
+    const QString tc = vb::Trim(TC);
+    if (tc.isEmpty() || vb::sameText(tc, QStringLiteral("VJ")) || vb::sameText(tc, QStringLiteral("OC"))
+        || esUno(tc, {"AJP", "AJN", "VS", "IR"})
+        || esUno(tc, {"OPG", "PG", "FC", "NC", "ND", "NP", "GF", "PR", "RM", "TK", "TKFC", "FP", "SI", "TRP"}))
+        return {};
+    const QString clave = QStringLiteral("TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '")
+                          + textoSql(Sucursal) + QStringLiteral("' AND NUMERO = '") + textoSql(Numero)
+                          + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("'");
+    return QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE ") + clave
+           + QStringLiteral(" AND NOT EXISTS (SELECT * FROM MV_ASIENTOS WHERE TC = '") + textoSql(claveTipo(TC))
+           + QStringLiteral("' AND SUCURSAL = '") + textoSql(Sucursal) + QStringLiteral("' AND NUMERO = '")
+           + textoSql(Numero) + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("')");
 }
 
 bool ValidaFechaOperativa(const QDate& Fecha)

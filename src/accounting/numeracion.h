@@ -43,6 +43,14 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
                              const QString& UnidadNegocio, QString* Limpieza = nullptr, DB_Dll* Base = nullptr,
                              bool* SinAsiento = nullptr);
 
+// The statement that removes a stale control row (V_MV_CTROL_CPTE) of the key
+// TC / Sucursal / Numero / Letra, for the batch of whoever saves under that
+// key, ahead of the rows it writes; empty when TC is a type whose proposal is
+// checked otherwise (trips, stock adjustments, the sales types of the books,
+// purchase orders). The row goes only while no entry line holds the key.
+QString SentenciaControlObsoleto(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                 const QString& Letra);
+
 // Whether Fecha lies in the configured operating dates "FECHAOPERDESDE" to
 // "FECHAOPERHASTA", both included. A bound that is not a date is told to the
 // operator; a missing first date sets no lower bound, a missing last date

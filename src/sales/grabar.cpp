@@ -314,17 +314,24 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             return;
         }
     }
+    // The status band (LblMsj) says what the terminal is doing while the
+    // cashier waits: the drawer, then the save; it is the screen's, so the
+    // window shows it from the sale's state.
+    const auto avisoEstado = [&](const QString& texto) {
+        pantalla.LblMsj = texto;
+        pasos.Mensaje(texto);
+    };
     if (controla || EsContado) {
-        pasos.Mensaje(QStringLiteral("ABRIR CAJON DINERO"));
+        avisoEstado(QStringLiteral("ABRIR CAJON DINERO"));
         if (mTieneImpresoraFiscal)
             Rt_PrnFiscal::AbrirCajon(s);
-        pasos.Mensaje(QStringLiteral("..."));
+        avisoEstado(QStringLiteral("..."));
     }
 
     // The save step: the screen locked, the ticket maximum, the save, the screen free.
     const auto pasoGrabacion = [&]() -> bool {
         pasos.BloqueaPantalla(true);
-        pasos.Mensaje(QStringLiteral("GRABANDO DATOS... ESPERE.."));
+        avisoEstado(QStringLiteral("GRABANDO DATOS... ESPERE.."));
         const QString tipo = FNTC().trimmed();
         if (igualRecortado(tipo, "TK") || igualRecortado(tipo, "TKFC") || igualRecortado(tipo, "NC")) {
             const Currency maximo = pasos.ImporteMaximoTique(*this, tipo);
@@ -336,7 +343,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                         mb::Critical | mb::OkOnly, QStringLiteral("Atencion"));
                 mHayError = true;
                 pasos.BloqueaPantalla(false);
-                pasos.Mensaje(QString());
+                avisoEstado(QString());
                 return false;
             }
         }
@@ -344,7 +351,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         pasos.Muestra();
         pasos.ActualizarDatos(*this);
         pasos.BloqueaPantalla(false);
-        pasos.Mensaje(QString());
+        avisoEstado(QString());
         return true;
     };
 

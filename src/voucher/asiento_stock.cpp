@@ -11,6 +11,7 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
+#include "accounting/numeracion.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
@@ -296,6 +297,13 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
     const QString fechaHora = DB_Dll::SQLValue(platform::Variant(s.ahora()));
     const QString unegocio = s.gUnidadNegocio.trimmed();
     QString resultado;
+    // The cost-of-goods entry takes a number of its own book: a stale control
+    // row of that key goes in the same batch, ahead of the entry's lines.
+    if (esVenta && SoloRegistro == 0) {
+        const QString limpieza = ast::SentenciaControlObsoleto(TC, suc, Nro, letra);
+        if (!limpieza.isEmpty())
+            resultado += QStringLiteral("\r\n") + limpieza;
+    }
     for (const Linea& l : lineas) {
         if (l.importe.raw() <= 0)
             continue;

@@ -9,6 +9,7 @@
 #include "common/mod_global_formats.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
+#include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
@@ -188,8 +189,18 @@ void CargaComprobante::cantidadAplicada()
     pasos({[&] {
         if (p_.Compras)
             return;
-        const double cantidad = numero(lin(QStringLiteral("Cantidad"))).value_or(0);
         const QString idArticulo = textoCampo(lin(QStringLiteral("idArticulo")));
+        // The rules that take something off the line need its quantity: a line
+        // stored without one is an error for the loader's box, never a silent 0.
+        const auto cantidadLinea = [&] {
+            const Variant v = lin(QStringLiteral("Cantidad"));
+            if (v.isNullOrEmpty())
+                throw platform::VbError(platform::vberr::InvalidUseOfNull,
+                                        QStringLiteral("Uso no válido de Null: la línea del artículo ")
+                                            + vb::Trim(idArticulo) + QStringLiteral(" no tiene cantidad"),
+                                        QStringLiteral("AsignarDatosPresupuesto"));
+            return numero(v).value_or(0);
+        };
         const bool porReparto = idRepartoCabeceraEs(-1);
         const auto pendiente = [&] {
             double entregado = 0;
@@ -199,6 +210,7 @@ void CargaComprobante::cantidadAplicada()
 
         if ((tipoEs(p_.TC, "RM") || tipoEs(p_.TC, "NP")) && entregaParcial_ && !descargaStockRemitos_) {
             if (porReparto) {
+                const double cantidad = cantidadLinea();
                 aplicado_ = cantidad - std::min(pendiente(), cantidad);
             } else {
                 platform::db::Recordset rs;
@@ -216,9 +228,12 @@ void CargaComprobante::cantidadAplicada()
                     QCoreApplication::processEvents();
             }
         } else if (tipoEs(p_.TC, "FP") || tipoEs(p_.TC, "FC")) {
-            aplicado_ = porReparto ? cantidad - std::min(pendiente(), cantidad) : 0;
+            if (porReparto) {
+                const double cantidad = cantidadLinea();
+                aplicado_ = cantidad - std::min(pendiente(), cantidad);
+            }
         } else if (porReparto && !descargaStockRemitos_) {
-            aplicado_ = cantidad - pendiente();
+            aplicado_ = cantidadLinea() - pendiente();
         } else if (porReparto && tipoEs(p_.TC, "PR")) {
             aplicado_ = preparada.value_or(0);
         } else if (idRepartoCabeceraEs(0)) {
@@ -226,7 +241,7 @@ void CargaComprobante::cantidadAplicada()
                 aplicado_ = 0;
             } else {
                 const Currency aFacturar = moneda(textoCampo(lin(QStringLiteral("CANTIDADAFACTURAR"))));
-                aplicado_ = aFacturar > Currency() ? cantidad - aFacturar.toDouble() : *preparada;
+                aplicado_ = aFacturar > Currency() ? cantidadLinea() - aFacturar.toDouble() : *preparada;
             }
         }
         aplicado_ = std::max(0.0, aplicado_);

@@ -41,14 +41,14 @@ TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNo
     // Pending credit: a credit note of 20.
     ejecuta(QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, ANULADA) "
-        "VALUES ('FA', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
-        "('FA', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
-        "('FA', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 999, 0), "
-        "('FA', '000100000004A', 0, '0001', '00000004', 'A', '2001', '   7', 500, 1), "
+        "VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 120, 0), "
+        "('FC', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 50, 0), "
+        "('FC', '000100000003A', 0, '0001', '00000003', 'A', '2001', '   8', 999, 0), "
+        "('FC', '000100000004A', 0, '0001', '00000004', 'A', '2001', '   7', 500, 1), "
         "('NC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 20, 0)"));
     ejecuta(QStringLiteral(
         "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-        "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FA', '0001', '00000001', 'A', 20)"));
+        "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FC', '0001', '00000001', 'A', 20)"));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("7")),
               platform::Currency::fromInt(130));
     EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("9")), platform::Currency());

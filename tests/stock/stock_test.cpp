@@ -184,6 +184,37 @@ TEST_F(ModuloStock, StockByDepositAndUnitAddsTheLiveMovements)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+// The article views the lookups and the weighed-unit balance read count the
+// live movements too, as STK_SALDOS_UNIDADES does: each article in each
+// deposit, in its own unit, voided rows left out, 0 where nothing moved.
+TEST_F(ModuloStock, TheArticleViewsShowTheStockOfTheLiveMovements)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('   1', 'UNO'), ('   2', 'DOS'), "
+                           "('   3', 'TRES')"));
+    articulo(QStringLiteral("QUESO"), QStringLiteral("KG"));
+    movimiento(QStringLiteral("ACEITE"), QStringLiteral("   1"), QStringLiteral("UN"), 10);
+    movimiento(QStringLiteral("ACEITE"), QStringLiteral("   1"), QStringLiteral("UN"), -3);
+    movimiento(QStringLiteral("ACEITE"), QStringLiteral("   1"), QStringLiteral("UN"), -100, QString(), true);
+    movimiento(QStringLiteral("ACEITE"), QStringLiteral("   2"), QStringLiteral("UN"), 5);
+    movimiento(QStringLiteral("ACEITE"), QStringLiteral("   1"), QStringLiteral("CJ"), 2);
+    movimiento(QStringLiteral("QUESO"), QStringLiteral("   2"), QStringLiteral("KG"), 1.25);
+    ejecuta(QStringLiteral("UPDATE V_MV_STOCK SET CantidadUD = Cantidad * 2"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT IdArticulo, Deposito, Stock FROM STK_MA_ARTICULOS ORDER BY 1, 2")),
+              (QStringList{QStringLiteral("ACEITE|   1|7"), QStringLiteral("ACEITE|   2|5"), QStringLiteral("ACEITE|   3|0"),
+                           QStringLiteral("QUESO|   1|0"), QStringLiteral("QUESO|   2|1.25"),
+                           QStringLiteral("QUESO|   3|0")}));
+    // The weighed-unit balance per deposit that moved; one row of 0 for an article nothing moved.
+    articulo(QStringLiteral("SAL"), QStringLiteral("KG"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDARTICULO, IDDEPOSITO, CantidadUd FROM STK_STOCK_UDKG ORDER BY 1, 2")),
+              (QStringList{QStringLiteral("ACEITE|   1|18"), QStringLiteral("ACEITE|   2|10"),
+                           QStringLiteral("QUESO|   2|2.5"), QStringLiteral("SAL||0")}));
+    sesion->configuracion().gUsaStkStockUdkg = true;
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QStringLiteral("1"), QStringLiteral("ACEITE"), QStringLiteral("UN")), 18);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QString(), QStringLiteral("ACEITE"), QStringLiteral("UN")), 28);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QStringLiteral("3"), QStringLiteral("QUESO"), QStringLiteral("KG")), 0);
+    EXPECT_DOUBLE_EQ(Stock::ControlStock(s(), QString(), QStringLiteral("SAL"), QStringLiteral("KG")), 0);
+}
+
 TEST_F(ModuloStock, WeighedUnitBalanceAnswersByDepositAndAddsUpWithoutOne)
 {
     // The suite's balance in the weighed unit, fixed by the fixture.

@@ -51,9 +51,16 @@ TEST_F(AsientoStock, SaleDebitsTheCostOfGoodsSoldAndCreditsEachMerchandiseAccoun
     EXPECT_TRUE(r.debito);
     EXPECT_EQ(r.tc, QStringLiteral("CMV"));
     EXPECT_EQ(r.secuencia, 4);
-    EXPECT_TRUE(r.texto.startsWith(QStringLiteral("\r\nINSERT INTO MV_ASIENTOS (")));
+    // A stale control row of the entry's key goes first, in the same batch.
+    EXPECT_TRUE(r.texto.startsWith(QStringLiteral("\r\nDELETE V_MV_CTROL_CPTE WHERE TC = 'CMV' AND SUCURSAL = '0001' "
+                                                  "AND NUMERO = '00000001' AND LETRA = 'B' AND NOT EXISTS")))
+        << r.texto.toStdString();
+    EXPECT_EQ(r.texto.indexOf(QStringLiteral("\r\nINSERT INTO MV_ASIENTOS (")), r.texto.indexOf(QStringLiteral(")\r\n")) + 1);
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('CMV', '0001', '00000001', "
+                           "'B'), ('CMV', '0001', '00000002', 'B')"));
     QString error;
     ASSERT_TRUE(corre(r.texto, &error)) << error.toStdString();
+    EXPECT_EQ(filas(QStringLiteral("SELECT NUMERO FROM V_MV_CTROL_CPTE")), QStringList{QStringLiteral("00000002")});
     EXPECT_EQ(asiento(), QStringList({
                              QStringLiteral("CMV|0001|00000001|B|1|CMV-CTA|D|35|35|CMV-CTA|FC|000100000015B"),
                              QStringLiteral("CMV|0001|00000001|B|2|MERC-A|H|20|35|CMV-CTA|FC|000100000015B"),

@@ -135,6 +135,30 @@ TEST_F(CargaArticulos, AppliedQuantityByTheRulesOfEachSource)
     }
 }
 
+// A stored line without a quantity cannot have anything taken off it: the
+// rules that subtract from it raise the loader's error box instead of
+// reading 0. Ignore goes on with nothing applied; Abort ends the load.
+TEST_F(CargaArticulos, ALineWithoutQuantityGoesToTheLoadersErrorBox)
+{
+    cabecera(QStringLiteral("PR"), QStringLiteral("000100000017P"), {{"IdReparto", -1}});
+    linea(QStringLiteral("PR"), QStringLiteral("000100000017P"), {{"IdArticulo", "A1"}});
+    inserta(QStringLiteral("VT_V_MV_CPTEINSUMOS_CONS2"),
+            {{"TC", "PR"}, {"IDCOMPROBANTE", "000100000017P"}, {"IDARTICULO", "A1"}, {"Cantidad", 4.0}});
+    const auto cajaDeError = [this](int respuesta) {
+        dialogos().expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (94) Uso no válido de Null: la línea del "
+                                               "artículo A1 no tiene cantidad"),
+                                respuesta, QStringLiteral("AsignarDatosPresupuesto"));
+    };
+    cajaDeError(mr::Ignore);
+    ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000100000017P"), QStringLiteral("FC")));
+    EXPECT_EQ(articulos.TextMatrix(1, A::Codigo), QStringLiteral("A1"));
+
+    prepara(articulos, A::Columnas);
+    cajaDeError(mr::Abort);
+    EXPECT_FALSE(carga(QStringLiteral("PR"), QStringLiteral("000100000017P"), QStringLiteral("FC")));
+    EXPECT_EQ(dialogos().pending(), 0u);
+}
+
 TEST_F(CargaArticulos, NegativeLoadRequestedByTheCallerNegatesEveryLine)
 {
     cabecera(QStringLiteral("PR"), QStringLiteral("000100000008P"), {{"IdReparto", 7}});

@@ -277,21 +277,48 @@ TEST_F(Consultas, AccountViewsLeaveWhatWasAppliedAndIgnoreVoidedVouchersAndTrips
 {
     ejecuta(QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, IdVendedor, Importe, ANULADA) "
-        "VALUES ('FA', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 100, 0), "
+        "VALUES ('FC', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 100, 0), "
         "('ND', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 10, 0), "
-        "('FA', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 40, 1), "
+        "('FC', '000100000002A', 0, '0001', '00000002', 'A', '2001', '   7', 40, 1), "
         "('PR', '000100000001A', 0, '0001', '00000001', 'A', '2001', '   7', 70, 0), "
         "('NC', '000100000005A', 0, '0001', '00000005', 'A', '2001', '   7', 30, 0), "
         "('CBCT', '000100000006X', 0, '0001', '00000006', 'X', '2001', '   7', 25, 0)"));
     // The credit note settles 30 of the invoice; a trip link to the invoice is no payment.
     ejecuta(QStringLiteral(
         "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
-        "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'NC', '0001', '00000005', 'A', 'FA', '0001', '00000001', 'A', 30), "
-        "('2001', 'VJ', '0001', '00000099', 'A', 'FA', '0001', '00000001', 'A', 100)"));
+        "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'NC', '0001', '00000005', 'A', 'FC', '0001', '00000001', 'A', 30), "
+        "('2001', 'VJ', '0001', '00000099', 'A', 'FC', '0001', '00000001', 'A', 100)"));
     EXPECT_EQ(filas(QStringLiteral("SELECT Cuenta, IdVendedor, SALDO FROM VE_CPTES_IMPAGOS ORDER BY SALDO")),
               QStringList({QStringLiteral("2001|   7|10"), QStringLiteral("2001|   7|70")}));
     EXPECT_EQ(filas(QStringLiteral("SELECT SUM(SALDO) FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '2001'")),
               QStringList({QStringLiteral("25")}));
+}
+
+// Which kinds count: the ones the sale's save posts to the customer's account.
+// An unpaid voucher of each counting kind shows with its whole amount on its
+// side; the kinds the save never posts show on neither.
+TEST_F(Consultas, AccountViewsCountTheKindsTheSavePostsToTheAccount)
+{
+    struct Caso {
+        const char* tc;
+        const char* lado;   // "D" owed by the account, "H" owed to it, "" neither
+    };
+    const Caso casos[] = {{"FC", "D"},   {"TK", "D"},   {"TKFC", "D"}, {"ND", "D"},   {"FP", "D"},
+                          {"NC", "H"},   {"NCFP", "H"}, {"CBCT", "H"}, {"CBFP", "H"}, {"RM", ""},
+                          {"NP", ""},    {"PR", ""},    {"OT", ""},    {"VJ", ""},    {"FCC", ""}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString cuenta = QStringLiteral("C%1").arg(++n);
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Cuenta, "
+                               "IdVendedor, Importe, ANULADA) VALUES ('%1', '000100000001B', 0, '0001', '00000001', 'B', "
+                               "'%2', '   1', 121.5, 0)")
+                    .arg(QLatin1String(c.tc), cuenta));
+        const QString debe = filas(QStringLiteral("SELECT SALDO FROM VE_CPTES_IMPAGOS WHERE Cuenta = '%1'").arg(cuenta)).join(u',');
+        const QString haber =
+            filas(QStringLiteral("SELECT SALDO FROM VE_CPTES_CREDITOS_PENDIENTES WHERE Cuenta = '%1'").arg(cuenta)).join(u',');
+        EXPECT_EQ(debe, QLatin1String(c.lado) == QLatin1String("D") ? QStringLiteral("121.5") : QString()) << c.tc;
+        EXPECT_EQ(haber, QLatin1String(c.lado) == QLatin1String("H") ? QStringLiteral("121.5") : QString()) << c.tc;
+    }
 }
 
 } // namespace

@@ -103,8 +103,8 @@ FrmConfirmaCCosto::FrmConfirmaCCosto(ast::DistribucionCC& distribucion, QWidget*
     connect(&g, &platform::FlexGridModel::KeyPress, this, [this](int& k) { MsflexGridEdt(k); });
     connect(&g, &platform::FlexGridModel::DblClick, this, [this] { MsflexGridEdt(32); });
     connect(&g, &platform::FlexGridModel::KeyDown, this, [this](int& k, int) { MsflexKey(k); });
-    connect(&g, &platform::FlexGridModel::GotFocus, this, [this] { cierraEditor(); });
-    connect(&g, &platform::FlexGridModel::LeaveCell, this, [this] { cierraEditor(); });
+    connect(&g, &platform::FlexGridModel::GotFocus, this, [this] { dejaEditor(); });
+    connect(&g, &platform::FlexGridModel::LeaveCell, this, [this] { dejaEditor(); });
     connect(&g, &platform::FlexGridModel::EnterCell, this, [this] {
         TextPropiedades(d.FgCCosto.Col());
         if (txtEdit2->isHidden())
@@ -152,6 +152,20 @@ void FrmConfirmaCCosto::cierraEditor()
         d.FgCCosto.setText(txtEdit2->text());
         txtEdit2->hide();
     }
+}
+
+bool FrmConfirmaCCosto::dejaEditor()
+{
+    if (txtEdit2->isHidden())
+        return true;
+    TextPropiedades(d.FgCCosto.Col());
+    CampoValida();
+    if (lHayError) {
+        txtEdit2->hide();
+        return false;
+    }
+    cierraEditor();
+    return true;
 }
 
 void FrmConfirmaCCosto::TextPropiedades(int Columna)
@@ -313,7 +327,10 @@ void FrmConfirmaCCosto::CmdConsultar_Click()
 
 void FrmConfirmaCCosto::CmdAceptar_Click()
 {
-    cierraEditor();
+    // A value still in the editor counts as typed: checked and recomputed
+    // before the distribution is, never taken or dropped unseen.
+    if (!dejaEditor())
+        return;
     QString mensaje;
     if (d.ValidaCCostos(mensaje) >= 0) {
         Session::actual().msgBox(mensaje, mb::OkOnly | mb::Critical, QStringLiteral("Aviso al operador..."));

@@ -63,7 +63,12 @@ protected:
 
 private:
     void refresca();
+    // Puts the editor's (already validated) text into the current cell and hides it.
     void cierraEditor();
+    // The editor left by a click elsewhere or by Accept: its text is validated
+    // like a confirmed one and, when it passes, goes into the cell; a refused
+    // text (the operator saw why) leaves the cell as it was. False when refused.
+    bool dejaEditor();
     bool cargando_ = false;
 };
 

@@ -72,6 +72,7 @@ Section readSection(const QJsonValue& v, const QString& origin)
                      ? QRectF()
                      : readBox(io.value(QLatin1String("box")), origin);
         it.format = io.value(QLatin1String("format")).toString();
+        it.when = io.value(QLatin1String("when")).toString();
         it.font = readFont(io.value(QLatin1String("font")), base);
         const QString al = io.value(QLatin1String("align")).toString().toLower();
         it.align = al == QLatin1String("right") ? Align::Right : al == QLatin1String("center") ? Align::Center : Align::Left;
@@ -158,6 +159,19 @@ Definition parseDefinition(const QByteArray& text, const QString& origin)
         gr.header = readSection(g.toObject().value(QLatin1String("header")), origin);
         gr.footer = readSection(g.toObject().value(QLatin1String("footer")), origin);
         d.groups.push_back(std::move(gr));
+    }
+    // A condition on a field the report does not read would hide its item for
+    // ever: say so when the definition is read instead.
+    auto condiciones = [&](const Section& s) {
+        for (const Item& it : s.items)
+            if (!it.when.isEmpty() && d.fieldIndex(it.when) < 0)
+                bad(origin, QStringLiteral("un elemento depende del campo %1, que el informe no lee").arg(it.when));
+    };
+    for (const Section* s : {&d.reportHeader, &d.pageHeader, &d.detail, &d.reportFooter, &d.pageFooter})
+        condiciones(*s);
+    for (const Group& g : d.groups) {
+        condiciones(g.header);
+        condiciones(g.footer);
     }
     return d;
 }

@@ -29,7 +29,8 @@ struct Item {
     Kind kind = Kind::Text;
     QString text;              // Text: "{TABLE.FIELD}", "{@Formula}", "{#page}" placeholders
     QString field;             // Sum: the field summed over the section's rows
-    QString format;            // "money", "number:N", "int", "date", or empty (by the value's type)
+    QString format;            // "money", "number:N", "int", "date", "upper", or empty (by the value's type)
+    QString when;              // "TABLE.FIELD": printed only when that field of the row holds a value other than 0
     FontSpec font;
     Align align = Align::Left;
     QRectF box;                // mm; y from the top of the section

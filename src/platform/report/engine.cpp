@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace platform::report {
 
 namespace {
@@ -31,6 +33,8 @@ QString formatValue(const platform::Variant& v, const QString& format)
         return lp.formatAmount(v.toCurrency(), format.mid(7).toInt(), true, round);
     if (format == QLatin1String("int"))
         return lp.formatAmount(v.toCurrency(), 0, false, round);
+    if (format == QLatin1String("upper"))
+        return v.toText().toUpper();
     if (format == QLatin1String("date") || v.isDate()) {
         if (v.isDate())
             return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -109,6 +113,46 @@ private:
         return a.toText() == b.toText();
     }
 
+    // Whether the row's field holds something worth printing: not empty, not
+    // blank, not a number 0 (a rate or an amount the voucher does not use).
+    static bool holdsValue(const Definition& def, const QString& field, const Rows& rows, int row)
+    {
+        const int col = def.fieldIndex(field);
+        if (col < 0 || row < 0)
+            return false;
+        const platform::Variant& v = rows.values[std::size_t(row)][std::size_t(col)];
+        if (v.isNullOrEmpty())
+            return false;
+        if (v.isNumber())
+            return v.toCurrency() != platform::Currency();
+        return !v.toText().trimmed().isEmpty();
+    }
+
+    // A band that only left-out items occupied closes up: what lies below it
+    // moves up and the section shrinks, so a total block without a second VAT
+    // rate shows no gap where the rate would be.
+    static void closeEmptyBands(Block& b, std::vector<std::pair<double, double>> hidden)
+    {
+        std::sort(hidden.begin(), hidden.end());
+        hidden.erase(std::unique(hidden.begin(), hidden.end()), hidden.end());
+        std::vector<std::pair<double, double>> empty;
+        for (const auto& [top, bottom] : hidden) {
+            bool used = false;
+            for (const Placed& p : b.items)
+                used = used || (p.box.top() < bottom && p.box.bottom() > top);
+            // Bands that overlap each other close up once.
+            if (!used && (empty.empty() || top >= empty.back().second))
+                empty.emplace_back(top, bottom);
+        }
+        for (auto band = empty.rbegin(); band != empty.rend(); ++band) {
+            const double h = band->second - band->first;
+            for (Placed& p : b.items)
+                if (p.box.top() >= band->second)
+                    p.box.translate(0, -h);
+            b.height -= h;
+        }
+    }
+
     QString expand(const Definition& def, const QString& text, const Rows& rows, int row, const QString& format) const
     {
         QString out;
@@ -148,7 +192,13 @@ private:
         Block b;
         b.height = s.height;
         std::vector<Block> after;
+        // The bands (top, bottom) of the items a condition leaves out.
+        std::vector<std::pair<double, double>> hidden;
         for (const Item& it : s.items) {
+            if (!it.when.isEmpty() && !holdsValue(def, it.when, rows, row)) {
+                hidden.emplace_back(it.box.top(), it.box.bottom());
+                continue;
+            }
             Placed p;
             p.box = it.box;
             p.font = it.font;
@@ -176,6 +226,7 @@ private:
             }
             b.items.push_back(std::move(p));
         }
+        closeEmptyBands(b, hidden);
         out.push_back(std::move(b));
         for (Block& a : after)
             out.push_back(std::move(a));

@@ -194,6 +194,8 @@ void FrmMvVentas::MuestraEntradaRapida()
         LblDescAux->setText(cpte.pantalla.LblDescAux);
     if (LBLDetalle)
         LBLDetalle->setText(cpte.pantalla.LBLDetalle);
+    if (LblMsj)
+        LblMsj->setText(cpte.pantalla.LblMsj);
 }
 
 void FrmMvVentas::TxtAux_Foco(int caja, bool entra)

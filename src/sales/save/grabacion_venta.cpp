@@ -513,6 +513,12 @@ void GrabacionVenta::ActualizarDatos()
                         AbortarGrabacion();
                     if (!libro.isEmpty())
                         Agrega(libro);
+                    // A stale control row of the voucher's own key goes in the same
+                    // batch, ahead of its rows (while no entry line holds the key).
+                    const QString limpieza = ast::SentenciaControlObsoleto(tcCabecera, SucNroLetra.left(4),
+                                                                            SucNroLetra.mid(4, 8), SucNroLetra.mid(12, 1));
+                    if (!limpieza.isEmpty())
+                        ListaDeSentencias.insert(ListaDeSentencias.begin(), limpieza);
                     const QString cierre = ModGlobal::SqlCierreIngresoComprobante();
                     if (!cierre.isEmpty())
                         Agrega(cierre);

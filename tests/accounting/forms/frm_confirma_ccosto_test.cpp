@@ -208,4 +208,53 @@ TEST_F(PantallaCCosto, LaTablaElegidaRehaceLaGrillaYLasTeclasDeFila)
     EXPECT_EQ(d.FgCCosto.Rows(), 1);
 }
 
+// A value typed into the editor and left without Enter (a click on another
+// cell, or Accept straight away) is checked as a confirmed one: a valid
+// percentage recomputes its amount before Accept weighs the distribution, a
+// refused one is told and leaves the cell as it was.
+TEST_F(PantallaCCosto, LoTecleadoQueSeDejaConUnClicOAceptarSeValida)
+{
+    ast::DistribucionCC d;
+    ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
+    ASSERT_EQ(d.FgCCosto.TextMatrix(1, 4), QStringLiteral("10,00"));
+    FrmConfirmaCCosto f(d);
+    const auto tecleaSinConfirmar = [&](int col, const QString& texto) {
+        d.FgCCosto.setCurrentCell(1, col);
+        int k = 32;
+        f.MsflexGridEdt(k);
+        ASSERT_FALSE(f.txtEdit2->isHidden());
+        f.txtEdit2->setText(texto);
+    };
+
+    // Half of the line typed, then Accept: the amount follows and the
+    // distribution no longer closes.
+    tecleaSinConfirmar(3, QStringLiteral("50"));
+    dialogos().expectMsgBox(contains(QStringLiteral("    Porcentaje = 50,00\r\n    Importe = 5,00\r\n")), mr::OK,
+                            QStringLiteral("ATENCIÓN"), mb::OkOnly | mb::Critical);
+    f.CmdAceptar_Click();
+    EXPECT_EQ(d.FgCCosto.TextMatrix(1, 3), QStringLiteral("50,00"));
+    EXPECT_EQ(d.FgCCosto.TextMatrix(1, 4), QStringLiteral("5,00"));
+    EXPECT_TRUE(f.txtEdit2->isHidden());
+
+    // An amount over the line's, left by a click on the grid: told, the cell kept.
+    tecleaSinConfirmar(4, QStringLiteral("11"));
+    dialogos().expectMsgBox(QStringLiteral("El importe no puede ser mayor al importe total!!!"), mr::OK,
+                            QStringLiteral("Aviso al operador..."));
+    f.FgCCosto->setFocus();
+    d.FgCCosto.setCurrentCell(1, 1);
+    EXPECT_EQ(d.FgCCosto.TextMatrix(1, 4), QStringLiteral("5,00"));
+    EXPECT_TRUE(f.txtEdit2->isHidden());
+    EXPECT_EQ(dialogos().shown().size(), 2u);
+
+    // The whole line typed as an amount, left by moving to another cell: the
+    // percentage follows and Accept takes it.
+    f.txtEdit2->setFocus();
+    tecleaSinConfirmar(4, QStringLiteral("10"));
+    d.FgCCosto.setCurrentCell(1, 1);
+    EXPECT_EQ(d.FgCCosto.TextMatrix(1, 3), QStringLiteral("100,00"));
+    EXPECT_EQ(d.FgCCosto.TextMatrix(1, 4), QStringLiteral("10,00"));
+    f.CmdAceptar_Click();
+    EXPECT_FALSE(d.gCancelar);
+}
+
 } // namespace

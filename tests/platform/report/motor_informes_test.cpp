@@ -109,6 +109,59 @@ TEST_F(MotorInformes, UnSubinformeQueNadiePidioNoSeLee)
     EXPECT_FALSE(r.textLines().contains(QStringLiteral("Nota: revisar saldo")));
 }
 
+// A line that only some rows need (a second VAT rate, a discount) prints when
+// its field holds a value other than 0 or blank; a text can print in capitals.
+// A condition on a field the report does not read is refused when the
+// definition is read, not left to hide its item for ever.
+TEST_F(MotorInformes, UnElementoCondicionadoSaleSoloConValorYElTextoPuedeIrEnMayusculas)
+{
+    escribe(dir.path(), QStringLiteral("Condicion.rpt"), R"({
+ "format": "kq-report/1",
+ "source": "LINEAS LEFT JOIN CUENTAS ON CUENTAS.CODIGO = LINEAS.CUENTA",
+ "tables": ["LINEAS", "CUENTAS"],
+ "fields": ["LINEAS.CUENTA", "CUENTAS.NOMBRE", "LINEAS.IMPORTE"],
+ "sections": {"detail": {"height": 15, "items": [
+    {"text": "Son: {CUENTAS.NOMBRE}", "box": [0, 0, 40, 5], "format": "upper"},
+    {"text": "{LINEAS.IMPORTE}", "box": [40, 5, 30, 5], "format": "money", "when": "LINEAS.IMPORTE"},
+    {"text": "nombre", "box": [70, 5, 20, 5], "when": "cuentas.nombre"},
+    {"text": "fin", "box": [0, 10, 20, 5]}]}}
+})");
+    Rows filas;
+    filas.columns = {QStringLiteral("CUENTA"), QStringLiteral("NOMBRE"), QStringLiteral("IMPORTE")};
+    filas.values.push_back({Variant(QStringLiteral("1101")), Variant(QStringLiteral("cinco Pesos con 00/100")),
+                            Variant(platform::Currency::fromInt(5))});
+    filas.values.push_back({Variant(QStringLiteral("1102")), Variant(QStringLiteral("  ")), Variant(platform::Currency())});
+    filas.values.push_back({Variant(QStringLiteral("1103")), Variant::null(), Variant(0.0)});
+    filas.values.push_back({Variant(QStringLiteral("1104")), Variant(QStringLiteral("x")), Variant::null()});
+    fuente->filas(QStringLiteral("LINEAS"), filas);
+    rp::Request r;
+    r.file = rep.RutaInforme(QStringLiteral("Condicion"));
+    rp::Engine motor(*fuente, [this](const QString& n) { return rep.RutaInforme(n); });
+    const rp::Rendered hecho = motor.run(r);
+    EXPECT_EQ(hecho.textLines(), (QStringList{QStringLiteral("Son: CINCO PESOS CON 00/100\t5,00\tnombre\tfin"),
+                                              QStringLiteral("Son:   \tfin"), QStringLiteral("Son: \tfin"),
+                                              QStringLiteral("Son: X\tnombre\tfin")}));
+    // A band its conditions leave empty closes up: the last line moves up
+    // into it and the section is that much shorter.
+    ASSERT_EQ(hecho.pages.size(), 1u);
+    const auto& lineas = hecho.pages[0].lines;
+    ASSERT_EQ(lineas.size(), 4u);
+    EXPECT_DOUBLE_EQ(lineas[0].items.back().box.top() - lineas[0].items.front().box.top(), 10.0);
+    EXPECT_DOUBLE_EQ(lineas[1].items.back().box.top() - lineas[1].items.front().box.top(), 5.0);
+    EXPECT_DOUBLE_EQ(lineas[2].items.front().box.top() - lineas[1].items.front().box.top(), 10.0);
+    EXPECT_DOUBLE_EQ(lineas[3].items.front().box.top() - lineas[2].items.front().box.top(), 10.0);
+    EXPECT_DOUBLE_EQ(lineas[3].items.back().box.top() - lineas[3].items.front().box.top(), 10.0);
+
+    try {
+        rp::parseDefinition(R"({"format": "kq-report/1", "source": "LINEAS", "fields": ["LINEAS.CUENTA"],
+ "sections": {"detail": {"height": 5, "items": [{"text": "x", "box": [0, 0, 9, 5], "when": "LINEAS.IVA2"}]}}})",
+                            QStringLiteral("Cond.rpt"));
+        FAIL();
+    } catch (const platform::VbError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("LINEAS.IVA2"))) << e.what();
+    }
+}
+
 TEST(FormulasDelInforme, NombreIgualValorConUnParDeComillasQuitado)
 {
     struct Caso { QString texto; QString nombre; QString valor; };

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -48,11 +49,13 @@ public:
     void print(const platform::report::Rendered& r, const QString&, int) override { guarda(r); }
     QStringList titulos;
     QStringList archivos;
+    std::vector<platform::report::Rendered> vistas;
 
 private:
     void guarda(const platform::report::Rendered& r)
     {
         titulos << r.title;
+        vistas.push_back(r);
         const QString ruta = QDir(carpeta_).filePath(QStringLiteral("informe%1.pdf").arg(archivos.size() + 1));
         QFile f(ruta);
         if (f.open(QIODevice::WriteOnly))
@@ -343,6 +346,122 @@ TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
     abreCopia();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt(), antes + 3);
     sesion->salir = {};
+}
+
+// The printed invoice shows what an Argentine voucher must: the shop (name,
+// address, CUIT, VAT condition), the buyer (name, VAT condition, document),
+// the letter, number and date, the lines, the VAT only where the letter shows
+// it (A, never B), the total and the amount in words; and nothing on the page
+// is cut at the edge of its box, the section headings included.
+TEST_F(VentaCompleta, LaFacturaImpresaMuestraComercioCompradorIvaSegunLaLetraYNadaCortado)
+{
+    struct Caso {
+        QString cuenta, letra;
+        QStringList muestra, calla;
+    };
+    const QStringList comercio{QStringLiteral("COMERCIO DEMO S.A."), QStringLiteral("AV. GENERAL PAZ 1250"),
+                               QStringLiteral("5000 CORDOBA"), QStringLiteral("CUIT:30-00000000-0"),
+                               QStringLiteral("IVA:Responsable Inscripto"), QStringLiteral("Fecha 21/12/2026"),
+                               QStringLiteral("Insumos - Materiales Utilizados - Productos"),
+                               QStringLiteral("YERBA MATE 1 KG"), QStringLiteral("ARROZ LARGO FINO 1 KG"),
+                               QStringLiteral("PAN LACTAL 550 G"), QStringLiteral("SON: SIETE MIL OCHOCIENTOS PESOS CON")};
+    const Caso casos[] = {
+        {QStringLiteral("1103000"), QStringLiteral("B"),
+         comercio + QStringList{QStringLiteral("FACTURA"), QStringLiteral("Cód. 06"),
+                                QStringLiteral("Señor(es): CONSUMIDOR FINAL"), QStringLiteral("IVA: Consumidor Final"),
+                                QStringLiteral("DNI")},
+         {QStringLiteral("Neto Gravado"), QStringLiteral("IVA 21"), QStringLiteral("IVA 10")}},
+        {QStringLiteral("1103010"), QStringLiteral("A"),
+         comercio + QStringList{QStringLiteral("FACTURA"), QStringLiteral("Cód. 01"),
+                                QStringLiteral("Señor(es): FERRETERIA LOS ANDES S.A."), QStringLiteral("AV. COLON 3300"),
+                                QStringLiteral("IVA: Responsable Inscripto"), QStringLiteral("CUIT 30-71555555-3"),
+                                QStringLiteral("Neto Gravado"),
+                                QStringLiteral("IVA 21,00 %"), QStringLiteral("IVA 10,50 %")},
+         {QStringLiteral("Consumidor Final")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.letra.toStdString());
+        auto f = abre();
+        ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
+        QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"));
+        cuenta->setText(c.cuenta);
+        ASSERT_TRUE(f->CampoValida(cuenta)) << vistos();
+        ASSERT_EQ(f->cpte.texto(QStringLiteral("LETRA")).trimmed(), c.letra);
+        f->TbarImpImprimir->setChecked(true);
+        // YERBA MATE and ARROZ (VAT 21 %), PAN LACTAL (VAT 10.5 %) by their codes.
+        for (const char* codigo : {"101", "104", "110"})
+            teclea(*f, QString::fromLatin1(codigo));
+        const QString id = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
+                            + f->cpte.texto(QStringLiteral("LETRA")))
+                               .trimmed();
+        const std::size_t impresos = dispositivo->vistas.size();
+        f->Form_KeyDown(113, 0);
+        QApplication::processEvents();
+        ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+        ASSERT_GT(dispositivo->vistas.size(), impresos) << vistos();
+        const platform::report::Rendered& hoja = dispositivo->vistas[impresos];
+        const QString texto = reporttest::textoDePdf(platform::report::toPdf(hoja));
+        QStringList muestra = c.muestra;
+        muestra << id.left(4) + u'-' + id.mid(4, 8);
+        for (const QString& e : muestra)
+            EXPECT_TRUE(texto.contains(e)) << e.toStdString() << " not in:\n" << texto.toStdString();
+        for (const QString& e : c.calla)
+            EXPECT_FALSE(texto.contains(e)) << e.toStdString() << " in:\n" << texto.toStdString();
+        const Currency total =
+            importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
+                    + QStringLiteral("'"));
+        EXPECT_TRUE(contieneImporte(texto, total)) << total.toString().toStdString() << " not in:\n" << texto.toStdString();
+        EXPECT_EQ(reporttest::textosCortados(hoja), QStringList());
+    }
+}
+
+// The status band tells the cashier what the terminal is doing while the
+// window waits: the drawer of a cash sale, then the save, beside the detail
+// label's "Actualizando base de datos... "; empty again once the voucher is
+// stored. Each text is painted when it is set, as the cashier sees it.
+TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
+{
+    auto f = abre();
+    auto* banda = f->findChild<QLabel*>(QStringLiteral("LblMsj"));
+    ASSERT_NE(banda, nullptr);
+    auto* detalle = f->findChild<QLabel*>(QStringLiteral("LBLDetalle"));
+    ASSERT_NE(detalle, nullptr);
+    struct Pintado : QObject {
+        QLabel* banda = nullptr;
+        QLabel* detalle = nullptr;
+        QStringList vistos;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == banda && e->type() == QEvent::Paint
+                && (vistos.isEmpty() || !vistos.last().startsWith(banda->text() + u'|')))
+                vistos << banda->text() + u'|' + detalle->text();
+            return false;
+        }
+    } pintado;
+    pintado.banda = banda;
+    pintado.detalle = detalle;
+    ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
+    teclea(*f, QStringLiteral("104"));
+    banda->installEventFilter(&pintado);
+    f->Form_KeyDown(113, 0);
+    QApplication::processEvents();
+    banda->removeEventFilter(&pintado);
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+    // The texts as painted, each with the detail label beside it.
+    QStringList bandas;
+    for (const QString& v : pintado.vistos)
+        bandas << v.section(u'|', 0, 0);
+    const std::string todo = pintado.vistos.join(u'\n').toStdString();
+    const qsizetype cajon = bandas.indexOf(QStringLiteral("ABRIR CAJON DINERO"));
+    const qsizetype grabando = bandas.indexOf(QStringLiteral("GRABANDO DATOS... ESPERE.."));
+    ASSERT_GE(cajon, 0) << todo;
+    EXPECT_EQ(bandas.value(cajon + 1), QStringLiteral("...")) << todo;
+    ASSERT_GT(grabando, cajon) << todo;
+    EXPECT_EQ(pintado.vistos[grabando].section(u'|', 1), QStringLiteral("Actualizando base de datos... ")) << todo;
+    EXPECT_EQ(bandas.value(grabando + 1), QString()) << todo;
+    // The next voucher's band is the connection's again, as the sale's screen state says.
+    EXPECT_EQ(banda->text(), f->cpte.pantalla.LblMsj);
+    EXPECT_EQ(banda->text(), QStringLiteral("Servidor: NO CONECTADO"));
 }
 
 } // namespace
