@@ -424,7 +424,8 @@ TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
     auto f = abre();
     auto* banda = f->findChild<QLabel*>(QStringLiteral("LblMsj"));
     ASSERT_NE(banda, nullptr);
-    auto* detalle = f->findChild<QLabel*>(QStringLiteral("LBLDetalle"));
+    // The save's own detail line beside the band, not the strip's article label.
+    auto* detalle = f->findChild<QLabel*>(QStringLiteral("lblDetalle"));
     ASSERT_NE(detalle, nullptr);
     struct Pintado : QObject {
         QLabel* banda = nullptr;
