@@ -79,7 +79,9 @@ if [ ! -e "$PTYS/pc" ] || [ ! -e "$PTYS/impresora" ]; then
   exit 1
 fi
 
-"$BUILD_DIR/tools/simulador_fiscal/simulador_fiscal" "$PTYS/impresora" "$PDV_DATA_DIR/fiscal" \
+# A memory left from another day with tickets and no daily closing gets its Z
+# report first; otherwise the printer would refuse every ticket of today.
+"$BUILD_DIR/tools/simulador_fiscal/simulador_fiscal" --cierra-dia-pendiente "$PTYS/impresora" "$PDV_DATA_DIR/fiscal" \
   >"$PTYS/simulador.log" 2>&1 &
 SIMULADOR_PID=$!
 for _ in $(seq 100); do
@@ -91,6 +93,7 @@ if ! grep -q listo "$PTYS/simulador.log" 2>/dev/null; then
   echo "run: the fiscal printer simulator did not start: $(cat "$PTYS/simulador.log")" >&2
   exit 1
 fi
+grep -v '^listo$' "$PTYS/simulador.log" | sed 's/^/run: simulador_fiscal: /' || true
 
 "$BUILD_DIR/tools/simulador_fiscal/puesto_simulador_fiscal" "$PTYS/pc"
 echo "run: fiscal printer simulator serving; its memory is $PDV_DATA_DIR/fiscal/memoria_fiscal.json"
