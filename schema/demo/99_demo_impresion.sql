@@ -1,6 +1,11 @@
 -- The demo shop's report files and print settings: every sales voucher and the
 -- cash receipt print from the definitions shipped beside the program, one copy
 -- to the screen; an invoice B in three copies (original, duplicate, triplicate).
+-- A ticket is issued by the workstation's fiscal printer: the sale numbers it
+-- from the printer and hands it to the printer after the save only when its
+-- destination names the "Controlador Fiscal"; a ticket goes under letter X (C
+-- from a shop under the simplified regime). On a till without a fiscal
+-- printer record the ticket is not offered at all.
 INSERT INTO TA_REPORTES (NOMBRE, Archivo) SELECT 'FC-A', 'FC-A.rpt' WHERE NOT EXISTS (SELECT * FROM TA_REPORTES WHERE NOMBRE = 'FC-A')
 GO
 INSERT INTO TA_REPORTES (NOMBRE, Archivo) SELECT 'FC-B', 'FC-B.rpt' WHERE NOT EXISTS (SELECT * FROM TA_REPORTES WHERE NOMBRE = 'FC-B')
@@ -27,4 +32,10 @@ SELECT 'FC', 'B', NULL, '', '3', 0, 'Pantalla' WHERE NOT EXISTS (SELECT * FROM T
 GO
 INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, DestinoDefault)
 SELECT 'CBCT', 'X', NULL, '', '1', 0, 'Pantalla' WHERE NOT EXISTS (SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = 'CBCT' AND LETRA = 'X')
+GO
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, DestinoDefault)
+SELECT 'TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON' WHERE NOT EXISTS (SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK' AND LETRA = 'X')
+GO
+INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, DestinoDefault)
+SELECT 'TK', 'C', NULL, '', '1', 0, 'Controlador Fiscal: EPSON' WHERE NOT EXISTS (SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK' AND LETRA = 'C')
 GO

@@ -7,6 +7,7 @@
 #include "session/session_state.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace ModGlobal {
 
@@ -103,6 +104,43 @@ void LeeImpresorasFiscales(const QString& archivo, const QString& claveMaquina,
             break;
         }
     }
+}
+
+bool EscribeImpresoraFiscal(const QString& archivo, const RegistroImpresoraFiscal& registro)
+{
+    QByteArray antes;
+    {
+        QFile f(archivo);
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            antes = f.readAll();
+        }
+    }
+    const QString clave = LimpiaTextoFijo(registro.Clave);
+    const QByteArray nuevo = registro.aBytes();
+    QByteArray despues;
+    bool puesto = false;
+    const qsizetype largo = RegistroImpresoraFiscal::Longitud;
+    qsizetype pos = 0;
+    for (; pos + largo <= antes.size(); pos += largo) {
+        const QByteArray bytes = antes.mid(pos, largo);
+        if (!platform::vb::sameText(LimpiaTextoFijo(RegistroImpresoraFiscal::desdeBytes(bytes).Clave), clave)) {
+            despues += bytes;
+        } else if (!puesto) {
+            despues += nuevo;
+            puesto = true;
+        }
+    }
+    if (!puesto)
+        despues += nuevo;
+    // A cut record at the end is not this program's to mend: it stays after the whole ones.
+    despues += antes.mid(pos);
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(despues);
+    return f.commit();
 }
 
 void LeeImpresorasFiscales(Session& s, bool& Encontrada)

@@ -1,7 +1,8 @@
 #pragma once
 // The workstation's fiscal printer settings: one fixed-length record per
 // workstation in the file "Printers.Fis" (cp1252, 585 bytes a record, no
-// header), keyed by "COMPUTER|USER". The system only reads it.
+// header), keyed by "COMPUTER|USER". The terminal only reads it; the
+// simulated-printer set-up writes this workstation's record.
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +57,13 @@ void LeeImpresorasFiscales(Session& s, bool& Encontrada);
 // The same search on a given file and key.
 void LeeImpresorasFiscales(const QString& archivo, const QString& claveMaquina,
                            RegistroImpresoraFiscal& registro, bool& Encontrada);
+
+// Writes the record into the file: it takes the place of the first record with
+// its key (trimmed, letter case ignored), any later record with that key is
+// dropped, and every other record keeps its bytes and its place; with none it
+// goes at the end. A missing file is created. False when the file cannot be
+// read or replaced (the file is then left as it was).
+bool EscribeImpresoraFiscal(const QString& archivo, const RegistroImpresoraFiscal& registro);
 
 // The path of "Printers.Fis" in the data folder.
 QString ArchivoImpresorasFiscales();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using ModGlobal::LimpiaTextoFijo;
@@ -128,6 +129,43 @@ TEST_F(ArchivoImpresoras, TheFieldsSitAtTheirOffsets)
     EXPECT_EQ(r.DescripcionMultilinea, QStringLiteral("s"));
     EXPECT_EQ(r.Campo17, QStringLiteral("99"));
     EXPECT_EQ(r.aBytes(), b);
+}
+
+// Writing a workstation's record: it takes the place of the first record with
+// its key, later ones with the key go, and every other record keeps its bytes
+// and its place; a cut record at the end stays after the whole ones.
+TEST_F(ArchivoImpresoras, WritingARecordReplacesOnlyThatWorkstationsRecord)
+{
+    const QByteArray otra = registro(QStringLiteral("OTRA|x"), QStringLiteral("Hasar"), QStringLiteral("COM2"), '\0');
+    const QByteArray tercera = registro(QStringLiteral("TERCERA|y"), QStringLiteral("Epson TM-U220"));
+    const QByteArray cola = registro(QStringLiteral("CUARTA|z"), QStringLiteral("Cortado")).left(100);
+    escribe(otra + registro(QStringLiteral("caja01|CAJERO"), QStringLiteral("Viejo")) + tercera
+            + registro(QStringLiteral("CAJA01|cajero"), QStringLiteral("Duplicado")) + cola);
+
+    RegistroImpresoraFiscal nuevo;
+    nuevo.Clave = QStringLiteral("CAJA01|cajero");
+    nuevo.Modelo = QStringLiteral("EPSON TM-U220 AF");
+    nuevo.Puerto = QStringLiteral("COM99");
+    ASSERT_TRUE(ModGlobal::EscribeImpresoraFiscal(ruta(), nuevo));
+    QFile f(ruta());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), otra + nuevo.aBytes() + tercera + cola);
+    f.close();
+    ModGlobal::LeeImpresorasFiscales(ruta(), QStringLiteral("CAJA01|cajero"), reg, encontrada);
+    ASSERT_TRUE(encontrada);
+    EXPECT_EQ(LimpiaTextoFijo(reg.Modelo), QStringLiteral("EPSON TM-U220 AF"));
+    EXPECT_EQ(LimpiaTextoFijo(reg.Puerto), QStringLiteral("COM99"));
+
+    // A workstation without a record gets one at the end; a missing file is created.
+    const QByteArray caja01 = nuevo.aBytes();
+    nuevo.Clave = QStringLiteral("NUEVA|w");
+    ASSERT_TRUE(ModGlobal::EscribeImpresoraFiscal(ruta(), nuevo));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), otra + caja01 + tercera + nuevo.aBytes() + cola);
+    f.close();
+    ASSERT_TRUE(QFile::remove(ruta()));
+    ASSERT_TRUE(ModGlobal::EscribeImpresoraFiscal(ruta(), nuevo));
+    EXPECT_EQ(QFileInfo(ruta()).size(), RegistroImpresoraFiscal::Longitud);
 }
 
 TEST(LimpiaTextoFijo, DropsNul255AndLineFeedThenTrims)

@@ -1,14 +1,20 @@
-// simulador_fiscal DEVICE MEMORY_FOLDER
+// simulador_fiscal [--cierra-dia-pendiente] DEVICE MEMORY_FOLDER
 //
 // Serves a simulated fiscal printer on DEVICE (a serial device or the far end
 // of a pseudo-terminal pair) through our serial link, keeping its fiscal memory
 // in MEMORY_FOLDER. Prints "listo" once it is serving; runs until stopped.
+//
+// Like a device, it takes no document on a new day until the earlier day's
+// documents have their daily closing (Z). With --cierra-dia-pendiente it makes
+// that closing itself before serving, as the shop would have done when it
+// closed: the start script's demo printer is left over from another day.
 
 #include "platform/fiscal/serial_link.h"
 #include "platform/fiscal/simulated_device.h"
 #include "platform/os/system_clock.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QSerialPort>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -27,10 +33,11 @@ void onStopSignal(int)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
     QTextStream err(stderr);
+    const bool cierraDiaPendiente = args.removeAll(QStringLiteral("--cierra-dia-pendiente")) > 0;
     if (args.size() != 3) {
-        err << "uso: simulador_fiscal DISPOSITIVO CARPETA_MEMORIA\n";
+        err << "uso: simulador_fiscal [--cierra-dia-pendiente] DISPOSITIVO CARPETA_MEMORIA\n";
         return 2;
     }
     QSerialPort port;
@@ -46,6 +53,18 @@ int main(int argc, char** argv)
     port.setFlowControl(QSerialPort::NoFlowControl);
 
     fiscal::SimulatedDevice device(args[2], std::make_shared<platform::os::SystemClock>());
+    QTextStream out(stdout);
+    if (cierraDiaPendiente) {
+        // Any question makes the device look at its date; a pending closing shows in its day state.
+        const fiscal::FiscalBackEnd local = device.backEnd();
+        local.control->DateTime(QStringLiteral("G"), QString(), QString());
+        if (device.memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cierreZPendiente")).toBool()) {
+            if (local.control->Closing(QStringLiteral("Z"), QString()))
+                out << "cierre Z del día pendiente: " << local.control->Answer(1) << "\n";
+            else
+                err << "no se pudo hacer el cierre Z pendiente (estado " << local.control->FiscalStatus() << ")\n";
+        }
+    }
     fiscal::SerialLinkServer server(device, &port);
     // Every change is already in the memory file; a stop only closes the port
     // (which releases its lock) by leaving the event loop.
@@ -56,7 +75,6 @@ int main(int argc, char** argv)
         std::signal(SIGINT, onStopSignal);
     }
 
-    QTextStream out(stdout);
     out << "listo\n";
     out.flush();
     return app.exec();

@@ -277,3 +277,49 @@ TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheir
         EXPECT_GE(timer.elapsed(), 600);
     }
 }
+
+// The start script's printer is left over from an earlier day: with
+// --cierra-dia-pendiente the program makes the pending daily closing before it
+// serves, so the first ticket of the day is taken; without it the device asks
+// for the closing, as a device does.
+TEST(SerialLink, TheSimulatorProgramClosesADayLeftOpenOnlyWhenAsked)
+{
+    const QString program = QCoreApplication::applicationDirPath() + S("/../tools/simulador_fiscal/simulador_fiscal");
+    ASSERT_TRUE(QFile::exists(program)) << "build the simulador_fiscal target: " << program.toStdString();
+    for (const bool cierra : {false, true}) {
+        SCOPED_TRACE(cierra);
+        QTemporaryDir memory;
+        {
+            // Yesterday's ticket, never closed.
+            auto ayer = std::make_shared<testsupport::FakeClock>();
+            ayer->setNow(QDateTime(QDate::currentDate().addDays(-1), QTime(20, 0)));
+            SimulatedDevice device(memory.path(), ayer);
+            FiscalBackEnd local = device.backEnd();
+            ASSERT_EQ(local.library->Conectar(), 0);
+            ASSERT_NO_FATAL_FAILURE(ticket(*local.library));
+        }
+        PtyPair pty(S("COM3"));
+        ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+        QProcess sim;
+        QStringList args{pty.peerPath(), memory.path()};
+        if (cierra)
+            args.prepend(S("--cierra-dia-pendiente"));
+        sim.start(program, args);
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        QByteArray out;
+        while (!out.contains("listo") && sim.waitForReadyRead(5000))
+            out += sim.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("listo")) << out.toStdString();
+        EXPECT_EQ(out.contains("cierre Z"), cierra) << out.toStdString();
+
+        FiscalBackEnd be = serialLinkBackEnd(3000);
+        ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
+        ASSERT_EQ(be.library->Conectar(), 0);
+        EXPECT_EQ(be.library->AbrirComprobante(1), cierra ? codigo::Ok : codigo::CierreZPendiente);
+        be.library->Desconectar();
+        sim.terminate();
+        EXPECT_TRUE(sim.waitForFinished(5000));
+        const QJsonObject mem = readMemory(memory.path());
+        EXPECT_EQ(mem.value(S("cierresZ")).toArray().size(), cierra ? 1 : 0);
+    }
+}
