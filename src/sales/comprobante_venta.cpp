@@ -469,6 +469,14 @@ void ComprobanteVenta::DetalleAplicacion()
     }
 }
 
+void ComprobanteVenta::AplicaComprobante(const QString& TC, const QString& SucNroLetra)
+{
+    ponTexto(QStringLiteral("AP_SUCURSAL"), SucNroLetra.mid(0, 4));
+    ponTexto(QStringLiteral("AP_NUMERO"), SucNroLetra.mid(4, 8));
+    ponTexto(QStringLiteral("AP_LETRA"), SucNroLetra.mid(12, 1));
+    pantalla.lblTC = TC.trimmed();
+}
+
 // ---------------------------------------------------------------------------
 // Numbering
 

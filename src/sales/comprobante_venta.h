@@ -369,6 +369,9 @@ public:
     // The base type of the chosen CmbTC entry; sets the variant flags.
     QString FNTC();
     void DetalleAplicacion();
+    // The stored voucher this one applies: its type (what lblTC shows) and its
+    // key (branch, number and letter, 13 characters) in the application boxes.
+    void AplicaComprobante(const QString& TC, const QString& SucNroLetra);
 
     // ---- numbering
     // Fills SUCURSAL, NUMERO and LETRA (and their enabled state) and the

@@ -422,13 +422,10 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                 pasos.SeleccionaTC(*this, indice);
             mValidacionMasiva = false;
             pasos.ValidaCuenta(*this);
-            ponTexto(QStringLiteral("AP_SUCURSAL"), identificador.mid(0, 4));
-            ponTexto(QStringLiteral("AP_NUMERO"), identificador.mid(4, 8));
-            ponTexto(QStringLiteral("AP_LETRA"), identificador.mid(12, 1));
+            AplicaComprobante(maderera ? QStringLiteral("RM") : QStringLiteral("FC"), identificador);
             ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Fac.") + identificador);
             // The timber twin (an invoice loaded from the delivery note's lines) is
             // not built here: the twin keeps the lines on screen.
-            pantalla.lblTC = maderera ? QStringLiteral("RM") : QStringLiteral("FC");
             {
                 platform::db::Recordset rs;
                 QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")

@@ -1187,6 +1187,25 @@ Resultado Venta::limpia()
 }
 
 // ---------------------------------------------------------------------------
+// The stored voucher a note or delivery note applies
+
+Resultado Venta::aplicaComprobante(const QString& tipo, const QString& clave)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            if (tipo.trimmed().isEmpty() || clave.trimmed().size() != 13) {
+                registro_->ultimo = QStringLiteral("No se eligió ningún comprobante");
+                return false;
+            }
+            cpte_.AplicaComprobante(tipo, clave.trimmed());
+            return true;
+        },
+        c);
+}
+
+// ---------------------------------------------------------------------------
 // State
 
 EncabezadoVenta Venta::encabezado() const

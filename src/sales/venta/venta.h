@@ -314,6 +314,13 @@ public:
     // Clears the voucher under way, keeping its type, for the next one.
     Resultado limpia();
 
+    // ---- the stored voucher a note or delivery note applies
+    // The voucher is named by its type ("TK", "FC", "NP") and its key (branch,
+    // number and letter, 13 characters): a credit note carries the ticket or
+    // invoice it corrects to the printer, a delivery note takes over the
+    // reservations of the order note it delivers.
+    Resultado aplicaComprobante(const QString& tipo, const QString& clave);
+
     // ---- state
     EncabezadoVenta encabezado() const;
     std::vector<LineaVenta> lineas() const;

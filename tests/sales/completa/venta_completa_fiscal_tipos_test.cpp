@@ -1,10 +1,10 @@
 // Invoices, credit notes and delivery notes on a workstation with a fiscal
-// printer, saved through the engine (the screens add nothing to what is
-// checked here) and printed by the after-commit step on the simulated device:
+// printer, sold through the sale (the screens add nothing to what is checked
+// here) and printed by the after-commit step on the simulated device:
 // each reaches the printer as its own document kind, a credit note carrying
 // the invoice it corrects.
 
-#include "sales/save/grabacion_fixture.h"
+#include "sales/save/venta_grabacion_fixture.h"
 
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
@@ -21,14 +21,15 @@ namespace {
 const QString kClienteA = QStringLiteral("1103010");     // a registered customer: letter A
 const QString kConsumidor = QStringLiteral("1103000");   // the counter's final consumer: letter B
 
-class VentaFiscalTipos : public grabaciontest::GrabacionDemo, public ::testing::WithParamInterface<QString> {
+class VentaFiscalTipos : public ventatest::GrabacionPorLaVenta, public ::testing::WithParamInterface<QString> {
 protected:
     VentaFiscalTipos()
     {
-        cv.CmbTC << ventastest::entradaTC("Ticket", "TK");
         services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
         dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
         dispositivo->setCapabilities(true, true, true);
+        // The save checks a credit note against the printer's largest amount: this one takes the article sold.
+        dispositivo->setMaximumAmount(QStringLiteral("10000.00"));
         auto dev = dispositivo;
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
         auto& r = ModGlobal::gRegImpresoraFiscal(*sesion);
@@ -43,13 +44,26 @@ protected:
 
     bool biblioteca() const { return GetParam() == fiscaltest::kModeloBiblioteca; }
 
-    // The voucher on screen goes to the fiscal printer, then is saved.
-    void grabaEnImpresora()
+    // A voucher of type `tipo` for `cuenta` with article lines by code.
+    void vende(const QString& tipo, const QString& cuenta, const QStringList& articulos)
     {
-        cv.PEnControladorFiscal = true;
-        cv.LblDestinoDefault = QStringLiteral("Destino: Controlador Fiscal: EPSON");
-        asientaIva21();
-        graba();
+        ASSERT_TRUE(venta->eligeTipo(tipo)) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(cuenta)) << vistos();
+        for (const QString& a : articulos)
+            ASSERT_TRUE(venta->agregaArticulo(a)) << a.toStdString() << ": " << vistos();
+        services.scripted->clearShown();
+    }
+
+    // The voucher under way goes to the fiscal printer, then is saved.
+    ventas::Resultado grabaEnImpresora()
+    {
+        venta->preparaGrabacion = [](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [](const QString&, const QString&) {};
+            g.Form.PEnControladorFiscal = true;
+            g.Form.LblDestinoDefault = QStringLiteral("Destino: Controlador Fiscal: EPSON");
+        };
+        return venta->graba();
     }
 
     QJsonArray documentos() const { return dispositivo->memory().value(QStringLiteral("documentos")).toArray(); }
@@ -70,16 +84,17 @@ protected:
 
 TEST_P(VentaFiscalTipos, UnaFacturaAConUnaTareaYUnOtroConceptoImprimeCadaUnoComoLinea)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("FC"), kClienteA, QStringLiteral("A")));
-    ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
-    agregaTarea(QStringLiteral("  71"), QStringLiteral("ARMADO"), QStringLiteral("1"), QStringLiteral("100"));
-    agregaObservacion(QStringLiteral("FLETE"));
-    cv.MSFlexGrid3.setTextMatrix(1, ColOtros::Importe, QStringLiteral("121"));
-    cv.MSFlexGrid3.setTextMatrix(1, ColOtros::ImporteSinIva, QStringLiteral("100"));
-    cv.MSFlexGrid3.setTextMatrix(1, ColOtros::TasaIva, QStringLiteral("21"));
+    // The task is printed by its stored description.
+    ejecuta(QStringLiteral("UPDATE V_TA_TAREAS SET Descripcion = 'ARMADO' WHERE IDTAREA = '  71'"));
+    ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("FC"), kClienteA, {QStringLiteral("101")}));
+    ASSERT_EQ(venta->encabezado().letra, QStringLiteral("A"));
+    ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1"), QStringLiteral("100"))) << vistos();
+    // An invoice A takes the concept's amount without VAT.
+    ASSERT_TRUE(venta->agregaOtroConcepto({}, QStringLiteral("FLETE"), QStringLiteral("100"))) << vistos();
+    ASSERT_EQ(venta->otrosConceptos().at(0).importe, platform::Currency::fromInt(121));
     const QString id = clave();
-    grabaEnImpresora();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    const ventas::Resultado r = grabaEnImpresora();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_FALSE(anulada(QStringLiteral("FC"), id));
 
     const QJsonArray docs = documentos();
@@ -101,25 +116,18 @@ TEST_P(VentaFiscalTipos, UnaFacturaAConUnaTareaYUnOtroConceptoImprimeCadaUnoComo
 TEST_P(VentaFiscalTipos, UnaNotaDeCreditoBLlevaLaFacturaQueCorrige)
 {
     // The invoice it corrects, saved and printed first.
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("FC"), kConsumidor, QStringLiteral("B")));
-    ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
-    const QString factura = clave();
-    grabaEnImpresora();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("FC"), kConsumidor, {QStringLiteral("101")}));
+    ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
+    ventas::Resultado r = grabaEnImpresora();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    ASSERT_EQ(venta->ultimoTipo().trimmed(), QStringLiteral("FC"));
+    const QString factura = venta->ultimoComprobante();
 
-    cv.Inicializa();
-    for (platform::FlexGridModel* g : {&cv.MSFlexGrid1, &cv.MSFlexGrid2, &cv.MSFlexGrid3}) {
-        g->setRows(1);
-        g->setRows(2);
-    }
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("NC"), kConsumidor, QStringLiteral("B")));
-    ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
-    cv.ponTexto(QStringLiteral("AP_SUCURSAL"), factura.mid(0, 4));
-    cv.ponTexto(QStringLiteral("AP_NUMERO"), factura.mid(4, 8));
-    cv.ponTexto(QStringLiteral("AP_LETRA"), factura.mid(12, 1));
+    ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("NC"), kConsumidor, {QStringLiteral("101")}));
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("FC"), factura)) << vistos();
     const QString id = clave();
-    grabaEnImpresora();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    r = grabaEnImpresora();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_FALSE(anulada(QStringLiteral("NC"), id));
 
     const QJsonArray docs = documentos();
@@ -140,11 +148,11 @@ TEST_P(VentaFiscalTipos, UnaNotaDeCreditoBLlevaLaFacturaQueCorrige)
 
 TEST_P(VentaFiscalTipos, UnRemitoSeImprimeComoRemitoSinPrecios)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), kClienteA, QStringLiteral("R")));
-    ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("102")}));
+    ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("RM"), kClienteA, {QStringLiteral("101"), QStringLiteral("102")}));
+    ASSERT_EQ(venta->encabezado().letra, QStringLiteral("R"));
     const QString id = clave();
-    grabaEnImpresora();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    const ventas::Resultado r = grabaEnImpresora();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_FALSE(anulada(QStringLiteral("RM"), id));
 
     const QJsonArray docs = documentos();

@@ -2,102 +2,102 @@
 // corrects: the applied ticket, or the number the cashier types when the note
 // applies none, reaches the printer's opening of the document.
 
-#include "despues_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/fiscal/simulated_device.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QTemporaryDir>
-
-namespace despuestest {
+namespace ventatest {
 namespace {
 
 using Fin = ventas::ComprobanteVenta::FinGrabar;
 
-class NotaCreditoFiscal : public GrabarDemo {
+class NotaCreditoFiscal : public GrabarPorLaVenta {
 protected:
     NotaCreditoFiscal()
     {
-        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
-        dispositivo = std::make_shared<fiscal::SimulatedDevice>(memoria.path(), services.clock);
-        auto dev = dispositivo;
-        Rt_PrnFiscal::InstalaDispositivo(*sesion, [dev] { return dev->backEnd(); });
-        auto& r = ModGlobal::gRegImpresoraFiscal(*sesion);
-        r = ModGlobal::RegistroImpresoraFiscal{};
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = QStringLiteral("EPSON TM-U220 AF").leftJustified(150, u' ');
-        r.Puerto = QStringLiteral("COM3");
-        r.AnchoDescripcion = QStringLiteral("20 ");
-        r.DescripcionMultilinea = QStringLiteral("S");
-        Rt_PrnFiscal::InicializaImpresoraFiscal(*sesion);
+        // The workstation's fiscal printer: tickets are offered, and printed on it.
+        impresorFiscal();
+        // The save checks a note against the printer's largest amount: this one takes the article sold.
+        dispositivo->setMaximumAmount(QStringLiteral("10000.00"));
+        venta = abreVenta();
+        escucha();
     }
 
-    // A credit note for the counter's consumer; `aplicado` fills the applied
-    // voucher's boxes when not empty.
-    void cargaNotaCredito(const QString& tcAplicado, const QString& aplicado)
+    // A cash ticket of article 101 for the counter's consumer.
+    void vendeTicket()
     {
-        cv.CmbTCListIndex = cv.ObtieneIndexTC(QStringLiteral("NC"));
-        ASSERT_EQ(cv.FNTC().trimmed(), QStringLiteral("NC"));
-        cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("B"));
-        ASSERT_TRUE(valida("FECHA", QStringLiteral("21/12/2026"))) << vistos();
-        cv.AsignarNumeroComprobante(false);
-        ASSERT_TRUE(valida("CUENTA", grabaciontest::kConsumidor)) << vistos();
-        if (!aplicado.isEmpty()) {
-            cv.ponTexto(QStringLiteral("AP_SUCURSAL"), aplicado.left(4));
-            cv.ponTexto(QStringLiteral("AP_NUMERO"), aplicado.mid(4, 8));
-            cv.ponTexto(QStringLiteral("AP_LETRA"), aplicado.mid(12, 1));
-            cv.pantalla.lblTC = tcAplicado;
-        }
-        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo()));
+        services.scripted->clearShown();
+    }
+
+    // A credit note for the counter's consumer, sent to the fiscal printer;
+    // it applies the voucher `aplicado` of type `tcAplicado` when not empty.
+    void vendeNotaCredito(const QString& tcAplicado, const QString& aplicado)
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("NC"))) << vistos();
+        ASSERT_EQ(venta->encabezado().tipoBase, QStringLiteral("NC"));
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
+        if (!aplicado.isEmpty())
+            ASSERT_TRUE(venta->aplicaComprobante(tcAplicado, aplicado)) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo()));
         services.scripted->clearShown();
         // This note goes to the fiscal printer.
         dispositivo->clearJournal();
-        pasos.prepara = [](ventas::GrabacionVenta& g) { g.Form.PEnControladorFiscal = true; };
+        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [](const QString&, const QString&) {};
+            g.Form.PEnControladorFiscal = true;
+        };
+        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta& g) { fallaFiscal = g.FallaFiscal; };
     }
 
     // The arguments of every call of `funcion` the printer received.
-    QList<QStringList> llamadas(const QString& funcion) const
-    {
-        return dispositivo->journalCalls(funcion);
-    }
+    QList<QStringList> llamadas(const QString& funcion) const { return dispositivo->journalCalls(funcion); }
     std::string diario() const { return dispositivo->journalFunctions().join(u',').toStdString(); }
 
-    QTemporaryDir memoria;
-    std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
+    bool fallaFiscal = false;
 };
 
 TEST_F(NotaCreditoFiscal, LaNotaDeCreditoLlevaAlImpresorElTicketQueAplica)
 {
-    // A ticket stored first, without the printer.
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    const QString ticket = clave();
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
+    // A ticket stored first.
+    ASSERT_NO_FATAL_FAILURE(vendeTicket());
+    ventas::Resultado r = grabar();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    ASSERT_EQ(venta->ultimoTipo().trimmed(), QStringLiteral("TK"));
+    const QString ticket = venta->ultimoComprobante();
 
-    ASSERT_NO_FATAL_FAILURE(cargaNotaCredito(QStringLiteral("TK"), ticket));
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
+    ASSERT_NO_FATAL_FAILURE(vendeNotaCredito(QStringLiteral("TK"), ticket));
+    r = grabar();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << " / " << diario();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
     const QList<QStringList> aperturas = llamadas(QStringLiteral("OpenInvoice"));
     ASSERT_EQ(aperturas.size(), 1) << diario();
     EXPECT_EQ(aperturas[0].value(0), QStringLiteral("N")) << "a credit note";
     EXPECT_EQ(aperturas[0].value(16), ticket);
-    EXPECT_FALSE(pasos.fallaFiscal);
+    EXPECT_FALSE(fallaFiscal);
 }
 
 TEST_F(NotaCreditoFiscal, SinComprobanteAplicadoLlevaElNumeroQueEscribeElCajero)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaNotaCredito(QString(), QString()));
+    ASSERT_NO_FATAL_FAILURE(vendeNotaCredito(QString(), QString()));
     services.scripted->expectInput(testsupport::TextMatcher::containing(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:")),
                                    QStringLiteral("000100000012B"));
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
+    const ventas::Resultado r = grabar();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << " / " << diario();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
     const QList<QStringList> aperturas = llamadas(QStringLiteral("OpenInvoice"));
     ASSERT_EQ(aperturas.size(), 1) << diario();
     EXPECT_EQ(aperturas[0].value(16), QStringLiteral("000100000012B"));
 }
 
 } // namespace
-} // namespace despuestest
+} // namespace ventatest

@@ -1,16 +1,17 @@
-// A ticket paid in cash and by card, saved through the whole save on the demo
-// shop with "print the receipt" chosen: after the commit the receipt is staged
-// and printed through its report, the settled ticket on the left and the
-// payment means on the right.
+// A ticket paid in cash and by card, sold through the sale on the demo shop
+// with "print the receipt" chosen: after the commit the receipt is staged and
+// printed through its report, the settled ticket on the left and the payment
+// means on the right.
 
-#include "grabacion_fixture.h"
+#include "venta_grabacion_fixture.h"
 
+#include "db/db_dll.h"
 #include "platform/corvprint2/reportes.h"
 #include "platform/report/report_runtime.h"
 
 #include <QDir>
 
-namespace grabaciontest {
+namespace ventatest {
 namespace {
 
 using platform::Currency;
@@ -23,59 +24,53 @@ public:
     std::vector<rp::Rendered> vistas;
 };
 
-class ImprimirReciboGrabado : public GrabacionDemo {
+class ImprimirReciboGrabado : public GrabacionPorLaVenta {
 protected:
     ImprimirReciboGrabado()
     {
         sesion->gObjReportes().RutaReportes(QDir(QStringLiteral(PDV_SOURCE_DIR)).filePath(QStringLiteral("reports")) + u'/');
-        sesion->gObjReportes().Dispositivos(dispositivo);
+        sesion->gObjReportes().Dispositivos(vistasDeReportes);
+        // Tickets are offered on a workstation with a fiscal printer, which
+        // takes a ticket of this amount.
+        impresorFiscal();
+        dispositivo->setMaximumAmount(QStringLiteral("10000.00"));
+        venta = abreVenta();
+        // The reports print through the shop's report run-time, recorded here.
+        venta->preparaGrabacion = nullptr;
     }
-    std::shared_ptr<VistasRegistradas> dispositivo = std::make_shared<VistasRegistradas>();
+    std::shared_ptr<VistasRegistradas> vistasDeReportes = std::make_shared<VistasRegistradas>();
 };
 
 TEST_F(ImprimirReciboGrabado, ElReciboSeImprimeConElTiqueSaldadoYSusMediosDePago)
 {
-    cv.CmbTC << ventastest::entradaTC("Ticket", "TK");
-    ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("TK"), QStringLiteral("1103000"), QStringLiteral("B")));
-    ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
-    cv.MuestraTotalComprobante();
-    clsTotales& t = cv.totales();
-    const Currency total = t.mTotal;
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    const Currency total = venta->totales().total;
     ASSERT_GT(total, Currency::fromInt(21));
-    t.mNetoGravado = Currency::fromDouble(total.toDouble() / 1.21).roundHalfEven(2);
-    t.mImporteIVA = total - t.mNetoGravado;
-    t.mAlicIVA = QStringLiteral("21");
-    t.mTienePagos = true;
-    t.mTotalCobrado = total;
-    t.mTotalDebitos = total;
-    t.mImprimirRecibo = true;
-    if (!t.FrmMvVTotales)
-        t.FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
-    platform::FlexGridModel& pagos = t.FrmMvVTotales->MSFlexGrid2;
-    pagos.setCols(18);
-    pagos.setRows(4);
-    pagos.setTextMatrix(1, 0, QStringLiteral("EF"));
-    pagos.setTextMatrix(1, 7, (total - Currency::fromInt(21)).toString());
-    pagos.setTextMatrix(2, 0, QStringLiteral("TJ"));
-    pagos.setTextMatrix(2, 7, QStringLiteral("21"));
-    pagos.setTextMatrix(2, 9, QStringLiteral("4509"));
-    pagos.setTextMatrix(2, 10, QStringLiteral("77"));
-    pagos.setTextMatrix(2, 12, QStringLiteral("A1"));
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(total - Currency::fromInt(21))));
+    ventas::PagoVenta tarjeta = ventas::PagoVenta::Tarjeta(QStringLiteral("TJ"), 0, QStringLiteral("4509"),
+                                                           QStringLiteral("77"), QStringLiteral("A1"));
+    tarjeta.importe = Currency::fromInt(21);
+    ASSERT_TRUE(venta->agregaPago(tarjeta));
+    venta->imprimeRecibo = true;
     services.scripted->clearShown();
 
-    graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
-    const QString venta = clave();
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    ASSERT_EQ(venta->ultimoTipo().trimmed(), QStringLiteral("TK"));
+    const QString ticket = venta->ultimoComprobante();
     const QString recibo = valor(QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'CBCT'"));
     ASSERT_EQ(recibo.size(), 13);
 
     const rp::Rendered* impreso = nullptr;
-    for (const auto& v : dispositivo->vistas)
+    for (const auto& v : vistasDeReportes->vistas)
         if (v.title.startsWith(QStringLiteral("Recibo")))
             impreso = &v;
     ASSERT_NE(impreso, nullptr) << vistos();
     const QString texto = impreso->textLines().join(u'\n');
-    for (const QString& e : {recibo, QStringLiteral("TK-") + venta, QStringLiteral("21,00"), QStringLiteral("Pesos Con"),
+    for (const QString& e : {recibo, QStringLiteral("TK-") + ticket, QStringLiteral("21,00"), QStringLiteral("Pesos Con"),
                              QStringLiteral(" Nº Cuotas ")})
         EXPECT_TRUE(texto.contains(e)) << e.toStdString() << " not in:\n" << texto.toStdString();
     // The staged rows are this workstation's, under its machine key.
@@ -85,4 +80,4 @@ TEST_F(ImprimirReciboGrabado, ElReciboSeImprimeConElTiqueSaldadoYSusMediosDePago
 }
 
 } // namespace
-} // namespace grabaciontest
+} // namespace ventatest

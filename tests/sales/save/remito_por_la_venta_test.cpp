@@ -1,6 +1,9 @@
 // A delivery note sold through the sale's commands on the demo shop, with a
 // plain, a lot and a serial line, a task and an observation, marked for the
-// delivery round: every row it owns is stored and read back.
+// delivery round: every row it owns is stored and read back. It takes over
+// the reservations of the order note it delivers; a number another terminal
+// took first is renumbered; the shop's settings are read anew by every save;
+// a failure anywhere in the batch stores nothing.
 
 #include "venta_grabacion_fixture.h"
 
@@ -56,6 +59,11 @@ protected:
         services.scripted->clearShown();
     }
     QString libro() { return valor(QStringLiteral("SELECT R_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'RM'")); }
+    // The delivery note of key `id`.
+    static QString remito(const QString& id)
+    {
+        return QStringLiteral(" WHERE TC = 'RM' AND IDCOMPROBANTE = '") + id + QStringLiteral("'");
+    }
 };
 
 TEST_F(RemitoPorLaVenta, UnRemitoCompletoQuedaEnteroYSeLeeDeVuelta)
@@ -102,6 +110,154 @@ TEST_F(RemitoPorLaVenta, UnRemitoDeTransporteGrabaSuViaje)
     EXPECT_EQ(cuenta(QStringLiteral("MV_VIAJES")), viajes + 1);
     EXPECT_GE(cuenta(QStringLiteral("MV_APLICACION WHERE TC = 'VJ'")), 1);
 }
+
+TEST_F(RemitoPorLaVenta, UnRemitoDeUnaNotaDePedidoSeLlevaLasReservasDelPedido)
+{
+    // The order note this delivery note is made from, with its reservations.
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('NP', '000100000077X', 0, 0)"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_RESERVAS (IDDEPOSITO, TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD, CANTIDAD, nrolote) "
+                           "VALUES ('   1', 'NP', '000100000077X', '                      101', '   1', 5, NULL), "
+                           "('   1', 'NP', '000100000077X', '                      104', '   1', 2, 'L9')"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NP"), QStringLiteral("000100000077X"))) << vistos();
+    ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+    services.scripted->clearShown();
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS WHERE TC = 'NP' AND IDCOMPROBANTE = '000100000077X'")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde()), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde() + QStringLiteral(" AND nrolote = 'L9'")), 1);
+}
+
+TEST_F(RemitoPorLaVenta, ElNumeroQueOtraTerminalGraboAntesPideRenumerarSinMensajeYLaSegundaVezQuedaEntero)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
+    const QString tomada = clave();
+    const int errores = cuenta(QStringLiteral("AUX_ERR"));
+    // The first run of the save, as it left the voucher: the number taken
+    // asks a renumbering, with nothing shown, stored or left open.
+    int corridas = 0;
+    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+        if (++corridas > 1)
+            return;
+        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        EXPECT_TRUE(cv.mHayError);
+        EXPECT_TRUE(cv.Renumerar);
+        EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + remito(tomada)), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("AUX_ERR")), errores + 1);
+    };
+    // The command takes the next number and saves again, and says which.
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("El numero asignado es: ")),
+                                    platform::ui::mr::OK);
+    // Another till stores this number after the checks, right before the batch runs.
+    const ventas::Resultado r = grabaCon([&](ventas::GrabacionVenta&, int) {
+        if (intentos == 1)
+            sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('RM', '")
+                          + tomada + QStringLiteral("', 0, 0)"));
+    });
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(corridas, 2);
+    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_NE(venta->ultimoComprobante(), tomada);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 3);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTETAREAS") + donde()), 1);
+    EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
+    // One per plain and serial line, one per lot of the lot line.
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde()), 4);
+    services.scripted->verify();
+}
+
+TEST_F(RemitoPorLaVenta, UnaConfiguracionQueOtraTerminalCambiaEntreDosGrabacionesSeLeeDeNuevo)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
+    ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
+    const QString primero = venta->ultimoComprobante();
+
+    // Between the two saves another terminal stops delivery notes moving stock; and while the
+    // second save's batch is about to run, it starts them again: the save already composed
+    // keeps what it read, the next one reads it anew.
+    sqliteDirecto(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE CLAVE = 'DescargaStockRemitos'"));
+    ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
+    r = grabaCon([this](ventas::GrabacionVenta&, int) {
+        sqliteDirecto(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'SI' WHERE CLAVE = 'DescargaStockRemitos'"));
+    });
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    ASSERT_NE(venta->ultimoComprobante(), primero);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 3);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 0);
+
+    const QString segundo = venta->ultimoComprobante();
+    ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
+    r = grabaCon([](ventas::GrabacionVenta&, int) {});
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    ASSERT_NE(venta->ultimoComprobante(), segundo);
+    EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
+}
+
+TEST_F(RemitoPorLaVenta, LosApostrofesDeCadaTextoDelEncabezadoSeGuardanTalCual)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
+    const QStringList campos{QStringLiteral("NOMBRE"), QStringLiteral("DOMICILIO"), QStringLiteral("LOCALIDAD"),
+                             QStringLiteral("OBSERVACIONES"), QStringLiteral("TELEFONO")};
+    QStringList puestos;
+    for (const QString& c : campos) {
+        if (venta->comprobante().IndiceCampo(c) < 0)
+            continue;
+        ASSERT_TRUE(venta->ponCampo(c, QStringLiteral("O'Higgins ") + c.left(3) + QStringLiteral("''")))
+            << c.toStdString() << ": " << vistos();
+        puestos << c;
+    }
+    ASSERT_FALSE(puestos.isEmpty());
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    for (const QString& c : puestos)
+        EXPECT_EQ(valor(QStringLiteral("SELECT ") + c + QStringLiteral(" FROM V_MV_CPTE") + donde()),
+                  QStringLiteral("O'Higgins ") + c.left(3) + QStringLiteral("''"))
+            << c.toStdString();
+}
+
+// A failure at any table the batch writes: nothing of the voucher stays, the
+// book does not move and no transaction is left open.
+class RemitoFallaEnTabla : public RemitoPorLaVenta, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RemitoFallaEnTabla, UnaFallaEnCualquierSentenciaNoDejaNadaGuardado)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
+    const QString id = clave();
+    const QString tabla = QString::fromLatin1(GetParam());
+    const QString libroAntes = libro();
+    const bool esLibro = tabla == QLatin1String("V_TA_CPTE");
+    ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("CREATE TRIGGER prueba_falla BEFORE ")
+                                          + (esLibro ? QStringLiteral("UPDATE") : QStringLiteral("INSERT"))
+                                          + QStringLiteral(" ON ") + tabla
+                                          + QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
+    const int cptes = cuenta(QStringLiteral("V_MV_CPTE"));
+    const int acciones = cuenta(QStringLiteral("V_MV_CPTEACCIONES"));
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), platform::ui::mr::OK);
+    EXPECT_FALSE(venta->graba());
+    EXPECT_TRUE(venta->comprobante().mHayError);
+    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE")), cptes);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + remito(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + remito(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + remito(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES")), acciones);
+    EXPECT_EQ(libro(), libroAntes);
+    dialogos().verify();
+}
+
+INSTANTIATE_TEST_SUITE_P(CadaTabla, RemitoFallaEnTabla,
+                         ::testing::Values("V_MV_CPTE", "V_MV_RESERVAS", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS",
+                                           "V_MV_CPTE_OBSERV", "V_MV_CPTEACCIONES", "V_MV_STOCK", "V_TA_CPTE"));
 
 } // namespace
 } // namespace ventatest
