@@ -34,6 +34,10 @@ protected:
         // A short wait for the calls that need their answer (the start-up's
         // port set-up), so that the test is cheap; the drawer's three commands
         // waiting it each would still take far beyond the bound below.
+        // Tickets not routed to the printer: the next voucher after the save
+        // stays an invoice, so what is timed is the drawer. A ticket is numbered
+        // by asking the printer, an answer the sale must have and waits for.
+        ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
         auto enlace = std::make_shared<fiscal::SerialLink>(1000);
         Rt_PrnFiscal::InstalaDispositivo(*sesion, [enlace] { return enlace->backEnd(); });
     }
