@@ -181,6 +181,14 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
         Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma
                + dondeClave(s.gObjUtil().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
                + textoSql(cuenta) + QStringLiteral("'"));
+        // The receipt's header repeats the voucher's net and VAT: it follows
+        // the printer's too. Its amount stays the cash handed over.
+        const auto monto = [](const Currency& c) { return DB_Dll::SQLValue(platform::Variant(c), QStringLiteral("@")); };
+        Agrega(QStringLiteral("UPDATE V_MV_CPTE SET NetoGravado = ") + monto(t.mNetoGravado)
+               + QStringLiteral(", NetoNoGravado = ") + monto(t.mNetoNoGravado) + QStringLiteral(", ImporteIVA = ")
+               + monto(t.mImporteIVA) + QStringLiteral(", ImporteIVA2 = ") + monto(t.mImporteIVA2)
+               + QStringLiteral(" WHERE TC = '") + textoSql(s.gObjUtil().FormatoCodigo(tipoRecibo, 4))
+               + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(IdRecibo) + QStringLiteral("' AND IDCOMPLEMENTO = 0"));
     }
 
     bool fallo = false;

@@ -165,6 +165,11 @@ TEST_F(TiqueEnElSimulador, YerbaYArrozSeImprimenEnElSimuladorYLosLibrosGuardanLo
                       + recibo + QStringLiteral("'")),
               Currency::fromInt(5500));
 
+    // The receipt's header repeats the ticket's VAT as printed.
+    EXPECT_EQ(importe(QStringLiteral("SELECT ImporteIVA + ImporteIVA2 FROM V_MV_CPTE WHERE TC = 'CBCT' AND IdComprobante = '")
+                      + recibo + QStringLiteral("'")),
+              impreso(tique.value(QStringLiteral("iva"))));
+
     // Stored as printed.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*)") + cpte + QStringLiteral(" AND Impreso = 1")), QStringLiteral("1"));
 }
