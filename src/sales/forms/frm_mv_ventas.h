@@ -223,11 +223,9 @@ public:
     bool mDetalleCargado = false;
     QString mUnidadNegocio;
     QString mUnidadNegocioDestino;
-    QString mSQLFormulario;
     QString mTipoLista = QStringLiteral("V");
     QString mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
     QString mVistaCuentas = QStringLiteral("VT_ClientesVs");
-    bool mHabilitaGridTPV = false;
     QString mStkNivel1, mStkNivel2, mStkNivel3, mStkNivel4;
     double mTasaIVAGeneral = 0;
     double mTasaIVARecargo = 0;
@@ -235,7 +233,6 @@ public:
     bool mLimiteCreditoSoloAviso = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
-    bool mMarkUpBase = false;
     int mLimiteMemFac = 0;
     bool mFacRMConsDefault = false;
     bool mFacRMConsOpcional = false;
@@ -334,9 +331,6 @@ public:
     // Paints an editor and its grid after the engine ran: text, place, shown or hidden.
     void MuestraEditor(ventas::Grilla g);
     QLineEdit* editorDe(ventas::Grilla g) const;
-    // Hands the window's switch and the user's price and discount rights to
-    // the editing state before each grid event.
-    void SincronizaEdicion();
     // The stored-voucher query window of the applied-voucher and budget
     // lookups; none makes those lookups end as if nothing was chosen.
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> DialogoComprobantes;

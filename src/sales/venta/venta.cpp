@@ -283,6 +283,10 @@ Venta::Venta(Session& sesion, CargaDeLaVentana)
       edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
+    // Until the screen's load reads the user's row, the grids' editors grant
+    // no price or discount right.
+    edicion_->mPermiteModificarPrecio = usuario_.modificaPrecio;
+    edicion_->mPermiteDescuentos = usuario_.descuentos;
 }
 
 Venta::~Venta() = default;
@@ -292,7 +296,7 @@ void Venta::abre()
     // What the sales screen's load decides about the voucher, in its order.
     vista_->modificaListaPrecios = ObtienePermisoListaPrecios(s_.gDB(), s_.gUsuarioLogeado);
     cpte_.mCuentaYOrden = false;
-    cpte_.AbrirRecordset(QStringLiteral("V_MV_CPTE"));
+    abreTablaFormulario();
     hayImpresoraFiscal_ = ProbarImpresoraFiscal(s_);
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
     const TiposComprobante tipos = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
@@ -303,9 +307,7 @@ void Venta::abre()
     vista_->InicializaGrillas(cpte_.FNTC());
     cpte_.Inicializa();
     leeDatosUsuario();
-    cpte_.mHabilitaGridTPV = ventaCfgSi(s_, "HabilitaGridTPV");
-    edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
-    cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
+    leeAjustesDeLaTienda();
     cpte_.mLimiteMemFac = 0;
     cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
 }
@@ -375,6 +377,51 @@ const DatosUsuarioVenta& Venta::leeDatosUsuario()
     edicion_->mPermiteModificarPrecio = d.modificaPrecio;
     edicion_->mPermiteDescuentos = d.descuentos;
     return usuario_;
+}
+
+// ---------------------------------------------------------------------------
+// The shop's settings and the form's recordset
+
+void Venta::leeAjustesDeLaTienda()
+{
+    // One switch for both ways into the grids: the editors and the strip.
+    cpte_.mHabilitaGridTPV = ventaCfgSi(s_, "HabilitaGridTPV");
+    edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
+    cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
+}
+
+Resultado Venta::leeAjustes()
+{
+    CambiosVenta c;
+    c.estado = true;
+    return ejecuta(
+        [&] {
+            leeAjustesDeLaTienda();
+            return true;
+        },
+        c);
+}
+
+bool Venta::grillaHabilitada() const { return cpte_.mHabilitaGridTPV; }
+
+void Venta::abreTablaFormulario() { cpte_.AbrirRecordset(tablaFormulario_); }
+
+Resultado Venta::abreRecordset()
+{
+    CambiosVenta c;
+    c.estado = true;
+    return ejecuta(
+        [&] {
+            abreTablaFormulario();
+            const auto& rs = cpte_.mLrcs;
+            if (!rs || rs->State() != platform::db::ado::adStateOpen) {
+                if (registro_->ultimo.isEmpty())
+                    registro_->ultimo = QStringLiteral("No se pudo abrir la tabla ") + tablaFormulario_;
+                return false;
+            }
+            return true;
+        },
+        c);
 }
 
 void Venta::seleccionaEntrada(int indice)
@@ -1154,7 +1201,7 @@ Resultado Venta::anula()
     return ejecuta(
         [&] {
             cpte_.Inicializa();
-            cpte_.AbrirRecordset(QStringLiteral("V_MV_CPTE"));
+            abreTablaFormulario();
             cpte_.DetalleAplicacion();
             pagos_.clear();
             estado_ = EstadoVenta::EnCurso;

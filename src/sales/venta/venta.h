@@ -333,6 +333,19 @@ public:
     const DatosUsuarioVenta& leeDatosUsuario();
     const DatosUsuarioVenta& usuario() const { return usuario_; }
 
+    // ---- the shop's settings and the form's recordset, which a screen's
+    // load asks of the sale instead of writing them into the voucher
+    // Reads the shop's settings the voucher's entry follows: whether the
+    // cashier types in the detail grids ("HabilitaGridTPV", for the grids'
+    // editors and the quick-entry strip alike) and whether a price is checked
+    // against the article's base mark-up ("MarkUpBase").
+    Resultado leeAjustes();
+    bool grillaHabilitada() const;
+    // Opens the voucher's form recordset on the vouchers' table; the sale's
+    // load does it, and a voided voucher opens it again.
+    Resultado abreRecordset();
+    const QString& tablaFormulario() const { return tablaFormulario_; }
+
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
 
@@ -385,6 +398,10 @@ private:
     std::function<void(const CambiosVenta&)> alCambiar_;
     VistaGrabacion* vistaGrabacion_ = nullptr;
     DatosUsuarioVenta usuario_;
+    // The table the form's recordset is opened on.
+    QString tablaFormulario_ = QStringLiteral("V_MV_CPTE");
+    void abreTablaFormulario();
+    void leeAjustesDeLaTienda();
 
 public:
     // ---- what tests, benchmarks and the kill -9 trial ask beyond the
