@@ -107,7 +107,6 @@ public:
     QString mLblMsjPintado;                 // the voucher's banner as last painted
 
     // ---- form state of the type list and the user's rights it reads
-    bool mHayImpresoraFiscal = false;
     bool mModificaListaPrecios = false;
     int mLineasAnteriores = 0;
 
@@ -148,8 +147,9 @@ public:
     // ---- type list and fiscal printer probe (part of the load)
     // Whether the type's V_TA_CPTE row has letters.
     bool TieneLetras(const QString& codigo);
-    // Fills CmbTC by the start mode, probes the fiscal printer and selects the
-    // starting entry.
+    // The sale loads its type list by the start mode after probing the fiscal
+    // printer; the window paints it from the notification, enables the ticket
+    // and proforma shortcuts it offers and selects the starting entry.
     void CargaTiposComprobante();
     // Selects a CmbTC entry; a changed selection runs the click handling.
     void SeleccionaTC(int indice);

@@ -297,13 +297,10 @@ void Venta::abre()
     vista_->modificaListaPrecios = ObtienePermisoListaPrecios(s_.gDB(), s_.gUsuarioLogeado);
     cpte_.mCuentaYOrden = false;
     abreTablaFormulario();
-    hayImpresoraFiscal_ = ProbarImpresoraFiscal(s_);
+    cargaTiposDeLaTienda();
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
-    const TiposComprobante tipos = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
-    cpte_.CmbTC = tipos.lista;
-    cpte_.CmbTCListIndex = -1;
     seleccionaEntrada(0);
-    seleccionaEntrada(tipos.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
+    seleccionaEntrada(tipos_.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
     vista_->InicializaGrillas(cpte_.FNTC());
     cpte_.Inicializa();
     leeDatosUsuario();
@@ -397,6 +394,28 @@ Resultado Venta::leeAjustes()
     return ejecuta(
         [&] {
             leeAjustesDeLaTienda();
+            return true;
+        },
+        c);
+}
+
+void Venta::cargaTiposDeLaTienda()
+{
+    hayImpresoraFiscal_ = ProbarImpresoraFiscal(s_);
+    tipos_ = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
+    cpte_.CmbTC = tipos_.lista;
+    cpte_.CmbTCListIndex = -1;
+}
+
+Resultado Venta::cargaTipos()
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            // An empty list (a modification of orders without their letters)
+            // is what the shop offers, not a refusal.
+            cargaTiposDeLaTienda();
             return true;
         },
         c);

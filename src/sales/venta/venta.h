@@ -12,6 +12,7 @@
 #include "platform/basic/currency.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/tipos_comprobante.h"
 
 #include <QString>
 #include <QStringList>
@@ -345,6 +346,11 @@ public:
     // load does it, and a voided voucher opens it again.
     Resultado abreRecordset();
     const QString& tablaFormulario() const { return tablaFormulario_; }
+    // The voucher-type list this shop and workstation offer, after probing the
+    // workstation's fiscal printer: the list becomes the voucher's with no
+    // entry chosen yet; the load that asked chooses the first one.
+    Resultado cargaTipos();
+    const TiposComprobante& tipos() const { return tipos_; }
 
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
@@ -402,6 +408,8 @@ private:
     QString tablaFormulario_ = QStringLiteral("V_MV_CPTE");
     void abreTablaFormulario();
     void leeAjustesDeLaTienda();
+    TiposComprobante tipos_;
+    void cargaTiposDeLaTienda();
 
 public:
     // ---- what tests, benchmarks and the kill -9 trial ask beyond the

@@ -1,7 +1,8 @@
 // The sales window on the demo shop as a view of its sale on the paths that
 // used to write into the voucher by hand: the cancel command, the window's
-// activation and the shop's grid switch. Each is a command on the sale, and
-// what the window shows afterwards comes from the sale's notification.
+// activation, the shop's grid switch and the type list. Each is a command on
+// the sale, and what the window shows afterwards comes from the sale's
+// notification.
 
 #include "sales/forms/frm_mv_ventas.h"
 
@@ -10,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/tipos_comprobante.h"
 #include "tienda_demo.h"
 #include "voucher/columnas_grillas.h"
 
@@ -147,6 +149,24 @@ TEST_F(VentanaRepintaVenta, LasGrillasSiguenElInterruptorQueLeeLaVentaNoUnaCopia
     EXPECT_TRUE(f->txtEdit2->isVisible());
     EXPECT_EQ(f->txtEdit2->text(), QStringLiteral("7"));
     EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(VentanaRepintaVenta, LaListaDeTiposSeRepintaDeLaVentaAunqueTengaLosMismosRenglones)
+{
+    auto f = abre();
+    const QString tipo = f->CmbTC->currentText();
+    ASSERT_EQ(f->CmbTC->count(), f->venta->tipos().lista.size());
+    ASSERT_EQ(f->cpte.CmbTC, f->venta->tipos().lista);
+
+    // The sale's list changes an entry but keeps its length (a load from
+    // another document renames its type): the window's list shows the new one.
+    QStringList otra = f->cpte.CmbTC;
+    otra[0] = ventas::EntradaTipo(QStringLiteral("Factura Cargada"), QStringLiteral("FC"));
+    f->cpte.CmbTC = otra;
+    f->MuestraVenta(ventas::CambiosVenta::todo());
+    EXPECT_EQ(f->CmbTC->itemText(0), otra[0]);
+    EXPECT_EQ(f->CmbTC->currentText(), tipo);
+    EXPECT_EQ(f->cpte.CmbTC, otra);
 }
 
 } // namespace

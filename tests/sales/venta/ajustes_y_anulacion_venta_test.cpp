@@ -1,7 +1,7 @@
 // What a screen's load and its cancel ask of the sale, without a window: the
-// shop's settings read again, the form's recordset opened again, and a voucher
-// under way dropped for a new one of the same type; each answers and says what
-// it changed.
+// shop's settings read again, the form's recordset opened again, the type list
+// loaded again after the printer probe, and a voucher under way dropped for a
+// new one of the same type; each answers and says what it changed.
 
 #include "venta_fixture.h"
 
@@ -121,6 +121,41 @@ TEST_F(VentaPorLaPuerta, AnularDejaUnComprobanteVacioDelMismoTipoYAvisaQueCambio
     // The new voucher takes lines as the first did.
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
     EXPECT_EQ(venta->lineas().size(), 1u);
+}
+
+TEST_F(VentaPorLaPuerta, LaListaDeTiposSeCargaDeNuevoConLaImpresoraFiscalDelPuesto)
+{
+    auto venta = abreVenta();
+    const auto codigos = [&] {
+        QStringList r;
+        for (const QString& e : venta->tipos().lista)
+            r << ventas::CodigoEntradaTipo(e);
+        return r;
+    };
+    // No printer on this workstation: no ticket entries.
+    EXPECT_FALSE(venta->hayImpresoraFiscal());
+    EXPECT_FALSE(venta->tipos().tickets);
+    EXPECT_FALSE(codigos().contains(QStringLiteral("TK")));
+    EXPECT_EQ(venta->comprobante().CmbTC, venta->tipos().lista);
+
+    // The printer set up, the list loaded again: the ticket is offered, the
+    // list is the voucher's and no entry is chosen until the load chooses one.
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    ASSERT_TRUE(venta->cargaTipos()) << vistos();
+    ASSERT_EQ(cambios.size(), 1u);
+    EXPECT_TRUE(cambios[0].encabezado);
+    EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos);
+    EXPECT_TRUE(venta->hayImpresoraFiscal());
+    EXPECT_TRUE(venta->tipos().tickets);
+    ASSERT_GE(venta->tipos().ticket, 0);
+    EXPECT_EQ(codigos().at(venta->tipos().ticket), QStringLiteral("TK"));
+    EXPECT_EQ(venta->comprobante().CmbTC, venta->tipos().lista);
+    EXPECT_EQ(venta->comprobante().CmbTCListIndex, -1);
+    EXPECT_TRUE(venta->encabezado().tipo.isEmpty());
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
 }
 
 } // namespace
