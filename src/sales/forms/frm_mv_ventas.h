@@ -230,7 +230,6 @@ public:
     double mTasaIVAGeneral = 0;
     double mTasaIVARecargo = 0;
     bool mFacturaNPPreparadas = false;
-    bool mLimiteCreditoSoloAviso = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
     int mLimiteMemFac = 0;

@@ -150,7 +150,6 @@ bool FrmMvVentas::CargaFormulario()
                 [&] { venta->abreRecordset(); },
                 [&] {
                     mFacturaNPPreparadas = cfgSi("FacturaNPPreparadas");
-                    mLimiteCreditoSoloAviso = cfgSi("LimiteCreditoSoloAviso");
                     mValidaNumeroAlGrabar = cfgSi("PFValidaNumeroAlGrabar");
                     mUnidadNegocioDestino.clear();
                     mConsultaPorCodigo = cfgSi("ConsultaPorCodigo");

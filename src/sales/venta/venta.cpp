@@ -306,7 +306,6 @@ void Venta::abre()
     leeDatosUsuario();
     leeAjustesDeLaTienda();
     cpte_.mLimiteMemFac = 0;
-    cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
 }
 
 const DatosUsuarioVenta& Venta::leeDatosUsuario()
@@ -385,6 +384,7 @@ void Venta::leeAjustesDeLaTienda()
     cpte_.mHabilitaGridTPV = ventaCfgSi(s_, "HabilitaGridTPV");
     edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
     cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
+    cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
 }
 
 Resultado Venta::leeAjustes()

@@ -339,7 +339,9 @@ public:
     // Reads the shop's settings the voucher's entry follows: whether the
     // cashier types in the detail grids ("HabilitaGridTPV", for the grids'
     // editors and the quick-entry strip alike) and whether a price is checked
-    // against the article's base mark-up ("MarkUpBase").
+    // against the article's base mark-up ("MarkUpBase"), and whether a
+    // customer over the credit limit is only a warning at the save
+    // ("LimiteCreditoSoloAviso").
     Resultado leeAjustes();
     bool grillaHabilitada() const;
     // Opens the voucher's form recordset on the vouchers' table; the sale's

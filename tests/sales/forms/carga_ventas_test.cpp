@@ -62,6 +62,9 @@ TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
         {"LenDescripcion", "40", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 40); }},
         {"HabilitaGridTPV", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.venta->grillaHabilitada()); }},
         {"HabilitaGridTPV", "S", [](const FrmMvVentas& f) { EXPECT_FALSE(f.venta->grillaHabilitada()); }},
+        // The save's credit check reads the voucher's switch, set by the sale.
+        {"LimiteCreditoSoloAviso", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.cpte.CreditoSoloAviso); }},
+        {"LimiteCreditoSoloAviso", "", [](const FrmMvVentas& f) { EXPECT_FALSE(f.cpte.CreditoSoloAviso); }},
         {"UsaNroLote", "", [](const FrmMvVentas& f) { EXPECT_FALSE(f.ChkLote->isHidden()); }},
         {"UsaNroLote", "no", [](const FrmMvVentas& f) { EXPECT_TRUE(f.ChkLote->isHidden()); }},
         {"Stk_Nivel2", "", [](const FrmMvVentas& f) { EXPECT_EQ(f.mStkNivel2, QStringLiteral("0")); }},

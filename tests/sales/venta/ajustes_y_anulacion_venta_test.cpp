@@ -31,9 +31,11 @@ TEST_F(VentaPorLaPuerta, LosAjustesDeLaTiendaSeLeenDeNuevoYLasCeldasLosSiguen)
     // The demo shop lets the cashier type in the grids and checks no mark-up.
     ASSERT_TRUE(venta->grillaHabilitada());
     ASSERT_FALSE(venta->comprobante().mControlMarkUpBase);
+    ASSERT_FALSE(venta->comprobante().CreditoSoloAviso);
 
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     configura(QStringLiteral("MarkUpBase"), QStringLiteral("si"));
+    configura(QStringLiteral("LimiteCreditoSoloAviso"), QStringLiteral("SI"));
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
     ASSERT_TRUE(venta->leeAjustes());
@@ -42,6 +44,7 @@ TEST_F(VentaPorLaPuerta, LosAjustesDeLaTiendaSeLeenDeNuevoYLasCeldasLosSiguen)
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
     EXPECT_FALSE(venta->grillaHabilitada());
     EXPECT_TRUE(venta->comprobante().mControlMarkUpBase);
+    EXPECT_TRUE(venta->comprobante().CreditoSoloAviso);
 
     // The grids closed: a line's cell takes no value, the line stays as it was.
     const auto cerrada = venta->cambiaCantidad(1, QStringLiteral("4"));
