@@ -15,7 +15,6 @@
 #include <functional>
 
 namespace platform { class FlexGridModel; }
-namespace platform::ui { class StatusPanels; }
 
 namespace ventas {
 
@@ -43,8 +42,6 @@ public:
     bool mPermiteDescuentos = true;          // user right V_Descuentos
     bool mSeleccionMultiple = false;         // the lookup feeds a multiple selection
     double mTotalUnidades = 0;               // units of the article lines last counted
-    // Status bar of the item counters; none: the counts are not shown.
-    platform::ui::StatusPanels* StatB = nullptr;
 
     // Unit coefficient of the current article line; the article-line routines
     // plug theirs in (nothing by default).
@@ -93,7 +90,7 @@ public:
     AccionTecla MsflexKey(Grilla g, int KeyCode);
 
     // ---- status and total
-    // The running total of the three grids into pantalla.LblTotal (and StatB).
+    // The running total of the three grids into pantalla.LblTotal (and the screen's status bar).
     void RefrescaTotal();
     // Item lines and units into panels 2 and 3 ("Items: ", "Uds: ").
     void CuentaItems(const QString& rotuloItems, bool conUnidades);

@@ -185,7 +185,7 @@ TEST_F(Arranque, TheDemoStartComesUpLoadedWithTheKeysAppliedEntryOffAndTheFocusI
     EXPECT_FALSE(f.caja(QStringLiteral("NUMERO"))->isEnabled());
     EXPECT_EQ(f.windowTitle().left(21), QStringLiteral("Carga de Comprobantes"));
     EXPECT_EQ(f.gLenDescripcion, 40);
-    EXPECT_TRUE(f.mHabilitaGridTPV);
+    EXPECT_TRUE(f.venta->grillaHabilitada());
     EXPECT_TRUE(f.ChkLote->isHidden());
     EXPECT_EQ(f.CmbMoneda->currentIndex(), 1);
 

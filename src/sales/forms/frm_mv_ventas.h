@@ -107,7 +107,6 @@ public:
     QString mLblMsjPintado;                 // the voucher's banner as last painted
 
     // ---- form state of the type list and the user's rights it reads
-    bool mHayImpresoraFiscal = false;
     bool mModificaListaPrecios = false;
     int mLineasAnteriores = 0;
 
@@ -148,8 +147,9 @@ public:
     // ---- type list and fiscal printer probe (part of the load)
     // Whether the type's V_TA_CPTE row has letters.
     bool TieneLetras(const QString& codigo);
-    // Fills CmbTC by the start mode, probes the fiscal printer and selects the
-    // starting entry.
+    // The sale loads its type list by the start mode after probing the fiscal
+    // printer; the window paints it from the notification, enables the ticket
+    // and proforma shortcuts it offers and selects the starting entry.
     void CargaTiposComprobante();
     // Selects a CmbTC entry; a changed selection runs the click handling.
     void SeleccionaTC(int indice);
@@ -223,19 +223,15 @@ public:
     bool mDetalleCargado = false;
     QString mUnidadNegocio;
     QString mUnidadNegocioDestino;
-    QString mSQLFormulario;
     QString mTipoLista = QStringLiteral("V");
     QString mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
     QString mVistaCuentas = QStringLiteral("VT_ClientesVs");
-    bool mHabilitaGridTPV = false;
     QString mStkNivel1, mStkNivel2, mStkNivel3, mStkNivel4;
     double mTasaIVAGeneral = 0;
     double mTasaIVARecargo = 0;
     bool mFacturaNPPreparadas = false;
-    bool mLimiteCreditoSoloAviso = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
-    bool mMarkUpBase = false;
     int mLimiteMemFac = 0;
     bool mFacRMConsDefault = false;
     bool mFacRMConsOpcional = false;
@@ -334,9 +330,6 @@ public:
     // Paints an editor and its grid after the engine ran: text, place, shown or hidden.
     void MuestraEditor(ventas::Grilla g);
     QLineEdit* editorDe(ventas::Grilla g) const;
-    // Hands the window's switch and the user's price and discount rights to
-    // the editing state before each grid event.
-    void SincronizaEdicion();
     // The stored-voucher query window of the applied-voucher and budget
     // lookups; none makes those lookups end as if nothing was chosen.
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> DialogoComprobantes;

@@ -110,7 +110,8 @@ bool FrmMvVentas::CargaFormulario()
                     etiquetas.gTipoEAN = ModGlobal::Cfg(QStringLiteral("TIPOEAN"));
                     const QString decimales = ModGlobal::Cfg(QStringLiteral("DECIMALESEAN")).trimmed();
                     etiquetas.gDecimalesEAN = decimales.isEmpty() ? QStringLiteral("2") : decimales;
-                    mHabilitaGridTPV = cfgSi("HabilitaGridTPV");
+                    // The settings the voucher's entry follows are the sale's to read.
+                    venta->leeAjustes();
                     const auto nivel = [](const char* clave) {
                         const QString v = ModGlobal::Cfg(QLatin1String(clave));
                         return v.isEmpty() ? QStringLiteral("0") : v;
@@ -146,13 +147,9 @@ bool FrmMvVentas::CargaFormulario()
                 [&] {
                     // A source voucher named on the command line: loaded by its own set-up (hook).
                 },
-                [&] {
-                    mSQLFormulario = QStringLiteral("V_MV_CPTE");
-                    cpte.AbrirRecordset(mSQLFormulario);
-                },
+                [&] { venta->abreRecordset(); },
                 [&] {
                     mFacturaNPPreparadas = cfgSi("FacturaNPPreparadas");
-                    mLimiteCreditoSoloAviso = cfgSi("LimiteCreditoSoloAviso");
                     mValidaNumeroAlGrabar = cfgSi("PFValidaNumeroAlGrabar");
                     mUnidadNegocioDestino.clear();
                     mConsultaPorCodigo = cfgSi("ConsultaPorCodigo");
@@ -193,8 +190,6 @@ bool FrmMvVentas::CargaFormulario()
                     }
                 },
                 [&] {
-                    mMarkUpBase = cfgSi("MarkUpBase");
-                    cpte.mControlMarkUpBase = mMarkUpBase;
                     mLimiteMemFac = entero(ModGlobal::Cfg(QStringLiteral("LimiteMemFac")));
                 },
                 [&] {

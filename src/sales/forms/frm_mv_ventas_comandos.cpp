@@ -125,10 +125,9 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                             return platform::Flow::Exit;
                         QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
                         ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);
-                        Inicializa();
-                        if (!mSQLFormulario.isEmpty())
-                            cpte.AbrirRecordset(mSQLFormulario);
-                        venta->aplicaTipo();
+                        // The sale drops its voucher and starts one of the same
+                        // type; the screen repaints from its notification.
+                        venta->anula();
                         enfoca();
                         control.listo = true;
                     }

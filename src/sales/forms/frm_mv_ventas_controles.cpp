@@ -351,10 +351,19 @@ void FrmMvVentas::EnlazaComprobante()
 
 void FrmMvVentas::MuestraComprobante()
 {
-    // The type list shows the sale's choice; painting it is not a click.
-    if (cpte.CmbTC.size() != CmbTC->count() || cpte.CmbTCListIndex != CmbTC->currentIndex()) {
+    // The type list shows the sale's list and choice; painting it is not a click.
+    const auto otraLista = [this] {
+        if (cpte.CmbTC.size() != CmbTC->count())
+            return true;
+        for (int i = 0; i < CmbTC->count(); ++i)
+            if (CmbTC->itemText(i) != cpte.CmbTC.at(i))
+                return true;
+        return false;
+    };
+    const bool listaCambiada = otraLista();
+    if (listaCambiada || cpte.CmbTCListIndex != CmbTC->currentIndex()) {
         const QSignalBlocker bloqueo(CmbTC);
-        if (cpte.CmbTC.size() != CmbTC->count()) {
+        if (listaCambiada) {
             const QStringList lista = cpte.CmbTC;   // the list's own signals rewrite it
             CmbTC->clear();
             CmbTC->addItems(lista);

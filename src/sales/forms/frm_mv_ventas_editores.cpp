@@ -127,14 +127,6 @@ private:
 
 } // namespace
 
-void FrmMvVentas::SincronizaEdicion()
-{
-    edicion.mHabilitaGrid = mHabilitaGridTPV;
-    edicion.mPermiteModificarPrecio = mModificaPrecio;
-    edicion.mPermiteDescuentos = mDescuentos;
-    edicion.StatB = StatB;
-}
-
 QLineEdit* FrmMvVentas::editorDe(Grilla g) const
 {
     switch (g) {
@@ -183,7 +175,6 @@ void FrmMvVentas::MuestraEditor(Grilla g)
 
 void FrmMvVentas::ConectaEditores()
 {
-    edicion.StatB = nullptr;
     CmdConsultar = [this] { Consultar(); };
     auto* filtro = new FiltroEditores(*this);
     for (QLineEdit* e : {TxtEdit, txtEdit2, txtEdit3}) {
@@ -244,7 +235,6 @@ void FrmMvVentas::ConectaEditores()
             if (g == Grilla::Articulos && !c.Visible)
                 c.Text.clear();
             edicion.Vincula(g);
-            edicion.StatB = StatB;
             const platform::FlexGridModel& grid = edicion.grilla(g);
             switch (g) {
             case Grilla::Tareas:
@@ -273,7 +263,6 @@ void FrmMvVentas::ConectaEditores()
             }
         });
         connect(&m, &platform::FlexGridModel::LeaveCell, this, [this, g, e] {
-            edicion.StatB = StatB;
             const platform::FlexGridModel& grid = edicion.grilla(g);
             const bool masiva = cpte.mValidacionMasiva
                                 || (g == Grilla::Articulos && cpte.mCargandoDetalle);
@@ -309,7 +298,6 @@ void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor
     Grilla g;
     if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
         return;
-    SincronizaEdicion();
     if (!edicion.CeldaAbierta(g))
         return;
     // The key filter reads the column the editor is about to serve.
@@ -352,7 +340,6 @@ namespace {
 void teclaEditor(FrmMvVentas& f, Grilla g, int& KeyCode, int Shift)
 {
     QLineEdit* w = f.editorDe(g);
-    f.SincronizaEdicion();
     f.mEditorActivo = w;
     // The editor's text is the cell command's value; the window repaints
     // from the sale's notification.
@@ -392,7 +379,6 @@ void FrmMvVentas::EditKeyCode(platform::FlexGridModel& grid, QLineEdit* editor, 
     Grilla g;
     if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
         return;
-    SincronizaEdicion();
     venta->mueveCelda(g, editor->text(), KeyCode, Shift);
     MuestraEditor(g);
 }

@@ -176,7 +176,6 @@ void FrmMvVentas::TxtAux_KeyPress(int caja, int KeyAscii)
 {
     if (caja < 1 || caja > 3)
         return;
-    cpte.mHabilitaGridTPV = mHabilitaGridTPV;
     // The strip's boxes are the voucher's as typed: the key is the command,
     // the strip and the lines repaint from the sale's notification.
     venta->tecleaEntradaRapida(caja, KeyAscii);

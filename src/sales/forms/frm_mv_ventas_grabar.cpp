@@ -34,7 +34,6 @@ void FrmMvVentas::Graba()
 {
     cpte.mLimiteMemFac = mLimiteMemFac;
     cpte.mCpteDesdeParametros = mCpteDeParametros;
-    cpte.mTieneImpresoraFiscal = cpte.mTieneImpresoraFiscal || mHayImpresoraFiscal;
     venta->preparaGrabacion = PreparaGrabacionVenta();
     // The cashier types the payments on the totals window, which shows
     // those the sale already holds.

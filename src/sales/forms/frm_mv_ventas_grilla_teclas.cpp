@@ -14,7 +14,6 @@ void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
                                                                                     : Grilla::Otros;
     if (&grid != &edicion.grilla(g))
         return;
-    SincronizaEdicion();
     ventas::AccionTecla accion = ventas::AccionTecla::Ninguna;
     venta->teclaGrilla(g, KeyCode, &accion);
     if (accion == ventas::AccionTecla::SalirDeGrilla)

@@ -113,11 +113,10 @@ void FrmMvVentas::Form_Activate()
 {
     platform::ErrorTrap(QStringLiteral("Form_Activate"), platform::TrapStyle::SkipStep).run({
         [&] {
-            cpte.DetalleAplicacion();
-            // The account box shows the default account it may have set, so
-            // that the first activation checks that one.
-            if (txtfields[0]->text() != cpte.txtfields[0].Text)
-                txtfields[0]->setText(cpte.txtfields[0].Text);
+            // The type's settings applied again; the account box shows the
+            // default account it may have set from the sale's notification,
+            // so that the first activation checks that one.
+            venta->aplicaTipo();
         },
         [&] {
             if (!mPrimeraActivacion)

@@ -5,7 +5,6 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "sales/tipos_comprobante.h"
-#include "session/configuracion.h"
 #include "db/db_dll.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
@@ -34,8 +33,6 @@ void FrmMvVentas::SeleccionaTC(int indice)
 
 void FrmMvVentas::CargaTiposComprobante()
 {
-    auto& s = Session::actual();
-
     // 1.
     for (QAction* m : MnuComprobante1)
         m->setEnabled(false);
@@ -44,11 +41,11 @@ void FrmMvVentas::CargaTiposComprobante()
         Image1[std::size_t(i)]->setVisible(false);
     }
 
-    // 3.-6. The list, the fiscal printer probe and the ticket entries. The list
-    // is filled without raising its click handling: only the selections below
-    // apply a type.
-    mHayImpresoraFiscal = ventas::ProbarImpresoraFiscal(s);
-    const ventas::TiposComprobante tipos = ventas::ListaTiposComprobante(s, cpte, mHayImpresoraFiscal);
+    // 3.-6. The list, the fiscal printer probe and the ticket entries are the
+    // sale's; the list is painted from its notification without raising its
+    // click handling: only the selections below apply a type.
+    venta->cargaTipos();
+    const ventas::TiposComprobante& tipos = venta->tipos();
     if (tipos.proforma) {
         MnuComprobante1[2]->setEnabled(true);
         Image1[2]->setEnabled(true);
@@ -61,18 +58,9 @@ void FrmMvVentas::CargaTiposComprobante()
         }
     }
 
-    {
-        const QSignalBlocker bloqueo(CmbTC);
-        CmbTC->clear();
-        CmbTC->addItems(tipos.lista);
-        CmbTC->setCurrentIndex(-1);
-    }
-    cpte.CmbTC = tipos.lista;
-    cpte.CmbTCListIndex = -1;
-
     // 7. the starting entry
     SeleccionaTC(0);
-    SeleccionaTC(tipos.Inicial(mHayImpresoraFiscal, cpte.mModificacionRemitos));
+    SeleccionaTC(tipos.Inicial(venta->hayImpresoraFiscal(), cpte.mModificacionRemitos));
 }
 
 void FrmMvVentas::AsignarNumeroComprobante(bool Reasignar)

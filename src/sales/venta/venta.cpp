@@ -283,6 +283,10 @@ Venta::Venta(Session& sesion, CargaDeLaVentana)
       edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
+    // Until the screen's load reads the user's row, the grids' editors grant
+    // no price or discount right.
+    edicion_->mPermiteModificarPrecio = usuario_.modificaPrecio;
+    edicion_->mPermiteDescuentos = usuario_.descuentos;
 }
 
 Venta::~Venta() = default;
@@ -292,22 +296,16 @@ void Venta::abre()
     // What the sales screen's load decides about the voucher, in its order.
     vista_->modificaListaPrecios = ObtienePermisoListaPrecios(s_.gDB(), s_.gUsuarioLogeado);
     cpte_.mCuentaYOrden = false;
-    cpte_.AbrirRecordset(QStringLiteral("V_MV_CPTE"));
-    hayImpresoraFiscal_ = ProbarImpresoraFiscal(s_);
+    abreTablaFormulario();
+    cargaTiposDeLaTienda();
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
-    const TiposComprobante tipos = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
-    cpte_.CmbTC = tipos.lista;
-    cpte_.CmbTCListIndex = -1;
     seleccionaEntrada(0);
-    seleccionaEntrada(tipos.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
+    seleccionaEntrada(tipos_.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
     vista_->InicializaGrillas(cpte_.FNTC());
     cpte_.Inicializa();
     leeDatosUsuario();
-    cpte_.mHabilitaGridTPV = ventaCfgSi(s_, "HabilitaGridTPV");
-    edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
-    cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
+    leeAjustesDeLaTienda();
     cpte_.mLimiteMemFac = 0;
-    cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
 }
 
 const DatosUsuarioVenta& Venta::leeDatosUsuario()
@@ -375,6 +373,74 @@ const DatosUsuarioVenta& Venta::leeDatosUsuario()
     edicion_->mPermiteModificarPrecio = d.modificaPrecio;
     edicion_->mPermiteDescuentos = d.descuentos;
     return usuario_;
+}
+
+// ---------------------------------------------------------------------------
+// The shop's settings and the form's recordset
+
+void Venta::leeAjustesDeLaTienda()
+{
+    // One switch for both ways into the grids: the editors and the strip.
+    cpte_.mHabilitaGridTPV = ventaCfgSi(s_, "HabilitaGridTPV");
+    edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
+    cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
+    cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
+}
+
+Resultado Venta::leeAjustes()
+{
+    CambiosVenta c;
+    c.estado = true;
+    return ejecuta(
+        [&] {
+            leeAjustesDeLaTienda();
+            return true;
+        },
+        c);
+}
+
+void Venta::cargaTiposDeLaTienda()
+{
+    hayImpresoraFiscal_ = ProbarImpresoraFiscal(s_);
+    tipos_ = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
+    cpte_.CmbTC = tipos_.lista;
+    cpte_.CmbTCListIndex = -1;
+}
+
+Resultado Venta::cargaTipos()
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            // An empty list (a modification of orders without their letters)
+            // is what the shop offers, not a refusal.
+            cargaTiposDeLaTienda();
+            return true;
+        },
+        c);
+}
+
+bool Venta::grillaHabilitada() const { return cpte_.mHabilitaGridTPV; }
+
+void Venta::abreTablaFormulario() { cpte_.AbrirRecordset(tablaFormulario_); }
+
+Resultado Venta::abreRecordset()
+{
+    CambiosVenta c;
+    c.estado = true;
+    return ejecuta(
+        [&] {
+            abreTablaFormulario();
+            const auto& rs = cpte_.mLrcs;
+            if (!rs || rs->State() != platform::db::ado::adStateOpen) {
+                if (registro_->ultimo.isEmpty())
+                    registro_->ultimo = QStringLiteral("No se pudo abrir la tabla ") + tablaFormulario_;
+                return false;
+            }
+            return true;
+        },
+        c);
 }
 
 void Venta::seleccionaEntrada(int indice)
@@ -1154,7 +1220,7 @@ Resultado Venta::anula()
     return ejecuta(
         [&] {
             cpte_.Inicializa();
-            cpte_.AbrirRecordset(QStringLiteral("V_MV_CPTE"));
+            abreTablaFormulario();
             cpte_.DetalleAplicacion();
             pagos_.clear();
             estado_ = EstadoVenta::EnCurso;

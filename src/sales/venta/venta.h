@@ -12,6 +12,7 @@
 #include "platform/basic/currency.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/tipos_comprobante.h"
 
 #include <QString>
 #include <QStringList>
@@ -340,6 +341,26 @@ public:
     const DatosUsuarioVenta& leeDatosUsuario();
     const DatosUsuarioVenta& usuario() const { return usuario_; }
 
+    // ---- the shop's settings and the form's recordset, which a screen's
+    // load asks of the sale instead of writing them into the voucher
+    // Reads the shop's settings the voucher's entry follows: whether the
+    // cashier types in the detail grids ("HabilitaGridTPV", for the grids'
+    // editors and the quick-entry strip alike) and whether a price is checked
+    // against the article's base mark-up ("MarkUpBase"), and whether a
+    // customer over the credit limit is only a warning at the save
+    // ("LimiteCreditoSoloAviso").
+    Resultado leeAjustes();
+    bool grillaHabilitada() const;
+    // Opens the voucher's form recordset on the vouchers' table; the sale's
+    // load does it, and a voided voucher opens it again.
+    Resultado abreRecordset();
+    const QString& tablaFormulario() const { return tablaFormulario_; }
+    // The voucher-type list this shop and workstation offer, after probing the
+    // workstation's fiscal printer: the list becomes the voucher's with no
+    // entry chosen yet; the load that asked chooses the first one.
+    Resultado cargaTipos();
+    const TiposComprobante& tipos() const { return tipos_; }
+
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
 
@@ -392,6 +413,12 @@ private:
     std::function<void(const CambiosVenta&)> alCambiar_;
     VistaGrabacion* vistaGrabacion_ = nullptr;
     DatosUsuarioVenta usuario_;
+    // The table the form's recordset is opened on.
+    QString tablaFormulario_ = QStringLiteral("V_MV_CPTE");
+    void abreTablaFormulario();
+    void leeAjustesDeLaTienda();
+    TiposComprobante tipos_;
+    void cargaTiposDeLaTienda();
 
 public:
     // ---- what tests, benchmarks and the kill -9 trial ask beyond the

@@ -171,7 +171,7 @@ protected:
         f->mPrimeraActivacion = false;
         f->show();
         QApplication::processEvents();
-        EXPECT_TRUE(f->mHayImpresoraFiscal) << vistos();
+        EXPECT_TRUE(f->venta->hayImpresoraFiscal()) << vistos();
         dialogos().clearShown();
         return f;
     }

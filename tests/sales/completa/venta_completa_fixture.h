@@ -154,7 +154,7 @@ protected:
         f->mPrimeraActivacion = false;
         f->show();
         QApplication::processEvents();
-        ASSERT_TRUE(f->mHayImpresoraFiscal) << vistos();
+        ASSERT_TRUE(f->venta->hayImpresoraFiscal()) << vistos();
         dialogos().clearShown();
     }
 

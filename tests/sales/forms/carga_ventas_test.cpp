@@ -8,6 +8,7 @@
 #include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
 #include "session/parametros_sesion.h"
+#include "platform/db/recordset.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +60,11 @@ TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
         {"LenDescripcion", "0", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 100); }},
         {"LenDescripcion", "abc", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 100); }},
         {"LenDescripcion", "40", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 40); }},
-        {"HabilitaGridTPV", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.mHabilitaGridTPV); }},
-        {"HabilitaGridTPV", "S", [](const FrmMvVentas& f) { EXPECT_FALSE(f.mHabilitaGridTPV); }},
+        {"HabilitaGridTPV", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.venta->grillaHabilitada()); }},
+        {"HabilitaGridTPV", "S", [](const FrmMvVentas& f) { EXPECT_FALSE(f.venta->grillaHabilitada()); }},
+        // The save's credit check reads the voucher's switch, set by the sale.
+        {"LimiteCreditoSoloAviso", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.cpte.CreditoSoloAviso); }},
+        {"LimiteCreditoSoloAviso", "", [](const FrmMvVentas& f) { EXPECT_FALSE(f.cpte.CreditoSoloAviso); }},
         {"UsaNroLote", "", [](const FrmMvVentas& f) { EXPECT_FALSE(f.ChkLote->isHidden()); }},
         {"UsaNroLote", "no", [](const FrmMvVentas& f) { EXPECT_TRUE(f.ChkLote->isHidden()); }},
         {"Stk_Nivel2", "", [](const FrmMvVentas& f) { EXPECT_EQ(f.mStkNivel2, QStringLiteral("0")); }},
@@ -78,7 +82,10 @@ TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Carga de Comprobantes de Ventas"));
         EXPECT_GT(f.CmbTC->count(), 0);
         EXPECT_TRUE(f.mPrimeraActivacion);
-        EXPECT_EQ(f.mSQLFormulario, QStringLiteral("V_MV_CPTE"));
+        // The sale opened its form recordset on the vouchers' table.
+        EXPECT_EQ(f.venta->tablaFormulario(), QStringLiteral("V_MV_CPTE"));
+        ASSERT_TRUE(f.cpte.mLrcs);
+        EXPECT_EQ(f.cpte.mLrcs->State(), platform::db::ado::adStateOpen);
         EXPECT_FALSE(f.ChkStockDeposito->isChecked());
     }
     EXPECT_TRUE(salidas.empty());

@@ -64,8 +64,9 @@ protected:
         dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
         EXPECT_TRUE(f->CargaFormulario());
         EXPECT_TRUE(dialogos().allConsumed());
-        f->mModificaPrecio = true;
-        f->mDescuentos = true;
+        // "sa" has no user row: the sale's grids grant every editing right.
+        EXPECT_TRUE(f->venta->usuario().modificaPrecio);
+        EXPECT_TRUE(f->venta->usuario().descuentos);
         f->ChkCodigoBarra->setChecked(false);
         // The header's first-activation check of the account is not what
         // these tests are about.
@@ -121,8 +122,11 @@ TEST_F(EditorGrilla, CodeQuantityPriceAndTheNextLineByKeyboard)
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), ColArticulos::Codigo);
 
-    // Without the price right the quantity leads to the next line.
-    f->mModificaPrecio = false;
+    // Without the price right the quantity leads to the next line: the
+    // cashier's row takes it away, read by the sale.
+    sesion->gUsuarioLogeado = QStringLiteral("CAJERO");
+    f->DatosUsuario();
+    ASSERT_FALSE(f->venta->usuario().modificaPrecio);
     escribe(*f, QStringLiteral("102"));
     ASSERT_EQ(g.Col(), ColArticulos::Cantidad);
     escribe(*f, QStringLiteral("2"));

@@ -134,7 +134,7 @@ TEST_F(TiendaDemo, TheTypeListAndStartingEntryFollowTheSwitchesLettersAndFiscalP
         EXPECT_EQ(codigos(f), kBase + c.extra);
         const QString elegida = titulo(f.CmbTC->currentText()) + u'/' + cola(f.CmbTC->currentText());
         EXPECT_EQ(elegida, c.elegida);
-        EXPECT_EQ(f.mHayImpresoraFiscal, c.impresora);
+        EXPECT_EQ(f.venta->hayImpresoraFiscal(), c.impresora);
         EXPECT_EQ(f.MnuComprobante1[0]->isEnabled(), c.menuTicket);
         EXPECT_EQ(f.MnuComprobante1[1]->isEnabled(), c.menuTicket);
         // The button's own state: the row of side buttons is hidden as a whole.
@@ -179,7 +179,7 @@ TEST_F(TiendaDemo, APrinterThatCannotBeReachedIsReportedAndTheWorkstationHasNone
     FrmMvVentas f;
     f.CargaTiposComprobante();
     EXPECT_TRUE(dialogos().allConsumed());
-    EXPECT_FALSE(f.mHayImpresoraFiscal);
+    EXPECT_FALSE(f.venta->hayImpresoraFiscal());
     EXPECT_FALSE(codigos(f).contains(QStringLiteral("Ticket/TK")));
     EXPECT_FALSE(f.MnuComprobante1[0]->isEnabled());
     EXPECT_EQ(cola(f.CmbTC->currentText()), QStringLiteral("FC-C"));

@@ -1,0 +1,164 @@
+// What a screen's load and its cancel ask of the sale, without a window: the
+// shop's settings read again, the form's recordset opened again, the type list
+// loaded again after the printer probe, and a voucher under way dropped for a
+// new one of the same type; each answers and says what it changed.
+
+#include "venta_fixture.h"
+
+#include "platform/db/fault_injection.h"
+
+namespace {
+
+using comuntest::contains;
+namespace mr = platform::ui::mr;
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+
+bool recordsetAbierto(ventas::Venta& v)
+{
+    const auto& rs = v.comprobante().mLrcs;
+    return rs && rs->State() == platform::db::ado::adStateOpen;
+}
+
+TEST_F(VentaPorLaPuerta, LosAjustesDeLaTiendaSeLeenDeNuevoYLasCeldasLosSiguen)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    // The demo shop lets the cashier type in the grids and checks no mark-up.
+    ASSERT_TRUE(venta->grillaHabilitada());
+    ASSERT_FALSE(venta->comprobante().mControlMarkUpBase);
+    ASSERT_FALSE(venta->comprobante().CreditoSoloAviso);
+
+    configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
+    configura(QStringLiteral("MarkUpBase"), QStringLiteral("si"));
+    configura(QStringLiteral("LimiteCreditoSoloAviso"), QStringLiteral("SI"));
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    ASSERT_TRUE(venta->leeAjustes());
+    ASSERT_EQ(cambios.size(), 1u);
+    EXPECT_TRUE(cambios[0].estado);
+    EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
+    EXPECT_FALSE(venta->grillaHabilitada());
+    EXPECT_TRUE(venta->comprobante().mControlMarkUpBase);
+    EXPECT_TRUE(venta->comprobante().CreditoSoloAviso);
+
+    // The grids closed: a line's cell takes no value, the line stays as it was.
+    const auto cerrada = venta->cambiaCantidad(1, QStringLiteral("4"));
+    EXPECT_FALSE(cerrada);
+    EXPECT_EQ(cerrada.mensaje(), QStringLiteral("La celda no se puede modificar"));
+    ASSERT_EQ(venta->lineas().size(), 1u);
+    EXPECT_EQ(venta->lineas()[0].cantidad, 1);
+
+    // Open again: the same change goes through its rule.
+    configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("SI"));
+    ASSERT_TRUE(venta->leeAjustes());
+    EXPECT_TRUE(venta->grillaHabilitada());
+    ASSERT_TRUE(venta->cambiaCantidad(1, QStringLiteral("4"))) << vistos();
+    EXPECT_EQ(venta->lineas()[0].cantidad, 4);
+}
+
+TEST_F(VentaPorLaPuerta, ElRecordsetDelFormularioSeAbreDeNuevoYSinSuTablaSeRechaza)
+{
+    auto venta = abreVenta();
+    EXPECT_EQ(venta->tablaFormulario(), QStringLiteral("V_MV_CPTE"));
+    ASSERT_TRUE(recordsetAbierto(*venta));
+    venta->comprobante().mLrcs->Close();
+
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    ASSERT_TRUE(venta->abreRecordset()) << vistos();
+    EXPECT_TRUE(recordsetAbierto(*venta));
+    ASSERT_EQ(cambios.size(), 1u);
+    EXPECT_TRUE(cambios[0].estado);
+    EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos);
+
+    // Without its table the recordset stays closed and the command answers
+    // with the error the cashier was shown.
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    fallas->failNextStatements(1, platform::db::serverError(208, QStringLiteral("Invalid object name 'V_MV_CPTE'.")));
+    gDB().gCnn.setFaultInjector(fallas);
+    services.scripted->clearShown();
+    dialogos().expectMsgBox(contains(QStringLiteral("Invalid object name 'V_MV_CPTE'")), mr::Ignore);
+    const auto r = venta->abreRecordset();
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(recordsetAbierto(*venta));
+    EXPECT_TRUE(r.mensaje().contains(QStringLiteral("V_MV_CPTE"))) << r.mensaje().toStdString();
+    EXPECT_TRUE(dialogos().allConsumed());
+    gDB().gCnn.setFaultInjector(nullptr);
+    EXPECT_EQ(cambios.size(), 2u);
+}
+
+TEST_F(VentaPorLaPuerta, AnularDejaUnComprobanteVacioDelMismoTipoYAvisaQueCambioTodo)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("105"), QStringLiteral("2"))) << vistos();
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo()));
+    ASSERT_GT(venta->totales().total, Currency());
+    const QString guardados = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE"));
+
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    ASSERT_TRUE(venta->anula()) << vistos();
+    ASSERT_EQ(cambios.size(), 1u);
+    const ventas::CambiosVenta& c = cambios[0];
+    EXPECT_TRUE(c.encabezado && c.lineas && c.totales && c.pagos && c.estado);
+
+    EXPECT_TRUE(venta->lineas().empty());
+    EXPECT_EQ(venta->totales().total, Currency());
+    EXPECT_TRUE(venta->pagos().empty());
+    EXPECT_EQ(venta->estado(), ventas::EstadoVenta::EnCurso);
+    EXPECT_EQ(venta->encabezado().tipo, QStringLiteral("FC-C"));
+    // The type's default account is back on the new voucher.
+    EXPECT_EQ(venta->encabezado().cuenta, QStringLiteral("1103000"));
+    EXPECT_TRUE(recordsetAbierto(*venta));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE")), guardados);
+
+    // The new voucher takes lines as the first did.
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    EXPECT_EQ(venta->lineas().size(), 1u);
+}
+
+TEST_F(VentaPorLaPuerta, LaListaDeTiposSeCargaDeNuevoConLaImpresoraFiscalDelPuesto)
+{
+    auto venta = abreVenta();
+    const auto codigos = [&] {
+        QStringList r;
+        for (const QString& e : venta->tipos().lista)
+            r << ventas::CodigoEntradaTipo(e);
+        return r;
+    };
+    // No printer on this workstation: no ticket entries.
+    EXPECT_FALSE(venta->hayImpresoraFiscal());
+    EXPECT_FALSE(venta->tipos().tickets);
+    EXPECT_FALSE(codigos().contains(QStringLiteral("TK")));
+    EXPECT_EQ(venta->comprobante().CmbTC, venta->tipos().lista);
+
+    // The printer set up, the list loaded again: the ticket is offered, the
+    // list is the voucher's and no entry is chosen until the load chooses one.
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    ASSERT_TRUE(venta->cargaTipos()) << vistos();
+    ASSERT_EQ(cambios.size(), 1u);
+    EXPECT_TRUE(cambios[0].encabezado);
+    EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos);
+    EXPECT_TRUE(venta->hayImpresoraFiscal());
+    EXPECT_TRUE(venta->tipos().tickets);
+    ASSERT_GE(venta->tipos().ticket, 0);
+    EXPECT_EQ(codigos().at(venta->tipos().ticket), QStringLiteral("TK"));
+    EXPECT_EQ(venta->comprobante().CmbTC, venta->tipos().lista);
+    EXPECT_EQ(venta->comprobante().CmbTCListIndex, -1);
+    EXPECT_TRUE(venta->encabezado().tipo.isEmpty());
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
+}
+
+} // namespace
