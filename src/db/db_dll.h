@@ -12,6 +12,7 @@
 #include "platform/corvprint2/dialogo_archivo.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/db/row_reader.h"
 
 #include <QString>
 #include <functional>
@@ -113,6 +114,10 @@ public:
     {
         AbrirRecordset(SentenciaSQL, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
     }
+    // The rows of a read a batch at a time (platform::db::RowReader), for a list that shows
+    // its first rows before the rest are read. The statement goes as AbrirRecordset sends it
+    // and its errors are handled the same way; `Lector` stays empty when it cannot run.
+    void AbrirLector(QString& SentenciaSQL, std::unique_ptr<platform::db::RowReader>& Lector);
     void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
                             std::shared_ptr<platform::db::Recordset>* Lrcs = nullptr);
     void EjecutaConsultaSQL(QString&& SentenciaSQL, long* RecordsAffected = nullptr,
@@ -190,6 +195,8 @@ private:
     bool existeEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                        platform::db::Recordset* Lrcs, int Tipodato, const QString& Condicion, bool SoloLectura);
     void perdidaDeConexion();
+    // The error trap of the reads: a lost connection is reconnected and the read tried again.
+    platform::ErrorReporter reportadorLectura(int& reintentos);
     QString EjecutaLoteOracle(QString& SentenciaSQL, long& RecordsAffected);
     static QString DescartaSentenciaOracle(QString& s);
     static QString normalizaLoteOracle(const QString& lote);

@@ -200,16 +200,12 @@ void DB_Dll::perdidaDeConexion()
         entorno_->terminarPrograma();
 }
 
-void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs,
-                            platform::db::Connection* Conexionactiva, int CursorType, int LockType, int Options,
-                            bool ConvOracle)
+platform::ErrorReporter DB_Dll::reportadorLectura(int& reintentos)
 {
-    int reintentos = 1;
-
     // Error trap: a lost connection is reconnected and the statement repeated once; while the
     // server stays away the operator chooses between waiting and closing the program. Any other
     // error goes to the reporter.
-    const auto reportar = [&](const VbError& e, const QString& rutina) -> int {
+    return [this, &reintentos](const VbError& e, const QString& rutina) -> int {
         const bool perdida = (e.Number() == hr::Fail || e.Number() == hr::ConnectionClosed) && gCnn.errors().Count() > 0;
         if (perdida) {
             ReintentaConectar();
@@ -233,6 +229,15 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs
         }
         return TratamientoErrores(e, std::nullopt, rutina);
     };
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs,
+                            platform::db::Connection* Conexionactiva, int CursorType, int LockType, int Options,
+                            bool ConvOracle)
+{
+    int reintentos = 1;
+
+    const auto reportar = reportadorLectura(reintentos);
 
     ErrorTrap(QStringLiteral("AbrirRecordset"), TrapStyle::Report, reportar)
         .run({
@@ -243,6 +248,21 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, platform::db::Recordset& Lrcs
                 const bool oracle = ConvOracle && nombraOracle(gCnn.ConnectionString(), 1);
                 Lrcs.Open(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL, Conexionactiva ? *Conexionactiva : gCnn,
                           CursorType, LockType, Options);
+            },
+        });
+}
+
+void DB_Dll::AbrirLector(QString& SentenciaSQL, std::unique_ptr<platform::db::RowReader>& Lector)
+{
+    int reintentos = 1;
+    Lector.reset();
+    ErrorTrap(QStringLiteral("AbrirRecordset"), TrapStyle::Report, reportadorLectura(reintentos))
+        .run({
+            [&] { SentenciaSQL = SS_TSinonimos(SentenciaSQL); },
+            [&] {
+                const bool oracle = nombraOracle(gCnn.ConnectionString(), 1);
+                Lector = std::make_unique<platform::db::RowReader>(oracle ? ORACLE_Dicc(SentenciaSQL) : SentenciaSQL,
+                                                                   gCnn);
             },
         });
 }

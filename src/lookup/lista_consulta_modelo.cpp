@@ -4,7 +4,7 @@
 #include "lookup/lista_consulta.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/utiles.h"
-#include "platform/db/recordset.h"
+#include "platform/db/row_reader.h"
 
 #include <QHash>
 #include <algorithm>
@@ -19,6 +19,8 @@ namespace {
 constexpr int TipoMoneda = 6;
 constexpr int TipoNumerico = 131;
 constexpr int AnchoMaximo = 60;
+// Rows read at a time by a search that goes past the rows read.
+constexpr int BusquedaPorTanda = 4096;
 
 bool esCampoImagen(const QString& nombre)
 {
@@ -67,8 +69,12 @@ std::int64_t ColorNivel(const Variant& nivel)
     }
 }
 
+ModeloLista::ModeloLista() = default;
+ModeloLista::~ModeloLista() = default;
+
 void ModeloLista::limpiarFilas()
 {
+    lector_.reset();
     filas_ = 0;
     celdas_.clear();
     marcas_.clear();
@@ -83,17 +89,19 @@ void ModeloLista::limpiar()
     camposColumna_.clear();
 }
 
-void ModeloLista::Encolumnar(platform::db::Recordset& rs, const OpcionesCarga& op)
+void ModeloLista::Encolumnar(std::unique_ptr<platform::db::RowReader> lector, const OpcionesCarga& op)
 {
     limpiar();
-    const int campos = rs.FieldCount();
+    if (!lector)
+        return;
+    const int campos = lector->FieldCount();
     for (int b = 0; b < campos; ++b) {
-        platform::db::Field& f = rs.Fields(b);
-        const QString nombre = f.Name();
+        const platform::db::ColumnInfo& f = lector->column(b);
+        const QString nombre = f.name;
         if (op.conImagenes && op.esArticulos && esCampoImagen(nombre))
             continue;
-        int w = f.DefinedSize();
-        if (f.Type() == TipoMoneda || f.Type() == TipoNumerico)
+        int w = f.definedSize;
+        if (f.type == TipoMoneda || f.type == TipoNumerico)
             w = 12;
         w = std::min(w, AnchoMaximo);
         Columna c;
@@ -109,79 +117,125 @@ void ModeloLista::Encolumnar(platform::db::Recordset& rs, const OpcionesCarga& o
         columnas_.push_back(c);
         camposColumna_.push_back(b);
     }
+    if (columnas_.empty())
+        return;
+    op_ = op;
+    campos_.id = lector->fieldIndex(QStringLiteral("idArticulo"));
+    campos_.punto = lector->fieldIndex(QStringLiteral("PUNTOPEDIDO"));
+    campos_.stock = lector->fieldIndex(QStringLiteral("Stock"));
+    campos_.clave = op.checkBoxes ? lector->fieldIndex(op.campoDevuelto) : -1;
+    if (!lector->atEnd())
+        lector_ = std::move(lector);
 }
 
-void ModeloLista::Leer(platform::db::Recordset& rs, const OpcionesCarga& op)
+void ModeloLista::agregarLeida(const CorvPrint2::Utiles& util, const std::vector<Variant>& valores) const
 {
-    if (columnas_.empty() || rs.Eof())
-        return;
-    const CorvPrint2::Utiles util;
+    const OpcionesCarga& op = op_;
+    const auto campo = [&](int i) -> const Variant& { return valores[static_cast<std::size_t>(i)]; };
+    QString miniatura;
+    if (op.conImagenes && op.esArticulos) {
+        const QString id = campos_.id >= 0 ? campo(campos_.id).toText().trimmed() : QString();
+        if (id.isEmpty())
+            return;
+        const QString ruta = RutaMiniatura(op.carpetaPrograma, op.carpetaImagenes, op.sufijoMiniaturas, id);
+        if (!ruta.isEmpty()) {
+            auto it = halladas_.find(ruta);
+            if (it == halladas_.end()) {
+                const bool existe = op.existeArchivo ? op.existeArchivo(ruta) : ModGlobal::ExisteArchivo(ruta);
+                it = halladas_.insert(ruta, existe);
+            }
+            if (it.value())
+                miniatura = ruta;
+        }
+    }
+
+    std::int64_t color = SinColor;
+    if (op.esArticulos && op.muestraStock && campos_.punto >= 0 && campos_.stock >= 0) {
+        if (const auto nivel = NivelStock(campo(campos_.punto), campo(campos_.stock)))
+            color = ColorNivel(op.stkNiveles[static_cast<std::size_t>(*nivel - 1)]);
+    }
+
+    bool marcada = false;
+    if (op.checkBoxes) {
+        if (campos_.clave < 0) {
+            // A returned field the statement lacks ticks every row, as the list always did.
+            marcada = true;
+        } else {
+            const Variant& v = campo(campos_.clave);
+            marcada = !v.isNull() && !op.valoresDefault.isEmpty()
+                      && op.valoresDefault.contains(v.toText().trimmed(), Qt::CaseInsensitive);
+        }
+    }
+
     const std::size_t nCols = columnas_.size();
-    const bool conMiniaturas = op.conImagenes && op.esArticulos;
-    const int campoId = rs.fieldIndex(QStringLiteral("idArticulo"));
-    const int campoPunto = rs.fieldIndex(QStringLiteral("PUNTOPEDIDO"));
-    const int campoStock = rs.fieldIndex(QStringLiteral("Stock"));
-    const int campoClave = op.checkBoxes ? rs.fieldIndex(op.campoDevuelto) : -1;
-    const auto existe = op.existeArchivo ? op.existeArchivo : [](const QString& r) { return ModGlobal::ExisteArchivo(r); };
-    // A thumbnail is looked for once per article, however often the list loads.
-    QHash<QString, bool> halladas;
+    celdas_.push_back(campo(camposColumna_[0]).toText().trimmed());
+    for (std::size_t c = 1; c < nCols; ++c)
+        celdas_.push_back(textoSubItem(util, campo(camposColumna_[c]).toText()));
+    marcas_.push_back(marcada ? 1 : 0);
+    colores_.push_back(color);
+    if (op.conImagenes && op.esArticulos)
+        miniaturas_.push_back(miniatura);
+    ++filas_;
+    if (conAvance_ && op.avance && op.pasoAvance > 0 && filas_ % op.pasoAvance == 0)
+        op.avance(filas_);
+}
 
-    std::vector<platform::db::Field*> campos;
-    for (int c : camposColumna_)
-        campos.push_back(&rs.Fields(c));
+int ModeloLista::leerMas(int cuantas) const
+{
+    // The progress of a long read lets the window repaint, and its view may ask for more
+    // meanwhile: the read under way answers it.
+    if (!lector_ || cuantas <= 0 || leyendo_)
+        return 0;
+    leyendo_ = true;
+    struct FinLectura {
+        bool& b;
+        ~FinLectura() { b = false; }
+    } fin{leyendo_};
+    const int antes = filas_;
+    std::vector<std::vector<Variant>> tanda;
+    tanda.reserve(static_cast<std::size_t>(std::min(cuantas, 4096)));
+    // A read that fails ends the list where it got to; the connection's errors say why.
+    const bool leida = lector_->fetch(cuantas, tanda);
+    const CorvPrint2::Utiles util;
+    for (const auto& valores : tanda)
+        agregarLeida(util, valores);
+    if (!leida || lector_->atEnd())
+        terminarLectura();
+    if (filas_ > antes && alLeerFilas)
+        alLeerFilas(antes, filas_ - 1);
+    return filas_ - antes;
+}
 
-    const long previstas = rs.RecordCount();
-    if (previstas > 0) {
-        celdas_.reserve(celdas_.size() + static_cast<std::size_t>(previstas) * nCols);
-        marcas_.reserve(marcas_.size() + static_cast<std::size_t>(previstas));
-        colores_.reserve(colores_.size() + static_cast<std::size_t>(previstas));
+void ModeloLista::terminarLectura() const
+{
+    // The statement is done with: it lets go of the database now, not when the list closes.
+    lector_.reset();
+}
+
+void ModeloLista::leerTodo() const
+{
+    if (!lector_ || leyendo_)
+        return;
+    conAvance_ = false;
+    if (op_.empiezaAvance && op_.filasConAvance > 0) {
+        const long total = lector_->totalRows();
+        if (total - filas_ >= op_.filasConAvance) {
+            conAvance_ = true;
+            op_.empiezaAvance(total);
+        }
     }
+    const int tanda = op_.pasoAvance > 0 ? op_.pasoAvance : 4096;
+    while (lector_ && !leyendo_)
+        leerMas(tanda);
+    if (conAvance_ && op_.terminaAvance)
+        op_.terminaAvance();
+    conAvance_ = false;
+}
 
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QString miniatura;
-        if (conMiniaturas) {
-            const QString id = campoId >= 0 ? rs.Fields(campoId).Value().toText().trimmed() : QString();
-            if (id.isEmpty())
-                continue;
-            const QString ruta = RutaMiniatura(op.carpetaPrograma, op.carpetaImagenes, op.sufijoMiniaturas, id);
-            if (!ruta.isEmpty()) {
-                auto it = halladas.find(ruta);
-                if (it == halladas.end())
-                    it = halladas.insert(ruta, existe(ruta));
-                if (it.value())
-                    miniatura = ruta;
-            }
-        }
-
-        std::int64_t color = SinColor;
-        if (op.esArticulos && op.muestraStock && campoPunto >= 0 && campoStock >= 0) {
-            if (const auto nivel = NivelStock(rs.Fields(campoPunto).Value(), rs.Fields(campoStock).Value()))
-                color = ColorNivel(op.stkNiveles[static_cast<std::size_t>(*nivel - 1)]);
-        }
-
-        bool marcada = false;
-        if (op.checkBoxes) {
-            if (campoClave < 0) {
-                // A returned field the statement lacks ticks every row, as the list always did.
-                marcada = true;
-            } else {
-                const Variant v = rs.Fields(campoClave).Value();
-                marcada = !v.isNull() && !op.valoresDefault.isEmpty()
-                          && op.valoresDefault.contains(v.toText().trimmed(), Qt::CaseInsensitive);
-            }
-        }
-
-        celdas_.push_back(campos[0]->Value().toText().trimmed());
-        for (std::size_t c = 1; c < nCols; ++c)
-            celdas_.push_back(textoSubItem(util, campos[c]->Value().toText()));
-        marcas_.push_back(marcada ? 1 : 0);
-        colores_.push_back(color);
-        if (conMiniaturas)
-            miniaturas_.push_back(miniatura);
-        ++filas_;
-        if (op.avance && op.pasoAvance > 0 && filas_ % op.pasoAvance == 0)
-            op.avance(filas_);
-    }
+void ModeloLista::asegurarFila(int fila) const
+{
+    while (fila >= filas_ && lector_ && !leyendo_)
+        leerMas(std::max(FilasPorTanda, fila + 1 - filas_));
 }
 
 void ModeloLista::agregarColumna(const QString& titulo)
@@ -207,17 +261,20 @@ void ModeloLista::agregarFila(const QString& texto, bool marcada)
 
 void ModeloLista::setTodasMarcadas(bool m)
 {
+    leerTodo();
     std::fill(marcas_.begin(), marcas_.end(), m ? 1 : 0);
 }
 
 void ModeloLista::invertirMarcas()
 {
+    leerTodo();
     for (auto& m : marcas_)
         m = m ? 0 : 1;
 }
 
 QString ModeloLista::miniatura(int fila) const
 {
+    asegurarFila(fila);
     const auto i = static_cast<std::size_t>(fila);
     return i < miniaturas_.size() ? miniaturas_[i] : QString();
 }
@@ -228,11 +285,16 @@ int ModeloLista::Busqueda(int clave, const QString& valor) const
     if (col >= columnCount())
         return 0;
     const QString buscado = valor.trimmed();
-    for (int f = 0; f < filas_; ++f) {
-        if (mismoComienzo(texto(f, col), buscado))
+    // The rows read first; then the rest a batch at a time, until one begins so.
+    for (int f = 0;; ++f) {
+        while (f >= filas_) {
+            if (!lector_ || leyendo_)
+                return 0;
+            leerMas(BusquedaPorTanda);
+        }
+        if (mismoComienzo(celdas_[idx(f, col)], buscado))
             return f + 1;
     }
-    return 0;
 }
 
 int ModeloLista::IndiceColumna(const QString& columna) const
@@ -247,12 +309,15 @@ int ModeloLista::IndiceColumna(const QString& columna) const
 
 void ModeloLista::ordenar(int col, bool descendente)
 {
-    if (col < 0 || col >= columnCount() || filas_ < 2)
+    if (col < 0 || col >= columnCount())
+        return;
+    leerTodo();
+    if (filas_ < 2)
         return;
     std::vector<int> orden(static_cast<std::size_t>(filas_));
     std::iota(orden.begin(), orden.end(), 0);
     std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
-        const int r = texto(a, col).compare(texto(b, col), Qt::CaseInsensitive);
+        const int r = celdas_[idx(a, col)].compare(celdas_[idx(b, col)], Qt::CaseInsensitive);
         return descendente ? r > 0 : r < 0;
     });
     const std::size_t n = columnas_.size();
@@ -277,6 +342,7 @@ void ModeloLista::ordenar(int col, bool descendente)
 
 std::optional<QString> ModeloLista::valorColumna(int fila, int c) const
 {
+    asegurarFila(fila);
     if (c <= 0 || c > columnCount() || fila < 0 || fila >= filas_)
         return std::nullopt;
     return texto(fila, c - 1);
@@ -288,6 +354,7 @@ QStringList ModeloLista::ValoresMarcados(const QString& campoDevuelto) const
     if (campo.isEmpty() && !columnas_.empty())
         campo = columnas_.front().titulo;
     const int c = IndiceColumna(campo);
+    leerTodo();
     QStringList valores;
     QString anterior;
     for (int f = 0; f < filas_; ++f) {

@@ -1,21 +1,32 @@
 #pragma once
 // The rows of the lookup list, kept apart from the window that shows them: the
 // columns built from the statement's fields, the cell texts, ticks, stock
-// colours and thumbnails of every row, in list order. The window's view reads
+// colours and thumbnails of its rows, in list order. The window's view reads
 // it; its searching, sorting and choosing work on it, so they are tested
-// without a window and a list of a hundred thousand rows stays cheap to show.
+// without a window.
+//
+// The rows come from the statement as they are needed (platform::db::RowReader):
+// the view asks for the next batch as it scrolls, and a row asked for by number,
+// a search that finds nothing in the rows read, counting, sorting or a list of
+// ticks read on until they have what they need. A list of a million articles
+// so opens with its first rows and holds only those it has been asked for. The
+// readers below are const, as the rows are the statement's: reading more of
+// them changes what is held, never what the list is.
 
 #include "platform/basic/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
-namespace platform::db { class Recordset; }
+namespace platform::db { class RowReader; }
+namespace CorvPrint2 { class Utiles; }
 
 namespace lista_consulta {
 
@@ -42,20 +53,42 @@ struct OpcionesCarga {
     QString sufijoMiniaturas = QStringLiteral("0");
     // Whether a thumbnail file can be read; ModGlobal::ExisteArchivo when empty.
     std::function<bool(const QString&)> existeArchivo;
-    // Told the rows read so far every `pasoAvance` rows of a long fill.
+    // A read of the rest of a long list (counting, sorting, a search past the rows read):
+    // when at least `filasConAvance` rows remain, told the total rows before, the rows read
+    // so far every `pasoAvance` rows, and its end.
+    std::function<void(long)> empiezaAvance;
     std::function<void(int)> avance;
+    std::function<void()> terminaAvance;
+    long filasConAvance = 0;
     int pasoAvance = 0;
 };
 
 class ModeloLista {
 public:
     static constexpr std::int64_t SinColor = -1;
+    // Rows read at a time when the view scrolls past the last one read.
+    static constexpr int FilasPorTanda = 256;
+
+    ModeloLista();
+    ~ModeloLista();
+    ModeloLista(const ModeloLista&) = delete;
+    ModeloLista& operator=(const ModeloLista&) = delete;
 
     // The columns, one per field of the statement (the "RutaImagen" field of an
-    // article list with thumbnails has none). Clears the rows.
-    void Encolumnar(platform::db::Recordset& rs, const OpcionesCarga& op);
-    // Appends every row of the recordset from its current position.
-    void Leer(platform::db::Recordset& rs, const OpcionesCarga& op);
+    // article list with thumbnails has none), and the reader the rows come from.
+    // Clears the rows; reads none.
+    void Encolumnar(std::unique_ptr<platform::db::RowReader> lector, const OpcionesCarga& op);
+    // Reads up to `cuantas` rows more; the number read.
+    int leerMas(int cuantas) const;
+    // Reads every row left.
+    void leerTodo() const;
+    // Rows of the statement not read yet.
+    bool quedanFilas() const { return lector_ != nullptr; }
+    // Rows read so far: what the view shows.
+    int filasLeidas() const { return filas_; }
+    // Told each run of rows read, first and last (0-based), after they are held.
+    std::function<void(int, int)> alLeerFilas;
+
     // No rows; the columns stay.
     void limpiarFilas();
     void limpiar();
@@ -65,17 +98,37 @@ public:
 
     const std::vector<Columna>& columnas() const { return columnas_; }
     int columnCount() const { return static_cast<int>(columnas_.size()); }
-    int rowCount() const { return filas_; }
+    // Every row of the statement: counting reads the rows left.
+    int rowCount() const
+    {
+        leerTodo();
+        return filas_;
+    }
+    // No row at all (reads the first when none is read yet).
+    bool vacia() const { return filas_ == 0 && leerMas(1) == 0; }
 
-    // Cell texts by 0-based row and column; column 0 is the item text.
-    const QString& texto(int fila, int col) const { return celdas_[idx(fila, col)]; }
+    // Cell texts by 0-based row and column; column 0 is the item text. A row not read
+    // yet is read first.
+    QString texto(int fila, int col) const
+    {
+        asegurarFila(fila);
+        return celdas_[idx(fila, col)];
+    }
     void setTexto(int fila, int col, const QString& t) { celdas_[idx(fila, col)] = t; }
-    bool marcada(int fila) const { return marcas_[static_cast<std::size_t>(fila)] != 0; }
+    bool marcada(int fila) const
+    {
+        asegurarFila(fila);
+        return marcas_[static_cast<std::size_t>(fila)] != 0;
+    }
     void setMarcada(int fila, bool m) { marcas_[static_cast<std::size_t>(fila)] = m ? 1 : 0; }
     void setTodasMarcadas(bool m);
     void invertirMarcas();
     // The row's text colour (a VB colour number) or SinColor.
-    std::int64_t color(int fila) const { return colores_[static_cast<std::size_t>(fila)]; }
+    std::int64_t color(int fila) const
+    {
+        asegurarFila(fila);
+        return colores_[static_cast<std::size_t>(fila)];
+    }
     // The row's thumbnail file, "" when it has none.
     QString miniatura(int fila) const;
 
@@ -110,14 +163,31 @@ private:
     {
         return static_cast<std::size_t>(fila) * columnas_.size() + static_cast<std::size_t>(col);
     }
+    // Reads until the row is held or no row is left.
+    void asegurarFila(int fila) const;
+    void agregarLeida(const CorvPrint2::Utiles& util, const std::vector<platform::Variant>& valores) const;
+    void terminarLectura() const;
 
     std::vector<Columna> columnas_;
     std::vector<int> camposColumna_;    // field index behind each column
-    int filas_ = 0;
-    std::vector<QString> celdas_;
-    std::vector<std::uint8_t> marcas_;
-    std::vector<std::int64_t> colores_;
-    std::vector<QString> miniaturas_;   // empty unless thumbnails are on
+    // Where the rows come from while some are left, and how they are read.
+    mutable std::unique_ptr<platform::db::RowReader> lector_;
+    OpcionesCarga op_;
+    struct CamposLectura {
+        int id = -1, punto = -1, stock = -1, clave = -1;
+    } campos_;
+    // A thumbnail is looked for once per article, however often the list loads.
+    mutable QHash<QString, bool> halladas_;
+    // A read of the rest is telling its progress.
+    mutable bool conAvance_ = false;
+    // A batch is being read (leerMas does not nest).
+    mutable bool leyendo_ = false;
+    // The rows read: the statement's rows held so far.
+    mutable int filas_ = 0;
+    mutable std::vector<QString> celdas_;
+    mutable std::vector<std::uint8_t> marcas_;
+    mutable std::vector<std::int64_t> colores_;
+    mutable std::vector<QString> miniaturas_;   // empty unless thumbnails are on
 };
 
 // The VB colour number of a configured stock-level colour, SinColor when it is

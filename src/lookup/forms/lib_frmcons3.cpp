@@ -11,7 +11,7 @@
 #include "platform/corvprint2/progreso.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/corvprint2/widgets/ventana_progreso.h"
-#include "platform/db/recordset.h"
+#include "platform/db/row_reader.h"
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
@@ -97,6 +97,29 @@ std::pair<QString, QString> programaDeTabla(const QString& tabla)
 } // namespace
 
 // ---------------------------------------------------------------- the view's model
+
+ListaConsultaQtModelo::ListaConsultaQtModelo(lista_consulta::ModeloLista& datos, QObject* parent)
+    : QAbstractTableModel(parent), datos_(datos)
+{
+    datos_.alLeerFilas = [this](int, int ultima) {
+        if (ultima < mostradas_)
+            return;
+        beginInsertRows(QModelIndex(), mostradas_, ultima);
+        mostradas_ = ultima + 1;
+        endInsertRows();
+    };
+}
+
+ListaConsultaQtModelo::~ListaConsultaQtModelo()
+{
+    datos_.alLeerFilas = nullptr;
+}
+
+void ListaConsultaQtModelo::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        datos_.leerMas(lista_consulta::ModeloLista::FilasPorTanda);
+}
 
 QVariant ListaConsultaQtModelo::data(const QModelIndex& index, int role) const
 {
@@ -372,8 +395,6 @@ int Lib_FrmCons3::pxDeLetras(int letras) const
 void Lib_FrmCons3::Form_Load()
 {
     Session& s = Session::actual();
-    DB_Dll* db = nullptr;
-    platform::db::Recordset rs;
     bool abierto = false;
     cargando_ = true;
 
@@ -416,28 +437,21 @@ void Lib_FrmCons3::Form_Load()
                 mSqlCuerpo = sql;
             },
             [&] {
-                db = &s.gDB();
                 QString sentencia = sql;
-                db->AbrirRecordset(sentencia, rs, nullptr, 0, 1, -1, true);
+                s.gDB().AbrirLector(sentencia, mLector);
                 // A statement the database refused was reported there; the list stays without rows.
-                abierto = rs.State() != platform::db::ado::adStateClosed;
+                abierto = mLector != nullptr;
             },
             [&] { modelo_->setCheckBoxes(CheckBoxes); },
             [&] {
                 if (!abierto)
                     return;
-                mRs = &rs;
                 Encolumnar();
                 Leer(1, 0);
-                mRs = nullptr;
             },
             [&] {
                 if (OrdenarPorLwv && abierto)
                     datos_.ordenar(columnaOrden_, ordenDescendente_);
-            },
-            [&] {
-                if (abierto && db)
-                    db->CierraRecordset(rs);
             },
             [&] { modelo_->reiniciar(); },
             [&] {
@@ -471,6 +485,28 @@ lista_consulta::OpcionesCarga Lib_FrmCons3::opciones() const
             op.nombresPrecio[static_cast<std::size_t>(i)] = ModGlobal::Cfg(QStringLiteral("NOM_PCLASE") + QString::number(i + 1));
     }
     op.sufijoMiniaturas = mSufijoMiniaturas;
+    // Reading the rest of a long list (counting, sorting, a search far down) shows its progress.
+    if (Session::instalada()) {
+        auto total = std::make_shared<long>(0);
+        op.empiezaAvance = [total](long filas) {
+            *total = std::max(filas, 1L);
+            if (Session::instalada())
+                Session::actual().objeto<CorvPrint2::Progreso>().Iniciar(QStringLiteral("Consulta..."), 0);
+        };
+        op.avance = [total](int leidas) {
+            if (!Session::instalada())
+                return;
+            Session::actual().objeto<CorvPrint2::Progreso>().Actualizar(
+                static_cast<int>(100LL * leidas / *total), QStringLiteral("Cargando la consulta"),
+                QString::number(leidas) + QStringLiteral(" de ") + QString::number(*total));
+        };
+        op.terminaAvance = [] {
+            if (Session::instalada())
+                Session::actual().objeto<CorvPrint2::Progreso>().Cerrar();
+        };
+        op.filasConAvance = FilasConProgreso;
+        op.pasoAvance = PasoProgreso;
+    }
     if (mConImagenes && mEsArticulos) {
         op.carpetaPrograma = QCoreApplication::applicationDirPath();
         op.carpetaImagenes = ModGlobal::Cfg(QStringLiteral("RUTAIMAGENES")).trimmed();
@@ -480,9 +516,9 @@ lista_consulta::OpcionesCarga Lib_FrmCons3::opciones() const
 
 void Lib_FrmCons3::Encolumnar()
 {
-    if (!mRs)
+    if (!mLector)
         return;
-    datos_.Encolumnar(*mRs, opciones());
+    datos_.Encolumnar(std::move(mLector), opciones());
     modelo_->reiniciar();
     for (int i = 0; i < datos_.columnCount(); ++i)
         ListView1->header()->resizeSection(i, pxDeLetras(datos_.columnas()[static_cast<std::size_t>(i)].letras));
@@ -495,24 +531,13 @@ void Lib_FrmCons3::Encolumnar()
 
 void Lib_FrmCons3::Leer(int, int)
 {
-    // Every row is read, whatever the two numbers say.
-    if (!mRs)
-        return;
-    lista_consulta::OpcionesCarga op = opciones();
-    const long total = mRs->RecordCount();
-    CorvPrint2::Progreso* progreso = nullptr;
-    if (total >= FilasConProgreso && Session::instalada()) {
-        progreso = &Session::actual().objeto<CorvPrint2::Progreso>();
-        progreso->Iniciar(QStringLiteral("Consulta..."), 0);
-        op.avance = [progreso, total](int leidas) {
-            progreso->Actualizar(static_cast<int>(100LL * leidas / total), QStringLiteral("Cargando la consulta"),
-                                 QString::number(leidas) + QStringLiteral(" de ") + QString::number(total));
-        };
-        op.pasoAvance = PasoProgreso;
-    }
-    datos_.Leer(*mRs, op);
-    if (progreso)
-        progreso->Cerrar();
+    // A list of ticks hands back every ticked row, and a list sorted at the load shows the
+    // statement's rows in another order: both need them all. Any other list shows its first
+    // rows now and reads on as the view scrolls.
+    if (CheckBoxes || OrdenarPorLwv)
+        datos_.leerTodo();
+    else
+        datos_.leerMas(lista_consulta::ModeloLista::FilasPorTanda);
 }
 
 void Lib_FrmCons3::CalcularAncho()
@@ -723,7 +748,7 @@ void Lib_FrmCons3::CmbSearch_KeyDown(int Index, int& KeyCode, int)
     if (KeyCode == vbkey::Up || KeyCode == vbkey::Down || KeyCode == vbkey::PageUp || KeyCode == vbkey::PageDown) {
         KeyCode = 0;
         ListView1->setFocus();
-        if (filaSeleccionada() < 0 && datos_.rowCount() > 0)
+        if (filaSeleccionada() < 0 && !datos_.vacia())
             seleccionaFila(0);
     }
 }
@@ -753,7 +778,7 @@ void Lib_FrmCons3::ListView1_ColumnClick(int Columna)
     modelo_->reiniciar();
     ListView1->header()->setSortIndicatorShown(true);
     ListView1->header()->setSortIndicator(columnaOrden_, ordenDescendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-    if (antes >= 0 && datos_.rowCount() > 0)
+    if (antes >= 0 && datos_.filasLeidas() > 0)
         seleccionaFila(0);
 }
 
@@ -953,7 +978,12 @@ int Lib_FrmCons3::filaSeleccionada() const
 
 void Lib_FrmCons3::seleccionaFila(int fila)
 {
-    if (fila < 0 || fila >= datos_.rowCount())
+    if (fila < 0)
+        return;
+    // A row past those read is read first.
+    if (fila >= datos_.filasLeidas())
+        datos_.leerMas(fila + 1 - datos_.filasLeidas());
+    if (fila >= datos_.filasLeidas())
         return;
     const QModelIndex i = modelo_->index(fila, 0);
     ListView1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

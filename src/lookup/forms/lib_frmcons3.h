@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -25,16 +26,19 @@ class QScrollBar;
 class QTreeView;
 
 namespace CorvPrint2 { class Progreso; }
-namespace platform::db { class Recordset; }
+namespace platform::db { class RowReader; }
 
-// The view's window on the engine-side rows.
+// The view's window on the engine-side rows: the rows read so far, and the next
+// batch read when the view scrolls past the last of them.
 class ListaConsultaQtModelo : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit ListaConsultaQtModelo(lista_consulta::ModeloLista& datos, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), datos_(datos) {}
+    explicit ListaConsultaQtModelo(lista_consulta::ModeloLista& datos, QObject* parent = nullptr);
+    ~ListaConsultaQtModelo() override;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : datos_.rowCount(); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : mostradas_; }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && datos_.quedanFilas(); }
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : datos_.columnCount();
@@ -47,11 +51,19 @@ public:
     void setCheckBoxes(bool on) { checkBoxes_ = on; }
     bool checkBoxes() const { return checkBoxes_; }
     // Everything changed (a load, a sort, the ticks of every row).
-    void reiniciar() { beginResetModel(); endResetModel(); }
+    void reiniciar()
+    {
+        beginResetModel();
+        mostradas_ = datos_.filasLeidas();
+        endResetModel();
+    }
     void filaCambiada(int fila);
 
 private:
     lista_consulta::ModeloLista& datos_;
+    // The rows the view was told of: the engine reads more (a search, a row asked for by
+    // number) and tells this model, which tells the view.
+    int mostradas_ = 0;
     bool checkBoxes_ = false;
     // A thumbnail is read from its file once for the life of the window.
     mutable QHash<QString, QIcon> ImageArticulos;
@@ -142,6 +154,7 @@ protected:
 private:
     void asegurarCargado();
     QComboBox* nuevaCajaBusqueda(int indice);
+    // Reads the first rows: a batch, or every row when the list ticks or sorts them at once.
     void Leer(int Cdesde, int Cuantas);
     void LeeAnchosColumnas();
     void GrabaAnchosColumnas();
@@ -157,7 +170,8 @@ private:
     ListaConsultaQtModelo* modelo_ = nullptr;
     bool cargado_ = false;
     bool cargando_ = false;
-    platform::db::Recordset* mRs = nullptr;   // the statement's rows, during the load only
+    // The statement's rows, from its opening during the load until the columns are made.
+    std::unique_ptr<platform::db::RowReader> mLector;
 
     // ---- private state of the form
     bool mEsArticulos = false;

@@ -23,7 +23,36 @@ ProviderRegistry& providerRegistry()
     return r;
 }
 
+// A read already made in full, handed out a batch at a time.
+class WholeReadStream : public RowStream {
+public:
+    explicit WholeReadStream(SharedRows rows) : rows_(std::move(rows)) {}
+    const std::vector<ColumnInfo>& columns() const override { return rows_.get().columns; }
+    Outcome fetch(int count, std::vector<std::vector<Variant>>& out) override
+    {
+        const auto& all = rows_.get().rows;
+        for (int i = 0; i < count && next_ < all.size(); ++i)
+            out.push_back(all[next_++]);
+        return {};
+    }
+    bool atEnd() const override { return next_ >= rows_.get().rows.size(); }
+    long totalRows() override { return static_cast<long>(rows_.get().rows.size()); }
+
+private:
+    SharedRows rows_;
+    std::size_t next_ = 0;
+};
+
 } // namespace
+
+std::unique_ptr<RowStream> Provider::openStream(const QString& text, Outcome& out)
+{
+    ExecOutcome r = execute(text, false);
+    out.add(r);
+    if (r.failed)
+        return nullptr;
+    return std::make_unique<WholeReadStream>(r.rows ? std::move(r.rows) : SharedRows(ResultSet{}));
+}
 
 void registerProviderFactory(ProviderFactory factory)
 {

@@ -29,6 +29,24 @@ struct ExecOutcome : Outcome {
     SharedRows rows;                        // first statement that yields rows
 };
 
+// The rows of one read handed out a batch at a time: a list that shows the first rows of a
+// long read while the rest are still unread (the lookup list on a million articles) holds
+// only what it has shown. A provider that can step its statement reads each batch when it
+// is asked for; the default reads the whole answer at once and hands it out in batches.
+class RowStream {
+public:
+    virtual ~RowStream() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Appends up to `count` further rows to `out`. A failure ends the stream and says why.
+    virtual Outcome fetch(int count, std::vector<std::vector<Variant>>& out) = 0;
+    // No row is left to fetch (or the stream failed, or its connection closed).
+    virtual bool atEnd() const = 0;
+    // How many rows the read gives in all, those fetched included. The embedded engine
+    // counts them with a second statement, a pass over the data without building a value;
+    // -1 when it cannot tell.
+    virtual long totalRows() = 0;
+};
+
 class Provider {
 public:
     virtual ~Provider() = default;
@@ -43,6 +61,10 @@ public:
 
     // Runs a text (a batch of statements). updatable asks for row ids of the base table.
     virtual ExecOutcome execute(const QString& text, bool updatable) = 0;
+    // Opens a read whose rows are fetched a batch at a time (RowStream). Null, with the
+    // reason in out, when the text cannot run. The default runs the text as execute() does
+    // and hands its rows out in batches.
+    virtual std::unique_ptr<RowStream> openStream(const QString& text, Outcome& out);
     // Runs a stored procedure by name (command type 4).
     virtual ExecOutcome callProcedure(const QString& name) = 0;
 

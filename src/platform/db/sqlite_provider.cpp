@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -523,6 +524,7 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
 
 void SqliteProvider::close()
 {
+    endSteppedReads();
     releaseReadSnapshot();
     readGroups_ = 0;
     clearStatementCache();
@@ -557,6 +559,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
     clearStatementCache();
     clearTranslations();
     readCache_.attach(nullptr, nullptr);
+    endSteppedReads();
     if (db_)
         sqlite3_close_v2(db_);
     db_ = db;
@@ -1639,6 +1642,206 @@ Outcome SqliteProvider::addColumn(const d::Step& step)
     }
     refreshCatalogue();
     return out;
+}
+
+// ---------------------------------------------------------------- reads stepped a batch at a time
+
+// One SELECT stepped on the shop's connection as its rows are asked for. Other reads of the
+// connection run beside it (SQLite keeps several statements going) and a write commits as it
+// always did: only a pending statement that writes holds back an automatic commit. The
+// provider finalizes it when it closes or changes database; the stream then ends.
+class SqliteProvider::SteppedRead : public RowStream {
+public:
+    SteppedRead(SqliteProvider& owner, sqlite3_stmt* st, QString sql)
+        : owner_(&owner), st_(st), sql_(std::move(sql)), width_(sqlite3_column_count(st))
+    {
+        owner.steppedReads_.push_back(this);
+    }
+    ~SteppedRead() override { finish(); }
+
+    // The column descriptions, as a whole read makes them: the translation's types, else the
+    // declared type, else the type of the first rows' values (read ahead for it).
+    bool begin(const d::Step& step, Outcome& out)
+    {
+        std::vector<d::Value> row;
+        while (ahead_.size() < kReadAhead && stepRow(row, out))
+            ahead_.push_back(row);
+        if (out.failed)
+            return false;
+        for (int i = 0; i < width_; ++i) {
+            d::ColumnType type;
+            if (i < step.columns.size())
+                type = step.columns[i].type;
+            if (type.base == d::BaseType::Unknown && st_) {
+                if (const char* decl = sqlite3_column_decltype(st_, i))
+                    if (auto t = d::parseTypeName(QString::fromUtf8(decl)))
+                        type = *t;
+            }
+            ColumnInfo ci = type.base == d::BaseType::Unknown ? inferColumn(ahead_, i) : columnInfoOf(type);
+            ci.name = names_.value(i);
+            ci.baseTable = tables_.value(i);
+            ci.baseColumn = origins_.value(i);
+            columns_.push_back(ci);
+        }
+        return true;
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+
+    Outcome fetch(int count, std::vector<std::vector<Variant>>& out) override
+    {
+        Outcome o;
+        std::vector<d::Value> row;
+        for (int n = 0; n < count; ++n) {
+            if (next_ < ahead_.size()) {
+                out.push_back(values(ahead_[next_++]));
+            } else if (stepRow(row, o)) {
+                out.push_back(values(row));
+            } else {
+                break;
+            }
+            ++fetched_;
+        }
+        if (next_ >= ahead_.size()) {
+            ahead_.clear();
+            next_ = 0;
+            // One row ahead, so that the end is known before it is asked for.
+            if (stepRow(row, o))
+                ahead_.push_back(std::move(row));
+        }
+        return o;
+    }
+
+    bool atEnd() const override { return ended_ && next_ >= ahead_.size(); }
+
+    long totalRows() override
+    {
+        if (ended_)
+            return fetched_ + static_cast<long>(ahead_.size() - next_);
+        if (!owner_)
+            return -1;
+        const QByteArray sql = (QStringLiteral("SELECT count(*) FROM (") + sql_ + QStringLiteral(")")).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(owner_->db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return -1;
+        }
+        const long total = sqlite3_step(st) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(st, 0)) : -1;
+        sqlite3_finalize(st);
+        return total;
+    }
+
+    // Finalizes the statement and leaves the provider's list; the rows read ahead stay.
+    void finish()
+    {
+        ended_ = true;
+        if (st_) {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+        }
+        if (owner_) {
+            auto& list = owner_->steppedReads_;
+            list.erase(std::remove(list.begin(), list.end(), this), list.end());
+            owner_ = nullptr;
+        }
+    }
+
+private:
+    static constexpr std::size_t kReadAhead = 64;
+
+    // Steps once: true with the row's values, false at the end or on a failure (out says which).
+    bool stepRow(std::vector<d::Value>& row, Outcome& out)
+    {
+        if (ended_ || !st_)
+            return false;
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            noteNames();
+            row.clear();
+            row.reserve(static_cast<std::size_t>(width_));
+            for (int i = 0; i < width_; ++i)
+                row.push_back(rawValue(st_, i));
+            return true;
+        }
+        noteNames();
+        if (rc != SQLITE_DONE && owner_)
+            out.fail(owner_->mapError(sqlite3_extended_errcode(owner_->db_), utf8(sqlite3_errmsg(owner_->db_)), nullptr, st_));
+        // Done: the statement lets go of the file now, not when the list closes.
+        finish();
+        return false;
+    }
+
+    // The names of the columns, read while the statement stands (a read of no rows has them too).
+    void noteNames()
+    {
+        if (!names_.isEmpty() || !st_)
+            return;
+        for (int i = 0; i < width_; ++i) {
+            names_ << utf8(sqlite3_column_name(st_, i));
+            tables_ << utf8(sqlite3_column_table_name(st_, i));
+            origins_ << utf8(sqlite3_column_origin_name(st_, i));
+        }
+    }
+
+    std::vector<Variant> values(const std::vector<d::Value>& raw) const
+    {
+        std::vector<Variant> row;
+        row.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            row.push_back(variantFor(raw[i], columns_[i]));
+        return row;
+    }
+
+    SqliteProvider* owner_;
+    sqlite3_stmt* st_;
+    QString sql_;   // the SQLite text, counted by totalRows()
+    int width_;
+    QStringList names_, tables_, origins_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<std::vector<d::Value>> ahead_;   // stepped, not yet handed out
+    std::size_t next_ = 0;
+    long fetched_ = 0;
+    bool ended_ = false;
+};
+
+void SqliteProvider::endSteppedReads()
+{
+    while (!steppedReads_.empty())
+        steppedReads_.back()->finish();
+}
+
+std::unique_ptr<RowStream> SqliteProvider::openStream(const QString& text, Outcome& out)
+{
+    if (!db_) {
+        out.fail(lostConnectionError({}));
+        return nullptr;
+    }
+    if (!readsRows(text))
+        return Provider::openStream(text, out);
+    const d::Batch batch = d::translate(text, catalogue_);
+    if (!batch.ok()) {
+        out.fail(toDbError(*batch.error));
+        state_.lastError = batch.error->native;
+        return nullptr;
+    }
+    // A batch of several statements, a procedure or a branch is read whole, as execute() reads it.
+    if (batch.steps.size() != 1 || batch.steps.front().kind != d::StepKind::Sql || !batch.steps.front().returnsRows
+        || !batch.steps.front().params.empty())
+        return Provider::openStream(text, out);
+    const d::Step& step = batch.steps.front();
+    const QByteArray sql = step.sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        const DbError e = mapError(sqlite3_extended_errcode(db_), utf8(sqlite3_errmsg(db_)), &step, nullptr);
+        sqlite3_finalize(st);
+        state_.lastError = e.NativeError;
+        out.fail(e);
+        return nullptr;
+    }
+    auto stream = std::make_unique<SteppedRead>(*this, st, step.sql);
+    if (!stream->begin(step, out))
+        return nullptr;
+    return stream;
 }
 
 } // namespace platform::db

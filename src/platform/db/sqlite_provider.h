@@ -38,6 +38,8 @@ public:
 
     ExecOutcome execute(const QString& text, bool updatable) override;
     ExecOutcome callProcedure(const QString& name) override;
+    // A single SELECT is stepped as its rows are asked for; any other text is read whole.
+    std::unique_ptr<RowStream> openStream(const QString& text, Outcome& out) override;
 
     Outcome insertRow(const QString& table, const std::vector<QString>& columns, const std::vector<Variant>& values,
                       std::int64_t& rowid) override;
@@ -73,6 +75,7 @@ public:
 
     struct Compiled;
     struct RunContext;
+    class SteppedRead;
 
 private:
     bool compile(const dialect::Step& step, bool updatable, Compiled& out, Outcome& outcome);
@@ -190,6 +193,9 @@ private:
     // Command time-out of the running call: statements that run past it are interrupted.
     std::int64_t deadlineMs_ = 0;
     static int progress(void* self);
+    // The stepped reads open on this connection: finalized before it closes or changes database.
+    std::vector<SteppedRead*> steppedReads_;
+    void endSteppedReads();
 };
 
 // The embedded engine's provider factory (provider.h): a provider for a "sqlite:FOLDER"

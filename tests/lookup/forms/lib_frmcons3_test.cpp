@@ -464,6 +464,117 @@ TEST_F(ListaConsulta, ConMiniaturasLaListaDeArticulosMuestraLaImagenDeCadaArticu
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
+// A list longer than a batch: the rows come from the statement as the view and the
+// operator need them, and what the list shows and hands back is the statement's.
+class ListaLarga : public ListaConsulta {
+protected:
+    // The item texts of the article list in the statement's order, as the statement gives them.
+    QStringList codigosEnOrden()
+    {
+        return filas(QStringLiteral("SELECT LTRIM(IdArticulo) FROM STK_MA_ARTICULOS ORDER BY IdArticulo"));
+    }
+    static QStringList columnaMostrada(QAbstractItemModel* m, int col)
+    {
+        QStringList out;
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->data(m->index(i, col)).toString();
+        return out;
+    }
+};
+
+TEST_F(ListaLarga, AbreConSusPrimerasFilasYAlDesplazarseHastaElFinalLlegaALaUltima)
+{
+    const QStringList codigos = codigosEnOrden();
+    ASSERT_GT(codigos.size(), 4 * lista_consulta::ModeloLista::FilasPorTanda);
+    auto f = abre(ConsultaArticulos);
+    QAbstractItemModel* m = f->ListView1->model();
+    // Open and shown with a batch or two read, not the list.
+    EXPECT_GE(m->rowCount(), lista_consulta::ModeloLista::FilasPorTanda);
+    EXPECT_LE(m->rowCount(), 2 * lista_consulta::ModeloLista::FilasPorTanda);
+    EXPECT_EQ(f->filas().filasLeidas(), m->rowCount());
+    ASSERT_TRUE(m->canFetchMore({}));
+
+    // The cashier drags the list to its end, again and again while there is more.
+    int vueltas = 0;
+    while (m->canFetchMore({}) && vueltas++ < 1000) {
+        f->ListView1->scrollToBottom();
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(m->canFetchMore({}));
+    // Every row once, in the statement's order, the last one last.
+    EXPECT_EQ(columnaMostrada(m, 0), codigos);
+    EXPECT_EQ(m->data(m->index(m->rowCount() - 1, 0)).toString(), codigos.back());
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(ListaLarga, LaBusquedaTrasUnaLecturaParcialEncuentraFilasNoLeidasYSeEligeUnaFilaMasAllaDeLaPrimeraTanda)
+{
+    const QStringList codigos = codigosEnOrden();
+    auto f = abre(ConsultaArticulos);
+    QAbstractItemModel* m = f->ListView1->model();
+    const int leidas = f->filas().filasLeidas();
+    ASSERT_GT(codigos.indexOf(QStringLiteral("18550")), leidas);
+    f->CampoDevuelto = QStringLiteral("IdArticulo");
+    f->CmpsDevueltos = std::make_shared<QStringList>(QStringList{QStringLiteral("Descripcion")});
+
+    // Typed in the code box, the list reads on until it finds the row, no further.
+    QLineEdit* codigo = caja(*f, 0);
+    codigo->setFocus();
+    teclea(codigo, QStringLiteral("18550"));
+    ASSERT_EQ(seleccionada(*f, 0), QStringLiteral("18550"));
+    const int fila = f->filaSeleccionada();
+    EXPECT_EQ(fila, codigos.indexOf(QStringLiteral("18550")));
+    EXPECT_LT(f->filas().filasLeidas(), codigos.size());
+    // The view was told of every row read: it shows the one selected.
+    EXPECT_EQ(m->rowCount(), f->filas().filasLeidas());
+    EXPECT_EQ(m->data(m->index(fila, 0)).toString(), QStringLiteral("18550"));
+    EXPECT_TRUE(f->ListView1->selectionModel()->isRowSelected(fila, {}));
+
+    // A text no row begins with reads to the end and leaves the selection where it was.
+    teclea(codigo, QStringLiteral("9"));
+    EXPECT_EQ(seleccionada(*f, 0), QStringLiteral("18550"));
+    EXPECT_EQ(m->rowCount(), codigos.size());
+    EXPECT_FALSE(m->canFetchMore({}));
+
+    // The cashier goes to the list and accepts: the row found is the one handed back.
+    teclaConModificadores(codigo, Qt::Key_Backspace);
+    teclaConModificadores(codigo, Qt::Key_Down);
+    teclaConModificadores(f->ListView1, Qt::Key_Return);
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->ValorDevuelto.toText(), QStringLiteral("18550"));
+    ASSERT_TRUE(f->Valores);
+    EXPECT_EQ(*f->Valores, QStringList{filas(QStringLiteral("SELECT Descripcion FROM V_MA_ARTICULOS "
+                                                            "WHERE LTRIM(IdArticulo) = '18550'")).value(0)});
+}
+
+TEST_F(ListaLarga, UnaFilaPedidaPorNumeroUnOrdenYUnaNuevaBusquedaTrasUnaLecturaParcialVenTodasLasFilas)
+{
+    const QStringList codigos = codigosEnOrden();
+    auto f = abre(ConsultaArticulos);
+    QAbstractItemModel* m = f->ListView1->model();
+    // A row chosen by its number, past those read, is read and shown with the rows before it.
+    f->seleccionaFila(5000);
+    EXPECT_EQ(seleccionada(*f, 0), codigos.value(5000));
+    EXPECT_EQ(m->rowCount(), f->filas().filasLeidas());
+    EXPECT_GT(m->rowCount(), 5000);
+    EXPECT_LT(m->rowCount(), codigos.size());
+
+    // A sort orders every row of the statement, not those read.
+    f->ListView1_ColumnClick(1);
+    QStringList esperados = codigos;
+    std::stable_sort(esperados.begin(), esperados.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(columnaMostrada(m, 0), esperados);
+
+    // A new search starts again from the first batch of its statement, and counting reads the rest.
+    f->CmdNueva_Click();
+    EXPECT_LE(m->rowCount(), 2 * lista_consulta::ModeloLista::FilasPorTanda);
+    EXPECT_EQ(m->data(m->index(0, 0)).toString(), codigos.front());
+    EXPECT_TRUE(m->canFetchMore({}));
+    EXPECT_EQ(f->filas().rowCount(), codigos.size());
+    EXPECT_EQ(columnaMostrada(m, 0), codigos);
+}
+
 // The road of one lookup: the shared request builds the statement from the
 // definitions, the installed factory makes the real window, the cashier types
 // and chooses, and the request hands the choice back.
