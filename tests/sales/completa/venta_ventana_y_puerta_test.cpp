@@ -23,8 +23,6 @@ using platform::Currency;
 using ventacompletatest::pulsa;
 namespace mr = platform::ui::mr;
 
-const char* const kArticulosDeLaComparacion[] = {"7798000100013", "2000501012500", "3*104"};
-
 class VentanaYPuerta : public ventacompletatest::VentaCompletaBase {
 protected:
     // The shop as it was before either sale, for the second one.
@@ -40,10 +38,16 @@ protected:
         abreCopia();
     }
 
+    void vendePorAmbas(const std::vector<const char*>& articulos, QString& mostrado);
+
     std::unique_ptr<QTemporaryDir> intacta;
+    QString ultimo;   // the window's voucher
 };
 
-TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFilas)
+// Sells `articulos` for the counter's customer on a cash invoice, paid in cash:
+// first through the door, then on the windows on the shop as it was; both
+// store the same rows. `mostrado` is what the window showed as the total.
+void VentanaYPuerta::vendePorAmbas(const std::vector<const char*>& articulos, QString& mostrado)
 {
     guardaTiendaIntacta();
 
@@ -55,7 +59,7 @@ TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFila
         ASSERT_TRUE(venta.eligeTipo(QStringLiteral("FC-C"))) << vistos();
         ASSERT_TRUE(venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
         ASSERT_TRUE(venta.ponCliente(QStringLiteral("1103000"))) << vistos();
-        for (const char* codigo : kArticulosDeLaComparacion)
+        for (const char* codigo : articulos)
             ASSERT_TRUE(venta.agregaArticulo(QString::fromLatin1(codigo))) << codigo << ": " << vistos();
         ASSERT_TRUE(venta.agregaPago(ventas::PagoVenta::Efectivo()));
         const auto r = venta.graba();
@@ -80,7 +84,7 @@ TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFila
     fecha->setText(QStringLiteral("21/12/2026"));
     ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
     ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(*f));
-    for (const char* codigo : kArticulosDeLaComparacion) {
+    for (const char* codigo : articulos) {
         f->TxtAux1Caja->setText(QString::fromLatin1(codigo));
         f->TxtAux_KeyPress(1, 13);
         QApplication::processEvents();
@@ -98,13 +102,35 @@ TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFila
         pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
         return int(QDialog::Accepted);
     });
+    mostrado = f->LblTotal->text();
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
     ASSERT_TRUE(visto);
     ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
     const QStringList porLaVentana = pdv::test::filasGuardadas(gDB().gCnn, QStringLiteral("FC"), id);
 
+    ultimo = id;
     pdv::test::comparaFilasGuardadas(porLaVentana, "window", porLaPuerta, "door");
+}
+
+TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFilas)
+{
+    QString mostrado;
+    vendePorAmbas({"7798000100013", "2000501012500", "3*104"}, mostrado);
+}
+
+// Shelf prices with VAT on letter B: the total shown while selling is what is
+// charged, stored and summed by the lines, to the cent.
+TEST_F(VentanaYPuerta, YerbaYArrozMuestranCobranYGuardanLoMismo)
+{
+    QString mostrado;
+    ASSERT_NO_FATAL_FAILURE(vendePorAmbas({"101", "104"}, mostrado));
+    EXPECT_TRUE(mostrado.contains(QLatin1String("5500,00"))) << mostrado.toStdString();
+    const QString cpte = QStringLiteral(" WHERE LTRIM(TC) = 'FC' AND IdComprobante = '") + ultimo + QStringLiteral("'");
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + cpte), Currency::fromInt(5500));
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(Total) FROM V_MV_CPTEINSUMOS") + cpte), Currency::fromInt(5500));
+    EXPECT_EQ(importe(QStringLiteral("SELECT NetoGravado + NetoNoGravado + ImporteIVA + ImporteIVA2 FROM V_MV_CPTE") + cpte),
+              Currency::fromInt(5500));
 }
 
 } // namespace
