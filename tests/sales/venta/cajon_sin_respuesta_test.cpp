@@ -23,14 +23,7 @@ protected:
     void impresoraCallada()
     {
         ASSERT_TRUE(cable.ok()) << cable.error().toStdString();
-        ModGlobal::RegistroImpresoraFiscal r;
-        r.Clave = QStringLiteral("CAJA01|cajero");
-        r.Modelo = QStringLiteral("EPSON TM-U220 AF");
-        r.Puerto = QStringLiteral("COM3");
-        QFile f(ModGlobal::ArchivoImpresorasFiscales());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(r.aBytes());
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal());
         // A short wait for the calls that need their answer (the start-up's
         // port set-up), so that the test is cheap; the drawer's three commands
         // waiting it each would still take far beyond the bound below.

@@ -41,8 +41,8 @@ protected:
         return v;
     }
 
-    // This workstation's fiscal printer; tickets go to it under letter "X".
-    void impresorFiscal()
+    // This workstation's record in the printers file: the control's model on COM3.
+    void registroImpresoraFiscal()
     {
         ModGlobal::RegistroImpresoraFiscal r;
         r.Clave = QStringLiteral("CAJA01|cajero");
@@ -52,6 +52,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(r.aBytes());
         f.close();
+    }
+
+    // This workstation's fiscal printer; tickets go to it under letter "X".
+    void impresorFiscal()
+    {
+        ASSERT_NO_FATAL_FAILURE(registroImpresoraFiscal());
         ejecuta(QStringLiteral("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = 'TK'"));
         ejecuta(QStringLiteral("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CANTLINEAS, "
                                "DestinoDefault) VALUES ('TK', 'X', NULL, '', '1', 0, 'Controlador Fiscal: EPSON')"));
