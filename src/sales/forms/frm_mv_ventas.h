@@ -119,6 +119,8 @@ public:
     // Paints what the voucher object holds: texts, enabled state, the type
     // chosen, captions, load toolbar, exemption boxes, tabs.
     void MuestraComprobante();
+    // The currency list shows the sale's currency and, once one was chosen, its quote.
+    void MuestraMoneda();
     // What the sale's change notification repaints.
     void MuestraVenta(const ventas::CambiosVenta& cambios);
     // The save command (F2, GRABAR): the sale saves its voucher; every way out
@@ -155,11 +157,8 @@ public:
     void SeleccionaTC(int indice);
 
     // ---- selectors
-    void CmbTC_Click();
     void CmbTC_KeyDown(int& KeyCode, int Shift);
     void CmbTC_KeyPress(int& KeyAscii);
-    void CmbMoneda_Click();
-    void CargaMonedaCotizacion();
     void CmdLista_Click();
 
     // ---- entry on and off by voucher type (also the engine's view step)

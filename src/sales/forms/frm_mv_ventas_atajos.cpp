@@ -144,33 +144,21 @@ void FrmMvVentas::MnuComprobante1_Click(int Index)
     if (conTipo) {
         pasos = {
             [&] {
-                // A type missing from the list leaves the current one in force.
-                for (int i = 0; i < CmbTC->count(); ++i) {
-                    if (vb::sameText(codigoEntrada(CmbTC->itemText(i)), tc)) {
-                        SeleccionaTC(i);
-                        break;
-                    }
-                }
-            },
-            [&] { venta->aplicaTipo(); },
-            [&] {
-                if (vb::sameText(FNTC().trimmed(), QStringLiteral("TK"))) {
-                    cpte.txtfields[0].Enabled = false;
-                    cuenta->setEnabled(false);
-                }
+                // The type is the sale's to apply (a ticket's account box
+                // closed, the account checked again); a type missing from the
+                // list leaves the one in force, applied again.
+                bool enLista = false;
+                for (int i = 0; i < CmbTC->count() && !enLista; ++i)
+                    enLista = vb::sameText(codigoEntrada(CmbTC->itemText(i)), tc);
+                venta->eligeTipo(enLista ? tc : QString());
             },
             [&] {
                 if (cuenta->isEnabled())
                     cuenta->setFocus();
             },
             [&] {
-                const QString base = FNTC().trimmed();
-                if (vb::sameText(base, QStringLiteral("FP")) || vb::sameText(base, QStringLiteral("TKFC"))
-                    || vb::sameText(base, QStringLiteral("RM"))
-                    || vb::sameText(codigoEntrada(CmbTC->currentText()), QStringLiteral("FC-C")))
+                if (venta->clienteDesdeConsulta())
                     AbreConsulta(cuenta, false);
-                else
-                    CampoValida(cuenta);
             },
         };
     }

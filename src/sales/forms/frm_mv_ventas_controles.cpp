@@ -5,9 +5,11 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/keys.h"
+#include "session/session_state.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -243,10 +245,11 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         ordenTab_ << c;
     ordenTab_ << CmbMoneda << vistaGrilla1 << vistaGrilla2 << vistaGrilla3;
 
-    // A choice in a list is the cashier's: it reaches the voucher before its click runs.
+    // A choice in the type list is a command on the sale; the window repaints
+    // from its notification.
     connect(CmbTC, &QComboBox::currentIndexChanged, this, [this](int i) {
-        cpte.CmbTCListIndex = i;
-        CmbTC_Click();
+        if (venta->eligeEntradaTipo(i))
+            mLineasAnteriores = 0;
     });
     // A type the cashier picks from the list on a voucher without lines keeps
     // the account typed: it is checked again for the new type (letter,
@@ -259,10 +262,8 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
                 TxtAux1Caja->setFocus();
         }
     });
-    connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int i) {
-        cpte.CmbMonedaListIndex = i;
-        CmbMoneda_Click();
-    });
+    // The currency chosen is the sale's: the list shows it and its quote.
+    connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int i) { venta->eligeMoneda(i + 1); });
     connect(CmdLista, &QPushButton::clicked, this, [this] { CmdLista_Click(); });
 }
 
@@ -369,7 +370,10 @@ void FrmMvVentas::MuestraComprobante()
             CmbTC->addItems(lista);
         }
         CmbTC->setCurrentIndex(cpte.CmbTCListIndex);
+        // A new type starts the printed-lines check afresh.
+        mLineasAnteriores = 0;
     }
+    MuestraMoneda();
     for (std::size_t i = 0; i < txtfields.size(); ++i) {
         const ventas::CampoVenta& c = cpte.txtfields[i];
         QLineEdit* w = txtfields[i];
@@ -474,6 +478,20 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
     }
     if (cambios.totales)
         MuestraTotal();
+}
+
+void FrmMvVentas::MuestraMoneda()
+{
+    // Painting the currency the sale holds is not a choice.
+    if (cpte.CmbMonedaListIndex < CmbMoneda->count() && cpte.CmbMonedaListIndex != CmbMoneda->currentIndex()) {
+        const QSignalBlocker bloqueo(CmbMoneda);
+        CmbMoneda->setCurrentIndex(cpte.CmbMonedaListIndex);
+    }
+    if (cpte.mMonedaCpte.isEmpty())
+        return;
+    QString texto = cpte.mCotizacionCpte.toString();
+    texto.replace(u'.', Session::actual().gObjUtil().SeparadorDecimal());
+    CmbMoneda->setToolTip(QStringLiteral("Imprime equivalencia en la moneda seleccionada, Cotización: ") + texto);
 }
 
 bool FrmMvVentas::CampoValida(QLineEdit* caja)

@@ -20,18 +20,6 @@
 // The type chosen is the sale's: the list only shows it.
 QString FrmMvVentas::FNTC() { return cpte.FNTC(); }
 
-void FrmMvVentas::CmbTC_Click()
-{
-    // 1. a new type has no lookup of its own yet
-    Vendrix1->control().consultaenabled = false;
-    // 2.-4. the type's layout, the workstation's print switch, the caption
-    ventas::CambiaTipo(Session::actual(), cpte);
-    // 5.
-    mLineasAnteriores = 0;
-    // 6.
-    DetalleOn(false);
-}
-
 void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
 {
     (void)Shift;
@@ -59,24 +47,6 @@ void FrmMvVentas::CmbTC_KeyPress(int& KeyAscii)
 {
     if (KeyAscii == 8)
         KeyAscii = 0;
-}
-
-void FrmMvVentas::CmbMoneda_Click()
-{
-    CargaMonedaCotizacion();
-}
-
-void FrmMvVentas::CargaMonedaCotizacion()
-{
-    QString n = QString::number(CmbMoneda->currentIndex() + 1);
-    QLineEdit* fecha = caja(QStringLiteral("fecha"));
-    QString f = fecha ? fecha->text() : QString();
-    const platform::Currency cotizacion = ModGlobal::ObtieneCotizacion(n, f);
-    QString texto = cotizacion.toString();
-    texto.replace(u'.', Session::actual().gObjUtil().SeparadorDecimal());
-    CmbMoneda->setToolTip(QStringLiteral("Imprime equivalencia en la moneda seleccionada, Cotización: ") + texto);
-    cpte.mMonedaCpte = QString::number(CmbMoneda->currentIndex() + 1);
-    cpte.mCotizacionCpte = cotizacion;
 }
 
 void FrmMvVentas::CmdLista_Click()

@@ -7,6 +7,7 @@
 #include "payment/pagos_grilla.h"
 #include "payment/pantalla_cobro.h"
 #include "db/db_dll.h"
+#include "common/fecha_servidor.h"
 #include "common/grillas.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
@@ -479,8 +480,8 @@ Resultado Venta::ejecuta(const std::function<bool()>& orden, CambiosVenta cambio
 
 bool Venta::tipo(const QString& codigo)
 {
-    int indice = -1;
-    for (int i = 0; i < cpte_.CmbTC.size(); ++i)
+    int indice = codigo.trimmed().isEmpty() ? cpte_.CmbTCListIndex : -1;
+    for (int i = 0; indice < 0 && !codigo.trimmed().isEmpty() && i < cpte_.CmbTC.size(); ++i)
         if (CodigoEntradaTipo(cpte_.CmbTC.at(i)).compare(codigo.trimmed(), Qt::CaseInsensitive) == 0) {
             indice = i;
             break;
@@ -495,8 +496,7 @@ bool Venta::tipo(const QString& codigo)
     if (ventaIgual(base, "TK"))
         cpte_.txtfields[0].Enabled = false;
     // The types whose customer is chosen from the lookup wait for it.
-    if (ventaIgual(base, "FP") || ventaIgual(base, "TKFC") || ventaIgual(base, "RM")
-        || ventaIgual(CodigoEntradaTipo(cpte_.CmbTCText()), "FC-C"))
+    if (clienteDesdeConsulta())
         return true;
     CampoVenta& cuenta = cpte_.txtfields[0];
     cpte_.mControlActivo = &cuenta;
@@ -506,9 +506,56 @@ bool Venta::tipo(const QString& codigo)
 
 Resultado Venta::eligeTipo(const QString& codigo)
 {
+    // The account checked again may re-price the lines, as a customer typed does.
     CambiosVenta c;
-    c.encabezado = c.estado = c.totales = true;
+    c.encabezado = c.estado = c.totales = c.lineas = true;
     return ejecuta([&] { return tipo(codigo); }, c);
+}
+
+bool Venta::clienteDesdeConsulta()
+{
+    const QString base = cpte_.FNTC().trimmed();
+    return ventaIgual(base, "FP") || ventaIgual(base, "TKFC") || ventaIgual(base, "RM")
+           || ventaIgual(CodigoEntradaTipo(cpte_.CmbTCText()), "FC-C");
+}
+
+Resultado Venta::eligeEntradaTipo(int indice)
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            if (indice < 0 || indice >= cpte_.CmbTC.size()) {
+                registro_->ultimo = QStringLiteral("Tipo de comprobante no disponible");
+                return false;
+            }
+            seleccionaEntrada(indice);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeMoneda(int numero)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            // A list still being filled is taken at its word; a loaded one
+            // offers only its own currencies.
+            if (numero < 0 || (!cpte_.CmbMoneda.isEmpty() && numero > cpte_.CmbMoneda.size())) {
+                registro_->ultimo = QStringLiteral("Moneda no disponible: ") + QString::number(numero);
+                return false;
+            }
+            QString moneda = QString::number(numero);
+            QString fecha = cpte_.texto(QStringLiteral("fecha"));
+            cpte_.CmbMonedaListIndex = numero - 1;
+            cpte_.mMonedaCpte = moneda;
+            // The quote the list shows beside the currency; the save reads it again at its date.
+            cpte_.mCotizacionCpte = ModGlobal::ObtieneCotizacion(s_, moneda, fecha);
+            return true;
+        },
+        c);
 }
 
 Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
@@ -1292,6 +1339,8 @@ EncabezadoVenta Venta::encabezado() const
     e.lista = t("IDLISTA");
     e.deposito = t("IDDEPOSITO");
     e.vendedor = t("IdVendedor");
+    e.moneda = c.mMonedaCpte.trimmed();
+    e.cotizacion = c.mCotizacionCpte;
     return e;
 }
 

@@ -70,6 +70,8 @@ struct EncabezadoVenta {
     QString sucursal, numero, letra;
     QString cuenta, nombre, condicionIva, fecha;
     QString condicionVenta, lista, deposito, vendedor;
+    QString moneda;                  // the currency's number ("1" the local one); empty before one is chosen
+    platform::Currency cotizacion;   // its quote at the voucher's date when it was chosen
 };
 
 struct LineaVenta {
@@ -219,8 +221,22 @@ public:
     Venta& operator=(const Venta&) = delete;
 
     // ---- header
-    // An entry of the type list by its code ("TK", "FC-C", "FC").
+    // An entry of the type list by its code ("TK", "FC-C", "FC"): the type
+    // applied, a ticket's account box closed, and the account checked again
+    // unless the type takes its customer from the lookup. An empty code
+    // applies the entry in force again.
     Resultado eligeTipo(const QString& codigo);
+    // An entry of the type list by its position (0 the first), as the list's
+    // own choice makes it: the type's layout, print switch and caption, entry
+    // off. The type's application settings follow with `aplicaTipo`.
+    Resultado eligeEntradaTipo(int indice);
+    // Whether the type chosen takes its customer from the account lookup
+    // instead of checking the account the voucher holds.
+    bool clienteDesdeConsulta();
+    // The voucher's currency by its number in the currency list (1 the
+    // first, the local one; 0 none): the currency the lines are priced in
+    // and the voucher stores, and its quote at the voucher's date.
+    Resultado eligeMoneda(int numero);
     // The customer: account code, optional code or CUIT.
     Resultado ponCliente(const QString& cuenta);
     // Any other header box by its data field ("FECHA", "IDCOND_CPRA_VTA"…).

@@ -403,6 +403,22 @@ TEST_F(Entrada, TheCurrencyChoiceSetsTheVoucherCurrencyAndShowsItsRate)
         << f.CmbMoneda->toolTip().toStdString();
 }
 
+TEST_F(Entrada, ACurrencyChosenOnTheSaleShowsOnTheListWithItsRate)
+{
+    FrmMvVentas f;
+    f.CmbMoneda->addItems({QStringLiteral("PESOS"), QStringLiteral("DOLARES")});
+    f.caja(QStringLiteral("Fecha"))->setText(QStringLiteral("21/12/2026"));
+    ASSERT_TRUE(f.venta->eligeMoneda(2));
+    EXPECT_EQ(f.CmbMoneda->currentIndex(), 1);
+    EXPECT_TRUE(f.CmbMoneda->toolTip().startsWith(
+        QStringLiteral("Imprime equivalencia en la moneda seleccionada, Cotización: 1050")))
+        << f.CmbMoneda->toolTip().toStdString();
+    // A currency the list does not offer leaves it as it was.
+    EXPECT_FALSE(f.venta->eligeMoneda(3));
+    EXPECT_EQ(f.CmbMoneda->currentIndex(), 1);
+    EXPECT_EQ(f.cpte.mMonedaCpte, QStringLiteral("2"));
+}
+
 TEST_F(Entrada, ThePriceListButtonDoesNothingWithoutAListAndQuotesWhatWasTyped)
 {
     FrmMvVentas f;

@@ -303,4 +303,48 @@ TEST_F(VentaPorLaPuerta, UnRemitoDeLaTiendaDemoSeNumeraYSeGuarda)
               id.mid(4, 8).toLongLong() + 1);
 }
 
+TEST_F(VentaPorLaPuerta, LaMonedaElegidaLlevaSuCotizacionDelDiaYQuedaEnElComprobante)
+{
+    // A shop that sells in several currencies stores the voucher's.
+    configura(QStringLiteral("UsaMultilesMonedas"), QStringLiteral("SI"));
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+
+    // The dollar: the demo's quote in force on the voucher's date.
+    ASSERT_TRUE(venta->eligeMoneda(2)) << vistos();
+    EXPECT_EQ(venta->encabezado().moneda, QStringLiteral("2"));
+    EXPECT_EQ(venta->encabezado().cotizacion, Currency::fromDouble(1050.5));
+    ASSERT_EQ(cambios.size(), 1u);
+    EXPECT_TRUE(cambios[0].encabezado);
+
+    // Once the shop's list is loaded only its currencies are offered; a
+    // refused choice keeps the dollar and its quote.
+    venta->comprobante().CmbMoneda = QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
+    for (int numero : {3, -1}) {
+        const auto r = venta->eligeMoneda(numero);
+        EXPECT_FALSE(r) << numero;
+        EXPECT_EQ(r.mensaje(), QStringLiteral("Moneda no disponible: ") + QString::number(numero));
+        EXPECT_EQ(venta->encabezado().moneda, QStringLiteral("2")) << numero;
+        EXPECT_EQ(venta->encabezado().cotizacion, Currency::fromDouble(1050.5)) << numero;
+    }
+
+    // The peso is quoted at one.
+    ASSERT_TRUE(venta->eligeMoneda(1)) << vistos();
+    EXPECT_EQ(venta->encabezado().cotizacion, Currency::fromInt(1));
+
+    // The voucher is stored in the currency chosen last.
+    ASSERT_TRUE(venta->eligeMoneda(2)) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"), QStringLiteral("2"))) << vistos();
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(valor(QStringLiteral("SELECT LTRIM(Moneda) FROM V_MV_CPTE WHERE LTRIM(TC) = 'RM' AND IdComprobante = '")
+                    + venta->ultimoComprobante() + QStringLiteral("'")),
+              QStringLiteral("2"));
+}
+
 } // namespace
