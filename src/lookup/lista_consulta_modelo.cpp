@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 using platform::Variant;
 
@@ -47,7 +48,9 @@ bool mismoComienzo(const QString& celda, const QString& buscado)
 // a long list, are taken as they are without building a second text.
 QString textoSubItem(const CorvPrint2::Utiles& util, QString texto)
 {
-    for (const QChar c : texto) {
+    // Looked at, not written: the text is still the row value's, and a loop over the
+    // string itself would copy it for every cell.
+    for (const QChar c : std::as_const(texto)) {
         if (c != u' ' && (c < u'0' || c > u'9'))
             return texto;
     }
@@ -76,6 +79,7 @@ void ModeloLista::limpiarFilas()
 {
     lector_.reset();
     filas_ = 0;
+    avisoDesde_ = -1;
     celdas_.clear();
     marcas_.clear();
     colores_.clear();
@@ -201,9 +205,36 @@ int ModeloLista::leerMas(int cuantas) const
         agregarLeida(util, valores);
     if (!leida || lector_->atEnd())
         terminarLectura();
-    if (filas_ > antes && alLeerFilas)
-        alLeerFilas(antes, filas_ - 1);
+    if (filas_ > antes)
+        avisarLeidas(antes);
     return filas_ - antes;
+}
+
+void ModeloLista::avisarLeidas(int desde) const
+{
+    if (!alLeerFilas)
+        return;
+    if (agrupando_ > 0) {
+        if (avisoDesde_ < 0 || desde < avisoDesde_)
+            avisoDesde_ = desde;
+        return;
+    }
+    alLeerFilas(desde, filas_ - 1);
+}
+
+ModeloLista::AvisoAgrupado::AvisoAgrupado(const ModeloLista& m) : m_(m)
+{
+    ++m_.agrupando_;
+}
+
+ModeloLista::AvisoAgrupado::~AvisoAgrupado()
+{
+    if (--m_.agrupando_ > 0)
+        return;
+    const int desde = m_.avisoDesde_;
+    m_.avisoDesde_ = -1;
+    if (desde >= 0 && desde < m_.filas_ && m_.alLeerFilas)
+        m_.alLeerFilas(desde, m_.filas_ - 1);
 }
 
 void ModeloLista::terminarLectura() const
@@ -219,21 +250,43 @@ void ModeloLista::leerTodo() const
     conAvance_ = false;
     if (op_.empiezaAvance && op_.filasConAvance > 0) {
         const long total = lector_->totalRows();
+        reservarFilas(total);
         if (total - filas_ >= op_.filasConAvance) {
             conAvance_ = true;
             op_.empiezaAvance(total);
         }
     }
     const int tanda = op_.pasoAvance > 0 ? op_.pasoAvance : 4096;
-    while (lector_ && !leyendo_)
-        leerMas(tanda);
+    {
+        // The view is told of the rows once, at the end: told each batch, it would lay out
+        // every row read so far again at each repaint of the progress, a cost that grows
+        // with the square of the list.
+        const AvisoAgrupado aviso(*this);
+        while (lector_ && !leyendo_)
+            leerMas(tanda);
+    }
     if (conAvance_ && op_.terminaAvance)
         op_.terminaAvance();
     conAvance_ = false;
 }
 
+void ModeloLista::reservarFilas(long total) const
+{
+    // The rows to come are known when the rest is counted: their room is taken at once, not
+    // by the doublings that would move every cell held several times over.
+    if (total <= filas_)
+        return;
+    const auto filas = static_cast<std::size_t>(total);
+    celdas_.reserve(filas * columnas_.size());
+    marcas_.reserve(filas);
+    colores_.reserve(filas);
+    if (op_.conImagenes && op_.esArticulos)
+        miniaturas_.reserve(filas);
+}
+
 void ModeloLista::asegurarFila(int fila) const
 {
+    const AvisoAgrupado aviso(*this);
     while (fila >= filas_ && lector_ && !leyendo_)
         leerMas(std::max(FilasPorTanda, fila + 1 - filas_));
 }
@@ -285,6 +338,7 @@ int ModeloLista::Busqueda(int clave, const QString& valor) const
     if (col >= columnCount())
         return 0;
     const QString buscado = valor.trimmed();
+    const AvisoAgrupado aviso(*this);
     // The rows read first; then the rest a batch at a time, until one begins so.
     for (int f = 0;; ++f) {
         while (f >= filas_) {

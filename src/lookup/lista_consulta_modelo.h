@@ -167,6 +167,23 @@ private:
     void asegurarFila(int fila) const;
     void agregarLeida(const CorvPrint2::Utiles& util, const std::vector<platform::Variant>& valores) const;
     void terminarLectura() const;
+    // Tells alLeerFilas of the rows read from `desde` on, or keeps them for the end of the
+    // read that groups them.
+    void avisarLeidas(int desde) const;
+    // Room for the statement's `total` rows.
+    void reservarFilas(long total) const;
+    // While one stands, the rows read (a read to the end, a search, a row asked for far
+    // down) are told as one run when the outermost ends.
+    class AvisoAgrupado {
+    public:
+        explicit AvisoAgrupado(const ModeloLista& m);
+        ~AvisoAgrupado();
+        AvisoAgrupado(const AvisoAgrupado&) = delete;
+        AvisoAgrupado& operator=(const AvisoAgrupado&) = delete;
+
+    private:
+        const ModeloLista& m_;
+    };
 
     std::vector<Columna> columnas_;
     std::vector<int> camposColumna_;    // field index behind each column
@@ -182,6 +199,9 @@ private:
     mutable bool conAvance_ = false;
     // A batch is being read (leerMas does not nest).
     mutable bool leyendo_ = false;
+    // Reads grouping their notice, and the first row read not told yet (-1: none).
+    mutable int agrupando_ = 0;
+    mutable int avisoDesde_ = -1;
     // The rows read: the statement's rows held so far.
     mutable int filas_ = 0;
     mutable std::vector<QString> celdas_;

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 
@@ -1691,33 +1692,42 @@ public:
     Outcome fetch(int count, std::vector<std::vector<Variant>>& out) override
     {
         Outcome o;
-        std::vector<d::Value> row;
-        for (int n = 0; n < count; ++n) {
-            if (next_ < ahead_.size()) {
-                out.push_back(values(ahead_[next_++]));
-            } else if (stepRow(row, o)) {
-                out.push_back(values(row));
-            } else {
-                break;
-            }
+        int n = 0;
+        for (; n < count && next_ < ahead_.size(); ++n, ++fetched_)
+            out.push_back(values(ahead_[next_++]));
+        if (n < count && stepped_) {
+            out.push_back(std::move(*stepped_));
+            stepped_.reset();
+            ++n;
             ++fetched_;
+        }
+        // The rows past those read ahead go straight from the statement to their values,
+        // not through a raw row first: a list read to its end converts each value once.
+        for (; n < count; ++n, ++fetched_) {
+            std::vector<Variant> row;
+            if (!stepValues(row, o))
+                break;
+            out.push_back(std::move(row));
         }
         if (next_ >= ahead_.size()) {
             ahead_.clear();
             next_ = 0;
             // One row ahead, so that the end is known before it is asked for.
-            if (stepRow(row, o))
-                ahead_.push_back(std::move(row));
+            if (!stepped_) {
+                std::vector<Variant> row;
+                if (stepValues(row, o))
+                    stepped_ = std::move(row);
+            }
         }
         return o;
     }
 
-    bool atEnd() const override { return ended_ && next_ >= ahead_.size(); }
+    bool atEnd() const override { return ended_ && next_ >= ahead_.size() && !stepped_; }
 
     long totalRows() override
     {
         if (ended_)
-            return fetched_ + static_cast<long>(ahead_.size() - next_);
+            return fetched_ + static_cast<long>(ahead_.size() - next_) + (stepped_ ? 1 : 0);
         if (!owner_)
             return -1;
         const QByteArray sql = (QStringLiteral("SELECT count(*) FROM (") + sql_ + QStringLiteral(")")).toUtf8();
@@ -1763,12 +1773,41 @@ private:
                 row.push_back(rawValue(st_, i));
             return true;
         }
+        stepEnded(rc, out);
+        return false;
+    }
+
+    // Steps once, once the columns are described: the row's values as values() would make
+    // them from its raw row.
+    bool stepValues(std::vector<Variant>& row, Outcome& out)
+    {
+        if (ended_ || !st_)
+            return false;
+        const int rc = sqlite3_step(st_);
+        if (rc != SQLITE_ROW) {
+            stepEnded(rc, out);
+            return false;
+        }
+        row.reserve(static_cast<std::size_t>(width_));
+        for (int i = 0; i < width_; ++i) {
+            const ColumnInfo& column = columns_[static_cast<std::size_t>(i)];
+            const int type = sqlite3_column_type(st_, i);
+            if (type == SQLITE_TEXT && isTextColumn(column.type))
+                row.push_back(Variant(columnText(st_, i)));   // as variantFor makes it
+            else
+                row.push_back(variantFor(rawValueOfType(st_, i, type), column));
+        }
+        return true;
+    }
+
+    // A step that gave no row: done, or failed.
+    void stepEnded(int rc, Outcome& out)
+    {
         noteNames();
         if (rc != SQLITE_DONE && owner_)
             out.fail(owner_->mapError(sqlite3_extended_errcode(owner_->db_), utf8(sqlite3_errmsg(owner_->db_)), nullptr, st_));
         // Done: the statement lets go of the file now, not when the list closes.
         finish();
-        return false;
     }
 
     // The names of the columns, read while the statement stands (a read of no rows has them too).
@@ -1799,6 +1838,7 @@ private:
     QStringList names_, tables_, origins_;
     std::vector<ColumnInfo> columns_;
     std::vector<std::vector<d::Value>> ahead_;   // stepped, not yet handed out
+    std::optional<std::vector<Variant>> stepped_;   // the row stepped past those, not yet handed out
     std::size_t next_ = 0;
     long fetched_ = 0;
     bool ended_ = false;
