@@ -3,6 +3,7 @@
 // staging run called as the save calls it; the staged rows are read back in
 // ID order. The workstation is "CAJA01|cajero".
 
+#include "support/test_database.h"
 #include "common/sesion_comun.h"
 
 #include "platform/db/sqlite_functions.h"
@@ -104,17 +105,8 @@ protected:
     // SQL straight on the shop file, past the dialect (a trigger that refuses a row).
     void sqliteDirecto(const QString& sql)
     {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(db.file().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        platform::db::TsqlSessionState estado;
-        platform::db::registerTsqlFunctions(h, &estado);
-        platform::db::configureShopConnection(h, 5000);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString texto = error ? QString::fromUtf8(error) : QString();
-        sqlite3_free(error);
-        sqlite3_close(h);
-        ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
+        const QString error = pdv::test::sqliteDirecto(db.file(), sql);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 };
 

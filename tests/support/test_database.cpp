@@ -1,11 +1,13 @@
 #include "test_database.h"
 
 #include "platform/db/schema_applier.h"
+#include "platform/db/sqlite_functions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace pdv::test {
@@ -107,6 +109,27 @@ std::unique_ptr<platform::db::Connection> TestDatabase::open() const
     c->setClock([] { return fixedNow(); });
     c->Open(connectionString());
     return c;
+}
+
+QString sqliteDirecto(const QString& archivo, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(archivo.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString texto = QStringLiteral("no se pudo abrir ") + archivo;
+        sqlite3_close(h);
+        return texto;
+    }
+    platform::db::TsqlSessionState estado;
+    platform::db::registerTsqlFunctions(h, &estado);
+    platform::db::configureShopConnection(h, 5000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    QString texto = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(h);
+    if (rc != SQLITE_OK && texto.isEmpty())
+        texto = QStringLiteral("sqlite: ") + QString::number(rc);
+    return texto;
 }
 
 } // namespace pdv::test

@@ -43,4 +43,9 @@ private:
 // test. Like CreaBaseDemo, a file already there is kept.
 bool copiaBaseDemo(const QString& carpeta, const QString& nombre, QString* error = nullptr);
 
+// Runs `sql` straight on the shop file `archivo`, past the dialect, as another
+// terminal would (the T-SQL functions and the shop's busy wait in place).
+// Empty when it ran; else what SQLite said.
+QString sqliteDirecto(const QString& archivo, const QString& sql);
+
 } // namespace pdv::test

@@ -9,6 +9,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/corvprint2/progreso.h"
 #include "platform/db/sqlite_functions.h"
+#include "support/test_database.h"
 #include "voucher/actualiza_stock_estado.h"
 
 #include <QDir>
@@ -183,19 +184,8 @@ TEST_F(MemoStock, TheNextVoucherReadsTheMastersAndComponentsAgain)
 TEST_F(MemoStock, AMasterWithoutAFieldAnswersAsReadingEveryLine)
 {
     // Past the dialect, which does not drop columns.
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QDir(db.folder()).filePath(QStringLiteral("TIENDA.sqlite")).toUtf8().constData(), &h,
-                              SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    platform::db::TsqlSessionState estado;
-    platform::db::registerTsqlFunctions(h, &estado);
-    platform::db::configureShopConnection(h, 5000);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(h, "ALTER TABLE V_MA_ARTICULOS DROP COLUMN Procedencia", nullptr, nullptr, &error);
-    const std::string texto = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(h);
-    ASSERT_EQ(rc, SQLITE_OK) << texto;
+    const QString error = pdv::test::sqliteDirecto(db.file(), QStringLiteral("ALTER TABLE V_MA_ARTICULOS DROP COLUMN Procedencia"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QStringList codigos = {QStringLiteral("A1"), QStringLiteral("KIT"), QStringLiteral("A1")};
     const auto compara = [&](bool memoria) {
         // One report a line: the discharge asks each line's article where it comes from.

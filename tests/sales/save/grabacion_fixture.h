@@ -5,6 +5,7 @@
 // concept, and to read back what a save stored. Each test gets its own copy
 // of the shop database.
 
+#include "support/test_database.h"
 #include "sales/venta_demo.h"
 
 #include "platform/corvprint2/utiles.h"
@@ -42,17 +43,8 @@ protected:
     // Runs SQL straight on the file, past the dialect (triggers, a second terminal).
     void sqliteDirecto(const QString& sql)
     {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(archivoBase().toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        platform::db::TsqlSessionState estado;
-        platform::db::registerTsqlFunctions(h, &estado);
-        platform::db::configureShopConnection(h, 5000);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString texto = error ? QString::fromUtf8(error) : QString();
-        sqlite3_free(error);
-        sqlite3_close(h);
-        ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
+        const QString error = pdv::test::sqliteDirecto(archivoBase(), sql);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
 

@@ -3,6 +3,7 @@
 // by them, with another terminal free to act on the database file right
 // before each run of the save's batch.
 
+#include "support/test_database.h"
 #include "sales/venta/venta_fixture.h"
 
 #include "platform/db/sqlite_functions.h"
@@ -62,18 +63,8 @@ protected:
     // Runs SQL straight on the shop's file, past the dialect, as another terminal.
     void sqliteDirecto(const QString& sql)
     {
-        sqlite3* h = nullptr;
-        const QString archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
-        ASSERT_EQ(sqlite3_open_v2(archivo.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        platform::db::TsqlSessionState estado;
-        platform::db::registerTsqlFunctions(h, &estado);
-        platform::db::configureShopConnection(h, 5000);
-        char* error = nullptr;
-        const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const QString texto = error ? QString::fromUtf8(error) : QString();
-        sqlite3_free(error);
-        sqlite3_close(h);
-        ASSERT_EQ(rc, SQLITE_OK) << texto.toStdString();
+        const QString error = pdv::test::sqliteDirecto(QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite")), sql);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     std::unique_ptr<ventas::Venta> venta = abreVenta();
