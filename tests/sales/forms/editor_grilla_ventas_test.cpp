@@ -60,10 +60,7 @@ protected:
 
     std::unique_ptr<FrmMvVentas> abre()
     {
-        auto f = std::make_unique<FrmMvVentas>();
-        dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
-        EXPECT_TRUE(f->CargaFormulario());
-        EXPECT_TRUE(dialogos().allConsumed());
+        auto f = cargaVentanaDeVentas();
         // "sa" has no user row: the sale's grids grant every editing right.
         EXPECT_TRUE(f->venta->usuario().modificaPrecio);
         EXPECT_TRUE(f->venta->usuario().descuentos);

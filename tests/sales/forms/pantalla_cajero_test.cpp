@@ -34,10 +34,7 @@ protected:
 
     std::unique_ptr<FrmMvVentas> abre(QSize tamano)
     {
-        auto f = std::make_unique<FrmMvVentas>();
-        dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
-        EXPECT_TRUE(f->CargaFormulario());
-        EXPECT_TRUE(dialogos().allConsumed());
+        auto f = cargaVentanaDeVentas();
         f->resize(tamano);
         f->show();
         f->activateWindow();

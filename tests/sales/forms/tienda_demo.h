@@ -3,6 +3,7 @@
 // copied afresh for every test, with the session connected to the copy.
 
 #include "common/sesion_comun.h"
+#include "sales/forms/frm_mv_ventas.h"
 #include "support/test_database.h"
 
 #include <QDate>
@@ -36,6 +37,17 @@ protected:
         d.gDBName = QStringLiteral("DEMO");
         d.OpenServerADODB(false, 3, QString(), true, false);
         sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    }
+
+    // The sales window loaded on this shop; the load's one notice of a menu
+    // option not built is answered and no other box is left waiting.
+    std::unique_ptr<FrmMvVentas> cargaVentanaDeVentas()
+    {
+        auto f = std::make_unique<FrmMvVentas>();
+        dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Opcion no Implementada!")), platform::ui::mr::OK);
+        EXPECT_TRUE(f->CargaFormulario());
+        EXPECT_TRUE(dialogos().allConsumed());
+        return f;
     }
 
     std::unique_ptr<QTemporaryDir> nueva;

@@ -39,10 +39,7 @@ protected:
 
     std::unique_ptr<FrmMvVentas> abre()
     {
-        auto f = std::make_unique<FrmMvVentas>();
-        dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
-        EXPECT_TRUE(f->CargaFormulario());
-        EXPECT_TRUE(dialogos().allConsumed());
+        auto f = cargaVentanaDeVentas();
         f->ChkCodigoBarra->setChecked(false);
         f->show();
         QApplication::processEvents();
