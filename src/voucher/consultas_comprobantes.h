@@ -31,3 +31,19 @@ public:
 
     virtual void MostrarModal() = 0;
 };
+
+// The bonus-coupon query dialog: the coupon books of an account, pending
+// invoicing or invoiced, from which the user ticks those to invoice.
+class DialogoConsultaBonos {
+public:
+    virtual ~DialogoConsultaBonos() = default;
+
+    QString IN_Cuenta;                         // the account; empty lists every account's books
+    QString IN_idTipoBONO;                     // the coupon type; empty is type 1
+    bool IN_SoloChequerasPendientes = false;   // only books still to invoice
+    bool IN_SoloChequerasFacturadas = false;   // only invoiced books (when the above is off)
+    QString OUT_NroComprobante;                // the chosen books joined by ","; empty when none
+
+    // Shows the dialog modally; it lists and lets the user choose by itself.
+    virtual void MostrarModal() = 0;
+};

@@ -1,0 +1,65 @@
+-- What the stored-voucher query reads besides the voucher tables: the vouchers
+-- of third parties, and the pending vouchers of each kind the sales window
+-- loads a new voucher from.
+--
+-- A voucher is pending while it is not voided and no live voucher took it up:
+-- no application names it as origin from a voucher that is not voided (a trip
+-- link "VJ" is no application). A delivery note under partial deliveries
+-- ("EntregaParcialRemito" "SI") stays pending while some article of it has
+-- quantity left that live vouchers made from it did not take.
+CREATE TABLE dbo.V_MV_CPTETERCEROS (
+    id int NOT NULL CONSTRAINT PK_V_MV_CPTETERCEROS PRIMARY KEY,
+    fecha datetime NULL,
+    IdComprobante varchar(13) NULL,
+    IdComplemento int NULL,
+    FECHAENVIADO datetime NULL,
+    FECHARECIBIDO datetime NULL
+)
+GO
+CREATE VIEW dbo.V_RemitosPendientes AS /* ours: delivery notes not voided that no live voucher took up in full; columns as the voucher query and the load command read them */
+SELECT c.CUENTA, c.ANULADA, c.Nombre, c.APROBADO, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPLEMENTO, c.ID,
+    c.FECHA, c.Importe, c.FINALIZADA, c.EnComodato AS ENCOMODATO
+FROM dbo.V_MV_CPTE c
+WHERE c.TC = 'RM' AND ISNULL(c.ANULADA, 0) = 0
+  AND ((ISNULL((SELECT MAX(LTRIM(RTRIM(k.VALOR))) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EntregaParcialRemito'), '') <> 'SI'
+        AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION a
+            INNER JOIN dbo.V_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
+            WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
+              AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ' AND ISNULL(v.ANULADA, 0) = 0))
+    OR (ISNULL((SELECT MAX(LTRIM(RTRIM(k.VALOR))) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EntregaParcialRemito'), '') = 'SI'
+        AND EXISTS (SELECT * FROM dbo.V_MV_CPTEINSUMOS i
+            WHERE i.TC = c.TC AND i.IdComprobante = c.IdComprobante AND i.IdComplemento = c.IdComplemento
+              AND ABS(ISNULL(i.Cantidad, 0)) > ABS(ISNULL((SELECT SUM(x.CantidadAplicada) FROM dbo.VT_V_MV_INSUMOS_APLICACION x
+                  WHERE x.TCO_ORIGEN = c.TC AND x.IDCOMPROBANTEORIGEN = c.IdComprobante AND x.IDARTICULO = i.IdArticulo), 0)))))
+GO
+CREATE VIEW dbo.V_OT_Pendientes AS /* ours: work orders not voided that no live voucher took up; columns as the voucher query and the load command read them */
+SELECT c.CUENTA, c.ANULADA, c.Nombre, c.APROBADO, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPlemento, c.ID, c.FECHA,
+    c.Importe, c.FechaHora_Grabacion, c.fechahora_modificacion AS FechaHOra_Modificacion, c.FINALIZADA,
+    c.EnComodato AS ENCOMODATO
+FROM dbo.V_MV_CPTE c
+WHERE c.TC = 'OT' AND ISNULL(c.ANULADA, 0) = 0
+  AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION a
+      INNER JOIN dbo.V_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
+      WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
+        AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ' AND ISNULL(v.ANULADA, 0) = 0)
+GO
+CREATE VIEW dbo.V_PR_PENDIENTES AS /* ours: quotes not voided that no live voucher took up; columns as the voucher query and the load command read them */
+SELECT c.CUENTA, c.ANULADA, c.Nombre, c.APROBADO, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPLEMENTO, c.ID,
+    c.FECHA, c.Importe, c.comentarios, c.FINALIZADA, c.EnComodato AS ENCOMODATO
+FROM dbo.V_MV_CPTE c
+WHERE c.TC = 'PR' AND ISNULL(c.ANULADA, 0) = 0
+  AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION a
+      INNER JOIN dbo.V_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
+      WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
+        AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ' AND ISNULL(v.ANULADA, 0) = 0)
+GO
+CREATE VIEW dbo.C_RemitosPendientes AS /* ours: purchase delivery notes not voided that no live purchase voucher took up; columns as the voucher query reads them */
+SELECT c.CUENTA, c.ANULADA, c.NOMBRE AS Nombre, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPLEMENTO, c.ID, c.FECHA,
+    c.IMPORTE AS Importe, c.FINALIZADO, c.EnComodato AS ENCOMODATO
+FROM dbo.C_MV_CPTE c
+WHERE c.TC = 'RMC' AND ISNULL(c.ANULADA, 0) = 0
+  AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION a
+      INNER JOIN dbo.C_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
+      WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
+        AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ' AND ISNULL(v.ANULADA, 0) = 0)
+GO
