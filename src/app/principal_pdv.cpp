@@ -2,6 +2,7 @@
 
 #include "accounting/cotizaciones.h"
 #include "app/cableado.h"
+#include "app/consultas_ventas.h"
 #include "cash/forms/frm_fh_operativa.h"
 #include "common/fecha_servidor.h"
 #include "common/manejo_errores.h"
@@ -111,6 +112,7 @@ void leeCajaDelUsuario()
 std::unique_ptr<FrmMvVentas> muestraVentas()
 {
     auto ventas = std::make_unique<FrmMvVentas>();
+    InstalaConsultasComprobantes(*ventas);
     if (!ventas->CargaFormulario())
         return nullptr;
     // The cashier's whole screen, as the program's restart opens it too.

@@ -25,6 +25,7 @@
 #include <memory>
 
 class DialogoConsultaComprobantes;
+class DialogoConsultaBonos;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -332,6 +333,9 @@ public:
     // The stored-voucher query window of the applied-voucher and budget
     // lookups; none makes those lookups end as if nothing was chosen.
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> DialogoComprobantes;
+    // The bonus-coupon query window of the load from coupon books; none makes
+    // that load end as if nothing was chosen.
+    std::function<std::unique_ptr<DialogoConsultaBonos>()> DialogoBonos;
 
     // ---- barcode box, replenishment panel, small handlers
     // Builds the delivery-run box, the customer summary box, the barcode switch
