@@ -1,0 +1,257 @@
+// The voucher query window and the bonus-coupon window on the fixture shop,
+// worked as a cashier works them: the list, the search, the keys, ticks, the
+// header clicks, Aceptar and Cancelar.
+
+#include "reports/consulta_fixture.h"
+
+#include "reports/consulta_bonos.h"
+#include "reports/consulta_cptes.h"
+#include "reports/forms/frm_cons_comprobantes.h"
+#include "reports/forms/frm_consulta_bonos.h"
+#include "reports/forms/lista_comprobantes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+void pulsaTecla(QWidget* w, int key)
+{
+    QKeyEvent p(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &p);
+    QApplication::processEvents();
+}
+
+QStringList columna(const ListaComprobantes& l, int c)
+{
+    QStringList r;
+    for (int i = 0; i < l.topLevelItemCount(); ++i)
+        r << l.topLevelItem(i)->text(c);
+    return r;
+}
+
+class ConsultaVentanas : public consultatest_reports::ConsultaFixture {
+protected:
+    // Shows the window for `tc`/`filtro`; `trabajo` plays the cashier on it.
+    void abre(FrmConsComprobantes& f, const QString& tc, const QString& filtro,
+              std::function<int(FrmConsComprobantes&)> trabajo)
+    {
+        f.TC = tc;
+        f.filtro = filtro;
+        f.NroComprobante.clear();
+        dialogos().onModal<FrmConsComprobantes>([&, trabajo](FrmConsComprobantes& d) {
+            d.show();
+            QApplication::processEvents();
+            return trabajo(d);
+        });
+        f.MostrarModal();
+        dialogos().verify();
+    }
+};
+
+TEST_F(ConsultaVentanas, InvoicesOfAnAccountNarrowedByNumberAndPickedWithEnter)
+{
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("FC"), QStringLiteral(" CUENTA = '1103010'"), [](FrmConsComprobantes& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Consulta de Comprobantes"));
+        EXPECT_EQ(columna(*d.ListView1, 1), (QStringList{QStringLiteral("000100000002A"), QStringLiteral("000100000001A")}));
+        EXPECT_EQ(d.ListView1->headerItem()->text(2), QStringLiteral("ID"));
+        EXPECT_TRUE(d.ListView1->hasFocus());
+        // Enter in the name box moves on to the number box, and from there to Buscar.
+        d.TxtNombre->setFocus();
+        pulsaTecla(d.TxtNombre, Qt::Key_Return);
+        EXPECT_TRUE(d.TxtNumero->hasFocus());
+        EXPECT_EQ(d.ListView1->topLevelItemCount(), 2);
+        d.TxtNumero->setText(QStringLiteral("00000001"));
+        pulsaTecla(d.TxtNumero, Qt::Key_Return);
+        EXPECT_TRUE(d.CmdBuscar->hasFocus());
+        pulsaTecla(d.CmdBuscar, Qt::Key_Return);
+        EXPECT_EQ(columna(*d.ListView1, 1), QStringList{QStringLiteral("000100000001A")});
+        EXPECT_EQ(d.ListView1->topLevelItem(0)->text(0), QStringLiteral("10/03/2026 10:11:12"));
+        d.ListView1->setCurrentItem(d.ListView1->topLevelItem(0));
+        d.ListView1->setFocus();
+        pulsaTecla(d.ListView1, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(f.NroComprobante, QStringLiteral("000100000001A"));
+    EXPECT_EQ(f.IdComplemento, QStringLiteral("0"));
+    EXPECT_EQ(f.TC, QStringLiteral("FC"));
+}
+
+TEST_F(ConsultaVentanas, CancelarLeavesTheCallersValues)
+{
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("FC"), QString(), [](FrmConsComprobantes& d) {
+        d.ListView1->setCurrentItem(d.ListView1->topLevelItem(0));
+        d.CmdCancelar->click();
+        return d.result();
+    });
+    EXPECT_TRUE(f.NroComprobante.isEmpty());
+    EXPECT_TRUE(f.IdComplemento.isEmpty());
+}
+
+// A search keeps the kind the caller asked for: pending delivery notes stay
+// the only ones listed, and the choice reads the base type.
+TEST_F(ConsultaVentanas, ASearchStillListsPendingDeliveryNotesOnly)
+{
+    configura(QStringLiteral("UsaRemitoContado"), QStringLiteral("SI"));
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("RM/PENDIENTES"), QStringLiteral(" CUENTA = '1103010'"), [](FrmConsComprobantes& d) {
+        const QStringList pendientes{QStringLiteral("000100000012R"), QStringLiteral("000100000010R")};
+        EXPECT_EQ(columna(*d.ListView1, 1), pendientes);
+        d.CmdBuscar->click();
+        EXPECT_EQ(columna(*d.ListView1, 1), pendientes);
+        EXPECT_TRUE(d.ultimaSentencia().contains(QStringLiteral("V_RemitosPendientes")));
+        d.ListView1->setCurrentItem(d.ListView1->topLevelItem(1));
+        d.CmdAceptar->click();
+        return d.result();
+    });
+    EXPECT_EQ(f.TC, QStringLiteral("RM"));
+    EXPECT_EQ(f.NroComprobante, QStringLiteral("000100000010R"));
+    EXPECT_EQ(f.IdComplemento, QString());
+}
+
+TEST_F(ConsultaVentanas, HeaderClicksReverseTheOrderWhicheverColumn)
+{
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("FC"), QString(), [](FrmConsComprobantes& d) {
+        ListaComprobantes& l = *d.ListView1;
+        const QStringList asc{QStringLiteral("000100000001A"), QStringLiteral("000100000002A"), QStringLiteral("000100000003A"),
+                              QStringLiteral("000100000004A"), QStringLiteral("000100000005A")};
+        QStringList desc = asc;
+        std::reverse(desc.begin(), desc.end());
+        l.ColumnClick(1);
+        EXPECT_EQ(columna(l, 1), asc);
+        l.ColumnClick(1);
+        EXPECT_EQ(columna(l, 1), desc);
+        l.ColumnClick(1);
+        EXPECT_EQ(columna(l, 1), asc);
+        // Another header sorts in the order opposite to the last one.
+        l.ColumnClick(3);
+        EXPECT_EQ(l.orden(), consultas::Orden::Descendente);
+        d.CmdBuscar->click();   // new rows keep the order
+        EXPECT_EQ(columna(l, 3).first(), QStringLiteral("KIOSCO"));
+        d.CmdCancelar->click();
+        return d.result();
+    });
+}
+
+TEST_F(ConsultaVentanas, PurchaseOrdersAreTickedAndHandedBackTogether)
+{
+    compra("OC", "000200000007X", "2001", 1, 0, "NULL");
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("OC"), QString(), [](FrmConsComprobantes& d) {
+        ListaComprobantes& l = *d.ListView1;
+        EXPECT_TRUE(l.checkBoxes());
+        EXPECT_EQ(l.topLevelItemCount(), 2);
+        l.topLevelItem(0)->setCheckState(0, Qt::Checked);
+        l.topLevelItem(1)->setCheckState(0, Qt::Checked);
+        l.setCurrentItem(l.topLevelItem(1));
+        d.CmdAceptar->click();
+        return d.result();
+    });
+    EXPECT_EQ(f.NroComprobante, QStringLiteral("000200000007X,000200000003X"));
+    EXPECT_EQ(f.IdComplemento, QStringLiteral("0"));
+}
+
+class ConsultaBonosVentana : public consultatest_reports::ConsultaFixture {
+protected:
+    ConsultaBonosVentana()
+    {
+        bono(11, "1103010", "NULL", "NULL", "0");
+        bono(12, "1103010", "NULL", "NULL", "1");
+        bono(13, "1103010", "NULL", "NULL", "NULL");
+        bono(14, "1103010", "'FC'", "'000100000001A'", "0");
+        bono(15, "1103011", "NULL", "NULL", "0");
+    }
+    void bono(int id, const char* cuenta, const char* tc, const char* cpte, const char* anulado)
+    {
+        ejecuta(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, IDTIPOBONO, DESDE, HASTA, FECHACARGA, TOTAL, CUENTA, "
+                               "DESCRIPCIONCUENTA, ANULADO, TC, IDCOMPROBANTE) VALUES (%1, '   1', %2, %3, '01/03/2026', "
+                               "500, '%4', 'ALMACEN SUR', %5, %6, %7)")
+                    .arg(id)
+                    .arg(id * 100)
+                    .arg(id * 100 + 49)
+                    .arg(QLatin1String(cuenta), QLatin1String(anulado), QLatin1String(tc), QLatin1String(cpte)));
+    }
+    QString elige(const QString& tipo, std::function<int(frmConsultaBONOS&)> trabajo, QString* sentencia = nullptr)
+    {
+        frmConsultaBONOS f;
+        f.IN_Cuenta = QStringLiteral("1103010");
+        f.IN_idTipoBONO = tipo;
+        f.IN_SoloChequerasPendientes = true;
+        dialogos().onModal<frmConsultaBONOS>([&](frmConsultaBONOS& d) {
+            d.show();
+            QApplication::processEvents();
+            return trabajo(d);
+        });
+        f.MostrarModal();
+        if (sentencia)
+            *sentencia = f.ultimaSentencia();
+        return f.OUT_NroComprobante;
+    }
+};
+
+TEST_F(ConsultaBonosVentana, PendingBooksOfTheAccountAreListedAndTicked)
+{
+    QString sentencia;
+    const QString r = elige(QString(), [](frmConsultaBONOS& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Consulta de Chequeras de Bonos Pendientes de Facturar"));
+        ListaComprobantes& l = *d.ListView1;
+        EXPECT_EQ(columna(l, 1), (QStringList{QStringLiteral("13"), QStringLiteral("12"), QStringLiteral("11")}));
+        EXPECT_EQ(l.topLevelItem(1)->icon(0).cacheKey(), l.imagen(2).cacheKey());    // voided
+        EXPECT_EQ(l.topLevelItem(0)->icon(0).cacheKey(), l.imagen(12).cacheKey());   // Null counts as live
+        EXPECT_TRUE(d.CmdCancelar->hasFocus());
+        l.topLevelItem(2)->setCheckState(0, Qt::Checked);
+        l.topLevelItem(0)->setCheckState(0, Qt::Checked);
+        l.setCurrentItem(l.topLevelItem(1));
+        d.CmdAceptar->click();
+        return d.result();
+    }, &sentencia);
+    EXPECT_EQ(r, QStringLiteral("13,11"));
+    EXPECT_TRUE(sentencia.contains(QStringLiteral("IDTIPOBONO='   1' and  TC is null")));
+}
+
+TEST_F(ConsultaBonosVentana, NothingTickedGivesTheSelectedBookAndCancelarNothing)
+{
+    QString sentencia;
+    EXPECT_EQ(elige(QStringLiteral("1"), [](frmConsultaBONOS& d) {
+                  d.ListView1->setCurrentItem(d.ListView1->topLevelItem(1));
+                  d.CmdAceptar->click();
+                  return d.result();
+              }, &sentencia),
+              QStringLiteral("12"));
+    EXPECT_TRUE(sentencia.contains(QStringLiteral("IDTIPOBONO='   1'")));
+    EXPECT_EQ(elige(QString(), [](frmConsultaBONOS& d) {
+                  d.ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+                  d.CmdCancelar->click();
+                  return d.result();
+              }),
+              QString());
+    // Enter right after the window opens presses Cancelar.
+    EXPECT_EQ(elige(QString(), [](frmConsultaBONOS& d) {
+                  d.ListView1->setCurrentItem(d.ListView1->topLevelItem(0));
+                  d.CmdCancelar->setFocus();
+                  pulsaTecla(d.CmdCancelar, Qt::Key_Return);
+                  return d.result();
+              }),
+              QString());
+}
+
+TEST(ConsultaBonosSentencia, TypeAccountAndFlagsMakeTheStatement)
+{
+    EXPECT_EQ(consultas::SentenciaBonos(QString(), QStringLiteral("12"), false, true),
+              QStringLiteral(" SELECT FECHACARGA, CUENTA , DESCRIPCIONCUENTA, IDBONO,DESDE, HASTA, TOTAL, ANULADO FROM "
+                             "V_MV_BONOS WHERE  IDTIPOBONO='  12' and not TC is null and not idcomprobante is null   ORDER "
+                             "BY IDBONO DESC"));
+    EXPECT_EQ(consultas::SentenciaBonos(QStringLiteral(" O'Neil "), QStringLiteral("  "), false, false),
+              QStringLiteral(" SELECT FECHACARGA, CUENTA , DESCRIPCIONCUENTA, IDBONO,DESDE, HASTA, TOTAL, ANULADO FROM "
+                             "V_MV_BONOS WHERE  IDTIPOBONO='   1'   AND cuenta='O''Neil' ORDER BY IDBONO DESC"));
+    EXPECT_EQ(consultas::TituloBonos(true, true), QStringLiteral("Consulta de Chequeras de Bonos Pendientes de Facturar"));
+    EXPECT_EQ(consultas::TituloBonos(false, false),
+              QStringLiteral("Consulta de Chequeras de Bonos Pendientes y Facturados"));
+}
+
+} // namespace
