@@ -157,6 +157,8 @@ FrmSalidaCaja::FrmSalidaCaja(QWidget* parent)
 
     UCTecladoNum1 = new UCTecladoNum(this);
     UCTecladoNum1->setObjectName(QStringLiteral("UCTecladoNum1"));
+    // The keypad places its keys itself: its size is the one it made for them.
+    UCTecladoNum1->setFixedSize(UCTecladoNum1->size());
 
     // The frame " Datos del Asiento " with every text field.
     auto* marco = new QGroupBox(QStringLiteral(" Datos del Asiento "), this);
