@@ -384,6 +384,11 @@ public:
     void MnuComprobante2_Click(int Index);
     // The occasional customer: header to the customer form and back, renumbering, VAT condition again.
     void MnuCliEventual_Click() override;
+    // Cash paid out or taken in outside a sale: item 0 "Salidas de Caja (Egresos)" (Ctrl+P).
+    std::array<QAction*, 1> MnuComprobante3{};
+    void CreaMenuSalidasCaja();
+    // Index 0 opens the cash movement form with the configured type and the cash account.
+    void MnuComprobante3_Click(int Index);
     // The lookup steps on a box: focus, validate-on-leave, lookup enabled, active control emptied, lookup run.
     void AbreConsulta(QLineEdit* caja, bool validaAlSalir);
     // Re-totalling on screen: the grid's current cell follows the engine.

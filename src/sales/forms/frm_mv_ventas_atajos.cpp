@@ -110,6 +110,8 @@ void FrmMvVentas::CreaMenuComprobante()
     MnuCliEventual->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(MnuCliEventual, &QAction::triggered, this, [this] { MnuCliEventual_Click(); });
 
+    CreaMenuSalidasCaja();
+
     qApp->installEventFilter(new PrioridadAtajos(this));
 }
 

@@ -71,7 +71,8 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Comprobante NOTA DE CREDITO |Ctrl+N"),
                                   QStringLiteral("Comprobante FACTURA CONTADO|Ctrl+F"),
                                   QStringLiteral("Buscar Cliente|Ctrl+D"), QStringLiteral("Buscar Articulo|Ctrl+E"),
-                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I")}));
+                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
+                                  QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)

@@ -1,0 +1,27 @@
+-- Demo shop: cash paid out or taken in outside a sale ("Movimientos de Caja",
+-- Ctrl+P on the sales window). Each movement is an accounting voucher "CC"
+-- (letter X, point of sale 1) whose entry goes to the cash subdiary: the cash
+-- account 1101001 against the expense account 5101004, which takes postings,
+-- is enabled for cash and banks and is no payment means.
+INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TITULO, BLOQUEO, DADA_DE_BAJA, CAJAYBANCO)
+SELECT '5101004', 'GASTOS VARIOS DE CAJA', 0, 0, 0, 1 WHERE NOT EXISTS (SELECT * FROM MA_CUENTAS WHERE CODIGO = '5101004')
+GO
+INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, Sistema, DEBEHABER, ES, Signo, ModificaNumeracion, Letras,
+    X_SUC_DEFAULT, X_NRO_DESDE, X_NRO_HASTA, X_ULTIMO_NRO)
+SELECT 'CC', 0, 'MOVIMIENTOS DE CAJA', 'CONTABLE', 'H', NULL, 1, 0, 'X', 1, 1, 99999999, 0
+WHERE NOT EXISTS (SELECT * FROM V_TA_CPTE WHERE CODIGO = 'CC')
+GO
+INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION)
+SELECT 'CAJA', 'SUBDIARIO DE CAJA' WHERE NOT EXISTS (SELECT * FROM MA_SUBDIARIOS WHERE CODIGO = 'CAJA')
+GO
+INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO)
+SELECT 'CC', 'CAJA' WHERE NOT EXISTS (SELECT * FROM MA_SUBDIARIOSCOMPROBANTES WHERE TC = 'CC')
+GO
+-- The type the sales window opens the form with, the type it falls back to, and
+-- the counter-account it proposes.
+INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo)
+SELECT t.CLAVE, t.VALOR, 'DATOS' FROM (
+    SELECT 'EQU_CYB_CREDITOCAJA' AS CLAVE, 'CC' AS VALOR UNION ALL SELECT 'TPV_TCEGRESO', 'CC'
+    UNION ALL SELECT 'TPV_CUENTAEGRESO', '5101004') t
+WHERE NOT EXISTS (SELECT * FROM TA_CONFIGURACION k WHERE k.CLAVE = t.CLAVE)
+GO
