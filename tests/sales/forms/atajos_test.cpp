@@ -71,7 +71,9 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Comprobante NOTA DE CREDITO |Ctrl+N"),
                                   QStringLiteral("Comprobante FACTURA CONTADO|Ctrl+F"),
                                   QStringLiteral("Buscar Cliente|Ctrl+D"), QStringLiteral("Buscar Articulo|Ctrl+E"),
-                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I")}));
+                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
+                                  // F11 stays with the special-article search.
+                                  QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)
