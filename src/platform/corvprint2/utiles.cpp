@@ -172,6 +172,11 @@ QString Utiles::CompletarDerecha(const QString& texto, int ancho) const
     return texto.leftJustified(ancho, u' ', true);
 }
 
+QString Utiles::CompletarIzquierda(const QString& texto, int ancho) const
+{
+    return texto.size() >= ancho ? texto : texto.rightJustified(ancho, u' ');
+}
+
 int Utiles::CantidadPalabras(const QString& texto) const
 {
     int count = 0;

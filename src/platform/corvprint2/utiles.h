@@ -56,6 +56,10 @@ public:
     QString FormatoCodigo(const QString& codigo, int ancho = 4) const;
     // Exactly `ancho` characters: cut, or blanks added on the right.
     QString CompletarDerecha(const QString& texto, int ancho) const;
+    // Right-aligned in `ancho` characters with blanks on the left; a longer text
+    // comes back whole, since cutting the leading digits of an amount would
+    // print another amount.
+    QString CompletarIzquierda(const QString& texto, int ancho) const;
     // Words separated by runs of blanks, tabs and line breaks.
     int CantidadPalabras(const QString& texto) const;
 

@@ -63,10 +63,13 @@ Section readSection(const QJsonValue& v, const QString& origin)
         } else if (io.contains(QLatin1String("sum"))) {
             it.kind = Item::Kind::Sum;
             it.field = io.value(QLatin1String("sum")).toString();
+        } else if (io.contains(QLatin1String("barcode"))) {
+            it.kind = Item::Kind::Barcode;
+            it.text = io.value(QLatin1String("barcode")).toString();
         } else if (io.contains(QLatin1String("text"))) {
             it.text = io.value(QLatin1String("text")).toString();
         } else {
-            bad(origin, QStringLiteral("un elemento no es texto, suma ni subinforme"));
+            bad(origin, QStringLiteral("un elemento no es texto, suma, código de barras ni subinforme"));
         }
         it.box = it.kind == Item::Kind::Subreport && !io.contains(QLatin1String("box"))
                      ? QRectF()

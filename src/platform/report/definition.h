@@ -25,9 +25,10 @@ struct FontSpec {
 enum class Align { Left, Center, Right };
 
 struct Item {
-    enum class Kind { Text, Sum, Subreport };
+    enum class Kind { Text, Sum, Subreport, Barcode };
     Kind kind = Kind::Text;
-    QString text;              // Text: "{TABLE.FIELD}", "{@Formula}", "{#page}" placeholders
+    QString text;              // Text and Barcode: "{TABLE.FIELD}", "{@Formula}", "{#page}" placeholders;
+                               // a Barcode is drawn as Code 39 bars with its text under them
     QString field;             // Sum: the field summed over the section's rows
     QString format;            // "money", "number:N", "int", "date", "upper", or empty (by the value's type)
     QString when;              // "TABLE.FIELD": printed only when that field of the row holds a value other than 0

@@ -207,6 +207,10 @@ private:
             case Item::Kind::Text:
                 p.text = expand(def, it.text, rows, row, it.format);
                 break;
+            case Item::Kind::Barcode:
+                p.text = expand(def, it.text, rows, row, it.format);
+                p.barcode = true;
+                break;
             case Item::Kind::Sum: {
                 const int col = def.fieldIndex(it.field);
                 platform::Currency total;

@@ -20,6 +20,7 @@ struct Placed {
     QString text;
     FontSpec font;
     Align align = Align::Left;
+    bool barcode = false;      // Code 39 bars of the text, the text under them
 };
 
 // One printed section instance: a row of the exported table formats.

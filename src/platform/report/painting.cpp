@@ -1,6 +1,7 @@
 #include "platform/report/painting.h"
 
 #include "platform/basic/error.h"
+#include "platform/report/code39.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -9,6 +10,39 @@
 #include <QPdfWriter>
 
 namespace platform::report {
+
+namespace {
+
+// Code 39 bars across the box's upper three quarters, the text centred under
+// them. A text Code 39 cannot draw is printed as text alone, so the label
+// still says what it should have carried.
+void paintBarcode(QPainter& painter, const QRectF& r, const Placed& p)
+{
+    constexpr int ancho = 3;   // a wide element is three narrow ones: readable at low resolution
+    const QString modulos = code39Modules(p.text, ancho);
+    const QRectF texto(r.left(), r.top() + r.height() * 0.75, r.width(), r.height() * 0.25);
+    if (modulos.isEmpty()) {
+        painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, p.text);
+        return;
+    }
+    const QRectF barras(r.left(), r.top(), r.width(), r.height() * 0.75);
+    const double modulo = barras.width() / double(modulos.size());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (qsizetype i = 0; i < modulos.size();) {
+        qsizetype j = i;
+        while (j < modulos.size() && modulos.at(j) == modulos.at(i))
+            ++j;
+        if (modulos.at(i) == u'1')
+            painter.drawRect(QRectF(barras.left() + double(i) * modulo, barras.top(), double(j - i) * modulo, barras.height()));
+        i = j;
+    }
+    painter.restore();
+    painter.drawText(texto, Qt::AlignCenter | Qt::TextSingleLine, p.text);
+}
+
+} // namespace
 
 void paintPages(const Rendered& report, QPainter& painter, QPagedPaintDevice& device)
 {
@@ -33,6 +67,10 @@ void paintPages(const Rendered& report, QPainter& painter, QPagedPaintDevice& de
                 const QRectF mm = p.box.translated(shift);
                 const QRectF r(mm.left() * unitsPerMm, mm.top() * unitsPerMmY, mm.width() * unitsPerMm,
                                mm.height() * unitsPerMmY);
+                if (p.barcode) {
+                    paintBarcode(painter, r, p);
+                    continue;
+                }
                 int flags = Qt::AlignVCenter | Qt::TextSingleLine;
                 flags |= p.align == Align::Right ? Qt::AlignRight : p.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
                 painter.drawText(r, flags, p.text);

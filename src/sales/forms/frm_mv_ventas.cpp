@@ -77,6 +77,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaControles(centro, columnas);
     CreaControlesReposicion();
     CreaMenuComprobante();
+    CreaMenuBalanza();
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });

@@ -26,6 +26,8 @@
 
 class DialogoConsultaComprobantes;
 class DialogoConsultaBonos;
+class FrmPesaje;
+class PantallaVentasBalanza;
 class QAction;
 class QCheckBox;
 class QGroupBox;
@@ -445,6 +447,18 @@ public:
     void MuestraTotal() override;
     void RepintaDetalle() override;
     bool EsEgresoStock(const QString& TC) override { return cpte.EsEgresoStock(TC); }
+
+    // ---- the scale (frm_mv_ventas_balanza.cpp): the "Operaciones" items that
+    // weigh an article into the voucher and set the scale up
+    QAction* Mnu_LeerBalanza = nullptr;      // "Leer Balanza"
+    QAction* Mnu_ConfigBalanza = nullptr;    // "Configuracion Balanza"
+    void CreaMenuBalanza();
+    // The weighing window while the scale is enabled, else the notice and the settings.
+    void Mnu_LeerBalanza_Click();
+    void Mnu_ConfigBalanza_Click();
+    // The weighing window, made on first use and kept (its state lasts the run).
+    std::shared_ptr<FrmPesaje> frmPesaje;
+    std::shared_ptr<PantallaVentasBalanza> pantallaBalanza;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1451,4 +1451,31 @@ TotalesVenta Venta::totales()
     return r;
 }
 
+// ---- a line at the end of a grid
+
+Resultado Venta::abreLineaAlFinal(Grilla grilla)
+{
+    CambiosVenta c;
+    c.lineas = true;
+    return ejecuta(
+        [&] {
+            platform::FlexGridModel& g = edicion_->grilla(grilla);
+            const int ultima = g.Rows() - 1;
+            if (ultima >= g.FixedRows() && g.TextMatrix(ultima, 0).trimmed().isEmpty()) {
+                g.setCurrentCell(ultima, 0);
+                c.linea = ultima;
+                return true;
+            }
+            g.setCurrentCell(ultima, 0);
+            if (!edicion_->SiguienteFila(grilla, platform::ui::vbkey::Return)) {
+                if (registro_->ultimo.isEmpty())
+                    registro_->ultimo = QStringLiteral("No se pueden agregar más líneas");
+                return false;
+            }
+            c.linea = g.Row();
+            return true;
+        },
+        c);
+}
+
 } // namespace ventas

@@ -445,6 +445,15 @@ public:
     std::function<void(GrabacionVenta&)> alTerminarGrabacion;
     // The payment screen's "print the receipt" switch at the next save.
     bool imprimeRecibo = false;
+
+public:
+    // ---- a line at the end of a grid, for a value entered through its cell editor
+    // (the scale window writes its weighed article there)
+
+    // The grid's last line when it is still empty, else one more line below it
+    // as Enter on the last line adds it (the line limit applies); it becomes the
+    // current cell at column 0.
+    Resultado abreLineaAlFinal(Grilla grilla);
 };
 
 } // namespace ventas

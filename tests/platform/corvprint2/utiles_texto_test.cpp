@@ -110,6 +110,14 @@ TEST(CompletarDerecha, GivesExactlyTheWidth)
     EXPECT_EQ(util.CompletarDerecha(QStringLiteral("x"), 0), QString());
 }
 
+TEST(CompletarIzquierda, RightAlignsAndKeepsAWiderTextWhole)
+{
+    EXPECT_EQ(util.CompletarIzquierda(QStringLiteral("12,50"), 8), QStringLiteral("   12,50"));
+    EXPECT_EQ(util.CompletarIzquierda(QStringLiteral("1234,50"), 4), QStringLiteral("1234,50"));
+    EXPECT_EQ(util.CompletarIzquierda(QStringLiteral("abcd"), 4), QStringLiteral("abcd"));
+    EXPECT_EQ(util.CompletarIzquierda(QString(), 2), QStringLiteral("  "));
+}
+
 TEST(CantidadPalabras, CountsWordsBetweenRunsOfBlanksTabsAndLineBreaks)
 {
     const struct { QString text; int words; } cases[] = {

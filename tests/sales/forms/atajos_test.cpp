@@ -72,7 +72,9 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Comprobante FACTURA CONTADO|Ctrl+F"),
                                   QStringLiteral("Buscar Cliente|Ctrl+D"), QStringLiteral("Buscar Articulo|Ctrl+E"),
                                   QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
-                                  QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P")}));
+                                  QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P"),
+                                  // F11 stays with the special-article search.
+                                  QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)
