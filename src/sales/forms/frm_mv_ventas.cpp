@@ -86,6 +86,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     ConectaEditores();
     CreaEntradaRapida();
     CreaDestinoFiscal();
+    ConectaCargaPendientes();
 
     Form_Load();
 }
