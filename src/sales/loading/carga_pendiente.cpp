@@ -92,6 +92,7 @@ FinCarga CargaPendiente::TbrCargaCpte_ButtonClick(int boton)
     modo_.clear();
     monedaConvertida_ = false;
     negativoEnCredito_ = false;
+    transporte_.clear();
     encontrado_ = false;
     cabecera_.reset();
 
@@ -382,6 +383,7 @@ void CargaPendiente::escribeCabeceraOrigen()
         // The name fills its 100 characters, so that the save finds the
         // address from character 101 whatever the name's length.
         c_.mLugarEntrega = nombre.leftJustified(100, u' ', true) + textoOrigen(h, "transporte_domicilio");
+        transporte_ = c_.mLugarEntrega;
     }
     if (tipo_ == QLatin1String("RM"))
         pasosRemito();
@@ -483,6 +485,10 @@ void CargaPendiente::completa()
                 if (!hayFila || !(tipo_ == QLatin1String("RM") || tipo_ == QLatin1String("NP") || tipo_ == QLatin1String("OT")))
                     return;
                 c_.AsignaDatosEncabezadoCpte(h);
+                // The account's validation proposes the customer's own
+                // delivery place; the document's transport stays.
+                if (!transporte_.isEmpty())
+                    c_.mLugarEntrega = transporte_;
             },
             [&] {
                 if (tipo_ == QLatin1String("NP") && monedaConvertida_) {

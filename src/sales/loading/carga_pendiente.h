@@ -86,7 +86,7 @@ private:
     bool encontrado_ = false;
     bool monedaConvertida_ = false;
     bool negativoEnCredito_ = false;
-    QString cuenta_, filtro_, modo_, tipo_, clave_, complemento_, mensaje_;
+    QString cuenta_, filtro_, modo_, tipo_, clave_, complemento_, mensaje_, transporte_;
     FinCarga fin_ = FinCarga::SinDocumento;
 };
 

@@ -100,8 +100,13 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
                 d.CierraRecordset(rs);
                 continue;
             }
-            const QString Q = u.SinNuloTexto(rs.Fields(QStringLiteral("cantidadafacturar")).Value());
-            const QString QW = u.SinNuloTexto(rs.Fields(QStringLiteral("CANTIDADAFACTURARUD")).Value());
+            // The quantities as a cell holds a number (the shop's decimal separator).
+            const auto cantidad = [&](const char* campo) {
+                const platform::Variant v = rs.Fields(QLatin1String(campo)).Value();
+                return v.isNullOrEmpty() ? QString() : platform::number::cellText(v.toDouble());
+            };
+            const QString Q = cantidad("cantidadafacturar");
+            const QString QW = cantidad("CANTIDADAFACTURARUD");
             d.CierraRecordset(rs);
             const auto cel = [&](int col) { return g.TextMatrix(r, col); };
             const auto pon = [&](int col, const QString& t) { g.setTextMatrix(r, col, t); };
