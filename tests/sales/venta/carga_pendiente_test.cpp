@@ -377,3 +377,83 @@ TEST_F(CargaDesdePendiente, PreparedOrderNotesOnlyWithQuantitiesToInvoiceLotsAnd
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavingEndsIt)
+{
+    auto venta = ventaQueElige(QStringLiteral("000100000101X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    bool fallado = false;
+    venta->cancelarHabilitado = [&](bool) {
+        if (!fallado) {
+            fallado = true;
+            throw platform::VbError(5, QStringLiteral("falla inyectada"));
+        }
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("falla inyectada")), mr::Abort);
+    EXPECT_FALSE(venta->cargaPendiente(4));
+    EXPECT_EQ(venta->finCarga(), FinCarga::Abandonado);
+    ASSERT_FALSE(dialogos().shown().empty());
+    const auto& caja = dialogos().shown().back();
+    EXPECT_TRUE(caja.text.contains(QStringLiteral("TbarCargaCpte")) || caja.title.contains(QStringLiteral("TbarCargaCpte")))
+        << caja.title.toStdString() << " / " << caja.text.toStdString();
+    EXPECT_TRUE(venta->lineas().empty());
+    EXPECT_FALSE(venta->comprobante().mCargandoDetalle);
+}
+
+// The header of a stored voucher copied into the one being made.
+TEST_F(CargaDesdePendiente, HeaderCopyRecordNameWinsDocumentTypeOnlyIntoAnEmptyBoxWarehouseOfAnotherUnitReplaced)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO) VALUES ('   7', 'DEPOSITO NORTE', '   2')"));
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Nombre = 'NOMBRE DEL PEDIDO', DOCUMENTOTIPO = '  96', IdDeposito = '   7', "
+                           "IdVendedor = NULL, PorcDescuento1 = 5 WHERE TC = 'NP' AND IdComprobante = '000100000103X'"));
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    auto& c = venta->comprobante();
+    c.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("V9"));
+    platform::db::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '000100000103X'"), rs);
+    ASSERT_FALSE(rs.Eof());
+    c.AsignaDatosEncabezadoCpte(rs);
+    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(c.texto(QStringLiteral("NOMBRE")), QStringLiteral("NOMBRE DEL PEDIDO"));
+    // The account's validation filled the document type: the record's is not used.
+    EXPECT_EQ(c.texto(QStringLiteral("DocumentoTipo")).trimmed(), QStringLiteral("80"));
+    // A warehouse of another business unit gives way to the user's own.
+    EXPECT_NE(c.texto(QStringLiteral("IdDeposito")).trimmed(), QStringLiteral("7"));
+    EXPECT_FALSE(c.texto(QStringLiteral("IdDeposito")).trimmed().isEmpty());
+    // A Null seller leaves the box as the account's validation left it (the
+    // customer's seller); the discounts are read.
+    EXPECT_EQ(c.texto(QStringLiteral("IdVendedor")).trimmed(), QStringLiteral("11"));
+    EXPECT_EQ(c.mPorcDescuento1, 5.0);
+}
+
+TEST_F(CargaDesdePendiente, HeaderCopyFindsTheCurrencyByItsCodeAndTellsACodeTheListLacks)
+{
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    auto& c = venta->comprobante();
+    const auto copia = [&](const char* id) {
+        platform::db::Recordset rs;
+        gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '") + QLatin1String(id)
+                                 + QStringLiteral("'")),
+                             rs);
+        c.AsignaDatosEncabezadoCpte(rs);
+    };
+    copia("000100000101X");   // dollars, code "   2"
+    EXPECT_EQ(c.CmbMonedaListIndex, 1);
+    EXPECT_EQ(c.mCotizacionCpte, Currency::fromDouble(350.50));
+    EXPECT_FALSE(c.CmbMonedaEnabled);
+
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Moneda = '   9' WHERE TC = 'NP' AND IdComprobante = '000100000103X'"));
+    c.CmbMonedaEnabled = true;
+    dialogos().expectMsgBox(contains(QStringLiteral("La moneda 9 del comprobante no figura en la lista de monedas")), mr::OK);
+    copia("000100000103X");
+    EXPECT_EQ(c.CmbMonedaListIndex, 1);
+    EXPECT_TRUE(c.CmbMonedaEnabled);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+} // namespace
