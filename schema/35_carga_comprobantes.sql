@@ -11,3 +11,24 @@ FROM dbo.V_MV_CPTEINSUMOS i
 WHERE ISNULL(c.ANULADA, 0) = 0 AND c.TCOrigen IS NOT NULL
 GROUP BY c.TCOrigen, c.ComprobanteOrigen, i.IdArticulo
 GO
+
+-- Warehouse preparations of order notes: a preparation is finished once it
+-- has its date; its details name the articles prepared with their lots and
+-- serials as "|" lists.
+CREATE TABLE dbo.MV_PREPARACION (
+    idpreparacion int NOT NULL CONSTRAINT PK_MV_PREPARACION PRIMARY KEY,
+    fecha_finalizacion datetime NULL
+)
+GO
+CREATE TABLE dbo.MV_PREPARACION_DETALLES (
+    ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_MV_PREPARACION_DETALLES PRIMARY KEY,
+    idpreparacion int NOT NULL,
+    TC varchar(4) NULL,
+    idcomprobante varchar(13) NULL,
+    IdArticulo varchar(25) NULL,
+    NroLote varchar(255) NULL,
+    NroSerie varchar(255) NULL
+)
+GO
+CREATE INDEX IX_MV_PREPARACION_DETALLES_CPTE ON dbo.MV_PREPARACION_DETALLES (TC, idcomprobante)
+GO

@@ -704,6 +704,7 @@ void ComprobanteVenta::Inicializa()
                 mModificandoPedido = false;
                 // A delivery round belongs to the voucher it was loaded with.
                 mIdRepartoOrigen = 0;
+                CmbMonedaEnabled = true;
             },
             [&] {
                 usaDevoluciones = llave(sesion(), QStringLiteral("UsaItemDevoluciones"));

@@ -19,8 +19,18 @@
 //   mCuentaYOrden       = mFacturaCuentaOrden
 //   mCondivaEmpresa     = mCondIvaEmpresa
 //   mControlActivo      = mEditorActivo
-//   mDetalleBloqueado   = mDetalleNoModificable
-//   mEncabezadoBloqueado= mEncabezadoNoModificable
+//   mDetalleBloqueado   = mDetalleNoModificable = mBloqueaDetalle
+//   mEncabezadoBloqueado= mEncabezadoNoModificable = mBloqueaEncabezado
+//   mCargandoDetalle    = mCargandoLineas (the program itself enters lines)
+//   mIdRepartoOrigen    = mIdRepartoRM (the source's delivery round; -98 and
+//                         -99 are the load's markers on the way in)
+//   mLugarEntrega       = mDatosTransporte (transport name in characters
+//                         1-100, its address from 101)
+//   mRepartoDeRemito    = mRepartoPorRemito; the grids' editing state keeps
+//                         its twin EdicionGrilla::mRemitoEnReparto
+//   EdicionGrilla::mCantidadesFijas = mLineasFijas
+//   mUnegocioDestino    = mUNegocioDestino
+//   mMonedaCpte         = mMoneda;  mCotizacionCpte = mCotizacion
 //   mCpteBloqueado      = mBloquearCpte
 //   mPideDepositoEnCptes= mPideDeposito
 //   mListaPreciosPorItem= mListaPorItem
@@ -262,6 +272,8 @@ public:
     // The currency list `CmbMoneda` ("1" is the first entry) and its choice.
     QStringList CmbMoneda;
     int CmbMonedaListIndex = -1;
+    // A loaded voucher's currency cannot be changed: the list is then disabled.
+    bool CmbMonedaEnabled = true;
     // The detail grids, kept here so the rules can read and fill lines.
     platform::FlexGridModel MSFlexGrid1;  // services (tasks)
     platform::FlexGridModel MSFlexGrid2;  // articles
@@ -312,6 +324,11 @@ public:
     std::int32_t mIdRepartoOrigen = 0;
     std::int32_t mIdReparto = 0;
     QString mUltimaLetra;
+    // "FacturaNPPreparadas" as the last load of an order note read it.
+    bool mFacturaNPPreparadas = false;
+    // "FacRMConsDefault" / "FacRMConsOpcional" are "SI" (read by the sale's load).
+    bool mFacRMConsDefault = false;
+    bool mFacRMConsOpcional = false;
 
     // ---- read from configuration at every reset
     bool mRobaIvaProforma = false;
@@ -603,6 +620,22 @@ public:
     // with Mensaje, when txtReparto does not hold a 13-character trip key.
     bool ActualizaVinculoViaje(std::vector<QString>& ListaDeSentencias, const QString& SucNroLetra,
                                QString& Mensaje);
+
+    // ---- a stored voucher's header copied into this one (encabezado_origen.cpp)
+    // Copies the header of the row LrcsTemp stands on into the header boxes:
+    // account and branch (validated, which loads the customer), then the
+    // row's own name, address and conditions over the customer's, document
+    // type and number only into empty boxes, the warehouse (the user's own
+    // when the row's belongs to another business unit), the Null-guarded
+    // codes, the currency found by its code (a code the list lacks is told
+    // and leaves the currency as it was) and the four discounts. The
+    // recordset is neither moved nor closed.
+    void AsignaDatosEncabezadoCpte(platform::db::Recordset& LrcsTemp);
+    // Whether the delivery note of the applied-voucher boxes, or the one of
+    // that key, goes out on a delivery round (its IdReparto -1 or -2). The
+    // load and the save both ask it.
+    bool RepartoPorRemito();
+    bool RepartoPorRemito(const QString& IdRemito);
 
     // ---- save rows: reservations, service lines and small save helpers (reservas.cpp, tareas_grabacion.cpp)
     // (reservas.cpp) The V_MV_RESERVAS statements of the voucher: an order's

@@ -87,6 +87,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     ConectaEditores();
     CreaEntradaRapida();
     CreaDestinoFiscal();
+    ConectaCargaPendientes();
 
     Form_Load();
 }

@@ -251,8 +251,13 @@ public:
     QLineEdit* TxtAux1Caja = nullptr;       // the quick-entry code box
     QAction* MnuFecha = nullptr;
     platform::ui::StatusBar* StatB = nullptr; // hidden item counters
-    // Stand-ins for later subsystems, replaceable by tests.
+    // The load toolbar's command (buttons 1-6, also F12, F7, F8, F9); the
+    // constructor points it at CargaPendiente, tests may replace it.
     std::function<void(int boton)> TbrCargaCpte_ButtonClick = [](int) {};
+    void CargaPendiente(int boton);
+    // Hands the toolbar's buttons, the voucher query and the cancel command to the sale's load.
+    void ConectaCargaPendientes();
+    // Stand-ins for later subsystems, replaceable by tests.
     std::function<void()> SincronizaTarjetasCierre = [] {};
     std::function<void()> CmdConsultar = [] {};
     // The table the special-article search (F11) hands to the lookup.

@@ -198,6 +198,8 @@ bool FrmMvVentas::CargaFormulario()
                 [&] {
                     mFacRMConsDefault = cfgSi("FacRMConsDefault");
                     mFacRMConsOpcional = cfgSi("FacRMConsOpcional");
+                    cpte.mFacRMConsDefault = mFacRMConsDefault;
+                    cpte.mFacRMConsOpcional = mFacRMConsOpcional;
                 },
                 [&] {
                     // ProcesaParametrosInicio: with the source-document loads (hook).

@@ -487,6 +487,7 @@ void FrmMvVentas::MuestraMoneda()
         const QSignalBlocker bloqueo(CmbMoneda);
         CmbMoneda->setCurrentIndex(cpte.CmbMonedaListIndex);
     }
+    CmbMoneda->setEnabled(cpte.CmbMonedaEnabled);
     if (cpte.mMonedaCpte.isEmpty())
         return;
     QString texto = cpte.mCotizacionCpte.toString();

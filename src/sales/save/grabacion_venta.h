@@ -134,9 +134,6 @@ public:
     // The MA_CLAVEPIN audit row of an accepted credit excess, stamped with the
     // clock's date ("dd/mm/yy") and time ("hh:mm"); every value quoted.
     QString ArmaSentenciaAuditoria(const QDateTime& Ahora) const;
-    // The delivery note this voucher applies (AP_ header boxes) is stored with
-    // IdReparto -1 or -2.
-    bool RepartoPorRemito();
 
     // ---- article rows (filas_articulos.cpp); task, concept and observation rows (filas_otros.cpp);
     //      action row, stock movements, applications (stock_aplicaciones.cpp)

@@ -218,7 +218,7 @@ void GrabacionVenta::DeterminaIndicadores()
     } else if (esUnoDe(tc, {"FC", "TK", "TKFC"})) {
         const bool cuentaYOrden
             = Form.CmbTCText().contains(QStringLiteral("Factura por Cuenta y Orden"), Qt::CaseInsensitive);
-        if ((FacturaDeRemito && RepartoPorRemito()) || FacturaDeOT || cuentaYOrden)
+        if ((FacturaDeRemito && Form.RepartoPorRemito()) || FacturaDeOT || cuentaYOrden)
             DescargaStock = false;
         Contabiliza = true;
         AP_TC = caption;
@@ -242,20 +242,6 @@ void GrabacionVenta::DeterminaIndicadores()
         AbortarGrabacion();
     }
     AP_TC = formaCodigo(sesion(), AP_TC.trimmed());
-}
-
-bool GrabacionVenta::RepartoPorRemito()
-{
-    const QString id = Form.texto(QStringLiteral("AP_SUCURSAL")) + Form.texto(QStringLiteral("AP_NUMERO"))
-                       + Form.texto(QStringLiteral("AP_LETRA"));
-    platform::db::Recordset rs;
-    bool resultado = false;
-    if (ast::ExisteComprobante(sesion(), QStringLiteral("RM"), id, &rs)) {
-        const int reparto = static_cast<int>(vb::Val(sesion().gObjUtil().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
-        resultado = reparto == -1 || reparto == -2;
-    }
-    db().CierraRecordset(rs);
-    return resultado;
 }
 
 } // namespace ventas

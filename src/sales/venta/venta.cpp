@@ -386,6 +386,8 @@ void Venta::leeAjustesDeLaTienda()
     edicion_->mHabilitaGrid = cpte_.mHabilitaGridTPV;
     cpte_.mControlMarkUpBase = ventaCfgSi(s_, "MarkUpBase");
     cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
+    cpte_.mFacRMConsDefault = ventaCfgSi(s_, "FacRMConsDefault");
+    cpte_.mFacRMConsOpcional = ventaCfgSi(s_, "FacRMConsOpcional");
 }
 
 Resultado Venta::leeAjustes()
@@ -1476,6 +1478,39 @@ Resultado Venta::abreLineaAlFinal(Grilla grilla)
             return true;
         },
         c);
+}
+
+// ---------------------------------------------------------------------------
+// Loads from pending documents
+
+Resultado Venta::cargaPendiente(int boton)
+{
+    return ejecuta(
+        [&] {
+            PasosCarga pasos;
+            pasos.dialogo = dialogoComprobantes;
+            pasos.eventos = eventosCarga;
+            pasos.cancelar = cancelarHabilitado;
+            pasos.reingresaArticulo = [this](int fila) {
+                // The code entered again exactly as typed and confirmed with
+                // Enter; a cell the load closed to the cashier is still the
+                // program's to enter.
+                edicion_->grilla(Grilla::Articulos).setCurrentCell(fila, C::Codigo);
+                const QString codigo = edicion_->grilla(Grilla::Articulos).TextMatrix(fila, C::Codigo);
+                if (!edicion_->AbreEditor(Grilla::Articulos, platform::ui::vbkey::Return)) {
+                    edicion_->Vincula(Grilla::Articulos);
+                    edicion_->editor(Grilla::Articulos).Visible = true;
+                }
+                confirma(Grilla::Articulos, codigo, platform::ui::vbkey::Return, 0);
+                edicion_->editor(Grilla::Articulos).Visible = false;
+            };
+            CargaPendiente carga(cpte_, *edicion_, std::move(pasos));
+            finCarga_ = carga.TbrCargaCpte_ButtonClick(boton);
+            if (finCarga_ == FinCarga::Rechazado)
+                registro_->ultimo = carga.mensaje();
+            return finCarga_ != FinCarga::Rechazado && finCarga_ != FinCarga::Abandonado;
+        },
+        CambiosVenta::todo());
 }
 
 } // namespace ventas

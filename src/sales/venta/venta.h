@@ -11,6 +11,7 @@
 
 #include "platform/basic/currency.h"
 #include "sales/comprobante_venta.h"
+#include "sales/loading/carga_pendiente.h"
 #include "sales/navegacion_grilla.h"
 #include "sales/tipos_comprobante.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 class Session;
+class DialogoConsultaComprobantes;
 class clsTotales;
 namespace platform::ui { class DialogService; }
 namespace pagos { class PantallaCobro; }
@@ -454,6 +456,25 @@ public:
     // as Enter on the last line adds it (the line limit applies); it becomes the
     // current cell at column 0.
     Resultado abreLineaAlFinal(Grilla grilla);
+
+    // ---- loads from pending documents
+    // The load toolbar's button: 1 a quote (F12), 2 a work order (F7), 3 a
+    // delivery note (F8), 4 an order note (F9) picked from the voucher query
+    // and copied into the voucher; 5 and 6 end at once. Refused with the
+    // message shown (the voucher untouched); done when a document was loaded
+    // or nothing was picked.
+    Resultado cargaPendiente(int boton);
+    // The voucher query the pick shows (none: nothing is picked).
+    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> dialogoComprobantes;
+    // The command toolbar's cancel availability, which the load takes away while it runs.
+    std::function<void(bool habilitado)> cancelarHabilitado;
+    // Pending window events, let run once per article row the load adjusts.
+    std::function<void()> eventosCarga;
+    // How the last load ended, and its source.
+    FinCarga finCarga() const { return finCarga_; }
+
+private:
+    FinCarga finCarga_ = FinCarga::SinDocumento;
 };
 
 } // namespace ventas

@@ -18,6 +18,10 @@ protected:
     {
         // The shop offers the invoice that also delivers.
         configura(QStringLiteral("UsaFacturaYRemito"), QStringLiteral("SI"));
+        // The demo shop's own delivery notes (those the loads from pending
+        // documents refuse) are not this test's: only the twin's are counted.
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'RM'"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTE WHERE TC = 'RM'"));
         // Tickets are offered on a workstation with a fiscal printer: the
         // voucher after the pair is one.
         impresorFiscal();

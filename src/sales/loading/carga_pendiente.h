@@ -1,0 +1,104 @@
+#pragma once
+// The load of the voucher being made from a pending document: a quote, a work
+// order, a delivery note or an order note the cashier picks from the voucher
+// query. The command builds the list's filter for the button pressed, lets
+// the cashier pick, decides every refusal before it writes anything (a
+// refused document leaves the voucher exactly as it was), then lays the grids
+// out, copies the document into them, completes the order note's lines and
+// the header, and puts the voucher into detail entry.
+//
+// Its state is the voucher's (ComprobanteVenta and the grids' editing state,
+// one name per flag, see comprobante_venta.h); the steps only a caller has
+// (the query dialog, the article cell editor, the window's events, the cancel
+// command) come in through PasosCarga.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class DialogoConsultaComprobantes;
+namespace platform::db { class Recordset; }
+
+namespace ventas {
+
+class ComprobanteVenta;
+class EdicionGrilla;
+
+// How the command ended.
+enum class FinCarga {
+    Cargado,       // a document was loaded
+    Rechazado,     // refused with a message; nothing was written
+    SinDocumento,  // nothing was picked (or the picked key names no document)
+    Derivado,      // a source whose load is not this command's (coupons, claims, consolidation)
+    Abandonado,    // the cashier left the error box
+};
+
+struct PasosCarga {
+    // The voucher query dialog; none ends the pick as if nothing was chosen.
+    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> dialogo;
+    // Enters the article code of row `fila` again through the article cell
+    // editor, exactly as typed and confirmed with Enter.
+    std::function<void(int fila)> reingresaArticulo;
+    // Lets pending window events run (once per article row adjusted).
+    std::function<void()> eventos;
+    // The command toolbar's cancel availability.
+    std::function<void(bool habilitado)> cancelar;
+};
+
+class CargaPendiente {
+public:
+    CargaPendiente(ComprobanteVenta& cpte, EdicionGrilla& edicion, PasosCarga pasos);
+    ~CargaPendiente();
+
+    // The load command for a button of the load toolbar: 1 quote (F12), 2
+    // work order (F7), 3 delivery note (F8), 4 order note (F9), 5 coupons, 6
+    // claims. Errors go to the reporter as "TbarCargaCpte": Retry runs the
+    // failing step again, Ignore goes on, any other answer leaves.
+    FinCarga TbrCargaCpte_ButtonClick(int boton);
+
+    // What the last run did: the refusal shown, the source it loaded.
+    const QString& mensaje() const { return mensaje_; }
+    const QString& tipoOrigen() const { return tipo_; }
+    const QString& claveOrigen() const { return clave_; }
+    // The filter the last run handed to the query (tests read it).
+    const QString& filtro() const { return filtro_; }
+    const QString& modo() const { return modo_; }
+
+private:
+    bool fuente(int boton);
+    void elige();
+    bool leeCabecera(const QString& tipo, const QString& clave, const QString& complemento);
+    bool decide();
+    bool yaAplicado();
+    bool rechaza(const QString& texto, int estilo, const QString& titulo);
+    void escribeCabeceraOrigen();
+    void pasosRemito();
+    void pasosTrabajoYPedido();
+    void copia();
+    void completa();
+    void termina();
+    void agregaClausula(const QString& clausula);
+
+    ComprobanteVenta& c_;
+    EdicionGrilla& e_;
+    PasosCarga p_;
+    std::unique_ptr<platform::db::Recordset> cabecera_;
+    bool encontrado_ = false;
+    bool monedaConvertida_ = false;
+    bool negativoEnCredito_ = false;
+    QString cuenta_, filtro_, modo_, tipo_, clave_, complemento_, mensaje_, transporte_;
+    FinCarga fin_ = FinCarga::SinDocumento;
+};
+
+// The order note's own steps after its lines were copied, also run when an
+// order note is delivered: its substitute articles entered again through the
+// article cell editor, `lblTC` showing the source type, and, when the
+// prepared-order switch is on for an order note, each line's quantity still
+// to invoice (the weighed unit switched in where the line view gives one),
+// and the lots and serials of its finished preparations appended. Lines
+// whose quantity, unit or unit amounts changed are totalled again.
+void AjustaLineasPedido(ComprobanteVenta& cpte, const QString& TC, const QString& Clave, bool FacturaNPPreparadas,
+                        const std::function<void(int fila)>& reingresaArticulo,
+                        const std::function<void()>& eventos);
+
+} // namespace ventas

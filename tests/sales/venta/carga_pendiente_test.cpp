@@ -1,0 +1,459 @@
+// A voucher started from a pending document of the demo shop: the pick
+// through a scripted voucher query, the refusals decided before anything is
+// written, the copy of the lines and the header, and the application the
+// save stores.
+
+#include "venta_fixture.h"
+
+#include "platform/basic/number.h"
+#include "sales/loading/carga_pendiente.h"
+#include "sales/navegacion_grilla.h"
+#include "voucher/columnas_grillas.h"
+#include "voucher/consultas_comprobantes.h"
+
+#include <QStringList>
+
+namespace {
+
+using platform::Currency;
+using ventas::FinCarga;
+using ventatest::VentaPorLaPuerta;
+namespace mr = platform::ui::mr;
+
+// The voucher query as the cashier uses it: it notes what it was asked to
+// list and answers with the document the test picks.
+struct PedidoConsulta {
+    QString modo, filtro;
+};
+class ConsultaGuionada : public DialogoConsultaComprobantes {
+public:
+    ConsultaGuionada(QString clave, std::vector<PedidoConsulta>* pedidos) : clave_(std::move(clave)), pedidos_(pedidos) {}
+    void MostrarModal() override
+    {
+        if (pedidos_)
+            pedidos_->push_back({TC, filtro});
+        NroComprobante = clave_;
+        IdComplemento = clave_.isEmpty() ? QString() : QStringLiteral("0");
+    }
+
+private:
+    QString clave_;
+    std::vector<PedidoConsulta>* pedidos_;
+};
+
+class CargaDesdePendiente : public VentaPorLaPuerta {
+protected:
+    // A sale whose query picks `clave` (empty: the cashier closes it).
+    std::unique_ptr<ventas::Venta> ventaQueElige(const QString& clave)
+    {
+        auto v = abreVenta();
+        eleccion = clave;
+        v->dialogoComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return std::make_unique<ConsultaGuionada>(eleccion, &pedidos);
+        };
+        v->cancelarHabilitado = [this](bool h) { cancelar.push_back(h); };
+        return v;
+    }
+    QStringList codigos(ventas::Venta& v)
+    {
+        QStringList r;
+        for (const auto& l : v.lineas())
+            r << l.codigo + u'|' + QString::number(l.cantidad);
+        return r;
+    }
+    // What a refusal must leave as it was.
+    struct Estado {
+        QStringList lineas;
+        QString cuenta, ap, concepto, lblTC;
+        bool detalle = false, encabezado = false, fijas = false, reparto = false;
+        int repartoOrigen = 0;
+        QString lugar, unegocio;
+        bool operator==(const Estado&) const = default;
+    };
+    Estado estado(ventas::Venta& v)
+    {
+        auto& c = v.comprobante();
+        return {codigos(v),
+                c.texto(QStringLiteral("CUENTA")),
+                c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+                c.texto(QStringLiteral("CONCEPTO")),
+                c.pantalla.lblTC,
+                c.mDetalleBloqueado,
+                c.mEncabezadoBloqueado,
+                v.edicion().mCantidadesFijas,
+                c.mRepartoDeRemito,
+                c.mIdRepartoOrigen,
+                c.mLugarEntrega,
+                c.mUnegocioDestino};
+    }
+
+    QString eleccion;
+    std::vector<PedidoConsulta> pedidos;
+    std::vector<bool> cancelar;
+};
+
+TEST_F(CargaDesdePendiente, DeliveryNoteSavedThenBilledByAnInvoiceWhichTheSaveTiesAndASecondPickIsRefused)
+{
+    // The delivery note, made and saved as the cashier does.
+    auto remito = abreVenta();
+    ASSERT_TRUE(remito->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(remito->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(remito->agregaArticulo(QStringLiteral("70002"), QStringLiteral("3"))) << vistos();
+    ASSERT_TRUE(remito->graba()) << vistos();
+    const QString nota = remito->ultimoComprobante();
+    ASSERT_EQ(nota.size(), 13);
+
+    // The invoice loads it.
+    auto venta = ventaQueElige(nota);
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
+    EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].modo, QStringLiteral("RM/PENDIENTES"));
+    EXPECT_EQ(pedidos[0].filtro, QStringLiteral(" CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL)"));
+    EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|3")});
+    auto& c = venta->comprobante();
+    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("RM"));
+    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+              nota);
+    EXPECT_TRUE(c.texto(QStringLiteral("CONCEPTO")).endsWith(QStringLiteral("RM ") + nota + QStringLiteral(" (21/12/2026)")))
+        << c.texto(QStringLiteral("CONCEPTO")).toStdString();
+    EXPECT_FALSE(c.mCargandoDetalle);
+    EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
+
+    // Saved, the invoice is tied to the note it bills.
+    const Currency total = venta->totales().total;
+    ASSERT_GT(total, Currency());
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(total))) << vistos();
+    ASSERT_TRUE(venta->graba()) << vistos();
+    const QString factura = venta->ultimoComprobante();
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(TC), SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE LTRIM(TCO_ORIGEN) = 'RM' "
+                                   "AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = '")
+                    + nota + QStringLiteral("'")),
+              QStringList{QStringLiteral("FC|") + factura});
+
+    // The same note picked again: billed already, refused with the invoice's key.
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    const Estado antes = estado(*venta);
+    dialogos().expectMsgBox(QStringLiteral("El Comprobante ya fue Facturado... ") + factura, mr::OK);
+    const auto r = venta->cargaPendiente(3);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("El Comprobante ya fue Facturado... ") + factura);
+    EXPECT_EQ(estado(*venta), antes);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+TEST_F(CargaDesdePendiente, RefusalsShowTheirTextAndLeaveTheVoucherAsItWas)
+{
+    struct Caso {
+        const char* nombre;
+        const char* tipo;
+        int boton;
+        const char* clave;   // "" when the refusal comes before the pick
+        QString texto;
+        QString titulo;
+    };
+    const std::vector<Caso> casos = {
+        {"voided note", "FC", 3, "000100000901R", QStringLiteral("El Comprobante seleccionado fue anulado previamente!!!!"),
+         QStringLiteral("Aviso al Operador!!!")},
+        {"negative note into an invoice", "FC", 3, "000100000902R",
+         QStringLiteral("Para procesar un Remito con total en negativo debe generar una Nota de Credito"),
+         QStringLiteral("Aviso al Operador")},
+        {"positive note into a credit note", "NC", 3, "000100000101R", QString(), QStringLiteral("Aviso al Operador")},
+        {"F8 on an order note", "NP", 3, "", QStringLiteral("NO PUEDE GENERAR UN PEDIDO BASADO EN UN REMITO!!!"), QString()},
+        {"unapproved quote", "FC", 1, "000100000102X", QStringLiteral("El Comprobante seleccionado no fue aprobado!!!!"),
+         QStringLiteral("Aviso al Operador!!!")},
+    };
+    // A positive delivery note of the customer for the credit-note case.
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, Cuenta, "
+                           "Importe, ANULADA) VALUES ('RM', '000100000101R', 0, '0001', '00000101', 'R', '20261215', '1103010', "
+                           "121, 0)"));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        pedidos.clear();
+        cancelar.clear();
+        auto venta = ventaQueElige(QString::fromLatin1(k.clave));
+        ASSERT_TRUE(venta->eligeTipo(QString::fromLatin1(k.tipo))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("70003"))) << vistos();
+        const Estado antes = estado(*venta);
+        const QString texto = k.texto.isEmpty()
+                                  ? QStringLiteral("Solamente puede hacer Nota de Credito por Remitos generados por Devolucion "
+                                                   "(Totales en negativo)")
+                                  : k.texto;
+        dialogos().expectMsgBox(texto, mr::OK, k.titulo.isEmpty() ? testsupport::TextMatcher::any() : k.titulo);
+        const auto r = venta->cargaPendiente(k.boton);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.mensaje(), texto);
+        EXPECT_EQ(venta->finCarga(), FinCarga::Rechazado);
+        EXPECT_EQ(estado(*venta), antes);
+        EXPECT_EQ(cancelar.back(), true);
+        EXPECT_EQ(pedidos.empty(), QLatin1String(k.clave).isEmpty());
+        EXPECT_TRUE(dialogos().allConsumed());
+    }
+}
+
+TEST_F(CargaDesdePendiente, NegativeNoteIntoACreditNoteLocksItsLinesWithTheMarkerOfItsMode)
+{
+    for (const bool comodato : {false, true}) {
+        SCOPED_TRACE(comodato ? "loan return" : "plain");
+        auto venta = ventaQueElige(QStringLiteral("000100000902R"));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("NC"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        venta->comprobante().mDevolucionEnComodato = comodato;
+        if (comodato)
+            ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET EnComodato = 1 WHERE IdComprobante = '000100000902R'"));
+        ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
+        EXPECT_EQ(pedidos.back().filtro.endsWith(comodato ? QStringLiteral("  (ENCOMODATO = 1)")
+                                                          : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)")),
+                  true);
+        auto& c = venta->comprobante();
+        EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
+        // The loader negates the quantities it is handed -98 for.
+        if (comodato)
+            EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|1")});
+        EXPECT_TRUE(c.mDetalleBloqueado);
+        EXPECT_TRUE(venta->edicion().mCantidadesFijas);
+        EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("RM"));
+    }
+}
+
+// The filter each button hands to the query, by account and settings.
+TEST_F(CargaDesdePendiente, FilterByButtonAccountAndSettings)
+{
+    struct Caso {
+        int boton;
+        const char* tipo;
+        const char* cuenta;         // what the account box holds
+        const char* aprobacion;     // "RequiereAprobacionLiquidacion"
+        const char* ctroDist;       // "CuentaCtroDist"
+        QString filtro;
+    };
+    // "11" is the customer accounts' prefix here: an account box holding only it names no customer.
+    sesion->configuracion().gTituloClientes = QStringLiteral("11");
+    const QString rmSinComodato = QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)");
+    const std::vector<Caso> casos = {
+        {1, "FC", "", "NO", "", QString()},
+        {1, "FC", "11", "NO", "", QStringLiteral(" CUENTA = '11'")},
+        {1, "FC", "1103010", "NO", "", QStringLiteral(" CUENTA = '1103010'")},
+        {2, "FC", "", "NO", "", QStringLiteral(" (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0)")},
+        {2, "FC", "11", "SI", "", QStringLiteral(" (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0) AND (APROBADO = 1)")},
+        {2, "FC", "1103010", "SI", "",
+         QStringLiteral(" (FINALIZADA = 1) AND (IDCOMPLEMENTO = 0) AND (APROBADO = 1) AND  CUENTA = '1103010'")},
+        {3, "FC", "", "NO", "", QStringLiteral(" ") + rmSinComodato},
+        {3, "FC", "11", "NO", "1109999", QStringLiteral(" CUENTA <> '1109999' and ") + rmSinComodato},
+        {3, "RM", "1103010", "NO", "1109999", QStringLiteral(" CUENTA = '1103010' and ") + rmSinComodato},
+        {4, "FC", "", "NO", "", QStringLiteral(" CUENTA <> ''")},
+        {4, "FC", "11", "NO", "1109999", QStringLiteral(" CUENTA <> '1109999'")},
+        {4, "FC", "1103010", "NO", "1109999", QStringLiteral(" CUENTA = '1103010' AND  CUENTA <> '1109999'")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 '%3' %4 '%5'")
+                         .arg(k.boton)
+                         .arg(QLatin1String(k.tipo), QLatin1String(k.cuenta), QLatin1String(k.aprobacion),
+                              QLatin1String(k.ctroDist))
+                         .toStdString());
+        configura(QStringLiteral("RequiereAprobacionLiquidacion"), QLatin1String(k.aprobacion));
+        configura(QStringLiteral("CuentaCtroDist"), QLatin1String(k.ctroDist));
+        pedidos.clear();
+        auto venta = ventaQueElige(QString());
+        ASSERT_TRUE(venta->eligeTipo(QLatin1String(k.tipo))) << vistos();
+        venta->comprobante().ponTexto(QStringLiteral("CUENTA"), QLatin1String(k.cuenta));
+        venta->comprobante().mCuentaCtroDist = QLatin1String(k.ctroDist);
+        ASSERT_TRUE(venta->cargaPendiente(k.boton)) << vistos();
+        EXPECT_EQ(venta->finCarga(), FinCarga::SinDocumento);
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].filtro, k.filtro);
+    }
+    // Coupons and claims leave the command at once, with cancel available again.
+    for (const int boton : {5, 6}) {
+        pedidos.clear();
+        cancelar.clear();
+        auto venta = ventaQueElige(QStringLiteral("000100000101X"));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(venta->cargaPendiente(boton));
+        EXPECT_EQ(venta->finCarga(), FinCarga::Derivado);
+        EXPECT_TRUE(pedidos.empty());
+        EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
+    }
+}
+
+TEST_F(CargaDesdePendiente, QuoteIncludedInAWorkOrderLoadsTheWorkOrderOnYes)
+{
+    auto venta = ventaQueElige(QStringLiteral("000100000101X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    dialogos().expectMsgBox(QStringLiteral("El Presupuesto Seleccionado ( 000100000101X ) está incluido en la Orden de "
+                                           "Trabajo ( 000100000101X) ¿Desea Realizar la Factura en base a la Orden de "
+                                           "Trabajo ?"),
+                            mr::Yes, QStringLiteral("Aviso al operador"));
+    ASSERT_TRUE(venta->cargaPendiente(1)) << vistos();
+    EXPECT_EQ(venta->comprobante().pantalla.lblTC, QStringLiteral("OT"));
+    EXPECT_EQ(codigos(*venta), (QStringList{QStringLiteral("70002|2"), QStringLiteral("70003|1")}));
+    EXPECT_TRUE(venta->comprobante().texto(QStringLiteral("CONCEPTO")).contains(QStringLiteral("OT 000100000101X (15/12/2026)")));
+    EXPECT_TRUE(dialogos().allConsumed());
+
+    // No keeps the quote: its lines, no header copy, no reference text.
+    auto otra = ventaQueElige(QStringLiteral("000100000101X"));
+    ASSERT_TRUE(otra->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(otra->ponCliente(QStringLiteral("1103010"))) << vistos();
+    dialogos().expectMsgBox(contains(QStringLiteral("está incluido en la Orden de Trabajo")), mr::No);
+    ASSERT_TRUE(otra->cargaPendiente(1)) << vistos();
+    EXPECT_EQ(otra->comprobante().pantalla.lblTC, QStringLiteral("PR"));
+    EXPECT_EQ(codigos(*otra), QStringList{QStringLiteral("70002|2")});
+    EXPECT_FALSE(otra->comprobante().texto(QStringLiteral("CONCEPTO")).contains(QStringLiteral("PR ")));
+}
+
+TEST_F(CargaDesdePendiente, OrderNoteInDollarsConvertedOnYesAndTheCurrencyListLocked)
+{
+    configura(QStringLiteral("UsaMultilesMonedas"), QStringLiteral("SI"));
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    auto venta = ventaQueElige(QStringLiteral("000100000101X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    dialogos().expectMsgBox(contains(QStringLiteral("El comprobante seleccionado fue cargado en la moneda    2 Cotizacion: ")),
+                            mr::Yes, QStringLiteral("Atención"));
+    ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+    const auto lineas = venta->lineas();
+    ASSERT_EQ(lineas.size(), 1u);
+    EXPECT_EQ(lineas[0].precio, Currency::fromDouble(10 * 350.50));
+    auto& c = venta->comprobante();
+    EXPECT_EQ(c.CmbMonedaListIndex, 0);
+    EXPECT_EQ(c.mMonedaCpte, QStringLiteral("1"));
+    EXPECT_FALSE(c.CmbMonedaEnabled);
+    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("NP"));
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+TEST_F(CargaDesdePendiente, PreparedOrderNotesOnlyWithQuantitiesToInvoiceLotsAndTheWeighedUnit)
+{
+    configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    {
+        auto venta = ventaQueElige(QStringLiteral("000100000103X"));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        dialogos().expectMsgBox(QStringLiteral("No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente"),
+                                mr::OK, QStringLiteral("Imposible Facturar NP"));
+        EXPECT_FALSE(venta->cargaPendiente(4));
+        EXPECT_TRUE(venta->lineas().empty());
+        EXPECT_TRUE(dialogos().allConsumed());
+    }
+    auto venta = ventaQueElige(QStringLiteral("000100000102X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+    const auto& g = venta->comprobante().MSFlexGrid2;
+    const auto fila = [&](const char* codigo) {
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, ColArticulos::Codigo).trimmed() == QLatin1String(codigo))
+                return r;
+        return -1;
+    };
+    const int conLotes = fila("70002"), pesada = fila("70004"), agotada = fila("70003"), sustituta = fila("70001");
+    ASSERT_GT(conLotes, 0);
+    ASSERT_GT(pesada, 0);
+    ASSERT_GT(agotada, 0);
+    ASSERT_GT(sustituta, 0);
+    // Quantities to invoice, "0" where nothing is left.
+    EXPECT_EQ(g.TextMatrix(conLotes, ColArticulos::Cantidad), QStringLiteral("4"));
+    EXPECT_EQ(g.TextMatrix(agotada, ColArticulos::Cantidad), QStringLiteral("0"));
+    EXPECT_EQ(g.TextMatrix(agotada, 74), QStringLiteral("0"));
+    // Lots and serials of the finished preparation only, the second one appended.
+    EXPECT_EQ(g.TextMatrix(conLotes, ColArticulos::NroLote), QStringLiteral("|L-0457|L-0458|"));
+    EXPECT_EQ(g.TextMatrix(conLotes, ColArticulos::NroSerie), QStringLiteral("|S-1001|S-1002|S-1003|"));
+    EXPECT_FALSE(g.TextMatrix(agotada, ColArticulos::NroLote).contains(QStringLiteral("L-0999")));
+    // The weighed line in its weighed unit: 2.5 of the base unit, factor 1.25.
+    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::Cantidad), platform::number::cellText(2.5));
+    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::Coeficiente), platform::number::cellText(1.25));
+    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::TipoCoeficiente), QStringLiteral("*"));
+    EXPECT_EQ(g.TextMatrix(pesada, 74), QStringLiteral("2"));
+    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::RestoPorAplicar), platform::number::cellText(2.5));
+    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::UnidadGuardada), g.TextMatrix(pesada, ColArticulos::Unidad));
+    EXPECT_EQ(venta->comprobante().pantalla.lblTC, QStringLiteral("NP"));
+    EXPECT_EQ(venta->comprobante().mLugarEntrega,
+              QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavingEndsIt)
+{
+    auto venta = ventaQueElige(QStringLiteral("000100000101X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    bool fallado = false;
+    venta->cancelarHabilitado = [&](bool) {
+        if (!fallado) {
+            fallado = true;
+            throw platform::VbError(5, QStringLiteral("falla inyectada"));
+        }
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("falla inyectada")), mr::Abort);
+    EXPECT_FALSE(venta->cargaPendiente(4));
+    EXPECT_EQ(venta->finCarga(), FinCarga::Abandonado);
+    ASSERT_FALSE(dialogos().shown().empty());
+    const auto& caja = dialogos().shown().back();
+    EXPECT_TRUE(caja.text.contains(QStringLiteral("TbarCargaCpte")) || caja.title.contains(QStringLiteral("TbarCargaCpte")))
+        << caja.title.toStdString() << " / " << caja.text.toStdString();
+    EXPECT_TRUE(venta->lineas().empty());
+    EXPECT_FALSE(venta->comprobante().mCargandoDetalle);
+}
+
+// The header of a stored voucher copied into the one being made.
+TEST_F(CargaDesdePendiente, HeaderCopyRecordNameWinsDocumentTypeOnlyIntoAnEmptyBoxWarehouseOfAnotherUnitReplaced)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion, UNIDADNEGOCIO) VALUES ('   7', 'DEPOSITO NORTE', '   2')"));
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Nombre = 'NOMBRE DEL PEDIDO', DOCUMENTOTIPO = '  96', IdDeposito = '   7', "
+                           "IdVendedor = NULL, PorcDescuento1 = 5 WHERE TC = 'NP' AND IdComprobante = '000100000103X'"));
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    auto& c = venta->comprobante();
+    c.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("V9"));
+    platform::db::Recordset rs;
+    gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '000100000103X'"), rs);
+    ASSERT_FALSE(rs.Eof());
+    c.AsignaDatosEncabezadoCpte(rs);
+    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(c.texto(QStringLiteral("NOMBRE")), QStringLiteral("NOMBRE DEL PEDIDO"));
+    // The account's validation filled the document type: the record's is not used.
+    EXPECT_EQ(c.texto(QStringLiteral("DocumentoTipo")).trimmed(), QStringLiteral("80"));
+    // A warehouse of another business unit gives way to the user's own.
+    EXPECT_NE(c.texto(QStringLiteral("IdDeposito")).trimmed(), QStringLiteral("7"));
+    EXPECT_FALSE(c.texto(QStringLiteral("IdDeposito")).trimmed().isEmpty());
+    // A Null seller leaves the box as the account's validation left it (the
+    // customer's seller); the discounts are read.
+    EXPECT_EQ(c.texto(QStringLiteral("IdVendedor")).trimmed(), QStringLiteral("11"));
+    EXPECT_EQ(c.mPorcDescuento1, 5.0);
+}
+
+TEST_F(CargaDesdePendiente, HeaderCopyFindsTheCurrencyByItsCodeAndTellsACodeTheListLacks)
+{
+    sesion->configuracion().gUsaMultilesMonedas = true;
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    auto& c = venta->comprobante();
+    const auto copia = [&](const char* id) {
+        platform::db::Recordset rs;
+        gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '") + QLatin1String(id)
+                                 + QStringLiteral("'")),
+                             rs);
+        c.AsignaDatosEncabezadoCpte(rs);
+    };
+    copia("000100000101X");   // dollars, code "   2"
+    EXPECT_EQ(c.CmbMonedaListIndex, 1);
+    EXPECT_EQ(c.mCotizacionCpte, Currency::fromDouble(350.50));
+    EXPECT_FALSE(c.CmbMonedaEnabled);
+
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Moneda = '   9' WHERE TC = 'NP' AND IdComprobante = '000100000103X'"));
+    c.CmbMonedaEnabled = true;
+    dialogos().expectMsgBox(contains(QStringLiteral("La moneda 9 del comprobante no figura en la lista de monedas")), mr::OK);
+    copia("000100000103X");
+    EXPECT_EQ(c.CmbMonedaListIndex, 1);
+    EXPECT_TRUE(c.CmbMonedaEnabled);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+} // namespace
