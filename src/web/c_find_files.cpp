@@ -60,7 +60,7 @@ bool fueraDeLimitesDeFecha(double dia, double desde, double hasta)
     return (desde != 0 && dia < desde) || (hasta != 0 && dia > hasta);
 }
 
-double diaDeFecha(std::int64_t segundos)
+double diaDeFechaDeArchivo(std::int64_t segundos)
 {
     return std::floor(detalle::fechaDeSegundos(segundos));
 }
@@ -132,6 +132,7 @@ bool cFindFiles::Find(const QString& startFolder, const QString& patterns, const
         totalSize_ = Currency();
         stop_ = false;
         nameToFind_ = name;
+        nameToFindLower_ = name.toLower();
         matchOption_ = matchOption;
         colFiles_ = std::make_shared<Collection>();
 
@@ -154,8 +155,12 @@ bool cFindFiles::Find(const QString& startFolder, const QString& patterns, const
             onInitSearch_[i]();
 
         if (!startFolder.isEmpty()) {
+            // the caller's text is written only when a file is accepted
             QString carpeta = detalle::rutaLocal(startFolder);
-            SearchFolder(carpeta, foundPath);
+            QString primero;
+            SearchFolder(carpeta, primero);
+            if (!primero.isEmpty())
+                foundPath = primero;
             return true;
         }
 
@@ -238,9 +243,9 @@ void cFindFiles::SearchFolder(QString& folderPath, QString& foundPath)
             if (attributes_ != 0 && detalle::palabraDeAtributos(*estado, nombre) != attributes_)
                 continue;
             if (conFechas) {
-                if (fueraDeLimitesDeFecha(diaDeFecha(estado->creacion), dateCreationFrom_, dateCreationTo_)
-                    || fueraDeLimitesDeFecha(diaDeFecha(estado->escritura), dateLastModifiedFrom_, dateLastModifiedTo_)
-                    || fueraDeLimitesDeFecha(diaDeFecha(estado->acceso), dateLastAccessFrom_, dateLastAccessTo_))
+                if (fueraDeLimitesDeFecha(diaDeFechaDeArchivo(estado->creacion), dateCreationFrom_, dateCreationTo_)
+                    || fueraDeLimitesDeFecha(diaDeFechaDeArchivo(estado->escritura), dateLastModifiedFrom_, dateLastModifiedTo_)
+                    || fueraDeLimitesDeFecha(diaDeFechaDeArchivo(estado->acceso), dateLastAccessFrom_, dateLastAccessTo_))
                     continue;
             }
             if (!unPatron) {
@@ -271,10 +276,9 @@ bool cFindFiles::matchesName(const QString& path, bool isFolder) const
     const qsizetype punto = titulo.lastIndexOf(u'.');
     if (punto >= 0)
         titulo.truncate(punto);
-    const QString buscado = nameToFind_.toLower();
     if (matchOption_ == 1)
-        return titulo.contains(buscado);
-    return titulo.trimmed() == buscado.trimmed();
+        return titulo.contains(nameToFindLower_);
+    return titulo.trimmed() == nameToFindLower_.trimmed();
 }
 
 bool cFindFiles::MatchFileName(const QString& path) const

@@ -188,6 +188,7 @@ private:
     std::int32_t matchOption_ = 0;
     std::optional<QStringList> patternList_;
     QString nameToFind_;
+    QString nameToFindLower_;   // the name as every title is compared with it
     double dateCreationTo_ = 0;
     double dateCreationFrom_ = 0;
     double dateLastModifiedFrom_ = 0;

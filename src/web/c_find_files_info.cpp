@@ -30,7 +30,7 @@ namespace {
 
 bool esLetraDeUnidadDelBuscador(QChar c) { return c.unicode() < 128 && c.isLetter(); }
 
-bool esSeparadorDeRuta(QChar c) { return c == u'\\' || c == u'/'; }
+bool esSeparadorDeRutaDelBuscador(QChar c) { return c == u'\\' || c == u'/'; }
 
 // A drive text written as a letter: "C", "C:", "C:\" and longer texts after "C:".
 bool esFormaDeLetra(const QString& unidad)
@@ -56,7 +56,7 @@ std::optional<QString> carpetaDeUnidadDelBuscador(QString unidad, bool reglaB)
     } else if (!unidad.endsWith(QStringLiteral(":\\"))) {
         unidad += QStringLiteral(":\\");
     }
-    if (unidad.size() == 3 && unidad[1] == u':' && esSeparadorDeRuta(unidad[2]))
+    if (unidad.size() == 3 && unidad[1] == u':' && esSeparadorDeRutaDelBuscador(unidad[2]))
         return platform::os::CarpetaDeUnidad(unidad[0]);
     return std::nullopt;
 }
@@ -84,7 +84,7 @@ private:
 
 // The path a find on the text returns: the first entry a wildcard in the last
 // component matches, else the path itself when it exists.
-std::optional<QString> primerEncontrado(const QString& texto)
+std::optional<QString> primerArchivoHallado(const QString& texto)
 {
     const QString ruta = detalle::rutaLocal(texto);
     if (ruta.isEmpty())
@@ -249,7 +249,7 @@ double cFindFiles::GetFileDateTime(const QString& path, std::int32_t option) con
 {
     if (option < 0 || option > 8)
         return 0;
-    const auto hallado = primerEncontrado(path);
+    const auto hallado = primerArchivoHallado(path);
     if (!hallado)
         return 0;
     const auto estado = detalle::leeEstadoArchivo(AT_FDCWD, QFile::encodeName(*hallado).constData());
@@ -292,7 +292,7 @@ QString cFindFiles::CompactPath(const QString& path, std::int32_t width) const
         return path;
     static const QString puntos = QStringLiteral("...");
     qsizetype barra = path.size() - 1;
-    while (barra >= 0 && !esSeparadorDeRuta(path[barra]))
+    while (barra >= 0 && !esSeparadorDeRutaDelBuscador(path[barra]))
         --barra;
     if (barra >= 0) {
         // the start of the path, the ellipsis, then the file's name whole
@@ -392,7 +392,7 @@ bool cFindFiles::IsDirectory(const QString& path) const
 bool cFindFiles::FileExist(const QString& path) const
 {
     QString texto = path;
-    if (!texto.isEmpty() && esSeparadorDeRuta(texto.back())) {
+    if (!texto.isEmpty() && esSeparadorDeRutaDelBuscador(texto.back())) {
         // a folder is looked up without its final separator; a root ("C:\", "/")
         // keeps it, and a find on a bare root finds nothing
         const bool raiz = texto.size() == 1 || (esFormaDeLetra(texto) && texto.size() <= 3);
@@ -400,7 +400,7 @@ bool cFindFiles::FileExist(const QString& path) const
             return false;
         texto.chop(1);
     }
-    return primerEncontrado(texto).has_value();
+    return primerArchivoHallado(texto).has_value();
 }
 
 QString cFindFiles::GetFormatSize(double size) const
@@ -441,7 +441,7 @@ QString cFindFiles::BrowseForFolder(std::int32_t /*ownerWindow*/, const QString&
 QString cFindFiles::GetFileName(const QString& path) const
 {
     qsizetype barra = path.size() - 1;
-    while (barra >= 0 && !esSeparadorDeRuta(path[barra]))
+    while (barra >= 0 && !esSeparadorDeRutaDelBuscador(path[barra]))
         --barra;
     return path.mid(barra + 1);
 }
@@ -455,7 +455,7 @@ QString cFindFiles::GetExtension(const QString& path) const
         const QChar c = path[i];
         if (c == u'.')
             punto = i;
-        else if (esSeparadorDeRuta(c) || c == u' ')
+        else if (esSeparadorDeRutaDelBuscador(c) || c == u' ')
             punto = -1;
     }
     if (punto < 0)
@@ -468,12 +468,12 @@ QString cFindFiles::GetExtension(const QString& path) const
 QString cFindFiles::GetDriveFromPath(const QString& path) const
 {
     if (path.size() >= 2 && esLetraDeUnidadDelBuscador(path[0]) && path[1] == u':')
-        return path.size() >= 3 && esSeparadorDeRuta(path[2]) ? path.left(3) : path.left(2);
-    if (path.size() >= 2 && esSeparadorDeRuta(path[0]) && esSeparadorDeRuta(path[1])) {
+        return path.size() >= 3 && esSeparadorDeRutaDelBuscador(path[2]) ? path.left(3) : path.left(2);
+    if (path.size() >= 2 && esSeparadorDeRutaDelBuscador(path[0]) && esSeparadorDeRutaDelBuscador(path[1])) {
         // a UNC path: its server and share
         qsizetype fin = 2, partes = 0;
         while (fin < path.size()) {
-            if (esSeparadorDeRuta(path[fin]) && ++partes == 2)
+            if (esSeparadorDeRutaDelBuscador(path[fin]) && ++partes == 2)
                 break;
             ++fin;
         }

@@ -33,7 +33,7 @@ void escribeArchivoDePrueba(const QString& ruta, const QByteArray& contenido)
     f.write(contenido);
 }
 
-double serialDe(const QDateTime& t)
+double serialDeFechaLocal(const QDateTime& t)
 {
     return static_cast<double>(platform::dates::zeroDate().daysTo(t.date()))
         + t.time().msecsSinceStartOfDay() / 1000 / 86400.0;
@@ -110,15 +110,15 @@ TEST_F(InformacionDeArchivos, FileDatesFollowTheFileStatus)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const QDateTime t = por[i];
-        EXPECT_DOUBLE_EQ(f.GetFileDateTime(ruta, i), std::floor(serialDe(t)));
+        EXPECT_DOUBLE_EQ(f.GetFileDateTime(ruta, i), std::floor(serialDeFechaLocal(t)));
         EXPECT_DOUBLE_EQ(f.GetFileDateTime(ruta, i + 3), (t.time().hour() * 60 + t.time().minute()) / 1440.0);
-        EXPECT_DOUBLE_EQ(f.GetFileDateTime(ruta, i + 6), serialDe(t));
+        EXPECT_DOUBLE_EQ(f.GetFileDateTime(ruta, i + 6), serialDeFechaLocal(t));
     }
     EXPECT_EQ(f.GetFileDateTime(ruta, 9), 0);
     EXPECT_EQ(f.GetFileDateTime(ruta, -1), 0);
     EXPECT_EQ(f.GetFileDateTime(dir.filePath(QStringLiteral("no-existe")), 7), 0);
     // a wildcard takes the entry it matches
-    EXPECT_DOUBLE_EQ(f.GetFileDateTime(dir.filePath(QStringLiteral("FECHAS.*")), 7), serialDe(escrito));
+    EXPECT_DOUBLE_EQ(f.GetFileDateTime(dir.filePath(QStringLiteral("FECHAS.*")), 7), serialDeFechaLocal(escrito));
 }
 
 TEST_F(InformacionDeArchivos, ExistenceAndFolderTests)

@@ -25,7 +25,7 @@ namespace mr = platform::ui::mr;
 namespace {
 
 // The date value of a day at midnight.
-double diaSerial(int y, int m, int d)
+double diaSerialDeFecha(int y, int m, int d)
 {
     return static_cast<double>(platform::dates::zeroDate().daysTo(QDate(y, m, d)));
 }
@@ -121,13 +121,13 @@ TEST_F(ArbolDeArchivos, PatternsAndNamesChooseTheFilesOfEveryFolder)
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.patrones) + " | " + c.nombre + " | " + std::to_string(c.opcion));
         cFindFiles f(dialogos);
-        QString hallado;
+        QString hallado = QStringLiteral("de antes");
         EXPECT_TRUE(f.Find(raiz(), QString::fromUtf8(c.patrones), QString::fromUtf8(c.nombre), c.opcion, hallado));
         EXPECT_EQ(hallados(f), c.esperados);
         EXPECT_EQ(f.FilesCount(), c.esperados.size());
         EXPECT_EQ(f.DirCount(), 3);
         if (c.esperados.isEmpty())
-            EXPECT_EQ(hallado, QString());
+            EXPECT_EQ(hallado, QStringLiteral("de antes"));
         else
             EXPECT_EQ(hallado, f.ColFiles()->Item(1).toString());
     }
@@ -161,11 +161,11 @@ TEST_F(ArbolDeArchivos, SizeDateAttributeAndFolderLimitsFilterTheFiles)
          conjunto({"a.txt", "b.DOC", "c.TXT", "solo.txt"})},
         {"a modified date on the limit day passes",
          [](cFindFiles& f) {
-             f.DateLastModifiedFrom(diaSerial(2024, 3, 10));
-             f.DateLastModifiedTo(diaSerial(2024, 3, 10));
+             f.DateLastModifiedFrom(diaSerialDeFecha(2024, 3, 10));
+             f.DateLastModifiedTo(diaSerialDeFecha(2024, 3, 10));
          },
          conjunto({"a.txt"})},
-        {"from the day after", [](cFindFiles& f) { f.DateLastModifiedFrom(diaSerial(2024, 3, 11)); },
+        {"from the day after", [](cFindFiles& f) { f.DateLastModifiedFrom(diaSerialDeFecha(2024, 3, 11)); },
          conjunto({"b.DOC", "c.TXT", "notas.md", ".oculto", "solo.txt", "sub1/a.txt", "sub1/d.doc",
                    "sub1/sub11/a.txt", "sub2/e.bin"})},
         {"attributes 0 ask for a plain regular file", [](cFindFiles& f) { f.Attributes(0); },

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::span<const std::byte> bytesDe(const char* texto, std::size_t n)
+std::span<const std::byte> bytesDeRegistro(const char* texto, std::size_t n)
 {
     return {reinterpret_cast<const std::byte*>(texto), n};
 }
@@ -81,12 +81,12 @@ TEST(CacheBuffer, RecordsGoInAndComeBackWithinTheBlockAndTheCallersMemory)
     std::array<std::byte, 8> destino{};
     const char registro[] = "0123456789ABCDEF";
     // without a block nothing moves
-    b.EscribirA(bytesDe(registro, 16), 8);
+    b.EscribirA(bytesDeRegistro(registro, 16), 8);
     b.LeerDe(destino, 8);
     EXPECT_EQ(destino, (std::array<std::byte, 8>{}));
 
     b.Allocate(16);
-    b.EscribirA(bytesDe(registro, 16), 16);
+    b.EscribirA(bytesDeRegistro(registro, 16), 16);
     b.LeerDe(destino, 8);
     EXPECT_EQ(std::memcmp(destino.data(), "01234567", 8), 0);
 
@@ -105,9 +105,9 @@ TEST(CacheBuffer, RecordsGoInAndComeBackWithinTheBlockAndTheCallersMemory)
         SCOPED_TRACE(c.caso);
         ClsBorraCache x;
         x.Allocate(16);
-        x.EscribirA(bytesDe(registro, 16), 16);
+        x.EscribirA(bytesDeRegistro(registro, 16), 16);
         const std::vector<char> datos(c.memoria, 'z');
-        x.EscribirA(bytesDe(datos.data(), datos.size()), c.largo);
+        x.EscribirA(bytesDeRegistro(datos.data(), datos.size()), c.largo);
         std::vector<std::byte> sale(c.memoria, std::byte{0x55});
         x.LeerDe(sale, c.largo);
         for (std::byte v : sale)
@@ -122,14 +122,14 @@ TEST(CacheBuffer, AUrlIsReadUpToItsNulWithinTheLargestLength)
 {
     ClsBorraCache b;
     const char entrada[] = "http://tienda/a\xf1o.html  \0resto";
-    const auto bytes = bytesDe(entrada, sizeof entrada);
+    const auto bytes = bytesDeRegistro(entrada, sizeof entrada);
     EXPECT_EQ(b.ExtraerUrlCache(bytes, 260), QStringLiteral("http://tienda/año.html  "));
     EXPECT_EQ(b.ExtraerUrlCache(bytes, 25), QStringLiteral("http://tienda/año.html  "));
     // no NUL within the largest length, or within the record: nothing
     EXPECT_EQ(b.ExtraerUrlCache(bytes, 24), QString());
-    EXPECT_EQ(b.ExtraerUrlCache(bytesDe(entrada, 10), 260), QString());
+    EXPECT_EQ(b.ExtraerUrlCache(bytesDeRegistro(entrada, 10), 260), QString());
     EXPECT_EQ(b.ExtraerUrlCache(bytes, 0), QString());
-    EXPECT_EQ(b.ExtraerUrlCache(bytesDe("\0", 1), 10), QString());
+    EXPECT_EQ(b.ExtraerUrlCache(bytesDeRegistro("\0", 1), 10), QString());
 }
 
 } // namespace
