@@ -4,6 +4,7 @@
 #include "platform/basic/collection.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
+#include "platform/ui/ui_pump.h"
 #include "web/c_find_files.h"
 
 #include "support/qt_print.h"
@@ -207,6 +208,22 @@ TEST_F(ArbolDeArchivos, EventsReportEachFileCountedBeforeItIsCollected)
     EXPECT_EQ(sucesos.first(), QStringLiteral("init"));
     EXPECT_EQ(sucesos.count(QStringLiteral("end")), 0);
     EXPECT_DOUBLE_EQ(f.TotalSize(), 100 + 200 + 300 + 50 + 10 + 400 + 1000 + 2000 + 5 + 0);
+}
+
+TEST_F(ArbolDeArchivos, WindowEventsRunAtEveryFolderAndAroundEveryDrive)
+{
+    int pausas = 0;
+    platform::ui::UiPump::Replacement cuenta([&] { ++pausas; });
+    cFindFiles f(dialogos, {raiz(QStringLiteral("sub1")), raiz(QStringLiteral("sub2"))});
+    QString hallado;
+    f.Find(raiz(), {}, {}, 1, hallado);
+    EXPECT_EQ(pausas, 4);   // the root, sub1, sub1/sub11, sub2
+    pausas = 0;
+    f.Find({}, {}, {}, 1, hallado);
+    EXPECT_EQ(pausas, 2 + 3 + 1);   // before each drive, at each of its folders, once after the last
+    pausas = 0;
+    f.StopSearch();
+    EXPECT_EQ(pausas, 1);
 }
 
 TEST_F(ArbolDeArchivos, AStopFromAHandlerEndsTheSearchAtTheNextFolder)
