@@ -484,8 +484,26 @@ std::unique_ptr<Provider> embeddedProviderFor(const ConnectionString& cs)
     return cs.isEmbedded() ? std::make_unique<SqliteProvider>() : nullptr;
 }
 
+namespace {
+
+// Dates read from the file are local times. While TZ is unset, glibc reads the zone file
+// again at every local-time conversion (one per date value read); the same zone named in
+// TZ is read once. Set before the first connection, never changed afterwards.
+void nameLocalZoneOnce()
+{
+    static const bool named = [] {
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+        return true;
+    }();
+    (void)named;
+}
+
+} // namespace
+
 Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& settings)
 {
+    nameLocalZoneOnce();
     close();
     settings_ = settings;
     state_ = TsqlSessionState{};
