@@ -9,6 +9,7 @@
 #include "platform/basic/locale_profile.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/lista_sql.h"
 #include "platform/db/recordset.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -149,54 +150,32 @@ QString SentenciaCCosto(const QString& Periodo, const QString& NumeroAsiento, co
 
 bool LeeInsert(const QString& Sentencia, QStringList& Columnas, QStringList& Valores)
 {
+    namespace sql = platform::db::sql;
     Columnas.clear();
     Valores.clear();
-    const int abre = Sentencia.indexOf(u'(');
-    const int values = Sentencia.indexOf(QStringLiteral("VALUES"), 0, Qt::CaseInsensitive);
-    if (abre < 0 || values < 0 || abre > values)
+    const auto k = sql::piezas(Sentencia);
+    if (!k)
         return false;
-    const int cierra = Sentencia.lastIndexOf(u')', values);
-    if (cierra < abre)
-        return false;
-    for (QString c : Sentencia.mid(abre + 1, cierra - abre - 1).split(u',')) {
-        c = c.trimmed();
-        if (c.startsWith(u'[') && c.endsWith(u']'))
-            c = c.mid(1, c.size() - 2);
-        Columnas << c;
+    std::size_t i = 0;
+    while (i < k->size() && !(*k)[i].esSimbolo(u'(')) {
+        if ((*k)[i].esPalabra("VALUES"))
+            return false;
+        ++i;
     }
-    const int inicio = Sentencia.indexOf(u'(', values);
-    if (inicio < 0)
+    std::vector<sql::Valor> columnas;
+    std::vector<sql::Valor> valores;
+    if (!sql::listaEntreParentesis(Sentencia, *k, i, columnas))
         return false;
-    QString actual;
-    bool enComillas = false;
-    bool cerrado = false;
-    for (int i = inicio + 1; i < Sentencia.size(); ++i) {
-        const QChar ch = Sentencia[i];
-        if (enComillas) {
-            if (ch == u'\'') {
-                if (i + 1 < Sentencia.size() && Sentencia[i + 1] == u'\'') {
-                    actual += u'\'';
-                    ++i;
-                } else {
-                    enComillas = false;
-                }
-            } else {
-                actual += ch;
-            }
-        } else if (ch == u'\'') {
-            enComillas = true;
-        } else if (ch == u',') {
-            Valores << actual.trimmed();
-            actual.clear();
-        } else if (ch == u')') {
-            Valores << actual.trimmed();
-            cerrado = true;
-            break;
-        } else {
-            actual += ch;
-        }
-    }
-    return cerrado && Valores.size() == Columnas.size();
+    if (i >= k->size() || !(*k)[i].esPalabra("VALUES"))
+        return false;
+    ++i;
+    if (!sql::listaEntreParentesis(Sentencia, *k, i, valores))
+        return false;
+    for (const sql::Valor& c : columnas)
+        Columnas << (c.nombre ? *c.nombre : c.fuente);
+    for (const sql::Valor& v : valores)
+        Valores << (v.literal ? *v.literal : v.fuente);
+    return Valores.size() == Columnas.size();
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/lista_sql.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
@@ -26,104 +27,9 @@ namespace ModConciliaciones {
 
 namespace {
 
-// ---- reading the batch's statements, literals respected
+// ---- reading the batch's statements, literals respected, with the dialect's lexer
 
-struct Token {
-    enum class Tipo { Nombre, Literal, Numero, Simbolo };
-    Tipo tipo = Tipo::Simbolo;
-    QString texto;   // a literal's content without its quotes; a bracketed name without brackets
-    int inicio = 0;  // position in the text
-    int fin = 0;     // one past its last character
-    bool esPalabra(const char* p) const { return tipo == Tipo::Nombre && vb::sameText(texto, QString::fromLatin1(p)); }
-    bool esSimbolo(QChar c) const { return tipo == Tipo::Simbolo && texto.size() == 1 && texto[0] == c; }
-};
-
-bool caracterDeNombre(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'#' || c == u'$';
-}
-
-std::vector<Token> tokens(const QString& t)
-{
-    std::vector<Token> r;
-    const int n = static_cast<int>(t.size());
-    int i = 0;
-    while (i < n) {
-        const QChar c = t[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'-' && i + 1 < n && t[i + 1] == u'-') {
-            while (i < n && t[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && t[i + 1] == u'*') {
-            const int f = t.indexOf(QStringLiteral("*/"), i + 2);
-            i = f < 0 ? n : f + 2;
-        } else if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && t[i + 1] == u'\'')) {
-            Token k{Token::Tipo::Literal, {}, i, i};
-            int j = (c == u'\'') ? i + 1 : i + 2;
-            while (j < n) {
-                if (t[j] == u'\'') {
-                    if (j + 1 < n && t[j + 1] == u'\'') {
-                        k.texto += u'\'';
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                k.texto += t[j++];
-            }
-            k.fin = j;
-            r.push_back(k);
-            i = j;
-        } else if (c == u'[' || c == u'"') {
-            const QChar cierre = (c == u'[') ? u']' : u'"';
-            Token k{Token::Tipo::Nombre, {}, i, i};
-            int j = i + 1;
-            while (j < n) {
-                if (t[j] == cierre) {
-                    if (j + 1 < n && t[j + 1] == cierre) {
-                        k.texto += cierre;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                k.texto += t[j++];
-            }
-            k.fin = j;
-            r.push_back(k);
-            i = j;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && t[i + 1].isDigit())) {
-            int j = i;
-            while (j < n && (t[j].isDigit() || t[j] == u'.'))
-                ++j;
-            if (j < n && (t[j] == u'E' || t[j] == u'e')) {
-                int k = j + 1;
-                if (k < n && (t[k] == u'+' || t[k] == u'-'))
-                    ++k;
-                if (k < n && t[k].isDigit()) {
-                    j = k;
-                    while (j < n && t[j].isDigit())
-                        ++j;
-                }
-            }
-            r.push_back(Token{Token::Tipo::Numero, t.mid(i, j - i), i, j});
-            i = j;
-        } else if (caracterDeNombre(c)) {
-            int j = i;
-            while (j < n && caracterDeNombre(t[j]))
-                ++j;
-            r.push_back(Token{Token::Tipo::Nombre, t.mid(i, j - i), i, j});
-            i = j;
-        } else {
-            r.push_back(Token{Token::Tipo::Simbolo, QString(c), i, i + 1});
-            ++i;
-        }
-    }
-    return r;
-}
+using Token = platform::db::sql::Pieza;
 
 // Words that begin a statement of a batch (outside parentheses).
 bool iniciaSentencia(const Token& k)
@@ -136,7 +42,7 @@ bool iniciaSentencia(const Token& k)
                                            "ROLLBACK", "SAVE", "SET", "EXEC", "EXECUTE", "DECLARE", "CREATE",
                                            "ALTER", "DROP", "TRUNCATE"};
     for (const char* p : palabras)
-        if (k.esPalabra(p))
+        if (k.esPalabra(QLatin1StringView(p)))
             return true;
     return false;
 }
@@ -155,52 +61,6 @@ QString nombreTabla(const std::vector<Token>& k, std::size_t& i)
     else if (n.startsWith(QStringLiteral("SS_"), Qt::CaseInsensitive))
         n = n.mid(3);
     return n;
-}
-
-// One value of a VALUES list.
-struct Valor {
-    bool nulo = false;
-    QString texto;
-};
-
-// A parenthesised list from the "(" at i, items split at commas of its own
-// level; i moves past the closing ")". False when the list does not close.
-bool lista(const std::vector<Token>& k, std::size_t& i, std::vector<std::vector<Token>>& items)
-{
-    if (i >= k.size() || !k[i].esSimbolo(u'('))
-        return false;
-    int nivel = 0;
-    items.assign(1, {});
-    for (++i; i < k.size(); ++i) {
-        const Token& t = k[i];
-        if (t.esSimbolo(u'('))
-            ++nivel;
-        else if (t.esSimbolo(u')')) {
-            if (nivel == 0) {
-                ++i;
-                return true;
-            }
-            --nivel;
-        } else if (t.esSimbolo(u',') && nivel == 0) {
-            items.emplace_back();
-            continue;
-        }
-        items.back().push_back(t);
-    }
-    return false;
-}
-
-Valor valorDe(const QString& fuente, const std::vector<Token>& item)
-{
-    Valor v;
-    if (item.size() == 1 && item[0].tipo == Token::Tipo::Literal) {
-        v.texto = item[0].texto;
-    } else if (item.size() == 1 && item[0].esPalabra("NULL")) {
-        v.nulo = true;
-    } else if (!item.empty()) {
-        v.texto = fuente.mid(item.front().inicio, item.back().fin - item.front().inicio);
-    }
-    return v;
 }
 
 std::optional<QDate> fechaDe(const Variant& v)
@@ -435,7 +295,10 @@ bool revisa(Guardia& g, const std::vector<SentenciaAsiento>& lote, bool EsAlta, 
 std::vector<SentenciaAsiento> LeeSentenciasAsiento(const QString& Texto)
 {
     std::vector<SentenciaAsiento> r;
-    const std::vector<Token> k = tokens(Texto);
+    const auto leidas = platform::db::sql::piezas(Texto);
+    if (!leidas)
+        return r;   // a batch the dialect cannot read does not run either
+    const std::vector<Token>& k = *leidas;
     int nivel = 0;
     for (std::size_t i = 0; i < k.size(); ++i) {
         if (k[i].esSimbolo(u'('))
@@ -451,34 +314,42 @@ std::vector<SentenciaAsiento> LeeSentenciasAsiento(const QString& Texto)
             const QString tabla = nombreTabla(k, j);
             if (!tabla.startsWith(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive))
                 continue;
-            std::vector<std::vector<Token>> columnas;
-            std::vector<std::vector<Token>> valores;
-            if (!lista(k, j, columnas))
+            std::vector<platform::db::sql::Valor> columnas;
+            std::vector<platform::db::sql::Valor> valores;
+            if (!platform::db::sql::listaEntreParentesis(Texto, k, j, columnas))
                 continue;
             if (j >= k.size() || !k[j].esPalabra("VALUES"))
                 continue;
             ++j;
-            if (!lista(k, j, valores))
+            if (!platform::db::sql::listaEntreParentesis(Texto, k, j, valores))
                 continue;
             i = j - 1;
-            const auto valor = [&](const char* nombre) -> std::optional<Valor> {
+            const auto valor = [&](const char* nombre) -> std::optional<platform::db::sql::Valor> {
                 for (std::size_t c = 0; c < columnas.size(); ++c)
-                    if (columnas[c].size() == 1 && vb::sameText(columnas[c][0].texto, QString::fromLatin1(nombre)))
-                        return c < valores.size() ? valorDe(Texto, valores[c]) : Valor{true, {}};
+                    if (columnas[c].nombre && vb::sameText(*columnas[c].nombre, QString::fromLatin1(nombre))) {
+                        if (c < valores.size())
+                            return valores[c];
+                        platform::db::sql::Valor nulo;
+                        nulo.nulo = true;
+                        return nulo;
+                    }
                 return std::nullopt;
             };
-            const std::optional<Valor> cuenta = valor("CUENTA");
+            const auto textoDe = [](const platform::db::sql::Valor& v) {
+                return v.nulo ? QString() : v.literal ? *v.literal : v.fuente;
+            };
+            const std::optional<platform::db::sql::Valor> cuenta = valor("CUENTA");
             if (!cuenta)
                 continue;
             SentenciaAsiento s;
             s.tipo = SentenciaAsiento::Tipo::Insercion;
-            s.linea.Cuenta = cuenta->texto;
+            s.linea.Cuenta = textoDe(*cuenta);
             if (const auto f = valor("Fecha"); f && !f->nulo)
-                s.linea.Fecha = fechaDe(Variant(f->texto));
+                s.linea.Fecha = fechaDe(Variant(textoDe(*f)));
             if (const auto m = valor("IMPORTE"); m && !m->nulo)
-                s.linea.Importe = importeDe(Variant(m->texto));
+                s.linea.Importe = importeDe(Variant(textoDe(*m)));
             if (const auto dh = valor("Debe-Haber"); dh && !dh->nulo)
-                s.linea.DebeHaber = dh->texto;
+                s.linea.DebeHaber = textoDe(*dh);
             r.push_back(s);
         } else if (k[i].esPalabra("DELETE")) {
             std::size_t j = i + 1;
@@ -488,8 +359,8 @@ std::vector<SentenciaAsiento> LeeSentenciasAsiento(const QString& Texto)
             if (!vb::sameText(tabla, QStringLiteral("MV_ASIENTOS")))
                 continue;
             // The condition runs to the next statement of the element.
-            const int desde = k[j - 1].fin;
-            int hasta = static_cast<int>(Texto.size());
+            const qsizetype desde = k[j - 1].fin;
+            qsizetype hasta = Texto.size();
             int n = 0;
             std::size_t m = j;
             for (; m < k.size(); ++m) {

@@ -1,6 +1,5 @@
 #include "accounting/cuentas_medios_pago.h"
 
-#include "accounting/memoria_lecturas.h"
 #include "accounting/niveles_cuentas.h"
 #include "accounting/texto_columna.h"
 #include "db/db_dll.h"
@@ -72,32 +71,28 @@ struct FichaCuenta {
     DatoCuenta descripcion, medio, codigo, tipoVista;
 };
 
-// porColumna's answer. A receipt's payment row asks one kind after another of the same
-// account; while a save step composes (MemoriaLecturas) the account is read once.
+// porColumna's answer.
 FichaCuenta fichaPorColumna(const QString& columna, const QString& valor)
 {
-    return MemoriaLecturas::recuerda<FichaCuenta>(
-        QStringLiteral("MA_CUENTAS|") + columna + QLatin1Char('|') + vb::Trim(valor), [&](bool&) {
-            platform::db::Recordset rs;
-            FichaCuenta f;
-            f.hay = porColumna(columna, valor, rs);
-            if (!f.hay)
-                return f;
-            const auto dato = [&rs](const char* c) {
-                DatoCuenta d;
-                try {
-                    d.texto = textoColumna(rs, c);
-                } catch (...) {
-                    d.error = std::current_exception();
-                }
-                return d;
-            };
-            f.descripcion = dato("Descripcion");
-            f.medio = dato("MedioDePago");
-            f.codigo = dato("Codigo");
-            f.tipoVista = dato("TipoVista");
-            return f;
-        });
+    platform::db::Recordset rs;
+    FichaCuenta f;
+    f.hay = porColumna(columna, valor, rs);
+    if (!f.hay)
+        return f;
+    const auto dato = [&rs](const char* c) {
+        DatoCuenta d;
+        try {
+            d.texto = textoColumna(rs, c);
+        } catch (...) {
+            d.error = std::current_exception();
+        }
+        return d;
+    };
+    f.descripcion = dato("Descripcion");
+    f.medio = dato("MedioDePago");
+    f.codigo = dato("Codigo");
+    f.tipoVista = dato("TipoVista");
+    return f;
 }
 
 // Cheque and card: by Codigo, else by CodigoOpcional.

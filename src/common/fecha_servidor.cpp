@@ -28,26 +28,8 @@ namespace {
 
 QDateTime aSegundos(const QDateTime& momento)
 {
-    // A save stamps each of its rows, all within a second or two: the moment made for the
-    // last second asked is kept, since making a local time costs far more than comparing.
-    struct Ultimo {
-        QDate dia;
-        int segundo = -1;
-        QDateTime momento;
-    };
-    thread_local Ultimo ultimo;
-    const QDate dia = momento.date();
     const QTime t = momento.time();
-    const int segundo = t.isValid() ? t.hour() * 3600 + t.minute() * 60 + t.second() : -1;
-    if (segundo >= 0 && segundo == ultimo.segundo && dia == ultimo.dia)
-        return ultimo.momento;
-    QDateTime r(dia, QTime(t.hour(), t.minute(), t.second()));
-    if (segundo >= 0) {
-        ultimo.dia = dia;
-        ultimo.segundo = segundo;
-        ultimo.momento = r;
-    }
-    return r;
+    return QDateTime(momento.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 // A value that stood in for one the database could not give: one line in

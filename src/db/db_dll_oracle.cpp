@@ -133,23 +133,7 @@ void transaccion(platform::db::Connection& cn, const QString& sentencia)
 
 bool DB_Dll::nombraOracle(const QString& cadena, int desde)
 {
-    // Asked of the connection strings before every statement and every read of the server's
-    // time, and those strings rarely change: the answers for the last two texts asked about
-    // are kept with a copy of each.
-    struct Recuerdo {
-        QString cadena;
-        int desde = -1;
-        bool respuesta = false;
-    };
-    thread_local Recuerdo recuerdos[2];
-    thread_local int siguiente = 0;
-    for (const Recuerdo& r : recuerdos)
-        if (r.desde == desde && r.cadena == cadena)
-            return r.respuesta;
-    Recuerdo& nuevo = recuerdos[siguiente];
-    siguiente = 1 - siguiente;
-    nuevo = Recuerdo{cadena, desde, cadena.indexOf(QLatin1String("ORACLE"), desde, CI) >= 0};
-    return nuevo.respuesta;
+    return cadena.indexOf(QLatin1String("ORACLE"), desde, CI) >= 0;
 }
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) const

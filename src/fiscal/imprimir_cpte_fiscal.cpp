@@ -1,6 +1,7 @@
 #include "fiscal/imprimir_cpte_fiscal.h"
 
 #include "db/db_dll.h"
+#include "platform/db/lista_sql.h"
 #include "fiscal/lineas_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/basic/vbstrings.h"
@@ -93,49 +94,16 @@ std::optional<QStringList> listaDeIds(const QString& lista)
 // their key. Every key goes back into the statement through the quoting.
 std::optional<QStringList> listaDeClaves(const QString& lista)
 {
-    QStringList r;
-    QString actual;
-    bool enComillas = false;
-    bool huboComillas = false;
-    auto cierra = [&]() -> bool {
-        const QString t = huboComillas ? actual : actual.trimmed();
-        if (t.isEmpty() && !huboComillas)
-            return false;
-        r << DB_Dll::SQLValue(platform::Variant(t));
-        actual.clear();
-        huboComillas = false;
-        return true;
-    };
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QChar c = lista.at(i);
-        if (enComillas) {
-            if (c == u'\'') {
-                if (i + 1 < lista.size() && lista.at(i + 1) == u'\'') {
-                    actual += c;
-                    ++i;
-                } else {
-                    enComillas = false;
-                }
-            } else {
-                actual += c;
-            }
-        } else if (c == u'\'') {
-            if (!actual.trimmed().isEmpty())
-                return std::nullopt;
-            actual.clear();
-            enComillas = true;
-            huboComillas = true;
-        } else if (c == u',') {
-            if (!cierra())
-                return std::nullopt;
-        } else if (!huboComillas || !c.isSpace()) {
-            if (huboComillas)
-                return std::nullopt;
-            actual += c;
-        }
-    }
-    if (enComillas || !cierra())
+    const auto items = platform::db::sql::listaDeValores(lista);
+    if (!items)
         return std::nullopt;
+    QStringList r;
+    for (const platform::db::sql::Valor& v : *items) {
+        // An empty key, or a quoted key with text beside its quotes, is no key.
+        if (v.fuente.isEmpty() || (!v.literal && v.fuente.contains(u'\'')))
+            return std::nullopt;
+        r << DB_Dll::SQLValue(platform::Variant(v.literal ? *v.literal : v.fuente));
+    }
     return r;
 }
 

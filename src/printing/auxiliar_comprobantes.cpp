@@ -7,6 +7,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/lista_sql.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
 #include "printing/auxiliar_error.h"
@@ -59,40 +60,20 @@ qint64 numeroInicial(const QString& t)
 }
 
 // Items of a comma-separated list; a comma inside a quoted item stays in it,
-// and a quoted item loses its quotes ('' standing for one apostrophe).
+// and a quoted item loses its quotes ('' standing for one apostrophe). Empty
+// items are skipped; a list that does not read (a quote left open) has none.
 QStringList itemsDeLista(const QString& lista)
 {
     QStringList items;
-    QString actual;
-    bool citado = false;
-    bool enComillas = false;
-    for (qsizetype i = 0; i < lista.size(); ++i) {
-        const QChar ch = lista[i];
-        if (enComillas) {
-            if (ch == u'\'') {
-                if (i + 1 < lista.size() && lista[i + 1] == u'\'') {
-                    actual += ch;
-                    ++i;
-                } else {
-                    enComillas = false;
-                }
-            } else {
-                actual += ch;
-            }
-        } else if (ch == u'\'') {
-            enComillas = true;
-            citado = true;
-        } else if (ch == u',') {
-            if (citado || !vb::Trim(actual).isEmpty())
-                items << (citado ? actual : vb::Trim(actual));
-            actual.clear();
-            citado = false;
-        } else if (!(citado && ch.isSpace())) {
-            actual += ch;
-        }
+    const auto valores = platform::db::sql::listaDeValores(lista);
+    if (!valores)
+        return items;
+    for (const platform::db::sql::Valor& v : *valores) {
+        if (v.literal)
+            items << *v.literal;
+        else if (!v.fuente.isEmpty())
+            items << v.fuente;
     }
-    if (citado || !vb::Trim(actual).isEmpty())
-        items << (citado ? actual : vb::Trim(actual));
     return items;
 }
 

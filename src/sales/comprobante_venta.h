@@ -216,6 +216,7 @@ public:
 };
 
 class ComprobanteVenta;
+class PasadaDeReprecio;
 
 // One validation under way: the working values of the validator frame.
 struct ValidacionCampo {
@@ -769,6 +770,10 @@ private:
     DB_Dll& db() const;
     void caminoFallo(ValidacionCampo& v);
     void marcaCeldaCodigoBarra(const ValidacionCampo& v);
+
+    friend class PasadaDeReprecio;
+    // The innermost pass under way on this voucher (each pass knows the one it is inside).
+    PasadaDeReprecio* pasadaEnCurso_ = nullptr;
 
     Session& sesion_;
     VistaVenta* vista_ = nullptr;

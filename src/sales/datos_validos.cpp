@@ -105,7 +105,7 @@ bool ComprobanteVenta::DatosValidos()
         // The check's many reads share one snapshot while it lasts.
         const LecturasCompartidas lecturas(s);
         // The settings the check asks for, read by one query and kept while it lasts.
-        const ModGlobal::MemoriaCfg ajustes;
+        const ModGlobal::MemoriaCfg ajustes(s);
         static const QStringList clavesDelControl{QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),
                                                   QStringLiteral("FECHAOPERHASTA"),
                                                   QStringLiteral("NOVALIDARFECHAFACTURA")};

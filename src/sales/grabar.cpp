@@ -465,7 +465,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         // its start, and what is remembered goes when the reset ends. Its reads share
         // one snapshot while it lasts.
         const LecturasCompartidas lecturas(s);
-        const ModGlobal::MemoriaCfg ajustes;
+        const ModGlobal::MemoriaCfg ajustes(s);
         ModGlobal::MemoriaCfg::LeeJuntas(sesion(), clavesDelReinicio());
         pasos.Inicializa(*this);
         DetalleAplicacion();

@@ -234,10 +234,6 @@ void refrescaTotal(ComprobanteVenta& cv)
     cv.vista().MuestraTotal();
 }
 
-// The pass under way. The program composes one voucher at a time on one
-// thread; the voucher is kept with it so another voucher is never affected.
-thread_local PasadaDeReprecio* pasadaEnCurso = nullptr;
-
 } // namespace
 
 void ComprobanteVenta::RefrescaTotalCorriente()
@@ -250,18 +246,18 @@ void ComprobanteVenta::RefrescaTotalCorriente()
 }
 
 PasadaDeReprecio::PasadaDeReprecio(ComprobanteVenta& cv, bool Difiere)
-    : cv_(cv), anterior_(pasadaEnCurso), difiere_(Difiere), exterior_(Difiere && QueDifiere(cv) == nullptr)
+    : cv_(cv), anterior_(cv.pasadaEnCurso_), difiere_(Difiere), exterior_(Difiere && QueDifiere(cv) == nullptr)
 {
-    pasadaEnCurso = this;
+    cv.pasadaEnCurso_ = this;
 }
 
-PasadaDeReprecio::~PasadaDeReprecio() { pasadaEnCurso = anterior_; }
+PasadaDeReprecio::~PasadaDeReprecio() { cv_.pasadaEnCurso_ = anterior_; }
 
 PasadaDeReprecio* PasadaDeReprecio::Exterior(const ComprobanteVenta& cv, bool SoloLasQueDifieren)
 {
     PasadaDeReprecio* exterior = nullptr;
-    for (PasadaDeReprecio* p = pasadaEnCurso; p; p = p->anterior_)
-        if (&p->cv_ == &cv && (p->difiere_ || !SoloLasQueDifieren))
+    for (PasadaDeReprecio* p = cv.pasadaEnCurso_; p; p = p->anterior_)
+        if (p->difiere_ || !SoloLasQueDifieren)
             exterior = p;
     return exterior;
 }
@@ -506,18 +502,7 @@ void ComprobanteVenta::RestaNegativo(int Fila)
 
 QString LetraDeLinea(const QString& CondivaEmpresa, const QString& CondivaCliente)
 {
-    struct Ultima {
-        bool hay = false;
-        QString empresa, cliente, letra;
-    };
-    thread_local Ultima ultima;
-    if (!ultima.hay || ultima.empresa != CondivaEmpresa || ultima.cliente != CondivaCliente) {
-        ultima.letra = ast::ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
-        ultima.empresa = CondivaEmpresa;
-        ultima.cliente = CondivaCliente;
-        ultima.hay = true;
-    }
-    return ultima.letra;
+    return ast::ObtieneLetraComprobante(CondivaEmpresa, CondivaCliente);
 }
 
 Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Importe, QString& letra, bool exento,

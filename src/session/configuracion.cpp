@@ -30,10 +30,10 @@ namespace {
 
 enum class Base { Principal, Secundaria };
 
-// The keys a MemoriaCfg has read: for one session, connection and table.
-struct Memoria {
-    bool abierta = false;
-    const Session* sesion = nullptr;
+} // namespace
+
+// The keys a MemoriaCfg has read on its session: for one connection and table.
+struct MemoriaCfgDatos {
     const DB_Dll* db = nullptr;
     QString tabla;
     struct Valor {
@@ -43,28 +43,27 @@ struct Memoria {
 
     void olvida()
     {
-        sesion = nullptr;
         db = nullptr;
         tabla.clear();
         valores.clear();
     }
 };
 
-Memoria& memoria()
-{
-    thread_local Memoria m;
-    return m;
-}
+namespace {
+
+using Memoria = MemoriaCfgDatos;
 
 // The answer a MemoriaCfg holds for the key, when the read would go to the same table of the
 // same open connection.
 const Memoria::Valor* recordada(Session* sesion, const QString& Clave)
 {
-    Memoria& m = memoria();
-    if (!m.abierta || m.valores.isEmpty() || (!sesion && !Session::instalada()))
+    if (!sesion && !Session::instalada())
         return nullptr;
     Session& s = sesion ? *sesion : Session::actual();
-    if (&s != m.sesion || &s.gDB() != m.db || !m.db->gOpenFlag || s.gTablaConfiguracion != m.tabla)
+    if (!s.memoriaCfg || s.memoriaCfg->valores.isEmpty())
+        return nullptr;
+    const Memoria& m = *s.memoriaCfg;
+    if (&s.gDB() != m.db || !m.db->gOpenFlag || s.gTablaConfiguracion != m.tabla)
         return nullptr;
     const auto it = m.valores.constFind(Clave);
     return it == m.valores.constEnd() ? nullptr : &*it;
@@ -73,12 +72,11 @@ const Memoria::Valor* recordada(Session* sesion, const QString& Clave)
 void recuerda(const Session& s, const DB_Dll& d, const QString& Clave, const QString& resultado,
               const QString& Auxiliar)
 {
-    Memoria& m = memoria();
-    if (!m.abierta)
+    if (!s.memoriaCfg)
         return;
-    if (m.sesion != &s || m.db != &d || m.tabla != s.gTablaConfiguracion) {
+    Memoria& m = *s.memoriaCfg;
+    if (m.db != &d || m.tabla != s.gTablaConfiguracion) {
         m.olvida();
-        m.sesion = &s;
         m.db = &d;
         m.tabla = s.gTablaConfiguracion;
     }
@@ -169,7 +167,8 @@ bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, c
                         bool PoliticaNegocio, const QString& Grupo, bool Recortar)
 {
     // A key written is read again by the next Cfg.
-    memoria().olvida();
+    if (Session::instalada() && Session::actual().memoriaCfg)
+        Session::actual().memoriaCfg->olvida();
     const CorvPrint2::Utiles utiles;
     Session* s = nullptr;
     DB_Dll* d = nullptr;
@@ -235,23 +234,23 @@ bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, c
 
 } // namespace
 
-MemoriaCfg::MemoriaCfg()
+MemoriaCfg::MemoriaCfg() : MemoriaCfg(Session::instalada() ? &Session::actual() : nullptr) {}
+
+MemoriaCfg::MemoriaCfg(Session& Sesion) : MemoriaCfg(&Sesion) {}
+
+MemoriaCfg::MemoriaCfg(Session* sesion)
 {
-    Memoria& m = memoria();
-    if (m.abierta)
+    if (!sesion || sesion->memoriaCfg)
         return;
-    m.olvida();
-    m.abierta = true;
-    propia_ = true;
+    datos_ = std::make_unique<MemoriaCfgDatos>();
+    sesion_ = sesion;
+    sesion_->memoriaCfg = datos_.get();
 }
 
 MemoriaCfg::~MemoriaCfg()
 {
-    if (!propia_)
-        return;
-    Memoria& m = memoria();
-    m.olvida();
-    m.abierta = false;
+    if (sesion_)
+        sesion_->memoriaCfg = nullptr;
 }
 
 namespace {
@@ -286,8 +285,7 @@ void MemoriaCfg::LeeJuntas(const QStringList& Claves)
 
 void MemoriaCfg::LeeJuntas(Session& s, const QStringList& Claves)
 {
-    Memoria& m = memoria();
-    if (!m.abierta || Claves.isEmpty())
+    if (!s.memoriaCfg || Claves.isEmpty())
         return;
     DB_Dll& d = s.gDB();
     // Only on the embedded engine, whose key equality is known here to the letter
@@ -297,41 +295,21 @@ void MemoriaCfg::LeeJuntas(Session& s, const QStringList& Claves)
         return;
 
     // The keys by their ASCII upper-case form: the engine's equality for an ASCII
-    // stored key (trailing blanks aside, letter case aside), and their quoted list. Made
-    // again only for a list of keys not seen lately: a sale's check, its save and the
-    // reset after it each ask for their own list, every time the same.
-    struct Preparadas {
-        QStringList entrada, claves;
-        QHash<QString, QList<qsizetype>> porForma;
-        QString lista;
-    };
-    static std::vector<Preparadas> recientes;
-    constexpr std::size_t kListasRecordadas = 8;
-    auto hallada = std::find_if(recientes.begin(), recientes.end(),
-                                [&Claves](const Preparadas& p) { return p.entrada == Claves; });
-    if (hallada == recientes.end()) {
-        Preparadas p;
-        p.entrada = Claves;
-        for (const QString& c : Claves) {
-            if (!clavePlana(c) || p.claves.contains(c))
-                continue;
-            p.porForma[c.toUpper()].append(p.claves.size());
-            p.claves << c;
-        }
-        for (const QString& c : p.claves) {
-            if (!p.lista.isEmpty())
-                p.lista += QLatin1Char(',');
-            p.lista += QLatin1Char('\'') + DB_Dll::SQLTexto(c) + QLatin1Char('\'');
-        }
-        if (recientes.size() >= kListasRecordadas)
-            recientes.erase(recientes.begin());
-        recientes.push_back(std::move(p));
-        hallada = recientes.end() - 1;
+    // stored key (trailing blanks aside, letter case aside), and their quoted list.
+    QStringList claves;
+    QHash<QString, QList<qsizetype>> porForma;
+    QString lista;
+    for (const QString& c : Claves) {
+        if (!clavePlana(c) || claves.contains(c))
+            continue;
+        porForma[c.toUpper()].append(claves.size());
+        claves << c;
     }
-    // Copies (shared, not made again): a read below that came back here could replace them.
-    const QStringList claves = hallada->claves;
-    const QHash<QString, QList<qsizetype>> porForma = hallada->porForma;
-    const QString lista = hallada->lista;
+    for (const QString& c : claves) {
+        if (!lista.isEmpty())
+            lista += QLatin1Char(',');
+        lista += QLatin1Char('\'') + DB_Dll::SQLTexto(c) + QLatin1Char('\'');
+    }
     if (claves.isEmpty())
         return;
 

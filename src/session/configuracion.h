@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class Session;
 
 namespace ModGlobal {
@@ -28,9 +30,13 @@ QString Cfg(Session& Sesion, const QString& Clave);
 // while it composes. Opened by the operation and closed when it ends, so no
 // answer outlives it; GrabaCfg and GrabaCfgKQ forget what was read. A second
 // one opened inside the first changes nothing.
+struct MemoriaCfgDatos;
 class MemoriaCfg {
 public:
+    // On the program's session (none installed: nothing is remembered).
     MemoriaCfg();
+    // On the session the caller works on; what it reads is kept by that session while this lives.
+    explicit MemoriaCfg(Session& Sesion);
     ~MemoriaCfg();
     // While one is open: these keys of the main database are read by one query
     // and remembered as each read alone would have answered (a key without a row
@@ -44,7 +50,9 @@ public:
     MemoriaCfg& operator=(const MemoriaCfg&) = delete;
 
 private:
-    bool propia_ = false;
+    explicit MemoriaCfg(Session* sesion);
+    Session* sesion_ = nullptr;                 // null when another one was open on the session
+    std::unique_ptr<MemoriaCfgDatos> datos_;
 };
 
 // The same reader on the secondary database (no test of its connection first).

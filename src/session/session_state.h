@@ -23,6 +23,9 @@ class Maquina;
 class Reportes;
 class Utiles;
 } // namespace CorvPrint2
+namespace ModGlobal {
+struct MemoriaCfgDatos;
+}
 
 class Session {
 public:
@@ -131,6 +134,10 @@ public:
 
     // cierraSesion, then ends the program through `salir`.
     void terminarPrograma();
+
+    // The configuration keys read while a ModGlobal::MemoriaCfg is open on this session
+    // (session/configuracion.cpp); null when none is.
+    ModGlobal::MemoriaCfgDatos* memoriaCfg = nullptr;
 
 private:
     DB_Dll& instancia(std::unique_ptr<DB_Dll>& slot);

@@ -223,14 +223,13 @@ void EscritorStock::eventos() const
     // loop per line costs more than composing the line, so it runs at most every 20 ms.
     // The clock is asked several times a row: its coarse reading (a few milliseconds fine)
     // is enough for a 20 ms step and far cheaper than the precise one.
-    thread_local std::optional<std::int64_t> ultima;
     if (!QCoreApplication::instance())
         return;
     const std::int64_t ahora = milisegundos();
-    if (ultima && ahora - *ultima < 20)
+    if (ultimosEventos_ && ahora - *ultimosEventos_ < 20)
         return;
     QCoreApplication::processEvents();
-    ultima = milisegundos();
+    ultimosEventos_ = milisegundos();
 }
 
 namespace {

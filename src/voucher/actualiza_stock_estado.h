@@ -16,6 +16,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -198,6 +200,8 @@ public:
     static constexpr int kCamposFicha = 4;
 
 private:
+    // When the window last had its pass of the event loop (eventos()), in milliseconds.
+    mutable std::optional<std::int64_t> ultimosEventos_;
     struct InsumosLeidos {
         bool hay = false;
         std::vector<RegistroInsumo> lista;

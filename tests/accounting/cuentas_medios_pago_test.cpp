@@ -1,5 +1,4 @@
 #include "accounting/cuentas_medios_pago.h"
-#include "accounting/memoria_lecturas.h"
 #include "accounting/niveles_cuentas.h"
 #include "common/sesion_comun.h"
 #include "platform/db/fault_injection.h"
@@ -64,12 +63,7 @@ TEST_F(MediosDePago, LosClasificadoresPorMedioDePagoYTipoDeVista)
     cuenta(QStringLiteral("11100008"), QStringLiteral("B8"), QStringLiteral("Banco Ocho"), QStringLiteral("DB"),
            QStringLiteral("BC"));
 
-    // The same answers with the memory a save step keeps open, where the kinds share one read.
-    for (const bool conMemoria : {false, true}) {
-        SCOPED_TRACE(conMemoria ? "con memoria" : "sin memoria");
-        std::optional<ast::MemoriaLecturas> memoria;
-        if (conMemoria)
-            memoria.emplace();
+    {
         const struct {
             const char* opcional;
             const char* codigo;
@@ -114,7 +108,6 @@ TEST_F(MediosDePago, LaMemoriaDeUnPasoNoGuardaUnaLecturaFallidaYUnPasoNuevoLeeOt
     cuenta(QStringLiteral("1103"), QStringLiteral("3"), QStringLiteral("Tarjetas"), QStringLiteral("TJ"));
     QString desc;
     {
-        const ast::MemoriaLecturas memoria;
         // The first read fails and the operator ignores it: the account is not found, and
         // the next kind asked reads again instead of taking that for an answer.
         auto faults = std::make_shared<platform::db::FaultInjector>();
@@ -130,7 +123,6 @@ TEST_F(MediosDePago, LaMemoriaDeUnPasoNoGuardaUnaLecturaFallidaYUnPasoNuevoLeeOt
     }
     // A step run again asks the master anew.
     ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET MedioDePago = 'CH', DESCRIPCION = 'Valores' WHERE CODIGO = '1103'"));
-    const ast::MemoriaLecturas memoria;
     EXPECT_FALSE(ast::ValidaCuentaTarjeta(QStringLiteral("3"), desc, QString()));
     EXPECT_TRUE(ast::ValidaCuentaCheque(QStringLiteral("3"), desc, QString()));
     EXPECT_EQ(desc, QStringLiteral("Valores"));

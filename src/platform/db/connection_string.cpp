@@ -13,7 +13,7 @@ bool sameKey(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-const QStringList& aliases(const QString& key)
+QStringList aliases(const QString& key)
 {
     static const QList<QStringList> groups = {
         {QStringLiteral("Server"), QStringLiteral("Data Source"), QStringLiteral("Address"), QStringLiteral("Addr")},
@@ -25,9 +25,7 @@ const QStringList& aliases(const QString& key)
         for (const auto& k : g)
             if (sameKey(k, key))
                 return g;
-    static thread_local QStringList single;
-    single = QStringList{key};
-    return single;
+    return QStringList{key};
 }
 
 bool isPasswordKey(const QString& key)

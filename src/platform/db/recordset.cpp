@@ -71,38 +71,9 @@ QHash<QString, int> haceNombres(const std::vector<ColumnInfo>& columns)
     return out;
 }
 
-// The provider hands every result of one prepared statement the same column texts, so
-// the recordsets a voucher opens line after line on one master find the look-up made for
-// the first. An entry keeps the names it was made from: while it stands their texts stay
-// where they are, so equal addresses mean equal names.
-struct NombresCompartidos {
-    std::vector<QString> nombres;
-    QHash<QString, int> indice;
-};
-
 QHash<QString, int> nombresDe(const std::vector<ColumnInfo>& columns)
 {
-    constexpr size_t kMaximo = 32;
-    thread_local std::vector<NombresCompartidos> vistos;
-    for (const auto& v : vistos) {
-        if (v.nombres.size() != columns.size())
-            continue;
-        bool mismos = true;
-        for (size_t i = 0; mismos && i < columns.size(); ++i)
-            mismos = v.nombres[i].constData() == columns[i].name.constData()
-                     && v.nombres[i].size() == columns[i].name.size();
-        if (mismos)
-            return v.indice;
-    }
-    NombresCompartidos nuevo;
-    nuevo.nombres.reserve(columns.size());
-    for (const auto& c : columns)
-        nuevo.nombres.push_back(c.name);
-    nuevo.indice = haceNombres(columns);
-    if (vistos.size() >= kMaximo)
-        vistos.erase(vistos.begin());
-    vistos.push_back(std::move(nuevo));
-    return vistos.back().indice;
+    return haceNombres(columns);
 }
 
 // Whether the column name and the name asked for are the same without regard to case, as
@@ -127,17 +98,14 @@ bool esAscii(const QString& texto)
     return true;
 }
 
-// The name folded as toCaseFolded() folds it, in a text kept for the purpose: for an ASCII
-// name (nearly every one) folding is making its letters lower-case, with no new text each time.
-const QString& plegado(const QString& nombre)
+// The name folded as toCaseFolded() folds it: for an ASCII name (nearly every one) folding
+// is making its letters lower-case.
+QString plegado(const QString& nombre)
 {
-    thread_local QString hecho;
-    if (!esAscii(nombre)) {
-        hecho = nombre.toCaseFolded();
-        return hecho;
-    }
+    if (!esAscii(nombre))
+        return nombre.toCaseFolded();
     const qsizetype n = nombre.size();
-    hecho.resize(n);
+    QString hecho(n, Qt::Uninitialized);
     const char16_t* c = reinterpret_cast<const char16_t*>(nombre.constData());
     char16_t* p = reinterpret_cast<char16_t*>(hecho.data());
     for (qsizetype i = 0; i < n; ++i)

@@ -16,7 +16,6 @@
 #include "accounting/contrapartidas.h"
 #include "accounting/cuentas_impuestos.h"
 #include "accounting/lectura_conjunta.h"
-#include "accounting/memoria_lecturas.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "payment/asientos_moneda.h"
@@ -69,9 +68,6 @@ constexpr double ToleranciaRedondeo = 0.2;
 
 void GrabacionVenta::GeneraAsientoVenta()
 {
-    // The masters this step asks about more than once are read once while it composes;
-    // the step run again reads them anew.
-    const ast::MemoriaLecturas memoria;
     Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     clsTotales& tot = Form.totales();

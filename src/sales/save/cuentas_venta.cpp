@@ -6,7 +6,6 @@
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/grabacion_venta.h"
 
-#include "accounting/memoria_lecturas.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
@@ -100,30 +99,26 @@ void GrabacionVenta::ArmaCuentasDeVenta()
     // The motive's row for the customer's condition. A reading that failed has
     // been told to the operator by the database layer and stops the save: an
     // entry is never built on accounts that could not be read.
-    // The entry builds its sales accounts more than once (the advance's, the motive's): the
-    // row is read once while the entry step composes (ast::MemoriaLecturas).
     const auto leeFilaInput = [&]() {
         const QString sql = QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS WHERE IdMotivoVta = '")
                             + DB_Dll::SQLTexto(motivo) + QStringLiteral("' and CondIva = '")
                             + DB_Dll::SQLTexto(CondicionIva) + QStringLiteral("' ORDER BY IDMOTIVOVTA, CONDIVA");
-        return ast::MemoriaLecturas::recuerda<FilaInput>(QStringLiteral("FilaInput|") + sql, [&](bool&) {
-            FilaInput f;
-            platform::db::Recordset rs;
-            d.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-            if (rs.State() == ado::adStateClosed)
-                AbortarGrabacion();
-            if (!rs.Eof()) {
-                const auto cuenta = [&](const char* c) {
-                    return vb::Trim(util.SinNuloTexto(rs.Fields(QLatin1String(c)).Value()));
-                };
-                f.hay = true;
-                f.servicios = cuenta("Servicios");
-                f.repuestos = cuenta("Repuestos");
-                f.otros = cuenta("otros");
-            }
-            d.CierraRecordset(rs);
-            return f;
-        });
+        FilaInput f;
+        platform::db::Recordset rs;
+        d.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (rs.State() == ado::adStateClosed)
+            AbortarGrabacion();
+        if (!rs.Eof()) {
+            const auto cuenta = [&](const char* c) {
+                return vb::Trim(util.SinNuloTexto(rs.Fields(QLatin1String(c)).Value()));
+            };
+            f.hay = true;
+            f.servicios = cuenta("Servicios");
+            f.repuestos = cuenta("Repuestos");
+            f.otros = cuenta("otros");
+        }
+        d.CierraRecordset(rs);
+        return f;
     };
 
     // A ticked exemption box takes the account of the motive's row for the
@@ -134,18 +129,15 @@ void GrabacionVenta::ArmaCuentasDeVenta()
         const QString sql = QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS WHERE LTRIM(RTRIM(IdMotivoVta)) = '")
                             + DB_Dll::SQLTexto(vb::Trim(motivo))
                             + QStringLiteral("' AND CondIva = '   4' ORDER BY IDMOTIVOVTA, CONDIVA");
-        return ast::MemoriaLecturas::recuerda<QString>(
-            QStringLiteral("Exencion|") + columna + QLatin1Char('|') + sql, [&](bool&) {
-                platform::db::Recordset rs;
-                d.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-                if (rs.State() == ado::adStateClosed)
-                    AbortarGrabacion();
-                QString r;
-                if (!rs.Eof())
-                    r = util.SinNuloTexto(rs.Fields(columna).Value());
-                d.CierraRecordset(rs);
-                return r;
-            });
+        platform::db::Recordset rs;
+        d.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+        if (rs.State() == ado::adStateClosed)
+            AbortarGrabacion();
+        QString r;
+        if (!rs.Eof())
+            r = util.SinNuloTexto(rs.Fields(columna).Value());
+        d.CierraRecordset(rs);
+        return r;
     };
 
     // The other-concept lines: a line with an account of its own keeps it; the

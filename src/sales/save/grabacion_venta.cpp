@@ -390,7 +390,7 @@ void GrabacionVenta::ActualizarDatos()
     std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
     const auto abreMemoriaCfg = [&] {
         lecturas.emplace(s);
-        memoriaCfg.emplace();
+        memoriaCfg.emplace(s);
         ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDeLaGrabacion(tcBase));
     };
     abreMemoriaCfg();

@@ -5,7 +5,6 @@
 
 #include "common/fecha_servidor.h"
 #include "common/sentencias_sql.h"
-#include "common/texto_recordado.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
@@ -74,30 +73,19 @@ QString textoMomento(const QDateTime& momento)
 }
 
 // A date text of the voucher as platform::dates::toDateTime reads it, and the day of it as
-// the typed row keeps it. That reading depends on the text alone, and every row of a save
-// reads the same two texts (the voucher's date and its due date): each slot keeps the last
-// text it read, so a row reads only a text that changed.
+// the typed row keeps it.
 struct FechaLeida {
-    QString texto;
     std::optional<QDateTime> fecha;
     Variant dia;   // the day of fecha, Null without one
 };
 
-const FechaLeida& leeFecha(const QString& texto, int ranura)
+FechaLeida leeFecha(const QString& texto)
 {
-    thread_local FechaLeida leidas[2];
-    thread_local bool usadas[2] = {false, false};
-    FechaLeida& l = leidas[ranura];
-    if (usadas[ranura] && l.texto == texto)
-        return l;
-    usadas[ranura] = true;
-    l.texto = texto;
+    FechaLeida l;
     l.fecha = platform::dates::toDateTime(texto);
     l.dia = l.fecha ? Variant(l.fecha->date()) : Variant::null();
     return l;
 }
-
-enum RanuraFecha { FechaComprobante = 0, FechaVencimiento = 1 };
 
 // The row being built: every column goes at once into the statement and into the typed
 // row, so the two can never disagree on a column. The statement is written by FilaSQL
@@ -211,18 +199,6 @@ QString codigoONull(Session& s, const QString& valor, int ancho)
     return t.isEmpty() ? QStringLiteral("NULL") : s.gObjUtil().FormatoCodigo(t, ancho);
 }
 
-// The key forms every row of a save writes again from the same few texts (the currency, the
-// seller, the motive, the signed-in user, the terminal, the cash box): each slot keeps the last
-// text it was made from and what it made, so a row makes only a key whose text changed.
-enum RanuraClave { ClaveMoneda, ClaveVendedor, ClaveMotivo, ClaveUsuario, ClaveTerminal, ClaveCaja, RanurasClave };
-
-template <class Hacer>
-const QString& claveRecordada(RanuraClave ranura, const QString& fuente, Hacer&& hacer)
-{
-    thread_local TextoRecordado hechas[RanurasClave];
-    return hechas[ranura].de(fuente, std::forward<Hacer>(hacer));
-}
-
 QString enteroSinCeros(double v)
 {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
@@ -251,7 +227,7 @@ void GrabacionVenta::AgregaLineaAsiento()
     const auto cod4 = [&util](const QString& v) { return util.FormatoCodigo(v, 4); };
 
     const QString fecha = Form.texto(QStringLiteral("FECHA"));
-    const FechaLeida& fechaLeida = leeFecha(fecha, FechaComprobante);
+    const FechaLeida& fechaLeida = leeFecha(fecha);
     if (!fechaLeida.fecha)
         throw platform::VbError(platform::vberr::TypeMismatch,
                                 QStringLiteral("La fecha del comprobante '%1' no es una fecha válida.").arg(fecha),
@@ -279,14 +255,14 @@ void GrabacionVenta::AgregaLineaAsiento()
     f.texto(u"Tipo_Reg"_col, L.TipoReg);
     // The concept as the operator wrote it, apostrophes included (doubled in the literal).
     f.texto(u"Detalle"_col, vb::Left(vb::Trim(Form.texto(QStringLiteral("CONCEPTO"))), 200));
-    f.texto(u"Moneda"_col, claveRecordada(ClaveMoneda, MonedaComprobante, [&] { return cod4(MonedaComprobante); }));
+    f.texto(u"Moneda"_col, cod4(MonedaComprobante));
     f.numero(u"cotizacion"_col, Cotiza);
     const QString vendedor = vb::Trim(Form.texto(QStringLiteral("IdVendedor")));
     if (vendedor.isEmpty())
         f.plano(u"IdVendedor"_col, QStringLiteral("Null"), Variant::null());
     else
-        f.texto(u"IdVendedor"_col, claveRecordada(ClaveVendedor, vendedor, [&] { return cod4(vendedor); }));
-    f.texto(u"IdMotivo"_col, claveRecordada(ClaveMotivo, MotivoVenta, [&] { return cod4(vb::Trim(MotivoVenta)); }));
+        f.texto(u"IdVendedor"_col, cod4(vendedor));
+    f.texto(u"IdMotivo"_col, cod4(vb::Trim(MotivoVenta)));
 
     if (!L.CabeceraEscrita) {
         L.CabeceraEscrita = true;
@@ -330,7 +306,7 @@ void GrabacionVenta::AgregaLineaAsiento()
             f.plano(u"Vencimiento"_col, QStringLiteral("Null"), Variant::null());
         f.texto(u"CuentaOrigen"_col, CuentaCliente);
     } else {
-        const FechaLeida& vence = leeFecha(Form.pantalla.lblDescVencimiento, FechaVencimiento);
+        const FechaLeida& vence = leeFecha(Form.pantalla.lblDescVencimiento);
         if (vence.fecha && vence.fecha->date() != platform::dates::zeroDate())
             f.dia(u"Vencimiento"_col, vence.fecha->date(), vence.dia);
         else
@@ -355,9 +331,9 @@ void GrabacionVenta::AgregaLineaAsiento()
     }
 
     f.texto(u"USUARIO_LOGEADO"_col,
-            claveRecordada(ClaveUsuario, s.gUsuarioLogeado, [&] { return codigoONull(s, s.gUsuarioLogeado, 50); }));
-    f.texto(u"Ajuste_Hasta"_col, claveRecordada(ClaveTerminal, Form.TPVCodigo, [&] { return codigoONull(s, Form.TPVCodigo, 4); }));
-    f.texto(u"IdCajas"_col, claveRecordada(ClaveCaja, s.gCaja, [&] { return codigoONull(s, s.gCaja, 4); }));
+            codigoONull(s, s.gUsuarioLogeado, 50));
+    f.texto(u"Ajuste_Hasta"_col, codigoONull(s, Form.TPVCodigo, 4));
+    f.texto(u"IdCajas"_col, codigoONull(s, s.gCaja, 4));
     f.texto(u"Unegocio"_col, s.gUnidadNegocio);
     const QDateTime ahora = ModGlobal::FechaServidor(sesion());
     f.texto(u"FechaHora_Grabacion"_col, textoMomento(ahora), Variant(ahora));

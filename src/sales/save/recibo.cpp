@@ -22,7 +22,6 @@
 #include "accounting/control_numeros.h"
 #include "accounting/cuentas_impuestos.h"
 #include "accounting/cuentas_medios_pago.h"
-#include "accounting/memoria_lecturas.h"
 #include "accounting/numeracion.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
@@ -106,9 +105,6 @@ QString nombraFila(int fila, const QString& codigo)
 
 void GrabacionVenta::GeneraReciboCobranza()
 {
-    // Every payment row asks about its account kind by kind: the masters this step asks about
-    // more than once are read once while it composes; the step run again reads them anew.
-    const ast::MemoriaLecturas memoria;
     Session& s = sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
     clsTotales& tot = Form.totales();

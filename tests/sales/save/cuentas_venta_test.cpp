@@ -4,7 +4,6 @@
 
 #include "linea_asiento_fixture.h"
 
-#include "accounting/memoria_lecturas.h"
 
 #include "platform/basic/error.h"
 #include "voucher/columnas_grillas.h"
@@ -182,12 +181,7 @@ TEST_F(CuentasVenta, ArticleAccountsSummingToZeroStayAheadOnTheImputationPathAnd
 
 TEST_F(CuentasVenta, TheExemptionBoxTakesTheExemptConditionsAccountExceptForConditionSeven)
 {
-    // The same answers while the entry step's memory of reads is open.
-    for (const bool conMemoria : {false, true}) {
-        SCOPED_TRACE(conMemoria ? "con memoria" : "sin memoria");
-        std::optional<ast::MemoriaLecturas> memoria;
-        if (conMemoria)
-            memoria.emplace();
+    {
         netos("40", "60", "0");
         cv.pantalla.ChkServiciosExentos = true;
         cv.pantalla.ChkInsumosExentos = false;
@@ -208,13 +202,11 @@ TEST_F(CuentasVenta, TheEntryBuiltAgainReadsTheInputAccountsAnew)
 {
     netos("40", "60", "0");
     {
-        const ast::MemoriaLecturas memoria;
         EXPECT_EQ(lista(), (QStringList{QStringLiteral("[SERV1]=40"), QStringLiteral("[REP1]=60"),
                                         QStringLiteral("[OTR1]=0")}));
     }
     ejecuta(QStringLiteral("UPDATE V_TA_INPUT_VENTAS SET Repuestos = 'REPNUEVA' WHERE IDMOTIVOVTA = '   1' AND "
                            "CONDIVA = '   1'"));
-    const ast::MemoriaLecturas memoria;
     EXPECT_EQ(lista(), (QStringList{QStringLiteral("[SERV1]=40"), QStringLiteral("[REPNUEVA]=60"),
                                     QStringLiteral("[OTR1]=0")}));
 }

@@ -22,20 +22,13 @@ bool isIntegerBase(BaseType b)
            || b == BaseType::Bit;
 }
 
-// The type named by the last argument. Every row of a statement passes the same name: the
-// last one read is kept, so a column of a thousand rows parses it once.
+// The type named by the last argument.
 std::optional<ColumnType> resultType(const Value& name)
 {
     const auto* s = std::get_if<QString>(&name);
     if (!s || s->isEmpty())
         return std::nullopt;
-    thread_local QString lastName;
-    thread_local std::optional<ColumnType> lastType;
-    if (*s != lastName) {
-        lastType = parseTypeName(*s);
-        lastName = *s;
-    }
-    return lastType;
+    return parseTypeName(*s);
 }
 
 // An operand as a number: integers stay integers, texts are read as the server converts them.
