@@ -53,7 +53,7 @@ public:
     QString AgregarBarra(const QString& ruta) const;
     // The parts of a path: the folder with its trailing separator, the name
     // without extension, the extension without its dot, and the whole file name.
-    // "\\" and "/" both separate folders.
+    // A backslash and "/" both separate folders.
     void SepararRuta(const QString& ruta, QString& carpeta, QString& nombre, QString& extension,
                      QString& archivo) const;
     // 1 shows the busy pointer over the program (each call pushes one); 0 takes
