@@ -20,7 +20,9 @@ CREATE TABLE dbo.V_TA_VENDEDORES (
 GO
 CREATE TABLE dbo.V_MA_ARTICULOS (
     IdArticulo varchar(25) NOT NULL CONSTRAINT PK_V_MA_ARTICULOS PRIMARY KEY,
-    id int NULL,
+    -- The row number the database gives each article; the registration form makes a
+    -- barcode from it when the shop asks for automatic barcodes.
+    id int IDENTITY(1,1) NOT NULL,
     CodigoBarra varchar(25) NULL,
     CODIGOBARRADUN varchar(25) NULL,
     UD_TTE varchar(4) NULL,

@@ -1,6 +1,7 @@
 // The production set of services: real dialogs, the system clock, this host and
 // QProcess. Built by the program, the only place that knows every one of them.
 
+#include "platform/net/http_client.h"
 #include "platform/os/host_machine_info.h"
 #include "platform/os/process_launcher.h"
 #include "platform/os/system_clock.h"
@@ -18,6 +19,7 @@ Services Services::real()
     s.machine = std::make_shared<os::HostMachineInfo>();
     s.processes = std::make_shared<os::QtProcessLauncher>();
     s.reports = std::make_shared<report::QtReportRuntime>(s.dialogs);
+    s.http = std::make_shared<net::CurlHttpClient>();
     return s;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/basic/locale_profile.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
+#include "platform/os/win_path.h"
 
 #include <QDir>
 
@@ -178,11 +179,17 @@ QString RutaMiniatura(const QString& carpetaPrograma, const QString& carpetaImag
     if (id.isEmpty() || id.contains(u'/') || id.contains(u'\\') || id.contains(u':') || id.contains(QChar())
         || id.contains(QLatin1String("..")))
         return {};
-    QString carpeta = carpetaPrograma;
+    // The picture folder is joined as configured (the suite writes it with backslashes);
+    // an absolute one (a drive, a network share, a folder of this machine) stands
+    // alone, as the registration form that writes the thumbnails takes it.
+    const bool absoluta = carpetaImagenes.startsWith(u'/') || carpetaImagenes.startsWith(QLatin1String("\\\\"))
+                          || (carpetaImagenes.size() >= 2 && carpetaImagenes[1] == u':');
+    QString carpeta = absoluta ? QString() : carpetaPrograma;
     if (!carpeta.isEmpty() && !carpeta.endsWith(u'/') && !carpeta.endsWith(u'\\'))
         carpeta += u'/';
-    // The picture folder is joined as configured; the suite writes it with "\".
     carpeta += carpetaImagenes + QStringLiteral("thumbs") + sufijo;
+    if (absoluta)
+        return QDir(platform::os::WinPath(carpeta)).filePath(id + QStringLiteral(".bmp"));
     carpeta.replace(u'\\', u'/');
     return QDir(QDir::cleanPath(carpeta)).filePath(id + QStringLiteral(".bmp"));
 }

@@ -13,6 +13,7 @@ class QObject;
 
 namespace platform::ui { class DialogService; }
 namespace platform::report { class ReportRuntime; }
+namespace platform::net { class HttpClient; }
 
 namespace platform {
 
@@ -64,6 +65,9 @@ struct Services {
     std::shared_ptr<ProcessLauncher> processes;
     // The report preview and printer; without one, only exports to files work.
     std::shared_ptr<report::ReportRuntime> reports;
+    // HTTP questions to outside servers (the article picture server); without
+    // one, nothing is asked.
+    std::shared_ptr<net::HttpClient> http;
 
     // The production set: Qt dialogs, the system clock, this host, QProcess.
     // Built by the program (src/app), the one place that may know them all.

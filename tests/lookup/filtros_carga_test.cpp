@@ -11,16 +11,19 @@ class FiltrosCarga : public SesionConsultas {
 protected:
     FiltrosCarga()
     {
-        const char* filas[] = {
-            "('A1', 1, 'F1', 'T1', 'R1', 'P1', 0)",
-            "('A2', 2, 'F2', 'O''B', 'R2', 'P%', 1)",
-            "('A3', 3, 'F1', 'T2', 'R1', 'P2', NULL)",
-            "('A4', 4, 'F3', 'T1', 'R2', 'P1', 0)",
+        // The database numbers the rows (their id) 1 to 4 in this order.
+        const char* articulosFila[] = {
+            "('A1', 'F1', 'T1', 'R1', 'P1', 0)",
+            "('A2', 'F2', 'O''B', 'R2', 'P%', 1)",
+            "('A3', 'F1', 'T2', 'R1', 'P2', NULL)",
+            "('A4', 'F3', 'T1', 'R2', 'P1', 0)",
         };
-        for (const char* f : filas)
-            ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, id, IdFamilia, IdTipo, IdRubro, "
+        for (const char* f : articulosFila)
+            ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, IdFamilia, IdTipo, IdRubro, "
                                    "CuentaProveedor, EnComodato) VALUES ")
                     + QString::fromLatin1(f));
+        EXPECT_EQ(filas(QStringLiteral("SELECT id FROM V_MA_ARTICULOS WHERE IdArticulo = 'A4'")),
+                  QStringList{QStringLiteral("4")});
     }
 
     // The articles an article query with this clause lists.

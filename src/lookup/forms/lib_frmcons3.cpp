@@ -12,6 +12,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/corvprint2/widgets/ventana_progreso.h"
 #include "platform/db/row_reader.h"
+#include "platform/os/paths.h"
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
@@ -508,7 +509,8 @@ lista_consulta::OpcionesCarga Lib_FrmCons3::opciones() const
         op.pasoAvance = PasoProgreso;
     }
     if (mConImagenes && mEsArticulos) {
-        op.carpetaPrograma = QCoreApplication::applicationDirPath();
+        // The pictures live where the registration form writes them: below the data folder.
+        op.carpetaPrograma = platform::os::dataFolder();
         op.carpetaImagenes = ModGlobal::Cfg(QStringLiteral("RUTAIMAGENES")).trimmed();
     }
     return op;

@@ -4,6 +4,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/keys.h"
 
+#include <QMetaObject>
 #include <QObject>
 #include <QVariant>
 
@@ -62,6 +63,52 @@ void Controles::FiltrarTecla(const QObject* control, int& KeyAscii) const
         return;
     }
     KeyAscii = 0;
+}
+
+int Controles::IndiceCampo(const QString& nombre, const std::vector<QObject*>& arreglo) const
+{
+    for (const QObject* c : arreglo) {
+        const platform::ui::ControlInfo info = platform::ui::controlInfo(c);
+        if (c && info.DataField.compare(nombre, Qt::CaseInsensitive) == 0)
+            return info.Index;
+    }
+    return -1;
+}
+
+void Controles::CargarControles(const std::vector<QObject*>& arreglo, const CamposFila& fila) const
+{
+    for (const auto& [nombre, valor] : fila) {
+        for (QObject* c : arreglo) {
+            if (!c || platform::ui::controlInfo(c).DataField.compare(nombre, Qt::CaseInsensitive) != 0)
+                continue;
+            c->setProperty("text", valor.toText());
+        }
+    }
+}
+
+void Controles::LimpiarControles(QObject* formulario) const
+{
+    if (!formulario)
+        return;
+    // Only boxes, combos and check boxes hold data; a label that names a field keeps its caption.
+    for (QObject* c : formulario->findChildren<QObject*>()) {
+        if (!platform::ui::hasControlInfo(c) || platform::ui::controlInfo(c).DataField.isEmpty())
+            continue;
+        if (c->inherits("QLineEdit"))
+            c->setProperty("text", QString());
+        else if (c->inherits("QPlainTextEdit") || c->inherits("QTextEdit"))
+            c->setProperty("plainText", QString());
+        else if (c->inherits("QComboBox"))
+            c->setProperty("currentText", QString());
+        else if (c->inherits("QCheckBox"))
+            c->setProperty("checked", false);
+    }
+}
+
+void Controles::SeleccionarTexto(QObject* control) const
+{
+    if (control)
+        QMetaObject::invokeMethod(control, "selectAll");
 }
 
 } // namespace CorvPrint2

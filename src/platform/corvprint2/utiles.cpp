@@ -7,7 +7,11 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QStringList>
+#include <algorithm>
 
 #include <optional>
 
@@ -155,6 +159,34 @@ QString Utiles::AgregarBarra(const QString& ruta) const
     if (ruta.isEmpty() || ruta.endsWith(u'/') || ruta.endsWith(u'\\'))
         return ruta;
     return ruta + u'/';
+}
+
+void Utiles::SepararRuta(const QString& ruta, QString& carpeta, QString& nombre, QString& extension,
+                         QString& archivo) const
+{
+    const qsizetype barra = std::max(ruta.lastIndexOf(u'/'), ruta.lastIndexOf(u'\\'));
+    carpeta = ruta.left(barra + 1);
+    archivo = ruta.mid(barra + 1);
+    const qsizetype punto = archivo.lastIndexOf(u'.');
+    if (punto < 0) {
+        nombre = archivo;
+        extension.clear();
+    } else {
+        nombre = archivo.left(punto);
+        extension = archivo.mid(punto + 1);
+    }
+}
+
+void Utiles::CursorEspera(int estado) const
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (estado != 0) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        return;
+    }
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 QString Utiles::FormatoCodigo(const QString& codigo, int ancho) const

@@ -51,6 +51,14 @@ public:
                              const QString& t3 = {}) const;
     // One trailing separator: "\" or "/" already there counts; "" stays "".
     QString AgregarBarra(const QString& ruta) const;
+    // The parts of a path: the folder with its trailing separator, the name
+    // without extension, the extension without its dot, and the whole file name.
+    // A backslash and "/" both separate folders.
+    void SepararRuta(const QString& ruta, QString& carpeta, QString& nombre, QString& extension,
+                     QString& archivo) const;
+    // 1 shows the busy pointer over the program (each call pushes one); 0 takes
+    // every push away. Without a window system nothing happens.
+    void CursorEspera(int estado) const;
     // A code of digits only, right-aligned in `ancho` characters with blanks and
     // never cut; anything else exactly as given.
     QString FormatoCodigo(const QString& codigo, int ancho = 4) const;

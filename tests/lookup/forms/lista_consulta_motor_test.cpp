@@ -93,6 +93,9 @@ TEST(ListaConsultaTextos, TablaNivelCantidadesYMiniaturas)
 
     EXPECT_EQ(lc::RutaMiniatura(QStringLiteral("/pdv"), QStringLiteral("Imagenes\\"), QStringLiteral("0"), QStringLiteral(" 123 ")),
               QStringLiteral("/pdv/Imagenes/thumbs0/123.bmp"));
+    // An absolute picture folder stands alone, as the registration form writes it.
+    EXPECT_EQ(lc::RutaMiniatura(QStringLiteral("/pdv"), QStringLiteral("/srv/fotos\\"), QStringLiteral("1"), QStringLiteral("7")),
+              QStringLiteral("/srv/fotos/thumbs1/7.bmp"));
     for (const char* malo : {"../x", "a/b", "a\\b", "..", "c:x", ""})
         EXPECT_EQ(lc::RutaMiniatura(QStringLiteral("/pdv"), QString(), QStringLiteral("0"), QString::fromUtf8(malo)), QString())
             << malo;

@@ -101,6 +101,24 @@ TEST(AgregarBarra, AddsOneSeparatorOnlyWhenMissing)
         EXPECT_EQ(util.AgregarBarra(c.in), c.out) << c.in.toStdString();
 }
 
+TEST(SepararRuta, FolderNameExtensionAndFileOfAPath)
+{
+    const struct { QString in, carpeta, nombre, extension, archivo; } cases[] = {
+        {"C:\\FOTOS\\101.jpg", "C:\\FOTOS\\", "101", "jpg", "101.jpg"},
+        {"/srv/fotos/a.b.png", "/srv/fotos/", "a.b", "png", "a.b.png"},
+        {"foto", "", "foto", "", "foto"},
+        {"dir.x/foto", "dir.x/", "foto", "", "foto"},
+    };
+    for (const auto& c : cases) {
+        QString carpeta, nombre, extension, archivo;
+        util.SepararRuta(c.in, carpeta, nombre, extension, archivo);
+        EXPECT_EQ(carpeta, c.carpeta) << c.in.toStdString();
+        EXPECT_EQ(nombre, c.nombre) << c.in.toStdString();
+        EXPECT_EQ(extension, c.extension) << c.in.toStdString();
+        EXPECT_EQ(archivo, c.archivo) << c.in.toStdString();
+    }
+}
+
 TEST(CompletarDerecha, GivesExactlyTheWidth)
 {
     EXPECT_EQ(util.CompletarDerecha(QStringLiteral("ab"), 5), QStringLiteral("ab   "));

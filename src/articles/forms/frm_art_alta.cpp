@@ -1,0 +1,945 @@
+#include "articles/forms/frm_art_alta.h"
+
+#include "articles/imagen_articulo.h"
+#include "articles/precios_articulo.h"
+#include "articles/rt_imgthumbs.h"
+#include "common/archivos_temporales.h"
+#include "common/formato_numeros.h"
+#include "lookup/archivos.h"
+#include "lookup/def_qconsulta.h"
+#include "platform/basic/error_trap.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/controles.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/os/win_path.h"
+#include "platform/ui/control_info.h"
+#include "platform/ui/dialog_service.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/widgets/form_keys.h"
+#include "platform/ui/widgets/screen_placement.h"
+#include "platform/ui/widgets/twips.h"
+#include "session/configuracion.h"
+#include "session/session_state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace {
+
+namespace vbalta = platform::vb;
+namespace mbalta = platform::ui::mb;
+namespace vbkeyalta = platform::ui::vbkey;
+using platform::Currency;
+
+CorvPrint2::Utiles& utilesAlta() { return Session::actual().gObjUtil(); }
+
+// One data box of the form: its index, data field, lookup table, length and
+// place (twips, inside the frame unless said), and the label beside it.
+struct CajaAlta {
+    int indice;
+    const char* campo;
+    const char* tabla;
+    int largo;
+    int x, y, ancho, alto;
+    const char* etiqueta;
+    bool enFormulario;
+};
+
+const CajaAlta cajasAlta[] = {
+    {8, "Codigo", "", 25, 1920, 720, 3255, 285, "Codigo de Barras", false},
+    {1, "Descripcion", "", 150, 1920, 1080, 3255, 525, "Descripción", false},
+    {9, "TasaIVA", "", 0, 1920, 1680, 735, 285, "Alicuota de IVA......", false},
+    {7, "Costo", "", 0, 1920, 2040, 1455, 285, "Costo......................", false},
+    {10, "Utl_P1", "", 0, 4440, 2040, 660, 285, "", false},
+    {0, "IdArticulo", "v_ma_articulos", 25, 6360, 2040, 1455, 285, "", false},
+    {2, "Precio", "", 0, 1920, 2400, 1455, 285, "Precio de venta....", false},
+    {3, "IdUnidad", "V_ta_unidad", 4, 1920, 2760, 855, 285, "Unidad Medida:", false},
+    {4, "IdRubro", "v_ta_rubros", 4, 1920, 3120, 855, 285, "Rubro:", false},
+    {5, "IdTipo", "v_ta_tipoArticulo", 4, 1920, 3480, 855, 285, "Marca", false},
+    {12, "CuentaProveedor", "vt_proveedores", 15, 1920, 3840, 1305, 285, "Codigo Proveedor", false},
+    {11, "CodigoArtProveedor", " ", 25, 1920, 4200, 1935, 285, "Artículo Proveedor", false},
+    {6, "IdFamilia", "v_ta_familias", 4, 1920, 4560, 855, 285, "Familia ( ** NO **)", false},
+    {13, "RutaImagen", " ", 150, 8280, 5760, 855, 285, "", true},
+};
+
+const QString tresPuntosAlta = QStringLiteral("...");
+const QColor cianFoco(0, 255, 255);
+
+// The descriptor of a control that is not a data box.
+platform::ui::ControlInfo descriptorAlta(const char* nombre, int indice, const QString& campo, const QString& tag = {})
+{
+    platform::ui::ControlInfo info;
+    info.Name = QString::fromLatin1(nombre);
+    info.Index = indice;
+    info.DataField = campo;
+    info.Tag = tag;
+    return info;
+}
+
+// The designed fonts are not on every machine and the stand-ins write wider:
+// a caption that would not fit its control gets a smaller size until it does.
+void ajustaLetraAlta(QWidget* w, const QString& texto)
+{
+    QFont letra = w->font();
+    while (letra.pointSizeF() > 6 && QFontMetrics(letra).horizontalAdvance(texto) > w->width() - 8)
+        letra.setPointSizeF(letra.pointSizeF() - 0.5);
+    w->setFont(letra);
+}
+
+QLabel* etiquetaAlta(QWidget* padre, const QString& texto, const QRect& lugar)
+{
+    auto* l = new QLabel(texto, padre);
+    l->setGeometry(lugar);
+    return l;
+}
+
+} // namespace
+
+FrmArtAlta::FrmArtAlta(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmArtAlta"));
+}
+
+FrmArtAlta::~FrmArtAlta() = default;
+
+void FrmArtAlta::construye()
+{
+    if (construido_)
+        return;
+    construido_ = true;
+    using platform::ui::twips;
+    setWindowTitle(QStringLiteral("Articulos"));
+    setFixedSize(twips(0, 0, 11055, 6255).size());
+    QPalette blanco = palette();
+    blanco.setColor(QPalette::Window, Qt::white);
+    setPalette(blanco);
+    setAutoFillBackground(true);
+
+    FramAlta_ = new QFrame(this);
+    FramAlta_->setObjectName(QStringLiteral("FramAlta"));
+    FramAlta_->setFrameShape(QFrame::Box);
+    FramAlta_->setGeometry(twips(120, 720, 8055, 5415));
+
+    QFont calibri(QStringLiteral("Calibri"));
+    calibri.setPointSizeF(8.25);
+    Label1_ = etiquetaAlta(this, QStringLiteral("Articulo inexistente...! - Opcion Alta Directa por Codigo de Barra"),
+                           twips(120, 30, 8055, 375));
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    QFont titulo(QStringLiteral("Calibri"));
+    titulo.setPointSize(12);
+    titulo.setBold(true);
+    Label1_->setFont(titulo);
+    ajustaLetraAlta(Label1_, Label1_->text());
+    Label1_->setAlignment(Qt::AlignCenter);
+    Label1_->setAutoFillBackground(true);
+    QPalette rojo = Label1_->palette();
+    rojo.setColor(QPalette::Window, Qt::red);
+    rojo.setColor(QPalette::WindowText, Qt::white);
+    Label1_->setPalette(rojo);
+    Label3_ = etiquetaAlta(this, QStringLiteral("Pulse ESC para cerrar esta pantalla. "), twips(120, 420, 8055, 255));
+    Label3_->setObjectName(QStringLiteral("Label3"));
+    Label3_->setFont(calibri);
+    Label3_->setAlignment(Qt::AlignCenter);
+    Label2_ = etiquetaAlta(FramAlta_,
+                           QStringLiteral("Puede obtener los datos desde la base de codigos de barra (F7) o completar los "
+                                          "datos y pulsar F2 para dar de alta el producto desde esta misma pantalla. El "
+                                          "Rubro unidad y Marca pueden ser cambiados."),
+                           twips(120, 90, 7815, 555));
+    Label2_->setObjectName(QStringLiteral("Label2"));
+    Label2_->setFont(calibri);
+    Label2_->setWordWrap(true);
+    Label2_->setAlignment(Qt::AlignCenter);
+
+    for (const CajaAlta& d : cajasAlta) {
+        QWidget* padre = d.enFormulario ? static_cast<QWidget*>(this) : FramAlta_;
+        auto* caja = new QLineEdit(padre);
+        caja->setObjectName(QStringLiteral("txtFields"));
+        caja->setGeometry(twips(d.x, d.y, d.ancho, d.alto));
+        if (d.largo > 0)
+            caja->setMaxLength(d.largo);
+        platform::ui::ControlInfo info;
+        info.Name = QStringLiteral("txtFields");
+        info.Index = d.indice;
+        info.DataField = QString::fromLatin1(d.campo);
+        info.Tag = QString::fromLatin1(d.tabla);
+        info.MaxLength = d.largo;
+        platform::ui::setControlInfo(caja, info);
+        caja->installEventFilter(this);
+        txtFields_[d.indice] = caja;
+        causaValidacion_[d.indice] = true;
+        if (*d.etiqueta) {
+            QLabel* l = etiquetaAlta(padre, QString::fromUtf8(d.etiqueta), twips(120, d.y, 1755, 285));
+            l->setBuddy(caja);
+            if (d.indice == 8) {
+                QFont negrita = l->font();
+                negrita.setBold(true);
+                l->setFont(negrita);
+            }
+            if (d.indice == 2)
+                Label11_ = l;
+            const int rubro = d.indice == 4 ? 0 : d.indice == 5 ? 1 : d.indice == 6 ? 2 : d.indice == 12 ? 5
+                                                                    : d.indice == 11 ? 6 : -1;
+            if (rubro >= 0)
+                lbRubro_[rubro] = l;
+        }
+    }
+    Label11_->setObjectName(QStringLiteral("Label11"));
+    txtFields_[9]->setAlignment(Qt::AlignRight);
+    const QString ayudaProveedor = QStringLiteral("Este es el codigo de articulo que utiliza el proveedor");
+    txtFields_[11]->setToolTip(ayudaProveedor);
+    txtFields_[13]->setToolTip(ayudaProveedor);
+    txtFields_[13]->setVisible(false);
+    txtFields_[6]->setEnabled(false);
+    txtFields_[6]->setVisible(false);
+    lbRubro_[2]->setEnabled(false);
+    lbRubro_[2]->setVisible(false);
+    for (int i : {7, 10, 2, 9})
+        platform::ui::setControlInfo(txtFields_[i], [&] {
+            platform::ui::ControlInfo info = platform::ui::controlInfo(txtFields_[i]);
+            info.Content = platform::ui::ContentKind::Number;
+            return info;
+        }());
+    lbRubro_[4] = etiquetaAlta(FramAlta_, QStringLiteral("Utilidad"), twips(3480, 2040, 900, 285));
+    lbRubro_[3] = etiquetaAlta(FramAlta_, QStringLiteral("Codigo:"), twips(5400, 2040, 900, 285));
+    etiquetaAlta(FramAlta_, QStringLiteral("%"), twips(5160, 2040, 200, 285))->setObjectName(QStringLiteral("Label6"));
+    etiquetaAlta(FramAlta_, QStringLiteral("%"), twips(2700, 1680, 200, 285))->setObjectName(QStringLiteral("Label6"));
+
+    // The descriptions beside the code boxes.
+    const struct { int indice; const char* campo; int y; const char* ayuda; } descripciones[] = {
+        {0, "IdRubro", 3120, "Ingrese la descripcion del rubro"},
+        {1, "idTipo", 3480, "Ingrese la descripcion de la Marca"},
+        {2, "IdUnidad", 2760, "Ingrese la descripcion de la Unidad de Medida"},
+        {3, "idFamilia", 4560, ""},
+    };
+    for (const auto& d : descripciones) {
+        auto* caja = new QLineEdit(FramAlta_);
+        caja->setObjectName(QStringLiteral("TxtDesc"));
+        caja->setGeometry(twips(2880, d.y, 4215, 285));
+        caja->setToolTip(QString::fromLatin1(d.ayuda));
+        platform::ui::ControlInfo info;
+        info.Name = QStringLiteral("TxtDesc");
+        info.Index = d.indice;
+        info.DataField = QString::fromLatin1(d.campo);
+        info.Tag = QStringLiteral("Descripcion");
+        platform::ui::setControlInfo(caja, info);
+        TxtDesc_[d.indice] = caja;
+    }
+    TxtDesc_[3]->setVisible(false);
+    const struct { int indice; const char* campo; const char* tag; int y; } etiquetas[] = {
+        {0, "IdRubro", "Descripcion", 3120}, {1, "idTipo", "Descripcion", 3480},
+        {2, "IdUnidad", "descripcion", 2760}, {3, "idFamilia", "Descripcion", 4560},
+    };
+    for (const auto& d : etiquetas) {
+        QLabel* l = etiquetaAlta(FramAlta_, tresPuntosAlta, twips(7200, d.y, 700, 285));
+        l->setObjectName(QStringLiteral("lblDesc"));
+        platform::ui::setControlInfo(l, descriptorAlta("lblDesc", d.indice, QString::fromLatin1(d.campo),
+                                                       QString::fromLatin1(d.tag)));
+        l->setVisible(false);
+        lblDesc_[d.indice] = l;
+    }
+    lblDesc_[3]->setEnabled(false);
+    lblDesc_[4] = etiquetaAlta(FramAlta_, tresPuntosAlta, twips(3360, 3840, 4095, 285));
+    lblDesc_[4]->setObjectName(QStringLiteral("lblDesc"));
+    platform::ui::setControlInfo(lblDesc_[4], descriptorAlta("lblDesc", 4, QStringLiteral("CuentaProveedor"),
+                                                             QStringLiteral("RazonSocial")));
+    lblDesc_[4]->setEnabled(false);
+
+    ChkFields0_ = new QCheckBox(QStringLiteral("Exento de IVA"), FramAlta_);
+    ChkFields0_->setObjectName(QStringLiteral("ChkFields"));
+    ChkFields0_->setGeometry(twips(3720, 1680, 1620, 285));
+    platform::ui::setControlInfo(ChkFields0_, descriptorAlta("ChkFields", 0, QStringLiteral("Exento")));
+
+    CmdMaestro_ = new QPushButton(QStringLiteral("[F7] Obtener de Base Maestra"), FramAlta_);
+    CmdMaestro_->setObjectName(QStringLiteral("CmdMaestro"));
+    CmdMaestro_->setGeometry(twips(5400, 1560, 2415, 375));
+    ajustaLetraAlta(CmdMaestro_, CmdMaestro_->text());
+    CmdAlta_ = new QPushButton(QStringLiteral("[F2] Grabar"), this);
+    CmdAlta_->setObjectName(QStringLiteral("CmdAlta"));
+    CmdAlta_->setGeometry(twips(8640, 3720, 1815, 495));
+    CmdConsultar_ = new QPushButton(QStringLiteral("[F5] Consultar"), this);
+    CmdConsultar_->setObjectName(QStringLiteral("CmdConsultar"));
+    CmdConsultar_->setGeometry(twips(8640, 4440, 1815, 495));
+    CmdCancelar_ = new QPushButton(QStringLiteral("[ESC] Cancelar"), this);
+    CmdCancelar_->setObjectName(QStringLiteral("CmdCancelar"));
+    CmdCancelar_->setGeometry(twips(8640, 5160, 1815, 495));
+    for (QPushButton* b : {CmdAlta_, CmdConsultar_, CmdCancelar_, CmdMaestro_})
+        b->setAutoDefault(false);
+
+    lblPreciosIva_ = etiquetaAlta(FramAlta_, QStringLiteral("El precios de Venta informado incluye IVA"),
+                                  twips(3480, 2400, 4395, 300));
+    lblPreciosIva_->setObjectName(QStringLiteral("lblPreciosIva"));
+    lblPreciosIva_->setFrameShape(QFrame::Box);
+    lblPreciosIva_->setAlignment(Qt::AlignCenter);
+    QFont negrita = lblPreciosIva_->font();
+    negrita.setBold(true);
+    lblPreciosIva_->setFont(negrita);
+    lblPreciosIva_->setVisible(false);
+    LblProceso_ = etiquetaAlta(FramAlta_, tresPuntosAlta, twips(240, 4680, 7695, 615));
+    LblProceso_->setObjectName(QStringLiteral("LblProceso"));
+    LblProceso_->setFrameShape(QFrame::Box);
+    LblProceso_->setAlignment(Qt::AlignCenter);
+    LblProceso_->setWordWrap(true);
+    lblMensaje_ = etiquetaAlta(this, tresPuntosAlta, twips(8400, 120, 2415, 495));
+    lblMensaje_->setObjectName(QStringLiteral("lblMensaje"));
+    lblMensaje_->setWordWrap(true);
+    Picture1_ = etiquetaAlta(this, QString(), twips(8280, 960, 2655, 2535));
+    Picture1_->setObjectName(QStringLiteral("Picture1"));
+    Picture1_->setScaledContents(true);
+    Picture1_->setFrameShape(QFrame::Box);
+    Image1_ = etiquetaAlta(FramAlta_, QString(), twips(5400, 720, 2370, 915));
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setScaledContents(true);
+
+    ordenDeTabulacion(false);
+
+    connect(CmdAlta_, &QPushButton::clicked, this, [this] { CmdAlta_Click(); });
+    connect(CmdConsultar_, &QPushButton::clicked, this, [this] { Consultar(); });
+    connect(CmdCancelar_, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
+    connect(CmdMaestro_, &QPushButton::clicked, this, [this] { CmdMaestro_Click(); });
+}
+
+void FrmArtAlta::ordenDeTabulacion(bool descripcionTrasCodigo)
+{
+    // As designed: barcode, cost, margin, price, unit, rubro, brand, supplier,
+    // supplier's code, family, save, description, VAT rate, the other commands,
+    // the article code, the exempt box and the descriptions of unit, rubro and brand.
+    std::vector<QWidget*> orden{txtFields_[8], txtFields_[7], txtFields_[10], txtFields_[2], txtFields_[3],
+                                txtFields_[4], txtFields_[5], txtFields_[12], txtFields_[11], txtFields_[6],
+                                CmdAlta_,      txtFields_[1], txtFields_[9],  CmdConsultar_, CmdCancelar_,
+                                CmdMaestro_,   txtFields_[0], ChkFields0_,    TxtDesc_[2],   TxtDesc_[0],
+                                TxtDesc_[1],   TxtDesc_[3],   txtFields_[13]};
+    if (descripcionTrasCodigo) {
+        // Without the articles web service the description is typed right after the barcode.
+        orden.erase(orden.begin() + 11);
+        orden.insert(orden.begin() + 1, txtFields_[1]);
+    }
+    for (std::size_t i = 0; i + 1 < orden.size(); ++i)
+        setTabOrder(orden[i], orden[i + 1]);
+}
+
+void FrmArtAlta::asegurarCarga()
+{
+    if (cargado_)
+        return;
+    cargado_ = true;
+    construye();
+    Form_Load();
+}
+
+QLineEdit* FrmArtAlta::txtFields(int Index)
+{
+    asegurarCarga();
+    const auto it = txtFields_.find(Index);
+    if (it == txtFields_.end())
+        platform::raiseError(platform::vberr::ControlArrayElement, QStringLiteral("FrmArtAlta"));
+    return it->second;
+}
+
+QLineEdit* FrmArtAlta::campo(const QString& DataField)
+{
+    asegurarCarga();
+    const int i = CorvPrint2::Controles().IndiceCampo(DataField, arregloCampos());
+    return i < 0 ? nullptr : txtFields_.at(i);
+}
+
+std::vector<QObject*> FrmArtAlta::arregloCampos() const
+{
+    std::vector<QObject*> v;
+    for (const auto& [i, caja] : txtFields_)
+        v.push_back(caja);
+    return v;
+}
+
+int FrmArtAlta::indiceDe(const QObject* o) const
+{
+    for (const auto& [i, caja] : txtFields_)
+        if (caja == o)
+            return i;
+    return -1;
+}
+
+QLineEdit* FrmArtAlta::TxtDesc(int Index) { asegurarCarga(); return TxtDesc_.at(Index); }
+QLabel* FrmArtAlta::lblDesc(int Index) { asegurarCarga(); return lblDesc_.at(Index); }
+QCheckBox* FrmArtAlta::ChkFields(int Index)
+{
+    asegurarCarga();
+    if (Index != 0)
+        platform::raiseError(platform::vberr::ControlArrayElement, QStringLiteral("FrmArtAlta"));
+    return ChkFields0_;
+}
+QPushButton* FrmArtAlta::CmdAlta() { asegurarCarga(); return CmdAlta_; }
+QPushButton* FrmArtAlta::CmdConsultar() { asegurarCarga(); return CmdConsultar_; }
+QPushButton* FrmArtAlta::CmdCancelar() { asegurarCarga(); return CmdCancelar_; }
+QPushButton* FrmArtAlta::CmdMaestro() { asegurarCarga(); return CmdMaestro_; }
+QLabel* FrmArtAlta::Label1() { asegurarCarga(); return Label1_; }
+QLabel* FrmArtAlta::Label11() { asegurarCarga(); return Label11_; }
+QLabel* FrmArtAlta::lbRubro(int Index) { asegurarCarga(); return lbRubro_.at(Index); }
+QLabel* FrmArtAlta::lblPreciosIva() { asegurarCarga(); return lblPreciosIva_; }
+QLabel* FrmArtAlta::LblProceso() { asegurarCarga(); return LblProceso_; }
+QLabel* FrmArtAlta::lblMensaje() { asegurarCarga(); return lblMensaje_; }
+QLabel* FrmArtAlta::Picture1() { asegurarCarga(); return Picture1_; }
+QFrame* FrmArtAlta::FramAlta() { asegurarCarga(); return FramAlta_; }
+
+int FrmArtAlta::Mostrar()
+{
+    asegurarCarga();
+    return Session::actual().services.dialogs->showModal(*this, QStringLiteral("FrmArtAlta"));
+}
+
+void FrmArtAlta::muestraProceso(const QString& texto)
+{
+    LblProceso_->setText(texto);
+    LblProceso_->repaint();
+}
+
+// ---------------------------------------------------------------- load and reset
+
+void FrmArtAlta::Form_Load()
+{
+    platform::ui::centerOnScreen(*this);
+    if (DesdeConsulta)
+        Label1_->setVisible(false);
+    Inicializa();
+    mRutaImagenes = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("RutaImagenes")));
+    if (vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSArticulos"))).isEmpty())
+        ordenDeTabulacion(true);
+}
+
+void FrmArtAlta::Inicializa()
+{
+    asegurarCarga();
+    // Each step stands alone: one that fails is passed over without a word.
+    const auto paso = [](const auto& hacer) {
+        try {
+            hacer();
+        } catch (const std::exception&) {
+        }
+    };
+    paso([&] {
+        mRetail = vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("RETAIL"))), QStringLiteral("SI"));
+        mMaestroConIva =
+            vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("MaestroArticuloConIva"))), QStringLiteral("SI"));
+    });
+    paso([&] { CorvPrint2::Controles().LimpiarControles(this); });
+    paso([&] {
+        QLineEdit* codigo = campo(QStringLiteral("Codigo"));
+        CorvPrint2::Controles().SeleccionarTexto(codigo);
+        codigo->setFocus();
+    });
+    paso([&] {
+        Picture1_->clear();
+        Picture1_->setToolTip(QString());
+    });
+    paso([&] { lblPreciosIva_->setVisible(mMaestroConIva); });
+    paso([&] {
+        if (!mRetail)
+            return;
+        QLineEdit* precio = campo(QStringLiteral("Precio"));
+        precio->setEnabled(false);
+        precio->setVisible(false);
+        campo(QStringLiteral("utl_p1"))->setVisible(false);
+        Label11_->setText(QStringLiteral("Precio (Modificar Lista)"));
+        lbRubro_.at(4)->setVisible(false);
+        lblPreciosIva_->setVisible(false);
+    });
+    paso([&] {
+        if (mPorcIVA == Currency())
+            mPorcIVA = utilesAlta().ValorMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
+    });
+    paso([&] { campo(QStringLiteral("TasaIva"))->setText(mPorcIVA.toString()); });
+    paso([&] {
+        for (int i : {0, 1, 2})
+            TxtDesc_.at(i)->clear();
+    });
+    paso([&] {
+        QPalette p = LblProceso_->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        LblProceso_->setAutoFillBackground(true);
+        LblProceso_->setPalette(p);
+    });
+    mGrabando = false;
+    mPrecioAnterior = Currency();
+    mCostoAnterior = Currency();
+}
+
+void FrmArtAlta::PonerCodigo()
+{
+    campo(QStringLiteral("Codigo"))->setText(vbalta::Trim(CodArtNuevo));
+    CodArtNuevo.clear();
+}
+
+void FrmArtAlta::EnfocaProveedor()
+{
+    try {
+        if (QLineEdit* c = campo(QStringLiteral("cuentaproveedor")))
+            c->setFocus();
+    } catch (const std::exception&) {
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void FrmArtAlta::CmdAlta_Click()
+{
+    asegurarCarga();
+    // A save without a description would store a nameless article, or nothing while
+    // telling the caller it was saved: the cashier is told and the form stays.
+    if (vbalta::Trim(txtFields_.at(1)->text()).isEmpty()) {
+        pAceptar = false;
+        Session::actual().msgBox(QStringLiteral("Debe informar la descripcion del articulo"), mbalta::Exclamation,
+                                 QStringLiteral("Articulos"));
+        txtFields_.at(1)->setFocus();
+        return;
+    }
+    pAceptar = true;
+    mGrabando = true;
+    AltaArticulos();
+    if (!mError)
+        Inicializa();
+    if (!DesdeConsulta) {
+        setResult(QDialog::Accepted);
+        hide();
+    }
+}
+
+void FrmArtAlta::CmdCancelar_Click()
+{
+    pAceptar = false;
+    setResult(QDialog::Rejected);
+    hide();
+}
+
+void FrmArtAlta::reject() { CmdCancelar_Click(); }
+
+void FrmArtAlta::setVisible(bool visible)
+{
+    // Showing the form loads it first, so its controls are there when it appears.
+    if (visible)
+        asegurarCarga();
+    QDialog::setVisible(visible);
+}
+
+void FrmArtAlta::CmdMaestro_Click()
+{
+    asegurarCarga();
+    const auto paso = [](const auto& hacer) {
+        try {
+            hacer();
+        } catch (const std::exception&) {
+        }
+    };
+    QString descripcion, mensaje;
+    bool falla = false;
+    paso([&] { ObtenerDescMaestra(txtFields_.at(8)->text(), descripcion, falla, mensaje); });
+    if (falla) {
+        paso([&] {
+            QLineEdit* d = campo(QStringLiteral("Descripcion"));
+            d->clear();
+            d->setFocus();
+        });
+        return;
+    }
+    paso([&] {
+        if (!vbalta::Trim(LblProceso_->text()).startsWith(QLatin1String("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS"),
+                                                         Qt::CaseInsensitive))
+            muestraProceso(QStringLiteral("Correcto."));
+    });
+    paso([&] { campo(QStringLiteral("Descripcion"))->setText(descripcion); });
+    paso([&] { campo(QStringLiteral("Precio"))->setFocus(); });
+}
+
+void FrmArtAlta::Consultar()
+{
+    asegurarCarga();
+    const auto it = txtFields_.find(mIndiceFoco);
+    if (it == txtFields_.end())
+        return;
+    QLineEdit* caja = it->second;
+    QString tabla = platform::ui::controlInfo(caja).Tag;
+    // A box whose table is blank has no lookup (the supplier's code carries a single blank).
+    if (vbalta::Trim(tabla).isEmpty())
+        return;
+    QString display, devuelto, aux, where;
+    const int indice = mIndiceFoco;
+    const auto reportar = [](const platform::VbError& e, const QString&) { return utilesAlta().TratarError(e); };
+    // Error trap: the helper library's box; Retry runs the step again, Ignore goes on.
+    platform::ErrorTrap(QStringLiteral("Consultar"), platform::TrapStyle::Report, reportar)
+        .run({
+            [&] { Def_QConsulta::ConsultaTabla(tabla, display, devuelto, aux, true, where); },
+            [&] {
+                if (vbalta::Trim(devuelto).isEmpty())
+                    return platform::Flow::Exit;
+                caja->setText(vbalta::Trim(devuelto));
+                int enter = vbkeyalta::Return;
+                txtFields_KeyDown(indice, enter, 0);
+                return platform::Flow::Next;
+            },
+        });
+}
+
+// ---------------------------------------------------------------- members of the later steps
+
+void FrmArtAlta::ActualizarDatos() {}
+
+void FrmArtAlta::AltaArticulos() {}
+
+void FrmArtAlta::ObtenerDescMaestra(const QString& /*Codigo*/, QString& Descripcion, bool& Falla, QString& Mensaje)
+{
+    // The articles web service is not asked yet: nothing is found.
+    Descripcion.clear();
+    Mensaje.clear();
+    Falla = true;
+}
+
+void FrmArtAlta::CampoValida(QLineEdit* /*Caja*/)
+{
+    mError = false;
+}
+
+void FrmArtAlta::VerRelacion() {}
+
+QString FrmArtAlta::ElCodigo(const QString& /*Tabla*/, const QString& /*Descripcion*/)
+{
+    return QString();
+}
+
+// ---------------------------------------------------------------- prices and the article shown
+
+void FrmArtAlta::RecalculaPrecios(const QString& Campo, bool MargenIngresado)
+{
+    asegurarCarga();
+    CorvPrint2::Utiles& u = utilesAlta();
+    const auto valor = [&](const char* nombre) {
+        QLineEdit* c = campo(QString::fromLatin1(nombre));
+        return c ? u.ValorMoneda(c->text()) : Currency();
+    };
+    PreciosArticulo::Cajas cajas;
+    try {
+        cajas.costo = valor("Costo");
+        cajas.precio = valor("Precio");
+        cajas.margen = valor("UTL_P1");
+        cajas.tasa = valor("TasaIva");
+    } catch (const std::exception&) {
+        return;
+    }
+    cajas.aplicaIva = !ChkFields0_->isChecked() && mMaestroConIva;
+    Currency tasaConfigurada;
+    try {
+        tasaConfigurada = u.ValorMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
+    } catch (const std::exception&) {
+    }
+    const auto formatea = [](Currency c) {
+        return ModGlobal::FormateaNumero(c.toString(), platform::Variant(-1), false).toText();
+    };
+    const PreciosArticulo::Recalculo r =
+        PreciosArticulo::RecalculaPrecios(Campo, MargenIngresado, cajas, tasaConfigurada, formatea);
+    if (r.sinAlicuota) {
+        Session::actual().msgBox(PreciosArticulo::AlicuotaNoHabilitada, mbalta::Exclamation, QStringLiteral("Articulos"));
+        return;
+    }
+    if (r.precio) {
+        campo(QStringLiteral("Precio"))->setText(formatea(*r.precio));
+        mPrecioAnterior = *r.precio;
+    }
+    if (r.margen)
+        campo(QStringLiteral("UTL_P1"))->setText(*r.margen);
+}
+
+bool FrmArtAlta::muestraImagenArticulo(const QString& ruta)
+{
+    if (!ModGlobal::ExisteArchivo(platform::os::WinPath(ruta)))
+        return false;
+    AsignarFoto(ruta);
+    return true;
+}
+
+void FrmArtAlta::AsignarDatos()
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    CorvPrint2::Utiles& u = utilesAlta();
+    // A class outside 1-8 names no price column: the price would be left blank and the save would write nowhere.
+    const std::optional<int> clase = PreciosArticulo::ClasesDePrecioHabilitadas(s, mRetail);
+    if (!clase) {
+        s.msgBox(PreciosArticulo::ClaseNoHabilitada, mbalta::Exclamation, QStringLiteral("Articulos"));
+        return;
+    }
+    mClasePrecio = QString::number(*clase);
+    mExiste = true;
+    const auto paso = [](const auto& hacer) {
+        try {
+            hacer();
+        } catch (const std::exception&) {
+        }
+    };
+    paso([&] {
+        CorvPrint2::CamposFila fila;
+        for (int i = 0; i < mRsArticulo.FieldCount(); ++i)
+            fila.emplace_back(mRsArticulo.Fields(i).Name(), mRsArticulo.Fields(i).Value());
+        CorvPrint2::Controles().CargarControles(arregloCampos(), fila);
+    });
+    paso([&] { muestraProceso(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS")); });
+    paso([&] { CodArtNuevo = campo(QStringLiteral("IdArticulo"))->text(); });
+    paso([&] {
+        const platform::Variant precio = mRsArticulo.Fields(QStringLiteral("Precio") + mClasePrecio).Value();
+        if (!precio.isNull())
+            campo(QStringLiteral("Precio"))->setText(u.SinNuloTexto(precio));
+    });
+    paso([&] {
+        // The stored rate stays when it is one; otherwise the shop's rate is read again and shown.
+        QLineEdit* tasa = campo(QStringLiteral("TasaIva"));
+        const QString texto = vbalta::Trim(tasa->text());
+        if (!vbalta::IsNumeric(texto) || u.ValorMoneda(texto) == Currency()) {
+            mPorcIVA = u.ValorMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
+            tasa->setText(mPorcIVA.toString());
+        }
+    });
+    paso([&] { mPrecioAnterior = u.ValorMoneda(campo(QStringLiteral("Precio"))->text()); });
+    paso([&] { mCostoAnterior = u.ValorMoneda(campo(QStringLiteral("Costo"))->text()); });
+    paso([&] { RecalculaPrecios(QStringLiteral("Precio"), false); });
+    paso([&] {
+        // The picture the row names; else the one the saves store under the article code;
+        // else one named after the barcode.
+        QLineEdit* ruta = campo(QStringLiteral("RutaImagen"));
+        const QString guardada = vbalta::Trim(ruta->text());
+        if (!guardada.isEmpty() && muestraImagenArticulo(guardada))
+            return;
+        QString base = Rt_ImgThumbs::RutaCompleta(mRutaImagenes);
+        if (base.isEmpty())
+            base = Rt_ImgThumbs::CarpetaAplicacion();
+        base = u.AgregarBarra(base);
+        for (const QString& nombre : {vbalta::Trim(campo(QStringLiteral("IdArticulo"))->text()),
+                                      vbalta::Trim(campo(QStringLiteral("Codigo"))->text())}) {
+            if (!Rt_ImgThumbs::NombreImagenValido(nombre))
+                continue;
+            for (const char* extension : {".bmp", ".jpg"}) {
+                const QString archivo = base + nombre + QLatin1String(extension);
+                if (muestraImagenArticulo(archivo)) {
+                    ruta->setText(archivo);
+                    return;
+                }
+            }
+        }
+    });
+}
+
+// ---------------------------------------------------------------- pictures
+
+void FrmArtAlta::AsignarFoto(const QString& Ruta)
+{
+    asegurarCarga();
+    try {
+        QString local = platform::os::WinPath(Ruta);
+        if (ModGlobal::PuedeAbrirArchivo(local)) {
+            QImageReader lector(local);
+            lector.setDecideFormatFromContent(true);
+            const QImage imagen = lector.read();
+            if (imagen.isNull())
+                throw platform::VbError(481, QStringLiteral("La imagen no es valida: ") + Ruta,
+                                        QStringLiteral("AsignarFoto"));
+            Picture1_->setPixmap(QPixmap::fromImage(imagen));
+            Picture1_->setToolTip(Ruta);
+        } else {
+            Picture1_->setToolTip(QStringLiteral("No existe el archivo..."));
+        }
+        Picture1_->repaint();
+    } catch (const platform::VbError& e) {
+        Session::actual().msgBox(e.Description(), mbalta::Critical, QStringLiteral("Aviso al operador!!!"));
+        Picture1_->clear();
+    }
+}
+
+void FrmArtAlta::DescargarImagen()
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    lblMensaje_->setText(QStringLiteral("Descargando imagen..."));
+    const QString servidor = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSImagenes")));
+    if (servidor.isEmpty()) {
+        lblMensaje_->setText(QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES"));
+        return;
+    }
+    QLineEdit* caja = campo(QStringLiteral("Codigo"));
+    QString codigo = caja->text();
+    if (vbalta::Trim(codigo).isEmpty())
+        codigo = s.inputBox(QStringLiteral("Ingrese el codigo de barras"), QStringLiteral("Codigo de Barra")).value_or(QString());
+    codigo = vbalta::Trim(codigo);
+    if (codigo.isEmpty()) {
+        lblMensaje_->setText(QStringLiteral("para descargar la imagen debe informar el codigo de barras..."));
+        return;
+    }
+    caja->setText(codigo);
+    std::optional<QImage> imagen;
+    {
+        utilesAlta().CursorEspera(1);
+        const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+        lblMensaje_->setText(QStringLiteral("Descargando imagen..."));
+        if (s.services.http)
+            imagen = ImagenArticulo::DescargaImagen(*s.services.http, servidor, codigo);
+    }
+    if (!imagen) {
+        lblMensaje_->setText(QStringLiteral("No se encontro la imagen para el Codigo ") + codigo);
+        return;
+    }
+    lblMensaje_->setText(QStringLiteral("Imagen descargada con exito..."));
+    Picture1_->setPixmap(QPixmap::fromImage(*imagen));
+}
+
+// ---------------------------------------------------------------- keys and field events
+
+void FrmArtAlta::Form_KeyDown(int& KeyCode, int /*Shift*/)
+{
+    asegurarCarga();
+    switch (KeyCode) {
+    case vbkeyalta::F1 + 1: {   // F2
+        // The box being edited is validated first, as a click on the button does, and a
+        // box that fails keeps the save from running.
+        const int i = indiceDe(focusWidget());
+        if (i >= 0 && i != 1 && causaValidacion_[i]) {
+            CampoValida(txtFields_.at(i));
+            if (mError)
+                break;
+        }
+        if (platform::ui::isAvailable(CmdAlta_))
+            CmdAlta_Click();
+        break;
+    }
+    case vbkeyalta::Escape:
+        CmdCancelar_Click();
+        // The form is closed: the box it was typed in neither validates nor moves on.
+        KeyCode = 0;
+        break;
+    case vbkeyalta::F7:
+        CmdMaestro_Click();
+        break;
+    case vbkeyalta::F5:
+        Consultar();
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmArtAlta::txtFields_GotFocus(int Index)
+{
+    QLineEdit* caja = txtFields_.at(Index);
+    mIndiceFoco = Index;
+    colorDeCaja(caja, cianFoco);
+    caja->setSelection(0, static_cast<int>(vbalta::Trim(caja->text()).size()));
+    causaValidacion_[Index] = true;
+}
+
+void FrmArtAlta::txtFields_LostFocus(int Index)
+{
+    try {
+        colorDeCaja(txtFields_.at(Index), Qt::white);
+    } catch (const std::exception&) {
+    }
+}
+
+void FrmArtAlta::colorDeCaja(QLineEdit* caja, const QColor& fondo)
+{
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, Qt::black);
+    caja->setPalette(p);
+}
+
+void FrmArtAlta::txtFields_KeyDown(int Index, int& KeyCode, int /*Shift*/)
+{
+    if (!CorvPrint2::Controles().EsTeclaNavegacion(KeyCode))
+        return;
+    CampoValida(txtFields_.at(Index));
+    causaValidacion_[Index] = false;
+    if (mError)
+        return;
+    // Enter moves to the next control of the tab order; the other keys stay.
+    if (KeyCode == vbkeyalta::Return) {
+        focusNextChild();
+        KeyCode = 0;
+    }
+}
+
+void FrmArtAlta::txtFields_KeyPress(int Index, int& KeyAscii)
+{
+    const int tecleada = KeyAscii;
+    try {
+        CorvPrint2::Controles().FiltrarTecla(txtFields_.at(Index), KeyAscii);
+    } catch (const std::exception&) {
+        KeyAscii = tecleada;
+    }
+}
+
+void FrmArtAlta::txtFields_Validate(int Index)
+{
+    // The description is validated only by its keys.
+    if (Index != 1 && causaValidacion_[Index])
+        CampoValida(txtFields_.at(Index));
+}
+
+bool FrmArtAlta::eventFilter(QObject* watched, QEvent* event)
+{
+    const int indice = indiceDe(watched);
+    if (indice < 0)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        // The box takes the focus its own way first, then the form colours it and chooses the selection.
+        static_cast<QObject*>(txtFields_.at(indice))->event(event);
+        txtFields_GotFocus(indice);
+        return true;
+    }
+    case QEvent::FocusOut: {
+        // Validate runs when the focus goes to a control that causes validation:
+        // every control but a box already confirmed with a key.
+        const int destino = indiceDe(QApplication::focusWidget());
+        const bool causa = destino < 0 || causaValidacion_[destino];
+        if (causa && QApplication::focusWidget() != CmdCancelar_)
+            txtFields_Validate(indice);
+        txtFields_LostFocus(indice);
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* tecla = static_cast<QKeyEvent*>(event);
+        int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
+        const int shift = platform::ui::vbShiftMask(tecla->modifiers());
+        Form_KeyDown(codigo, shift);
+        if (codigo == 0)
+            return true;
+        if (CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
+            txtFields_KeyDown(indice, codigo, shift);
+            return true;
+        }
+        if (platform::ui::runKeyPress(*tecla, qobject_cast<QLineEdit*>(watched),
+                                      [&](int& ascii) { txtFields_KeyPress(indice, ascii); }))
+            return true;
+        if (codigo >= vbkeyalta::F1 && codigo <= vbkeyalta::F12)
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmArtAlta::keyPressEvent(QKeyEvent* event)
+{
+    int codigo = platform::ui::vbKeyCode(event->key(), event->modifiers());
+    Form_KeyDown(codigo, platform::ui::vbShiftMask(event->modifiers()));
+    if (codigo == 0 || (codigo >= vbkeyalta::F1 && codigo <= vbkeyalta::F12))
+        return;
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The article registration form: an article registered from its barcode at the
+// till, or, when an article already has that barcode, that article shown with
+// its stored price, margin and picture so that its save changes it instead of
+// making a twin. The cashier fills or fetches the description, VAT rate, cost,
+// margin, sale price, unit, rubro, brand and supplier, and saves with F2.
+//
+// No other window opens it yet: it stands ready for a caller through its public
+// variables (pAceptar, CodArtNuevo, pIdLista, DesdeConsulta) and operations.
+// Like the suite's forms it loads on the first touch of one of its controls or
+// when shown; save and cancel hide it, and a later showing finds it as it was left.
+//
+// The field validation (CampoValida, VerRelacion), the articles web service
+// (ObtenerDescMaestra), the codes from descriptions (ElCodigo) and the saves
+// (AltaArticulos, ActualizarDatos) are declared here and do nothing yet.
+
+#include "platform/basic/currency.h"
+#include "platform/db/recordset.h"
+
+#include <QDialog>
+#include <QString>
+#include <map>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FrmArtAlta : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmArtAlta(QWidget* parent = nullptr);
+    ~FrmArtAlta() override;
+
+    // ---- public variables
+    // True after the save command ran a save, False after cancel.
+    bool pAceptar = false;
+    // In: the barcode PonerCodigo writes into the barcode box. Out: the article
+    // code of the article last shown or inserted.
+    QString CodArtNuevo;
+    // The price list the saves work with.
+    QString pIdLista;
+    // Opened from a query rather than for a barcode not found: no red heading,
+    // and the form stays open after a save.
+    bool DesdeConsulta = false;
+
+    // ---- public operations, in the form's order
+    void AsignarDatos();
+    void AsignarFoto(const QString& Ruta);
+    void Inicializa();
+    void PonerCodigo();
+    void ActualizarDatos();
+    void AltaArticulos();
+    void ObtenerDescMaestra(const QString& Codigo, QString& Descripcion, bool& Falla, QString& Mensaje);
+    void CmdCancelar_Click();
+    void CmdMaestro_Click();
+    void CampoValida(QLineEdit* Caja);
+    void EnfocaProveedor();
+    void VerRelacion();
+    QString ElCodigo(const QString& Tabla, const QString& Descripcion);
+
+    // ---- the form's own routines and events
+    void RecalculaPrecios(const QString& Campo, bool MargenIngresado);
+    void CmdAlta_Click();
+    void Consultar();
+    void DescargarImagen();
+    void Form_Load();
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void txtFields_GotFocus(int Index);
+    void txtFields_LostFocus(int Index);
+    void txtFields_KeyDown(int Index, int& KeyCode, int Shift);
+    void txtFields_KeyPress(int Index, int& KeyAscii);
+    void txtFields_Validate(int Index);
+
+    // ---- controls; each accessor loads the form first
+    QLineEdit* txtFields(int Index);
+    // The box of txtFields whose data field is the name (letter case ignored); null when none.
+    QLineEdit* campo(const QString& DataField);
+    QLineEdit* TxtDesc(int Index);
+    QLabel* lblDesc(int Index);
+    QCheckBox* ChkFields(int Index);
+    QPushButton* CmdAlta();
+    QPushButton* CmdConsultar();
+    QPushButton* CmdCancelar();
+    QPushButton* CmdMaestro();
+    QLabel* Label1();
+    QLabel* Label11();
+    QLabel* lbRubro(int Index);
+    QLabel* lblPreciosIva();
+    QLabel* LblProceso();
+    QLabel* lblMensaje();
+    QLabel* Picture1();
+    QFrame* FramAlta();
+
+    // Shows the form modally through the session's dialog service.
+    int Mostrar();
+    // Showing the form loads it first.
+    void setVisible(bool visible) override;
+    bool cargado() const { return cargado_; }
+
+    // The article's row found by its barcode (the barcode validation leaves it
+    // on its row); AsignarDatos shows it.
+    platform::db::Recordset mRsArticulo;
+
+    // ---- state the other routines share (read by tests)
+    bool error() const { return mError; }
+    bool grabando() const { return mGrabando; }
+    bool existe() const { return mExiste; }
+    int indiceFoco() const { return mIndiceFoco; }
+    platform::Currency precioAnterior() const { return mPrecioAnterior; }
+    platform::Currency costoAnterior() const { return mCostoAnterior; }
+    platform::Currency porcIva() const { return mPorcIVA; }
+    const QString& rutaImagenes() const { return mRutaImagenes; }
+    const QString& clasePrecio() const { return mClasePrecio; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void asegurarCarga();
+    void construye();
+    void ordenDeTabulacion(bool descripcionTrasCodigo);
+    void muestraProceso(const QString& texto);
+    void colorDeCaja(QLineEdit* caja, const QColor& fondo);
+    bool muestraImagenArticulo(const QString& ruta);
+    std::vector<QObject*> arregloCampos() const;
+    int indiceDe(const QObject* o) const;
+
+    bool cargado_ = false;
+    bool construido_ = false;
+
+    int mIndiceFoco = 0;
+    bool mError = false;
+    QString mIdLista;
+    QString mClasePrecio;
+    bool mEsNuevo = false;
+    bool mExiste = false;
+    platform::Currency mPorcIVA;
+    bool mGrabando = false;
+    bool mMaestroConIva = false;
+    platform::Currency mPrecioAnterior;
+    platform::Currency mCostoAnterior;
+    bool mRetail = false;
+    QString mRutaImagenes;
+
+    std::map<int, QLineEdit*> txtFields_;
+    std::map<int, bool> causaValidacion_;
+    std::map<int, QLineEdit*> TxtDesc_;
+    std::map<int, QLabel*> lblDesc_;
+    std::map<int, QLabel*> lbRubro_;
+    QCheckBox* ChkFields0_ = nullptr;
+    QFrame* FramAlta_ = nullptr;
+    QPushButton* CmdAlta_ = nullptr;
+    QPushButton* CmdConsultar_ = nullptr;
+    QPushButton* CmdCancelar_ = nullptr;
+    QPushButton* CmdMaestro_ = nullptr;
+    QLabel* Label1_ = nullptr;
+    QLabel* Label2_ = nullptr;
+    QLabel* Label3_ = nullptr;
+    QLabel* Label11_ = nullptr;
+    QLabel* lblPreciosIva_ = nullptr;
+    QLabel* LblProceso_ = nullptr;
+    QLabel* lblMensaje_ = nullptr;
+    QLabel* Picture1_ = nullptr;
+    QLabel* Image1_ = nullptr;
+};

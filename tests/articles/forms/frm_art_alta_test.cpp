@@ -1,0 +1,367 @@
+#include "articles/carpeta_datos.h"
+#include "articles/forms/frm_art_alta.h"
+#include "articles/servidor_imagenes.h"
+#include "common/sesion_comun.h"
+#include "lookup/ventanas_guionadas.h"
+#include "platform/corvprint2/utiles.h"
+#include "platform/net/http_client.h"
+#include "platform/os/paths.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace comuntest;
+using articulostest::CarpetaDatosPropia;
+using articulostest::ServidorImagenes;
+
+const QString yerbaId = QStringLiteral("                      101");
+
+// The demo shop, copied afresh for each test, with a data folder of the test's own.
+class AltaArticulos : public SesionComun {
+protected:
+    AltaArticulos()
+    {
+        static QTemporaryDir modelo;
+        static bool hecho = false;
+        if (!hecho) {
+            QString error;
+            hecho = pdv::test::copiaBaseDemo(modelo.path(), QStringLiteral("DEMO"), &error);
+            EXPECT_TRUE(hecho) << error.toStdString();
+        }
+        for (const QString& n : QDir(modelo.path()).entryList(QDir::Files))
+            QFile::copy(QDir(modelo.path()).filePath(n), QDir(tienda.path()).filePath(n));
+        DB_Dll& d = gDB();
+        d.gCnn.Close();
+        d.gServidor = QStringLiteral("sqlite:") + tienda.path();
+        d.gDBName = QStringLiteral("DEMO");
+        d.OpenServerADODB(false, 3, QString(), true, false);
+        sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+        auto http = std::make_shared<platform::net::CurlHttpClient>();
+        http->setTimeouts(5, 10);
+        sesion->services.http = http;
+        ventanas.instala(*sesion);
+    }
+
+    static void pulsa(QWidget* w, int tecla)
+    {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static QString texto(FrmArtAlta& f, const char* campo) { return f.campo(QString::fromLatin1(campo))->text(); }
+    static QByteArray png(int ancho, int alto)
+    {
+        QImage i(ancho, alto, QImage::Format_RGB32);
+        i.fill(Qt::darkGreen);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        i.save(&b, "PNG");
+        return bytes;
+    }
+    // The form shown and active, the focus in its barcode box.
+    static void muestra(FrmArtAlta& f)
+    {
+        f.show();
+        f.activateWindow();
+        for (int i = 0; i < 100 && !f.isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(f.isActiveWindow());
+        f.campo(QStringLiteral("Codigo"))->setFocus();
+    }
+    // The article row as the barcode validation leaves it for AsignarDatos.
+    void buscaYerba(FrmArtAlta& f)
+    {
+        QString consulta = QStringLiteral("SELECT * FROM V_MA_ARTICULOS WHERE IdArticulo = '") + yerbaId + u'\'';
+        gDB().AbrirRecordset(consulta, f.mRsArticulo, nullptr, 0, 1);
+        ASSERT_FALSE(f.mRsArticulo.Eof());
+    }
+
+    CarpetaDatosPropia datos;
+    QTemporaryDir tienda;
+    consultatest::VentanasGuionadas ventanas;
+};
+
+TEST_F(AltaArticulos, PonerCodigoWritesTheBarcodeTrimmedAndValidatesNothing)
+{
+    FrmArtAlta f;
+    f.CodArtNuevo = QStringLiteral(" 7798000100013 ");
+    f.PonerCodigo();
+    EXPECT_EQ(texto(f, "Codigo"), QStringLiteral("7798000100013"));
+    EXPECT_TRUE(f.CodArtNuevo.isEmpty());
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("..."));
+    EXPECT_FALSE(f.existe());
+    EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_FALSE(f.Label1()->isHidden());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Articulos"));
+    EXPECT_EQ(f.rutaImagenes(), QStringLiteral("IMAGENES\\"));
+    EXPECT_EQ(texto(f, "TasaIVA"), QStringLiteral("21"));
+
+    FrmArtAlta consulta;
+    consulta.DesdeConsulta = true;
+    EXPECT_TRUE(consulta.Label1()->isHidden());
+}
+
+TEST_F(AltaArticulos, EnterFollowsTheTabOrderAndTheFocusedBoxIsCyan)
+{
+    {
+        FrmArtAlta f;
+        muestra(f);
+        QLineEdit* codigo = f.campo(QStringLiteral("Codigo"));
+        ASSERT_TRUE(codigo->hasFocus());
+        EXPECT_EQ(codigo->palette().color(QPalette::Base), QColor(0, 255, 255));
+        pulsa(codigo, Qt::Key_Return);
+        // Without the articles web service the description is typed right after the barcode.
+        EXPECT_TRUE(f.campo(QStringLiteral("Descripcion"))->hasFocus());
+        EXPECT_EQ(codigo->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(f.campo(QStringLiteral("Descripcion"))->palette().color(QPalette::Base), QColor(0, 255, 255));
+    }
+    configura(QStringLiteral("WSArticulos"), QStringLiteral("http://127.0.0.1:9/articulos/"));
+    FrmArtAlta f;
+    muestra(f);
+    pulsa(f.campo(QStringLiteral("Codigo")), Qt::Key_Return);
+    EXPECT_TRUE(f.campo(QStringLiteral("Costo"))->hasFocus());
+    pulsa(f.campo(QStringLiteral("Costo")), Qt::Key_Return);
+    EXPECT_TRUE(f.campo(QStringLiteral("Utl_P1"))->hasFocus());
+    EXPECT_EQ(f.indiceFoco(), 10);
+
+    // A padded code selects only as many characters as its trimmed text has.
+    QLineEdit* unidad = f.campo(QStringLiteral("IdUnidad"));
+    unidad->setText(QStringLiteral("   1"));
+    unidad->setFocus();
+    EXPECT_EQ(unidad->selectedText(), QStringLiteral(" "));
+}
+
+TEST_F(AltaArticulos, EscHidesTheFormWithoutAccepting)
+{
+    FrmArtAlta f;
+    f.DesdeConsulta = true;
+    muestra(f);
+    f.pAceptar = true;
+    pulsa(f.campo(QStringLiteral("Costo")), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.pAceptar);
+}
+
+TEST_F(AltaArticulos, RetailModeHidesPriceAndMargin)
+{
+    configura(QStringLiteral("RETAIL"), QStringLiteral("si"));
+    configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("SI"));
+    FrmArtAlta f;
+    muestra(f);
+    EXPECT_TRUE(f.campo(QStringLiteral("Precio"))->isHidden());
+    EXPECT_FALSE(f.campo(QStringLiteral("Precio"))->isEnabled());
+    EXPECT_TRUE(f.campo(QStringLiteral("Utl_P1"))->isHidden());
+    EXPECT_TRUE(f.lbRubro(4)->isHidden());
+    EXPECT_TRUE(f.lblPreciosIva()->isHidden());
+    EXPECT_EQ(f.Label11()->text(), QStringLiteral("Precio (Modificar Lista)"));
+
+    configura(QStringLiteral("RETAIL"), QStringLiteral("NO"));
+    FrmArtAlta conIva;
+    muestra(conIva);
+    EXPECT_FALSE(conIva.lblPreciosIva()->isHidden());
+    EXPECT_FALSE(conIva.campo(QStringLiteral("Precio"))->isHidden());
+    EXPECT_EQ(conIva.Label11()->text(), QStringLiteral("Precio de venta...."));
+}
+
+TEST_F(AltaArticulos, F5LooksUpTheTableOfTheLastFocusedBox)
+{
+    ventanas.usuarioLista = [](consultatest::ListaGuionada& l) { l.acepta(QStringLiteral("  11")); };
+    FrmArtAlta f;
+    muestra(f);
+    // The barcode and the supplier's code have no table: nothing is looked up.
+    pulsa(f.campo(QStringLiteral("Codigo")), Qt::Key_F5);
+    f.campo(QStringLiteral("CodigoArtProveedor"))->setFocus();
+    pulsa(f.campo(QStringLiteral("CodigoArtProveedor")), Qt::Key_F5);
+    EXPECT_TRUE(ventanas.listas.empty());
+    EXPECT_EQ(texto(f, "CodigoArtProveedor"), QString());
+
+    QLineEdit* rubro = f.campo(QStringLiteral("IdRubro"));
+    rubro->setFocus();
+    // F5 from a button still looks up the box that last had the focus.
+    f.CmdConsultar()->setFocus();
+    pulsa(f.CmdConsultar(), Qt::Key_F5);
+    ASSERT_EQ(ventanas.listas.size(), 1u);
+    EXPECT_TRUE(ventanas.listas[0].sqlAlMostrar.contains(QStringLiteral("v_ta_rubros"), Qt::CaseInsensitive))
+        << ventanas.listas[0].sqlAlMostrar.toStdString();
+    EXPECT_EQ(rubro->text(), QStringLiteral("11"));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+TEST_F(AltaArticulos, F2WithABlankDescriptionSaysSoAndKeepsTheForm)
+{
+    FrmArtAlta f;
+    muestra(f);
+    f.campo(QStringLiteral("Descripcion"))->setText(QStringLiteral("   "));
+    dialogos().expectMsgBox(QStringLiteral("Debe informar la descripcion del articulo"), mr::OK);
+    pulsa(f.campo(QStringLiteral("Codigo")), Qt::Key_F2);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.pAceptar);
+    EXPECT_FALSE(f.grabando());
+    EXPECT_TRUE(f.campo(QStringLiteral("Descripcion"))->hasFocus());
+
+    // With a description the command hides the form as accepted.
+    f.campo(QStringLiteral("Descripcion"))->setText(QStringLiteral("ARTICULO NUEVO"));
+    pulsa(f.campo(QStringLiteral("Descripcion")), Qt::Key_F2);
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(AltaArticulos, AnExistingArticleShowsItsPriceMarginAndPicture)
+{
+    configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("SI"));
+    ASSERT_TRUE(QDir(datos.ruta()).mkpath(QStringLiteral("IMAGENES")));
+    const QString foto = QDir(datos.ruta()).filePath(QStringLiteral("IMAGENES/101.jpg"));
+    { QImage q(30, 40, QImage::Format_RGB32); q.fill(Qt::blue); q.save(foto, "JPG"); }
+
+    FrmArtAlta f;
+    f.CodArtNuevo = QStringLiteral("7798000100013");
+    f.PonerCodigo();
+    buscaYerba(f);
+    f.AsignarDatos();
+    EXPECT_TRUE(f.existe());
+    EXPECT_EQ(f.clasePrecio(), QStringLiteral("1"));
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
+    EXPECT_EQ(f.CodArtNuevo, yerbaId);
+    EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("YERBA MATE 1 KG"));
+    EXPECT_EQ(texto(f, "Precio"), QStringLiteral("3850"));
+    CorvPrint2::Utiles u;
+    EXPECT_EQ(u.ValorMoneda(texto(f, "Utl_P1")), u.ValorMoneda(QStringLiteral("57.02"))) << texto(f, "Utl_P1").toStdString();
+    EXPECT_EQ(f.precioAnterior(), u.ValorMoneda(QStringLiteral("3850")));
+    EXPECT_EQ(f.costoAnterior(), u.ValorMoneda(QStringLiteral("2026.32")));
+    EXPECT_EQ(QDir::cleanPath(texto(f, "RutaImagen")), QDir::cleanPath(foto));
+    ASSERT_FALSE(f.Picture1()->pixmap().isNull());
+    EXPECT_EQ(f.Picture1()->pixmap().size(), QSize(30, 40));
+    EXPECT_TRUE(dialogos().shown().empty());
+    if (qEnvironmentVariableIsSet("PDV_CAPTURAS")) {
+        muestra(f);
+        f.grab().save(QDir(qEnvironmentVariable("PDV_CAPTURAS")).filePath(QStringLiteral("alta_articulos.png")));
+    }
+
+    // A picture the row names wins over the one named after the article code.
+    const QString propia = QDir(datos.ruta()).filePath(QStringLiteral("propia.png"));
+    QImage(12, 12, QImage::Format_RGB32).save(propia, "PNG");
+    gDB().gCnn.Execute(QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = ") + DB_Dll::SQLValue(propia)
+                       + QStringLiteral(" WHERE IdArticulo = '") + yerbaId + QStringLiteral("'"));
+    buscaYerba(f);
+    f.AsignarDatos();
+    EXPECT_EQ(f.Picture1()->pixmap().size(), QSize(12, 12));
+    EXPECT_EQ(texto(f, "RutaImagen"), propia);
+}
+
+TEST_F(AltaArticulos, APriceClassOutsideOneToEightStops)
+{
+    configura(QStringLiteral("ClasePrecioVenta"), QStringLiteral("9"));
+    FrmArtAlta f;
+    buscaYerba(f);
+    dialogos().expectMsgBox(QStringLiteral("Clase de precio no habilitada en configuración"), mr::OK);
+    f.AsignarDatos();
+    EXPECT_FALSE(f.existe());
+    EXPECT_EQ(texto(f, "Precio"), QString());
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("..."));
+}
+
+TEST_F(AltaArticulos, PricesFollowTheBoxesAndARateIsRequiredWithVat)
+{
+    configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("SI"));
+    FrmArtAlta f;
+    f.campo(QStringLiteral("Costo"))->setText(QStringLiteral("100"));
+    f.campo(QStringLiteral("Utl_P1"))->setText(QStringLiteral("30"));
+    f.RecalculaPrecios(QStringLiteral("Utl_P1"), true);
+    EXPECT_EQ(texto(f, "Precio"), QStringLiteral("157,30"));
+    f.ChkFields(0)->setChecked(true);
+    f.RecalculaPrecios(QStringLiteral("Utl_P1"), true);
+    EXPECT_EQ(texto(f, "Precio"), QStringLiteral("130,00"));
+
+    f.ChkFields(0)->setChecked(false);
+    configura(QStringLiteral("PIVA"), QStringLiteral("0"));
+    f.campo(QStringLiteral("TasaIVA"))->setText(QStringLiteral("0"));
+    dialogos().expectMsgBox(QStringLiteral("Alicuota de IVA no habilitada en configuración"), mr::OK);
+    f.RecalculaPrecios(QStringLiteral("Utl_P1"), true);
+    EXPECT_EQ(texto(f, "Precio"), QStringLiteral("130,00"));
+}
+
+class DescargaEnFormulario : public AltaArticulos {
+protected:
+    ServidorImagenes servidor;
+};
+
+TEST_F(DescargaEnFormulario, ThePictureOfTheBarcodeIsDownloadedAndShown)
+{
+    configura(QStringLiteral("WSImagenes"), servidor.direccion());
+    servidor.responde(QStringLiteral("/UPC/7791234567890.png"), {200, "image/png", png(64, 48)});
+    servidor.responde(QStringLiteral("/UPC/7790000000001.png"), {200, "text/html", "<html>error</html>"});
+    FrmArtAlta f;
+    f.campo(QStringLiteral("Codigo"))->setText(QStringLiteral(" 7791234567890 "));
+    f.DescargarImagen();
+    EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("Imagen descargada con exito..."));
+    EXPECT_EQ(f.Picture1()->pixmap().size(), QSize(64, 48));
+    EXPECT_EQ(texto(f, "Codigo"), QStringLiteral("7791234567890"));
+
+    // Not found, an error page, no server listening: the message, and the picture shown before stays.
+    for (const char* codigo : {"7791234567890", "7790000000001", "7799999999999"}) {
+        if (QString::fromLatin1(codigo) == QLatin1String("7791234567890"))
+            configura(QStringLiteral("WSImagenes"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(ServidorImagenes::puertoCerrado()));
+        else
+            configura(QStringLiteral("WSImagenes"), servidor.direccion());
+        f.campo(QStringLiteral("Codigo"))->setText(QString::fromLatin1(codigo));
+        f.DescargarImagen();
+        EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("No se encontro la imagen para el Codigo ") + QLatin1String(codigo));
+        EXPECT_EQ(f.Picture1()->pixmap().size(), QSize(64, 48));
+    }
+    EXPECT_TRUE(QDir(platform::os::privateTempFolder()).entryList({QStringLiteral("TMP_*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(servidor.pedidos(), (QStringList{QStringLiteral("/UPC/7791234567890.png"),
+                                               QStringLiteral("/UPC/7790000000001.png"),
+                                               QStringLiteral("/UPC/7799999999999.png")}));
+}
+
+TEST_F(DescargaEnFormulario, NoBarcodeOrNoServerAsksNothing)
+{
+    configura(QStringLiteral("WSImagenes"), servidor.direccion());
+    FrmArtAlta f;
+    dialogos().expectInput(QStringLiteral("Ingrese el codigo de barras"), std::nullopt, QStringLiteral("Codigo de Barra"));
+    f.DescargarImagen();
+    EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("para descargar la imagen debe informar el codigo de barras..."));
+
+    // A barcode typed into the box asked for goes into the barcode box.
+    dialogos().expectInput(QStringLiteral("Ingrese el codigo de barras"), QStringLiteral(" 12/34?x "),
+                           QStringLiteral("Codigo de Barra"));
+    f.DescargarImagen();
+    EXPECT_EQ(texto(f, "Codigo"), QStringLiteral("12/34?x"));
+    EXPECT_EQ(servidor.pedidos(), QStringList{QStringLiteral("/UPC/12%2F34%3Fx.png")});
+
+    configura(QStringLiteral("WSImagenes"), QStringLiteral(" "));
+    f.DescargarImagen();
+    EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES"));
+    EXPECT_EQ(servidor.pedidos().size(), 1);
+}
+
+TEST_F(AltaArticulos, AMissingPictureFileOnlyChangesTheToolTip)
+{
+    FrmArtAlta f;
+    f.AsignarFoto(QStringLiteral("/no/existe/foto.jpg"));
+    EXPECT_EQ(f.Picture1()->toolTip(), QStringLiteral("No existe el archivo..."));
+    EXPECT_TRUE(f.Picture1()->pixmap().isNull());
+
+    const QString mala = QDir(datos.ruta()).filePath(QStringLiteral("mala.jpg"));
+    QFile m(mala);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("esto no es una imagen");
+    m.close();
+    dialogos().expectMsgBox(contains(QStringLiteral("mala.jpg")), mr::OK, QStringLiteral("Aviso al operador!!!"));
+    f.AsignarFoto(mala);
+    EXPECT_TRUE(f.Picture1()->pixmap().isNull());
+}
+
+} // namespace
