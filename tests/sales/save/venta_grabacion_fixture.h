@@ -6,6 +6,7 @@
 #include "support/test_database.h"
 #include "sales/venta/venta_fixture.h"
 
+#include "payment/pantalla_cobro.h"
 #include "platform/db/sqlite_functions.h"
 
 #include <QDir>
@@ -78,12 +79,42 @@ class GrabarPorLaVenta : public GrabacionPorLaVenta {
 protected:
     GrabarPorLaVenta() { escucha(); }
 
-    // The commands' busy flag, as a toolbar would show it.
+    // The screen's steps of a save: the commands' busy flag as a toolbar
+    // would show it, the delivery form (what it was offered is kept;
+    // `reparto` plays the cashier's changes when set) and the restart.
     class VistaListo : public ventas::VistaGrabacion {
     public:
         void PonListo(bool l) override { listo = l; }
+        bool DatosReparto(QString& fecha, QString& lugar1, QString& lugar2, QString& chofer) override
+        {
+            ++formulariosReparto;
+            ofrecido = {fecha, lugar1, lugar2, chofer};
+            if (reparto)
+                reparto(fecha, lugar1, lugar2, chofer);
+            return aceptaReparto;
+        }
+        void Reinicia() override { ++reinicios; }
         bool listo = true;
+        bool aceptaReparto = true;
+        std::function<void(QString&, QString&, QString&, QString&)> reparto;
+        QStringList ofrecido;
+        int formulariosReparto = 0;
+        int reinicios = 0;
     };
+
+    // The payment screen as a window shows it: counted, the sale's payments
+    // typed on it, then accepted with F2, or left when `aceptaCobro` is false.
+    void cobroEnPantalla()
+    {
+        venta->creaPantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
+            return std::make_unique<pagos::PantallaCobro>(*sesion, [this, teclea](pagos::PantallaCobro& p) {
+                ++pantallasDeCobro;
+                teclea(p);
+                if (aceptaCobro)
+                    p.Acepta();
+            });
+        };
+    }
 
     void escucha()
     {
@@ -130,6 +161,8 @@ protected:
 
     std::function<void(ventas::GrabacionVenta&, int)> antesDeEjecutar;
     int grabaciones = 0;
+    int pantallasDeCobro = 0;
+    bool aceptaCobro = true;
     VistaListo vista;
     QStringList impresos;   // the reports each save printed: "TC IdComprobante"
     QString idRecibo;       // the receipt the last save stored
