@@ -299,6 +299,7 @@ void Venta::abre()
     cpte_.mCuentaYOrden = false;
     abreTablaFormulario();
     cargaTiposDeLaTienda();
+    cargaMonedasDeLaTienda();
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
     seleccionaEntrada(0);
     seleccionaEntrada(tipos_.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
@@ -1449,6 +1450,18 @@ TotalesVenta Venta::totales()
                                cpte_.texto(QStringLiteral("RETIVA_IdRetencion")), p.ChkServiciosExentos,
                                p.ChkInsumosExentos, p.ChkOtrosExentos);
     return r;
+}
+
+// ---------------------------------------------------------------------------
+// The currency list of a sale made without a window
+
+void Venta::cargaMonedasDeLaTienda()
+{
+    // As the currency box lists them: only when the shop works with several
+    // currencies, the first one (the local one) chosen.
+    const ModGlobal::ComboMonedas monedas = ModGlobal::CargaListaMonedas(s_);
+    cpte_.CmbMoneda = monedas.Descripciones;
+    cpte_.CmbMonedaListIndex = monedas.Descripciones.isEmpty() ? -1 : 0;
 }
 
 } // namespace ventas

@@ -445,6 +445,11 @@ public:
     std::function<void(GrabacionVenta&)> alTerminarGrabacion;
     // The payment screen's "print the receipt" switch at the next save.
     bool imprimeRecibo = false;
+
+private:
+    // The currency list the shop offers, read by a sale made without a window
+    // (a window's load fills it from its own box).
+    void cargaMonedasDeLaTienda();
 };
 
 } // namespace ventas

@@ -11,34 +11,7 @@ namespace {
 using Fin = ventas::ComprobanteVenta::FinGrabar;
 using platform::Currency;
 
-// A ticket sold on the workstation's fiscal printer and paid on the payment
-// screen as a window shows it.
-class GrabarTicket : public GrabarPorLaVenta {
-protected:
-    GrabarTicket()
-    {
-        impresorFiscal();
-        // The sale offers the ticket once it finds the printer.
-        venta = abreVenta();
-        escucha();
-        cobroEnPantalla();
-    }
-
-    // A ticket of `cantidad` of article 101 for the counter's consumer, paid
-    // in cash by the total and `diferencia`.
-    void vendeTicket(Currency diferencia = Currency(), const QString& cantidad = {})
-    {
-        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
-        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
-        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), cantidad)) << vistos();
-        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
-        services.scripted->clearShown();
-    }
-
-    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
-};
-
-using Grabar = GrabarTicket;
+using Grabar = TicketPorLaVenta;
 
 TEST_F(Grabar, UnTicketCobradoSeGuardaYLaPantallaQuedaListaParaElSiguiente)
 {
@@ -132,7 +105,7 @@ TEST_F(GrabarVenta, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
 
 // A ticket sold on the workstation's fiscal printer, the cash given short by
 // the case's difference.
-class ToleranciaCobro : public GrabarTicket, public ::testing::WithParamInterface<CasoCobro> {};
+class ToleranciaCobro : public TicketPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {};
 
 TEST_P(ToleranciaCobro, UnaFaltaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
 {
@@ -172,7 +145,7 @@ struct CasoSobreCobro {
     bool guarda;
 };
 
-class SobreCobro : public GrabarTicket, public ::testing::WithParamInterface<CasoSobreCobro> {
+class SobreCobro : public TicketPorLaVenta, public ::testing::WithParamInterface<CasoSobreCobro> {
 protected:
     // The payment screen, reporting as collected the cash handed over.
     class PantallaSinVuelto : public pagos::PantallaCobro {
@@ -305,9 +278,7 @@ TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)
 {
     // The shop delivers: a ticket can go out on the delivery round.
     configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
-    venta = abreVenta();
-    escucha();
-    cobroEnPantalla();
+    reabre();
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
     vista.aceptaReparto = false;

@@ -168,4 +168,37 @@ protected:
     QString idRecibo;       // the receipt the last save stored
 };
 
+// A ticket sold on the workstation's fiscal printer and paid on the payment
+// screen as a window shows it.
+class TicketPorLaVenta : public GrabarPorLaVenta {
+protected:
+    TicketPorLaVenta()
+    {
+        impresorFiscal();
+        reabre();
+    }
+
+    // The sale opened again, as the screen's load opens it, on the shop's
+    // settings as they stand; the sale offers the ticket once it finds the printer.
+    void reabre()
+    {
+        venta = abreVenta();
+        escucha();
+        cobroEnPantalla();
+    }
+
+    // A ticket of article 101 for the counter's consumer, paid in cash by the
+    // total and `diferencia`.
+    void vendeTicket(platform::Currency diferencia = platform::Currency())
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
+        services.scripted->clearShown();
+    }
+
+    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
+};
+
 } // namespace ventatest
