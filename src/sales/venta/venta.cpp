@@ -892,9 +892,6 @@ Resultado Venta::ponSeries(int linea, const QStringList& series)
 {
     if (series.isEmpty())
         return Resultado::Rechazado(QStringLiteral("Debe informar los números de serie"));
-    QString lista;
-    for (const QString& serie : series)
-        lista += serie.trimmed() + u'|';
     if (Resultado r = cambiaCantidad(linea, QString::number(series.size())); !r)
         return r;
     CambiosVenta c;
@@ -902,9 +899,23 @@ Resultado Venta::ponSeries(int linea, const QStringList& series)
     c.linea = linea;
     return ejecuta(
         [&] {
+            // The stock rows read a voucher's serials where its direction
+            // keeps them: coming in, the serial list; going out, lot-and-serial
+            // items (no lot) with one unit each.
+            const bool sale = cpte_.mCmnCptes().ObtieneSignoComprobante(cpte_.FNTC().trimmed(), false) < 0;
+            QString lista, unidades;
+            for (const QString& serie : series) {
+                lista += (sale ? QString(QChar(0xFF)) : QString()) + serie.trimmed() + u'|';
+                unidades += QStringLiteral("1|");
+            }
             auto& g = cpte_.MSFlexGrid2;
             g.setTextMatrix(linea, C::PideSerie, QStringLiteral("-1"));
-            g.setTextMatrix(linea, C::NroSerie, lista);
+            if (sale) {
+                g.setTextMatrix(linea, C::NroLote, u'|' + lista);
+                g.setTextMatrix(linea, C::NroSerie, u'|' + unidades);
+            } else {
+                g.setTextMatrix(linea, C::NroSerie, lista);
+            }
             return true;
         },
         c);

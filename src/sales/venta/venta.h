@@ -282,6 +282,8 @@ public:
     // save's reservations, stock and lot rows.
     Resultado ponLotes(int linea, const std::vector<std::pair<QString, double>>& lotes);
     // The serial numbers of a line, one unit each: the quantity is their count.
+    // A voucher that takes stock out holds them as lot-and-serial items, the
+    // form its stock rows read them in.
     Resultado ponSeries(int linea, const QStringList& series);
     // A task of the services grid: its code, the duration (hours, or "h:mm";
     // empty keeps the task's own) and the hourly rate (empty keeps the task's).
