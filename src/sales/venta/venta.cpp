@@ -9,6 +9,7 @@
 #include "db/db_dll.h"
 #include "common/fecha_servidor.h"
 #include "common/grillas.h"
+#include "common/registro_acciones.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
@@ -1473,6 +1474,48 @@ void Venta::cargaMonedasDeLaTienda()
     const ModGlobal::ComboMonedas monedas = ModGlobal::CargaListaMonedas(s_);
     cpte_.CmbMoneda = monedas.Descripciones;
     cpte_.CmbMonedaListIndex = monedas.Descripciones.isEmpty() ? -1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The cancel command
+
+Resultado Venta::abandona()
+{
+    namespace mb = platform::ui::mb;
+    namespace mr = platform::ui::mr;
+    // The running total as the voucher shows it.
+    totales();
+    const platform::Currency total = cpte_.totales().mTotal;
+    const Resultado r = ejecuta(
+        [&] {
+            // A voucher with an amount on it, negative too, is abandoned only
+            // with the supervisor's password when the shop sets one.
+            const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
+            if (!clave.isEmpty() && !total.isZero()) {
+                const std::optional<QString> tecleada =
+                    pideClaveSupervisor ? pideClaveSupervisor()
+                                        : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
+                                                              QStringLiteral("ATENCION"), QString(), true);
+                if (!tecleada) {
+                    registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
+                    return false;
+                }
+                if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
+                    s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
+                              QStringLiteral("ATENCION"));
+                    return false;
+                }
+            }
+            if (s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                          mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
+                != mr::Yes)
+                return false;
+            QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
+            ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);
+            return true;
+        },
+        CambiosVenta{});
+    return r ? anula() : r;
 }
 
 } // namespace ventas

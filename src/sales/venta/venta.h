@@ -448,6 +448,18 @@ public:
     // The payment screen's "print the receipt" switch at the next save.
     bool imprimeRecibo = false;
 
+    // The cashier abandons the voucher under way (the cancel command). With
+    // a supervisor password configured ("TPV_ClaveCancelar") and an amount on
+    // the voucher, the password is asked first; then whether to abandon. On
+    // Yes the abandonment goes to the action log and the voucher is dropped
+    // as `anula` drops it. A wrong or missing password or a No changes
+    // nothing.
+    Resultado abandona();
+    // The screen's own password box: the text typed, none when the box was
+    // cancelled. Without one the password is asked, masked, through the
+    // sale's dialogs.
+    std::function<std::optional<QString>()> pideClaveSupervisor;
+
 private:
     // The currency list the shop offers, read by a sale made without a window
     // (a window's load fills it from its own box).
