@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 namespace {
 
@@ -72,8 +73,19 @@ void ListaComprobantes::Encolumnar(const std::vector<consultas::Columna>& column
     setColumnCount(int(columnas.size()));
     setHeaderLabels(titulos);
     const QFontMetrics m(font());
-    for (int i = 0; i < int(columnas.size()); ++i)
-        setColumnWidth(i, m.horizontalAdvance(QString(columnas[std::size_t(i)].equis, u'X')));
+    std::vector<int> anchos;
+    int total = 0;
+    for (const auto& c : columnas) {
+        anchos.push_back(m.horizontalAdvance(QString(c.equis, u'X')));
+        total += anchos.back();
+    }
+    // Capital X of this font is wider than the one the widths were counted in:
+    // the columns keep their proportions but never run past the list's edge,
+    // where a cashier would have to scroll sideways to see the amount.
+    const int visible = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const double escala = total > visible && visible > 0 ? double(visible) / total : 1.0;
+    for (int i = 0; i < int(anchos.size()); ++i)
+        setColumnWidth(i, int(anchos[std::size_t(i)] * escala));
 }
 
 void ListaComprobantes::agregaFilas(const std::vector<consultas::FilaConsulta>& filas)
