@@ -37,6 +37,20 @@ QStringList cortados(const QDialog& d, const ListaComprobantes& l)
         columnas += l.columnWidth(c);
     if (columnas > l.viewport()->width())
         r << QStringLiteral("columnas %1 > %2").arg(columnas).arg(l.viewport()->width());
+    // The voucher's number and date are read whole: a cut one ("0001000000…")
+    // cannot be told from the next.
+    for (int c = 0; c < l.columnCount(); ++c) {
+        const QString titulo = l.headerItem()->text(c);
+        if (titulo != QStringLiteral("COMPROBANTE") && titulo != QStringLiteral("FECHA"))
+            continue;
+        for (int f = 0; f < l.topLevelItemCount(); ++f) {
+            const int hace = l.sizeHintForIndex(l.model()->index(f, c)).width();
+            if (hace > l.columnWidth(c)) {
+                r << QStringLiteral("%1 \"%2\" %3 > %4").arg(titulo, l.topLevelItem(f)->text(c)).arg(hace).arg(l.columnWidth(c));
+                break;
+            }
+        }
+    }
     return r;
 }
 
@@ -101,7 +115,9 @@ TEST_F(ConsultaVentanas, EveryControlAndColumnIsInsideTheWindowForEachKindOfList
     for (const char* tc : {"FC", "RM/PENDIENTES", "PR", "FCC", "OC", "T3", "RM-T", "NCPE"}) {
         SCOPED_TRACE(tc);
         FrmConsComprobantes f;
-        abre(f, QString::fromLatin1(tc), QString(), [](FrmConsComprobantes& d) {
+        abre(f, QString::fromLatin1(tc), QString(), [tc](FrmConsComprobantes& d) {
+            if (QString::fromLatin1(tc) == QStringLiteral("FC"))
+                EXPECT_GT(d.ListView1->topLevelItemCount(), 0);
             EXPECT_EQ(cortados(d, *d.ListView1), QStringList());
             d.CmdCancelar->click();
             return d.result();

@@ -136,8 +136,15 @@ TEST_F(CargaPendienteVentana, F2SavesTheLoadedInvoiceTiedToItsDeliveryNote)
     EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = '")
                     + factura + QStringLiteral("'")),
               QStringList{QStringLiteral("70002|2")});
-    // The next voucher starts with an empty grid.
+    // The next voucher starts with an empty grid and without the note's key, on
+    // screen as in the sale, so it cannot bill the note a second time.
     EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed().isEmpty());
+    for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) {
+        SCOPED_TRACE(campo);
+        EXPECT_EQ(f->caja(QString::fromLatin1(campo))->text(), QString());
+        EXPECT_EQ(f->cpte.texto(QString::fromLatin1(campo)), QString());
+    }
+    EXPECT_EQ(f->cpte.pantalla.lblTC, QStringLiteral("..."));
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
