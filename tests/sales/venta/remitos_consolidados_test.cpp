@@ -218,4 +218,28 @@ TEST_F(RemitosConsolidados, ACancelledChoiceLeavesTheVoucherAsItWas)
     EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
 }
 
+// A copy the cashier leaves at the error box leaves nothing of the set behind:
+// half of a set of notes is never saved as the whole.
+TEST_F(RemitosConsolidados, ACopyLeftAtTheErrorBoxEmptiesWhatTheConsolidationFilled)
+{
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTETAREAS SET Horas = NULL WHERE IdComprobante = '") + kRemito1 + u'\'');
+    tilda({kRemito3, kRemito1});
+    auto v = factura(QStringLiteral("1103010"));
+    const QString lbl = v->comprobante().pantalla.lblTC;
+    dialogos().expectMsgBox(contains(QStringLiteral("no tiene horas")), mr::Abort);
+    dialogos().expectMsgBox(QStringLiteral("Se abandonó la copia del remito ") + kRemito1
+                                + QStringLiteral(": no se cargó ninguno de los remitos elegidos."),
+                            mr::OK, QStringLiteral("Aviso al Usuario"));
+    const auto r = v->cargaPendiente(3);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(v->finCarga(), FinCarga::Abandonado);
+    EXPECT_TRUE(articulos(*v).isEmpty());
+    EXPECT_TRUE(v->tareas().empty());
+    EXPECT_TRUE(otros(*v).isEmpty());
+    EXPECT_EQ(v->comprobante().pantalla.lblTC, lbl);
+    EXPECT_TRUE(aplicado(*v).trimmed().isEmpty());
+    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
 } // namespace
