@@ -48,3 +48,7 @@ GROUP BY i.TC, i.IdComprobante, i.IdArticulo
 GO
 CREATE INDEX IX_V_MV_CPTEINSUMOS_ARTICULO ON dbo.V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo)
 GO
+-- What later vouchers took of an origin is found by the origin their header
+-- names.
+CREATE INDEX IX_V_MV_CPTE_ORIGEN ON dbo.V_MV_CPTE (TCOrigen, ComprobanteOrigen)
+GO

@@ -595,8 +595,9 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
     c_.mRemitosConsolidados = true;
     c_.vista().InicializaGrillas(c_.FNTC());
     QStringList avisos;
+    MemoriaCopiaRemitos memoria;
     for (const QString& k : claves) {
-        if (!AsignarDatosPresupuesto(s, c_.mCmnCptes(), k, c_.MSFlexGrid1, c_.MSFlexGrid2, c_.MSFlexGrid3, &avisos)) {
+        if (!AsignarDatosPresupuesto(s, c_.mCmnCptes(), k, c_.MSFlexGrid1, c_.MSFlexGrid2, c_.MSFlexGrid3, &avisos, &memoria)) {
             // Half of a set of notes must never be saved as the whole.
             deshaceConsolidacion();
             mensaje_ = QStringLiteral("Se abandonó la copia del remito ") + k

@@ -22,6 +22,7 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/columnas_grillas.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace ventas {
@@ -63,9 +64,9 @@ QString uneListaLotes(const QString& a, const QString& b)
 
 class CopiaRemito {
 public:
-    CopiaRemito(Session& s, ClsCmnCptes& registros, const QString& id, platform::FlexGridModel& tareas, platform::FlexGridModel& articulos,
+    CopiaRemito(Session& s, ClsCmnCptes& registros, MemoriaCopiaRemitos& memoria, const QString& id, platform::FlexGridModel& tareas, platform::FlexGridModel& articulos,
                 platform::FlexGridModel& conceptos, QStringList* avisos)
-        : s_(s), registros_(registros), u_(s.gObjUtil()), id_(vb::Trim(id)), tareas_(tareas), articulos_(articulos), conceptos_(conceptos),
+        : s_(s), registros_(registros), memoria_(memoria), u_(s.gObjUtil()), id_(vb::Trim(id)), tareas_(tareas), articulos_(articulos), conceptos_(conceptos),
           avisos_(avisos),
           trampa_(QStringLiteral("AsignarDatosPresupuesto"), platform::TrapStyle::Report, s.gDB().reportador())
     {
@@ -162,6 +163,29 @@ private:
         return rsCabecera_.Fields(QLatin1String(campo)).Value();
     }
     Variant lin(const char* campo) { return rsLineas_.Fields(QLatin1String(campo)).Value(); }
+
+    // The quantities live vouchers took of each article of the note, read
+    // once for all its lines; the first row of an article counts.
+    const QHash<QString, double>& aplicadasDelRemito()
+    {
+        if (aplicadasLeidas_)
+            return aplicadas_;
+        platform::db::Recordset rs;
+        s_.gDB().AbrirRecordset(
+            QString(QStringLiteral("SELECT IDARTICULO, CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' "
+                                   "or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
+                    + DB_Dll::SQLTexto(id_) + QStringLiteral("'")),
+            rs);
+        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
+            const QString articulo = u_.SinNuloTexto(rs.Fields(QStringLiteral("IDARTICULO")).Value());
+            if (!aplicadas_.contains(articulo))
+                aplicadas_.insert(articulo,
+                                  u_.ValorMoneda(u_.SinNuloTexto(rs.Fields(QStringLiteral("CantidadAplicada")).Value())).toDouble());
+        }
+        s_.gDB().CierraRecordset(rs);
+        aplicadasLeidas_ = true;
+        return aplicadas_;
+    }
 
     // ---- tasks
 
@@ -273,18 +297,8 @@ private:
             [&] { negativa = cantidadLinea() < 0; },
             [&] {
                 if (entregaParcial_ && !porReparto) {
-                    // Applications of the note: no row is nothing applied.
-                    platform::db::Recordset rs;
-                    s_.gDB().AbrirRecordset(
-                        QString(QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' "
-                                               "or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
-                                + DB_Dll::SQLTexto(id_) + QStringLiteral("' AND IDARTICULO = '")
-                                + DB_Dll::SQLTexto(u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25)) + QStringLiteral("'")),
-                        rs);
-                    aplicada_ = conFilas(rs)
-                                    ? u_.ValorMoneda(u_.SinNuloTexto(rs.Fields(QStringLiteral("CantidadAplicada")).Value())).toDouble()
-                                    : 0;
-                    s_.gDB().CierraRecordset(rs);
+                    // What live vouchers took of the article: no row is nothing applied.
+                    aplicada_ = aplicadasDelRemito().value(u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25), 0.0);
                     return;
                 }
                 if (!porReparto)
@@ -347,67 +361,76 @@ private:
         articulos_.setRow(fila());
     }
 
-    // The article master's attributes, in its current state.
-    void atributosArticulo()
+    // The article master's attributes, in its current state, read once per
+    // article for all the notes of one consolidation.
+    const AtributosArticulo& leeArticulo(const QString& codigoClave)
     {
+        if (const auto it = memoria_.articulos.find(codigoClave); it != memoria_.articulos.end())
+            return it->second;
+        AtributosArticulo a;
         platform::db::Recordset art;
-        bool hallado = false;
         const auto bandera = [&](const char* n) {
             const Variant v = art.Fields(QLatin1String(n)).Value();
             return !u_.SinNuloTexto(v).isEmpty() && carga::verdadero(v) ? QStringLiteral("-1") : QStringLiteral("0");
         };
+        QString codigo = codigoClave;
+        bool porBarra = false;
+        QString desc, udBase, prefijo;
+        double cantidad = 0;
+        Currency importe;
+        std::int16_t modo = 0;
+        a.hallado = ModGlobal::BuscaArticulo(s_, codigo, art, true, porBarra, desc, QString(), udBase, QString(), cantidad,
+                                             importe, prefijo, QString(), modo);
+        if (a.hallado) {
+            a.tipo = u_.SinNuloTexto(s_.gDB().DatosTabla(QStringLiteral("V_TA_TipoArticulo"),
+                                                         u_.SinNuloTexto(art.Fields(QStringLiteral("idTipo")).Value()),
+                                                         QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8))
+                         .trimmed();
+            a.presentacion = copiaCampo(art.Fields(QStringLiteral("Presentacion")).Value());
+            a.exento = carga::verdadero(art.Fields(QStringLiteral("exento")).Value()) ? QStringLiteral("-1") : QStringLiteral("0");
+            a.serie = bandera("UsaSerie");
+            a.lote = bandera("UsaLote");
+            a.perecedero = bandera("Perecedero");
+            a.talle = bandera("UsaTalle");
+            a.pesable = carga::verdadero(art.Fields(QStringLiteral("Pesable")).Value()) ? QStringLiteral("-1") : QStringLiteral("0");
+            a.barra = copiaCampo(art.Fields(QStringLiteral("CodigoBarra")).Value());
+        }
+        s_.gDB().CierraRecordset(art);
+        // Codes are stored in their key form: the key is sought as stored (a
+        // trimmed comparison would read every article of the shop).
+        a.pideMedidas = u_.SinNuloTexto(s_.gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), codigoClave,
+                                                            QStringLiteral("PIDEMEDIDAS"), QStringLiteral("IDARTICULO"), 8,
+                                                            QString(), false))
+                            .trimmed();
+        return memoria_.articulos.emplace(codigoClave, std::move(a)).first->second;
+    }
+
+    void atributosArticulo()
+    {
+        const AtributosArticulo* a = nullptr;
         pasos({
+            [&] { a = &leeArticulo(u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25)); },
             [&] {
-                QString codigo = u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25);
-                bool porBarra = false;
-                QString desc, udBase, prefijo;
-                double cantidad = 0;
-                Currency importe;
-                std::int16_t modo = 0;
-                hallado = ModGlobal::BuscaArticulo(s_, codigo, art, true, porBarra, desc, QString(), udBase, QString(),
-                                                   cantidad, importe, prefijo, QString(), modo);
-            },
-            [&] {
-                if (!hallado)
+                if (!a || !a->hallado)
                     return Flow::Exit;
-                celda(A::DescripcionTipo,
-                      u_.SinNuloTexto(s_.gDB().DatosTabla(QStringLiteral("V_TA_TipoArticulo"),
-                                                          u_.SinNuloTexto(art.Fields(QStringLiteral("idTipo")).Value()),
-                                                          QStringLiteral("Descripcion"), QStringLiteral("IdTipo"), 8))
-                          .trimmed());
+                celda(A::DescripcionTipo, a->tipo);
                 return Flow::Next;
             },
+            [&] { celda(A::Presentacion, a->presentacion); },
+            [&] { celda(A::EsExento, a->exento); },
             [&] {
-                if (hallado)
-                    celda(A::Presentacion, copiaCampo(art.Fields(QStringLiteral("Presentacion")).Value()));
-            },
-            [&] {
-                if (hallado)
-                    celda(A::EsExento, carga::verdadero(art.Fields(QStringLiteral("exento")).Value()) ? QStringLiteral("-1")
-                                                                                                    : QStringLiteral("0"));
-            },
-            [&] {
-                if (!hallado)
-                    return;
-                celda(A::PideSerie, bandera("UsaSerie"));
-                celda(A::PideLote, bandera("UsaLote"));
-                celda(A::Perecedero, bandera("Perecedero"));
+                celda(A::PideSerie, a->serie);
+                celda(A::PideLote, a->lote);
+                celda(A::Perecedero, a->perecedero);
                 celda(A::Coeficiente, QStringLiteral("1"));
                 celda(A::TipoCoeficiente, QStringLiteral("*"));
             },
+            [&] { celda(A::UsaTalle, a->talle); },
             [&] {
-                if (hallado)
-                    celda(A::UsaTalle, bandera("UsaTalle"));
-            },
-            [&] {
-                if (!hallado)
-                    return;
-                celda(A::Pesable, carga::verdadero(art.Fields(QStringLiteral("Pesable")).Value()) ? QStringLiteral("-1")
-                                                                                                : QStringLiteral("0"));
-                celda(A::CodigoBarra, copiaCampo(art.Fields(QStringLiteral("CodigoBarra")).Value()));
+                celda(A::Pesable, a->pesable);
+                celda(A::CodigoBarra, a->barra);
             },
         });
-        s_.gDB().CierraRecordset(art);
     }
 
     // What the note's line holds as stored, and the line total with its
@@ -471,9 +494,7 @@ private:
             [&] { celda(A::RestoPorAplicar, carga::textoNumero(cantidadLinea() - aplicada_)); },
             [&] { celda(A::NroCpteFuente, id_); },
             [&] {
-                QString t = u_.SinNuloTexto(s_.gDB().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), copiaCampo(lin("idArticulo")),
-                                                                QStringLiteral("PIDEMEDIDAS"), QStringLiteral("IDARTICULO"), 8))
-                                .trimmed();
+                QString t = leeArticulo(u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25)).pideMedidas;
                 if (t.isEmpty())
                     t = QStringLiteral("FALSO");
                 pide = ModGlobal::ValorLogico(t, true);
@@ -549,6 +570,7 @@ private:
 
     Session& s_;
     ClsCmnCptes& registros_;
+    MemoriaCopiaRemitos& memoria_;
     CorvPrint2::Utiles& u_;
     const QString id_;
     platform::FlexGridModel& tareas_;
@@ -561,6 +583,8 @@ private:
     bool esOrigenCompras_ = false;
     QString filtro_;
     double aplicada_ = 0;
+    bool aplicadasLeidas_ = false;
+    QHash<QString, double> aplicadas_;
     platform::db::Recordset rsCabecera_, rsTareas_, rsLineas_, rsConceptos_;
 };
 
@@ -568,10 +592,13 @@ private:
 
 bool AsignarDatosPresupuesto(Session& s, ClsCmnCptes& registros, const QString& IdComprobante, platform::FlexGridModel& GrillaTareas,
                              platform::FlexGridModel& GrillaArticulos, platform::FlexGridModel& GrillaConceptos,
-                             QStringList* Avisos)
+                             QStringList* Avisos, MemoriaCopiaRemitos* Memoria)
 {
     // Error trap: the shop's error box under "AsignarDatosPresupuesto", step by step.
-    return CopiaRemito(s, registros, IdComprobante, GrillaTareas, GrillaArticulos, GrillaConceptos, Avisos).ejecuta();
+    MemoriaCopiaRemitos propia;
+    return CopiaRemito(s, registros, Memoria ? *Memoria : propia, IdComprobante, GrillaTareas, GrillaArticulos, GrillaConceptos,
+                       Avisos)
+        .ejecuta();
 }
 
 double CantRepartoPend(ClsCmnCptes& registros, const QString& TC, const QString& IdComprobante, const QString& IdArticulo)

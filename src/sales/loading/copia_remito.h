@@ -7,12 +7,24 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 
 class ClsCmnCptes;
 class Session;
 namespace platform { class FlexGridModel; }
 
 namespace ventas {
+
+// What the article master says of an article, as the copy writes it.
+struct AtributosArticulo {
+    bool hallado = false;
+    QString tipo, presentacion, exento, serie, lote, perecedero, talle, pesable, barra;
+    QString pideMedidas;   // PIDEMEDIDAS as stored, trimmed ("" without row)
+};
+// What the notes of one consolidation share: each article is read once.
+struct MemoriaCopiaRemitos {
+    std::map<QString, AtributosArticulo> articulos;
+};
 
 // Copies the delivery note `IdComprobante` into the three grids, after the
 // rows they hold. Its errors go to the shop's error box as
@@ -23,7 +35,7 @@ namespace ventas {
 // quantities cancel out and were not merged).
 bool AsignarDatosPresupuesto(Session& s, ClsCmnCptes& registros, const QString& IdComprobante, platform::FlexGridModel& GrillaTareas,
                              platform::FlexGridModel& GrillaArticulos, platform::FlexGridModel& GrillaConceptos,
-                             QStringList* Avisos = nullptr);
+                             QStringList* Avisos = nullptr, MemoriaCopiaRemitos* Memoria = nullptr);
 
 // How much of an article a voucher delivered per delivery round has still to
 // deliver: the quantity entered on it less what stock rows made from it
