@@ -127,6 +127,10 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
     EXPECT_EQ(listas[0].sql,
               QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 "
                              " and  CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL) ORDER BY FECHA, IDCOMPROBANTE"));
+    // The list the statement gives: the week's notes among the customer's.
+    const QStringList listadas = filas(listas[0].sql);
+    for (const QString& k : {kRemito1, kRemito2, kRemito3})
+        EXPECT_TRUE(listadas.filter(k).size() == 1) << k.toStdString() << ": " << listadas.join(u' ').toStdString();
 
     // The paint of two notes on one line of 5 with both lots; the task; the marker.
     EXPECT_EQ(articulos(*v), (QStringList{QStringLiteral("70020|5||L1|L2|||2|3|"), QStringLiteral("70003|1||")}));
