@@ -8,6 +8,10 @@ GO
 INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, NOMBRE, CONIVA, PRECIO1, COSTO, IDMONEDA, DESCRIPCIONARTICULO, RUBRO, Idunidad)
 VALUES ('   1', '                    70020', 'V', 'LISTA GENERAL', 1, 100.00, 50.00, '   1', 'PINTURA LATEX BLANCA 4 L', '  11', '   1')
 GO
+-- Sold on both sale lists, as every shop article.
+INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, NOMBRE, CONIVA, PRECIO1, COSTO, IDMONEDA, DESCRIPCIONARTICULO, RUBRO, Idunidad)
+VALUES ('   2', '                    70020', 'V', 'LISTA MAYORISTA', 1, 100.00, 50.00, '   1', 'PINTURA LATEX BLANCA 4 L', '  11', '   1')
+GO
 INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, Cuenta, SucursalCuenta, Nombre, DOMICILIO, Localidad, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdVendedor, IdDeposito, IdLista, TCOrigen, ComprobanteOrigen, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato, TRANSPORTE_NOMBRE, TRANSPORTE_DOMICILIO)
 VALUES ('RM', '000100000911R', 0, '0001', '00000911', 'R', '20261216', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, NULL, '   1', '   1', NULL, NULL, 392.0, '   1', 1, 0, 1, 0, 0, NULL, NULL)
 GO
