@@ -660,7 +660,7 @@ void ComprobanteVenta::Inicializa()
         .run(totales::pasos(
             [&] {
                 mReiniciando = false;
-                mCargaRemitosSelectiva = false;
+                mRemitosConsolidados = false;
             },
             [&] {
                 // A stored voucher goes only with the save of the one replacing it.
