@@ -3,9 +3,12 @@
 #include "db/db_dll.h"
 
 #include "db/registro_ansi.h"
+#include "platform/basic/pares_ascii.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/ui/dialog_service.h"
 
+#include <string>
+#include <string_view>
 
 
 using platform::ErrorTrap;
@@ -19,11 +22,104 @@ namespace mr = platform::ui::mr;
 
 namespace {
 
-// Whether the text holds the word, without regard to case.
-bool contiene(const QString& texto, QLatin1String buscado)
+// A character as a case-insensitive comparison sees it (Qt's simple case folding). Only
+// ASCII letters and the two characters that fold onto one (long s, Kelvin sign) can equal
+// a character of the ASCII words searched for here.
+inline char16_t plegado(char16_t c)
 {
-    return texto.contains(buscado, Qt::CaseInsensitive);
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c | 0x20) : c;
+    if (c == 0x017F)
+        return u's';
+    if (c == 0x212A)
+        return u'k';
+    return QChar::toCaseFolded(c);
 }
+
+// Whether the text holds the ASCII word, without regard to case. Same answer as
+// QString::contains(buscado, Qt::CaseInsensitive), without Qt's character-by-character
+// folding through its tables.
+bool contiene(const QString& texto, const QLatin1String& buscado)
+{
+    const qsizetype m = buscado.size();
+    const qsizetype n = texto.size();
+    if (m == 0)
+        return true;
+    if (m > n)
+        return false;
+    const char16_t* c = reinterpret_cast<const char16_t*>(texto.constData());
+    const char* w = buscado.data();
+    const auto restoIgual = [&](qsizetype i) {
+        qsizetype k = 1;
+        while (k < m && plegado(c[i + k]) == plegado(char16_t(static_cast<unsigned char>(w[k]))))
+            ++k;
+        return k == m;
+    };
+    // A first character other than a letter ("@" of "@Admin_") folds from nothing but itself:
+    // each of its places is found by Qt's search of one character, many at a time, instead of
+    // folding every character of the text (the statements of a save are read for it one by one).
+    const char16_t inicial = char16_t(static_cast<unsigned char>(w[0]));
+    if (inicial < 0x80 && !((inicial | 0x20) >= u'a' && (inicial | 0x20) <= u'z')) {
+        const QStringView t(texto);
+        for (qsizetype i = t.indexOf(QChar(inicial)); i >= 0 && i + m <= n; i = t.indexOf(QChar(inicial), i + 1))
+            if (restoIgual(i))
+                return true;
+        return false;
+    }
+    const char16_t primero = plegado(inicial);
+    for (qsizetype i = 0; i + m <= n; ++i)
+        if (plegado(c[i]) == primero && restoIgual(i))
+            return true;
+    return false;
+}
+
+// The four words the table-name rules look for in a text on its way to the server, told
+// by their first two letters ("dr", "cr", and "de" for "delete"). "create" only matters once
+// "drop" is there, and "delete" once both are: a batch holds neither, so it is read once,
+// for "@admin_" and "drop", and the later words are looked for only when the earlier ones
+// were found. No character beyond ASCII folds onto a letter of these words (only long s and
+// the Kelvin sign fold onto ASCII letters at all), so a word is found exactly where
+// contiene() would find it.
+struct PalabrasAdmin {
+    bool admin = false;    // "@admin_"
+    bool drop = false;
+    bool create = false;   // looked for only when drop
+    bool borra = false;    // "delete", looked for only when drop and create
+
+    explicit PalabrasAdmin(const QString& texto)
+        : c(reinterpret_cast<const char16_t*>(texto.constData())), n(texto.size())
+    {
+        using platform::ascii::Par;
+        static constexpr Par drop_[] = {{u'd', u'r'}};
+        platform::ascii::recorrePares(c, n, 0, drop_, u'@', [&](qsizetype i) {
+            if (c[i] == u'@')
+                admin = admin || es(i, "@admin_");
+            else
+                drop = drop || es(i, "drop");
+            return admin && drop;
+        });
+        static constexpr Par create_[] = {{u'c', u'r'}};
+        if (drop)
+            platform::ascii::recorrePares(c, n, 0, create_, 0, [&](qsizetype i) { return create = es(i, "create"); });
+        static constexpr Par delete_[] = {{u'd', u'e'}};
+        if (drop && create)
+            platform::ascii::recorrePares(c, n, 0, delete_, 0, [&](qsizetype i) { return borra = es(i, "delete"); });
+    }
+
+private:
+    const char16_t* c;
+    qsizetype n;
+
+    bool es(qsizetype at, std::string_view palabra) const
+    {
+        if (at + qsizetype(palabra.size()) > n)
+            return false;
+        for (std::size_t k = 0; k < palabra.size(); ++k)
+            if (plegado(c[at + qsizetype(k)]) != char16_t(palabra[k]))
+                return false;
+        return true;
+    }
+};
 
 // The statement failed because the connection is gone (the link dropped, or it was never open).
 bool conexionMuerta(const platform::db::Connection& cn)
@@ -58,11 +154,12 @@ void sinonimo(QString& texto, const QString& tabla, const QString& sinonimo)
 
 QString DB_Dll::ReglaAdmin(const QString& sql) const
 {
-    const bool admin = contiene(sql, QLatin1String("@admin_"));
+    const PalabrasAdmin texto(sql);
+    const bool admin = texto.admin;
     const auto sinPrefijo = [&] { return admin ? quitaPrefijoAdmin(sql) : sql; };
-    if (!(contiene(sql, QLatin1String("drop")) && contiene(sql, QLatin1String("create"))))
+    if (!(texto.drop && texto.create))
         return sinPrefijo();
-    if (!contiene(sql, QLatin1String("delete")))
+    if (!texto.borra)
         return admin ? quitaPrefijoAdmin(sql) : SS_TSinonimos(sql);
     return sinPrefijo();
 }

@@ -9,6 +9,7 @@
 #include "common/registro_acciones.h"
 #include "common/script_runner.h"
 #include "db/db_dll.h"
+#include "platform/basic/pares_ascii.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
@@ -135,14 +136,41 @@ struct Instantanea {
     }
 };
 
+// Where a table-name mark first occurs in a text at or after desde, compared
+// without case as QString::indexOf(..., Qt::CaseInsensitive) compares: -1 when
+// it does not. The batch is long and its statements rarely name the entry
+// table, so the search looks for the mark's underscore with the letter after it
+// (no other character folds to the underscore) and compares the window around
+// each one, instead of folding every character of the batch.
+qsizetype buscaMarca(QStringView texto, QStringView marca, qsizetype desde)
+{
+    // The mark's underscore, a few characters in (read in place: the batch asks it once an entry).
+    qsizetype ancla = 0;
+    while (ancla < marca.size() && marca[ancla] != u'_')
+        ++ancla;
+    Q_ASSERT(ancla >= 0 && ancla + 1 < marca.size() && marca[ancla + 1].unicode() < 0x80);
+    const platform::ascii::Par par[] = {{platform::ascii::conBit5(u'_'), platform::ascii::conBit5(marca[ancla + 1].unicode())}};
+    qsizetype hallado = -1;
+    platform::ascii::recorrePares(reinterpret_cast<const char16_t*>(texto.data()), texto.size(), desde + ancla, par, 0,
+                                  [&](qsizetype p) {
+                                      const qsizetype inicio = p - ancla;
+                                      if (texto[p] != u'_' || inicio + marca.size() > texto.size())
+                                          return false;
+                                      if (texto.mid(inicio, marca.size()).compare(marca, Qt::CaseInsensitive) != 0)
+                                          return false;
+                                      hallado = inicio;
+                                      return true;
+                                  });
+    return hallado;
+}
+
 // Counts the entry-line inserts a text holds, for the choice of the
 // reconciliation guard's reading.
 int insercionesAsiento(const QString& texto)
 {
     static const QString marca = QStringLiteral("INSERT INTO MV_ASIENTOS");
     int n = 0;
-    for (qsizetype i = texto.indexOf(marca, 0, Qt::CaseInsensitive); i >= 0;
-         i = texto.indexOf(marca, i + marca.size(), Qt::CaseInsensitive)) {
+    for (qsizetype i = buscaMarca(texto, marca, 0); i >= 0; i = buscaMarca(texto, marca, i + marca.size())) {
         // "MV_ASIENTOSCCOSTO" is the cost-centre table, not an entry line.
         const qsizetype fin = i + marca.size();
         if (fin < texto.size() && (texto.at(fin).isLetterOrNumber() || texto.at(fin) == u'_'))
@@ -450,7 +478,7 @@ void GrabacionVenta::ActualizarDatos()
                     std::vector<QString> candidatas;
                     int inserciones = 0;
                     for (const QString& e : ListaDeSentencias)
-                        if (e.contains(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive)) {
+                        if (buscaMarca(e, u"MV_ASIENTOS", 0) >= 0) {
                             candidatas.push_back(e);
                             inserciones += insercionesAsiento(e);
                         }
