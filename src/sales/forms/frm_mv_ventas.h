@@ -15,6 +15,7 @@
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/serial/comm_port.h"
+#include "platform/ui/timer.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
 #include "sales/venta/venta.h"
@@ -259,7 +260,7 @@ public:
     // Hands the toolbar's buttons, the voucher query and the cancel command to the sale's load.
     void ConectaCargaPendientes();
     // Stand-ins for later subsystems, replaceable by tests.
-    std::function<void()> SincronizaTarjetasCierre = [] {};
+    std::function<void()> SincronizaTarjetasCierre = SincronizaTarjetasCierreDeLaSesion;
     std::function<void()> CmdConsultar = [] {};
     // The table the special-article search (F11) hands to the lookup.
     QString mTablaConsulta;
@@ -466,9 +467,35 @@ public:
     std::shared_ptr<FrmPesaje> frmPesaje;
     std::shared_ptr<PantallaVentasBalanza> pantallaBalanza;
 
-    // ---- the screen's one serial port: the barcode reader's, lent to the
-    // order printer for each kitchen or bar ticket
-    std::unique_ptr<serial::CommPort> MSComm1 = std::make_unique<serial::CommPort>();
+    // ---- the terminal and its servers at load (frm_mv_ventas_terminal.cpp)
+    // A terminal server is configured ("TPV_SERVER"); then the voucher's
+    // TPVCodigo is set as well.
+    bool ObtieneCodigoTPV();
+    // Binds the terminal to its point of sale (first start: the question, the
+    // voucher types), shows it in the header's point-of-sale box and opens the
+    // terminal server's connection.
+    void ConfiguraPuntoDeVenta();
+    // The terminal server on the message line and this terminal marked
+    // connected there ("Servidor: NO CONECTADO" without one).
+    void MarcaServidorTerminal();
+    // Opens the barcode reader's port with this computer's settings and sets
+    // the poll's interval; then 10000 ms when none was set.
+    void AbreLectorCodigoBarras();
+    void IntervaloLectorPorDefecto();
+    // Unless the program restarted itself: the central connection (Conectado)
+    // and the card issuers brought down from it.
+    void ConectaServidorCentral(const QString& linea);
+    // The sales screen's serial port (the barcode reader; the kitchen printer
+    // borrows it) and the timer that polls it, interval 0 until the load.
+    serial::CommPort* MSComm1 = new serial::CommPort(this);
+    platform::ui::Timer* Timer1 = nuevoTimer1();
+    // The central connection is open.
+    bool Conectado = false;
+    // The text the program was started with; tests hand in their own.
+    std::function<QString()> LineaDeComandos = LineaDeComandosDelPrograma;
+    static QString LineaDeComandosDelPrograma();
+    // The closing synchronisation of the card issuers on the program's session.
+    static void SincronizaTarjetasCierreDeLaSesion();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -481,4 +508,5 @@ private:
     QWidget* controlPorNombre(const QString& nombre, int indice) const;
     QList<QWidget*> ordenTab_;
     bool descargado_ = false;
+    platform::ui::Timer* nuevoTimer1();
 };

@@ -85,7 +85,7 @@ bool FrmMvVentas::CargaFormulario()
 
     auto& etiquetas = s.configuracion().parte<EtiquetasBalanza>();
     auto& tienda = s.configuracion();
-    const QString linea = ModGlobal::LineaDeComandos();
+    const QString linea = LineaDeComandos();
     bool proforma = false;
 
     // Error trap: the form's error box; an answer other than Retry or Ignore
@@ -206,13 +206,12 @@ bool FrmMvVentas::CargaFormulario()
                 },
                 [&] { FrmCB->show(); },
                 [&] {
-                    s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV
-                        = !ModGlobal::Cfg(QStringLiteral("TPV_SERVER")).isEmpty();
+                    s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV = ObtieneCodigoTPV();
+                    ConfiguraPuntoDeVenta();
                 },
-                [&] {
-                    // Terminal-server mark, barcode reader and its timer: their own set-up (hook).
-                },
-                [&] {},
+                [&] { MarcaServidorTerminal(); },
+                [&] { AbreLectorCodigoBarras(); },
+                [&] { IntervaloLectorPorDefecto(); },
                 [&] { MnuFecha->setText(QStringLiteral("Fecha: ") + s.gFechaOperativa); },
                 [&] {
                     std::int32_t pid = 0;
@@ -221,9 +220,7 @@ bool FrmMvVentas::CargaFormulario()
                 [&] {
                     // ActivaPublicidad: with the advertising picture (hook).
                 },
-                [&] {
-                    // Central server and card issuers, skipped on a restart: their own set-up (hook).
-                },
+                [&] { ConectaServidorCentral(linea); },
             });
     if (!r.leftOnError)
         return true;
