@@ -465,6 +465,12 @@ public:
     std::shared_ptr<FrmPesaje> frmPesaje;
     std::shared_ptr<PantallaVentasBalanza> pantallaBalanza;
 
+    // ---- master data by hand (frm_mv_ventas_sincro.cpp): the "Operaciones" item
+    // "Recepcion Manual de Precios/Clientes" (Ctrl+R) opens the synchronisation screen
+    QAction* MnuCierreDiario = nullptr;
+    void CreaMenuSincro();
+    void MnuCierreDiario_Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
