@@ -1,5 +1,7 @@
 #include "sync/forms/frm_sincro_pdv.h"
 
+#include "db/db_dll.h"
+#include "platform/db/ado.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/widgets/twips.h"
 #include "session/configuracion.h"
@@ -12,17 +14,43 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 
 const QString TituloAvisoSincro = QStringLiteral("Aviso al Operador");
 
-// The setting read on the secondary database, where the FTP keys live.
+// The setting read on the secondary database, where the FTP keys live; empty when
+// that database cannot be opened (a read on a closed connection would be taken for
+// a lost main connection).
 QString cfgSecundariaSincro(Session& s, const QString& clave)
 {
     ModGlobal::ConectaBaseSecundaria();
+    if (s.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen)
+        return {};
     return ModGlobal::CfgKQ(s, clave);
 }
+
+// A button whose caption wraps onto two lines when it does not fit, as the screen's
+// narrow buttons were drawn.
+class BotonSincroEnDosLineas : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton opcion;
+        initStyleOption(&opcion);
+        const QString texto = opcion.text;
+        opcion.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opcion);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, texto);
+    }
+};
 
 } // namespace
 
@@ -48,7 +76,7 @@ FrmSincroPDV::FrmSincroPDV(QWidget* parent)
     LblProceso = etiqueta("LblProceso", QStringLiteral("..."), t.caja(600, 2400, 4575, 375));
     LblProceso->setAlignment(Qt::AlignCenter);
     auto boton = [&](const char* nombre, const QString& texto, QRect caja) {
-        auto* b = new QPushButton(texto, this);
+        auto* b = new BotonSincroEnDosLineas(texto, this);
         b->setObjectName(QLatin1String(nombre));
         b->setGeometry(caja);
         b->setAutoDefault(false);
@@ -75,6 +103,13 @@ FrmSincroPDV::~FrmSincroPDV() = default;
 
 bool FrmSincroPDV::conecta()
 {
+    // The central server's keys live on the secondary database: without it there is
+    // nothing to connect to (and reading them would be taken for a lost connection).
+    if (sesion_.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen) {
+        ModGlobal::ConectaBaseSecundaria();
+        if (sesion_.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen)
+            return false;
+    }
     return ModGlobal::ConectaBaseRemota(sesion_.gServidorRemoto, sesion_.gBaseRemota, sesion_.gUsuarioRemoto,
                                         sesion_.gPasswordRemota, {}, {});
 }
