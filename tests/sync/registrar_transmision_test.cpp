@@ -130,6 +130,23 @@ TEST_F(Registro, LosArticulosSeInformanAlServidorCentralYSeMuestraElVeredicto)
     EXPECT_EQ(l.tabla, QStringLiteral("Maestros"));
     EXPECT_EQ(l.etiqueta, QStringLiteral("Articulos"));
     EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MV_TRANSMISIONESCTROL")), QStringList{QStringLiteral("0")});
+
+    // On request the same entry is kept in the shop's own control table.
+    QString cliente = QStringLiteral("C1"), codigo = QStringLiteral("1"), tabla = QStringLiteral("V_MA_ARTICULOS"),
+            etiqueta = QStringLiteral("E");
+    std::int32_t transmision = 5, idsincro = 0;
+    bool local = true, conexion = true;
+    std::int16_t fila = 1;
+    platform::Variant mostrar(false);
+    ModBackup::RegistrarTransmision(*sesion, &aviso, cliente, codigo, tabla, etiqueta, transmision, local, conexion, fila,
+                                    mostrar, idsincro);
+    EXPECT_EQ(filas(QStringLiteral("SELECT Fecha, Codigo, Sucursal, TPV, Unegocio, Tipo, Tabla, Transmision, PDV_ORG, Registros, "
+                                   "Importe FROM MV_TRANSMISIONESCTROL")),
+              QStringList{QStringLiteral("%1|Articulos|0001|   1|   1|E|Maestros|5|   1|2|12.75")
+                              .arg(ModGlobal::FechaServidor(*sesion).date().toString(QStringLiteral("dd/MM/yyyy")))});
+    // Not shown: only the verdict reaches the window.
+    EXPECT_EQ(aviso.llamadas.last(), QStringLiteral("fila 1 Articulos Recibiendo Información 2"));
 }
 
 TEST_F(Registro, LoQueSeEnviaDependeDeLaTablaYDeLaDireccion)
