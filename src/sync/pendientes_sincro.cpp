@@ -22,7 +22,7 @@ std::shared_ptr<platform::db::Recordset> leePendientesSincro(DB_Dll& remota, con
     return r.recordset;
 }
 
-QString filtroClienteRuta(const QString& IdCliente, const QString& Ruta)
+QString filtroClienteRutaPendientes(const QString& IdCliente, const QString& Ruta)
 {
     return QStringLiteral("IDCLIENTE=") + DB_Dll::SQLValue(IdCliente) + QStringLiteral(" AND RUTA=") + DB_Dll::SQLValue(Ruta);
 }
@@ -32,7 +32,7 @@ QString filtroClienteRuta(const QString& IdCliente, const QString& Ruta)
 int CuentaPendientes(DB_Dll& remota, const QString& IdCliente, const QString& Ruta)
 {
     auto rs = leePendientesSincro(remota, QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE PENDIENTE=1 AND ")
-                                              + filtroClienteRuta(IdCliente, Ruta) + QStringLiteral(" AND TIPO='M'"));
+                                              + filtroClienteRutaPendientes(IdCliente, Ruta) + QStringLiteral(" AND TIPO='M'"));
     int cuenta = 0;
     for (; rs && !rs->Eof(); rs->MoveNext())
         ++cuenta;
@@ -42,7 +42,7 @@ int CuentaPendientes(DB_Dll& remota, const QString& IdCliente, const QString& Ru
 QString UltimaActualizacion(DB_Dll& remota, const QString& IdCliente, const QString& Ruta)
 {
     auto rs = leePendientesSincro(remota, QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE PENDIENTE=0 AND ")
-                                              + filtroClienteRuta(IdCliente, Ruta)
+                                              + filtroClienteRutaPendientes(IdCliente, Ruta)
                                               + QStringLiteral(" AND TIPO='M' ORDER BY FechaHora DESC"));
     for (; rs && !rs->Eof(); rs->MoveNext()) {
         const QString fecha = rs->Fields(QStringLiteral("FechaHora")).Value().toText();
@@ -67,7 +67,7 @@ std::vector<TransmisionPendiente> TransmisionesPendientes(DB_Dll& remota, const 
               + DB_Dll::SQLValue(Ruta) + QStringLiteral(" AND TIPO='M'");
         break;
     case PedidoPendientes::AvisoAlCajero:
-        sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE PENDIENTE=1 AND ") + filtroClienteRuta(IdCliente, Ruta)
+        sql = QStringLiteral("SELECT * FROM CONTROL_ENVIO WHERE PENDIENTE=1 AND ") + filtroClienteRutaPendientes(IdCliente, Ruta)
               + QStringLiteral(" AND TIPO='M' AND ARCHIVO='TABLAS.RAR'");
         break;
     }

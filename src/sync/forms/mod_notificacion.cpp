@@ -13,7 +13,7 @@ namespace {
 // The slide works at a fixed 15 twips to the pixel, as the windows were designed.
 constexpr int TwipsPorPixelNotificacion = 15;
 
-QRect pixelesDeCaja(const CajaTwips& c)
+QRect pixelesDeCajaNotificacion(const CajaTwips& c)
 {
     return QRect(c.izquierda / TwipsPorPixelNotificacion, c.arriba / TwipsPorPixelNotificacion,
                  c.ancho / TwipsPorPixelNotificacion, c.alto / TwipsPorPixelNotificacion);
@@ -128,7 +128,7 @@ void DeslizarVentana(QWidget& ventana, int Direccion, int Opacidad, int Paso, in
     ventana.setWindowOpacity(qBound(0, Opacidad, 255) / 255.0);
     auto aplica = [&ventana](const CajaTwips& v) {
         QCoreApplication::processEvents();
-        ventana.setGeometry(pixelesDeCaja(v));
+        ventana.setGeometry(pixelesDeCajaNotificacion(v));
     };
     if (Direccion != 0) {
         Deslizar(caja, c.lado, Paso, false, aplica);
@@ -139,7 +139,7 @@ void DeslizarVentana(QWidget& ventana, int Direccion, int Opacidad, int Paso, in
                            geometria.height() * TwipsPorPixelNotificacion);
     ventana.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     ventana.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    ventana.setGeometry(pixelesDeCaja(caja));
+    ventana.setGeometry(pixelesDeCajaNotificacion(caja));
     // The window in use keeps the keyboard: a platform that activates every window
     // shown gets its activation handed back.
     const QPointer<QWidget> activa = QApplication::activeWindow();
@@ -147,7 +147,7 @@ void DeslizarVentana(QWidget& ventana, int Direccion, int Opacidad, int Paso, in
     ventana.show();
     QCoreApplication::processEvents();
     Deslizar(caja, c.lado, Paso, true, aplica);
-    ventana.setGeometry(pixelesDeCaja(caja));
+    ventana.setGeometry(pixelesDeCajaNotificacion(caja));
     if (activa && activa != &ventana && QApplication::activeWindow() == &ventana) {
         activa->activateWindow();
         QCoreApplication::processEvents();
