@@ -78,6 +78,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaControlesReposicion();
     CreaMenuComprobante();
     CreaMenuBalanza();
+    CreaMenuSincro();
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });

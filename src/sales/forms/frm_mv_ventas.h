@@ -497,6 +497,12 @@ public:
     // The closing synchronisation of the card issuers on the program's session.
     static void SincronizaTarjetasCierreDeLaSesion();
 
+    // ---- master data by hand (frm_mv_ventas_sincro.cpp): the "Operaciones" item
+    // "Recepcion Manual de Precios/Clientes" (Ctrl+R) opens the synchronisation screen
+    QAction* MnuCierreDiario = nullptr;
+    void CreaMenuSincro();
+    void MnuCierreDiario_Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -74,7 +74,8 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
                                   QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P"),
                                   // F11 stays with the special-article search.
-                                  QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|")}));
+                                  QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|"),
+                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)
