@@ -234,12 +234,10 @@ public:
     bool mFacturaNPPreparadas = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
-    int mLimiteMemFac = 0;
     bool mFacRMConsDefault = false;
     bool mFacRMConsOpcional = false;
     bool PEsModificacionCpte = false;
     bool mReiniciando = false;
-    bool mCpteDeParametros = false;
     bool mFalloValidacion = false;
     // The window's own close: the event loop ends the program when it closes.
     bool mCerrandoVentana = false;

@@ -190,7 +190,7 @@ bool FrmMvVentas::CargaFormulario()
                     }
                 },
                 [&] {
-                    mLimiteMemFac = entero(ModGlobal::Cfg(QStringLiteral("LimiteMemFac")));
+                    // "LimiteMemFac": the sale reads it with its settings.
                 },
                 [&] {
                     // Start modes acting on the type list and the bonus load: their own set-up (hook).

@@ -109,7 +109,7 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                             return platform::Flow::Exit;
                         if (!ConfirmaAbandono())
                             return platform::Flow::Exit;
-                        if (mCpteDeParametros) {
+                        if (venta->desdeParametros()) {
                             // The opener gets the screen back, hidden, as abandoned.
                             pAceptar = false;
                             pCancelar = true;

@@ -12,6 +12,7 @@
 #include "common/registro_acciones.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
@@ -30,6 +31,7 @@
 #include "voucher/columnas_grillas.h"
 
 #include <QObject>
+#include <cmath>
 
 namespace ventas {
 
@@ -308,7 +310,6 @@ void Venta::abre()
     cpte_.Inicializa();
     leeDatosUsuario();
     leeAjustesDeLaTienda();
-    cpte_.mLimiteMemFac = 0;
 }
 
 const DatosUsuarioVenta& Venta::leeDatosUsuario()
@@ -390,6 +391,9 @@ void Venta::leeAjustesDeLaTienda()
     cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
     cpte_.mFacRMConsDefault = ventaCfgSi(s_, "FacRMConsDefault");
     cpte_.mFacRMConsOpcional = ventaCfgSi(s_, "FacRMConsOpcional");
+    // The vouchers saved before the program starts a new copy of itself (0
+    // never): the leading number of the setting, to the nearest whole one.
+    cpte_.mLimiteMemFac = int(std::lround(platform::vb::Val(ModGlobal::Cfg(s_, QStringLiteral("LimiteMemFac")))));
 }
 
 Resultado Venta::leeAjustes()

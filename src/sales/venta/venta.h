@@ -342,6 +342,11 @@ public:
     // reservations of the order note it delivers.
     Resultado aplicaComprobante(const QString& tipo, const QString& clave);
 
+    // The screen was opened for one voucher named on the command line (or
+    // not): once that voucher is saved, the screen goes back to its opener.
+    void ponDesdeParametros(bool desdeParametros) { cpte_.mCpteDesdeParametros = desdeParametros; }
+    bool desdeParametros() const { return cpte_.mCpteDesdeParametros; }
+
     // ---- state
     EncabezadoVenta encabezado() const;
     std::vector<LineaVenta> lineas() const;
@@ -368,7 +373,8 @@ public:
     // editors and the quick-entry strip alike) and whether a price is checked
     // against the article's base mark-up ("MarkUpBase"), and whether a
     // customer over the credit limit is only a warning at the save
-    // ("LimiteCreditoSoloAviso").
+    // ("LimiteCreditoSoloAviso"), and after how many saved vouchers the
+    // screen starts a new copy of the program ("LimiteMemFac").
     Resultado leeAjustes();
     bool grillaHabilitada() const;
     // Opens the voucher's form recordset on the vouchers' table; the sale's

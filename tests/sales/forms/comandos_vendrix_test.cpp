@@ -159,7 +159,7 @@ TEST_F(Comandos, CloseAsksThePasswordForAnyRunningTotalAndWithYesEndsTheSession)
 
 TEST_F(Comandos, CloseInCommandLineModeHandsTheScreenBackCancelled)
 {
-    f->mCpteDeParametros = true;
+    f->venta->ponDesdeParametros(true);
     f->show();
     dialogos().expectMsgBox(kAbandonar, mr::Yes);
     f->Vendrix1_click(QStringLiteral("CERRAR"));
