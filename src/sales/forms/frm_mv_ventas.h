@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DialogoConsultaComprobantes;
 class DialogoConsultaBonos;
@@ -279,8 +280,9 @@ public:
     bool mCantidadNegativa = false;
     bool mDescuentos = false;
     bool mRecargos = false;
-    // The supervisor password of the close and cancel commands; empty asks none.
-    QString gClaveCancelarTPV;
+    // The supervisor password of the close and cancel commands, typed in the
+    // password box for the sale to check; none when the box was cancelled.
+    std::optional<QString> PideClaveSupervisor();
     // Outcome for the opener in command-line mode; the password box is up.
     bool pAceptar = false;
     bool pCancelar = false;

@@ -120,7 +120,6 @@ bool FrmMvVentas::CargaFormulario()
                     mStkNivel2 = nivel("Stk_Nivel2");
                     mStkNivel3 = nivel("Stk_Nivel3");
                     mStkNivel4 = nivel("Stk_Nivel4");
-                    gClaveCancelarTPV = ModGlobal::Cfg(QStringLiteral("TPV_ClaveCancelar")).trimmed();
                     if (tienda.gCondIvaEmpresa == 5 || tienda.gCondIvaEmpresa == 7) {
                         mTasaIVAGeneral = 0;
                         mTasaIVARecargo = 0;

@@ -1543,38 +1543,50 @@ void Venta::cargaMonedasDeLaTienda()
 }
 
 // ---------------------------------------------------------------------------
-// The cancel command
+// The cancel and close commands
 
-Resultado Venta::abandona()
+bool Venta::preguntaAbandono(const platform::Currency& total)
 {
     namespace mb = platform::ui::mb;
     namespace mr = platform::ui::mr;
+    // A voucher with an amount on it, negative too, is abandoned only with
+    // the supervisor's password when the shop sets one.
+    const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
+    if (!clave.isEmpty() && !total.isZero()) {
+        const std::optional<QString> tecleada =
+            pideClaveSupervisor ? pideClaveSupervisor()
+                                : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
+                                                      QStringLiteral("ATENCION"), QString(), true);
+        if (!tecleada) {
+            registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
+            return false;
+        }
+        if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
+            s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
+                      QStringLiteral("ATENCION"));
+            return false;
+        }
+    }
+    return s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                     mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
+           == mr::Yes;
+}
+
+Resultado Venta::confirmaAbandono()
+{
     // The running total as the voucher shows it.
+    totales();
+    const platform::Currency total = cpte_.totales().mTotal;
+    return ejecuta([&] { return preguntaAbandono(total); }, CambiosVenta{});
+}
+
+Resultado Venta::abandona()
+{
     totales();
     const platform::Currency total = cpte_.totales().mTotal;
     const Resultado r = ejecuta(
         [&] {
-            // A voucher with an amount on it, negative too, is abandoned only
-            // with the supervisor's password when the shop sets one.
-            const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
-            if (!clave.isEmpty() && !total.isZero()) {
-                const std::optional<QString> tecleada =
-                    pideClaveSupervisor ? pideClaveSupervisor()
-                                        : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
-                                                              QStringLiteral("ATENCION"), QString(), true);
-                if (!tecleada) {
-                    registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
-                    return false;
-                }
-                if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
-                    s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
-                              QStringLiteral("ATENCION"));
-                    return false;
-                }
-            }
-            if (s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
-                          mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
-                != mr::Yes)
+            if (!preguntaAbandono(total))
                 return false;
             QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
             ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);

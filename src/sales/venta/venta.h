@@ -485,12 +485,16 @@ private:
     FinCarga finCarga_ = FinCarga::SinDocumento;
 
 public:
-    // The cashier abandons the voucher under way (the cancel command). With
-    // a supervisor password configured ("TPV_ClaveCancelar") and an amount on
-    // the voucher, the password is asked first; then whether to abandon. On
-    // Yes the abandonment goes to the action log and the voucher is dropped
-    // as `anula` drops it. A wrong or missing password or a No changes
-    // nothing.
+    // Whether the cashier may leave the voucher under way, as the cancel and
+    // close commands ask it: with a supervisor password configured
+    // ("TPV_ClaveCancelar") and an amount on the voucher, negative too, the
+    // password first; then whether to abandon. Done on the right password and
+    // a Yes; nothing changes either way.
+    Resultado confirmaAbandono();
+    // The cashier abandons the voucher under way (the cancel command): asked
+    // as `confirmaAbandono` asks, and on Yes the abandonment goes to the
+    // action log and the voucher is dropped as `anula` drops it. A wrong or
+    // missing password or a No changes nothing.
     Resultado abandona();
     // The screen's own password box: the text typed, none when the box was
     // cancelled. Without one the password is asked, masked, through the
@@ -498,6 +502,8 @@ public:
     std::function<std::optional<QString>()> pideClaveSupervisor;
 
 private:
+    // The password and the question of `confirmaAbandono` on the running total.
+    bool preguntaAbandono(const platform::Currency& total);
     // The currency list the shop offers, read by a sale made without a window
     // (a window's load fills it from its own box).
     void cargaMonedasDeLaTienda();
