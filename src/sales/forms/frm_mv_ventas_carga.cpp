@@ -139,7 +139,8 @@ bool FrmMvVentas::CargaFormulario()
                     proforma = linea.contains(QLatin1String("@Proforma"), Qt::CaseInsensitive);
                 },
                 [&] {
-                    cpte.mCuentaYOrden = false;
+                    // Whether the voucher is sold on behalf of a third party
+                    // is the sale's: its voucher starts as the shop's own sale.
                     mTipoLista = QStringLiteral("V");
                     mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
                 },
