@@ -1076,7 +1076,8 @@ Resultado Venta::agregaOtroConcepto(const QString& cuenta, const QString& descri
             const QString detalle = cuenta.trimmed().isEmpty()
                                         ? descripcion
                                         : marca + cuenta.trimmed() + marca + descripcion;
-            // The amount's cell is the one the letter's last column names.
+            // The cashier's cell is the amount without VAT on every letter; the
+            // line works out the amount with VAT.
             const bool hecho = celda(Grilla::Otros, fila, O::Detalle, detalle)
                                && celda(Grilla::Otros, fila, O::ImporteSinIva, importe);
             if (!hecho) {

@@ -291,8 +291,9 @@ public:
     // empty keeps the task's own) and the hourly rate (empty keeps the task's).
     Resultado agregaTarea(const QString& codigo, const QString& duracion = {}, const QString& valorHora = {});
     // An other concept: the account it is charged to (empty for none), its
-    // description and its amount as the voucher's letter takes it (with VAT
-    // on a B, without it otherwise).
+    // description and its amount without VAT, whatever the voucher's letter:
+    // the cashier types the amount in the "Importe S/Iva" cell (the amount
+    // with VAT is never typed) and the line adds the VAT its letter takes.
     Resultado agregaOtroConcepto(const QString& cuenta, const QString& descripcion, const QString& importe);
 
     // ---- the grids' cells as a screen edits them (1 is the first line)
