@@ -4,7 +4,6 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
-#include "common/forms/grillas_form.h"
 #include "common/forms/valores_formulario_form.h"
 #include "lookup/cuentas_configuracion.h"
 #include "lookup/etiqueta_balanza.h"
@@ -169,10 +168,12 @@ bool FrmMvVentas::CargaFormulario()
                         setWindowTitle(QStringLiteral("Carga de Comprobantes - DEBITOS A PROVEEDORES"));
                 },
                 [&] {
-                    ModGlobal::CargaComboMonedas(*CmbMoneda);
+                    // The sale's currency list; the shop's sales currency
+                    // ("MonedaVentas"), else the first, is chosen on it.
+                    venta->cargaMonedas();
                     const int n = entero(ModGlobal::Cfg(QStringLiteral("MonedaVentas")));
-                    if (tienda.gUsaMultilesMonedas && n >= 1 && n - 1 < CmbMoneda->count())
-                        CmbMoneda->setCurrentIndex(n - 1);
+                    if (!cpte.CmbMoneda.isEmpty())
+                        venta->eligeMoneda(tienda.gUsaMultilesMonedas && n >= 1 && n <= cpte.CmbMoneda.size() ? n : 1);
                 },
                 [&] { PctPercepciones->setVisible(cfgSi("AGENTEDERETENCION")); },
                 [&] { SeleccionaTipoInicial(s.gParametroAdicional, proforma); },

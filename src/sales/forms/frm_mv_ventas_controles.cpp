@@ -331,15 +331,6 @@ void FrmMvVentas::EnlazaComprobante()
     connect(CmbTC->model(), &QAbstractItemModel::rowsInserted, this, listaTipos);
     connect(CmbTC->model(), &QAbstractItemModel::rowsRemoved, this, listaTipos);
     connect(CmbTC->model(), &QAbstractItemModel::modelReset, this, listaTipos);
-    const auto listaMonedas = [this] {
-        cpte.CmbMoneda.clear();
-        for (int i = 0; i < CmbMoneda->count(); ++i)
-            cpte.CmbMoneda << CmbMoneda->itemText(i);
-        cpte.CmbMonedaListIndex = CmbMoneda->currentIndex();
-    };
-    connect(CmbMoneda->model(), &QAbstractItemModel::rowsInserted, this, listaMonedas);
-    connect(CmbMoneda->model(), &QAbstractItemModel::rowsRemoved, this, listaMonedas);
-    connect(CmbMoneda->model(), &QAbstractItemModel::modelReset, this, listaMonedas);
     const auto boton = [this](QAction* a, int i) {
         connect(a, &QAction::toggled, this, [this, i](bool v) { cpte.pantalla.TbarImp[std::size_t(i)] = v ? 1 : 0; });
     };
@@ -387,8 +378,12 @@ void FrmMvVentas::MuestraComprobante()
             w->setMaxLength(c.MaxLength);
     }
     const auto& p = cpte.pantalla;
-    if (!p.Caption.isEmpty())
+    // The caption as the voucher last changed it: a repaint of anything else
+    // leaves the title the load or a command put up.
+    if (!p.Caption.isEmpty() && p.Caption != mCaptionPintado) {
+        mCaptionPintado = p.Caption;
         setWindowTitle(p.Caption);
+    }
     TbrCargaCpte->setVisible(p.TbrCargaCpteVisible);
     TbrCargaCpte->setEnabled(p.TbrCargaCpteEnabled);
     for (int b = 1; b <= 6; ++b)
@@ -482,11 +477,20 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
 
 void FrmMvVentas::MuestraMoneda()
 {
-    // Painting the currency the sale holds is not a choice.
-    if (cpte.CmbMonedaListIndex < CmbMoneda->count() && cpte.CmbMonedaListIndex != CmbMoneda->currentIndex()) {
+    // Painting the sale's currency list and the currency it holds is not a choice.
+    {
         const QSignalBlocker bloqueo(CmbMoneda);
-        CmbMoneda->setCurrentIndex(cpte.CmbMonedaListIndex);
+        bool otraLista = cpte.CmbMoneda.size() != CmbMoneda->count();
+        for (int i = 0; !otraLista && i < CmbMoneda->count(); ++i)
+            otraLista = CmbMoneda->itemText(i) != cpte.CmbMoneda.at(i);
+        if (otraLista) {
+            CmbMoneda->clear();
+            CmbMoneda->addItems(cpte.CmbMoneda);
+        }
+        if (cpte.CmbMonedaListIndex < CmbMoneda->count() && cpte.CmbMonedaListIndex != CmbMoneda->currentIndex())
+            CmbMoneda->setCurrentIndex(cpte.CmbMonedaListIndex);
     }
+    CmbMoneda->setVisible(cpte.CmbMonedaVisible);
     CmbMoneda->setEnabled(cpte.CmbMonedaEnabled);
     if (cpte.mMonedaCpte.isEmpty())
         return;

@@ -1532,7 +1532,7 @@ Resultado Venta::cargaPendiente(int boton)
 }
 
 // ---------------------------------------------------------------------------
-// The currency list of a sale made without a window
+// The currency list
 
 void Venta::cargaMonedasDeLaTienda()
 {
@@ -1541,6 +1541,19 @@ void Venta::cargaMonedasDeLaTienda()
     const ModGlobal::ComboMonedas monedas = ModGlobal::CargaListaMonedas(s_);
     cpte_.CmbMoneda = monedas.Descripciones;
     cpte_.CmbMonedaListIndex = monedas.Descripciones.isEmpty() ? -1 : 0;
+    cpte_.CmbMonedaVisible = monedas.Visible;
+}
+
+Resultado Venta::cargaMonedas()
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cargaMonedasDeLaTienda();
+            return true;
+        },
+        c);
 }
 
 // ---------------------------------------------------------------------------

@@ -387,6 +387,10 @@ public:
     // entry chosen yet; the load that asked chooses the first one.
     Resultado cargaTipos();
     const TiposComprobante& tipos() const { return tipos_; }
+    // The currency list the shop offers (none unless it works with several
+    // currencies), the first one, the local one, on the list; the sale's
+    // load does it. No currency is chosen yet: `eligeMoneda` chooses one.
+    Resultado cargaMonedas();
 
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
@@ -505,8 +509,7 @@ public:
 private:
     // The password and the question of `confirmaAbandono` on the running total.
     bool preguntaAbandono(const platform::Currency& total);
-    // The currency list the shop offers, read by a sale made without a window
-    // (a window's load fills it from its own box).
+    // The currency list the shop offers, read by the sale's load.
     void cargaMonedasDeLaTienda();
 };
 
