@@ -322,15 +322,6 @@ void FrmMvVentas::EnlazaComprobante()
 {
     for (std::size_t i = 0; i < txtfields.size(); ++i)
         connect(txtfields[i], &QLineEdit::textChanged, this, [this, i](const QString& t) { cpte.txtfields[i].Text = t; });
-    // The entries of the lists are the voucher's as well, whoever adds them.
-    const auto listaTipos = [this] {
-        cpte.CmbTC.clear();
-        for (int i = 0; i < CmbTC->count(); ++i)
-            cpte.CmbTC << CmbTC->itemText(i);
-    };
-    connect(CmbTC->model(), &QAbstractItemModel::rowsInserted, this, listaTipos);
-    connect(CmbTC->model(), &QAbstractItemModel::rowsRemoved, this, listaTipos);
-    connect(CmbTC->model(), &QAbstractItemModel::modelReset, this, listaTipos);
     const auto boton = [this](QAction* a, int i) {
         connect(a, &QAction::toggled, this, [this, i](bool v) { cpte.pantalla.TbarImp[std::size_t(i)] = v ? 1 : 0; });
     };
@@ -356,9 +347,8 @@ void FrmMvVentas::MuestraComprobante()
     if (listaCambiada || cpte.CmbTCListIndex != CmbTC->currentIndex()) {
         const QSignalBlocker bloqueo(CmbTC);
         if (listaCambiada) {
-            const QStringList lista = cpte.CmbTC;   // the list's own signals rewrite it
             CmbTC->clear();
-            CmbTC->addItems(lista);
+            CmbTC->addItems(cpte.CmbTC);
         }
         CmbTC->setCurrentIndex(cpte.CmbTCListIndex);
         // A new type starts the printed-lines check afresh.

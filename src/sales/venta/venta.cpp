@@ -543,6 +543,18 @@ Resultado Venta::eligeEntradaTipo(int indice)
         c);
 }
 
+Resultado Venta::agregaEntradaTipo(const QString& titulo, const QString& codigo)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cpte_.CmbTC << EntradaTipo(titulo, codigo);
+            return true;
+        },
+        c);
+}
+
 Resultado Venta::eligeMoneda(int numero)
 {
     CambiosVenta c;

@@ -232,6 +232,10 @@ public:
     // own choice makes it: the type's layout, print switch and caption, entry
     // off. The type's application settings follow with `aplicaTipo`.
     Resultado eligeEntradaTipo(int indice);
+    // One more entry at the end of the type list, for a voucher the shop's
+    // list does not offer (the loan modes' delivery notes): its caption and
+    // the voucher type it stores. `eligeEntradaTipo` chooses it.
+    Resultado agregaEntradaTipo(const QString& titulo, const QString& codigo);
     // Whether the type chosen takes its customer from the account lookup
     // instead of checking the account the voucher holds.
     bool clienteDesdeConsulta();
