@@ -13,8 +13,10 @@
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/os/paths.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "sales/lista_precios.h"
@@ -541,6 +543,30 @@ Resultado Venta::eligeEntradaTipo(int indice)
             return true;
         },
         c);
+}
+
+Resultado Venta::marcaCodigoBarra(bool marcado)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cpte_.pantalla.ChkCodigoBarra = marcado ? 1 : 0;
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeModoConsulta(const QString& modo)
+{
+    return ejecuta(
+        [&] {
+            cpte_.pantalla.TBarTipoConsultaTag = modo;
+            s_.gObjIni().GrabarIni(platform::os::files::Qt582xbIni, QStringLiteral("TipoConsulta"),
+                                   QStringLiteral("TipoConsultaFacturador"), modo);
+            return true;
+        },
+        CambiosVenta{});
 }
 
 Resultado Venta::agregaEntradaTipo(const QString& titulo, const QString& codigo)

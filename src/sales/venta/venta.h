@@ -269,6 +269,14 @@ public:
     // and the tabs of the type.
     Resultado activaDetalle(bool activo);
 
+    // The "Cod.Barra" switch: codes come from a barcode scanner (an unknown
+    // one becomes a placeholder line and the entry moves on), or are typed.
+    Resultado marcaCodigoBarra(bool marcado);
+    // The article lookup's mode by its tag ("NM" standard, "MP" several
+    // articles at once, "NA", "NAA" grouped, "CT" with the brand), kept for
+    // the next start on this workstation.
+    Resultado eligeModoConsulta(const QString& modo);
+
     // ---- lines (1 is the first line)
     // A code, barcode, scale label or "n*code"; with a quantity when given.
     Resultado agregaArticulo(const QString& codigo, const QString& cantidad = {});
