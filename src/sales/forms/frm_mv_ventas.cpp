@@ -82,6 +82,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
+    venta->pideClaveSupervisor = [this] { return PideClaveSupervisor(); };
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
     EnlazaComprobante();

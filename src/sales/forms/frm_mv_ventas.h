@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DialogoConsultaComprobantes;
 class DialogoConsultaBonos;
@@ -110,6 +111,7 @@ public:
     // LblMsj's background: white while the save writes, grey at rest.
     void PintaLblMsj(bool grabando);
     QString mLblMsjPintado;                 // the voucher's banner as last painted
+    QString mCaptionPintado;                // the voucher's caption as last painted
 
     // ---- form state of the type list and the user's rights it reads
     bool mModificaListaPrecios = false;
@@ -236,12 +238,10 @@ public:
     bool mFacturaNPPreparadas = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
-    int mLimiteMemFac = 0;
     bool mFacRMConsDefault = false;
     bool mFacRMConsOpcional = false;
     bool PEsModificacionCpte = false;
     bool mReiniciando = false;
-    bool mCpteDeParametros = false;
     bool mFalloValidacion = false;
     // The window's own close: the event loop ends the program when it closes.
     bool mCerrandoVentana = false;
@@ -283,8 +283,9 @@ public:
     bool mCantidadNegativa = false;
     bool mDescuentos = false;
     bool mRecargos = false;
-    // The supervisor password of the close and cancel commands; empty asks none.
-    QString gClaveCancelarTPV;
+    // The supervisor password of the close and cancel commands, typed in the
+    // password box for the sale to check; none when the box was cancelled.
+    std::optional<QString> PideClaveSupervisor();
     // Outcome for the opener in command-line mode; the password box is up.
     bool pAceptar = false;
     bool pCancelar = false;

@@ -317,7 +317,7 @@ TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
     sesion->salir = [&salidas](int) { ++salidas; };
     const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt();
     auto f = abre();
-    ASSERT_EQ(f->mLimiteMemFac, 3);
+    ASSERT_EQ(f->cpte.mLimiteMemFac, 3);
     for (int venta = 1; venta <= 3; ++venta) {
         ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
         teclea(*f, QStringLiteral("104"));

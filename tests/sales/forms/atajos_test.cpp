@@ -47,11 +47,7 @@ protected:
     QString tipo() const { return cola(f->CmbTC->currentText()); }
     // A ticket entry for a workstation without a fiscal printer (the list only
     // offers it with one).
-    void agregaTicket()
-    {
-        const QSignalBlocker b(f->CmbTC);
-        f->CmbTC->addItem(QStringLiteral("Ticket") + QString(30, u' ') + QStringLiteral("TK"));
-    }
+    void agregaTicket() { ASSERT_TRUE(f->venta->agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK"))); }
 
     std::unique_ptr<FrmMvVentas> f;
     QStringList consultas;
