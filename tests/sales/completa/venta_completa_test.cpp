@@ -490,6 +490,7 @@ TEST_F(VentaCompleta, UnaTerminalConServidorNoPreguntaYDejaSuCodigoEnLosAsientos
                         + f->cpte.texto(QStringLiteral("LETRA")))
                            .trimmed();
     EXPECT_TRUE(id.startsWith(QStringLiteral("0001"))) << id.toStdString();
+    cobraEnTotales();
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
     ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
