@@ -156,7 +156,9 @@ FrmBilletes::FrmBilletes(QWidget* parent)
     {
         auto* g = new QGridLayout(FrmBillete);
         g->addWidget(LblEfectivo, 0, 0, 1, Billetes::ParesVisibles + 1);
-        g->addWidget(new QLabel(QStringLiteral("Denominacion"), FrmBillete), 1, 0);
+        auto* fila = new QLabel(QStringLiteral("Denominacion"), FrmBillete);
+        fila->setMinimumWidth(fila->sizeHint().width() + 8);
+        g->addWidget(fila, 1, 0);
         g->addWidget(new QLabel(QStringLiteral("Cantidad"), FrmBillete), 2, 0);
         for (int i = 0; i < Billetes::ParesVisibles; ++i) {
             g->addWidget(TxtBilletes[std::size_t(i)], 1, i + 1);
@@ -231,7 +233,7 @@ FrmBilletes::FrmBilletes(QWidget* parent)
     }
     todo->addWidget(sbStatusBar);
     todo->addWidget(Frame1);
-    setMinimumSize(860, 400);
+    setMinimumSize(920, 400);
 
     for (QPushButton* b : {CmdAceptar, CmdCancelar, CmdSiguiente, Command1, CmdAnterior}) {
         b->setAutoDefault(false);
