@@ -114,6 +114,8 @@ FrmConfigLector::FrmConfigLector(serial::CommPort& puerto, platform::ui::Timer& 
     raiz->addLayout(botones);
     connect(CmdGuardar, &QPushButton::clicked, this, [this] { CmdGuardar_Click(); });
     connect(CmdSalir, &QPushButton::clicked, this, [this] { CmdSalir_Click(); });
+    // Wide enough for its caption to read whole in the title bar.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2 + 80);
 }
 
 FrmConfigLector::~FrmConfigLector() = default;
