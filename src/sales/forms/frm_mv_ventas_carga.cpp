@@ -218,9 +218,7 @@ bool FrmMvVentas::CargaFormulario()
                     std::int32_t pid = 0;
                     ModGlobal::MenuExes(QStringLiteral("SHELL:PORVELLI"), QString(), pid);
                 },
-                [&] {
-                    // ActivaPublicidad: with the advertising picture (hook).
-                },
+                [&] { ActivaPublicidad(); },
                 [&] { ConectaServidorCentral(linea); },
             });
     if (!r.leftOnError)
