@@ -779,6 +779,14 @@ public:
                            PrecioForzado, MaximoTique, NumeracionDuplicada, ErrorGrabacion, Grabado };
     FinGrabar mFinGrabar = FinGrabar::Ninguno;
 
+    // ---- two tills on one database
+    // Set by the save when, holding the database, it found this voucher's number
+    // stored by another till and took the next free one itself: the command tells
+    // the cashier the number assigned. Cleared by the command before each save.
+    bool NumeroReasignado = false;
+    // Numbers changed that way or by a renumbering since the screen loaded.
+    int mRenumeraciones = 0;
+
 private:
     DB_Dll& db() const;
     void caminoFallo(ValidacionCampo& v);

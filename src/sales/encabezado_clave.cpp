@@ -228,8 +228,16 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!encontrado) {
         if (cpte.mModificacionRemitos || cpte.mModificacionPedidos)
             return rechaza(cpte, v, QStringLiteral("El Comprobante no existe!!!"));
-        if (ast::ObtieneCuentaClienteAsiento(tc, sucursal, numero, letra))
+        if (ast::ObtieneCuentaClienteAsiento(tc, sucursal, numero, letra)) {
+            // At the save's check the number was free when it was shown: an entry
+            // under it now is another till's, and the voucher takes the next number
+            // as it does when the key itself is found stored.
+            if (cpte.mValidacionMasiva && !cpte.mModificandoPedido) {
+                cpte.AsignarNumeroComprobante(true);
+                return acepta();
+            }
             return rechaza(cpte, v, MsgYaCargado);
+        }
         return acepta();
     }
 
