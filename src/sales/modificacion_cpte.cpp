@@ -193,20 +193,27 @@ void ComprobanteVenta::ValidacionesNotasPedidos(QString& mensaje)
         s.msgBox(mensaje, mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
     }
 
-    vista().InicializaGrillas(QString());
+    vista().InicializaGrillas(FNTC());
+    // The order's customer, validated as it stands today, with the order's header;
+    // taken before the lines, so the change of customer re-prices nothing.
+    {
+        DB_Dll& d = s.gDB();
+        platform::db::Recordset cabecera;
+        d.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
+                                 + DB_Dll::SQLTexto(sucursal + numero + letra) + QStringLiteral("' AND TC = 'NP'")),
+                         cabecera, &d.gCnn, 0, 1, -1, true);
+        if (cabecera.State() == 1 && !cabecera.Eof())
+            AsignaDatosEncabezadoCpte(cabecera);
+        if (cabecera.State() == 1)
+            d.CierraRecordset(cabecera);
+    }
+    (void)cuenta;
     std::unique_ptr<platform::db::Recordset> leida;
     QString letraDestino;
     std::int32_t reparto = 0;
     mCmnCptes().AsignarDatosComprobante(FNTC(), sucursal + numero + letra, QStringLiteral("0"), MSFlexGrid1,
-                                        MSFlexGrid2, MSFlexGrid3, true, nullptr, false, QString(), reparto, false,
+                                        MSFlexGrid2, MSFlexGrid3, true, &leida, false, QString(), reparto, false,
                                         QString(), QString(), letraDestino);
-    if (CampoVenta* c = campo(QStringLiteral("CUENTA"))) {
-        c->Text = cuenta;
-        CampoVenta* antes = mControlActivo;
-        mControlActivo = c;
-        CampoValida(*c);
-        mControlActivo = antes;
-    }
     RefrescaTotalCorriente();
     mEncabezadoBloqueado = true;
     // The lines are the order's own, bound to no source to check them against.

@@ -5,6 +5,7 @@
 
 #include "tienda_demo.h"
 
+#include "sales/save/grabacion_venta.h"
 #include "voucher/columnas_grillas.h"
 
 #include <QComboBox>

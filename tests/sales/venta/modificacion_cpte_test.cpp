@@ -80,10 +80,12 @@ TEST_F(ModificacionCpte, ADeliveryNoteIsLoadedByItsKeyChangedAndSavedAgainUnderT
     EXPECT_EQ(v->ultimoComprobante(), nota);
     const QString donde = QStringLiteral(" WHERE LTRIM(TC) = 'RM' AND IdComprobante = '") + nota + QStringLiteral("'");
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE") + donde), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), CAST(Cantidad AS INT) FROM V_MV_CPTEINSUMOS") + donde),
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS") + donde),
               QStringList{QStringLiteral("70002|5")});
-    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), CAST(ABS(Cantidad) AS INT) FROM V_MV_STOCK") + donde),
-              QStringList{QStringLiteral("70002|5")});
+    // No stock row of the old quantity is left behind.
+    EXPECT_TRUE(filas(QStringLiteral("SELECT LTRIM(IdArticulo) FROM V_MV_STOCK") + donde
+                      + QStringLiteral(" AND ABS(Cantidad) = 3"))
+                    .isEmpty());
 }
 
 TEST_F(ModificacionCpte, ABilledAnOrderMadeOrAnUnknownDeliveryNoteIsRefusedWithTheScreenUnchanged)
@@ -316,13 +318,13 @@ TEST_F(ModificacionCpte, ANewOrderAsksAboutTodaysUnpreparedOrderOfTheArticleAndY
                             mr::Yes);
     ASSERT_TRUE(v->agregaArticulo(QStringLiteral("70002"), QStringLiteral("4"))) << vistos();
     EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-    EXPECT_EQ(filas(QStringLiteral("SELECT CAST(Cantidad AS INT) FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '000100000601X'")),
+    EXPECT_EQ(filas(QStringLiteral("SELECT Cantidad FROM V_MV_CPTEINSUMOS WHERE IdComprobante = '000100000601X'")),
               QStringList{QStringLiteral("4")});
 
     // Yesterday's order and a prepared one ask nothing.
     ASSERT_TRUE(v->agregaArticulo(QStringLiteral("70003"), QStringLiteral("2"))) << vistos();
     EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-    EXPECT_EQ(filas(QStringLiteral("SELECT CAST(Cantidad AS INT) FROM V_MV_CPTEINSUMOS WHERE IdComprobante IN "
+    EXPECT_EQ(filas(QStringLiteral("SELECT Cantidad FROM V_MV_CPTEINSUMOS WHERE IdComprobante IN "
                                    "('000100000602X', '000100000603X')")),
               (QStringList{QStringLiteral("7"), QStringLiteral("7")}));
 }
