@@ -1,11 +1,17 @@
 #include "articles/forms/frm_art_alta.h"
 
+#include "articles/alta_articulo.h"
+#include "articles/base_maestra.h"
+#include "articles/codigos_maestros.h"
 #include "articles/imagen_articulo.h"
 #include "articles/precios_articulo.h"
 #include "articles/rt_imgthumbs.h"
 #include "common/archivos_temporales.h"
 #include "common/formato_numeros.h"
+#include "common/grillas.h"
+#include "db/db_dll.h"
 #include "lookup/archivos.h"
+#include "lookup/cuentas.h"
 #include "lookup/def_qconsulta.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
@@ -542,7 +548,7 @@ void FrmArtAlta::CmdMaestro_Click()
     };
     QString descripcion, mensaje;
     bool falla = false;
-    paso([&] { ObtenerDescMaestra(txtFields_.at(8)->text(), descripcion, falla, mensaje); });
+    paso([&] { descripcion = ObtenerDescMaestra(txtFields_.at(8)->text(), falla, mensaje); });
     if (falla) {
         paso([&] {
             QLineEdit* d = campo(QStringLiteral("Descripcion"));
@@ -595,24 +601,310 @@ void FrmArtAlta::ActualizarDatos() {}
 
 void FrmArtAlta::AltaArticulos() {}
 
-void FrmArtAlta::ObtenerDescMaestra(const QString& /*Codigo*/, QString& Descripcion, bool& Falla, QString& Mensaje)
+QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QString& Mensaje)
 {
-    // The articles web service is not asked yet: nothing is found.
-    Descripcion.clear();
-    Mensaje.clear();
-    Falla = true;
+    asegurarCarga();
+    Session& s = Session::actual();
+    muestraProceso(QStringLiteral("Consultando Base Maestra..."));
+    colorProceso(QColor(255, 255, 0));
+    const QString base = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSArticulos")));
+    if (base.isEmpty()) {
+        LblProceso_->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, "
+                                            "Configuracion del Sistema, Solapa Articulos"));
+        Falla = false;
+        return {};
+    }
+    const QString codigo = vbalta::Trim(Codigo);
+    if (codigo.isEmpty()) {
+        Mensaje = QStringLiteral("Debe informar el codigo.");
+        s.msgBox(QStringLiteral("Debe informar el numero de Codigo de Barras"), mbalta::Critical + mbalta::OkOnly,
+                 QStringLiteral("Aviso al Operador"));
+        Falla = true;
+        return {};
+    }
+    // What the label keeps when the service cannot be asked.
+    LblProceso_->setText(QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
+    BaseMaestra::Respuesta r;
+    for (;;) {
+        if (s.services.http) {
+            utilesAlta().CursorEspera(1);
+            const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+            r = BaseMaestra::Consulta(*s.services.http, base, codigo);
+        } else {
+            r.resultado = BaseMaestra::Respuesta::Resultado::Fallo;
+            r.error = QStringLiteral("No hay cliente HTTP");
+        }
+        if (r.resultado != BaseMaestra::Respuesta::Resultado::Fallo)
+            break;
+        // Retry asks again; any other answer leaves without a description: a
+        // reply that could not be read has nothing to go on with.
+        const int respuesta = utilesAlta().TratarError(
+            platform::VbError(platform::ErrorTrap::InternalError, r.error, QStringLiteral("ObtenerDescMaestra")), -1,
+            QStringLiteral("ObtenerDescMaestra"));
+        if (respuesta != platform::ui::mr::Retry)
+            return {};
+    }
+    if (r.resultado == BaseMaestra::Respuesta::Resultado::NoEncontrado) {
+        Falla = true;
+        Mensaje = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
+        muestraProceso(Mensaje);
+        colorProceso(Qt::white);
+        return {};
+    }
+    QString rubro = r.descRubro;
+    QString marca = r.descMarca;
+    QString unidad = r.descUnidad;
+    const QString idRubro = ElCodigo(QStringLiteral("v_ta_rubros"), rubro);
+    const QString idTipo = ElCodigo(QStringLiteral("V_TA_TipoArticulo"), marca);
+    const QString idUnidad = ElCodigo(QStringLiteral("v_ta_unidad"), unidad);
+    const auto escribe = [&](const char* campoDatos, const QString& cod, const QString& descripcion) {
+        const QString nombre = QString::fromLatin1(campoDatos);
+        if (QLineEdit* caja = campo(nombre))
+            caja->setText(cod);
+        if (QLabel* etiqueta = etiquetaDe(nombre))
+            etiqueta->setText(descripcion);
+    };
+    escribe("idRubro", idRubro, rubro);
+    escribe("idTipo", idTipo, marca);
+    escribe("idUnidad", idUnidad, unidad);
+    colorProceso(QColor(0, 255, 0));
+    muestraProceso(QStringLiteral("Encontrado..."));
+    return r.descripcion;
 }
 
-void FrmArtAlta::CampoValida(QLineEdit* /*Caja*/)
+void FrmArtAlta::colorProceso(const QColor& fondo)
 {
+    QPalette p = LblProceso_->palette();
+    p.setColor(QPalette::Window, fondo);
+    LblProceso_->setAutoFillBackground(true);
+    LblProceso_->setPalette(p);
+    LblProceso_->repaint();
+}
+
+QLabel* FrmArtAlta::etiquetaDe(const QString& DataField)
+{
+    asegurarCarga();
+    for (const auto& [i, l] : lblDesc_)
+        if (vbalta::sameText(vbalta::Trim(platform::ui::controlInfo(l).DataField), DataField))
+            return l;
+    return nullptr;
+}
+
+QLineEdit* FrmArtAlta::descripcionDe(const QString& DataField)
+{
+    asegurarCarga();
+    for (const auto& [i, c] : TxtDesc_)
+        if (vbalta::sameText(vbalta::Trim(platform::ui::controlInfo(c).DataField), DataField))
+            return c;
+    return nullptr;
+}
+
+void FrmArtAlta::CampoValida(QLineEdit* Caja)
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    DB_Dll& db = s.gDB();
+    CorvPrint2::Utiles& u = utilesAlta();
     mError = false;
+    QString mensaje;
+    const QString texto = Caja->text();
+    const QString campoDatos = platform::ui::controlInfo(Caja).DataField;
+    const auto es = [&](const char* nombre) { return vbalta::sameText(campoDatos, QString::fromLatin1(nombre)); };
+    const auto falla = [&](const QString& m) {
+        mError = true;
+        mensaje = m;
+    };
+    // Error trap: a control that is not there (340) is passed over; any other error
+    // goes to the database layer's box: Retry runs the step again, Ignore goes on.
+    const auto reportar = [&db](const platform::VbError& e, const QString& rutina) {
+        if (e.Number() == platform::vberr::ControlArrayElement)
+            return platform::ui::mr::Ignore;
+        return db.TratamientoErrores(e, std::nullopt, rutina);
+    };
+    const platform::ErrorTrap trampa(QStringLiteral("CAMPO_VALIDA"), platform::TrapStyle::Report, reportar);
+
+    if (es("Codigo")) {
+        bool buscoFallo = false;
+        trampa.run({
+            [&] {
+                if (!vbalta::Trim(texto).isEmpty())
+                    return platform::Flow::Next;
+                mEsNuevo = true;
+                mExiste = false;
+                return platform::Flow::Next;
+            },
+            [&] {
+                if (vbalta::Trim(texto).isEmpty())
+                    return platform::Flow::Next;
+                const AltaArticulo::Busqueda b = AltaArticulo::BuscaCodigoBarra(db, texto, mRsArticulo);
+                if (b == AltaArticulo::Busqueda::Fallo) {
+                    // The lookup failed and its box was left: the barcode may well be an
+                    // article, so neither the service is asked nor a new article started.
+                    mError = true;
+                    buscoFallo = true;
+                    return platform::Flow::Exit;
+                }
+                if (b == AltaArticulo::Busqueda::Encontrado) {
+                    AsignarDatos();
+                    VerRelacion();
+                    for (int i : {0, 1, 2})
+                        TxtDesc_.at(i)->setText(lblDesc_.at(i)->text());
+                    mEsNuevo = false;
+                    mExiste = true;
+                    return platform::Flow::Next;
+                }
+                bool fallaMaestra = false;
+                QString mensajeMaestra;
+                const QString descripcion = ObtenerDescMaestra(texto, fallaMaestra, mensajeMaestra);
+                campo(QStringLiteral("Descripcion"))->setText(descripcion);
+                for (int i : {0, 1, 2})
+                    TxtDesc_.at(i)->setText(lblDesc_.at(i)->text());
+                mEsNuevo = true;
+                mExiste = false;
+                return platform::Flow::Next;
+            },
+            [&] {
+                if (!buscoFallo && Picture1_->pixmap().isNull())
+                    DescargarImagen();
+            },
+        });
+        return;
+    }
+    if (es("Utl_P1")) {
+        trampa.run({[&] {
+            if (!mGrabando)
+                RecalculaPrecios(campoDatos, true);
+        }});
+        return;
+    }
+    if (es("TasaIVA")) {
+        const QString t = vbalta::Trim(texto);
+        if (t.isEmpty())
+            return;
+        const QString rango = QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+        // A text that is no number would read as 0 and pass unchecked.
+        if (!vbalta::IsNumeric(t)) {
+            falla(rango);
+        } else {
+            const platform::Currency tasa = u.ValorMoneda(t);
+            if (tasa == platform::Currency())
+                return;
+            if (tasa > platform::Currency::fromInt(100) || tasa < platform::Currency())
+                falla(rango);
+            else if (!ModGlobal::ExisteAlicuotaIVA(static_cast<float>(tasa.toDouble())))
+                falla(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
+        }
+    } else if (es("Costo") || es("Precio")) {
+        platform::Currency& anterior = es("Costo") ? mCostoAnterior : mPrecioAnterior;
+        trampa.run({[&] {
+            if (mGrabando)
+                return;
+            const platform::Currency valor = u.ValorMoneda(texto);
+            if (valor != anterior)
+                RecalculaPrecios(campoDatos, false);
+            anterior = valor;
+        }});
+        return;
+    } else if (es("IdUnidad") || es("idTipo") || es("idRubro")) {
+        const char* tabla = es("IdUnidad") ? "v_ta_unidad" : es("idTipo") ? "v_ta_tipoarticulo" : "v_ta_rubros";
+        const char* columna = es("IdUnidad") ? "idunidad" : es("idTipo") ? "idTipo" : "idRubro";
+        trampa.run({[&] {
+            const QString nombre = QString::fromLatin1(columna);
+            if (db.ExisteEnTabla(QString::fromLatin1(tabla), texto, nombre, &mRsTabla, 8, QString(), true)) {
+                const QString descripcion = mRsTabla.Fields(QStringLiteral("Descripcion")).Value().toText();
+                if (QLabel* l = etiquetaDe(nombre))
+                    l->setText(descripcion);
+                if (QLineEdit* d = descripcionDe(nombre))
+                    d->setText(descripcion);
+            } else if (QLineEdit* d = descripcionDe(nombre)) {
+                // The description typed there finds or makes the code when the article is saved.
+                d->setFocus();
+            }
+        }});
+        return;
+    } else if (es("CuentaProveedor")) {
+        if (vbalta::Trim(texto).isEmpty())
+            return;
+        trampa.run({[&] {
+            QString codigo = texto;
+            platform::db::Recordset rs;
+            bool porOpcional = false;
+            if (!ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional)) {
+                falla(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
+                return platform::Flow::Exit;
+            }
+            codigo = rs.Fields(QStringLiteral("Codigo")).Value().toText();
+            Caja->setText(codigo);
+            const QString tipo = u.SinNuloTexto(rs.Fields(QStringLiteral("TipoVista")).Value());
+            if (!vbalta::sameText(tipo, QStringLiteral("PR")) && !vbalta::sameText(tipo, QStringLiteral("CL"))) {
+                falla(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+                return platform::Flow::Exit;
+            }
+            VerRelacion();
+            Caja->setText(codigo);
+            EnfocaProveedor();
+            return platform::Flow::Next;
+        }});
+    } else if (es("CodigoArtProveedor")) {
+        if (vbalta::Trim(texto).isEmpty())
+            return;
+        trampa.run({[&] {
+            QLineEdit* cuenta = campo(QStringLiteral("cuentaproveedor"));
+            QString sql = QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ")
+                          + DB_Dll::SQLValue(cuenta ? cuenta->text() : QString())
+                          + QStringLiteral(" and codigoartproveedor=")
+                          + DB_Dll::SQLValue(u.FormatoCodigo(vbalta::Trim(texto), 25));
+            platform::db::Recordset rs;
+            db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+            if (rs.State() != platform::db::ado::adStateClosed && !rs.Eof() && !mExiste)
+                s.msgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede "
+                                        "continuar"),
+                         mbalta::Information, QStringLiteral("Atencion"));
+        }});
+        return;
+    }
+    if (mError)
+        s.msgBox(mensaje, mbalta::Critical, QStringLiteral("Aviso al operador..."));
 }
 
-void FrmArtAlta::VerRelacion() {}
-
-QString FrmArtAlta::ElCodigo(const QString& /*Tabla*/, const QString& /*Descripcion*/)
+void FrmArtAlta::VerRelacion()
 {
-    return QString();
+    asegurarCarga();
+    DB_Dll& db = Session::actual().gDB();
+    for (const auto& [il, etiqueta] : lblDesc_) {
+        const platform::ui::ControlInfo de = platform::ui::controlInfo(etiqueta);
+        for (const auto& [ic, caja] : txtFields_) {
+            const platform::ui::ControlInfo dc = platform::ui::controlInfo(caja);
+            const QString campoCaja = vbalta::Trim(dc.DataField);
+            const QString tabla = vbalta::Trim(dc.Tag);
+            if (campoCaja.isEmpty() || tabla.isEmpty())
+                continue;
+            if (!vbalta::sameText(vbalta::Trim(de.DataField), campoCaja))
+                continue;
+            if (vbalta::Trim(caja->text()).isEmpty()) {
+                etiqueta->setText(tresPuntosAlta);
+                continue;
+            }
+            QString columna = vbalta::Trim(de.DataField);
+            QString leida;
+            if (vbalta::sameText(tabla, QStringLiteral("VT_PROVEEDORES")))
+                leida = db.DatosTabla(QStringLiteral("MA_CUENTAS"), caja->text(), QStringLiteral("DESCRIPCION"),
+                                      QStringLiteral("CODIGO"), 8, QString(), true, false)
+                            .toText();
+            else
+                leida = db.DatosTabla(tabla, caja->text(), de.Tag, columna, 8, QString(), true, false).toText();
+            etiqueta->setText(leida);
+            etiqueta->setToolTip(leida);
+        }
+    }
+}
+
+QString FrmArtAlta::ElCodigo(const QString& Tabla, QString& Descripcion)
+{
+    Session& s = Session::actual();
+    CodigosMaestros::Opciones o;
+    o.avisa = [&s](const QString& texto) { s.msgBox(texto, mbalta::OkOnly); };
+    return CodigosMaestros::ElCodigo(s.gDB(), Tabla, Descripcion, o);
 }
 
 // ---------------------------------------------------------------- prices and the article shown
