@@ -5,6 +5,7 @@
 #include "lookup/ventanas_guionadas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/net/http_client.h"
+#include "platform/db/fault_injection.h"
 #include "platform/os/paths.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -362,6 +364,245 @@ TEST_F(AltaArticulos, AMissingPictureFileOnlyChangesTheToolTip)
     dialogos().expectMsgBox(contains(QStringLiteral("mala.jpg")), mr::OK, QStringLiteral("Aviso al operador!!!"));
     f.AsignarFoto(mala);
     EXPECT_TRUE(f.Picture1()->pixmap().isNull());
+}
+
+// The articles web service on 127.0.0.1, and a port that takes a connection and never answers.
+class ConsultaMaestra : public AltaArticulos {
+protected:
+    ConsultaMaestra()
+    {
+        configura(QStringLiteral("WSArticulos"), servidor.direccion() + QStringLiteral("/art?cb="));
+        servidor.responde(QStringLiteral("/art?cb=7791234567890"),
+                          {200, "application/json",
+                           R"([{"descripcion":"GALLETITAS DE AGUA [x3]","descRubro":"ALMACEN",)"
+                           R"("descMarca":"Dulces d'Campo, S.A.","descUnidad":"UNIDAD"},{"descripcion":"OTRO"}])"});
+    }
+    static QColor fondo(QLabel* l) { return l->palette().color(QPalette::Window); }
+    // The barcode typed into the shown form and confirmed with Enter.
+    static void escaneaYEnter(FrmArtAlta& f, const QString& codigo)
+    {
+        QLineEdit* caja = f.campo(QStringLiteral("Codigo"));
+        caja->setFocus();
+        caja->setText(codigo);
+        pulsa(caja, Qt::Key_Return);
+    }
+
+    ServidorImagenes servidor;
+};
+
+TEST_F(ConsultaMaestra, ABarcodeTheServiceKnowsFillsTheForm)
+{
+    FrmArtAlta f;
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral("7791234567890"));
+    EXPECT_EQ(servidor.pedidos(), QStringList{QStringLiteral("/art?cb=7791234567890")});
+    // The reply is read as it came: brackets inside a value stay.
+    EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("GALLETITAS DE AGUA [x3]"));
+    EXPECT_EQ(texto(f, "IdRubro"), QStringLiteral("  11"));
+    EXPECT_EQ(texto(f, "IdUnidad"), QStringLiteral("   1"));
+    EXPECT_EQ(texto(f, "IdTipo"), QStringLiteral("1000"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = '1000'")),
+              QStringList{QStringLiteral("Dulces d'Campo S.A.")});
+    EXPECT_EQ(f.TxtDesc(0)->text(), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(f.TxtDesc(1)->text(), QStringLiteral("Dulces d'Campo S.A."));
+    EXPECT_EQ(f.TxtDesc(2)->text(), QStringLiteral("UNIDAD"));
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("Encontrado..."));
+    EXPECT_EQ(fondo(f.LblProceso()), QColor(0, 255, 0));
+    EXPECT_TRUE(f.esNuevo());
+    EXPECT_FALSE(f.existe());
+    EXPECT_FALSE(f.error());
+    EXPECT_TRUE(f.campo(QStringLiteral("Costo"))->hasFocus());
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    // Asked again, the brand made the first time is found, not made twice.
+    escaneaYEnter(f, QStringLiteral("7791234567890"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_TA_TipoArticulo")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ConsultaMaestra, WhatTheServiceDoesNotKnowLeavesTheDescriptionToTheCashier)
+{
+    servidor.responde(QStringLiteral("/art?cb=7790000000002"), {200, "application/json", "[]"});
+    servidor.responde(QStringLiteral("/art?cb=7790000000003"),
+                      {200, "application/json", R"({"descripcion":"  ","descRubro":"ALMACEN"})"});
+    servidor.responde(QStringLiteral("/art?cb=7790000000004"), {200, "application/json", ""});
+    for (const char* codigo : {"7790000000001", "7790000000002", "7790000000003", "7790000000004"}) {
+        SCOPED_TRACE(codigo);
+        FrmArtAlta f;
+        muestra(f);
+        escaneaYEnter(f, QString::fromLatin1(codigo));
+        EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("Actualmente el codigo informado no existe en la base maestra"));
+        EXPECT_EQ(fondo(f.LblProceso()), QColor(Qt::white));
+        EXPECT_EQ(texto(f, "Descripcion"), QString());
+        EXPECT_TRUE(f.esNuevo());
+        // F7 asks again, and leaves the cashier in an empty description.
+        f.campo(QStringLiteral("Descripcion"))->setText(QStringLiteral("algo"));
+        pulsa(f.campo(QStringLiteral("Costo")), Qt::Key_F7);
+        EXPECT_EQ(texto(f, "Descripcion"), QString());
+        EXPECT_TRUE(f.campo(QStringLiteral("Descripcion"))->hasFocus());
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_TA_TipoArticulo")).isEmpty());
+}
+
+TEST_F(ConsultaMaestra, NoServiceConfiguredOrNoAnswer)
+{
+    configura(QStringLiteral("WSArticulos"), QStringLiteral(" "));
+    {
+        FrmArtAlta f;
+        bool falla = true;
+        QString mensaje;
+        EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("7791234567890"), falla, mensaje), QString());
+        EXPECT_FALSE(falla);
+        EXPECT_TRUE(f.LblProceso()->text().startsWith(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya")));
+        EXPECT_EQ(fondo(f.LblProceso()), QColor(255, 255, 0));
+        EXPECT_TRUE(servidor.pedidos().isEmpty());
+    }
+
+    // A service that takes the connection and never answers: the client gives up, the error box shows.
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    socklen_t largo = sizeof dir;
+    ::getsockname(mudo, reinterpret_cast<sockaddr*>(&dir), &largo);
+    ::listen(mudo, 4);
+    const auto cierra = qScopeGuard([mudo] { ::close(mudo); });
+    configura(QStringLiteral("WSArticulos"), QStringLiteral("http://127.0.0.1:%1/art?cb=").arg(ntohs(dir.sin_port)));
+    sesion->services.http->setTimeouts(1, 1);
+    FrmArtAlta f;
+    bool falla = false;
+    QString mensaje;
+    dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort);
+    EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("7791234567890"), falla, mensaje), QString());
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
+    EXPECT_EQ(fondo(f.LblProceso()), QColor(255, 255, 0));
+    EXPECT_FALSE(falla);
+    EXPECT_TRUE(mensaje.isEmpty());
+
+    // A blank barcode is refused before any question.
+    dialogos().expectMsgBox(QStringLiteral("Debe informar el numero de Codigo de Barras"), mr::OK,
+                            QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("   "), falla, mensaje), QString());
+    EXPECT_TRUE(falla);
+    EXPECT_EQ(mensaje, QStringLiteral("Debe informar el codigo."));
+}
+
+TEST_F(ConsultaMaestra, AStoredBarcodeShowsItsArticleWithoutAskingTheService)
+{
+    FrmArtAlta f;
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral(" 7798000100013 "));
+    EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("YERBA MATE 1 KG"));
+    EXPECT_EQ(f.TxtDesc(0)->text(), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(f.TxtDesc(2)->text(), QStringLiteral("UNIDAD"));
+    EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
+    EXPECT_TRUE(f.existe());
+    EXPECT_FALSE(f.esNuevo());
+    EXPECT_TRUE(servidor.pedidos().isEmpty());
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    // A lookup that fails and is left with Abort starts neither the service nor a new article.
+    FrmArtAlta g;
+    g.campo(QStringLiteral("Codigo"))->setText(QStringLiteral("7791234567890"));
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    fallas->failNextStatements(1, platform::db::serverError(1205, QStringLiteral("Bloqueo mutuo")));
+    dialogos().expectMsgBox(contains(QStringLiteral("Bloqueo mutuo")), mr::Abort);
+    g.CampoValida(g.campo(QStringLiteral("Codigo")));
+    EXPECT_TRUE(g.error());
+    EXPECT_FALSE(g.esNuevo());
+    EXPECT_TRUE(servidor.pedidos().isEmpty());
+    EXPECT_EQ(texto(g, "Descripcion"), QString());
+}
+
+TEST_F(AltaArticulos, EachBoxIsCheckedAsItIsLeft)
+{
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, CodigoOpcional) VALUES "
+                           "('2101009', 'PROVEEDOR OPCIONAL', 'PR', 'P77')"));
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, CodigoOpcional) VALUES "
+                           "('1201001', 'BANCO', 'OT', '1201001')"));
+    const QString rango = QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+    const QString noHabilitada = QStringLiteral("Alicuota de IVA no habilitada en configuración");
+    const QString inexistente = QStringLiteral("El Codigo Ingresado es inexistente!!!");
+    const QString noProveedor = QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor ");
+    struct Caso {
+        const char* campo;
+        const char* tecleado;
+        QString mensaje;      // empty: accepted
+        const char* queda;    // what the box holds afterwards
+    };
+    const Caso casos[] = {
+        {"TasaIVA", "-1", rango, "-1"},
+        {"TasaIVA", "101", rango, "101"},
+        {"TasaIVA", "abc", rango, "abc"},
+        {"TasaIVA", "27", noHabilitada, "27"},
+        {"TasaIVA", "0", {}, "0"},
+        {"TasaIVA", "10,5", {}, "10,5"},
+        {"TasaIVA", "21", {}, "21"},
+        {"CuentaProveedor", "2101001", {}, "2101001"},
+        {"CuentaProveedor", "P77", {}, "2101009"},
+        {"CuentaProveedor", "1103001", {}, "1103001"},
+        {"CuentaProveedor", "1201001", noProveedor, "1201001"},
+        {"CuentaProveedor", "9999999", inexistente, "9999999"},
+    };
+    FrmArtAlta f;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.tecleado);
+        QLineEdit* caja = f.campo(QString::fromLatin1(c.campo));
+        caja->setText(QString::fromLatin1(c.tecleado));
+        if (!c.mensaje.isEmpty())
+            dialogos().expectMsgBox(c.mensaje, mr::OK, QStringLiteral("Aviso al operador..."), mb::Critical);
+        f.CampoValida(caja);
+        EXPECT_EQ(f.error(), !c.mensaje.isEmpty());
+        EXPECT_EQ(caja->text(), QLatin1String(c.queda));
+    }
+    EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("SUPERMERCADO EL SOL S.A."));
+
+    // The supplier's code of another article: a notice for a new article only.
+    f.campo(QStringLiteral("CuentaProveedor"))->setText(QStringLiteral("2101001"));
+    f.campo(QStringLiteral("CodigoArtProveedor"))->setText(QStringLiteral(" 9001"));
+    dialogos().expectMsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, "
+                                           "puede continuar"),
+                            mr::OK, QStringLiteral("Atencion"), mb::Information);
+    f.CampoValida(f.campo(QStringLiteral("CodigoArtProveedor")));
+    EXPECT_FALSE(f.error());
+    buscaYerba(f);
+    f.AsignarDatos();
+    f.campo(QStringLiteral("CodigoArtProveedor"))->setText(QStringLiteral("9001"));
+    f.CampoValida(f.campo(QStringLiteral("CodigoArtProveedor")));
+    // Six refusals and the one notice: none for the article being edited.
+    ASSERT_EQ(dialogos().shown().size(), 7u);
+    EXPECT_EQ(dialogos().shown().back().title, QStringLiteral("Atencion"));
+}
+
+TEST_F(AltaArticulos, CodeBoxesShowTheirDescriptionsOrLeadToThem)
+{
+    FrmArtAlta f;
+    muestra(f);
+    QLineEdit* unidad = f.campo(QStringLiteral("IdUnidad"));
+    unidad->setText(QStringLiteral("2"));
+    f.CampoValida(unidad);
+    EXPECT_EQ(f.TxtDesc(2)->text(), QStringLiteral("KILOGRAMO"));
+    EXPECT_EQ(f.lblDesc(2)->text(), QStringLiteral("KILOGRAMO"));
+    // An unknown code moves silently to its description, where a new one is typed.
+    unidad->setText(QStringLiteral("  99"));
+    unidad->setFocus();
+    f.CampoValida(unidad);
+    EXPECT_TRUE(f.TxtDesc(2)->hasFocus());
+    EXPECT_FALSE(f.error());
+
+    // The labels follow the boxes: "..." for an empty code, nothing for an unknown one.
+    f.campo(QStringLiteral("IdRubro"))->setText(QStringLiteral("11"));
+    f.campo(QStringLiteral("IdTipo"))->clear();
+    f.campo(QStringLiteral("CuentaProveedor"))->setText(QStringLiteral("2101001"));
+    f.VerRelacion();
+    EXPECT_EQ(f.lblDesc(0)->text(), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(f.lblDesc(1)->text(), QStringLiteral("..."));
+    EXPECT_EQ(f.lblDesc(2)->text(), QString());
+    EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
+    EXPECT_EQ(f.lblDesc(4)->toolTip(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
+    EXPECT_TRUE(dialogos().shown().empty());
 }
 
 } // namespace
