@@ -29,6 +29,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -512,8 +514,13 @@ void FrmArtAlta::CmdAlta_Click()
     pAceptar = true;
     mGrabando = true;
     AltaArticulos();
-    if (!mError)
-        Inicializa();
+    if (mError) {
+        // Nothing was saved: the form keeps what the cashier typed.
+        pAceptar = false;
+        mGrabando = false;
+        return;
+    }
+    Inicializa();
     if (!DesdeConsulta) {
         setResult(QDialog::Accepted);
         hide();
@@ -597,9 +604,141 @@ void FrmArtAlta::Consultar()
 
 // ---------------------------------------------------------------- members of the later steps
 
-void FrmArtAlta::ActualizarDatos() {}
+AltaArticulo::DatosArticulo FrmArtAlta::datosDelFormulario()
+{
+    const auto t = [this](const char* nombre) {
+        QLineEdit* c = campo(QString::fromLatin1(nombre));
+        return c ? c->text() : QString();
+    };
+    AltaArticulo::DatosArticulo d;
+    d.IdArticulo = t("IdArticulo");
+    d.Codigo = t("Codigo");
+    d.Descripcion = t("Descripcion");
+    d.IdRubro = t("IdRubro");
+    d.IdTipo = t("IdTipo");
+    d.IdUnidad = t("IdUnidad");
+    d.DescRubro = descripcionDe(QStringLiteral("idRubro"))->text();
+    d.DescTipo = descripcionDe(QStringLiteral("idTipo"))->text();
+    d.DescUnidad = descripcionDe(QStringLiteral("idUnidad"))->text();
+    d.CuentaProveedor = t("CuentaProveedor");
+    d.CodigoArtProveedor = t("CodigoArtProveedor");
+    d.Costo = t("Costo");
+    d.Precio = t("Precio");
+    d.TasaIVA = t("TasaIVA");
+    d.Exento = ChkFields0_->isChecked();
+    return d;
+}
 
-void FrmArtAlta::AltaArticulos() {}
+AltaArticulo::AjustesAlta FrmArtAlta::ajustesDeGrabacion()
+{
+    AltaArticulo::AjustesAlta a;
+    a.Retail = mRetail;
+    const QString venta = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("ClasePrecioVenta")));
+    a.ClasePrecio = venta.isEmpty() ? QStringLiteral("1") : venta;
+    if (mRetail) {
+        const QString proveedor = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("ClasePrecioListaProv")));
+        a.ClaseListaProv = proveedor.isEmpty() ? QStringLiteral("1") : proveedor;
+    }
+    // The suite's purchases program keeps purchase lists.
+    a.TipoLista = vbalta::sameText(Session::actual().nombreEjecutable(), QStringLiteral("BRUNDALI")) ? QStringLiteral("C")
+                                                                                                    : QStringLiteral("V");
+    mIdLista = pIdLista;
+    a.IdLista = mIdLista;
+    mClasePrecio = a.ClasePrecio;
+    a.CodigoBarraAutomatico =
+        vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("CodigoBarraAutomatico"))), QStringLiteral("SI"));
+    return a;
+}
+
+AltaArticulo::OpcionesAlta FrmArtAlta::opcionesDeGrabacion()
+{
+    Session& s = Session::actual();
+    AltaArticulo::OpcionesAlta o;
+    o.avisa = [&s](const QString& texto) { s.msgBox(texto, mbalta::OkOnly); };
+    if (!Picture1_->pixmap().isNull()) {
+        const QString carpeta = Rt_ImgThumbs::RutaCompleta(mRutaImagenes);
+        o.rutaImagen = [carpeta](const QString& codigo) {
+            return Rt_ImgThumbs::NombreImagenValido(codigo) ? carpeta + codigo + QStringLiteral(".jpg") : QString();
+        };
+    }
+    o.antesDeEscribir = antesDeEscribir;
+    return o;
+}
+
+void FrmArtAlta::aplicaGrabacion(const AltaArticulo::Grabacion& g)
+{
+    campo(QStringLiteral("IdRubro"))->setText(g.IdRubro);
+    campo(QStringLiteral("IdTipo"))->setText(g.IdTipo);
+    campo(QStringLiteral("IdUnidad"))->setText(g.IdUnidad);
+    campo(QStringLiteral("RutaImagen"))->setText(g.RutaImagen);
+    // The picture is written once its article is: a failed save leaves no file behind.
+    if (g.RutaImagen.isEmpty() || Picture1_->pixmap().isNull())
+        return;
+    Session& s = Session::actual();
+    try {
+        QDir().mkpath(QFileInfo(g.RutaImagen).absolutePath());
+        // Written in the format its extension names.
+        if (!Picture1_->pixmap().toImage().save(g.RutaImagen)) {
+            s.msgBox(QStringLiteral("No se pudo guardar la imagen ") + g.RutaImagen, mbalta::Exclamation);
+            return;
+        }
+        QString guardada;
+        Rt_ImgThumbs::CrearMiniatura(s, mRutaImagenes, g.RutaImagen, vbalta::Trim(g.IdArticulo), 0, guardada);
+    } catch (const platform::VbError& e) {
+        utilesAlta().TratarError(e, -1, QStringLiteral("AltaArticulos"));
+    }
+}
+
+void FrmArtAlta::ActualizarDatos()
+{
+    asegurarCarga();
+    utilesAlta().CursorEspera(1);
+    const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+    const AltaArticulo::AjustesAlta a = ajustesDeGrabacion();
+    const AltaArticulo::Grabacion g =
+        AltaArticulo::Actualiza(Session::actual(), datosDelFormulario(), a, mEsNuevo, mExiste, opcionesDeGrabacion());
+    // A save that did not happen keeps the form as it is, to be corrected and saved again.
+    mError = !g.ok;
+    if (g.ok)
+        aplicaGrabacion(g);
+}
+
+void FrmArtAlta::AltaArticulos()
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    const QString codigo = campo(QStringLiteral("Codigo"))->text();
+    if (!vbalta::Trim(codigo).isEmpty()) {
+        platform::db::Recordset rs;
+        const AltaArticulo::Busqueda b = AltaArticulo::BuscaCodigoBarra(s.gDB(), codigo, rs);
+        if (b == AltaArticulo::Busqueda::Fallo) {
+            mError = true;
+            return;
+        }
+        if (b == AltaArticulo::Busqueda::Encontrado) {
+            mEsNuevo = false;
+            mExiste = true;
+            // The stored article the barcode names is the one changed, whatever the code box holds.
+            campo(QStringLiteral("IdArticulo"))->setText(rs.Fields(QStringLiteral("IdArticulo")).Value().toText());
+            ActualizarDatos();
+            return;
+        }
+    } else if (!vbalta::Trim(campo(QStringLiteral("Descripcion"))->text()).isEmpty()) {
+        mEsNuevo = true;
+        mExiste = false;
+    }
+    CodArtNuevo.clear();
+    utilesAlta().CursorEspera(1);
+    const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+    const AltaArticulo::Grabacion g =
+        AltaArticulo::GrabaNuevo(s, datosDelFormulario(), ajustesDeGrabacion(), opcionesDeGrabacion());
+    mError = !g.ok;
+    if (!g.ok)
+        return;
+    CodArtNuevo = g.IdArticulo;
+    campo(QStringLiteral("IdArticulo"))->setText(g.IdArticulo);
+    aplicaGrabacion(g);
+}
 
 QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QString& Mensaje)
 {
@@ -1196,9 +1335,12 @@ bool FrmArtAlta::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         // Validate runs when the focus goes to a control that causes validation:
         // every control but a box already confirmed with a key.
-        const int destino = indiceDe(QApplication::focusWidget());
-        const bool causa = destino < 0 || causaValidacion_[destino];
-        if (causa && QApplication::focusWidget() != CmdCancelar_)
+        // Only a move to another control of this form validates: a form that hides or
+        // loses the window's activation leaves its box as it is.
+        QWidget* siguiente = QApplication::focusWidget();
+        const int destino = indiceDe(siguiente);
+        const bool causa = siguiente && isAncestorOf(siguiente) && (destino < 0 || causaValidacion_[destino]);
+        if (causa && siguiente != CmdCancelar_)
             txtFields_Validate(indice);
         txtFields_LostFocus(indice);
         break;

@@ -13,13 +13,17 @@
 // A barcode left or confirmed shows its stored article, or asks the articles
 // web service (ObtenerDescMaestra), whose descriptions become rubro, brand and
 // unit codes (ElCodigo); every other box is checked as it is left (CampoValida).
-// The saves (AltaArticulos, ActualizarDatos) are declared here and do nothing yet.
+// F2 saves (AltaArticulos): a barcode an article has updates that article
+// (ActualizarDatos); any other is a new article under the next free code. Each
+// save is one transaction, and the picture is written once it is committed.
 
+#include "articles/alta_articulo.h"
 #include "platform/basic/currency.h"
 #include "platform/db/recordset.h"
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -111,6 +115,9 @@ public:
     // The row of the last unit, brand or rubro code looked up.
     platform::db::Recordset mRsTabla;
 
+    // Runs before each statement a save writes, with its number (tests inject failures).
+    std::function<void(int)> antesDeEscribir;
+
     // ---- state the other routines share (read by tests)
     bool error() const { return mError; }
     bool grabando() const { return mGrabando; }
@@ -132,6 +139,10 @@ private:
     void asegurarCarga();
     void construye();
     void ordenDeTabulacion(bool descripcionTrasCodigo);
+    AltaArticulo::DatosArticulo datosDelFormulario();
+    AltaArticulo::AjustesAlta ajustesDeGrabacion();
+    AltaArticulo::OpcionesAlta opcionesDeGrabacion();
+    void aplicaGrabacion(const AltaArticulo::Grabacion& g);
     void muestraProceso(const QString& texto);
     void colorProceso(const QColor& fondo);
     QLabel* etiquetaDe(const QString& DataField);

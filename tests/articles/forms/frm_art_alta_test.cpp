@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -603,6 +605,262 @@ TEST_F(AltaArticulos, CodeBoxesShowTheirDescriptionsOrLeadToThem)
     EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
     EXPECT_EQ(f.lblDesc(4)->toolTip(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
     EXPECT_TRUE(dialogos().shown().empty());
+}
+
+// A new article typed on the demo shop: the web service knows its barcode, the
+// picture server has its picture, the master's prices include VAT and list 1 gets its price.
+class GrabacionArticulo : public ConsultaMaestra {
+protected:
+    GrabacionArticulo()
+    {
+        configura(QStringLiteral("WSImagenes"), servidor.direccion());
+        configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("SI"));
+        servidor.responde(QStringLiteral("/UPC/7791234567890.png"), {200, "image/png", png(64, 48)});
+    }
+    static void tecleaYEnter(FrmArtAlta& f, const char* campo, const QString& valor)
+    {
+        QLineEdit* caja = f.campo(QString::fromLatin1(campo));
+        caja->setFocus();
+        caja->setText(valor);
+        pulsa(caja, Qt::Key_Return);
+    }
+    // The galletitas filled from the service, priced and given their supplier.
+    void completaGalletitas(FrmArtAlta& f)
+    {
+        f.pIdLista = QStringLiteral("   1");
+        f.CodArtNuevo = QStringLiteral("7791234567890");
+        f.PonerCodigo();
+        muestra(f);
+        pulsa(f.campo(QStringLiteral("Codigo")), Qt::Key_Return);
+        tecleaYEnter(f, "Costo", QStringLiteral("100"));
+        tecleaYEnter(f, "Utl_P1", QStringLiteral("30"));
+        ASSERT_EQ(texto(f, "Precio"), QStringLiteral("157,30"));
+        tecleaYEnter(f, "CuentaProveedor", QStringLiteral("2101001"));
+    }
+    QString imagenes() const { return QDir(datos.ruta()).filePath(QStringLiteral("IMAGENES")); }
+    QStringList archivosDeImagen() const
+    {
+        QStringList v;
+        QDirIterator it(imagenes(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            v << QDir(imagenes()).relativeFilePath(it.next());
+        v.sort();
+        return v;
+    }
+    QString siguienteCodigo()
+    {
+        const QStringList m = filas(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE ' %'"));
+        return QString::number(m.value(0).trimmed().toLongLong() + 1).rightJustified(25, u' ');
+    }
+};
+
+TEST_F(GrabacionArticulo, ANewArticleIsSavedWholeWithItsPriceAndPicture)
+{
+    const QString esperado = siguienteCodigo();
+    const QString nombre = esperado.trimmed();
+    const QString hoy = filas(QStringLiteral("SELECT CONVERT(varchar(10), GETDATE(), 103)")).value(0);
+    FrmArtAlta f;
+    completaGalletitas(f);
+    ASSERT_FALSE(f.Picture1()->pixmap().isNull());
+    pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.CodArtNuevo, esperado);
+    EXPECT_EQ(texto(f, "Codigo"), QString());
+
+    const QString jpg = QDir(imagenes()).filePath(nombre + QStringLiteral(".jpg"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT CodigoBarra, Descripcion, IdRubro, IdTipo, IdUnidad, Costo, PRECIO1, TasaIVA, "
+                                   "Exento, CuentaProveedor, CONVERT(varchar(10), fhalta, 103), RutaImagen FROM "
+                                   "V_MA_ARTICULOS WHERE IdArticulo = ")
+                    + DB_Dll::SQLValue(esperado)),
+              QStringList{QStringLiteral("7791234567890").rightJustified(25, u' ')
+                          + QStringLiteral("|GALLETITAS DE AGUA [x3]|  11|1000|   1|100|157.3|21|False|2101001|") + hoy + u'|'
+                          + jpg});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, NOMBRE, CONIVA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE "
+                                   "IDARTICULO = ")
+                    + DB_Dll::SQLValue(esperado)),
+              QStringList{QStringLiteral("   1|GALLETITAS DE AGUA [x3]|True|157.3|   1")});
+    QStringList archivos{nombre + QStringLiteral(".jpg")};
+    for (int i = 0; i < 5; ++i)
+        archivos << QStringLiteral("thumbs%1/").arg(i) + nombre + QStringLiteral(".bmp");
+    EXPECT_EQ(archivosDeImagen(), archivos);
+    QImageReader lector(jpg);
+    lector.setDecideFormatFromContent(true);
+    ASSERT_TRUE(lector.canRead());
+    EXPECT_EQ(lector.format(), QByteArray("jpeg"));
+
+    // The same barcode again shows the article it now is, with its picture.
+    FrmArtAlta g;
+    muestra(g);
+    escaneaYEnter(g, QStringLiteral("7791234567890"));
+    EXPECT_TRUE(g.existe());
+    EXPECT_EQ(texto(g, "IdArticulo"), esperado);
+    EXPECT_EQ(g.Picture1()->pixmap().size(), QSize(64, 48));
+    EXPECT_EQ(servidor.pedidos().count(QStringLiteral("/art?cb=7791234567890")), 1);
+}
+
+TEST_F(GrabacionArticulo, AStoredArticleIsUpdatedWithItsListRowOnly)
+{
+    const QStringList lista2 = filas(QStringLiteral("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDLISTA = '   2' AND IDARTICULO = ")
+                                     + DB_Dll::SQLValue(yerbaId));
+    ASSERT_EQ(lista2.size(), 1);
+    FrmArtAlta f;
+    f.pIdLista = QStringLiteral("   1");
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral("7798000100013"));
+    ASSERT_TRUE(f.existe());
+    tecleaYEnter(f, "Precio", QStringLiteral("4000"));
+    pulsa(f.campo(QStringLiteral("Precio")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, Descripcion, IdRubro FROM V_MA_ARTICULOS WHERE IdArticulo = ")
+                    + DB_Dll::SQLValue(yerbaId)),
+              QStringList{QStringLiteral("4000|YERBA MATE 1 KG|  11")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE IDARTICULO = ")
+                    + DB_Dll::SQLValue(yerbaId) + QStringLiteral(" AND IDLISTA IN ('   1', '   2') ORDER BY IDLISTA")),
+              (QStringList{QStringLiteral("   1|4000|   1"), QStringLiteral("   2|") + lista2.value(0) + u'|'
+                                                                  + filas(QStringLiteral("SELECT IDMONEDA FROM V_MA_PRECIOS WHERE IDLISTA = '   2' AND IDARTICULO = ")
+                                                                          + DB_Dll::SQLValue(yerbaId)).value(0)}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CodigoBarra LIKE '%7798000100013'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST_F(GrabacionArticulo, AFailureAtAnyStatementLeavesNothingWritten)
+{
+    const QString esperado = siguienteCodigo();
+    FrmArtAlta f;
+    completaGalletitas(f);
+    const QString consultaCodigos = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM "
+        "V_TA_UNIDAD)");
+    const QStringList codigosAntes = filas(consultaCodigos);
+    const QStringList articulosAntes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    const QStringList preciosAntes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS"));
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    int fallidas = 0;
+    for (int k = 0; k < 20; ++k) {
+        bool inyectada = false;
+        f.antesDeEscribir = [&](int n) {
+            if (n != k)
+                return;
+            inyectada = true;
+            fallas->failNextStatements(1, platform::db::serverError(1205, QStringLiteral("Bloqueo en la sentencia")));
+            dialogos().expectMsgBox(contains(QStringLiteral("Bloqueo en la sentencia")), mr::OK);
+        };
+        pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
+        // Every statement has failed once: this save went through.
+        if (!inyectada)
+            break;
+        SCOPED_TRACE(k);
+        ++fallidas;
+        EXPECT_FALSE(f.pAceptar);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.error());
+        EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("GALLETITAS DE AGUA [x3]"));
+        EXPECT_EQ(texto(f, "Precio"), QStringLiteral("157,30"));
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), articulosAntes);
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS")), preciosAntes);
+        EXPECT_EQ(filas(consultaCodigos), codigosAntes);
+        EXPECT_TRUE(archivosDeImagen().isEmpty()) << archivosDeImagen().join(u' ').toStdString();
+    }
+    // The code-table statements, the article row and the price row each failed once.
+    EXPECT_GE(fallidas, 5);
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(esperado)),
+              QStringList{QStringLiteral("1")});
+}
+
+// The saves driven without the window, for the settings the form hands them.
+class GrabacionDirecta : public AltaArticulos {
+protected:
+    AltaArticulo::DatosArticulo galletitas()
+    {
+        AltaArticulo::DatosArticulo d;
+        d.Codigo = QStringLiteral("7791234567890");
+        d.Descripcion = QStringLiteral("GALLETITAS");
+        d.IdRubro = QStringLiteral("  11");
+        d.IdUnidad = QStringLiteral("   1");
+        d.DescRubro = QStringLiteral("ALMACEN");
+        d.DescUnidad = QStringLiteral("UNIDAD");
+        d.Costo = QStringLiteral("100");
+        d.Precio = QStringLiteral("157,30");
+        d.TasaIVA = QStringLiteral("21");
+        return d;
+    }
+    AltaArticulo::OpcionesAlta opciones()
+    {
+        AltaArticulo::OpcionesAlta o;
+        o.avisa = [this](const QString& m) { avisos << m; };
+        return o;
+    }
+    QStringList avisos;
+};
+
+TEST_F(GrabacionDirecta, RetailWithEqualClassesWritesTheCostOnce)
+{
+    AltaArticulo::AjustesAlta a;
+    a.Retail = true;
+    a.ClaseListaProv = QStringLiteral("1");
+    const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, galletitas(), a, opciones());
+    ASSERT_TRUE(g.ok) << avisos.join(u'\n').toStdString();
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, Costo FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(g.IdArticulo)),
+              QStringList{QStringLiteral("100|100")});
+    // No list: no price row.
+    EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO = ") + DB_Dll::SQLValue(g.IdArticulo)).isEmpty());
+
+    a.ClaseListaProv = QStringLiteral("2");
+    AltaArticulo::DatosArticulo otra = galletitas();
+    otra.Codigo = QStringLiteral("7791234567891");
+    const AltaArticulo::Grabacion h = AltaArticulo::GrabaNuevo(*sesion, otra, a, opciones());
+    ASSERT_TRUE(h.ok);
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, PRECIO2 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(h.IdArticulo)),
+              QStringList{QStringLiteral("157.3|100")});
+    EXPECT_EQ(h.IdArticulo.trimmed().toLongLong(), g.IdArticulo.trimmed().toLongLong() + 1);
+}
+
+TEST_F(GrabacionDirecta, ANewArticleUnderItsCodeTakesTheSharedEquivalencesAndAnAutomaticBarcode)
+{
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) VALUES "
+                           "('                      101', '   1', '   3', 12, 1)"));
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) VALUES "
+                           "('                      102', '   1', '   2', 5, 0)"));
+    AltaArticulo::DatosArticulo d = galletitas();
+    d.IdArticulo = QStringLiteral("80001");
+    AltaArticulo::AjustesAlta a;
+    a.IdLista = QStringLiteral("1");
+    a.CodigoBarraAutomatico = true;
+    const AltaArticulo::Grabacion g = AltaArticulo::Actualiza(*sesion, d, a, true, false, opciones());
+    ASSERT_TRUE(g.ok) << avisos.join(u'\n').toStdString();
+    const QString id = QStringLiteral("80001").rightJustified(25, u' ');
+    EXPECT_EQ(g.IdArticulo, id);
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS FROM S_TA_EQUIV WHERE IdArticulo = ")
+                    + DB_Dll::SQLValue(id)),
+              QStringList{QStringLiteral("   1|   3|12|True")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE IDARTICULO = ") + DB_Dll::SQLValue(id)),
+              QStringList{QStringLiteral("   1|157.3|   1")});
+    const QString rowId = filas(QStringLiteral("SELECT id FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(id)).value(0);
+    EXPECT_EQ(filas(QStringLiteral("SELECT CodigoBarra FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(id)),
+              QStringList{rowId.rightJustified(25, u' ')});
+
+    // The same code again: the article's key refuses it, and nothing of the second save stays.
+    const QStringList equivalencias = filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV"));
+    const AltaArticulo::Grabacion h = AltaArticulo::Actualiza(*sesion, d, a, true, false, opciones());
+    EXPECT_FALSE(h.ok);
+    EXPECT_EQ(avisos.size(), 1);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV")), equivalencias);
+}
+
+TEST(SentenciasCodigos, EmptyCodesWriteNothingAndBlankDescriptionsRenameNothing)
+{
+    const std::vector<QString> v = AltaArticulo::SentenciasCodigos(QStringLiteral("  11"), QStringLiteral("ALMACEN D'ORO"),
+                                                                   QString(), QString(), QStringLiteral("   1"), QString());
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[0].contains(QStringLiteral("insert into v_ta_rubros (idrubro, descripcion) values ('  11','ALMACEN D''ORO')")))
+        << v[0].toStdString();
+    EXPECT_TRUE(v[1].contains(QStringLiteral("update v_ta_rubros set descripcion = 'ALMACEN D''ORO' where idrubro = '  11'")));
+    EXPECT_TRUE(v[2].startsWith(QStringLiteral("if not exists(select idunidad from v_ta_unidad where idunidad = '   1') ")));
 }
 
 } // namespace
