@@ -1,6 +1,8 @@
-// The article registration form's barcode check on 200,000 articles: a barcode
-// that is an article and one that is not, through the lookup the form runs. The
-// baseline is one indexed query by barcode through the same database layer.
+// The article registration form on 200,000 articles: the barcode check (a
+// barcode that is an article and one that is not) against one indexed query by
+// barcode through the same database layer; and a new article's save, from F2 to
+// its commit without a picture, on 2,000 and on 200,000 articles in the same run
+// (the save reads the article table only through its indexes).
 #include "entorno_comun.h"
 
 #include "articles/alta_articulo.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -113,5 +116,70 @@ BENCHMARK(BM_CodigoBarraGuardado)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void BM_CodigoBarraNuevo(benchmark::State& state) { buscaBarraAlta(state, false); }
 BENCHMARK(BM_CodigoBarraNuevo)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// A shop of `cantidad` articles of its own, for the save.
+struct TiendaDeGrabacion {
+    explicit TiendaDeGrabacion(int cantidad)
+    {
+        bench::creaTienda(dir.path());
+        Session& s = bench::instalaSesion();
+        s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+        bench::conectaTienda(dir.path());
+        CorvPrint2::Utiles u;
+        bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        QString lote;
+        for (int i = 1; i <= cantidad; ++i) {
+            lote += (lote.isEmpty() ? QString() : QStringLiteral(","))
+                    + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1',%4.25,21)")
+                          .arg(u.FormatoCodigo(codigo(i), 25), u.FormatoCodigo(barra(i), 25))
+                          .arg(i)
+                          .arg(i % 500);
+            if (i % 500 == 0 || i == cantidad) {
+                bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, "
+                                              "IdUnidad, PRECIO1, TasaIVA) VALUES ")
+                               + lote);
+                lote.clear();
+            }
+        }
+        bench::ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'LISTA 1')"));
+        bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
+    }
+    QTemporaryDir dir;
+};
+
+void BM_GrabaArticuloNuevo(benchmark::State& state)
+{
+    entornoAlta();   // the application object
+    static std::unique_ptr<TiendaDeGrabacion> tienda;
+    static int cantidad = 0;
+    if (cantidad != state.range(0)) {
+        tienda.reset();
+        tienda = std::make_unique<TiendaDeGrabacion>(static_cast<int>(state.range(0)));
+        cantidad = static_cast<int>(state.range(0));
+    }
+    Session& s = Session::actual();
+    AltaArticulo::AjustesAlta a;
+    a.IdLista = QStringLiteral("1");
+    AltaArticulo::OpcionesAlta o;
+    int n = 0;
+    for (auto _ : state) {
+        AltaArticulo::DatosArticulo d;
+        d.Codigo = barra(ArticulosAlta + 1 + n++);
+        d.Descripcion = QStringLiteral("ARTICULO NUEVO");
+        d.IdRubro = QStringLiteral("  11");
+        d.DescRubro = QStringLiteral("ALMACEN");
+        d.IdUnidad = QStringLiteral("   1");
+        d.DescUnidad = QStringLiteral("UNIDAD");
+        d.DescTipo = QStringLiteral("MARCA");
+        d.Costo = QStringLiteral("100");
+        d.Precio = QStringLiteral("157.30");
+        d.TasaIVA = QStringLiteral("21");
+        if (!AltaArticulo::GrabaNuevo(s, d, a, o).ok) {
+            state.SkipWithError("not saved");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_GrabaArticuloNuevo)->Arg(2000)->Arg(ArticulosAlta)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
