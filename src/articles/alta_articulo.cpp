@@ -2,6 +2,7 @@
 
 #include "articles/codigos_maestros.h"
 #include "db/db_dll.h"
+#include "lookup/busca_articulo.h"
 #include "session/session_state.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -284,6 +285,21 @@ QString siguienteCodigoAlta(const QString& m)
     return claveAlta(n, 25);
 }
 
+// Whether another article answers to the code at the till (a barcode or a
+// supplier's code equal to it): the new article could not be sold by its code.
+bool otroArticuloRespondeAlta(Session& s, const QString& candidato)
+{
+    QString texto = candidato;
+    platform::db::Recordset rs;
+    bool porCodigoBarra = false;
+    QString descripcion, unidad, prefijo;
+    double cantidad = 0;
+    platform::Currency importe;
+    std::int16_t modo = 0;
+    return ModGlobal::BuscaArticulo(s, texto, rs, true, porCodigoBarra, descripcion, QString(), unidad, QString(),
+                                    cantidad, importe, prefijo, QString(), modo);
+}
+
 } // namespace
 
 std::vector<QString> SentenciasCodigos(const QString& IdRubro, const QString& DescRubro, const QString& IdTipo,
@@ -341,6 +357,11 @@ Grabacion GrabaNuevo(Session& s, const DatosArticulo& d, const AjustesAlta& a, c
     bool insertado = false;
     for (int intento = 0; intento <= o.intentos && !insertado; ++intento) {
         g.IdArticulo = candidato;
+        if (otroArticuloRespondeAlta(s, candidato))
+            return fallaAlta(g,
+                             QStringLiteral("Error al obtener el nuevo codigo ") + candidato + crLfAlta
+                                 + QStringLiteral("No se pudo dar de alta automaticamente"),
+                             o);
         g.RutaImagen = o.rutaImagen ? o.rutaImagen(vbalt::Trim(candidato)) : QString();
         if (lote.escribe(insertArticuloAlta(candidato, columnasAlta(d, a, g)))) {
             insertado = true;

@@ -852,6 +852,22 @@ TEST_F(GrabacionDirecta, ANewArticleUnderItsCodeTakesTheSharedEquivalencesAndAnA
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV")), equivalencias);
 }
 
+TEST_F(GrabacionDirecta, ANewCodeAnotherArticleAnswersToIsNotTaken)
+{
+    const QString siguiente = QString::number(
+        filas(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE ' %'")).value(0).trimmed().toLongLong() + 1);
+    // An article whose barcode is the code the new one would get.
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = ") + DB_Dll::SQLValue(siguiente.rightJustified(25, u' '))
+            + QStringLiteral(" WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId));
+    const QStringList antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, galletitas(), {}, opciones());
+    EXPECT_FALSE(g.ok);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("Error al obtener el nuevo codigo "))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("\r\nNo se pudo dar de alta automaticamente")));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), antes);
+}
+
 TEST(SentenciasCodigos, EmptyCodesWriteNothingAndBlankDescriptionsRenameNothing)
 {
     const std::vector<QString> v = AltaArticulo::SentenciasCodigos(QStringLiteral("  11"), QStringLiteral("ALMACEN D'ORO"),
