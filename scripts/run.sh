@@ -27,7 +27,7 @@ if [ ! -f "$BUILD_DIR/src/app/terminal-pdv" ]; then
 else
   echo "run: rebuilding what changed"
 fi
-TARGETS=(terminal-pdv)
+TARGETS=(terminal-pdv terminal-pdv-articulos)
 if [ "$FISCAL" = 1 ]; then
   TARGETS+=(simulador_fiscal puesto_simulador_fiscal)
 fi

@@ -243,6 +243,12 @@ QString ServidorDemo() { return QStringLiteral("sqlite:") + QDir(platform::os::d
 
 QString BaseDemo() { return QStringLiteral("DEMO"); }
 
+void ServidorDesdeIni(QString& servidor, QString& base)
+{
+    servidorDesdeIni(servidor, base);
+    aseguraBaseDemo(servidor, base);
+}
+
 bool ValidaUsuario()
 {
     Session& s = sesion();

@@ -37,6 +37,10 @@ void Actualizar_Datos();
 // The file whose lock marks the running instance.
 QString ArchivoInstancia();
 
+// Server and database from QT582xb.INI; a workstation without them gets the
+// embedded demo database (made when missing).
+void ServidorDesdeIni(QString& servidor, QString& base);
+
 // The embedded demo database a workstation without settings starts on.
 QString ServidorDemo();
 QString BaseDemo();

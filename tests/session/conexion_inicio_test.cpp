@@ -286,6 +286,24 @@ TEST_F(MenuExes, UnProgramaSinEquivalenteNoSeIniciaYLoDice)
     EXPECT_TRUE(lanzador->calls().empty());
 }
 
+TEST_F(MenuExes, ElMaestroDeArticulosEsElProgramaDeArticulosSalvoQueElPuestoDigaOtro)
+{
+    std::int32_t resultado = -1;
+    ModGlobal::MenuExes(QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
+    EXPECT_EQ(resultado, 4242);
+    platform::os::IniStore(platform::os::files::Qt582xbIni)
+        .write(QStringLiteral("ProgramasSuite"), QStringLiteral("MaestroArticulos"), QStringLiteral("/opt/suite/articulos"));
+    ModGlobal::MenuExes(QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
+    ASSERT_EQ(lanzador->calls().size(), 2u);
+    EXPECT_TRUE(lanzador->calls()[0].program.endsWith(QStringLiteral("terminal-pdv-articulos")))
+        << lanzador->calls()[0].program.toStdString();
+    ASSERT_EQ(lanzador->calls()[0].arguments.size(), 1);
+    EXPECT_FALSE(lanzador->calls()[0].arguments[0].contains(QStringLiteral("cl;a")));
+    EXPECT_EQ(lanzador->claves.value(0), QStringLiteral("cl;a=ve"));
+    EXPECT_EQ(lanzador->calls()[1].program, QStringLiteral("/opt/suite/articulos"));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
 TEST_F(MenuExes, UnProgramaQueNoArrancaPasaPorElManejadorDeErrores)
 {
     lanzador->queueStartResult(0);

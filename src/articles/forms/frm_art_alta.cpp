@@ -1,11 +1,17 @@
 #include "articles/forms/frm_art_alta.h"
 
+#include "articles/alta_articulo.h"
+#include "articles/base_maestra.h"
+#include "articles/codigos_maestros.h"
 #include "articles/imagen_articulo.h"
 #include "articles/precios_articulo.h"
 #include "articles/rt_imgthumbs.h"
 #include "common/archivos_temporales.h"
 #include "common/formato_numeros.h"
+#include "common/grillas.h"
+#include "db/db_dll.h"
 #include "lookup/archivos.h"
+#include "lookup/cuentas.h"
 #include "lookup/def_qconsulta.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
@@ -23,6 +29,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QFrame>
@@ -506,8 +514,13 @@ void FrmArtAlta::CmdAlta_Click()
     pAceptar = true;
     mGrabando = true;
     AltaArticulos();
-    if (!mError)
-        Inicializa();
+    if (mError) {
+        // Nothing was saved: the form keeps what the cashier typed.
+        pAceptar = false;
+        mGrabando = false;
+        return;
+    }
+    Inicializa();
     if (!DesdeConsulta) {
         setResult(QDialog::Accepted);
         hide();
@@ -542,7 +555,7 @@ void FrmArtAlta::CmdMaestro_Click()
     };
     QString descripcion, mensaje;
     bool falla = false;
-    paso([&] { ObtenerDescMaestra(txtFields_.at(8)->text(), descripcion, falla, mensaje); });
+    paso([&] { descripcion = ObtenerDescMaestra(txtFields_.at(8)->text(), falla, mensaje); });
     if (falla) {
         paso([&] {
             QLineEdit* d = campo(QStringLiteral("Descripcion"));
@@ -591,28 +604,446 @@ void FrmArtAlta::Consultar()
 
 // ---------------------------------------------------------------- members of the later steps
 
-void FrmArtAlta::ActualizarDatos() {}
-
-void FrmArtAlta::AltaArticulos() {}
-
-void FrmArtAlta::ObtenerDescMaestra(const QString& /*Codigo*/, QString& Descripcion, bool& Falla, QString& Mensaje)
+AltaArticulo::DatosArticulo FrmArtAlta::datosDelFormulario()
 {
-    // The articles web service is not asked yet: nothing is found.
-    Descripcion.clear();
-    Mensaje.clear();
-    Falla = true;
+    const auto t = [this](const char* nombre) {
+        QLineEdit* c = campo(QString::fromLatin1(nombre));
+        return c ? c->text() : QString();
+    };
+    AltaArticulo::DatosArticulo d;
+    d.IdArticulo = t("IdArticulo");
+    d.Codigo = t("Codigo");
+    d.Descripcion = t("Descripcion");
+    d.IdRubro = t("IdRubro");
+    d.IdTipo = t("IdTipo");
+    d.IdUnidad = t("IdUnidad");
+    d.DescRubro = descripcionDe(QStringLiteral("idRubro"))->text();
+    d.DescTipo = descripcionDe(QStringLiteral("idTipo"))->text();
+    d.DescUnidad = descripcionDe(QStringLiteral("idUnidad"))->text();
+    d.CuentaProveedor = t("CuentaProveedor");
+    d.CodigoArtProveedor = t("CodigoArtProveedor");
+    d.Costo = t("Costo");
+    d.Precio = t("Precio");
+    d.TasaIVA = t("TasaIVA");
+    d.Exento = ChkFields0_->isChecked();
+    return d;
 }
 
-void FrmArtAlta::CampoValida(QLineEdit* /*Caja*/)
+AltaArticulo::AjustesAlta FrmArtAlta::ajustesDeGrabacion()
 {
+    AltaArticulo::AjustesAlta a;
+    a.Retail = mRetail;
+    const QString venta = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("ClasePrecioVenta")));
+    a.ClasePrecio = venta.isEmpty() ? QStringLiteral("1") : venta;
+    if (mRetail) {
+        const QString proveedor = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("ClasePrecioListaProv")));
+        a.ClaseListaProv = proveedor.isEmpty() ? QStringLiteral("1") : proveedor;
+    }
+    // The suite's purchases program keeps purchase lists.
+    a.TipoLista = vbalta::sameText(Session::actual().nombreEjecutable(), QStringLiteral("BRUNDALI")) ? QStringLiteral("C")
+                                                                                                    : QStringLiteral("V");
+    mIdLista = pIdLista;
+    a.IdLista = mIdLista;
+    mClasePrecio = a.ClasePrecio;
+    a.CodigoBarraAutomatico =
+        vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("CodigoBarraAutomatico"))), QStringLiteral("SI"));
+    return a;
+}
+
+AltaArticulo::OpcionesAlta FrmArtAlta::opcionesDeGrabacion()
+{
+    Session& s = Session::actual();
+    AltaArticulo::OpcionesAlta o;
+    o.avisa = [&s](const QString& texto) { s.msgBox(texto, mbalta::OkOnly); };
+    if (!Picture1_->pixmap().isNull()) {
+        const QString carpeta = Rt_ImgThumbs::RutaCompleta(mRutaImagenes);
+        o.rutaImagen = [carpeta](const QString& codigo) {
+            return Rt_ImgThumbs::NombreImagenValido(codigo) ? carpeta + codigo + QStringLiteral(".jpg") : QString();
+        };
+    }
+    o.antesDeEscribir = antesDeEscribir;
+    return o;
+}
+
+void FrmArtAlta::aplicaGrabacion(const AltaArticulo::Grabacion& g)
+{
+    campo(QStringLiteral("IdRubro"))->setText(g.IdRubro);
+    campo(QStringLiteral("IdTipo"))->setText(g.IdTipo);
+    campo(QStringLiteral("IdUnidad"))->setText(g.IdUnidad);
+    campo(QStringLiteral("RutaImagen"))->setText(g.RutaImagen);
+    // The picture is written once its article is: a failed save leaves no file behind.
+    if (g.RutaImagen.isEmpty() || Picture1_->pixmap().isNull())
+        return;
+    Session& s = Session::actual();
+    try {
+        QDir().mkpath(QFileInfo(g.RutaImagen).absolutePath());
+        // Written in the format its extension names.
+        if (!Picture1_->pixmap().toImage().save(g.RutaImagen)) {
+            s.msgBox(QStringLiteral("No se pudo guardar la imagen ") + g.RutaImagen, mbalta::Exclamation);
+            return;
+        }
+        QString guardada;
+        Rt_ImgThumbs::CrearMiniatura(s, mRutaImagenes, g.RutaImagen, vbalta::Trim(g.IdArticulo), 0, guardada);
+    } catch (const platform::VbError& e) {
+        utilesAlta().TratarError(e, -1, QStringLiteral("AltaArticulos"));
+    }
+}
+
+void FrmArtAlta::ActualizarDatos()
+{
+    asegurarCarga();
+    utilesAlta().CursorEspera(1);
+    const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+    const AltaArticulo::AjustesAlta a = ajustesDeGrabacion();
+    const AltaArticulo::Grabacion g =
+        AltaArticulo::Actualiza(Session::actual(), datosDelFormulario(), a, mEsNuevo, mExiste, opcionesDeGrabacion());
+    // A save that did not happen keeps the form as it is, to be corrected and saved again.
+    mError = !g.ok;
+    if (g.ok)
+        aplicaGrabacion(g);
+}
+
+void FrmArtAlta::AltaArticulos()
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    const QString codigo = campo(QStringLiteral("Codigo"))->text();
+    if (!vbalta::Trim(codigo).isEmpty()) {
+        platform::db::Recordset rs;
+        const AltaArticulo::Busqueda b = AltaArticulo::BuscaCodigoBarra(s.gDB(), codigo, rs);
+        if (b == AltaArticulo::Busqueda::Fallo) {
+            mError = true;
+            return;
+        }
+        if (b == AltaArticulo::Busqueda::Encontrado) {
+            mEsNuevo = false;
+            mExiste = true;
+            // The stored article the barcode names is the one changed, whatever the code box holds.
+            campo(QStringLiteral("IdArticulo"))->setText(rs.Fields(QStringLiteral("IdArticulo")).Value().toText());
+            ActualizarDatos();
+            return;
+        }
+    } else if (!vbalta::Trim(campo(QStringLiteral("Descripcion"))->text()).isEmpty()) {
+        mEsNuevo = true;
+        mExiste = false;
+    }
+    CodArtNuevo.clear();
+    utilesAlta().CursorEspera(1);
+    const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+    const AltaArticulo::Grabacion g =
+        AltaArticulo::GrabaNuevo(s, datosDelFormulario(), ajustesDeGrabacion(), opcionesDeGrabacion());
+    mError = !g.ok;
+    if (!g.ok)
+        return;
+    CodArtNuevo = g.IdArticulo;
+    campo(QStringLiteral("IdArticulo"))->setText(g.IdArticulo);
+    aplicaGrabacion(g);
+}
+
+QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QString& Mensaje)
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    muestraProceso(QStringLiteral("Consultando Base Maestra..."));
+    colorProceso(QColor(255, 255, 0));
+    const QString base = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSArticulos")));
+    if (base.isEmpty()) {
+        LblProceso_->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, "
+                                            "Configuracion del Sistema, Solapa Articulos"));
+        Falla = false;
+        return {};
+    }
+    const QString codigo = vbalta::Trim(Codigo);
+    if (codigo.isEmpty()) {
+        Mensaje = QStringLiteral("Debe informar el codigo.");
+        s.msgBox(QStringLiteral("Debe informar el numero de Codigo de Barras"), mbalta::Critical + mbalta::OkOnly,
+                 QStringLiteral("Aviso al Operador"));
+        Falla = true;
+        return {};
+    }
+    // What the label keeps when the service cannot be asked.
+    LblProceso_->setText(QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
+    BaseMaestra::Respuesta r;
+    for (;;) {
+        if (s.services.http) {
+            utilesAlta().CursorEspera(1);
+            const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+            r = BaseMaestra::Consulta(*s.services.http, base, codigo);
+        } else {
+            r.resultado = BaseMaestra::Respuesta::Resultado::Fallo;
+            r.error = QStringLiteral("No hay cliente HTTP");
+        }
+        if (r.resultado != BaseMaestra::Respuesta::Resultado::Fallo)
+            break;
+        // Retry asks again; any other answer leaves without a description: a
+        // reply that could not be read has nothing to go on with.
+        const int respuesta = utilesAlta().TratarError(
+            platform::VbError(platform::ErrorTrap::InternalError, r.error, QStringLiteral("ObtenerDescMaestra")), -1,
+            QStringLiteral("ObtenerDescMaestra"));
+        if (respuesta != platform::ui::mr::Retry)
+            return {};
+    }
+    if (r.resultado == BaseMaestra::Respuesta::Resultado::NoEncontrado) {
+        Falla = true;
+        Mensaje = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
+        muestraProceso(Mensaje);
+        colorProceso(Qt::white);
+        return {};
+    }
+    QString rubro = r.descRubro;
+    QString marca = r.descMarca;
+    QString unidad = r.descUnidad;
+    const QString idRubro = ElCodigo(QStringLiteral("v_ta_rubros"), rubro);
+    const QString idTipo = ElCodigo(QStringLiteral("V_TA_TipoArticulo"), marca);
+    const QString idUnidad = ElCodigo(QStringLiteral("v_ta_unidad"), unidad);
+    const auto escribe = [&](const char* campoDatos, const QString& cod, const QString& descripcion) {
+        const QString nombre = QString::fromLatin1(campoDatos);
+        if (QLineEdit* caja = campo(nombre))
+            caja->setText(cod);
+        if (QLabel* etiqueta = etiquetaDe(nombre))
+            etiqueta->setText(descripcion);
+    };
+    escribe("idRubro", idRubro, rubro);
+    escribe("idTipo", idTipo, marca);
+    escribe("idUnidad", idUnidad, unidad);
+    colorProceso(QColor(0, 255, 0));
+    muestraProceso(QStringLiteral("Encontrado..."));
+    return r.descripcion;
+}
+
+void FrmArtAlta::colorProceso(const QColor& fondo)
+{
+    QPalette p = LblProceso_->palette();
+    p.setColor(QPalette::Window, fondo);
+    LblProceso_->setAutoFillBackground(true);
+    LblProceso_->setPalette(p);
+    LblProceso_->repaint();
+}
+
+QLabel* FrmArtAlta::etiquetaDe(const QString& DataField)
+{
+    asegurarCarga();
+    for (const auto& [i, l] : lblDesc_)
+        if (vbalta::sameText(vbalta::Trim(platform::ui::controlInfo(l).DataField), DataField))
+            return l;
+    return nullptr;
+}
+
+QLineEdit* FrmArtAlta::descripcionDe(const QString& DataField)
+{
+    asegurarCarga();
+    for (const auto& [i, c] : TxtDesc_)
+        if (vbalta::sameText(vbalta::Trim(platform::ui::controlInfo(c).DataField), DataField))
+            return c;
+    return nullptr;
+}
+
+void FrmArtAlta::CampoValida(QLineEdit* Caja)
+{
+    asegurarCarga();
+    Session& s = Session::actual();
+    DB_Dll& db = s.gDB();
+    CorvPrint2::Utiles& u = utilesAlta();
     mError = false;
+    QString mensaje;
+    const QString texto = Caja->text();
+    const QString campoDatos = platform::ui::controlInfo(Caja).DataField;
+    const auto es = [&](const char* nombre) { return vbalta::sameText(campoDatos, QString::fromLatin1(nombre)); };
+    const auto falla = [&](const QString& m) {
+        mError = true;
+        mensaje = m;
+    };
+    // Error trap: a control that is not there (340) is passed over; any other error
+    // goes to the database layer's box: Retry runs the step again, Ignore goes on.
+    const auto reportar = [&db](const platform::VbError& e, const QString& rutina) {
+        if (e.Number() == platform::vberr::ControlArrayElement)
+            return platform::ui::mr::Ignore;
+        return db.TratamientoErrores(e, std::nullopt, rutina);
+    };
+    const platform::ErrorTrap trampa(QStringLiteral("CAMPO_VALIDA"), platform::TrapStyle::Report, reportar);
+
+    if (es("Codigo")) {
+        bool buscoFallo = false;
+        trampa.run({
+            [&] {
+                if (!vbalta::Trim(texto).isEmpty())
+                    return platform::Flow::Next;
+                mEsNuevo = true;
+                mExiste = false;
+                return platform::Flow::Next;
+            },
+            [&] {
+                if (vbalta::Trim(texto).isEmpty())
+                    return platform::Flow::Next;
+                const AltaArticulo::Busqueda b = AltaArticulo::BuscaCodigoBarra(db, texto, mRsArticulo);
+                if (b == AltaArticulo::Busqueda::Fallo) {
+                    // The lookup failed and its box was left: the barcode may well be an
+                    // article, so neither the service is asked nor a new article started.
+                    mError = true;
+                    buscoFallo = true;
+                    return platform::Flow::Exit;
+                }
+                if (b == AltaArticulo::Busqueda::Encontrado) {
+                    AsignarDatos();
+                    VerRelacion();
+                    for (int i : {0, 1, 2})
+                        TxtDesc_.at(i)->setText(lblDesc_.at(i)->text());
+                    mEsNuevo = false;
+                    mExiste = true;
+                    return platform::Flow::Next;
+                }
+                bool fallaMaestra = false;
+                QString mensajeMaestra;
+                const QString descripcion = ObtenerDescMaestra(texto, fallaMaestra, mensajeMaestra);
+                campo(QStringLiteral("Descripcion"))->setText(descripcion);
+                for (int i : {0, 1, 2})
+                    TxtDesc_.at(i)->setText(lblDesc_.at(i)->text());
+                mEsNuevo = true;
+                mExiste = false;
+                return platform::Flow::Next;
+            },
+            [&] {
+                if (!buscoFallo && Picture1_->pixmap().isNull())
+                    DescargarImagen();
+            },
+        });
+        return;
+    }
+    if (es("Utl_P1")) {
+        trampa.run({[&] {
+            if (!mGrabando)
+                RecalculaPrecios(campoDatos, true);
+        }});
+        return;
+    }
+    if (es("TasaIVA")) {
+        const QString t = vbalta::Trim(texto);
+        if (t.isEmpty())
+            return;
+        const QString rango = QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+        // A text that is no number would read as 0 and pass unchecked.
+        if (!vbalta::IsNumeric(t)) {
+            falla(rango);
+        } else {
+            const platform::Currency tasa = u.ValorMoneda(t);
+            if (tasa == platform::Currency())
+                return;
+            if (tasa > platform::Currency::fromInt(100) || tasa < platform::Currency())
+                falla(rango);
+            else if (!ModGlobal::ExisteAlicuotaIVA(static_cast<float>(tasa.toDouble())))
+                falla(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
+        }
+    } else if (es("Costo") || es("Precio")) {
+        platform::Currency& anterior = es("Costo") ? mCostoAnterior : mPrecioAnterior;
+        trampa.run({[&] {
+            if (mGrabando)
+                return;
+            const platform::Currency valor = u.ValorMoneda(texto);
+            if (valor != anterior)
+                RecalculaPrecios(campoDatos, false);
+            anterior = valor;
+        }});
+        return;
+    } else if (es("IdUnidad") || es("idTipo") || es("idRubro")) {
+        const char* tabla = es("IdUnidad") ? "v_ta_unidad" : es("idTipo") ? "v_ta_tipoarticulo" : "v_ta_rubros";
+        const char* columna = es("IdUnidad") ? "idunidad" : es("idTipo") ? "idTipo" : "idRubro";
+        trampa.run({[&] {
+            const QString nombre = QString::fromLatin1(columna);
+            if (db.ExisteEnTabla(QString::fromLatin1(tabla), texto, nombre, &mRsTabla, 8, QString(), true)) {
+                const QString descripcion = mRsTabla.Fields(QStringLiteral("Descripcion")).Value().toText();
+                if (QLabel* l = etiquetaDe(nombre))
+                    l->setText(descripcion);
+                if (QLineEdit* d = descripcionDe(nombre))
+                    d->setText(descripcion);
+            } else if (QLineEdit* d = descripcionDe(nombre)) {
+                // The description typed there finds or makes the code when the article is saved.
+                d->setFocus();
+            }
+        }});
+        return;
+    } else if (es("CuentaProveedor")) {
+        if (vbalta::Trim(texto).isEmpty())
+            return;
+        trampa.run({[&] {
+            QString codigo = texto;
+            platform::db::Recordset rs;
+            bool porOpcional = false;
+            if (!ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional)) {
+                falla(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
+                return platform::Flow::Exit;
+            }
+            codigo = rs.Fields(QStringLiteral("Codigo")).Value().toText();
+            Caja->setText(codigo);
+            const QString tipo = u.SinNuloTexto(rs.Fields(QStringLiteral("TipoVista")).Value());
+            if (!vbalta::sameText(tipo, QStringLiteral("PR")) && !vbalta::sameText(tipo, QStringLiteral("CL"))) {
+                falla(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+                return platform::Flow::Exit;
+            }
+            VerRelacion();
+            Caja->setText(codigo);
+            EnfocaProveedor();
+            return platform::Flow::Next;
+        }});
+    } else if (es("CodigoArtProveedor")) {
+        if (vbalta::Trim(texto).isEmpty())
+            return;
+        trampa.run({[&] {
+            QLineEdit* cuenta = campo(QStringLiteral("cuentaproveedor"));
+            QString sql = QStringLiteral("select idarticulo from v_ma_articulos where cuentaproveedor= ")
+                          + DB_Dll::SQLValue(cuenta ? cuenta->text() : QString())
+                          + QStringLiteral(" and codigoartproveedor=")
+                          + DB_Dll::SQLValue(u.FormatoCodigo(vbalta::Trim(texto), 25));
+            platform::db::Recordset rs;
+            db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+            if (rs.State() != platform::db::ado::adStateClosed && !rs.Eof() && !mExiste)
+                s.msgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede "
+                                        "continuar"),
+                         mbalta::Information, QStringLiteral("Atencion"));
+        }});
+        return;
+    }
+    if (mError)
+        s.msgBox(mensaje, mbalta::Critical, QStringLiteral("Aviso al operador..."));
 }
 
-void FrmArtAlta::VerRelacion() {}
-
-QString FrmArtAlta::ElCodigo(const QString& /*Tabla*/, const QString& /*Descripcion*/)
+void FrmArtAlta::VerRelacion()
 {
-    return QString();
+    asegurarCarga();
+    DB_Dll& db = Session::actual().gDB();
+    for (const auto& [il, etiqueta] : lblDesc_) {
+        const platform::ui::ControlInfo de = platform::ui::controlInfo(etiqueta);
+        for (const auto& [ic, caja] : txtFields_) {
+            const platform::ui::ControlInfo dc = platform::ui::controlInfo(caja);
+            const QString campoCaja = vbalta::Trim(dc.DataField);
+            const QString tabla = vbalta::Trim(dc.Tag);
+            if (campoCaja.isEmpty() || tabla.isEmpty())
+                continue;
+            if (!vbalta::sameText(vbalta::Trim(de.DataField), campoCaja))
+                continue;
+            if (vbalta::Trim(caja->text()).isEmpty()) {
+                etiqueta->setText(tresPuntosAlta);
+                continue;
+            }
+            QString columna = vbalta::Trim(de.DataField);
+            QString leida;
+            if (vbalta::sameText(tabla, QStringLiteral("VT_PROVEEDORES")))
+                leida = db.DatosTabla(QStringLiteral("MA_CUENTAS"), caja->text(), QStringLiteral("DESCRIPCION"),
+                                      QStringLiteral("CODIGO"), 8, QString(), true, false)
+                            .toText();
+            else
+                leida = db.DatosTabla(tabla, caja->text(), de.Tag, columna, 8, QString(), true, false).toText();
+            etiqueta->setText(leida);
+            etiqueta->setToolTip(leida);
+        }
+    }
+}
+
+QString FrmArtAlta::ElCodigo(const QString& Tabla, QString& Descripcion)
+{
+    Session& s = Session::actual();
+    CodigosMaestros::Opciones o;
+    o.avisa = [&s](const QString& texto) { s.msgBox(texto, mbalta::OkOnly); };
+    return CodigosMaestros::ElCodigo(s.gDB(), Tabla, Descripcion, o);
 }
 
 // ---------------------------------------------------------------- prices and the article shown
@@ -904,9 +1335,12 @@ bool FrmArtAlta::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut: {
         // Validate runs when the focus goes to a control that causes validation:
         // every control but a box already confirmed with a key.
-        const int destino = indiceDe(QApplication::focusWidget());
-        const bool causa = destino < 0 || causaValidacion_[destino];
-        if (causa && QApplication::focusWidget() != CmdCancelar_)
+        // Only a move to another control of this form validates: a form that hides or
+        // loses the window's activation leaves its box as it is.
+        QWidget* siguiente = QApplication::focusWidget();
+        const int destino = indiceDe(siguiente);
+        const bool causa = siguiente && isAncestorOf(siguiente) && (destino < 0 || causaValidacion_[destino]);
+        if (causa && siguiente != CmdCancelar_)
             txtFields_Validate(indice);
         txtFields_LostFocus(indice);
         break;

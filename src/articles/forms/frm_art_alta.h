@@ -10,15 +10,20 @@
 // Like the suite's forms it loads on the first touch of one of its controls or
 // when shown; save and cancel hide it, and a later showing finds it as it was left.
 //
-// The field validation (CampoValida, VerRelacion), the articles web service
-// (ObtenerDescMaestra), the codes from descriptions (ElCodigo) and the saves
-// (AltaArticulos, ActualizarDatos) are declared here and do nothing yet.
+// A barcode left or confirmed shows its stored article, or asks the articles
+// web service (ObtenerDescMaestra), whose descriptions become rubro, brand and
+// unit codes (ElCodigo); every other box is checked as it is left (CampoValida).
+// F2 saves (AltaArticulos): a barcode an article has updates that article
+// (ActualizarDatos); any other is a new article under the next free code. Each
+// save is one transaction, and the picture is written once it is committed.
 
+#include "articles/alta_articulo.h"
 #include "platform/basic/currency.h"
 #include "platform/db/recordset.h"
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -53,13 +58,17 @@ public:
     void PonerCodigo();
     void ActualizarDatos();
     void AltaArticulos();
-    void ObtenerDescMaestra(const QString& Codigo, QString& Descripcion, bool& Falla, QString& Mensaje);
+    // The article's description from the articles web service ("" when not found,
+    // not configured or failed); fills the rubro, brand and unit codes and labels.
+    QString ObtenerDescMaestra(const QString& Codigo, bool& Falla, QString& Mensaje);
     void CmdCancelar_Click();
     void CmdMaestro_Click();
     void CampoValida(QLineEdit* Caja);
     void EnfocaProveedor();
     void VerRelacion();
-    QString ElCodigo(const QString& Tabla, const QString& Descripcion);
+    // The code of a description in a code table, made and stored when new (see
+    // CodigosMaestros::ElCodigo); the description loses its double quotes and commas.
+    QString ElCodigo(const QString& Tabla, QString& Descripcion);
 
     // ---- the form's own routines and events
     void RecalculaPrecios(const QString& Campo, bool MargenIngresado);
@@ -103,11 +112,17 @@ public:
     // The article's row found by its barcode (the barcode validation leaves it
     // on its row); AsignarDatos shows it.
     platform::db::Recordset mRsArticulo;
+    // The row of the last unit, brand or rubro code looked up.
+    platform::db::Recordset mRsTabla;
+
+    // Runs before each statement a save writes, with its number (tests inject failures).
+    std::function<void(int)> antesDeEscribir;
 
     // ---- state the other routines share (read by tests)
     bool error() const { return mError; }
     bool grabando() const { return mGrabando; }
     bool existe() const { return mExiste; }
+    bool esNuevo() const { return mEsNuevo; }
     int indiceFoco() const { return mIndiceFoco; }
     platform::Currency precioAnterior() const { return mPrecioAnterior; }
     platform::Currency costoAnterior() const { return mCostoAnterior; }
@@ -124,7 +139,14 @@ private:
     void asegurarCarga();
     void construye();
     void ordenDeTabulacion(bool descripcionTrasCodigo);
+    AltaArticulo::DatosArticulo datosDelFormulario();
+    AltaArticulo::AjustesAlta ajustesDeGrabacion();
+    AltaArticulo::OpcionesAlta opcionesDeGrabacion();
+    void aplicaGrabacion(const AltaArticulo::Grabacion& g);
     void muestraProceso(const QString& texto);
+    void colorProceso(const QColor& fondo);
+    QLabel* etiquetaDe(const QString& DataField);
+    QLineEdit* descripcionDe(const QString& DataField);
     void colorDeCaja(QLineEdit* caja, const QColor& fondo);
     bool muestraImagenArticulo(const QString& ruta);
     std::vector<QObject*> arregloCampos() const;

@@ -317,8 +317,10 @@ QString EjecutableDeSuite(const QString& programa)
         nombre.chop(4);
     if (nombre.isEmpty())
         return {};
-    const QString ejecutable =
-        CorvPrint2::Ini().LeerIni(files::Qt582xbIni, seccionProgramas, nombre, QString()).trimmed();
+    QString ejecutable = CorvPrint2::Ini().LeerIni(files::Qt582xbIni, seccionProgramas, nombre, QString()).trimmed();
+    // The article master is this system's own program unless the workstation maps it elsewhere.
+    if (ejecutable.isEmpty() && nombre.compare(QLatin1String("MaestroArticulos"), Qt::CaseInsensitive) == 0)
+        ejecutable = QStringLiteral("terminal-pdv-articulos");
     if (ejecutable.isEmpty() || ejecutable.contains(u'/'))
         return ejecutable;
     const QString enCarpeta = QDir(QCoreApplication::applicationDirPath()).filePath(ejecutable);

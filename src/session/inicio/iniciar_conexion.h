@@ -44,7 +44,8 @@ void MenuExes(const QString& programa, const QString& parametro_adicional, std::
 // The executable of this system that stands for a suite program: the name
 // without "SHELL:", folder and ".exe" looked up in the section "ProgramasSuite"
 // of QT582xb.INI; a bare executable name found in the program's folder is
-// taken from there. "" when the program is not mapped.
+// taken from there. "" when the program is not mapped; "MaestroArticulos"
+// unmapped is this system's "terminal-pdv-articulos".
 QString EjecutableDeSuite(const QString& programa);
 
 } // namespace ModGlobal

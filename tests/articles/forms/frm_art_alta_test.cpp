@@ -5,18 +5,22 @@
 #include "lookup/ventanas_guionadas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/net/http_client.h"
+#include "platform/db/fault_injection.h"
 #include "platform/os/paths.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -362,6 +366,517 @@ TEST_F(AltaArticulos, AMissingPictureFileOnlyChangesTheToolTip)
     dialogos().expectMsgBox(contains(QStringLiteral("mala.jpg")), mr::OK, QStringLiteral("Aviso al operador!!!"));
     f.AsignarFoto(mala);
     EXPECT_TRUE(f.Picture1()->pixmap().isNull());
+}
+
+// The articles web service on 127.0.0.1, and a port that takes a connection and never answers.
+class ConsultaMaestra : public AltaArticulos {
+protected:
+    ConsultaMaestra()
+    {
+        configura(QStringLiteral("WSArticulos"), servidor.direccion() + QStringLiteral("/art?cb="));
+        servidor.responde(QStringLiteral("/art?cb=7791234567890"),
+                          {200, "application/json",
+                           R"([{"descripcion":"GALLETITAS DE AGUA [x3]","descRubro":"ALMACEN",)"
+                           R"("descMarca":"Dulces d'Campo, S.A.","descUnidad":"UNIDAD"},{"descripcion":"OTRO"}])"});
+    }
+    static QColor fondo(QLabel* l) { return l->palette().color(QPalette::Window); }
+    // The barcode typed into the shown form and confirmed with Enter.
+    static void escaneaYEnter(FrmArtAlta& f, const QString& codigo)
+    {
+        QLineEdit* caja = f.campo(QStringLiteral("Codigo"));
+        caja->setFocus();
+        caja->setText(codigo);
+        pulsa(caja, Qt::Key_Return);
+    }
+
+    ServidorImagenes servidor;
+};
+
+TEST_F(ConsultaMaestra, ABarcodeTheServiceKnowsFillsTheForm)
+{
+    FrmArtAlta f;
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral("7791234567890"));
+    EXPECT_EQ(servidor.pedidos(), QStringList{QStringLiteral("/art?cb=7791234567890")});
+    // The reply is read as it came: brackets inside a value stay.
+    EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("GALLETITAS DE AGUA [x3]"));
+    EXPECT_EQ(texto(f, "IdRubro"), QStringLiteral("  11"));
+    EXPECT_EQ(texto(f, "IdUnidad"), QStringLiteral("   1"));
+    EXPECT_EQ(texto(f, "IdTipo"), QStringLiteral("1000"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = '1000'")),
+              QStringList{QStringLiteral("Dulces d'Campo S.A.")});
+    EXPECT_EQ(f.TxtDesc(0)->text(), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(f.TxtDesc(1)->text(), QStringLiteral("Dulces d'Campo S.A."));
+    EXPECT_EQ(f.TxtDesc(2)->text(), QStringLiteral("UNIDAD"));
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("Encontrado..."));
+    EXPECT_EQ(fondo(f.LblProceso()), QColor(0, 255, 0));
+    EXPECT_TRUE(f.esNuevo());
+    EXPECT_FALSE(f.existe());
+    EXPECT_FALSE(f.error());
+    EXPECT_TRUE(f.campo(QStringLiteral("Costo"))->hasFocus());
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    // Asked again, the brand made the first time is found, not made twice.
+    escaneaYEnter(f, QStringLiteral("7791234567890"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_TA_TipoArticulo")), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(ConsultaMaestra, WhatTheServiceDoesNotKnowLeavesTheDescriptionToTheCashier)
+{
+    servidor.responde(QStringLiteral("/art?cb=7790000000002"), {200, "application/json", "[]"});
+    servidor.responde(QStringLiteral("/art?cb=7790000000003"),
+                      {200, "application/json", R"({"descripcion":"  ","descRubro":"ALMACEN"})"});
+    servidor.responde(QStringLiteral("/art?cb=7790000000004"), {200, "application/json", ""});
+    for (const char* codigo : {"7790000000001", "7790000000002", "7790000000003", "7790000000004"}) {
+        SCOPED_TRACE(codigo);
+        FrmArtAlta f;
+        muestra(f);
+        escaneaYEnter(f, QString::fromLatin1(codigo));
+        EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("Actualmente el codigo informado no existe en la base maestra"));
+        EXPECT_EQ(fondo(f.LblProceso()), QColor(Qt::white));
+        EXPECT_EQ(texto(f, "Descripcion"), QString());
+        EXPECT_TRUE(f.esNuevo());
+        // F7 asks again, and leaves the cashier in an empty description.
+        f.campo(QStringLiteral("Descripcion"))->setText(QStringLiteral("algo"));
+        pulsa(f.campo(QStringLiteral("Costo")), Qt::Key_F7);
+        EXPECT_EQ(texto(f, "Descripcion"), QString());
+        EXPECT_TRUE(f.campo(QStringLiteral("Descripcion"))->hasFocus());
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+    EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_TA_TipoArticulo")).isEmpty());
+}
+
+TEST_F(ConsultaMaestra, NoServiceConfiguredOrNoAnswer)
+{
+    configura(QStringLiteral("WSArticulos"), QStringLiteral(" "));
+    {
+        FrmArtAlta f;
+        bool falla = true;
+        QString mensaje;
+        EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("7791234567890"), falla, mensaje), QString());
+        EXPECT_FALSE(falla);
+        EXPECT_TRUE(f.LblProceso()->text().startsWith(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya")));
+        EXPECT_EQ(fondo(f.LblProceso()), QColor(255, 255, 0));
+        EXPECT_TRUE(servidor.pedidos().isEmpty());
+    }
+
+    // A service that takes the connection and never answers: the client gives up, the error box shows.
+    const int mudo = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(mudo, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    socklen_t largo = sizeof dir;
+    ::getsockname(mudo, reinterpret_cast<sockaddr*>(&dir), &largo);
+    ::listen(mudo, 4);
+    const auto cierra = qScopeGuard([mudo] { ::close(mudo); });
+    configura(QStringLiteral("WSArticulos"), QStringLiteral("http://127.0.0.1:%1/art?cb=").arg(ntohs(dir.sin_port)));
+    sesion->services.http->setTimeouts(1, 1);
+    FrmArtAlta f;
+    bool falla = false;
+    QString mensaje;
+    dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort);
+    EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("7791234567890"), falla, mensaje), QString());
+    EXPECT_EQ(f.LblProceso()->text(), QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
+    EXPECT_EQ(fondo(f.LblProceso()), QColor(255, 255, 0));
+    EXPECT_FALSE(falla);
+    EXPECT_TRUE(mensaje.isEmpty());
+
+    // A blank barcode is refused before any question.
+    dialogos().expectMsgBox(QStringLiteral("Debe informar el numero de Codigo de Barras"), mr::OK,
+                            QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("   "), falla, mensaje), QString());
+    EXPECT_TRUE(falla);
+    EXPECT_EQ(mensaje, QStringLiteral("Debe informar el codigo."));
+}
+
+TEST_F(ConsultaMaestra, AStoredBarcodeShowsItsArticleWithoutAskingTheService)
+{
+    FrmArtAlta f;
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral(" 7798000100013 "));
+    EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("YERBA MATE 1 KG"));
+    EXPECT_EQ(f.TxtDesc(0)->text(), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(f.TxtDesc(2)->text(), QStringLiteral("UNIDAD"));
+    EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
+    EXPECT_TRUE(f.existe());
+    EXPECT_FALSE(f.esNuevo());
+    EXPECT_TRUE(servidor.pedidos().isEmpty());
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    // A lookup that fails and is left with Abort starts neither the service nor a new article.
+    FrmArtAlta g;
+    g.campo(QStringLiteral("Codigo"))->setText(QStringLiteral("7791234567890"));
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    fallas->failNextStatements(1, platform::db::serverError(1205, QStringLiteral("Bloqueo mutuo")));
+    dialogos().expectMsgBox(contains(QStringLiteral("Bloqueo mutuo")), mr::Abort);
+    g.CampoValida(g.campo(QStringLiteral("Codigo")));
+    EXPECT_TRUE(g.error());
+    EXPECT_FALSE(g.esNuevo());
+    EXPECT_TRUE(servidor.pedidos().isEmpty());
+    EXPECT_EQ(texto(g, "Descripcion"), QString());
+}
+
+TEST_F(AltaArticulos, EachBoxIsCheckedAsItIsLeft)
+{
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, CodigoOpcional) VALUES "
+                           "('2101009', 'PROVEEDOR OPCIONAL', 'PR', 'P77')"));
+    ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA, CodigoOpcional) VALUES "
+                           "('1201001', 'BANCO', 'OT', '1201001')"));
+    const QString rango = QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+    const QString noHabilitada = QStringLiteral("Alicuota de IVA no habilitada en configuración");
+    const QString inexistente = QStringLiteral("El Codigo Ingresado es inexistente!!!");
+    const QString noProveedor = QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor ");
+    struct Caso {
+        const char* campo;
+        const char* tecleado;
+        QString mensaje;      // empty: accepted
+        const char* queda;    // what the box holds afterwards
+    };
+    const Caso casos[] = {
+        {"TasaIVA", "-1", rango, "-1"},
+        {"TasaIVA", "101", rango, "101"},
+        {"TasaIVA", "abc", rango, "abc"},
+        {"TasaIVA", "27", noHabilitada, "27"},
+        {"TasaIVA", "0", {}, "0"},
+        {"TasaIVA", "10,5", {}, "10,5"},
+        {"TasaIVA", "21", {}, "21"},
+        {"CuentaProveedor", "2101001", {}, "2101001"},
+        {"CuentaProveedor", "P77", {}, "2101009"},
+        {"CuentaProveedor", "1103001", {}, "1103001"},
+        {"CuentaProveedor", "1201001", noProveedor, "1201001"},
+        {"CuentaProveedor", "9999999", inexistente, "9999999"},
+    };
+    FrmArtAlta f;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.tecleado);
+        QLineEdit* caja = f.campo(QString::fromLatin1(c.campo));
+        caja->setText(QString::fromLatin1(c.tecleado));
+        if (!c.mensaje.isEmpty())
+            dialogos().expectMsgBox(c.mensaje, mr::OK, QStringLiteral("Aviso al operador..."), mb::Critical);
+        f.CampoValida(caja);
+        EXPECT_EQ(f.error(), !c.mensaje.isEmpty());
+        EXPECT_EQ(caja->text(), QLatin1String(c.queda));
+    }
+    EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("SUPERMERCADO EL SOL S.A."));
+
+    // The supplier's code of another article: a notice for a new article only.
+    f.campo(QStringLiteral("CuentaProveedor"))->setText(QStringLiteral("2101001"));
+    f.campo(QStringLiteral("CodigoArtProveedor"))->setText(QStringLiteral(" 9001"));
+    dialogos().expectMsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, "
+                                           "puede continuar"),
+                            mr::OK, QStringLiteral("Atencion"), mb::Information);
+    f.CampoValida(f.campo(QStringLiteral("CodigoArtProveedor")));
+    EXPECT_FALSE(f.error());
+    buscaYerba(f);
+    f.AsignarDatos();
+    f.campo(QStringLiteral("CodigoArtProveedor"))->setText(QStringLiteral("9001"));
+    f.CampoValida(f.campo(QStringLiteral("CodigoArtProveedor")));
+    // Six refusals and the one notice: none for the article being edited.
+    ASSERT_EQ(dialogos().shown().size(), 7u);
+    EXPECT_EQ(dialogos().shown().back().title, QStringLiteral("Atencion"));
+}
+
+TEST_F(AltaArticulos, CodeBoxesShowTheirDescriptionsOrLeadToThem)
+{
+    FrmArtAlta f;
+    muestra(f);
+    QLineEdit* unidad = f.campo(QStringLiteral("IdUnidad"));
+    unidad->setText(QStringLiteral("2"));
+    f.CampoValida(unidad);
+    EXPECT_EQ(f.TxtDesc(2)->text(), QStringLiteral("KILOGRAMO"));
+    EXPECT_EQ(f.lblDesc(2)->text(), QStringLiteral("KILOGRAMO"));
+    // An unknown code moves silently to its description, where a new one is typed.
+    unidad->setText(QStringLiteral("  99"));
+    unidad->setFocus();
+    f.CampoValida(unidad);
+    EXPECT_TRUE(f.TxtDesc(2)->hasFocus());
+    EXPECT_FALSE(f.error());
+
+    // The labels follow the boxes: "..." for an empty code, nothing for an unknown one.
+    f.campo(QStringLiteral("IdRubro"))->setText(QStringLiteral("11"));
+    f.campo(QStringLiteral("IdTipo"))->clear();
+    f.campo(QStringLiteral("CuentaProveedor"))->setText(QStringLiteral("2101001"));
+    f.VerRelacion();
+    EXPECT_EQ(f.lblDesc(0)->text(), QStringLiteral("ALMACEN"));
+    EXPECT_EQ(f.lblDesc(1)->text(), QStringLiteral("..."));
+    EXPECT_EQ(f.lblDesc(2)->text(), QString());
+    EXPECT_EQ(f.lblDesc(4)->text(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
+    EXPECT_EQ(f.lblDesc(4)->toolTip(), QStringLiteral("DISTRIBUIDORA MEDITERRANEA S.R.L."));
+    EXPECT_TRUE(dialogos().shown().empty());
+}
+
+// A new article typed on the demo shop: the web service knows its barcode, the
+// picture server has its picture, the master's prices include VAT and list 1 gets its price.
+class GrabacionArticulo : public ConsultaMaestra {
+protected:
+    GrabacionArticulo()
+    {
+        configura(QStringLiteral("WSImagenes"), servidor.direccion());
+        configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("SI"));
+        servidor.responde(QStringLiteral("/UPC/7791234567890.png"), {200, "image/png", png(64, 48)});
+    }
+    static void tecleaYEnter(FrmArtAlta& f, const char* campo, const QString& valor)
+    {
+        QLineEdit* caja = f.campo(QString::fromLatin1(campo));
+        caja->setFocus();
+        caja->setText(valor);
+        pulsa(caja, Qt::Key_Return);
+    }
+    // The galletitas filled from the service, priced and given their supplier.
+    void completaGalletitas(FrmArtAlta& f)
+    {
+        f.pIdLista = QStringLiteral("   1");
+        f.CodArtNuevo = QStringLiteral("7791234567890");
+        f.PonerCodigo();
+        muestra(f);
+        pulsa(f.campo(QStringLiteral("Codigo")), Qt::Key_Return);
+        tecleaYEnter(f, "Costo", QStringLiteral("100"));
+        tecleaYEnter(f, "Utl_P1", QStringLiteral("30"));
+        ASSERT_EQ(texto(f, "Precio"), QStringLiteral("157,30"));
+        tecleaYEnter(f, "CuentaProveedor", QStringLiteral("2101001"));
+    }
+    QString imagenes() const { return QDir(datos.ruta()).filePath(QStringLiteral("IMAGENES")); }
+    QStringList archivosDeImagen() const
+    {
+        QStringList v;
+        QDirIterator it(imagenes(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            v << QDir(imagenes()).relativeFilePath(it.next());
+        v.sort();
+        return v;
+    }
+    QString siguienteCodigo()
+    {
+        const QStringList m = filas(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE ' %'"));
+        return QString::number(m.value(0).trimmed().toLongLong() + 1).rightJustified(25, u' ');
+    }
+};
+
+TEST_F(GrabacionArticulo, ANewArticleIsSavedWholeWithItsPriceAndPicture)
+{
+    const QString esperado = siguienteCodigo();
+    const QString nombre = esperado.trimmed();
+    const QString hoy = filas(QStringLiteral("SELECT CONVERT(varchar(10), GETDATE(), 103)")).value(0);
+    FrmArtAlta f;
+    completaGalletitas(f);
+    ASSERT_FALSE(f.Picture1()->pixmap().isNull());
+    pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.CodArtNuevo, esperado);
+    EXPECT_EQ(texto(f, "Codigo"), QString());
+
+    const QString jpg = QDir(imagenes()).filePath(nombre + QStringLiteral(".jpg"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT CodigoBarra, Descripcion, IdRubro, IdTipo, IdUnidad, Costo, PRECIO1, TasaIVA, "
+                                   "Exento, CuentaProveedor, CONVERT(varchar(10), fhalta, 103), RutaImagen FROM "
+                                   "V_MA_ARTICULOS WHERE IdArticulo = ")
+                    + DB_Dll::SQLValue(esperado)),
+              QStringList{QStringLiteral("7791234567890").rightJustified(25, u' ')
+                          + QStringLiteral("|GALLETITAS DE AGUA [x3]|  11|1000|   1|100|157.3|21|False|2101001|") + hoy + u'|'
+                          + jpg});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, NOMBRE, CONIVA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE "
+                                   "IDARTICULO = ")
+                    + DB_Dll::SQLValue(esperado)),
+              QStringList{QStringLiteral("   1|GALLETITAS DE AGUA [x3]|True|157.3|   1")});
+    QStringList archivos{nombre + QStringLiteral(".jpg")};
+    for (int i = 0; i < 5; ++i)
+        archivos << QStringLiteral("thumbs%1/").arg(i) + nombre + QStringLiteral(".bmp");
+    EXPECT_EQ(archivosDeImagen(), archivos);
+    QImageReader lector(jpg);
+    lector.setDecideFormatFromContent(true);
+    ASSERT_TRUE(lector.canRead());
+    EXPECT_EQ(lector.format(), QByteArray("jpeg"));
+
+    // The same barcode again shows the article it now is, with its picture.
+    FrmArtAlta g;
+    muestra(g);
+    escaneaYEnter(g, QStringLiteral("7791234567890"));
+    EXPECT_TRUE(g.existe());
+    EXPECT_EQ(texto(g, "IdArticulo"), esperado);
+    EXPECT_EQ(g.Picture1()->pixmap().size(), QSize(64, 48));
+    EXPECT_EQ(servidor.pedidos().count(QStringLiteral("/art?cb=7791234567890")), 1);
+}
+
+TEST_F(GrabacionArticulo, AStoredArticleIsUpdatedWithItsListRowOnly)
+{
+    const QStringList lista2 = filas(QStringLiteral("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDLISTA = '   2' AND IDARTICULO = ")
+                                     + DB_Dll::SQLValue(yerbaId));
+    ASSERT_EQ(lista2.size(), 1);
+    FrmArtAlta f;
+    f.pIdLista = QStringLiteral("   1");
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral("7798000100013"));
+    ASSERT_TRUE(f.existe());
+    tecleaYEnter(f, "Precio", QStringLiteral("4000"));
+    pulsa(f.campo(QStringLiteral("Precio")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, Descripcion, IdRubro FROM V_MA_ARTICULOS WHERE IdArticulo = ")
+                    + DB_Dll::SQLValue(yerbaId)),
+              QStringList{QStringLiteral("4000|YERBA MATE 1 KG|  11")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE IDARTICULO = ")
+                    + DB_Dll::SQLValue(yerbaId) + QStringLiteral(" AND IDLISTA IN ('   1', '   2') ORDER BY IDLISTA")),
+              (QStringList{QStringLiteral("   1|4000|   1"), QStringLiteral("   2|") + lista2.value(0) + u'|'
+                                                                  + filas(QStringLiteral("SELECT IDMONEDA FROM V_MA_PRECIOS WHERE IDLISTA = '   2' AND IDARTICULO = ")
+                                                                          + DB_Dll::SQLValue(yerbaId)).value(0)}));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CodigoBarra LIKE '%7798000100013'")),
+              QStringList{QStringLiteral("1")});
+}
+
+TEST_F(GrabacionArticulo, AFailureAtAnyStatementLeavesNothingWritten)
+{
+    const QString esperado = siguienteCodigo();
+    FrmArtAlta f;
+    completaGalletitas(f);
+    const QString consultaCodigos = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM "
+        "V_TA_UNIDAD)");
+    const QStringList codigosAntes = filas(consultaCodigos);
+    const QStringList articulosAntes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    const QStringList preciosAntes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS"));
+    auto fallas = std::make_shared<platform::db::FaultInjector>();
+    gDB().gCnn.setFaultInjector(fallas);
+    int fallidas = 0;
+    for (int k = 0; k < 20; ++k) {
+        bool inyectada = false;
+        f.antesDeEscribir = [&](int n) {
+            if (n != k)
+                return;
+            inyectada = true;
+            fallas->failNextStatements(1, platform::db::serverError(1205, QStringLiteral("Bloqueo en la sentencia")));
+            dialogos().expectMsgBox(contains(QStringLiteral("Bloqueo en la sentencia")), mr::OK);
+        };
+        pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
+        // Every statement has failed once: this save went through.
+        if (!inyectada)
+            break;
+        SCOPED_TRACE(k);
+        ++fallidas;
+        EXPECT_FALSE(f.pAceptar);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.error());
+        EXPECT_EQ(texto(f, "Descripcion"), QStringLiteral("GALLETITAS DE AGUA [x3]"));
+        EXPECT_EQ(texto(f, "Precio"), QStringLiteral("157,30"));
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), articulosAntes);
+        EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_PRECIOS")), preciosAntes);
+        EXPECT_EQ(filas(consultaCodigos), codigosAntes);
+        EXPECT_TRUE(archivosDeImagen().isEmpty()) << archivosDeImagen().join(u' ').toStdString();
+    }
+    // The code-table statements, the article row and the price row each failed once.
+    EXPECT_GE(fallidas, 5);
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(esperado)),
+              QStringList{QStringLiteral("1")});
+}
+
+// The saves driven without the window, for the settings the form hands them.
+class GrabacionDirecta : public AltaArticulos {
+protected:
+    AltaArticulo::DatosArticulo galletitas()
+    {
+        AltaArticulo::DatosArticulo d;
+        d.Codigo = QStringLiteral("7791234567890");
+        d.Descripcion = QStringLiteral("GALLETITAS");
+        d.IdRubro = QStringLiteral("  11");
+        d.IdUnidad = QStringLiteral("   1");
+        d.DescRubro = QStringLiteral("ALMACEN");
+        d.DescUnidad = QStringLiteral("UNIDAD");
+        d.Costo = QStringLiteral("100");
+        d.Precio = QStringLiteral("157,30");
+        d.TasaIVA = QStringLiteral("21");
+        return d;
+    }
+    AltaArticulo::OpcionesAlta opciones()
+    {
+        AltaArticulo::OpcionesAlta o;
+        o.avisa = [this](const QString& m) { avisos << m; };
+        return o;
+    }
+    QStringList avisos;
+};
+
+TEST_F(GrabacionDirecta, RetailWithEqualClassesWritesTheCostOnce)
+{
+    AltaArticulo::AjustesAlta a;
+    a.Retail = true;
+    a.ClaseListaProv = QStringLiteral("1");
+    const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, galletitas(), a, opciones());
+    ASSERT_TRUE(g.ok) << avisos.join(u'\n').toStdString();
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, Costo FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(g.IdArticulo)),
+              QStringList{QStringLiteral("100|100")});
+    // No list: no price row.
+    EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO = ") + DB_Dll::SQLValue(g.IdArticulo)).isEmpty());
+
+    a.ClaseListaProv = QStringLiteral("2");
+    AltaArticulo::DatosArticulo otra = galletitas();
+    otra.Codigo = QStringLiteral("7791234567891");
+    const AltaArticulo::Grabacion h = AltaArticulo::GrabaNuevo(*sesion, otra, a, opciones());
+    ASSERT_TRUE(h.ok);
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, PRECIO2 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(h.IdArticulo)),
+              QStringList{QStringLiteral("157.3|100")});
+    EXPECT_EQ(h.IdArticulo.trimmed().toLongLong(), g.IdArticulo.trimmed().toLongLong() + 1);
+}
+
+TEST_F(GrabacionDirecta, ANewArticleUnderItsCodeTakesTheSharedEquivalencesAndAnAutomaticBarcode)
+{
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) VALUES "
+                           "('                      101', '   1', '   3', 12, 1)"));
+    ejecuta(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) VALUES "
+                           "('                      102', '   1', '   2', 5, 0)"));
+    AltaArticulo::DatosArticulo d = galletitas();
+    d.IdArticulo = QStringLiteral("80001");
+    AltaArticulo::AjustesAlta a;
+    a.IdLista = QStringLiteral("1");
+    a.CodigoBarraAutomatico = true;
+    const AltaArticulo::Grabacion g = AltaArticulo::Actualiza(*sesion, d, a, true, false, opciones());
+    ASSERT_TRUE(g.ok) << avisos.join(u'\n').toStdString();
+    const QString id = QStringLiteral("80001").rightJustified(25, u' ');
+    EXPECT_EQ(g.IdArticulo, id);
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS FROM S_TA_EQUIV WHERE IdArticulo = ")
+                    + DB_Dll::SQLValue(id)),
+              QStringList{QStringLiteral("   1|   3|12|True")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE IDARTICULO = ") + DB_Dll::SQLValue(id)),
+              QStringList{QStringLiteral("   1|157.3|   1")});
+    const QString rowId = filas(QStringLiteral("SELECT id FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(id)).value(0);
+    EXPECT_EQ(filas(QStringLiteral("SELECT CodigoBarra FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(id)),
+              QStringList{rowId.rightJustified(25, u' ')});
+
+    // The same code again: the article's key refuses it, and nothing of the second save stays.
+    const QStringList equivalencias = filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV"));
+    const AltaArticulo::Grabacion h = AltaArticulo::Actualiza(*sesion, d, a, true, false, opciones());
+    EXPECT_FALSE(h.ok);
+    EXPECT_EQ(avisos.size(), 1);
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV")), equivalencias);
+}
+
+TEST_F(GrabacionDirecta, ANewCodeAnotherArticleAnswersToIsNotTaken)
+{
+    const QString siguiente = QString::number(
+        filas(QStringLiteral("SELECT MAX(IdArticulo) FROM V_MA_ARTICULOS WHERE IdArticulo LIKE ' %'")).value(0).trimmed().toLongLong() + 1);
+    // An article whose barcode is the code the new one would get.
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET CodigoBarra = ") + DB_Dll::SQLValue(siguiente.rightJustified(25, u' '))
+            + QStringLiteral(" WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId));
+    const QStringList antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, galletitas(), {}, opciones());
+    EXPECT_FALSE(g.ok);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("Error al obtener el nuevo codigo "))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("\r\nNo se pudo dar de alta automaticamente")));
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), antes);
+}
+
+TEST(SentenciasCodigos, EmptyCodesWriteNothingAndBlankDescriptionsRenameNothing)
+{
+    const std::vector<QString> v = AltaArticulo::SentenciasCodigos(QStringLiteral("  11"), QStringLiteral("ALMACEN D'ORO"),
+                                                                   QString(), QString(), QStringLiteral("   1"), QString());
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[0].contains(QStringLiteral("insert into v_ta_rubros (idrubro, descripcion) values ('  11','ALMACEN D''ORO')")))
+        << v[0].toStdString();
+    EXPECT_TRUE(v[1].contains(QStringLiteral("update v_ta_rubros set descripcion = 'ALMACEN D''ORO' where idrubro = '  11'")));
+    EXPECT_TRUE(v[2].startsWith(QStringLiteral("if not exists(select idunidad from v_ta_unidad where idunidad = '   1') ")));
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "app/maestro_articulos.h"
+
+#include "app/cableado.h"
+#include "app/principal_pdv.h"
+#include "articles/forms/frm_art_alta.h"
+#include "db/forms/frm_login_2.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/utiles.h"
+#include "session/configuracion.h"
+#include "session/inicio/iniciar_conexion.h"
+#include "session/parametros_sesion.h"
+#include "session/session_state.h"
+
+namespace MaestroArticulos {
+
+namespace {
+
+bool contieneArticulos(const QString& texto, const QString& clave) { return texto.contains(clave, Qt::CaseInsensitive); }
+
+} // namespace
+
+Arranque Main(const std::optional<QString>& lineaComandos)
+{
+    Arranque arranque;
+    Session& s = Session::actual();
+    PrincipalPDV::ConectaSesion(s);
+    const QString linea = lineaComandos ? *lineaComandos : ModGlobal::LineaDeComandos();
+    QString usuario;
+    QString clave;
+    if (contieneArticulos(linea, QStringLiteral("@Usuario")) && contieneArticulos(linea, QStringLiteral("@Password"))) {
+        usuario = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Usuario"));
+        clave = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Password"));
+        // The launcher hands the password in the environment, never on the command line.
+        if (clave.isEmpty())
+            clave = ModGlobal::ClaveHeredada();
+        ModGlobal::OlvidaClaveHeredada();
+    } else {
+        const ResultadoLogin login = PideLogin();
+        if (!login.OK) {
+            s.terminarPrograma();
+            return arranque;
+        }
+        usuario = login.Usuario;
+        clave = login.Password;
+    }
+    QString servidor = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Server"));
+    QString base = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@DbName"));
+    if (servidor.trimmed().isEmpty())
+        PrincipalPDV::ServidorDesdeIni(servidor, base);
+
+    QString cadena;
+    ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave), cadena, 3);
+    if (!s.gDB().gOpenFlag)
+        return arranque;
+    if (!PrincipalPDV::ValidaUsuario())
+        return arranque;
+    s.gUsuarioLogeado = s.gDB().gUsuario;
+
+    arranque.alta = std::make_unique<FrmArtAlta>();
+    arranque.alta->DesdeConsulta = true;
+    const QString lista = platform::vb::Trim(ModGlobal::Cfg(QStringLiteral("ListaAltaArticulos")));
+    arranque.alta->pIdLista = lista.isEmpty() ? QString() : s.gObjUtil().FormatoCodigo(lista, 4);
+    arranque.alta->show();
+    arranque.alta->activateWindow();
+    return arranque;
+}
+
+} // namespace MaestroArticulos
