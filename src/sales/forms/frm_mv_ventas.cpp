@@ -79,6 +79,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaMenuComprobante();
     CreaMenuBalanza();
     CreaMenuSincro();
+    CreaMenuOperaciones();
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
@@ -89,6 +90,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     ConectaEditores();
     CreaEntradaRapida();
     CreaDestinoFiscal();
+    CreaImagenesLaterales();
     ConectaCargaPendientes();
 
     Form_Load();

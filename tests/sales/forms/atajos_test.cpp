@@ -59,19 +59,29 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
     ASSERT_TRUE(f->MnuComprobante);
     EXPECT_EQ(f->menuBar()->actions().front()->text(), QStringLiteral("&Operaciones    [ Alt ]"));
     QStringList items;
-    for (QAction* a : f->MnuComprobante->actions())
-        items << a->text() + QLatin1Char('|') + a->shortcut().toString();
+    for (QAction* a : f->MnuComprobante->actions()) {
+        // The barcode reader's settings item has its own test beside the reader.
+        if (a->objectName() != QLatin1String("MnuLectorBarras"))
+            items << a->text() + QLatin1Char('|') + a->shortcut().toString();
+    }
     EXPECT_EQ(items, (QStringList{QStringLiteral("Comprobante TICKET|Ctrl+A"),
                                   QStringLiteral("Comprobante TICKET FACTURA|Ctrl+B"),
                                   QStringLiteral("Comprobante FACTURA PROFORMA|Ctrl+C"),
                                   QStringLiteral("Comprobante NOTA DE CREDITO |Ctrl+N"),
                                   QStringLiteral("Comprobante FACTURA CONTADO|Ctrl+F"),
                                   QStringLiteral("Buscar Cliente|Ctrl+D"), QStringLiteral("Buscar Articulo|Ctrl+E"),
-                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
                                   QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P"),
+                                  QStringLiteral("Transferencias Parciales|Ctrl+G"),
+                                  QStringLiteral("Consulta Saldos de Caja|Ctrl+S"),
+                                  QStringLiteral("Punto de Venta en Espera|Ctrl+W"),
+                                  QStringLiteral("Cierre X-Z Utilidades del Controlador Fiscal |Ctrl+Z"),
+                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R"),
+                                  QStringLiteral("Abrir Cajon|Ctrl+J"),
+                                  QStringLiteral("Cobranza en Cuenta Corriente|Ctrl+U"),
+                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
                                   // F11 stays with the special-article search.
                                   QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|"),
-                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R")}));
+                                  QStringLiteral("Cerrar Sesion|Ctrl+O"), QStringLiteral("&Salir|")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)
