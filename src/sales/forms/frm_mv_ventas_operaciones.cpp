@@ -224,9 +224,11 @@ void FrmMvVentas::MnuComprobante44_Click(int Index)
     ModGlobal::MenuExes(QStringLiteral("Shell:") + s.gObjUtil().AgregarBarra(QCoreApplication::applicationDirPath())
                             + utilidad,
                         QString(), resultado);
-    // The sales program ends in order: the session's exit time written and its
-    // connection closed, as any other close does.
-    Form_Unload();
+    // The sales program ends in order once the utility runs: the session's
+    // exit time written and its connection closed, as any other close does.
+    // A utility that did not start (told by MenuExes) leaves the till open.
+    if (resultado != 0)
+        Form_Unload();
 }
 
 void FrmMvVentas::MnuComprobante6_Click()

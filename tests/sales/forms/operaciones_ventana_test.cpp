@@ -7,6 +7,7 @@
 #include "db/forms/frm_input_contrasenia.h"
 #include "db/forms/frm_tpv_espera.h"
 #include "lookup/ventana_consulta.h"
+#include "payment/forms/frm_tarjeta.h"
 #include "common/fecha_servidor.h"
 #include "platform/basic/cp1252.h"
 #include "platform/basic/dates.h"
@@ -30,7 +31,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -352,8 +355,15 @@ TEST_F(OperacionesVentana, ElCierreFiscalNoSeAbreConUnComprobantePendienteYSinEl
     EXPECT_TRUE(services.launcher->calls().empty());
     EXPECT_TRUE(salidas.empty());
 
-    // On an empty voucher the utility starts under the program's own name and the program ends in order.
+    // On an empty voucher the utility starts under the program's own name and the program ends in order;
+    // a utility that cannot start leaves the till open.
     auto vacia = cargaVentanaDeVentas();
+    mapea(QStringLiteral("Quentaro"), QString());
+    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+    vacia->MnuComprobante44_Click(1);
+    EXPECT_TRUE(dialogos().allConsumed());
+    EXPECT_TRUE(salidas.empty());
+    mapea(QStringLiteral("Quentaro"), QStringLiteral("/opt/suite/quentaro"));
     services.launcher->clearCalls();
     vacia->MnuComprobante44_Click(1);
     ASSERT_EQ(services.launcher->calls().size(), 1u);
@@ -601,6 +611,27 @@ TEST_F(OperacionesVentana, ElArchivoDeControlYElRegistroDeEventosSumanUnaLineaPo
     EXPECT_EQ(lineasDe(platform::os::files::EventvscLog),
               (QStringList{QStringLiteral("05/03/20 14:07PDVPRUEBAFC 0001000001234AABC"),
                            QStringLiteral("05/03/20 14:07PDVPRUEBAFC 0001000001234ADEF")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OperacionesVentana, LaVentanaDeTarjetasSeMuestraSinEsperarYSeVaAlCerrarla)
+{
+    f->MuestraTarjeta();
+    QApplication::processEvents();
+    // Shown without a modal display: the sales window goes on at once.
+    EXPECT_TRUE(dialogos().shown().empty());
+    QPointer<frmTarjeta> ventana = f->findChild<frmTarjeta*>();
+    ASSERT_TRUE(ventana);
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_FALSE(ventana->isModal());
+    EXPECT_GT(ventana->LstTarjetas->count(), 0);
+    ventana->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ventana.isNull());
 }
 
 } // namespace
