@@ -468,6 +468,23 @@ TEST_F(OperacionesVentana, LosBotonesLateralesCorrenLaAccionDeSuMenu)
     f->Image1[9]->click();
     EXPECT_TRUE(dialogos().allConsumed());
 
+    // The credit note's button switches the voucher type as Ctrl+N does.
+    f->Image1[3]->click();
+    EXPECT_EQ(f->FNTC().trimmed(), QStringLiteral("NC"));
+    // Cancel and close are the toolbar's commands: each asks before leaving the voucher.
+    for (const std::size_t boton : {std::size_t(12), std::size_t(13)}) {
+        SCOPED_TRACE(boton);
+        dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::No);
+        f->Image1[boton]->click();
+        EXPECT_TRUE(dialogos().allConsumed());
+    }
+    // The fiscal closing's button refuses while the voucher has an amount.
+    ASSERT_TRUE(f->venta->agregaArticulo(QStringLiteral("70002"), QStringLiteral("1")));
+    dialogos().expectMsgBox(QStringLiteral("NO PUEDE ABRIR EL CIERRE FISCAL SI TIENE UN COMPROBANTE PENDIENTE"), mr::OK);
+    f->Image1[10]->click();
+    EXPECT_TRUE(dialogos().allConsumed());
+    EXPECT_TRUE(salidas.empty());
+
     // The pictures are ours and every button has one; they sit in a column, each below the last.
     for (std::size_t i = 0; i < f->Image1.size(); ++i) {
         SCOPED_TRACE(i);
