@@ -53,3 +53,13 @@ GO
 CREATE VIEW dbo.VT_MAPINFO_CALLES AS /* ours: the street names the accounts use */
 SELECT DISTINCT CALLE AS STREET FROM dbo.MA_CUENTASADIC WHERE CALLE IS NOT NULL
 GO
+CREATE VIEW dbo.VT_CONSOLIDADO_CAJA AS /* ours: the cash each box holds per day and currency, from the entry lines of the cash payment means (debits in, credits out) */
+SELECT a.IdCajas AS IDCAJAS, c.Descripcion AS DESCRIPCION,
+    SUM(CASE WHEN a.[DEBE-HABER] = 'D' THEN ISNULL(a.Importe, 0) ELSE -ISNULL(a.Importe, 0) END) AS SALDO,
+    a.Moneda AS MONEDA, MAX(a.Cotizacion) AS COTIZACION, a.Fecha AS FECHA
+FROM dbo.MV_ASIENTOS a
+    INNER JOIN dbo.MA_CUENTAS m ON m.CODIGO = a.Cuenta AND m.MedioDePago = 'EF'
+    LEFT OUTER JOIN dbo.V_TA_CAJAS c ON c.IdCajas = a.IdCajas
+WHERE a.IdCajas IS NOT NULL
+GROUP BY a.IdCajas, c.Descripcion, a.Moneda, a.Fecha
+GO

@@ -146,6 +146,19 @@ public:
     // Connects CmdConsulta; runs once, after the controls exist.
     void InstalaCheques();
 
+    // ---- account questions and a receipt of the screen's own (frm_mv_ventas_totales_recibo.cpp)
+    // The voucher type the screen numbers: always "CB".
+    QString FNTC() const { return QStringLiteral("CB"); }
+    // Whether the account is a capital-goods account, with its two depreciation accounts.
+    bool EsBiendeUso(const QString& QueCuenta, QString& CDAcum, QString& CdEjer);
+    QString ObtieneEQCpteCont(const QString& tc);
+    QString ObtieneTipoRegCont();
+    QString NumerarEnBaseA(const QString& tc);
+    // Puts the next receipt's branch, number and letter into the screen's
+    // "SUCURSAL", "NUMERO" and "LETRA" fields for the account in "CABCUENTA";
+    // the totals fields carry none of them, so nothing is written nor shown.
+    void AsignarNumeroComprobante();
+
 protected:
     int AnchoTexto(const QString& texto) override;
     void Repinta() override { Refrescar(); }

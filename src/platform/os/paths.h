@@ -18,6 +18,8 @@ inline const QString EventvscLog = QStringLiteral("EVENTVSC.LOG");
 inline const QString ControlTimerLog = QStringLiteral("ControlTimer.log");
 inline const QString PrintersFis = QStringLiteral("Printers.Fis");
 inline const QString ComanderasCfg = QStringLiteral("Comanderas.cfg");
+// The sales window's control lines, tab-separated so a spreadsheet opens them as a table.
+inline const QString CtCpteErXls = QStringLiteral("CtCpteER.xls");
 // The per-installation key that protects stored passwords.
 inline const QString InstallationKey = QStringLiteral("instalacion.key");
 } // namespace files

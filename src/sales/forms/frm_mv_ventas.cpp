@@ -80,6 +80,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaMenuBalanza();
     CreaMenuSincro();
     CreaLectorYPublicidad();
+    CreaMenuOperaciones();
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
@@ -90,6 +91,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     ConectaEditores();
     CreaEntradaRapida();
     CreaDestinoFiscal();
+    CreaImagenesLaterales();
     ConectaCargaPendientes();
 
     Form_Load();

@@ -107,7 +107,7 @@ public:
     // "Comprobante TICKET", "Comprobante TICKET FACTURA", "Comprobante FACTURA PROFORMA".
     std::array<QAction*, 3> MnuComprobante1{};
     std::array<QToolButton*, 15> Image1{};  // side buttons
-    QWidget* BarraImagenes = nullptr;       // their row, hidden
+    QWidget* BarraImagenes = nullptr;       // their column at the left edge
     // The save's progress and the terminal-server banner; the second line of the save.
     QLabel* LblMsj = nullptr;
     QLabel* lblDetalle = nullptr;
@@ -531,6 +531,58 @@ public:
     QPointer<QLineEdit> mCajaContrasenia;
     QString mLecturaLector;          // what the reader sent since the last quiet tick
     bool mEntrandoLectura = false;   // a scanned code is being entered
+
+    // ---- the rest of the Operations menu, the print toolbar and the side buttons
+    // (frm_mv_ventas_operaciones.cpp, frm_mv_ventas_imagenes.cpp)
+    QAction* MnuTransParciales = nullptr;             // "Transferencias Parciales" (Ctrl+G)
+    std::array<QAction*, 1> MnuComprobante5{};        // "Consulta Saldos de Caja" (Ctrl+S), hidden
+    std::array<QAction*, 1> MnuComprobante4{};        // "Punto de Venta en Espera" (Ctrl+W)
+    std::array<QAction*, 2> MnuComprobante44{};       // item 1 "Cierre X-Z Utilidades del Controlador Fiscal "
+    QAction* MnuComprobante6 = nullptr;               // "Abrir Cajon" (Ctrl+J)
+    QAction* mnu_CbzaCtaCte = nullptr;                // "Cobranza en Cuenta Corriente" (Ctrl+U)
+    QAction* Mnu_CerrarSesion = nullptr;              // "Cerrar Sesion" (Ctrl+O)
+    QAction* MnuSalir = nullptr;                      // "&Salir"
+    QAction* MnuGrabar = nullptr;                     // top level "[F2] Grabar"
+    // Adds the items above and puts every item of the Operations menu in its
+    // place, whoever made it; then the top-level save and title items.
+    void CreaMenuOperaciones();
+    void MnuTransParciales_Click();
+    void MnuComprobante5_Click(int Index);
+    void MnuComprobante4_Click(int Index);
+    // 1 the fiscal closing utility; 0 the change of user.
+    void MnuComprobante44_Click(int Index);
+    void MnuComprobante6_Click();
+    void mnu_CbzaCtaCte_Click();
+    void Mnu_CerrarSesion_Click();
+    void MnuSalir_Click();
+    void MnuGrabar_Click();
+    // The print toolbar's buttons 1 to 4; button 1 keeps its state per folded voucher type.
+    void TbarImp_ButtonClick(int Index);
+    // The card-choice window, shown without waiting for it.
+    void MuestraTarjeta();
+    // The executable name the program answers to (a setting; "KOVARPOSTERMINAL" by default).
+    QString NombreEjecutableLogico() const;
+
+    // Side buttons: their column, the pointer's highlight and the click table.
+    QWidget* ImgMov = nullptr;        // transparent click area laid over the marked button
+    QLabel* LblFlecha = nullptr;      // " *" beside the marked button
+    QWidget* ImgMove = nullptr;       // fixed, its width places the marker
+    int mImagenResaltada = 0;
+    void CreaImagenesLaterales();
+    void Image1_Click(int Index);
+    void Image1_MouseMove(int Index);
+    void ImgMov_Click();
+    void Form_MouseMove();
+    void MarcaImagenActiva(int Index);
+
+    // ---- the article grid's column widths, per user
+    void GuardaAnchoColumnas() override;
+    void CargaAnchoColumnas() override;
+
+    // ---- control file and event log in the data folder (frm_mv_ventas_registros.cpp)
+    void ControlCptes(const QString& mensaje);
+    void ControlCptes2(const QString& mensaje);
+    void RegistraEventosVsC(const QString& mensaje);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -215,7 +215,7 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     mensajes->addWidget(lblDetalle, 1);
     columnas->addLayout(mensajes);
 
-    // ---- ticket and proforma menu entries and the side buttons
+    // ---- ticket and proforma menu entries
     const char* const menus[] = {"Comprobante TICKET", "Comprobante TICKET FACTURA", "Comprobante FACTURA PROFORMA"};
     const QKeySequence teclas[] = {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::Key_B),
                                    QKeySequence(Qt::CTRL | Qt::Key_C)};
@@ -226,18 +226,7 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         MnuComprobante1[std::size_t(i)]->setEnabled(false);
         addAction(MnuComprobante1[std::size_t(i)]);
     }
-    // The side buttons carry no picture nor action of their own yet: their
-    // row stays hidden, whatever the type list makes of each button.
-    BarraImagenes = new QWidget(centro);
-    BarraImagenes->setObjectName(QStringLiteral("BarraImagenes"));
-    auto* lateral = new QHBoxLayout(BarraImagenes);
-    for (std::size_t i = 0; i < Image1.size(); ++i) {
-        Image1[i] = new QToolButton(BarraImagenes);
-        Image1[i]->setObjectName(QStringLiteral("Image1_%1").arg(i));
-        lateral->addWidget(Image1[i]);
-    }
-    BarraImagenes->hide();
-    columnas->addWidget(BarraImagenes);
+    // The side buttons' column: CreaImagenesLaterales, once the rows around the grids are laid.
 
     // The header's tab order starts as the controls were laid out.
     ordenTab_ << CmbTC;

@@ -67,6 +67,9 @@ void FrmMvVentas::DatosUsuario()
         IDLISTA = d.idLista;
         TbarImp->setToolTip(QStringLiteral("Usuario: ") + usuario);
         CmdCambioUsuario->setToolTip(TbarImp->toolTip());
+        // The drawer item first, then its side button.
+        if (d.abreCajon && MnuComprobante6)
+            MnuComprobante6->setEnabled(*d.abreCajon);
         if (d.abreCajon && Image1[11])
             Image1[11]->setEnabled(*d.abreCajon);
         if (QLineEdit* w = caja(QStringLiteral("IdDeposito")); w && !d.idDeposito.trimmed().isEmpty())

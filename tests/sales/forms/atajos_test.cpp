@@ -67,13 +67,19 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Comprobante NOTA DE CREDITO |Ctrl+N"),
                                   QStringLiteral("Comprobante FACTURA CONTADO|Ctrl+F"),
                                   QStringLiteral("Buscar Cliente|Ctrl+D"), QStringLiteral("Buscar Articulo|Ctrl+E"),
-                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
                                   QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P"),
+                                  QStringLiteral("Transferencias Parciales|Ctrl+G"),
+                                  QStringLiteral("Consulta Saldos de Caja|Ctrl+S"),
+                                  QStringLiteral("Punto de Venta en Espera|Ctrl+W"),
+                                  QStringLiteral("Cierre X-Z Utilidades del Controlador Fiscal |Ctrl+Z"),
+                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R"),
+                                  QStringLiteral("Abrir Cajon|Ctrl+J"),
+                                  QStringLiteral("Cobranza en Cuenta Corriente|Ctrl+U"),
+                                  QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
+                                  QStringLiteral("Configuración Lector de Codigo de Barras|"),
                                   // F11 stays with the special-article search.
                                   QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|"),
-                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R"),
-                                  // The barcode reader's settings.
-                                  QStringLiteral("Configuración Lector de Codigo de Barras|")}));
+                                  QStringLiteral("Cerrar Sesion|Ctrl+O"), QStringLiteral("&Salir|")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)

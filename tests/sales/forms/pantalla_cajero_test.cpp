@@ -83,11 +83,15 @@ TEST_F(PantallaCajero, TodoALaVistaEnLasDosPantallas)
         EXPECT_GT(f->LBLDetalle->mapTo(f.get(), QPoint()).y(), codigo.y());
         // The grid takes the free height.
         EXPECT_GE(f->vistaGrilla2->height(), 150);
-        // The stray switches are in the detail row; the empty side buttons are not shown.
+        // The stray switches are in the detail row.
         for (QWidget* w : std::initializer_list<QWidget*>{f->ChkStockDeposito, f->ChkCodigoBarra})
             EXPECT_EQ(w->parentWidget(), f->FrmDetalle) << w->objectName().toStdString();
-        for (QWidget* b : f->Image1)
-            EXPECT_FALSE(b->isVisible());
+        // The side buttons from 3 on are shown left of the grids (0 to 2 follow
+        // the voucher types the terminal offers).
+        for (std::size_t i = 3; i < f->Image1.size(); ++i) {
+            EXPECT_TRUE(f->Image1[i]->isVisible()) << i;
+            EXPECT_LT(f->Image1[i]->mapTo(f.get(), QPoint()).x(), f->vistaGrilla2->mapTo(f.get(), QPoint()).x()) << i;
+        }
         // Readable captions, not column names.
         const auto rotulo = [&](const char* campo) {
             QLineEdit* c = f->caja(QLatin1String(campo));
