@@ -151,7 +151,8 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
                      static_cast<long>(s.tls == SmtpTls::IfOffered ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c.h, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray certificado = s.trustedCertificate.toLocal8Bit();
+    const QByteArray certificado =
+        (s.trustedCertificate.isEmpty() ? certificado_ : s.trustedCertificate).toLocal8Bit();
     if (!certificado.isEmpty())
         curl_easy_setopt(c.h, CURLOPT_CAINFO, certificado.constData());
     curl_easy_setopt(c.h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connectSeconds));

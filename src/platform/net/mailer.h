@@ -73,7 +73,13 @@ public:
 // libcurl with certificates verified.
 class CurlMailer : public Mailer {
 public:
+    // `certificadoConfiable`: a certificate file trusted for every send whose
+    // settings name none (a shop's own relay, the tests' server).
+    explicit CurlMailer(QString certificadoConfiable = {}) : certificado_(std::move(certificadoConfiable)) {}
     MailResult send(const MailMessage& message, const SmtpSettings& settings) override;
+
+private:
+    QString certificado_;
 };
 
 // The bare addresses of an address list: "Ana<ana@x.com>; b@y.com" gives
