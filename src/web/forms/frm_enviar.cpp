@@ -90,7 +90,7 @@ FrmEnviar::FrmEnviar(QWidget* parent) : QDialog(parent)
 
     auto* raiz = new QVBoxLayout(this);
     auto* datos = new QGridLayout;
-    raiz->addLayout(datos);
+    raiz->addLayout(datos, 1);
     const char* const rotulos[] = {"De:", "Para:", "Asunto:", "Mensaje:"};
     const char* const campos[] = {"De", "Para", "Asunto", "Mensaje"};
     for (int i = 0; i < 3; ++i) {
@@ -144,6 +144,10 @@ FrmEnviar::FrmEnviar(QWidget* parent) : QDialog(parent)
     datos->addWidget(LblComen, 5, 0, Qt::AlignTop);
     datos->addWidget(TxtComen, 5, 1, 1, 2);
     datos->addLayout(posicion, 6, 1, 1, 2);
+    // The message, or the comment, takes the room the hidden preview leaves.
+    datos->setRowStretch(4, 1);
+    datos->setRowStretch(5, 1);
+    cmdBrowse->setFixedWidth(32);
 
     WebBrowser1 = new platform::ui::HtmlPreview(this);
     WebBrowser1->setVisible(false);
