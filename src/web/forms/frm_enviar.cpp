@@ -144,9 +144,7 @@ FrmEnviar::FrmEnviar(QWidget* parent) : QDialog(parent)
     datos->addWidget(LblComen, 5, 0, Qt::AlignTop);
     datos->addWidget(TxtComen, 5, 1, 1, 2);
     datos->addLayout(posicion, 6, 1, 1, 2);
-    // The message, or the comment, takes the room the hidden preview leaves.
-    datos->setRowStretch(4, 1);
-    datos->setRowStretch(5, 1);
+    datos_ = datos;
     cmdBrowse->setFixedWidth(32);
 
     WebBrowser1 = new platform::ui::HtmlPreview(this);
@@ -248,6 +246,9 @@ void FrmEnviar::Form_Load()
         WebBrowser1->Navigate(ArchivoWeb);
         WebBrowser1->TheaterMode = false;
     }
+    // The box in use, the message or the comment, takes the room the hidden one leaves.
+    datos_->setRowStretch(4, EnvioManual ? 1 : 0);
+    datos_->setRowStretch(5, EnvioManual ? 0 : 1);
     if (EnvioManual) {
         WebBrowser1->setVisible(false);
         TxtFields[3]->setVisible(true);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -110,6 +111,7 @@ private:
     QString ComentarioHtml;
     QString PosicionComentario;
     QString CarpetaTrabajo;
+    QGridLayout* datos_ = nullptr;
     bool cargado_ = false;
     bool descargando_ = false;
 };

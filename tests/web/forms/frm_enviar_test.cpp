@@ -101,6 +101,7 @@ TEST_F(FrmEnviarTest, ManualMessageByF2ReachesTheServerWithCommentAttachmentsAnd
     f.OptArriba->setChecked(true);
     f.txtAttach->setText(a1 + QLatin1Char(';') + a2);
     // A picture of the filled form for a person to look at, when asked for.
+    QApplication::processEvents();
     if (qEnvironmentVariableIsSet("PDV_CAPTURAS"))
         f.grab().save(QDir(qEnvironmentVariable("PDV_CAPTURAS")).filePath(QStringLiteral("frm_enviar_manual.png")));
     // Esc and F5 do nothing; F2 sends from whichever box has the focus.
