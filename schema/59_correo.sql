@@ -27,3 +27,15 @@ CREATE TABLE dbo.V_MA_EMAILMOV (
     uidl varchar(100) NULL
 )
 GO
+-- The addresses the e-mail form's recipient lookup offers: every contact with
+-- an address, under its account's name (its own when it has no account), and
+-- every account's own address.
+CREATE VIEW dbo.vt_e_mail AS /* ours */
+SELECT k.email AS email, COALESCE(c.DESCRIPCION, k.Nombre_Y_Apellido) AS razonsocial
+FROM dbo.MA_CONTACTOS k LEFT OUTER JOIN dbo.MA_CUENTAS c ON c.CODIGO = k.CuentaRel
+WHERE k.email IS NOT NULL AND k.email <> ''
+UNION
+SELECT a.MAIL AS email, c.DESCRIPCION AS razonsocial
+FROM dbo.MA_CUENTASADIC a INNER JOIN dbo.MA_CUENTAS c ON c.CODIGO = a.CODIGO
+WHERE a.MAIL IS NOT NULL AND a.MAIL <> ''
+GO

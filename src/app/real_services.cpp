@@ -2,6 +2,7 @@
 // QProcess. Built by the program, the only place that knows every one of them.
 
 #include "platform/net/http_client.h"
+#include "platform/net/mailer.h"
 #include "platform/os/host_machine_info.h"
 #include "platform/os/process_launcher.h"
 #include "platform/os/system_clock.h"
@@ -20,6 +21,7 @@ Services Services::real()
     s.processes = std::make_shared<os::QtProcessLauncher>();
     s.reports = std::make_shared<report::QtReportRuntime>(s.dialogs);
     s.http = std::make_shared<net::CurlHttpClient>();
+    s.mailer = std::make_shared<net::CurlMailer>();
     return s;
 }
 

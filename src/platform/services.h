@@ -13,7 +13,10 @@ class QObject;
 
 namespace platform::ui { class DialogService; }
 namespace platform::report { class ReportRuntime; }
-namespace platform::net { class HttpClient; }
+namespace platform::net {
+class HttpClient;
+class Mailer;
+} // namespace platform::net
 
 namespace platform {
 
@@ -68,6 +71,9 @@ struct Services {
     // HTTP questions to outside servers (the article picture server); without
     // one, nothing is asked.
     std::shared_ptr<net::HttpClient> http;
+    // Sending e-mail over SMTP (the e-mail form); without one, a send fails
+    // with its message and nothing leaves.
+    std::shared_ptr<net::Mailer> mailer;
 
     // The production set: Qt dialogs, the system clock, this host, QProcess.
     // Built by the program (src/app), the one place that may know them all.

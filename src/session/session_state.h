@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,6 +78,15 @@ public:
     QString gBaseRemota;
     QString gUsuarioRemoto;
     QString gPasswordRemota;
+
+    // ---- e-mail
+    // The addresses of the e-mail form's last recipient lookup: element 0 always
+    // empty, the chosen addresses from 1 on.
+    QStringList gDireccionesEnvio{QString()};
+    // The received message (uidl) and its account that an outgoing mail answers;
+    // nothing in this system sets them.
+    QString gUIDLRespuesta;
+    QString gCuentaEmailRespuesta;
 
     // Name of the configuration table of the main and the secondary database;
     // blank until the configuration readers or the session load set it.
