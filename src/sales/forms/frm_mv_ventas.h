@@ -532,6 +532,18 @@ public:
     QString mLecturaLector;          // what the reader sent since the last quiet tick
     bool mEntrandoLectura = false;   // a scanned code is being entered
 
+    // ---- members kept ready for a later caller (frm_mv_ventas_miembros.cpp)
+    // The voucher the form's recordset stands on, shown: header and lines.
+    void AsignarDatos();
+    // For an invoice of the customer lCliente (not changed): the customer's
+    // advance invoices not yet applied offered in the voucher query; the one
+    // picked is kept on the voucher with its net amount.
+    void ConsultaFCAnticipos(QString& lCliente);
+    // Article lines from a text file chosen by the cashier, each entered
+    // through the article cell editor as if typed; the window takes no input
+    // while they go in.
+    void Importar();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
