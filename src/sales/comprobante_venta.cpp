@@ -667,7 +667,12 @@ void ComprobanteVenta::Inicializa()
                 mReemplazoCpte.reset();
                 mValidaNumeroFiscalAlGrabar = llave(sesion(), QStringLiteral("PFValidaNumeroAlGrabar"));
             },
-            [&] { mSaldoClienteTexto = QStringLiteral("No Obtenido"); },
+            [&] {
+                mSaldoClienteTexto = QStringLiteral("No Obtenido");
+                // An advance invoice chosen for one voucher is never applied by the next.
+                mNroAnticipo.clear();
+                mImporteAnticipo.clear();
+            },
             [&] {
                 DB_Dll& tpv = s.gDBServidorTPV();
                 pantalla.LblMsj = tpv.gOpenFlag ? QStringLiteral("Servidor: ") + tpv.gServidor + QStringLiteral(" Db: ")

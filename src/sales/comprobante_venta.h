@@ -817,6 +817,11 @@ public:
     // quantity to the one typed.
     void PreguntaCantidadPedido(const QString& cantidad);
 
+    // ---- the advance invoice this invoice applies (sales/loading/miembros_formulario.h)
+    // Importe_S_IVA of the advance invoice in mNroAnticipo, as stored; empty
+    // when none was chosen. The reset clears both.
+    QString mImporteAnticipo;
+
 private:
     DB_Dll& db() const;
     void caminoFallo(ValidacionCampo& v);

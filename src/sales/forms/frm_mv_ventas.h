@@ -584,6 +584,18 @@ public:
     void ControlCptes2(const QString& mensaje);
     void RegistraEventosVsC(const QString& mensaje);
 
+    // ---- members kept ready for a later caller (frm_mv_ventas_miembros.cpp)
+    // The voucher the form's recordset stands on, shown: header and lines.
+    void AsignarDatos();
+    // For an invoice of the customer lCliente (not changed): the customer's
+    // advance invoices not yet applied offered in the voucher query; the one
+    // picked is kept on the voucher with its net amount.
+    void ConsultaFCAnticipos(QString& lCliente);
+    // Article lines from a text file chosen by the cashier, each entered
+    // through the article cell editor as if typed; the window takes no input
+    // while they go in.
+    void Importar();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

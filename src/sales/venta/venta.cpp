@@ -1765,3 +1765,173 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
 }
 
 } // namespace ventas
+
+// ---------------------------------------------------------------------------
+// Members the screen keeps ready: the form recordset's voucher, the advance
+// invoices, article lines from a text file
+
+#include "platform/corvprint2/dialogo_archivo.h"
+#include "sales/loading/miembros_formulario.h"
+#include "voucher/consultas_comprobantes.h"
+
+#include <QScopeGuard>
+
+namespace ventas {
+
+Resultado Venta::muestraComprobanteDelRecordset()
+{
+    return ejecuta(
+        [&] {
+            AsignarDatos(cpte_);
+            return true;
+        },
+        CambiosVenta::todo());
+}
+
+Resultado Venta::consultaAnticipos(const QString& cliente)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            std::unique_ptr<DialogoConsultaComprobantes> d = dialogoComprobantes ? dialogoComprobantes() : nullptr;
+            ConsultaFCAnticipos(cpte_, cliente, d.get());
+            return true;
+        },
+        c);
+}
+
+bool Venta::importaLineaArticulo(const QString& codigo, const QString& cantidad, QString& motivo)
+{
+    platform::FlexGridModel& g = edicion_->grilla(Grilla::Articulos);
+    // The grid's last line when it is still empty, else a new one below it.
+    int fila = g.Rows() - 1;
+    if (fila < g.FixedRows() || !g.TextMatrix(fila, C::Codigo).trimmed().isEmpty()) {
+        g.setCurrentCell(fila, C::Codigo);
+        if (!edicion_->SiguienteFila(Grilla::Articulos, platform::ui::vbkey::Return) || g.Rows() - 1 == fila) {
+            motivo = QStringLiteral("no hay lugar para más líneas");
+            return false;
+        }
+        fila = g.Rows() - 1;
+    }
+    cpte_.mCargandoDetalle = true;
+    const auto fin = qScopeGuard([this] {
+        cpte_.mCargandoDetalle = false;
+        edicion_->editor(Grilla::Articulos).Visible = false;
+    });
+    // A value typed into a cell and confirmed with Enter; a cell the program
+    // fills is open to it even where the cashier's key would not open it.
+    const auto teclea = [&](int columna, const QString& valor) {
+        g.setCurrentCell(fila, columna);
+        if (!edicion_->AbreEditor(Grilla::Articulos, platform::ui::vbkey::Return)) {
+            edicion_->Vincula(Grilla::Articulos);
+            edicion_->editor(Grilla::Articulos).Visible = true;
+        }
+        return confirma(Grilla::Articulos, valor, platform::ui::vbkey::Return, 0);
+    };
+    if (!teclea(C::Codigo, codigo) || g.TextMatrix(fila, C::Codigo).trimmed().isEmpty()) {
+        // The refused code's cell keeps what it had: the line stays empty for the next one.
+        motivo = QStringLiteral("código no aceptado");
+        return false;
+    }
+    // With the barcode switch on, a code no article has becomes a placeholder
+    // line at no price, which a scanner's cashier sees and fixes; a file's
+    // code is nobody's scan, and such a line would go on the invoice.
+    const QString descripcion = g.TextMatrix(fila, C::Descripcion);
+    if (descripcion.startsWith(QLatin1String("** CODIGO ")) && descripcion.endsWith(QLatin1String(" INEXISTENTE ***"))) {
+        ModGlobal::LimpiaFilaGrilla(g, fila, 0);
+        motivo = QStringLiteral("no hay artículo con ese código");
+        return false;
+    }
+    // A refused quantity leaves the line as its rule left it, with its message shown.
+    teclea(C::Cantidad, cantidad);
+    return true;
+}
+
+Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<LineaNoImportada>* noImportadas)
+{
+    namespace mb = platform::ui::mb;
+    namespace mr = platform::ui::mr;
+    std::vector<LineaNoImportada> fuera;
+    const Resultado r = ejecuta(
+        [&] {
+            if (s_.msgBox(QStringLiteral("Este proceso toma el contenido del archivo de texto seleccionado para "
+                                         "ingresarlo a la grilla\r\nCampos: Codigo, Descripcion, Cantidad (Separados "
+                                         "por tabuladores)"),
+                          mb::YesNo, QStringLiteral("Atención"))
+                != mr::Yes)
+                return true;
+            CorvPrint2::DialogoArchivo dialogo(s_.services.dialogs);
+            dialogo.Filtro = QStringLiteral("Archivos de Texto|*.Txt;");
+            dialogo.Titulo = QStringLiteral("Buscar Archivos");
+            dialogo.IndiceFiltro = 1;
+            dialogo.ExigirExistente = true;
+            dialogo.MostrarAbrir();
+            const QString ruta = dialogo.NombreArchivo;
+            if (ruta.trimmed().isEmpty())
+                return true;
+
+            platform::FlexGridModel& g = edicion_->grilla(Grilla::Articulos);
+            // Lines past the second are dropped before the import: lines the
+            // cashier typed there are not lost without a word.
+            int tecleadas = 0;
+            for (int i = 3; i < g.Rows(); ++i)
+                if (!g.TextMatrix(i, C::Codigo).trimmed().isEmpty())
+                    ++tecleadas;
+            if (tecleadas > 0
+                && s_.msgBox(QStringLiteral("La importación deja en la grilla solo sus dos primeras líneas: se quitarán ")
+                                 + QString::number(tecleadas)
+                                 + (tecleadas == 1 ? QStringLiteral(" línea ya ingresada.") : QStringLiteral(" líneas ya ingresadas."))
+                                 + QStringLiteral("\r\n¿Desea continuar?"),
+                             mb::YesNo | mb::Question | mb::DefaultButton2, QStringLiteral("Atención"))
+                       != mr::Yes)
+                return true;
+
+            const CorvPrint2::Utiles u(s_.services.dialogs);
+            u.CursorEspera(1);
+            if (pasos.bloquea)
+                pasos.bloquea(true);
+            const auto fin = qScopeGuard([&] {
+                if (pasos.bloquea)
+                    pasos.bloquea(false);
+                u.CursorEspera(0);
+            });
+            const auto reportaEspecial = [&u](const platform::VbError& e, const QString& rutina) {
+                return u.TratarError(e, -1, rutina);
+            };
+            std::vector<LineaArchivoArticulos> lineas;
+            const platform::TrapResult leido =
+                platform::ErrorTrap(QStringLiteral("Especial"), platform::TrapStyle::Report, reportaEspecial)
+                    .run({[&] { lineas = LeeArchivoArticulos(ruta); }});
+            // A file that could not be read leaves the grid as it was.
+            if (leido.leftOnError)
+                return true;
+            if (g.Rows() > 3)
+                g.setRows(3);
+            for (const LineaArchivoArticulos& l : lineas) {
+                QString motivo;
+                if (!l.cantidadValida)
+                    fuera.push_back({l.numero, l.codigo, QStringLiteral("la cantidad \"") + l.cantidadLeida
+                                                             + QStringLiteral("\" no es un número")});
+                else if (!importaLineaArticulo(l.codigo, l.cantidad, motivo))
+                    fuera.push_back({l.numero, l.codigo, motivo});
+                if (pasos.eventos)
+                    pasos.eventos();
+            }
+            s_.msgBox(QStringLiteral("Proceso Completado!"), mb::OkOnly, QString());
+            if (!fuera.empty()) {
+                QString texto = QStringLiteral("No se ingresaron estas líneas del archivo:");
+                for (const LineaNoImportada& l : fuera)
+                    texto += QStringLiteral("\r\nLínea ") + QString::number(l.numero) + QStringLiteral(", código ")
+                             + l.codigo + QStringLiteral(": ") + l.motivo;
+                s_.msgBox(texto, mb::OkOnly | mb::Exclamation, QStringLiteral("Atención"));
+            }
+            return true;
+        },
+        CambiosVenta::todo());
+    if (noImportadas)
+        *noImportadas = std::move(fuera);
+    return r;
+}
+
+} // namespace ventas

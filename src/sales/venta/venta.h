@@ -542,6 +542,51 @@ public:
     // lots and serials. A key not of a stored key's form is refused with a
     // message and not searched for.
     Resultado cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPreparados);
+
+public:
+    // ---- members the screen keeps ready: the form recordset's voucher shown,
+    // the customer's advance invoices, article lines from a text file
+
+    // The voucher the form's recordset stands on shown: the grids laid out
+    // again, then the header and the stored lines of the voucher (see
+    // ventas::AsignarDatos). Nothing else is shown on an empty recordset.
+    Resultado muestraComprobanteDelRecordset();
+    // For an invoice of `cliente`: its advance invoices pending application
+    // offered in the voucher query (`dialogoComprobantes`), the one picked
+    // kept for the save with its net amount (see ventas::ConsultaFCAnticipos).
+    Resultado consultaAnticipos(const QString& cliente);
+
+    // What only a screen does around the import.
+    struct PasosImportacion {
+        // The window takes no input while the lines go in (true), and again (false).
+        std::function<void(bool bloqueada)> bloquea;
+        // Pending window events, let run after each line.
+        std::function<void()> eventos;
+    };
+    // A line of the file that did not become a line of the voucher, and why.
+    struct LineaNoImportada {
+        int numero = 0;       // its line number in the file
+        QString codigo;
+        QString motivo;
+    };
+    // The import of article lines from a text file of code, description and
+    // quantity separated by tabs: the question, the open dialog, the article
+    // grid cut to its first two lines (asked first when that drops lines the
+    // cashier typed), then each line's code and quantity typed into a new
+    // line at the end of the grid through the cell editor and confirmed with
+    // Enter, with the program's loading flag set, so every rule of typed entry
+    // applies. A zero or empty quantity enters 1; a line whose quantity is no
+    // number is not entered. "Proceso Completado!" closes it, followed by one
+    // message naming the lines left out. A No, a cancelled dialog or an
+    // unreadable file (reported as "Especial") leaves the voucher as it was
+    // and is done with nothing imported. `noImportadas`, when given, receives
+    // the lines left out.
+    Resultado importaArticulos(const PasosImportacion& pasos, std::vector<LineaNoImportada>* noImportadas = nullptr);
+
+private:
+    // One line of the file typed into the grid; false with the reason when it
+    // did not become a line.
+    bool importaLineaArticulo(const QString& codigo, const QString& cantidad, QString& motivo);
 };
 
 } // namespace ventas

@@ -104,3 +104,42 @@ TEST(EsTeclaNavegacion, SoloEnterEscArribaYAbajo)
 }
 
 } // namespace
+
+namespace {
+
+// A box of a control array as the field helpers see it: its data field and its text.
+struct CajaDeCampo {
+    explicit CajaDeCampo(const QString& campo, const QString& texto = {})
+    {
+        platform::ui::ControlInfo info;
+        info.DataField = campo;
+        platform::ui::setControlInfo(&objeto, info);
+        objeto.setProperty("text", texto);
+    }
+    QString texto() const { return objeto.property("text").toString(); }
+    QObject objeto;
+};
+
+// Each field of the row goes into the box that names it, letter case
+// ignored; Null is an empty text; a box no field names keeps its text and a
+// field no box names is passed over.
+TEST(CargarControles, CadaCampoVaALaCajaQueLoNombraSinMirarMayusculas)
+{
+    CajaDeCampo cuenta(QStringLiteral("CUENTA")), nombre(QStringLiteral("Nombre")), fecha(QStringLiteral("fecha"), QStringLiteral("x")),
+        sinCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("queda")), sinDato(QString(), QStringLiteral("suelto"));
+    const std::vector<QObject*> arreglo{&cuenta.objeto, &nombre.objeto, &fecha.objeto, &sinCampo.objeto, &sinDato.objeto};
+    const CorvPrint2::CamposFila fila{
+        {QStringLiteral("Cuenta"), platform::Variant(QStringLiteral("1103010"))},
+        {QStringLiteral("NOMBRE"), platform::Variant(QStringLiteral("ALMACEN SUR"))},
+        {QStringLiteral("Fecha"), platform::Variant()},
+        {QStringLiteral("Importe"), platform::Variant(12.5)},
+    };
+    CorvPrint2::Controles().CargarControles(arreglo, fila);
+    EXPECT_EQ(cuenta.texto(), QStringLiteral("1103010"));
+    EXPECT_EQ(nombre.texto(), QStringLiteral("ALMACEN SUR"));
+    EXPECT_EQ(fecha.texto(), QString());
+    EXPECT_EQ(sinCampo.texto(), QStringLiteral("queda"));
+    EXPECT_EQ(sinDato.texto(), QStringLiteral("suelto"));
+}
+
+} // namespace
