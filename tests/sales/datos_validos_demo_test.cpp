@@ -5,11 +5,11 @@
 
 #include "venta_demo.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "sales/comprobante_venta.h"
 #include "sales/destino_fiscal.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 #include <functional>

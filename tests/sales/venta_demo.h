@@ -8,9 +8,9 @@
 #include "sales/sin_impresora_fiscal.h"
 #include "lookup/ventanas_guionadas.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "sales/comprobante_venta.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 #include <string>

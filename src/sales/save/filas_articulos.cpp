@@ -8,6 +8,7 @@
 
 #include "sales/save/grabacion_venta.h"
 
+#include "common/columnas_grillas.h"
 #include "common/sentencias_sql.h"
 #include "common/texto_recordado.h"
 #include "db/db_dll.h"
@@ -23,7 +24,6 @@
 #include "stock/stock.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "support/test_database.h"
 #include "sales/venta_demo.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
@@ -15,7 +16,6 @@
 #include "sales/destino_fiscal.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QDir>
 #include <QStringList>
