@@ -11,7 +11,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   unixodbc unixodbc-dev tdsodbc libsqliteodbc
   libcurl4-openssl-dev libssl-dev libarchive-dev
-  socat xvfb xauth poppler-utils
+  socat xvfb xauth poppler-utils python3-pyftpdlib
   openbox xdotool x11-utils imagemagick
   clang libclang-rt-14-dev llvm
 )

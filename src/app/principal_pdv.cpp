@@ -2,6 +2,7 @@
 
 #include "accounting/cotizaciones.h"
 #include "app/cableado.h"
+#include "app/comandera_ventas.h"
 #include "app/consultas_ventas.h"
 #include "cash/forms/frm_fh_operativa.h"
 #include "common/fecha_servidor.h"
@@ -113,6 +114,7 @@ std::unique_ptr<FrmMvVentas> muestraVentas()
 {
     auto ventas = std::make_unique<FrmMvVentas>();
     InstalaConsultasComprobantes(*ventas);
+    InstalaComandera(*ventas);
     if (!ventas->CargaFormulario())
         return nullptr;
     // The cashier's whole screen, as the program's restart opens it too.

@@ -55,7 +55,11 @@ bool PuedeModificarImporte(const QString& Tarea)
 
 ComboMonedas CargaListaMonedas()
 {
-    Session& s = Session::actual();
+    return CargaListaMonedas(Session::actual());
+}
+
+ComboMonedas CargaListaMonedas(Session& s)
+{
     ComboMonedas combo;
     combo.Visible = s.configuracion().gUsaMultilesMonedas;
     if (combo.Visible) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Session;
 namespace platform { class FlexGridModel; }
 
 namespace ModGlobal {
@@ -33,6 +34,8 @@ struct ComboMonedas {
 // What the currency box shows; the table is read only when the box is shown.
 // Database errors reach the caller.
 ComboMonedas CargaListaMonedas();
+// The same, on a given session (a sale made without a window).
+ComboMonedas CargaListaMonedas(Session& s);
 
 // True when the rate equals one of the configured VAT rates ("PIVA", "PIVAREC",
 // "PIVADIF", "PIVADIF1", "PIVADIF2"); an empty setting counts as 0.

@@ -869,7 +869,7 @@ void ComprobanteVenta::Inicializa()
             [&] {
                 mSaldoCliente = 0;
                 mLimiteCredito = 0;
-                mCodigoTransporte.clear();
+                mCuentaPrincipal.clear();
             },
             [&] {
                 pantalla.cmdAbrirInfoRepVisible = false;

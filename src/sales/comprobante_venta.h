@@ -300,7 +300,6 @@ public:
     QString mFechaEntrega;
     QString mChoferEntrega;
     bool mRepartoDeRemito = false;
-    QString mCodigoTransporte;
     QString mFechaAnterior;
     QString mCuentaAnterior;
     bool mGrabando = false;
@@ -505,7 +504,8 @@ public:
     void AnulacionCompleta(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra);
 
     // ---- customer, terms of the sale, price list
-    // Kept from the accepted account: its main account and its discount.
+    // Kept from the accepted account: its main account (the carrier the
+    // delivery form and the stored header name) and its discount.
     QString mCuentaPrincipal;
     double mDescuentoCuenta = 0;
     // Copies a customer record into the header boxes (all but the account box).

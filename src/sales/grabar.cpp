@@ -161,7 +161,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     if ((pantalla.ChkRepartoVisible && pantalla.ChkReparto == 1 && !mRepartoDeRemito && HayArticulos())
         || mEsRemitoTransporte) {
         QString fecha, lugar1, lugar2, chofer;
-        const QString transporte = mCodigoTransporte.trimmed();
+        const QString transporte = mCuentaPrincipal.trimmed();
         platform::db::Recordset rs;
         if (!transporte.isEmpty()
             && db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {

@@ -23,7 +23,7 @@ protected:
         cv.mFechaEntrega = QStringLiteral("20/06/2026");
         cv.mChoferEntrega = QStringLiteral("Juan");
         cv.mRepartoDeRemito = true;
-        cv.mCodigoTransporte = QStringLiteral("T01");
+        cv.mCuentaPrincipal = QStringLiteral("T01");
         cv.mPorcDescuento1 = 5;
         cv.mPorcDescuento2 = 2;
         cv.mPorcDescuento3 = 1;
@@ -75,7 +75,7 @@ TEST_F(Reinicio, DejaCadaValorDelComprobanteEnSuValorInicial)
     EXPECT_TRUE(cv.mFechaEntrega.isEmpty());
     EXPECT_TRUE(cv.mChoferEntrega.isEmpty());
     EXPECT_FALSE(cv.mRepartoDeRemito);
-    EXPECT_TRUE(cv.mCodigoTransporte.isEmpty());
+    EXPECT_TRUE(cv.mCuentaPrincipal.isEmpty());
     EXPECT_EQ(cv.mFechaAnterior, QStringLiteral("31/12/2024"));
     EXPECT_TRUE(cv.mCuentaAnterior.isEmpty()) << "outside a save the last account is kept as it was";
     EXPECT_EQ(cv.mPorcDescuento1 + cv.mPorcDescuento2 + cv.mPorcDescuento3 + cv.mPorcDescuento4, 0);

@@ -5,8 +5,10 @@
 #include "platform/os/ini_store.h"
 #include "platform/os/paths.h"
 
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <algorithm>
 #include <optional>
 
 namespace serial {
@@ -226,7 +228,20 @@ void CommPort::Output(const QString& text)
 {
     if (!serial_->isOpen())
         raise(err::DispositivoNoDisponible, QStringLiteral("el puerto no está abierto"));
-    serial_->write(platform::cp1252::encode(text));
+    const QByteArray bytes = platform::cp1252::encode(text);
+    if (serial_->write(bytes) != bytes.size())
+        raise(err::DispositivoNoDisponible, serial_->errorString());
+    // The bytes leave before the call returns, as the control's did: a caller
+    // that closes the port right after writing (the order printer) would
+    // otherwise drop what was still queued, and a device that takes nothing
+    // within a generous time is told as a failed write.
+    QDeadlineTimer plazo(2000 + bytes.size() * 2);
+    while (serial_->bytesToWrite() > 0) {
+        if (!serial_->waitForBytesWritten(int(std::max<qint64>(plazo.remainingTime(), 1))) && plazo.hasExpired())
+            raise(err::DispositivoNoDisponible, QStringLiteral("no se pudo escribir en el puerto"));
+        if (serial_->error() != QSerialPort::NoError && serial_->error() != QSerialPort::TimeoutError)
+            raise(err::DispositivoNoDisponible, serial_->errorString());
+    }
 }
 
 int CommPort::InBufferCount() const

@@ -77,8 +77,9 @@ public:
     // Every waiting byte (at most InputLen when it is above 0) as cp1252 text;
     // what is read leaves the buffer. "" when closed.
     QString Input();
-    // Writes the text as cp1252 bytes; control bytes pass unchanged. Raises
-    // 8010 when the port is closed (the control's "port not open").
+    // Writes the text as cp1252 bytes; control bytes pass unchanged. Returns
+    // once the bytes have left. Raises 8010 when the port is closed (the
+    // control's "port not open") and when the device takes nothing.
     void Output(const QString& text);
 
     int InBufferCount() const;

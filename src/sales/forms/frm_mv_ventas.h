@@ -14,6 +14,7 @@
 
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
+#include "platform/serial/comm_port.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
 #include "sales/venta/venta.h"
@@ -464,6 +465,10 @@ public:
     // The weighing window, made on first use and kept (its state lasts the run).
     std::shared_ptr<FrmPesaje> frmPesaje;
     std::shared_ptr<PantallaVentasBalanza> pantallaBalanza;
+
+    // ---- the screen's one serial port: the barcode reader's, lent to the
+    // order printer for each kitchen or bar ticket
+    std::unique_ptr<serial::CommPort> MSComm1 = std::make_unique<serial::CommPort>();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

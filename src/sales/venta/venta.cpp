@@ -9,6 +9,7 @@
 #include "db/db_dll.h"
 #include "common/fecha_servidor.h"
 #include "common/grillas.h"
+#include "common/registro_acciones.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
@@ -299,6 +300,7 @@ void Venta::abre()
     cpte_.mCuentaYOrden = false;
     abreTablaFormulario();
     cargaTiposDeLaTienda();
+    cargaMonedasDeLaTienda();
     cpte_.mTieneImpresoraFiscal = hayImpresoraFiscal_;
     seleccionaEntrada(0);
     seleccionaEntrada(tipos_.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
@@ -893,9 +895,6 @@ Resultado Venta::ponSeries(int linea, const QStringList& series)
 {
     if (series.isEmpty())
         return Resultado::Rechazado(QStringLiteral("Debe informar los números de serie"));
-    QString lista;
-    for (const QString& serie : series)
-        lista += serie.trimmed() + u'|';
     if (Resultado r = cambiaCantidad(linea, QString::number(series.size())); !r)
         return r;
     CambiosVenta c;
@@ -903,9 +902,23 @@ Resultado Venta::ponSeries(int linea, const QStringList& series)
     c.linea = linea;
     return ejecuta(
         [&] {
+            // The stock rows read a voucher's serials where its direction
+            // keeps them: coming in, the serial list; going out, lot-and-serial
+            // items (no lot) with one unit each.
+            const bool sale = cpte_.mCmnCptes().ObtieneSignoComprobante(cpte_.FNTC().trimmed(), false) < 0;
+            QString lista, unidades;
+            for (const QString& serie : series) {
+                lista += (sale ? QString(QChar(0xFF)) : QString()) + serie.trimmed() + u'|';
+                unidades += QStringLiteral("1|");
+            }
             auto& g = cpte_.MSFlexGrid2;
             g.setTextMatrix(linea, C::PideSerie, QStringLiteral("-1"));
-            g.setTextMatrix(linea, C::NroSerie, lista);
+            if (sale) {
+                g.setTextMatrix(linea, C::NroLote, u'|' + lista);
+                g.setTextMatrix(linea, C::NroSerie, u'|' + unidades);
+            } else {
+                g.setTextMatrix(linea, C::NroSerie, lista);
+            }
             return true;
         },
         c);
@@ -1511,6 +1524,60 @@ Resultado Venta::cargaPendiente(int boton)
             return finCarga_ != FinCarga::Rechazado && finCarga_ != FinCarga::Abandonado;
         },
         CambiosVenta::todo());
+}
+
+// ---------------------------------------------------------------------------
+// The currency list of a sale made without a window
+
+void Venta::cargaMonedasDeLaTienda()
+{
+    // As the currency box lists them: only when the shop works with several
+    // currencies, the first one (the local one) chosen.
+    const ModGlobal::ComboMonedas monedas = ModGlobal::CargaListaMonedas(s_);
+    cpte_.CmbMoneda = monedas.Descripciones;
+    cpte_.CmbMonedaListIndex = monedas.Descripciones.isEmpty() ? -1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The cancel command
+
+Resultado Venta::abandona()
+{
+    namespace mb = platform::ui::mb;
+    namespace mr = platform::ui::mr;
+    // The running total as the voucher shows it.
+    totales();
+    const platform::Currency total = cpte_.totales().mTotal;
+    const Resultado r = ejecuta(
+        [&] {
+            // A voucher with an amount on it, negative too, is abandoned only
+            // with the supervisor's password when the shop sets one.
+            const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
+            if (!clave.isEmpty() && !total.isZero()) {
+                const std::optional<QString> tecleada =
+                    pideClaveSupervisor ? pideClaveSupervisor()
+                                        : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
+                                                              QStringLiteral("ATENCION"), QString(), true);
+                if (!tecleada) {
+                    registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
+                    return false;
+                }
+                if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
+                    s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
+                              QStringLiteral("ATENCION"));
+                    return false;
+                }
+            }
+            if (s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                          mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
+                != mr::Yes)
+                return false;
+            QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
+            ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);
+            return true;
+        },
+        CambiosVenta{});
+    return r ? anula() : r;
 }
 
 } // namespace ventas

@@ -284,6 +284,8 @@ public:
     // save's reservations, stock and lot rows.
     Resultado ponLotes(int linea, const std::vector<std::pair<QString, double>>& lotes);
     // The serial numbers of a line, one unit each: the quantity is their count.
+    // A voucher that takes stock out holds them as lot-and-serial items, the
+    // form its stock rows read them in.
     Resultado ponSeries(int linea, const QStringList& series);
     // A task of the services grid: its code, the duration (hours, or "h:mm";
     // empty keeps the task's own) and the hourly rate (empty keeps the task's).
@@ -475,6 +477,24 @@ public:
 
 private:
     FinCarga finCarga_ = FinCarga::SinDocumento;
+
+public:
+    // The cashier abandons the voucher under way (the cancel command). With
+    // a supervisor password configured ("TPV_ClaveCancelar") and an amount on
+    // the voucher, the password is asked first; then whether to abandon. On
+    // Yes the abandonment goes to the action log and the voucher is dropped
+    // as `anula` drops it. A wrong or missing password or a No changes
+    // nothing.
+    Resultado abandona();
+    // The screen's own password box: the text typed, none when the box was
+    // cancelled. Without one the password is asked, masked, through the
+    // sale's dialogs.
+    std::function<std::optional<QString>()> pideClaveSupervisor;
+
+private:
+    // The currency list the shop offers, read by a sale made without a window
+    // (a window's load fills it from its own box).
+    void cargaMonedasDeLaTienda();
 };
 
 } // namespace ventas

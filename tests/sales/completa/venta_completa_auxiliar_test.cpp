@@ -7,7 +7,7 @@
 // amount in words of the total the save stored. Another workstation's rows are
 // left alone; a row the database refuses leaves nothing of the voucher.
 
-#include "sales/save/grabacion_fixture.h"
+#include "sales/save/venta_grabacion_fixture.h"
 
 #include "platform/basic/locale_profile.h"
 
@@ -20,7 +20,7 @@ const QString kCliente = QStringLiteral("1103010");   // a registered customer: 
 const QString kArticulo = QStringLiteral("                      101");
 const QString kConLotes = QStringLiteral("                      104");
 
-class VentaCompletaAuxiliar : public grabaciontest::GrabacionDemo {
+class VentaCompletaAuxiliar : public ventatest::GrabacionPorLaVenta {
 protected:
     VentaCompletaAuxiliar()
     {
@@ -34,15 +34,56 @@ protected:
                 + QStringLiteral("'"));
         ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = 200 WHERE IdArticulo = '") + kConLotes
                 + QStringLiteral("'"));
+        // The task the invoice bills, named plainly (a task with an additional
+        // text is staged as a note of its own).
+        ejecuta(QStringLiteral("UPDATE V_TA_TAREAS SET Descripcion = 'ARMADO', DescripcionAdicional = NULL "
+                               "WHERE IDTAREA = '  71'"));
     }
 
-    // The invoice typed, its texts stored in the save's own transaction, and
-    // saved with its printing on.
+    // An invoice A sold through the sale: two article lines (101, and 104 of
+    // lots L1 and L2), a task of 1:30, an other concept, and the header text
+    // and a footer text with apostrophes stored in the save's own
+    // transaction; saved with its printing on.
     void grabaFactura(bool sinError = true)
     {
-        grabaFacturaConTextos(kCliente, QStringLiteral("Señores D'Angelo e hijos"), impreso, sinError);
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(kCliente)) << vistos();
+        ASSERT_EQ(venta->encabezado().letra, QStringLiteral("A"));
+        for (const char* articulo : {"101", "104"})
+            ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(articulo))) << articulo << ": " << vistos();
+        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), 2}, {QStringLiteral("L2"), 1}})) << vistos();
+        // The hourly rate typed as the shop's prices are, with its VAT: 100,00 net.
+        ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1:30"), QStringLiteral("121"))) << vistos();
+        ASSERT_TRUE(venta->agregaOtroConcepto({}, QStringLiteral("Flete a D'Angelo"), QStringLiteral("0"))) << vistos();
+        id = clave();
+        services.scripted->clearShown();
+
+        venta->comprobante().pantalla.TbarImp[1] = 1;
+        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+            g.ImprimeReporte = [this](const QString& tc, const QString& cpte) { impreso << tc.trimmed() + u'|' + cpte; };
+            g.AntesDeEjecutar = [this, &g](int) {
+                agregaAlLote(g, QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, "
+                                               "Observacion) VALUES ('FC', '%1', 0, 'EN', 'Señores D''Angelo e hijos'), "
+                                               "('FC', '%1', 0, 'PP', 'Gracias por su compra, vuelva ''pronto''')")
+                                    .arg(id));
+            };
+        };
+        const ventas::Resultado r = venta->graba();
+        if (sinError) {
+            ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        }
     }
 
+    // The rows staged for a workstation's report (this one's by default), in
+    // the order they were written.
+    QStringList staged(const QString& columnas, const QString& usuario = QStringLiteral("CAJA01|cajero"))
+    {
+        return filas(QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM AUX_MV_CPTE WHERE USUARIO = '")
+                     + usuario + QStringLiteral("' ORDER BY ID"));
+    }
+
+    QString id;            // the invoice's key
     QStringList impreso;   // the reports the save printed: "TC|IdComprobante"
 };
 
@@ -51,8 +92,8 @@ TEST_F(VentaCompletaAuxiliar, a_saved_invoice_a_is_staged_for_its_report_section
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, Seccion) VALUES "
                            "('CAJA02|otro', 'FC', '000100000001A', 0, 'IN', 'de otra caja')"));
     ASSERT_NO_FATAL_FAILURE(grabaFactura());
-    EXPECT_EQ(impreso, QStringList{QStringLiteral("FC|") + clave()});
-    EXPECT_EQ(valor(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IdComprobante = '") + clave()
+    EXPECT_EQ(impreso, QStringList{QStringLiteral("FC|") + id});
+    EXPECT_EQ(valor(QStringLiteral("SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IdComprobante = '") + id
                     + QStringLiteral("'"))
                   .toDouble(),
               1234.56);
@@ -77,7 +118,7 @@ TEST_F(VentaCompletaAuxiliar, a_saved_invoice_a_is_staged_for_its_report_section
                      QStringLiteral("||||"),
                  }));
     for (const QString& f : staged(QStringLiteral("TC, IDCOMPROBANTE, Encabezado, IMPORTEENLETRAS")))
-        EXPECT_EQ(f, QStringLiteral("FC|") + clave()
+        EXPECT_EQ(f, QStringLiteral("FC|") + id
                          + QStringLiteral("|Señores D'Angelo e hijos| un mil doscientos treinta y cuatro Pesos con 56/100"));
     EXPECT_EQ(staged(QStringLiteral("PieDePagina")).last(), QStringLiteral("Gracias por su compra, vuelva 'pronto'"));
     EXPECT_EQ(staged(QStringLiteral("TIPO, Seccion"), QStringLiteral("CAJA02|otro")),
@@ -95,7 +136,7 @@ TEST_F(VentaCompletaAuxiliar, a_row_the_database_refuses_leaves_no_rows_of_the_s
     ASSERT_NO_FATAL_FAILURE(grabaFactura(false));
     dialogos().verify();
     // The invoice itself is stored; only its printing failed.
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC' AND IdComprobante = '") + clave() + QStringLiteral("'")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC' AND IdComprobante = '") + id + QStringLiteral("'")), 1);
     EXPECT_TRUE(impreso.isEmpty());
     EXPECT_TRUE(staged(QStringLiteral("TIPO")).isEmpty());
     EXPECT_EQ(staged(QStringLiteral("TIPO, Seccion"), QStringLiteral("CAJA02|otro")),

@@ -17,10 +17,10 @@
 #include "platform/report/widgets/pdf_texto.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "payment/forms/frm_mv_ventas_totales.h"
 #include "sales/forms/tienda_demo.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
-#include "totals/pantalla_guionada.h"
 #include "common/columnas_grillas.h"
 
 #include <QApplication>
@@ -83,37 +83,9 @@ protected:
         sesion->gFechaOperativa = QStringLiteral("21/12/2026");
         sesion->gUnidadNegocio = QStringLiteral("   1");
         ventanas.instala(*sesion);
-        registro = std::make_shared<totalestest::Registro>();
-        // The totals and payment screen: the cashier accepts the total in cash.
-        PreparaTotalesVenta() = [this](clsTotales& t) {
-            t.CreaFrmMvVTotales = [this] {
-                totalestest::PantallaGuionada::Guion g;
-                g.alMostrar = [this](totalestest::PantallaGuionada& p) {
-                    const Currency total = (p.pNetoGravado.interno() + p.pNetoNoGravado.interno()
-                                            + p.pImporteIVA.interno() + p.pImporteIVA2.interno()
-                                            + p.pImporteIVA3.interno() + p.pPercepcionIVA.interno()
-                                            + p.pPercepcionIBrutos.interno() + p.pImpuestoInterno.interno())
-                                               .roundHalfEven(2);
-                    totalMostrado = total;
-                    p.pTotal = total;
-                    if (!aceptaTotales) {
-                        p.pAcepto = false;
-                        return;
-                    }
-                    p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Debitos, total.toString());
-                    p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Cobrado, total.toString());
-                    p.setTexto(FrmMvVentasTotales::Caja::TxtTot_Creditos, QStringLiteral("0"));
-                    p.pCargoMediosDePago = true;
-                    p.pImprimirRecibo = false;
-                    p.MSFlexGrid2.setCols(18);
-                    p.MSFlexGrid2.setRows(3);
-                    p.MSFlexGrid2.setTextMatrix(1, 0, QStringLiteral("EF"));
-                    p.MSFlexGrid2.setTextMatrix(1, 7, total.toString());
-                    p.pAcepto = true;
-                };
-                return std::make_unique<totalestest::PantallaGuionada>(registro, g);
-            };
-        };
+        // The totals and payment screen is the window's own, shown offscreen.
+        PreparaTotalesVenta() = {};
+        configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
         // The voucher prints through its real report, shipped beside the program.
         PreparaGrabacionVenta() = {};
         dispositivo = std::make_shared<DispositivoPdf>(salida.path());
@@ -174,10 +146,29 @@ protected:
         return r.join(QStringLiteral(" | ")).toStdString();
     }
 
+    // The next showing of the totals and payment screen: the cashier reads
+    // the total and accepts it in cash with F2, or leaves the screen.
+    void cobraEnTotales(bool acepta = true)
+    {
+        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [this, acepta](QDialog& d) {
+            auto& p = dynamic_cast<ventanas::FrmMvVentasTotales&>(d);
+            p.show();
+            p.activateWindow();
+            QApplication::processEvents();
+            totalMostrado = p.estado.Importe(QStringLiteral("TOTAL"));
+            if (!acepta) {
+                p.CmdCancelar->click();
+                QApplication::processEvents();
+                return int(QDialog::Rejected);
+            }
+            tecla(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+            QApplication::processEvents();
+            return int(QDialog::Accepted);
+        });
+    }
+
     consultatest::VentanasGuionadas ventanas;
-    std::shared_ptr<totalestest::Registro> registro;
     Currency totalMostrado;
-    bool aceptaTotales = true;
     QTemporaryDir salida;
     std::shared_ptr<DispositivoPdf> dispositivo;
 };
@@ -223,6 +214,7 @@ TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsp
                            .trimmed();
 
     // F2.
+    cobraEnTotales();
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
     ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
@@ -296,14 +288,14 @@ TEST_F(VentaCompleta, UnaFacturaEnDolaresAvisaLaConversionConLaCotizacionDelDia)
     QApplication::processEvents();
     dialogos().clearShown();
     const QString facturas = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'"));
-    // The cashier reads the notice and leaves the totals screen.
-    aceptaTotales = false;
     // The notice quotes the rate as the list's tool tip shows it, in the
     // shop's decimal separator.
     QString tasa = QStringLiteral("1050.5");
     tasa.replace(u'.', sesion->gObjUtil().SeparadorDecimal());
     EXPECT_TRUE(f->CmbMoneda->toolTip().endsWith(QStringLiteral("Cotización: ") + tasa)) << f->CmbMoneda->toolTip().toStdString();
     dialogos().expectMsgBox(contains(QStringLiteral("segun cotización actual: ") + tasa), mr::OK);
+    // The cashier reads the notice and leaves the totals screen.
+    cobraEnTotales(false);
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
     EXPECT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::TotalesCancelados) << vistos();
@@ -329,6 +321,7 @@ TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
     for (int venta = 1; venta <= 3; ++venta) {
         ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
         teclea(*f, QStringLiteral("104"));
+        cobraEnTotales();
         f->Form_KeyDown(113, 0);
         QApplication::processEvents();
         ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << venta << ": " << vistos();
@@ -395,6 +388,7 @@ TEST_F(VentaCompleta, LaFacturaImpresaMuestraComercioCompradorIvaSegunLaLetraYNa
                             + f->cpte.texto(QStringLiteral("LETRA")))
                                .trimmed();
         const std::size_t impresos = dispositivo->vistas.size();
+        cobraEnTotales();
         f->Form_KeyDown(113, 0);
         QApplication::processEvents();
         ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
@@ -444,6 +438,7 @@ TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
     ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
     teclea(*f, QStringLiteral("104"));
     banda->installEventFilter(&pintado);
+    cobraEnTotales();
     f->Form_KeyDown(113, 0);
     QApplication::processEvents();
     banda->removeEventFilter(&pintado);

@@ -2,14 +2,21 @@
 // links it frees by type, the pending credit note a debit note settled, and
 // values with apostrophes kept whole.
 
-#include "despues_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 #include "totals/cls_totales.h"
 
-namespace despuestest {
+namespace ventatest {
 namespace {
 
-using Anula = GrabarDemo;
+using platform::Currency;
+
+// The voiding statements of the sale's voucher, its header given through the
+// sale's commands; the totals are those the save's totalling leaves.
+class Anula : public GrabacionPorLaVenta {
+protected:
+    ventas::ComprobanteVenta& cv = venta->comprobante();
+};
 
 bool contiene(const std::vector<QString>& s, const QString& texto)
 {
@@ -21,10 +28,11 @@ bool contiene(const std::vector<QString>& s, const QString& texto)
 
 TEST_F(Anula, ElNombreAnuladoSeCortaACincuentaYSinNombreQuedaSinBlancoFinal)
 {
-    cv.ponTexto(QStringLiteral("Nombre"), QString(60, u'N'));
-    EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado ** ") + QString(39, u'N'));
-    cv.ponTexto(QStringLiteral("Nombre"), QString());
+    // A voucher the cashier has not yet named (the box refuses an empty name).
+    ASSERT_TRUE(venta->encabezado().nombre.isEmpty()) << venta->encabezado().nombre.toStdString();
     EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado **"));
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("Nombre"), QString(60, u'N'))) << vistos();
+    EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado ** ") + QString(39, u'N'));
 }
 
 TEST_F(Anula, ElDetalleEmpiezaConDosCaracteres255YTerminaConElImporte)
@@ -42,7 +50,7 @@ struct CasoTipo {
     bool bonos;
 };
 
-class AnulaPorTipo : public GrabarDemo, public ::testing::WithParamInterface<CasoTipo> {};
+class AnulaPorTipo : public Anula, public ::testing::WithParamInterface<CasoTipo> {};
 
 TEST_P(AnulaPorTipo, LiberaSoloLosVinculosDeSuTipo)
 {
@@ -62,16 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Tipos, AnulaPorTipo,
 
 TEST_F(Anula, UnaNotaDeDebitoDeUnaNotaDeCreditoPendienteLaReabre)
 {
-    cv.pantalla.lblTC = QStringLiteral("NCPE");
-    cv.ponTexto(QStringLiteral("AP_Sucursal"), QStringLiteral("0001"));
-    cv.ponTexto(QStringLiteral("AP_Numero"), QStringLiteral("00000005"));
-    cv.ponTexto(QStringLiteral("AP_Letra"), QStringLiteral("B"));
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NCPE"), QStringLiteral("000100000005B"))) << vistos();
     std::vector<QString> s;
     cv.AnulaComprobante(QStringLiteral("ND"), QStringLiteral("000100000007B"), s);
     EXPECT_TRUE(contiene(s, QStringLiteral("SET CONCILIADO = 0 WHERE TC = 'NCPE' AND SUCURSAL = '0001'")));
     EXPECT_TRUE(contiene(s, QStringLiteral("CPTE_ORIGEN = '000100000005B'")));
     // Any other applied type leaves the conciliation flags alone.
-    cv.pantalla.lblTC = QStringLiteral("FC");
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("FC"), QStringLiteral("000100000005B"))) << vistos();
     s.clear();
     cv.AnulaComprobante(QStringLiteral("ND"), QStringLiteral("000100000007B"), s);
     EXPECT_FALSE(contiene(s, QStringLiteral("CONCILIADO")));
@@ -82,7 +87,7 @@ TEST_F(Anula, UnNombreConApostrofeSeGuardaEnteroEnElAsientoAnulado)
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, PERIODO, MES_OPERATIVO, TIPO_REG, "
                            "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ('FC', '0001', "
                            "'00000007', 'B', 2026, 12, 'V', 1, 1, '1103000', 'D', 10)"));
-    cv.ponTexto(QStringLiteral("Nombre"), QStringLiteral("O'Higgins"));
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("Nombre"), QStringLiteral("O'Higgins"))) << vistos();
     std::vector<QString> s;
     cv.AnulaComprobante(QStringLiteral("FC"), QStringLiteral("000100000007B"), s);
     for (const QString& e : s)
@@ -94,10 +99,7 @@ TEST_F(Anula, UnNombreConApostrofeSeGuardaEnteroEnElAsientoAnulado)
 
 TEST_F(Anula, ConciliarConImportesDistintosPreguntaYElNoNoAgregaNada)
 {
-    cv.pantalla.lblTC = QStringLiteral("NCPE");
-    cv.ponTexto(QStringLiteral("AP_Sucursal"), QStringLiteral("0001"));
-    cv.ponTexto(QStringLiteral("AP_Numero"), QStringLiteral("00000005"));
-    cv.ponTexto(QStringLiteral("AP_Letra"), QStringLiteral("B"));
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NCPE"), QStringLiteral("000100000005B"))) << vistos();
     // A pending credit note without credit lines: 0 against the debit note's 10.
     cv.totales().mOtrosSinIVA = Currency::fromInt(10);
     services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("Los Importes de la Conciliación no coinciden!!!")), platform::ui::mr::No);
@@ -109,4 +111,4 @@ TEST_F(Anula, ConciliarConImportesDistintosPreguntaYElNoNoAgregaNada)
 }
 
 } // namespace
-} // namespace despuestest
+} // namespace ventatest

@@ -3,39 +3,32 @@
 // after the configured number of vouchers, and the closing steps on every way
 // out.
 
-#include "despues_fixture.h"
 #include "venta_grabacion_fixture.h"
-
-namespace despuestest {
-namespace {
-
-using Grabar = GrabarDemo;
-using Fin = ventas::ComprobanteVenta::FinGrabar;
-
-TEST_F(Grabar, UnTicketCobradoSeGuardaYLaPantallaQuedaListaParaElSiguiente)
-{
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    const QString guardado = clave();
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos() << " | " << registro->textos().join(u',').right(600).toStdString();
-    EXPECT_EQ(pantallasMostradas, 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '") + guardado + QStringLiteral("'")), 1);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
-    // The next voucher: a ticket, empty, counted.
-    EXPECT_EQ(cv.FNTC().trimmed(), QStringLiteral("TK"));
-    EXPECT_FALSE(cv.HayArticulos());
-    EXPECT_EQ(cv.mCptesGrabados, 1);
-    salidaLimpia();
-}
-
-} // namespace
-} // namespace despuestest
 
 namespace ventatest {
 namespace {
 
 using Fin = ventas::ComprobanteVenta::FinGrabar;
 using platform::Currency;
+
+using Grabar = TicketPorLaVenta;
+
+TEST_F(Grabar, UnTicketCobradoSeGuardaYLaPantallaQuedaListaParaElSiguiente)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeTicket());
+    const QString guardado = clave();
+    ASSERT_TRUE(grabar()) << vistos();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(pantallasDeCobro, 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '") + guardado + QStringLiteral("'")), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
+    // The next voucher: a ticket, empty, counted.
+    EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
+    EXPECT_FALSE(venta->comprobante().HayArticulos());
+    EXPECT_TRUE(venta->lineas().empty());
+    EXPECT_EQ(venta->comprobante().mCptesGrabados, 1);
+    salidaLimpia();
+}
 
 struct CasoCobro {
     const char* nombre;
@@ -112,27 +105,7 @@ TEST_F(GrabarVenta, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
 
 // A ticket sold on the workstation's fiscal printer, the cash given short by
 // the case's difference.
-class ToleranciaCobro : public GrabarPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {
-protected:
-    ToleranciaCobro()
-    {
-        impresorFiscal();
-        // The sale offers the ticket once it finds the printer.
-        venta = abreVenta();
-        escucha();
-    }
-
-    void vendeTicket(Currency diferencia)
-    {
-        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
-        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
-        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
-        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
-        services.scripted->clearShown();
-    }
-
-    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
-};
+class ToleranciaCobro : public TicketPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {};
 
 TEST_P(ToleranciaCobro, UnaFaltaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
 {
@@ -163,36 +136,63 @@ INSTANTIATE_TEST_SUITE_P(Casos, ToleranciaCobro,
                                            CasoCobro{"Falta011", -1100, false, 2, nullptr}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
-} // namespace
-} // namespace ventatest
-
-namespace despuestest {
-namespace {
-
 // Collected over the total: the payment screen gives cash over the total back
-// as change, so only a screen that reports it collected reaches this check.
+// as change and reports only what covers the total, so only a screen that
+// reports the whole amount handed over reaches this check.
 struct CasoSobreCobro {
     const char* nombre;
     std::int64_t diferenciaDiezmilesimos;   // collected minus due
     bool guarda;
 };
 
-class SobreCobro : public GrabarDemo, public ::testing::WithParamInterface<CasoSobreCobro> {};
+class SobreCobro : public TicketPorLaVenta, public ::testing::WithParamInterface<CasoSobreCobro> {
+protected:
+    // The payment screen, reporting as collected the cash handed over.
+    class PantallaSinVuelto : public pagos::PantallaCobro {
+    public:
+        PantallaSinVuelto(Session& s, AlMostrar alMostrar, const Currency& entregado)
+            : pagos::PantallaCobro(s, std::move(alMostrar)), entregado_(entregado)
+        {
+        }
+        QString Texto(Caja caja) const override
+        {
+            return caja == Caja::TxtTot_Cobrado ? entregado_.toString() : pagos::PantallaCobro::Texto(caja);
+        }
+
+    private:
+        Currency entregado_;
+    };
+
+    SobreCobro()
+    {
+        venta->creaPantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
+            return std::make_unique<PantallaSinVuelto>(*sesion, [teclea](pagos::PantallaCobro& p) {
+                teclea(p);
+                p.Acepta();
+            }, entregado);
+        };
+    }
+    Currency entregado;
+};
 
 TEST_P(SobreCobro, HastaDiezCentavosDeMasSeAceptaYMasSeRechaza)
 {
     const CasoSobreCobro c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    diferencia = Currency::fromRaw(c.diferenciaDiezmilesimos);
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    entregado = venta->totales().total + Currency::fromRaw(c.diferenciaDiezmilesimos);
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(entregado)));
+    services.scripted->clearShown();
     if (!c.guarda)
         espera(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-    grabar();
+    EXPECT_EQ(bool(grabar()), c.guarda) << vistos();
     EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
-    EXPECT_EQ(cv.mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(venta->comprobante().mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
     EXPECT_EQ(mensajes().size(), c.guarda ? 0 : 1) << vistos();
     if (!c.guarda) {
         EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-        EXPECT_TRUE(cv.HayArticulos()) << "the refused voucher stays on screen";
+        EXPECT_TRUE(venta->comprobante().HayArticulos()) << "the refused voucher stays on screen";
     }
     salidaLimpia();
 }
@@ -203,96 +203,118 @@ INSTANTIATE_TEST_SUITE_P(Casos, SobreCobro,
 
 TEST_F(Grabar, UnTicketSobreElMaximoNoGuardaNadaYLaPantallaQuedaUsable)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    pasos.maximo = Currency::fromRaw(10000);   // 1.00: below any demo article
+    // The printer takes tickets up to its maximum; this one goes over it.
+    const Currency maximo = Rt_PrnFiscal::ImporteMaximoTique(*sesion, QStringLiteral("TK"));
+    ASSERT_GT(maximo, Currency());
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    const Currency unidad = venta->totales().total;
+    ASSERT_GT(unidad, Currency());
+    const int sobre = int(maximo.toDouble() / unidad.toDouble()) + 1;
+    ASSERT_TRUE(venta->cambiaCantidad(1, QString::number(sobre))) << vistos();
+    ASSERT_GT(venta->totales().total, maximo);
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
+    services.scripted->clearShown();
     espera(QStringLiteral("El total del comprobante supera el maximo permitido"));
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::MaximoTique);
-    EXPECT_EQ(pasos.grabaciones, 0);
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::MaximoTique);
+    EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
     ASSERT_EQ(mensajes().size(), 1);
     EXPECT_TRUE(mensajes()[0].startsWith(QStringLiteral("El total del comprobante supera el maximo permitido\r\nTotal = ")));
-    EXPECT_TRUE(mensajes()[0].contains(QStringLiteral(" Maximo permitido 1")));
+    EXPECT_TRUE(mensajes()[0].contains(QStringLiteral(" Maximo permitido ") + maximo.toString()));
     // The checks are not skipped afterwards: the flags are down.
     salidaLimpia();
-    // A maximum of 0 is no limit: the same ticket saves at the next GRABAR.
-    pasos.maximo = Currency();
+    // The same ticket brought under the maximum saves at the next save.
+    ASSERT_TRUE(venta->cambiaCantidad(1, QStringLiteral("1"))) << vistos();
+    ASSERT_TRUE(venta->quitaPago(0)) << vistos();
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
     services.scripted->clearShown();
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_TRUE(grabar()) << vistos();
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
     EXPECT_EQ(tickets(), 1);
 }
 
 TEST_F(Grabar, LaPantallaDeTotalesAbandonadaNoGuardaYDejaElComprobante)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    aceptar = false;
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::TotalesCancelados);
-    EXPECT_EQ(pasos.grabaciones, 0);
+    ASSERT_NO_FATAL_FAILURE(vendeTicket());
+    aceptaCobro = false;
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::TotalesCancelados);
+    EXPECT_EQ(pantallasDeCobro, 1);
+    EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
-    EXPECT_TRUE(cv.HayArticulos());
+    EXPECT_TRUE(venta->comprobante().HayArticulos());
     salidaLimpia();
 }
 
 TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
 {
-    cv.mLimiteMemFac = 3;
+    venta->comprobante().mLimiteMemFac = 3;
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_NO_FATAL_FAILURE(cargaTicket());
-        grabar();
-        ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << i << ": " << vistos();
-        EXPECT_EQ(pasos.reinicios, i == 3 ? 1 : 0) << i;
+        ASSERT_NO_FATAL_FAILURE(vendeTicket());
+        ASSERT_TRUE(grabar()) << i << ": " << vistos();
+        ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << i << ": " << vistos();
+        EXPECT_EQ(vista.reinicios, i == 3 ? 1 : 0) << i;
     }
-    EXPECT_TRUE(cv.mReiniciando);
+    EXPECT_TRUE(venta->comprobante().mReiniciando);
     EXPECT_EQ(tickets(), 3);
 }
 
 TEST_F(Grabar, SinLimiteMemFacNuncaReinicia)
 {
-    cv.mLimiteMemFac = 0;
+    venta->comprobante().mLimiteMemFac = 0;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_NO_FATAL_FAILURE(cargaTicket());
-        grabar();
-        ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
+        ASSERT_NO_FATAL_FAILURE(vendeTicket());
+        ASSERT_TRUE(grabar()) << vistos();
+        ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
     }
-    EXPECT_EQ(pasos.reinicios, 0);
+    EXPECT_EQ(vista.reinicios, 0);
 }
 
 TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    cv.pantalla.ChkRepartoVisible = true;
-    cv.pantalla.ChkReparto = 1;
-    pasos.aceptaReparto = false;
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::RepartoCancelado);
-    EXPECT_EQ(pantallasMostradas, 0);
-    EXPECT_FALSE(cv.mGrabando);
-    EXPECT_FALSE(cv.mValidacionMasiva);
-    EXPECT_TRUE(pasos.listo);
+    // The shop delivers: a ticket can go out on the delivery round.
+    configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
+    reabre();
+    ASSERT_NO_FATAL_FAILURE(vendeTicket());
+    ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+    vista.aceptaReparto = false;
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::RepartoCancelado);
+    EXPECT_EQ(vista.formulariosReparto, 1);
+    EXPECT_EQ(pantallasDeCobro, 0);
+    EXPECT_FALSE(venta->comprobante().mGrabando);
+    EXPECT_FALSE(venta->comprobante().mValidacionMasiva);
+    EXPECT_TRUE(vista.listo);
 }
 
 TEST_F(Grabar, UnPrecioForzadoRechazadoTerminaSinGuardarYBajaLasBanderas)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    // At most 10% off the list; the line is sold at half its list price.
-    sesion->configuracion().gMaxDto = Currency::fromInt(10);
-    platform::FlexGridModel& g = cv.MSFlexGrid2;
-    const Currency precio = sesion->gObjUtil().ValorMoneda(g.TextMatrix(1, ColArticulos::PrecioSinIva));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    // The line sold at half its list price while any discount was allowed.
+    const Currency precio = venta->lineas().at(0).precio;
     ASSERT_GT(precio, Currency());
-    // The list price the line was priced from.
-    g.setTextMatrix(1, ColArticulos::PrecioOld, (precio + precio).toString());
+    const Currency mitad = Currency::fromDouble(precio.toDouble() / 2).roundHalfEven(2);
+    ASSERT_TRUE(venta->cambiaPrecio(1, mitad.toString())) << vistos();
+    ASSERT_EQ(venta->lineas().at(0).precio, mitad) << vistos();
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
+    services.scripted->clearShown();
+    // Then at most 10% off the list.
+    sesion->configuracion().gMaxDto = Currency::fromInt(10);
     espera(QStringLiteral("No se puede ingresar un descuento mayor al "));
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::PrecioForzado) << vistos();
-    EXPECT_EQ(pasos.grabaciones, 0);
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::PrecioForzado) << vistos();
+    EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
-    EXPECT_TRUE(cv.HayArticulos());
+    EXPECT_TRUE(venta->comprobante().HayArticulos());
     // The checks are not skipped afterwards: the flags are down.
     salidaLimpia();
 }
 
 } // namespace
-} // namespace despuestest
+} // namespace ventatest

@@ -1,20 +1,35 @@
-// GRABAR before the totals screen: the delivery form with what it offers and
-// what the voucher keeps of it, and the notice for a voucher in a foreign
-// currency.
+// The save command before the payment screen: the delivery form with what it
+// offers and what the voucher keeps of it, and the notice for a voucher in a
+// foreign currency.
 
-#include "despues_fixture.h"
+#include "venta_grabacion_fixture.h"
 
-namespace despuestest {
+namespace ventatest {
 namespace {
 
 using Fin = ventas::ComprobanteVenta::FinGrabar;
 
-class Reparto : public GrabarDemo {
+// A ticket for the counter's consumer on a shop that delivers, marked for the
+// delivery round; the consumer's delivery place is the case's.
+class Reparto : public TicketPorLaVenta {
 protected:
-    void conReparto()
+    Reparto()
     {
-        cv.pantalla.ChkRepartoVisible = true;
-        cv.pantalla.ChkReparto = 1;
+        // The shop delivers: a ticket can go out on the delivery round.
+        configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
+        reabre();
+    }
+    void lugarDelCliente(const QString& lugar)
+    {
+        ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET LUGARENTREGA = '") + QString(lugar).replace(u'\'', QStringLiteral("''"))
+                + QStringLiteral("' WHERE CODIGO = '1103000'"));
+    }
+    // The ticket dated as the cashier types it, marked for the round.
+    void vendeConReparto()
+    {
+        ASSERT_NO_FATAL_FAILURE(vendeTicket());
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
     }
     QString columna(const char* campo, const QString& id)
     {
@@ -25,23 +40,28 @@ protected:
 
 TEST_F(Reparto, ElFormularioOfreceElLugarDelClienteYElComprobanteGuardaLoAceptado)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    conReparto();
+    // A place of two lines (the first one longer than a line holds).
+    lugarDelCliente(QString(100, u'A') + QStringLiteral("  Calle Falsa 123  "));
+    ASSERT_NO_FATAL_FAILURE(vendeConReparto());
     const QString id = clave();
-    // A place of two lines (the first one longer than a line holds) and a driver.
-    cv.mLugarEntrega = QString(100, u'A') + QStringLiteral("  Calle Falsa 123  ");
-    cv.mChoferEntrega = QStringLiteral(" 7 ");
-    cv.mFechaEntrega.clear();
-    pasos.reparto = [](QString& fecha, QString&, QString& lugar2, QString& chofer) {
+    // A first save the cashier gives a driver on the form, then leaves on the
+    // payment screen: the form keeps what was typed for the next one.
+    vista.reparto = [](QString&, QString&, QString&, QString& chofer) { chofer = QStringLiteral(" 7 "); };
+    aceptaCobro = false;
+    EXPECT_FALSE(grabar());
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::TotalesCancelados) << vistos();
+    aceptaCobro = true;
+    vista.formulariosReparto = 0;
+    vista.reparto = [](QString& fecha, QString&, QString& lugar2, QString& chofer) {
         fecha = QStringLiteral("23/12/2026");
         lugar2 = QStringLiteral("Mitre 455 - Rosario");
         chofer = QStringLiteral("12");
     };
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    ASSERT_EQ(pasos.formulariosReparto, 1);
+    ASSERT_TRUE(grabar()) << vistos();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(vista.formulariosReparto, 1);
     // Offered: the voucher's date, each line trimmed, the driver trimmed.
-    EXPECT_EQ(pasos.ofrecido,
+    EXPECT_EQ(vista.ofrecido,
               (QStringList{QStringLiteral("21/12/2026"), QString(100, u'A'), QStringLiteral("Calle Falsa 123"),
                            QStringLiteral("7")}));
     // Stored: what the cashier accepted, each line in its own column.
@@ -57,46 +77,44 @@ TEST_F(Reparto, UnClienteCuyaCuentaPrincipalEsUnProveedorRecibeSuNombreYDomicili
                            "SUR SRL', 'PR')"));
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, LOCALIDAD) VALUES ('2109001', 'San "
                            "Martin ', ' 1200', ' Rosario')"));
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    conReparto();
-    cv.mCodigoTransporte = QStringLiteral("2109001");
-    // Whatever was typed before gives way to the carrier's data.
-    cv.mLugarEntrega = QStringLiteral("Otro lugar");
-    grabar();
-    ASSERT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    ASSERT_EQ(pasos.ofrecido.size(), 4);
-    EXPECT_EQ(pasos.ofrecido[0], QStringLiteral("21/12/2026"));
-    EXPECT_EQ(pasos.ofrecido[1], QStringLiteral("TRANSPORTES DEL SUR SRL"));
-    EXPECT_EQ(pasos.ofrecido[2], QStringLiteral("San Martin 1200  Rosario"));
+    // The consumer's main account is the carrier; whatever place the account
+    // names gives way to the carrier's data.
+    ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET cuentaprincipal = '2109001' WHERE CODIGO = '1103000'"));
+    lugarDelCliente(QStringLiteral("Otro lugar"));
+    ASSERT_NO_FATAL_FAILURE(vendeConReparto());
+    ASSERT_TRUE(grabar()) << vistos();
+    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(vista.ofrecido.size(), 4);
+    EXPECT_EQ(vista.ofrecido[0], QStringLiteral("21/12/2026"));
+    EXPECT_EQ(vista.ofrecido[1], QStringLiteral("TRANSPORTES DEL SUR SRL"));
+    EXPECT_EQ(vista.ofrecido[2], QStringLiteral("San Martin 1200  Rosario"));
 }
 
 TEST_F(Reparto, SinLaCasillaDeRepartoNoSeMuestraElFormulario)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    cv.pantalla.ChkRepartoVisible = true;
-    cv.pantalla.ChkReparto = 0;
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(pasos.formulariosReparto, 0);
+    ASSERT_NO_FATAL_FAILURE(vendeTicket());
+    ASSERT_TRUE(venta->comprobante().pantalla.ChkRepartoVisible);
+    ASSERT_TRUE(venta->marcaReparto(false)) << vistos();
+    ASSERT_TRUE(grabar()) << vistos();
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(vista.formulariosReparto, 0);
 }
 
 TEST_F(Reparto, ElRepartoCanceladoConservaLoEscritoParaLaProximaVez)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicket());
-    conReparto();
-    cv.mLugarEntrega = QStringLiteral("Belgrano 10");
-    aceptar = true;
-    pasos.aceptaReparto = false;
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::RepartoCancelado);
+    lugarDelCliente(QStringLiteral("Belgrano 10"));
+    ASSERT_NO_FATAL_FAILURE(vendeConReparto());
+    vista.aceptaReparto = false;
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::RepartoCancelado);
     EXPECT_EQ(tickets(), 0);
-    EXPECT_EQ(pasos.ofrecido.value(1), QStringLiteral("Belgrano 10"));
-    // Offered again at the next GRABAR, and this time accepted.
-    pasos.aceptaReparto = true;
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::Grabado) << vistos();
-    EXPECT_EQ(pasos.formulariosReparto, 2);
-    EXPECT_EQ(pasos.ofrecido.value(1), QStringLiteral("Belgrano 10"));
+    EXPECT_EQ(vista.ofrecido.value(1), QStringLiteral("Belgrano 10"));
+    // Offered again at the next save, and this time accepted.
+    vista.aceptaReparto = true;
+    ASSERT_TRUE(grabar()) << vistos();
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(vista.formulariosReparto, 2);
+    EXPECT_EQ(vista.ofrecido.value(1), QStringLiteral("Belgrano 10"));
     EXPECT_EQ(tickets(), 1);
 }
 
@@ -105,32 +123,39 @@ TEST_F(Reparto, ElRepartoCanceladoConservaLoEscritoParaLaProximaVez)
 struct CasoMoneda {
     const char* nombre;
     const char* tipo;
-    int moneda;   // index in the currency list
+    int moneda;   // number in the currency list (1 the local one)
     bool aviso;
 };
 
-class AvisoMoneda : public GrabarDemo, public ::testing::WithParamInterface<CasoMoneda> {};
+class AvisoMoneda : public TicketPorLaVenta, public ::testing::WithParamInterface<CasoMoneda> {
+protected:
+    AvisoMoneda()
+    {
+        // The shop sells in several currencies: the sale lists them.
+        sesion->configuracion().gUsaMultilesMonedas = true;
+        reabre();
+    }
+};
 
 TEST_P(AvisoMoneda, SoloUnaFacturaONotaEnOtraMonedaAvisaLaConversion)
 {
     const CasoMoneda c = GetParam();
-    // A voucher of the type, numbered from its own book, for the counter's consumer.
-    cv.CmbTCListIndex = cv.ObtieneIndexTC(QString::fromLatin1(c.tipo));
-    ASSERT_EQ(cv.FNTC().trimmed(), QString::fromLatin1(c.tipo));
-    cv.ponTexto(QStringLiteral("LETRA"), QStringLiteral("B"));
-    ASSERT_TRUE(valida("FECHA", QStringLiteral("21/12/2026"))) << vistos();
-    cv.AsignarNumeroComprobante(false);
-    ASSERT_TRUE(valida("CUENTA", grabaciontest::kConsumidor)) << vistos();
-    ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101")}));
-    services.scripted->clearShown();
-    cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
-    cv.CmbMonedaListIndex = c.moneda;
-    // A rate remembered from when the currency was chosen is stale: the
-    // notice quotes the day's rate, the one the save converts at.
-    cv.mCotizacionCpte = platform::Currency::fromInt(900);
+    ASSERT_EQ(venta->comprobante().CmbMoneda, (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")}));
+    // A voucher of the type for the counter's consumer.
+    ASSERT_TRUE(venta->eligeTipo(QString::fromLatin1(c.tipo))) << vistos();
+    ASSERT_EQ(venta->encabezado().tipoBase, QString::fromLatin1(c.tipo));
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    // The currency chosen while the day had no rate yet: the rate remembered
+    // then is stale, and the notice quotes the day's rate, the one the save
+    // converts at.
+    ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, Moneda2) VALUES ('20/12/2026', 1, 900)"));
+    ASSERT_TRUE(venta->eligeMoneda(c.moneda)) << vistos();
     ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, Moneda2) VALUES ('21/12/2026', 1, 1100.25)"));
-    // The totals screen is left: only what comes before it matters here.
-    aceptar = false;
+    services.scripted->clearShown();
+    // The payment screen is left: only what comes before it matters here.
+    aceptaCobro = false;
     QString tasa = QStringLiteral("1100.25");
     tasa.replace(u'.', sesion->gObjUtil().SeparadorDecimal());
     const QString aviso = QStringLiteral(
@@ -138,8 +163,8 @@ TEST_P(AvisoMoneda, SoloUnaFacturaONotaEnOtraMonedaAvisaLaConversion)
         "control en Cuenta Corriente, se realizará la conversión a la moneda local, segun cotización actual: ") + tasa;
     if (c.aviso)
         espera(aviso);
-    grabar();
-    EXPECT_EQ(cv.mFinGrabar, Fin::TotalesCancelados) << vistos();
+    EXPECT_FALSE(grabar());
+    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::TotalesCancelados) << vistos();
     EXPECT_EQ(mensajes(), c.aviso ? QStringList{aviso} : QStringList{}) << vistos();
     if (c.aviso) {
         EXPECT_EQ(services.scripted->shown().front().title, QStringLiteral("Aviso al operador"));
@@ -148,10 +173,10 @@ TEST_P(AvisoMoneda, SoloUnaFacturaONotaEnOtraMonedaAvisaLaConversion)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, AvisoMoneda,
-                         ::testing::Values(CasoMoneda{"FacturaEnDolares", "FC", 1, true},
-                                           CasoMoneda{"FacturaEnPesos", "FC", 0, false},
-                                           CasoMoneda{"TicketEnDolares", "TK", 1, false}),
+                         ::testing::Values(CasoMoneda{"FacturaEnDolares", "FC", 2, true},
+                                           CasoMoneda{"FacturaEnPesos", "FC", 1, false},
+                                           CasoMoneda{"TicketEnDolares", "TK", 2, false}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 } // namespace
-} // namespace despuestest
+} // namespace ventatest

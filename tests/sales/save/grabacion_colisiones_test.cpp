@@ -3,7 +3,6 @@
 // batch back and composes it again, and the voucher keeps its number; only the
 // voucher's own key stored by another terminal asks for a new number.
 
-#include "grabacion_ticket_fixture.h"
 #include "venta_grabacion_fixture.h"
 
 #include "stock/numeros_stock.h"
@@ -108,39 +107,46 @@ TEST_P(ColisionStock, SeComponeDeNuevoYElComprobanteSeGuardaEnteroSinRenumerar)
 INSTANTIATE_TEST_SUITE_P(Reclamos, ColisionStock, ::testing::ValuesIn(kReclamos),
                          [](const ::testing::TestParamInfo<ReclamoStock>& i) { return std::string(i.param.nombre); });
 
-} // namespace
-} // namespace ventatest
-
-namespace grabaciontest {
-namespace {
-
-// The save alone, once: the command around it would renumber and save again.
-using ColisionPropiaSoloGrabacion = TicketDemo;
-
 // The voucher's own key stored meanwhile, while the batch also collides on
-// another number: the own key decides, and the command renumbers.
-TEST_F(ColisionPropiaSoloGrabacion, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumero)
+// another number: the own key decides, and the command renumbers. The first
+// run of the save is watched as it ends; the command then saves again under
+// the next number.
+TEST_F(Colisiones, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumero)
 {
-    ASSERT_NO_FATAL_FAILURE(cargaTicketPagado());
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
-    grabaCon([&](ventas::GrabacionVenta& g, int) {
+    int corridas = 0;
+    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+        if (++corridas > 1)
+            return;
+        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        EXPECT_TRUE(cv.mHayError);
+        EXPECT_TRUE(cv.Renumerar);
+        EXPECT_EQ(intentos, 1);
+        EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(propia)), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
+    };
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("El numero asignado es: ")),
+                                    platform::ui::mr::OK);
+    const auto grabada = grabaCon([&](ventas::GrabacionVenta& g, int) {
+        if (intentos > 1)
+            return;
         sqliteDirecto(QStringLiteral("INSERT INTO STK_NUMEROS_STOCK (TC, IDCOMPROBANTE) VALUES ('PE', '000100000900X')"));
         // The claim runs first, so the batch's first error is not on the voucher's key.
         g.TextoLote.replace(QStringLiteral("BEGIN TRANSACTION "),
                             QStringLiteral("BEGIN TRANSACTION \r")
                                 + Stock::SentenciaReservaComprobante(QStringLiteral("PE"), QStringLiteral("000100000900X")),
                             Qt::CaseSensitive);
-        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('TK', '")
+        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
                       + propia + QStringLiteral("', 0, 0)"));
     });
-    EXPECT_TRUE(cv.mHayError);
-    EXPECT_TRUE(cv.Renumerar);
-    EXPECT_EQ(intentos, 1);
-    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
-    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + ticket()), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
+    ASSERT_TRUE(grabada) << vistos();
+    EXPECT_EQ(corridas, 2);
+    EXPECT_NE(venta->ultimoComprobante(), propia);
+    services.scripted->verify();
 }
 
 } // namespace
-} // namespace grabaciontest
+} // namespace ventatest

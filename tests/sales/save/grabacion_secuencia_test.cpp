@@ -2,31 +2,53 @@
 // of origin vouchers inside the transaction, a refused commit, and a taken
 // entry number that is composed again instead of renumbering the voucher.
 
-#include "grabacion_fixture.h"
+#include "venta_grabacion_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "common/manejo_errores.h"
 #include "common/registro_acciones.h"
 #include "session/configuracion_tienda.h"
 
 #include <QRegularExpression>
 
-namespace grabaciontest {
+namespace ventatest {
 namespace {
 
 const QString CR = QStringLiteral("\r");
 
-class SecuenciaDemo : public GrabacionDemo {
+namespace mr = platform::ui::mr;
+namespace mb = platform::ui::mb;
+
+// A delivery note sold through the sale, and its save run alone on it, as the
+// save command calls it (without the command's renumbering around it).
+class SecuenciaDemo : public GrabacionPorLaVenta {
 protected:
     void cargaRemito()
     {
-        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), QStringLiteral("1103010"), QStringLiteral("R")));
-        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("102")}));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        for (const char* articulo : {"101", "102"})
+            ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(articulo))) << articulo << ": " << vistos();
         services.scripted->clearShown();
     }
     QString donde() const
     {
         return QStringLiteral(" WHERE TC = 'RM' AND IDCOMPROBANTE = '") + clave() + QStringLiteral("'");
     }
+
+    // One save of the voucher under way, as the save command calls it.
+    void graba()
+    {
+        cv.mHayError = false;
+        ventas::GrabacionVenta g(cv);
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.ActualizarDatos();
+        ultimoLote = g.TextoLote;
+    }
+
+    ventas::ComprobanteVenta& cv = venta->comprobante();
+    QString ultimoLote;
 };
 
 TEST_F(SecuenciaDemo, ElLoteUnidoAbreLaTransaccionYSeparaCadaEntradaConUnRetorno)
@@ -131,8 +153,8 @@ TEST_P(BalanceDemo, ElAsientoBalanceaHastaVeinteCentavos)
 {
     const CasoBalance& c = GetParam();
     ventas::GrabacionVenta g(cv);
-    g.TotalDebe = util().ValorMoneda(QString::fromLatin1(c.debe));
-    g.TotalHaber = util().ValorMoneda(QString::fromLatin1(c.haber));
+    g.TotalDebe = sesion->gObjUtil().ValorMoneda(QString::fromLatin1(c.debe));
+    g.TotalHaber = sesion->gObjUtil().ValorMoneda(QString::fromLatin1(c.haber));
     g.ResumenAsiento = CR + QStringLiteral("4101 H 100");
     if (c.detiene)
         dialogos().expectMsgBox(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!") + CR
@@ -179,10 +201,7 @@ TEST_F(SecuenciaDemo, ElPedidoCerradoPorUnaEntregaParcialSeCierraSoloSiElComprob
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA, FINALIZADA) "
                            "VALUES ('NP', '000100000077X', 0, 0, 0)"));
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
-    cv.pantalla.lblTC = QStringLiteral("NP");
-    cv.ponTexto(QStringLiteral("AP_SUCURSAL"), QStringLiteral("0001"));
-    cv.ponTexto(QStringLiteral("AP_NUMERO"), QStringLiteral("00000077"));
-    cv.ponTexto(QStringLiteral("AP_LETRA"), QStringLiteral("X"));
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NP"), QStringLiteral("000100000077X"))) << vistos();
     cv.PedidoParcial = true;
     cv.FinalizarPedido = true;
     const QString finalizada = QStringLiteral("V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = '000100000077X' AND FINALIZADA = 1");
@@ -276,8 +295,10 @@ TEST_F(SecuenciaDemo, ElIngresoDelRegistroDeAccionesSeCierraSoloConElComprobante
 // runs the step again from where it began, Cancel stores nothing.
 TEST_F(SecuenciaDemo, UnErrorInesperadoAlComponerDetieneLaGrabacionSinGuardarNada)
 {
+    // The shop delivers, and the note goes out on the round: its lines are reserved.
+    configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
-    cv.pantalla.ChkReparto = 1;
+    ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
     // A flag cell that is not a number makes the reservations step fail.
     cv.MSFlexGrid2.setTextMatrix(1, ColArticulos::Perecedero, QStringLiteral("x"));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Retry,
@@ -357,4 +378,4 @@ TEST_F(AsientoTomado, SiSiempreEstaTomadoSeRindeSinRenumerarYLoDice)
 }
 
 } // namespace
-} // namespace grabaciontest
+} // namespace ventatest

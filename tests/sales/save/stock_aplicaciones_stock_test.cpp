@@ -1,37 +1,39 @@
-// The stock movements of a saved voucher on the demo shop: the stock builder's
-// statements join the batch as one entry, run with it and read back; a
-// builder that fails stops the save with nothing added.
+// The stock movements of a voucher sold through the sale on the demo shop: the
+// stock builder's statements join the batch as one entry, run with it and read
+// back; a builder that fails stops the save with nothing added.
 
-#include "grabacion_fixture.h"
+#include "venta_grabacion_fixture.h"
 
 #include "session/configuracion.h"
 
-namespace grabaciontest {
+namespace ventatest {
 namespace {
+
+namespace mr = platform::ui::mr;
 
 const QString kClienteConStock = QStringLiteral("1103010");
 
-class StockDemo : public GrabacionDemo {
+class StockPorLaVenta : public GrabacionPorLaVenta {
 protected:
-    StockDemo() : g(cv)
+    StockPorLaVenta()
     {
+        configura(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET UsaLote = 1 WHERE IdArticulo = '                      104'"));
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET UsaSerie = 1 WHERE IdArticulo = '                      105'"));
     }
 
-    // A delivery note with a plain, a lot and a serial line; the save values as the pre-save steps leave them.
+    // A delivery note with a plain, a lot and a serial line, its lots and
+    // serials given as the cashier gives them; the save values as the
+    // pre-save steps leave them.
     void cargaRemito()
     {
-        ASSERT_NO_FATAL_FAILURE(cargaEncabezado(QStringLiteral("RM"), kClienteConStock, QStringLiteral("R")));
-        ASSERT_NO_FATAL_FAILURE(cargaLineas({QStringLiteral("101"), QStringLiteral("104"), QStringLiteral("105")}));
-        hazLineaDeLotes(2, QStringLiteral("|L1|L2|"), QStringLiteral("|4|2|"), QStringLiteral("6"));
-        // Serials going out are listed as lot-and-serial items (no lot), one unit each.
-        const QChar sep(0xFF);
-        auto& m = cv.MSFlexGrid2;
-        m.setTextMatrix(3, ColArticulos::PideSerie, QStringLiteral("-1"));
-        m.setTextMatrix(3, ColArticulos::NroLote, QStringLiteral("|") + sep + QStringLiteral("S001|") + sep + QStringLiteral("S002|"));
-        m.setTextMatrix(3, ColArticulos::NroSerie, QStringLiteral("|1|1|"));
-        m.setTextMatrix(3, ColArticulos::Cantidad, QStringLiteral("2"));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(kClienteConStock)) << vistos();
+        for (const char* articulo : {"101", "104", "105"})
+            ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(articulo))) << articulo << ": " << vistos();
+        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), 4}, {QStringLiteral("L2"), 2}})) << vistos();
+        ASSERT_TRUE(venta->ponSeries(3, {QStringLiteral("S001"), QStringLiteral("S002")})) << vistos();
         services.scripted->clearShown();
         g.TC = QStringLiteral("RM");
         g.SucNroLetra = clave();
@@ -56,15 +58,18 @@ protected:
                      + clave() + QStringLiteral("' ORDER BY Secuencia, NroLote, NroSerie"));
     }
 
-    ventas::GrabacionVenta g;
+    ventas::ComprobanteVenta& cv = venta->comprobante();
+    ventas::GrabacionVenta g{cv};
 };
 
-TEST_F(StockDemo, TheLinesLeaveTheWarehouseOncePerLineLotAndSerial)
+TEST_F(StockPorLaVenta, TheLinesLeaveTheWarehouseOncePerLineLotAndSerial)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
-    cv.ponTexto(QStringLiteral("IDDEPOSITO"), QString());
-    cv.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("7"));
-    const QString deposito = util().FormatoCodigo(ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed(), 4);
+    // Seller 7 of the shop (the demo shop has none by that number).
+    ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IdVendedor, NOMBRE, IdDeposito) VALUES ('   7', 'VENDEDOR 7', NULL)"));
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("IDDEPOSITO"), QString())) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("IdVendedor"), QStringLiteral("7"))) << vistos();
+    const QString deposito = sesion->gObjUtil().FormatoCodigo(ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed(), 4);
     g.AgregaMovimientosStock();
     ASSERT_FALSE(cv.mHayError) << vistos();
     // One entry, however many statements it holds.
@@ -94,7 +99,7 @@ TEST_F(StockDemo, TheLinesLeaveTheWarehouseOncePerLineLotAndSerial)
     EXPECT_EQ(series, 2);
 }
 
-TEST_F(StockDemo, AVoucherThatMovesNoStockAddsNothing)
+TEST_F(StockPorLaVenta, AVoucherThatMovesNoStockAddsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     g.DescargaStock = false;
@@ -102,7 +107,7 @@ TEST_F(StockDemo, AVoucherThatMovesNoStockAddsNothing)
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
 }
 
-TEST_F(StockDemo, AStockBuilderThatFailsStopsTheSave)
+TEST_F(StockPorLaVenta, AStockBuilderThatFailsStopsTheSave)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     // A user without a business unit cannot move stock; the builder says so itself.
@@ -117,21 +122,16 @@ TEST_F(StockDemo, AStockBuilderThatFailsStopsTheSave)
     services.scripted->verify();
 }
 
-TEST_F(StockDemo, ADeliveryNoteFromAnOrderStoresEveryRowOfItsStepsInOneBatch)
+TEST_F(StockPorLaVenta, ADeliveryNoteFromAnOrderStoresEveryRowOfItsStepsInOneBatch)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
-    agregaTarea(QStringLiteral("  71"), QStringLiteral("ARMADO"), QStringLiteral("1"), QStringLiteral("100"));
-    agregaObservacion(QStringLiteral("ENTREGAR POR LA TARDE"));
-    auto& o = cv.MSFlexGrid3;
-    const int f = o.Rows() - 1;
-    o.setRows(f + 2);
-    o.setTextMatrix(f, ColOtros::Detalle, QStringLiteral("FLETE"));
-    o.setTextMatrix(f, ColOtros::ImporteSinIva, QStringLiteral("100"));
-    o.setTextMatrix(f, ColOtros::Importe, QStringLiteral("121"));
+    ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1"), QStringLiteral("100"))) << vistos();
+    ASSERT_TRUE(venta->agregaOtroConcepto({}, QStringLiteral("ENTREGAR POR LA TARDE"), QStringLiteral("0"))) << vistos();
+    ASSERT_TRUE(venta->agregaOtroConcepto({}, QStringLiteral("FLETE"), QStringLiteral("100"))) << vistos();
     const QString pedido = QStringLiteral("000100000007R");
+    ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NP"), pedido)) << vistos();
     g.AP_TC = QStringLiteral("NP");
     g.AP_SucNroLetra = pedido;
-    cv.pantalla.lblTC = QStringLiteral("NP");
 
     g.AgregaLineasArticulos();
     g.AgregaLineasOtrosConceptos();
@@ -165,4 +165,4 @@ TEST_F(StockDemo, ADeliveryNoteFromAnOrderStoresEveryRowOfItsStepsInOneBatch)
 }
 
 } // namespace
-} // namespace grabaciontest
+} // namespace ventatest

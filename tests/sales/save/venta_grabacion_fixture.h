@@ -6,6 +6,7 @@
 #include "support/test_database.h"
 #include "sales/venta/venta_fixture.h"
 
+#include "payment/pantalla_cobro.h"
 #include "platform/db/sqlite_functions.h"
 
 #include <QDir>
@@ -78,12 +79,42 @@ class GrabarPorLaVenta : public GrabacionPorLaVenta {
 protected:
     GrabarPorLaVenta() { escucha(); }
 
-    // The commands' busy flag, as a toolbar would show it.
+    // The screen's steps of a save: the commands' busy flag as a toolbar
+    // would show it, the delivery form (what it was offered is kept;
+    // `reparto` plays the cashier's changes when set) and the restart.
     class VistaListo : public ventas::VistaGrabacion {
     public:
         void PonListo(bool l) override { listo = l; }
+        bool DatosReparto(QString& fecha, QString& lugar1, QString& lugar2, QString& chofer) override
+        {
+            ++formulariosReparto;
+            ofrecido = {fecha, lugar1, lugar2, chofer};
+            if (reparto)
+                reparto(fecha, lugar1, lugar2, chofer);
+            return aceptaReparto;
+        }
+        void Reinicia() override { ++reinicios; }
         bool listo = true;
+        bool aceptaReparto = true;
+        std::function<void(QString&, QString&, QString&, QString&)> reparto;
+        QStringList ofrecido;
+        int formulariosReparto = 0;
+        int reinicios = 0;
     };
+
+    // The payment screen as a window shows it: counted, the sale's payments
+    // typed on it, then accepted with F2, or left when `aceptaCobro` is false.
+    void cobroEnPantalla()
+    {
+        venta->creaPantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
+            return std::make_unique<pagos::PantallaCobro>(*sesion, [this, teclea](pagos::PantallaCobro& p) {
+                ++pantallasDeCobro;
+                teclea(p);
+                if (aceptaCobro)
+                    p.Acepta();
+            });
+        };
+    }
 
     void escucha()
     {
@@ -130,9 +161,44 @@ protected:
 
     std::function<void(ventas::GrabacionVenta&, int)> antesDeEjecutar;
     int grabaciones = 0;
+    int pantallasDeCobro = 0;
+    bool aceptaCobro = true;
     VistaListo vista;
     QStringList impresos;   // the reports each save printed: "TC IdComprobante"
     QString idRecibo;       // the receipt the last save stored
+};
+
+// A ticket sold on the workstation's fiscal printer and paid on the payment
+// screen as a window shows it.
+class TicketPorLaVenta : public GrabarPorLaVenta {
+protected:
+    TicketPorLaVenta()
+    {
+        impresorFiscal();
+        reabre();
+    }
+
+    // The sale opened again, as the screen's load opens it, on the shop's
+    // settings as they stand; the sale offers the ticket once it finds the printer.
+    void reabre()
+    {
+        venta = abreVenta();
+        escucha();
+        cobroEnPantalla();
+    }
+
+    // A ticket of article 101 for the counter's consumer, paid in cash by the
+    // total and `diferencia`.
+    void vendeTicket(platform::Currency diferencia = platform::Currency())
+    {
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total + diferencia)));
+        services.scripted->clearShown();
+    }
+
+    int tickets() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK'")); }
 };
 
 } // namespace ventatest

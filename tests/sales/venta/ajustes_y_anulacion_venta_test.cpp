@@ -7,6 +7,8 @@
 
 #include "platform/db/fault_injection.h"
 
+#include <optional>
+
 namespace {
 
 using comuntest::contains;
@@ -160,5 +162,74 @@ TEST_F(VentaPorLaPuerta, LaListaDeTiposSeCargaDeNuevoConLaImpresoraFiscalDelPues
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
     EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
 }
+
+// The cancel command on a sale without a window: with the shop's supervisor
+// password set and an amount on the voucher, the password is asked (masked)
+// through the sale's dialogs; then whether to abandon. Only the right
+// password and a Yes log the abandonment and drop the voucher.
+struct CasoAbandono {
+    const char* nombre;
+    const char* clave;                     // "TPV_ClaveCancelar"; empty: none
+    bool conLineas;                        // an amount on the voucher
+    std::optional<QString> tecleada;       // the password typed; none: the box cancelled
+    bool pregunta;                         // the question is asked
+    int respuesta;                         // its answer
+    bool abandona;
+};
+
+class Abandono : public VentaPorLaPuerta, public ::testing::WithParamInterface<CasoAbandono> {};
+
+TEST_P(Abandono, SoloLaClaveCorrectaYElSiDejanElComprobante)
+{
+    const CasoAbandono& c = GetParam();
+    configura(QStringLiteral("TPV_ClaveCancelar"), QString::fromLatin1(c.clave));
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    if (c.conLineas)
+        ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    const Currency total = venta->totales().total;
+    services.scripted->clearShown();
+    const QString acciones = QStringLiteral("SELECT SYSTEMUSER FROM V_MV_CPTEACCIONES WHERE SYSTEMUSER LIKE '%Cancelcion autorizada%'");
+    const QStringList antes = filas(acciones);
+
+    const bool pideClave = *c.clave && c.conLineas;
+    if (pideClave)
+        dialogos().expectInput(testsupport::TextMatcher::any(), c.tecleada, QStringLiteral("ATENCION"));
+    if (pideClave && c.tecleada && !c.pregunta)
+        dialogos().expectMsgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mr::OK,
+                                QStringLiteral("ATENCION"));
+    if (c.pregunta)
+        dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), c.respuesta,
+                                QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(bool(venta->abandona()), c.abandona) << vistos();
+    dialogos().verify();
+    if (pideClave) {
+        ASSERT_FALSE(services.scripted->shown().empty());
+        EXPECT_EQ(services.scripted->shown().front().kind, QStringLiteral("inputBox"));
+        EXPECT_EQ(services.scripted->shown().front().style, 1) << "the password is typed masked";
+    }
+    const QStringList despues = filas(acciones);
+    if (c.abandona) {
+        EXPECT_TRUE(venta->lineas().empty());
+        ASSERT_EQ(despues.size(), antes.size() + 1);
+        EXPECT_TRUE(despues.last().endsWith(total.toString() + QStringLiteral(" / Cancelcion autorizada ")))
+            << despues.last().toStdString();
+    } else {
+        EXPECT_EQ(venta->lineas().size(), c.conLineas ? 1u : 0u);
+        EXPECT_EQ(despues, antes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Abandono,
+    ::testing::Values(CasoAbandono{"SinClaveSiAbandona", "", true, std::nullopt, true, mr::Yes, true},
+                      CasoAbandono{"SinClaveNoConserva", "", true, std::nullopt, true, mr::No, false},
+                      CasoAbandono{"ClaveCorrecta", "Super1", true, QStringLiteral("  Super1 "), true, mr::Yes, true},
+                      CasoAbandono{"ClaveIncorrecta", "Super1", true, QStringLiteral("otra"), false, mr::Yes, false},
+                      CasoAbandono{"ClaveCancelada", "Super1", true, std::nullopt, false, mr::Yes, false},
+                      CasoAbandono{"SinImporteNoPideClave", "Super1", false, std::nullopt, true, mr::Yes, true}),
+    [](const auto& i) { return std::string(i.param.nombre); });
 
 } // namespace

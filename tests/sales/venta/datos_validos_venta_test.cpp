@@ -1,15 +1,13 @@
-// A whole invoice entered through the field rules on the demo shop: the checks
-// before the save pass it, and refuse it with the rule's own words when one
-// thing is wrong; a change of customer reprices its lines from the new
-// customer's price list.
+// A whole invoice sold through the sale on the demo shop: the checks before
+// the save pass it, and refuse it with the rule's own words when one thing is
+// wrong; a change of customer reprices its lines from the new customer's
+// price list.
 
-#include "venta_demo.h"
+#include "venta_fixture.h"
 
 #include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "sales/comprobante_venta.h"
-#include "sales/destino_fiscal.h"
-#include "totals/cls_totales.h"
 
 #include <QStringList>
 #include <functional>
@@ -21,33 +19,23 @@ namespace col = ColArticulos;
 
 namespace {
 
-class FacturaDemo : public ventastest::VentaDemo {
+class FacturaDemo : public ventatest::VentaPorLaPuerta {
 protected:
-    FacturaDemo()
-    {
-        // The sale motive, its input accounts and the sales ledger accounts are the demo shop's own.
-        cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK"), ventastest::entradaTC("Ticket Factura", "TKFC"),
-                    ventastest::entradaTC("Remito", "RM"), ventastest::entradaTC("Nota de Crédito", "NC")};
-        cv.CmbTCListIndex = cv.ObtieneIndexTC(QStringLiteral("FC"));
-    }
-
     QString texto(const char* dataField) { return cv.texto(QString::fromLatin1(dataField)).trimmed(); }
 
-    // The header as a new voucher gets it (date, point of sale and number from
-    // the books, the letter typed), the customer typed, then one line per article.
+    // An invoice for `cuenta` (whose condition gives the letter), dated as the
+    // cashier types it, then one line per article.
     void cargaFactura(const QString& cuenta, const QString& letra, const QStringList& articulos)
     {
-        cv.ponTexto(QStringLiteral("LETRA"), letra);
-        ASSERT_TRUE(valida("FECHA", QStringLiteral("21/12/2026"))) << vistos();
-        cv.AsignarNumeroComprobante(false);
-        ASSERT_TRUE(valida("LETRA", letra)) << vistos();
-        ASSERT_TRUE(valida("CUENTA", cuenta)) << vistos();
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(cuenta)) << vistos();
+        ASSERT_EQ(venta->encabezado().letra, letra);
         for (const QString& a : articulos)
-            ASSERT_TRUE(lineaDeArticulo(a)) << a.toStdString() << ": " << vistos();
+            ASSERT_TRUE(venta->agregaArticulo(a)) << a.toStdString() << ": " << vistos();
         dialogos().verify();
         services.scripted->clearShown();
     }
-
 
     QStringList lineas() const
     {
@@ -65,6 +53,10 @@ protected:
         return sesion->gObjUtil().ValorDoble(cv.MSFlexGrid2.TextMatrix(fila, columna));
     }
 
+    std::unique_ptr<ventas::Venta> venta = abreVenta();
+    // The sale's voucher: the checks before the save are run on it as the
+    // save runs them.
+    ventas::ComprobanteVenta& cv = venta->comprobante();
 };
 
 const QStringList kTresArticulos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};
@@ -312,7 +304,7 @@ TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCa
 {
     dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCuentaDemo), mr::Yes, QStringLiteral("Atencion!"),
                             mb::YesNo + mb::Question);
-    ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103016"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103016"))) << vistos();
     dialogos().verify();
     EXPECT_EQ(texto("IDLISTA"), QStringLiteral("2"));
     EXPECT_EQ(texto("Nombre"), QStringLiteral("MAYORISTA DEL CENTRO S.A."));
@@ -334,7 +326,7 @@ TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCa
         EXPECT_EQ(numero(f, col::TasaIva), l.tasa) << f;
         EXPECT_NEAR(numero(f, col::PrecioSinIva), l.conIva / (1 + l.tasa / 100), 0.005) << f;
     }
-    EXPECT_NEAR(cv.totales().mTotal.toDouble(), 3465.00 + 1161.00 + 2466.00, 0.005);
+    EXPECT_NEAR(venta->totales().total.toDouble(), 3465.00 + 1161.00 + 2466.00, 0.005);
 
     // The repriced voucher is one the save accepts.
     EXPECT_TRUE(cv.DatosValidos()) << vistos();
@@ -342,19 +334,19 @@ TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCa
 
 TEST_F(RepreciaDemo, ContestarQueNoDejaElClienteYLosPreciosAnteriores)
 {
-    const double totalAntes = cv.totales().mTotal.toDouble();
+    const double totalAntes = venta->totales().total.toDouble();
     dialogos()
         .expectMsgBox(QString::fromUtf8(kPreguntaCuentaDemo), mr::No)
         .expectMsgBox(QStringLiteral("No se puede cambiar el cliente, puede intentarlo nuevamente"), mr::OK,
                       QStringLiteral("Aviso al operador"));
-    EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103016")));
+    EXPECT_FALSE(venta->ponCliente(QStringLiteral("1103016")));
     dialogos().verify();
     EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
     EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
     EXPECT_EQ(texto("IDLISTA"), QStringLiteral("1"));
     EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103010"));
     EXPECT_EQ(lineas(), antes);
-    EXPECT_NEAR(cv.totales().mTotal.toDouble(), totalAntes, 0.005);
+    EXPECT_NEAR(venta->totales().total.toDouble(), totalAntes, 0.005);
 }
 
 } // namespace
