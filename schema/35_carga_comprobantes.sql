@@ -32,3 +32,23 @@ CREATE TABLE dbo.MV_PREPARACION_DETALLES (
 GO
 CREATE INDEX IX_MV_PREPARACION_DETALLES_CPTE ON dbo.MV_PREPARACION_DETALLES (TC, idcomprobante)
 GO
+
+-- What a voucher delivered per delivery round still has to deliver: the
+-- quantity each of its articles was entered with, and the quantity stock rows
+-- made from it (their origin names the voucher) moved, one row per voucher and
+-- article, so the first row read is the whole article however many lines it
+-- stands on. Stock rows carry the sign of their own voucher; what was moved
+-- counts whatever its direction (the stock view is with the stock rows).
+CREATE VIEW dbo.VT_V_MV_CPTEINSUMOS_CONS2 AS /* ours: entered quantity per voucher and article */
+SELECT i.TC AS TC, i.IdComprobante AS IDCOMPROBANTE, i.IdArticulo AS IDARTICULO,
+    SUM(ISNULL(i.Cantidad, 0)) AS Cantidad
+FROM dbo.V_MV_CPTEINSUMOS i
+WHERE ISNULL(i.IdComplemento, 0) = 0
+GROUP BY i.TC, i.IdComprobante, i.IdArticulo
+GO
+CREATE INDEX IX_V_MV_CPTEINSUMOS_ARTICULO ON dbo.V_MV_CPTEINSUMOS (TC, IdComprobante, IdArticulo)
+GO
+-- What later vouchers took of an origin is found by the origin their header
+-- names.
+CREATE INDEX IX_V_MV_CPTE_ORIGEN ON dbo.V_MV_CPTE (TCOrigen, ComprobanteOrigen)
+GO

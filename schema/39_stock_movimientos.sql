@@ -66,3 +66,14 @@ CREATE TABLE dbo.V_TA_MotivoVta (
     Descripcion varchar(100) NULL
 )
 GO
+-- The quantity stock rows made from a voucher moved, per article: what a
+-- voucher delivered per delivery round already delivered.
+CREATE VIEW dbo.VT_V_MV_Stock_Cons AS /* ours: quantity moved in stock per origin voucher and article */
+SELECT s.Tc_Origen AS TC, s.IdComprobante_Origen AS IDCOMPROBANTE, s.IdArticulo AS IDARTICULO,
+    ABS(SUM(ISNULL(s.Cantidad, 0))) AS CANTIDAD
+FROM dbo.V_MV_STOCK s
+WHERE s.Tc_Origen IS NOT NULL AND ISNULL(s.ANULADO, 0) = 0
+GROUP BY s.Tc_Origen, s.IdComprobante_Origen, s.IdArticulo
+GO
+CREATE INDEX IX_V_MV_STOCK_ORIGEN ON dbo.V_MV_STOCK (Tc_Origen, IdComprobante_Origen, IdArticulo)
+GO

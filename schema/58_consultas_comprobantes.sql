@@ -4,7 +4,10 @@
 --
 -- A voucher is pending while it is not voided and no live voucher took it up:
 -- no application names it as origin from a voucher that is not voided (a trip
--- link "VJ" is no application). A delivery note under partial deliveries
+-- link "VJ" is no application). The receipt of a cash delivery note
+-- ("UsaRemitoContado" "SI": CBCT, or CBFP, CB) names the note as origin too,
+-- but a paid note is still to be billed, so receipts take up no delivery note.
+-- A delivery note under partial deliveries
 -- ("EntregaParcialRemito" "SI") stays pending while some article of it has
 -- quantity left that live vouchers made from it did not take.
 CREATE TABLE dbo.V_MV_CPTETERCEROS (
@@ -25,7 +28,7 @@ WHERE c.TC = 'RM' AND ISNULL(c.ANULADA, 0) = 0
         AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION a
             INNER JOIN dbo.V_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
-              AND a.LETRA_ORIGEN = c.LETRA AND a.TC <> 'VJ' AND ISNULL(v.ANULADA, 0) = 0))
+              AND a.LETRA_ORIGEN = c.LETRA AND a.TC NOT IN ('VJ', 'CB', 'CBCT', 'CBFP') AND ISNULL(v.ANULADA, 0) = 0))
     OR (ISNULL((SELECT MAX(LTRIM(RTRIM(k.VALOR))) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EntregaParcialRemito'), '') = 'SI'
         AND EXISTS (SELECT * FROM dbo.V_MV_CPTEINSUMOS i
             WHERE i.TC = c.TC AND i.IdComprobante = c.IdComprobante AND i.IdComplemento = c.IdComplemento

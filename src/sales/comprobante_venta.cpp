@@ -660,7 +660,7 @@ void ComprobanteVenta::Inicializa()
         .run(totales::pasos(
             [&] {
                 mReiniciando = false;
-                mCargaRemitosSelectiva = false;
+                mRemitosConsolidados = false;
             },
             [&] {
                 // A stored voucher goes only with the save of the one replacing it.
@@ -776,7 +776,14 @@ void ComprobanteVenta::Inicializa()
                 if (CampoVenta* c = campo(QStringLiteral("NroComprobanteAsociado")))
                     c->Visible = mPideOrdenDeCompraFC;
             },
-            [&] { pantalla.lblTC = QStringLiteral("..."); },
+            [&] {
+                // The applied voucher goes with its type: a key left in the boxes would
+                // tie the next voucher to the document the last one billed.
+                pantalla.lblTC = QStringLiteral("...");
+                ponTexto(QStringLiteral("AP_SUCURSAL"), QString());
+                ponTexto(QStringLiteral("AP_NUMERO"), QString());
+                ponTexto(QStringLiteral("AP_LETRA"), QString());
+            },
             [&] {
                 const bool fijarFecha = pantalla.TbarImp[2] == 1 && !mFechaAnterior.isEmpty()
                                         && platform::dates::toDateTime(mFechaAnterior).has_value();

@@ -29,6 +29,10 @@
 //   mRepartoDeRemito    = mRepartoPorRemito; the grids' editing state keeps
 //                         its twin EdicionGrilla::mRemitoEnReparto
 //   EdicionGrilla::mCantidadesFijas = mLineasFijas
+//   mRemitosConsolidados = mCargaRemitosSelectiva = the grids'
+//                         mDesdeRemitosSeleccionados (several delivery notes
+//                         copied into this voucher; their lines' quantities
+//                         stay as the notes gave them)
 //   mUnegocioDestino    = mUNegocioDestino
 //   mMonedaCpte         = mMoneda;  mCotizacionCpte = mCotizacion
 //   mCpteBloqueado      = mBloquearCpte
@@ -291,7 +295,7 @@ public:
 
     // ---- voucher-scoped state (every reset gives these a fresh value)
     bool mReiniciando = false;
-    bool mCargaRemitosSelectiva = false;
+    bool mRemitosConsolidados = false;   // several delivery notes consolidated here
     QString mSaldoClienteTexto = QStringLiteral("No Obtenido");
     double mSaldoCliente = 0;      // amount
     double mLimiteCredito = 0;     // amount
@@ -742,7 +746,14 @@ public:
         // The totals object before its screen is shown (the window hands it
         // the factory of the totals and payment screen).
         virtual void PreparaTotales(clsTotales& t) { (void)t; }
+        // Every article line's quantity entered again in its cell and
+        // validated, row by row (the timber twin invoice of a delivery note).
+        virtual void ValidaCantidades(ComprobanteVenta& cv) { (void)cv; }
     };
+    // The timber twin: the grids laid out anew and loaded with the saved
+    // delivery note's lines, their quantities validated again, the voucher
+    // totalled without its payment screen.
+    void CargaFacturaDelRemito(PasosGrabar& pasos, const QString& identificador);
     // The GRABAR command from the first check to the next voucher. Every way
     // out, refusals included, clears mValidacionMasiva and mGrabando and leaves
     // the toolbar ready.

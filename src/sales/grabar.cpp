@@ -424,8 +424,11 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             pasos.ValidaCuenta(*this);
             AplicaComprobante(maderera ? QStringLiteral("RM") : QStringLiteral("FC"), identificador);
             ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Fac.") + identificador);
-            // The timber twin (an invoice loaded from the delivery note's lines) is
-            // not built here: the twin keeps the lines on screen.
+            // The timber twin is an invoice of the delivery note's own stored
+            // lines, each quantity validated again, then totalled without the
+            // payment screen.
+            if (maderera)
+                CargaFacturaDelRemito(pasos, identificador);
             {
                 platform::db::Recordset rs;
                 QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
@@ -506,6 +509,35 @@ namespace ventas {
 platform::Currency ComprobanteVenta::PasosGrabar::ImporteMaximoTique(ComprobanteVenta& cv, const QString& tipo)
 {
     return Rt_PrnFiscal::ImporteMaximoTique(cv.sesion(), tipo);
+}
+
+void ComprobanteVenta::CargaFacturaDelRemito(PasosGrabar& pasos, const QString& identificador)
+{
+    vista().InicializaGrillas(FNTC());
+    QString letra;
+    std::int32_t reparto = mIdReparto;
+    mCmnCptes().AsignarDatosComprobante(QStringLiteral("RM"), identificador, QStringLiteral("0"), MSFlexGrid1, MSFlexGrid2,
+                                        MSFlexGrid3, false, nullptr, false, QString(), reparto, false, QString(), QString(),
+                                        letra);
+    pasos.ValidaCantidades(*this);
+
+    clsTotales& t = totales();
+    t.mDescuento = mPorcDescuento1;
+    t.mDescuento1 = mPorcDescuento2;
+    t.mDescuento2 = mPorcDescuento3;
+    t.mDescuento3 = mPorcDescuento4;
+    t.mFechaCpte = texto(QStringLiteral("Fecha"));
+    t.MPorcRecargo = sesion().gObjUtil().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
+    QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
+    QString letraCpte = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
+    bool exServicios = pantalla.ChkServiciosExentos, exArticulos = pantalla.ChkInsumosExentos,
+         exOtros = pantalla.ChkOtrosExentos;
+    bool muestra = true, soloTotalizar = true, totalManual = false, tarjeta = false;
+    QString proveedor = QStringLiteral("NOENVIADO"), condicionCpra, tcCtrol, sucursal;
+    QString percIB = texto(QStringLiteral("RETIBR_IDRetencion"));
+    QString percIVA = texto(QStringLiteral("RETIVA_IDRetencion"));
+    t.Totalizar(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, condCliente, letraCpte, exServicios, exArticulos, exOtros, muestra,
+                proveedor, condicionCpra, soloTotalizar, percIB, percIVA, totalManual, tcCtrol, sucursal, tarjeta);
 }
 
 } // namespace ventas

@@ -157,7 +157,7 @@ bool EdicionGrilla::CeldaAbierta(Grilla g) const
         case ColArticulos::Cantidad:
             return conCodigo
                    && (c_.mDevolucionEnComodato
-                       || !(mCantidadesFijas || mRemitoEnReparto || mDesdeRemitosSeleccionados));
+                       || !(mCantidadesFijas || mRemitoEnReparto || c_.mRemitosConsolidados));
         case ColArticulos::PorcDto: return mPermiteDescuentos;
         case ColArticulos::Importe: return conCodigo && !c_.mDetalleBloqueado && mPermiteModificarPrecio;
         case ColArticulos::Total:

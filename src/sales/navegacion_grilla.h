@@ -37,7 +37,6 @@ public:
     bool mRemitoDesdePedido = false;         // delivery note made from an order note given at start
     bool mCantidadesFijas = false;           // codes and quantities fixed by the source document
     bool mRemitoEnReparto = false;           // loaded from a delivery note of a delivery run
-    bool mDesdeRemitosSeleccionados = false; // selected pending delivery notes appended
     bool mPermiteModificarPrecio = true;     // user right V_ModificaPrecio
     bool mPermiteDescuentos = true;          // user right V_Descuentos
     bool mSeleccionMultiple = false;         // the lookup feeds a multiple selection

@@ -14,7 +14,7 @@ protected:
     void llenaComprobante()
     {
         cv.mReiniciando = true;
-        cv.mCargaRemitosSelectiva = true;
+        cv.mRemitosConsolidados = true;
         cv.mSaldoClienteTexto = QStringLiteral("1500");
         cv.mSaldoCliente = 1500;
         cv.mLimiteCredito = 2000;
@@ -66,7 +66,7 @@ TEST_F(Reinicio, DejaCadaValorDelComprobanteEnSuValorInicial)
     cv.Inicializa();
 
     EXPECT_FALSE(cv.mReiniciando);
-    EXPECT_FALSE(cv.mCargaRemitosSelectiva);
+    EXPECT_FALSE(cv.mRemitosConsolidados);
     EXPECT_EQ(cv.mSaldoClienteTexto, QStringLiteral("No Obtenido"));
     EXPECT_EQ(cv.mSaldoCliente, 0);
     EXPECT_EQ(cv.mLimiteCredito, 0);

@@ -75,11 +75,9 @@ TEST_F(CargaArticulos, SameDeliveryNoteIntoInvoiceLoadsTheOpenQuantity)
 {
     cabecera(QStringLiteral("RM"), QStringLiteral("000100000010R"), {{"CondicionIva", "5"}, {"IdReparto", -1}});
     lineaRemito(QStringLiteral("000100000010R"));
-    // Delivered per delivery note: what is pending comes from the stock moved.
-    inserta(QStringLiteral("VT_V_MV_CPTEINSUMOS_CONS2"),
-            {{"TC", "RM"}, {"IDCOMPROBANTE", "000100000010R"}, {"IDARTICULO", "A1"}, {"Cantidad", 10.0}});
-    inserta(QStringLiteral("VT_V_MV_Stock_Cons"),
-            {{"TC", "RM"}, {"IDCOMPROBANTE", "000100000010R"}, {"IDARTICULO", "A1"}, {"CANTIDAD", 6.0}});
+    // Delivered per delivery note: what is pending comes from the stock moved
+    // (an outgoing row counts by its size).
+    movido(QStringLiteral("RM"), QStringLiteral("000100000010R"), QStringLiteral("A1"), -6.0);
 
     ASSERT_TRUE(carga(QStringLiteral("RM"), QStringLiteral("000100000010R"), QStringLiteral("FC")));
 
@@ -95,9 +93,9 @@ TEST_F(CargaArticulos, AppliedQuantityNeverGoesBelowZero)
 {
     // A quote delivered per delivery note with more pending than the line holds.
     cabecera(QStringLiteral("PR"), QStringLiteral("000100000007P"), {{"IdReparto", -1}});
+    // The article stands on two lines, 12 in all: the first line's 10 is loaded, once.
     linea(QStringLiteral("PR"), QStringLiteral("000100000007P"), {{"IdArticulo", "A1"}, {"Cantidad", 10.0}});
-    inserta(QStringLiteral("VT_V_MV_CPTEINSUMOS_CONS2"),
-            {{"TC", "PR"}, {"IDCOMPROBANTE", "000100000007P"}, {"IDARTICULO", "A1"}, {"Cantidad", 12.0}});
+    linea(QStringLiteral("PR"), QStringLiteral("000100000007P"), {{"IdArticulo", "A1"}, {"Cantidad", 2.0}});
 
     ASSERT_TRUE(carga(QStringLiteral("PR"), QStringLiteral("000100000007P"), QStringLiteral("FC")));
 
@@ -142,8 +140,6 @@ TEST_F(CargaArticulos, ALineWithoutQuantityGoesToTheLoadersErrorBox)
 {
     cabecera(QStringLiteral("PR"), QStringLiteral("000100000017P"), {{"IdReparto", -1}});
     linea(QStringLiteral("PR"), QStringLiteral("000100000017P"), {{"IdArticulo", "A1"}});
-    inserta(QStringLiteral("VT_V_MV_CPTEINSUMOS_CONS2"),
-            {{"TC", "PR"}, {"IDCOMPROBANTE", "000100000017P"}, {"IDARTICULO", "A1"}, {"Cantidad", 4.0}});
     const auto cajaDeError = [this](int respuesta) {
         dialogos().expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (94) Uso no válido de Null: la línea del "
                                                "artículo A1 no tiene cantidad"),

@@ -41,11 +41,6 @@ protected:
         configura(QStringLiteral("CONDIVA"), QStringLiteral("1"));
         for (const char* tc : {"RM", "NC", "FC", "NP", "FP", "NCFP", "PR", "OT"})
             inserta(QStringLiteral("V_TA_CPTE"), {{"CODIGO", tc}, {"DESCRIPCION", tc}, {"Sistema", "VENTAS"}});
-        // What the pending-delivery question reads; their sources are other subsystems' tables.
-        ejecuta(QStringLiteral("CREATE TABLE VT_V_MV_CPTEINSUMOS_CONS2 (TC varchar(4), IDCOMPROBANTE varchar(13), "
-                               "IDARTICULO varchar(25), Cantidad float)"));
-        ejecuta(QStringLiteral("CREATE TABLE VT_V_MV_Stock_Cons (TC varchar(4), IDCOMPROBANTE varchar(13), "
-                               "IDARTICULO varchar(25), CANTIDAD float)"));
         prepara(tareas, ColTareas::Columnas);
         prepara(articulos, ColArticulos::Columnas);
         prepara(otros, ColOtros::Columnas);
@@ -83,6 +78,14 @@ protected:
         std::vector<std::pair<const char*, Variant>> c{{"TC", tc}, {"IdComprobante", id}, {"IdComplemento", 0}};
         c.insert(c.end(), campos.begin(), campos.end());
         insertaVector(QStringLiteral("V_MV_CPTEINSUMOS"), c);
+    }
+    // A stock row another voucher made from the voucher `id` of type `tc`:
+    // what the pending-delivery question counts as moved.
+    void movido(const QString& tc, const QString& id, const QString& articulo, double cantidad)
+    {
+        inserta(QStringLiteral("V_MV_STOCK"), {{"TC", "RM"}, {"IdComprobante", "999900000001R"}, {"IdComplemento", 0},
+                                              {"IdArticulo", articulo}, {"Cantidad", cantidad}, {"Tc_Origen", tc},
+                                              {"IdComprobante_Origen", id}});
     }
     void articulo(const QString& codigo, Campos campos)
     {

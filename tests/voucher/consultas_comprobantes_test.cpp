@@ -215,21 +215,18 @@ TEST_F(Cargos, ChargesFormGetsCustomerAndRegistrationAndIsShown)
 
 class Reparto : public Consultas {
 protected:
-    Reparto()
-    {
-        ejecuta(QStringLiteral("CREATE TABLE VT_V_MV_CPTEINSUMOS_CONS2 (TC varchar(4), IDCOMPROBANTE varchar(13), "
-                               "IDARTICULO varchar(25), Cantidad float)"));
-        ejecuta(QStringLiteral("CREATE TABLE VT_V_MV_Stock_Cons (TC varchar(4), IDCOMPROBANTE varchar(13), "
-                               "IDARTICULO varchar(25), CANTIDAD float)"));
-    }
+    // The lines of the order note and the stock rows later vouchers made
+    // from it: the two views the question reads sum them per article.
     void pedido(const QString& art, const QString& cant)
     {
-        ejecuta(QStringLiteral("INSERT INTO VT_V_MV_CPTEINSUMOS_CONS2 VALUES ('NP', '000100000001X', %1, %2)")
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad) "
+                               "VALUES ('NP', '000100000001X', 0, %1, %2)")
                     .arg(DB_Dll::SQLValue(art), cant));
     }
     void entregado(const QString& art, const QString& cant)
     {
-        ejecuta(QStringLiteral("INSERT INTO VT_V_MV_Stock_Cons VALUES ('NP', '000100000001X', %1, %2)")
+        ejecuta(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, Tc_Origen, "
+                               "IdComprobante_Origen) VALUES ('RM', '000100000009R', 0, %1, %2, 'NP', '000100000001X')")
                     .arg(DB_Dll::SQLValue(art), cant));
     }
     double pendiente(const QString& art, double& aplicado)
@@ -256,14 +253,14 @@ TEST_F(Reparto, PendingIsOrderedLessDeliveredNeverBelowZero)
     }
 }
 
-TEST_F(Reparto, FirstLineOfTheArticleDecidesAndNumericCodesUseTheirKeyForm)
+TEST_F(Reparto, EveryLineOfTheArticleCountsAndNumericCodesUseTheirKeyForm)
 {
     const QString cinco = QString(24, u' ') + u'5';
     pedido(cinco, QStringLiteral("3"));
     pedido(cinco, QStringLiteral("10"));
-    entregado(cinco, QStringLiteral("1"));
+    entregado(cinco, QStringLiteral("-1"));
     double aplicado = 0;
-    EXPECT_DOUBLE_EQ(pendiente(QStringLiteral(" 5 "), aplicado), 2);
+    EXPECT_DOUBLE_EQ(pendiente(QStringLiteral(" 5 "), aplicado), 12);
     EXPECT_DOUBLE_EQ(aplicado, 1);
     // A quote in the code is part of the code.
     pedido(QStringLiteral("A'B"), QStringLiteral("4"));

@@ -324,8 +324,10 @@ void FrmPesaje::Timer1_Timer()
 
 void FrmPesaje::MSComm1_OnComm()
 {
-    dejaCorrerEventos();
+    // The event is taken before other events run: a reply arriving meanwhile
+    // raises its own reception and would overwrite the one being handled.
     const int codigo = MSComm1->CommEvent();
+    dejaCorrerEventos();
     if (codigo == serial::evento::Recepcion) {
         QString lectura;
         if (recepcion.Recibe(MSComm1->Input(), lectura)) {

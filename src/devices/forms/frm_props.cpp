@@ -82,6 +82,10 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Propiedades de CommPort"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* raiz = new QVBoxLayout(this);
+    // Tight spacing: the dialog with its title bar fits a 768-line screen, so
+    // Aceptar and Cancelar are not pushed off its bottom edge.
+    raiz->setSpacing(4);
+    raiz->setContentsMargins(9, 6, 9, 6);
 
     auto* arriba = new QHBoxLayout;
     Label6 = new QLabel(QStringLiteral("Para realizar cambios debe tener atributos de Administrador"), this);
@@ -130,6 +134,7 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     auto* fraSettings = new QWidget;
     fraSettings->setObjectName(QStringLiteral("fraSettings"));
     auto* puerto = new QGridLayout(fraSettings);
+    puerto->setVerticalSpacing(2);
     const auto combo = [&](const char* nombre) {
         auto* c = new QComboBox(fraSettings);
         c->setObjectName(QString::fromLatin1(nombre));
@@ -148,6 +153,7 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     puerto->addWidget(velocidad, 1, 0, 1, 2);
     auto* conexion = new QGroupBox(QStringLiteral("Preferencias de la conexión"), fraSettings);
     auto* lc = new QGridLayout(conexion);
+    lc->setVerticalSpacing(2);
     lc->addWidget(new QLabel(QStringLiteral("Bits de datos:"), conexion), 0, 0);
     lc->addWidget(cboDataBits, 0, 1);
     lc->addWidget(new QLabel(QStringLiteral("Paridad:"), conexion), 1, 0);
@@ -157,6 +163,7 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     puerto->addWidget(conexion, 2, 0, 1, 2);
     auto* eco = new QGroupBox(QStringLiteral("&Eco"), fraSettings);
     auto* le = new QVBoxLayout(eco);
+    le->setSpacing(0);
     const char* const ecos[] = {"Desactivado", "Activado"};
     for (int i = 0; i < 2; ++i) {
         optEcho[std::size_t(i)] = new QRadioButton(QString::fromLatin1(ecos[i]), eco);
@@ -170,6 +177,7 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     puerto->addWidget(eco, 0, 2, 2, 1);
     auto* flujo = new QGroupBox(QStringLiteral("Control de &flujo"), fraSettings);
     auto* lf = new QVBoxLayout(flujo);
+    lf->setSpacing(0);
     const char* const flujos[] = {"Ninguno", "Xon/Xoff", "RTS", "Xon/RTS"};
     for (int i = 0; i < 4; ++i) {
         optFlow[std::size_t(i)] = new QRadioButton(QString::fromLatin1(flujos[i]), flujo);
@@ -188,6 +196,7 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     auto* limites = new QGroupBox(QStringLiteral("Limites de tolerancia en Pesajes"), this);
     limites->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold }"));
     auto* ll = new QGridLayout(limites);
+    ll->setVerticalSpacing(4);
     auto* nota = new QLabel(QStringLiteral("El peso del producto puede variar hasta el Porcentaje indicado, solo el "
                                            "administrador podrá pesar por debajo de dicho porcentaje !"),
                             limites);
@@ -203,6 +212,8 @@ frmProps::frmProps(QWidget* parent) : QDialog(parent)
     auto* excepciones = new QGroupBox(QStringLiteral("Excepciones por familia"), limites);
     excepciones->setStyleSheet(QStringLiteral("font-weight: normal"));
     auto* lx = new QGridLayout(excepciones);
+    lx->setVerticalSpacing(2);
+    lx->setContentsMargins(9, 4, 9, 4);
     for (int fila = 0; fila < 6; ++fila) {
         for (int k = 0; k < 2; ++k) {
             const int indice = fila + 6 * k;

@@ -43,8 +43,9 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Consulta de Comprobantes"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    // 9090 × 5220 twips outside; the inside is what the controls were laid in.
-    setFixedSize(platform::ui::twips(this, 9000), platform::ui::twips(this, 5220 - 420));
+    // The inside holds the controls as they were laid: the list and Buscar reach
+    // 9015 twips across, the buttons' bottom edge 5175 down, and a margin under them.
+    setFixedSize(platform::ui::twips(this, 9015), platform::ui::twips(this, 5175 + 120));
 
     const auto caja = [this](int x, int y, int w, int h) {
         return QRect(platform::ui::twips(this, x), platform::ui::twips(this, y), platform::ui::twips(this, w),

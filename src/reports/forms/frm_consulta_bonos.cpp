@@ -17,7 +17,8 @@ frmConsultaBONOS::frmConsultaBONOS(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
     // 7245 × 4575 twips outside.
-    setFixedSize(platform::ui::twips(this, 7215), platform::ui::twips(this, 4575 - 420 + 60));
+    // The inside holds the list and the buttons, whose bottom edge is 4455 twips down, with a margin.
+    setFixedSize(platform::ui::twips(this, 7215), platform::ui::twips(this, 4455 + 120));
     const auto caja = [this](int x, int y, int w, int h) {
         return QRect(platform::ui::twips(this, x), platform::ui::twips(this, y), platform::ui::twips(this, w),
                      platform::ui::twips(this, h));

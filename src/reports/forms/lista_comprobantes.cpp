@@ -1,9 +1,11 @@
 #include "reports/forms/lista_comprobantes.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 namespace {
 
@@ -72,8 +74,84 @@ void ListaComprobantes::Encolumnar(const std::vector<consultas::Columna>& column
     setColumnCount(int(columnas.size()));
     setHeaderLabels(titulos);
     const QFontMetrics m(font());
-    for (int i = 0; i < int(columnas.size()); ++i)
-        setColumnWidth(i, m.horizontalAdvance(QString(columnas[std::size_t(i)].equis, u'X')));
+    anchosNaturales_.clear();
+    for (const auto& c : columnas)
+        anchosNaturales_.push_back(m.horizontalAdvance(QString(c.equis, u'X')));
+    ajustaAnchos();
+}
+
+namespace {
+
+// The columns a cashier reads whole to tell one voucher from another.
+bool tituloSeLeeEntero(const QString& titulo)
+{
+    return titulo.compare(QLatin1String("COMPROBANTE"), Qt::CaseInsensitive) == 0
+           || titulo.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0;
+}
+
+// Free text, still told apart by its first words: these give their width first.
+bool tituloCedeAncho(const QString& titulo)
+{
+    return titulo.compare(QLatin1String("NOMBRE"), Qt::CaseInsensitive) == 0
+           || titulo.compare(QLatin1String("Referencia"), Qt::CaseInsensitive) == 0
+           || titulo.compare(QLatin1String("CONCEPTO"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void ListaComprobantes::ajustaAnchos()
+{
+    const int n = columnCount();
+    if (n != int(anchosNaturales_.size()))
+        return;
+    std::vector<int> anchos = anchosNaturales_;
+    std::vector<bool> entera(std::size_t(n), false), cede(std::size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        const QString titulo = headerItem()->text(i);
+        entera[std::size_t(i)] = tituloSeLeeEntero(titulo);
+        cede[std::size_t(i)] = tituloCedeAncho(titulo);
+        // The voucher's number and date as wide as they are written: cut, they
+        // cannot be read.
+        if (entera[std::size_t(i)])
+            anchos[std::size_t(i)] = std::max(header()->sectionSizeHint(i), sizeHintForColumn(i));
+    }
+    // The columns never run past the list's edge, where a cashier would have
+    // to scroll sideways to see the amount: the name and reference give way
+    // first, down to their title; then the other columns keep their proportions.
+    const int visible = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int total = 0;
+    for (int a : anchos)
+        total += a;
+    int exceso = visible > 0 ? total - visible : 0;
+    if (exceso > 0) {
+        int cedible = 0;
+        for (int i = 0; i < n; ++i)
+            if (cede[std::size_t(i)])
+                cedible += std::max(0, anchos[std::size_t(i)] - header()->sectionSizeHint(i));
+        if (cedible > 0) {
+            const int quita = std::min(exceso, cedible);
+            for (int i = 0; i < n; ++i) {
+                if (!cede[std::size_t(i)])
+                    continue;
+                const int propio = std::max(0, anchos[std::size_t(i)] - header()->sectionSizeHint(i));
+                const int menos = int(qint64(propio) * quita / cedible);
+                anchos[std::size_t(i)] -= menos;
+                exceso -= menos;
+            }
+        }
+    }
+    if (exceso > 0) {
+        int resto = 0;
+        for (int i = 0; i < n; ++i)
+            if (!entera[std::size_t(i)])
+                resto += anchos[std::size_t(i)];
+        const double escala = resto > exceso ? double(resto - exceso) / resto : 0.0;
+        for (int i = 0; i < n; ++i)
+            if (!entera[std::size_t(i)])
+                anchos[std::size_t(i)] = int(anchos[std::size_t(i)] * escala);
+    }
+    for (int i = 0; i < n; ++i)
+        setColumnWidth(i, anchos[std::size_t(i)]);
 }
 
 void ListaComprobantes::agregaFilas(const std::vector<consultas::FilaConsulta>& filas)
@@ -93,6 +171,7 @@ void ListaComprobantes::agregaFilas(const std::vector<consultas::FilaConsulta>& 
         nuevos << item;
     }
     addTopLevelItems(nuevos);
+    ajustaAnchos();
 }
 
 void ListaComprobantes::reordena()

@@ -40,6 +40,10 @@ public:
     QIcon imagen(int indice) const;
 
 private:
+    // The widths the columns were laid with, then fitted to the list (see the .cpp).
+    void ajustaAnchos();
+
+    std::vector<int> anchosNaturales_;
     QStringList etiquetas_;
     std::vector<QIcon> imagenes_;
     bool checkBoxes_ = false;

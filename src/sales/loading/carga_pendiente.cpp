@@ -4,6 +4,10 @@
 
 #include "sales/loading/carga_pendiente.h"
 
+#include "lookup/lib_clscons3.h"
+#include "sales/loading/copia_remito.h"
+#include "voucher/columnas_grillas.h"
+
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
@@ -190,9 +194,8 @@ bool CargaPendiente::fuente(int boton)
         const QString comodato = c_.mDevolucionEnComodato ? QStringLiteral("  (ENCOMODATO = 1)")
                                                           : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)");
         filtro_ = filtro_.trimmed().isEmpty() ? QStringLiteral(" ") + comodato : filtro_ + QStringLiteral(" and ") + comodato;
-        if (c_.mFacRMConsDefault)
-            return termina(FinCarga::Derivado);   // the consolidated query of several notes ends the command
-        if (c_.mFacRMConsOpcional) {
+        bool consolida = c_.mFacRMConsDefault;
+        if (!consolida && c_.mFacRMConsOpcional) {
             const QString pregunta =
                 QStringLiteral("¿Desea realizar una consulta de remitos consolidados?\r\n"
                                "Esta opción le permitirá aplicar varios remitos sobre un mismo comprobante (ej. FC) "
@@ -200,8 +203,12 @@ bool CargaPendiente::fuente(int boton)
                                "¿Confirma?\r\n"
                                "SI = Consulta de Remitos Consolidados\r\n"
                                "NO = Consulta de Remitos Individual");
-            if (s.msgBox(pregunta, mb::YesNo | mb::Question | mb::DefaultButton2, QStringLiteral("Atención")) == mr::Yes)
-                return termina(FinCarga::Derivado);
+            consolida = s.msgBox(pregunta, mb::YesNo | mb::Question | mb::DefaultButton2, QStringLiteral("Atención")) == mr::Yes;
+        }
+        if (consolida) {
+            // Several notes at once: the consolidation is the whole command.
+            ConsultaRemitosSelectiva(filtro_);
+            return false;
         }
         return true;
     }
@@ -527,6 +534,140 @@ void CargaPendiente::termina()
         c_.CmbMonedaEnabled = c_.texto(QStringLiteral("AP_NUMERO")).trimmed().isEmpty();
     if (p_.cancelar)
         p_.cancelar(true);
+}
+
+// ---------------------------------------------------------------------------
+// Several delivery notes into one voucher
+
+void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
+{
+    Session& s = c_.sesion();
+    consolidados_.clear();
+    fin_ = FinCarga::SinDocumento;
+    const auto fin = [&] {
+        if (p_.cancelar)
+            p_.cancelar(true);
+    };
+
+    if (c_.texto(QStringLiteral("CUENTA")).trimmed().isEmpty()) {
+        mensaje_ = QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!");
+        s.msgBox(mensaje_, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
+        fin_ = FinCarga::Rechazado;
+        return fin();
+    }
+
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    consulta.Checks = true;
+    consulta.CampoDevuelto = QStringLiteral("IdComprobante");
+    QString sql = QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 ");
+    if (!Condicion.trimmed().isEmpty())
+        sql += QStringLiteral(" and ");
+    sql += Condicion + QStringLiteral(" ORDER BY FECHA, IDCOMPROBANTE");
+    QString clave, campo, where, opcional, defecto;
+    bool arbol = false;
+    consulta.ConsultaSearch(sql, nullptr, clave, campo, where, opcional, arbol, defecto);
+    const Coleccion valores = consulta.Valores;
+    if (!valores || valores->isEmpty())
+        return fin();
+
+    // The list shows every note not finished, billed or not: those live
+    // vouchers already took up in full are not billed again.
+    QStringList claves;
+    for (const QString& v : *valores)
+        if (!v.trimmed().isEmpty() && !claves.contains(v.trimmed()))
+            claves << v.trimmed();
+    const QStringList tomados = remitosYaTomados(claves);
+    if (!tomados.isEmpty()) {
+        for (const QString& t : tomados)
+            claves.removeAll(t);
+        mensaje_ = QStringLiteral("Estos remitos ya fueron facturados y no se cargan:\r\n") + tomados.join(QStringLiteral("\r\n"));
+        s.msgBox(mensaje_, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
+        if (claves.isEmpty()) {
+            fin_ = FinCarga::Rechazado;
+            return fin();
+        }
+    }
+
+    antesConsolidar_ = {c_.mDetalleBloqueado, c_.mRemitosConsolidados, c_.pantalla.lblTC,
+                        c_.texto(QStringLiteral("AP_SUCURSAL")), c_.texto(QStringLiteral("AP_NUMERO")),
+                        c_.texto(QStringLiteral("AP_LETRA"))};
+    c_.mDetalleBloqueado = true;
+    c_.mRemitosConsolidados = true;
+    c_.vista().InicializaGrillas(c_.FNTC());
+    QStringList avisos;
+    MemoriaCopiaRemitos memoria;
+    for (const QString& k : claves) {
+        if (!AsignarDatosPresupuesto(s, c_.mCmnCptes(), k, c_.MSFlexGrid1, c_.MSFlexGrid2, c_.MSFlexGrid3, &avisos, &memoria)) {
+            // Half of a set of notes must never be saved as the whole.
+            deshaceConsolidacion();
+            mensaje_ = QStringLiteral("Se abandonó la copia del remito ") + k
+                       + QStringLiteral(": no se cargó ninguno de los remitos elegidos.");
+            s.msgBox(mensaje_, mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al Usuario"));
+            fin_ = FinCarga::Abandonado;
+            return fin();
+        }
+    }
+    c_.pantalla.lblTC = QStringLiteral("RMS");
+    const QString primera = claves.first();
+    c_.ponTexto(QStringLiteral("AP_SUCURSAL"), primera.mid(0, 4));
+    c_.ponTexto(QStringLiteral("AP_NUMERO"), primera.mid(4, 8));
+    c_.ponTexto(QStringLiteral("AP_LETRA"), primera.mid(12, 1));
+
+    platform::FlexGridModel& g = c_.MSFlexGrid3;
+    for (const QString& marca : TextosMarcaRemitos(claves)) {
+        if (!g.TextMatrix(g.Rows() - 1, ColOtros::Detalle).isEmpty())
+            g.setRows(g.Rows() + 1);
+        const int r = g.Rows() - 1;
+        g.setTextMatrix(r, ColOtros::Detalle, marca);
+        g.setTextMatrix(r, ColOtros::ImporteSinIva, QStringLiteral("0"));
+        g.setTextMatrix(r, ColOtros::Importe, QStringLiteral("0"));
+        g.setTextMatrix(r, ColOtros::TipoLinea, QStringLiteral("RMS"));
+    }
+    if (!avisos.isEmpty())
+        s.msgBox(avisos.join(QStringLiteral("\r\n")), mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
+    consolidados_ = claves;
+    tipo_ = QStringLiteral("RMS");
+    clave_ = primera;
+    fin_ = FinCarga::Cargado;
+    fin();
+}
+
+// The keys among `claves` the pending rule of the voucher query no longer
+// lists: notes voided, or taken up in full by live vouchers.
+QStringList CargaPendiente::remitosYaTomados(const QStringList& claves)
+{
+    QStringList tomados;
+    if (claves.isEmpty())
+        return tomados;
+    QStringList literales;
+    for (const QString& k : claves)
+        literales << literalCarga(k);
+    DB_Dll& d = c_.sesion().gDB();
+    platform::db::Recordset rs;
+    d.AbrirRecordset(QString(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes WHERE TC = 'RM' AND IDCOMPROBANTE IN (")
+                             + literales.join(u',') + QStringLiteral(")")),
+                     rs);
+    QStringList pendientes;
+    for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+        pendientes << textoOrigen(rs, "IDCOMPROBANTE").trimmed();
+    d.CierraRecordset(rs);
+    for (const QString& k : claves)
+        if (!pendientes.contains(k))
+            tomados << k;
+    return tomados;
+}
+
+void CargaPendiente::deshaceConsolidacion()
+{
+    // The grids laid out empty; flags and boxes as they were before.
+    c_.vista().InicializaGrillas(c_.FNTC());
+    const AntesDeConsolidar& a = antesConsolidar_;
+    c_.mDetalleBloqueado = a.detalleBloqueado;
+    c_.mRemitosConsolidados = a.consolidados;
+    c_.pantalla.lblTC = a.lblTC;
+    c_.ponTexto(QStringLiteral("AP_SUCURSAL"), a.sucursal);
+    c_.ponTexto(QStringLiteral("AP_NUMERO"), a.numero);
+    c_.ponTexto(QStringLiteral("AP_LETRA"), a.letra);
 }
 
 } // namespace ventas

@@ -13,6 +13,7 @@
 // command) come in through PasosCarga.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -29,7 +30,7 @@ enum class FinCarga {
     Cargado,       // a document was loaded
     Rechazado,     // refused with a message; nothing was written
     SinDocumento,  // nothing was picked (or the picked key names no document)
-    Derivado,      // a source whose load is not this command's (coupons, claims, consolidation)
+    Derivado,      // a source whose load is not this command's (coupons, claims)
     Abandonado,    // the cashier left the error box
 };
 
@@ -56,6 +57,18 @@ public:
     // failing step again, Ignore goes on, any other answer leaves.
     FinCarga TbrCargaCpte_ButtonClick(int boton);
 
+    // The consolidation of several delivery notes of the customer into this
+    // voucher: the cashier ticks them in the lookup's multiple choice (the
+    // notes not finished, narrowed by Condicion), the ticked notes that live
+    // vouchers already took up in full are left out and named, the grids are
+    // laid out anew and each note is copied into them; `lblTC` reads "RMS",
+    // the applied-voucher boxes show the first note and the other-concepts
+    // grid gets the marker rows the save ties the notes by. A copy left at
+    // the error box empties what the consolidation filled.
+    void ConsultaRemitosSelectiva(QString& Condicion);
+    // The notes the last consolidation took, in order.
+    const QStringList& remitosConsolidados() const { return consolidados_; }
+
     // What the last run did: the refusal shown, the source it loaded.
     const QString& mensaje() const { return mensaje_; }
     const QString& tipoOrigen() const { return tipo_; }
@@ -78,6 +91,8 @@ private:
     void completa();
     void termina();
     void agregaClausula(const QString& clausula);
+    QStringList remitosYaTomados(const QStringList& claves);
+    void deshaceConsolidacion();
 
     ComprobanteVenta& c_;
     EdicionGrilla& e_;
@@ -86,6 +101,11 @@ private:
     bool encontrado_ = false;
     bool monedaConvertida_ = false;
     bool negativoEnCredito_ = false;
+    QStringList consolidados_;
+    struct AntesDeConsolidar {
+        bool detalleBloqueado = false, consolidados = false;
+        QString lblTC, sucursal, numero, letra;
+    } antesConsolidar_;
     QString cuenta_, filtro_, modo_, tipo_, clave_, complemento_, mensaje_, transporte_;
     FinCarga fin_ = FinCarga::SinDocumento;
 };

@@ -226,6 +226,25 @@ public:
         });
     }
 
+    void ValidaCantidades(ComprobanteVenta& cv) override
+    {
+        // The cell editor takes each quantity as typed and confirmed with Enter.
+        platform::FlexGridModel& g = cv.MSFlexGrid2;
+        for (int fila = 1; fila < g.Rows(); ++fila) {
+            if (g.TextMatrix(fila, C::Codigo).trimmed().isEmpty())
+                continue;
+            // A cell the load closed to the cashier is still the program's to enter.
+            EdicionGrilla& e = *v_.edicion_;
+            g.setCurrentCell(fila, C::Cantidad);
+            if (!e.AbreEditor(Grilla::Articulos, platform::ui::vbkey::Return)) {
+                e.Vincula(Grilla::Articulos);
+                e.editor(Grilla::Articulos).Visible = true;
+            }
+            v_.confirma(Grilla::Articulos, g.TextMatrix(fila, C::Cantidad), platform::ui::vbkey::Return, 0);
+            e.editor(Grilla::Articulos).Visible = false;
+        }
+    }
+
     // The steps only a screen has.
     bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override
     {
@@ -1519,7 +1538,7 @@ Resultado Venta::cargaPendiente(int boton)
             };
             CargaPendiente carga(cpte_, *edicion_, std::move(pasos));
             finCarga_ = carga.TbrCargaCpte_ButtonClick(boton);
-            if (finCarga_ == FinCarga::Rechazado)
+            if (finCarga_ == FinCarga::Rechazado || (finCarga_ == FinCarga::Abandonado && !carga.mensaje().isEmpty()))
                 registro_->ultimo = carga.mensaje();
             return finCarga_ != FinCarga::Rechazado && finCarga_ != FinCarga::Abandonado;
         },

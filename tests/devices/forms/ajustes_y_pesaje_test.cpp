@@ -236,3 +236,17 @@ TEST_F(PesajeSolo, RefusedArticlesAndWeightsAddNothingAndEventsShowOnTheStatusLi
 }
 
 } // namespace
+
+namespace {
+
+// The settings dialog with its title bar fits a 768-line screen: its buttons
+// are not pushed past the bottom edge, where a cashier could not press them.
+TEST_F(AjustesYPesaje, TheDialogFitsAScreenOf768Lines)
+{
+    frmProps p;
+    const int barraDeTitulo = 30;
+    EXPECT_LE(p.sizeHint().height() + barraDeTitulo, 768 - 20) << p.sizeHint().height();
+    EXPECT_LE(p.minimumSizeHint().height() + barraDeTitulo, 768 - 20);
+}
+
+} // namespace

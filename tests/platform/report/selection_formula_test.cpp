@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using platform::report::SelectionFormula;
 
 namespace {
@@ -24,6 +26,12 @@ struct Caso {
     const char* sql;
     const char* valores;
 };
+// Names the case by its formula in the test list, letters and digits only.
+void PrintTo(const Caso& c, std::ostream* os)
+{
+    for (const char* p = c.formula; *p; ++p)
+        *os << (std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 class FormasDeLasLlamadas : public ::testing::TestWithParam<Caso> {};
 

@@ -24,6 +24,36 @@ void pulsaTecla(QWidget* w, int key)
     QApplication::processEvents();
 }
 
+// What a cashier could not reach: a control running past the window's inside,
+// or columns wider than the list, which hide the last ones behind a sideways scroll.
+QStringList cortados(const QDialog& d, const ListaComprobantes& l)
+{
+    QStringList r;
+    for (const QWidget* w : d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!d.rect().contains(w->geometry()))
+            r << w->objectName();
+    int columnas = 0;
+    for (int c = 0; c < l.columnCount(); ++c)
+        columnas += l.columnWidth(c);
+    if (columnas > l.viewport()->width())
+        r << QStringLiteral("columnas %1 > %2").arg(columnas).arg(l.viewport()->width());
+    // The voucher's number and date are read whole: a cut one ("0001000000…")
+    // cannot be told from the next.
+    for (int c = 0; c < l.columnCount(); ++c) {
+        const QString titulo = l.headerItem()->text(c);
+        if (titulo != QStringLiteral("COMPROBANTE") && titulo != QStringLiteral("FECHA"))
+            continue;
+        for (int f = 0; f < l.topLevelItemCount(); ++f) {
+            const int hace = l.sizeHintForIndex(l.model()->index(f, c)).width();
+            if (hace > l.columnWidth(c)) {
+                r << QStringLiteral("%1 \"%2\" %3 > %4").arg(titulo, l.topLevelItem(f)->text(c)).arg(hace).arg(l.columnWidth(c));
+                break;
+            }
+        }
+    }
+    return r;
+}
+
 QStringList columna(const ListaComprobantes& l, int c)
 {
     QStringList r;
@@ -78,6 +108,21 @@ TEST_F(ConsultaVentanas, InvoicesOfAnAccountNarrowedByNumberAndPickedWithEnter)
     EXPECT_EQ(f.NroComprobante, QStringLiteral("000100000001A"));
     EXPECT_EQ(f.IdComplemento, QStringLiteral("0"));
     EXPECT_EQ(f.TC, QStringLiteral("FC"));
+}
+
+TEST_F(ConsultaVentanas, EveryControlAndColumnIsInsideTheWindowForEachKindOfList)
+{
+    for (const char* tc : {"FC", "RM/PENDIENTES", "PR", "FCC", "OC", "T3", "RM-T", "NCPE"}) {
+        SCOPED_TRACE(tc);
+        FrmConsComprobantes f;
+        abre(f, QString::fromLatin1(tc), QString(), [tc](FrmConsComprobantes& d) {
+            if (QString::fromLatin1(tc) == QStringLiteral("FC"))
+                EXPECT_GT(d.ListView1->topLevelItemCount(), 0);
+            EXPECT_EQ(cortados(d, *d.ListView1), QStringList());
+            d.CmdCancelar->click();
+            return d.result();
+        });
+    }
 }
 
 TEST_F(ConsultaVentanas, CancelarLeavesTheCallersValues)
@@ -212,6 +257,15 @@ TEST_F(ConsultaBonosVentana, PendingBooksOfTheAccountAreListedAndTicked)
     }, &sentencia);
     EXPECT_EQ(r, QStringLiteral("13,11"));
     EXPECT_TRUE(sentencia.contains(QStringLiteral("IDTIPOBONO='   1' and  TC is null")));
+}
+
+TEST_F(ConsultaBonosVentana, EveryControlAndColumnIsInsideTheWindow)
+{
+    elige(QString(), [](frmConsultaBONOS& d) {
+        EXPECT_EQ(cortados(d, *d.ListView1), QStringList());
+        d.CmdCancelar->click();
+        return d.result();
+    });
 }
 
 TEST_F(ConsultaBonosVentana, NothingTickedGivesTheSelectedBookAndCancelarNothing)

@@ -10,6 +10,9 @@
 #include "voucher/consultas_comprobantes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -78,6 +81,70 @@ TEST_F(CargaPendienteVentana, F8LoadsTheDeliveryNoteIntoTheInvoiceOnScreen)
     f->TbrCargaCpteBoton[3]->trigger();
     EXPECT_TRUE(modo.isEmpty());
     EXPECT_TRUE(f->Vendrix1->control().cancelarenabled);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+// F2 on the loaded invoice saves it through the window tied to the note it
+// bills, and the window is ready for the next voucher.
+TEST_F(CargaPendienteVentana, F2SavesTheLoadedInvoiceTiedToItsDeliveryNote)
+{
+    QString nota;
+    {
+        ventas::Venta remito(*sesion);
+        remito.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ASSERT_TRUE(remito.eligeTipo(QStringLiteral("RM")));
+        ASSERT_TRUE(remito.ponCliente(QStringLiteral("1103010")));
+        ASSERT_TRUE(remito.agregaArticulo(QStringLiteral("70002"), QStringLiteral("2")));
+        ASSERT_TRUE(remito.graba());
+        nota = remito.ultimoComprobante();
+    }
+    auto f = cargaVentanaDeVentas();
+    QString modo;
+    f->DialogoComprobantes = [&]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        return std::make_unique<ConsultaDeVentana>(nota, &modo);
+    };
+    f->venta->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
+    ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("1103010")));
+    f->Form_KeyDown(119, 0);   // F8
+    ASSERT_EQ(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed(), QStringLiteral("70002"));
+    const QString factura = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
+                             + f->cpte.texto(QStringLiteral("LETRA")))
+                                .trimmed();
+    // The sale's cash payment is on the payment screen; the cashier's F2 accepts it.
+    ASSERT_TRUE(f->venta->agregaPago(ventas::PagoVenta::Efectivo(f->venta->totales().total)));
+    bool cobrado = false;
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
+        cobrado = true;
+        d.show();
+        QApplication::processEvents();
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(destino, &f2);
+        QApplication::processEvents();
+        EXPECT_FALSE(d.isVisible());
+        return int(QDialog::Accepted);
+    });
+    f->Form_KeyDown(113, 0);   // F2
+    EXPECT_TRUE(cobrado);
+    EXPECT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado);
+    EXPECT_EQ(f->venta->ultimoComprobante(), factura);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(TC), SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE LTRIM(TCO_ORIGEN) = 'RM' "
+                                   "AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = '")
+                    + nota + QStringLiteral("'")),
+              QStringList{QStringLiteral("FC|") + factura});
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = '")
+                    + factura + QStringLiteral("'")),
+              QStringList{QStringLiteral("70002|2")});
+    // The next voucher starts with an empty grid and without the note's key, on
+    // screen as in the sale, so it cannot bill the note a second time.
+    EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed().isEmpty());
+    for (const char* campo : {"AP_SUCURSAL", "AP_NUMERO", "AP_LETRA"}) {
+        SCOPED_TRACE(campo);
+        EXPECT_EQ(f->caja(QString::fromLatin1(campo))->text(), QString());
+        EXPECT_EQ(f->cpte.texto(QString::fromLatin1(campo)), QString());
+    }
+    EXPECT_EQ(f->cpte.pantalla.lblTC, QStringLiteral("..."));
     EXPECT_TRUE(dialogos().allConsumed());
 }
 

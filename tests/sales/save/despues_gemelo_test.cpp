@@ -171,5 +171,55 @@ TEST_F(Gemelo, UnRemitoQueNoSeGuardaQuedaEnPantallaConLaFacturaAplicada)
     salidaLimpia();
 }
 
+// In the timber trade the pair is a delivery note that also bills ("RM-F"):
+// its twin is an invoice of the delivery note's own stored lines, each
+// quantity validated again in its cell, applying the delivery note.
+TEST_F(Gemelo, EnLaMadereraLaFacturaDelRemitoTraeSusLineasValidadas)
+{
+    sesion->configuracion().gMaderera = true;
+    venta = abreVenta();
+    escucha();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM-F"))) << vistos();
+    ASSERT_TRUE(venta->comprobante().mEsFacturaYRemito);
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("102"), QStringLiteral("3"))) << vistos();
+    services.scripted->clearShown();
+    QString remito;
+    QStringList lineasFactura;
+    QString tipoAplicado, aplicadaALaFactura, fuente;
+    platform::Currency totalFactura;
+    antesDeEjecutar = [&](ventas::GrabacionVenta&, int) {
+        // The delivery note is saved first, then its invoice.
+        if (remito.isEmpty()) {
+            remito = clave();
+            return;
+        }
+        for (const auto& l : venta->lineas())
+            lineasFactura << l.codigo + u'|' + QString::number(l.cantidad);
+        tipoAplicado = venta->comprobante().pantalla.lblTC;
+        aplicadaALaFactura = aplicada();
+        fuente = venta->comprobante().MSFlexGrid2.TextMatrix(1, ColArticulos::NroCpteFuente);
+        totalFactura = venta->totales().total;
+    };
+    espera(QStringLiteral("Se genera la Factura del Remito "), mr::Yes);
+    const ventas::Resultado r = grabar();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(grabaciones, 2);
+    ASSERT_EQ(remito.size(), 13) << vistos();
+    EXPECT_EQ(lineasFactura, (QStringList{QStringLiteral("101|2"), QStringLiteral("102|3")}));
+    EXPECT_EQ(tipoAplicado, QStringLiteral("RM"));
+    EXPECT_EQ(aplicadaALaFactura, remito);
+    // The lines are the stored delivery note's, loaded anew.
+    EXPECT_EQ(fuente, remito);
+    EXPECT_GT(totalFactura, platform::Currency());
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante IN (SELECT IdComprobante FROM "
+                                    "V_MV_CPTE WHERE TC = 'FC' AND ComprobanteOrigen = '")
+                     + remito + QStringLiteral("')")),
+              2);
+    salidaLimpia();
+}
+
 } // namespace
 } // namespace ventatest

@@ -146,6 +146,12 @@ struct CasoBalance {
     const char* haber;
     bool detiene;
 };
+// Names the case by its amounts in the test list (the default is a dump of
+// the struct's bytes, pointers included).
+void PrintTo(const CasoBalance& c, std::ostream* os)
+{
+    *os << c.debe << " / " << c.haber;
+}
 
 class BalanceDemo : public SecuenciaDemo, public ::testing::WithParamInterface<CasoBalance> {};
 

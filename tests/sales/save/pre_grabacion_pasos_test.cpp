@@ -278,6 +278,11 @@ struct CasoTipo {
     bool descarga, libro, contabiliza;
     const char* apTC;
 };
+// Names the case by its type and caption in the test list.
+void PrintTo(const CasoTipo& c, std::ostream* os)
+{
+    *os << c.tipo << " / " << c.caption;
+}
 
 class FlagsPorTipo : public PreGrabacion, public ::testing::WithParamInterface<CasoTipo> {};
 

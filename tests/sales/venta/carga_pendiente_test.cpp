@@ -145,6 +145,47 @@ TEST_F(CargaDesdePendiente, DeliveryNoteSavedThenBilledByAnInvoiceWhichTheSaveTi
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
+// Once the invoice that bills a note is saved, the next voucher must not carry
+// the note's key: a second invoice saved with it would bill the note again.
+TEST_F(CargaDesdePendiente, TheVoucherAfterASavedLoadedInvoiceStartsWithoutTheNotesKey)
+{
+    auto remito = abreVenta();
+    ASSERT_TRUE(remito->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(remito->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(remito->agregaArticulo(QStringLiteral("70002"), QStringLiteral("1"))) << vistos();
+    ASSERT_TRUE(remito->graba()) << vistos();
+    const QString nota = remito->ultimoComprobante();
+
+    auto venta = ventaQueElige(nota);
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    ASSERT_TRUE(venta->graba()) << vistos();
+    const QString primera = venta->ultimoComprobante();
+
+    // The next voucher's header: no applied voucher, no applied type.
+    auto& c = venta->comprobante();
+    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+              QString());
+    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("..."));
+
+    // A plain invoice for the same customer is saved on its own.
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+              QString());
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("70002"), QStringLiteral("1"))) << vistos();
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    ASSERT_TRUE(venta->graba()) << vistos();
+    const QString segunda = venta->ultimoComprobante();
+    ASSERT_NE(segunda, primera);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(TC), SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE LTRIM(TCO_ORIGEN) = 'RM' "
+                                   "AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = '")
+                    + nota + QStringLiteral("'")),
+              QStringList{QStringLiteral("FC|") + primera});
+}
+
 TEST_F(CargaDesdePendiente, RefusalsShowTheirTextAndLeaveTheVoucherAsItWas)
 {
     struct Caso {

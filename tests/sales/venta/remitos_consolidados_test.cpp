@@ -1,0 +1,249 @@
+// One invoice for a week of delivery notes on the demo shop: F8 with
+// consolidation on opens the multiple choice of the customer's notes, the
+// ticked notes are copied into one voucher (equal lines merged with their
+// lots), and the save ties the invoice to every note.
+
+#include "venta_fixture.h"
+
+#include "lookup/ventana_consulta.h"
+#include "sales/loading/carga_pendiente.h"
+#include "voucher/columnas_grillas.h"
+
+#include <QStringList>
+
+namespace {
+
+using platform::Currency;
+using ventas::FinCarga;
+using ventatest::VentaPorLaPuerta;
+namespace mr = platform::ui::mr;
+namespace A = ColArticulos;
+
+// The lookup's list as the cashier uses it: it notes the statement and
+// whether rows carry check boxes, and ticks the keys the test names.
+class ListaDeRemitos : public VentanaConsulta {
+public:
+    struct Visto {
+        QString sql;
+        bool checks = false;
+    };
+    ListaDeRemitos(QStringList marcadas, std::vector<Visto>* vistos) : marcadas_(std::move(marcadas)), vistos_(vistos) {}
+    void Cargar() override
+    {
+        Valores = std::make_shared<QStringList>();
+        Cantidades = std::make_shared<QStringList>();
+    }
+    void MostrarModal() override
+    {
+        Cargar();
+        if (sql.isEmpty()) {
+            // Another pick list (an option menu): the cashier closes it.
+            Valores = nullptr;
+            return;
+        }
+        vistos_->push_back({sql, CheckBoxes});
+        if (marcadas_.isEmpty()) {
+            Valores = nullptr;
+            return;
+        }
+        Valores->append(marcadas_);
+    }
+    void Descargar() override {}
+    void DesmarcaFilas() override {}
+    void PoneTitulo(const QString&) override {}
+    void OcultaNuevaBusqueda() override {}
+    void ListaConChecks(bool) override {}
+    void ColumnaUnica(const QString&) override {}
+    void AgregaFila(const QString&, bool) override {}
+    int AnchoPantalla() const override { return 15360; }
+    void PoneAncho(int) override {}
+
+private:
+    QStringList marcadas_;
+    std::vector<Visto>* vistos_;
+};
+
+const QString kRemito1 = QStringLiteral("000100000911R");
+const QString kRemito2 = QStringLiteral("000100000912R");
+const QString kRemito3 = QStringLiteral("000100000913R");
+
+class RemitosConsolidados : public VentaPorLaPuerta {
+protected:
+    RemitosConsolidados() { configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("SI")); }
+
+    // The cashier ticks `claves` in the list (none: closes it).
+    void tilda(const QStringList& claves)
+    {
+        sesion->objeto<FabricaVentanasConsulta>().Lista = [this, claves]() -> std::unique_ptr<VentanaConsulta> {
+            return std::make_unique<ListaDeRemitos>(claves, &listas);
+        };
+    }
+    std::unique_ptr<ventas::Venta> factura(const QString& cliente)
+    {
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+        if (!cliente.isEmpty())
+            EXPECT_TRUE(v->ponCliente(cliente)) << vistos();
+        return v;
+    }
+    static QStringList articulos(ventas::Venta& v)
+    {
+        QStringList r;
+        const platform::FlexGridModel& g = v.comprobante().MSFlexGrid2;
+        for (int i = 1; i < g.Rows(); ++i)
+            if (!g.TextMatrix(i, A::Codigo).trimmed().isEmpty())
+                r << g.TextMatrix(i, A::Codigo) + u'|' + g.TextMatrix(i, A::Cantidad) + u'|' + g.TextMatrix(i, A::NroLote)
+                         + u'|' + g.TextMatrix(i, A::NroSerie);
+        return r;
+    }
+    static QStringList otros(ventas::Venta& v)
+    {
+        QStringList r;
+        const platform::FlexGridModel& g = v.comprobante().MSFlexGrid3;
+        for (int i = 1; i < g.Rows(); ++i)
+            if (!g.TextMatrix(i, ColOtros::Detalle).isEmpty())
+                r << g.TextMatrix(i, ColOtros::Detalle) + u'|' + g.TextMatrix(i, ColOtros::TipoLinea);
+        return r;
+    }
+    static QString aplicado(ventas::Venta& v)
+    {
+        auto& c = v.comprobante();
+        return c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA"));
+    }
+
+    std::vector<ListaDeRemitos::Visto> listas;
+};
+
+TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
+{
+    tilda({kRemito1, kRemito2, kRemito3});
+    auto v = factura(QStringLiteral("1103010"));
+    ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+    EXPECT_EQ(v->finCarga(), FinCarga::Cargado);
+
+    // The multiple choice of the customer's notes not finished.
+    ASSERT_EQ(listas.size(), 1u);
+    EXPECT_TRUE(listas[0].checks);
+    EXPECT_EQ(listas[0].sql,
+              QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 "
+                             " and  CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL) ORDER BY FECHA, IDCOMPROBANTE"));
+    // The list the statement gives: the week's notes among the customer's.
+    const QStringList listadas = filas(listas[0].sql);
+    for (const QString& k : {kRemito1, kRemito2, kRemito3})
+        EXPECT_TRUE(listadas.filter(k).size() == 1) << k.toStdString() << ": " << listadas.join(u' ').toStdString();
+
+    // The paint of two notes on one line of 5 with both lots; the task; the marker.
+    EXPECT_EQ(articulos(*v), (QStringList{QStringLiteral("70020|5||L1|L2|||2|3|"), QStringLiteral("70003|1||")}));
+    const auto tareas = v->tareas();
+    ASSERT_EQ(tareas.size(), 1u);
+    EXPECT_EQ(tareas[0].codigo, QStringLiteral("71"));
+    EXPECT_EQ(tareas[0].duracion, QStringLiteral("01:30"));
+    EXPECT_EQ(otros(*v), QStringList{kRemito1 + u',' + kRemito2 + u',' + kRemito3 + QStringLiteral("|RMS")});
+    auto& c = v->comprobante();
+    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("RMS"));
+    EXPECT_EQ(aplicado(*v), kRemito1);
+    EXPECT_TRUE(c.mRemitosConsolidados);
+    EXPECT_TRUE(c.mDetalleBloqueado);
+
+    // F2 and cash: one application row per note, with the note's total.
+    const Currency total = v->totales().total;
+    ASSERT_GT(total, Currency());
+    ASSERT_TRUE(v->agregaPago(ventas::PagoVenta::Efectivo(total))) << vistos();
+    ASSERT_TRUE(v->graba()) << vistos();
+    const QString fc = v->ultimoComprobante();
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(TC), SUCURSAL + NUMERO + LETRA, CUENTA, SUCURSAL_ORIGEN + NUMERO_ORIGEN + "
+                                   "LETRA_ORIGEN, IMPORTE FROM MV_APLICACION WHERE LTRIM(TCO_ORIGEN) = 'RM' AND "
+                                   "SUCURSAL + NUMERO + LETRA = '")
+                    + fc + QStringLiteral("' ORDER BY NUMERO_ORIGEN")),
+              (QStringList{QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito1 + QStringLiteral("|392"),
+                           QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito2 + QStringLiteral("|363"),
+                           QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito3 + QStringLiteral("|80")}));
+}
+
+TEST_F(RemitosConsolidados, WithoutACustomerNothingIsListedNorChanged)
+{
+    tilda({kRemito1});
+    auto v = factura(QString());
+    // The type leaves the customers' prefix in the account box; the cashier clears it.
+    v->comprobante().ponTexto(QStringLiteral("CUENTA"), QString());
+    const QStringList antes = articulos(*v);
+    const QString lbl = v->comprobante().pantalla.lblTC;
+    dialogos().expectMsgBox(QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!"), mr::OK,
+                            QStringLiteral("Aviso al Usuario"));
+    const auto r = v->cargaPendiente(3);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!"));
+    EXPECT_TRUE(listas.empty());
+    EXPECT_EQ(articulos(*v), antes);
+    EXPECT_EQ(v->comprobante().pantalla.lblTC, lbl);
+    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+// The list shows every note not finished, billed or not; a note an earlier
+// invoice took up in full is left out and named, the others are loaded.
+TEST_F(RemitosConsolidados, ANoteAlreadyBilledIsLeftOutAndNamed)
+{
+    tilda({kRemito3});
+    auto primera = factura(QStringLiteral("1103010"));
+    ASSERT_TRUE(primera->cargaPendiente(3)) << vistos();
+    ASSERT_TRUE(primera->agregaPago(ventas::PagoVenta::Efectivo(primera->totales().total))) << vistos();
+    ASSERT_TRUE(primera->graba()) << vistos();
+
+    tilda({kRemito2, kRemito3});
+    auto v = factura(QStringLiteral("1103010"));
+    dialogos().expectMsgBox(contains(kRemito3), mr::OK, QStringLiteral("Aviso al Usuario"));
+    ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+    EXPECT_EQ(articulos(*v), QStringList{QStringLiteral("70020|3||L2|||3|")});
+    EXPECT_EQ(otros(*v), QStringList{kRemito2 + QStringLiteral("|RMS")});
+    EXPECT_EQ(aplicado(*v), kRemito2);
+    EXPECT_TRUE(dialogos().allConsumed());
+
+    // Only billed notes ticked: nothing is loaded.
+    tilda({kRemito3});
+    auto otra = factura(QStringLiteral("1103010"));
+    dialogos().expectMsgBox(contains(kRemito3), mr::OK, QStringLiteral("Aviso al Usuario"));
+    EXPECT_FALSE(otra->cargaPendiente(3));
+    EXPECT_TRUE(articulos(*otra).isEmpty());
+    EXPECT_NE(otra->comprobante().pantalla.lblTC, QStringLiteral("RMS"));
+}
+
+TEST_F(RemitosConsolidados, ACancelledChoiceLeavesTheVoucherAsItWas)
+{
+    tilda({});
+    auto v = factura(QStringLiteral("1103010"));
+    ASSERT_TRUE(v->agregaArticulo(QStringLiteral("70002"), QStringLiteral("2"))) << vistos();
+    std::vector<bool> cancelar;
+    v->cancelarHabilitado = [&](bool h) { cancelar.push_back(h); };
+    EXPECT_TRUE(v->cargaPendiente(3));
+    EXPECT_EQ(v->finCarga(), FinCarga::SinDocumento);
+    EXPECT_EQ(articulos(*v), QStringList{QStringLiteral("70002|2||")});
+    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
+}
+
+// A copy the cashier leaves at the error box leaves nothing of the set behind:
+// half of a set of notes is never saved as the whole.
+TEST_F(RemitosConsolidados, ACopyLeftAtTheErrorBoxEmptiesWhatTheConsolidationFilled)
+{
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTETAREAS SET Horas = NULL WHERE IdComprobante = '") + kRemito1 + u'\'');
+    tilda({kRemito3, kRemito1});
+    auto v = factura(QStringLiteral("1103010"));
+    const QString lbl = v->comprobante().pantalla.lblTC;
+    dialogos().expectMsgBox(contains(QStringLiteral("no tiene horas")), mr::Abort);
+    dialogos().expectMsgBox(QStringLiteral("Se abandonó la copia del remito ") + kRemito1
+                                + QStringLiteral(": no se cargó ninguno de los remitos elegidos."),
+                            mr::OK, QStringLiteral("Aviso al Usuario"));
+    const auto r = v->cargaPendiente(3);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(v->finCarga(), FinCarga::Abandonado);
+    EXPECT_TRUE(articulos(*v).isEmpty());
+    EXPECT_TRUE(v->tareas().empty());
+    EXPECT_TRUE(otros(*v).isEmpty());
+    EXPECT_EQ(v->comprobante().pantalla.lblTC, lbl);
+    EXPECT_TRUE(aplicado(*v).trimmed().isEmpty());
+    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+} // namespace
