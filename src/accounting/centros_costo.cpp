@@ -1,6 +1,5 @@
 #include "accounting/centros_costo.h"
 
-#include "accounting/lectura_conjunta.h"
 #include "accounting/texto_columna.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
@@ -633,26 +632,10 @@ bool ClsCCosto::HayCuentasCC(const std::vector<LineaAsiento>& Lineas)
             respondidas.insert(cuenta, tiene);
         return tiene;
     };
-    // Most entries name no account with cost centres: one read of each table for all the
-    // accounts settles that, with each account's own look-up written as it asks it. A row
-    // found, or a joint read that cannot answer, leaves each account to its own look-up.
-    {
-        QStringList propias, delPlan;
-        QSet<QString> vistas;
-        for (const LineaAsiento& l : Lineas) {
-            const QString cuenta = campo(l, QStringLiteral("CUENTA")).trimmed();
-            if (cuenta.isEmpty() || vistas.contains(cuenta))
-                continue;
-            vistas.insert(cuenta);
-            propias << QStringLiteral("LTRIM(RTRIM(CODIGO)) ='") + DB_Dll::SQLTexto(cuenta) + u'\'';
-            delPlan << condicionCCDist(cuenta);
-        }
-        if (vistas.isEmpty())
-            return false;
-        if (NingunaFila(db(), QStringLiteral("MA_CUENTASCCOSTO"), propias) == true
-            && NingunaFila(db(), QStringLiteral("MA_CUENTAS"), delPlan) == true)
-            return false;
-    }
+    // An entry that names no account has no cost-centre lines.
+    if (std::all_of(Lineas.begin(), Lineas.end(),
+                    [](const LineaAsiento& l) { return campo(l, QStringLiteral("CUENTA")).trimmed().isEmpty(); }))
+        return false;
     for (const LineaAsiento& l : Lineas) {
         const QString cuenta = campo(l, QStringLiteral("CUENTA"));
         if (!conCentros(cuenta))

@@ -1,6 +1,5 @@
 #include "accounting/conciliaciones.h"
 
-#include "accounting/lectura_conjunta.h"
 #include "accounting/numeracion_comun.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
@@ -129,26 +128,6 @@ public:
         return c;
     }
 
-    // Most lines fall in no reconciliation: one read for every account and date settles
-    // that, each look-up written as busca() asks it. A row found, or a joint read that cannot
-    // answer, leaves each line to its own look-up.
-    void descartaSinConciliacion(const std::vector<const LineaAsiento*>& lineas)
-    {
-        QStringList condiciones;
-        std::vector<Leida> ninguna;
-        for (const LineaAsiento* l : lineas) {
-            if (!l->Fecha)
-                continue;
-            const auto igual = [&](const Leida& x) { return x.cuenta == l->Cuenta && x.fecha == *l->Fecha; };
-            if (std::any_of(leidas_.begin(), leidas_.end(), igual) || std::any_of(ninguna.begin(), ninguna.end(), igual))
-                continue;
-            condiciones << condicion(l->Cuenta, *l->Fecha);
-            ninguna.push_back({l->Cuenta, *l->Fecha, std::nullopt});
-        }
-        if (ast::NingunaFila(d_, QStringLiteral("VT_CUENTAS_CONC"), condiciones) == true)
-            leidas_.insert(leidas_.end(), ninguna.begin(), ninguna.end());
-    }
-
     // A check run again (Retry) reads afresh.
     void olvida() { leidas_.clear(); }
 
@@ -230,7 +209,6 @@ bool revisa(Guardia& g, const std::vector<SentenciaAsiento>& lote, bool EsAlta, 
     }
 
     if (EsAlta) {
-        g.descartaSinConciliacion(altas);
         for (const LineaAsiento* l : altas)
             if (l->Fecha)
                 if (const auto c = g.busca(l->Cuenta, *l->Fecha))

@@ -20,11 +20,6 @@ bool puedeLeer(DB_Dll& Db)
            && !DB_Dll::nombraOracle(cnn.ConnectionString()) && !DB_Dll::nombraOracle(Db.gConnString);
 }
 
-bool puedeLeer(DB_Dll& Db, const QStringList& Condiciones)
-{
-    return !Condiciones.isEmpty() && puedeLeer(Db);
-}
-
 // The read of Sql, quietly; leer gives the answer from the open recordset. Empty when
 // anything failed, the connection's errors cleared.
 template <class T, class Leer>
@@ -48,47 +43,7 @@ std::optional<T> leeCallada(DB_Dll& Db, const QString& Sql, Leer&& leer)
     return r;
 }
 
-// The read of Columnas over the rows that meet any condition, quietly.
-template <class Leer>
-std::optional<bool> leeConjunta(DB_Dll& Db, const QString& Columnas, const QString& Tabla,
-                                const QStringList& Condiciones, Leer&& leer)
-{
-    return leeCallada<bool>(Db,
-                            QStringLiteral("SELECT ") + Columnas + QStringLiteral(" FROM ") + Tabla
-                                + QStringLiteral(" with(nolock)  WHERE (")
-                                + Condiciones.join(QStringLiteral(") OR (")) + u')',
-                            std::forward<Leer>(leer));
-}
-
 } // namespace
-
-std::optional<bool> NingunaFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones)
-{
-    if (!puedeLeer(Db, Condiciones))
-        return std::nullopt;
-    return leeConjunta(Db, QStringLiteral("TOP 1 1 AS HAY"), Tabla, Condiciones,
-                       [](platform::db::Recordset& rs) { return rs.Eof(); });
-}
-
-std::optional<bool> TodasConFila(DB_Dll& Db, const QString& Tabla, const QStringList& Condiciones)
-{
-    if (!puedeLeer(Db, Condiciones))
-        return std::nullopt;
-    QString columnas;
-    for (qsizetype i = 0; i < Condiciones.size(); ++i)
-        columnas += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("MAX(CASE WHEN (") + Condiciones[i]
-                    + QStringLiteral(") THEN 1 ELSE 0 END) AS HAY") + QString::number(i);
-    return leeConjunta(Db, columnas, Tabla, Condiciones, [&](platform::db::Recordset& rs) {
-        if (rs.Eof())
-            return false;
-        for (qsizetype i = 0; i < Condiciones.size(); ++i) {
-            const platform::Variant v = rs.Fields(QStringLiteral("HAY") + QString::number(i)).Value();
-            if (v.isNullOrEmpty() || v.toInt64() != 1)
-                return false;
-        }
-        return true;
-    });
-}
 
 bool EsEnteroLeido(const platform::Variant& v)
 {

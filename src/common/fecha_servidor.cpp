@@ -29,7 +29,7 @@ namespace {
 QDateTime aSegundos(const QDateTime& momento)
 {
     const QTime t = momento.time();
-    return QDateTime(momento.date(), QTime(t.hour(), t.minute(), t.second()));
+    return platform::dates::localMoment(momento.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 // A value that stood in for one the database could not give: one line in

@@ -22,7 +22,6 @@
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/deposito_usuario.h"
-#include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
@@ -102,8 +101,6 @@ bool ComprobanteVenta::DatosValidos()
         // those rewrites are written together when the check ends (or before a box
         // of the check, so a refusal leaves the row's last total while it is read).
         const ModGlobal::AgrupaIngresoComprobante registroAgrupado;
-        // The check's many reads share one snapshot while it lasts.
-        const LecturasCompartidas lecturas(s);
         // The settings the check asks for, read by one query and kept while it lasts.
         const ModGlobal::MemoriaCfg ajustes(s);
         static const QStringList clavesDelControl{QStringLiteral("IMPRIMEORIGENLOTE"), QStringLiteral("FECHAOPERDESDE"),

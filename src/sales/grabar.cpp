@@ -17,7 +17,6 @@
 #include "platform/ui/dialog_service.h"
 #include "sales/textos_venta.h"
 #include "session/configuracion.h"
-#include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 
@@ -465,9 +464,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         pasos.AvisaBloqueoPedido(*this);
     {
         // The reset reads its shop settings one by one: they are read together at
-        // its start, and what is remembered goes when the reset ends. Its reads share
-        // one snapshot while it lasts.
-        const LecturasCompartidas lecturas(s);
+        // its start, and what is remembered goes when the reset ends.
         const ModGlobal::MemoriaCfg ajustes(s);
         ModGlobal::MemoriaCfg::LeeJuntas(sesion(), clavesDelReinicio());
         pasos.Inicializa(*this);

@@ -1,5 +1,6 @@
 #include "session/session_state.h"
 
+#include "platform/basic/dates.h"
 #include "platform/basic/error.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/maquina.h"
@@ -102,7 +103,7 @@ DB_Dll& Session::gDBServidorTPV() { return instancia(gDBServidorTPV_); }
 
 QDateTime Session::ahora() const
 {
-    return services.clock ? services.clock->now() : QDateTime::currentDateTime();
+    return services.clock ? services.clock->now() : platform::dates::localNow();
 }
 
 int Session::msgBox(const QString& texto, int estilo, const QString& titulo) const

@@ -723,16 +723,16 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     ModGlobal::FilaSQL& f = filaSQL;
     f.Nueva();
 
-    f.Literal(u"TC"_col, litTC.de(TC, [&] { return literal(clave(TC, 4)); }));
-    f.Literal(u"IdComprobante"_col, litCpte.de(SucNroLetra, [&] { return literal(SucNroLetra); }));
+    f.Literal(u"TC"_col, literal(clave(TC, 4)));
+    f.Literal(u"IdComprobante"_col, literal(SucNroLetra));
     if (!esCompras)
         f.Literal(u"IdComplemento"_col,
-                  litComplemento.de(IdComplemento, [&] { return literalNumero(monto(IdComplemento)); }));
+                  literalNumero(monto(IdComplemento)));
     numeroEn(f, u"Secuencia"_col, static_cast<double>(secuencia));
-    f.Literal(u"Fecha"_col, litFecha.de(fecha, [&] { return literal(fecha); }));
+    f.Literal(u"Fecha"_col, literal(fecha));
     // The session's cash box is only read: its key form goes into the row.
     if (!recorte(sesion.gCaja).isEmpty())
-        f.Literal(u"IdCaja"_col, litCaja.de(sesion.gCaja, [&] { return literal(clave(sesion.gCaja, 4)); }));
+        f.Literal(u"IdCaja"_col, literal(clave(sesion.gCaja, 4)));
 
     Texto depositoFila;
     if (pasada == 1) {
@@ -742,7 +742,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
             const QString& d = c[col::Deposito];
             depositoFila = recorte(d).isEmpty()
                                ? deposito
-                               : Texto(claveDeposito.de(d, [&] { return clave(d, 4); }));
+                               : Texto(clave(d, 4));
         }
         // Only the second run of a transfer reads it back.
         if (EsTransferencia)
@@ -884,7 +884,7 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"IVARI"_col, tasa.raw() == 0 && !exento ? piva : tasa);
     numeroEn(f, u"IVARNI"_col, monto(c[col::TasaIvaRec]));
     if (!igual(recorte(IdTecnico), u"NULL"))
-        f.Literal(u"IdTecnico"_col, litTecnico.de(IdTecnico, [&] { return literal(clave(IdTecnico, 4)); }));
+        f.Literal(u"IdTecnico"_col, literal(clave(IdTecnico, 4)));
     if (c[col::Coeficiente].isEmpty()) {
         setCelda(linea, col::Coeficiente, QStringLiteral("1"));
         c.toma();
@@ -893,14 +893,14 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
     numeroEn(f, u"IDINSERT"_col, monto(c[col::IdInsert]));
     numeroEn(f, u"IDCOMPULSA"_col, monto(c[col::IdCompulsa]));
     numeroEn(f, u"Oferta"_col, monto(c[col::Oferta]));
-    f.Literal(u"IdVendedor"_col, litVendedor.de(IdVendedor, [&] { return literal(IdVendedor); }));
+    f.Literal(u"IdVendedor"_col, literal(IdVendedor));
     numeroEn(f, u"Importe_Ud"_col, monto(c[col::ImporteUnidadMadera]));
     f.Clave(u"Ud_Pr"_col, c[col::UnidadMadera], 4);
-    f.Literal(u"UNEGOCIO"_col, litUnegocio.de(sesion.gUnidadNegocio, [&] {
+    f.Literal(u"UNEGOCIO"_col, [&] {
                   const QString unegocio = sesion.gUnidadNegocio.trimmed();
                   return igual(unegocio, QStringLiteral("Null")) ? QStringLiteral("NULL") : literal(clave(unegocio, 4));
-              }));
-    f.Literal(u"ARTMONEDA"_col, litMoneda.de(ArtMoneda, [&] { return literal(clave(ArtMoneda, 4)); }));
+              }());
+    f.Literal(u"ARTMONEDA"_col, literal(clave(ArtMoneda, 4)));
     numeroEn(f, u"ARTCOTIZACION"_col, ArtCotizacion);
     const platform::Currency comodato = monto(c[col::EnComodato]);
     numeroEn(f, u"EnComodato"_col, comodato);

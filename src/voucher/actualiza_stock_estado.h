@@ -4,7 +4,6 @@
 // Not part of the voucher library's interface.
 
 #include "common/sentencias_sql.h"
-#include "common/texto_recordado.h"
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "voucher/actualiza_stock.h"
@@ -189,12 +188,6 @@ public:
     ModGlobal::FilaSQL filaSQL;   // the row being composed, its room kept from row to row
     bool dimensionado = false;    // SqlTemp sized for the call's rows (emiteFila)
     QString pidioCaja;
-
-    // A row's literal that depends on one text only (the voucher's type, key, date, cash box,
-    // salesman…): made again only when that text changes, as every row of a call carries the
-    // same ones.
-    TextoRecordado litTC, litCpte, litComplemento, litFecha, litCaja, litTecnico, litVendedor, litUnegocio, litMoneda;
-    TextoRecordado claveDeposito;   // a line's deposit cell in its key form
 
     // The master fields the writer asks about (PROCEDENCIA, COSTO, CUENTAPROVEEDOR, DESCRIPCION).
     static constexpr int kCamposFicha = 4;

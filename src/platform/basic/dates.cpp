@@ -160,7 +160,18 @@ std::optional<QDateTime> toDateTime(const QString& text)
 {
     const DateText d = parseDateText(text, VbTwoDigitYearMax);
     if (!d.ok()) return std::nullopt;
-    return QDateTime(d.form == Form::TimeOnly ? zeroDate() : d.date, d.time);
+    return localMoment(d.form == Form::TimeOnly ? zeroDate() : d.date, d.time);
+}
+
+QDateTime localMoment(const QDate& date, const QTime& time, const LocaleProfile& profile)
+{
+    return profile.zone.isValid() ? QDateTime(date, time, profile.zone) : QDateTime(date, time);
+}
+
+QDateTime localNow(const LocaleProfile& profile)
+{
+    return profile.zone.isValid() ? QDateTime::currentDateTimeUtc().toTimeZone(profile.zone)
+                                  : QDateTime::currentDateTime();
 }
 
 QString generalText(const QDateTime& value)
@@ -269,7 +280,7 @@ QString format(const QDateTime& value, const QString& pattern, const LocaleProfi
 
 QString format(const QDate& value, const QString& pattern, const LocaleProfile& profile)
 {
-    return format(QDateTime(value, QTime(0, 0)), pattern, profile);
+    return format(localMoment(value, QTime(0, 0), profile), pattern, profile);
 }
 
 QString sessionDateText(const QDate& value, const LocaleProfile& profile)

@@ -21,6 +21,12 @@ inline constexpr int SqlServerTwoDigitYearMax = 2049;  // SQL Server's "two digi
 // The original's day zero: a time alone is that time on this day.
 inline QDate zeroDate() { return QDate(1899, 12, 30); }
 
+// A date and time of the shop as a moment of the profile's zone (the machine's), and the
+// clock's present moment as that zone gives it: the same moments the C library's local time
+// gives, without reading the zone file for each one.
+QDateTime localMoment(const QDate& date, const QTime& time, const LocaleProfile& profile = LocaleProfile::current());
+QDateTime localNow(const LocaleProfile& profile = LocaleProfile::current());
+
 struct DateText {
     enum class Status { Ok, NotADate, OutOfRange };
     enum class Form {

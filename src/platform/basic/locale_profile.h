@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QTimeZone>
 
 namespace platform {
 
@@ -19,6 +20,11 @@ struct LocaleProfile {
     QString longTimeFormat = QStringLiteral("HH:mm:ss");      // 24-hour clock
     QChar dateSeparator = u'/';
     QChar timeSeparator = u':';
+    // The one setting taken from the machine: the zone its clock keeps, read once when the
+    // profile is made. The shop's dates and times are moments of that zone, made with it
+    // (dates::localMoment) rather than with the C library's local time, which reads the
+    // zone file again at every conversion unless TZ names it.
+    QTimeZone zone = QTimeZone::systemTimeZone();
 
     static LocaleProfile argentina();
 

@@ -170,10 +170,12 @@ bool Variant::toBool() const
     }
 }
 
+Variant::Variant(const QDate& d) : type_(VarType::Date), data_(dates::localMoment(d, QTime(0, 0))) {}
+
 QDateTime Variant::toDateTime() const
 {
     switch (type_) {
-    case VarType::Empty: return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    case VarType::Empty: return dates::localMoment(dates::zeroDate(), QTime(0, 0));
     case VarType::Null: raiseError(vberr::InvalidUseOfNull);
     case VarType::Date: return std::get<QDateTime>(data_);
     case VarType::String: {

@@ -40,7 +40,7 @@ public:
     Variant(std::shared_ptr<Dictionary> d) : type_(VarType::Object), data_(std::move(d)) {}
     Variant(std::shared_ptr<Collection> c) : type_(VarType::Object), data_(std::move(c)) {}
     Variant(const QDateTime& d) : type_(VarType::Date), data_(d) {}
-    Variant(const QDate& d) : type_(VarType::Date), data_(QDateTime(d, QTime(0, 0))) {}
+    Variant(const QDate& d);   // midnight of that day, dates::localMoment
     Variant(const QString& s) : type_(VarType::String), data_(s) {}
     Variant(const char* s) : type_(VarType::String), data_(QString::fromUtf8(s)) {}
     Variant(const char16_t* s) : type_(VarType::String), data_(QString::fromUtf16(s)) {}

@@ -153,7 +153,9 @@ TsqlSessionState* stateOf(sqlite3_context* ctx) { return static_cast<TsqlSession
 void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
 {
     auto* st = stateOf(ctx);
-    const QDateTime now = st && st->clock ? st->clock() : QDateTime::currentDateTime();
+    const QDateTime now = st && st->clock         ? st->clock()
+                          : st && st->zone.isValid() ? QDateTime::currentDateTimeUtc().toTimeZone(st->zone)
+                                                     : QDateTime::currentDateTime();
     const QByteArray t = canonicalText(now).toUtf8();
     sqlite3_result_text(ctx, t.constData(), t.size(), SQLITE_TRANSIENT);
 }

@@ -4,6 +4,7 @@
 // connection settings every SQLite handle on a shop file needs.
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ namespace platform::db {
 // Connection state the registered functions read (@@IDENTITY, @@TRANCOUNT, the clock …).
 struct TsqlSessionState {
     std::function<QDateTime()> clock;              // system clock when empty
+    QTimeZone zone;                                // the system clock's moments in it; local time when invalid
     std::optional<std::int64_t> lastIdentity;      // @@IDENTITY
     std::optional<std::int64_t> scopeIdentity;     // SCOPE_IDENTITY() of the current call
     int tranCount = 0;                             // @@TRANCOUNT

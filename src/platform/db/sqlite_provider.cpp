@@ -2,6 +2,7 @@
 #include "platform/db/sqlite_statement_util.h"
 #include "platform/db/dialect/lexer.h"
 
+#include "platform/basic/dates.h"
 #include "platform/basic/error.h"
 
 #include <QDir>
@@ -274,7 +275,8 @@ std::optional<QDateTime> parseCanonicalDigits(const QString& t)
     const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    QDateTime dt(date, time);
+    // A local time of the shop, made with the zone the regional settings hold.
+    const QDateTime dt = dates::localMoment(date, time);
     if (!dt.isValid())
         return std::nullopt;
     return dt;
@@ -484,30 +486,13 @@ std::unique_ptr<Provider> embeddedProviderFor(const ConnectionString& cs)
     return cs.isEmbedded() ? std::make_unique<SqliteProvider>() : nullptr;
 }
 
-namespace {
-
-// Dates read from the file are local times. While TZ is unset, glibc reads the zone file
-// again at every local-time conversion (one per date value read); the same zone named in
-// TZ is read once. Set before the first connection, never changed afterwards.
-void nameLocalZoneOnce()
-{
-    static const bool named = [] {
-        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
-            qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
-        return true;
-    }();
-    (void)named;
-}
-
-} // namespace
-
 Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSettings& settings)
 {
-    nameLocalZoneOnce();
     close();
     settings_ = settings;
     state_ = TsqlSessionState{};
     state_.clock = settings.clock;
+    state_.zone = LocaleProfile::current().zone;
     folder_ = cs.embeddedFolder();
     dbName_ = cs.database();
     if (dbName_.trimmed().isEmpty())
@@ -1311,13 +1296,13 @@ std::optional<Variant> SqliteProvider::serverNow()
     // What fnGetDate hands SQLite, typed as the translation types getdate(): the value the
     // read's recordset would hold. The read would also leave no call identity and no error.
     state_.scopeIdentity.reset();
-    const QDateTime now = state_.clock ? state_.clock() : QDateTime::currentDateTime();
+    const QDateTime now = state_.clock ? state_.clock() : dates::localNow();
     // The text's own fields read back as a local time: what the recordset makes of the
     // canonical text of a year of four digits and a moment the local clock has; any other
     // goes the text's way.
     Variant value;
     const int year = now.date().year();
-    const QDateTime local = now.isValid() && year >= 1 && year <= 9999 ? QDateTime(now.date(), now.time()) : QDateTime();
+    const QDateTime local = now.isValid() && year >= 1 && year <= 9999 ? dates::localMoment(now.date(), now.time()) : QDateTime();
     if (local.isValid()) {
         value = Variant(local);
     } else {

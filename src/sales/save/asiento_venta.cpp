@@ -15,7 +15,6 @@
 #include "accounting/asientos.h"
 #include "accounting/contrapartidas.h"
 #include "accounting/cuentas_impuestos.h"
-#include "accounting/lectura_conjunta.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "payment/asientos_moneda.h"
@@ -137,16 +136,8 @@ void GrabacionVenta::GeneraAsientoVenta()
     if (cuentaDescOtros.isEmpty() && !tot.mImporteDescuento3.isZero())
         cuentaDescOtros = cuentaDescuentos;
 
-    // 7. Account checks. The accounts are read together first: when each is in the chart,
-    // as it is but for a setting gone wrong, nothing is left to ask one by one.
-    QStringList cuentasIva;
-    for (const QString* c : {&cuentaIva, &cuentaIvaRec, &cuentaPercIva, &cuentaPercIB})
-        if (!c->trimmed().isEmpty())
-            cuentasIva << QStringLiteral("LTRIM(RTRIM(Codigo)) ='") + DB_Dll::SQLTexto(*c) + u'\'';
-    const bool todasEnElPlan = ast::TodasConFila(s.gDB(), QStringLiteral("ma_cuentas"), cuentasIva) == true;
+    // 7. Account checks.
     for (const QString* c : {&cuentaIva, &cuentaIvaRec, &cuentaPercIva, &cuentaPercIB}) {
-        if (todasEnElPlan)
-            break;
         if (!c->trimmed().isEmpty() && !ModGlobal::BuscaRegistro(QStringLiteral("ma_cuentas"), *c, QStringLiteral("Codigo"))) {
             MensajeAborto = QStringLiteral("No existe la cuenta ") + *c + QStringLiteral(" Informada en la Configuracion de IVA");
             AbortarGrabacion();

@@ -10,7 +10,6 @@
 
 #include "common/columnas_grillas.h"
 #include "common/sentencias_sql.h"
-#include "common/texto_recordado.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
@@ -116,9 +115,7 @@ void GrabacionVenta::AgregaLineasArticulos()
     const Currency percepcionPorLinea =
         Form.totales().ImporteProporcionalPercep(Form.MSFlexGrid1, Form.MSFlexGrid2, Form.MSFlexGrid3);
 
-    // The texts every line repeats (the voucher type and the cash box in their key forms,
-    // the general rate), made once; the type and the box are made again should they change.
-    TextoRecordado claveTC, claveCaja;
+    // The general rate every line repeats, made once.
     const QString alicIvaGeneralTexto = alicIvaGeneral.toString();
 
     // Each line's statement is written straight into one row kept from line to line.
@@ -189,7 +186,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         const auto numero = [&](QStringView columna, const QString& valor) { fila.AgregaNumero(columna, valor); };
 
         fila.Nueva();
-        texto(u"TC"_col, claveTC.de(TC, [&] { return u.FormatoCodigo(TC, 4); }));
+        texto(u"TC"_col, u.FormatoCodigo(TC, 4));
         texto(u"IdComprobante"_col, SucNroLetra);
         texto(u"IdComplemento"_col, u"0"_col);
         fila.AgregaClave(u"IdArticulo"_col, codigo, 25);
@@ -256,7 +253,7 @@ void GrabacionVenta::AgregaLineasArticulos()
             fila.Importe(u"TotalFinal"_col, totalFinal);
         else
             numero(u"TotalFinal"_col, totalFinal.toString());
-        texto(u"IdCaja"_col, claveCaja.de(s.gCaja, [&] { return u.FormatoCodigo(s.gCaja, 4); }));
+        texto(u"IdCaja"_col, u.FormatoCodigo(s.gCaja, 4));
         texto(u"Presentacion"_col, c(colArt::Presentacion));
         numero(u"PrecioOld"_col, c(colArt::PrecioOld));
         if (maderera) {

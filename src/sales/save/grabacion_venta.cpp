@@ -19,7 +19,6 @@
 #include "sales/comprobante_venta.h"
 #include "sales/textos_venta.h"
 #include "session/configuracion.h"
-#include "session/lecturas_compartidas.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -383,13 +382,10 @@ void GrabacionVenta::ActualizarDatos()
         }
     }();
 
-    // The shop's settings are read once while a batch is composed, and the reads of the
-    // composition share one snapshot; both end before the batch runs, and a batch composed
-    // again reads anew.
-    std::optional<LecturasCompartidas> lecturas;
+    // The shop's settings are read once while a batch is composed; they are forgotten before
+    // the batch runs, and a batch composed again reads anew.
     std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
     const auto abreMemoriaCfg = [&] {
-        lecturas.emplace(s);
         memoriaCfg.emplace(s);
         ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDeLaGrabacion(tcBase));
     };
@@ -529,7 +525,6 @@ void GrabacionVenta::ActualizarDatos()
             if (!ok)
                 return;
             memoriaCfg.reset();
-            lecturas.reset();
 
             if (AntesDeEjecutar)
                 AntesDeEjecutar(intento);

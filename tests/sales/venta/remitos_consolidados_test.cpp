@@ -16,6 +16,7 @@ namespace {
 using platform::Currency;
 using ventas::FinCarga;
 using ventatest::VentaPorLaPuerta;
+using testsupport::contains;
 namespace mr = platform::ui::mr;
 namespace A = ColArticulos;
 
