@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -92,6 +93,16 @@ struct EntornoCargaBench {
     }
 };
 
+// CPU seconds (user and system) of this process or of its finished children: on a
+// shared machine the wall time of either side swings with the other loads, its CPU
+// time much less.
+double segundosCpuCarga(int quien)
+{
+    rusage u{};
+    getrusage(quien, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 EntornoCargaBench& entornoCargaBench()
 {
     static EntornoCargaBench e;
@@ -102,39 +113,47 @@ void Loader(benchmark::State& state)
 {
     auto& e = entornoCargaBench();
     int n = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const QString carpeta = e.copiaFresca(++n);
         platform::db::Connection cn;
         cn.Open(QStringLiteral("PROVIDER=SQLOLEDB;Server=sqlite:%1;Database =TIENDA;UId=sa;Pwd=x;").arg(carpeta));
         QElapsedTimer t;
+        const double cpu0 = segundosCpuCarga(RUSAGE_SELF);
         t.start();
         const auto r = sincro::CargaTablaEmbebida(cn, QStringLiteral("V_MA_ARTICULOS"), e.archivoCarga);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        cpu += segundosCpuCarga(RUSAGE_SELF) - cpu0;
         if (!r.cargada || r.filas != kArticulos)
             state.SkipWithError(qPrintable(r.error));
     }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void ShellImport(benchmark::State& state)
 {
     auto& e = entornoCargaBench();
     int n = 0;
+    double cpu = 0;
     for (auto _ : state) {
         const QString carpeta = e.copiaFresca(++n + 1000);
         QProcess p;
         const QString ordenes = QStringLiteral(".load %1\n.mode tabs\nPRAGMA foreign_keys=ON;\n.import %2 V_MA_ARTICULOS\n")
                                     .arg(QStringLiteral(PDV_TSQL_EXTENSION), e.archivoTabs);
         QElapsedTimer t;
+        const double cpu0 = segundosCpuCarga(RUSAGE_CHILDREN);
         t.start();
         p.start(QStringLiteral("sqlite3"), {carpeta + QStringLiteral("/TIENDA.sqlite")});
         p.write(ordenes.toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(-1);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        cpu += segundosCpuCarga(RUSAGE_CHILDREN) - cpu0;
         const QByteArray err = p.readAllStandardError();
         if (p.exitCode() != 0 || !err.isEmpty())
             state.SkipWithError(err.constData());
     }
+    state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(Loader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

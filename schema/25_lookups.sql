@@ -134,6 +134,7 @@ CREATE TABLE dbo.V_TA_CPTE (
     DEBEHABER varchar(1) NULL,
     ES varchar(1) NULL,
     Signo smallint NULL,
+    PIDEVENCIMIENTO bit NULL CONSTRAINT DF_V_TA_CPTE_PIDEVENCIMIENTO DEFAULT (0),
     ModificaNumeracion bit NULL,
     Letras varchar(7) NULL,
     EXTERNO varchar(10) NULL,

@@ -279,6 +279,8 @@ public:
     int CmbMonedaListIndex = -1;
     // A loaded voucher's currency cannot be changed: the list is then disabled.
     bool CmbMonedaEnabled = true;
+    // The list shows only where the shop works with several currencies.
+    bool CmbMonedaVisible = true;
     // The detail grids, kept here so the rules can read and fill lines.
     platform::FlexGridModel MSFlexGrid1;  // services (tasks)
     platform::FlexGridModel MSFlexGrid2;  // articles

@@ -2,6 +2,9 @@
 
 #include "lookup/archivos.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/db/ado.h"
+#include "platform/db/db_error.h"
+#include "platform/db/recordset.h"
 #include "platform/os/paths.h"
 #include "platform/os/win_path.h"
 #include "platform/ui/dialog_service.h"
@@ -68,6 +71,8 @@ namespace sincro {
 namespace {
 
 const QString TituloAvisoRecepcion = QStringLiteral("Aviso al Operador");
+// The number of the error a folder or file of the reception gives: "Path/File access error".
+constexpr std::int32_t ErrorArchivoRecepcion = 75;
 
 // The sixteen foreign keys on the reloaded tables, dropped before the load.
 const QStringList& clavesForaneasRecepcion()
@@ -126,6 +131,12 @@ void RecepcionMaestros::DatosVersionSQL(Session& sesion, QString& SqlVersion, QS
                   + QStringLiteral(" SERVERPROPERTY('MachineName') as MachineName");
     platform::db::Recordset rs;
     sesion.gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+    // A read the database layer could not open is an error of the caller's, never a
+    // version left as it was.
+    if (rs.State() != platform::db::ado::adStateOpen)
+        throw platform::VbError(platform::db::hr::ObjectClosed,
+                                QStringLiteral("No se permite realizar la operación si el objeto está cerrado."),
+                                QStringLiteral("DatosVersionSQL"));
     if (rs.Bof() && rs.Eof())
         return;
     SqlVersion = rs.Fields(QStringLiteral("productversion")).Value().toString();
@@ -159,13 +170,15 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
     if (porRuta && !SirveComoCarpetaFtp(Pc))
         return aviso(QStringLiteral("La ruta \"%1\" no puede usarse como carpeta del servidor FTP.").arg(Pc));
 
-    // A step that fails is offered again or the load ends: a script written in part,
-    // or a batch that did not run, must never be taken as done.
+    // A folder or file step that fails goes to the library's error box offering Retry
+    // and Cancel, never Ignore: stale table files, a script written in part or a
+    // batch that did not run must never be taken as done.
     auto reintenta = [&](const std::function<bool()>& paso, const QString& mensaje) {
         for (;;) {
             if (paso())
                 return true;
-            if (sesion_.msgBox(mensaje, platform::ui::mb::RetryCancel | platform::ui::mb::Critical, TituloAvisoRecepcion)
+            const platform::VbError error(ErrorArchivoRecepcion, mensaje, QStringLiteral("InsertarMaestros"));
+            if (sesion_.gObjUtil().TratarError(error, platform::ui::mb::RetryCancel + platform::ui::mb::Critical)
                 != platform::ui::mr::Retry) {
                 ultimoError_ = mensaje;
                 return false;
@@ -194,6 +207,9 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
     QString ftpServidor, ftpUsuario, ftpClave;
     if (!lectura([&] {
             ModGlobal::ConectaBaseSecundaria();
+            // Without the secondary database there are no FTP keys: the FTP step says so.
+            if (sesion_.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen)
+                return;
             ftpServidor = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_SERVER"));
             ftpUsuario = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_USER"));
             ftpClave = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_PASS"));
@@ -274,7 +290,10 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
     if (!corrio)
         return aviso(mensaje);
 
-    const bool conexionRemota = ModGlobal::ConectaBaseRemota(sesion_.gServidorRemoto, sesion_.gBaseRemota,
+    // The central server's keys live on the secondary database: without it the central
+    // server cannot be reached (and reading them would be taken for a lost connection).
+    const bool conexionRemota = sesion_.gDBSecundaria().gCnn.State() == platform::db::ado::adStateOpen
+                                && ModGlobal::ConectaBaseRemota(sesion_.gServidorRemoto, sesion_.gBaseRemota,
                                                              sesion_.gUsuarioRemoto, sesion_.gPasswordRemota, {}, {});
     if (!conexionRemota) {
         ultimoError_ = QStringLiteral("No se pudo conectar con el servidor central.");

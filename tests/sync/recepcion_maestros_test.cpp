@@ -327,4 +327,21 @@ TEST_F(Recepcion, ElServidorCentralPerdidoDespuesDelLoteNoMarcaNiRegistra)
     EXPECT_TRUE(titulos.isEmpty());
 }
 
+TEST_F(Recepcion, UnPasoDeArchivosQueFallaOfreceReintentarOCancelarNuncaOmitir)
+{
+    // The batch file cannot be written (a folder stands in its place): Retry writes it
+    // again, Cancel ends the load; Ignore is never offered.
+    QDir().mkpath(platform::os::WinPath(sincro::CarpetaRecepcion + QStringLiteral("\\Descargar.cmd")));
+    const QString caja = QStringLiteral("Ha ocurrido el Siguiente Error (75) No se pudo escribir el archivo "
+                                        "C:\\RECIBIR_AUTO_MAESTROSMANUAL\\Descargar.cmd.");
+    dialogos().expectMsgBox(caja, mr::Retry, TextMatcher::any(), mb::RetryCancel + mb::Critical);
+    dialogos().expectMsgBox(caja, mr::Cancel, TextMatcher::any(), mb::RetryCancel + mb::Critical);
+    QString pc = QStringLiteral("0001-TIENDA"), cliente = QStringLiteral("C1");
+    std::int16_t id = 7;
+    EXPECT_FALSE(recepcion.InsertarMaestros2(pc, id, cliente));
+    dialogos().verify();
+    EXPECT_EQ(pendiente(), QStringLiteral("True"));
+    EXPECT_TRUE(registradas.isEmpty());
+}
+
 } // namespace

@@ -56,9 +56,7 @@ bool acceptsText(int type, const QString& text)
     }
 }
 
-// The look-up of a wide row's columns by name: each case-folded name, and each name as
-// written, to the first column whose folded name is the same. Any key found is therefore
-// the answer of a case-insensitive first match.
+// Any key found is the answer of a case-insensitive first match.
 QHash<QString, int> haceNombres(const std::vector<ColumnInfo>& columns)
 {
     QHash<QString, int> out;
@@ -356,12 +354,17 @@ int Recordset::fieldIndex(const QString& name) const
 {
     constexpr size_t kIndexed = 12;
     if (d().columns.size() >= kIndexed) {
-        if (byFoldedName_.isEmpty())
-            byFoldedName_ = nombresDe(d().columns);
+        // The statement's own look-up when its provider keeps one, else this recordset's.
+        const QHash<QString, int>* nombres = d().names.get();
+        if (!nombres) {
+            if (byFoldedName_.isEmpty())
+                byFoldedName_ = nombresDe(d().columns);
+            nombres = &byFoldedName_;
+        }
         // A name as the columns spell it needs no folding.
-        if (auto it = byFoldedName_.constFind(name); it != byFoldedName_.constEnd())
+        if (auto it = nombres->constFind(name); it != nombres->constEnd())
             return it.value();
-        return byFoldedName_.value(plegado(name), -1);
+        return nombres->value(plegado(name), -1);
     }
     const auto& columnas = d().columns;
     const bool ascii = esAscii(name);
@@ -468,6 +471,11 @@ void Recordset::Delete()
     own.rows.erase(own.rows.begin() + pos_);
     own.rowids.erase(own.rowids.begin() + pos_);
     --pos_;   // the next MoveNext lands on the row after the deleted one, as in ADO
+}
+
+ColumnNames columnNamesOf(const std::vector<ColumnInfo>& columns)
+{
+    return haceNombres(columns);
 }
 
 } // namespace platform::db

@@ -4,6 +4,7 @@
 
 #include "platform/basic/variant.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,17 @@ struct ColumnInfo {
     QString baseColumn;
 };
 
+// The look-up of a wide row's columns by name: each case-folded name, and each name as
+// written, to the first column whose folded name is the same.
+using ColumnNames = QHash<QString, int>;
+ColumnNames columnNamesOf(const std::vector<ColumnInfo>& columns);
+
 struct ResultSet {
     std::vector<ColumnInfo> columns;
+    // The columns' look-up by name when the provider keeps one with the statement that
+    // read them (a wide SELECT * read line after line); null when each recordset makes
+    // its own.
+    std::shared_ptr<const ColumnNames> names;
     std::vector<std::vector<Variant>> rows;
     // Row ids of the base table, filled when the rows can be written back.
     std::vector<std::int64_t> rowids;

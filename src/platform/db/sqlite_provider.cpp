@@ -1451,6 +1451,7 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
     // its row is read, instead of kept raw for a second pass over the rows.
     std::vector<std::array<int, 4>> declared;
     const std::vector<ColumnInfo>* madeBefore = nullptr;
+    std::shared_ptr<const ColumnNames> namesBefore;
     std::vector<std::vector<Variant>> values;
     RepeatedTexts repeated(collect ? static_cast<size_t>(std::max(shown, 0)) : 0);
     RepeatedNumbers repeatedNumbers(collect ? static_cast<size_t>(std::max(shown, 0)) : 0);
@@ -1462,8 +1463,10 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
         }
         const auto known = columnsOf_.find(st);
         if (known != columnsOf_.end() && known->second.columns.size() == size_t(shown)
-            && known->second.declared == declared)
+            && known->second.declared == declared) {
             madeBefore = &known->second.columns;
+            namesBefore = known->second.names;
+        }
     }
     int rc;
     // A statement of a recognised batch comes reset, from prepare() or from its last run
@@ -1543,6 +1546,7 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
         ResultSet rs;
         if (madeBefore) {
             rs.columns = *madeBefore;
+            rs.names = std::move(namesBefore);
             rs.rows = std::move(values);
         } else {
             // Kept for the statement's next runs only when no column's type was guessed from
@@ -1565,8 +1569,13 @@ SqliteProvider::Flow SqliteProvider::runSql(const d::Step& step, sqlite3_stmt* s
                 ci.baseColumn = utf8(sqlite3_column_origin_name(st, i));
                 rs.columns.push_back(ci);
             }
-            if (!inferred)
-                columnsOf_[st] = ResultColumns{std::move(declared), rs.columns};
+            if (!inferred) {
+                // Narrow rows are looked up by a plain scan; only wide ones earn a look-up.
+                constexpr size_t kColumnasConIndice = 12;
+                if (rs.columns.size() >= kColumnasConIndice)
+                    rs.names = std::make_shared<const ColumnNames>(columnNamesOf(rs.columns));
+                columnsOf_[st] = ResultColumns{std::move(declared), rs.columns, rs.names};
+            }
         }
         rs.rows.reserve(raw.size());
         for (const auto& r : raw) {

@@ -161,6 +161,8 @@ private:
         // texts may come to the same SQLite text with other SQL Server types for it.
         std::vector<std::array<int, 4>> declared;
         std::vector<ColumnInfo> columns;
+        // Their look-up by name, made once for every recordset the statement fills.
+        std::shared_ptr<const ColumnNames> names;
     };
     std::unordered_map<sqlite3_stmt*, ResultColumns> columnsOf_;
     // The row writes and read-backs of updatable recordsets by their text: a recordset that

@@ -78,9 +78,11 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaControlesReposicion();
     CreaMenuComprobante();
     CreaMenuBalanza();
+    CreaMenuSincro();
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
+    venta->pideClaveSupervisor = [this] { return PideClaveSupervisor(); };
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
     EnlazaComprobante();

@@ -15,6 +15,7 @@
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/serial/comm_port.h"
+#include "platform/ui/timer.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
 #include "sales/venta/venta.h"
@@ -24,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DialogoConsultaComprobantes;
 class DialogoConsultaBonos;
@@ -109,6 +111,7 @@ public:
     // LblMsj's background: white while the save writes, grey at rest.
     void PintaLblMsj(bool grabando);
     QString mLblMsjPintado;                 // the voucher's banner as last painted
+    QString mCaptionPintado;                // the voucher's caption as last painted
 
     // ---- form state of the type list and the user's rights it reads
     bool mModificaListaPrecios = false;
@@ -235,12 +238,10 @@ public:
     bool mFacturaNPPreparadas = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
-    int mLimiteMemFac = 0;
     bool mFacRMConsDefault = false;
     bool mFacRMConsOpcional = false;
     bool PEsModificacionCpte = false;
     bool mReiniciando = false;
-    bool mCpteDeParametros = false;
     bool mFalloValidacion = false;
     // The window's own close: the event loop ends the program when it closes.
     bool mCerrandoVentana = false;
@@ -259,7 +260,7 @@ public:
     // Hands the toolbar's buttons, the voucher query and the cancel command to the sale's load.
     void ConectaCargaPendientes();
     // Stand-ins for later subsystems, replaceable by tests.
-    std::function<void()> SincronizaTarjetasCierre = [] {};
+    std::function<void()> SincronizaTarjetasCierre = SincronizaTarjetasCierreDeLaSesion;
     std::function<void()> CmdConsultar = [] {};
     // The table the special-article search (F11) hands to the lookup.
     QString mTablaConsulta;
@@ -282,8 +283,9 @@ public:
     bool mCantidadNegativa = false;
     bool mDescuentos = false;
     bool mRecargos = false;
-    // The supervisor password of the close and cancel commands; empty asks none.
-    QString gClaveCancelarTPV;
+    // The supervisor password of the close and cancel commands, typed in the
+    // password box for the sale to check; none when the box was cancelled.
+    std::optional<QString> PideClaveSupervisor();
     // Outcome for the opener in command-line mode; the password box is up.
     bool pAceptar = false;
     bool pCancelar = false;
@@ -466,9 +468,41 @@ public:
     std::shared_ptr<FrmPesaje> frmPesaje;
     std::shared_ptr<PantallaVentasBalanza> pantallaBalanza;
 
-    // ---- the screen's one serial port: the barcode reader's, lent to the
-    // order printer for each kitchen or bar ticket
-    std::unique_ptr<serial::CommPort> MSComm1 = std::make_unique<serial::CommPort>();
+    // ---- the terminal and its servers at load (frm_mv_ventas_terminal.cpp)
+    // A terminal server is configured ("TPV_SERVER"); then the voucher's
+    // TPVCodigo is set as well.
+    bool ObtieneCodigoTPV();
+    // Binds the terminal to its point of sale (first start: the question, the
+    // voucher types), shows it in the header's point-of-sale box and opens the
+    // terminal server's connection.
+    void ConfiguraPuntoDeVenta();
+    // The terminal server on the message line and this terminal marked
+    // connected there ("Servidor: NO CONECTADO" without one).
+    void MarcaServidorTerminal();
+    // Opens the barcode reader's port with this computer's settings and sets
+    // the poll's interval; then 10000 ms when none was set.
+    void AbreLectorCodigoBarras();
+    void IntervaloLectorPorDefecto();
+    // Unless the program restarted itself: the central connection (Conectado)
+    // and the card issuers brought down from it.
+    void ConectaServidorCentral(const QString& linea);
+    // The sales screen's serial port (the barcode reader; the kitchen printer
+    // borrows it) and the timer that polls it, interval 0 until the load.
+    serial::CommPort* MSComm1 = new serial::CommPort(this);
+    platform::ui::Timer* Timer1 = nuevoTimer1();
+    // The central connection is open.
+    bool Conectado = false;
+    // The text the program was started with; tests hand in their own.
+    std::function<QString()> LineaDeComandos = LineaDeComandosDelPrograma;
+    static QString LineaDeComandosDelPrograma();
+    // The closing synchronisation of the card issuers on the program's session.
+    static void SincronizaTarjetasCierreDeLaSesion();
+
+    // ---- master data by hand (frm_mv_ventas_sincro.cpp): the "Operaciones" item
+    // "Recepcion Manual de Precios/Clientes" (Ctrl+R) opens the synchronisation screen
+    QAction* MnuCierreDiario = nullptr;
+    void CreaMenuSincro();
+    void MnuCierreDiario_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -481,4 +515,5 @@ private:
     QWidget* controlPorNombre(const QString& nombre, int indice) const;
     QList<QWidget*> ordenTab_;
     bool descargado_ = false;
+    platform::ui::Timer* nuevoTimer1();
 };

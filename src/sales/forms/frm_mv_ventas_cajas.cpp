@@ -168,12 +168,11 @@ void FrmMvVentas::TBarTipoConsulta_ButtonMenuClick(int item)
         {"NAA", "Búsqueda con Agrupación Maestro de Articulos"},
         {"CT", "Consulta de Articulos con Marca"},
     };
+    QString modo = cpte.pantalla.TBarTipoConsultaTag;
     if (item >= 1 && item <= 5) {
-        cpte.pantalla.TBarTipoConsultaTag = QString::fromLatin1(modos[item - 1].tag);
+        modo = QString::fromLatin1(modos[item - 1].tag);
         TBarTipoConsultaToolTipText = QString::fromUtf8(modos[item - 1].ayuda);
     }
-    // Kept for the next reset and the next start on this workstation.
-    Session::actual().gObjIni().GrabarIni(platform::os::files::Qt582xbIni, QStringLiteral("TipoConsulta"),
-                                          QStringLiteral("TipoConsultaFacturador"),
-                                          cpte.pantalla.TBarTipoConsultaTag);
+    // The sale keeps it for the next reset and the next start on this workstation.
+    venta->eligeModoConsulta(modo);
 }

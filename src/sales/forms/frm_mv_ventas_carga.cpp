@@ -4,7 +4,6 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
-#include "common/forms/grillas_form.h"
 #include "common/forms/valores_formulario_form.h"
 #include "lookup/cuentas_configuracion.h"
 #include "lookup/etiqueta_balanza.h"
@@ -85,7 +84,7 @@ bool FrmMvVentas::CargaFormulario()
 
     auto& etiquetas = s.configuracion().parte<EtiquetasBalanza>();
     auto& tienda = s.configuracion();
-    const QString linea = ModGlobal::LineaDeComandos();
+    const QString linea = LineaDeComandos();
     bool proforma = false;
 
     // Error trap: the form's error box; an answer other than Retry or Ignore
@@ -120,7 +119,6 @@ bool FrmMvVentas::CargaFormulario()
                     mStkNivel2 = nivel("Stk_Nivel2");
                     mStkNivel3 = nivel("Stk_Nivel3");
                     mStkNivel4 = nivel("Stk_Nivel4");
-                    gClaveCancelarTPV = ModGlobal::Cfg(QStringLiteral("TPV_ClaveCancelar")).trimmed();
                     if (tienda.gCondIvaEmpresa == 5 || tienda.gCondIvaEmpresa == 7) {
                         mTasaIVAGeneral = 0;
                         mTasaIVARecargo = 0;
@@ -140,7 +138,8 @@ bool FrmMvVentas::CargaFormulario()
                     proforma = linea.contains(QLatin1String("@Proforma"), Qt::CaseInsensitive);
                 },
                 [&] {
-                    cpte.mCuentaYOrden = false;
+                    // Whether the voucher is sold on behalf of a third party
+                    // is the sale's: its voucher starts as the shop's own sale.
                     mTipoLista = QStringLiteral("V");
                     mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
                 },
@@ -169,10 +168,12 @@ bool FrmMvVentas::CargaFormulario()
                         setWindowTitle(QStringLiteral("Carga de Comprobantes - DEBITOS A PROVEEDORES"));
                 },
                 [&] {
-                    ModGlobal::CargaComboMonedas(*CmbMoneda);
+                    // The sale's currency list; the shop's sales currency
+                    // ("MonedaVentas"), else the first, is chosen on it.
+                    venta->cargaMonedas();
                     const int n = entero(ModGlobal::Cfg(QStringLiteral("MonedaVentas")));
-                    if (tienda.gUsaMultilesMonedas && n >= 1 && n - 1 < CmbMoneda->count())
-                        CmbMoneda->setCurrentIndex(n - 1);
+                    if (!cpte.CmbMoneda.isEmpty())
+                        venta->eligeMoneda(tienda.gUsaMultilesMonedas && n >= 1 && n <= cpte.CmbMoneda.size() ? n : 1);
                 },
                 [&] { PctPercepciones->setVisible(cfgSi("AGENTEDERETENCION")); },
                 [&] { SeleccionaTipoInicial(s.gParametroAdicional, proforma); },
@@ -190,7 +191,7 @@ bool FrmMvVentas::CargaFormulario()
                     }
                 },
                 [&] {
-                    mLimiteMemFac = entero(ModGlobal::Cfg(QStringLiteral("LimiteMemFac")));
+                    // "LimiteMemFac": the sale reads it with its settings.
                 },
                 [&] {
                     // Start modes acting on the type list and the bonus load: their own set-up (hook).
@@ -206,13 +207,12 @@ bool FrmMvVentas::CargaFormulario()
                 },
                 [&] { FrmCB->show(); },
                 [&] {
-                    s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV
-                        = !ModGlobal::Cfg(QStringLiteral("TPV_SERVER")).isEmpty();
+                    s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV = ObtieneCodigoTPV();
+                    ConfiguraPuntoDeVenta();
                 },
-                [&] {
-                    // Terminal-server mark, barcode reader and its timer: their own set-up (hook).
-                },
-                [&] {},
+                [&] { MarcaServidorTerminal(); },
+                [&] { AbreLectorCodigoBarras(); },
+                [&] { IntervaloLectorPorDefecto(); },
                 [&] { MnuFecha->setText(QStringLiteral("Fecha: ") + s.gFechaOperativa); },
                 [&] {
                     std::int32_t pid = 0;
@@ -221,9 +221,7 @@ bool FrmMvVentas::CargaFormulario()
                 [&] {
                     // ActivaPublicidad: with the advertising picture (hook).
                 },
-                [&] {
-                    // Central server and card issuers, skipped on a restart: their own set-up (hook).
-                },
+                [&] { ConectaServidorCentral(linea); },
             });
     if (!r.leftOnError)
         return true;

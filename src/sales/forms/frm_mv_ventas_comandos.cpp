@@ -4,7 +4,6 @@
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/forms/frm_mv_ventas_grabar.h"
 
-#include "common/registro_acciones.h"
 #include "db/forms/frm_input_contrasenia.h"
 #include "fiscal/forms/prn_fiscal.h"
 #include "platform/basic/error_trap.h"
@@ -12,7 +11,6 @@
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
-#include "totals/cls_totales.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,41 +18,21 @@
 namespace mb = platform::ui::mb;
 namespace mr = platform::ui::mr;
 
-namespace {
-
-const QString kAbandonar = QStringLiteral("¿Realmente desea abandonar la carga de datos?");
-
-// Asks the supervisor password in the password box. True when it was given
-// and is right; a wrong one is told, a cancelled box says nothing. The stored
-// password may be the hashed form or the clear text of older settings; letter
-// case counts either way.
-bool PideClaveSupervisor(FrmMvVentas& f)
+// The supervisor password typed in the password box, for the sale to check;
+// none when the box was cancelled.
+std::optional<QString> FrmMvVentas::PideClaveSupervisor()
 {
-    auto& s = Session::actual();
-    FrmInputContrasenia caja(&f);
+    FrmInputContrasenia caja(this);
     caja.ImgCandado->show();
-    f.iIngresarContra = true;
+    iIngresarContra = true;
     caja.txtfields->clear();
     caja.iAcepto = false;
-    s.services.dialogs->showModal(caja, QStringLiteral("FrmInputContrasenia"));
-    f.iIngresarContra = false;
+    Session::actual().services.dialogs->showModal(caja, QStringLiteral("FrmInputContrasenia"));
+    iIngresarContra = false;
     if (!caja.iAcepto)
-        return false;
-    if (s.gObjUtil().VerificarClave(caja.txtfields->text().trimmed(), f.gClaveCancelarTPV))
-        return true;
-    s.services.dialogs->msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
-                               QStringLiteral("ATENCION"));
-    return false;
+        return std::nullopt;
+    return caja.txtfields->text();
 }
-
-bool ConfirmaAbandono()
-{
-    return Session::actual().services.dialogs->msgBox(kAbandonar, mb::YesNo + mb::Question + mb::DefaultButton2,
-                                                      QStringLiteral("Aviso al Operador"))
-           == mr::Yes;
-}
-
-} // namespace
 
 void FrmMvVentas::Vendrix1_click(const QString& Boton)
 {
@@ -70,8 +48,6 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
         return;
     }
     const QString comando = Boton.toUpper();
-    const platform::Currency total = cpte.mTotales ? cpte.mTotales->mTotal : platform::Currency();
-    const platform::Currency cero;
 
     // Error 5 (a focus move on a screen already hidden, for one) is passed over;
     // anything else goes to the helper library's error box.
@@ -104,12 +80,10 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                         Rt_PrnFiscal::MuestraUtilidadesFiscales(s);
                     } else if (comando == QLatin1String("CERRAR")) {
                         terminado = true;
-                        // A negative running total is a voucher on screen as well.
-                        if (!gClaveCancelarTPV.isEmpty() && total != cero && !PideClaveSupervisor(*this))
+                        // The sale asks what abandoning its voucher asks.
+                        if (!venta->confirmaAbandono())
                             return platform::Flow::Exit;
-                        if (!ConfirmaAbandono())
-                            return platform::Flow::Exit;
-                        if (mCpteDeParametros) {
+                        if (venta->desdeParametros()) {
                             // The opener gets the screen back, hidden, as abandoned.
                             pAceptar = false;
                             pCancelar = true;
@@ -119,15 +93,11 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                         Form_Unload();
                     } else if (comando == QLatin1String("CANCELAR")) {
                         terminado = true;
-                        if (!gClaveCancelarTPV.isEmpty() && total != cero && !PideClaveSupervisor(*this))
+                        // The sale asks, logs the abandonment, drops its voucher
+                        // and starts one of the same type; the screen repaints
+                        // from its notification.
+                        if (!venta->abandona())
                             return platform::Flow::Exit;
-                        if (!ConfirmaAbandono())
-                            return platform::Flow::Exit;
-                        QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
-                        ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);
-                        // The sale drops its voucher and starts one of the same
-                        // type; the screen repaints from its notification.
-                        venta->anula();
                         enfoca();
                         control.listo = true;
                     }

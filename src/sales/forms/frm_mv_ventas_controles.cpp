@@ -322,24 +322,6 @@ void FrmMvVentas::EnlazaComprobante()
 {
     for (std::size_t i = 0; i < txtfields.size(); ++i)
         connect(txtfields[i], &QLineEdit::textChanged, this, [this, i](const QString& t) { cpte.txtfields[i].Text = t; });
-    // The entries of the lists are the voucher's as well, whoever adds them.
-    const auto listaTipos = [this] {
-        cpte.CmbTC.clear();
-        for (int i = 0; i < CmbTC->count(); ++i)
-            cpte.CmbTC << CmbTC->itemText(i);
-    };
-    connect(CmbTC->model(), &QAbstractItemModel::rowsInserted, this, listaTipos);
-    connect(CmbTC->model(), &QAbstractItemModel::rowsRemoved, this, listaTipos);
-    connect(CmbTC->model(), &QAbstractItemModel::modelReset, this, listaTipos);
-    const auto listaMonedas = [this] {
-        cpte.CmbMoneda.clear();
-        for (int i = 0; i < CmbMoneda->count(); ++i)
-            cpte.CmbMoneda << CmbMoneda->itemText(i);
-        cpte.CmbMonedaListIndex = CmbMoneda->currentIndex();
-    };
-    connect(CmbMoneda->model(), &QAbstractItemModel::rowsInserted, this, listaMonedas);
-    connect(CmbMoneda->model(), &QAbstractItemModel::rowsRemoved, this, listaMonedas);
-    connect(CmbMoneda->model(), &QAbstractItemModel::modelReset, this, listaMonedas);
     const auto boton = [this](QAction* a, int i) {
         connect(a, &QAction::toggled, this, [this, i](bool v) { cpte.pantalla.TbarImp[std::size_t(i)] = v ? 1 : 0; });
     };
@@ -365,9 +347,8 @@ void FrmMvVentas::MuestraComprobante()
     if (listaCambiada || cpte.CmbTCListIndex != CmbTC->currentIndex()) {
         const QSignalBlocker bloqueo(CmbTC);
         if (listaCambiada) {
-            const QStringList lista = cpte.CmbTC;   // the list's own signals rewrite it
             CmbTC->clear();
-            CmbTC->addItems(lista);
+            CmbTC->addItems(cpte.CmbTC);
         }
         CmbTC->setCurrentIndex(cpte.CmbTCListIndex);
         // A new type starts the printed-lines check afresh.
@@ -387,8 +368,12 @@ void FrmMvVentas::MuestraComprobante()
             w->setMaxLength(c.MaxLength);
     }
     const auto& p = cpte.pantalla;
-    if (!p.Caption.isEmpty())
+    // The caption as the voucher last changed it: a repaint of anything else
+    // leaves the title the load or a command put up.
+    if (!p.Caption.isEmpty() && p.Caption != mCaptionPintado) {
+        mCaptionPintado = p.Caption;
         setWindowTitle(p.Caption);
+    }
     TbrCargaCpte->setVisible(p.TbrCargaCpteVisible);
     TbrCargaCpte->setEnabled(p.TbrCargaCpteEnabled);
     for (int b = 1; b <= 6; ++b)
@@ -482,11 +467,20 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
 
 void FrmMvVentas::MuestraMoneda()
 {
-    // Painting the currency the sale holds is not a choice.
-    if (cpte.CmbMonedaListIndex < CmbMoneda->count() && cpte.CmbMonedaListIndex != CmbMoneda->currentIndex()) {
+    // Painting the sale's currency list and the currency it holds is not a choice.
+    {
         const QSignalBlocker bloqueo(CmbMoneda);
-        CmbMoneda->setCurrentIndex(cpte.CmbMonedaListIndex);
+        bool otraLista = cpte.CmbMoneda.size() != CmbMoneda->count();
+        for (int i = 0; !otraLista && i < CmbMoneda->count(); ++i)
+            otraLista = CmbMoneda->itemText(i) != cpte.CmbMoneda.at(i);
+        if (otraLista) {
+            CmbMoneda->clear();
+            CmbMoneda->addItems(cpte.CmbMoneda);
+        }
+        if (cpte.CmbMonedaListIndex < CmbMoneda->count() && cpte.CmbMonedaListIndex != CmbMoneda->currentIndex())
+            CmbMoneda->setCurrentIndex(cpte.CmbMonedaListIndex);
     }
+    CmbMoneda->setVisible(cpte.CmbMonedaVisible);
     CmbMoneda->setEnabled(cpte.CmbMonedaEnabled);
     if (cpte.mMonedaCpte.isEmpty())
         return;

@@ -135,7 +135,7 @@ void FrmMvVentas::Form_Unload()
             [&] { ModGlobal::GuardaParametrosFormulario(*this); },
             [&] { cpte.mTotales.reset(); },
             [&] {
-                if (!mCpteDeParametros)
+                if (!venta->desdeParametros())
                     return platform::Flow::Next;
                 hide();
                 return platform::Flow::Exit;

@@ -32,8 +32,6 @@ std::function<void(clsTotales&)>& PreparaTotalesVenta()
 
 void FrmMvVentas::Graba()
 {
-    cpte.mLimiteMemFac = mLimiteMemFac;
-    cpte.mCpteDesdeParametros = mCpteDeParametros;
     venta->preparaGrabacion = PreparaGrabacionVenta();
     // The cashier types the payments on the totals window, which shows
     // those the sale already holds.

@@ -141,10 +141,8 @@ void FrmMvVentas::CreaControlesReposicion()
     }
     if (auto* opciones = FrmDetalle ? FrmDetalle->findChild<QHBoxLayout*>(QStringLiteral("FilaOpcionesDetalle")) : nullptr)
         opciones->insertWidget(3, ChkCodigoBarra);
-    cpte.pantalla.ChkCodigoBarra = ChkCodigoBarra->isChecked() ? 1 : 0;
-    connect(ChkCodigoBarra, &QCheckBox::toggled, this, [this](bool marcado) {
-        cpte.pantalla.ChkCodigoBarra = marcado ? 1 : 0;
-    });
+    venta->marcaCodigoBarra(ChkCodigoBarra->isChecked());
+    connect(ChkCodigoBarra, &QCheckBox::toggled, this, [this](bool marcado) { venta->marcaCodigoBarra(marcado); });
     connect(ChkCodigoBarra, &QCheckBox::clicked, this, [this] { ChkCodigoBarra_Click(); });
 
     cmdAbrirInfoRep = new QPushButton(QStringLiteral("Reposición"), centro);

@@ -79,8 +79,7 @@ void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)
     if (proforma)
         SeleccionaTC(cpte.ObtieneIndexTC(QStringLiteral("FP")));
     const auto comodato = [&](const QString& titulo) {
-        const QString e = ventas::EntradaTipo(titulo, QStringLiteral("RM"));
-        CmbTC->addItem(e);
+        venta->agregaEntradaTipo(titulo, QStringLiteral("RM"));
         SeleccionaTC(CmbTC->count() - 1);
         CmbTC->setEnabled(false);
     };

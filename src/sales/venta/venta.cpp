@@ -12,8 +12,11 @@
 #include "common/registro_acciones.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/number.h"
+#include "platform/basic/vbstrings.h"
+#include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/os/paths.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "sales/lista_precios.h"
@@ -30,6 +33,7 @@
 #include "common/columnas_grillas.h"
 
 #include <QObject>
+#include <cmath>
 
 namespace ventas {
 
@@ -327,7 +331,6 @@ void Venta::abre()
     cpte_.Inicializa();
     leeDatosUsuario();
     leeAjustesDeLaTienda();
-    cpte_.mLimiteMemFac = 0;
 }
 
 const DatosUsuarioVenta& Venta::leeDatosUsuario()
@@ -409,6 +412,9 @@ void Venta::leeAjustesDeLaTienda()
     cpte_.CreditoSoloAviso = ventaCfgSi(s_, "LimiteCreditoSoloAviso");
     cpte_.mFacRMConsDefault = ventaCfgSi(s_, "FacRMConsDefault");
     cpte_.mFacRMConsOpcional = ventaCfgSi(s_, "FacRMConsOpcional");
+    // The vouchers saved before the program starts a new copy of itself (0
+    // never): the leading number of the setting, to the nearest whole one.
+    cpte_.mLimiteMemFac = int(std::lround(platform::vb::Val(ModGlobal::Cfg(s_, QStringLiteral("LimiteMemFac")))));
 }
 
 Resultado Venta::leeAjustes()
@@ -553,6 +559,42 @@ Resultado Venta::eligeEntradaTipo(int indice)
                 return false;
             }
             seleccionaEntrada(indice);
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::marcaCodigoBarra(bool marcado)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cpte_.pantalla.ChkCodigoBarra = marcado ? 1 : 0;
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::eligeModoConsulta(const QString& modo)
+{
+    return ejecuta(
+        [&] {
+            cpte_.pantalla.TBarTipoConsultaTag = modo;
+            s_.gObjIni().GrabarIni(platform::os::files::Qt582xbIni, QStringLiteral("TipoConsulta"),
+                                   QStringLiteral("TipoConsultaFacturador"), modo);
+            return true;
+        },
+        CambiosVenta{});
+}
+
+Resultado Venta::agregaEntradaTipo(const QString& titulo, const QString& codigo)
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cpte_.CmbTC << EntradaTipo(titulo, codigo);
             return true;
         },
         c);
@@ -1091,7 +1133,8 @@ Resultado Venta::agregaOtroConcepto(const QString& cuenta, const QString& descri
             const QString detalle = cuenta.trimmed().isEmpty()
                                         ? descripcion
                                         : marca + cuenta.trimmed() + marca + descripcion;
-            // The amount's cell is the one the letter's last column names.
+            // The cashier's cell is the amount without VAT on every letter; the
+            // line works out the amount with VAT.
             const bool hecho = celda(Grilla::Otros, fila, O::Detalle, detalle)
                                && celda(Grilla::Otros, fila, O::ImporteSinIva, importe);
             if (!hecho) {
@@ -1546,7 +1589,7 @@ Resultado Venta::cargaPendiente(int boton)
 }
 
 // ---------------------------------------------------------------------------
-// The currency list of a sale made without a window
+// The currency list
 
 void Venta::cargaMonedasDeLaTienda()
 {
@@ -1555,41 +1598,66 @@ void Venta::cargaMonedasDeLaTienda()
     const ModGlobal::ComboMonedas monedas = ModGlobal::CargaListaMonedas(s_);
     cpte_.CmbMoneda = monedas.Descripciones;
     cpte_.CmbMonedaListIndex = monedas.Descripciones.isEmpty() ? -1 : 0;
+    cpte_.CmbMonedaVisible = monedas.Visible;
+}
+
+Resultado Venta::cargaMonedas()
+{
+    CambiosVenta c;
+    c.encabezado = true;
+    return ejecuta(
+        [&] {
+            cargaMonedasDeLaTienda();
+            return true;
+        },
+        c);
 }
 
 // ---------------------------------------------------------------------------
-// The cancel command
+// The cancel and close commands
 
-Resultado Venta::abandona()
+bool Venta::preguntaAbandono(const platform::Currency& total)
 {
     namespace mb = platform::ui::mb;
     namespace mr = platform::ui::mr;
+    // A voucher with an amount on it, negative too, is abandoned only with
+    // the supervisor's password when the shop sets one.
+    const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
+    if (!clave.isEmpty() && !total.isZero()) {
+        const std::optional<QString> tecleada =
+            pideClaveSupervisor ? pideClaveSupervisor()
+                                : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
+                                                      QStringLiteral("ATENCION"), QString(), true);
+        if (!tecleada) {
+            registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
+            return false;
+        }
+        if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
+            s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
+                      QStringLiteral("ATENCION"));
+            return false;
+        }
+    }
+    return s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                     mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
+           == mr::Yes;
+}
+
+Resultado Venta::confirmaAbandono()
+{
     // The running total as the voucher shows it.
+    totales();
+    const platform::Currency total = cpte_.totales().mTotal;
+    return ejecuta([&] { return preguntaAbandono(total); }, CambiosVenta{});
+}
+
+Resultado Venta::abandona()
+{
     totales();
     const platform::Currency total = cpte_.totales().mTotal;
     const Resultado r = ejecuta(
         [&] {
-            // A voucher with an amount on it, negative too, is abandoned only
-            // with the supervisor's password when the shop sets one.
-            const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
-            if (!clave.isEmpty() && !total.isZero()) {
-                const std::optional<QString> tecleada =
-                    pideClaveSupervisor ? pideClaveSupervisor()
-                                        : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
-                                                              QStringLiteral("ATENCION"), QString(), true);
-                if (!tecleada) {
-                    registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
-                    return false;
-                }
-                if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
-                    s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
-                              QStringLiteral("ATENCION"));
-                    return false;
-                }
-            }
-            if (s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
-                          mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
-                != mr::Yes)
+            if (!preguntaAbandono(total))
                 return false;
             QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
             ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);

@@ -232,6 +232,10 @@ public:
     // own choice makes it: the type's layout, print switch and caption, entry
     // off. The type's application settings follow with `aplicaTipo`.
     Resultado eligeEntradaTipo(int indice);
+    // One more entry at the end of the type list, for a voucher the shop's
+    // list does not offer (the loan modes' delivery notes): its caption and
+    // the voucher type it stores. `eligeEntradaTipo` chooses it.
+    Resultado agregaEntradaTipo(const QString& titulo, const QString& codigo);
     // Whether the type chosen takes its customer from the account lookup
     // instead of checking the account the voucher holds.
     bool clienteDesdeConsulta();
@@ -265,6 +269,14 @@ public:
     // and the tabs of the type.
     Resultado activaDetalle(bool activo);
 
+    // The "Cod.Barra" switch: codes come from a barcode scanner (an unknown
+    // one becomes a placeholder line and the entry moves on), or are typed.
+    Resultado marcaCodigoBarra(bool marcado);
+    // The article lookup's mode by its tag ("NM" standard, "MP" several
+    // articles at once, "NA", "NAA" grouped, "CT" with the brand), kept for
+    // the next start on this workstation.
+    Resultado eligeModoConsulta(const QString& modo);
+
     // ---- lines (1 is the first line)
     // A code, barcode, scale label or "n*code"; with a quantity when given.
     Resultado agregaArticulo(const QString& codigo, const QString& cantidad = {});
@@ -291,8 +303,9 @@ public:
     // empty keeps the task's own) and the hourly rate (empty keeps the task's).
     Resultado agregaTarea(const QString& codigo, const QString& duracion = {}, const QString& valorHora = {});
     // An other concept: the account it is charged to (empty for none), its
-    // description and its amount as the voucher's letter takes it (with VAT
-    // on a B, without it otherwise).
+    // description and its amount without VAT, whatever the voucher's letter:
+    // the cashier types the amount in the "Importe S/Iva" cell (the amount
+    // with VAT is never typed) and the line adds the VAT its letter takes.
     Resultado agregaOtroConcepto(const QString& cuenta, const QString& descripcion, const QString& importe);
 
     // ---- the grids' cells as a screen edits them (1 is the first line)
@@ -342,6 +355,11 @@ public:
     // reservations of the order note it delivers.
     Resultado aplicaComprobante(const QString& tipo, const QString& clave);
 
+    // The screen was opened for one voucher named on the command line (or
+    // not): once that voucher is saved, the screen goes back to its opener.
+    void ponDesdeParametros(bool desdeParametros) { cpte_.mCpteDesdeParametros = desdeParametros; }
+    bool desdeParametros() const { return cpte_.mCpteDesdeParametros; }
+
     // ---- state
     EncabezadoVenta encabezado() const;
     std::vector<LineaVenta> lineas() const;
@@ -368,7 +386,8 @@ public:
     // editors and the quick-entry strip alike) and whether a price is checked
     // against the article's base mark-up ("MarkUpBase"), and whether a
     // customer over the credit limit is only a warning at the save
-    // ("LimiteCreditoSoloAviso").
+    // ("LimiteCreditoSoloAviso"), and after how many saved vouchers the
+    // screen starts a new copy of the program ("LimiteMemFac").
     Resultado leeAjustes();
     bool grillaHabilitada() const;
     // Opens the voucher's form recordset on the vouchers' table; the sale's
@@ -380,6 +399,10 @@ public:
     // entry chosen yet; the load that asked chooses the first one.
     Resultado cargaTipos();
     const TiposComprobante& tipos() const { return tipos_; }
+    // The currency list the shop offers (none unless it works with several
+    // currencies), the first one, the local one, on the list; the sale's
+    // load does it. No currency is chosen yet: `eligeMoneda` chooses one.
+    Resultado cargaMonedas();
 
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
@@ -479,12 +502,16 @@ private:
     FinCarga finCarga_ = FinCarga::SinDocumento;
 
 public:
-    // The cashier abandons the voucher under way (the cancel command). With
-    // a supervisor password configured ("TPV_ClaveCancelar") and an amount on
-    // the voucher, the password is asked first; then whether to abandon. On
-    // Yes the abandonment goes to the action log and the voucher is dropped
-    // as `anula` drops it. A wrong or missing password or a No changes
-    // nothing.
+    // Whether the cashier may leave the voucher under way, as the cancel and
+    // close commands ask it: with a supervisor password configured
+    // ("TPV_ClaveCancelar") and an amount on the voucher, negative too, the
+    // password first; then whether to abandon. Done on the right password and
+    // a Yes; nothing changes either way.
+    Resultado confirmaAbandono();
+    // The cashier abandons the voucher under way (the cancel command): asked
+    // as `confirmaAbandono` asks, and on Yes the abandonment goes to the
+    // action log and the voucher is dropped as `anula` drops it. A wrong or
+    // missing password or a No changes nothing.
     Resultado abandona();
     // The screen's own password box: the text typed, none when the box was
     // cancelled. Without one the password is asked, masked, through the
@@ -492,8 +519,9 @@ public:
     std::function<std::optional<QString>()> pideClaveSupervisor;
 
 private:
-    // The currency list the shop offers, read by a sale made without a window
-    // (a window's load fills it from its own box).
+    // The password and the question of `confirmaAbandono` on the running total.
+    bool preguntaAbandono(const platform::Currency& total);
+    // The currency list the shop offers, read by the sale's load.
     void cargaMonedasDeLaTienda();
 };
 

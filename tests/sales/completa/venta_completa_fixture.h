@@ -93,6 +93,21 @@ protected:
         ASSERT_TRUE(f.CampoValida(cuenta)) << vistos();
     }
 
+    // A cash invoice dated 21/12/2026 for the counter's customer, with one
+    // article 104 typed in the quick-entry strip.
+    void facturaDelMostradorConArroz(FrmMvVentas& f)
+    {
+        f.MnuComprobante1_Click(4);
+        QLineEdit* fecha = f.caja(QStringLiteral("FECHA"));
+        ASSERT_NE(fecha, nullptr);
+        fecha->setText(QStringLiteral("21/12/2026"));
+        ASSERT_TRUE(f.CampoValida(fecha)) << vistos();
+        ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(f));
+        f.TxtAux1Caja->setText(QStringLiteral("104"));
+        f.TxtAux_KeyPress(1, 13);
+        QApplication::processEvents();
+    }
+
     // The voucher's key: branch, number and letter.
     static QString clave(FrmMvVentas& f)
     {

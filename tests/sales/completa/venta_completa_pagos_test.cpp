@@ -41,15 +41,7 @@ TEST_F(VentaCompletaPagos, BilleteMayorDaVueltoEnRojoAbreElCajonYElReciboAsienta
     QApplication::processEvents();
     dialogos().clearShown();
 
-    f->MnuComprobante1_Click(4);
-    QLineEdit* fecha = f->caja(QStringLiteral("FECHA"));
-    ASSERT_NE(fecha, nullptr);
-    fecha->setText(QStringLiteral("21/12/2026"));
-    ASSERT_TRUE(f->CampoValida(fecha)) << vistos();
-    ASSERT_NO_FATAL_FAILURE(clienteDelMostrador(*f));
-    f->TxtAux1Caja->setText(QStringLiteral("104"));
-    f->TxtAux_KeyPress(1, 13);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(facturaDelMostradorConArroz(*f));
     const QString id = clave(*f);
     const QString tc = f->cpte.FNTC().trimmed();
 

@@ -317,7 +317,7 @@ TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
     sesion->salir = [&salidas](int) { ++salidas; };
     const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).toInt();
     auto f = abre();
-    ASSERT_EQ(f->mLimiteMemFac, 3);
+    ASSERT_EQ(f->cpte.mLimiteMemFac, 3);
     for (int venta = 1; venta <= 3; ++venta) {
         ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
         teclea(*f, QStringLiteral("104"));
@@ -458,6 +458,53 @@ TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
     // The next voucher's band is the connection's again, as the sale's screen state says.
     EXPECT_EQ(banda->text(), f->cpte.pantalla.LblMsj);
     EXPECT_EQ(banda->text(), QStringLiteral("Servidor: NO CONECTADO"));
+}
+
+// A terminal bound to the demo's point of sale 0001, with its terminal server
+// (the central database itself) reached directly: nothing is asked at load,
+// the window shows the server, and the terminal's code "7" goes on every row
+// of the sale's entry and of its receipt's.
+TEST_F(VentaCompleta, UnaTerminalConServidorNoPreguntaYDejaSuCodigoEnLosAsientos)
+{
+    pdv::test::TestDatabase servidor{QStringLiteral("OTRA")};
+    servidor.addCentralDatabase(QStringLiteral("CENTRAL"));
+    configura(QStringLiteral("TPV_SERVER"), QStringLiteral("sqlite:") + servidor.folder());
+    configura(QStringLiteral("TPV_DBNAME"), QStringLiteral("CENTRAL"));
+    configura(QStringLiteral("TPV_SUCURSAL"), QStringLiteral("0001"));
+    configura(QStringLiteral("TPV_PORINTERNET"), QStringLiteral("NO"));
+    configura(QStringLiteral("TPV_CODIGO"), QStringLiteral("7"));
+    auto f = std::make_unique<FrmMvVentas>();
+    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+    ASSERT_TRUE(f->CargaFormulario());
+    EXPECT_EQ(dialogos().shown().size(), 1u) << vistos();
+    f->mPrimeraActivacion = false;
+    f->show();
+    QApplication::processEvents();
+    dialogos().clearShown();
+    EXPECT_EQ(f->cpte.TPVCodigo, QStringLiteral("7"));
+    EXPECT_EQ(f->LblMsj->text(), QStringLiteral("Servidor: sqlite:") + servidor.folder() + QStringLiteral(" Db: CENTRAL"));
+
+    ASSERT_NO_FATAL_FAILURE(facturaContado(*f));
+    teclea(*f, QStringLiteral("104"));
+    const QString id = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
+                        + f->cpte.texto(QStringLiteral("LETRA")))
+                           .trimmed();
+    EXPECT_TRUE(id.startsWith(QStringLiteral("0001"))) << id.toStdString();
+    cobraEnTotales();
+    f->Form_KeyDown(113, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+    const QString asiento = QStringLiteral(" FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL + NUMERO + LETRA = '") + id
+                            + QStringLiteral("'");
+    EXPECT_GT(valor(QStringLiteral("SELECT COUNT(*)") + asiento).toInt(), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*)") + asiento + QStringLiteral(" AND Ajuste_Hasta = '   7'")),
+              valor(QStringLiteral("SELECT COUNT(*)") + asiento));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND ISNULL(Ajuste_Hasta, '') "
+                                   "<> '   7' AND SUCURSAL + NUMERO + LETRA IN "
+                                   "(SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' AND "
+                                   "SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = '")
+                  + id + QStringLiteral("')")),
+              QStringLiteral("0"));
 }
 
 } // namespace

@@ -47,11 +47,7 @@ protected:
     QString tipo() const { return cola(f->CmbTC->currentText()); }
     // A ticket entry for a workstation without a fiscal printer (the list only
     // offers it with one).
-    void agregaTicket()
-    {
-        const QSignalBlocker b(f->CmbTC);
-        f->CmbTC->addItem(QStringLiteral("Ticket") + QString(30, u' ') + QStringLiteral("TK"));
-    }
+    void agregaTicket() { ASSERT_TRUE(f->venta->agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK"))); }
 
     std::unique_ptr<FrmMvVentas> f;
     QStringList consultas;
@@ -74,7 +70,8 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Carga Cliente Eventual|Ctrl+I"),
                                   QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P"),
                                   // F11 stays with the special-article search.
-                                  QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|")}));
+                                  QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|"),
+                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)

@@ -69,7 +69,7 @@ TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
         {"UsaNroLote", "no", [](const FrmMvVentas& f) { EXPECT_TRUE(f.ChkLote->isHidden()); }},
         {"Stk_Nivel2", "", [](const FrmMvVentas& f) { EXPECT_EQ(f.mStkNivel2, QStringLiteral("0")); }},
         {"Stk_Nivel2", "5", [](const FrmMvVentas& f) { EXPECT_EQ(f.mStkNivel2, QStringLiteral("5")); }},
-        {"LimiteMemFac", "3x", [](const FrmMvVentas& f) { EXPECT_EQ(f.mLimiteMemFac, 3); }},
+        {"LimiteMemFac", "3x", [](const FrmMvVentas& f) { EXPECT_EQ(f.cpte.mLimiteMemFac, 3); }},
         {"AGENTEDERETENCION", "Si", [](const FrmMvVentas& f) { EXPECT_FALSE(f.PctPercepciones->isHidden()); }},
         {"AGENTEDERETENCION", "", [](const FrmMvVentas& f) { EXPECT_TRUE(f.PctPercepciones->isHidden()); }},
     };
@@ -200,7 +200,7 @@ TEST_F(CargaVentas, UnloadSynchronisesCardsUnlessRestartingAndOnlyHidesACommandL
         FrmMvVentas f;
         f.show();
         f.mReiniciando = c.reiniciando;
-        f.mCpteDeParametros = c.deParametros;
+        f.venta->ponDesdeParametros(c.deParametros);
         f.SincronizaTarjetasCierre = [&] { ++sincronizadas; };
         f.Form_Unload();
         EXPECT_EQ(sincronizadas, c.sincronizadas);

@@ -133,9 +133,8 @@ TEST_F(EntradaRapidaPantalla, UnPesableTecleadoCortoSeDetieneEnElPrecio)
 TEST_F(EntradaRapidaPantalla, UnCodigoDesconocidoEnModoCodigoDeBarras)
 {
     auto f = abre();
-    f->cpte.pantalla.ChkCodigoBarra = 1;
-    if (f->ChkCodigoBarra)
-        f->ChkCodigoBarra->setChecked(true);
+    f->ChkCodigoBarra->setChecked(true);
+    ASSERT_EQ(f->cpte.pantalla.ChkCodigoBarra, 1);
     dialogos().expectMsgBox(contains(QStringLiteral(" INEXISTENTE ***")), mr::OK, QStringLiteral("AVISO AL OPERADOR"),
                             mb::OkOnly + mb::Critical);
     teclea(*f, 1, QStringLiteral("7799999999994"));

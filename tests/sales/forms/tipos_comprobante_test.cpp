@@ -391,10 +391,19 @@ TEST_F(Entrada, TypingInTheTypeListNeverChangesTheType)
     EXPECT_EQ(f.CmbTC->currentIndex(), antes - 1);
 }
 
+// The shop works with several currencies: the sale lists them and the window shows its list.
+void listaMonedas(Session& s, FrmMvVentas& f)
+{
+    s.configuracion().gUsaMultilesMonedas = true;
+    ASSERT_TRUE(f.venta->cargaMonedas());
+    ASSERT_EQ(f.CmbMoneda->count(), 2);
+    EXPECT_EQ(f.CmbMoneda->itemText(1), QStringLiteral("DOLARES"));
+}
+
 TEST_F(Entrada, TheCurrencyChoiceSetsTheVoucherCurrencyAndShowsItsRate)
 {
     FrmMvVentas f;
-    f.CmbMoneda->addItems({QStringLiteral("PESOS"), QStringLiteral("DOLARES")});
+    ASSERT_NO_FATAL_FAILURE(listaMonedas(*sesion, f));
     f.caja(QStringLiteral("Fecha"))->setText(QStringLiteral("21/12/2026"));
     f.CmbMoneda->setCurrentIndex(1);
     EXPECT_EQ(f.cpte.mMonedaCpte, QStringLiteral("2"));
@@ -406,7 +415,7 @@ TEST_F(Entrada, TheCurrencyChoiceSetsTheVoucherCurrencyAndShowsItsRate)
 TEST_F(Entrada, ACurrencyChosenOnTheSaleShowsOnTheListWithItsRate)
 {
     FrmMvVentas f;
-    f.CmbMoneda->addItems({QStringLiteral("PESOS"), QStringLiteral("DOLARES")});
+    ASSERT_NO_FATAL_FAILURE(listaMonedas(*sesion, f));
     f.caja(QStringLiteral("Fecha"))->setText(QStringLiteral("21/12/2026"));
     ASSERT_TRUE(f.venta->eligeMoneda(2));
     EXPECT_EQ(f.CmbMoneda->currentIndex(), 1);

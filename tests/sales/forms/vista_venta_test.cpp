@@ -19,9 +19,8 @@ class VistaDeLaVenta : public SesionComun {
 protected:
     void agregaTipos()
     {
-        const QSignalBlocker bloqueo(f.CmbTC);
-        f.CmbTC->addItem(QStringLiteral("Factura") + QString(30, u' ') + QStringLiteral("FC"));
-        f.CmbTC->addItem(QStringLiteral("Ticket") + QString(30, u' ') + QStringLiteral("TK"));
+        ASSERT_TRUE(f.venta->agregaEntradaTipo(QStringLiteral("Factura"), QStringLiteral("FC")));
+        ASSERT_TRUE(f.venta->agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK")));
     }
 
     FrmMvVentas f;

@@ -252,7 +252,9 @@ TEST_F(Grabar, LaPantallaDeTotalesAbandonadaNoGuardaYDejaElComprobante)
 
 TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
 {
-    venta->comprobante().mLimiteMemFac = 3;
+    // The shop's setting, read by the sale with its other settings.
+    configura(QStringLiteral("LimiteMemFac"), QStringLiteral("3"));
+    ASSERT_TRUE(venta->leeAjustes());
     for (int i = 1; i <= 3; ++i) {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(grabar()) << i << ": " << vistos();
@@ -265,7 +267,8 @@ TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
 
 TEST_F(Grabar, SinLimiteMemFacNuncaReinicia)
 {
-    venta->comprobante().mLimiteMemFac = 0;
+    configura(QStringLiteral("LimiteMemFac"), QString());
+    ASSERT_TRUE(venta->leeAjustes());
     for (int i = 0; i < 2; ++i) {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(grabar()) << vistos();

@@ -5,7 +5,9 @@
 
 #include "venta_fixture.h"
 
+#include "platform/corvprint2/ini.h"
 #include "platform/db/fault_injection.h"
+#include "platform/os/paths.h"
 
 #include <optional>
 
@@ -161,6 +163,35 @@ TEST_F(VentaPorLaPuerta, LaListaDeTiposSeCargaDeNuevoConLaImpresoraFiscalDelPues
     EXPECT_TRUE(venta->encabezado().tipo.isEmpty());
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
     EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
+}
+
+// The barcode switch and the article lookup's mode are the cashier's
+// choices on the sale: the code rules and the lookup read them from its
+// voucher, and the mode is kept for the next start on this workstation.
+TEST_F(VentaPorLaPuerta, ElInterruptorDeCodigoDeBarrasYElModoDeConsultaSonDeLaVenta)
+{
+    auto venta = abreVenta();
+    std::vector<ventas::CambiosVenta> cambios;
+    venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
+    for (bool marcado : {true, false}) {
+        ASSERT_TRUE(venta->marcaCodigoBarra(marcado));
+        EXPECT_EQ(venta->comprobante().pantalla.ChkCodigoBarra, marcado ? 1 : 0);
+    }
+    ASSERT_EQ(cambios.size(), 2u);
+    EXPECT_TRUE(cambios[0].encabezado);
+    const auto modoGuardado = [&] {
+        return sesion->gObjIni().LeerIni(platform::os::files::Qt582xbIni, QStringLiteral("TipoConsulta"),
+                                         QStringLiteral("TipoConsultaFacturador"), QStringLiteral("NAA"));
+    };
+    const QString antes = modoGuardado();
+    ASSERT_TRUE(venta->eligeModoConsulta(QStringLiteral("MP")));
+    EXPECT_EQ(venta->comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(modoGuardado(), QStringLiteral("MP"));
+    // The next voucher starts in the mode chosen.
+    ASSERT_TRUE(venta->limpia());
+    EXPECT_EQ(venta->comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    // The workstation's mode as the other tests of this run find it.
+    ASSERT_TRUE(venta->eligeModoConsulta(antes));
 }
 
 // The cancel command on a sale without a window: with the shop's supervisor
