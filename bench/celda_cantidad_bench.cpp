@@ -6,13 +6,13 @@
 // avoid and which is the floor of any commit that shows a correct total.
 #include "entorno_comun.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "sales/venta/venta.h"
 #include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

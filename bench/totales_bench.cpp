@@ -4,11 +4,11 @@
 // the one changed line alone, which is the floor any smarter re-total could reach.
 #include "entorno_comun.h"
 
+#include "common/columnas_grillas.h"
 #include "db/db_dll.h"
 #include "platform/grid/flex_grid_model.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

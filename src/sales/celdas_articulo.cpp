@@ -1,6 +1,7 @@
 // The cells of an article line.
 #include "sales/celdas_articulo.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/registro_acciones.h"
 #include "common/sentencias_sql.h"
@@ -18,7 +19,6 @@
 #include "stock/stock.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 // The cells of an other-concept line.
 #include "sales/celdas_otros.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
 #include "platform/basic/number.h"
@@ -10,7 +11,6 @@
 #include "sales/celdas_articulo.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 namespace ventas {
 

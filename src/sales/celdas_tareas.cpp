@@ -1,6 +1,7 @@
 // The cells of a task line.
 #include "sales/celdas_tareas.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
 #include "common/sentencias_sql.h"
@@ -15,7 +16,6 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "sales/datos_validos.h"
 #include "sales/ceros.h"
 
+#include "common/columnas_grillas.h"
 #include "common/grillas.h"
 #include "common/registro_acciones.h"
 #include "common/sentencias_sql.h"
@@ -25,7 +26,6 @@
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 #include <exception>

@@ -15,7 +15,7 @@
 // This header holds the column numbers they share, under the names these
 // routines use for the article grid's columns.
 
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include "platform/basic/currency.h"
 

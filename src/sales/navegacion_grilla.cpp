@@ -14,7 +14,7 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 namespace ventas {
 

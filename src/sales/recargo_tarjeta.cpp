@@ -2,6 +2,7 @@
 #include "sales/recargo_tarjeta.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
@@ -10,7 +11,6 @@
 #include "sales/comprobante_venta.h"
 #include "session/configuracion.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 namespace ventas {
 

@@ -10,6 +10,7 @@
 #include "sales/comprobante_venta.h"
 #include "sales/lotes_condensados.h"
 
+#include "common/columnas_grillas.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "platform/basic/currency.h"
@@ -20,7 +21,6 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 namespace vb = platform::vb;
 

@@ -9,6 +9,7 @@
 #include "sales/comprobante_venta.h"
 #include "sales/lotes_condensados.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/sentencias_sql.h"
 #include "platform/basic/currency.h"
@@ -19,7 +20,6 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 

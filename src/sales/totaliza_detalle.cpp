@@ -7,6 +7,7 @@
 #include "sales/totaliza_detalle.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/columnas_grillas.h"
 #include "common/fecha_servidor.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/vbstrings.h"
@@ -18,7 +19,6 @@
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <optional>
 #include <vector>

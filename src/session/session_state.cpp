@@ -6,7 +6,7 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/reportes.h"
 #include "platform/corvprint2/utiles.h"
-#include "platform/report/connection_data_source.h"
+#include "platform/db/connection_data_source.h"
 #include "platform/ui/dialog_service.h"
 
 #include <QCoreApplication>

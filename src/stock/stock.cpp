@@ -1,5 +1,6 @@
 #include "stock/stock.h"
 
+#include "common/columnas_grillas.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"
@@ -10,7 +11,6 @@
 #include "platform/grid/flex_grid_model.h"
 #include "session/session_state.h"
 #include "stock/numeros_stock.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 #include <cmath>

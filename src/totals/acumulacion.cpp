@@ -1,6 +1,7 @@
 #include "totals/acumulacion.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
@@ -12,7 +13,6 @@
 #include "session/session_state.h"
 #include "totals/celdas.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 

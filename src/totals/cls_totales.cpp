@@ -1,5 +1,6 @@
 #include "totals/cls_totales.h"
 
+#include "common/columnas_grillas.h"
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
@@ -17,7 +18,6 @@
 #include "session/session_state.h"
 #include "totals/celdas.h"
 #include "totals/totales_llevados.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 

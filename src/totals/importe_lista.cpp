@@ -4,6 +4,7 @@
 
 #include "totals/cls_totales.h"
 
+#include "common/columnas_grillas.h"
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
@@ -20,7 +21,6 @@
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 #include <optional>

@@ -4,6 +4,7 @@
 
 #include "totals/cls_totales.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
@@ -14,7 +15,6 @@
 #include "platform/grid/flex_grid_model.h"
 #include "session/session_state.h"
 #include "totals/celdas.h"
-#include "voucher/columnas_grillas.h"
 
 #include <optional>
 

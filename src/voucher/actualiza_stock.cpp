@@ -8,9 +8,9 @@
 // "ActualizaStock" and Retry builds the failing row again. Nothing of a call
 // that failed may be run: the statements it returns are incomplete.
 
+#include "common/columnas_grillas.h"
 #include "voucher/actualiza_stock_estado.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include "accounting/numeracion_comun.h"
 #include "common/mod_global_formats.h"

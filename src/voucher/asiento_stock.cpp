@@ -7,9 +7,9 @@
 // the caller. An entry that should exist but cannot be built whole is told to
 // the operator and reported through Fallo, never left out in silence.
 
+#include "common/columnas_grillas.h"
 #include "voucher/actualiza_stock_estado.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include "accounting/numeracion.h"
 #include "common/sentencias_sql.h"

@@ -5,6 +5,7 @@
 #include "voucher/carga_comprobante.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/mod_global_formats.h"
 #include "db/db_dll.h"
@@ -19,7 +20,6 @@
 #include "stock/stock.h"
 #include "voucher/auxiliares_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QCoreApplication>
 #include <algorithm>

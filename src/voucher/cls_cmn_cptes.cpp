@@ -1,5 +1,6 @@
 #include "voucher/cls_cmn_cptes.h"
 
+#include "common/columnas_grillas.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/control_info.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QObject>
 #include <QVariant>

@@ -3,7 +3,7 @@
 // voucher and the properties of the cell editors that serve them.
 //
 // The grids are engine models; the sales window only shows them. Column
-// numbers are those of voucher/columnas_grillas.h.
+// numbers are those of common/columnas_grillas.h.
 
 #include <QString>
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "voucher/cls_cmn_cptes.h"
 
+#include "common/columnas_grillas.h"
 #include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/status_panels.h"
 #include "session/session_state.h"
 #include "voucher/auxiliares_comprobante.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 #include <limits>

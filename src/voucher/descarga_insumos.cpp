@@ -2,9 +2,9 @@
 // articles discharged under a "PE" stock voucher, the voucher book of that
 // stock voucher, and the stock entry of the whole voucher.
 
+#include "common/columnas_grillas.h"
 #include "voucher/actualiza_stock_estado.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include "db/db_dll.h"
 #include "platform/basic/variant.h"

@@ -3,6 +3,7 @@
 
 #include "voucher/grilla_items.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
@@ -12,7 +13,6 @@
 #include "platform/grid/flex_grid_model.h"
 #include "session/session_state.h"
 #include "voucher/auxiliares_comprobante.h"
-#include "voucher/columnas_grillas.h"
 
 #include <cmath>
 

@@ -13,12 +13,12 @@
 #include "sales/sin_impresora_fiscal.h"
 #include "lookup/ventanas_guionadas.h"
 
+#include "common/columnas_grillas.h"
 #include "common/registro_acciones.h"
 #include "sales/comprobante_venta.h"
 #include "session/configuracion_tienda.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QFile>
 #include <QStringList>

@@ -6,12 +6,12 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
-#include "voucher/columnas_grillas.h"
 
 namespace celdatest {
 

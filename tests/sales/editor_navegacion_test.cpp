@@ -4,9 +4,9 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "sales/navegacion_grilla.h"
 #include "session/configuracion_tienda.h"
-#include "voucher/columnas_grillas.h"
 
 using namespace ventatest;
 using comuntest::contains;

@@ -2,8 +2,8 @@
 // The three detail grids of a voucher with their real column counts, for tests
 // that price article lines without laying the grids out through a voucher type.
 
+#include "common/columnas_grillas.h"
 #include "sales/comprobante_venta.h"
-#include "voucher/columnas_grillas.h"
 
 namespace lineatest {
 

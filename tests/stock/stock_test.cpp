@@ -3,13 +3,13 @@
 // summary quantities of an articles-grid line.
 
 #include "accounting/numeracion.h"
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "stock/numeros_stock.h"
 #include "stock/stock.h"
 #include "support/vb_error_of.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 

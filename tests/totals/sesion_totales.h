@@ -3,11 +3,11 @@
 // registered shop (general rate 21, surcharge 10.5), two decimals for amounts
 // and the Argentine number format, and helpers to build detail-grid rows.
 
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/grid/flex_grid_model.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <memory>
 

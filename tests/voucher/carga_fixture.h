@@ -3,13 +3,13 @@
 // builders for headers, lines, articles and settings, and whole grid rows as
 // lists of cell texts to compare against expected ones.
 
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/basic/variant.h"
 #include "platform/db/recordset.h"
 #include "platform/grid/flex_grid_model.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 #include <initializer_list>

@@ -2,11 +2,11 @@
 // counter, the status-bar texts, the painters, the code searches and the
 // settings a voucher-records object reads when it is made.
 
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/status_panels.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 

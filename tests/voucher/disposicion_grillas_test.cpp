@@ -4,10 +4,10 @@
 
 #include "columnas_visibles.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/basic/error.h"
 #include "platform/grid/flex_grid_model.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The item-count grid of the control tab, rebuilt from the three detail grids
 // on a database built from schema/.
 
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/grid/flex_grid_model.h"
-#include "voucher/columnas_grillas.h"
 #include "voucher/grilla_items.h"
 
 #include <QStringList>

@@ -2,10 +2,10 @@
 // V_TA_CPTE, the configuration keys and the session's timber switch.
 
 #include "columnas_visibles.h"
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/grid/flex_grid_model.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QObject>
 #include <set>

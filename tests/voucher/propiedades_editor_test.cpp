@@ -1,8 +1,8 @@
 // The properties a cell editor takes for the column of the cell it serves.
 
+#include "common/columnas_grillas.h"
 #include "platform/ui/control_info.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // the sales save passes. Batches run the way the save runs them: one
 // transaction on the embedded engine, then the rows are read back.
 
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/grid/flex_grid_model.h"
 #include "session/configuracion.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QMap>
 

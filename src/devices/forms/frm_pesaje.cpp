@@ -1,5 +1,6 @@
 #include "devices/forms/frm_pesaje.h"
 
+#include "common/columnas_grillas.h"
 #include "common/forms/msgbox_temporal.h"
 #include "devices/forms/frm_props.h"
 #include "lookup/busca_articulo.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/ui_pump.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/control_info.h"
@@ -12,7 +13,6 @@
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QCheckBox>

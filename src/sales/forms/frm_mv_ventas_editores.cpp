@@ -6,6 +6,7 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "common/columnas_grillas.h"
 #include "common/forms/formato_numeros_form.h"
 #include "platform/corvprint2/controles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
@@ -16,7 +17,6 @@
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 
 #include "sales/loading/carga_pendiente.h"
 
+#include "common/columnas_grillas.h"
 #include "lookup/lib_clscons3.h"
 #include "sales/loading/copia_remito.h"
-#include "voucher/columnas_grillas.h"
 
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"

@@ -5,6 +5,7 @@
 #include "sales/loading/copia_remito.h"
 
 #include "accounting/letra_comprobante.h"
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/mod_global_formats.h"
 #include "db/db_dll.h"
@@ -20,7 +21,6 @@
 #include "session/session_state.h"
 #include "voucher/carga_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QHash>
 #include <cmath>

@@ -4,6 +4,7 @@
 
 #include "sales/loading/carga_pendiente.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "db/db_dll.h"
 #include "platform/basic/number.h"
@@ -14,7 +15,6 @@
 #include "sales/linea_articulo.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <set>
 

@@ -6,6 +6,7 @@
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/grabacion_venta.h"
 
+#include "common/columnas_grillas.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/number.h"
@@ -18,7 +19,6 @@
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 using platform::Currency;
 namespace vb = platform::vb;

@@ -8,6 +8,7 @@
 
 #include "sales/save/grabacion_venta.h"
 
+#include "common/columnas_grillas.h"
 #include "common/sentencias_sql.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
@@ -22,7 +23,6 @@
 #include "stock/stock.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
 
 #include <charconv>
 #include <cmath>

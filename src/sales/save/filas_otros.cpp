@@ -6,6 +6,7 @@
 
 #include "sales/save/grabacion_venta.h"
 
+#include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
 #include "common/sentencias_sql.h"
 #include "platform/basic/variant.h"
@@ -15,7 +16,6 @@
 #include "sales/comprobante_venta.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 namespace ventas {
 

@@ -30,7 +30,7 @@
 #include "totals/cls_totales.h"
 #include "totals/totales_llevados.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QObject>
 #include <cmath>

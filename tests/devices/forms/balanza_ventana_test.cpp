@@ -16,7 +16,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/forms/tienda_demo.h"
 #include "support/pty_pair.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QAction>
 #include <QApplication>

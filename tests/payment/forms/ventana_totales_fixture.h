@@ -5,13 +5,13 @@
 // one other concept ("Flete") at 21% and the engine with the window's
 // factory installed.
 
+#include "common/columnas_grillas.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/grid/flex_grid_model.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
 #include <QKeyEvent>

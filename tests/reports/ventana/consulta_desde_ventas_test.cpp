@@ -9,10 +9,10 @@
 #include "sales/completa/venta_completa_fixture.h"
 
 #include "app/consultas_ventas.h"
+#include "common/columnas_grillas.h"
 #include "reports/forms/frm_cons_comprobantes.h"
 #include "reports/forms/lista_comprobantes.h"
 #include "sales/venta/venta.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 
 #include "venta_completa_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
 #include "fiscal/sesion_fiscal.h"
@@ -26,7 +27,6 @@
 #include "session/configuracion_tienda.h"
 #include "support/pty_pair.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -21,7 +21,7 @@
 #include "sales/forms/tienda_demo.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 
 #include "tienda_demo.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/save/grabacion_venta.h"
-#include "voucher/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QAction>

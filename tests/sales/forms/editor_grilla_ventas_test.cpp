@@ -4,13 +4,13 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "common/columnas_grillas.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/ventanas_guionadas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "session/configuracion_tienda.h"
 #include "tienda_demo.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "common/columnas_grillas.h"
 #include "common/sesion_comun.h"
 #include "platform/grid/widgets/flex_grid_view.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QLineEdit>
 

@@ -4,9 +4,9 @@
 
 #include "tienda_demo.h"
 
+#include "common/columnas_grillas.h"
 #include "lookup/ventana_consulta.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QLineEdit>
 

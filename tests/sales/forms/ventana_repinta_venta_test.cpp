@@ -6,6 +6,7 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "common/columnas_grillas.h"
 #include "lookup/ventanas_guionadas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -13,7 +14,6 @@
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/tipos_comprobante.h"
 #include "tienda_demo.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "linea_asiento_fixture.h"
 
 
+#include "common/columnas_grillas.h"
 #include "platform/basic/error.h"
-#include "voucher/columnas_grillas.h"
 
 #include <optional>
 

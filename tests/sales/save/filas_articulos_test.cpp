@@ -11,7 +11,7 @@
 #include "stock/stock.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <gtest/gtest.h>
 

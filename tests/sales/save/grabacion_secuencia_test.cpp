@@ -4,10 +4,10 @@
 
 #include "venta_grabacion_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "common/manejo_errores.h"
 #include "common/registro_acciones.h"
 #include "session/configuracion_tienda.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 
 #include "sales/venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/basic/error.h"
-#include "voucher/columnas_grillas.h"
 
 #include <gtest/gtest.h>
 

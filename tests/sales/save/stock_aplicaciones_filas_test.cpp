@@ -4,9 +4,9 @@
 
 #include "sales/venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "sales/save/grabacion_venta.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <gtest/gtest.h>
 

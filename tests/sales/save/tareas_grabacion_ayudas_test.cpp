@@ -3,10 +3,10 @@
 
 #include "sales/venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/basic/currency.h"
 #include "platform/basic/error.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/basic/number.h"
 #include "sales/loading/carga_pendiente.h"
 #include "sales/navegacion_grilla.h"
-#include "voucher/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QStringList>

@@ -5,10 +5,10 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/loading/copia_remito.h"
 #include "session/configuracion.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 

@@ -5,9 +5,9 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
 #include "sales/comprobante_venta.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,10 +2,10 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "payment/pantalla_cobro.h"
 #include "sales/recargo_tarjeta.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
 
 namespace {
 

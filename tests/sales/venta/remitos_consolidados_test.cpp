@@ -5,9 +5,9 @@
 
 #include "venta_fixture.h"
 
+#include "common/columnas_grillas.h"
 #include "lookup/ventana_consulta.h"
 #include "sales/loading/carga_pendiente.h"
-#include "voucher/columnas_grillas.h"
 
 #include <QStringList>
 

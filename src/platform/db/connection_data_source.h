@@ -1,8 +1,9 @@
 #pragma once
-// The run-time's rows from a connection of the database layer (the session's
-// main connection, so the SQL Server dialect applies on the embedded engine).
-// Header-only on purpose: the report library sits below the database layer, and
-// only the code that owns the connection (the session) includes this.
+// The report run-time's rows from a connection of the database layer (the
+// session's main connection, so the SQL Server dialect applies on the embedded
+// engine). It lives with the database layer, which sits above the report
+// run-time and so may use both; only the code that owns the connection (the
+// session) includes it.
 //
 // The connection takes statement texts only, so the bound values are written
 // into their markers here, at the last step and in one place: texts quoted with

@@ -1,0 +1,2 @@
+#pragma once
+inline int redondeoComun(int v) { return v; }

@@ -1,0 +1,5 @@
+#include "lookup/busqueda.h"
+
+#include "common/comun.h"
+
+int usaBusqueda() { return buscaCodigo(redondeoComun(2)); }

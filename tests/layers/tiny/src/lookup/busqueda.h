@@ -1,0 +1,2 @@
+#pragma once
+inline int buscaCodigo(int v) { return v + 1; }

@@ -1,0 +1,3 @@
+#pragma once
+#include "voucher/comprobante_chico.h"
+inline int totalVenta(int v) { return numeroComprobante(v); }

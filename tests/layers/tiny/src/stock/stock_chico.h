@@ -1,0 +1,2 @@
+#pragma once
+inline int cantidadStock(int v) { return v * 2; }

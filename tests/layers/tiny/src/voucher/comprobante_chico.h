@@ -1,0 +1,3 @@
+#pragma once
+#include "common/comun.h"
+inline int numeroComprobante(int v) { return redondeoComun(v) + 10; }
