@@ -8,6 +8,10 @@
 
 #include "sales/venta/venta_fixture.h"
 
+#include "common/manejo_errores.h"
+#include "common/registro_acciones.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <map>
@@ -45,6 +49,20 @@ protected:
             if (l.startsWith(QLatin1String("OK ")))
                 r << l.mid(3).trimmed();
         return r;
+    }
+
+    // Another till that holds the file's write lock for `ms` milliseconds; back once it holds it.
+    void bloquea(Caja& c, int ms)
+    {
+        c.proceso->setProcessChannelMode(QProcess::MergedChannels);
+        c.proceso->start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QString::number(ms)});
+        ASSERT_TRUE(c.proceso->waitForStarted(10000));
+        QByteArray dicho;
+        while (!dicho.contains("BLOQUEADA") && c.proceso->state() == QProcess::Running) {
+            c.proceso->waitForReadyRead(50);
+            dicho += c.proceso->readAll();
+        }
+        ASSERT_TRUE(dicho.contains("BLOQUEADA")) << dicho.toStdString();
     }
 
     static int renumeraciones(const Caja& c)
@@ -258,6 +276,68 @@ TEST_F(DosCajas, OtraCajaRetieneLaBaseLaGrabacionLoDiceYLaSiguienteGraba)
     EXPECT_EQ(venta->ultimoComprobante(), id);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
                     + QStringLiteral("'")),
+              QStringLiteral("1"));
+}
+
+// A statement that failed earlier on the connection (a missing table, as a
+// faulty report or an old script would run) is not the save's: the next valid
+// voucher saved on the same connection is stored.
+TEST_F(DosCajas, UnaSentenciaFallidaAntesNoImpideGrabarLaVentaSiguiente)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO TABLA_QUE_NO_ESTA (A) VALUES (1)"));
+    ASSERT_GT(gDB().gCnn.errors().Count(), 0);
+    EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 208);
+
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '")
+                    + venta->ultimoComprobante() + QStringLiteral("'")),
+              QStringLiteral("1"));
+}
+
+// Another till holds the database while this one enters a line: the action
+// log's write fails, and that is told (to the listener and to KQERR.LOG), not
+// swallowed; the line is entered all the same, and once the other till lets
+// go the voucher saves.
+TEST_F(DosCajas, UnRegistroDeAccionesQueNoSeGrabaSeInformaYLaVentaSigue)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    QStringList avisos;
+    const ModGlobal::AvisoRegistroFallido anterior =
+        ModGlobal::AlFallarElRegistro([&](const QString& m) { avisos << m; });
+    struct Devuelve {
+        ModGlobal::AvisoRegistroFallido a;
+        ~Devuelve() { ModGlobal::AlFallarElRegistro(a); }
+    } devuelve{anterior};
+    QFile::remove(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"));
+    gDB().gCnn.setCommandTimeout(1);
+
+    Caja otra;
+    ASSERT_NO_FATAL_FAILURE(bloquea(otra, 2000));
+    services.scripted->clearShown();
+    const ventas::Resultado linea = venta->agregaArticulo(QStringLiteral("101"));
+    EXPECT_TRUE(linea) << linea.mensaje().toStdString() << " | " << vistos();
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("No se pudo registrar")) && avisos.front().contains(QStringLiteral("ocupada")))
+        << avisos.front().toStdString();
+    QFile log(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("No se pudo registrar")));
+
+    ASSERT_TRUE(otra.proceso->waitForFinished(10000));
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '")
+                    + venta->ultimoComprobante() + QStringLiteral("'")),
               QStringLiteral("1"));
 }
 
