@@ -91,6 +91,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaEntradaRapida();
     CreaDestinoFiscal();
     ConectaCargaPendientes();
+    InstalaAvisoBaseOcupada();
 
     Form_Load();
 }
