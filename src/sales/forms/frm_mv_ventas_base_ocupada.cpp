@@ -11,6 +11,7 @@
 #include "session/session_state.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -49,7 +50,7 @@ void FrmMvVentas::MuestraBaseOcupada(int esperadoMs, int limiteMs)
     }
     const int quedan = std::max(0, (limiteMs - esperadoMs + 999) / 1000);
     LblBaseOcupada->setText(
-        QStringLiteral("La base de datos está ocupada por otra terminal. Esperando que la libere… (%1 s como máximo)")
+        QStringLiteral("La base de datos está ocupada por otra terminal. Esperando que la libere (hasta %1 s más)…")
             .arg(quedan));
     const int alto = LblBaseOcupada->heightForWidth(std::min(width() - 40, 640));
     const int ancho = std::min(width() - 40, 640);

@@ -90,4 +90,23 @@ TEST_F(EntradaFueraDeRango, CadaEntradaSeRechazaEnSuCampoYNoQuedaEnElComprobante
     EXPECT_EQ(valor(QStringLiteral("SELECT Cantidad FROM V_MV_CPTEINSUMOS") + cpte).toDouble(), 1.0);
 }
 
+// A price with no more decimals than amounts keep is taken as typed, trailing zeros or not.
+TEST_F(EntradaFueraDeRango, UnPrecioConLosDecimalesQueSeGuardanSeAcepta)
+{
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    const std::pair<const char*, platform::Currency> casos[] = {
+        {"12,5", platform::Currency::fromRaw(125000)},
+        {"12,3400", platform::Currency::fromRaw(123400)},
+        {"7", platform::Currency::fromInt(7)},
+    };
+    for (const auto& [texto, precio] : casos) {
+        const ventas::Resultado r = venta->cambiaPrecio(1, QString::fromLatin1(texto));
+        ASSERT_TRUE(r) << texto << ": " << r.mensaje().toStdString() << " | " << vistos();
+        ASSERT_EQ(venta->lineas().size(), 1u);
+        EXPECT_EQ(venta->lineas().front().precio, precio) << texto;
+    }
+}
+
 } // namespace
