@@ -10,7 +10,6 @@
 #include "platform/db/lista_sql.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
-#include "printing/auxiliar_error.h"
 #include "printing/auxiliar_filas.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
@@ -307,18 +306,15 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
             c.WhereCpte = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(tc) + QStringLiteral("' AND IDCOMPROBANTE = '")
                           + DB_Dll::SQLTexto(vb::Trim(c.IdComprobante())) + QStringLiteral("' AND IDCOMPLEMENTO = ")
                           + QString::number(c.IdComplemento);
-            auxiliar::ArmaFilasComprobante(c);
-            if (!escribe(s, d, c, pendiente)) {
+            // A refused read has been shown by the database layer; nothing of the
+            // voucher was written yet, as its rows are written last.
+            if (!auxiliar::ArmaFilasComprobante(c) || !escribe(s, d, c, pendiente)) {
                 borraPendiente();
                 return false;
             }
             pendiente.clear();
         }
         return true;
-    } catch (const auxiliar::ErrorInformado&) {
-        // Nothing of the voucher was written yet: its rows are written last.
-        borraPendiente();
-        return false;
     } catch (const std::exception& ex) {
         borraPendiente();
         informa(s, platform::ErrorTrap::toVbError(ex));
