@@ -23,6 +23,9 @@ void FrmMvVentas::ConectaCargaPendientes()
         Vendrix1->Refrescar();
     };
     venta->eventosCarga = [] { QCoreApplication::processEvents(); };
+    venta->dialogoBonos = [this]() -> std::unique_ptr<DialogoConsultaBonos> {
+        return DialogoBonos ? DialogoBonos() : nullptr;
+    };
 }
 
 void FrmMvVentas::CargaPendiente(int boton)

@@ -21,6 +21,7 @@
 #include "platform/ui/keys.h"
 #include "sales/lista_precios.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/precios_linea.h"
 #include "sales/recargo_tarjeta.h"
 #include "sales/save/grabacion_venta.h"
 #include "sales/tipos_comprobante.h"
@@ -156,6 +157,7 @@ public:
     bool EsEgresoStock(const QString& TC) override { return c_.EsEgresoStock(TC); }
     bool ModificaListaPrecios() override { return modificaListaPrecios; }
     void DetalleOn(bool activar) override { v_.detalle(activar); }
+    void CargaBonosPendientes() override { v_.cargaPendiente(5); }
 
     bool modificaListaPrecios = false;
 
@@ -637,7 +639,14 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
             campo->Text = valor;
             cpte_.mControlActivo = campo;
             cpte_.CampoValida(*campo);
-            return !cpte_.mHayError;
+            if (cpte_.mHayError)
+                return false;
+            // An invoice's point of sale accepted: the customer's coupon books
+            // still to invoice are offered, once the field's check is over.
+            if (campo->DataField.compare(QLatin1String("SUCURSAL"), Qt::CaseInsensitive) == 0
+                && cpte_.FNTC().trimmed() == QLatin1String("FC") && !cpte_.mCuentaYOrden)
+                ConsultaBonosPendientes(cpte_);
+            return true;
         },
         c);
 }
@@ -1566,6 +1575,7 @@ Resultado Venta::cargaPendiente(int boton)
             pasos.dialogo = dialogoComprobantes;
             pasos.eventos = eventosCarga;
             pasos.cancelar = cancelarHabilitado;
+            pasos.dialogoBonos = dialogoBonos;
             pasos.reingresaArticulo = [this](int fila) {
                 // The code entered again exactly as typed and confirmed with
                 // Enter; a cell the load closed to the cashier is still the

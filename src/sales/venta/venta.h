@@ -24,6 +24,7 @@
 
 class Session;
 class DialogoConsultaComprobantes;
+class DialogoConsultaBonos;
 class clsTotales;
 namespace platform::ui { class DialogService; }
 namespace pagos { class PantallaCobro; }
@@ -500,6 +501,10 @@ public:
 
 private:
     FinCarga finCarga_ = FinCarga::SinDocumento;
+
+public:
+    // ---- coupon books and claims: the bonus-coupon query the coupon load shows (none: nothing is picked)
+    std::function<std::unique_ptr<DialogoConsultaBonos>()> dialogoBonos;
 
 public:
     // Whether the cashier may leave the voucher under way, as the cancel and
