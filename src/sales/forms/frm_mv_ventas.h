@@ -504,6 +504,14 @@ public:
     void CreaMenuSincro();
     void MnuCierreDiario_Click();
 
+    // ---- consignment commission (frm_mv_ventas_pendientes.cpp): the
+    // "Recalcular" button over row 4 of the other-concepts grid, shown while
+    // the voucher carries the commission line
+    QPushButton* cmdRecalComision = nullptr;
+    void CreaBotonComision();
+    void cmdRecalComision_Click();
+    void MuestraComision();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

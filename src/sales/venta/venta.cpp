@@ -1598,6 +1598,18 @@ Resultado Venta::cargaPendiente(int boton)
         CambiosVenta::todo());
 }
 
+Resultado Venta::recalculaComision()
+{
+    return ejecuta(
+        [&] {
+            if (cpte_.RecalculaComisionConsignacion())
+                return true;
+            registro_->ultimo = QStringLiteral("La cuarta fila debe ser la de comisión.");
+            return false;
+        },
+        CambiosVenta::todo());
+}
+
 // ---------------------------------------------------------------------------
 // The currency list
 
