@@ -118,35 +118,47 @@ bool CargaPendiente::CargaBonosPendientes()
     if (numeros.isEmpty())
         return false;
 
-    c_.vista().InicializaGrillas(QString());
+    // Laid out for the voucher's own type: no type row answers an empty one.
+    c_.vista().InicializaGrillas(c_.FNTC());
     double piva = 0, pivarec = 0;
     TasasIvaVentas(s, piva, pivarec);
     const QString condicion = c_.texto(QStringLiteral("condicioniva"));
 
-    platform::db::Recordset rs;
-    s.gDB().AbrirRecordset(QString(QStringLiteral("select * from v_mv_bonos where idbono IN(") + numeros.join(u',')
-                                   + QStringLiteral(")")),
-                           rs);
-    if (rs.State() == 0 || rs.Eof()) {
+    // The books are read first, then written one by one: each line's check
+    // reads the database itself.
+    struct LibroBonos {
+        QString cuenta, detalle, tipo, numero;
+        Currency total;
+    };
+    std::vector<LibroBonos> libros;
+    {
+        platform::db::Recordset rs;
+        s.gDB().AbrirRecordset(QString(QStringLiteral("select * from v_mv_bonos where idbono IN(") + numeros.join(u',')
+                                       + QStringLiteral(")")),
+                               rs);
+        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+            libros.push_back({campoCargaOtros(u, rs, "CUENTACREDITO"),
+                              QStringLiteral("Por emision Bonos Nro ") + textoCampoCargaOtros(rs, "Desde")
+                                  + QStringLiteral(" Hasta ") + textoCampoCargaOtros(rs, "Hasta")
+                                  + QStringLiteral(" Fecha: ") + textoCampoCargaOtros(rs, "FechaCarga")
+                                  + QStringLiteral(" $ ") + textoCampoCargaOtros(rs, "Unitario") + QStringLiteral(" c/u"),
+                              campoCargaOtros(u, rs, "IdTipoBono"), campoCargaOtros(u, rs, "IdBono"),
+                              importeCargaOtros(rs, "Total")});
         s.gDB().CierraRecordset(rs);
-        return true;
     }
+    if (libros.empty())
+        return true;
     c_.pantalla.SolapaActual = 2;
     platform::FlexGridModel& g = c_.MSFlexGrid3;
-    for (; !rs.Eof(); rs.MoveNext()) {
+    for (const LibroBonos& l : libros) {
         const int fila = g.Rows() - 1;
         g.setCurrentCell(fila, ColOtros::ImporteSinIva);
-        g.setTextMatrix(fila, ColOtros::Cuenta, campoCargaOtros(u, rs, "CUENTACREDITO"));
-        g.setTextMatrix(fila, ColOtros::Detalle,
-                        QStringLiteral("Por emision Bonos Nro ") + textoCampoCargaOtros(rs, "Desde")
-                            + QStringLiteral(" Hasta ") + textoCampoCargaOtros(rs, "Hasta") + QStringLiteral(" Fecha: ")
-                            + textoCampoCargaOtros(rs, "FechaCarga") + QStringLiteral(" $ ")
-                            + textoCampoCargaOtros(rs, "Unitario") + QStringLiteral(" c/u"));
-        const Currency neto = ImporteSinIvaIncluido(importeCargaOtros(rs, "Total"), piva, pivarec, condicion);
-        const QString importe = formateaImporteCarga(neto);
+        g.setTextMatrix(fila, ColOtros::Cuenta, l.cuenta);
+        g.setTextMatrix(fila, ColOtros::Detalle, l.detalle);
+        const QString importe = formateaImporteCarga(ImporteSinIvaIncluido(l.total, piva, pivarec, condicion));
         g.setTextMatrix(fila, ColOtros::ImporteSinIva, importe);
-        g.setTextMatrix(fila, ColOtros::TipoLinea, campoCargaOtros(u, rs, "IdTipoBono"));
-        g.setTextMatrix(fila, ColOtros::IdBono, campoCargaOtros(u, rs, "IdBono"));
+        g.setTextMatrix(fila, ColOtros::TipoLinea, l.tipo);
+        g.setTextMatrix(fila, ColOtros::IdBono, l.numero);
         c_.txtEdit3.Text = importe;
         c_.txtEdit3.DataField = QStringLiteral("OCImporteSinIva");
         c_.txtEdit3.Tag.clear();
@@ -155,7 +167,6 @@ bool CargaPendiente::CargaBonosPendientes()
         c_.mControlActivo = nullptr;
         g.setRows(g.Rows() + 1);
     }
-    s.gDB().CierraRecordset(rs);
     return true;
 }
 
