@@ -44,6 +44,7 @@ bool ComprobanteVenta::RecalculaComisionConsignacion()
     if (g.Rows() < 5)
         g.setRows(5);
     pantalla.cmdRecalComisionVisible = true;
+    pantalla.SolapaVisible[2] = true;
 
     // 4. The totals as they stand, without the totals screen.
     clsTotales& t = totales();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTabWidget>
 
 void FrmMvVentas::ConectaCargaPendientes()
 {
@@ -69,4 +70,7 @@ void FrmMvVentas::CargaPendiente(int boton)
     // The sale repaints the window from its notification; a refusal was
     // already shown to the cashier.
     venta->cargaPendiente(boton);
+    // Coupon books and claims land on the other-concepts tab: it comes to the front.
+    if ((boton == 5 || boton == 6) && cpte.pantalla.SolapaActual == 2 && SSTab1->isTabVisible(2))
+        SSTab1->setCurrentIndex(2);
 }

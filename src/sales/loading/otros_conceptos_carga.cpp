@@ -148,6 +148,8 @@ bool CargaPendiente::CargaBonosPendientes()
     }
     if (libros.empty())
         return true;
+    // The lines go to the other-concepts tab, shown even where the type hides it.
+    c_.pantalla.SolapaVisible[2] = true;
     c_.pantalla.SolapaActual = 2;
     platform::FlexGridModel& g = c_.MSFlexGrid3;
     for (const LibroBonos& l : libros) {
@@ -200,6 +202,8 @@ void CargaPendiente::CargaMutualesAFacturar()
     Lib_ClsCons3& consulta = ModGlobal::gConsulta();
     consulta.CampoDevuelto = QStringLiteral("Id");
     consulta.Checks = true;
+    // The lines go to the other-concepts tab, shown even where the type hides it.
+    c_.pantalla.SolapaVisible[2] = true;
     c_.pantalla.SolapaActual = 2;
     QString clave, campo, opcional, defecto;
     QString where = QStringLiteral(" (FACTURA IS NULL OR FACTURA='') AND CUENTA='")
