@@ -180,6 +180,11 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
         g.setTextMatrix(fila, CA::Cantidad, valor);
         g.setTextMatrix(fila, CA::CantidadBase, g.TextMatrix(fila, CA::Cantidad));
         totalizaLineaArticulo(cpte);
+
+        // A new order note: another of today's orders may already ask for the article.
+        if (!cpte.mValidacionMasiva && !cpte.mCargandoDetalle && !cpte.mModificandoPedido && !cpte.mModificacionPedidos
+            && sameText(cpte.FNTC().trimmed(), QStringLiteral("NP")))
+            cpte.PreguntaCantidadPedido(valor);
     }
 
     if (!cpte.CalculaMedidasMaderera(false))

@@ -790,6 +790,44 @@ public:
     // GRABAR stopped because the commission row was taken by another concept.
     bool mComisionRechazada = false;
 
+    // ---- two tills on one database
+    // Set by the save when, holding the database, it found this voucher's number
+    // stored by another till and took the next free one itself: the command tells
+    // the cashier the number assigned. Cleared by the command before each save.
+    bool NumeroReasignado = false;
+    // Numbers changed that way or by a renumbering since the screen loaded.
+    int mRenumeraciones = 0;
+
+    // ---- changing a stored delivery note or order note (modificacion_cpte.cpp)
+    // A stored order note named by the header's key, loaded back: grids,
+    // account (validated) and the header locked, detail entry on. When other
+    // vouchers (trips aside) apply it, `mensaje` lists them and the cashier is
+    // told it can only be viewed. An order the key does not name loads nothing.
+    void ValidacionesNotasPedidos(QString& mensaje);
+    // The invoice a credit note refers to: it exists, is not voided, is the
+    // header customer's and is worth at least the voucher's total. A refusal
+    // sets mHayError and leaves its reason in `mensaje` (the last one when
+    // several checks fail); LrcsTemp is left on the invoice's row.
+    void ValidacionesFactura(QString& mensaje, QString& AP_Sucursal, QString& AP_Numero, QString& AP_Letra,
+                             platform::db::Recordset& LrcsTemp);
+    // The query of today's order notes of this business unit, not prepared,
+    // voided or finished, that hold the article of the current article line:
+    // line id, order key and quantity.
+    QString SentenciaSQL1();
+    // Why the stored voucher of the key may not be changed in the start mode
+    // ("El Comprobante ya fue Facturado... "…); empty when it may. Reads only.
+    QString MotivoRemitoNoModificable(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                      const QString& Letra);
+    QString MotivoPedidoNoModificable(const QString& TC, const QString& Sucursal, const QString& Numero,
+                                      const QString& Letra);
+    // The stored voucher of the key loaded into the grids and the header to be
+    // changed and saved again under the same key.
+    void CargaCpteAModificar(const QString& TC, const QString& SucNroLetra);
+    // A new order note's article line: another of today's unprepared order
+    // notes already asks for the article; the cashier may change that order's
+    // quantity to the one typed.
+    void PreguntaCantidadPedido(const QString& cantidad);
+
 private:
     DB_Dll& db() const;
     void caminoFallo(ValidacionCampo& v);

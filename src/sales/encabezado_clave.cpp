@@ -228,8 +228,16 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!encontrado) {
         if (cpte.mModificacionRemitos || cpte.mModificacionPedidos)
             return rechaza(cpte, v, QStringLiteral("El Comprobante no existe!!!"));
-        if (ast::ObtieneCuentaClienteAsiento(tc, sucursal, numero, letra))
+        if (ast::ObtieneCuentaClienteAsiento(tc, sucursal, numero, letra)) {
+            // At the save's check the number was free when it was shown: an entry
+            // under it now is another till's, and the voucher takes the next number
+            // as it does when the key itself is found stored.
+            if (cpte.mValidacionMasiva && !cpte.mModificandoPedido) {
+                cpte.AsignarNumeroComprobante(true);
+                return acepta();
+            }
             return rechaza(cpte, v, MsgYaCargado);
+        }
         return acepta();
     }
 
@@ -270,22 +278,49 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
         }
     }
 
-    // Loading a stored order note or a voucher to modify comes with the
-    // loaders; until then such a key is refused like any stored voucher.
-    if (sameText(tc, QStringLiteral("NP")) && !cpte.mValidacionMasiva)
-        return rechaza(cpte, v, MsgYaCargado);
+    const bool pedido = sameText(tc, QStringLiteral("NP"));
+    if (pedido && !cpte.mValidacionMasiva) {
+        // A stored order note: the cashier sees it again. To change it, the
+        // warehouse must not be preparing it and nothing may have taken it up;
+        // that is decided before it is loaded, so a refused one leaves the
+        // screen as it was.
+        if (cpte.mModificacionPedidos) {
+            const QString motivo = cpte.MotivoPedidoNoModificable(tc, sucursal, numero, letra);
+            if (!motivo.isEmpty())
+                return rechaza(cpte, v, motivo);
+            cpte.mModificandoPedido = true;
+            cpte.CargaCpteAModificar(tc, idComprobante);
+        } else {
+            cpte.mModificandoPedido = true;
+            QString mensaje;
+            cpte.ValidacionesNotasPedidos(mensaje);
+        }
+        return acepta();
+    }
     if (cpte.PEnControladorFiscal)
         return rechaza(cpte, v,
                        QStringLiteral("El Comprobante ya fue Cargado!, si está utilizando un Controlador Fiscal, deberá "
                                       "Eliminar (Desde el Menú utilidades) el Comprobante ")
                            + tc + QStringLiteral(" ") + (sucursal + numero + letra).trimmed());
-    if (cpte.mModificacionRemitos || cpte.mModificacionPedidos)
+    if (!cpte.mModificacionRemitos && !cpte.mModificacionPedidos) {
+        // The pre-save pass meets a voucher stored under this key meanwhile:
+        // the voucher being saved takes the next free number.
+        if (cpte.mValidacionMasiva && !cpte.mModificandoPedido) {
+            cpte.AsignarNumeroComprobante(true);
+            return acepta();
+        }
         return rechaza(cpte, v, MsgYaCargado);
-    if (cpte.mValidacionMasiva && !cpte.mModificandoPedido) {
-        cpte.AsignarNumeroComprobante(true);
-        return acepta();
     }
-    return rechaza(cpte, v, MsgYaCargado);
+    // The voucher being changed is the stored one: the pre-save pass keeps its
+    // key (a new number would store a second copy) and checks again that
+    // nothing took it up meanwhile.
+    const QString motivo = cpte.mModificacionRemitos ? cpte.MotivoRemitoNoModificable(tc, sucursal, numero, letra)
+                                                     : cpte.MotivoPedidoNoModificable(tc, sucursal, numero, letra);
+    if (!motivo.isEmpty())
+        return rechaza(cpte, v, motivo);
+    if (!cpte.mValidacionMasiva)
+        cpte.CargaCpteAModificar(tc, idComprobante);
+    return acepta();
 }
 
 FinRegla ReglaMotivoVenta(ComprobanteVenta& cpte, ValidacionCampo& v)

@@ -378,11 +378,21 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                 cierre(FinGrabar::PrecioForzado);
                 return false;
             }
+            NumeroReasignado = false;
             if (!pasoGrabacion()) {
                 cierre(FinGrabar::MaximoTique);
                 return false;
             }
+            // The save, holding the database, found the number taken and took the
+            // next one itself: the cashier is told, as after a renumbering.
+            if (NumeroReasignado && !Renumerar) {
+                NumeroReasignado = false;
+                ++mRenumeraciones;
+                numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
+                                 + texto(QStringLiteral("LETRA"));
+            }
             if (Renumerar) {
+                ++mRenumeraciones;
                 AsignarNumeroComprobante(true);
                 Renumerar = false;
                 mHayError = false;

@@ -1,6 +1,6 @@
 #include "sync/archivos_recepcion.h"
 
-#include "platform/basic/cp1252.h"
+#include "platform/os/ansi_text_file.h"
 #include "platform/os/win_path.h"
 #include "platform/ui/ui_pump.h"
 
@@ -49,19 +49,7 @@ const std::vector<TablaRegistrada>& TablasARegistrar()
 bool CrearArchivo(const QString& Ruta, const QString& Dato, bool NoAgrega)
 {
     const QString ruta = platform::os::WinPath(Ruta);
-    bool escrito = false;
-    if (!ruta.isEmpty()) {
-        QFile f(ruta);
-        const QIODevice::OpenMode modo = NoAgrega ? (QIODevice::WriteOnly | QIODevice::Truncate)
-                                                  : (QIODevice::WriteOnly | QIODevice::Append);
-        if (f.open(modo)) {
-            const QByteArray linea = platform::cp1252::encode(Dato) + QByteArrayLiteral("\r\n");
-            escrito = f.write(linea) == linea.size();
-            escrito = f.flush() && escrito;
-            f.close();
-            escrito = escrito && f.error() == QFileDevice::NoError;
-        }
-    }
+    const bool escrito = !ruta.isEmpty() && platform::os::writeAnsiLine(ruta, Dato, NoAgrega);
     // A long script is written line by line; the screen repaints meanwhile.
     platform::ui::UiPump::processPending();
     return escrito;

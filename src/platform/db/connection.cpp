@@ -108,6 +108,13 @@ void Connection::setClock(std::function<QDateTime()> clock)
         core_->provider->applySettings(core_->settings);
 }
 
+void Connection::setBusyNotice(std::function<void(int waitedMs, int limitMs)> notice)
+{
+    core_->settings.busyNotice = std::move(notice);
+    if (core_->provider)
+        core_->provider->applySettings(core_->settings);
+}
+
 void Connection::setDefaultDatabase(const QString& name)
 {
     if (!core_->usable())
@@ -123,6 +130,7 @@ void Connection::setDefaultDatabase(const QString& name)
 ExecResult Connection::Execute(const QString& text, int options)
 {
     ExecResult r;
+    core_->beginStatement();
     if (!core_->usable()) {
         r.ok = false;
         return r;

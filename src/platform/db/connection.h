@@ -5,7 +5,10 @@
 //
 // Errors: Open raises a VbError (number = the first error's ADO number) after
 // filling Errors, as ADO does. Execute never raises: it fills Errors and returns
-// ok = false. A clean operation leaves Errors as an earlier one left it.
+// ok = false. Errors belong to the statement that raised them: every statement
+// (Execute, a recordset's or a reader's open) starts with an empty collection, so
+// a caller that judges its batch by the collection never sees an earlier,
+// already handled failure; what a statement reports stays until the next one.
 
 #include "platform/db/ado.h"
 #include "platform/db/db_error.h"
@@ -40,6 +43,8 @@ struct ConnectionCore {
 
     // Checks before any SQL: closed connection (3709), injected faults. Fills errors on failure.
     bool usable();
+    // A statement starts: the errors of the one before are not its own.
+    void beginStatement() { errors.Clear(); }
     // Replaces the collection when the operation reported anything.
     void report(const std::vector<DbError>& errs) { if (!errs.empty()) errors.replace(errs); }
     void fail(const DbError& e) { errors.replace({e}); }
@@ -96,6 +101,9 @@ public:
 
     // Tests: getdate()'s clock, and injected faults.
     void setClock(std::function<QDateTime()> clock);
+    // Who is told while a statement waits for another connection's lock
+    // (ConnectionSettings::busyNotice); empty: nobody.
+    void setBusyNotice(std::function<void(int waitedMs, int limitMs)> notice);
     void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }
 
     const std::shared_ptr<ConnectionCore>& core() const { return core_; }

@@ -63,6 +63,15 @@ DbError timeoutError()
     return e;
 }
 
+DbError busyError(int seconds)
+{
+    DbError e = timeoutError();
+    e.Description = QStringLiteral("La base de datos está ocupada por otra terminal: se esperaron %1 segundos sin "
+                                   "que la liberara. Vuelva a intentarlo en unos instantes.")
+                        .arg(seconds);
+    return e;
+}
+
 DbError layerError(std::int32_t number, const QString& description)
 {
     DbError e;

@@ -2,7 +2,7 @@
 // The connection's error collection, as ADO's: each error carries the ADO number
 // (an HRESULT, kept as a signed 32-bit value like VB's Err.Number), the server's
 // native number, the SQL state, a Spanish description and the source. An
-// operation that reports errors replaces the collection; a clean one leaves it.
+// operation that reports errors replaces the collection; the connection empties it when a statement starts.
 //
 // How the layer reports errors, everywhere below the ADO surface: a failure is a
 // value, never an exception. An operation that can fail reports through an Outcome
@@ -56,6 +56,9 @@ DbError serverError(std::int32_t nativeError, const QString& description);
 DbError lostConnectionError(const QString& detail);
 // The command time-out (HYT00).
 DbError timeoutError();
+// The time-out of a statement that waited `seconds` for another connection to let the
+// database go: the time-out's numbers, and a description that tells the cashier why.
+DbError busyError(int seconds);
 // An error of the layer itself (3709, 3219 …) with no native number.
 DbError layerError(std::int32_t number, const QString& description);
 

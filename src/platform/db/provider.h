@@ -22,6 +22,11 @@ struct ConnectionSettings {
     int isolationLevel = 4096;
     // Clock of getdate(); the system clock when empty. Tests fix it.
     std::function<QDateTime()> clock;
+    // Told while a statement waits for another connection (another till) to let the
+    // database go: the milliseconds waited so far and the most it will wait; once more
+    // with -1 when that wait is over, whatever its outcome. A window shows a notice
+    // from it, so that a busy database never looks like a frozen screen.
+    std::function<void(int waitedMs, int limitMs)> busyNotice;
 };
 
 struct ExecOutcome : Outcome {

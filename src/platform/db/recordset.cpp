@@ -200,6 +200,7 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
     if (open_)
         raise(hr::ObjectOpen, QStringLiteral("No se permite realizar la operación si el objeto está abierto."));
     auto core = connection.core();
+    core->beginStatement();
     if (!core->usable())
         raiseFromConnection_(core);
     const bool updatable = lockType != ado::adLockReadOnly && lockType != ado::adLockUnspecified;

@@ -11,6 +11,7 @@ RowReader::RowReader(const QString& text, Connection& connection) : core_(connec
         raiseFirstError(core_->errors, {},
                         VbError(hr::Fail, QStringLiteral("Error no especificado."), QStringLiteral("ADODB.Recordset")));
     };
+    core_->beginStatement();
     if (!core_->usable())
         fallo();
     Outcome out;

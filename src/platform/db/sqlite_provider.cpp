@@ -503,6 +503,7 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
     if (!db_)
         return out;
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
+    installBusyWait();
     readCache_.attach(db_, &catalogue_);
     refreshCatalogue();
     return out;
@@ -527,8 +528,7 @@ void SqliteProvider::applySettings(const ConnectionSettings& settings)
 {
     settings_ = settings;
     state_.clock = settings.clock;
-    if (db_)
-        sqlite3_busy_timeout(db_, busyMilliseconds(settings.commandTimeout));
+    installBusyWait();
 }
 
 Outcome SqliteProvider::useDatabase(const QString& name)
@@ -550,6 +550,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
         sqlite3_close_v2(db_);
     db_ = db;
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
+    installBusyWait();
     readCache_.attach(db_, &catalogue_);
     state_ = keep;
     state_.tranCount = 0;
@@ -1004,7 +1005,7 @@ DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* 
             return serverError(1205, QStringLiteral("La transacción (id. de proceso %1) quedó en interbloqueo con otro "
                                                     "proceso y fue elegida como sujeto del interbloqueo. Ejecute de nuevo "
                                                     "la transacción.").arg(reinterpret_cast<quintptr>(db_) % 1000));
-        return timeoutError();
+        return busyError(busyWaitedSeconds_ > 0 ? busyWaitedSeconds_ : settings_.commandTimeout);
     case SQLITE_INTERRUPT:
         return timeoutError();
     case SQLITE_CANTOPEN:
@@ -1055,14 +1056,62 @@ int SqliteProvider::progress(void* self)
     return p->deadlineMs_ > 0 && nowMs() > p->deadlineMs_ ? 1 : 0;
 }
 
+void SqliteProvider::installBusyWait()
+{
+    if (db_)
+        sqlite3_busy_handler(db_, &SqliteProvider::busyWait, this);
+}
+
+int SqliteProvider::busyWait(void* self, int count)
+{
+    auto* p = static_cast<SqliteProvider*>(self);
+    const std::int64_t now = nowMs();
+    if (count == 0) {
+        p->busyStartMs_ = now;
+        p->busyLastNoticeMs_ = now;
+        p->busyWaitedSeconds_ = 0;
+    }
+    const int limit = busyMilliseconds(p->settings_.commandTimeout);
+    const std::int64_t waited = now - p->busyStartMs_;
+    if (waited >= limit) {
+        p->busyWaitedSeconds_ = static_cast<int>((waited + 500) / 1000);
+        p->endBusyNotice();
+        return 0;
+    }
+    // A short wait (another till committing its sale) is not worth a notice; a
+    // longer one is told at once and then a few times a second, so a countdown
+    // can move.
+    constexpr std::int64_t kQuietMs = 150, kEveryMs = 250;
+    if (p->settings_.busyNotice && waited >= kQuietMs && (!p->busyNoticed_ || now - p->busyLastNoticeMs_ >= kEveryMs)) {
+        p->busyNoticed_ = true;
+        p->busyLastNoticeMs_ = now;
+        p->settings_.busyNotice(static_cast<int>(waited), limit);
+    }
+    sqlite3_sleep(static_cast<int>(std::min<std::int64_t>(count < 10 ? 2 : 15, limit - waited)));
+    return 1;
+}
+
+void SqliteProvider::endBusyNotice()
+{
+    if (!busyNoticed_)
+        return;
+    busyNoticed_ = false;
+    if (settings_.busyNotice)
+        settings_.busyNotice(-1, busyMilliseconds(settings_.commandTimeout));
+}
+
 ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)
 {
     RunContext ctx;
     deadlineMs_ = settings_.commandTimeout > 0 ? nowMs() + settings_.commandTimeout * 1000LL : 0;
     struct ClearDeadline {
-        std::int64_t& d;
-        ~ClearDeadline() { d = 0; }
-    } clearDeadline{deadlineMs_};
+        SqliteProvider& p;
+        ~ClearDeadline()
+        {
+            p.deadlineMs_ = 0;
+            p.endBusyNotice();
+        }
+    } clearDeadline{*this};
     ctx.updatable = updatable;
     if (!db_) {
         ctx.out.failed = true;

@@ -195,6 +195,17 @@ private:
     // Command time-out of the running call: statements that run past it are interrupted.
     std::int64_t deadlineMs_ = 0;
     static int progress(void* self);
+    // The wait for another connection's lock: SQLite asks busyWait again and again while
+    // the database is locked; it waits up to the command time-out, telling
+    // settings_.busyNotice as it goes, and then gives up (the statement fails busy).
+    static int busyWait(void* self, int count);
+    void installBusyWait();
+    // Tells the notice that the wait it was shown for is over.
+    void endBusyNotice();
+    std::int64_t busyStartMs_ = 0;
+    std::int64_t busyLastNoticeMs_ = 0;
+    bool busyNoticed_ = false;
+    int busyWaitedSeconds_ = 0;   // how long the last wait that gave up lasted
     // The stepped reads open on this connection: finalized before it closes or changes database.
     std::vector<SteppedRead*> steppedReads_;
     void endSteppedReads();

@@ -11,4 +11,9 @@ namespace platform::os {
 // line could not be written (logging writers must not fail their caller).
 bool appendAnsiLine(const QString& path, const QString& line);
 
+// Writes one line and its CR LF: the file made anew (an older content is
+// replaced) when `fresh`, else appended (the file is made when missing).
+// Never raises: false when the line could not be written whole.
+bool writeAnsiLine(const QString& path, const QString& line, bool fresh);
+
 } // namespace platform::os

@@ -4,6 +4,7 @@
 #include "platform/basic/locale_profile.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -65,9 +66,9 @@ struct Block {
 
 class Producer {
 public:
-    Producer(DataSource& data, const std::function<QString(const QString&)>& resolve, const QStringList& subreports,
+    Producer(DataSource& data, const std::function<Definition(const QString&)>& loadSub, const QStringList& subreports,
              const Formulas& formulas)
-        : data_(data), resolve_(resolve), subreports_(subreports), formulas_(formulas) {}
+        : data_(data), loadSub_(loadSub), subreports_(subreports), formulas_(formulas) {}
 
     // The blocks of a report over its rows. Page header and footer are the pager's.
     void produce(const Definition& def, const Rows& rows, std::vector<Block>& out, int depth)
@@ -246,7 +247,7 @@ private:
         if (depth >= 3)
             throw platform::VbError(platform::vberr::InvalidProperty,
                                     QStringLiteral("Los subinformes se anidan demasiado (%1).").arg(it.subreport));
-        const Definition sub = loadDefinition(resolve_(it.subreport));
+        const Definition sub = loadSub_(it.subreport);
         SqlCondition q = buildQuery(sub, {}, {});
         // Each link compares a field of the sub-report with this report's value in the current row.
         QString where;
@@ -281,7 +282,7 @@ private:
     }
 
     DataSource& data_;
-    const std::function<QString(const QString&)>& resolve_;
+    const std::function<Definition(const QString&)>& loadSub_;
     const QStringList& subreports_;
     const Formulas& formulas_;
 };
@@ -292,6 +293,72 @@ QSizeF paperMm(const QPageSize& size, QPageLayout::Orientation o)
     if (o == QPageLayout::Landscape)
         s.transpose();
     return s;
+}
+
+// A value as the snapshot keeps it for replay: its kind with a text that gives
+// the same value back (amounts to the ten-thousandth, dates to the second).
+QJsonValue typedJson(const platform::Variant& v)
+{
+    if (v.isNullOrEmpty())
+        return QJsonValue::Null;
+    if (v.isString())
+        return v.toText();
+    QJsonObject o;
+    o.insert(QStringLiteral("t"), int(v.type()));
+    switch (v.type()) {
+    case platform::VarType::Currency:
+        o.insert(QStringLiteral("v"), QString::number(v.toCurrency().raw()));
+        break;
+    case platform::VarType::Date:
+        o.insert(QStringLiteral("v"), v.toDateTime().toString(Qt::ISODateWithMs));
+        break;
+    case platform::VarType::Boolean:
+        o.insert(QStringLiteral("v"), v.toBool());
+        break;
+    case platform::VarType::Double:
+    case platform::VarType::Single:
+        o.insert(QStringLiteral("v"), v.toDouble());
+        break;
+    default:   // whole numbers and decimals: their exact text
+        o.insert(QStringLiteral("v"), v.toString());
+        break;
+    }
+    return o;
+}
+
+platform::Variant variantFromTypedJson(const QJsonValue& j)
+{
+    if (j.isNull() || j.isUndefined())
+        return platform::Variant::null();
+    if (j.isString())
+        return platform::Variant(j.toString());
+    const QJsonObject o = j.toObject();
+    const auto t = platform::VarType(o.value(QLatin1String("t")).toInt());
+    const QJsonValue v = o.value(QLatin1String("v"));
+    switch (t) {
+    case platform::VarType::Currency:
+        return platform::Variant(platform::Currency::fromRaw(v.toString().toLongLong()));
+    case platform::VarType::Date:
+        return platform::Variant(QDateTime::fromString(v.toString(), Qt::ISODateWithMs));
+    case platform::VarType::Boolean:
+        return platform::Variant(v.toBool());
+    case platform::VarType::Double:
+    case platform::VarType::Single:
+        return platform::Variant(v.toDouble());
+    case platform::VarType::Decimal: {
+        // The decimal's own text: an optional sign, digits and at most one point.
+        QString text = v.toString();
+        const bool negative = text.startsWith(u'-');
+        if (negative)
+            text.remove(0, 1);
+        const qsizetype point = text.indexOf(u'.');
+        const std::int64_t exponent = point < 0 ? 0 : -std::int64_t(text.size() - point - 1);
+        text.remove(u'.');
+        return platform::Variant(platform::Decimal::fromScientific(negative, text, exponent));
+    }
+    default:
+        return platform::Variant(std::int64_t(v.toString().toLongLong()));
+    }
 }
 
 QJsonValue toJson(const platform::Variant& v)
@@ -377,20 +444,15 @@ SqlCondition buildQuery(const Definition& def, const QString& selection, const Q
     return q;
 }
 
-Rendered Engine::run(const Request& request)
+namespace {
+
+// The pages of a definition over rows already read: groups, totals, sub-reports
+// and paging. Sub-reports read through `data` and load through `loadSub`.
+Rendered layOut(const Definition& def, const Rows& rows, const Formulas& formulas, DataSource& data,
+                const std::function<Definition(const QString&)>& loadSub, const QStringList& subreports)
 {
-    const Definition def = loadDefinition(request.file);
-    const SqlCondition q = buildQuery(def, request.selection, request.sortList);
-    const Rows rows = data_.query(q.sql, q.values);
-
-    // Definition defaults first, the caller's formulas after them: the last of a name wins.
-    Formulas formulas;
-    formulas.values = def.formulas;
-    for (const auto& f : request.formulas)
-        formulas.values.push_back(f);
-
     std::vector<Block> blocks;
-    Producer(data_, resolve_, request.subreports, formulas).produce(def, rows, blocks, 0);
+    Producer(data, loadSub, subreports, formulas).produce(def, rows, blocks, 0);
 
     Rendered out;
     out.title = def.title;
@@ -403,7 +465,7 @@ Rendered Engine::run(const Request& request)
     const double bodyTop = top + (def.pageHeader.present() ? def.pageHeader.height : 0);
     const double bodyBottom = bottom - (def.pageFooter.present() ? def.pageFooter.height : 0);
 
-    Producer fixed(data_, resolve_, request.subreports, formulas);
+    Producer fixed(data, loadSub, subreports, formulas);
     auto fixedBlock = [&](const Section& s, int pageNo, double y, Page& page) {
         if (!s.present())
             return;
@@ -459,6 +521,88 @@ Rendered Engine::run(const Request& request)
     }
     closePage();
 
+    return out;
+}
+
+// Every statement of a run with what it returned, so that a snapshot can lay the
+// report out again without the database.
+class RecordingSource : public DataSource {
+public:
+    explicit RecordingSource(DataSource& inner) : inner_(inner) {}
+    Rows query(const QString& sql, const std::vector<platform::Variant>& params) override
+    {
+        Rows r = inner_.query(sql, params);
+        QJsonObject q;
+        q.insert(QStringLiteral("sql"), sql);
+        q.insert(QStringLiteral("columns"), QJsonArray::fromStringList(r.columns));
+        QJsonArray rowArray;
+        for (const auto& row : r.values) {
+            QJsonArray a;
+            for (const auto& v : row)
+                a.append(typedJson(v));
+            rowArray.append(a);
+        }
+        q.insert(QStringLiteral("rows"), rowArray);
+        log.append(q);
+        return r;
+    }
+    QJsonArray log;
+
+private:
+    DataSource& inner_;
+};
+
+// Answers the statements of a run again, in the order the run asked them.
+class ReplaySource : public DataSource {
+public:
+    explicit ReplaySource(const QJsonArray& log) : log_(log) {}
+    Rows query(const QString& sql, const std::vector<platform::Variant>&) override
+    {
+        if (next_ >= log_.size() || log_.at(next_).toObject().value(QLatin1String("sql")).toString() != sql)
+            throw platform::VbError(platform::vberr::InvalidProperty,
+                                    QStringLiteral("La copia del reporte no guarda los datos que pide."),
+                                    QStringLiteral("Reportes"));
+        const QJsonObject q = log_.at(next_++).toObject();
+        Rows r;
+        for (const QJsonValue c : q.value(QLatin1String("columns")).toArray())
+            r.columns << c.toString();
+        for (const QJsonValue row : q.value(QLatin1String("rows")).toArray()) {
+            std::vector<platform::Variant> vals;
+            for (const QJsonValue v : row.toArray())
+                vals.push_back(variantFromTypedJson(v));
+            r.values.push_back(std::move(vals));
+        }
+        return r;
+    }
+
+private:
+    QJsonArray log_;
+    qsizetype next_ = 0;
+};
+
+} // namespace
+
+Rendered Engine::run(const Request& request)
+{
+    const Definition def = loadDefinition(request.file);
+    RecordingSource recorder(data_);
+    const SqlCondition q = buildQuery(def, request.selection, request.sortList);
+    const Rows rows = recorder.query(q.sql, q.values);
+
+    // Definition defaults first, the caller's formulas after them: the last of a name wins.
+    Formulas formulas;
+    formulas.values = def.formulas;
+    for (const auto& f : request.formulas)
+        formulas.values.push_back(f);
+
+    QJsonObject subDefs;
+    const std::function<Definition(const QString&)> loadSub = [&](const QString& name) {
+        Definition d = loadDefinition(resolve_(name));
+        subDefs.insert(name.toUpper(), d.json);
+        return d;
+    };
+    Rendered out = layOut(def, rows, formulas, recorder, loadSub, request.subreports);
+
     QJsonObject snap;
     snap.insert(QStringLiteral("format"), QStringLiteral("kq-report-snapshot/1"));
     snap.insert(QStringLiteral("definition"), def.json);
@@ -475,7 +619,48 @@ Rendered Engine::run(const Request& request)
     for (const auto& [k, v] : formulas.values)
         fo.insert(k, v);
     snap.insert(QStringLiteral("formulas"), fo);
+    snap.insert(QStringLiteral("subreports"), QJsonArray::fromStringList(request.subreports));
+    snap.insert(QStringLiteral("subreportDefinitions"), subDefs);
+    snap.insert(QStringLiteral("queries"), recorder.log);
     out.snapshot = snap;
+    return out;
+}
+
+
+Rendered renderSnapshot(const QByteArray& snapshot, const QString& origin)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(snapshot, &err);
+    const QJsonObject o = doc.object();
+    if (err.error != QJsonParseError::NoError || !doc.isObject()
+        || o.value(QLatin1String("format")).toString() != QLatin1String("kq-report-snapshot/1")
+        || !o.value(QLatin1String("queries")).isArray())
+        throw platform::VbError(platform::vberr::InvalidProperty,
+                                QStringLiteral("El archivo %1 no es una copia de reporte exportada.").arg(origin),
+                                QStringLiteral("Reportes"));
+    const Definition def =
+        parseDefinition(QJsonDocument(o.value(QLatin1String("definition")).toObject()).toJson(), origin);
+    ReplaySource replay(o.value(QLatin1String("queries")).toArray());
+    const SqlCondition first{o.value(QLatin1String("queries")).toArray().at(0).toObject().value(QLatin1String("sql")).toString(), {}};
+    const Rows rows = replay.query(first.sql, {});
+    Formulas formulas;
+    const QJsonObject fo = o.value(QLatin1String("formulas")).toObject();
+    for (auto it = fo.begin(); it != fo.end(); ++it)
+        formulas.values.emplace_back(it.key(), it.value().toString());
+    const QJsonObject subDefs = o.value(QLatin1String("subreportDefinitions")).toObject();
+    const std::function<Definition(const QString&)> loadSub = [&](const QString& name) {
+        const QJsonValue d = subDefs.value(name.toUpper());
+        if (!d.isObject())
+            throw platform::VbError(platform::vberr::InvalidProperty,
+                                    QStringLiteral("La copia del reporte no guarda el subinforme %1.").arg(name),
+                                    QStringLiteral("Reportes"));
+        return parseDefinition(QJsonDocument(d.toObject()).toJson(), name);
+    };
+    QStringList subreports;
+    for (const QJsonValue s : o.value(QLatin1String("subreports")).toArray())
+        subreports << s.toString();
+    Rendered out = layOut(def, rows, formulas, replay, loadSub, subreports);
+    out.snapshot = o;
     return out;
 }
 

@@ -74,4 +74,9 @@ private:
     std::function<QString(const QString&)> resolve_;
 };
 
+// Lays out again, without the database, a report exported as our snapshot (toSnapshot):
+// the same pages from the rows and formula values the run kept. Raises a VbError when
+// the text is no snapshot; `origin` names it in the message.
+Rendered renderSnapshot(const QByteArray& snapshot, const QString& origin);
+
 } // namespace platform::report

@@ -79,6 +79,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaMenuComprobante();
     CreaMenuBalanza();
     CreaMenuSincro();
+    CreaLectorYPublicidad();
     cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });

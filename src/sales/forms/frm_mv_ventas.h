@@ -21,13 +21,16 @@
 #include "sales/venta/venta.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class CuadroPublicidad;
 class DialogoConsultaComprobantes;
+class FrmConfigLector;
 class DialogoConsultaBonos;
 class FrmPesaje;
 class PantallaVentasBalanza;
@@ -511,6 +514,31 @@ public:
     void CreaBotonComision();
     void cmdRecalComision_Click();
     void MuestraComision();
+
+    // ---- the barcode reader's poll and the advertising band (frm_mv_ventas_lector.cpp)
+    // The "Operaciones" item "Configuración Lector de Codigo de Barras" and its
+    // dialog, made on first use.
+    QAction* MnuLectorBarras = nullptr;
+    std::shared_ptr<FrmConfigLector> frmConfigLector;
+    void MnuLectorBarras_Click();
+    // The advertising pictures, in the band below the voucher.
+    CuadroPublicidad* PicPublicidad = nullptr;
+    // Builds the item and the band and hands Timer1's ticks to the poll (constructor).
+    void CreaLectorYPublicidad();
+    // A tick: what the reader sent is held until a tick that brings nothing
+    // more, then entered as one code (into the password box while one is
+    // asked, else after what the code box holds, with Enter); then the next picture.
+    void Timer1_Timer();
+    // The advertising folder made when missing and its first or next picture shown.
+    void ActivaPublicidad();
+    void RefrescaPublicidad();
+    // One line and its CR LF into a file: made anew when NoAgrega, else
+    // appended. Nothing is told when it cannot be written.
+    static void CrearArchivo(const QString& Ruta, const QString& Dato, bool NoAgrega);
+    // The password box of the close and cancel commands while it is shown.
+    QPointer<QLineEdit> mCajaContrasenia;
+    QString mLecturaLector;          // what the reader sent since the last quiet tick
+    bool mEntrandoLectura = false;   // a scanned code is being entered
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -86,6 +86,7 @@ bool FrmMvVentas::CargaFormulario()
     auto& tienda = s.configuracion();
     const QString linea = LineaDeComandos();
     bool proforma = false;
+    ventas::CpteDeParametros cpteParametros;
 
     // Error trap: the form's error box; an answer other than Retry or Ignore
     // ends the load, and the program with it.
@@ -134,8 +135,8 @@ bool FrmMvVentas::CargaFormulario()
                 [&] { mModificaListaPrecios = ventas::ObtienePermisoListaPrecios(s.gDB(), s.gUsuarioLogeado); },
                 [&] { mVistaCuentas = QStringLiteral("VT_ClientesVs"); },
                 [&] {
-                    // The start mode of the command line (loan modes, order note, proforma).
-                    proforma = linea.contains(QLatin1String("@Proforma"), Qt::CaseInsensitive);
+                    // The modification of stored delivery notes or order notes.
+                    venta->leeModoInicio(s.gParametroAdicional);
                 },
                 [&] {
                     // Whether the voucher is sold on behalf of a third party
@@ -144,7 +145,10 @@ bool FrmMvVentas::CargaFormulario()
                     mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
                 },
                 [&] {
-                    // A source voucher named on the command line: loaded by its own set-up (hook).
+                    // A source voucher named on the command line.
+                    cpteParametros = ventas::LeeCpteDeParametros(linea);
+                    proforma = cpteParametros.proforma;
+                    venta->ponDesdeParametros(cpteParametros.completo());
                 },
                 [&] { venta->abreRecordset(); },
                 [&] {
@@ -176,9 +180,14 @@ bool FrmMvVentas::CargaFormulario()
                         venta->eligeMoneda(tienda.gUsaMultilesMonedas && n >= 1 && n <= cpte.CmbMoneda.size() ? n : 1);
                 },
                 [&] { PctPercepciones->setVisible(cfgSi("AGENTEDERETENCION")); },
-                [&] { SeleccionaTipoInicial(s.gParametroAdicional, proforma); },
                 [&] {
-                    // Loading the command line's source voucher: its own set-up (hook).
+                    // The proforma the command line asked for, before its source is copied.
+                    if (proforma)
+                        SeleccionaTipoInicial(QString(), true);
+                },
+                [&] {
+                    if (venta->desdeParametros())
+                        venta->cargaCpteDeParametros(cpteParametros, mFacturaNPPreparadas);
                 },
                 [&] { DatosUsuario(); },
                 [&] { ModGlobal::CargaParametrosFormulario(*this, QString(), QStringLiteral("ChkCodigoBarra")); },
@@ -194,7 +203,8 @@ bool FrmMvVentas::CargaFormulario()
                     // "LimiteMemFac": the sale reads it with its settings.
                 },
                 [&] {
-                    // Start modes acting on the type list and the bonus load: their own set-up (hook).
+                    // Start modes acting on the type list (the bonus load comes with its own set-up).
+                    SeleccionaTipoInicial(s.gParametroAdicional, false);
                 },
                 [&] {
                     mFacRMConsDefault = cfgSi("FacRMConsDefault");
@@ -218,9 +228,7 @@ bool FrmMvVentas::CargaFormulario()
                     std::int32_t pid = 0;
                     ModGlobal::MenuExes(QStringLiteral("SHELL:PORVELLI"), QString(), pid);
                 },
-                [&] {
-                    // ActivaPublicidad: with the advertising picture (hook).
-                },
+                [&] { ActivaPublicidad(); },
                 [&] { ConectaServidorCentral(linea); },
             });
     if (!r.leftOnError)

@@ -25,10 +25,12 @@ std::optional<QString> FrmMvVentas::PideClaveSupervisor()
     FrmInputContrasenia caja(this);
     caja.ImgCandado->show();
     iIngresarContra = true;
+    mCajaContrasenia = caja.txtfields;
     caja.txtfields->clear();
     caja.iAcepto = false;
     Session::actual().services.dialogs->showModal(caja, QStringLiteral("FrmInputContrasenia"));
     iIngresarContra = false;
+    mCajaContrasenia = nullptr;
     if (!caja.iAcepto)
         return std::nullopt;
     return caja.txtfields->text();

@@ -78,8 +78,10 @@ void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)
 {
     if (proforma)
         SeleccionaTC(cpte.ObtieneIndexTC(QStringLiteral("FP")));
-    const auto comodato = [&](const QString& titulo) {
-        venta->agregaEntradaTipo(titulo, QStringLiteral("RM"));
+    // A loan mode: the sale appends its delivery-note entry and takes the
+    // loan flags; the entry is chosen and the list locked on it.
+    const auto comodato = [&](const QString&) {
+        venta->aplicaModoComodato(modo);
         SeleccionaTC(CmbTC->count() - 1);
         CmbTC->setEnabled(false);
     };

@@ -139,9 +139,11 @@ private:
 // to invoice (the weighed unit switched in where the line view gives one),
 // and the lots and serials of its finished preparations appended. Lines
 // whose quantity, unit or unit amounts changed are totalled again.
+// With `quitaSinSaldo` (an order invoiced from the command line) a line with
+// nothing left to invoice is removed instead of kept at 0.
 void AjustaLineasPedido(ComprobanteVenta& cpte, const QString& TC, const QString& Clave, bool FacturaNPPreparadas,
                         const std::function<void(int fila)>& reingresaArticulo,
-                        const std::function<void()>& eventos);
+                        const std::function<void()>& eventos, bool quitaSinSaldo = false);
 
 // ---- coupon books, claims and the supplier's pending credit note
 

@@ -47,7 +47,8 @@ QString agregaListaPedido(const QString& celda, const QString& texto)
 } // namespace
 
 void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& Clave, bool FacturaNPPreparadas,
-                        const std::function<void(int fila)>& reingresaArticulo, const std::function<void()>& eventos)
+                        const std::function<void(int fila)>& reingresaArticulo, const std::function<void()>& eventos,
+                        bool quitaSinSaldo)
 {
     Session& s = c.sesion();
     DB_Dll& d = s.gDB();
@@ -84,7 +85,7 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
     std::set<int> cambiadas;
     // 3. Quantities still to invoice.
     {
-        const int n = g.Rows() - 1;
+        int n = g.Rows() - 1;
         for (int r = 1; r <= n; ++r) {
             if (eventos)
                 eventos();
@@ -111,6 +112,22 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
             const auto cel = [&](int col) { return g.TextMatrix(r, col); };
             const auto pon = [&](int col, const QString& t) { g.setTextMatrix(r, col, t); };
             const platform::Currency B = u.ValorMoneda(Q);
+            if (B.isZero() && quitaSinSaldo) {
+                // Nothing left to invoice: the line goes (the last one is emptied, a grid keeps one).
+                if (g.Rows() - g.FixedRows() > 1) {
+                    g.RemoveItem(r);
+                    --r;
+                    --n;
+                } else {
+                    for (int col = 0; col < g.Cols(); ++col)
+                        g.setTextMatrix(r, col, QString());
+                }
+                std::set<int> despues;
+                for (const int f : cambiadas)
+                    despues.insert(f > r ? f - 1 : f);
+                cambiadas.swap(despues);
+                continue;
+            }
             if (B.isZero()) {
                 pon(ColArticulos::Cantidad, QStringLiteral("0"));
                 pon(kColCantidadBasePedido, QStringLiteral("0"));

@@ -179,6 +179,11 @@ void GrabacionVenta::GeneraAsientoVenta()
     QString asiento;
     if (ast::ExisteAsiento(LineaAsiento.TC, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra, asiento)
         && !RegenerandoAsiento && !reemplazaEsteAsiento) {
+        // The entry found is another voucher's when that voucher holds this key: a
+        // till that took the number first. The voucher is numbered anew instead of
+        // being told it was already loaded, which it was not.
+        if (NumeroPropioTomado())
+            throw NumeroTomadoPorOtro{};
         MensajeAborto = QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento;
         AbortarGrabacion();
     }

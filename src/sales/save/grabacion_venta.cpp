@@ -224,6 +224,36 @@ Duplicado clasificaDuplicado(DB_Dll& d, const platform::db::Errors& errores, con
 
 GrabacionVenta::GrabacionVenta(ComprobanteVenta& form) : Form(form) {}
 
+bool GrabacionVenta::BorraPropio() const
+{
+    return Form.mModificacionRemitos || Form.mModificacionPedidos || !Form.SqlReemplazoCpte().isEmpty();
+}
+
+bool GrabacionVenta::NumeroPropioTomado()
+{
+    if (BorraPropio())
+        return false;
+    const QString clave =
+        (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO")) + Form.texto(QStringLiteral("LETRA")))
+            .trimmed();
+    QString tipo;
+    try {
+        tipo = Form.FNTC().trimmed();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (clave.isEmpty() || tipo.isEmpty())
+        return false;
+    DB_Dll& d = db();
+    platform::db::Recordset rs;
+    QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTE WHERE LTRIM(RTRIM(TC)) = '") + textoSql(tipo)
+                        + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(clave) + QStringLiteral("'");
+    d.AbrirRecordset(sql, rs);
+    const bool tomado = rs.State() == 1 && !rs.Eof() && rs[QStringLiteral("N")].Value().toText().toInt() > 0;
+    d.CierraRecordset(rs);
+    return tomado;
+}
+
 Session& GrabacionVenta::sesion() const { return Form.sesion(); }
 
 DB_Dll& GrabacionVenta::db() const { return sesion().gDB(); }
@@ -486,7 +516,53 @@ void GrabacionVenta::ActualizarDatos()
     };
     abreMemoriaCfg();
 
+    // The save's own transaction, opened before any number is read and held to the
+    // commit. Whatever way the save leaves, nothing of it stays open.
+    struct TransaccionDeGrabacion {
+        DB_Dll& d;
+        bool abierta = false;
+        ~TransaccionDeGrabacion()
+        {
+            if (!abierta || d.gCnn.transactionCount() == 0)
+                return;
+            try {
+                d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+            } catch (...) {
+            }
+        }
+    } transaccion{d};
+    // False: the database could not be had (another till holds it past the time-out),
+    // said to the cashier; nothing is written and the voucher stays on screen.
+    const auto abreTransaccion = [&]() -> bool {
+        transaccion.abierta = false;
+        if (!TransaccionAlComponer)
+            return true;
+        if (d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok) {
+            transaccion.abierta = true;
+            return true;
+        }
+        const platform::db::DbError e = d.gCnn.errors().Count() > 0
+                                            ? d.gCnn.errors().Item(0)
+                                            : platform::db::lostConnectionError(QString());
+        d.gCnn.errors().Clear();
+        s.msgBox(e.Number == platform::db::hr::Timeout ? e.Description
+                                                       : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description,
+                 mb::Critical | mb::OkOnly, kAvisoOperador);
+        Form.mHayError = true;
+        return false;
+    };
+
     try {
+        if (!abreTransaccion())
+            return;
+        // Holding the database, the voucher's number is checked first: another till
+        // may have stored it since it was shown. The next free number is taken now,
+        // while no other till can take it, and the command tells the cashier.
+        if (TransaccionAlComponer && NumeroPropioTomado()) {
+            Form.AsignarNumeroComprobante(true);
+            Form.NumeroReasignado = true;
+        }
+
         // 1. Pre-save steps: checks, header values, the batch started.
         if (!compone({paso([&] { PasosPrevios(); })}))
             return;
@@ -498,6 +574,15 @@ void GrabacionVenta::ActualizarDatos()
         for (int intento = 0; !confirmada; ++intento) {
             if (intento > 0) {
                 inicio.devuelve(*this);
+                if (!abreTransaccion())
+                    return;
+                // The number the pre-save steps settled cannot change now: taken
+                // meanwhile, the command numbers the voucher anew.
+                if (TransaccionAlComponer && NumeroPropioTomado()) {
+                    Form.Renumerar = true;
+                    Form.mHayError = true;
+                    return;
+                }
                 abreMemoriaCfg();
             }
             marcas.clear();
@@ -634,8 +719,7 @@ void GrabacionVenta::ActualizarDatos()
             // The voucher's own key as the header row stores it; TC is moved to
             // the numbering type while composing.
             const QString tcPropio = tcCabecera;
-            const bool borraPropio =
-                Form.mModificacionRemitos || Form.mModificacionPedidos || !Form.SqlReemplazoCpte().isEmpty();
+            const bool borraPropio = BorraPropio();
             const auto deshace = [&] {
                 d.gCnn.errors().Clear();
                 if (d.gCnn.transactionCount() > 0)
@@ -685,6 +769,10 @@ void GrabacionVenta::ActualizarDatos()
                     return;
                 } else {
                     d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+                    // The batch's own transaction sits inside the save's: the save's
+                    // commit is the one that stores the voucher.
+                    if (d.gCnn.errors().Count() == 0 && transaccion.abierta && d.gCnn.transactionCount() > 0)
+                        d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
                     if (d.gCnn.errors().Count() > 0) {
                         const platform::db::DbError e = d.gCnn.errors().Item(0);
                         // A commit the server refused leaves the transaction open;
@@ -771,10 +859,18 @@ void GrabacionVenta::ActualizarDatos()
         Form.mHayError = true;
     } catch (const GrabacionAbortada&) {
         // The exit has shown its message and raised HayError; nothing ran.
-        if (EnTransaccion && d.gCnn.transactionCount() > 0) {
+        if ((EnTransaccion || transaccion.abierta) && d.gCnn.transactionCount() > 0)
             d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-            EnTransaccion = false;
-        }
+        EnTransaccion = false;
+    } catch (const NumeroTomadoPorOtro&) {
+        // Another voucher holds this number (its entry is in the books): nothing of
+        // the batch ran; the command numbers the voucher anew and saves again.
+        if (d.gCnn.transactionCount() > 0)
+            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        EnTransaccion = false;
+        d.gCnn.errors().Clear();
+        Form.Renumerar = true;
+        Form.mHayError = true;
     }
 }
 

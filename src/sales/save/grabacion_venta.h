@@ -32,6 +32,10 @@ class ComprobanteVenta;
 
 // Thrown by AbortarGrabacion: the save ends at once, nothing of the batch runs.
 struct GrabacionAbortada {};
+// Thrown by a step that finds this voucher's number used by another voucher
+// (its entry already in the books): the save ends with nothing stored and asks
+// the command for a new number, without a message.
+struct NumeroTomadoPorOtro {};
 
 class GrabacionVenta {
 public:
@@ -134,6 +138,21 @@ public:
     // joined, right before it runs; empty in the program. Tests use it to play
     // another terminal that takes a number meanwhile.
     std::function<void(int Intento)> AntesDeEjecutar;
+
+    // ---- two tills on one database
+    // The save's transaction is opened before the first number of the voucher is
+    // read (the voucher's own, then entry, receipt, stock, lot and trip numbers
+    // while composing) and holds the database until the commit: on the embedded
+    // engine that is the write lock, so two tills never read the same number.
+    // False plays an engine whose transaction lets other terminals write while
+    // the batch is composed (tests of the collisions such an engine can meet).
+    bool TransaccionAlComponer = true;
+    // Whether this voucher's key is stored by another voucher: never for a
+    // voucher that replaces or edits its own stored row.
+    bool NumeroPropioTomado();
+    // Whether the batch deletes this voucher's stored rows first (an edited or
+    // replaced voucher): its own key then is no collision.
+    bool BorraPropio() const;
 
     // ---- pre-save steps (pre_grabacion.cpp)
     // Steps before the header row, in their order: number present, credit

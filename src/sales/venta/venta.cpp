@@ -323,6 +323,7 @@ void Venta::abre()
     // What the sales screen's load decides about the voucher, in its order.
     vista_->modificaListaPrecios = ObtienePermisoListaPrecios(s_.gDB(), s_.gUsuarioLogeado);
     cpte_.mCuentaYOrden = false;
+    AplicaModoModificacion(cpte_, LeeModoInicio(s_.gParametroAdicional));
     abreTablaFormulario();
     cargaTiposDeLaTienda();
     cargaMonedasDeLaTienda();
@@ -1687,6 +1688,102 @@ Resultado Venta::abandona()
         },
         CambiosVenta{});
     return r ? anula() : r;
+}
+
+} // namespace ventas
+
+// ---------------------------------------------------------------------------
+// Start modes and the voucher named on the command line
+
+namespace ventas {
+
+Resultado Venta::leeModoInicio(const QString& parametroAdicional)
+{
+    CambiosVenta c;
+    c.estado = true;
+    return ejecuta(
+        [&] {
+            AplicaModoModificacion(cpte_, LeeModoInicio(parametroAdicional));
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::aplicaModoComodato(const QString& parametroAdicional)
+{
+    CambiosVenta c;
+    c.encabezado = c.estado = true;
+    return ejecuta(
+        [&] {
+            const ModoInicio modo = LeeModoInicio(parametroAdicional);
+            if (!modo.enComodato)
+                return true;
+            cpte_.mEnComodato = true;
+            cpte_.mDevolucionEnComodato = modo.devolucionEnComodato;
+            cpte_.CmbTC << EntradaTipo(modo.devolucionEnComodato ? QStringLiteral("Remito Dev. Comodato")
+                                                                 : QStringLiteral("Remito Comodato"),
+                                       QStringLiteral("RM"));
+            return true;
+        },
+        c);
+}
+
+Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPreparados)
+{
+    return ejecuta(
+        [&] {
+            if (!p.completo())
+                return true;
+            cpte_.mCpteDesdeParametros = true;
+            const QString defecto = p.defectoDeForma();
+            if (!defecto.isEmpty()) {
+                s_.msgBox(defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
+                          QStringLiteral("Aviso al operador"));
+                return false;
+            }
+            CampoVenta* cuenta = cpte_.campo(QStringLiteral("CUENTA"));
+            if (!cuenta)
+                return false;
+            cuenta->Text = p.Cliente;
+            cpte_.mControlActivo = cuenta;
+            cpte_.CampoValida(*cuenta);
+            if (cpte_.mHayError)
+                return false;
+
+            const QString tc = p.TC.trimmed();
+            vista_->InicializaGrillas(cpte_.FNTC());
+            std::unique_ptr<platform::db::Recordset> leida;
+            std::int32_t reparto = 0;
+            QString letraDestino;
+            if (!cpte_.mCmnCptes().AsignarDatosComprobante(tc, p.clave(), QStringLiteral("0"), cpte_.MSFlexGrid1,
+                                                           cpte_.MSFlexGrid2, cpte_.MSFlexGrid3, true, &leida, false,
+                                                           QString(), reparto, false, QString(), QString(), letraDestino))
+                return false;
+            {
+                DB_Dll& d = s_.gDB();
+                platform::db::Recordset cabecera;
+                d.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
+                                     + DB_Dll::SQLTexto(p.clave()) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
+                                     + DB_Dll::SQLTexto(tc) + QStringLiteral("'")),
+                                 cabecera, &d.gCnn, 0, 1, -1, true);
+                if (cabecera.State() == 1 && !cabecera.Eof())
+                    cpte_.AsignaDatosEncabezadoCpte(cabecera);
+                if (cabecera.State() == 1)
+                    d.CierraRecordset(cabecera);
+            }
+            cpte_.pantalla.lblTC = tc;
+            if (tc.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0 && facturaPreparados) {
+                cpte_.mDetalleCargado = true;
+                AjustaLineasPedido(cpte_, tc, p.clave(), true, nullptr, eventosCarga, true);
+            }
+            cpte_.pantalla.lblTC = tc;
+            cpte_.ponTexto(QStringLiteral("AP_Sucursal"), p.Sucursal);
+            cpte_.ponTexto(QStringLiteral("AP_Numero"), p.Numero);
+            cpte_.ponTexto(QStringLiteral("AP_Letra"), p.Letra);
+            cpte_.RefrescaTotalCorriente();
+            return true;
+        },
+        CambiosVenta::todo());
 }
 
 } // namespace ventas

@@ -12,6 +12,7 @@
 #include "platform/basic/currency.h"
 #include "sales/comprobante_venta.h"
 #include "sales/loading/carga_pendiente.h"
+#include "sales/modos_inicio.h"
 #include "sales/navegacion_grilla.h"
 #include "sales/tipos_comprobante.h"
 
@@ -532,6 +533,24 @@ private:
     bool preguntaAbandono(const platform::Currency& total);
     // The currency list the shop offers, read by the sale's load.
     void cargaMonedasDeLaTienda();
+
+public:
+    // ---- start modes and the voucher named on the command line
+    // The start mode's modification of stored delivery notes or order notes
+    // (the sale's own load reads the session's mode); the type list is
+    // built for it afterwards.
+    Resultado leeModoInicio(const QString& parametroAdicional);
+    // A loan mode: its delivery-note entry ("Remito Comodato" or "Remito Dev.
+    // Comodato") appended and chosen, the loan flags set. Other modes change nothing.
+    Resultado aplicaModoComodato(const QString& parametroAdicional);
+    // The stored voucher named on the command line copied into this one: the
+    // customer validated first (a refused one loads nothing), the lines and
+    // header copied, `lblTC` and the applied-voucher boxes naming the source.
+    // An order note with `facturaPreparados` takes each line's quantity still
+    // to invoice (a line with none left goes) and its finished preparation's
+    // lots and serials. A key not of a stored key's form is refused with a
+    // message and not searched for.
+    Resultado cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPreparados);
 };
 
 } // namespace ventas

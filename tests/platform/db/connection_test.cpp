@@ -7,6 +7,7 @@
 #include "platform/db/sqlite_provider.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -104,7 +105,7 @@ TEST(Connection, StatementsOnAClosedConnectionGive3709WithoutRaising)
     EXPECT_EQ(cn.errors().Item(0).Number, 3709);
 }
 
-TEST(Connection, AFailedStatementReplacesTheErrorsAndACleanOneLeavesThem)
+TEST(Connection, AFailedStatementReplacesTheErrorsAndTheNextStatementStartsWithoutThem)
 {
     TestDatabase db;
     auto cn = db.open();
@@ -114,8 +115,15 @@ TEST(Connection, AFailedStatementReplacesTheErrorsAndACleanOneLeavesThem)
     EXPECT_EQ(cn->errors().Item(0).Number, hr::NoTable);
     EXPECT_EQ(cn->errors().Item(0).Source, QStringLiteral("SQLite"));
 
+    // An earlier, handled failure is not the next statement's: a caller judging a
+    // later batch by the collection must not see it.
     run(*cn, QStringLiteral("SELECT 1"));
-    EXPECT_EQ(natives(*cn), std::vector<int>{208});   // left as the earlier statement left them
+    EXPECT_EQ(natives(*cn), std::vector<int>{});
+    EXPECT_FALSE(cn->Execute(QStringLiteral("SELECT * FROM NO_EXISTE")).ok);
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT 1 AS UNO"), *cn);
+    EXPECT_EQ(natives(*cn), std::vector<int>{});
+    rs.Close();
 
     run(*cn, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad')"));
     EXPECT_FALSE(cn->Execute(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('un  ', 'otra')")).ok);
@@ -182,6 +190,47 @@ TEST(Connection, KeepsSqlServersTransactionCountAcrossCalls)
     EXPECT_EQ(natives(*cn), std::vector<int>{3902});
     EXPECT_FALSE(cn->Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok);
     EXPECT_EQ(natives(*cn), std::vector<int>{3903});
+}
+
+// Another till holds the write lock: a statement waits up to the command time-out,
+// telling who listens as it waits, then fails with a Spanish message that says why;
+// once the lock is let go the same statement runs.
+TEST(Connection, AStatementWaitsForAnotherConnectionsLockThenSaysTheDatabaseIsBusy)
+{
+    TestDatabase db;
+    auto otra = db.open();
+    auto cn = db.open();
+    cn->setCommandTimeout(1);
+    std::vector<int> avisos;
+    cn->setBusyNotice([&](int esperado, int limite) {
+        EXPECT_EQ(limite, 1000);
+        avisos.push_back(esperado);
+    });
+    run(*otra, QStringLiteral("BEGIN TRANSACTION"));
+    run(*otra, QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('M')"));
+
+    QElapsedTimer t;
+    t.start();
+    const QString alta = QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('K')");
+    EXPECT_FALSE(cn->Execute(alta).ok);
+    EXPECT_GE(t.elapsed(), 900);
+    ASSERT_EQ(cn->errors().Count(), 1);
+    EXPECT_EQ(cn->errors().Item(0).Number, hr::Timeout);
+    EXPECT_EQ(cn->errors().Item(0).Description,
+              QStringLiteral("La base de datos está ocupada por otra terminal: se esperaron 1 segundos sin que la "
+                             "liberara. Vuelva a intentarlo en unos instantes."));
+    // Told while it waited, then told the wait was over.
+    ASSERT_GE(avisos.size(), 2u);
+    EXPECT_GT(avisos.front(), 0);
+    EXPECT_EQ(avisos.back(), -1);
+    EXPECT_EQ(std::count(avisos.begin(), avisos.end(), -1), 1);
+
+    run(*otra, QStringLiteral("COMMIT TRANSACTION"));
+    avisos.clear();
+    EXPECT_TRUE(cn->Execute(alta).ok);
+    EXPECT_EQ(cn->errors().Count(), 0);
+    EXPECT_TRUE(avisos.empty());
+    EXPECT_EQ(dbtest::count(*cn, QStringLiteral("V_TA_UNIDAD")), 2);
 }
 
 TEST(Connection, BuildsAFreshDatabaseFromTheSchemaQuickly)

@@ -129,6 +129,9 @@ TEST_F(Numbers, AValueOutsideTheColumnsRangeIsRefusedAndNothingIsWritten)
         // An insert, and then a second statement of the batch that runs whatever the first did.
         const auto r = cn->Execute(QStringLiteral("INSERT INTO NT (ID, %1) VALUES (%2, %3) INSERT INTO NT (ID) VALUES (%4)")
                                        .arg(col).arg(id).arg(value).arg(id + 1));
+        // The errors are the statement's own: read before the next statement runs.
+        const std::vector<int> nativos = natives(*cn);
+        const QString estado = cn->errors().Count() > 0 ? cn->errors().Item(0).SQLState : QString();
         EXPECT_EQ(dbtest::count(*cn, QStringLiteral("NT"), QStringLiteral("ID = %1").arg(id + 1)), 1) << what.toStdString();
         if (c.native == 0) {
             EXPECT_TRUE(r.ok) << what.toStdString();
@@ -136,8 +139,8 @@ TEST_F(Numbers, AValueOutsideTheColumnsRangeIsRefusedAndNothingIsWritten)
                       QString::fromUtf8(c.stored)) << what.toStdString();
         } else {
             EXPECT_FALSE(r.ok) << what.toStdString();
-            EXPECT_EQ(natives(*cn), (std::vector<int>{c.native, 3621})) << what.toStdString();
-            EXPECT_EQ(cn->errors().Item(0).SQLState, QStringLiteral("22003")) << what.toStdString();
+            EXPECT_EQ(nativos, (std::vector<int>{c.native, 3621})) << what.toStdString();
+            EXPECT_EQ(estado, QStringLiteral("22003")) << what.toStdString();
             EXPECT_EQ(dbtest::count(*cn, QStringLiteral("NT"), QStringLiteral("ID = %1").arg(id)), 0) << what.toStdString();
             // The same value through an UPDATE leaves the row as it was.
             EXPECT_FALSE(cn->Execute(QStringLiteral("UPDATE NT SET %1 = %2 WHERE ID = 0").arg(col, value)).ok);

@@ -71,7 +71,9 @@ TEST_F(Atajos, TheOperationsMenuCarriesTheItemsWithTheirShortcuts)
                                   QStringLiteral("Salidas de Caja (Egresos)|Ctrl+P"),
                                   // F11 stays with the special-article search.
                                   QStringLiteral("Leer Balanza|"), QStringLiteral("Configuracion Balanza|"),
-                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R")}));
+                                  QStringLiteral("Recepcion Manual de Precios/Clientes|Ctrl+R"),
+                                  // The barcode reader's settings.
+                                  QStringLiteral("Configuración Lector de Codigo de Barras|")}));
 }
 
 TEST_F(Atajos, CreditNoteValidatesTheAccountAsItStands)

@@ -335,6 +335,9 @@ protected:
     {
         cv.mHayError = false;
         ventas::GrabacionVenta g(cv);
+        // Another terminal writes between the composition and the run: an engine
+        // whose save does not hold the database while composing.
+        g.TransaccionAlComponer = false;
         g.AntesDeEjecutar = [&](int intento) {
             ++intentos;
             const int numero = 900 + intento;

@@ -34,6 +34,9 @@ protected:
     {
         venta->preparaGrabacion = [this, otraTerminal](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
+            // The other terminal writes between the composition and the run: the
+            // engine's save must let it, as an engine without the early lock does.
+            g.TransaccionAlComponer = false;
             g.AntesDeEjecutar = [this, otraTerminal, &g](int intento) {
                 ++intentos;
                 otraTerminal(g, intento);
@@ -124,6 +127,9 @@ protected:
             g.ImprimeReporte = [this](const QString& tc, const QString& id) {
                 impresos << tc.trimmed() + u' ' + id;
             };
+            // A test playing another till between the composition and the run
+            // plays an engine whose save lets it write meanwhile.
+            g.TransaccionAlComponer = !antesDeEjecutar;
             g.AntesDeEjecutar = [this, &g](int intento) {
                 if (antesDeEjecutar)
                     antesDeEjecutar(g, intento);

@@ -62,6 +62,54 @@ protected:
         return true;
     }
 
+    // Two tills saving on the file at once, each killed at its own random moment
+    // after both announced a save. False when one could not start or stopped on its own.
+    bool corridaDobleMatada(std::mt19937& azar, QString& motivo)
+    {
+        QProcess cajas[2];
+        QByteArray salidas[2];
+        for (QProcess& p : cajas) {
+            p.setProcessChannelMode(QProcess::SeparateChannels);
+            p.start(QStringLiteral(PDV_GRABADOR_KILL9), {nueva->path()});
+        }
+        for (QProcess& p : cajas)
+            if (!p.waitForStarted(10000)) {
+                motivo = QStringLiteral("no arranca");
+                return false;
+            }
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!salidas[0].contains("G\n") || !salidas[1].contains("G\n")) {
+            for (int i = 0; i < 2; ++i) {
+                if (cajas[i].state() != QProcess::Running || reloj.elapsed() > 30000) {
+                    motivo = QString::fromLocal8Bit(salidas[i] + cajas[i].readAllStandardError());
+                    for (QProcess& p : cajas)
+                        p.kill(), p.waitForFinished(10000);
+                    return false;
+                }
+                cajas[i].waitForReadyRead(20);
+                salidas[i] += cajas[i].readAllStandardOutput();
+            }
+        }
+        std::uniform_int_distribution<int> demora(0, ventanaMicros);
+        const int primera = demora(azar), segunda = demora(azar);
+        QThread::usleep(static_cast<unsigned long>(std::min(primera, segunda)));
+        ::kill(static_cast<pid_t>(cajas[0].processId()), SIGKILL);
+        QThread::usleep(static_cast<unsigned long>(std::abs(primera - segunda)));
+        ::kill(static_cast<pid_t>(cajas[1].processId()), SIGKILL);
+        bool limpia = true;
+        for (int i = 0; i < 2; ++i) {
+            cajas[i].waitForFinished(10000);
+            salidas[i] += cajas[i].readAllStandardOutput();
+            grabacionesVistas += salidas[i].count("G\n");
+            if (salidas[i].contains("ERROR") || salidas[i].contains("RECHAZADO")) {
+                motivo += QString::fromLocal8Bit(salidas[i] + cajas[i].readAllStandardError());
+                limpia = false;
+            }
+        }
+        return limpia;
+    }
+
     // No lock is left: a writer gets the file at once.
     bool sinTransaccionAbierta()
     {
@@ -162,6 +210,30 @@ TEST_F(Kill9, CadaComprobanteQuedaEnteroOAusenteTrasDoscientosKill9)
     abreCopia();
     ASSERT_NO_FATAL_FAILURE(todoEnteroOAusente(corridas));
     // Some saves were killed and some finished.
+    const int guardados = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'"));
+    EXPECT_GT(guardados, 0);
+    EXPECT_LT(guardados, grabacionesVistas);
+    EXPECT_EQ(integridad(), "ok");
+}
+
+TEST_F(Kill9, ConDosCajasCadaComprobanteQuedaEnteroOAusente)
+{
+    std::mt19937 azar(20261222);
+    // Both tills have saved a few vouchers before the kills land: a wider window.
+    ventanaMicros = 200000;
+    gDB().gCnn.Close();
+    int corridas = 0;
+    for (int i = 0; i < 25; ++i) {
+        QString motivo;
+        ASSERT_TRUE(corridaDobleMatada(azar, motivo)) << "kill " << i << ": " << motivo.toStdString();
+        ++corridas;
+        ASSERT_TRUE(sinTransaccionAbierta()) << "kill " << i;
+    }
+    abreCopia();
+    ASSERT_NO_FATAL_FAILURE(todoEnteroOAusente(corridas));
+    // No invoice number is stored twice, whichever till saved it.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT IDCOMPROBANTE) FROM V_MV_CPTE WHERE TC = 'FC'")),
+              QStringLiteral("0"));
     const int guardados = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'"));
     EXPECT_GT(guardados, 0);
     EXPECT_LT(guardados, grabacionesVistas);

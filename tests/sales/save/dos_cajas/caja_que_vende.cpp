@@ -1,0 +1,134 @@
+// One till of the two-till trial: on the shop database folder it is given, it
+// sells a fixed number of vouchers through the sale's commands, alternating a
+// cash invoice paid on the spot (with its receipt) and a ticket, and saves each.
+// It writes one line per stored voucher ("OK TC ID") and at the end the count
+// of renumberings ("FIN saves renumberings"); a refused command or a failed
+// save ends it with "RECHAZADO"/"ERROR" and what the cashier was shown.
+// With a third argument "colision" it stores, right before its first save
+// composes, a voucher of another till under the number its own invoice shows.
+// With "bloquea MS" instead of a count it holds the file's write lock for MS
+// milliseconds and says "BLOQUEADA" once it does.
+
+#include "support/fake_services.h"
+#include "support/scripted_dialogs.h"
+
+#include "common/manejo_errores.h"
+#include "db/db_dll.h"
+#include "sales/comprobante_venta.h"
+#include "sales/save/grabacion_venta.h"
+#include "sales/venta/venta.h"
+#include "session/session_state.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+#include <sqlite3.h>
+#include <cstdio>
+
+namespace {
+
+void diceAlJuicio(const QString& linea)
+{
+    std::fputs((linea + QLatin1Char('\n')).toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+bool vendeUnComprobante(ventas::Venta& venta, bool tique)
+{
+    if (!venta.eligeTipo(tique ? QStringLiteral("TK") : QStringLiteral("FC-C"))
+        || !venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
+        || !venta.ponCliente(QStringLiteral("1103000")) || !venta.agregaArticulo(QStringLiteral("101")))
+        return false;
+    return bool(venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: %s CARPETA_DE_LA_BASE CANTIDAD [colision]\n", argv[0]);
+        return 2;
+    }
+    const QString carpeta = QString::fromLocal8Bit(argv[1]);
+    // "bloquea": another till that holds the write lock for the given milliseconds.
+    if (QString::fromLocal8Bit(argv[2]) == QLatin1String("bloquea") && argc > 3) {
+        sqlite3* h = nullptr;
+        const QByteArray archivo = (carpeta + QStringLiteral("/DEMO.sqlite")).toLocal8Bit();
+        if (sqlite3_open_v2(archivo.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            diceAlJuicio(QStringLiteral("ERROR no bloquea"));
+            return 6;
+        }
+        diceAlJuicio(QStringLiteral("BLOQUEADA"));
+        QThread::msleep(QString::fromLocal8Bit(argv[3]).toULong());
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        return 0;
+    }
+    const int cantidad = QString::fromLocal8Bit(argv[2]).toInt();
+    const bool colision = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("colision");
+    testsupport::TestServices services = testsupport::makeTestServices();
+    auto propia = std::make_unique<Session>(services);
+    Session& s = *propia;
+    s.salir = [](int) {};
+    s.reportarError = ModGlobal::reportadorManejaError();
+    Session::instalar(std::move(propia));
+    DB_Dll& d = s.gDB();
+    d.entorno()->nombreProceso = QStringLiteral("PDVCAJA");
+    d.gServidor = QStringLiteral("sqlite:") + carpeta;
+    d.gDBName = QStringLiteral("DEMO");
+    d.OpenServerADODB(false, 3, QString(), true, false);
+    if (!d.gOpenFlag) {
+        std::fprintf(stderr, "no se pudo abrir la base\n");
+        return 3;
+    }
+    s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
+    s.gUsuarioLogeado = QStringLiteral("DEMO");
+    s.gUnidadNegocio = QStringLiteral("   1");
+    s.gFechaOperativa = QStringLiteral("21/12/2026");
+    d.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
+
+    ventas::Venta venta(s);
+    bool primera = true;
+    venta.preparaGrabacion = [&](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        if (!colision || !primera)
+            return;
+        primera = false;
+        // Another till stores a voucher under this one's number, after it was shown
+        // and before this save holds the database.
+        const QString id = (g.Form.texto(QStringLiteral("SUCURSAL")) + g.Form.texto(QStringLiteral("NUMERO"))
+                            + g.Form.texto(QStringLiteral("LETRA")))
+                               .trimmed();
+        QString alta = QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
+                       + id + QStringLiteral("', 0, 0)");
+        d.EjecutaConsultaSQL(alta);
+    };
+
+    for (int i = 0; i < cantidad; ++i) {
+        // Tickets need the till's fiscal printer, which the trial's tills do not have:
+        // every voucher is a cash invoice with its receipt.
+        const bool tique = false;
+        services.scripted->clearShown();
+        if (!vendeUnComprobante(venta, tique)) {
+            diceAlJuicio(QStringLiteral("RECHAZADO"));
+            return 4;
+        }
+        const ventas::Resultado r = venta.graba();
+        QStringList vistos;
+        for (const auto& m : services.scripted->shown())
+            if (!m.text.startsWith(QLatin1String("El numero asignado es: ")))
+                vistos << m.text;
+            else
+                diceAlJuicio(QStringLiteral("AVISO ") + m.text);
+        if (!r || !vistos.isEmpty()) {
+            diceAlJuicio(QStringLiteral("ERROR ") + r.mensaje() + QStringLiteral(" | ") + vistos.join(QStringLiteral(" | ")));
+            return 5;
+        }
+        diceAlJuicio(QStringLiteral("OK ") + (tique ? QStringLiteral("TK ") : QStringLiteral("FC ")) + venta.ultimoComprobante());
+    }
+    diceAlJuicio(QStringLiteral("FIN %1 %2").arg(cantidad).arg(venta.comprobante().mRenumeraciones));
+    return 0;
+}
