@@ -5,13 +5,16 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "voucher/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include "platform/grid/widgets/flex_grid_view.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 
 void FrmMvVentas::ConectaCargaPendientes()
@@ -34,7 +37,7 @@ void FrmMvVentas::ConectaCargaPendientes()
 }
 
 // The "Recalcular" button of the consignment commission sits on the
-// other-concepts grid, at the end of the amount cell of row 4.
+// other-concepts grid, at the end of row 4's detail cell, beside its amount.
 void FrmMvVentas::CreaBotonComision()
 {
     cmdRecalComision = new QPushButton(QStringLiteral("Recalcular"), vistaGrilla3->viewport());
@@ -42,6 +45,14 @@ void FrmMvVentas::CreaBotonComision()
     cmdRecalComision->setProperty("pdvFlotaSobreHermanos", true);   // over the grid's cells, by design
     cmdRecalComision->hide();
     connect(cmdRecalComision, &QPushButton::clicked, this, [this] { cmdRecalComision_Click(); });
+    // The button follows its cell when the grid scrolls, a column or row is
+    // resized, or the tab comes to the front.
+    const auto sigue = [this] { MuestraComision(); };
+    connect(vistaGrilla3->verticalScrollBar(), &QScrollBar::valueChanged, this, sigue);
+    connect(vistaGrilla3->horizontalScrollBar(), &QScrollBar::valueChanged, this, sigue);
+    connect(vistaGrilla3->horizontalHeader(), &QHeaderView::sectionResized, this, sigue);
+    connect(vistaGrilla3->verticalHeader(), &QHeaderView::sectionResized, this, sigue);
+    connect(SSTab1, &QTabWidget::currentChanged, this, sigue);
 }
 
 void FrmMvVentas::cmdRecalComision_Click()
@@ -54,13 +65,18 @@ void FrmMvVentas::MuestraComision()
 {
     if (!cmdRecalComision)
         return;
-    const bool visible = cpte.pantalla.cmdRecalComisionVisible && MSFlexGrid3.Rows() > 4;
+    bool visible = cpte.pantalla.cmdRecalComisionVisible && MSFlexGrid3.Rows() > 4;
     if (visible) {
-        cmdRecalComision->adjustSize();
-        const int x = vistaGrilla3->columnViewportPosition(1) + vistaGrilla3->columnWidth(1)
-                      - 2 * cmdRecalComision->width() + 10;
-        cmdRecalComision->move(std::max(0, x), vistaGrilla3->rowViewportPosition(4));
-        cmdRecalComision->raise();
+        // At the right end of the detail cell, as tall as the row: the word
+        // "Comision" on its left and the amount on its right stay readable;
+        // hidden while the row is scrolled out of sight.
+        const QRect celda = vistaGrilla3->visualRect(vistaGrilla3->model()->index(4, ColOtros::Detalle));
+        visible = celda.isValid() && celda.intersects(vistaGrilla3->viewport()->rect());
+        if (visible) {
+            const int ancho = std::min(cmdRecalComision->sizeHint().width(), celda.width() / 2);
+            cmdRecalComision->setGeometry(celda.right() + 1 - ancho, celda.top(), ancho, celda.height());
+            cmdRecalComision->raise();
+        }
     }
     cmdRecalComision->setVisible(visible);
 }
@@ -69,8 +85,14 @@ void FrmMvVentas::CargaPendiente(int boton)
 {
     // The sale repaints the window from its notification; a refusal was
     // already shown to the cashier.
+    // The load names the tab its lines went to (coupon books, claims and a
+    // supplier's credit note land on the other concepts): that tab comes to
+    // the front. A load that names none leaves the cashier's tab alone.
+    const int mostrada = SSTab1->currentIndex();
+    cpte.pantalla.SolapaActual = mostrada;
     venta->cargaPendiente(boton);
-    // Coupon books and claims land on the other-concepts tab: it comes to the front.
-    if ((boton == 5 || boton == 6) && cpte.pantalla.SolapaActual == 2 && SSTab1->isTabVisible(2))
-        SSTab1->setCurrentIndex(2);
+    const int pedida = cpte.pantalla.SolapaActual;
+    if (pedida != mostrada && pedida >= 0 && pedida < SSTab1->count() && SSTab1->isTabVisible(pedida))
+        SSTab1->setCurrentIndex(pedida);
+    MuestraComision();
 }

@@ -298,6 +298,9 @@ void CargaPendiente::CargaNotaCreditoPendiente(const QString& clave)
             c_.mControlActivo = nullptr;
         }
         c_.vista().InicializaGrillas(c_.FNTC());
+        // The note's lines are other concepts: their tab is shown and comes forward.
+        c_.pantalla.SolapaVisible[2] = true;
+        c_.pantalla.SolapaActual = 2;
 
         platform::FlexGridModel& g = c_.MSFlexGrid3;
         for (rs.MoveNext(); !rs.Eof(); rs.MoveNext()) {

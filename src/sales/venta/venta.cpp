@@ -820,7 +820,16 @@ void Venta::detalle(bool On)
         p.TbrCargaCpteVisible = false;
         p.SolapaVisible = {false, false, true};
     } else {
-        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos, cpte_.mVerSolapaOConceptos};
+        // Other-concept lines a load or the commission put on a type that
+        // hides their tab keep it shown: the cashier sees what is billed.
+        const platform::FlexGridModel& otros = cpte_.MSFlexGrid3;
+        bool hayOtros = false;
+        // A grid not laid out yet has no such columns and holds nothing.
+        for (int fila = 1; !hayOtros && otros.Cols() > ColOtros::Cuenta && fila < otros.Rows(); ++fila)
+            hayOtros = !otros.TextMatrix(fila, ColOtros::Detalle).trimmed().isEmpty()
+                       || !otros.TextMatrix(fila, ColOtros::Cuenta).trimmed().isEmpty();
+        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos,
+                           cpte_.mVerSolapaOConceptos || hayOtros};
     }
 
     // The user's rights and the shop's settings; the point of sale is never typed.
