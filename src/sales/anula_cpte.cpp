@@ -80,9 +80,14 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
     if (igualRecortado(TC, "NC"))
         Sentencias.push_back(QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + textoSql(clave)
                              + QStringLiteral("'"));
-    if (igualRecortado(TC, "FC"))
+    if (igualRecortado(TC, "FC")) {
         Sentencias.push_back(QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + textoSql(clave)
                              + QStringLiteral("'"));
+        // The coupon books it billed are pending again, as its claims are.
+        Sentencias.push_back(QStringLiteral("UPDATE V_MV_BONOS SET TC=NULL, IDCOMPROBANTE=NULL WHERE LTRIM(TC) = 'FC' "
+                                            "AND IDCOMPROBANTE = '")
+                             + textoSql(clave) + QStringLiteral("'"));
+    }
     if (igualRecortado(TC, "ND") && igualRecortado(pantalla.lblTC, "NCPE")) {
         const QString ap = texto(QStringLiteral("AP_Sucursal")) + texto(QStringLiteral("AP_Numero"))
                            + texto(QStringLiteral("AP_Letra"));

@@ -779,6 +779,17 @@ public:
                            PrecioForzado, MaximoTique, NumeracionDuplicada, ErrorGrabacion, Grabado };
     FinGrabar mFinGrabar = FinGrabar::Ninguno;
 
+    // ---- consignment commission (comision_consignacion.cpp)
+    // The commission of an invoice issued on a supplier's behalf: the
+    // account's percentage ("MA_CUENTASADIC.CONSIGNACION") of the voucher's
+    // net sales as row 4 "Comision" of the other-concepts grid, negative,
+    // committed as if typed, with the base in rows 2 and 3; the previous
+    // commission is added back first, so running it again gives the same.
+    // False, with the message shown, when row 4 holds another concept.
+    bool RecalculaComisionConsignacion();
+    // GRABAR stopped because the commission row was taken by another concept.
+    bool mComisionRechazada = false;
+
     // ---- two tills on one database
     // Set by the save when, holding the database, it found this voucher's number
     // stored by another till and took the next free one itself: the command tells

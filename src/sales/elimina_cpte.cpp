@@ -109,6 +109,9 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
         r << QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC=NULL WHERE IDNC = '") + textoSql(clave) + QStringLiteral("'");
     } else if (sameText(tipo, QStringLiteral("FC"))) {
         r << QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA=NULL WHERE FACTURA= '") + textoSql(clave) + QStringLiteral("'");
+        // The coupon books it billed are pending again, as its claims are.
+        r << QStringLiteral("UPDATE V_MV_BONOS SET TC=NULL, IDCOMPROBANTE=NULL WHERE LTRIM(TC) = 'FC' AND IDCOMPROBANTE = '")
+                 + textoSql(clave) + QStringLiteral("'");
     } else if (sameText(tipo, QStringLiteral("ND")) && sameText(cpte.pantalla.lblTC.trimmed(), QStringLiteral("NCPE"))) {
         const QString apSuc = cpte.texto(QStringLiteral("AP_Sucursal"));
         const QString apNum = cpte.texto(QStringLiteral("AP_Numero"));

@@ -265,6 +265,14 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     t.MPorcRecargo = s.gObjUtil().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
     if (mAlicuotaIVAOrigen > 0 && mCuentaYOrden)
         t.gAlicIVA = mAlicuotaIVAOrigen;
+    // 12. A consignment invoice is never stored without its commission.
+    mComisionRechazada = false;
+    if (CmbTCText().contains(QLatin1String("Factura por Cuenta y Orden"), Qt::CaseInsensitive)
+        && !RecalculaComisionConsignacion()) {
+        mComisionRechazada = true;
+        cierre(FinGrabar::DatosInvalidos);
+        return;
+    }
     {
         QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
         QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);

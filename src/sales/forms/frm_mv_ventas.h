@@ -507,6 +507,14 @@ public:
     void CreaMenuSincro();
     void MnuCierreDiario_Click();
 
+    // ---- consignment commission (frm_mv_ventas_pendientes.cpp): the
+    // "Recalcular" button over row 4 of the other-concepts grid, shown while
+    // the voucher carries the commission line
+    QPushButton* cmdRecalComision = nullptr;
+    void CreaBotonComision();
+    void cmdRecalComision_Click();
+    void MuestraComision();
+
     // ---- the barcode reader's poll and the advertising band (frm_mv_ventas_lector.cpp)
     // The "Operaciones" item "Configuración Lector de Codigo de Barras" and its
     // dialog, made on first use.

@@ -392,6 +392,7 @@ void FrmMvVentas::MuestraComprobante()
             rotulo->setVisible(!w->isHidden());
     MuestraReposicion();
     MuestraDestinoFiscal();
+    MuestraComision();
     Vendrix1->Refrescar();
 }
 

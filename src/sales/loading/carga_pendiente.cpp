@@ -113,7 +113,8 @@ FinCarga CargaPendiente::TbrCargaCpte_ButtonClick(int boton)
                 [&] { return fuente(boton) ? Flow::Next : Flow::Exit; },
                 [&] { elige(); },
                 [&] {
-                    encontrado_ = leeCabecera(tipo_, clave_, complemento_);
+                    // A pending credit note lives in the entry lines, not among the vouchers.
+                    encontrado_ = tipo_ != QLatin1String("NCPE") && leeCabecera(tipo_, clave_, complemento_);
                     return Flow::Next;
                 },
                 [&] {
@@ -137,6 +138,13 @@ FinCarga CargaPendiente::TbrCargaCpte_ButtonClick(int boton)
                 [&] {
                     if (encontrado_)
                         completa();
+                },
+                [&] {
+                    // A cancelled pick leaves the voucher as it was.
+                    if (tipo_ == QLatin1String("NCPE") && !clave_.trimmed().isEmpty()) {
+                        CargaNotaCreditoPendiente(clave_.trimmed());
+                        fin_ = FinCarga::Cargado;
+                    }
                 },
                 [&] { termina(); },
             });
@@ -220,8 +228,19 @@ bool CargaPendiente::fuente(int boton)
         agregaClausula(exclusionCtroDist);
         return true;
     case 5:
+        if (c_.mCuentaYOrden) {
+            // On a supplier's behalf: the supplier's unconciliated pending credit notes.
+            modo_ = QStringLiteral("NCPE");
+            filtro_ = QStringLiteral(" (CONCILIADO = 0 OR CONCILIADO IS NULL)");
+            if (c_.texto(QStringLiteral("CUENTA")).size() > cfg.gTituloProveedores.size())
+                filtro_ += QStringLiteral(" AND CUENTA = ") + literalCarga(cuenta_);
+            else
+                filtro_ += QStringLiteral(" AND SECUENCIA = 1");
+            return true;
+        }
+        return termina(CargaBonosPendientes() ? FinCarga::Cargado : FinCarga::SinDocumento);
     case 6:
-        // Coupons, supplier credit notes and insurer claims load elsewhere.
+        CargaMutualesAFacturar();
         return termina(FinCarga::Derivado);
     default:
         return termina(FinCarga::SinDocumento);

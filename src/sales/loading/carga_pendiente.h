@@ -12,12 +12,16 @@
 // (the query dialog, the article cell editor, the window's events, the cancel
 // command) come in through PasosCarga.
 
+#include "platform/basic/currency.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class DialogoConsultaBonos;
 class DialogoConsultaComprobantes;
+class Session;
 namespace platform::db { class Recordset; }
 
 namespace ventas {
@@ -44,6 +48,10 @@ struct PasosCarga {
     std::function<void()> eventos;
     // The command toolbar's cancel availability.
     std::function<void(bool habilitado)> cancelar;
+
+    // ---- coupon books, claims and the supplier's pending credit note
+    // The bonus-coupon query dialog; none ends the pick as if nothing was chosen.
+    std::function<std::unique_ptr<DialogoConsultaBonos>()> dialogoBonos;
 };
 
 class CargaPendiente {
@@ -76,6 +84,20 @@ public:
     // The filter the last run handed to the query (tests read it).
     const QString& filtro() const { return filtro_; }
     const QString& modo() const { return modo_; }
+
+    // ---- coupon books, claims and the supplier's pending credit note
+    // The customer's coupon books pending invoicing, ticked in the coupon
+    // query, as other-concept lines net of VAT (button 5 for a customer); the
+    // grids are laid out afresh first. False when nothing was picked.
+    bool CargaBonosPendientes();
+    // The customer's mutual-insurer claims pending invoicing, ticked in the
+    // lookup's multiple choice, as other-concept lines booked to
+    // "CuentaMutuales" (button 6).
+    void CargaMutualesAFacturar();
+    // The entry lines of the pending credit note of that key ("Factura por
+    // Cuenta y Orden", button 5): its account and VAT rate into the header,
+    // its further lines as other concepts, its description as text rows.
+    void CargaNotaCreditoPendiente(const QString& clave);
 
 private:
     bool fuente(int boton);
@@ -122,5 +144,16 @@ private:
 void AjustaLineasPedido(ComprobanteVenta& cpte, const QString& TC, const QString& Clave, bool FacturaNPPreparadas,
                         const std::function<void(int fila)>& reingresaArticulo,
                         const std::function<void()>& eventos, bool quitaSinSaldo = false);
+
+// ---- coupon books, claims and the supplier's pending credit note
+
+// The amount without VAT of an amount that includes it: divided by 1 plus the
+// rate, the surcharge rate added for a customer of VAT condition "2" or "6",
+// taken in floating point and kept to four decimals.
+platform::Currency ImporteSinIvaIncluido(platform::Currency Total, double PorcIVA, double PorcIVARec,
+                                         const QString& CondicionIva);
+// The shop's sales VAT rates ("PIVA", "PIVAREC"); both 0 for a company of VAT
+// condition 5 or 7, which charges none.
+void TasasIvaVentas(Session& s, double& PorcIVA, double& PorcIVARec);
 
 } // namespace ventas

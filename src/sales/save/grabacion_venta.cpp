@@ -22,6 +22,8 @@
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
+#include "voucher/columnas_grillas.h"
+#include "platform/grid/flex_grid_model.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -305,9 +307,102 @@ void GrabacionVenta::VerificaBalanceAsiento(const QString& Texto)
     }
 }
 
-QString GrabacionVenta::MarcaMutualesFacturadas(const QString& /*IdComprobante*/) const
+namespace {
+
+// A claim or book number as the grid holds it, checked to be a whole number
+// before it goes into the statement unquoted.
+bool esNumeroMarca(const QString& texto)
 {
-    // The mutual-insurer items are not loaded onto vouchers yet: nothing to mark.
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return false;
+    for (const QChar ch : t)
+        if (!ch.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante)
+{
+    const platform::FlexGridModel& g = Form.MSFlexGrid3;
+    QString lista;
+    QStringList ids;
+    for (int i = 1; i < g.Rows(); ++i) {
+        if (!igualRecortado(g.TextMatrix(i, ColOtros::TipoLinea), "Mutual"))
+            continue;
+        const QString id = g.TextMatrix(i, ColOtros::IdBono).trimmed();
+        if (!esNumeroMarca(id)) {
+            MensajeAborto = QStringLiteral("La mutual de la línea ") + QString::number(i)
+                            + QStringLiteral(" no tiene un número válido: ") + id;
+            AbortarGrabacion();
+        }
+        lista += (lista.isEmpty() ? QStringLiteral(" where ID =") : QStringLiteral(" or ID =")) + id;
+        ids << id;
+    }
+    if (lista.isEmpty())
+        return {};
+    const QString clave = textoSql(IdComprobante);
+    MarcasEsperadas.push_back({QStringLiteral("SELECT ID FROM V_MV_MUTUALES WHERE FACTURA = '") + clave
+                                   + QStringLiteral("' AND ID IN (") + ids.join(u',') + QStringLiteral(")"),
+                               QStringLiteral("ID"), ids,
+                               QStringLiteral("Otro comprobante ya facturó la mutual: ")});
+    // Only claims still pending: a claim another voucher invoiced keeps its invoice.
+    return QStringLiteral("UPDATE V_MV_MUTUALES SET FACTURA='") + clave + QStringLiteral("' ")
+           + QStringLiteral(" where (") + lista.mid(7) + QStringLiteral(") AND (FACTURA IS NULL OR FACTURA='')");
+}
+
+QString GrabacionVenta::MarcaBonosFacturados(const QString& TipoCpte, const QString& IdComprobante)
+{
+    const platform::FlexGridModel& g = Form.MSFlexGrid3;
+    QStringList ids;
+    for (int i = 1; i < g.Rows(); ++i) {
+        const QString tipo = g.TextMatrix(i, ColOtros::TipoLinea).trimmed();
+        if (tipo.isEmpty() || igualRecortado(tipo, "Mutual") || igualRecortado(tipo, "RMS"))
+            continue;
+        const QString id = g.TextMatrix(i, ColOtros::IdBono).trimmed();
+        if (!esNumeroMarca(id)) {
+            MensajeAborto = QStringLiteral("El bono de la línea ") + QString::number(i)
+                            + QStringLiteral(" no tiene un número válido: ") + id;
+            AbortarGrabacion();
+        }
+        if (!ids.contains(id))
+            ids << id;
+    }
+    if (ids.isEmpty())
+        return {};
+    const QString tipo = textoSql(TipoCpte.trimmed());
+    const QString clave = textoSql(IdComprobante);
+    MarcasEsperadas.push_back({QStringLiteral("SELECT IDBONO FROM V_MV_BONOS WHERE LTRIM(TC) = '") + tipo
+                                   + QStringLiteral("' AND IDCOMPROBANTE = '") + clave + QStringLiteral("' AND IDBONO IN (")
+                                   + ids.join(u',') + QStringLiteral(")"),
+                               QStringLiteral("IDBONO"), ids,
+                               QStringLiteral("Otro comprobante ya facturó el bono: ")});
+    return QStringLiteral("UPDATE V_MV_BONOS SET TC='") + tipo + QStringLiteral("', IDCOMPROBANTE='") + clave
+           + QStringLiteral("' WHERE IDBONO IN (") + ids.join(u',')
+           + QStringLiteral(") AND TC IS NULL AND IDCOMPROBANTE IS NULL");
+}
+
+QString GrabacionVenta::VerificaMarcasEsperadas()
+{
+    DB_Dll& d = sesion().gDB();
+    for (const MarcaEsperada& m : MarcasEsperadas) {
+        platform::db::Recordset rs;
+        QString consulta = m.consulta;
+        d.AbrirRecordset(consulta, rs);
+        QStringList marcados;
+        for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext())
+            marcados << rs.Fields(m.columna).Value().toText().trimmed();
+        d.CierraRecordset(rs);
+        QStringList faltan;
+        for (const QString& id : m.ids)
+            if (!marcados.contains(id))
+                faltan << id;
+        if (!faltan.isEmpty())
+            return m.aviso + faltan.join(QStringLiteral(", ")) + CRLF
+                   + QStringLiteral("El comprobante no se grabó. Quite esa línea y vuelva a grabar.");
+    }
     return {};
 }
 
@@ -535,10 +630,14 @@ void GrabacionVenta::ActualizarDatos()
                     VerificaBalanceAsiento(QStringLiteral(
                         "Atencion el asiento de cobranza no Balancea Verifique los datos ingresados!!!!"));
                 }),
-                // 13. Mutual-insurer marks.
+                // 13. Mutual-insurer and coupon-book marks.
                 paso([&] {
+                    MarcasEsperadas.clear();
                     ListaDeSentencias.push_back(MarcaMutualesFacturadas(SucNroLetra));
                     ListaDeSentencias.emplace_back();
+                    const QString bonos = MarcaBonosFacturados(tcCabecera, SucNroLetra);
+                    if (!bonos.isEmpty())
+                        Agrega(bonos);
                 }),
                 // 14. Cost-centre distribution of the entry lines.
                 paso([&] {
@@ -661,6 +760,13 @@ void GrabacionVenta::ActualizarDatos()
                                      mb::Critical | mb::OkOnly, kAvisoOperador);
                         return;
                     }
+                } else if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
+                    // A claim or book another voucher billed meanwhile: nothing of this one is kept.
+                    deshace();
+                    Form.Renumerar = false;
+                    Form.mHayError = true;
+                    s.msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
+                    return;
                 } else {
                     d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
                     // The batch's own transaction sits inside the save's: the save's

@@ -103,9 +103,28 @@ public:
     // Stops the save (with Texto, CR, ResumenAsiento) when the entry written
     // so far does not balance within 0.2.
     void VerificaBalanceAsiento(const QString& Texto);
-    // The marks of the mutual-insurer items loaded with the voucher; no such
-    // items exist yet, so the text is empty.
-    QString MarcaMutualesFacturadas(const QString& IdComprobante) const;
+    // The mark of the mutual-insurer claims loaded as other concepts (column
+    // 4 "Mutual", the claim's id in column 5): one UPDATE setting FACTURA to
+    // the voucher's key on those claims still pending only; empty when the
+    // grid holds no claim. An id that is no whole number stops the save.
+    QString MarcaMutualesFacturadas(const QString& IdComprobante);
+    // The same for the coupon books loaded as other concepts (a coupon type in
+    // column 4, the book's number in column 5): TC and IDCOMPROBANTE of the
+    // books still pending.
+    QString MarcaBonosFacturados(const QString& TipoCpte, const QString& IdComprobante);
+    // What the marks must have reached, checked inside the open transaction
+    // after the batch ran and before it is committed: the rows of `ids` that
+    // `consulta` (a SELECT of the marked ids) does not list were taken by
+    // another voucher meanwhile, and the save stops naming them.
+    struct MarcaEsperada {
+        QString consulta;
+        QString columna;
+        QStringList ids;
+        QString aviso;
+    };
+    std::vector<MarcaEsperada> MarcasEsperadas;
+    // The first mark another voucher took first, as the message that stops the save; empty when all hold.
+    QString VerificaMarcasEsperadas();
     // The joined text sent to the server: BEGIN TRANSACTION, the deletes of an
     // edited voucher, the cost-centre script, every entry of the batch.
     QString ArmaTextoLote() const;

@@ -21,6 +21,7 @@
 #include "platform/ui/keys.h"
 #include "sales/lista_precios.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/precios_linea.h"
 #include "sales/recargo_tarjeta.h"
 #include "sales/save/grabacion_venta.h"
 #include "sales/tipos_comprobante.h"
@@ -156,6 +157,7 @@ public:
     bool EsEgresoStock(const QString& TC) override { return c_.EsEgresoStock(TC); }
     bool ModificaListaPrecios() override { return modificaListaPrecios; }
     void DetalleOn(bool activar) override { v_.detalle(activar); }
+    void CargaBonosPendientes() override { v_.cargaPendiente(5); }
 
     bool modificaListaPrecios = false;
 
@@ -641,9 +643,17 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
             cpte_.CampoValida(*campo);
             // A refused value does not stay in the voucher: the box gets back
             // what it held, unless the rule itself put something there.
-            if (cpte_.mHayError && campo->Text == valor)
-                campo->Text = anterior;
-            return !cpte_.mHayError;
+            if (cpte_.mHayError) {
+                if (campo->Text == valor)
+                    campo->Text = anterior;
+                return false;
+            }
+            // An invoice's point of sale accepted: the customer's coupon books
+            // still to invoice are offered, once the field's check is over.
+            if (campo->DataField.compare(QLatin1String("SUCURSAL"), Qt::CaseInsensitive) == 0
+                && cpte_.FNTC().trimmed() == QLatin1String("FC") && !cpte_.mCuentaYOrden)
+                ConsultaBonosPendientes(cpte_);
+            return true;
         },
         c);
 }
@@ -816,7 +826,16 @@ void Venta::detalle(bool On)
         p.TbrCargaCpteVisible = false;
         p.SolapaVisible = {false, false, true};
     } else {
-        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos, cpte_.mVerSolapaOConceptos};
+        // Other-concept lines a load or the commission put on a type that
+        // hides their tab keep it shown: the cashier sees what is billed.
+        const platform::FlexGridModel& otros = cpte_.MSFlexGrid3;
+        bool hayOtros = false;
+        // A grid not laid out yet has no such columns and holds nothing.
+        for (int fila = 1; !hayOtros && otros.Cols() > ColOtros::Cuenta && fila < otros.Rows(); ++fila)
+            hayOtros = !otros.TextMatrix(fila, ColOtros::Detalle).trimmed().isEmpty()
+                       || !otros.TextMatrix(fila, ColOtros::Cuenta).trimmed().isEmpty();
+        p.SolapaVisible = {cpte_.mVerSolapaServicios, cpte_.mVerSolapaArticulos,
+                           cpte_.mVerSolapaOConceptos || hayOtros};
     }
 
     // The user's rights and the shop's settings; the point of sale is never typed.
@@ -1572,6 +1591,7 @@ Resultado Venta::cargaPendiente(int boton)
             pasos.dialogo = dialogoComprobantes;
             pasos.eventos = eventosCarga;
             pasos.cancelar = cancelarHabilitado;
+            pasos.dialogoBonos = dialogoBonos;
             pasos.reingresaArticulo = [this](int fila) {
                 // The code entered again exactly as typed and confirmed with
                 // Enter; a cell the load closed to the cashier is still the
@@ -1590,6 +1610,18 @@ Resultado Venta::cargaPendiente(int boton)
             if (finCarga_ == FinCarga::Rechazado || (finCarga_ == FinCarga::Abandonado && !carga.mensaje().isEmpty()))
                 registro_->ultimo = carga.mensaje();
             return finCarga_ != FinCarga::Rechazado && finCarga_ != FinCarga::Abandonado;
+        },
+        CambiosVenta::todo());
+}
+
+Resultado Venta::recalculaComision()
+{
+    return ejecuta(
+        [&] {
+            if (cpte_.RecalculaComisionConsignacion())
+                return true;
+            registro_->ultimo = QStringLiteral("La cuarta fila debe ser la de comisión.");
+            return false;
         },
         CambiosVenta::todo());
 }

@@ -25,6 +25,7 @@
 
 class Session;
 class DialogoConsultaComprobantes;
+class DialogoConsultaBonos;
 class clsTotales;
 namespace platform::ui { class DialogService; }
 namespace pagos { class PantallaCobro; }
@@ -501,6 +502,14 @@ public:
 
 private:
     FinCarga finCarga_ = FinCarga::SinDocumento;
+
+public:
+    // ---- coupon books and claims: the bonus-coupon query the coupon load shows (none: nothing is picked)
+    std::function<std::unique_ptr<DialogoConsultaBonos>()> dialogoBonos;
+    // The "Recalcular" button of an invoice issued on a supplier's behalf:
+    // the consignment commission written again as row 4 of the other
+    // concepts; refused with the message shown when row 4 holds another concept.
+    Resultado recalculaComision();
 
 public:
     // Whether the cashier may leave the voucher under way, as the cancel and

@@ -33,6 +33,9 @@ protected:
     AsientoDemo()
     {
         g = std::make_unique<ventas::GrabacionVenta>(cv);
+        // These tests read every entry line: the demo's supplier entries
+        // (an invoice and its pending credit note) are not theirs.
+        ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
         gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
         sesion->configuracion().gPeriodo = 2026;
         cv.CmbTC = {entradaTC("Factura", "FC"), entradaTC("Nota de Crédito", "NC"), entradaTC("Ticket", "TK"),

@@ -308,14 +308,15 @@ TEST_F(CargaDesdePendiente, FilterByButtonAccountAndSettings)
         ASSERT_EQ(pedidos.size(), 1u);
         EXPECT_EQ(pedidos[0].filtro, k.filtro);
     }
-    // Coupons and claims leave the command at once, with cancel available again.
+    // Coupons and claims load through their own lists, never the voucher
+    // query, with cancel available again; no coupon book picked is no document.
     for (const int boton : {5, 6}) {
         pedidos.clear();
         cancelar.clear();
         auto venta = ventaQueElige(QStringLiteral("000100000101X"));
         ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
         ASSERT_TRUE(venta->cargaPendiente(boton));
-        EXPECT_EQ(venta->finCarga(), FinCarga::Derivado);
+        EXPECT_EQ(venta->finCarga(), boton == 5 ? FinCarga::SinDocumento : FinCarga::Derivado);
         EXPECT_TRUE(pedidos.empty());
         EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
     }
