@@ -861,7 +861,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 mMonedaCpte.clear();
-                mCotizacionCpte = Currency();
+                mCotizacionCpte = platform::Currency();
             },
             [&] {
                 if (CampoVenta* c = campo(QStringLiteral("SucursalCuenta")))

@@ -1,5 +1,7 @@
 #include "sales/save/grabacion_venta.h"
 
+#include "sales/bonos_recepcionados.h"
+
 #include "accounting/asientos.h"
 #include "accounting/centros_costo.h"
 #include "accounting/conciliaciones.h"
@@ -16,6 +18,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/bonos_recepcionados.h"
 #include "sales/comprobante_venta.h"
 #include "sales/textos_venta.h"
 #include "session/configuracion.h"
@@ -539,6 +542,18 @@ void GrabacionVenta::ActualizarDatos()
                 paso([&] {
                     ListaDeSentencias.push_back(MarcaMutualesFacturadas(SucNroLetra));
                     ListaDeSentencias.emplace_back();
+                    // The received coupons a credit note of coupons sums: another
+                    // note that took them meanwhile stops this one, then exactly
+                    // those coupons take this note's key.
+                    if (Form.mModoNCBonos) {
+                        const QString acreditados = Form.BonosYaAcreditados();
+                        if (!acreditados.isEmpty()) {
+                            MensajeAborto = acreditados;
+                            AbortarGrabacion();
+                        }
+                        for (const QString& marca : SentenciasMarcaBonos(Form.MSFlexGrid3, SucNroLetra))
+                            ListaDeSentencias.push_back(marca);
+                    }
                 }),
                 // 14. Cost-centre distribution of the entry lines.
                 paso([&] {
