@@ -552,7 +552,7 @@ void GrabacionVenta::ActualizarDatos()
                             AbortarGrabacion();
                         }
                         for (const QString& marca : SentenciasMarcaBonos(Form.MSFlexGrid3, SucNroLetra))
-                            ListaDeSentencias.push_back(marca);
+                            Agrega(marca);
                     }
                 }),
                 // 14. Cost-centre distribution of the entry lines.
