@@ -102,6 +102,10 @@ void ComprobanteVenta::CargaDetalleViaje()
             continue;
         g.setRow(i);
         g.setTextMatrix(i, ColArticulos::Importe, totales::texto(u.ValorMoneda(importe)));
+        // A line priced from a list with VAT is shown at its price with VAT:
+        // the purchase amount is that price now.
+        if (g.TextMatrix(i, ColArticulos::ListaConIva) == QLatin1String("-1"))
+            g.setTextMatrix(i, ColArticulos::PrecioConIva, g.TextMatrix(i, ColArticulos::Importe));
         const platform::Currency monto = u.ValorMoneda(g.TextMatrix(i, ColArticulos::Importe));
         const QString condicion = texto(QStringLiteral("CONDICIONIVA")).trimmed();
         QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condicion);

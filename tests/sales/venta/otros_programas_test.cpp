@@ -237,4 +237,123 @@ TEST_F(OtrosProgramas, WithoutTheFinalConsumerAccountOrWithTheDatesCancelledNoth
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
+// A trip "VJ" that carried a purchase invoice and a purchase delivery note,
+// and an order of three articles: one on each purchase voucher, one on none.
+class DetalleDeViaje : public OtrosProgramas {
+protected:
+    QString pedidoDeTresArticulos()
+    {
+        auto pedido = abreVenta();
+        EXPECT_TRUE(pedido->eligeTipo(QStringLiteral("NP"))) << vistos();
+        EXPECT_TRUE(pedido->ponCliente(QStringLiteral("1103010"))) << vistos();
+        for (const char* codigo : {"70002", "70020", "70003"})
+            EXPECT_TRUE(pedido->agregaArticulo(QLatin1String(codigo), QStringLiteral("2"))) << vistos();
+        EXPECT_TRUE(pedido->graba()) << vistos();
+        return pedido->ultimoComprobante();
+    }
+    void viaje()
+    {
+        const auto aplica = [&](const char* tc, const char* clave) {
+            ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                                   "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE, IDCOMPROBANTE_ORIGEN) VALUES ('2101001', "
+                                   "'VJ', '0003', '00000045', 'V', '%1', '%2', '%3', '%4', 0, '000300000045V', '%5')")
+                        .arg(QLatin1String(tc), QLatin1String(clave).mid(0, 4), QLatin1String(clave).mid(4, 8),
+                             QLatin1String(clave).mid(12, 1), QLatin1String(clave)));
+        };
+        const auto compra = [&](const char* tc, const char* clave, const char* articulo, const char* importe,
+                                const char* impuestos) {
+            ejecuta(QStringLiteral("INSERT INTO C_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                   "Cantidad, Importe, Impuestos) VALUES ('%1', '%2', 0, 1, '%3', 2, %4, %5)")
+                        .arg(QLatin1String(tc), QLatin1String(clave), sesion->gObjUtil().FormatoCodigo(QLatin1String(articulo), 25),
+                             QLatin1String(importe), QLatin1String(impuestos)));
+        };
+        aplica("FCC", "000700000011A");
+        aplica("RMC", "000700000012R");
+        compra("FCC", "000700000011A", "70002", "150", "5");
+        compra("RMC", "000700000012R", "70020", "80", "0");
+        // The delivery note also carries the invoice's article: the invoice, applied first, prices it.
+        compra("RMC", "000700000012R", "70002", "999", "0");
+    }
+};
+
+TEST_F(DetalleDeViaje, TheOrdersDeliveryNoteForATripTakesThePurchaseAmountsAndAppliesTheOrder)
+{
+    const QString pedido = pedidoDeTresArticulos();
+    viaje();
+    auto v = abreVenta();
+    const auto antes = v->lineas();
+    ASSERT_EQ(antes.size(), 0u);
+    ASSERT_TRUE(v->procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
+    auto& c = v->comprobante();
+    ASSERT_EQ(c.CmbTC.size(), 1);
+    EXPECT_TRUE(c.CmbTC.at(0).startsWith(QStringLiteral("Remito ")));
+    EXPECT_EQ(c.FNTC().trimmed(), QStringLiteral("RM"));
+    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("NP"));
+    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+              pedido);
+    EXPECT_EQ(c.txtReparto.Text, QStringLiteral("000300000045V"));
+    EXPECT_FALSE(c.txtReparto.Enabled);
+    EXPECT_TRUE(c.mDetalleDeViaje);
+    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")), QStringLiteral("1103010"));
+
+    const auto lineas = v->lineas();
+    ASSERT_EQ(lineas.size(), 3u);
+    auto& g = c.MSFlexGrid2;
+    // The invoice's amount 150 (the delivery note's 999 for the same article
+    // is not read) and its 5 of internal taxes, shown on top of it; the net
+    // amount by the letter; two units totalled.
+    const auto moneda = [&](int fila, int col) { return sesion->gObjUtil().ValorMoneda(g.TextMatrix(fila, col)); };
+    EXPECT_EQ(lineas[0].codigo, QStringLiteral("70002"));
+    EXPECT_EQ(moneda(1, ColArticulos::Impuestos), Currency::fromInt(5));
+    EXPECT_EQ(lineas[0].precio, Currency::fromInt(155));
+    EXPECT_EQ(moneda(1, ColArticulos::PrecioSinIva), Currency::fromRaw(1239669));
+    EXPECT_EQ(moneda(1, ColArticulos::TotalVisible), Currency::fromInt(310));
+    // The delivery note's article.
+    EXPECT_EQ(lineas[1].codigo, QStringLiteral("70020"));
+    EXPECT_EQ(moneda(2, ColArticulos::Impuestos), Currency());
+    EXPECT_EQ(lineas[1].precio, Currency::fromInt(80));
+    EXPECT_EQ(moneda(2, ColArticulos::PrecioSinIva), Currency::fromRaw(661157));
+    EXPECT_EQ(moneda(2, ColArticulos::TotalVisible), Currency::fromInt(160));
+    // The third article came on no purchase: it keeps the order's price.
+    EXPECT_EQ(lineas[2].codigo, QStringLiteral("70003"));
+    const auto ordenados = filas(QStringLiteral("SELECT Importe FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IdComprobante = '")
+                                 + pedido + QStringLiteral("' ORDER BY Secuencia"));
+    ASSERT_EQ(ordenados.size(), 3);
+    EXPECT_EQ(lineas[2].precio, sesion->gObjUtil().ValorMoneda(ordenados[2]));
+
+    ASSERT_TRUE(v->graba()) << vistos();
+    const QString remito = v->ultimoComprobante();
+    EXPECT_EQ(v->ultimoTipo().trimmed(), QStringLiteral("RM"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(TCO_ORIGEN), SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN FROM MV_APLICACION "
+                                   "WHERE LTRIM(TC) = 'RM' AND SUCURSAL + NUMERO + LETRA = '")
+                    + remito + QStringLiteral("'")),
+              QStringList{QStringLiteral("NP|") + pedido});
+}
+
+TEST_F(DetalleDeViaje, WithoutATripTheOrdersLinesKeepTheirPrices)
+{
+    const QString pedido = pedidoDeTresArticulos();
+    viaje();
+    auto v = abreVenta();
+    ASSERT_TRUE(v->procesaParametrosInicio(QStringLiteral("RM|NP") + pedido)) << vistos();
+    const auto ordenados = filas(QStringLiteral("SELECT Importe FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IdComprobante = '")
+                                 + pedido + QStringLiteral("' ORDER BY Secuencia"));
+    const auto lineas = v->lineas();
+    ASSERT_EQ(lineas.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(lineas[i].precio, sesion->gObjUtil().ValorMoneda(ordenados[int(i)]));
+    EXPECT_TRUE(v->comprobante().txtReparto.Text.isEmpty());
+}
+
+TEST_F(DetalleDeViaje, AParameterNamingAModeWronglyIsRefusedAndChangesNothing)
+{
+    auto v = abreVenta();
+    const QStringList tipos = v->comprobante().CmbTC;
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("debe comenzar con")), platform::ui::mr::OK);
+    EXPECT_FALSE(v->procesaParametrosInicio(QStringLiteral("X|RM|NP000100000103X000300000045V")));
+    EXPECT_EQ(v->comprobante().CmbTC, tipos);
+    EXPECT_TRUE(v->lineas().empty());
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
 } // namespace
