@@ -389,7 +389,12 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     }
     paso([&] { aseguraBaseDemo(servidor, base); });
 
-    ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave), cadena, 3);
+    // The start mode another program names on the command line ("ModificacionRemitos",
+    // "NCBONOS", an order to change…) reaches the session with the connection.
+    const QString parametroAdicional =
+        conLinea ? ModGlobal::ValorParametroSesion(linea, QStringLiteral("@ParametroAdicional")) : QString();
+    ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave, parametroAdicional),
+                              cadena, 3);
     if (!gDB().gOpenFlag)
         return arranque;
 

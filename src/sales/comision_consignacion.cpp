@@ -14,7 +14,7 @@
 #include "platform/ui/dialog_service.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 namespace ventas {
 

@@ -36,6 +36,10 @@
 //   mUnegocioDestino    = mUNegocioDestino
 //   mMonedaCpte         = mMoneda;  mCotizacionCpte = mCotizacion
 //   mCpteBloqueado      = mBloquearCpte
+//   mDetalleDeViaje     = mCargadoDesdeViaje = the grids' mRemitoDesdePedido
+//                         (an order's lines re-priced for a trip's delivery note)
+//   mModoNCBonos        = the grids' mBonosCargados (the screen credits
+//                         received coupons)
 //   mPideDepositoEnCptes= mPideDeposito
 //   mListaPreciosPorItem= mListaPorItem
 //   mAcotaLargoOCenFC   = mAcotaLargoOC
@@ -379,6 +383,9 @@ public:
     bool mDevolucionEnComodato = false;
     bool mModificacionRemitos = false;
     bool mModificacionPedidos = false;
+    // The screen makes the credit notes of received coupons; set once, never
+    // cleared while the screen lives (no reset touches it).
+    bool mModoNCBonos = false;
     QString mTablaActiva = QStringLiteral("V_MV_CPTE");
     // The form's recordset (AbrirRecordset); the validator reuses it for stored vouchers.
     std::shared_ptr<platform::db::Recordset> mLrcs;
@@ -832,6 +839,31 @@ public:
     // Importe_S_IVA of the advance invoice in mNroAnticipo, as stored; empty
     // when none was chosen. The reset clears both.
     QString mImporteAnticipo;
+
+    // ---- an order's delivery note for a trip (detalle_viaje.cpp)
+    // Each article line the trip in `txtReparto` brought is priced from the
+    // first of the trip's purchase vouchers ("RMC", "FCC"), in the order the
+    // trip applied them, that carries the article: its amount and internal
+    // taxes, the line recomputed and the amount validated as typed. Lines of
+    // articles no purchase carries keep their price; without a trip nothing
+    // changes.
+    void CargaDetalleViaje();
+
+    // ---- the credit note of received coupons (bonos_recepcionados.cpp)
+    enum class FinBonos { Cargados, Cancelado, SinCuenta };
+    // The screen turned into the credit note of received coupons: the type
+    // list holds the credit note only, the final consumer ("CuentaConsunmidorFinal")
+    // is validated and locked, and each reception date the cashier ticks
+    // gives one line per credit account with the coupons' total net of VAT
+    // (`porcIva`, `porcIvaRec` in percent). SinCuenta: the account is not
+    // configured or not found (the cashier was told); Cancelado: no date list
+    // was accepted.
+    FinBonos CargaBonosRecepcionados(double porcIva, double porcIvaRec);
+    // The save's marks: the coupons its lines summed take the note's key.
+    QString MarcaBonosEnNotaCredito(const QString& idNotaCredito) const;
+    // The lines whose coupons another credit note took since they were
+    // loaded, as the save's refusal; empty when all are still pending.
+    QString BonosYaAcreditados();
 
 private:
     DB_Dll& db() const;

@@ -38,4 +38,22 @@ struct CpteDeParametros {
 };
 CpteDeParametros LeeCpteDeParametros(const QString& lineaDeComandos);
 
+// A stored voucher the warehouse's programs hand over in the session's
+// additional parameter: "ModificacionPedidos|" and an order's key (the order
+// opened to be changed), or "RM|NP", an order's key and a trip's (a delivery
+// note made from the order, priced from the trip's purchases). The mode's text
+// must begin the parameter (any case) and each key be of the stored form: 4
+// digits, 8 digits, a letter; the trip's key may be left out.
+struct ParametroInicio {
+    enum class Modo { Ninguno, ModificacionPedido, RemitoDeViaje };
+    Modo modo = Modo::Ninguno;
+    QString Sucursal, Numero, Letra;   // the order's key
+    QString Viaje;                     // the trip's key (13 characters), or empty
+    // Why the parameter names a mode but cannot be acted on; empty otherwise.
+    // A refused parameter has no mode.
+    QString defecto;
+    QString clave() const { return Sucursal + Numero + Letra; }
+};
+ParametroInicio LeeParametroInicio(const QString& parametroAdicional);
+
 } // namespace ventas

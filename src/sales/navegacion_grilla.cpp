@@ -120,7 +120,7 @@ bool EdicionGrilla::esCuentaYOrden() const
 
 bool EdicionGrilla::CeldaAbierta(Grilla g) const
 {
-    if (!mHabilitaGrid || mBonosCargados)
+    if (!mHabilitaGrid || c_.mModoNCBonos)
         return false;
     const platform::FlexGridModel& m = grilla(g);
     const int fila = m.Row();
@@ -151,7 +151,7 @@ bool EdicionGrilla::CeldaAbierta(Grilla g) const
     case Grilla::Articulos: {
         const bool conCodigo = tieneCodigo(m);
         switch (col) {
-        case ColArticulos::Codigo: return !mRemitoDesdePedido && !c_.mDetalleBloqueado && !mCantidadesFijas;
+        case ColArticulos::Codigo: return !c_.mDetalleDeViaje && !c_.mDetalleBloqueado && !mCantidadesFijas;
         case ColArticulos::Descripcion: return m.TextMatrix(fila, ColArticulos::Codigo).trimmed() == QLatin1String("*");
         case ColArticulos::Unidad: return !c_.mDetalleBloqueado && conCodigo;
         case ColArticulos::Cantidad:

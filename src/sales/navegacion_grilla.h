@@ -33,8 +33,6 @@ public:
 
     // ---- screen state the voucher object does not keep
     bool mHabilitaGrid = false;              // HabilitaGridTPV = "SI"
-    bool mBonosCargados = false;             // received coupons loaded as other concepts
-    bool mRemitoDesdePedido = false;         // delivery note made from an order note given at start
     bool mCantidadesFijas = false;           // codes and quantities fixed by the source document
     bool mRemitoEnReparto = false;           // loaded from a delivery note of a delivery run
     bool mPermiteModificarPrecio = true;     // user right V_ModificaPrecio

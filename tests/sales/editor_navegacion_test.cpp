@@ -295,9 +295,15 @@ TEST_F(Edicion, WhichArticleCellsOpen)
         {"coupons loaded",
          [codigo](Edicion& t) {
              codigo(t);
-             t.e.mBonosCargados = true;
+             t.cv.mModoNCBonos = true;
          },
          {}},
+        {"an order's lines re-priced for a trip",
+         [codigo](Edicion& t) {
+             codigo(t);
+             t.cv.mDetalleDeViaje = true;
+         },
+         {Espesor, Unidad, Cantidad, PorcDto, Importe}},
         {"return of loaned goods, fixed quantities",
          [codigo](Edicion& t) {
              codigo(t);
@@ -344,7 +350,8 @@ TEST_F(Edicion, WhichArticleCellsOpen)
         art().setCurrentCell(1, Cantidad);
         art().setCellForeColor(0);
         e.mHabilitaGrid = true;
-        e.mBonosCargados = e.mCantidadesFijas = false;
+        e.mCantidadesFijas = false;
+        cv.mModoNCBonos = cv.mDetalleDeViaje = false;
         e.mPermiteModificarPrecio = e.mPermiteDescuentos = true;
         cv.mDevolucionEnComodato = cv.mDetalleBloqueado = false;
         c.prepara(*this);

@@ -604,6 +604,22 @@ public:
     // while they go in.
     void Importar();
 
+    // ---- screens opened by other programs (frm_mv_ventas_otros_programas.cpp)
+    // The order to change or the order's delivery note for a trip that the
+    // session's additional parameter names (load, after the type list).
+    void ProcesaParametrosInicio();
+    // The credit note of received coupons ("NCBONOS"): the sale loads the
+    // ticked dates; the window hides the services and articles tabs and
+    // leaves the save to the operations menu. False when the program was
+    // ended: the dates cancelled (the window unloads) or no final-consumer
+    // account (the orderly end of a failed load).
+    bool CargaBonosRecepcionados();
+    // Whether the session's start mode is the credit note of received coupons.
+    static bool EsModoNCBonos(const QString& parametroAdicional);
+    // What a failed load does: the window hidden, the session closed (exit
+    // time written) and the program ended.
+    void TerminaPorCargaFallida();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -87,6 +87,9 @@ bool FrmMvVentas::CargaFormulario()
     const QString linea = LineaDeComandos();
     bool proforma = false;
     ventas::CpteDeParametros cpteParametros;
+    // A step that ended the program itself (the coupons' credit note without
+    // its account, or its dates cancelled).
+    bool programaTerminado = false;
 
     // Error trap: the form's error box; an answer other than Retry or Ignore
     // ends the load, and the program with it.
@@ -203,8 +206,14 @@ bool FrmMvVentas::CargaFormulario()
                     // "LimiteMemFac": the sale reads it with its settings.
                 },
                 [&] {
-                    // Start modes acting on the type list (the bonus load comes with its own set-up).
+                    // Start modes acting on the type list, and the credit note
+                    // of received coupons.
                     SeleccionaTipoInicial(s.gParametroAdicional, false);
+                    if (EsModoNCBonos(s.gParametroAdicional) && !CargaBonosRecepcionados()) {
+                        programaTerminado = true;
+                        return platform::Flow::Exit;
+                    }
+                    return platform::Flow::Next;
                 },
                 [&] {
                     mFacRMConsDefault = cfgSi("FacRMConsDefault");
@@ -212,9 +221,7 @@ bool FrmMvVentas::CargaFormulario()
                     cpte.mFacRMConsDefault = mFacRMConsDefault;
                     cpte.mFacRMConsOpcional = mFacRMConsOpcional;
                 },
-                [&] {
-                    // ProcesaParametrosInicio: with the source-document loads (hook).
-                },
+                [&] { ProcesaParametrosInicio(); },
                 [&] { FrmCB->show(); },
                 [&] {
                     s.configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV = ObtieneCodigoTPV();
@@ -231,15 +238,10 @@ bool FrmMvVentas::CargaFormulario()
                 [&] { ActivaPublicidad(); },
                 [&] { ConectaServidorCentral(linea); },
             });
+    if (programaTerminado)
+        return false;
     if (!r.leftOnError)
         return true;
-    // A half-loaded screen is not left to the cashier: the message has been
-    // shown, the session is closed and the program ends.
-    hide();
-    platform::ErrorTrap(QStringLiteral("Form_Load"), platform::TrapStyle::SkipStep).run({
-        [] { ModGlobal::FinalizaSesion(); },
-    });
-    if (s.salir)
-        s.salir(1);
+    TerminaPorCargaFallida();
     return false;
 }

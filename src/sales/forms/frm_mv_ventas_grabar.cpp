@@ -45,6 +45,9 @@ void FrmMvVentas::Graba()
     // The next voucher starts at the code box, as the ticket shortcut leaves it.
     if (cpte.mFinGrabar == ventas::ComprobanteVenta::FinGrabar::Grabado && TxtAux1Caja)
         TxtAux1Caja->setFocus();
+    // The credit note of received coupons goes on with the next dates.
+    if (cpte.mModoNCBonos && cpte.mFinGrabar == ventas::ComprobanteVenta::FinGrabar::Grabado)
+        CargaBonosRecepcionados();
 }
 
 bool FrmMvVentas::DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer)

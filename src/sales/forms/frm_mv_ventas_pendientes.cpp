@@ -5,7 +5,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "platform/toolbar/widgets/vendrix_widget.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include "platform/grid/widgets/flex_grid_view.h"

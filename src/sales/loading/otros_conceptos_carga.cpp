@@ -20,7 +20,7 @@
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 namespace ventas {

@@ -1,5 +1,7 @@
 #include "sales/save/grabacion_venta.h"
 
+#include "sales/bonos_recepcionados.h"
+
 #include "accounting/asientos.h"
 #include "accounting/centros_costo.h"
 #include "accounting/conciliaciones.h"
@@ -16,13 +18,14 @@
 #include "platform/db/db_error.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/bonos_recepcionados.h"
 #include "sales/comprobante_venta.h"
 #include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 #include "platform/grid/flex_grid_model.h"
 
 #include <QCoreApplication>
@@ -635,9 +638,24 @@ void GrabacionVenta::ActualizarDatos()
                     MarcasEsperadas.clear();
                     ListaDeSentencias.push_back(MarcaMutualesFacturadas(SucNroLetra));
                     ListaDeSentencias.emplace_back();
-                    const QString bonos = MarcaBonosFacturados(tcCabecera, SucNroLetra);
+                    // A credit note of received coupons carries "id|date" in the
+                    // coupon column: its own marks below, not a book's invoicing.
+                    const QString bonos =
+                        Form.mModoNCBonos ? QString() : MarcaBonosFacturados(tcCabecera, SucNroLetra);
                     if (!bonos.isEmpty())
                         Agrega(bonos);
+                    // The received coupons a credit note of coupons sums: another
+                    // note that took them meanwhile stops this one, then exactly
+                    // those coupons take this note's key.
+                    if (Form.mModoNCBonos) {
+                        const QString acreditados = Form.BonosYaAcreditados();
+                        if (!acreditados.isEmpty()) {
+                            MensajeAborto = acreditados;
+                            AbortarGrabacion();
+                        }
+                        for (const QString& marca : SentenciasMarcaBonos(Form.MSFlexGrid3, SucNroLetra))
+                            Agrega(marca);
+                    }
                 }),
                 // 14. Cost-centre distribution of the entry lines.
                 paso([&] {

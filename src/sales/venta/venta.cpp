@@ -1972,3 +1972,104 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
 }
 
 } // namespace ventas
+
+// ---------------------------------------------------------------------------
+// Screens opened by other programs: an order to change, an order's delivery
+// note for a trip, the credit note of received coupons
+
+namespace ventas {
+
+Resultado Venta::procesaParametrosInicio(const QString& parametroAdicional)
+{
+    return ejecuta(
+        [&] {
+            const ParametroInicio p = LeeParametroInicio(parametroAdicional);
+            if (!p.defecto.isEmpty()) {
+                s_.msgBox(p.defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
+                          QStringLiteral("Aviso al operador"));
+                registro_->ultimo = p.defecto;
+                return false;
+            }
+            const auto tipoUnico = [&](const char* titulo, const char* codigo) {
+                cpte_.CmbTC = QStringList{EntradaTipo(QString::fromUtf8(titulo), QLatin1String(codigo))};
+                cpte_.CmbTCListIndex = -1;
+                seleccionaEntrada(0);
+                cpte_.DetalleAplicacion();
+            };
+            switch (p.modo) {
+            case ParametroInicio::Modo::Ninguno:
+                return true;
+            case ParametroInicio::Modo::ModificacionPedido: {
+                // The order is opened for editing by completing its key: the
+                // letter's rule checks it may change and loads it.
+                cpte_.mModificacionPedidos = true;
+                tipoUnico("Nota de Pedidos", "NP");
+                cpte_.ponTexto(QStringLiteral("SUCURSAL"), p.Sucursal);
+                cpte_.ponTexto(QStringLiteral("NUMERO"), p.Numero);
+                CampoVenta* letra = cpte_.campo(QStringLiteral("LETRA"));
+                if (!letra)
+                    return false;
+                letra->Text = p.Letra;
+                cpte_.mControlActivo = letra;
+                cpte_.CampoValida(*letra);
+                return !cpte_.mHayError;
+            }
+            case ParametroInicio::Modo::RemitoDeViaje: {
+                tipoUnico("Remito", "RM");
+                cpte_.pantalla.lblTC = QStringLiteral("NP");
+                cpte_.ponTexto(QStringLiteral("AP_SUCURSAL"), p.Sucursal);
+                cpte_.ponTexto(QStringLiteral("AP_NUMERO"), p.Numero);
+                cpte_.ponTexto(QStringLiteral("AP_LETRA"), p.Letra);
+                cpte_.txtReparto.Text = p.Viaje;
+                cpte_.txtReparto.Enabled = false;
+                vista_->InicializaGrillas(cpte_.FNTC());
+                std::int32_t reparto = 0;
+                QString letraDestino;
+                if (!cpte_.mCmnCptes().AsignarDatosComprobante(QStringLiteral("NP"), p.clave(), QStringLiteral("0"),
+                                                               cpte_.MSFlexGrid1, cpte_.MSFlexGrid2, cpte_.MSFlexGrid3,
+                                                               false, nullptr, false, QString(), reparto, false,
+                                                               QString(), QString(), letraDestino))
+                    return false;
+                {
+                    DB_Dll& d = s_.gDB();
+                    platform::db::Recordset cabecera;
+                    d.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IDCOMPROBANTE = '")
+                                             + DB_Dll::SQLTexto(p.clave()) + QStringLiteral("'")),
+                                     cabecera, &d.gCnn, 0, 1, -1, true);
+                    if (cabecera.State() == 1 && !cabecera.Eof())
+                        cpte_.AsignaDatosEncabezadoCpte(cabecera);
+                    if (cabecera.State() == 1)
+                        d.CierraRecordset(cabecera);
+                }
+                // The header copy may have taken the order's own boxes: the
+                // delivery note keeps naming the order and the trip.
+                cpte_.pantalla.lblTC = QStringLiteral("NP");
+                cpte_.ponTexto(QStringLiteral("AP_SUCURSAL"), p.Sucursal);
+                cpte_.ponTexto(QStringLiteral("AP_NUMERO"), p.Numero);
+                cpte_.ponTexto(QStringLiteral("AP_LETRA"), p.Letra);
+                cpte_.txtReparto.Text = p.Viaje;
+                cpte_.txtReparto.Enabled = false;
+                // The trip is shown even where the shop asks no delivery run.
+                cpte_.txtReparto.Visible = true;
+                cpte_.CargaDetalleViaje();
+                cpte_.mDetalleDeViaje = true;
+                cpte_.RefrescaTotalCorriente();
+                return true;
+            }
+            }
+            return true;
+        },
+        CambiosVenta::todo());
+}
+
+Resultado Venta::cargaBonosRecepcionados(double porcIva, double porcIvaRec)
+{
+    return ejecuta(
+        [&] {
+            finBonos_ = cpte_.CargaBonosRecepcionados(porcIva, porcIvaRec);
+            return finBonos_ == ComprobanteVenta::FinBonos::Cargados;
+        },
+        CambiosVenta::todo());
+}
+
+} // namespace ventas

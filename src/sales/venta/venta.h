@@ -596,6 +596,26 @@ private:
     // One line of the file typed into the grid; false with the reason when it
     // did not become a line.
     bool importaLineaArticulo(const QString& codigo, const QString& cantidad, QString& motivo);
+
+public:
+    // ---- screens opened by other programs
+    // The session's additional parameter naming a stored order: with
+    // "ModificacionPedidos|" and its key the type list holds the order note
+    // only and the order is opened to be changed; with "RM|NP", its key and a
+    // trip's, the type list holds the delivery note only and the order is
+    // copied into it (lines, header, the applied-voucher boxes, the trip in
+    // the locked delivery box), its lines priced from the trip's purchases and
+    // their cells kept closed. A parameter that names a mode wrongly is
+    // refused with its message and changes nothing; other parameters nothing.
+    Resultado procesaParametrosInicio(const QString& parametroAdicional);
+    // The credit note of received coupons (the "NCBONOS" start, and again
+    // after each such note is saved): done when the ticked dates' lines are
+    // loaded; `finBonos` says why not (no account, or the dates cancelled).
+    Resultado cargaBonosRecepcionados(double porcIva, double porcIvaRec);
+    ComprobanteVenta::FinBonos finBonos() const { return finBonos_; }
+
+private:
+    ComprobanteVenta::FinBonos finBonos_ = ComprobanteVenta::FinBonos::Cargados;
 };
 
 } // namespace ventas

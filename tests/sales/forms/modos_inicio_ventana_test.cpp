@@ -5,11 +5,17 @@
 
 #include "tienda_demo.h"
 
+#include "lookup/ventana_consulta.h"
+#include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/save/grabacion_venta.h"
 #include "common/columnas_grillas.h"
+#include "session/inicio/registro_acceso.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -93,6 +99,173 @@ TEST_F(ModosInicioVentana, TheLoanModesFixTheirDeliveryNoteAndSetTheLoanFlags)
         EXPECT_TRUE(f->cpte.mEnComodato);
         EXPECT_EQ(f->cpte.mDevolucionEnComodato, devolucion);
     }
+}
+
+// F2 on the voucher the command line named: the window goes back to its
+// opener hidden, the opener's accept flag set.
+TEST_F(ModosInicioVentana, TheCommandLinesOrderSavedWithF2HidesTheWindowForItsOpener)
+{
+    auto f = ventana(QStringLiteral("@TC=NP|@Sucursal=0001|@Numero=00000103|@Letra=X|@Cliente=1103010|"));
+    f->show();
+    ASSERT_TRUE(f->venta->desdeParametros());
+    ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC"))) << f->venta->comprobante().mHayError;
+    ASSERT_TRUE(f->venta->agregaPago(ventas::PagoVenta::Efectivo(f->venta->totales().total)));
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(destino, &f2);
+        QApplication::processEvents();
+        return int(QDialog::Accepted);
+    });
+    f->Form_KeyDown(113, 0);   // F2
+    EXPECT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(f->pAceptar);
+    EXPECT_FALSE(f->pCancelar);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(TCO_ORIGEN), SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN FROM MV_APLICACION "
+                                   "WHERE LTRIM(TC) = 'FC' AND SUCURSAL + NUMERO + LETRA = '")
+                    + f->venta->ultimoComprobante() + QStringLiteral("'")),
+              QStringList{QStringLiteral("NP|000100000103X")});
+}
+
+TEST_F(ModosInicioVentana, AStarBeforeTheTypeChoosesTheProformaBeforeTheOrderIsCopied)
+{
+    // The shop offers proformas.
+    sesion->configuracion().gUsaFacturaProforma = true;
+    auto f = ventana(QStringLiteral("@TC=*NP|@Sucursal=0001|@Numero=00000103|@Letra=X|@Cliente=1103010|"));
+    ASSERT_GT(f->CmbTC->findText(QStringLiteral("Factura Proforma"), Qt::MatchStartsWith), 0);
+    EXPECT_TRUE(f->CmbTC->currentText().startsWith(QStringLiteral("Factura Proforma")));
+    EXPECT_EQ(f->cpte.FNTC().trimmed(), QStringLiteral("FP"));
+    EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed(), QStringLiteral("70002"));
+    EXPECT_EQ(f->cpte.pantalla.lblTC, QStringLiteral("NP"));
+}
+
+TEST_F(ModosInicioVentana, ModificacionPedidosWithAKeyOpensTheOrderOnTheOrderNoteAlone)
+{
+    sesion->gParametroAdicional = QStringLiteral("ModificacionPedidos|000100000103X");
+    auto f = ventana(QString());
+    ASSERT_EQ(f->CmbTC->count(), 1);
+    EXPECT_TRUE(f->CmbTC->itemText(0).startsWith(QStringLiteral("Nota de Pedidos ")));
+    EXPECT_FALSE(f->CmbTC->isEnabled());
+    EXPECT_TRUE(f->cpte.mModificacionPedidos);
+    EXPECT_EQ(f->caja(QStringLiteral("SUCURSAL"))->text(), QStringLiteral("0001"));
+    EXPECT_EQ(f->caja(QStringLiteral("NUMERO"))->text(), QStringLiteral("00000103"));
+    EXPECT_EQ(f->caja(QStringLiteral("LETRA"))->text(), QStringLiteral("X"));
+    EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed(), QStringLiteral("70002"));
+    EXPECT_EQ(f->caja(QStringLiteral("CUENTA"))->text(), QStringLiteral("1103010"));
+    EXPECT_TRUE(dialogos().allConsumed());
+}
+
+// The reception dates the cashier ticks, one list after another; an empty
+// list is the cashier's cancel.
+class FechasTildadas : public VentanaConsulta {
+public:
+    explicit FechasTildadas(std::vector<QStringList>* listas) : listas_(listas) {}
+    void Cargar() override {}
+    void MostrarModal() override
+    {
+        if (listas_->empty())
+            return;
+        const QStringList fechas = listas_->front();
+        listas_->erase(listas_->begin());
+        if (!fechas.isEmpty())
+            Valores = std::make_shared<QStringList>(fechas);
+    }
+    void Descargar() override {}
+    void DesmarcaFilas() override {}
+    void PoneTitulo(const QString&) override {}
+    void OcultaNuevaBusqueda() override {}
+    void ListaConChecks(bool) override {}
+    void ColumnaUnica(const QString&) override {}
+    void AgregaFila(const QString&, bool) override {}
+    int AnchoPantalla() const override { return 15360; }
+    void PoneAncho(int) override {}
+
+private:
+    std::vector<QStringList>* listas_;
+};
+
+class NotaCreditoBonosVentana : public ModosInicioVentana {
+protected:
+    NotaCreditoBonosVentana()
+    {
+        sesion->gParametroAdicional = QStringLiteral("NCBONOS");
+        sesion->salir = [this](int codigo) { salidas.push_back(codigo); };
+        sesion->objeto<FabricaVentanasConsulta>().Lista = [this]() -> std::unique_ptr<VentanaConsulta> {
+            ++listasMostradas;
+            return std::make_unique<FechasTildadas>(&listas);
+        };
+        QString formulario;
+        ModGlobal::RegistraAccesoUsuario(formulario);
+    }
+    QStringList egresos()
+    {
+        abreCopia();
+        return filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL"));
+    }
+    std::vector<QStringList> listas;
+    int listasMostradas = 0;
+    std::vector<int> salidas;
+};
+
+TEST_F(NotaCreditoBonosVentana, TheTickedDatesBecomeTheCreditNoteAndTheSaveMarksOnlyTheirCoupons)
+{
+    listas = {{QStringLiteral("01/12/2026")}, {}};
+    auto f = std::make_unique<FrmMvVentas>();
+    f->LineaDeComandos = [] { return QString(); };
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+    ASSERT_TRUE(f->CargaFormulario());
+    ASSERT_EQ(f->CmbTC->count(), 1);
+    EXPECT_TRUE(f->CmbTC->itemText(0).startsWith(QStringLiteral("Nota de Crédito ")));
+    EXPECT_FALSE(f->CmbTC->isEnabled());
+    EXPECT_EQ(f->caja(QStringLiteral("CUENTA"))->text(), QStringLiteral("1103000"));
+    EXPECT_FALSE(f->caja(QStringLiteral("CUENTA"))->isEnabled());
+    EXPECT_FALSE(f->SSTab1->isTabVisible(0));
+    EXPECT_FALSE(f->SSTab1->isTabVisible(1));
+    EXPECT_TRUE(f->SSTab1->isTabVisible(2));
+    EXPECT_FALSE(f->Vendrix1->control().grabarenabled);
+    EXPECT_EQ(f->MSFlexGrid3.TextMatrix(1, ColOtros::Detalle),
+              QStringLiteral("Bonos Recepcionados para la Cuenta 41105 en la Fecha: 01/12/2026"));
+    EXPECT_EQ(f->MSFlexGrid3.TextMatrix(2, ColOtros::Detalle),
+              QStringLiteral("Bonos Recepcionados para la Cuenta 43101 en la Fecha: 01/12/2026"));
+
+    // The operations menu's save: the command handler's GRABAR.
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
+        d.show();
+        QApplication::processEvents();
+        QWidget* destino = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(destino, &f2);
+        QApplication::processEvents();
+        return int(QDialog::Accepted);
+    });
+    f->Vendrix1_click(QStringLiteral("GRABAR"));
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado);
+    const QString nc = f->venta->ultimoComprobante();
+    // The remaining date was offered at once; the cashier cancelled it and the program ended in order.
+    EXPECT_EQ(listasMostradas, 2);
+    EXPECT_EQ(salidas, std::vector<int>{0});
+    EXPECT_EQ(egresos(), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDBONO, COALESCE(IDNC, '') FROM V_MV_BONOS_DETALLE ORDER BY FECHARECEPCION, IDBONO")),
+              (QStringList{QStringLiteral("7401|") + nc, QStringLiteral("7402|") + nc, QStringLiteral("7403|") + nc,
+                           QStringLiteral("7401|"), QStringLiteral("7403|")}));
+}
+
+TEST_F(NotaCreditoBonosVentana, WithoutTheFinalConsumerAccountTheProgramEndsWithItsExitTimeWritten)
+{
+    configura(QStringLiteral("CuentaConsunmidorFinal"), QString());
+    auto f = std::make_unique<FrmMvVentas>();
+    f->LineaDeComandos = [] { return QString(); };
+    dialogos().expectMsgBox(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique la "
+                                           "configuracion del sistema, solapa Ventas, y vuelva a intentarlo..."),
+                            mr::OK);
+    EXPECT_FALSE(f->CargaFormulario());
+    EXPECT_TRUE(dialogos().allConsumed());
+    EXPECT_EQ(listasMostradas, 0);
+    EXPECT_EQ(salidas, std::vector<int>{1});
+    EXPECT_EQ(egresos(), QStringList{QStringLiteral("1")});
 }
 
 } // namespace

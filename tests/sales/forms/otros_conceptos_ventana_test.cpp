@@ -6,7 +6,7 @@
 #include "tienda_demo.h"
 
 #include "platform/grid/widgets/flex_grid_view.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include "lookup/ventana_consulta.h"

@@ -12,6 +12,7 @@
 #include "common/columnas_grillas.h"
 
 #include <QStringList>
+#include <cmath>
 
 namespace {
 
@@ -64,8 +65,19 @@ protected:
 
 TEST_F(ModificacionCpte, ADeliveryNoteIsLoadedByItsKeyChangedAndSavedAgainUnderTheSameKey)
 {
+    // This shop's delivery notes move stock.
+    configura(QStringLiteral("DescargaStockRemitos"), QStringLiteral("SI"));
     const QString nota = remitoGuardado();
     ASSERT_EQ(nota.size(), 13);
+
+    const QString donde = QStringLiteral(" WHERE LTRIM(TC) = 'RM' AND IdComprobante = '") + nota + QStringLiteral("'");
+    const QString stock = QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad, IdDeposito FROM V_MV_STOCK") + donde;
+    // The note's stock rows as first saved: one row of 3 units out.
+    const QStringList stockAntes = filas(stock);
+    ASSERT_EQ(stockAntes.size(), 1);
+    const QStringList partes = stockAntes.first().split(u'|');
+    ASSERT_EQ(partes.size(), 3);
+    ASSERT_EQ(std::abs(partes[1].toDouble()), 3.0);
 
     sesion->gParametroAdicional = QStringLiteral("ModificacionRemitos");
     auto v = abreVenta();
@@ -78,10 +90,12 @@ TEST_F(ModificacionCpte, ADeliveryNoteIsLoadedByItsKeyChangedAndSavedAgainUnderT
     ASSERT_TRUE(v->cambiaCantidad(1, QStringLiteral("5"))) << vistos();
     ASSERT_TRUE(v->graba()) << vistos();
     EXPECT_EQ(v->ultimoComprobante(), nota);
-    const QString donde = QStringLiteral(" WHERE LTRIM(TC) = 'RM' AND IdComprobante = '") + nota + QStringLiteral("'");
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE") + donde), QStringList{QStringLiteral("1")});
     EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM V_MV_CPTEINSUMOS") + donde),
               QStringList{QStringLiteral("70002|5")});
+    // The rewritten note moves stock once, 5 units in the same direction from the same deposit.
+    const QString cinco = partes[1].startsWith(u'-') ? QStringLiteral("-5") : QStringLiteral("5");
+    EXPECT_EQ(filas(stock), QStringList{partes[0] + u'|' + cinco + u'|' + partes[2]});
     // No stock row of the old quantity is left behind.
     EXPECT_TRUE(filas(QStringLiteral("SELECT LTRIM(IdArticulo) FROM V_MV_STOCK") + donde
                       + QStringLiteral(" AND ABS(Cantidad) = 3"))

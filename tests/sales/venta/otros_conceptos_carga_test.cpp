@@ -9,7 +9,7 @@
 #include "sales/loading/carga_pendiente.h"
 #include "sales/save/grabacion_venta.h"
 #include "support/test_database.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QDir>
