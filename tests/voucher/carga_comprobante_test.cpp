@@ -662,7 +662,7 @@ TEST_F(ReparaNotaInterna, FailedRepairIsShownAndStopsTheLoadWithNothingWritten)
     ASSERT_TRUE(otra->Execute(QStringLiteral("BEGIN TRANSACTION")).ok);
     ASSERT_TRUE(otra->Execute(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET PALLETS = 1 WHERE ID = 0")).ok);
     gDB().gCnn.setCommandTimeout(1);
-    dialogos().expectMsgBox(contains(QStringLiteral("Tiempo de espera agotado")), mr::OK);
+    dialogos().expectMsgBox(contains(QStringLiteral("ocupada por otra terminal")), mr::OK);
 
     EXPECT_FALSE(carga(QStringLiteral("NP"), QStringLiteral("999900000001X"), QStringLiteral("FC")));
 
