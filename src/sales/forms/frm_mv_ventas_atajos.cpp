@@ -120,6 +120,10 @@ void FrmMvVentas::AbreConsulta(QLineEdit* caja, bool validaAlSalir)
     if (!caja)
         return;
     caja->setFocus();
+    // The lookup is for this box even when it could not take the focus (a
+    // box the voucher closed, a window not yet active): otherwise the lookup
+    // would run for whatever box had the focus last.
+    mEditorActivo = caja;
     caja->setProperty("CausesValidation", validaAlSalir);
     Vendrix1->control().consultaenabled = true;
     if (caja == TxtAux1Caja) {

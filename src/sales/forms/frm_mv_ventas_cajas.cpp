@@ -149,9 +149,12 @@ void FrmMvVentas::TxtFields_LostFocus(int Index)
     if (Index < 0 || Index >= int(txtfields.size()))
         return;
     QLineEdit* caja = txtfields[std::size_t(Index)];
+    // The resting colours of a usable box; a closed one keeps its greyed look.
     QPalette p = caja->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(grupo, QPalette::Base, Qt::white);
+        p.setColor(grupo, QPalette::Text, Qt::black);
+    }
     caja->setPalette(p);
 }
 

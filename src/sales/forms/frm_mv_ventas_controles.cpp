@@ -240,16 +240,28 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         if (venta->eligeEntradaTipo(i))
             mLineasAnteriores = 0;
     });
-    // A type the cashier picks from the list on a voucher without lines keeps
-    // the account typed: it is checked again for the new type (letter,
-    // number) and entry goes on, without a lookup.
+    // A type the cashier picks from the list leads to the customer, as Enter
+    // on the list does: the type's header layout opens the account box (not
+    // for a ticket), which takes the focus with the account selected. Enter
+    // there keeps the account and checks it for the new type (letter, number)
+    // and entry goes on; typing puts another customer in its place. Checking
+    // it here at once would close the box again on a shop whose cashiers may
+    // not change an accepted account, before the cashier could name the
+    // invoice's customer.
     connect(CmbTC, &QComboBox::activated, this, [this](int) {
+        if (HayComprobanteEnCurso())
+            return;
+        venta->aplicaTipo();
         QLineEdit* cuenta = txtfields[0];
-        if (!HayComprobanteEnCurso() && !cuenta->text().trimmed().isEmpty()) {
-            CampoValida(cuenta);
-            if (TxtAux1Caja && TxtAux1Caja->isVisible())
-                TxtAux1Caja->setFocus();
+        if (cuenta->isEnabled() && cuenta->isVisible()) {
+            cuenta->setFocus(Qt::OtherFocusReason);
+            return;
         }
+        // A ticket keeps its counter account: checked for the type, entry goes on.
+        if (!cuenta->text().trimmed().isEmpty())
+            CampoValida(cuenta);
+        if (TxtAux1Caja && TxtAux1Caja->isVisible())
+            TxtAux1Caja->setFocus();
     });
     // The currency chosen is the sale's: the list shows it and its quote.
     connect(CmbMoneda, &QComboBox::currentIndexChanged, this, [this](int i) { venta->eligeMoneda(i + 1); });

@@ -41,9 +41,12 @@ QColor colorVb(std::int32_t c)
 
 void pintaColores(QLineEdit* caja, const QColor& fondo, const QColor& letra)
 {
+    // Only the usable look: a box the voucher closes must still look closed.
     QPalette p = caja->palette();
-    p.setColor(QPalette::Base, fondo);
-    p.setColor(QPalette::Text, letra);
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(grupo, QPalette::Base, fondo);
+        p.setColor(grupo, QPalette::Text, letra);
+    }
     caja->setPalette(p);
 }
 

@@ -25,6 +25,10 @@ void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
     (void)Shift;
     switch (KeyCode) {
     case 13:
+        // The type's header layout first (it opens the account box for every
+        // type but the ticket), so that the focus moves on to that box and not
+        // past it while entry is still off.
+        venta->aplicaTipo();
         CorvPrint2::MoverFoco(CmbTC, 13);
         break;
     case 37:
