@@ -19,6 +19,7 @@
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
+#include "voucher/cls_cmn_cptes.h"
 
 namespace ventas {
 
