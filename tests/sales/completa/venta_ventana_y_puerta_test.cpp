@@ -13,6 +13,7 @@
 #include "support/filas_guardadas.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 

@@ -8,6 +8,7 @@
 
 #include "lookup/ventanas_guionadas.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "support/arbol_widgets.h"
 #include "tienda_demo.h"
