@@ -13,6 +13,10 @@ public:
     explicit CuadroPublicidad(QWidget* parent = nullptr);
 
     bool CargaImagen(const QString& archivo) override;
+    // The band asks for its drawn size whatever picture it shows, so a
+    // picture fitted to a short band never keeps it short.
+    QSize sizeHint() const override { return maximumSize(); }
+    QSize minimumSizeHint() const override { return {maximumWidth(), 0}; }
 
     // The file whose picture is shown; empty while the box shows none.
     QString archivoMostrado() const { return archivo_; }

@@ -81,11 +81,16 @@ void FrmMvVentas::CreaLectorYPublicidad()
     MnuLectorBarras->setObjectName(QStringLiteral("MnuLectorBarras"));
     connect(MnuLectorBarras, &QAction::triggered, this, [this] { MnuLectorBarras_Click(); });
 
-    // The band below the voucher, as wide and tall as it was drawn.
+    // The band below the voucher, as wide and tall as it was drawn where the
+    // screen has room; on a 768-line screen the voucher comes first and the
+    // band takes what is left, its picture fitted to it.
     PicPublicidad = new CuadroPublicidad(centralWidget());
     PicPublicidad->setObjectName(QStringLiteral("PicPublicidad"));
     const platform::ui::Twips medida(*PicPublicidad);
-    PicPublicidad->setFixedSize(medida.px(10695), medida.px(1455));
+    PicPublicidad->setFixedWidth(medida.px(10695));
+    PicPublicidad->setMinimumHeight(0);
+    PicPublicidad->setMaximumHeight(medida.px(1455));
+    PicPublicidad->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     if (auto* columnas = qobject_cast<QBoxLayout*>(centralWidget()->layout()))
         columnas->addWidget(PicPublicidad, 0, Qt::AlignLeft);
 

@@ -60,6 +60,9 @@ protected:
     std::unique_ptr<FrmMvVentas> abre()
     {
         auto f = cargaVentanaDeVentas();
+        // A screen tall enough for the advertising band at its drawn size
+        // (on a 768-line screen the band gives way to the voucher).
+        f->resize(1366, 1000);
         f->show();
         QApplication::processEvents();
         dialogos().clearShown();
@@ -439,7 +442,8 @@ TEST_F(PublicidadVentana, TheLoadMakesTheFolderAndEachTickShowsTheNextPictureWra
         EXPECT_TRUE(QDir(carpeta).exists());
         EXPECT_TRUE(f->PicPublicidad->archivoMostrado().isEmpty());
         EXPECT_EQ(ModDescargaIMG::IndiceImagen(), QStringLiteral("1"));
-        // The band sits below the voucher, as large as it was drawn.
+        // The band sits below the voucher, as large as it was drawn on a
+        // screen with room for it.
         EXPECT_EQ(f->PicPublicidad->size(), QSize(713, 97));
         EXPECT_TRUE(f->PicPublicidad->isVisible());
 

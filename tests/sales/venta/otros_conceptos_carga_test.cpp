@@ -211,7 +211,8 @@ TEST_F(OtrosConceptosCarga, CouponBooksOfferedAfterThePointOfSaleBilledOnceAndMa
     EXPECT_EQ(filas(QStringLiteral("SELECT IdTipoBono, IdBono FROM V_MV_CPTE_OBSERV WHERE IdComprobante = '") + clave
                     + QStringLiteral("' ORDER BY secuencia")),
               (QStringList{QStringLiteral("   1|1"), QStringLiteral("   1|2")}));
-    EXPECT_EQ(filas(QStringLiteral("SELECT IDBONO, TC, IDCOMPROBANTE FROM V_MV_BONOS ORDER BY IDBONO")),
+    // Books from 7401 are the demo's received coupons, credited by their own notes.
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDBONO, TC, IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO < 7400 ORDER BY IDBONO")),
               (QStringList{QStringLiteral("1|FC|") + clave, QStringLiteral("2|FC|") + clave}));
 
     // The next invoice for the customer has nothing left to offer.
@@ -232,7 +233,7 @@ TEST_F(OtrosConceptosCarga, ABookAnotherVoucherTookMeanwhileStopsTheSaveNamingIt
     dialogos().expectMsgBox(contains(QStringLiteral("Otro comprobante ya facturó el bono: 2")), mr::OK);
     EXPECT_FALSE(graba(*v));
     EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-    EXPECT_EQ(filas(QStringLiteral("SELECT IDBONO, TC, IDCOMPROBANTE FROM V_MV_BONOS ORDER BY IDBONO")),
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDBONO, TC, IDCOMPROBANTE FROM V_MV_BONOS WHERE IDBONO < 7400 ORDER BY IDBONO")),
               (QStringList{QStringLiteral("1||"), QStringLiteral("2|FC|000900000001A")}));
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND CUENTA = '1103010'")),
               QStringList{QStringLiteral("0")});
