@@ -1,5 +1,6 @@
 #include "platform/ui/widgets/form_keys.h"
 
+#include "platform/corvprint2/controles.h"
 #include "platform/ui/keys.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,24 @@ bool runKeyPress(const QKeyEvent& key, QLineEdit* box, const std::function<void(
     if (box)
         box->insert(textOfKeyAscii(keyAscii));
     return true;
+}
+
+bool routeBoxKey(const QKeyEvent& key, QLineEdit* box, const BoxKeyHandlers& handlers)
+{
+    int codigo = vbKeyCode(key.key(), key.modifiers());
+    const int shift = vbShiftMask(key.modifiers());
+    if (handlers.formKeyDown) {
+        // A key with no code (ñ, an accent, a shifted symbol) is not one the form can have used up.
+        const int tecleada = codigo;
+        handlers.formKeyDown(codigo, shift);
+        if (tecleada != 0 && codigo == 0)
+            return true;
+    }
+    if (handlers.keyDown && CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
+        handlers.keyDown(codigo, shift);
+        return true;
+    }
+    return handlers.keyPress && runKeyPress(key, box, handlers.keyPress);
 }
 
 bool isAvailable(const QPushButton* button)
