@@ -65,7 +65,11 @@ TEST(FormKeys, ABoxKeyGoesToTheFormFirstThenTheBoxKeyDownOrKeyPress)
             if (k == anular)
                 k = 0;
         },
-        [&](int& k, int s) { orden << QStringLiteral("down %1 %2").arg(k).arg(s); },
+        [&](int& k, int s) {
+            orden << QStringLiteral("down %1 %2").arg(k).arg(s);
+            if (k == 'Z')
+                k = 0;
+        },
         [&](int& a) {
             orden << QStringLiteral("press %1").arg(a);
             if (a == 'x')
@@ -81,9 +85,11 @@ TEST(FormKeys, ABoxKeyGoesToTheFormFirstThenTheBoxKeyDownOrKeyPress)
         QStringList orden;
     };
     const Caso casos[] = {
-        // A typed character: the form, then the box's KeyPress; left alone it reaches the box.
-        {Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), -1, false, {"form 65", "press 97"}},
-        {Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), -1, true, {"form 88", "press 120"}},
+        // A typed character: the form, the box's KeyDown, then its KeyPress; left alone it reaches the box.
+        {Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), -1, false, {"form 65", "down 65 0", "press 97"}},
+        {Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), -1, true, {"form 88", "down 88 0", "press 120"}},
+        // The box's KeyDown uses up a key by setting it to 0.
+        {Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"), -1, true, {"form 90", "down 90 0"}},
         // A navigation key goes to the box's KeyDown (with its shift mask) and no further.
         {Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), -1, true, {"form 13", "down 13 1"}},
         {Qt::Key_Escape, Qt::NoModifier, QString(), -1, true, {"form 27", "down 27 0"}},
@@ -92,9 +98,9 @@ TEST(FormKeys, ABoxKeyGoesToTheFormFirstThenTheBoxKeyDownOrKeyPress)
         {Qt::Key_F5, Qt::NoModifier, QString(), 116, true, {"form 116"}},
         {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13, true, {"form 13"}},
         // Other keys that type nothing go on to the box untouched.
-        {Qt::Key_Left, Qt::NoModifier, QString(), -1, false, {"form 37"}},
+        {Qt::Key_Left, Qt::NoModifier, QString(), -1, false, {"form 37", "down 37 0"}},
         // A key with no code is still typed: the form cannot have used it up.
-        {Qt::Key_Ntilde, Qt::NoModifier, QStringLiteral("ñ"), -1, false, {"form 0", "press 241"}},
+        {Qt::Key_Ntilde, Qt::NoModifier, QStringLiteral("ñ"), -1, false, {"form 0", "down 0 0", "press 241"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.orden.join(QStringLiteral(" / ")).toStdString());

@@ -29,16 +29,20 @@ bool routeBoxKey(const QKeyEvent& key, QLineEdit* box, const BoxKeyHandlers& han
 {
     int codigo = vbKeyCode(key.key(), key.modifiers());
     const int shift = vbShiftMask(key.modifiers());
+    // A handler uses a key up by setting its code to 0; a key with no code (ñ, an accent,
+    // a shifted symbol) is not one it can have used up, and goes on to be typed.
+    const auto usada = [&codigo](int antes) { return antes != 0 && codigo == 0; };
     if (handlers.formKeyDown) {
-        // A key with no code (ñ, an accent, a shifted symbol) is not one the form can have used up.
-        const int tecleada = codigo;
+        const int antes = codigo;
         handlers.formKeyDown(codigo, shift);
-        if (tecleada != 0 && codigo == 0)
+        if (usada(antes))
             return true;
     }
-    if (handlers.keyDown && CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
+    if (handlers.keyDown) {
+        const int antes = codigo;
         handlers.keyDown(codigo, shift);
-        return true;
+        if (usada(antes) || CorvPrint2::Controles().EsTeclaNavegacion(antes))
+            return true;
     }
     return handlers.keyPress && runKeyPress(key, box, handlers.keyPress);
 }

@@ -14,8 +14,8 @@ struct BoxKeyHandlers {
     // The form sees every key first (its KeyPreview): a key it had a code for and sets to 0
     // is used up there.
     std::function<void(int& KeyCode, int Shift)> formKeyDown;
-    // The box's KeyDown, for the navigation keys (Enter, Esc, Up, Down): the handler moves
-    // the focus or stays, and the key never goes further.
+    // The box's KeyDown, for every key the form left: a key it sets to 0, and a navigation
+    // key (Enter, Esc, Up, Down: the handler moves the focus or stays), go no further.
     std::function<void(int& KeyCode, int Shift)> keyDown;
     // The box's KeyPress, for a key that types a character (see runKeyPress).
     std::function<void(int& KeyAscii)> keyPress;
