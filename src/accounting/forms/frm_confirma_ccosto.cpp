@@ -8,6 +8,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/form_keys.h"
 #include "session/session_state.h"
 
 #include <QApplication>
@@ -369,37 +370,30 @@ void FrmConfirmaCCosto::closeEvent(QCloseEvent* event)
 bool FrmConfirmaCCosto::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const int code = platform::ui::vbKeyCode(k->key(), k->modifiers());
-        if (code == TeclaF2) {
-            CmdAceptar_Click();
-            return true;
-        }
-        if (code == TeclaF5) {
-            CmdConsultar_Click();
-            return true;
-        }
-        if (code == vbkey::Escape) {
-            CmdCancelar_Click();
-            return true;
-        }
+        // F2, F5 and Esc are the form's buttons from any control; the grid's editor box takes
+        // Enter and the arrows, and filters what is typed.
+        platform::ui::BoxKeyHandlers teclas{[this](int& c, int) {
+                                                if (c == TeclaF2)
+                                                    CmdAceptar_Click();
+                                                else if (c == TeclaF5)
+                                                    CmdConsultar_Click();
+                                                else if (c == vbkey::Escape)
+                                                    CmdCancelar_Click();
+                                                else
+                                                    return;
+                                                c = 0;
+                                            },
+                                            {},
+                                            {}};
         if (watched == txtEdit2) {
-            if (code == vbkey::Return || code == vbkey::Up || code == vbkey::Down) {
-                txtEdit2_KeyDown(code);
-                return true;
-            }
-            int ascii = platform::ui::vbKeyAscii(k->text());
-            if (ascii != 0) {
-                const int antes = ascii;
-                txtEdit2_KeyPress(ascii);
-                if (ascii == 0)
-                    return true;
-                if (ascii != antes) {
-                    txtEdit2->insert(platform::ui::textOfKeyAscii(ascii));
-                    return true;
-                }
-            }
+            teclas.keyDown = [this](int& c, int) {
+                if (c == vbkey::Return || c == vbkey::Up || c == vbkey::Down)
+                    txtEdit2_KeyDown(c);
+            };
+            teclas.keyPress = [this](int& KeyAscii) { txtEdit2_KeyPress(KeyAscii); };
         }
+        if (platform::ui::routeBoxKey(*static_cast<QKeyEvent*>(event), txtEdit2, teclas))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1347,18 +1347,13 @@ bool FrmArtAlta::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* tecla = static_cast<QKeyEvent*>(event);
-        int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
-        const int shift = platform::ui::vbShiftMask(tecla->modifiers());
-        Form_KeyDown(codigo, shift);
-        if (codigo == 0)
+        if (platform::ui::routeBoxKey(*tecla, txtFields_.at(indice),
+                                      {[this](int& c, int s) { Form_KeyDown(c, s); },
+                                       [&](int& c, int s) { txtFields_KeyDown(indice, c, s); },
+                                       [&](int& a) { txtFields_KeyPress(indice, a); }}))
             return true;
-        if (CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
-            txtFields_KeyDown(indice, codigo, shift);
-            return true;
-        }
-        if (platform::ui::runKeyPress(*tecla, qobject_cast<QLineEdit*>(watched),
-                                      [&](int& ascii) { txtFields_KeyPress(indice, ascii); }))
-            return true;
+        // The function keys are the form's alone: the box never takes them.
+        const int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
         if (codigo >= vbkeyalta::F1 && codigo <= vbkeyalta::F12)
             return true;
         break;

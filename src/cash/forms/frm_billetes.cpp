@@ -557,16 +557,12 @@ bool FrmBilletes::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(event);
-        int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
-        const int tecleada = codigo;
         // The form sees every key first; a key it used up goes no further.
-        Form_KeyDown(codigo, platform::ui::vbShiftMask(tecla->modifiers()));
-        if (tecleada != 0 && codigo == 0)
+        platform::ui::BoxKeyHandlers teclas{[this](int& c, int s) { Form_KeyDown(c, s); }, {}, {}};
+        if (watched == txtFields[0])
+            teclas.keyDown = [this](int& c, int s) { txtFields_KeyDown(0, c, s); };
+        if (platform::ui::routeBoxKey(*tecla, txtFields[0], teclas))
             return true;
-        if (watched == txtFields[0] && CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
-            txtFields_KeyDown(0, codigo, platform::ui::vbShiftMask(tecla->modifiers()));
-            return true;
-        }
         for (int i = 0; i < Billetes::CantidadPares; ++i) {
             if (watched != TxtCantidad[std::size_t(i)])
                 continue;

@@ -191,15 +191,11 @@ bool FrmFhOperativa::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtFields[0]) {
         if (event->type() == QEvent::KeyPress) {
-            auto* tecla = static_cast<QKeyEvent*>(event);
-            int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
-            if (CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
-                txtFields_KeyDown(0, codigo, platform::ui::vbShiftMask(tecla->modifiers()));
-                // A navigation key never reaches the dialog: Esc must not close it, nor Enter press a button.
-                return true;
-            }
-            if (platform::ui::runKeyPress(*tecla, txtFields[0],
-                                          [&](int& KeyAscii) { txtFields_KeyPress(0, KeyAscii); }))
+            // A navigation key never reaches the dialog: Esc must not close it, nor Enter press a button.
+            if (platform::ui::routeBoxKey(*static_cast<QKeyEvent*>(event), txtFields[0],
+                                          {{},
+                                           [this](int& c, int s) { txtFields_KeyDown(0, c, s); },
+                                           [this](int& KeyAscii) { txtFields_KeyPress(0, KeyAscii); }}))
                 return true;
         } else if (event->type() == QEvent::FocusOut) {
             txtFields_LostFocus(0);

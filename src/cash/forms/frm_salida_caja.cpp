@@ -656,19 +656,15 @@ bool FrmSalidaCaja::eventFilter(QObject* watched, QEvent* event)
         TxtFields_LostFocus(i);
         break;
     case QEvent::KeyPress: {
-        auto* tecla = static_cast<QKeyEvent*>(event);
-        int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
-        const int shift = platform::ui::vbShiftMask(tecla->modifiers());
-        // The form sees the keys first.
-        Form_KeyDown(codigo, shift);
-        if (codigo == 0)
+        // The form sees the keys first; only a line box takes typed characters.
+        auto* caja = qobject_cast<QLineEdit*>(TxtFields[std::size_t(i)]);
+        platform::ui::BoxKeyHandlers teclas{[this](int& c, int s) { Form_KeyDown(c, s); },
+                                            [&](int& c, int s) { TxtFields_KeyDown(i, c, s); },
+                                            {}};
+        if (caja)
+            teclas.keyPress = [&](int& KeyAscii) { TxtFields_KeyPress(i, KeyAscii); };
+        if (platform::ui::routeBoxKey(*static_cast<QKeyEvent*>(event), caja, teclas))
             return true;
-        if (CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
-            TxtFields_KeyDown(i, codigo, shift);
-            return true;
-        }
-        if (auto* l = qobject_cast<QLineEdit*>(TxtFields[std::size_t(i)]))
-            return platform::ui::runKeyPress(*tecla, l, [&](int& KeyAscii) { TxtFields_KeyPress(i, KeyAscii); });
         break;
     }
     default:

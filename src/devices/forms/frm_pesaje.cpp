@@ -18,6 +18,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/ui_pump.h"
+#include "platform/ui/widgets/form_keys.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
@@ -643,29 +644,30 @@ bool FrmPesaje::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(evento);
-        int codigo = platform::ui::vbKeyCode(k->key(), k->modifiers());
-        const int shift = platform::ui::vbShiftMask(k->modifiers());
-        if (codigo == vbkey::F5 || codigo == vbkey::F1 + 1) {
-            Form_KeyDown(codigo, shift);
-            return true;
-        }
+        // Esc is the dialog's, from any box: it closes the weighing.
+        if (k->key() == Qt::Key_Escape)
+            break;
+        // The form takes only its two function keys; a box filters what is typed, never a
+        // control character.
+        platform::ui::BoxKeyHandlers teclas{[this](int& c, int s) {
+                                                if (c == vbkey::F5 || c == vbkey::F1 + 1) {
+                                                    Form_KeyDown(c, s);
+                                                    c = 0;
+                                                }
+                                            },
+                                            {},
+                                            {}};
+        QLineEdit* caja = nullptr;
         if (indice >= 0) {
-            if (codigo == 13 || codigo == 38 || codigo == 40) {
-                txtfields_KeyDown(indice, codigo, shift);
-                return true;
-            }
-            int ascii = platform::ui::vbKeyAscii(k->text());
-            if (ascii >= 32) {
-                const int antes = ascii;
-                txtfields_KeyPress(indice, ascii);
-                if (ascii == 0)
-                    return true;
-                if (ascii != antes) {
-                    txtfields[std::size_t(indice)]->insert(QString(QChar(ascii)));
-                    return true;
-                }
-            }
+            caja = txtfields[std::size_t(indice)];
+            teclas.keyDown = [&](int& c, int s) { txtfields_KeyDown(indice, c, s); };
+            teclas.keyPress = [&](int& a) {
+                if (a >= 32)
+                    txtfields_KeyPress(indice, a);
+            };
         }
+        if (platform::ui::routeBoxKey(*k, caja, teclas))
+            return true;
         break;
     }
     case QEvent::FocusIn:

@@ -16,6 +16,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/form_keys.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
@@ -607,17 +608,20 @@ bool frmProps::eventFilter(QObject* objeto, QEvent* evento)
             indice = int(i);
     switch (evento->type()) {
     case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        int codigo = platform::ui::vbKeyCode(k->key(), k->modifiers());
-        const int shift = platform::ui::vbShiftMask(k->modifiers());
-        if (codigo == 27 || codigo == vbkey::F1 + 1 || codigo == vbkey::F5) {
-            Form_KeyDown(codigo, shift);
+        // The form takes Esc, F2 and F5 from any control; a box takes the other navigation keys.
+        platform::ui::BoxKeyHandlers teclas{[this](int& c, int s) {
+                                                if (c == 27 || c == vbkey::F1 + 1 || c == vbkey::F5) {
+                                                    Form_KeyDown(c, s);
+                                                    c = 0;
+                                                }
+                                            },
+                                            {},
+                                            {}};
+        if (indice >= 0)
+            teclas.keyDown = [&](int& c, int s) { txtfields_KeyDown(indice, c, s); };
+        if (platform::ui::routeBoxKey(*static_cast<QKeyEvent*>(evento),
+                                      indice >= 0 ? txtfields[std::size_t(indice)] : nullptr, teclas))
             return true;
-        }
-        if (indice >= 0 && CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
-            txtfields_KeyDown(indice, codigo, shift);
-            return true;
-        }
         break;
     }
     case QEvent::FocusIn:

@@ -611,22 +611,13 @@ bool FrmCliEventual::eventFilter(QObject* watched, QEvent* event)
             txtFields_Validate(indice);
         txtFields_LostFocus(indice);
         break;
-    case QEvent::KeyPress: {
-        auto* tecla = static_cast<QKeyEvent*>(event);
-        int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
-        const int shift = platform::ui::vbShiftMask(tecla->modifiers());
-        Form_KeyDown(codigo, shift);
-        if (codigo == 0)
-            return true;
-        if (CorvPrint2::Controles().EsTeclaNavegacion(codigo)) {
-            txtFields_KeyDown(indice, codigo, shift);
-            return true;
-        }
-        if (platform::ui::runKeyPress(*tecla, qobject_cast<QLineEdit*>(watched),
-                                      [&](int& ascii) { txtFields_KeyPress(indice, ascii); }))
+    case QEvent::KeyPress:
+        if (platform::ui::routeBoxKey(*static_cast<QKeyEvent*>(event), txtFields_.at(indice),
+                                      {[this](int& c, int s) { Form_KeyDown(c, s); },
+                                       [&](int& c, int s) { txtFields_KeyDown(indice, c, s); },
+                                       [&](int& a) { txtFields_KeyPress(indice, a); }}))
             return true;
         break;
-    }
     default:
         break;
     }

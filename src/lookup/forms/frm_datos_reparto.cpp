@@ -345,25 +345,23 @@ bool FrmDatosReparto::eventFilter(QObject* watched, QEvent* event)
     const int indice = indiceDe(watched);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        auto* tecla = static_cast<QKeyEvent*>(event);
-        int codigo = platform::ui::vbKeyCode(tecla->key(), tecla->modifiers());
-        const int shift = platform::ui::vbShiftMask(tecla->modifiers());
-        // The form sees every key before its controls.
-        Form_KeyDown(codigo, shift);
-        if (codigo == 0)
-            return true;
-        if (codigo == vbkey::Escape) {
-            if (platform::ui::isAvailable(CmdCancelar))
-                CmdCancelar_Click();
-            return true;
+        // The form sees every key before its controls; Esc is its Cancel from any of them.
+        platform::ui::BoxKeyHandlers teclas{[this](int& c, int s) {
+                                                Form_KeyDown(c, s);
+                                                if (c == vbkey::Escape) {
+                                                    if (platform::ui::isAvailable(CmdCancelar))
+                                                        CmdCancelar_Click();
+                                                    c = 0;
+                                                }
+                                            },
+                                            {},
+                                            {}};
+        if (indice >= 0) {
+            teclas.keyDown = [&](int& c, int s) { txtfields_KeyDown(indice, c, s); };
+            teclas.keyPress = [&](int& KeyAscii) { txtfields_KeyPress(indice, KeyAscii); };
         }
-        if (indice < 0)
-            break;
-        txtfields_KeyDown(indice, codigo, shift);
-        if (codigo == 0 || CorvPrint2::Controles().EsTeclaNavegacion(codigo))
-            return true;
-        if (platform::ui::runKeyPress(*tecla, txtfields[std::size_t(indice)],
-                                      [&](int& KeyAscii) { txtfields_KeyPress(indice, KeyAscii); }))
+        if (platform::ui::routeBoxKey(*static_cast<QKeyEvent*>(event),
+                                      indice >= 0 ? txtfields[std::size_t(indice)] : nullptr, teclas))
             return true;
         break;
     }

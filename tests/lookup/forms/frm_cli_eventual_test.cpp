@@ -347,4 +347,18 @@ TEST_F(ClienteEventual, KeysTypedInABoxReachTheFormFirst)
     EXPECT_EQ(cuentas(), 1);
 }
 
+TEST_F(ClienteEventual, AKeyWithNoKeyCodeIsStillTypedInABox)
+{
+    // An ñ or a shifted symbol has no key code of its own: the form's keys pass it on to the box.
+    auto f = abreComoVentas(QString(), QString());
+    QLineEdit* contacto = f->campo(QStringLiteral("CONTACTO"));
+    contacto->clear();
+    for (const auto& [tecla, texto] : {std::pair{int(Qt::Key_Ntilde), QStringLiteral("ñ")},
+                                       std::pair{int(Qt::Key_Exclam), QStringLiteral("!")}}) {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(contacto, &e);
+    }
+    EXPECT_EQ(contacto->text(), QStringLiteral("ñ!"));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/widgets/form_keys.h"
 
+#include "platform/corvprint2/controles.h"
 #include "platform/ui/keys.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,28 @@ bool runKeyPress(const QKeyEvent& key, QLineEdit* box, const std::function<void(
     if (box)
         box->insert(textOfKeyAscii(keyAscii));
     return true;
+}
+
+bool routeBoxKey(const QKeyEvent& key, QLineEdit* box, const BoxKeyHandlers& handlers)
+{
+    int codigo = vbKeyCode(key.key(), key.modifiers());
+    const int shift = vbShiftMask(key.modifiers());
+    // A handler uses a key up by setting its code to 0; a key with no code (ñ, an accent,
+    // a shifted symbol) is not one it can have used up, and goes on to be typed.
+    const auto usada = [&codigo](int antes) { return antes != 0 && codigo == 0; };
+    if (handlers.formKeyDown) {
+        const int antes = codigo;
+        handlers.formKeyDown(codigo, shift);
+        if (usada(antes))
+            return true;
+    }
+    if (handlers.keyDown) {
+        const int antes = codigo;
+        handlers.keyDown(codigo, shift);
+        if (usada(antes) || CorvPrint2::Controles().EsTeclaNavegacion(antes))
+            return true;
+    }
+    return handlers.keyPress && runKeyPress(key, box, handlers.keyPress);
 }
 
 bool isAvailable(const QPushButton* button)
