@@ -20,9 +20,11 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -297,6 +299,84 @@ TEST_F(VerificaEmail, AConversionThatWroteNothingStopsTheRunWithItsMessage)
     EXPECT_TRUE(servidor->mensajes().isEmpty()) << vistos();
     EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MA_EMAILMOV")).isEmpty());
     EXPECT_FALSE(FrmEnviar::porDefecto().cargado());
+    reporteComoAntes();
+}
+
+TEST_F(VerificaEmail, ACashClosingPrintsItsReportOnceAndMailsWithoutAttachmentToTheTemplatesAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(servidorYCuenta());
+    configura(QStringLiteral("NOMBRE"), QStringLiteral("Almacén D'Angelo"));
+    plantilla(QStringLiteral("CIERRES"), QStringLiteral("@CJA"), true, QStringLiteral("Cierre de caja"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CIERRECAJA (IdCierre, FechaOperativa, Usuario, Unegocio, IdCaja) "
+                           "VALUES (7, '20261221', 'DEMO', '   1', '   1'), (8, '20261220', 'DEMO', '   1', '   1')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CIERRECAJA00 (IdCierre, CUENTAMONEDA, Denominacion, Cantidad, Valor, "
+                           "CambioInicial, CambioFinal) VALUES (7, '1110101', 1000, 3, 3000, 2, 1), "
+                           "(8, '1110101', 500, 9, 4500, 0, 0)"));
+
+    // On screen: the closing's report once, with its count and change for that closing only.
+    verifica(QString(), QStringLiteral("@CJA"), QStringLiteral("7"), true);
+    ASSERT_EQ(dispositivo->vistas.size(), 1u) << vistos();
+    const QString hoja = dispositivo->vistas[0].textLines().join(u'\n');
+    for (const char* t : {"Almacén D'Angelo", "Cierre de caja", "Recuento", "Cambio", "3.000,00"})
+        EXPECT_TRUE(hoja.contains(QString::fromUtf8(t))) << t << " not in:\n" << hoja.toStdString();
+    EXPECT_FALSE(hoja.contains(QStringLiteral("4.500,00"))) << hoja.toStdString();
+    EXPECT_TRUE(servidor->mensajes().isEmpty());
+    reporteComoAntes();
+
+    // Mailed: no attachment; the closing has no contact, so the template's address; the files named after it.
+    QString cuenta;
+    QString tc = QStringLiteral("@CJA"), id = QStringLiteral("7");
+    bool porPantalla = false, forzar = false;
+    FrmEnviar::porDefecto().VerificaeMail(cuenta, tc, id, porPantalla, forzar);
+    EXPECT_EQ(cuenta, QStringLiteral("7"));
+    EXPECT_EQ(dispositivo->vistas.size(), 1u);
+    const auto msgs = servidor->mensajes();
+    ASSERT_EQ(msgs.size(), 1) << vistos();
+    EXPECT_EQ(msgs[0][QStringLiteral("para")].toArray().at(0).toString(), QStringLiteral("caja@tienda.test"));
+    EXPECT_EQ(msgs[0][QStringLiteral("encabezados")].toObject()[QStringLiteral("Subject")].toString(),
+              QStringLiteral("Cierre de caja(@CJA 7)"));
+    for (const auto& p : msgs[0][QStringLiteral("partes")].toArray())
+        EXPECT_TRUE(p.toObject()[QStringLiteral("nombre")].toString().isEmpty());
+    // The HTML copy was written and deleted; nothing else is exported for a closing.
+    EXPECT_TRUE(archivosDeEnvio().isEmpty()) << archivosDeEnvio().join(u' ').toStdString();
+    EXPECT_EQ(filas(QStringLiteral("SELECT Status, Adjunto, Cuenta FROM V_MA_EMAILMOV")),
+              QStringList{QStringLiteral("OK||7")});
+    reporteComoAntes();
+}
+
+TEST_F(VerificaEmail, AForcedSendSkipsTheTemplateClearsThePreviewAndOffersTheFormWithOnlyTheAttachment)
+{
+    ASSERT_NO_FATAL_FAILURE(servidorYCuenta());
+    const QString id = facturaPorLaVentana(QStringLiteral("1103010"));
+    ASSERT_EQ(id.size(), 13);
+    bool visto = false;
+    dialogos().onModal(QStringLiteral("FrmEnviar"), [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmEnviar&>(d);
+        visto = true;
+        // No template: the boxes as the form has them, the message and comment empty.
+        EXPECT_EQ(f.texto(1), QString());
+        EXPECT_EQ(f.texto(3), QString());
+        EXPECT_EQ(f.TxtComen->toPlainText(), QString());
+        EXPECT_TRUE(f.txtAttach->text().endsWith(QStringLiteral("/") + id + QStringLiteral("1.PDF")))
+            << f.txtAttach->text().toStdString();
+        EXPECT_TRUE(QFileInfo(f.txtAttach->text()).isFile());
+        EXPECT_EQ(f.Cuenta, id);
+        f.cmdExit->click();
+        return int(QDialog::Rejected);
+    });
+    // No account: the files are named after the voucher, and the caller's account now holds it.
+    QString cuenta = QStringLiteral("  ");
+    QString tc = QStringLiteral("FC"), ident = id;
+    bool porPantalla = true, forzar = true;
+    FrmEnviar::porDefecto().VerificaeMail(cuenta, tc, ident, porPantalla, forzar);
+    dialogos().verify();
+    EXPECT_TRUE(visto);
+    EXPECT_FALSE(porPantalla);
+    EXPECT_EQ(cuenta, id);
+    EXPECT_TRUE(dispositivo->vistas.empty());
+    EXPECT_TRUE(servidor->mensajes().isEmpty());
+    EXPECT_EQ(archivosDeEnvio(), (QStringList{QStringLiteral("E-MAILS/ENVIOS/21-12-2026/18.30.05/") + id + QStringLiteral("1.PDF"),
+                                              QStringLiteral("E-MAILS/ENVIOS/21-12-2026/18.30.05/") + id + QStringLiteral("1.RPT")}));
     reporteComoAntes();
 }
 
