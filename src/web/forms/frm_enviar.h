@@ -45,6 +45,7 @@ public:
     QLineEdit* txtAttach = nullptr;
     QPlainTextEdit* TxtComen = nullptr;
     QLabel* LblComen = nullptr;
+    QLabel* LblMensaje = nullptr;  // the message box's caption, shown with it
     QRadioButton* OptArriba = nullptr;
     QRadioButton* OptAbajo = nullptr;
     platform::ui::HtmlPreview* WebBrowser1 = nullptr;

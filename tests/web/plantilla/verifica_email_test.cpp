@@ -230,9 +230,15 @@ TEST_F(VerificaEmail, WithoutSendAtOnceTheFormShowsModalFilledFromTheTemplateAnd
         EXPECT_EQ(f.TxtComen->toPlainText(), QStringLiteral("Gracias por su compra"));
         EXPECT_TRUE(f.txtAttach->text().endsWith(QStringLiteral("/11030101.PDF"))) << f.txtAttach->text().toStdString();
         EXPECT_TRUE(f.WebBrowser1->isVisible());
+        // Template mode: the comment box is the one in use, the message box and its caption hidden.
+        EXPECT_FALSE(f.TxtFields[3]->isVisibleTo(&f));
+        EXPECT_FALSE(f.LblMensaje->isVisibleTo(&f));
         EXPECT_TRUE(f.WebBrowser1->LocationURL().endsWith(QStringLiteral("PiePag.htm")));
         EXPECT_TRUE(f.MostrarAntes);
         EXPECT_TRUE(servidor->mensajes().isEmpty());
+        // A picture of the form as the cashier finds it, when asked for.
+        if (qEnvironmentVariableIsSet("PDV_CAPTURAS"))
+            f.grab().save(QDir(qEnvironmentVariable("PDV_CAPTURAS")).filePath(QStringLiteral("frm_enviar_plantilla.png")));
         // The cashier changes the recipient and sends.
         f.ponTexto(1, QStringLiteral("otro@example.com"));
         pulsa(f.TxtFields[1], Qt::Key_F2);
