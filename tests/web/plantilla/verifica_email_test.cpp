@@ -387,6 +387,19 @@ TEST_F(VerificaEmail, AForcedSendSkipsTheTemplateClearsThePreviewAndOffersTheFor
     reporteComoAntes();
 }
 
+TEST_F(VerificaEmail, AnAccountThatWouldNameAFolderIsRefusedInTheErrorBoxAndLeavingEndsTheRun)
+{
+    plantilla(QStringLiteral("FACTURAS"), QStringLiteral("FC"), true, QStringLiteral("Factura"));
+    dialogos().expectMsgBox(comuntest::contains(QStringLiteral("Nombre o número de archivo incorrecto: ../x")), mr::Abort,
+                            comuntest::contains(QStringLiteral("VerificaeMail")));
+    verifica(QStringLiteral("../x"), QStringLiteral("FC"), QStringLiteral("000100000001B"));
+    dialogos().verify();
+    EXPECT_TRUE(archivosDeEnvio().isEmpty());
+    EXPECT_TRUE(dispositivo->vistas.empty());
+    EXPECT_FALSE(FrmEnviar::porDefecto().cargado());
+    reporteComoAntes();
+}
+
 TEST_F(VerificaEmail, TheTemplateThatNamesTheTypeWinsOverOneThatOnlyContainsIt)
 {
     plantilla(QStringLiteral("COMPRAS"), QStringLiteral("FCC,NCC"), true, QStringLiteral("Compra"));
