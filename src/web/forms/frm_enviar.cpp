@@ -129,7 +129,8 @@ FrmEnviar::FrmEnviar(QWidget* parent) : QDialog(parent)
         mensaje->setObjectName(QStringLiteral("TxtFields3"));
     }
     TxtFields[3] = mensaje;
-    datos->addWidget(new QLabel(QString::fromLatin1(rotulos[3]), this), 4, 0, Qt::AlignTop);
+    LblMensaje = new QLabel(QString::fromLatin1(rotulos[3]), this);
+    datos->addWidget(LblMensaje, 4, 0, Qt::AlignTop);
     datos->addWidget(mensaje, 4, 1, 1, 2);
 
     LblComen = new QLabel(QStringLiteral("Comentario:"), this);
@@ -252,6 +253,7 @@ void FrmEnviar::Form_Load()
     if (EnvioManual) {
         WebBrowser1->setVisible(false);
         TxtFields[3]->setVisible(true);
+        LblMensaje->setVisible(true);
         for (QWidget* w : {static_cast<QWidget*>(TxtComen), static_cast<QWidget*>(OptArriba),
                            static_cast<QWidget*>(OptAbajo), static_cast<QWidget*>(LblComen)})
             w->setVisible(false);
@@ -260,6 +262,7 @@ void FrmEnviar::Form_Load()
                            static_cast<QWidget*>(OptAbajo), static_cast<QWidget*>(LblComen)})
             w->setVisible(true);
         TxtFields[3]->setVisible(false);
+        LblMensaje->setVisible(false);
     }
 }
 

@@ -45,6 +45,7 @@ public:
     QLineEdit* txtAttach = nullptr;
     QPlainTextEdit* TxtComen = nullptr;
     QLabel* LblComen = nullptr;
+    QLabel* LblMensaje = nullptr;  // the message box's caption, shown with it
     QRadioButton* OptArriba = nullptr;
     QRadioButton* OptAbajo = nullptr;
     platform::ui::HtmlPreview* WebBrowser1 = nullptr;
@@ -75,6 +76,15 @@ public:
     void AbrirAdjunto(QString QueArchivo, bool MostrarVentana);
     // The send command: once, or once per chosen address.
     void cmdSend_Click();
+    // Mails the report of one voucher, receipt, payment or cash closing ("@CJA")
+    // by its type's template: exported into a new dated work folder (an HTML copy
+    // and the attachment in the configured format, PDF by default), the form
+    // filled from the template, then sent at once (SinConfirmacion) or shown
+    // modal. PorPantalla only previews the report; ForzarEnvio skips the
+    // template and opens the form with just the attachment (and clears
+    // PorPantalla). An empty Cuenta becomes the voucher id. The report object's
+    // destination and export file and type are as before when it returns.
+    void VerificaeMail(QString& Cuenta, QString& TC, QString& IdComprobante, bool& PorPantalla, bool& ForzarEnvio);
 
     // ---- events
     // Loads the form when it is not: the SMTP account, the layout by mode.
