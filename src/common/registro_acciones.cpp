@@ -1,6 +1,8 @@
 #include "common/registro_acciones.h"
 
 #include "common/fecha_servidor.h"
+#include "common/manejo_errores.h"
+#include "db/registro_ansi.h"
 #include "common/sentencias_sql.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error_trap.h"
@@ -8,6 +10,7 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/os/ansi_text_file.h"
 #include "session/session_state.h"
 
 #include <exception>
@@ -38,6 +41,34 @@ ComprobantePendiente& pendiente()
 {
     static ComprobantePendiente p;
     return p;
+}
+
+AvisoRegistroFallido& avisoRegistroFallido()
+{
+    static AvisoRegistroFallido a;
+    return a;
+}
+
+// After a statement of the log: when the database refused it, the failure goes
+// to KQERR.LOG and to the listener, never to a box that would stop the sale.
+void informaSiElRegistroFallo(Session& s, DB_Dll& d, const QString& rutina)
+{
+    const auto& errores = d.gCnn.errors();
+    if (errores.Count() == 0)
+        return;
+    const QString mensaje = QStringLiteral("No se pudo registrar la acción del comprobante en el historial: ")
+                            + errores.Item(0).Description.trimmed();
+    try {
+        platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+                                     ::db::lineaLogErrores(s.ahora(), rutina, mensaje));
+    } catch (...) {
+    }
+    if (const AvisoRegistroFallido& aviso = avisoRegistroFallido()) {
+        try {
+            aviso(mensaje);
+        } catch (...) {
+        }
+    }
 }
 
 QString codigoTipo(const QString& tipo)
@@ -115,8 +146,14 @@ void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Iden
             [&] { AgregaCampo(campos, QStringLiteral("PC"), s.gObjMaquina().NombrePC(), QStringLiteral("'"), false); },
             [&] { AgregaCampo(campos, QStringLiteral("SYSTEMUSER"), Texto, QStringLiteral("'"), false); },
             [&] {
-                if (campos.size() == 8)
+                if (campos.size() == 8) {
                     d.EjecutaConsultaSQL(armaInsert(campos));
+                    // A row that was not written is not open: nothing is left for the
+                    // rewrites or the save's close to find.
+                    if (d.gCnn.errors().Count() > 0)
+                        p.fechaHora.clear();
+                    informaSiElRegistroFallo(s, d, QStringLiteral("RegistraIngresoComprobante"));
+                }
             }
         ));
 }
@@ -138,6 +175,7 @@ void reescribeFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Id
                                      + DB_Dll::SQLValue(Texto, QStringLiteral("'")) + QStringLiteral(" where tc = '")
                                      + colaClave()),
                              &cambiadas);
+        informaSiElRegistroFallo(s, d, QStringLiteral("RegistraIngresoComprobante"));
         return cambiadas;
     };
     // Error trap: every failing step is passed over; the caller is never told.
@@ -255,6 +293,12 @@ AgrupaIngresoComprobante::~AgrupaIngresoComprobante()
 
 void EscribeIngresoPendiente() { escribeCola(); }
 
+AvisoRegistroFallido AlFallarElRegistro(AvisoRegistroFallido aviso)
+{
+    std::swap(avisoRegistroFallido(), aviso);
+    return aviso;
+}
+
 void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
                                 bool Reiniciar)
 {
@@ -309,6 +353,7 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
                 if (accion != QLatin1String("CI") || p.fechaHora.isEmpty())
                     return;
                 d->EjecutaConsultaSQL(QString(QStringLiteral("DELETE v_mv_cpteacciones where tc = '") + colaClave()));
+                informaSiElRegistroFallo(*s, *d, QStringLiteral("RegistraIngresoComprobante"));
                 p.fechaHora.clear();
             }
         ));
@@ -345,8 +390,10 @@ void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador
                 [&] { AgregaCampo(campos, QStringLiteral("PC"), s->gObjMaquina().NombrePC(), QStringLiteral("'"), false); },
                 [&] { AgregaCampo(campos, QStringLiteral("SYSTEMUSER"), Texto, QStringLiteral("'"), false); },
                 [&] {
-                    if (campos.size() == 8)
+                    if (campos.size() == 8) {
                         s->gDB().EjecutaConsultaSQL(armaInsert(campos));
+                        informaSiElRegistroFallo(*s, s->gDB(), QStringLiteral("RegistraAccionComprobante"));
+                    }
                 },
             });
 }

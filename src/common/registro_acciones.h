@@ -7,6 +7,7 @@
 #include "platform/basic/variant.h"
 
 #include <QString>
+#include <functional>
 
 namespace ModGlobal {
 
@@ -51,5 +52,13 @@ QString SqlCierreIngresoComprobante();
 void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador, const QString& Complemento,
                                bool Agregado, bool Modificado, const platform::Variant& Ignorado,
                                const QString& Texto);
+
+// Who is told when a write of the log fails (another till holding the database
+// past the time-out, a full disk): the sales window shows it on its status bar.
+// The failure is written to KQERR.LOG whether anyone listens or not; the sale
+// goes on either way, since the log only records what the cashier did. Empty:
+// nobody is told. Gives back the listener it replaces.
+using AvisoRegistroFallido = std::function<void(const QString& mensaje)>;
+AvisoRegistroFallido AlFallarElRegistro(AvisoRegistroFallido aviso);
 
 } // namespace ModGlobal

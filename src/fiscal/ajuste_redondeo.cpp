@@ -28,10 +28,10 @@ QString numero(const Currency& c)
 
 } // namespace
 
-void ImpresionFiscal::AjusteRedondeo()
+bool ImpresionFiscal::AjusteRedondeo()
 {
     if (!AjustePendiente)
-        return;
+        return true;
     const Ajuste aj = *AjustePendiente;
     AjustePendiente.reset();
     DifSubtotal = aj.diferencia;
@@ -97,7 +97,7 @@ void ImpresionFiscal::AjusteRedondeo()
     };
 
     bool guardado = false;
-    paso([&] {
+    if (!paso([&] {
         error.clear();
         d.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
         if (primerError())
@@ -135,13 +135,14 @@ void ImpresionFiscal::AjusteRedondeo()
             return;
         }
         guardado = true;
-    });
+    }))
+        return false;
     if (!guardado) {
         s.msgBox(QStringLiteral("El comprobante se imprimió, pero no se pudieron ajustar sus importes a los de la "
                                 "impresora fiscal: ")
                      + error,
                  mb::OkOnly + mb::Critical);
-        return;
+        return true;
     }
     // The caller's totals follow the stored voucher; the surcharge VAT and
     // the internal taxes keep their values.
@@ -151,6 +152,7 @@ void ImpresionFiscal::AjusteRedondeo()
     pTotales.mImporteIVA = iva1;
     pTotales.mImporteIVA2 = iva2;
     pRespuesta = QStringLiteral("AJUSTARIMPORTES");
+    return true;
 }
 
 } // namespace Rt_PrnFiscal

@@ -80,7 +80,7 @@ std::int16_t CodigoTipoDocumento(bool esCuit, const QString& documentoTipo)
     return 0;
 }
 
-void ImpresionFiscal::AbreDocumentoFiscal()
+bool ImpresionFiscal::AbreDocumentoFiscal()
 {
     ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
     CorvPrint2::Utiles& util = s.gObjUtil();
@@ -90,7 +90,7 @@ void ImpresionFiscal::AbreDocumentoFiscal()
     ModeloImpresora = UCase(ModGlobal::LimpiaTextoFijo(reg.Modelo));
     TipoDocFiscal = TipoDocFiscalDe(pTC, ModeloImpresora);
 
-    paso([&] {
+    if (!paso([&] {
         // 3. and 4. IVA letters.
         CondIvaEmisor = LetraIvaEmisor(ModGlobal::Cfg(QStringLiteral("CONDIVA")));
         const IvaComprador comprador = IvaCompradorDe(Campo(QStringLiteral("CondicionIva")));
@@ -165,11 +165,13 @@ void ImpresionFiscal::AbreDocumentoFiscal()
                 ValorDeclarado = QStringLiteral("VALOR DEC. ")
                                  + anticipo.toString().replace(u'.', util.SeparadorDecimal());
         }
-    });
+    }))
+        return false;
 
     // 9. The port. A blank port is COM1; the whole number after "COM" is the
     // port ("COM10" is port 10, not 1), as the start-up's set-up sends it.
-    paso([&] { FijaIndicadorControl(s, true); });
+    if (!paso([&] { FijaIndicadorControl(s, true); }))
+        return false;
     if (Trim(reg.Puerto).isEmpty())
         reg.Puerto = QStringLiteral("COM1 ");
     QString numeroPuerto = NumeroPuerto(reg.Puerto);
@@ -178,7 +180,8 @@ void ImpresionFiscal::AbreDocumentoFiscal()
                  mb::Critical, QStringLiteral("Atención"));
         numeroPuerto = QStringLiteral("1");
     }
-    paso([&] { PRNFiscal_ocx_PortNumber(s, numeroPuerto); });
+    if (!paso([&] { PRNFiscal_ocx_PortNumber(s, numeroPuerto); }))
+        return false;
 
     // 10. Cleaning of the buyer lines.
     NombreLinea1 = LimpiaTextoFiscal(NombreLinea1);
@@ -187,21 +190,23 @@ void ImpresionFiscal::AbreDocumentoFiscal()
     DomicilioLinea2 = LimpiaTextoFiscal(DomicilioLinea2);
     DomicilioLinea3 = LimpiaTextoFiscal(DomicilioLinea3);
     if (EsCaldorin) {
-        paso([&] {
+        if (!paso([&] {
             QString destino = rsCpte.Fields(QStringLiteral("transporte_domicilio")).Value().toText();
             QString palm = rsCpte.Fields(QStringLiteral("IdPalm")).Value().toText();
             DomicilioLinea2 = QStringLiteral("DESTINATARIO: ") + LimpiaTextoFiscal(destino);
             DomicilioLinea3 = QStringLiteral("  ") + LimpiaTextoFiscal(palm);
-        });
+        }))
+            return false;
     }
 
     // 11. The buyer's data for the vendor library.
     if (EsT900()) {
         std::int32_t rc = 0;
-        paso([&] {
+        if (!paso([&] {
             rc = Biblioteca(s).CargarDatosCliente(NombreLinea1, NombreLinea2, DomicilioLinea1, DomicilioLinea2,
                                                   DomicilioLinea3, IdTipoDocumento, NumeroDocumento, IdIvaComprador);
-        });
+        }))
+            return false;
         if (rc != 0) {
             InformaErrorFiscal(s, rc, QStringLiteral("Error CargarDatosCliente"));
             try {
@@ -210,21 +215,23 @@ void ImpresionFiscal::AbreDocumentoFiscal()
             }
             pError = -1;
             ImpresionOk = false;
-            throw CorridaTerminada{};
+            Abandonada = true;
+            return false;
         }
         const QString asociado = Trim(pCpteAsociado);
         if (!asociado.isEmpty() && asociado.size() == 13) {
-            paso([&] {
+            if (!paso([&] {
                 rc = Biblioteca(s).CargarComprobanteAsociado(QStringLiteral("081-") + asociado.left(4) + u'-'
                                                              + asociado.mid(4, 8));
-            });
+            }))
+                return false;
             if (rc != 0) {
                 // A credit note printed without the invoice it corrects is
                 // not the document the voucher is: the opening fails.
                 InformaErrorFiscal(s, rc, QStringLiteral("Error CargarComprobanteAsociado"));
                 ImpresionOk = false;
                 DiagnosticoAperturaFallida();
-                return;
+                return true;
             }
         }
     }
@@ -235,11 +242,12 @@ void ImpresionFiscal::AbreDocumentoFiscal()
     // 13. The opening.
     const QString k = UCase(TipoDocFiscal);
     if (k == QLatin1String("G")) {
-        paso([&] {
+        if (!paso([&] {
             QString tipo = QStringLiteral("TK");
             QString argumento = QStringLiteral("G");
             ImpresionOk = !PRNFiscal_ocx_OpenTicket(s, tipo, argumento).isEmpty();
-        });
+        }))
+            return false;
     } else if (k == QLatin1String("F") || k == QLatin1String("D") || k == QLatin1String("T")
                || k == QLatin1String("E") || k == QLatin1String("N") || k == QLatin1String("M")) {
         if ((k == QLatin1String("N") || k == QLatin1String("M")) && ComprobanteAsociado.isEmpty())
@@ -262,21 +270,23 @@ void ImpresionFiscal::AbreDocumentoFiscal()
             }
             return t;
         };
-        paso([&] {
+        if (!paso([&] {
             QStringList t = textos(false);
             ImpresionOk = PRNFiscal_ocx_OpenInvoice(s, t);
-        });
-        if (!ImpresionOk && !EsT900())
-            paso([&] {
-                QStringList t = textos(true);
-                ImpresionOk = PRNFiscal_ocx_OpenInvoice(s, t);
-            });
+        }))
+            return false;
+        if (!ImpresionOk && !EsT900() && !paso([&] {
+            QStringList t = textos(true);
+            ImpresionOk = PRNFiscal_ocx_OpenInvoice(s, t);
+        }))
+            return false;
     } else {
         QString fecha;
-        paso([&] {
+        if (!paso([&] {
             const platform::Variant f = rsCpte.Fields(QStringLiteral("fecha")).Value();
             fecha = f.isNullOrEmpty() ? QString() : f.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-        });
+        }))
+            return false;
         // The header names the voucher being printed (in a range, each its own).
         const QStringList lineas{
             QStringLiteral("Comprobante:") + Trim(pTC) + u' ' + PtoVta + NroCpte + LetraCpte
@@ -288,7 +298,8 @@ void ImpresionFiscal::AbreDocumentoFiscal()
         };
         ImpresionOk = true;
         for (const QString& l : lineas) {
-            paso([&] { ImpresionOk = TextoNoFiscal(s, l); });
+            if (!paso([&] { ImpresionOk = TextoNoFiscal(s, l); }))
+                return false;
             if (!ImpresionOk)
                 break;
         }
@@ -297,6 +308,7 @@ void ImpresionFiscal::AbreDocumentoFiscal()
     // 14.
     if (!ImpresionOk)
         DiagnosticoAperturaFallida();
+    return true;
 }
 
 } // namespace Rt_PrnFiscal

@@ -63,49 +63,52 @@ void ImpresionFiscal::ComparaSubtotal()
         DifSubtotal = Currency();
 }
 
-void ImpresionFiscal::CierreTique()
+bool ImpresionFiscal::CierreTique()
 {
     bool ok = ImpresionOk;
     const bool t900 = EsT900();
     // 1. The voucher's global discount.
     if (ok && pDescuento > Currency()) {
         pDescuento = pDescuento.roundHalfEven(2);
-        paso([&] {
+        if (!paso([&] {
             QString d = QStringLiteral("Descuento");
             QString importe = Fijo(pDescuento, t900 ? 10 : 7, 2);
             QString k = QStringLiteral("D");
             QString tc = QStringLiteral("TK");
             ok = PagoTique(s, d, importe, k, tasaEntera(Linea.TasaIva), tc);
-        });
+        }))
+            return false;
     }
     // 2. The seller or the greeting, on the control.
-    if (!t900 && !TextoCierre.isEmpty() && ok)
-        paso([&] {
-            QString d = TextoCierre;
-            QString importe = Fijo(Currency(), 7, 2);
-            QString k = QStringLiteral("D");
-            QString tc;
-            ok = PagoTique(s, d, importe, k, 0, tc);
-        });
+    if (!t900 && !TextoCierre.isEmpty() && ok && !paso([&] {
+        QString d = TextoCierre;
+        QString importe = Fijo(Currency(), 7, 2);
+        QString k = QStringLiteral("D");
+        QString tc;
+        ok = PagoTique(s, d, importe, k, 0, tc);
+    }))
+        return false;
     // 3. and 4. The printer's subtotal against the stored total.
     DifSubtotal = Currency();
     if (!t900 && ok) {
-        paso([&] {
+        if (!paso([&] {
             QString o = QStringLiteral("P");
             QString t = QStringLiteral("SubTotal");
             ok = SubtotalTique(s, o, t);
-        });
+        }))
+            return false;
         if (ok) {
-            paso([&] { ComparaSubtotal(); });
+            if (!paso([&] { ComparaSubtotal(); }))
+                return false;
             if (FalloInformado)
-                return;
+                return true;
         }
     }
-    // 5. Payments.
+    // 5. Payments; false when the run ended.
     auto pago = [&](const QString& texto, const Currency& monto) {
         if (!(monto > Currency()) || !ok)
-            return;
-        paso([&] {
+            return true;
+        return paso([&] {
             QString d = texto;
             QString importe = Fijo(monto, 7, 2);
             QString k = QStringLiteral("T");
@@ -113,17 +116,19 @@ void ImpresionFiscal::CierreTique()
             ok = PagoTique(s, d, importe, k, 0, tc);
         });
     };
-    pago(pTextoEfectivo.isEmpty() ? QStringLiteral("Efectivo ") : pTextoEfectivo, pEfectivo);
-    pago(QStringLiteral("Cheques "), pCheques);
+    if (!pago(pTextoEfectivo.isEmpty() ? QStringLiteral("Efectivo ") : pTextoEfectivo, pEfectivo)
+        || !pago(QStringLiteral("Cheques "), pCheques))
+        return false;
     if (pTarjetas > Currency() && ok) {
         if (pTextoTarjeta.isEmpty())
             pTextoTarjeta = QStringLiteral("Tarjeta");
-        pago(pTextoTarjeta, pTarjetas);
+        if (!pago(pTextoTarjeta, pTarjetas))
+            return false;
     }
     // 6. Close.
     EstadoFiscal.clear();
-    if (ok)
-        paso([&] { ok = CerrarTique(s, EstadoFiscal); });
+    if (ok && !paso([&] { ok = CerrarTique(s, EstadoFiscal); }))
+        return false;
     // 7. A close refused for another reason than "B640" usually means the
     // daily closing is due.
     if (!ok && !sameText(Trim(EstadoFiscal), QStringLiteral("B640")))
@@ -132,35 +137,37 @@ void ImpresionFiscal::CierreTique()
                  mb::OkOnly + mb::Information, QStringLiteral("ATENCION"));
     ImpresionOk = ok;
     // 8. Outcome.
-    if (!ok)
+    if (!ok) {
         AbortaImpresoraApagada();
-    else
-        AjusteRedondeo();
+        return true;
+    }
+    return AjusteRedondeo();
 }
 
-void ImpresionFiscal::CierreDocumento()
+bool ImpresionFiscal::CierreDocumento()
 {
     const QString k = UCase(TipoDocFiscal);
     const bool t900 = EsT900();
     bool ok = ImpresionOk;
+    // The lines below answer false when the run ended; what the device said
+    // goes into `aceptado` or `ok`.
     auto pagoFactura = [&](const QString& texto, const QString& importe, const QString& clase, std::int32_t tasa,
-                           const QString& tipo) {
-        bool r = false;
-        paso([&] {
+                           const QString& tipo, bool& aceptado) {
+        aceptado = false;
+        return paso([&] {
             QString d = texto;
             QString i = importe;
             QString c = clase;
             QString t = tipo;
-            r = !PRNFiscal_ocx_SendInvoicePayment(s, d, i, c, tasa, t).isEmpty();
+            aceptado = !PRNFiscal_ocx_SendInvoicePayment(s, d, i, c, tasa, t).isEmpty();
         });
-        return r;
     };
     auto percepcion = [&](bool redondea) {
         if (!(RetIBImporte > Currency()) || !ok)
-            return;
+            return true;
         if (redondea)
             RetIBImporte = RetIBImporte.roundHalfEven(2);
-        paso([&] {
+        return paso([&] {
             QString d = QStringLiteral("Perc.IB: ");
             QString c = QStringLiteral("O");
             QString importe = t900 ? dosDecimales(s, RetIBImporte.roundHalfEven(2)) : Fijo(RetIBImporte, 7, 2);
@@ -172,19 +179,21 @@ void ImpresionFiscal::CierreDocumento()
     };
 
     if (k == QLatin1String("E")) {
-        if (ok)
-            paso([&] {
-                QString a = TipoDocFiscal;
-                QString b = LetraCpte;
-                QString c = QStringLiteral("Gracias por su compra");
-                ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
-            });
+        if (ok && !paso([&] {
+            QString a = TipoDocFiscal;
+            QString b = LetraCpte;
+            QString c = QStringLiteral("Gracias por su compra");
+            ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
+        }))
+            return false;
     } else if (k == QLatin1String("N") || k == QLatin1String("M")) {
-        percepcion(false);
+        if (!percepcion(false))
+            return false;
         if (ok && pDescuento > Currency()) {
             pDescuento = pDescuento.roundHalfEven(2);
-            ok = pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 9, 2), QStringLiteral("D"),
-                             tasaEntera(Linea.TasaIva), QStringLiteral("NC"));
+            if (!pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 9, 2), QStringLiteral("D"),
+                             tasaEntera(Linea.TasaIva), QStringLiteral("NC"), ok))
+                return false;
         }
         if (ok) {
             // Payments of a credit note are informative: a refused one stops
@@ -192,35 +201,40 @@ void ImpresionFiscal::CierreDocumento()
             bool pagosOk = true;
             auto pago = [&](const QString& texto, const Currency& monto) {
                 if (monto > Currency() && pagosOk)
-                    pagosOk = pagoFactura(texto, Fijo(monto, 7, 2), QStringLiteral("T"), 0, QString());
+                    return pagoFactura(texto, Fijo(monto, 7, 2), QStringLiteral("T"), 0, QString(), pagosOk);
+                return true;
             };
-            pago(QStringLiteral("Efectivo "), pEfectivo);
-            pago(QStringLiteral("Cheques "), pCheques);
+            if (!pago(QStringLiteral("Efectivo "), pEfectivo) || !pago(QStringLiteral("Cheques "), pCheques))
+                return false;
             if (pTarjetas > Currency() && pagosOk) {
                 if (pTextoTarjeta.isEmpty())
                     pTextoTarjeta = QStringLiteral("Tarjeta");
-                pago(pTextoTarjeta, pTarjetas);
+                if (!pago(pTextoTarjeta, pTarjetas))
+                    return false;
             }
-            paso([&] {
+            if (!paso([&] {
                 QString a = TipoDocFiscal;
                 QString b = LetraCpte;
                 QString c;
                 ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
-            });
+            }))
+                return false;
         }
     } else if (k == QLatin1String("F") || k == QLatin1String("D") || k == QLatin1String("T")) {
-        percepcion(true);
+        if (!percepcion(true))
+            return false;
         if (ok && pDescuento > Currency()) {
             pDescuento = pDescuento.roundHalfEven(2);
-            ok = pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 7, 2), QStringLiteral("D"),
-                             tasaEntera(Linea.TasaIva), QStringLiteral("TKFC"));
+            if (!pagoFactura(QStringLiteral(" Descuento "), Fijo(pDescuento, t900 ? 10 : 7, 2), QStringLiteral("D"),
+                             tasaEntera(Linea.TasaIva), QStringLiteral("TKFC"), ok))
+                return false;
         }
         DifSubtotal = Currency();
         if (!t900 && ok) {
             // The customer's balance on credit sales.
             if (MuestraSaldo) {
                 QString texto;
-                paso([&] {
+                if (!paso([&] {
                     texto.clear();
                     platform::db::Recordset rs;
                     s.gDB().AbrirRecordset(QString(
@@ -242,55 +256,64 @@ void ImpresionFiscal::CierreDocumento()
                         texto = QStringLiteral("SALDO 00.00");
                     else
                         texto = QStringLiteral("SALDO ") + saldo.Fields(QStringLiteral("Saldo")).Value().toText();
-                });
-                if (!texto.isEmpty())
-                    ok = pagoFactura(texto, Fijo(Currency(), 7, 2), QStringLiteral("D"), 0, QStringLiteral("TKFC"));
+                }))
+                    return false;
+                if (!texto.isEmpty()
+                    && !pagoFactura(texto, Fijo(Currency(), 7, 2), QStringLiteral("D"), 0, QStringLiteral("TKFC"), ok))
+                    return false;
             }
             if (ok) {
-                paso([&] {
+                if (!paso([&] {
                     QString o = QStringLiteral("P");
                     QString t = QStringLiteral(".");
                     ok = SubtotalDeFactura(s, o, t);
-                });
+                }))
+                    return false;
                 if (ok) {
-                    paso([&] { ComparaSubtotal(); });
+                    if (!paso([&] { ComparaSubtotal(); }))
+                        return false;
                     if (FalloInformado)
-                        return;
+                        return true;
                 }
             }
         }
         // Payments.
         auto pago = [&](const QString& texto, const Currency& monto) {
             if (monto > Currency() && ok)
-                ok = pagoFactura(texto, Fijo(monto, 9, 2), QStringLiteral("T"), 0, QString());
+                return pagoFactura(texto, Fijo(monto, 9, 2), QStringLiteral("T"), 0, QString(), ok);
+            return true;
         };
-        pago(QStringLiteral("Efectivo "), pEfectivo);
-        pago(QStringLiteral("Cheques "), pCheques);
-        pago(pTextoTarjeta, pTarjetas);
+        if (!pago(QStringLiteral("Efectivo "), pEfectivo) || !pago(QStringLiteral("Cheques "), pCheques)
+            || !pago(pTextoTarjeta, pTarjetas))
+            return false;
         if ((pEfectivo + pCheques + pTarjetas).isZero() && ok) {
             // On account: the document's own amount, never a zero.
             const Currency cuenta = SubtotalLeido ? SubtotalImpresora : ImporteCpte;
-            ok = pagoFactura(QStringLiteral("Cuenta Corriente"), Fijo(cuenta, 9, 2), QStringLiteral("T"), 0, QString());
+            if (!pagoFactura(QStringLiteral("Cuenta Corriente"), Fijo(cuenta, 9, 2), QStringLiteral("T"), 0, QString(),
+                             ok))
+                return false;
         }
-        if (!TextoCierre.isEmpty() && ok)
-            ok = pagoFactura(TextoCierre, Fijo(Currency(), 7, 2), QStringLiteral("T"), 0, QString());
-        if (ok)
-            paso([&] {
-                QString a = TipoDocFiscal;
-                QString b = LetraCpte;
-                QString c = QStringLiteral(".");
-                ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
-            });
+        if (!TextoCierre.isEmpty() && ok
+            && !pagoFactura(TextoCierre, Fijo(Currency(), 7, 2), QStringLiteral("T"), 0, QString(), ok))
+            return false;
+        if (ok && !paso([&] {
+            QString a = TipoDocFiscal;
+            QString b = LetraCpte;
+            QString c = QStringLiteral(".");
+            ok = PRNFiscal_ocx_CloseInvoice(s, a, b, c);
+        }))
+            return false;
     } else {
-        if (ok)
-            paso([&] { ok = CerrarNoFiscal(s); });
+        if (ok && !paso([&] { ok = CerrarNoFiscal(s); }))
+            return false;
     }
     // Outcome.
     ImpresionOk = ok;
-    if (!ok)
+    if (!ok) {
         AbortaImpresoraApagada();
-    else
-        AjusteRedondeo();
+        return true;
+    }
+    return AjusteRedondeo();
 }
 
 } // namespace Rt_PrnFiscal

@@ -146,7 +146,7 @@ void ImpresionFiscal::FallaDocumento(const QString& mensaje)
     FalloInformado = true;
 }
 
-void ImpresionFiscal::SalidaError(const platform::VbError& e)
+bool ImpresionFiscal::SalidaError(const platform::VbError& e)
 {
     sinErrores([&] { s.objeto<CorvPrint2::Progreso>().Mostrar(false); });
     int r = 0;
@@ -158,14 +158,15 @@ void ImpresionFiscal::SalidaError(const platform::VbError& e)
         r = 0;
     }
     if (r == mr::Retry)
-        return;
+        return true;
     CancelaDocumentoAbierto();
     s.msgBox(QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... "),
              mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
     pError = -1;
     pFalla = -1;
     ImpresionOk = false;
-    throw CorridaAbandonada{};
+    Abandonada = true;
+    return false;
 }
 
 } // namespace Rt_PrnFiscal

@@ -113,158 +113,165 @@ void ImpresionFiscal::Ejecutar()
 {
     CorvPrint2::Utiles& util = s.gObjUtil();
     bool hayFilas = false;
-    try {
-        // Start of the run.
-        paso([&] {
-            MuestraSaldo = sameText(Trim(ModGlobal::Cfg(QStringLiteral("muestraSaldoTK"))), QStringLiteral("SI"));
-        });
-        pRespuesta.clear();
-        pError = 0;
-        paso([&] { CancelaComprobanteAbierto(s); });
-        paso([&] {
-            bool encontrada = false;
-            ModGlobal::LeeImpresorasFiscales(s, encontrada);
-        });
-        paso([&] {
-            const QString tres = Trim(ModGlobal::Cfg(QStringLiteral("PFTresDecimales")));
-            TresDecimales = sameText(tres, QStringLiteral("SI")) || sameText(tres, QStringLiteral("S"));
-            if (sameText(Trim(pTC), QStringLiteral("RM")))
-                TresDecimales = false;
-        });
-        EsCaldorin = sameText(Trim(s.nombreEjecutable()), QStringLiteral("CALDORIN"));
-        RetIBImporte = Currency();
-        paso([&] {
-            AlicIvaCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVA"))), 2, 2);
-            AlicIvaRecCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVAREC"))), 2, 2);
-        });
-        paso([&] {
-            const QString limite = Trim(ModGlobal::Cfg(kClaveDiferenciaMaxima));
-            DiferenciaMaxima = limite.isEmpty() ? Currency::fromInt(1) : util.ValorMoneda(limite).abs();
-        });
-        pTC = util.FormatoCodigo(pTC, 4);
+    // A step that answers false ended the run where it stood: the error exit
+    // has cancelled, told the operator and raised both flags, or the library
+    // refused the buyer data.
 
-        // Selection. Every value reaches the statement through the quoting;
-        // lists are taken apart and each element checked.
-        QString condicion = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(pTC) + u'\'';
-        if (!pListaIdComprobante.trimmed().isEmpty()) {
-            const auto claves = listaDeClaves(pListaIdComprobante);
-            if (!claves) {
-                pError = -1;
-                s.msgBox(QStringLiteral("La lista de comprobantes a imprimir no es válida: ") + pListaIdComprobante,
-                         mb::OkOnly);
-                s.objeto<CorvPrint2::Progreso>().Cerrar();
-                return;
-            }
-            condicion += QStringLiteral(" AND IdComprobante IN ( ") + claves->join(QStringLiteral(", ")) + u')';
-        } else if (!Trim(pListaID).isEmpty()) {
-            const auto ids = listaDeIds(pListaID);
-            if (!ids) {
-                pError = -1;
-                s.msgBox(QStringLiteral("La lista de comprobantes a imprimir no es válida: ") + pListaID,
-                         mb::OkOnly);
-                s.objeto<CorvPrint2::Progreso>().Cerrar();
-                return;
-            }
-            condicion += QStringLiteral(" AND ID IN(") + ids->join(u',') + u')';
-        } else {
-            const QString desde = Trim(pSucursal + pNumero + pLetra);
-            const QString hasta = Trim(pSucursalHasta + pNumeroHasta + pLetraHasta);
-            condicion += QStringLiteral(" AND IDCOMPROBANTE >= '") + DB_Dll::SQLTexto(desde)
-                         + QStringLiteral("' AND IDCOMPLEMENTO >= ") + QString::number(numeroEntero(pComplemento));
-            if (!(desde.isEmpty() && hasta.isEmpty())) {
-                if (hasta.isEmpty())
-                    condicion += QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(desde)
-                                 + QStringLiteral("' AND IDCOMPLEMENTO <= ")
-                                 + QString::number(numeroEntero(pComplemento));
-                else
-                    condicion += QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(hasta)
-                                 + QStringLiteral("' AND IDCOMPLEMENTO <= ")
-                                 + QString::number(numeroEntero(pComplementoHasta));
-            }
-        }
-        WhereCpte = condicion;
-        // A range prints in the order of its keys, not in whatever order the
-        // database happens to return.
-        paso([&] {
-            s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE ") + WhereCpte
-                                       + QStringLiteral(" ORDER BY IdComprobante, IdComplemento")),
-                                   rsCpte);
-            hayFilas = rsCpte.State() == platform::db::ado::adStateOpen && !rsCpte.Eof();
-        });
-        if (!hayFilas) {
+    // Start of the run.
+    if (!paso([&] {
+        MuestraSaldo = sameText(Trim(ModGlobal::Cfg(QStringLiteral("muestraSaldoTK"))), QStringLiteral("SI"));
+    }))
+        return;
+    pRespuesta.clear();
+    pError = 0;
+    if (!paso([&] { CancelaComprobanteAbierto(s); }))
+        return;
+    if (!paso([&] {
+        bool encontrada = false;
+        ModGlobal::LeeImpresorasFiscales(s, encontrada);
+    }))
+        return;
+    if (!paso([&] {
+        const QString tres = Trim(ModGlobal::Cfg(QStringLiteral("PFTresDecimales")));
+        TresDecimales = sameText(tres, QStringLiteral("SI")) || sameText(tres, QStringLiteral("S"));
+        if (sameText(Trim(pTC), QStringLiteral("RM")))
+            TresDecimales = false;
+    }))
+        return;
+    EsCaldorin = sameText(Trim(s.nombreEjecutable()), QStringLiteral("CALDORIN"));
+    RetIBImporte = Currency();
+    if (!paso([&] {
+        AlicIvaCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVA"))), 2, 2);
+        AlicIvaRecCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVAREC"))), 2, 2);
+    }))
+        return;
+    if (!paso([&] {
+        const QString limite = Trim(ModGlobal::Cfg(kClaveDiferenciaMaxima));
+        DiferenciaMaxima = limite.isEmpty() ? Currency::fromInt(1) : util.ValorMoneda(limite).abs();
+    }))
+        return;
+    pTC = util.FormatoCodigo(pTC, 4);
+
+    // Selection. Every value reaches the statement through the quoting;
+    // lists are taken apart and each element checked.
+    QString condicion = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(pTC) + u'\'';
+    if (!pListaIdComprobante.trimmed().isEmpty()) {
+        const auto claves = listaDeClaves(pListaIdComprobante);
+        if (!claves) {
             pError = -1;
-            s.msgBox(QStringLiteral("No se pudo encontrar el Documento que Intenta Imprimir: ") + pTC + pSucursal
-                         + pNumero + pLetra,
+            s.msgBox(QStringLiteral("La lista de comprobantes a imprimir no es válida: ") + pListaIdComprobante,
                      mb::OkOnly);
             s.objeto<CorvPrint2::Progreso>().Cerrar();
             return;
         }
-
-        for (;;) {
-            bool fin = false;
-            paso([&] { fin = rsCpte.Eof(); });
-            if (fin)
-                break;
-            paso([&] {
-                const QString k = Trim(Campo(QStringLiteral("IdComprobante")));
-                PtoVta = k.mid(0, 4);
-                NroCpte = k.mid(4, 8);
-                LetraCpte = k.mid(12, 1);
-                Complemento = QString::number(numeroEntero(Campo(QStringLiteral("IdComplemento"))));
-                WhereCpte = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(pTC)
-                            + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(Trim(PtoVta + NroCpte + LetraCpte))
-                            + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
-                ImporteCpte = CampoImporte(QStringLiteral("Importe"));
-                const Currency iva1 = CampoImporte(QStringLiteral("ImporteIVA"));
-                const Currency iva2 = CampoImporte(QStringLiteral("ImporteIVA2"));
-                IvaCpte = iva1 + iva2;
-                TasasIvaCpte = (iva1.isZero() ? 0 : 1) + (iva2.isZero() ? 0 : 1);
-            });
-            ImpresionOk = false;
-            FalloInformado = false;
-            AjustePendiente.reset();
-            SubtotalLeido = false;
-            SubtotalImpresora = Currency();
-            paso([&] { RetIBImporte = CampoImporte(QStringLiteral("RETIBR_Importe")); });
-
-            AbreDocumentoFiscal();
-
-            paso([&] {
-                if (sameText(Trim(ModGlobal::Cfg(QStringLiteral("PFVendedor"))), QStringLiteral("NO"))) {
-                    TextoCierre = QStringLiteral("Gracias por su Compra");
-                } else {
-                    const QString vendedor = Trim(Campo(QStringLiteral("IdVendedor")));
-                    const QString nombre =
-                        s.gDB()
-                            .DatosTabla(QStringLiteral("v_ta_vendedores"), vendedor, QStringLiteral("nombre"),
-                                        QStringLiteral("idvendedor"), 8, QString(), true)
-                            .toText();
-                    TextoCierre = util.CompletarDerecha(vendedor + u' ' + nombre, 21);
-                    if (Trim(TextoCierre).isEmpty())
-                        TextoCierre = QStringLiteral("GRACIAS POR SU COMPRA");
-                }
-            });
-
-            if (ImpresionOk)
-                ImprimeLineasTareas();
-            if (ImpresionOk)
-                ImprimeLineasArticulos();
-            if (ImpresionOk)
-                ImprimeLineasObservaciones();
-            if (ImpresionOk) {
-                if (sameText(TipoDocFiscal, QStringLiteral("G")))
-                    CierreTique();
-                else
-                    CierreDocumento();
-            }
-            paso([&] { rsCpte.MoveNext(); });
+        condicion += QStringLiteral(" AND IdComprobante IN ( ") + claves->join(QStringLiteral(", ")) + u')';
+    } else if (!Trim(pListaID).isEmpty()) {
+        const auto ids = listaDeIds(pListaID);
+        if (!ids) {
+            pError = -1;
+            s.msgBox(QStringLiteral("La lista de comprobantes a imprimir no es válida: ") + pListaID,
+                     mb::OkOnly);
+            s.objeto<CorvPrint2::Progreso>().Cerrar();
+            return;
         }
-        s.objeto<CorvPrint2::Progreso>().Cerrar();
-    } catch (const CorridaAbandonada&) {
-        // The error exit has cancelled, told the operator and raised both flags.
-    } catch (const CorridaTerminada&) {
-        // The library refused the buyer data: the run ends where it stood.
+        condicion += QStringLiteral(" AND ID IN(") + ids->join(u',') + u')';
+    } else {
+        const QString desde = Trim(pSucursal + pNumero + pLetra);
+        const QString hasta = Trim(pSucursalHasta + pNumeroHasta + pLetraHasta);
+        condicion += QStringLiteral(" AND IDCOMPROBANTE >= '") + DB_Dll::SQLTexto(desde)
+                     + QStringLiteral("' AND IDCOMPLEMENTO >= ") + QString::number(numeroEntero(pComplemento));
+        if (!(desde.isEmpty() && hasta.isEmpty())) {
+            if (hasta.isEmpty())
+                condicion += QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(desde)
+                             + QStringLiteral("' AND IDCOMPLEMENTO <= ")
+                             + QString::number(numeroEntero(pComplemento));
+            else
+                condicion += QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(hasta)
+                             + QStringLiteral("' AND IDCOMPLEMENTO <= ")
+                             + QString::number(numeroEntero(pComplementoHasta));
+        }
     }
+    WhereCpte = condicion;
+    // A range prints in the order of its keys, not in whatever order the
+    // database happens to return.
+    if (!paso([&] {
+        s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE ") + WhereCpte
+                                   + QStringLiteral(" ORDER BY IdComprobante, IdComplemento")),
+                               rsCpte);
+        hayFilas = rsCpte.State() == platform::db::ado::adStateOpen && !rsCpte.Eof();
+    }))
+        return;
+    if (!hayFilas) {
+        pError = -1;
+        s.msgBox(QStringLiteral("No se pudo encontrar el Documento que Intenta Imprimir: ") + pTC + pSucursal
+                     + pNumero + pLetra,
+                 mb::OkOnly);
+        s.objeto<CorvPrint2::Progreso>().Cerrar();
+        return;
+    }
+
+    for (;;) {
+        bool fin = false;
+        if (!paso([&] { fin = rsCpte.Eof(); }))
+            return;
+        if (fin)
+            break;
+        if (!paso([&] {
+            const QString k = Trim(Campo(QStringLiteral("IdComprobante")));
+            PtoVta = k.mid(0, 4);
+            NroCpte = k.mid(4, 8);
+            LetraCpte = k.mid(12, 1);
+            Complemento = QString::number(numeroEntero(Campo(QStringLiteral("IdComplemento"))));
+            WhereCpte = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(pTC)
+                        + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(Trim(PtoVta + NroCpte + LetraCpte))
+                        + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+            ImporteCpte = CampoImporte(QStringLiteral("Importe"));
+            const Currency iva1 = CampoImporte(QStringLiteral("ImporteIVA"));
+            const Currency iva2 = CampoImporte(QStringLiteral("ImporteIVA2"));
+            IvaCpte = iva1 + iva2;
+            TasasIvaCpte = (iva1.isZero() ? 0 : 1) + (iva2.isZero() ? 0 : 1);
+        }))
+            return;
+        ImpresionOk = false;
+        FalloInformado = false;
+        AjustePendiente.reset();
+        SubtotalLeido = false;
+        SubtotalImpresora = Currency();
+        if (!paso([&] { RetIBImporte = CampoImporte(QStringLiteral("RETIBR_Importe")); }))
+            return;
+
+        if (!AbreDocumentoFiscal())
+            return;
+
+        if (!paso([&] {
+            if (sameText(Trim(ModGlobal::Cfg(QStringLiteral("PFVendedor"))), QStringLiteral("NO"))) {
+                TextoCierre = QStringLiteral("Gracias por su Compra");
+            } else {
+                const QString vendedor = Trim(Campo(QStringLiteral("IdVendedor")));
+                const QString nombre =
+                    s.gDB()
+                        .DatosTabla(QStringLiteral("v_ta_vendedores"), vendedor, QStringLiteral("nombre"),
+                                    QStringLiteral("idvendedor"), 8, QString(), true)
+                        .toText();
+                TextoCierre = util.CompletarDerecha(vendedor + u' ' + nombre, 21);
+                if (Trim(TextoCierre).isEmpty())
+                    TextoCierre = QStringLiteral("GRACIAS POR SU COMPRA");
+            }
+        }))
+            return;
+
+        if (ImpresionOk && !ImprimeLineasTareas())
+            return;
+        if (ImpresionOk && !ImprimeLineasArticulos())
+            return;
+        if (ImpresionOk && !ImprimeLineasObservaciones())
+            return;
+        if (ImpresionOk && !(sameText(TipoDocFiscal, QStringLiteral("G")) ? CierreTique() : CierreDocumento()))
+            return;
+        if (!paso([&] { rsCpte.MoveNext(); }))
+            return;
+    }
+    s.objeto<CorvPrint2::Progreso>().Cerrar();
 }
 
 } // namespace Rt_PrnFiscal

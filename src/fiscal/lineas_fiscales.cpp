@@ -100,25 +100,24 @@ QString operacion(const Currency& cantidad, const Currency& precio)
 bool ImpresionFiscal::AbreFilas(platform::db::Recordset& rs, QString sql)
 {
     bool hay = false;
-    paso([&] {
+    return paso([&] {
         s.gDB().AbrirRecordset(sql, rs);
         hay = rs.State() == platform::db::ado::adStateOpen && !rs.Eof();
-    });
-    return hay;
+    }) && hay;
 }
 
-void ImpresionFiscal::ImprimeLineasTareas()
+bool ImpresionFiscal::ImprimeLineasTareas()
 {
     const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
     CorvPrint2::Utiles& util = s.gObjUtil();
     platform::db::Recordset rs;
     if (!AbreFilas(rs, QString(QStringLiteral("SELECT * FROM V_MV_CPTETAREAS ") + WhereCpte
                                    + QStringLiteral(" ORDER BY ID "))))
-        return;
+        return !Abandonada;
     for (;;) {
         bool fin = false;
         bool enviar = true;
-        paso([&] {
+        if (!paso([&] {
             fin = rs.Eof();
             if (fin)
                 return;
@@ -153,13 +152,16 @@ void ImpresionFiscal::ImprimeLineasTareas()
             Linea.ImpInternos = Currency();
             if (EsCaldorin && util.ValorMoneda(campo("Horas")).isZero())
                 enviar = false;
-        });
-        if (fin || !EnviaYAvanza(rs, enviar))
-            return;
+        }))
+            return false;
+        if (fin)
+            return true;
+        if (!EnviaYAvanza(rs, enviar))
+            return !Abandonada;
     }
 }
 
-void ImpresionFiscal::ImprimeLineasArticulos()
+bool ImpresionFiscal::ImprimeLineasArticulos()
 {
     const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
     CorvPrint2::Utiles& util = s.gObjUtil();
@@ -167,17 +169,18 @@ void ImpresionFiscal::ImprimeLineasArticulos()
     bool incluyeUnidad = false;
     if (!AbreFilas(rs, QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + WhereCpte
                                    + QStringLiteral(" ORDER BY ID"))))
-        return;
-    paso([&] {
+        return !Abandonada;
+    if (!paso([&] {
         const QString u = Trim(ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")));
         incluyeUnidad = sameText(u, QStringLiteral("S")) || sameText(u, QStringLiteral("SI"));
-    });
+    }))
+        return false;
     const bool letraA = sameText(LetraCpte, QStringLiteral("A"));
     const bool remito = sameText(TipoDocFiscal, QStringLiteral("E"));
     for (;;) {
         bool fin = false;
         bool enviar = true;
-        paso([&] {
+        if (!paso([&] {
             fin = rs.Eof();
             if (fin)
                 return;
@@ -266,13 +269,16 @@ void ImpresionFiscal::ImprimeLineasArticulos()
             Linea.CodigoArticulo = idArticulo;
             if (EsCaldorin && importe.isZero())
                 enviar = false;
-        });
-        if (fin || !EnviaYAvanza(rs, enviar))
-            return;
+        }))
+            return false;
+        if (fin)
+            return true;
+        if (!EnviaYAvanza(rs, enviar))
+            return !Abandonada;
     }
 }
 
-void ImpresionFiscal::ImprimeLineasObservaciones()
+bool ImpresionFiscal::ImprimeLineasObservaciones()
 {
     const ModGlobal::RegistroImpresoraFiscal& reg = ModGlobal::gRegImpresoraFiscal(s);
     CorvPrint2::Utiles& util = s.gObjUtil();
@@ -280,10 +286,10 @@ void ImpresionFiscal::ImprimeLineasObservaciones()
     platform::db::Recordset rs;
     if (!AbreFilas(rs, QString(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + WhereCpte
                                    + QStringLiteral(" AND Tipo_Obs = 'OC' ") + QStringLiteral(" ORDER BY ID"))))
-        return;
+        return !Abandonada;
     for (;;) {
         bool fin = false;
-        paso([&] {
+        if (!paso([&] {
             fin = rs.Eof();
             if (fin)
                 return;
@@ -317,23 +323,25 @@ void ImpresionFiscal::ImprimeLineasObservaciones()
             Linea.ImpInternos = Currency();
             Linea.Unidad.clear();
             Linea.CodigoArticulo = QStringLiteral("*");
-        });
-        if (fin || !EnviaYAvanza(rs, true))
-            return;
+        }))
+            return false;
+        if (fin)
+            return true;
+        if (!EnviaYAvanza(rs, true))
+            return !Abandonada;
     }
 }
 
 bool ImpresionFiscal::EnviaYAvanza(platform::db::Recordset& rs, bool enviar)
 {
-    if (enviar)
-        EnviaLineaFiscal();
+    if (enviar && !EnviaLineaFiscal())
+        return false;
     if (!ImpresionOk)
         return false;
-    paso([&] { rs.MoveNext(); });
-    return true;
+    return paso([&] { rs.MoveNext(); });
 }
 
-void ImpresionFiscal::EnviaLineaFiscal()
+bool ImpresionFiscal::EnviaLineaFiscal()
 {
     LineaFiscal& l = Linea;
     l.Descripcion = LimpiaTextoFiscal(l.Descripcion);
@@ -361,23 +369,28 @@ void ImpresionFiscal::EnviaLineaFiscal()
                 l.PrecioTexto = Texto4(s, l.PrecioUnitario + l.ImpInternos);
             l.ImpInternosTexto.clear();
         }
-        paso([&] { ImpresionOk = itemTique(l.PrecioTexto); });
+        if (!paso([&] { ImpresionOk = itemTique(l.PrecioTexto); }))
+            return false;
     } else if (fiscal && EsT900()) {
-        paso([&] { ImpresionOk = itemTique(l.PrecioNetoTexto); });
+        if (!paso([&] { ImpresionOk = itemTique(l.PrecioNetoTexto); }))
+            return false;
     } else if (fiscal) {
-        paso([&] {
+        if (!paso([&] {
             QStringList t{l.Descripcion, l.CantidadOcx,   l.PrecioOcx,   l.TasaIva,        l.Operacion,
                           QString(),     QStringLiteral("0"), l.TextoExtra1, l.TextoExtra2, l.TextoExtra3,
                           l.TasaIvaRecargo, l.ImpInternosOcx};
             ImpresionOk = ItemFactura(s, t);
-        });
+        }))
+            return false;
     } else {
-        paso([&] { ImpresionOk = TextoNoFiscal(s, l.Descripcion + u' ' + l.CantidadOcx + u' ' + l.PrecioOcx); });
+        if (!paso([&] { ImpresionOk = TextoNoFiscal(s, l.Descripcion + u' ' + l.CantidadOcx + u' ' + l.PrecioOcx); }))
+            return false;
     }
     if (!ImpresionOk) {
         s.msgBox(QStringLiteral("Error en Formato registro ") + l.Descripcion, mb::OkOnly);
         AbortaImpresoraApagada();
     }
+    return true;
 }
 
 } // namespace Rt_PrnFiscal

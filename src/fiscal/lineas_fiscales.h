@@ -93,11 +93,6 @@ bool DocumentoFiscalAbierto(Session& s, bool& sabido);
 // document is cancelled.
 inline const QString kClaveDiferenciaMaxima = QStringLiteral("PFDifMaximaAjuste");
 
-// Thrown by the error exit when the operator abandons the run.
-struct CorridaAbandonada {};
-// Thrown when the vendor library refused the buyer data: the run ends at once.
-struct CorridaTerminada {};
-
 class ImpresionFiscal {
 public:
     ImpresionFiscal(Session& s, std::int16_t& pError, QString& pTC, const QString& pSucursal, const QString& pNumero,
@@ -164,27 +159,33 @@ public:
     std::optional<Ajuste> AjustePendiente;
     // A failure already told to the operator and cleaned up on the device.
     bool FalloInformado = false;
+    // The run ended where it stood: the operator abandoned it at the error
+    // exit, or the vendor library refused the buyer data. No statement of the
+    // run goes to the device after it.
+    bool Abandonada = false;
     bool UtilidadIniciada = false;
 
     // ---- steps
-    void AbreDocumentoFiscal();
-    void ImprimeLineasTareas();
-    void ImprimeLineasArticulos();
-    void ImprimeLineasObservaciones();
-    void EnviaLineaFiscal();
+    // Each answers false when the run ended (Abandonada).
+    [[nodiscard]] bool AbreDocumentoFiscal();
+    [[nodiscard]] bool ImprimeLineasTareas();
+    [[nodiscard]] bool ImprimeLineasArticulos();
+    [[nodiscard]] bool ImprimeLineasObservaciones();
+    [[nodiscard]] bool EnviaLineaFiscal();
     // The common tail of the line loops: sends the current line (unless told
-    // not to), then moves to the next row; false when the document failed.
+    // not to), then moves to the next row; false when the document failed or
+    // the run ended.
     bool EnviaYAvanza(platform::db::Recordset& rs, bool enviar);
     // Opens the voucher's rows of one kind under the error exit; false when
-    // there are none.
+    // there are none or the run ended.
     bool AbreFilas(platform::db::Recordset& rs, QString sql);
-    void CierreTique();
-    void CierreDocumento();
+    [[nodiscard]] bool CierreTique();
+    [[nodiscard]] bool CierreDocumento();
     // Compares the printer's subtotal with the stored total: keeps an
     // adjustment for after the close, or fails the document beyond the limit.
     void ComparaSubtotal();
     // Rewrites the stored voucher and pTotales to the pending adjustment.
-    void AjusteRedondeo();
+    [[nodiscard]] bool AjusteRedondeo();
     void DiagnosticoAperturaFallida();
     void AbortaImpresoraApagada();
     // Cancels the open document on the active back end and checks that none is
@@ -194,27 +195,28 @@ public:
     void FallaDocumento(const QString& mensaje);
 
     // Runs one statement of the run under the error exit: Retry runs it again,
-    // anything else abandons the run (CorridaAbandonada).
+    // anything else abandons the run. False when the run has ended; once it
+    // has, no statement runs.
     template <class F>
-    void paso(F&& f)
+    [[nodiscard]] bool paso(F&& f)
     {
-        for (;;) {
+        while (!Abandonada) {
             try {
                 f();
-                return;
-            } catch (const CorridaAbandonada&) {
-                throw;
-            } catch (const CorridaTerminada&) {
-                throw;
+                return !Abandonada;
             } catch (const platform::VbError& e) {
-                SalidaError(e);
+                if (!SalidaError(e))
+                    return false;
             } catch (const std::exception& e) {
-                SalidaError(platform::VbError(51, QString::fromUtf8(e.what()), QStringLiteral("IMPRIMIRCPTEFISCAL")));
+                if (!SalidaError(platform::VbError(51, QString::fromUtf8(e.what()), QStringLiteral("IMPRIMIRCPTEFISCAL"))))
+                    return false;
             }
         }
+        return false;
     }
-    // The error exit: returns when the operator chose Retry.
-    void SalidaError(const platform::VbError& e);
+    // The error exit: true when the operator chose Retry; otherwise it cancels
+    // the document, tells the operator, raises both flags and ends the run.
+    [[nodiscard]] bool SalidaError(const platform::VbError& e);
 
     bool EsT900();
     // The voucher's current row value as text (Null as "").

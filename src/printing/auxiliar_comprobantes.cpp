@@ -10,7 +10,6 @@
 #include "platform/db/lista_sql.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
-#include "printing/auxiliar_error.h"
 #include "printing/auxiliar_filas.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
@@ -31,11 +30,6 @@ using platform::Variant;
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarComprobantes");
 const QString kTitulo = QStringLiteral("Aviso al operador");
-
-// A value the operator or a caller handed in that cannot select vouchers.
-struct SeleccionInvalida {
-    QString mensaje;
-};
 
 bool esEntero(const QString& t)
 {
@@ -77,19 +71,28 @@ QStringList itemsDeLista(const QString& lista)
     return items;
 }
 
-QString condicionSeleccion(const QString& TC, const QString& SucursalDesde, const QString& NumeroDesde,
-                           const QString& LetraDesde, const QString& ComplementoDesde, const QString& SucursalHasta,
-                           const QString& NumeroHasta, const QString& LetraHasta, const QString& ComplementoHasta,
-                           const QString& ListaIds, const QString& ListaComprobantes)
+// The WHERE clause of the selected vouchers, or (rechazo) why a value the
+// operator or a caller handed in cannot select vouchers.
+struct CondicionSeleccion {
+    QString sql;
+    QString rechazo;
+};
+
+CondicionSeleccion condicionSeleccion(const QString& TC, const QString& SucursalDesde, const QString& NumeroDesde,
+                                      const QString& LetraDesde, const QString& ComplementoDesde,
+                                      const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
+                                      const QString& ComplementoHasta, const QString& ListaIds,
+                                      const QString& ListaComprobantes)
 {
+    const auto rechazo = [](QString mensaje) { return CondicionSeleccion{QString(), std::move(mensaje)}; };
     const QString base = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(TC) + QStringLiteral("'");
     if (!ListaComprobantes.isEmpty()) {
         QStringList literales;
         for (const QString& item : itemsDeLista(ListaComprobantes))
             literales << DB_Dll::SQLValue(item);
         if (literales.isEmpty())
-            throw SeleccionInvalida{QStringLiteral("La lista de comprobantes a imprimir está vacía.")};
-        return base + QStringLiteral(" AND IdComprobante IN ( ") + literales.join(u',') + QStringLiteral(")");
+            return rechazo(QStringLiteral("La lista de comprobantes a imprimir está vacía."));
+        return {base + QStringLiteral(" AND IdComprobante IN ( ") + literales.join(u',') + QStringLiteral(")"), {}};
     }
     if (!vb::Trim(ListaIds).isEmpty()) {
         QStringList ids;
@@ -97,18 +100,18 @@ QString condicionSeleccion(const QString& TC, const QString& SucursalDesde, cons
             if (vb::Trim(item).isEmpty())
                 continue;
             if (!esEntero(item))
-                throw SeleccionInvalida{QStringLiteral("La lista de comprobantes a imprimir no es válida: \"")
-                                        + vb::Trim(item) + QStringLiteral("\" no es un número.")};
+                return rechazo(QStringLiteral("La lista de comprobantes a imprimir no es válida: \"") + vb::Trim(item)
+                               + QStringLiteral("\" no es un número."));
             ids << QString::number(numeroInicial(item));
         }
         if (ids.isEmpty())
-            throw SeleccionInvalida{QStringLiteral("La lista de comprobantes a imprimir está vacía.")};
-        return base + QStringLiteral(" AND ID IN(") + ids.join(u',') + QStringLiteral(")");
+            return rechazo(QStringLiteral("La lista de comprobantes a imprimir está vacía."));
+        return {base + QStringLiteral(" AND ID IN(") + ids.join(u',') + QStringLiteral(")"), {}};
     }
     const QString complementoDesde = vb::Trim(ComplementoDesde).isEmpty() ? QStringLiteral("0") : ComplementoDesde;
     if (!esEntero(complementoDesde))
-        throw SeleccionInvalida{QStringLiteral("El complemento del comprobante a imprimir no es un número: \"")
-                                + vb::Trim(ComplementoDesde) + QStringLiteral("\".")};
+        return rechazo(QStringLiteral("El complemento del comprobante a imprimir no es un número: \"")
+                       + vb::Trim(ComplementoDesde) + QStringLiteral("\"."));
     const QString desde = vb::Trim(SucursalDesde + NumeroDesde + LetraDesde);
     const QString hasta = vb::Trim(SucursalHasta + NumeroHasta + LetraHasta);
     QString tope;
@@ -120,8 +123,9 @@ QString condicionSeleccion(const QString& TC, const QString& SucursalDesde, cons
     else
         tope = QStringLiteral(" AND IDCOMPROBANTE <= '") + DB_Dll::SQLTexto(hasta)
                + QStringLiteral("' AND IDCOMPLEMENTO <= ") + QString::number(numeroInicial(ComplementoHasta));
-    return base + QStringLiteral(" AND IDCOMPROBANTE >= '") + DB_Dll::SQLTexto(desde)
-           + QStringLiteral("' AND IDCOMPLEMENTO >= ") + QString::number(numeroInicial(complementoDesde)) + tope;
+    return {base + QStringLiteral(" AND IDCOMPROBANTE >= '") + DB_Dll::SQLTexto(desde)
+                + QStringLiteral("' AND IDCOMPLEMENTO >= ") + QString::number(numeroInicial(complementoDesde)) + tope,
+            {}};
 }
 
 // What the run keeps of each selected voucher row.
@@ -232,15 +236,14 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
         const bool noMostrar = vb::sameText(vb::Trim(Cfg(QStringLiteral("NoMostrarImportesEnOT"))), QStringLiteral("SI"));
         const QString tc = u.FormatoCodigo(TC, 4);
 
-        QString condicion;
-        try {
-            condicion = condicionSeleccion(tc, SucursalDesde, NumeroDesde, LetraDesde, ComplementoDesde,
-                                           SucursalHasta, NumeroHasta, LetraHasta, ComplementoHasta, ListaIds,
-                                           ListaComprobantes);
-        } catch (const SeleccionInvalida& e) {
-            s.msgBox(e.mensaje, mb::OkOnly | mb::Critical, kTitulo);
+        const CondicionSeleccion seleccionada =
+            condicionSeleccion(tc, SucursalDesde, NumeroDesde, LetraDesde, ComplementoDesde, SucursalHasta,
+                               NumeroHasta, LetraHasta, ComplementoHasta, ListaIds, ListaComprobantes);
+        if (!seleccionada.rechazo.isEmpty()) {
+            s.msgBox(seleccionada.rechazo, mb::OkOnly | mb::Critical, kTitulo);
             return false;
         }
+        const QString& condicion = seleccionada.sql;
 
         // Vouchers in key order, read before anything is cleared.
         std::vector<Seleccionado> seleccion;
@@ -307,18 +310,15 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
             c.WhereCpte = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(tc) + QStringLiteral("' AND IDCOMPROBANTE = '")
                           + DB_Dll::SQLTexto(vb::Trim(c.IdComprobante())) + QStringLiteral("' AND IDCOMPLEMENTO = ")
                           + QString::number(c.IdComplemento);
-            auxiliar::ArmaFilasComprobante(c);
-            if (!escribe(s, d, c, pendiente)) {
+            // A refused read has been shown by the database layer; nothing of the
+            // voucher was written yet, as its rows are written last.
+            if (!auxiliar::ArmaFilasComprobante(c) || !escribe(s, d, c, pendiente)) {
                 borraPendiente();
                 return false;
             }
             pendiente.clear();
         }
         return true;
-    } catch (const auxiliar::ErrorInformado&) {
-        // Nothing of the voucher was written yet: its rows are written last.
-        borraPendiente();
-        return false;
     } catch (const std::exception& ex) {
         borraPendiente();
         informa(s, platform::ErrorTrap::toVbError(ex));

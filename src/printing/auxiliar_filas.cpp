@@ -9,12 +9,12 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
-#include "printing/auxiliar_error.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace ModGlobal::auxiliar {
@@ -31,13 +31,13 @@ const CorvPrint2::Utiles& util(const CpteAuxiliar& c)
     return c.s->gObjUtil();
 }
 
-// A forward-only, read-only query of the voucher's rows. A query the database
-// refuses has been shown to the operator by the layer; the staging stops.
-void abre(CpteAuxiliar& c, QString sql, platform::db::Recordset& rs)
+// A forward-only, read-only query of the voucher's rows. False when the
+// database refused it: the layer has shown it to the operator, and the staging
+// stops.
+[[nodiscard]] bool abre(CpteAuxiliar& c, QString sql, platform::db::Recordset& rs)
 {
     c.d->AbrirRecordset(sql, rs, &c.d->gCnn, ado::adOpenForwardOnly, ado::adLockReadOnly);
-    if (rs.State() != ado::adStateOpen)
-        throw ErrorInformado{};
+    return rs.State() == ado::adStateOpen;
 }
 
 Variant campo(platform::db::Recordset& rs, const QString& nombre)
@@ -205,7 +205,9 @@ struct CodigoArticulo {
     QString IdArticulo;   // as the article row holds it
     QString Codigo;
 };
-QHash<QString, CodigoArticulo> leeCodigosProveedor(CpteAuxiliar& c, platform::db::Recordset& rs, int campoId)
+// Nothing when the article read was refused.
+std::optional<QHash<QString, CodigoArticulo>> leeCodigosProveedor(CpteAuxiliar& c, platform::db::Recordset& rs,
+                                                                  int campoId)
 {
     QHash<QString, CodigoArticulo> codigos;
     codigos.reserve(rs.RecordCount());
@@ -227,11 +229,12 @@ QHash<QString, CodigoArticulo> leeCodigosProveedor(CpteAuxiliar& c, platform::db
         return codigos;
     codigos.clear();
     platform::db::Recordset ar;
-    abre(c,
-         QStringLiteral("SELECT IdArticulo, CodigoArtProveedor FROM V_MA_ARTICULOS WHERE IdArticulo IN "
-                        "(SELECT IdArticulo FROM V_MV_CPTEINSUMOS ")
-             + c.WhereCpte + QStringLiteral(")"),
-         ar);
+    if (!abre(c,
+              QStringLiteral("SELECT IdArticulo, CodigoArtProveedor FROM V_MA_ARTICULOS WHERE IdArticulo IN "
+                             "(SELECT IdArticulo FROM V_MV_CPTEINSUMOS ")
+                  + c.WhereCpte + QStringLiteral(")"),
+              ar))
+        return std::nullopt;
     for (; !ar.Eof(); ar.MoveNext()) {
         const QString clave = vb::UCase(vb::Trim(ar.Fields(0).Value().toText()));
         if (!codigos.contains(clave))
@@ -242,7 +245,7 @@ QHash<QString, CodigoArticulo> leeCodigosProveedor(CpteAuxiliar& c, platform::db
 
 } // namespace
 
-void CalculaImporteEnLetras(CpteAuxiliar& c)
+bool CalculaImporteEnLetras(CpteAuxiliar& c)
 {
     const CorvPrint2::Utiles& u = util(c);
     const QString codigo = u.SinNuloTexto(c.Moneda);
@@ -251,10 +254,11 @@ void CalculaImporteEnLetras(CpteAuxiliar& c)
         const QString clave = vb::Trim(u.FormatoCodigo(codigo, 2));
         palabra.clear();
         platform::db::Recordset rs;
-        abre(c,
-             QStringLiteral("SELECT Codigo, Descripcion FROM ta_monedas WHERE LTRIM(RTRIM(Codigo)) = '") + DB_Dll::SQLTexto(clave)
-                 + QStringLiteral("'"),
-             rs);
+        if (!abre(c,
+                  QStringLiteral("SELECT Codigo, Descripcion FROM ta_monedas WHERE LTRIM(RTRIM(Codigo)) = '")
+                      + DB_Dll::SQLTexto(clave) + QStringLiteral("'"),
+                  rs))
+            return false;
         if (!rs.Eof())
             palabra = texto(rs, QStringLiteral("Descripcion"));
     }
@@ -262,15 +266,18 @@ void CalculaImporteEnLetras(CpteAuxiliar& c)
     const QString cifra =
         platform::LocaleProfile::current().formatAmount(importe, 4, false, platform::LocaleProfile::Rounding::HalfEven);
     c.ImporteLetras = ImporteEnLetras(cifra, std::nullopt, palabra, QStringLiteral("Centavos"));
+    return true;
 }
 
-void LeeEncabezado(CpteAuxiliar& c)
+bool LeeEncabezado(CpteAuxiliar& c)
 {
     platform::db::Recordset rs;
-    abre(c, QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ ") + c.WhereCpte
-                + QStringLiteral(" AND Tipo_Obs = 'EN' ORDER BY ID"),
-         rs);
+    if (!abre(c, QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ ") + c.WhereCpte
+                     + QStringLiteral(" AND Tipo_Obs = 'EN' ORDER BY ID"),
+              rs))
+        return false;
     c.Encabezado = rs.Eof() ? QStringLiteral(".") : texto(rs, QStringLiteral("Observacion"));
+    return true;
 }
 
 void AgregaTituloSeccion(CpteAuxiliar& c, const QString& TituloSeccion)
@@ -298,22 +305,24 @@ void AgregaFilaEncabezado(CpteAuxiliar& c)
     c.Filas.push_back(std::move(f));
 }
 
-void AgregaFilaPieDePagina(CpteAuxiliar& c)
+bool AgregaFilaPieDePagina(CpteAuxiliar& c)
 {
     if (!c.IdTarea.isEmpty())
-        return;
+        return true;
     platform::db::Recordset rs;
-    abre(c, QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ ") + c.WhereCpte
-                + QStringLiteral(" AND (Tipo_Obs = 'PP') ORDER BY ID"),
-         rs);
+    if (!abre(c, QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ ") + c.WhereCpte
+                     + QStringLiteral(" AND (Tipo_Obs = 'PP') ORDER BY ID"),
+              rs))
+        return false;
     if (rs.Eof())
-        return;
+        return true;
     FilaAuxiliar f = fila(QString());
     f.texto(Col::PieDePagina, texto(rs, QStringLiteral("Observacion")));
     c.Filas.push_back(std::move(f));
+    return true;
 }
 
-void AgregaFilasTareas(CpteAuxiliar& c)
+bool AgregaFilasTareas(CpteAuxiliar& c)
 {
     const QString titulo =
         esPROT(c.TC) ? QStringLiteral("Detalles de Tareas a Realizar") : QStringLiteral("Detalles de Tareas Realizadas");
@@ -321,8 +330,9 @@ void AgregaFilasTareas(CpteAuxiliar& c)
                                                     : QStringLiteral(" and idtarea = '") + DB_Dll::SQLTexto(c.IdTarea)
                                                           + QStringLiteral("'");
     platform::db::Recordset rs;
-    abre(c, QStringLiteral("SELECT * FROM V_MV_CPTETAREAS  ") + c.WhereCpte + filtroTarea + QStringLiteral(" ORDER BY ID "),
-         rs);
+    if (!abre(c, QStringLiteral("SELECT * FROM V_MV_CPTETAREAS  ") + c.WhereCpte + filtroTarea + QStringLiteral(" ORDER BY ID "),
+              rs))
+        return false;
     if (!rs.Eof()) {
         AgregaTituloSeccion(c, titulo);
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -337,14 +347,15 @@ void AgregaFilasTareas(CpteAuxiliar& c)
             f.texto(Col::Columna7, fmtMoneda(textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
             c.Filas.push_back(std::move(f));
         }
-        return;
+        return true;
     }
     if (c.IdTarea.isEmpty())
-        return;
+        return true;
     // One task printed alone that the voucher holds no row for: its diary entries.
     platform::db::Recordset diario;
-    abre(c, QStringLiteral("SELECT * FROM V_MV_DIARIOS ") + c.WhereCpte + filtroTarea + QStringLiteral(" ORDER BY ID "),
-         diario);
+    if (!abre(c, QStringLiteral("SELECT * FROM V_MV_DIARIOS ") + c.WhereCpte + filtroTarea + QStringLiteral(" ORDER BY ID "),
+              diario))
+        return false;
     AgregaTituloSeccion(c, titulo);
     for (; !diario.Eof(); diario.MoveNext()) {
         FilaAuxiliar f = fila(QStringLiteral("TA"));
@@ -358,12 +369,13 @@ void AgregaFilasTareas(CpteAuxiliar& c)
         f.texto(Col::Columna7, QStringLiteral("0"));
         c.Filas.push_back(std::move(f));
     }
+    return true;
 }
 
-void AgregaFilasInsumos(CpteAuxiliar& c)
+bool AgregaFilasInsumos(CpteAuxiliar& c)
 {
     if (!c.IdTarea.isEmpty())
-        return;
+        return true;
     const CorvPrint2::Utiles& u = util(c);
     const bool maderera = c.s->configuracion().gMaderera;
     QString lotesComprobante;
@@ -375,15 +387,16 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
     // its article row comes with the line (the article the line names, as the
     // database compares ids), so the lines are read once.
     platform::db::Recordset rs;
-    abre(c,
-         QStringLiteral("SELECT i.TC, i.IdArticulo, i.Descripcion, i.IdUnidad, i.Cantidad, i.Importe, i.Importe_S_IVA, "
-                        "i.AlicIVA, i.Total, i.Nro_Lote, i.Nro_Serie, i.PorcDto, i.Impuestos, i.ControladoPor, "
-                        "i.CantidadUD, i.IdUnidadBase, i.EQUIV_UDBASE, i.CANTIDAD_ORIGEN")
-             + (maderera ? QStringLiteral(", i.UD_PR, i.IMPORTE_UD FROM V_MV_CPTEINSUMOS i ")
-                         : QStringLiteral(", a.IdArticulo, a.CodigoArtProveedor FROM V_MV_CPTEINSUMOS i "
-                                          "LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = i.IdArticulo "))
-             + c.WhereCpte + QStringLiteral(" ORDER BY i.ID"),
-         rs);
+    if (!abre(c,
+              QStringLiteral("SELECT i.TC, i.IdArticulo, i.Descripcion, i.IdUnidad, i.Cantidad, i.Importe, i.Importe_S_IVA, "
+                             "i.AlicIVA, i.Total, i.Nro_Lote, i.Nro_Serie, i.PorcDto, i.Impuestos, i.ControladoPor, "
+                             "i.CantidadUD, i.IdUnidadBase, i.EQUIV_UDBASE, i.CANTIDAD_ORIGEN")
+                  + (maderera ? QStringLiteral(", i.UD_PR, i.IMPORTE_UD FROM V_MV_CPTEINSUMOS i ")
+                              : QStringLiteral(", a.IdArticulo, a.CodigoArtProveedor FROM V_MV_CPTEINSUMOS i "
+                                               "LEFT JOIN V_MA_ARTICULOS a ON a.IdArticulo = i.IdArticulo "))
+                  + c.WhereCpte + QStringLiteral(" ORDER BY i.ID"),
+              rs))
+        return false;
     if (!rs.Eof()) {
         AgregaTituloSeccion(c, esPROT(c.TC) ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
                                             : QStringLiteral("Insumos - Materiales Utilizados - Productos"));
@@ -397,8 +410,13 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
         };
         // The supplier's code of every article of the voucher, by the article
         // id trimmed and in capitals; the first article row of an id counts.
-        const QHash<QString, CodigoArticulo> codigosProveedor =
-            maderera ? QHash<QString, CodigoArticulo>() : leeCodigosProveedor(c, rs, kIdArticuloMaestro);
+        QHash<QString, CodigoArticulo> codigosProveedor;
+        if (!maderera) {
+            auto leidos = leeCodigosProveedor(c, rs, kIdArticuloMaestro);
+            if (!leidos)
+                return false;
+            codigosProveedor = std::move(*leidos);
+        }
         const bool robaIva = esSi(Cfg(QStringLiteral("RobaIvaProforma")));
         const bool condicionIva1 = vb::Trim(c.CondicionIva.toText()) == QLatin1String("1");
         const QString separadorLotes(QChar(0xFF));
@@ -489,6 +507,7 @@ void AgregaFilasInsumos(CpteAuxiliar& c)
         }
     }
     AgregaFilaLotes(c, vb::Trim(lotesComprobante));
+    return true;
 }
 
 void AgregaFilaLotes(CpteAuxiliar& c, const QString& LotesComprobante)
@@ -500,21 +519,22 @@ void AgregaFilaLotes(CpteAuxiliar& c, const QString& LotesComprobante)
     c.Filas.push_back(std::move(f));
 }
 
-void AgregaInsumosPendientesNP(CpteAuxiliar& c)
+bool AgregaInsumosPendientesNP(CpteAuxiliar& c)
 {
     if (c.ComprobanteOrigen.isNullOrEmpty())
-        return;
+        return true;
     if (!vb::sameText(vb::Trim(c.TcOrigen.toText()), QStringLiteral("NP")))
-        return;
+        return true;
     const CorvPrint2::Utiles& u = util(c);
     platform::db::Recordset rs;
-    abre(c,
-         QStringLiteral("SELECT ") + kColumnasLinea
-             + QStringLiteral(" FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE ='")
-             + DB_Dll::SQLTexto(c.ComprobanteOrigen.toText()) + QStringLiteral("'  ORDER BY ID"),
-         rs);
+    if (!abre(c,
+              QStringLiteral("SELECT ") + kColumnasLinea
+                  + QStringLiteral(" FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE ='")
+                  + DB_Dll::SQLTexto(c.ComprobanteOrigen.toText()) + QStringLiteral("'  ORDER BY ID"),
+              rs))
+        return false;
     if (rs.Eof())
-        return;
+        return true;
     AgregaTituloSeccion(c, QStringLiteral("Insumos - Materiales Utilizados - Productos (Sin Preparación)"));
     QHash<QString, bool> pendientes;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -524,12 +544,13 @@ void AgregaInsumosPendientesNP(CpteAuxiliar& c)
         auto it = pendientes.find(clave);
         if (it == pendientes.end()) {
             platform::db::Recordset p;
-            abre(c,
-                 QStringLiteral("SELECT TOP 1 IDARTICULO FROM VT_V_MV_Insumos_NPPendiente WHERE TC = 'NP' AND "
-                                "IDCOMPROBANTE = '")
-                     + DB_Dll::SQLTexto(idComprobante) + QStringLiteral("' AND IDARTICULO = '")
-                     + DB_Dll::SQLTexto(idArticulo) + QStringLiteral("'"),
-                 p);
+            if (!abre(c,
+                      QStringLiteral("SELECT TOP 1 IDARTICULO FROM VT_V_MV_Insumos_NPPendiente WHERE TC = 'NP' AND "
+                                     "IDCOMPROBANTE = '")
+                          + DB_Dll::SQLTexto(idComprobante) + QStringLiteral("' AND IDARTICULO = '")
+                          + DB_Dll::SQLTexto(idArticulo) + QStringLiteral("'"),
+                      p))
+                return false;
             it = pendientes.insert(clave, !p.Eof());
         }
         if (!*it)
@@ -556,20 +577,22 @@ void AgregaInsumosPendientesNP(CpteAuxiliar& c)
         f.numero(Col::CantidadOrigen, u.SinNulo(campo(rs, QStringLiteral("Cantidad"))));
         c.Filas.push_back(std::move(f));
     }
+    return true;
 }
 
-void AgregaOtrosConceptos(CpteAuxiliar& c)
+bool AgregaOtrosConceptos(CpteAuxiliar& c)
 {
     if (!c.IdTarea.isEmpty())
-        return;
+        return true;
     const CorvPrint2::Utiles& u = util(c);
     const bool blancoSiCero = esSi(Cfg(QStringLiteral("IgnoraImportesCeroEnOC")));
     platform::db::Recordset rs;
-    abre(c, QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + c.WhereCpte + QStringLiteral(" AND Tipo_Obs = 'OC' ")
-                + QStringLiteral(" ORDER BY ID"),
-         rs);
+    if (!abre(c, QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + c.WhereCpte + QStringLiteral(" AND Tipo_Obs = 'OC' ")
+                     + QStringLiteral(" ORDER BY ID"),
+              rs))
+        return false;
     if (rs.Eof())
-        return;
+        return true;
     AgregaTituloSeccion(c, QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
     const auto importe = [&](const Variant& v) {
         const QString t = textoRegional(v);
@@ -595,22 +618,24 @@ void AgregaOtrosConceptos(CpteAuxiliar& c)
         f.texto(Col::Columna13, campo(rs, QStringLiteral("NroViaje")));
         c.Filas.push_back(std::move(f));
     }
+    return true;
 }
 
-void ArmaFilasComprobante(CpteAuxiliar& c)
+bool ArmaFilasComprobante(CpteAuxiliar& c)
 {
     c.Filas.clear();
-    CalculaImporteEnLetras(c);
+    if (!CalculaImporteEnLetras(c))
+        return false;
     c.ConEncabezado = c.IdTarea.isEmpty();
-    if (c.ConEncabezado)
-        LeeEncabezado(c);
+    if (c.ConEncabezado && !LeeEncabezado(c))
+        return false;
     AgregaFilaEncabezado(c);
-    AgregaFilasTareas(c);
-    AgregaFilasInsumos(c);
-    if (vb::sameText(c.TC, QStringLiteral("RM")) && esSi(Cfg(QStringLiteral("RETAIL"))))
-        AgregaInsumosPendientesNP(c);
-    AgregaOtrosConceptos(c);
-    AgregaFilaPieDePagina(c);
+    if (!AgregaFilasTareas(c) || !AgregaFilasInsumos(c))
+        return false;
+    if (vb::sameText(c.TC, QStringLiteral("RM")) && esSi(Cfg(QStringLiteral("RETAIL")))
+        && !AgregaInsumosPendientesNP(c))
+        return false;
+    return AgregaOtrosConceptos(c) && AgregaFilaPieDePagina(c);
 }
 
 QLatin1String NombreColumna(Col c)

@@ -83,11 +83,15 @@ struct CpteAuxiliar {
     QString IdComprobante() const { return Sucursal + Numero + Letra; }
 };
 
+// The steps that read the voucher's rows answer false when the database
+// refused a query: the layer has shown it to the operator, and the staging
+// stops there.
+
 // Sets ImporteLetras from the voucher's Importe and Moneda ("Pesos" for the
 // local currency, the currency table's name otherwise).
-void CalculaImporteEnLetras(CpteAuxiliar& c);
+[[nodiscard]] bool CalculaImporteEnLetras(CpteAuxiliar& c);
 // Reads the header text (the lowest-ID "EN" observation) into Encabezado.
-void LeeEncabezado(CpteAuxiliar& c);
+[[nodiscard]] bool LeeEncabezado(CpteAuxiliar& c);
 
 // A section heading of LineasSeparacion rows: blank rows ("3") with the title
 // row ("M") at position LineasSeparacion / 2; at least the title row.
@@ -95,15 +99,15 @@ void AgregaTituloSeccion(CpteAuxiliar& c, const QString& TituloSeccion);
 
 // The sections, in the order the run calls them.
 void AgregaFilaEncabezado(CpteAuxiliar& c);
-void AgregaFilasTareas(CpteAuxiliar& c);
-void AgregaFilasInsumos(CpteAuxiliar& c);
+[[nodiscard]] bool AgregaFilasTareas(CpteAuxiliar& c);
+[[nodiscard]] bool AgregaFilasInsumos(CpteAuxiliar& c);
 void AgregaFilaLotes(CpteAuxiliar& c, const QString& LotesComprobante);
-void AgregaInsumosPendientesNP(CpteAuxiliar& c);
-void AgregaOtrosConceptos(CpteAuxiliar& c);
-void AgregaFilaPieDePagina(CpteAuxiliar& c);
+[[nodiscard]] bool AgregaInsumosPendientesNP(CpteAuxiliar& c);
+[[nodiscard]] bool AgregaOtrosConceptos(CpteAuxiliar& c);
+[[nodiscard]] bool AgregaFilaPieDePagina(CpteAuxiliar& c);
 
 // Every section of the voucher, in print order, as the run stages it.
-void ArmaFilasComprobante(CpteAuxiliar& c);
+[[nodiscard]] bool ArmaFilasComprobante(CpteAuxiliar& c);
 
 // The INSERT of one row of the voucher, every value a literal of the database
 // layer (apostrophes doubled).

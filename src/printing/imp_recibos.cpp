@@ -29,9 +29,6 @@ using platform::Variant;
 
 namespace {
 
-// A failure the database layer already showed to the operator.
-struct YaInformado {};
-
 constexpr int kColumnas = 11;
 
 // One staged row: the key columns and COLUMNA1 to COLUMNA11 (Null when not set).
@@ -77,6 +74,23 @@ QString TipoTitulo(const QString& texto)
     return r;
 }
 
+// The retention-account test of one kind; nothing when the database refused
+// the query (the layer has shown it to the operator).
+std::optional<QString> cuentaRetencionLeida(Session& s, const QString& codigo, const char* medio)
+{
+    if (codigo.isEmpty())
+        return QString();
+    platform::db::Recordset rs;
+    abreConsulta(s.gDB(), QStringLiteral("select * from ma_cuentas where codigo = '") + DB_Dll::SQLTexto(codigo)
+                               + QStringLiteral("' and MedioDePago = '") + QString::fromLatin1(medio) + u'\'',
+                           rs);
+    if (rs.State() != platform::db::ado::adStateOpen)
+        return std::nullopt;
+    const bool hay = !rs.Eof();
+    s.gDB().CierraRecordset(rs);
+    return hay ? codigo : QString();
+}
+
 class Staging {
 public:
     Staging(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
@@ -95,19 +109,21 @@ public:
     bool vacio = false;    // neither applications nor entry lines: nothing staged, no parameters
     bool leidasLineas = false;
 
-    void lee();
+    // False when the database refused a query: the layer has shown it, and
+    // nothing is staged.
+    [[nodiscard]] bool lee();
     void rellenos(std::int32_t ItemsPorPagina);
     void copias(std::int32_t CopiasPorPagina);
     void retencionesCabecera();
     std::vector<QString> sentencias() const;
 
 private:
-    // A set opened through the database layer, which tells the operator of its own failures.
-    void abre(const QString& sql, platform::db::Recordset& rs)
+    // A set opened through the database layer, which tells the operator of its own failures;
+    // false when it did not open.
+    [[nodiscard]] bool abre(const QString& sql, platform::db::Recordset& rs)
     {
         abreConsulta(g_, sql, rs);
-        if (rs.State() != platform::db::ado::adStateOpen)
-            throw YaInformado{};
+        return rs.State() == platform::db::ado::adStateOpen;
     }
     // A lookup run on the connection: its first row, or none.
     std::shared_ptr<platform::db::Recordset> primeraFila(const QString& sql)
@@ -134,7 +150,7 @@ private:
             .toText();
     }
     void origen(const Aplicacion& a, Fila& f, bool arregloA);
-    void agregaMedioDePago(Fila& f, const Aplicacion* actual);
+    [[nodiscard]] bool agregaMedioDePago(Fila& f, const Aplicacion* actual);
 
     Session& s_;
     DB_Dll& g_;
@@ -147,7 +163,7 @@ private:
     std::size_t il_ = 0;
 };
 
-void Staging::lee()
+bool Staging::lee()
 {
     // Run again after Retry: everything read so far is read afresh.
     t = TotalesRecibo{};
@@ -163,23 +179,26 @@ void Staging::lee()
 
     const QString litId = DB_Dll::SQLTexto(id_);
     platform::db::Recordset rs;
-    abre(QStringLiteral("SELECT CUENTA,TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, TC_PRINT, "
+    if (!abre(QStringLiteral("SELECT CUENTA,TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, TC_PRINT, "
                         "IDCOMPROBANTE_PRINT, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN From MV_APLICACION ")
              + QStringLiteral(" WHERE TC_PRINT = '") + DB_Dll::SQLTexto(tc4_) + QStringLiteral("' AND IDCOMPROBANTE_PRINT = '")
              + litId
              + QStringLiteral("' GROUP BY CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, TC_PRINT, IDCOMPROBANTE_PRINT, "
                               "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN ORDER BY TCO_ORIGEN, IDCOMPROBANTE_ORIGEN"),
-         rs);
+              rs))
+        return false;
     for (; !rs.Eof(); rs.MoveNext())
         aplicaciones_.push_back({texto(rs, "CUENTA"), texto(rs, "Tco_Origen"), rs.Fields(QStringLiteral("SUCURSAL_ORIGEN")).Value(),
                                  rs.Fields(QStringLiteral("Numero_Origen")).Value(),
                                  rs.Fields(QStringLiteral("Letra_Origen")).Value(), rs.Fields(QStringLiteral("Importe")).Value()});
     g_.CierraRecordset(rs);
 
-    abre(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = '") + DB_Dll::SQLTexto(tc4_) + QStringLiteral("' AND SUCURSAL = '")
-             + DB_Dll::SQLTexto(suc_) + QStringLiteral("' AND NUMERO = '") + DB_Dll::SQLTexto(nro_)
-             + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(letra_) + QStringLiteral("'"),
-         rs);
+    if (!abre(QStringLiteral("SELECT * FROM MV_ASIENTOS WHERE TC = '") + DB_Dll::SQLTexto(tc4_)
+                  + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(suc_) + QStringLiteral("' AND NUMERO = '")
+                  + DB_Dll::SQLTexto(nro_) + QStringLiteral("' AND LETRA = '") + DB_Dll::SQLTexto(letra_)
+                  + QStringLiteral("'"),
+              rs))
+        return false;
     for (; !rs.Eof(); rs.MoveNext()) {
         LineaAsiento l;
         l.cuenta = texto(rs, "Cuenta");
@@ -201,7 +220,7 @@ void Staging::lee()
 
     if (aplicaciones_.empty() && lineas_.empty()) {
         vacio = true;
-        return;
+        return true;
     }
 
     // Arrangement A when the applications are at least as many as the entry lines.
@@ -219,8 +238,8 @@ void Staging::lee()
         for (const auto& [col, total] : {std::pair{9, &t.TotalComprobantes}, std::pair{3, &t.TotalAplicado},
                                          std::pair{11, &t.TotalSaldo}})
             *total += u_.ValorMoneda(f.col[col].value_or(QString()));
-        if (il_ < lineas_.size())
-            agregaMedioDePago(f, actual);
+        if (il_ < lineas_.size() && !agregaMedioDePago(f, actual))
+            return false;
         filas.push_back(f);
         if (!finMayor()) {
             if (arregloA)
@@ -241,11 +260,12 @@ void Staging::lee()
     const QString lista = cobranza ? QStringLiteral("' AND (TC = 'NC' OR TC = 'CB' OR TC = 'CBCT' OR TC = 'CBFP') ")
                                    : QStringLiteral("' AND (TC = 'NCC' OR TC = 'NCCP' OR TC = 'ND' OR TC = 'FC'  OR TC = "
                                                     "'PG' OR TC = 'OPG' OR TC = 'CJA' OR TC = 'CC' OR TC = 'RC') ");
-    abre(QStringLiteral("SELECT * FROM MV_APLICACION WHERE TC_PRINT = '") + DB_Dll::SQLTexto(tc4_)
-             + QStringLiteral("' AND IDCOMPROBANTE_PRINT = '") + litId + lista + condicionCuenta_
-             + QStringLiteral(" AND (TC + IDCOMPROBANTE <> '") + DB_Dll::SQLTexto(TC_ + id_) + QStringLiteral("')")
-             + QStringLiteral(" ORDER BY IDCOMPROBANTE_PRINT"),
-         rs);
+    if (!abre(QStringLiteral("SELECT * FROM MV_APLICACION WHERE TC_PRINT = '") + DB_Dll::SQLTexto(tc4_)
+                  + QStringLiteral("' AND IDCOMPROBANTE_PRINT = '") + litId + lista + condicionCuenta_
+                  + QStringLiteral(" AND (TC + IDCOMPROBANTE <> '") + DB_Dll::SQLTexto(TC_ + id_) + QStringLiteral("')")
+                  + QStringLiteral(" ORDER BY IDCOMPROBANTE_PRINT"),
+              rs))
+        return false;
     for (; !rs.Eof(); rs.MoveNext()) {
         Fila f;
         const QString tc = texto(rs, "TC");
@@ -258,6 +278,7 @@ void Staging::lee()
         filas.push_back(f);
     }
     g_.CierraRecordset(rs);
+    return true;
 }
 
 void Staging::origen(const Aplicacion& a, Fila& f, bool arregloA)
@@ -314,7 +335,7 @@ void Staging::origen(const Aplicacion& a, Fila& f, bool arregloA)
     f.col[11] = r ? importeTexto(r->Fields(QStringLiteral("Saldo")).Value()) : QStringLiteral("0");
 }
 
-void Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
+bool Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
 {
     while (il_ < lineas_.size()) {
         const LineaAsiento& l = lineas_[il_];
@@ -332,28 +353,30 @@ void Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
         if (vb::Trim(t.Concepto).isEmpty())
             t.Concepto = l.detalle;
 
-        if (!CuentaRetencionOtras(s_, cuenta).isEmpty()) {
+        // Each kind is asked in turn, and only when the ones before it said no.
+        const std::optional<QString> otras = cuentaRetencionLeida(s_, cuenta, "RO");
+        if (!otras)
+            return false;
+        if (!otras->isEmpty()) {
             if (vb::sameText(ModGlobal::Cfg(QStringLiteral("CTA_RET_OTRA_") + cuenta), QStringLiteral("SU")))
                 t.TotalRetSUSS += l.importe;
             else
                 t.TotalRetOtras += l.importe;
-            return;
+            return true;
         }
-        if (!CuentaRetencionIVA(s_, cuenta).isEmpty()) {
-            t.TotalRetIVA += l.importe;
-            return;
-        }
-        if (!CuentaRetencionIBrutos(s_, cuenta).isEmpty()) {
-            t.TotalRetIBrutos += l.importe;
-            return;
-        }
-        if (!CuentaRetencionGanancias(s_, cuenta).isEmpty()) {
-            t.TotalRetGanancias += l.importe;
-            return;
+        for (const auto& [medio, total] : {std::pair{"RI", &t.TotalRetIVA}, std::pair{"RB", &t.TotalRetIBrutos},
+                                           std::pair{"RG", &t.TotalRetGanancias}}) {
+            const std::optional<QString> retencion = cuentaRetencionLeida(s_, cuenta, medio);
+            if (!retencion)
+                return false;
+            if (!retencion->isEmpty()) {
+                *total += l.importe;
+                return true;
+            }
         }
         if (vb::sameText(cuenta, cuentaDescuento_)) {
             t.TotalDescuentos += l.importe;
-            return;
+            return true;
         }
         const auto medio = [&](const QString& nombre) {
             f.col[4] = nombre;
@@ -363,7 +386,7 @@ void Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
         };
         if (!esCliente && ast::ValidaCuentaEfectivo(QString(), descripcion, cuenta)) {
             medio(descripcion);
-            return;
+            return true;
         }
         QString codigo = cuenta;
         bool banco = ast::ValidaCuentaCheque(QString(), descripcion, cuenta);
@@ -387,7 +410,7 @@ void Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
                                        QStringLiteral("IDBANCO"))
                              .toText();
             f.col[7] = l.vencimiento;
-            return;
+            return true;
         }
         if (!esCliente && ast::ValidaCuentaTarjeta(QString(), descripcion, cuenta)) {
             // Every card row carries the mark, as the printed receipts always showed it.
@@ -398,11 +421,12 @@ void Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
             else
                 f.col[6] = QStringLiteral("Socio: ") + l.nroSocio.toText();
             f.col[7] = QStringLiteral(" Nº Cuotas ") + l.cuotas;
-            return;
+            return true;
         }
         // Not a payment means: the next line takes this row.
         ++il_;
     }
+    return true;
 }
 
 void Staging::rellenos(std::int32_t ItemsPorPagina)
@@ -477,27 +501,24 @@ std::vector<QString> Staging::sentencias() const
     return lote;
 }
 
-QString CuentaRetencion(Session& s, const QString& codigo, const char* medio)
-{
-    if (codigo.isEmpty())
-        return {};
-    platform::db::Recordset rs;
-    abreConsulta(s.gDB(), QStringLiteral("select * from ma_cuentas where codigo = '") + DB_Dll::SQLTexto(codigo)
-                               + QStringLiteral("' and MedioDePago = '") + QString::fromLatin1(medio) + u'\'',
-                           rs);
-    if (rs.State() != platform::db::ado::adStateOpen)
-        throw YaInformado{};
-    const bool hay = !rs.Eof();
-    s.gDB().CierraRecordset(rs);
-    return hay ? codigo : QString();
-}
-
 } // namespace
 
-QString CuentaRetencionIVA(Session& s, const QString& codigo) { return CuentaRetencion(s, codigo, "RI"); }
-QString CuentaRetencionGanancias(Session& s, const QString& codigo) { return CuentaRetencion(s, codigo, "RG"); }
-QString CuentaRetencionIBrutos(Session& s, const QString& codigo) { return CuentaRetencion(s, codigo, "RB"); }
-QString CuentaRetencionOtras(Session& s, const QString& codigo) { return CuentaRetencion(s, codigo, "RO"); }
+QString CuentaRetencionIVA(Session& s, const QString& codigo)
+{
+    return cuentaRetencionLeida(s, codigo, "RI").value_or(QString());
+}
+QString CuentaRetencionGanancias(Session& s, const QString& codigo)
+{
+    return cuentaRetencionLeida(s, codigo, "RG").value_or(QString());
+}
+QString CuentaRetencionIBrutos(Session& s, const QString& codigo)
+{
+    return cuentaRetencionLeida(s, codigo, "RB").value_or(QString());
+}
+QString CuentaRetencionOtras(Session& s, const QString& codigo)
+{
+    return cuentaRetencionLeida(s, codigo, "RO").value_or(QString());
+}
 
 void EscribeParametros(Session&, const TotalesRecibo& t, QStringList& Parametros)
 {
@@ -537,22 +558,15 @@ bool GeneraAuxiliarRecibo_PagoCobranza(Session& s, const QString& TC, const QStr
     const auto reportador = [](const platform::VbError& e, const QString& rutina) {
         return ModGlobal::ManejaError(e, 5 + 16, rutina);
     };
-    const auto paso = [&](auto&& f) {
-        return [&, f]() mutable {
-            try {
-                f();
-            } catch (const YaInformado&) {
-                informado = true;
-                return platform::Flow::Exit;
-            }
-            return platform::Flow::Next;
-        };
-    };
     const platform::TrapResult r =
         platform::ErrorTrap(QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza"), platform::TrapStyle::Report, reportador)
             .run({
-                paso([&] { st.lee(); }),
-                paso([&] {
+                [&] {
+                    // A query the database layer refused and showed: nothing is staged.
+                    informado = !st.lee();
+                    return informado ? platform::Flow::Exit : platform::Flow::Next;
+                },
+                [&] {
                     if (st.vacio)
                         return;
                     st.rellenos(ItemsPorPagina);
@@ -560,7 +574,7 @@ bool GeneraAuxiliarRecibo_PagoCobranza(Session& s, const QString& TC, const QStr
                         st.copias(CopiasPorPagina);
                     st.retencionesCabecera();
                     EscribeParametros(s, st.t, parametros);
-                }),
+                },
             });
     if (informado || r.leftOnError)
         return false;

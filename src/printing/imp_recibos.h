@@ -30,7 +30,8 @@ bool GeneraAuxiliarRecibo_PagoCobranza(Session& s, const QString& TC, const QStr
                                        std::int32_t ItemsPorPagina);
 
 // The retention-account tests: codigo when MA_CUENTAS has it with that kind
-// (RI, RG, RB, RO), else empty; an empty code gives empty without a query.
+// (RI, RG, RB, RO), else empty; an empty code gives empty without a query, and
+// so does a query the database refused (the layer has shown it).
 QString CuentaRetencionIVA(Session& s, const QString& codigo);
 QString CuentaRetencionGanancias(Session& s, const QString& codigo);
 QString CuentaRetencionIBrutos(Session& s, const QString& codigo);

@@ -20,6 +20,7 @@
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <cmath>
 #include <memory>
 
 namespace ventas {
@@ -81,6 +82,68 @@ QString unidadBase(Session& s, const QString& articulo)
     }
 }
 
+// The article grid's texts as they were before a cell rule wrote anything: a
+// refused value is taken back whole (the line, and any earlier line a
+// negative quantity netted against), so that what the cashier was told was
+// refused is never left in the voucher and never reaches the save.
+class ArticulosAntesDeLaCelda {
+public:
+    explicit ArticulosAntesDeLaCelda(const platform::FlexGridModel& g) : filas_(g.Rows()), columnas_(g.Cols())
+    {
+        textos_.reserve(std::size_t(filas_) * std::size_t(columnas_));
+        for (int f = 0; f < filas_; ++f)
+            for (int c = 0; c < columnas_; ++c)
+                textos_.push_back(g.TextMatrix(f, c));
+    }
+
+    // Puts back every cell that changed and shows the running total again.
+    void devuelve(ComprobanteVenta& cpte) const
+    {
+        platform::FlexGridModel& g = cpte.MSFlexGrid2;
+        const int fila = g.Row();
+        if (g.Rows() < filas_)
+            g.setRows(filas_);
+        for (int f = 0; f < filas_; ++f)
+            for (int c = 0; c < columnas_ && c < g.Cols(); ++c) {
+                const QString& antes = textos_[std::size_t(f) * std::size_t(columnas_) + std::size_t(c)];
+                if (g.TextMatrix(f, c) != antes)
+                    g.setTextMatrix(f, c, antes);
+            }
+        if (fila < g.Rows())
+            g.setRow(fila);
+        RefrescaTotalParcial(cpte);
+    }
+
+private:
+    int filas_, columnas_;
+    std::vector<QString> textos_;
+};
+
+// A line's amount (quantity by unit price) the voucher can carry: the totals,
+// their taxes and surcharges and the stored amounts are kept in the currency
+// type, and a line far beyond any sale would overflow them on the way.
+constexpr double kImporteMaximoDeLinea = 1e12;
+const QString& textoImporteExcesivo()
+{
+    static const QString t = QStringLiteral("El importe de la línea (cantidad por precio) no puede llegar a "
+                                            "1.000.000.000.000.");
+    return t;
+}
+bool importeDeLineaAdmisible(double cantidad, double precio)
+{
+    return std::fabs(cantidad * precio) < kImporteMaximoDeLinea;
+}
+
+// The decimals an amount is kept with, as the grid writes it.
+int decimalesDelImporte()
+{
+    const QString cero = formateado(QStringLiteral("0"));
+    int n = 0;
+    for (int i = int(cero.size()) - 1; i >= 0 && cero.at(i).isDigit(); --i)
+        ++n;
+    return n == int(cero.size()) ? 0 : n;
+}
+
 } // namespace
 
 FinRegla FallaCelda(ComprobanteVenta& cpte, ValidacionCampo& v, const QString& mensaje)
@@ -117,6 +180,10 @@ Currency RefrescaTotalParcial(ComprobanteVenta& cpte)
     return total;
 }
 
+namespace {
+FinRegla aplicaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v, QString valor);
+} // namespace
+
 FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
@@ -142,6 +209,25 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (valor.size() > 12)
         return FallaCelda(cpte, v, QStringLiteral("Cantidad Incorrecta!"));
 
+    if (!importeDeLineaAdmisible(util(cpte).ValorDoble(valor), util(cpte).ValorDoble(g.TextMatrix(fila, CA::Importe))))
+        return FallaCelda(cpte, v, QStringLiteral("Cantidad Incorrecta!") + QChar(13) + textoImporteExcesivo());
+
+    // From here on a refusal takes the cashier's quantity back out of the grid.
+    const ArticulosAntesDeLaCelda antes(g);
+    const FinRegla fin = aplicaCantidad(cpte, v, valor);
+    if (fin == FinRegla::Fallo)
+        antes.devuelve(cpte);
+    return fin;
+}
+
+namespace {
+
+// The quantity written into its line and the line and the voucher recomputed;
+// what the quantity cell does once the typed text passed its own checks.
+FinRegla aplicaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v, QString valor)
+{
+    platform::FlexGridModel& g = cpte.MSFlexGrid2;
+    const int fila = g.Row();
     g.setTextMatrix(fila, CA::Cantidad, valor);
 
     if (util(cpte).ValorMoneda(valor) < Currency()) {
@@ -198,15 +284,35 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
     return FinRegla::Exito;
 }
 
+} // namespace
+
 FinRegla ReglaImporteArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (v.ValorCampo.size() > 12 || !platform::vb::IsNumeric(v.ValorCampo))
         return FallaCelda(cpte, v, QStringLiteral("Precio Incorrecto!"));
+    // A price with more decimals than amounts keep would be stored as another
+    // price than the one typed: the cashier is told instead of it being rounded.
+    const QString precio = formateado(v.ValorCampo);
+    if (util(cpte).ValorMoneda(precio) != util(cpte).ValorMoneda(v.ValorCampo)) {
+        const int decimales = decimalesDelImporte();
+        return FallaCelda(cpte, v,
+                          QStringLiteral("Precio Incorrecto!") + QChar(13)
+                              + (decimales == 0 ? QStringLiteral("El precio no admite decimales.")
+                                                : QStringLiteral("El precio admite hasta %1 decimales.").arg(decimales)));
+    }
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
-    g.setTextMatrix(g.Row(), CA::Importe, formateado(v.ValorCampo));
-    if (RecalculaLineaPorPrecio(cpte, v) == FinRegla::Fallo)
-        return FinRegla::Fallo;
-    return totalNoNegativo(cpte, v);
+    if (!importeDeLineaAdmisible(util(cpte).ValorDoble(g.TextMatrix(g.Row(), CA::Cantidad)), util(cpte).ValorDoble(precio)))
+        return FallaCelda(cpte, v, QStringLiteral("Precio Incorrecto!") + QChar(13) + textoImporteExcesivo());
+    // A refused price is taken back out of the line: a line left with it
+    // would reach the save with the amounts the cashier was told were refused.
+    const ArticulosAntesDeLaCelda antes(g);
+    g.setTextMatrix(g.Row(), CA::Importe, precio);
+    FinRegla fin = RecalculaLineaPorPrecio(cpte, v);
+    if (fin != FinRegla::Fallo)
+        fin = totalNoNegativo(cpte, v);
+    if (fin == FinRegla::Fallo)
+        antes.devuelve(cpte);
+    return fin;
 }
 
 FinRegla ReglaDescuentoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)

@@ -204,6 +204,25 @@ constexpr int kTabServicios = 21;
 constexpr int kTabArticulos = 22;
 constexpr int kTabOtros = 23;
 
+// The characters the form table's text column of a header field holds; 0 when
+// the field is no text column of it, or the table is not open.
+int largoDeLaColumnaDelCampo(platform::db::Recordset* tabla, const QString& campo)
+{
+    if (!tabla || tabla->State() != platform::db::ado::adStateOpen || campo.isEmpty())
+        return 0;
+    namespace ado = platform::db::ado;
+    for (int i = 0; i < tabla->FieldCount(); ++i) {
+        platform::db::Field& f = tabla->Fields(i);
+        if (!sameText(f.Name(), campo))
+            continue;
+        const int tipo = f.Type();
+        const bool texto = tipo == ado::adVarChar || tipo == ado::adVarWChar || tipo == 129 || tipo == 130;
+        const int largo = f.DefinedSize();
+        return texto && largo > 0 && largo < 8000 ? largo : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1085,6 +1104,25 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                         return Flow::Exit;
                     }
                     return Flow::Next;
+                },
+                [&] {
+                    // A header text longer than its column could never be stored: the
+                    // save would be refused for it long after the cashier typed it.
+                    if (!sameText(control.Name, QStringLiteral("txtfields")))
+                        return Flow::Next;
+                    const int largo = largoDeLaColumnaDelCampo(mLrcs.get(), v.NombreCampo);
+                    if (largo <= 0 || v.ValorCampo.size() <= largo)
+                        return Flow::Next;
+                    QString rotulo = v.NombreCampo;
+                    if (control.Index >= 0 && control.Index < int(kCamposEncabezado.size()))
+                        rotulo = QString::fromUtf8(kCamposEncabezado[std::size_t(control.Index)].rotulo);
+                    mHayError = true;
+                    v.MensajeValidacion = QStringLiteral("El campo %1 admite hasta %2 caracteres (se ingresaron %3).")
+                                              .arg(rotulo)
+                                              .arg(largo)
+                                              .arg(v.ValorCampo.size());
+                    alFallo = true;
+                    return Flow::Exit;
                 },
                 [&] {
                     const int g = grupoDespacho(v.NombreCampo);

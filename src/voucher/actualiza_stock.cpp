@@ -445,19 +445,19 @@ bool EscritorStock::insumosDe(const QString& articulo, std::vector<RegistroInsum
     return it->hay;
 }
 
-void EscritorStock::abandona(const QString& mensaje, const QString& titulo)
+bool EscritorStock::abandona(const QString& mensaje, const QString& titulo)
 {
     if (!mensaje.isEmpty())
         sesion.msgBox(mensaje, mb::OkOnly | mb::Critical, titulo);
-    throw Abandono{};
+    return false;
 }
 
 // ---- the preamble
 
-void EscritorStock::preambulo()
+bool EscritorStock::preambulo()
 {
     if (sesion.gUnidadNegocio.trimmed().isEmpty())
-        abandona(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
+        return abandona(QStringLiteral("ERROR EN ASIGNACION DE UNIDAD DE NEGOCIO\r\n"
                                 "Verifique si el usuario tiene asignado una unidad de negocio"),
                  QStringLiteral("Atencion!"));
 
@@ -488,7 +488,8 @@ void EscritorStock::preambulo()
                                   + QStringLiteral(" and fecharecepcion is null) ")
                                   + QStringLiteral(" UPDATE c_mv_cpte set FechaRecepcion=") + literal(fecha)
                                   + QStringLiteral(" where ") + donde;
-        emite(sentencia, 0);
+        if (!emite(sentencia, 0))
+            return false;
     }
 
     if (SignoRemota != 0) {
@@ -497,14 +498,15 @@ void EscritorStock::preambulo()
         signo = servicios.SignoComprobante(TC);
         // An unknown type must not move stock out: the operator has been told.
         if (signo == 0)
-            abandona(QString());
+            return abandona(QString());
     }
     signo = signo > 0 ? 1 : -1;
 
     if (((esOP && loteINGOP) || loteING) && signo == 1) {
         LoteFijo = servicios.LoteAutomatico();
         // The batch claims the lot: a second terminal that read the same number fails on the claim.
-        emite(Stock::SentenciaReservaLote(clave(LoteFijo, kAnchoLote)), 0);
+        if (!emite(Stock::SentenciaReservaLote(clave(LoteFijo, kAnchoLote)), 0))
+            return false;
     }
     eventos();
 
@@ -554,11 +556,12 @@ void EscritorStock::preambulo()
         db.CierraRecordset(rs);
         secuencia = maximo != 0 ? maximo + 1 : 0;
     }
+    return true;
 }
 
 // ---- passes, lines and items
 
-void EscritorStock::pasadaArticulos()
+bool EscritorStock::pasadaArticulos()
 {
     for (pasada = 1; pasada <= pasadas; ++pasada) {
         if (EsTransferencia)
@@ -681,7 +684,8 @@ void EscritorStock::pasadaArticulos()
                 } else {
                     if (cantItem < 0 && esOP && tieneSPNL)
                         break;
-                    fila(linea, j, n, lote, serie, cantItem);
+                    if (!fila(linea, j, n, lote, serie, cantItem))
+                        return false;
                 }
 
                 bool sigue = false;
@@ -698,6 +702,7 @@ void EscritorStock::pasadaArticulos()
             }
         }
     }
+    return true;
 }
 
 // One stock row: the columns TC to IdUnidad, the row quantity, the later
@@ -705,13 +710,13 @@ void EscritorStock::pasadaArticulos()
 // them and each literal is written straight into the row (a voucher's stock
 // is some fifty columns a row); the cells are taken again after one is
 // written and after the event loop has run.
-void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, const QString& serie, double cantItem)
+bool EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, const QString& serie, double cantItem)
 {
     CeldasLinea c(grilla, linea);
     // A lot or serial longer than its column would be stored as another lot.
     for (const QString* t : {&lote, &serie})
         if (recorte(*t).size() > kAnchoLote)
-            abandona(QStringLiteral("El lote o la serie \"%1\" del artículo %2 supera los %3 caracteres de la "
+            return abandona(QStringLiteral("El lote o la serie \"%1\" del artículo %2 supera los %3 caracteres de la "
                                     "columna; corríjalo antes de grabar.")
                          .arg(t->trimmed(), c[col::Codigo].trimmed())
                          .arg(kAnchoLote));
@@ -919,12 +924,12 @@ void EscritorStock::fila(int linea, int, std::int32_t n, const QString& lote, co
         progreso->Actualizar(0, QStringLiteral("Grabando Stock..."),
                              articulo() + QStringLiteral("  ") + celda(linea, col::Descripcion),
                              QString::number(linea) + QStringLiteral(" de ") + QString::number(grilla.Rows() - 1));
-    emiteFila(linea);
+    return emiteFila(linea);
 }
 
 // The row just composed as "INSERT INTO V_MV_STOCK(...) VALUES (...)": written straight
 // after the batch's last statement, or run at once in the direct mode.
-void EscritorStock::emiteFila(int linea)
+bool EscritorStock::emiteFila(int linea)
 {
     if (GeneraSentenciaSQL) {
         // The batch is sized at its first row for as many rows as the grid has lines (it grows
@@ -938,21 +943,21 @@ void EscritorStock::emiteFila(int linea)
         }
         SqlTemp += u'\r';
         filaSQL.ArmaInsert(SqlTemp, kInsertStock);
-        return;
+        return true;
     }
     QString sentencia;
     filaSQL.ArmaInsert(sentencia, kInsertStock);
-    emite(sentencia, linea);
+    return emite(sentencia, linea);
 }
 
 // A statement of the call: into the batch, or run at once with the row's
 // entry inside the call's transaction (linea 0: no entry of its own).
-void EscritorStock::emite(const QString& sentencia, int linea)
+bool EscritorStock::emite(const QString& sentencia, int linea)
 {
     if (GeneraSentenciaSQL) {
         SqlTemp += u'\r';
         SqlTemp += sentencia;
-        return;
+        return true;
     }
     QString texto = sentencia;
     if (linea > 0) {
@@ -964,7 +969,7 @@ void EscritorStock::emite(const QString& sentencia, int linea)
         const QString asiento =
             clase.GeneraAsientoStock(grilla, m, tc, suc, nro, letra, fecha, esDebito, 0, linea, sec, &fallo);
         if (fallo)
-            abandona(QString());
+            return abandona(QString());
         if (!asiento.isEmpty())
             texto += QStringLiteral("\r\n ") + asiento;
     }
@@ -972,7 +977,8 @@ void EscritorStock::emite(const QString& sentencia, int linea)
     db.EjecutaConsultaSQL(texto);
     eventos();
     if (db.gCnn.errors().Count() > 0)
-        abandona(db.gCnn.errors().Item(0).Description);
+        return abandona(db.gCnn.errors().Item(0).Description);
+    return true;
 }
 
 bool EscritorStock::ejecuta()
@@ -984,28 +990,29 @@ bool EscritorStock::ejecuta()
         if (transaccion)
             db.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
     };
+    // The statements that open and close the direct mode's transaction; false
+    // when the connection refused one.
+    const auto transaccionAceptada = [&](QString sentencia) {
+        db.gCnn.errors().Clear();
+        db.EjecutaConsultaSQL(sentencia);
+        return db.gCnn.errors().Count() == 0 || abandona(db.gCnn.errors().Item(0).Description);
+    };
+    // An error of the database layer still goes out as it came, after the undo.
     try {
         // The direct mode opens its transaction before any number is drawn.
         if (!GeneraSentenciaSQL) {
-            db.gCnn.errors().Clear();
-            db.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
-            if (db.gCnn.errors().Count() > 0)
-                abandona(db.gCnn.errors().Item(0).Description);
+            if (!transaccionAceptada(QStringLiteral("BEGIN TRANSACTION"))) {
+                deshace();
+                return false;
+            }
             transaccion = true;
         }
-        preambulo();
-        pasadaArticulos();
-        cierre();
-        if (transaccion) {
-            db.gCnn.errors().Clear();
-            db.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-            if (db.gCnn.errors().Count() > 0)
-                abandona(db.gCnn.errors().Item(0).Description);
+        if (!preambulo() || !pasadaArticulos() || !cierre()
+            || (transaccion && !transaccionAceptada(QStringLiteral("COMMIT TRANSACTION")))) {
+            deshace();
+            return false;
         }
         return true;
-    } catch (const Abandono&) {
-        deshace();
-        return false;
     } catch (...) {
         deshace();
         throw;

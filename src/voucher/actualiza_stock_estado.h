@@ -29,10 +29,6 @@ namespace CorvPrint2 { class Utiles; class Progreso; }
 
 namespace stockvoucher {
 
-// Raised inside the call when the voucher's stock cannot be built whole; the
-// operator has been told already.
-struct Abandono {};
-
 // A value that goes into a column: a text (written quoted, apostrophes
 // doubled) or SQL NULL.
 using Texto = std::optional<QString>;
@@ -145,17 +141,20 @@ public:
     bool ejecuta();
 
     // ---- steps of the call
-    void preambulo();
-    void pasadaArticulos();
-    void fila(int linea, int j, std::int32_t n, const QString& lote, const QString& serie, double cantItem);
-    void emite(const QString& sentencia, int linea);
-    void emiteFila(int linea);
-    void descargarInsumos();
-    void insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo, const QString& descripcion,
-                                  const RegistroInsumo* insumo, const RegistroInsumo* lote, double cantidad,
-                                  const QString& numeroPE);
+    // Each answers false when the voucher's stock cannot be built whole: the
+    // operator has been told, and the call stops where it stands.
+    [[nodiscard]] bool preambulo();
+    [[nodiscard]] bool pasadaArticulos();
+    [[nodiscard]] bool fila(int linea, int j, std::int32_t n, const QString& lote, const QString& serie,
+                            double cantItem);
+    [[nodiscard]] bool emite(const QString& sentencia, int linea);
+    [[nodiscard]] bool emiteFila(int linea);
+    [[nodiscard]] bool descargarInsumos();
+    [[nodiscard]] bool insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo,
+                                                const QString& descripcion, const RegistroInsumo* insumo,
+                                                const RegistroInsumo* lote, double cantidad, const QString& numeroPE);
     void obtenerTipoMov();
-    void cierre();
+    [[nodiscard]] bool cierre();
 
     // ---- helpers
     // The article master and the component list, read once per article while
@@ -176,7 +175,9 @@ public:
     QString cfg(const QString& clave) const;
     bool cfgSi(const QString& clave) const;
     void eventos() const;
-    [[noreturn]] void abandona(const QString& mensaje, const QString& titulo = QStringLiteral("Aviso al operador"));
+    // Tells the operator why the call stops (nothing when the message is empty,
+    // as the one who failed has told already); answers false for the step to return.
+    [[nodiscard]] bool abandona(const QString& mensaje, const QString& titulo = QStringLiteral("Aviso al operador"));
 
     ClsCmnCptes& clase;
     platform::FlexGridModel& grilla;

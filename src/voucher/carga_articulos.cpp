@@ -57,13 +57,14 @@ QString CargaComprobante::nombreLinea()
 
 // ---- the loop
 
-void CargaComprobante::cargaArticulos()
+bool CargaComprobante::cargaArticulos()
 {
     platform::FlexGridModel& g = p_.MSFlexGrid2;
     lineasCargadas_ = 0;
     if (!hayFilas(lineas_))
-        return;
-    avisoPaginas();
+        return true;
+    if (!avisoPaginas())
+        return false;
 
     bool primera = true;
     for (; !lineas_.Eof(); lineas_.MoveNext()) {
@@ -84,13 +85,15 @@ void CargaComprobante::cargaArticulos()
             nombraLineasExcedidas();
             break;
         }
-        lineaArticulo();
+        if (!lineaArticulo())
+            return false;
     }
     g.setRows(g.Rows() + 1);
+    return true;
 }
 
 // An order note billed into an invoice that holds fewer lines than the note.
-void CargaComprobante::avisoPaginas()
+bool CargaComprobante::avisoPaginas()
 {
     const long filas = lineas_.RecordCount();
     const bool aviso = tipoEs(p_.TC, "NP") && (tipoEs(p_.CpteDestino, "FC") || tipoEs(p_.CpteDestino, "FP"))
@@ -98,9 +101,9 @@ void CargaComprobante::avisoPaginas()
     if (!aviso) {
         c_.NPP_Cliente.clear();
         c_.NPP_IDCpte.clear();
-        return;
+        return true;
     }
-    pasos({
+    return pasos({
         [&] {
             c_.NPP_Cliente = textoCampo(cab(QStringLiteral("Cuenta")));
             c_.NPP_IDCpte = textoCampo(cab(QStringLiteral("IdComprobante")));
@@ -132,29 +135,37 @@ void CargaComprobante::nombraLineasExcedidas()
 
 // The stages of a loaded article line, in the order they must run: each one
 // reads cells that the ones before it wrote.
-void CargaComprobante::lineaArticulo()
+// False when the operator left the error box: no stage after that one runs.
+bool CargaComprobante::lineaArticulo()
 {
-    if (!preparaFila())              // one row per article, an empty row to write
-        return;
-    cantidadAplicada();              // what later vouchers already took of the line
-    if (!articuloYCantidad())        // article, code, units, quantity
-        return;
-    precioUnitario();                // unit price, VAT-inclusive price, sales columns
-    atributosArticulo();             // what the article master says
-    unidadesYPresentacion();         // coefficient, base unit, presentation
-    importes();                      // amounts, currency, price-list VAT, final prices
-    lotesSeriesOrigen();             // lots, serials, controlled-by, origin
-    exentoTasaYTotal();              // exemption, VAT rate, visible total
-    restoOrigenYMedidas();           // rest to apply, source number, timber measures
-    const int fusionada = unidadesMaderaYConsolidacion();  // timber units, equal timber lines merged
-    cierreLinea(fusionada);          // summary quantities, proforma and legal exemption
+    // one row per article, an empty row to write
+    if (const Linea l = preparaFila(); l != Linea::Sigue)
+        return l == Linea::Salta;
+    if (!cantidadAplicada())         // what later vouchers already took of the line
+        return false;
+    // article, code, units, quantity
+    if (const Linea l = articuloYCantidad(); l != Linea::Sigue)
+        return l == Linea::Salta;
+    int fusionada = -1;
+    const bool completa = precioUnitario()          // unit price, VAT-inclusive price, sales columns
+                          && atributosArticulo()     // what the article master says
+                          && unidadesYPresentacion() // coefficient, base unit, presentation
+                          && importes()              // amounts, currency, price-list VAT, final prices
+                          && lotesSeriesOrigen()     // lots, serials, controlled-by, origin
+                          && exentoTasaYTotal()      // exemption, VAT rate, visible total
+                          && restoOrigenYMedidas()   // rest to apply, source number, timber measures
+                          && unidadesMaderaYConsolidacion(fusionada)  // timber units, equal timber lines merged
+                          && cierreLinea(fusionada); // summary quantities, proforma and legal exemption
+    if (!completa)
+        return false;
     s_.gDB().CierraRecordset(articulo_);
+    return true;
 }
 
-bool CargaComprobante::preparaFila()
+CargaComprobante::Linea CargaComprobante::preparaFila()
 {
     bool sigue = true;
-    pasos({
+    const bool seguir = pasos({
         [&] { pideDeposito_ = esSi(ModGlobal::Cfg(QStringLiteral("PideDepositoEnCptes"))); },
         [&] {
             // A source delivered per delivery note gives its pending quantity per
@@ -177,16 +188,16 @@ bool CargaComprobante::preparaFila()
             return Flow::Next;
         },
     });
-    return sigue;
+    return !seguir ? Linea::Abandonada : sigue ? Linea::Sigue : Linea::Salta;
 }
 
 // The part of the line that later vouchers already delivered, invoiced or
 // prepared. Never below 0: a pending delivery larger than the line leaves the
 // whole line to load.
-void CargaComprobante::cantidadAplicada()
+bool CargaComprobante::cantidadAplicada()
 {
     aplicado_ = 0;
-    pasos({[&] {
+    return pasos({[&] {
         if (p_.Compras)
             return;
         const QString idArticulo = textoCampo(lin(QStringLiteral("idArticulo")));
@@ -248,12 +259,12 @@ void CargaComprobante::cantidadAplicada()
     }});
 }
 
-bool CargaComprobante::articuloYCantidad()
+CargaComprobante::Linea CargaComprobante::articuloYCantidad()
 {
     bool sigue = true;
     const QString kg = vb::Trim(s_.configuracion().gUnidadMedidaKG);
     bool casoKg = false;
-    pasos({
+    const bool seguir = pasos({
         [&] {
             modoUnidadNegocio_ = 1;
             QString codigo = CorvPrint2::Utiles().FormatoCodigo(texto(lin(QStringLiteral("idArticulo"))), 25);
@@ -313,12 +324,12 @@ bool CargaComprobante::articuloYCantidad()
             celda(ColArticulos::CantidadEquiv, texto(lin(QStringLiteral("CantidadUd"))));
         },
     });
-    return sigue;
+    return !seguir ? Linea::Abandonada : sigue ? Linea::Sigue : Linea::Salta;
 }
 
-void CargaComprobante::precioUnitario()
+bool CargaComprobante::precioUnitario()
 {
-    pasos({
+    return pasos({
         [&] {
             const auto precio = importe(lin(QStringLiteral("Importe")));
             const auto neto = importe(lin(QStringLiteral("Importe_S_IVA")));
@@ -362,13 +373,13 @@ void CargaComprobante::precioUnitario()
     });
 }
 
-void CargaComprobante::atributosArticulo()
+bool CargaComprobante::atributosArticulo()
 {
     articuloHallado_ = false;
     descripAbrev_.clear();
     procedencia_.clear();
     const auto flag = [](bool si) { return si ? QStringLiteral("-1") : QStringLiteral("0"); };
-    pasos({
+    return pasos({
         [&] {
             QString codigo = CorvPrint2::Utiles().FormatoCodigo(texto(lin(QStringLiteral("idArticulo"))), 25);
             bool porBarra = false;
@@ -424,9 +435,9 @@ void CargaComprobante::atributosArticulo()
     });
 }
 
-void CargaComprobante::unidadesYPresentacion()
+bool CargaComprobante::unidadesYPresentacion()
 {
-    pasos({
+    return pasos({
         [&] {
             const Variant equiv = lin(fuenteCompras_ ? QStringLiteral("Equiv_UDBase") : QStringLiteral("CantidadUd"));
             const Variant base = lin(QStringLiteral("IdUnidadBase"));
@@ -448,7 +459,7 @@ void CargaComprobante::unidadesYPresentacion()
     });
 }
 
-void CargaComprobante::importes()
+bool CargaComprobante::importes()
 {
     // A Null amount stays an empty cell, converted or not.
     const auto convertido = [&](const Variant& v) {
@@ -456,7 +467,7 @@ void CargaComprobante::importes()
         return m ? textoNumero(*m * cotizacion_) : QString();
     };
     if (p_.ConvertirMoneda) {
-        pasos({
+        return pasos({
             [&] { celda(ColArticulos::Costo, convertido(lin(QStringLiteral("Costo")))); },
             [&] { celda(ColArticulos::PrecioSinIva, convertido(lin(QStringLiteral("Importe_S_IVA")))); },
             [&] { celda(ColArticulos::Impuestos, convertido(lin(QStringLiteral("Impuestos")))); },
@@ -466,7 +477,6 @@ void CargaComprobante::importes()
             },
             [&] { celda(ColArticulos::Total, convertido(lin(QStringLiteral("Total")))); },
         });
-        return;
     }
     const auto porCantidad = [&](const Variant& total) {
         // A line stored with quantity 0 has no unit price to work out: it keeps the one it has.
@@ -479,7 +489,7 @@ void CargaComprobante::importes()
         celda(ColArticulos::Importe,
               ModGlobal::FormateaNumero(textoNumero(t->toDouble() / *cantidad), -1, false).toString());
     };
-    pasos({
+    return pasos({
         [&] {
             if (fuenteCompras_)
                 celda(ColArticulos::Costo,
@@ -534,9 +544,9 @@ void CargaComprobante::importes()
     });
 }
 
-void CargaComprobante::lotesSeriesOrigen()
+bool CargaComprobante::lotesSeriesOrigen()
 {
-    pasos({[&] {
+    return pasos({[&] {
         if (tipoEs(p_.TC, "NP"))
             return;
         celda(ColArticulos::NroLote, texto(lin(QStringLiteral("Nro_Lote"))));
@@ -546,7 +556,7 @@ void CargaComprobante::lotesSeriesOrigen()
     }});
 }
 
-void CargaComprobante::exentoTasaYTotal()
+bool CargaComprobante::exentoTasaYTotal()
 {
     // Visible total: the line total plus internal taxes and ITC per unit.
     const auto conImpuestos = [&] {
@@ -554,7 +564,7 @@ void CargaComprobante::exentoTasaYTotal()
         return moneda(celda(ColArticulos::Total)) + q * moneda(celda(ColArticulos::Impuestos))
                + q * moneda(celda(ColArticulos::Itc));
     };
-    pasos({
+    return pasos({
         [&] {
             celda(ColArticulos::EsExento,
                   verdadero(lin(QStringLiteral("exento"))) ? QStringLiteral("-1") : QStringLiteral("0"));
@@ -581,7 +591,7 @@ void CargaComprobante::exentoTasaYTotal()
     });
 }
 
-void CargaComprobante::restoOrigenYMedidas()
+bool CargaComprobante::restoOrigenYMedidas()
 {
     platform::FlexGridModel& g = p_.MSFlexGrid2;
     const auto blanco = [&](int col) {
@@ -589,7 +599,7 @@ void CargaComprobante::restoOrigenYMedidas()
         g.setRow(fila());
         g.setCellForeColor(Blanco);
     };
-    pasos({
+    return pasos({
         [&] {
             const double cantidad = numero(lin(QStringLiteral("Cantidad"))).value_or(0);
             celda(ColArticulos::RestoPorAplicar, textoNumero(cantidad - aplicado_));
@@ -627,13 +637,13 @@ void CargaComprobante::restoOrigenYMedidas()
 // the same article, unit, measures and timber price: quantities added, the
 // length and per-unit values averaged by the pieces of each row. Returns the
 // row the line went into, or -1 when it kept its own row.
-int CargaComprobante::unidadesMaderaYConsolidacion()
+bool CargaComprobante::unidadesMaderaYConsolidacion(int& fusionada)
 {
+    fusionada = -1;
     if (fuenteCompras_ || !s_.configuracion().gMaderera)
-        return -1;
+        return true;
     platform::FlexGridModel& g = p_.MSFlexGrid2;
-    int fusionada = -1;
-    pasos({
+    return pasos({
         [&] {
             celda(ColArticulos::UnidadMadera, texto(lin(QStringLiteral("Ud_Pr"))));
             if (p_.ConvertirMoneda) {
@@ -700,25 +710,23 @@ int CargaComprobante::unidadesMaderaYConsolidacion()
             }
         },
     });
-    return fusionada;
 }
 
 // The line's summary quantities, the proforma VAT rules and the exemption by
 // law, then the row made current and its summary quantities recomputed. After
 // a merge the loaded line's own values belong to no row: only the merged row's
 // quantities are recomputed.
-void CargaComprobante::cierreLinea(int filaFusionada)
+bool CargaComprobante::cierreLinea(int filaFusionada)
 {
     platform::FlexGridModel& g = p_.MSFlexGrid2;
     if (filaFusionada >= 0) {
-        pasos({
+        return pasos({
             [&] { g.setRow(filaFusionada); },
             [&] { Stock::CalculaCantidadesResumenLinea(s_, g); },
         });
-        return;
     }
     const QString kg = vb::Trim(s_.configuracion().gUnidadMedidaKG);
-    pasos({
+    return pasos({
         [&] {
             const bool kgNP = vb::sameText(texto(lin(QStringLiteral("TC"))), QStringLiteral("NP"))
                               && vb::sameText(texto(lin(QStringLiteral("IdUnidadBase"))), kg);

@@ -118,11 +118,9 @@ CargaComprobante::CargaComprobante(ClsCmnCptes& cptes, Session& s, Parametros p)
 
 CargaComprobante::~CargaComprobante() = default;
 
-void CargaComprobante::pasos(std::vector<platform::Step> lista)
+bool CargaComprobante::pasos(std::vector<platform::Step> lista)
 {
-    const platform::TrapResult r = trampa_.run(std::move(lista));
-    if (r.leftOnError)
-        throw Abandona{};
+    return !trampa_.run(std::move(lista)).leftOnError;
 }
 
 Variant CargaComprobante::cab(const QString& campo)
@@ -167,10 +165,10 @@ bool CargaComprobante::origenValido()
     return ok;
 }
 
-void CargaComprobante::leeAjustes()
+bool CargaComprobante::leeAjustes()
 {
     DB_Dll& d = s_.gDB();
-    pasos({
+    return pasos({
         [&] {
             preciosFinales_ = esSi(ModGlobal::Cfg(QStringLiteral("PreciosFinales")));
             descargaStockRemitos_ = esSi(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos")));
@@ -200,12 +198,12 @@ void CargaComprobante::leeAjustes()
     });
 }
 
-void CargaComprobante::abreRecordsets()
+bool CargaComprobante::abreRecordsets()
 {
     DB_Dll& d = s_.gDB();
     const QString orden = QStringLiteral(" ORDER BY ID ");
     const bool fuenteNP = tipoEs(p_.TC, "NP");
-    pasos({
+    return pasos({
         [&] {
             fuenteCompras_ = vb::sameText(
                 vb::Trim(d.DatosTabla(QStringLiteral("V_TA_CPTE"), p_.TC, QStringLiteral("SISTEMA")).toText()),
@@ -258,48 +256,45 @@ bool CargaComprobante::ejecuta()
     if (!origenValido())
         return false;
     DB_Dll& d = s_.gDB();
-    try {
-        leeAjustes();
+    if (!leeAjustes())
+        return false;
 
-        if (vb::Left(vb::Trim(p_.SucNroLetra), 4) == QLatin1String("9999") && tipoEs(p_.TC, "NP")
-            && !reparaNotaPedidoInterna())
-            return false;
+    if (vb::Left(vb::Trim(p_.SucNroLetra), 4) == QLatin1String("9999") && tipoEs(p_.TC, "NP")
+        && !reparaNotaPedidoInterna())
+        return false;
 
-        abreRecordsets();
-        if (!cabecera_ || !hayFilas(*cabecera_)) {
-            s_.msgBox(QStringLiteral("No se encontró el comprobante %1 %2 para cargar.")
-                          .arg(vb::Trim(p_.TC), vb::Trim(p_.SucNroLetra)),
-                      mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al operador"));
-            if (cabecera_)
-                d.CierraRecordset(*cabecera_);
-            return false;
-        }
-        if (p_.ConvertirMoneda) {
-            const auto k = importe(cab(QStringLiteral("Cotizacion")));
-            if (!k || k->isZero()) {
-                s_.msgBox(QStringLiteral("El comprobante %1 %2 no tiene cotización: no se pueden convertir sus importes.")
-                              .arg(vb::Trim(p_.TC), vb::Trim(p_.SucNroLetra)),
-                          mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al operador"));
-                d.CierraRecordset(*cabecera_);
-                return false;
-            }
-            cotizacion_ = *k;
-        }
-
-        pasos({[&] {
-            if (fuenteCompras_)
-                return;
-            // The number the delivery id begins with, to the nearest whole number.
-            const double v = vb::Val(textoCampo(cab(QStringLiteral("IdReparto"))));
-            p_.IdRepartoRM = static_cast<std::int32_t>(std::nearbyint(v));
-        }});
-
-        cargaTareas();
-        cargaArticulos();
-        cargaObservaciones();
-    } catch (const Abandona&) {
+    if (!abreRecordsets())
+        return false;
+    if (!cabecera_ || !hayFilas(*cabecera_)) {
+        s_.msgBox(QStringLiteral("No se encontró el comprobante %1 %2 para cargar.")
+                      .arg(vb::Trim(p_.TC), vb::Trim(p_.SucNroLetra)),
+                  mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al operador"));
+        if (cabecera_)
+            d.CierraRecordset(*cabecera_);
         return false;
     }
+    if (p_.ConvertirMoneda) {
+        const auto k = importe(cab(QStringLiteral("Cotizacion")));
+        if (!k || k->isZero()) {
+            s_.msgBox(QStringLiteral("El comprobante %1 %2 no tiene cotización: no se pueden convertir sus importes.")
+                          .arg(vb::Trim(p_.TC), vb::Trim(p_.SucNroLetra)),
+                      mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al operador"));
+            d.CierraRecordset(*cabecera_);
+            return false;
+        }
+        cotizacion_ = *k;
+    }
+
+    const bool seguir = pasos({[&] {
+        if (fuenteCompras_)
+            return;
+        // The number the delivery id begins with, to the nearest whole number.
+        const double v = vb::Val(textoCampo(cab(QStringLiteral("IdReparto"))));
+        p_.IdRepartoRM = static_cast<std::int32_t>(std::nearbyint(v));
+    }});
+
+    if (!seguir || !cargaTareas() || !cargaArticulos() || !cargaObservaciones())
+        return false;
 
     d.CierraRecordset(tareas_);
     d.CierraRecordset(lineas_);
@@ -344,7 +339,7 @@ bool CargaComprobante::reparaNotaPedidoInterna()
     platform::db::Recordset lineas;
     QString condIva;
     bool hayLineas = false;
-    pasos({
+    if (!pasos({
         [&] {
             d.AbrirRecordset(QString(QStringLiteral("SELECT * FROM ") + prefijo_ + QStringLiteral("MV_CPTE  ") + condicion_
                                      + QStringLiteral(" ORDER BY ID ")),
@@ -361,7 +356,8 @@ bool CargaComprobante::reparaNotaPedidoInterna()
             hayLineas = hayFilas(lineas);
             return Flow::Next;
         },
-    });
+    }))
+        return false;
     if (!hayLineas) {
         d.CierraRecordset(cabecera);
         d.CierraRecordset(lineas);
@@ -373,7 +369,7 @@ bool CargaComprobante::reparaNotaPedidoInterna()
     for (; !lineas.Eof(); lineas.MoveNext()) {
         const auto campo = [&](const char* n) { return lineas.Fields(QLatin1String(n)).Value(); };
         const QString id = textoCampo(campo("id"));
-        pasos({
+        const bool seguir = pasos({
             [&] {
                 QString codigo = CorvPrint2::Utiles().FormatoCodigo(texto(campo("idArticulo")), 25);
                 platform::db::Recordset rsArt;
@@ -411,6 +407,8 @@ bool CargaComprobante::reparaNotaPedidoInterna()
                                      + DB_Dll::SQLValue(id, QStringLiteral("@")));
             },
         });
+        if (!seguir)
+            return false;
     }
     d.CierraRecordset(lineas);
     if (sentencias.empty())
@@ -425,22 +423,24 @@ bool CargaComprobante::reparaNotaPedidoInterna()
 
 // ---- task lines
 
-void CargaComprobante::cargaTareas()
+bool CargaComprobante::cargaTareas()
 {
     platform::FlexGridModel& g = p_.MSFlexGrid1;
     if (!hayFilas(tareas_))
-        return;
+        return true;
     bool primera = true;
     for (; !tareas_.Eof(); tareas_.MoveNext()) {
         if (!primera)
             g.setRows(g.Rows() + 1);
         primera = false;
-        filaTarea();
+        if (!filaTarea())
+            return false;
     }
     g.setRows(g.Rows() + 1);
+    return true;
 }
 
-void CargaComprobante::filaTarea()
+bool CargaComprobante::filaTarea()
 {
     platform::FlexGridModel& g = p_.MSFlexGrid1;
     const int r = g.Rows() - 1;
@@ -451,7 +451,7 @@ void CargaComprobante::filaTarea()
         const Currency m = !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
         return ModGlobal::FormateaNumero(textoNumero(m), -1, false).toString();
     };
-    pasos({
+    return pasos({
         [&] {
             pon(ColTareas::Codigo, texto(campo("IDTAREA")));
             pon(ColTareas::CodigoOriginal, texto(campo("IDTAREA")));
@@ -498,22 +498,24 @@ void CargaComprobante::filaTarea()
 
 // ---- observation lines
 
-void CargaComprobante::cargaObservaciones()
+bool CargaComprobante::cargaObservaciones()
 {
     platform::FlexGridModel& g = p_.MSFlexGrid3;
     if (!hayFilas(observ_))
-        return;
+        return true;
     bool primera = true;
     for (; !observ_.Eof(); observ_.MoveNext()) {
         if (!primera)
             g.setRows(g.Rows() + 1);
         primera = false;
-        filaObservacion();
+        if (!filaObservacion())
+            return false;
     }
     g.setRows(g.Rows() + 1);
+    return true;
 }
 
-void CargaComprobante::filaObservacion()
+bool CargaComprobante::filaObservacion()
 {
     platform::FlexGridModel& g = p_.MSFlexGrid3;
     const int r = g.Rows() - 1;
@@ -523,7 +525,7 @@ void CargaComprobante::filaObservacion()
         const Currency m = !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
         return ModGlobal::FormateaNumero(textoNumero(m), -1, false).toString();
     };
-    pasos({
+    return pasos({
         [&] { g.setTextMatrix(r, ColOtros::Detalle, texto(campo("Observacion"))); },
         [&] { g.setTextMatrix(r, ColOtros::Importe, monto("Importe")); },
         [&] { g.setTextMatrix(r, ColOtros::ImporteSinIva, monto("Importe_S_IVA")); },

@@ -49,9 +49,6 @@ std::optional<double> numero(const platform::Variant& v);
 // A yes/no field: Null, Empty and blank texts are no.
 bool verdadero(const platform::Variant& v);
 
-// The operator left the loader's error box: the load ends where it stands.
-struct Abandona {};
-
 class CargaComprobante {
 public:
     struct Parametros {
@@ -78,40 +75,45 @@ public:
 
 private:
     // ---- frame (carga_comprobante.cpp)
+    // The stages below answer false when the operator left the loader's
+    // error box: the load ends where it stands.
     bool origenValido();
-    void leeAjustes();
-    void abreRecordsets();
+    [[nodiscard]] bool leeAjustes();
+    [[nodiscard]] bool abreRecordsets();
     bool reparaNotaPedidoInterna();
     void avisoFinal();
 
     // ---- task and observation lines (carga_comprobante.cpp)
-    void cargaTareas();
-    void filaTarea();
-    void cargaObservaciones();
-    void filaObservacion();
+    [[nodiscard]] bool cargaTareas();
+    [[nodiscard]] bool filaTarea();
+    [[nodiscard]] bool cargaObservaciones();
+    [[nodiscard]] bool filaObservacion();
 
     // ---- article lines (carga_articulos.cpp)
-    void cargaArticulos();
-    void avisoPaginas();
+    // How a stage that may drop the line left it.
+    enum class Linea { Sigue, Salta, Abandonada };
+    [[nodiscard]] bool cargaArticulos();
+    [[nodiscard]] bool avisoPaginas();
     void nombraLineasExcedidas();
-    void lineaArticulo();
-    bool preparaFila();
-    void cantidadAplicada();
-    bool articuloYCantidad();
-    void precioUnitario();
-    void atributosArticulo();
-    void unidadesYPresentacion();
-    void importes();
-    void lotesSeriesOrigen();
-    void exentoTasaYTotal();
-    void restoOrigenYMedidas();
-    int unidadesMaderaYConsolidacion();
-    void cierreLinea(int filaFusionada);
+    [[nodiscard]] bool lineaArticulo();
+    [[nodiscard]] Linea preparaFila();
+    [[nodiscard]] bool cantidadAplicada();
+    [[nodiscard]] Linea articuloYCantidad();
+    [[nodiscard]] bool precioUnitario();
+    [[nodiscard]] bool atributosArticulo();
+    [[nodiscard]] bool unidadesYPresentacion();
+    [[nodiscard]] bool importes();
+    [[nodiscard]] bool lotesSeriesOrigen();
+    [[nodiscard]] bool exentoTasaYTotal();
+    [[nodiscard]] bool restoOrigenYMedidas();
+    // The row the line was merged into, or -1 when it kept its own row.
+    [[nodiscard]] bool unidadesMaderaYConsolidacion(int& fusionada);
+    [[nodiscard]] bool cierreLinea(int filaFusionada);
 
     // ---- helpers
     // Runs the statements of a stage under the loader's error box: Retry runs
-    // the failing one again, Ignore goes on, anything else ends the load.
-    void pasos(std::vector<platform::Step> lista);
+    // the failing one again, Ignore goes on; false when the operator left.
+    [[nodiscard]] bool pasos(std::vector<platform::Step> lista);
     platform::Variant cab(const QString& campo);
     platform::Variant lin(const QString& campo);
     platform::Variant art(const QString& campo);

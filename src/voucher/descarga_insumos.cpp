@@ -38,14 +38,14 @@ QString limpiaTextoFijo(QString t)
 
 } // namespace
 
-void EscritorStock::descargarInsumos()
+bool EscritorStock::descargarInsumos()
 {
     const QStringView tipo = QStringView(TC).trimmed();
     for (const char* tc : {"OP", "SPL", "AJP", "AJN"})
         if (tipo.compare(QLatin1String(tc), Qt::CaseInsensitive) == 0)
-            return;
+            return true;
     if (cfgSi(QStringLiteral("DescargaInsumosProduccion")))
-        return;
+        return true;
 
     QString numeroPE;
     if (pasada != 3)
@@ -97,7 +97,7 @@ void EscritorStock::descargarInsumos()
             numeroPE = servicios.NumeroComprobanteStock(QStringLiteral("PE"), QStringLiteral("0001"),
                                                         QStringLiteral("X"));
             if (numeroPE.trimmed().isEmpty())
-                abandona(QStringLiteral("No se pudo obtener el número del comprobante de stock \"PE\" para la "
+                return abandona(QStringLiteral("No se pudo obtener el número del comprobante de stock \"PE\" para la "
                                         "descarga de insumos."));
             // Both runs of a transfer are built before either is written: the second takes the next number.
             if (!ultimoPE.isEmpty() && numeroPE.mid(4, 8) <= ultimoPE.mid(4, 8))
@@ -105,12 +105,14 @@ void EscritorStock::descargarInsumos()
                            + QStringLiteral("%1").arg(ultimoPE.mid(4, 8).toLongLong() + 1, 8, 10, QChar(u'0'))
                            + numeroPE.mid(12);
             ultimoPE = numeroPE;
-            emite(Stock::SentenciaReservaComprobante(QStringLiteral("PE"), numeroPE), 0);
+            if (!emite(Stock::SentenciaReservaComprobante(QStringLiteral("PE"), numeroPE), 0))
+                return false;
         }
 
-        if (porPorcentaje)
-            insertarMovimientoInsumo(linea, true, articulo, celda(linea, col::Descripcion).trimmed(), nullptr,
-                                     nullptr, 0, numeroPE);
+        if (porPorcentaje
+            && !insertarMovimientoInsumo(linea, true, articulo, celda(linea, col::Descripcion).trimmed(), nullptr,
+                                         nullptr, 0, numeroPE))
+            return false;
 
         for (const RegistroInsumo& insumo : insumos) {
             QString codigo = limpiaTextoFijo(insumo.IdArticuloInsumo).trimmed();
@@ -140,10 +142,12 @@ void EscritorStock::descargarInsumos()
                     // The list ends with an empty element; a blank lot with a quantity is what no lot covered.
                     if (limpiaTextoFijo(lote.IdArticuloInsumo).trimmed().isEmpty() && lote.Cantidad == 0)
                         continue;
-                    insertarMovimientoInsumo(linea, false, codigo, descripcion, &insumo, &lote, 0, numeroPE);
+                    if (!insertarMovimientoInsumo(linea, false, codigo, descripcion, &insumo, &lote, 0, numeroPE))
+                        return false;
                 }
-            } else {
-                insertarMovimientoInsumo(linea, false, codigo, descripcion, &insumo, nullptr, cantidad, numeroPE);
+            } else if (!insertarMovimientoInsumo(linea, false, codigo, descripcion, &insumo, nullptr, cantidad,
+                                                 numeroPE)) {
+                return false;
             }
         }
     }
@@ -155,13 +159,14 @@ void EscritorStock::descargarInsumos()
         // A stock voucher whose number cannot be recorded would hand the same number out again.
         if (!servicios.SentenciaTalonario(QStringLiteral("PE"), QStringLiteral("STOCK"), numeroPE.left(4), siguiente,
                                           numeroPE.mid(12, 1), sentencia))
-            abandona(QString());
+            return abandona(QString());
         if (!sentencia.trimmed().isEmpty())
-            emite(sentencia, 0);
+            return emite(sentencia, 0);
     }
+    return true;
 }
 
-void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo,
+bool EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const QString& codigo,
                                              const QString& descripcion, const RegistroInsumo* insumo,
                                              const RegistroInsumo* lote, double cantidad, const QString& numeroPE)
 {
@@ -259,7 +264,7 @@ void EscritorStock::insertarMovimientoInsumo(int linea, bool filaPropia, const Q
     if (tcOrigenDelGrid)
         tcOrigen = c[col::CpteOrigen].left(4).trimmed();
 
-    emiteFila(0);
+    return emiteFila(0);
 }
 
 void EscritorStock::obtenerTipoMov()
@@ -280,14 +285,16 @@ void EscritorStock::obtenerTipoMov()
         tipoMov = 1;
 }
 
-void EscritorStock::cierre()
+bool EscritorStock::cierre()
 {
     eventos();
-    descargarInsumos();
+    if (!descargarInsumos())
+        return false;
     if (EsTransferencia) {
         pasada = 3;
         signo = -signo;
-        descargarInsumos();
+        if (!descargarInsumos())
+            return false;
     }
     if (progreso)
         progreso->Cerrar();
@@ -309,11 +316,12 @@ void EscritorStock::cierre()
         const QString asiento =
             clase.GeneraAsientoStock(grilla, m, tc, suc, nro, letra, fecha, esDebito, tipoMov, 0, sec, &fallo);
         if (fallo)
-            abandona(QString());
+            return abandona(QString());
         if (!asiento.isEmpty())
             SqlTemp += QChar(u'\r') + asiento;
         eventos();
     }
+    return true;
 }
 
 } // namespace stockvoucher

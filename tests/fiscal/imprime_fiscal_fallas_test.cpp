@@ -47,7 +47,63 @@ protected:
         EXPECT_EQ(documentos().at(0).toObject().value(QStringLiteral("numero")).toInteger(), 1);
         EXPECT_EQ(abierto(), QString());
     }
+
+    // The run over the range of the two tickets kTiqueFallas and kSiguiente.
+    Resultado imprimeRango()
+    {
+        Resultado r;
+        r.tc = QStringLiteral("TK");
+        QString respuesta, tarjeta;
+        Currency descuento;
+        totales = std::make_unique<clsTotales>(*sesion);
+        Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(*sesion, r.error, r.tc, kTiqueFallas.left(4), kTiqueFallas.mid(4, 8),
+                                         kTiqueFallas.mid(12, 1), QStringLiteral("0"), *totales, r.falla, 3,
+                                         kSiguiente.left(4), kSiguiente.mid(4, 8), kSiguiente.mid(12, 1),
+                                         QStringLiteral("0"), {}, {}, monto("50"), {}, {}, descuento, respuesta, {},
+                                         tarjeta, {});
+        return r;
+    }
 };
+
+// Leaving the error exit, or a buyer the library refuses, ends the whole run:
+// the next voucher of the range never reaches the device.
+TEST_F(ImprimeFiscalFallas, TheErrorExitAnsweredCancelEndsTheWholeRange)
+{
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
+    alItemControl = [](int n, const QStringList&) -> bool {
+        if (n == 2)
+            throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
+        return true;
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("Error de E/S del dispositivo")), mr::Cancel);
+    dialogos().expectMsgBox(kEncienda, mr::OK, QStringLiteral("Aviso al operador"));
+    const Resultado r = imprimeRango();
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, -1);
+    EXPECT_EQ(control->items, 2);
+    EXPECT_EQ(llamadas(QStringLiteral("OpenTicket")).size(), 1);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+}
+
+TEST_F(ImprimeFiscalFallas, ABuyerTheLibraryRefusesEndsTheWholeRange)
+{
+    instala(fiscaltest::kModeloBiblioteca);
+    guardaComprobante(QStringLiteral("TK"), kTiqueFallas, cincoLineas());
+    guardaComprobante(QStringLiteral("TK"), kSiguiente, cincoLineas());
+    dispositivo->refuseNext(QStringLiteral("CargarDatosCliente"), 1, fiscal::codigo::ParametroInvalido);
+    dialogos().expectMsgBox(contains(QStringLiteral("Se abortará el proceso")), mr::OK,
+                            QStringLiteral("Error CargarDatosCliente"));
+    const Resultado r = imprimeRango();
+    EXPECT_EQ(r.error, -1);
+    EXPECT_EQ(r.falla, 0);
+    EXPECT_EQ(llamadas(QStringLiteral("CargarDatosCliente")).size(), 1);
+    EXPECT_TRUE(llamadas(QStringLiteral("AbrirComprobante")).isEmpty());
+    EXPECT_EQ(biblioteca->items, 0);
+    dialogos().verify();
+    compruebaSiguienteTiqueCierra();
+}
 
 TEST_F(ImprimeFiscalFallas, TheThirdOfFiveItemsRefusedOnTheControl)
 {

@@ -120,12 +120,18 @@ TEST_F(CeldasArticulo, UnaCantidadNegativaAlRevalidarSeDescuentaDeLasLineasDelAr
     EXPECT_EQ(celda(2, CA::Codigo), QStringLiteral("A1"));
 }
 
-TEST_F(CeldasArticulo, UnParcialNegativoSeRechazaConElTotalALaVista)
+// The refused quantity does not stay in the line: the line and the total on
+// display are those from before it, so a voucher below zero never reaches the save.
+TEST_F(CeldasArticulo, UnParcialNegativoSeRechazaYLaLineaQuedaComoEstaba)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
+    const QString totalAntes = cv.pantalla.LblTotal;
     espera(QStringLiteral("El parcial no puede ser inferior a cero"));
     EXPECT_FALSE(cantidad(1, QStringLiteral("-1")));
-    EXPECT_LT(importe(cv.pantalla.LblTotal), M(0));
+    EXPECT_EQ(celda(1, CA::Cantidad), QStringLiteral("1"));
+    EXPECT_GE(importe(cv.pantalla.LblTotal), M(0));
+    if (!totalAntes.isEmpty())
+        EXPECT_EQ(importe(cv.pantalla.LblTotal), importe(totalAntes));
     dialogos().verify();
 }
 

@@ -93,6 +93,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaDestinoFiscal();
     CreaImagenesLaterales();
     ConectaCargaPendientes();
+    InstalaAvisoBaseOcupada();
 
     Form_Load();
 }

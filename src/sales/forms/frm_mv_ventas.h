@@ -608,4 +608,18 @@ private:
     QList<QWidget*> ordenTab_;
     bool descargado_ = false;
     platform::ui::Timer* nuevoTimer1();
+
+    // ---- a database another till holds
+public:
+    // The notice over the bottom of the window while a statement waits for
+    // another till to let the database go; hidden otherwise.
+    QLabel* LblBaseOcupada = nullptr;
+private:
+    // Builds the notice and has the session's connection tell it how long it
+    // has waited; a failed write of the action log is shown on the status bar
+    // (constructor).
+    void InstalaAvisoBaseOcupada();
+    // Shows the wait (waited and most milliseconds) at once, since the window's
+    // events are not served during it; -1 hides it.
+    void MuestraBaseOcupada(int esperadoMs, int limiteMs);
 };

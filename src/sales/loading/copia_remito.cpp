@@ -39,9 +39,6 @@ namespace {
 // white background; its text stays.
 constexpr int kCeldaMedidaOculta = 0xFFFFFF;
 
-// The operator left the error box: the copy ends where it stands.
-struct CopiaAbandonada {};
-
 // A field's text: Null gives "", then trimmed.
 QString copiaCampo(const Variant& v) { return carga::texto(v); }
 
@@ -75,14 +72,9 @@ public:
     bool ejecuta()
     {
         DB_Dll& d = s_.gDB();
-        try {
-            abre();
-            faseTareas();
-            faseArticulos();
-            faseConceptos();
-        } catch (const CopiaAbandonada&) {
+        // The operator left the error box: the copy ends where it stands.
+        if (!abre() || !faseTareas() || !faseArticulos() || !faseConceptos())
             return false;
-        }
         d.CierraRecordset(rsTareas_);
         d.CierraRecordset(rsLineas_);
         d.CierraRecordset(rsConceptos_);
@@ -91,16 +83,13 @@ public:
     }
 
 private:
-    void pasos(std::initializer_list<platform::Step> lista)
-    {
-        if (trampa_.run(lista).leftOnError)
-            throw CopiaAbandonada{};
-    }
+    // False when the operator left the error box.
+    [[nodiscard]] bool pasos(std::initializer_list<platform::Step> lista) { return !trampa_.run(lista).leftOnError; }
 
-    void abre()
+    [[nodiscard]] bool abre()
     {
         DB_Dll& d = s_.gDB();
-        pasos({
+        return pasos({
             [&] { entregaParcial_ = ModGlobal::ValorLogico(ModGlobal::Cfg(s_, QStringLiteral("EntregaParcialRemito")), true); },
             [&] {
                 filtro_ = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(u_.FormatoCodigo(QStringLiteral("RM"), 4))
@@ -138,19 +127,22 @@ private:
 
     // The rule the three phases share: the first row goes into the grid's
     // last row, each further one into a new row, and one empty row follows.
+    // False when a row was abandoned: the copy stops there.
     template <class Fila>
-    void recorre(platform::db::Recordset& rs, platform::FlexGridModel& g, Fila fila)
+    [[nodiscard]] bool recorre(platform::db::Recordset& rs, platform::FlexGridModel& g, Fila fila)
     {
         if (!conFilas(rs))
-            return;
+            return true;
         bool primera = true;
         for (; !rs.Eof(); rs.MoveNext()) {
             if (!primera)
                 g.setRows(g.Rows() + 1);
             primera = false;
-            fila();
+            if (!fila())
+                return false;
         }
         g.setRows(g.Rows() + 1);
+        return true;
     }
 
     // A header field; a note without header row raises the error a read of
@@ -189,10 +181,10 @@ private:
 
     // ---- tasks
 
-    void faseTareas()
+    [[nodiscard]] bool faseTareas()
     {
         platform::FlexGridModel& g = tareas_;
-        recorre(rsTareas_, g, [&] {
+        return recorre(rsTareas_, g, [&] {
             const int t = g.Rows() - 1;
             const auto campo = [&](const char* n) { return rsTareas_.Fields(QLatin1String(n)).Value(); };
             const auto pon = [&](int col, const QString& texto) { g.setTextMatrix(t, col, texto); };
@@ -200,7 +192,7 @@ private:
                 return ModGlobal::FormateaNumero(copiaCampo(campo(n)), -1, false).toString();
             };
             const auto numero = [&](const char* n) { return carga::textoNumero(vb::Val(u_.SinNuloTexto(campo(n)))); };
-            pasos({
+            return pasos({
                 [&] {
                     pon(ColTareas::Codigo, copiaCampo(campo("IDTAREA")));
                     pon(ColTareas::CodigoOriginal, copiaCampo(campo("IDTAREA")));
@@ -235,16 +227,16 @@ private:
 
     // ---- other concepts
 
-    void faseConceptos()
+    [[nodiscard]] bool faseConceptos()
     {
         platform::FlexGridModel& g = conceptos_;
-        recorre(rsConceptos_, g, [&] {
+        return recorre(rsConceptos_, g, [&] {
             const int r = g.Rows() - 1;
             const auto campo = [&](const char* n) { return rsConceptos_.Fields(QLatin1String(n)).Value(); };
             const auto formateado = [&](const char* n) {
                 return ModGlobal::FormateaNumero(copiaCampo(campo(n)), -1, false).toString();
             };
-            pasos({
+            return pasos({
                 [&] { g.setTextMatrix(r, ColOtros::Detalle, copiaCampo(campo("Observacion"))); },
                 [&] { g.setTextMatrix(r, ColOtros::Importe, formateado("Importe")); },
                 [&] { g.setTextMatrix(r, ColOtros::ImporteSinIva, formateado("Importe_S_IVA")); },
@@ -275,17 +267,17 @@ private:
         return *n;
     }
 
-    void faseArticulos()
+    [[nodiscard]] bool faseArticulos()
     {
-        recorre(rsLineas_, articulos_, [&] { lineaArticulo(); });
+        return recorre(rsLineas_, articulos_, [&] { return lineaArticulo(); });
     }
 
-    void lineaArticulo()
+    [[nodiscard]] bool lineaArticulo()
     {
         double pendiente = 0;
         aplicada_ = 0;
         bool negativa = false, porReparto = false;
-        pasos({
+        const bool seguir = pasos({
             [&] {
                 if (!vb::Trim(celda(A::Codigo)).isEmpty())
                     articulos_.setRows(articulos_.Rows() + 1);
@@ -355,10 +347,10 @@ private:
                 celda(A::EnComodato, comodato ? QStringLiteral("1") : QStringLiteral("0"));
             },
         });
-        atributosArticulo();
-        origenYTotal();
-        medidasYUnion();
+        if (!seguir || !atributosArticulo() || !origenYTotal() || !medidasYUnion())
+            return false;
         articulos_.setRow(fila());
+        return true;
     }
 
     // The article master's attributes, in its current state, read once per
@@ -405,10 +397,10 @@ private:
         return memoria_.articulos.emplace(codigoClave, std::move(a)).first->second;
     }
 
-    void atributosArticulo()
+    [[nodiscard]] bool atributosArticulo()
     {
         const AtributosArticulo* a = nullptr;
-        pasos({
+        return pasos({
             [&] { a = &leeArticulo(u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25)); },
             [&] {
                 if (!a || !a->hallado)
@@ -435,9 +427,9 @@ private:
 
     // What the note's line holds as stored, and the line total with its
     // internal taxes.
-    void origenYTotal()
+    [[nodiscard]] bool origenYTotal()
     {
-        pasos({
+        return pasos({
             [&] {
                 const Variant v = lin("Equiv_UDBase");
                 celda(A::Coeficiente, v.isNull() ? QStringLiteral("1") : copiaCampo(v));
@@ -483,10 +475,10 @@ private:
         articulos_.setTextMatrix(r, A::TotalVisible, carga::textoNumero(total + Currency::fromDouble(cantidad * impuestos.toDouble())));
     }
 
-    void medidasYUnion()
+    [[nodiscard]] bool medidasYUnion()
     {
         bool pide = false;
-        pasos({
+        return pasos({
             [&] {
                 if (esOrigenCompras_)
                     celda(A::CodigoArtProveedorCargado, u_.SinNuloTexto(lin("CodigoArtProveedor")));

@@ -635,9 +635,14 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
                 registro_->ultimo = QStringLiteral("Campo inexistente: ") + dataField;
                 return false;
             }
+            const QString anterior = campo->Text;
             campo->Text = valor;
             cpte_.mControlActivo = campo;
             cpte_.CampoValida(*campo);
+            // A refused value does not stay in the voucher: the box gets back
+            // what it held, unless the rule itself put something there.
+            if (cpte_.mHayError && campo->Text == valor)
+                campo->Text = anterior;
             return !cpte_.mHayError;
         },
         c);

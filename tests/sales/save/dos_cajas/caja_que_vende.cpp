@@ -1,10 +1,14 @@
 // One till of the two-till trial: on the shop database folder it is given, it
-// sells a fixed number of vouchers through the sale's commands, alternating a
-// cash invoice paid on the spot (with its receipt) and a ticket, and saves each.
+// sells a fixed number of vouchers through the sale's commands and saves each:
+// cash invoices paid on the spot (with their receipts) or, with "tiques=PV",
+// alternately an invoice and a ticket, the tickets printed on the till's own
+// fiscal printer (the simulated device, in-process, on point of sale PV; the
+// workstation's printer record and the tickets' print destination are the
+// trial's to set up beforehand).
 // It writes one line per stored voucher ("OK TC ID") and at the end the count
 // of renumberings ("FIN saves renumberings"); a refused command or a failed
 // save ends it with "RECHAZADO"/"ERROR" and what the cashier was shown.
-// With a third argument "colision" it stores, right before its first save
+// With an argument "colision" it stores, right before its first save
 // composes, a voucher of another till under the number its own invoice shows.
 // With "bloquea MS" instead of a count it holds the file's write lock for MS
 // milliseconds and says "BLOQUEADA" once it does.
@@ -14,6 +18,8 @@
 
 #include "common/manejo_errores.h"
 #include "db/db_dll.h"
+#include "fiscal/rt_prnfiscal.h"
+#include "platform/fiscal/simulated_device.h"
 #include "sales/comprobante_venta.h"
 #include "sales/save/grabacion_venta.h"
 #include "sales/venta/venta.h"
@@ -21,9 +27,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QThread>
 #include <sqlite3.h>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -33,13 +41,21 @@ void diceAlJuicio(const QString& linea)
     std::fflush(stdout);
 }
 
-bool vendeUnComprobante(ventas::Venta& venta, bool tique)
+// The cashier's steps of one voucher; the first refusal's message, or empty when all were done.
+QString vendeUnComprobante(ventas::Venta& venta, bool tique)
 {
-    if (!venta.eligeTipo(tique ? QStringLiteral("TK") : QStringLiteral("FC-C"))
-        || !venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
-        || !venta.ponCliente(QStringLiteral("1103000")) || !venta.agregaArticulo(QStringLiteral("101")))
-        return false;
-    return bool(venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total)));
+    const std::function<ventas::Resultado()> pasos[] = {
+        [&] { return venta.eligeTipo(tique ? QStringLiteral("TK") : QStringLiteral("FC-C")); },
+        // A ticket takes its date from the printer.
+        [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")); },
+        [&] { return tique ? ventas::Resultado::Hecho() : venta.ponCliente(QStringLiteral("1103000")); },
+        [&] { return venta.agregaArticulo(QStringLiteral("101")); },
+        [&] { return venta.agregaPago(ventas::PagoVenta::Efectivo(venta.totales().total)); },
+    };
+    for (const auto& paso : pasos)
+        if (const ventas::Resultado r = paso(); !r)
+            return r.mensaje().isEmpty() ? QStringLiteral("rechazado") : r.mensaje();
+    return {};
 }
 
 } // namespace
@@ -68,7 +84,15 @@ int main(int argc, char** argv)
         return 0;
     }
     const int cantidad = QString::fromLocal8Bit(argv[2]).toInt();
-    const bool colision = argc > 3 && QString::fromLocal8Bit(argv[3]) == QLatin1String("colision");
+    bool colision = false;
+    int puntoDeVentaFiscal = 0;   // 0: no tickets
+    for (int i = 3; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("colision"))
+            colision = true;
+        else if (a.startsWith(QLatin1String("tiques=")))
+            puntoDeVentaFiscal = a.mid(7).toInt();
+    }
     testsupport::TestServices services = testsupport::makeTestServices();
     auto propia = std::make_unique<Session>(services);
     Session& s = *propia;
@@ -90,6 +114,16 @@ int main(int argc, char** argv)
     s.gFechaOperativa = QStringLiteral("21/12/2026");
     d.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
 
+    // The till's own fiscal printer, its day the trial's.
+    QTemporaryDir memoriaFiscal;
+    std::shared_ptr<fiscal::SimulatedDevice> impresora;
+    if (puntoDeVentaFiscal > 0) {
+        services.fakeClock->setNow(QDateTime(QDate(2026, 12, 21), QTime(10, 30)));
+        impresora = std::make_shared<fiscal::SimulatedDevice>(memoriaFiscal.path(), services.clock);
+        impresora->setPointOfSale(puntoDeVentaFiscal);
+        Rt_PrnFiscal::InstalaDispositivo(s, [impresora] { return impresora->backEnd(); });
+    }
+
     ventas::Venta venta(s);
     bool primera = true;
     venta.preparaGrabacion = [&](ventas::GrabacionVenta& g) {
@@ -108,12 +142,13 @@ int main(int argc, char** argv)
     };
 
     for (int i = 0; i < cantidad; ++i) {
-        // Tickets need the till's fiscal printer, which the trial's tills do not have:
-        // every voucher is a cash invoice with its receipt.
-        const bool tique = false;
+        const bool tique = puntoDeVentaFiscal > 0 && i % 2 == 1;
         services.scripted->clearShown();
-        if (!vendeUnComprobante(venta, tique)) {
-            diceAlJuicio(QStringLiteral("RECHAZADO"));
+        if (const QString rechazo = vendeUnComprobante(venta, tique); !rechazo.isEmpty()) {
+            QStringList vistos;
+            for (const auto& m : services.scripted->shown())
+                vistos << m.text;
+            diceAlJuicio(QStringLiteral("RECHAZADO ") + rechazo + QStringLiteral(" | ") + vistos.join(QStringLiteral(" | ")));
             return 4;
         }
         const ventas::Resultado r = venta.graba();

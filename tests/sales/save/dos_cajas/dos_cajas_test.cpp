@@ -1,5 +1,6 @@
 // Two tills on one shop database file: two processes sell and save a fixed
-// number of cash invoices with their receipts each at the same time, through the sale's front door.
+// number of vouchers each at the same time, through the sale's front door:
+// cash invoices with their receipts and tickets on each till's own fiscal printer.
 // Every save commits without a refusal; the books have neither gaps nor
 // duplicates; every voucher a till reported is stored. A number another till
 // took before the save held the database renumbers the voucher, and the
@@ -7,6 +8,10 @@
 
 #include "sales/venta/venta_fixture.h"
 
+#include "common/manejo_errores.h"
+#include "common/registro_acciones.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <map>
@@ -46,10 +51,41 @@ protected:
         return r;
     }
 
+    // Another till that holds the file's write lock for `ms` milliseconds; back once it holds it.
+    void bloquea(Caja& c, int ms)
+    {
+        c.proceso->setProcessChannelMode(QProcess::MergedChannels);
+        c.proceso->start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QString::number(ms)});
+        ASSERT_TRUE(c.proceso->waitForStarted(10000));
+        QByteArray dicho;
+        while (!dicho.contains("BLOQUEADA") && c.proceso->state() == QProcess::Running) {
+            c.proceso->waitForReadyRead(50);
+            dicho += c.proceso->readAll();
+        }
+        ASSERT_TRUE(dicho.contains("BLOQUEADA")) << dicho.toStdString();
+    }
+
     static int renumeraciones(const Caja& c)
     {
         const auto m = QRegularExpression(QStringLiteral("FIN (\\d+) (\\d+)")).match(c.salida);
         return m.hasMatch() ? m.captured(2).toInt() : -1;
+    }
+
+    // The book a voucher "TC ID" is numbered in: its type, point of sale and letter.
+    static QString claveLibro(const QString& tcId)
+    {
+        const QString id = tcId.section(u' ', 1);
+        return tcId.section(u' ', 0, 0) + u' ' + id.left(4) + u' ' + id.mid(12, 1);
+    }
+
+    std::map<QString, long long> ultimosPorLibro()
+    {
+        std::map<QString, long long> r;
+        for (const QString& fila : columna(QStringLiteral("SELECT LTRIM(TC) + ' ' + IDCOMPROBANTE FROM V_MV_CPTE"))) {
+            long long& u = r[claveLibro(fila)];
+            u = std::max(u, fila.section(u' ', 1).mid(4, 8).toLongLong());
+        }
+        return r;
     }
 
     // The first column of every row a read gives.
@@ -64,12 +100,14 @@ protected:
         return r;
     }
 
-    // The numbers of a type stored on a point of sale after `desde`, in order.
-    std::vector<long long> numeros(const QString& tc, long long desde)
+    // The numbers of a type stored after `desde`, in order; on one point of sale when one is named.
+    std::vector<long long> numeros(const QString& tc, long long desde, const QString& sucursal = {})
     {
         std::vector<long long> r;
+        const QString dePuntoDeVenta =
+            sucursal.isEmpty() ? QString() : QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4) = '") + sucursal + u'\'';
         for (const QString& id : columna(QStringLiteral("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE LTRIM(TC) = '") + tc
-                                       + QStringLiteral("' ORDER BY IDCOMPROBANTE"))) {
+                                       + u'\'' + dePuntoDeVenta + QStringLiteral(" ORDER BY IDCOMPROBANTE"))) {
             const long long n = id.mid(4, 8).toLongLong();
             if (n > desde)
                 r.push_back(n);
@@ -77,23 +115,32 @@ protected:
         return r;
     }
 
-    long long ultimo(const QString& tc)
+    long long ultimo(const QString& tc, const QString& sucursal = {})
     {
         return valor(QStringLiteral("SELECT MAX(SUBSTRING(IDCOMPROBANTE, 5, 8)) FROM V_MV_CPTE WHERE LTRIM(TC) = '") + tc
-                     + QStringLiteral("'"))
+                     + u'\''
+                     + (sucursal.isEmpty() ? QString()
+                                           : QStringLiteral(" AND SUBSTRING(IDCOMPROBANTE, 1, 4) = '") + sucursal + u'\''))
             .toLongLong();
     }
 };
 
 TEST_F(DosCajas, DosCajasGrabanALaVezSinRechazosNiHuecosNiDuplicados)
 {
-    const long long antesFC = ultimo(QStringLiteral("FC")), antesCB = ultimo(QStringLiteral("CBCT"));
+    // Each till prints its tickets on its own fiscal printer, on its own point of sale.
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    const QString puntoA = QStringLiteral("0002"), puntoB = QStringLiteral("0003");
+    // The last number of every book (type, point of sale and letter) before the trial.
+    const std::map<QString, long long> librosAntes = ultimosPorLibro();
+    const long long antesFC = ultimo(QStringLiteral("FC"));
+    const long long antesTKA = ultimo(QStringLiteral("TK"), puntoA), antesTKB = ultimo(QStringLiteral("TK"), puntoB);
+    const int recibosAntes = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(TC) = 'CBCT'")).toInt();
     // The tills open the file themselves; this connection lets it go meanwhile.
     gDB().gCnn.Close();
-    constexpr int kPorCaja = 16;
+    constexpr int kPorCaja = 16;   // half invoices, half tickets
     Caja a, b;
-    ASSERT_NO_FATAL_FAILURE(arranca(a, kPorCaja));
-    ASSERT_NO_FATAL_FAILURE(arranca(b, kPorCaja));
+    ASSERT_NO_FATAL_FAILURE(arranca(a, kPorCaja, {QStringLiteral("tiques=2")}));
+    ASSERT_NO_FATAL_FAILURE(arranca(b, kPorCaja, {QStringLiteral("tiques=3")}));
     ASSERT_NO_FATAL_FAILURE(espera(a));
     ASSERT_NO_FATAL_FAILURE(espera(b));
     abreCopia();
@@ -111,21 +158,46 @@ TEST_F(DosCajas, DosCajasGrabanALaVezSinRechazosNiHuecosNiDuplicados)
             << g.toStdString();
     }
     // The books run on without a gap: every number after the trial's start is used once.
-    const std::pair<QString, long long> libros[] = {{QStringLiteral("FC"), antesFC}, {QStringLiteral("CBCT"), antesCB}};
-    for (const auto& [tc, desde] : libros) {
-        const std::vector<long long> n = numeros(tc, desde);
-        ASSERT_FALSE(n.empty()) << tc.toStdString();
-        for (std::size_t i = 0; i < n.size(); ++i)
-            EXPECT_EQ(n[i], desde + 1 + static_cast<long long>(i)) << tc.toStdString();
+    // Every book runs on from its last number before the trial, each number used once.
+    std::map<QString, std::vector<long long>> nuevos;
+    for (const QString& fila : columna(QStringLiteral("SELECT LTRIM(TC) + ' ' + IDCOMPROBANTE FROM V_MV_CPTE "
+                                                      "ORDER BY LTRIM(TC), SUBSTRING(IDCOMPROBANTE, 1, 4), "
+                                                      "SUBSTRING(IDCOMPROBANTE, 13, 1), IDCOMPROBANTE"))) {
+        const QString libro = claveLibro(fila);
+        const long long n = fila.section(u' ', 1).mid(4, 8).toLongLong();
+        if (n > (librosAntes.count(libro) ? librosAntes.at(libro) : 0))
+            nuevos[libro].push_back(n);
     }
-    EXPECT_EQ(numeros(QStringLiteral("FC"), antesFC).size(), std::size_t(2 * kPorCaja));
-    EXPECT_EQ(numeros(QStringLiteral("CBCT"), antesCB).size(), std::size_t(2 * kPorCaja));
-    // Each voucher whole: its line and its receipt's application.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE c WHERE LTRIM(c.TC) = 'FC' AND "
-                                   "SUBSTRING(c.IDCOMPROBANTE, 5, 8) > '%1' AND (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i "
-                                   "WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) <> 1")
-                        .arg(antesFC, 8, 10, QChar(u'0'))),
-              QStringLiteral("0"));
+    // The counter's invoices, each till's tickets and the receipts of both.
+    for (const char* libro : {"FC 0001 B", "TK 0002 X", "TK 0003 X"})
+        EXPECT_TRUE(nuevos.count(QString::fromLatin1(libro))) << libro;
+    for (const auto& [libro, n] : nuevos) {
+        const long long desde = librosAntes.count(libro) ? librosAntes.at(libro) : 0;
+        for (std::size_t i = 0; i < n.size(); ++i)
+            EXPECT_EQ(n[i], desde + 1 + static_cast<long long>(i)) << libro.toStdString();
+    }
+    EXPECT_EQ(numeros(QStringLiteral("FC"), antesFC).size(), std::size_t(kPorCaja));
+    // Every sale was paid on the spot: one receipt each.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(TC) = 'CBCT'")).toInt() - recibosAntes,
+              2 * kPorCaja);
+    // Each till's tickets run on in its printer's own book.
+    const std::pair<QString, long long> tiques[] = {{puntoA, antesTKA}, {puntoB, antesTKB}};
+    for (const auto& [punto, desde] : tiques) {
+        const std::vector<long long> n = numeros(QStringLiteral("TK"), desde, punto);
+        ASSERT_EQ(n.size(), std::size_t(kPorCaja / 2)) << punto.toStdString();
+        for (std::size_t i = 0; i < n.size(); ++i)
+            EXPECT_EQ(n[i], desde + 1 + static_cast<long long>(i)) << punto.toStdString();
+    }
+    // Each voucher whole: its line.
+    for (const auto& [tc, desde] : {std::pair<QString, long long>{QStringLiteral("FC"), antesFC},
+                                    {QStringLiteral("TK"), std::min(antesTKA, antesTKB)}})
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE c WHERE LTRIM(c.TC) = '%2' AND "
+                                       "SUBSTRING(c.IDCOMPROBANTE, 5, 8) > '%1' AND (SELECT COUNT(*) FROM "
+                                       "V_MV_CPTEINSUMOS i WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) <> 1")
+                            .arg(desde, 8, 10, QChar(u'0'))
+                            .arg(tc)),
+                  QStringLiteral("0"))
+            << tc.toStdString();
     const int renumeradas = renumeraciones(a) + renumeraciones(b);
     ASSERT_GE(renumeradas, 0);
     // The closing note's figure.
@@ -204,6 +276,68 @@ TEST_F(DosCajas, OtraCajaRetieneLaBaseLaGrabacionLoDiceYLaSiguienteGraba)
     EXPECT_EQ(venta->ultimoComprobante(), id);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
                     + QStringLiteral("'")),
+              QStringLiteral("1"));
+}
+
+// A statement that failed earlier on the connection (a missing table, as a
+// faulty report or an old script would run) is not the save's: the next valid
+// voucher saved on the same connection is stored.
+TEST_F(DosCajas, UnaSentenciaFallidaAntesNoImpideGrabarLaVentaSiguiente)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    gDB().EjecutaConsultaSQL(QStringLiteral("INSERT INTO TABLA_QUE_NO_ESTA (A) VALUES (1)"));
+    ASSERT_GT(gDB().gCnn.errors().Count(), 0);
+    EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 208);
+
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '")
+                    + venta->ultimoComprobante() + QStringLiteral("'")),
+              QStringLiteral("1"));
+}
+
+// Another till holds the database while this one enters a line: the action
+// log's write fails, and that is told (to the listener and to KQERR.LOG), not
+// swallowed; the line is entered all the same, and once the other till lets
+// go the voucher saves.
+TEST_F(DosCajas, UnRegistroDeAccionesQueNoSeGrabaSeInformaYLaVentaSigue)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    QStringList avisos;
+    const ModGlobal::AvisoRegistroFallido anterior =
+        ModGlobal::AlFallarElRegistro([&](const QString& m) { avisos << m; });
+    struct Devuelve {
+        ModGlobal::AvisoRegistroFallido a;
+        ~Devuelve() { ModGlobal::AlFallarElRegistro(a); }
+    } devuelve{anterior};
+    QFile::remove(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"));
+    gDB().gCnn.setCommandTimeout(1);
+
+    Caja otra;
+    ASSERT_NO_FATAL_FAILURE(bloquea(otra, 2000));
+    services.scripted->clearShown();
+    const ventas::Resultado linea = venta->agregaArticulo(QStringLiteral("101"));
+    EXPECT_TRUE(linea) << linea.mensaje().toStdString() << " | " << vistos();
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("No se pudo registrar")) && avisos.front().contains(QStringLiteral("ocupada")))
+        << avisos.front().toStdString();
+    QFile log(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("No se pudo registrar")));
+
+    ASSERT_TRUE(otra.proceso->waitForFinished(10000));
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '")
+                    + venta->ultimoComprobante() + QStringLiteral("'")),
               QStringLiteral("1"));
 }
 
