@@ -17,7 +17,7 @@
 #include "sales/ceros.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QDateTime>
 

@@ -7,7 +7,7 @@
 #include "platform/basic/cp1252.h"
 #include "platform/db/recordset.h"
 #include "sales/save/grabacion_venta.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 #include "voucher/consultas_comprobantes.h"
 
 #include <QCursor>

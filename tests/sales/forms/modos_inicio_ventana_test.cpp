@@ -6,7 +6,7 @@
 #include "tienda_demo.h"
 
 #include "sales/save/grabacion_venta.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QComboBox>
 #include <QLineEdit>

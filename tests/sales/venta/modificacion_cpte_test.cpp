@@ -9,7 +9,7 @@
 
 #include "platform/db/recordset.h"
 #include "sales/modos_inicio.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QStringList>
 
