@@ -6,7 +6,7 @@
 #include "venta_fixture.h"
 
 #include "sales/comprobante_venta.h"
-#include "voucher/columnas_grillas.h"
+#include "common/columnas_grillas.h"
 
 #include <QStringList>
 #include <functional>
