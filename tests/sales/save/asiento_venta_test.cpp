@@ -292,6 +292,24 @@ TEST_F(AsientoVenta, UnComprobanteYaAsentadoNoSeAsientaDosVeces)
               QStringList{QStringLiteral("   1|1|-|-")});
 }
 
+// The entry found is another voucher's when another till stored a voucher under
+// this key first: the step then tells nothing and answers so, for the save to
+// ask the command for a new number instead of calling the voucher loaded.
+TEST_F(AsientoVenta, ElAsientoDeOtroComprobanteConEsteNumeroPideNumeroNuevoSinMensaje)
+{
+    factura121();
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                           "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES "
+                           "('FC', '0001', '00000001', 'A', 1, 125, 3, 2026, 'VENTAS', '1103010', 50, 'D')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) "
+                           "VALUES ('FC', '000100000001A', 0, 0)"));
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::NumeroAjeno);
+    EXPECT_TRUE(mensajes().isEmpty());
+    EXPECT_TRUE(g->MensajeAborto.isEmpty());
+    EXPECT_EQ(g->LineaAsiento.Secuencia, 0);
+    EXPECT_TRUE(g->LineasAsiento.empty());
+}
+
 // Set-up the entry cannot do without: the step stops with the configuration's message.
 class FaltaConfiguracion;
 
