@@ -65,8 +65,13 @@ constexpr double ToleranciaRedondeo = 0.2;
 
 } // namespace
 
-void GrabacionVenta::GeneraAsientoVenta()
+FinAsiento GrabacionVenta::GeneraAsientoVenta()
 {
+    // A refusal: the abort exit tells the operator and the entry ends there.
+    const auto aborta = [this] {
+        (void)AbortarGrabacion();
+        return FinAsiento::Abortado;
+    };
     Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
     clsTotales& tot = Form.totales();
@@ -126,7 +131,7 @@ void GrabacionVenta::GeneraAsientoVenta()
     }
     // The reading failed and the operator has seen the error box.
     if (!leidas)
-        AbortarGrabacion();
+        return aborta();
 
     // 6. A discount of a kind without its own account goes to the general one.
     if (cuentaDescServicios.isEmpty() && !tot.mImporteDescuento1.isZero())
@@ -140,25 +145,25 @@ void GrabacionVenta::GeneraAsientoVenta()
     for (const QString* c : {&cuentaIva, &cuentaIvaRec, &cuentaPercIva, &cuentaPercIB}) {
         if (!c->trimmed().isEmpty() && !ModGlobal::BuscaRegistro(QStringLiteral("ma_cuentas"), *c, QStringLiteral("Codigo"))) {
             MensajeAborto = QStringLiteral("No existe la cuenta ") + *c + QStringLiteral(" Informada en la Configuracion de IVA");
-            AbortarGrabacion();
+            return aborta();
         }
     }
     if (cuentaImpInterno.trimmed().isEmpty() && !tot.mImpuestoInterno.isZero()) {
         MensajeAborto = QStringLiteral("No se ha informado la cuenta para imputar los impuestos internos, corrija esto "
                                        "desde configuración y vuelva a intentarlo");
-        AbortarGrabacion();
+        return aborta();
     }
     if (cuentaDescuentos.trimmed().isEmpty() && !tot.mImporteDescuento.isZero()) {
         MensajeAborto = QStringLiteral("No se ha informado la cuenta para imputar los Descuentos, corrija esto desde "
                                        "configuración y vuelva a intentarlo");
-        AbortarGrabacion();
+        return aborta();
     }
 
     // 8. The type the accounting files the voucher under.
     LineaAsiento.TC = ast::ObtieneTCEquivalente(TC);
     if (LineaAsiento.TC.isEmpty()) {
         MensajeAborto = ast::MsgSinEquivalencia;
-        AbortarGrabacion();
+        return aborta();
     }
 
     // 9. The entry's key.
@@ -183,16 +188,16 @@ void GrabacionVenta::GeneraAsientoVenta()
         // till that took the number first. The voucher is numbered anew instead of
         // being told it was already loaded, which it was not.
         if (NumeroPropioTomado())
-            throw NumeroTomadoPorOtro{};
+            return FinAsiento::NumeroAjeno;
         MensajeAborto = QStringLiteral("El comprobante ya ha Sido Cargado. Asiento ") + asiento;
-        AbortarGrabacion();
+        return aborta();
     }
 
     // 11. Registration type.
     LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(LineaAsiento.TC);
     if (LineaAsiento.TipoReg.isEmpty()) {
         MensajeAborto = ast::MsgSinTipoRegistro;
-        AbortarGrabacion();
+        return aborta();
     }
 
     // 12. Entry number.
@@ -201,13 +206,14 @@ void GrabacionVenta::GeneraAsientoVenta()
                                                     LineaAsiento.TipoReg);
     if (!numero) {
         MensajeAborto = ast::MsgSinNumeroAsiento;
-        AbortarGrabacion();
+        return aborta();
     }
     LineaAsiento.NumeroAsiento = *numero;
 
     // 13. A voucher whose motive and condition have no accounts stops here,
     // before any line is written.
-    ArmaCuentasDeVenta();
+    if (!ArmaCuentasDeVenta())
+        return FinAsiento::Abortado;
 
     // 14. The first row carries the VAT-book columns when the voucher enters the book.
     LineaAsiento.CabeceraEscrita = !LibroIVA;
@@ -218,13 +224,15 @@ void GrabacionVenta::GeneraAsientoVenta()
     const QString contra = esVenta ? H : D;     // sales, taxes and perceptions
     const QChar CR = u'\r';
 
-    // cierre: what the summary line writes right after the account.
+    // cierre: what the summary line writes right after the account. False: the
+    // row refused and the entry ends.
     const auto linea = [&](const QString& cuenta, const Currency& importe, const QString& dh, QStringView texto,
                            QStringView cierre = {}) {
         LineaAsiento.Cuenta = cuenta;
         LineaAsiento.Importe = importe;
         LineaAsiento.DebeHaber = dh;
-        AgregaLineaAsiento();
+        if (!AgregaLineaAsiento())
+            return false;
         // Written piece by piece into the summary itself, without a text for the line.
         ResumenAsiento += CR;
         ResumenAsiento += texto;
@@ -234,6 +242,7 @@ void GrabacionVenta::GeneraAsientoVenta()
         ResumenAsiento += dh;
         ResumenAsiento += QLatin1Char(' ');
         ResumenAsiento += importe.toString();
+        return true;
     };
     // Lines 2 and 5: one per sales-account entry with an account and an amount;
     // a negative amount goes, positive, to the other side.
@@ -243,12 +252,16 @@ void GrabacionVenta::GeneraAsientoVenta()
             if (cuenta.isEmpty() || e.Importe.isZero())
                 continue;
             const bool negativo = e.Importe.isNegative();
-            linea(cuenta, e.Importe.abs(), negativo ? ladoNegativo : ladoPositivo, u" Cuenta de Ventas  (", u")");
+            if (!linea(cuenta, e.Importe.abs(), negativo ? ladoNegativo : ladoPositivo, u" Cuenta de Ventas  (",
+                       u")"))
+                return false;
         }
+        return true;
     };
 
     // 15. Customer.
-    linea(CuentaCliente, tot.mTotal, lado, QStringLiteral("Cliente "));
+    if (!linea(CuentaCliente, tot.mTotal, lado, QStringLiteral("Cliente ")))
+        return FinAsiento::Abortado;
 
     // 16. Advance invoice applied: its lines carry the advance motive.
     const bool conAnticipo = tot.mImporteFCAnticipo > Currency();
@@ -256,44 +269,51 @@ void GrabacionVenta::GeneraAsientoVenta()
         const QString motivo = MotivoVenta;
         MotivoVenta = ModGlobal::Cfg(sesion(), QStringLiteral("MotivoVentasAnticipo"));
         EsAnticipo = true;
-        ArmaCuentasDeVenta();
+        const bool armadas = ArmaCuentasDeVenta();
         EsAnticipo = false;
-        lineasDeVenta(lado, contra);
+        if (!armadas || !lineasDeVenta(lado, contra))
+            return FinAsiento::Abortado;
         MotivoVenta = motivo;
     }
 
     // 17. The sales accounts of the voucher's own motive. Without an advance, step 13 built them
     // from the same motive, grids and totals, which the customer line leaves as they were, and
     // its reads are the composition's: the list it left is the one this would build.
-    if (conAnticipo)
-        ArmaCuentasDeVenta();
+    if (conAnticipo && !ArmaCuentasDeVenta())
+        return FinAsiento::Abortado;
 
     // 18. VAT.
     if (condicion == 2 || condicion == 6) {
-        linea(cuentaIva, tot.mImporteIVA + tot.mImporteIVA2 + tot.mImporteIVA3, contra, QStringLiteral("IVA "));
-        linea(cuentaIvaRec, tot.mImporteIVARec, contra, QStringLiteral("IVAREC "));
+        if (!linea(cuentaIva, tot.mImporteIVA + tot.mImporteIVA2 + tot.mImporteIVA3, contra, QStringLiteral("IVA "))
+            || !linea(cuentaIvaRec, tot.mImporteIVARec, contra, QStringLiteral("IVAREC ")))
+            return FinAsiento::Abortado;
     } else if (condicion == 1 || (condicion >= 3 && condicion <= 5) || condicion == 7 || condicion == 8) {
-        linea(cuentaIva, tot.mImporteIVA + tot.mImporteIVA2 + tot.mImporteIVA3, contra, QStringLiteral("IVA "));
+        if (!linea(cuentaIva, tot.mImporteIVA + tot.mImporteIVA2 + tot.mImporteIVA3, contra, QStringLiteral("IVA ")))
+            return FinAsiento::Abortado;
     }
 
     // 19. Sales accounts.
-    lineasDeVenta(contra, lado);
+    if (!lineasDeVenta(contra, lado))
+        return FinAsiento::Abortado;
 
     // 20. Discounts, then taxes and perceptions.
-    linea(cuentaDescuentos, tot.mImporteDescuento, lado, QStringLiteral("Descuentos Otorgados  "));
-    linea(cuentaDescServicios, tot.mImporteDescuento1, lado, QStringLiteral("Descuentos Otorgados  (Servicios)"));
-    linea(cuentaDescInsumos, tot.mImporteDescuento2, lado, QStringLiteral("Descuentos Otorgados  (Insumos)"));
-    linea(cuentaDescOtros, tot.mImporteDescuento3, lado, QStringLiteral("Descuentos Otorgados  (Otros Conceptos)"));
-    if (!tot.mImpuestoInterno.isZero())
-        linea(cuentaImpInterno, tot.mImpuestoInterno, contra, QStringLiteral("IMPUESTO INTERNO "));
-    if (!tot.mPercepcionIBrutos.isZero())
-        linea(cuentaPercIB, tot.mPercepcionIBrutos, contra, QStringLiteral("Percepcion Ing. Brutos "));
-    if (!tot.mPercepcionIVA.isZero())
-        linea(cuentaPercIva, tot.mPercepcionIVA, contra, QStringLiteral("Percepcion IVA "));
+    const bool escritas =
+        linea(cuentaDescuentos, tot.mImporteDescuento, lado, QStringLiteral("Descuentos Otorgados  "))
+        && linea(cuentaDescServicios, tot.mImporteDescuento1, lado, QStringLiteral("Descuentos Otorgados  (Servicios)"))
+        && linea(cuentaDescInsumos, tot.mImporteDescuento2, lado, QStringLiteral("Descuentos Otorgados  (Insumos)"))
+        && linea(cuentaDescOtros, tot.mImporteDescuento3, lado, QStringLiteral("Descuentos Otorgados  (Otros Conceptos)"))
+        && (tot.mImpuestoInterno.isZero()
+            || linea(cuentaImpInterno, tot.mImpuestoInterno, contra, QStringLiteral("IMPUESTO INTERNO ")))
+        && (tot.mPercepcionIBrutos.isZero()
+            || linea(cuentaPercIB, tot.mPercepcionIBrutos, contra, QStringLiteral("Percepcion Ing. Brutos ")))
+        && (tot.mPercepcionIVA.isZero()
+            || linea(cuentaPercIva, tot.mPercepcionIVA, contra, QStringLiteral("Percepcion IVA ")));
+    if (!escritas)
+        return FinAsiento::Abortado;
 
     // 21. A step of the form raised the failure flag.
     if (Form.mHayError)
-        AbortarGrabacion();
+        return aborta();
 
     // 22. Cost of the goods sold: always one element of the batch, maybe empty.
     {
@@ -308,7 +328,7 @@ void GrabacionVenta::GeneraAsientoVenta()
                                                      esDebito, 99, 0, secuencia, &fallo);
         // The operator has been told why the entry cannot be built.
         if (fallo)
-            AbortarGrabacion();
+            return aborta();
         Agrega(stock);
     }
 
@@ -317,7 +337,7 @@ void GrabacionVenta::GeneraAsientoVenta()
         if ((TotalDebe - TotalHaber).abs() > Currency::fromDouble(ToleranciaRedondeo)) {
             MensajeAborto = QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!") + CR
                             + ResumenAsiento;
-            AbortarGrabacion();
+            return aborta();
         }
         QString cuenta;
         Currency importe;
@@ -328,7 +348,8 @@ void GrabacionVenta::GeneraAsientoVenta()
             LineaAsiento.Cuenta = cuenta;
             LineaAsiento.Importe = importe;
             LineaAsiento.DebeHaber = dh;
-            AgregaLineaAsiento();
+            if (!AgregaLineaAsiento())
+                return FinAsiento::Abortado;
             ResumenAsiento += QStringLiteral("Ajuste por Redondeo (") + cuenta + QStringLiteral(")  DebeHaber = ") + dh
                               + QStringLiteral("  Importe  ") + importe.toString() + CR;
         }
@@ -343,6 +364,7 @@ void GrabacionVenta::GeneraAsientoVenta()
                               LineaAsiento.Periodo, MonedaComprobante, Cotiza, conversion);
         Agrega(conversion);
     }
+    return FinAsiento::Escrito;
 }
 
 void GrabacionVenta::ArmaSQLAsientosMoneda(const QString& TipoCpte, const QString& Sucursal, const QString& Numero,

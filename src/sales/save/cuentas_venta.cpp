@@ -86,7 +86,7 @@ std::optional<std::size_t> GrabacionVenta::BuscaCuentaEnLista(const QString& Cue
     return std::nullopt;
 }
 
-void GrabacionVenta::ArmaCuentasDeVenta()
+bool GrabacionVenta::ArmaCuentasDeVenta()
 {
     Session& s = sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
@@ -97,17 +97,19 @@ void GrabacionVenta::ArmaCuentasDeVenta()
     const QString motivo = util.FormatoCodigo(vb::Trim(MotivoVenta), 4);
 
     // The motive's row for the customer's condition. A reading that failed has
-    // been told to the operator by the database layer and stops the save: an
-    // entry is never built on accounts that could not be read.
-    const auto leeFilaInput = [&]() {
+    // been told to the operator by the database layer and stops the save
+    // (nothing answered): an entry is never built on accounts that could not be read.
+    const auto leeFilaInput = [&]() -> std::optional<FilaInput> {
         const QString sql = QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS WHERE IdMotivoVta = '")
                             + DB_Dll::SQLTexto(motivo) + QStringLiteral("' and CondIva = '")
                             + DB_Dll::SQLTexto(CondicionIva) + QStringLiteral("' ORDER BY IDMOTIVOVTA, CONDIVA");
         FilaInput f;
         platform::db::Recordset rs;
         d.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        if (rs.State() == ado::adStateClosed)
-            AbortarGrabacion();
+        if (rs.State() == ado::adStateClosed) {
+            (void)AbortarGrabacion();
+            return std::nullopt;
+        }
         if (!rs.Eof()) {
             const auto cuenta = [&](const char* c) {
                 return vb::Trim(util.SinNuloTexto(rs.Fields(QLatin1String(c)).Value()));
@@ -122,8 +124,10 @@ void GrabacionVenta::ArmaCuentasDeVenta()
     };
 
     // A ticked exemption box takes the account of the motive's row for the
-    // exempt condition (4), unless the customer's own condition is 7.
-    const auto cuentaExencion = [&](bool exento, const QString& columna, const QString& propia) -> QString {
+    // exempt condition (4), unless the customer's own condition is 7. Nothing
+    // answered: the row could not be read and the save stops.
+    const auto cuentaExencion = [&](bool exento, const QString& columna,
+                                    const QString& propia) -> std::optional<QString> {
         if (!exento || vb::Trim(CondicionIva) == QLatin1String("7"))
             return propia;
         const QString sql = QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS WHERE LTRIM(RTRIM(IdMotivoVta)) = '")
@@ -131,8 +135,10 @@ void GrabacionVenta::ArmaCuentasDeVenta()
                             + QStringLiteral("' AND CondIva = '   4' ORDER BY IDMOTIVOVTA, CONDIVA");
         platform::db::Recordset rs;
         d.AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
-        if (rs.State() == ado::adStateClosed)
-            AbortarGrabacion();
+        if (rs.State() == ado::adStateClosed) {
+            (void)AbortarGrabacion();
+            return std::nullopt;
+        }
         QString r;
         if (!rs.Eof())
             r = util.SinNuloTexto(rs.Fields(columna).Value());
@@ -204,20 +210,24 @@ void GrabacionVenta::ArmaCuentasDeVenta()
         // A. Some articles carry their accounts; the rest of the net goes elsewhere.
         const Currency S = tot.mServiciosSinIVA + tot.mRepuestosSinIVA + tot.mOtrosSinIVA;
         if (T >= S)
-            return;
+            return true;
         if (!imputacion.isEmpty()) {
             lista.agrega(imputacion, S - T);
-            return;
+            return true;
         }
         // Without a row the remainder gets no account; the entry then does not
         // balance and the save stops on its balance check, listing the lines.
-        const FilaInput fi = leeFilaInput();
-        if (!fi.hay)
-            return;
-        lista.agrega(cuentaExencion(exInsumos, QStringLiteral("Repuestos"), fi.repuestos),
-                     tot.mServiciosSinIVA + tot.mRepuestosSinIVA - T);
-        otrosConceptos(fi.otros);
-        return;
+        const std::optional<FilaInput> fi = leeFilaInput();
+        if (!fi)
+            return false;
+        if (!fi->hay)
+            return true;
+        const std::optional<QString> repuestos = cuentaExencion(exInsumos, QStringLiteral("Repuestos"), fi->repuestos);
+        if (!repuestos)
+            return false;
+        lista.agrega(*repuestos, tot.mServiciosSinIVA + tot.mRepuestosSinIVA - T);
+        otrosConceptos(fi->otros);
+        return true;
     }
 
     if (!imputacion.isEmpty()) {
@@ -225,23 +235,32 @@ void GrabacionVenta::ArmaCuentasDeVenta()
         lista.agrega(imputacion, tot.mServiciosSinIVA);
         lista.agrega(imputacion, tot.mRepuestosSinIVA);
         otrosConceptos(imputacion);
-        return;
+        return true;
     }
 
     // C. The input accounts of the motive and condition.
-    const FilaInput fi = leeFilaInput();
-    if (!fi.hay) {
+    const std::optional<FilaInput> fi = leeFilaInput();
+    if (!fi)
+        return false;
+    if (!fi->hay) {
         s.msgBox(MsgSinCuentasDeVenta, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al Operador!!!"));
-        AbortarGrabacion();
+        return AbortarGrabacion();
     }
     lista.reinicia();
     if (EsAnticipo) {
-        lista.agrega(fi.otros, tot.mImporteFCAnticipo);
-        return;
+        lista.agrega(fi->otros, tot.mImporteFCAnticipo);
+        return true;
     }
-    lista.agrega(cuentaExencion(exServicios, QStringLiteral("Servicios"), fi.servicios), tot.mServiciosSinIVA);
-    lista.agrega(cuentaExencion(exInsumos, QStringLiteral("Repuestos"), fi.repuestos), tot.mRepuestosSinIVA);
-    otrosConceptos(fi.otros);
+    const std::optional<QString> servicios = cuentaExencion(exServicios, QStringLiteral("Servicios"), fi->servicios);
+    if (!servicios)
+        return false;
+    lista.agrega(*servicios, tot.mServiciosSinIVA);
+    const std::optional<QString> repuestos = cuentaExencion(exInsumos, QStringLiteral("Repuestos"), fi->repuestos);
+    if (!repuestos)
+        return false;
+    lista.agrega(*repuestos, tot.mRepuestosSinIVA);
+    otrosConceptos(fi->otros);
+    return true;
 }
 
 } // namespace ventas

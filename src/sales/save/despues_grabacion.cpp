@@ -49,7 +49,7 @@ QString dondeClave(const QString& tc, const QString& clave)
 
 } // namespace
 
-void GrabacionVenta::DespuesDeGrabar()
+bool GrabacionVenta::DespuesDeGrabar()
 {
     Session& s = sesion();
     FallaFiscal = AjusteFiscal = ComprobanteImpreso = ReciboImpreso = false;
@@ -99,8 +99,14 @@ void GrabacionVenta::DespuesDeGrabar()
             }
             QCoreApplication::processEvents();
             RegenerandoAsiento = false;
-            if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !hayError)
-                AjusteFiscal = AjustaImportesFiscales(TotalAntesFiscal);
+            if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !hayError) {
+                const FinAjusteFiscal ajuste = AjustaImportesFiscales(TotalAntesFiscal);
+                // The entry could not be written again: the save ends here, the voucher
+                // stored as committed and nothing more done with it.
+                if (ajuste == FinAjusteFiscal::Abortado)
+                    return false;
+                AjusteFiscal = ajuste == FinAjusteFiscal::Ajustado;
+            }
             if (!hayError)
                 MarcaImpresoFiscal();
             Form.vista().RestauraPuntero();
@@ -120,6 +126,7 @@ void GrabacionVenta::DespuesDeGrabar()
     // 4. The receipt printing.
     if (Form.totales().mImprimirRecibo && !IdRecibo.trimmed().isEmpty())
         ReciboImpreso = ImprimeReciboVenta();
+    return true;
 }
 
 void GrabacionVenta::MarcaImpresoFiscal()
@@ -132,7 +139,7 @@ void GrabacionVenta::MarcaImpresoFiscal()
     db().EjecutaConsultaSQL(sql);
 }
 
-bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
+FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
 {
     Session& s = sesion();
     clsTotales& t = Form.totales();
@@ -147,7 +154,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
         s.msgBox(QStringLiteral("No se pudo ajustar el asiento a los importes del controlador fiscal: falta la cuenta "
                                 "de redondeo (CompraCuentaRedondeo o CuentaDesCuentosOtorgados)."),
                  mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
-        return false;
+        return FinAjusteFiscal::NoAjustado;
     }
 
     ListaDeSentencias.clear();
@@ -156,8 +163,10 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
     TotalDebe = TotalHaber = Currency();
     Agrega(QStringLiteral("DELETE MV_ASIENTOS") + dondeClave(ast::TCDelAsiento(TC), SucNroLetra) + QStringLiteral(" "));
     RegenerandoAsiento = true;
-    GeneraAsientoVenta();
+    const FinAsiento asiento = GeneraAsientoVenta();
     RegenerandoAsiento = false;
+    if (asiento != FinAsiento::Escrito)
+        return FinAjusteFiscal::Abortado;
 
     if (t.mTienePagos) {
         const QString tipoRecibo =
@@ -177,7 +186,8 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
         LineaAsiento.Numero = IdRecibo.mid(4, 8);
         LineaAsiento.Letra = IdRecibo.mid(12, 1);
         LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(tipoRecibo);
-        AgregaLineaAsiento();
+        if (!AgregaLineaAsiento())
+            return FinAjusteFiscal::Abortado;
         Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma
                + dondeClave(s.gObjUtil().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
                + textoSql(cuenta) + QStringLiteral("'"));
@@ -195,7 +205,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
     std::int32_t numero = 0;
     QString lote, textoError;
     ModGlobal::GActualizarDatoScript(ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
-    return !fallo;
+    return fallo ? FinAjusteFiscal::NoAjustado : FinAjusteFiscal::Ajustado;
 }
 
 bool GrabacionVenta::AnulaPorFallaFiscal()

@@ -4,7 +4,8 @@
 //
 // Error style: no trap of its own. A failure to read a cell strictly (the
 // loan-return quantity) reaches the save's handler; a line that cannot be
-// stored whole stops the save through AbortarGrabacion, naming the line.
+// stored whole stops the save through AbortarGrabacion, naming the line, and
+// the step answers false.
 
 #include "sales/save/grabacion_venta.h"
 
@@ -94,7 +95,7 @@ double cantidadEnBultos(Session& s, const QString& articulo, const QString& unid
 
 } // namespace
 
-void GrabacionVenta::AgregaLineasArticulos()
+bool GrabacionVenta::AgregaLineasArticulos()
 {
     Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
@@ -151,7 +152,7 @@ void GrabacionVenta::AgregaLineasArticulos()
             if (!monto(celda(i, colArt::Total)).isZero()) {
                 MensajeAborto = QStringLiteral("La línea ") + QString::number(i)
                                 + QStringLiteral(" de artículos tiene importe pero no tiene código de artículo.");
-                AbortarGrabacion();
+                return AbortarGrabacion();
             }
             continue;
         }
@@ -167,7 +168,7 @@ void GrabacionVenta::AgregaLineasArticulos()
         QString lotes, series, mensaje;
         if (!sinLotes(g.RowCells(i)) && !Form.ObtieneSeriesLotesLinea(g, lotes, series, i, &mensaje)) {
             MensajeAborto = mensaje;
-            AbortarGrabacion();
+            return AbortarGrabacion();
         }
         lotes = lotes.trimmed();
         series = lotes.isEmpty() ? QString() : series.trimmed();
@@ -284,6 +285,7 @@ void GrabacionVenta::AgregaLineasArticulos()
                    + QStringLiteral(" AND IDarticulo=") + DB_Dll::SQLValue(platform::Variant(articulo()), QStringLiteral("'")));
         }
     }
+    return true;
 }
 
 } // namespace ventas

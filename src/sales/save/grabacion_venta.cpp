@@ -269,11 +269,11 @@ void GrabacionVenta::Agrega(const QString& Sentencia)
     ListaDeSentencias.emplace_back();
 }
 
-void GrabacionVenta::AbortarGrabacion()
+bool GrabacionVenta::AbortarGrabacion()
 {
     sesion().msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
     Form.mHayError = true;
-    throw GrabacionAbortada{};
+    return false;
 }
 
 void GrabacionVenta::AgregaCabeceraCpte()
@@ -301,13 +301,14 @@ void GrabacionVenta::CierraRemitoPorNotaCredito()
                + QStringLiteral("'"));
 }
 
-void GrabacionVenta::VerificaBalanceAsiento(const QString& Texto)
+bool GrabacionVenta::VerificaBalanceAsiento(const QString& Texto)
 {
     static const platform::Currency tolerancia = platform::Currency::fromRaw(2000);   // 0.2
     if (TotalDebe != TotalHaber && (TotalDebe - TotalHaber).abs() > tolerancia) {
         MensajeAborto = Texto + CR + ResumenAsiento;
-        AbortarGrabacion();
+        return AbortarGrabacion();
     }
+    return true;
 }
 
 namespace {
@@ -327,8 +328,10 @@ bool esNumeroMarca(const QString& texto)
 
 } // namespace
 
-QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante)
+QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante, bool* rechazada)
 {
+    if (rechazada)
+        *rechazada = false;
     const platform::FlexGridModel& g = Form.MSFlexGrid3;
     QString lista;
     QStringList ids;
@@ -339,7 +342,10 @@ QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante)
         if (!esNumeroMarca(id)) {
             MensajeAborto = QStringLiteral("La mutual de la línea ") + QString::number(i)
                             + QStringLiteral(" no tiene un número válido: ") + id;
-            AbortarGrabacion();
+            (void)AbortarGrabacion();
+            if (rechazada)
+                *rechazada = true;
+            return {};
         }
         lista += (lista.isEmpty() ? QStringLiteral(" where ID =") : QStringLiteral(" or ID =")) + id;
         ids << id;
@@ -356,8 +362,10 @@ QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante)
            + QStringLiteral(" where (") + lista.mid(7) + QStringLiteral(") AND (FACTURA IS NULL OR FACTURA='')");
 }
 
-QString GrabacionVenta::MarcaBonosFacturados(const QString& TipoCpte, const QString& IdComprobante)
+QString GrabacionVenta::MarcaBonosFacturados(const QString& TipoCpte, const QString& IdComprobante, bool* rechazada)
 {
+    if (rechazada)
+        *rechazada = false;
     const platform::FlexGridModel& g = Form.MSFlexGrid3;
     QStringList ids;
     for (int i = 1; i < g.Rows(); ++i) {
@@ -368,7 +376,10 @@ QString GrabacionVenta::MarcaBonosFacturados(const QString& TipoCpte, const QStr
         if (!esNumeroMarca(id)) {
             MensajeAborto = QStringLiteral("El bono de la línea ") + QString::number(i)
                             + QStringLiteral(" no tiene un número válido: ") + id;
-            AbortarGrabacion();
+            (void)AbortarGrabacion();
+            if (rechazada)
+                *rechazada = true;
+            return {};
         }
         if (!ids.contains(id))
             ids << id;
@@ -464,18 +475,22 @@ void GrabacionVenta::ActualizarDatos()
     };
 
     // Each step starts from the batch and the totals it found, so a Retry does
-    // not append its statements twice.
+    // not append its statements twice. A step answering false refused the save
+    // (it told the operator and raised HayError): the composition stops there.
+    // The sales entry may find instead that another voucher holds this
+    // voucher's number; the save then ends asking the command for a new one.
+    bool numeroAjeno = false;
     struct Marca {
         std::size_t lista = 0, lineas = 0;
         platform::Currency debe, haber;
         QString resumen, tc;
     };
     std::vector<Marca> marcas;
-    const auto paso = [&](std::function<void()> cuerpo) {
+    const auto paso = [&](auto cuerpo) {
         const std::size_t i = marcas.size();
         marcas.emplace_back();
         bool primera = true;
-        return platform::Step([this, i, cuerpo = std::move(cuerpo), &marcas, primera]() mutable {
+        return platform::Step([this, i, cuerpo = std::move(cuerpo), &marcas, primera]() mutable -> Flow {
             Marca& m = marcas[i];
             if (primera) {
                 m = {ListaDeSentencias.size(), LineasAsiento.size(), TotalDebe, TotalHaber, ResumenAsiento, TC};
@@ -490,16 +505,13 @@ void GrabacionVenta::ActualizarDatos()
                 ResumenAsiento = m.resumen;
                 TC = m.tc;
             }
-            cuerpo();
+            if constexpr (std::is_void_v<decltype(cuerpo())>) {
+                cuerpo();
+                return Flow::Next;
+            } else {
+                return cuerpo() ? Flow::Next : Flow::Exit;
+            }
         });
-    };
-    const auto compone = [&](std::vector<platform::Step> pasos) {
-        const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::Report, reportar).run(std::move(pasos));
-        if (r.leftOnError || !r.completed) {
-            Form.mHayError = true;
-            return false;
-        }
-        return true;
     };
 
     const QString tcBase = [&] {
@@ -555,6 +567,37 @@ void GrabacionVenta::ActualizarDatos()
         return false;
     };
 
+    // A refused save: the refusing step has shown its message and raised
+    // HayError; nothing of the batch ran and nothing of it stays open.
+    const auto terminaRechazada = [&] {
+        if ((EnTransaccion || transaccion.abierta) && d.gCnn.transactionCount() > 0)
+            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        EnTransaccion = false;
+    };
+    // Another voucher holds this number (its entry is in the books): nothing of
+    // the batch ran; the command numbers the voucher anew and saves again.
+    const auto terminaNumeroAjeno = [&] {
+        if (d.gCnn.transactionCount() > 0)
+            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+        EnTransaccion = false;
+        d.gCnn.errors().Clear();
+        Form.Renumerar = true;
+        Form.mHayError = true;
+    };
+    // False: the save ends (HayError raised) and whatever ended it is settled.
+    const auto compone = [&](std::vector<platform::Step> pasos) {
+        const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::Report, reportar).run(std::move(pasos));
+        if (r.leftOnError || !r.completed) {
+            Form.mHayError = true;
+            if (numeroAjeno)
+                terminaNumeroAjeno();
+            else if (!r.leftOnError)
+                terminaRechazada();
+            return false;
+        }
+        return true;
+    };
+
     try {
         if (!abreTransaccion())
             return;
@@ -567,7 +610,7 @@ void GrabacionVenta::ActualizarDatos()
         }
 
         // 1. Pre-save steps: checks, header values, the batch started.
-        if (!compone({paso([&] { PasosPrevios(); })}))
+        if (!compone({paso([&] { return PasosPrevios(); })}))
             return;
 
         Instantanea inicio;
@@ -597,28 +640,33 @@ void GrabacionVenta::ActualizarDatos()
                 // 3. Reservations.
                 paso([&] { Form.GeneraReservas(ListaDeSentencias, TC, SucNroLetra, AP_TC, AP_SucNroLetra); }),
                 // 4. Article lines.
-                paso([&] { AgregaLineasArticulos(); }),
+                paso([&] { return AgregaLineasArticulos(); }),
                 // 5. Task, other-concept and observation rows.
                 paso([&] { AgregaLineasOtrosConceptos(); }),
                 // 6. Action row.
-                paso([&] { AgregaAccionCpte(); }),
+                paso([&] { return AgregaAccionCpte(); }),
                 // 7. Stock movements.
-                paso([&] {
-                    if (DescargaStock)
-                        AgregaMovimientosStock();
-                }),
+                paso([&] { return !DescargaStock || AgregaMovimientosStock(); }),
                 // 8. Applications to origin vouchers.
-                paso([&] { AgregaAplicaciones(); }),
+                paso([&] { return AgregaAplicaciones(); }),
                 // 9. Delivery note closed by a credit note.
                 paso([&] { CierraRemitoPorNotaCredito(); }),
                 // 10. Sales entry.
                 paso([&] {
                     if (!Contabiliza)
-                        return;
+                        return true;
                     if (Form.texto(QStringLiteral("CONCEPTO")).trimmed().isEmpty())
                         Form.ponTexto(QStringLiteral("CONCEPTO"), DescripcionMotivo);
-                    GeneraAsientoVenta();
-                    VerificaBalanceAsiento(
+                    switch (GeneraAsientoVenta()) {
+                    case FinAsiento::Escrito:
+                        break;
+                    case FinAsiento::NumeroAjeno:
+                        numeroAjeno = true;
+                        return false;
+                    case FinAsiento::Abortado:
+                        return false;
+                    }
+                    return VerificaBalanceAsiento(
                         QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
                 }),
                 // 11. Numbering type.
@@ -626,22 +674,29 @@ void GrabacionVenta::ActualizarDatos()
                 // 12. Sale receipt.
                 paso([&] {
                     if (!Form.totales().mTienePagos)
-                        return;
+                        return true;
                     ResumenAsiento.clear();
                     Form.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Cob.") + TC + QStringLiteral(" ") + SucNroLetra);
-                    GeneraReciboCobranza();
-                    VerificaBalanceAsiento(QStringLiteral(
-                        "Atencion el asiento de cobranza no Balancea Verifique los datos ingresados!!!!"));
+                    return GeneraReciboCobranza()
+                           && VerificaBalanceAsiento(QStringLiteral(
+                               "Atencion el asiento de cobranza no Balancea Verifique los datos ingresados!!!!"));
                 }),
                 // 13. Mutual-insurer and coupon-book marks.
                 paso([&] {
                     MarcasEsperadas.clear();
-                    ListaDeSentencias.push_back(MarcaMutualesFacturadas(SucNroLetra));
+                    // A mark whose id is no whole number has stopped the save (told).
+                    bool rechazada = false;
+                    const QString mutuales = MarcaMutualesFacturadas(SucNroLetra, &rechazada);
+                    if (rechazada)
+                        return false;
+                    ListaDeSentencias.push_back(mutuales);
                     ListaDeSentencias.emplace_back();
                     // A credit note of received coupons carries "id|date" in the
                     // coupon column: its own marks below, not a book's invoicing.
                     const QString bonos =
-                        Form.mModoNCBonos ? QString() : MarcaBonosFacturados(tcCabecera, SucNroLetra);
+                        Form.mModoNCBonos ? QString() : MarcaBonosFacturados(tcCabecera, SucNroLetra, &rechazada);
+                    if (rechazada)
+                        return false;
                     if (!bonos.isEmpty())
                         Agrega(bonos);
                     // The received coupons a credit note of coupons sums: another
@@ -651,25 +706,27 @@ void GrabacionVenta::ActualizarDatos()
                         const QString acreditados = Form.BonosYaAcreditados();
                         if (!acreditados.isEmpty()) {
                             MensajeAborto = acreditados;
-                            AbortarGrabacion();
+                            return AbortarGrabacion();
                         }
                         for (const QString& marca : SentenciasMarcaBonos(Form.MSFlexGrid3, SucNroLetra))
                             Agrega(marca);
                     }
+                    return true;
                 }),
                 // 14. Cost-centre distribution of the entry lines.
                 paso([&] {
                     ScriptCCosto.clear();
                     if (LineasAsiento.empty())
-                        return;
+                        return true;
                     ast::ClsCCosto cc;
                     if (!cc.HayCuentasCC(LineasAsiento))
-                        return;
+                        return true;
                     ScriptCCosto = cc.SCriptCCosto(true, QString());
                     if (ScriptCCosto.trimmed() == ast::TextoCancelado) {
                         MensajeAborto = QStringLiteral("Grabación Cancelada por el Usuario");
-                        AbortarGrabacion();
+                        return AbortarGrabacion();
                     }
+                    return true;
                 }),
                 // 15. Reconciliation guard.
                 paso([&] {
@@ -685,19 +742,17 @@ void GrabacionVenta::ActualizarDatos()
                             inserciones += insercionesAsiento(e);
                         }
                     if (candidatas.empty())
-                        return;
+                        return true;
                     const bool valida =
                         inserciones == static_cast<int>(LineasAsiento.size())
                             ? ModConciliaciones::ValidaAsientosConciliados(SentenciasConciliacion(LineasAsiento), true,
                                                                            false)
                             : ModConciliaciones::ValidaAsientosConciliados(candidatas, true, false);
-                    if (!valida)
-                        AbortarGrabacion();
+                    return valida || AbortarGrabacion();
                 }),
                 // 16. Customer balances, by the voucher's own base type.
                 paso([&] {
-                    if (Contabiliza && !Form.ActualizaAcumulador(ListaDeSentencias, tcBase))
-                        AbortarGrabacion();
+                    return !Contabiliza || Form.ActualizaAcumulador(ListaDeSentencias, tcBase) || AbortarGrabacion();
                 }),
                 // The voucher book and the action log move with the voucher, in
                 // its transaction: a failed save leaves both as they were.
@@ -708,7 +763,7 @@ void GrabacionVenta::ActualizarDatos()
                     if (!ast::ConsultaComprobante(tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
                                                   QStringLiteral(" ") + QString::number(numero + 1), letra, true,
                                                   libro, false, false))
-                        AbortarGrabacion();
+                        return AbortarGrabacion();
                     if (!libro.isEmpty())
                         Agrega(libro);
                     // A stale control row of the voucher's own key goes in the same
@@ -720,6 +775,7 @@ void GrabacionVenta::ActualizarDatos()
                     const QString cierre = ModGlobal::SqlCierreIngresoComprobante();
                     if (!cierre.isEmpty())
                         Agrega(cierre);
+                    return true;
                 }),
                 // 17. Join.
                 paso([&] { TextoLote = ArmaTextoLote(); }),
@@ -863,7 +919,10 @@ void GrabacionVenta::ActualizarDatos()
         ModGlobal::CierraTransacciones();
 
         // 20. Printing and the fiscal outcome come after the commit.
-        DespuesDeGrabar();
+        if (!DespuesDeGrabar()) {
+            terminaRechazada();
+            return;
+        }
 
         // 21. End of the save.
         CuentasDeVenta.clear();
@@ -874,20 +933,6 @@ void GrabacionVenta::ActualizarDatos()
         // After the commit (the bookkeeping, the end of the save): the voucher
         // is stored; the error is shown and the save ends.
         d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
-        Form.mHayError = true;
-    } catch (const GrabacionAbortada&) {
-        // The exit has shown its message and raised HayError; nothing ran.
-        if ((EnTransaccion || transaccion.abierta) && d.gCnn.transactionCount() > 0)
-            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        EnTransaccion = false;
-    } catch (const NumeroTomadoPorOtro&) {
-        // Another voucher holds this number (its entry is in the books): nothing of
-        // the batch ran; the command numbers the voucher anew and saves again.
-        if (d.gCnn.transactionCount() > 0)
-            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        EnTransaccion = false;
-        d.gCnn.errors().Clear();
-        Form.Renumerar = true;
         Form.mHayError = true;
     }
 }

@@ -30,12 +30,22 @@ namespace ventas {
 
 class ComprobanteVenta;
 
-// Thrown by AbortarGrabacion: the save ends at once, nothing of the batch runs.
-struct GrabacionAbortada {};
-// Thrown by a step that finds this voucher's number used by another voucher
-// (its entry already in the books): the save ends with nothing stored and asks
-// the command for a new number, without a message.
-struct NumeroTomadoPorOtro {};
+// How the sales entry ends.
+enum class FinAsiento {
+    Escrito,      // every row in the batch
+    Abortado,     // refused: the operator was told and HayError is raised
+    // This voucher's number is used by another voucher (its entry already in
+    // the books): the save ends with nothing stored and asks the command for a
+    // new number, without a message.
+    NumeroAjeno,
+};
+
+// How the rewrite of the stored entry to the fiscal printer's amounts ends.
+enum class FinAjusteFiscal {
+    Ajustado,
+    NoAjustado,   // refused (no rounding account) or failed; the voucher stays as committed
+    Abortado,     // a step of the entry refused (told, HayError raised): the save ends there
+};
 
 class GrabacionVenta {
 public:
@@ -57,8 +67,10 @@ public:
     void Agrega(const QString& Sentencia);
 
     // ---- the abort exit: shows MensajeAborto ("Atención!!!", critical, OK),
-    // raises HayError and ends the save (throws GrabacionAbortada).
-    [[noreturn]] void AbortarGrabacion();
+    // raises HayError and answers false, for the refusing step to hand back at
+    // once (`return AbortarGrabacion();`). Every step that may refuse answers
+    // false when it did, and its caller stops there: nothing of the batch runs.
+    [[nodiscard]] bool AbortarGrabacion();
     QString MensajeAborto;
 
     // ---- save values (settled by the pre-save steps)
@@ -101,17 +113,18 @@ public:
     // A credit note made from a delivery note closes that delivery note.
     void CierraRemitoPorNotaCredito();
     // Stops the save (with Texto, CR, ResumenAsiento) when the entry written
-    // so far does not balance within 0.2.
-    void VerificaBalanceAsiento(const QString& Texto);
+    // so far does not balance within 0.2: false.
+    [[nodiscard]] bool VerificaBalanceAsiento(const QString& Texto);
     // The mark of the mutual-insurer claims loaded as other concepts (column
     // 4 "Mutual", the claim's id in column 5): one UPDATE setting FACTURA to
     // the voucher's key on those claims still pending only; empty when the
-    // grid holds no claim. An id that is no whole number stops the save.
-    QString MarcaMutualesFacturadas(const QString& IdComprobante);
+    // grid holds no claim. An id that is no whole number stops the save (told;
+    // `rechazada` set, the text empty).
+    QString MarcaMutualesFacturadas(const QString& IdComprobante, bool* rechazada = nullptr);
     // The same for the coupon books loaded as other concepts (a coupon type in
     // column 4, the book's number in column 5): TC and IDCOMPROBANTE of the
     // books still pending.
-    QString MarcaBonosFacturados(const QString& TipoCpte, const QString& IdComprobante);
+    QString MarcaBonosFacturados(const QString& TipoCpte, const QString& IdComprobante, bool* rechazada = nullptr);
     // What the marks must have reached, checked inside the open transaction
     // after the batch ran and before it is committed: the rows of `ids` that
     // `consulta` (a SELECT of the marked ids) does not list were taken by
@@ -158,17 +171,18 @@ public:
     // Steps before the header row, in their order: number present, credit
     // limit, default deposit and motive, header values, currency and rate, the
     // batch started (audit row first), origin type, flags by voucher type,
-    // empty article lines blanked. A refusal leaves through AbortarGrabacion.
+    // empty article lines blanked. False: a step refused (the operator was
+    // told, HayError raised) and the steps after it did not run.
     // The reservations (Form.GeneraReservas) follow the header row, in
     // ActualizarDatos.
-    void PasosPrevios();
-    // The steps one by one, for a caller or test that needs them apart.
-    void VerificaNumero();            // NUMERO 0 or empty: "Debe informar el numero del Comprobante!"
-    void VerificaCredito();           // credit limit; may compose SentenciaAuditoria
-    void VerificaDepositoYMotivo();   // Form.ValidacionesPrevias
-    void TomaValoresEncabezado();     // key, date, due date, currency, batch start, header values
-    void DeterminaTipoOrigen();       // AP_TC and FacturaDeRemito/Pedido/OT
-    void DeterminaIndicadores();      // DescargaStock, LibroIVA, Contabiliza, EsAnticipo by type
+    [[nodiscard]] bool PasosPrevios();
+    // The steps one by one, for a caller or test that needs them apart; false: refused.
+    [[nodiscard]] bool VerificaNumero();            // NUMERO 0 or empty: "Debe informar el numero del Comprobante!"
+    [[nodiscard]] bool VerificaCredito();           // credit limit; may compose SentenciaAuditoria
+    [[nodiscard]] bool VerificaDepositoYMotivo();   // Form.ValidacionesPrevias
+    [[nodiscard]] bool TomaValoresEncabezado();     // key, date, due date, currency, batch start, header values
+    void DeterminaTipoOrigen();                     // AP_TC and FacturaDeRemito/Pedido/OT
+    [[nodiscard]] bool DeterminaIndicadores();      // DescargaStock, LibroIVA, Contabiliza, EsAnticipo by type
     // The MA_CLAVEPIN audit row of an accepted credit excess, stamped with the
     // clock's date ("dd/mm/yy") and time ("hh:mm"); every value quoted.
     QString ArmaSentenciaAuditoria(const QDateTime& Ahora) const;
@@ -176,32 +190,35 @@ public:
     // ---- article rows (filas_articulos.cpp); task, concept and observation rows (filas_otros.cpp);
     //      action row, stock movements, applications (stock_aplicaciones.cpp)
     // One V_MV_CPTEINSUMOS insert per article line (and the order-note pending
-    // quantity reset when invoicing a prepared order note).
-    void AgregaLineasArticulos();
+    // quantity reset when invoicing a prepared order note). False: a line
+    // cannot be stored whole (told, naming the line).
+    [[nodiscard]] bool AgregaLineasArticulos();
     // Task rows (Form.Actualiza_Tareas), one "OC" observation per other-concept
     // line and the applied advance invoice's observation.
     void AgregaLineasOtrosConceptos();
+    // Each of these answers false when it stopped the save (the operator told).
     // The voucher's action-log row (V_MV_CPTEACCIONES).
-    void AgregaAccionCpte();
+    [[nodiscard]] bool AgregaAccionCpte();
     // The stock movements of the article lines (run only when DescargaStock);
     // aborts the save when the stock builder fails.
-    void AgregaMovimientosStock();
+    [[nodiscard]] bool AgregaMovimientosStock();
     // The MV_APLICACION rows tying the voucher to its origin voucher(s).
-    void AgregaAplicaciones();
+    [[nodiscard]] bool AgregaAplicaciones();
     // The voucher applied to its origin (nothing when there is no origin).
-    void AgregaAplicacion();
+    [[nodiscard]] bool AgregaAplicacion();
     // The origin voucher (label + application fields) applied to this voucher.
-    void AgregaAplicacionInversa();
+    [[nodiscard]] bool AgregaAplicacionInversa();
     // One application per delivery note listed on the "RMS" lines of the
     // other-concepts grid.
-    void GeneraAplicacionRemitos();
+    [[nodiscard]] bool GeneraAplicacionRemitos();
 
     // ---- entry rows and sales accounts (linea_asiento.cpp, cuentas_venta.cpp)
     // Appends one "INSERT INTO MV_ASIENTOS " row from LineaAsiento (nothing for a
     // blank account or a zero amount), numbers it in Secuencia, writes the header
     // and VAT-book columns on the entry's first row, and adds the amount to
     // TotalDebe or TotalHaber by its side. Also keeps the row in LineasAsiento.
-    void AgregaLineaAsiento();
+    // False: the voucher's VAT-book sign is unknown (told) and the save stops.
+    [[nodiscard]] bool AgregaLineaAsiento();
     // Every entry row appended to the batch, in batch order, as typed values
     // (columns named without brackets): what the cost-centre distribution
     // (ast::ClsCCosto::HayCuentasCC) and the reconciliation guard
@@ -209,8 +226,9 @@ public:
     std::vector<ast::LineaAsiento> LineasAsiento;
     // Builds CuentasDeVenta anew from the article accounts, the header's
     // imputation account or V_TA_INPUT_VENTAS for MotivoVenta and CondicionIva.
-    // Ends the save (AbortarGrabacion) when no source names an account.
-    void ArmaCuentasDeVenta();
+    // Ends the save (AbortarGrabacion, false) when no source names an account
+    // or the motive's row cannot be read.
+    [[nodiscard]] bool ArmaCuentasDeVenta();
     // Position of the first entry of CuentasDeVenta whose account equals Cuenta
     // (trimmed) without regard to case; empty when there is none.
     std::optional<std::size_t> BuscaCuentaEnLista(const QString& Cuenta) const;
@@ -221,8 +239,9 @@ public:
     // The voucher's accounting entry: customer, VAT, sales accounts, discounts,
     // taxes and perceptions through AgregaLineaAsiento, then the cost-of-goods
     // entry, a rounding line for a gap of at most 0.2 and the currency
-    // conversion. Fills ResumenAsiento; stops the save through AbortarGrabacion.
-    void GeneraAsientoVenta();
+    // conversion. Fills ResumenAsiento; a refusal stops the save through
+    // AbortarGrabacion.
+    [[nodiscard]] FinAsiento GeneraAsientoVenta();
     // Set only while the entry is written again for the fiscal printer's
     // amounts after the commit: the voucher's stored entry is then expected.
     bool RegenerandoAsiento = false;
@@ -239,9 +258,9 @@ public:
     // grid MSFlexGrid2): the book statement of its number, its entry (customer,
     // one line per payment row, discounts), its application to the voucher and
     // its header row. Leaves TC holding the receipt's type ("CBCT"/"CBFP").
-    // Stops the save (AbortarGrabacion) on a missing account or datum, and on a
-    // payment row that would book nothing.
-    void GeneraReciboCobranza();
+    // Stops the save (AbortarGrabacion, false) on a missing account or datum,
+    // and on a payment row that would book nothing.
+    [[nodiscard]] bool GeneraReciboCobranza();
     // A voucher key as the application row writes it.
     struct ClaveAplicacion {
         QString TC, Sucursal, Numero, Letra;
@@ -257,8 +276,10 @@ public:
 
     // ---- after the commit: fiscal printing, adjustment, voiding after a
     // fiscal failure, report and receipt printing (despues_grabacion.cpp)
-    // Step 20 of the save, run only after the commit.
-    void DespuesDeGrabar();
+    // Step 20 of the save, run only after the commit. False: the entry written
+    // again to the printer's amounts refused (told, HayError raised) and the
+    // save ends there, the voucher stored as committed.
+    [[nodiscard]] bool DespuesDeGrabar();
     // The fiscal printing of the stored voucher: Rt_PrnFiscal::IMPRIMIRCPTEFISCAL
     // unless a test hands in the printer's answers. HayError: the printing
     // failed; FacturaAplicada: the applied invoice in, "AJUSTARIMPORTES" out
@@ -268,9 +289,9 @@ public:
     ImpresionFiscal ImprimeFiscal;
     // The stored entry written again from the printer's amounts, and the
     // receipt's customer row, application and rounding row moved by the
-    // difference, in one transaction of its own. False: refused (no rounding
-    // account) or failed; the stored voucher is left as committed.
-    bool AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
+    // difference, in one transaction of its own. The stored voucher is left as
+    // committed unless it ends Ajustado.
+    [[nodiscard]] FinAjusteFiscal AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
     // The voucher the fiscal printer issued is stored as printed.
     void MarcaImpresoFiscal();
     // The voucher voided after a failed fiscal printing, with its receipt's

@@ -208,11 +208,11 @@ QString enteroSinCeros(double v)
 
 } // namespace
 
-void GrabacionVenta::AgregaLineaAsiento()
+bool GrabacionVenta::AgregaLineaAsiento()
 {
     RegistroLineaAsiento& L = LineaAsiento;
     if (vb::Trim(L.Cuenta).isEmpty() || L.Importe.isZero())
-        return;
+        return true;
 
     // A counter of one entry's rows; past its range the save stops as on any failure.
     if (L.Secuencia == std::numeric_limits<std::int16_t>::max())
@@ -270,7 +270,7 @@ void GrabacionVenta::AgregaLineaAsiento()
         // already told to the operator, and its entry is not written with a guessed sign.
         const int signo = Form.mCmnCptes().ObtieneSignoComprobante(TC, true);
         if (signo == 0)
-            AbortarGrabacion();
+            return AbortarGrabacion();
         f.texto(u"CabCuenta"_col, vb::Trim(Form.texto(QStringLiteral("CUENTA"))));
         f.texto(u"CabNombre"_col, vb::Trim(Form.texto(QStringLiteral("NOMBRE"))));
         f.texto(u"CabCuit"_col, vb::Trim(Form.texto(QStringLiteral("DOCUMENTONUMERO"))));
@@ -350,6 +350,7 @@ void GrabacionVenta::AgregaLineaAsiento()
         TotalDebe += L.Importe;
     else if (vb::sameText(L.DebeHaber, QStringLiteral("H")))
         TotalHaber += L.Importe;
+    return true;
 }
 
 ModConciliaciones::SentenciaAsiento SentenciaConciliacion(const ast::LineaAsiento& Linea)

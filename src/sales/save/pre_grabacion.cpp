@@ -6,7 +6,8 @@
 // Error trap: none of their own. A refusal ends the save before its batch
 // runs, either through AbortarGrabacion (one message under "Atención!!!") or,
 // where the step has already shown its own box, by raising HayError and ending
-// at once, so the cashier never gets a second, empty box. Any other error goes
+// at once, so the cashier never gets a second, empty box. Either way the step
+// answers false and the steps after it do not run. Any other error goes
 // to the save's own handling; no transaction is open yet.
 
 #include "sales/save/grabacion_venta.h"
@@ -41,49 +42,52 @@ QString formaCodigo(Session& s, const QString& codigo) { return s.gObjUtil().For
 
 } // namespace
 
-void GrabacionVenta::PasosPrevios()
+bool GrabacionVenta::PasosPrevios()
 {
-    VerificaNumero();
-    VerificaCredito();
+    if (!VerificaNumero() || !VerificaCredito())
+        return false;
     SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
                    + Form.texto(QStringLiteral("LETRA")))
                       .trimmed();
-    VerificaDepositoYMotivo();
-    TomaValoresEncabezado();
+    if (!VerificaDepositoYMotivo() || !TomaValoresEncabezado())
+        return false;
     DeterminaTipoOrigen();
-    DeterminaIndicadores();
+    if (!DeterminaIndicadores())
+        return false;
     Form.LimpiarGrid();
+    return true;
 }
 
-void GrabacionVenta::VerificaNumero()
+bool GrabacionVenta::VerificaNumero()
 {
     // A voucher without its number would be stored under a key no one can
     // find again; say so instead of showing an empty box.
     if (sesion().gObjUtil().ValorMoneda(Form.texto(QStringLiteral("NUMERO"))).isZero()) {
         MensajeAborto = QStringLiteral("Debe informar el numero del Comprobante!");
-        AbortarGrabacion();
+        return AbortarGrabacion();
     }
+    return true;
 }
 
-void GrabacionVenta::VerificaCredito()
+bool GrabacionVenta::VerificaCredito()
 {
     SentenciaAuditoria.clear();
     const QString tc = Form.FNTC();
     if (!esUnoDe(tc, {"FC", "FP", "RM"}))
-        return;
+        return true;
 
     Session& s = sesion();
     QString cuenta = Form.texto(QStringLiteral("CUENTA"));
     // The check clears the earlier warning and the kept balance itself: the
     // balance is read again, another terminal may have sold to the customer.
     if (!Form.CreditoExcedidoAlGrabar(cuenta) || s.configuracion().gPideClaveLimiteCredito)
-        return;
+        return true;
 
     if (!Form.CreditoSoloAviso) {
         s.msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,
                  kTituloAviso);
         Form.mHayError = true;
-        throw GrabacionAbortada{};
+        return false;
     }
     const QString pregunta = QStringLiteral("Credito Excedido!!!!") + CRLF + CRLF
                              + QStringLiteral("El sistema le permitira continuar, generando un informe para su "
@@ -91,12 +95,13 @@ void GrabacionVenta::VerificaCredito()
                              + CRLF + CRLF + QStringLiteral("-Desdea continuar...?");
     if (s.msgBox(pregunta, mb::Question | mb::YesNo, kTituloAviso) != mr::Yes) {
         Form.mHayError = true;
-        throw GrabacionAbortada{};
+        return false;
     }
     SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
                    + Form.texto(QStringLiteral("LETRA")))
                       .trimmed();
     SentenciaAuditoria = ArmaSentenciaAuditoria(s.ahora());
+    return true;
 }
 
 QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
@@ -111,16 +116,17 @@ QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
            + QStringLiteral(",") + literalSql(s.gUsuarioLogeado) + QStringLiteral(")");
 }
 
-void GrabacionVenta::VerificaDepositoYMotivo()
+bool GrabacionVenta::VerificaDepositoYMotivo()
 {
     if (!Form.ValidacionesPrevias(MensajeAborto)) {
         sesion().msgBox(MensajeAborto, mb::OkOnly);
         Form.mHayError = true;
-        throw GrabacionAbortada{};
+        return false;
     }
+    return true;
 }
 
-void GrabacionVenta::TomaValoresEncabezado()
+bool GrabacionVenta::TomaValoresEncabezado()
 {
     Session& s = sesion();
     ConfiguracionTienda& cfg = s.configuracion();
@@ -144,7 +150,7 @@ void GrabacionVenta::TomaValoresEncabezado()
         if (!leida && vb::Val(NroMoneda) >= 2) {
             MensajeAborto = QStringLiteral("No existe la cotizacion de la moneda ") + NroMoneda + QStringLiteral(" al ")
                             + FechaCpte;
-            AbortarGrabacion();
+            return AbortarGrabacion();
         }
         if (CotizacionMoneda.isZero())
             CotizacionMoneda = platform::Currency::fromInt(1);
@@ -187,6 +193,7 @@ void GrabacionVenta::TomaValoresEncabezado()
                          .trimmed();
     Form.UltimoTC = formaCodigo(sesion(), TC.trimmed());
     Form.UltimoIdComprobante = SucNroLetra.trimmed();
+    return true;
 }
 
 void GrabacionVenta::DeterminaTipoOrigen()
@@ -203,7 +210,7 @@ void GrabacionVenta::DeterminaTipoOrigen()
         AP_TC = QStringLiteral("NP");
 }
 
-void GrabacionVenta::DeterminaIndicadores()
+bool GrabacionVenta::DeterminaIndicadores()
 {
     const QString tc = TC.trimmed();
     const QString caption = Form.pantalla.lblTC.trimmed();
@@ -239,9 +246,10 @@ void GrabacionVenta::DeterminaIndicadores()
         // A type the save does not know would be stored without its stock,
         // book and entry rules.
         MensajeAborto = QStringLiteral("Comprobante inexistente");
-        AbortarGrabacion();
+        return AbortarGrabacion();
     }
     AP_TC = formaCodigo(sesion(), AP_TC.trimmed());
+    return true;
 }
 
 } // namespace ventas

@@ -3,8 +3,8 @@
 // as the sale, with its own entry, its application to the sale and its header
 // row.
 //
-// Error trap: none of its own. A refusal leaves through AbortarGrabacion; an
-// unexpected failure reaches the save's handler.
+// Error trap: none of its own. A refusal leaves through AbortarGrabacion and
+// the step answers false; an unexpected failure reaches the save's handler.
 //
 // The receipt's number is read on the save's connection, and the book
 // statement records the number actually used: when stored entries already
@@ -103,7 +103,7 @@ QString nombraFila(int fila, const QString& codigo)
 
 } // namespace
 
-void GrabacionVenta::GeneraReciboCobranza()
+bool GrabacionVenta::GeneraReciboCobranza()
 {
     Session& s = sesion();
     CorvPrint2::Utiles& util = s.gObjUtil();
@@ -134,30 +134,30 @@ void GrabacionVenta::GeneraReciboCobranza()
     // 3. The receipts' retention and discount accounts.
     QString cuentaRetPerc, cuentaRetIB, cuentaRetGan;
     if (!ast::ObtieneCuentasRetencion(cuentaRetPerc, cuentaRetIB, cuentaRetGan, cuentaDescuentos, true))
-        AbortarGrabacion();   // the operator was told
+        return AbortarGrabacion();   // the operator was told
 
     // 4. Checks.
     const QString tcEquivalente = ast::ObtieneTCEquivalente(tipoRecibo);
     const auto refusa = [&](const QString& mensaje) {
         MensajeAborto = mensaje;
-        AbortarGrabacion();
+        return AbortarGrabacion();
     };
     if (vb::Trim(cuentaDescuentos).isEmpty() && !tot.mTotalDescuentos.isZero())
-        refusa(MsgSinCuentaDescuentos);
+        return refusa(MsgSinCuentaDescuentos);
     if (vb::Trim(cuentaRetPerc).isEmpty())
-        refusa(MsgSinCuentaRetPerc);
+        return refusa(MsgSinCuentaRetPerc);
     if (vb::Trim(cuentaRetIB).isEmpty())
-        refusa(MsgSinCuentaRetIB);
+        return refusa(MsgSinCuentaRetIB);
     if (vb::Trim(cuentaRetGan).isEmpty())
-        refusa(MsgSinCuentaRetGan);
+        return refusa(MsgSinCuentaRetGan);
     if (tcEquivalente.isEmpty())
-        refusa(ast::MsgSinEquivalencia);
+        return refusa(ast::MsgSinEquivalencia);
 
     // 5. The entry's type and series; an unreadable series is no series.
     LineaAsiento.TC = tcEquivalente;
     const QString tipoRegRecibo = ast::ObtieneTipoRegCont(LineaAsiento.TC);
     if (tipoRegRecibo.isEmpty())
-        refusa(ast::MsgSinTipoRegistro);
+        return refusa(ast::MsgSinTipoRegistro);
 
     // 6. The receipt's number.
     QString limpieza;
@@ -168,7 +168,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         QString sucursal, numero;
         if (!ast::Obtener_Nro_Comprobante(tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
                                           s.gUnidadNegocio, &limpieza, &db(), &sinAsiento))
-            AbortarGrabacion();   // no proposal: the operator was told
+            return AbortarGrabacion();   // no proposal: the operator was told
         // A number whose entry is already stored belongs to another receipt:
         // go past the greatest receipt stored under the branch and letter.
         // When the proposal has just been looked up there and no entry held it, the
@@ -204,7 +204,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         if (!ast::ConsultaComprobante(tipoRecibo, QStringLiteral("Ventas"), sucursal,
                                       QString::number(static_cast<qint64>(vb::Val(numero)) + 1), letra, true, libro,
                                       false, false, &db()))
-            AbortarGrabacion();   // the operator was told
+            return AbortarGrabacion();   // the operator was told
         if (!limpieza.isEmpty())
             libro = libro.isEmpty() ? limpieza : limpieza + QStringLiteral("\r\n") + libro;
         Agrega(libro);
@@ -223,7 +223,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         if (D > P + C) {
             const int r = s.msgBox(MsgDebitosSuperan, mb::YesNo | mb::Information, QStringLiteral("Atención!"));
             if (r != mr::Yes)
-                refusa(MsgDebitosRechazado);
+                return refusa(MsgDebitosRechazado);
         }
     }
 
@@ -234,13 +234,13 @@ void GrabacionVenta::GeneraReciboCobranza()
     {
         const QDate& fecha = fechaVenta;
         if (!fecha.isValid()) {
-            refusa(QStringLiteral("La fecha del comprobante (") + fechaCpte
+            return refusa(QStringLiteral("La fecha del comprobante (") + fechaCpte
                    + QStringLiteral(") no es una fecha válida, corríjala y vuelva a grabar"));
         }
         const auto nro = ast::ValidaTCRegistraciones(platform::Variant(fecha.month()),
                                                      platform::Variant(LineaAsiento.Periodo), tipoRegRecibo);
         if (!nro)
-            refusa(ast::MsgSinNumeroAsiento);
+            return refusa(ast::MsgSinNumeroAsiento);
         LineaAsiento.NumeroAsiento = *nro;
         if (LineaAsiento.TipoReg == tipoRegRecibo)
             LineaAsiento.NumeroAsiento += 1;
@@ -268,8 +268,8 @@ void GrabacionVenta::GeneraReciboCobranza()
     LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("D") : QStringLiteral("H");
     LineaAsiento.Importe = tot.mTotalCobrado;
     agregaResumen(QLatin1StringView("Cliente "));
-    if (LineaAsiento.Importe > Currency{})
-        AgregaLineaAsiento();
+    if (LineaAsiento.Importe > Currency{} && !AgregaLineaAsiento())
+        return false;
 
     // 11. One line per payment row.
     LineaAsiento.SucursalCuenta = QStringLiteral("0");
@@ -295,7 +295,7 @@ void GrabacionVenta::GeneraReciboCobranza()
                 if (static_cast<qint64>(vb::Val(MonedaComprobante)) <= 1)
                     Cotiza = Currency::fromRaw(Currency::Scale);
                 else
-                    refusa(nombraFila(i, codigo) + QStringLiteral(" está en la moneda ") + MonedaComprobante
+                    return refusa(nombraFila(i, codigo) + QStringLiteral(" está en la moneda ") + MonedaComprobante
                            + QStringLiteral(" sin cotización, complétela y vuelva a grabar"));
             }
         }
@@ -305,7 +305,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         if (!textoImporteFila.isEmpty()) {
             const auto leido = platform::number::parseCurrency(textoImporteFila);
             if (!leido)
-                refusa(nombraFila(i, codigo) + QStringLiteral(" tiene un importe que no es un número (")
+                return refusa(nombraFila(i, codigo) + QStringLiteral(" tiene un importe que no es un número (")
                        + textoImporteFila + QStringLiteral("), corríjalo y vuelva a grabar"));
             importe = *leido;
         }
@@ -343,7 +343,7 @@ void GrabacionVenta::GeneraReciboCobranza()
         case ClasePago::Efectivo:
             LineaAsiento.Cuenta = cuentaDelCodigo();
             if (LineaAsiento.Cuenta.isEmpty())
-                refusa(MsgSinCuentaEfectivo);
+                return refusa(MsgSinCuentaEfectivo);
             TotalEfectivo += importe;
             if (importe.isNegative())
                 TotalVuelto += importe.abs();
@@ -351,24 +351,24 @@ void GrabacionVenta::GeneraReciboCobranza()
         case ClasePago::Cheque: {
             LineaAsiento.Cuenta = cuentaDelCodigo();
             if (LineaAsiento.Cuenta.isEmpty())
-                refusa(MsgSinCuentaCheques);
+                return refusa(MsgSinCuentaCheques);
             datosBanco();
             LineaAsiento.Clearing = static_cast<std::int16_t>(vb::Val(celda(grilla, i, colClearing)));
             const QString textoVto = celda(grilla, i, colVencimiento);
             const auto vto = platform::dates::toDateTime(textoVto);
             if (!vto)
-                refusa(nombraFila(i, codigo) + QStringLiteral(" tiene un vencimiento que no es una fecha (")
+                return refusa(nombraFila(i, codigo) + QStringLiteral(" tiene un vencimiento que no es una fecha (")
                        + textoVto + QStringLiteral("), corríjalo y vuelva a grabar"));
             LineaAsiento.Vencimiento = vto->date();
             if (LineaAsiento.IdBanco.isEmpty())
-                refusa(MsgSinBanco);
+                return refusa(MsgSinBanco);
             TotalCheques += importe;
             break;
         }
         case ClasePago::Tarjeta:
             LineaAsiento.Cuenta = cuentaDelCodigo();
             if (LineaAsiento.Cuenta.isEmpty())
-                refusa(MsgSinCuentaTarjeta);
+                return refusa(MsgSinCuentaTarjeta);
             LineaAsiento.EsTarjeta = true;
             LineaAsiento.NroSocio = celda(grilla, i, colSocio);
             LineaAsiento.NroCupon = celda(grilla, i, colCupon);
@@ -379,7 +379,7 @@ void GrabacionVenta::GeneraReciboCobranza()
                 LineaAsiento.Cuotas = QStringLiteral("1");
             if (LineaAsiento.NroSocio.isEmpty() || LineaAsiento.NroCupon.isEmpty()
                 || LineaAsiento.Cuotas.isEmpty() || LineaAsiento.Autorizacion.isEmpty())
-                refusa(MsgDatosTarjeta);
+                return refusa(MsgDatosTarjeta);
             TotalTarjetas += importe;
             break;
         case ClasePago::Debito: {
@@ -388,13 +388,13 @@ void GrabacionVenta::GeneraReciboCobranza()
                                 QStringLiteral("CodigoOpcional"))
                     .toText());
             if (LineaAsiento.Cuenta.isEmpty())
-                refusa(MsgSinCuentaCheques);
+                return refusa(MsgSinCuentaCheques);
             datosBanco();
             // Its own due date, or the voucher's: never one left by an earlier row.
             const auto vto = platform::dates::toDateTime(celda(grilla, i, colVencimiento));
             LineaAsiento.Vencimiento = vto ? vto->date() : fechaVenta;
             if (LineaAsiento.IdBanco.isEmpty())
-                refusa(MsgSinBanco);
+                return refusa(MsgSinBanco);
             break;
         }
         case ClasePago::Ninguna:
@@ -415,7 +415,8 @@ void GrabacionVenta::GeneraReciboCobranza()
                     LineaAsiento.DebeHaber = EsNotaCredito ? QStringLiteral("H") : QStringLiteral("D");
                 }
                 agregaResumen(QLatin1StringView("MP "));
-                AgregaLineaAsiento();
+                if (!AgregaLineaAsiento())
+                    return false;
                 escrita = true;
             }
         }
@@ -429,7 +430,7 @@ void GrabacionVenta::GeneraReciboCobranza()
                 motivo = QStringLiteral(" no corresponde a una cuenta de efectivo, cheque, tarjeta o débito");
             else
                 motivo = QStringLiteral(" no tiene una cuenta contable");
-            refusa(nombraFila(i, codigo) + motivo + QStringLiteral(": el importe ") + textoImporte(importe)
+            return refusa(nombraFila(i, codigo) + motivo + QStringLiteral(": el importe ") + textoImporte(importe)
                    + QStringLiteral(" quedaría sin registrar. Corrija los medios de pago y vuelva a grabar"));
         }
     }
@@ -440,8 +441,8 @@ void GrabacionVenta::GeneraReciboCobranza()
     LineaAsiento.Importe = tot.mTotalDescuentos;
     LineaAsiento.IdBanco.clear();
     LineaAsiento.EsTarjeta = false;
-    if (LineaAsiento.Importe > Currency{})
-        AgregaLineaAsiento();
+    if (LineaAsiento.Importe > Currency{} && !AgregaLineaAsiento())
+        return false;
 
     // 13. The receipt applied to the sale.
     {
@@ -463,6 +464,7 @@ void GrabacionVenta::GeneraReciboCobranza()
     SucNroLetra = idVenta;
     SecuenciaRecibo = LineaAsiento.Secuencia;
     NumeroAsientoRecibo = static_cast<std::int32_t>(LineaAsiento.NumeroAsiento);
+    return true;
 }
 
 void GrabacionVenta::GeneraAplicacionRecibo(const ClaveAplicacion& Aplica, const ClaveAplicacion& Origen,

@@ -4,9 +4,9 @@
 // columns, each key split at fixed positions (4 + 8 + 1).
 //
 // Error style: no trap of its own. The stock builder and the action log tell
-// the operator themselves when they fail; the save then stops with nothing
-// written. A key that cannot be split, or a delivery note that cannot be
-// read, stops the save with its own message.
+// the operator themselves when they fail; the step then answers false and the
+// save stops with nothing written. A key that cannot be split, or a delivery
+// note that cannot be read, stops the save with its own message.
 
 #include "sales/save/grabacion_venta.h"
 
@@ -38,7 +38,7 @@ QString literal(const QString& valor) { return QStringLiteral("'") + DB_Dll::SQL
 
 } // namespace
 
-void GrabacionVenta::AgregaAccionCpte()
+bool GrabacionVenta::AgregaAccionCpte()
 {
     // A voucher replacing a stored one of the same key is not new.
     bool esAlta = true;
@@ -46,14 +46,15 @@ void GrabacionVenta::AgregaAccionCpte()
         esAlta = (r->Sucursal + r->Numero + r->Letra).trimmed() != SucNroLetra.trimmed();
     QString sentencia;
     if (!Form.mCmnCptes().ActualizaBuchon(TC, SucNroLetra, Complemento, esAlta, false, true, sentencia, QString()))
-        AbortarGrabacion();
+        return AbortarGrabacion();
     Agrega(sentencia);
+    return true;
 }
 
-void GrabacionVenta::AgregaMovimientosStock()
+bool GrabacionVenta::AgregaMovimientosStock()
 {
     if (!DescargaStock)
-        return;
+        return true;
     CorvPrint2::Utiles& u = sesion().gObjUtil();
     QString deposito = Form.texto(QStringLiteral("iddeposito")).trimmed();
     QString vendedor = u.FormatoCodigo(Form.texto(QStringLiteral("idvendedor")).trimmed(), 4);
@@ -77,34 +78,34 @@ void GrabacionVenta::AgregaMovimientosStock()
                                     vendedor, secuenciaFija, moneda, cotizacion);
     // The builder has told the operator why; its statements are incomplete and must not run.
     if (hayError)
-        AbortarGrabacion();
+        return AbortarGrabacion();
     Agrega(sqlTemp);
+    return true;
 }
 
-void GrabacionVenta::AgregaAplicaciones()
+bool GrabacionVenta::AgregaAplicaciones()
 {
     const QString tc = TC.trimmed();
     const QString ap = AP_TC.trimmed();
     if ((sameText(tc, QStringLiteral("FC")) && esUnoDe(ap, {"RM", "OT", "NP"})) || sameText(tc, QStringLiteral("TKFC"))
-        || sameText(tc, QStringLiteral("TK"))) {
-        AgregaAplicacion();
-    } else if (sameText(tc, QStringLiteral("FP")) && esUnoDe(ap, {"PR", "OT", "NP", "RM"})) {
-        AgregaAplicacion();
-    } else if (esUnoDe(tc, {"FC", "FP", "TK"}) && sameText(ap, QStringLiteral("PR"))) {
-        AgregaAplicacion();
-    } else if (sameText(tc, QStringLiteral("RM")) && sameText(ap, QStringLiteral("NP"))) {
-        AgregaAplicacion();
-    } else if (sameText(tc, QStringLiteral("NC")) && sameText(ap, QStringLiteral("FC"))) {
-        AgregaAplicacion();
-    } else if (sameText(tc, QStringLiteral("RM")) && sameText(ap, QStringLiteral("RM"))) {
-        // A delivery note on a delivery note only returns goods lent on loan.
-        if (Form.mDevolucionEnComodato)
-            AgregaAplicacion();
-    } else if (sameText(ap, QStringLiteral("RMS"))) {
-        GeneraAplicacionRemitos();
-    } else if (Form.EsCpteGenerado) {
-        AgregaAplicacionInversa();
-    }
+        || sameText(tc, QStringLiteral("TK")))
+        return AgregaAplicacion();
+    if (sameText(tc, QStringLiteral("FP")) && esUnoDe(ap, {"PR", "OT", "NP", "RM"}))
+        return AgregaAplicacion();
+    if (esUnoDe(tc, {"FC", "FP", "TK"}) && sameText(ap, QStringLiteral("PR")))
+        return AgregaAplicacion();
+    if (sameText(tc, QStringLiteral("RM")) && sameText(ap, QStringLiteral("NP")))
+        return AgregaAplicacion();
+    if (sameText(tc, QStringLiteral("NC")) && sameText(ap, QStringLiteral("FC")))
+        return AgregaAplicacion();
+    // A delivery note on a delivery note only returns goods lent on loan.
+    if (sameText(tc, QStringLiteral("RM")) && sameText(ap, QStringLiteral("RM")))
+        return !Form.mDevolucionEnComodato || AgregaAplicacion();
+    if (sameText(ap, QStringLiteral("RMS")))
+        return GeneraAplicacionRemitos();
+    if (Form.EsCpteGenerado)
+        return AgregaAplicacionInversa();
+    return true;
 }
 
 namespace {
@@ -134,42 +135,46 @@ QString filaAplicacion(CorvPrint2::Utiles& u, const QString& cuenta, const QStri
 
 } // namespace
 
-// Stops the save when a voucher key is not point of sale, number and letter.
-static void exigeClave(GrabacionVenta& g, const QString& clave, const QString& quien)
+// Stops the save (false) when a voucher key is not point of sale, number and letter.
+static bool exigeClave(GrabacionVenta& g, const QString& clave, const QString& quien)
 {
     bool valida = clave.size() == kLargoClave && clave.at(kLargoClave - 1).isLetterOrNumber();
     for (int i = 0; valida && i < kLargoClave - 1; ++i)
         valida = clave.at(i).isDigit();
     if (valida)
-        return;
+        return true;
     g.MensajeAborto = QStringLiteral("La clave del comprobante ") + quien + QStringLiteral(" (\"") + clave
                       + QStringLiteral("\") no tiene sucursal de 4 dígitos, número de 8 y letra; "
                                        "no se puede registrar la aplicación.");
-    g.AbortarGrabacion();
+    return g.AbortarGrabacion();
 }
 
 namespace {
 
-// The origin type of an application, empty when either side has none; both keys checked.
-QString origenAplicacion(GrabacionVenta& g)
+// The origin type of an application into Origen, empty when either side has
+// none; both keys checked. False: a key refused and the save stops.
+bool origenAplicacion(GrabacionVenta& g, QString& Origen)
 {
-    const QString origen = g.Form.pantalla.lblTC.trimmed();
-    if (g.TC.trimmed() == QStringLiteral("...") || origen == QStringLiteral("..."))
-        return {};
-    exigeClave(g, g.SucNroLetra, QStringLiteral("a grabar"));
-    exigeClave(g, g.AP_SucNroLetra, QStringLiteral("de origen"));
-    return origen;
+    Origen = g.Form.pantalla.lblTC.trimmed();
+    if (g.TC.trimmed() == QStringLiteral("...") || Origen == QStringLiteral("...")) {
+        Origen.clear();
+        return true;
+    }
+    return exigeClave(g, g.SucNroLetra, QStringLiteral("a grabar"))
+           && exigeClave(g, g.AP_SucNroLetra, QStringLiteral("de origen"));
 }
 
 Currency netoSinIVA(const clsTotales& t) { return t.mServiciosSinIVA + t.mRepuestosSinIVA + t.mOtrosSinIVA; }
 
 } // namespace
 
-void GrabacionVenta::AgregaAplicacion()
+bool GrabacionVenta::AgregaAplicacion()
 {
-    const QString origen = origenAplicacion(*this);
+    QString origen;
+    if (!origenAplicacion(*this, origen))
+        return false;
     if (origen.isEmpty())
-        return;
+        return true;
     const clsTotales& t = Form.totales();
     Currency importe = netoSinIVA(t);
     // A credit note cancels its invoice with VAT included.
@@ -177,19 +182,23 @@ void GrabacionVenta::AgregaAplicacion()
         importe = t.mTotal;
     Agrega(filaAplicacion(sesion().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), TC,
                           SucNroLetra, origen, AP_SucNroLetra, importe));
+    return true;
 }
 
-void GrabacionVenta::AgregaAplicacionInversa()
+bool GrabacionVenta::AgregaAplicacionInversa()
 {
-    const QString origen = origenAplicacion(*this);
+    QString origen;
+    if (!origenAplicacion(*this, origen))
+        return false;
     if (origen.isEmpty())
-        return;
+        return true;
     const Currency importe = netoSinIVA(Form.totales());
     Agrega(filaAplicacion(sesion().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), origen,
                           AP_SucNroLetra, TC, SucNroLetra, importe));
+    return true;
 }
 
-void GrabacionVenta::GeneraAplicacionRemitos()
+bool GrabacionVenta::GeneraAplicacionRemitos()
 {
     Session& s = sesion();
     CorvPrint2::Utiles& u = s.gObjUtil();
@@ -205,8 +214,9 @@ void GrabacionVenta::GeneraAplicacionRemitos()
             const QString remito = lista.mid(p, kLargoClave);
             if (remito.trimmed().isEmpty())
                 continue;
-            exigeClave(*this, SucNroLetra, QStringLiteral("a grabar"));
-            exigeClave(*this, remito, QStringLiteral("del remito"));
+            if (!exigeClave(*this, SucNroLetra, QStringLiteral("a grabar"))
+                || !exigeClave(*this, remito, QStringLiteral("del remito")))
+                return false;
             const platform::Variant leido = base.DatosTabla(QStringLiteral("V_MV_CPTE"), remito,
                                                              QStringLiteral("IMPORTE"), QStringLiteral("IDCOMPROBANTE"),
                                                              8, QStringLiteral("TC='RM'"), true, false);
@@ -215,11 +225,12 @@ void GrabacionVenta::GeneraAplicacionRemitos()
             if (importe.trimmed().isEmpty()) {
                 MensajeAborto = QStringLiteral("No se encontró el remito ") + remito
                                 + QStringLiteral(" que la factura aplica; no se puede registrar la aplicación.");
-                AbortarGrabacion();
+                return AbortarGrabacion();
             }
             Agrega(filaAplicacion(u, cuenta, TC, SucNroLetra, QStringLiteral("RM"), remito, u.ValorMoneda(importe)));
         }
     }
+    return true;
 }
 
 } // namespace ventas

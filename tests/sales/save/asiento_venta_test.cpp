@@ -31,7 +31,7 @@ protected:
     void esperaDetencion(const QString& texto)
     {
         dialogos().expectMsgBox(testsupport::contains(texto), mr::OK, QStringLiteral("Atención!!!"));
-        EXPECT_THROW(g->GeneraAsientoVenta(), ventas::GrabacionAbortada);
+        EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Abortado);
         EXPECT_TRUE(cv.mHayError);
         dialogos().verify();
     }
@@ -40,7 +40,7 @@ protected:
 TEST_F(AsientoVenta, UnaFacturaDe121DebitaAlClienteYAcreditaIvaYVentas)
 {
     factura121();
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
 
     EXPECT_EQ(asiento(), (QStringList{"1103010|D|121", "2104001|H|21", "4101001|H|100"}));
@@ -67,7 +67,7 @@ TEST_F(AsientoVenta, UnaNotaDeCreditoLlevaLasMismasFilasDelOtroLado)
 {
     tipo("NC");
     factura121();
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(), (QStringList{"1103010|H|121", "2104001|D|21", "4101001|D|100"}));
 }
@@ -77,7 +77,7 @@ TEST_F(AsientoVenta, LaFacturaPorCuentaYOrdenSeAsientaDelLadoDeLaNotaDeCredito)
     cv.CmbTCListIndex = 3;
     cv.mCuentaYOrden = true;
     factura121();
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     // The purchase-side VAT account of the shop's tax accounts.
     EXPECT_EQ(asiento(), (QStringList{"1103010|H|121", "1104001|D|21", "4101001|D|100"}));
@@ -90,7 +90,7 @@ TEST_F(AsientoVenta, LaCondicion2AgregaLaSobretasaDespuesDelIva)
     tot().mImporteIVA = pesos("21");
     tot().mImporteIVARec = pesos("10.5");
     tot().mRepuestosSinIVA = pesos("100");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(), (QStringList{"1103010|D|131.5", "2104001|H|21", "2104002|H|10.5", "4101001|H|100"}));
 }
@@ -101,7 +101,7 @@ TEST_F(AsientoVenta, LaFacturaDeAnticipoAplicadaSeDebitaConElMotivoDelAnticipo)
     tot().mImporteIVA = pesos("21");
     tot().mRepuestosSinIVA = pesos("300");
     tot().mImporteFCAnticipo = pesos("200");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(QStringLiteral(", IdMotivo")),
               (QStringList{"1103010|D|121|   1", "2105001|D|200|   2", "2104001|H|21|   1", "4101001|H|300|   1"}));
@@ -119,7 +119,7 @@ TEST_F(AsientoVenta, CadaDescuentoVaASuCuentaYLosSinCuentaPropiaALaGeneral)
     tot().mImporteDescuento1 = pesos("5");
     tot().mImporteDescuento2 = pesos("8");
     tot().mImporteDescuento3 = pesos("5");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(), (QStringList{"1103010|D|93", "2104001|H|21", "4101001|H|100", "5101001|D|10", "5101001|D|5",
                                       "5101002|D|8", "5101001|D|5"}));
@@ -134,7 +134,7 @@ TEST_F(AsientoVenta, ImpuestosInternosYPercepcionesSeAcreditan)
     tot().mImpuestoInterno = pesos("7");
     tot().mPercepcionIBrutos = pesos("3");
     tot().mPercepcionIVA = pesos("5");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(), (QStringList{"1103010|D|136", "2104001|H|21", "4101001|H|100", "2104005|H|7", "2104004|H|3",
                                       "2104003|H|5"}));
@@ -158,7 +158,7 @@ TEST_F(AsientoVenta, UnaDiferenciaDeRedondeoSeCierraEnLaCuentaDeRedondeo)
             tot().mTotal = pesos("100");
             tot().mRepuestosSinIVA = pesos("100.0003");
         }
-        g->GeneraAsientoVenta();
+        EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
         ASSERT_TRUE(ejecutaLote());
         const QStringList filas = asiento();
         ASSERT_EQ(filas.size(), 3);
@@ -177,7 +177,7 @@ TEST_F(AsientoVenta, SinCuentaDeRedondeoNiDeDescuentosLaDiferenciaChicaQuedaSinF
     condicion("4");
     tot().mRepuestosSinIVA = pesos("100");
     tot().mTotal = pesos("100.05");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     ASSERT_TRUE(ejecutaLote());
     EXPECT_EQ(asiento(), (QStringList{"1103010|D|100.05", "4101001|H|100"}));
     EXPECT_TRUE(g->ResumenAsiento.endsWith(QStringLiteral("Ajuste por Redondeo ()  DebeHaber = H  Importe  0.05\r")));
@@ -208,7 +208,7 @@ TEST_P(BrechaAsiento, SoloUnaDiferenciaDeRedondeoSeCierraConUnaLinea)
     tot().mRepuestosSinIVA = pesos("100");
     b.prepara(*this);
     if (!b.detiene) {
-        g->GeneraAsientoVenta();
+        EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
         ASSERT_TRUE(ejecutaLote());
         EXPECT_EQ(g->TotalDebe, g->TotalHaber);
         EXPECT_TRUE(mensajes().isEmpty());
@@ -282,7 +282,7 @@ TEST_F(AsientoVenta, UnComprobanteYaAsentadoNoSeAsientaDosVeces)
     g->LineaAsiento.IdBanco = QStringLiteral("   7");
     g->LineaAsiento.EsTarjeta = true;
     g->LineaAsiento.NroSocio = QStringLiteral("4509");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     EXPECT_FALSE(cv.mHayError);
     EXPECT_EQ(g->LineaAsiento.Secuencia, 3);
     ASSERT_TRUE(ejecutaLote());
@@ -290,6 +290,24 @@ TEST_F(AsientoVenta, UnComprobanteYaAsentadoNoSeAsientaDosVeces)
     EXPECT_EQ(filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion, COALESCE(IdBanco, '-'), COALESCE(TJ_NroSocio, '-') "
                                    "FROM MV_ASIENTOS WHERE MES_OPERATIVO = 12")),
               QStringList{QStringLiteral("   1|1|-|-")});
+}
+
+// The entry found is another voucher's when another till stored a voucher under
+// this key first: the step then tells nothing and answers so, for the save to
+// ask the command for a new number instead of calling the voucher loaded.
+TEST_F(AsientoVenta, ElAsientoDeOtroComprobanteConEsteNumeroPideNumeroNuevoSinMensaje)
+{
+    factura121();
+    ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
+                           "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, Importe, [DEBE-HABER]) VALUES "
+                           "('FC', '0001', '00000001', 'A', 1, 125, 3, 2026, 'VENTAS', '1103010', 50, 'D')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) "
+                           "VALUES ('FC', '000100000001A', 0, 0)"));
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::NumeroAjeno);
+    EXPECT_TRUE(mensajes().isEmpty());
+    EXPECT_TRUE(g->MensajeAborto.isEmpty());
+    EXPECT_EQ(g->LineaAsiento.Secuencia, 0);
+    EXPECT_TRUE(g->LineasAsiento.empty());
 }
 
 // Set-up the entry cannot do without: the step stops with the configuration's message.
@@ -353,14 +371,14 @@ TEST_F(AsientoVenta, SinCuentasDeEntradaParaElMotivoSeDetieneSinEscribirLineas)
     ejecuta(QStringLiteral("DELETE FROM V_TA_INPUT_VENTAS WHERE IDMOTIVOVTA = '   1' AND CONDIVA = '   1'"));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("No se han informado cuentas para este Motivo")), mr::OK);
     dialogos().expectMsgBox(testsupport::contains(QString()), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g->GeneraAsientoVenta(), ventas::GrabacionAbortada);
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Abortado);
     EXPECT_EQ(g->LineaAsiento.Secuencia, 0);
 }
 
 TEST_F(AsientoVenta, ElCostoDeLaMercaderiaEsUnElementoDelLoteAunqueVacio)
 {
     factura121();
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     // The three rows, then the (empty) cost-of-goods element, then the open slot.
     ASSERT_EQ(g->ListaDeSentencias.size(), 5u);
     EXPECT_TRUE(g->ListaDeSentencias[3].isEmpty());
@@ -377,7 +395,7 @@ TEST_F(AsientoVenta, EnOtraMonedaTodasLasFilasSeConviertenTambienLaDeRedondeo)
     condicion("4");
     tot().mRepuestosSinIVA = pesos("100");
     tot().mTotal = pesos("100.0002");
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     // The conversion is the last element, after the rounding row.
     ASSERT_GE(g->ListaDeSentencias.size(), 2u);
     EXPECT_TRUE(g->ListaDeSentencias[g->ListaDeSentencias.size() - 2].startsWith(
@@ -395,7 +413,7 @@ TEST_F(AsientoVenta, EnLaMonedaLocalNoHayConversion)
     sesion->configuracion().gUsaMultilesMonedas = true;
     cv.CmbMonedaListIndex = 0;
     factura121();
-    g->GeneraAsientoVenta();
+    EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
     for (const QString& s : g->ListaDeSentencias)
         EXPECT_FALSE(s.contains(QStringLiteral("update mv_asientos"), Qt::CaseInsensitive));
     QString sql = QStringLiteral("sin tocar");

@@ -73,7 +73,7 @@ protected:
     // The list as "account=amount", blanks of the account shown in brackets.
     QStringList lista()
     {
-        g->ArmaCuentasDeVenta();
+        EXPECT_TRUE(g->ArmaCuentasDeVenta());
         QStringList r;
         for (const ventas::CuentaDeVenta& c : g->CuentasDeVenta)
             r << QStringLiteral("[") + c.Cuenta + QStringLiteral("]=") + c.Importe.toString();
@@ -243,7 +243,7 @@ TEST_F(CuentasVenta, NoAccountFromAnySourceStopsTheSaveWithItsMessage)
         .expectMsgBox(ventas::MsgSinCuentasDeVenta, comuntest::mr::OK, QStringLiteral("Aviso al Operador!!!"),
                       comuntest::mb::Critical)
         .expectMsgBox(testsupport::TextMatcher::any(), comuntest::mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g->ArmaCuentasDeVenta(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g->ArmaCuentasDeVenta());
     EXPECT_TRUE(cv.mHayError);
     EXPECT_TRUE(dialogos().allConsumed());
 }
@@ -252,7 +252,7 @@ TEST_F(CuentasVenta, AnArticleLineWithAnAccountButNoQuantityIsAnErrorNotAZero)
 {
     netos("0", "100", "0");
     articulo(QStringLiteral("A1"), QString(), QStringLiteral("100"), QStringLiteral("VTA1"));
-    EXPECT_THROW(g->ArmaCuentasDeVenta(), platform::VbError);
+    EXPECT_THROW((void)g->ArmaCuentasDeVenta(), platform::VbError);
 }
 
 TEST_F(CuentasVenta, TheSearchComparesTheTrimmedKeyWithoutRegardToCase)

@@ -206,6 +206,41 @@ TEST_F(DespuesFiscal, SinCuentaDeRedondeoElAjusteSeRechazaYElAsientoQuedaComoSeG
     EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), totalMostrado);
 }
 
+// The entry written again to the printer's amounts refuses (its VAT account is
+// gone meanwhile): the operator is told, the save ends there and the voucher
+// stays as it was committed, its entry and receipt whole.
+TEST_F(DespuesFiscal, UnAsientoQueNoSePuedeReescribirDejaElComprobanteComoSeGuardo)
+{
+    ASSERT_NO_FATAL_FAILURE(vende());
+    const QString id = clave();
+    impresora(false, QStringLiteral("AJUSTARIMPORTES"), Currency::fromRaw(100));
+    antesDelAjuste = [this] { ejecuta(QStringLiteral("DELETE FROM MA_CUENTAS WHERE CODIGO = '2104001'")); };
+    // The save's own outcome, as it ends.
+    bool hayError = false;
+    const auto anota = venta->alTerminarGrabacion;
+    venta->alTerminarGrabacion = [&, anota](ventas::GrabacionVenta& g) {
+        anota(g);
+        hayError = g.Form.mHayError;
+    };
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral(
+                                        "No existe la cuenta 2104001 Informada en la Configuracion de IVA")),
+                                    platform::ui::mr::OK, QStringLiteral("Atención!!!"));
+    venta->graba();
+    services.scripted->verify();
+    EXPECT_EQ(impresiones, 1);
+    EXPECT_FALSE(ajusteFiscal);
+    EXPECT_FALSE(fallaFiscal);
+    EXPECT_TRUE(hayError);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 1);
+    EXPECT_EQ(suma(asiento("FC", id, "D")), suma(asiento("FC", id, "H")));
+    EXPECT_EQ(suma(asiento("FC", id, "D") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal
+                   + QStringLiteral("'")),
+              totalMostrado);
+    EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), totalMostrado);
+    EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), suma(asiento("CBCT", idRecibo, "H")));
+}
+
 TEST_F(DespuesFiscal, SinCompraCuentaRedondeoElRedondeoVaADescuentosOtorgados)
 {
     ASSERT_NO_FATAL_FAILURE(vende());

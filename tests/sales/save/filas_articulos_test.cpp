@@ -73,7 +73,7 @@ protected:
     // The step, then the batch run in one transaction as the save runs it.
     void agregaYCorre()
     {
-        g.AgregaLineasArticulos();
+        EXPECT_TRUE(g.AgregaLineasArticulos());
         ASSERT_TRUE(g.ListaDeSentencias.back().isEmpty());
         corre();
     }
@@ -137,7 +137,7 @@ TEST_F(FilasArticulos, LinesWithoutAnArticleCodeAreNoRowsAndThePositionIsTheGrid
 
     g.ListaDeSentencias.assign(1, QString());
     cv.MSFlexGrid2.setRows(1);
-    g.AgregaLineasArticulos();
+    EXPECT_TRUE(g.AgregaLineasArticulos());
     EXPECT_EQ(sentencias(), QString());
 }
 
@@ -146,7 +146,7 @@ TEST_F(FilasArticulos, ABlankCodeThatCarriesAnAmountStopsTheSaveNamingTheLine)
     linea(QStringLiteral("B2"), QStringLiteral("1"), QStringLiteral("10"));
     linea(QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("10"));
     dialogos().expectMsgBox(contains(QStringLiteral("línea 2")), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g.AgregaLineasArticulos(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g.AgregaLineasArticulos());
     EXPECT_TRUE(cv.mHayError);
     dialogos().verify();
 }
@@ -201,7 +201,7 @@ TEST_F(FilasArticulos, LotsThatDoNotFitTheRowStopTheSaveInsteadOfBeingCut)
     pon(f, C::NroLote, lotes);
     pon(f, C::NroSerie, cantidades);
     dialogos().expectMsgBox(contains(QStringLiteral("línea 2")), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g.AgregaLineasArticulos(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g.AgregaLineasArticulos());
     EXPECT_TRUE(cv.mHayError);
     dialogos().verify();
 }
@@ -213,7 +213,7 @@ TEST_F(FilasArticulos, OptionalColumnsAppearOnlyWhenTheirConditionHolds)
     pon(conOrigen, C::IdOrigen, QStringLiteral("7"));
     pon(sinOrigen, C::TasaIvaRec, QStringLiteral("10.5"));
     pon(conOrigen, C::TasaIvaRec, QStringLiteral("10.5"));
-    g.AgregaLineasArticulos();
+    EXPECT_TRUE(g.AgregaLineasArticulos());
     const QString texto = sentencias();
     EXPECT_EQ(texto.count(QStringLiteral("IdOrigen")), 1);
     EXPECT_EQ(texto.count(QStringLiteral("AlicIVARec")), 0);
@@ -306,7 +306,7 @@ TEST_F(FilasArticulos, ALoanReturnStoresTheQuantityNegativeAndTheTotalPositive)
     cv.MSFlexGrid2.setRows(1);
     linea(QStringLiteral("A1"), QStringLiteral("tres"), QStringLiteral("10"));
     try {
-        g.AgregaLineasArticulos();
+        EXPECT_TRUE(g.AgregaLineasArticulos());
         FAIL() << "a quantity that is no number must not be stored";
     } catch (const platform::VbError& e) {
         EXPECT_EQ(e.Number(), platform::vberr::TypeMismatch);
@@ -351,7 +351,7 @@ TEST_F(FilasArticulos, InvoicingAPreparedOrderZeroesWhatIsLeftToInvoiceOfEachArt
 
     // Without the switch the order keeps its pending quantities.
     configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("NO"));
-    g.AgregaLineasArticulos();
+    EXPECT_TRUE(g.AgregaLineasArticulos());
     EXPECT_FALSE(sentencias().contains(QStringLiteral("CANTIDADAFACTURAR=0")));
 
     configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("si"));

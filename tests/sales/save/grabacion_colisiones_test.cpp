@@ -148,5 +148,52 @@ TEST_F(Colisiones, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumer
     services.scripted->verify();
 }
 
+// On an engine whose save does not hold the database while composing, another
+// till stores this invoice's number, its entry with it, before the entry is
+// composed: the save ends with nothing stored, shown or left open and asks for
+// a new number instead of calling the voucher already loaded; the command then
+// saves it under the next number.
+TEST_F(Colisiones, ElNumeroPropioAsentadoAntesDeComponerPideRenumerarSinMensaje)
+{
+    ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
+    const QString propia = clave();
+    int corridas = 0;
+    venta->preparaGrabacion = [&](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+        g.TransaccionAlComponer = false;
+        if (++corridas > 1)
+            return;
+        sqliteDirecto(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '")
+                      + propia + QStringLiteral("', 0, 0)"));
+        sqliteDirecto(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, PERIODO, MES_OPERATIVO, "
+                                     "TIPO_REG, [NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES "
+                                     "('FC', '")
+                      + propia.left(4) + QStringLiteral("', '") + propia.mid(4, 8) + QStringLiteral("', '")
+                      + propia.right(1) + QStringLiteral("', 2026, 12, 'OTRA', 990, 1, '1101001', 'D', 1)"));
+    };
+    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+        if (corridas > 1)
+            return;
+        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        EXPECT_TRUE(cv.mHayError);
+        EXPECT_TRUE(cv.Renumerar);
+        EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(propia)), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
+    };
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("El numero asignado es: ")),
+                                    platform::ui::mr::OK);
+    const ventas::Resultado grabada = venta->graba();
+    ASSERT_TRUE(grabada) << vistos();
+    EXPECT_EQ(corridas, 2);
+    EXPECT_FALSE(venta->comprobante().Renumerar);
+    const QString nueva = venta->ultimoComprobante();
+    EXPECT_NE(nueva, propia);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(nueva)), 1);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
+    services.scripted->verify();
+}
+
 } // namespace
 } // namespace ventatest

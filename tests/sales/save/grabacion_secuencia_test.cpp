@@ -166,12 +166,8 @@ TEST_P(BalanceDemo, ElAsientoBalanceaHastaVeinteCentavos)
         dialogos().expectMsgBox(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!") + CR
                                     + CR + QStringLiteral("4101 H 100"),
                                 mr::OK, QStringLiteral("Atención!!!"), mb::Critical);
-    bool detuvo = false;
-    try {
-        g.VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
-    } catch (const ventas::GrabacionAbortada&) {
-        detuvo = true;
-    }
+    const bool detuvo =
+        !g.VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
     EXPECT_EQ(detuvo, c.detiene);
     EXPECT_EQ(cv.mHayError, c.detiene);
     dialogos().verify();

@@ -344,7 +344,7 @@ TEST_F(LineaAsientoFila, AVoucherTypeMissingFromTheBooksStopsTheSaveInsteadOfGue
         .expectMsgBox(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de comprobantes"),
                       comuntest::mr::OK)
         .expectMsgBox(testsupport::TextMatcher::any(), comuntest::mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(linea(QStringLiteral("1101"), pesos("1"), QStringLiteral("D")), ventas::GrabacionAbortada);
+    EXPECT_FALSE(linea(QStringLiteral("1101"), pesos("1"), QStringLiteral("D")));
     EXPECT_TRUE(cv.mHayError);
     EXPECT_TRUE(sentencias().isEmpty());
     EXPECT_TRUE(dialogos().allConsumed());

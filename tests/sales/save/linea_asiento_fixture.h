@@ -75,12 +75,13 @@ protected:
         L.TipoReg = QStringLiteral("VTA");
     }
 
-    void linea(const QString& cuenta, const Currency& importe, const QString& dh)
+    // False: the row refused and the save stops.
+    bool linea(const QString& cuenta, const Currency& importe, const QString& dh)
     {
         g->LineaAsiento.Cuenta = cuenta;
         g->LineaAsiento.Importe = importe;
         g->LineaAsiento.DebeHaber = dh;
-        g->AgregaLineaAsiento();
+        return g->AgregaLineaAsiento();
     }
 
     // The batch as the save runs it: every entry that holds text.

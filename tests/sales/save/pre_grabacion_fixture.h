@@ -48,16 +48,8 @@ protected:
 
     // Runs one opening step (or all of them) as the save would: true when it
     // went on, false when it ended the save.
-    bool corre(const std::function<void(ventas::GrabacionVenta&)>& paso)
-    {
-        try {
-            paso(g);
-            return true;
-        } catch (const ventas::GrabacionAbortada&) {
-            return false;
-        }
-    }
-    bool pasosPrevios() { return corre([](ventas::GrabacionVenta& x) { x.PasosPrevios(); }); }
+    bool corre(const std::function<bool(ventas::GrabacionVenta&)>& paso) { return paso(g); }
+    bool pasosPrevios() { return corre([](ventas::GrabacionVenta& x) { return x.PasosPrevios(); }); }
 
     // The stop box of the save with its message.
     void esperaAborto(const QString& texto)

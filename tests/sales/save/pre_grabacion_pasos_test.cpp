@@ -135,13 +135,7 @@ TEST_F(CreditoAlGrabar, PasswordSwitchOrTypesWithoutCreditCheckAskNothing)
         SCOPED_TRACE(tipo);
         ventas::GrabacionVenta otra(cv);
         elige(QString::fromLatin1(tipo));
-        bool sigue = true;
-        try {
-            otra.PasosPrevios();
-        } catch (const ventas::GrabacionAbortada&) {
-            sigue = false;
-        }
-        EXPECT_TRUE(sigue);
+        EXPECT_TRUE(otra.PasosPrevios());
     }
     EXPECT_TRUE(dialogos().shown().empty());
     EXPECT_FALSE(cv.mHayError);
@@ -207,7 +201,7 @@ TEST_F(PreGrabacion, DueDateThatIsNoDateBecomesTheVoucherDate)
 
     ventas::GrabacionVenta otra(cv);
     cv.pantalla.lblDescVencimiento = QStringLiteral("20/07/2026");
-    otra.PasosPrevios();
+    EXPECT_TRUE(otra.PasosPrevios());
     EXPECT_EQ(cv.pantalla.lblDescVencimiento, QStringLiteral("20/07/2026"));
 }
 
@@ -348,7 +342,7 @@ TEST_F(PreGrabacion, InvoiceOfADeliveryNoteInARoundWritesNoStock)
 
     ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET IdReparto = 4"));
     ventas::GrabacionVenta otra(cv);
-    otra.PasosPrevios();
+    EXPECT_TRUE(otra.PasosPrevios());
     EXPECT_TRUE(otra.DescargaStock);
 }
 

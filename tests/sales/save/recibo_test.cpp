@@ -129,12 +129,7 @@ protected:
         g.MonedaComprobante = QStringLiteral("   1");
         g.Cotiza = pesos(1);
         g.SucNroLetra = QStringLiteral("000100000005") + cv.texto(QStringLiteral("LETRA"));
-        try {
-            g.GeneraReciboCobranza();
-        } catch (const ventas::GrabacionAbortada&) {
-            return false;
-        }
-        return true;
+        return g.GeneraReciboCobranza();
     }
 
     // The batch in one transaction, as the save sends it; committed or rolled back.

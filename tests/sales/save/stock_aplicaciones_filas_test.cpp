@@ -52,7 +52,7 @@ protected:
     {
         g.ListaDeSentencias.assign(1, QString());
         ejecuta(QStringLiteral("DELETE FROM MV_APLICACION"));
-        g.AgregaAplicaciones();
+        EXPECT_TRUE(g.AgregaAplicaciones());
         EXPECT_TRUE(g.ListaDeSentencias.back().isEmpty());
         QString texto = QStringLiteral("BEGIN TRANSACTION");
         for (const QString& s : g.ListaDeSentencias)
@@ -127,7 +127,7 @@ TEST_F(Aplicaciones, AKeyThatIsNotPointOfSaleNumberAndLetterStopsTheSave)
     tipos(QStringLiteral("FC"), QStringLiteral("RM"));
     g.AP_SucNroLetra = QStringLiteral("0001000045R");
     dialogos().expectMsgBox(contains(QStringLiteral("0001000045R")), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g.AgregaAplicaciones(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g.AgregaAplicaciones());
     EXPECT_TRUE(cv.mHayError);
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
     dialogos().verify();
@@ -150,14 +150,14 @@ TEST_F(Aplicaciones, AnInvoiceOfSeveralDeliveryNotesAppliesEachForItsStoredAmoun
     cv.MSFlexGrid3.setTextMatrix(2, ColOtros::Detalle, QStringLiteral("000100000001R;000100000009R"));
     g.ListaDeSentencias.assign(1, QString());
     dialogos().expectMsgBox(contains(QStringLiteral("000100000009R")), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g.AgregaAplicaciones(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g.AgregaAplicaciones());
     dialogos().verify();
 
     // A key one character short shifts every key after it: nothing is applied.
     cv.MSFlexGrid3.setTextMatrix(2, ColOtros::Detalle, QStringLiteral("00010000001R;000100000002R"));
     g.ListaDeSentencias.assign(1, QString());
     dialogos().expectMsgBox(contains(QStringLiteral("00010000001R;")), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g.AgregaAplicaciones(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g.AgregaAplicaciones());
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
     dialogos().verify();
 }
@@ -174,7 +174,7 @@ TEST_F(Aplicaciones, TheActionRowIsANewVoucherUnlessItReplacesTheStoredOne)
     const auto accion = [&] {
         g.ListaDeSentencias.assign(1, QString());
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
-        g.AgregaAccionCpte();
+        EXPECT_TRUE(g.AgregaAccionCpte());
         EXPECT_EQ(g.ListaDeSentencias.size(), 2u);
         ejecuta(QStringLiteral("BEGIN TRANSACTION\r") + g.ListaDeSentencias.front() + QStringLiteral("\rCOMMIT TRANSACTION"));
         return filas(QStringLiteral("SELECT TC, IdComprobante, IdComplemento, Tipo_accion FROM V_MV_CPTEACCIONES"));

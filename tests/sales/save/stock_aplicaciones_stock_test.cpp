@@ -70,7 +70,7 @@ TEST_F(StockPorLaVenta, TheLinesLeaveTheWarehouseOncePerLineLotAndSerial)
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("IDDEPOSITO"), QString())) << vistos();
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("IdVendedor"), QStringLiteral("7"))) << vistos();
     const QString deposito = sesion->gObjUtil().FormatoCodigo(ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed(), 4);
-    g.AgregaMovimientosStock();
+    EXPECT_TRUE(g.AgregaMovimientosStock());
     ASSERT_FALSE(cv.mHayError) << vistos();
     // One entry, however many statements it holds.
     ASSERT_EQ(g.ListaDeSentencias.size(), 2u);
@@ -103,7 +103,7 @@ TEST_F(StockPorLaVenta, AVoucherThatMovesNoStockAddsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     g.DescargaStock = false;
-    g.AgregaMovimientosStock();
+    EXPECT_TRUE(g.AgregaMovimientosStock());
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
 }
 
@@ -116,7 +116,7 @@ TEST_F(StockPorLaVenta, AStockBuilderThatFailsStopsTheSave)
                                     QStringLiteral("Atencion!"));
     // The save's own exit follows with nothing more to say.
     services.scripted->expectMsgBox(QString(), mr::OK, QStringLiteral("Atención!!!"));
-    EXPECT_THROW(g.AgregaMovimientosStock(), ventas::GrabacionAbortada);
+    EXPECT_FALSE(g.AgregaMovimientosStock());
     EXPECT_TRUE(cv.mHayError);
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
     services.scripted->verify();
@@ -133,11 +133,11 @@ TEST_F(StockPorLaVenta, ADeliveryNoteFromAnOrderStoresEveryRowOfItsStepsInOneBat
     g.AP_TC = QStringLiteral("NP");
     g.AP_SucNroLetra = pedido;
 
-    g.AgregaLineasArticulos();
+    EXPECT_TRUE(g.AgregaLineasArticulos());
     g.AgregaLineasOtrosConceptos();
-    g.AgregaAccionCpte();
-    g.AgregaMovimientosStock();
-    g.AgregaAplicaciones();
+    EXPECT_TRUE(g.AgregaAccionCpte());
+    EXPECT_TRUE(g.AgregaMovimientosStock());
+    EXPECT_TRUE(g.AgregaAplicaciones());
     ASSERT_FALSE(cv.mHayError) << vistos();
     const QString donde = QStringLiteral(" WHERE TC = 'RM' AND IDCOMPROBANTE = '") + clave() + QStringLiteral("'");
     for (const char* tabla : {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "MV_APLICACION"})
