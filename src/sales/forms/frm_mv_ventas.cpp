@@ -33,8 +33,12 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     setObjectName(QStringLiteral("FrmMvVentas"));
     setWindowTitle(QStringLiteral("Ventas"));
 
+    // The print toolbar's switches are read by the save and set by the type
+    // list and the menu; the bar itself is never shown.
     TbarImp = addToolBar(QStringLiteral("TbarImp"));
     TbarImp->setObjectName(QStringLiteral("TbarImp"));
+    TbarImp->setVisible(false);
+    TbarImp->toggleViewAction()->setVisible(false);
     CmdCambioUsuario = TbarImp->addAction(QStringLiteral("Cambiar usuario"));
     CmdCambioUsuario->setObjectName(QStringLiteral("CambioUsuario"));
     connect(CmdCambioUsuario, &QAction::triggered, this, [this] { TbarImp_ButtonClick(QStringLiteral("CambioUsuario")); });

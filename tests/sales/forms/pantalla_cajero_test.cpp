@@ -10,12 +10,14 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/widgets/status_bar.h"
+#include "sales/forms/cuadro_publicidad.h"
 #include "support/arbol_widgets.h"
 #include "tienda_demo.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QToolBar>
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +79,10 @@ TEST_F(PantallaCajero, TodoALaVistaEnLasDosPantallas)
         for (QWidget* w : std::initializer_list<QWidget*>{f->LblTotal, f->LblDescAux, f->LBLDetalle, f->LblMsj,
                                                           f->lblDetalle, f->vistaGrilla2, f->CmbTC})
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        // The print switches live in a toolbar nobody sees; the menu and the type list set them.
+        EXPECT_FALSE(f->TbarImp->isVisible());
+        // Below the voucher, the advertising band gets what the screen leaves.
+        EXPECT_TRUE(f->PicPublicidad->isVisible());
         // The strip sits above the article grid, the description beside the code box.
         const QPoint codigo = f->TxtAux1Caja->mapTo(f.get(), QPoint());
         EXPECT_LT(codigo.y(), f->vistaGrilla2->mapTo(f.get(), QPoint()).y());
