@@ -643,6 +643,14 @@ int BuscaEnArreglo(const std::vector<QString>& Arreglo, const QString& Buscado, 
 
 bool TieneApostrofe(const QString& Texto) { return Texto.contains(u'\''); }
 
+bool EsNumeroDeFila(const QString& Texto)
+{
+    const QString t = Texto.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return false;
+    return std::all_of(t.begin(), t.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
 namespace {
 
 bool esClaveSimple(QStringView t)

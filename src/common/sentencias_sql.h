@@ -199,4 +199,8 @@ bool LeePorClaves(DB_Dll& Db, const QString& Tabla, const QString& Columna, cons
 
 bool TieneApostrofe(const QString& Texto);
 
+// A row number the grid holds, fit to go into a statement unquoted: one to ten
+// digits, blanks around them aside.
+bool EsNumeroDeFila(const QString& Texto);
+
 } // namespace ModGlobal

@@ -374,6 +374,20 @@ TEST(TextosChicos, BuscaEnArregloYTieneApostrofe)
     EXPECT_FALSE(ModGlobal::TieneApostrofe(QStringLiteral("OB")));
 }
 
+TEST(TextosChicos, SoloCifrasPasanSinComillas)
+{
+    const struct {
+        const char16_t* texto;
+        bool pasa;
+    } casos[] = {
+        {u"7", true},          {u" 7401 ", true},     {u"1234567890", true}, {u"12345678901", false},
+        {u"", false},          {u"  ", false},        {u"-1", false},        {u"1 OR 1=1", false},
+        {u"7|2026-12-01", false}, {u"\u0663", false}, {u"1.5", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ModGlobal::EsNumeroDeFila(QString::fromUtf16(c.texto)), c.pasa) << QString::fromUtf16(c.texto).toStdString();
+}
+
 // ---- with the database
 
 using SentenciasEnLaBase = SesionComun;

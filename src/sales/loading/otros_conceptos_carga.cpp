@@ -21,6 +21,7 @@
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "common/columnas_grillas.h"
+#include "common/sentencias_sql.h"
 #include "voucher/consultas_comprobantes.h"
 
 namespace ventas {
@@ -61,17 +62,6 @@ QString formateaImporteCarga(const Currency& importe)
     return ModGlobal::FormateaNumero(importe.toString(), platform::Variant(-1), false).toText();
 }
 
-// A whole number written into SQL unquoted: only digits pass.
-bool esIdentificadorCarga(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > 10)
-        return false;
-    for (const QChar ch : t)
-        if (!ch.isDigit())
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -113,7 +103,7 @@ bool CargaPendiente::CargaBonosPendientes()
     // The numbers go into the statement unquoted: only whole numbers pass.
     QStringList numeros;
     for (const QString& n : elegidos.split(u',', Qt::SkipEmptyParts))
-        if (esIdentificadorCarga(n) && !numeros.contains(n.trimmed()))
+        if (ModGlobal::EsNumeroDeFila(n) && !numeros.contains(n.trimmed()))
             numeros << n.trimmed();
     if (numeros.isEmpty())
         return false;
@@ -223,7 +213,7 @@ void CargaPendiente::CargaMutualesAFacturar()
             p_.eventos();
         // The claim's number goes into the statement unquoted: a value that is
         // no whole number is not a claim id the lookup can have handed back.
-        if (!esIdentificadorCarga(valor)) {
+        if (!ModGlobal::EsNumeroDeFila(valor)) {
             mensaje_ = QStringLiteral("Debe incluir en la configuración de consultas el campo Id para la tabla Mutuales");
             s.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Atención"));
             return;

@@ -26,6 +26,7 @@
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 #include "common/columnas_grillas.h"
+#include "common/sentencias_sql.h"
 #include "platform/grid/flex_grid_model.h"
 
 #include <QCoreApplication>
@@ -311,22 +312,6 @@ bool GrabacionVenta::VerificaBalanceAsiento(const QString& Texto)
     return true;
 }
 
-namespace {
-
-// A claim or book number as the grid holds it, checked to be a whole number
-// before it goes into the statement unquoted.
-bool esNumeroMarca(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > 10)
-        return false;
-    for (const QChar ch : t)
-        if (!ch.isDigit())
-            return false;
-    return true;
-}
-
-} // namespace
 
 QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante, bool* rechazada)
 {
@@ -339,7 +324,7 @@ QString GrabacionVenta::MarcaMutualesFacturadas(const QString& IdComprobante, bo
         if (!igualRecortado(g.TextMatrix(i, ColOtros::TipoLinea), "Mutual"))
             continue;
         const QString id = g.TextMatrix(i, ColOtros::IdBono).trimmed();
-        if (!esNumeroMarca(id)) {
+        if (!ModGlobal::EsNumeroDeFila(id)) {
             MensajeAborto = QStringLiteral("La mutual de la línea ") + QString::number(i)
                             + QStringLiteral(" no tiene un número válido: ") + id;
             (void)AbortarGrabacion();
@@ -373,7 +358,7 @@ QString GrabacionVenta::MarcaBonosFacturados(const QString& TipoCpte, const QStr
         if (tipo.isEmpty() || igualRecortado(tipo, "Mutual") || igualRecortado(tipo, "RMS"))
             continue;
         const QString id = g.TextMatrix(i, ColOtros::IdBono).trimmed();
-        if (!esNumeroMarca(id)) {
+        if (!ModGlobal::EsNumeroDeFila(id)) {
             MensajeAborto = QStringLiteral("El bono de la línea ") + QString::number(i)
                             + QStringLiteral(" no tiene un número válido: ") + id;
             (void)AbortarGrabacion();
