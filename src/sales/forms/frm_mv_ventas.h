@@ -241,8 +241,6 @@ public:
     bool mFacturaNPPreparadas = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;
-    bool mFacRMConsDefault = false;
-    bool mFacRMConsOpcional = false;
     bool PEsModificacionCpte = false;
     bool mReiniciando = false;
     bool mFalloValidacion = false;

@@ -215,12 +215,6 @@ bool FrmMvVentas::CargaFormulario()
                     }
                     return platform::Flow::Next;
                 },
-                [&] {
-                    mFacRMConsDefault = cfgSi("FacRMConsDefault");
-                    mFacRMConsOpcional = cfgSi("FacRMConsOpcional");
-                    cpte.mFacRMConsDefault = mFacRMConsDefault;
-                    cpte.mFacRMConsOpcional = mFacRMConsOpcional;
-                },
                 [&] { ProcesaParametrosInicio(); },
                 [&] { FrmCB->show(); },
                 [&] {
