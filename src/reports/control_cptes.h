@@ -91,6 +91,6 @@ public:
 
 } // namespace control_diferencias
 
-// The spec's class names at global scope, as every other report class.
+// The report classes' own names at global scope, as every other report class.
 using control_diferencias::clsCtrolConsCptesVtas;
 using control_diferencias::clsCtrolCptes;

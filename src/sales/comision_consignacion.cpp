@@ -48,19 +48,7 @@ bool ComprobanteVenta::RecalculaComisionConsignacion()
 
     // 4. The totals as they stand, without the totals screen.
     clsTotales& t = totales();
-    {
-        QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
-        QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
-        bool exServicios = pantalla.ChkServiciosExentos, exArticulos = pantalla.ChkInsumosExentos,
-             exOtros = pantalla.ChkOtrosExentos;
-        bool muestra = false, soloTotalizar = true, totalManual = false, tarjeta = false;
-        QString proveedor = QStringLiteral("NOENVIADO"), condicionCpra, tcCtrol, sucursal;
-        QString percIB = texto(QStringLiteral("RETIBR_IDRetencion"));
-        QString percIVA = texto(QStringLiteral("RETIVA_IDRetencion"));
-        t.Totalizar(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, condCliente, letra, exServicios, exArticulos, exOtros,
-                    muestra, proveedor, condicionCpra, soloTotalizar, percIB, percIVA, totalManual, tcCtrol, sucursal,
-                    tarjeta);
-    }
+    TotalizaGrillas(t, false);
 
     // 5. Row 4 belongs to the commission.
     const QString actual = g.TextMatrix(kFilaComision, ColOtros::Detalle);
@@ -103,6 +91,21 @@ bool ComprobanteVenta::RecalculaComisionConsignacion()
     // 11.
     g.setTextMatrix(kFilaComision, ColOtros::IdBono, QStringLiteral("0"));
     return true;
+}
+
+void ComprobanteVenta::TotalizaGrillas(clsTotales& t, bool muestraPantalla)
+{
+    QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
+    QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
+    bool exServicios = pantalla.ChkServiciosExentos, exArticulos = pantalla.ChkInsumosExentos,
+         exOtros = pantalla.ChkOtrosExentos;
+    bool muestra = muestraPantalla, soloTotalizar = !muestraPantalla, totalManual = false, tarjeta = false;
+    QString proveedor = QStringLiteral("NOENVIADO"), condicionCpra, tcCtrol, sucursal;
+    QString percIB = texto(QStringLiteral("RETIBR_IDRetencion"));
+    QString percIVA = texto(QStringLiteral("RETIVA_IDRetencion"));
+    t.Totalizar(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, condCliente, letra, exServicios, exArticulos, exOtros,
+                muestra, proveedor, condicionCpra, soloTotalizar, percIB, percIVA, totalManual, tcCtrol, sucursal,
+                tarjeta);
 }
 
 } // namespace ventas

@@ -794,6 +794,10 @@ public:
     // commission is added back first, so running it again gives the same.
     // False, with the message shown, when row 4 holds another concept.
     bool RecalculaComisionConsignacion();
+    // The voucher's three grids totalled on its header's condition, letter,
+    // exemptions and perceptions: shown on the totals screen (GRABAR) or only
+    // counted (the commission).
+    void TotalizaGrillas(clsTotales& t, bool muestraPantalla);
     // GRABAR stopped because the commission row was taken by another concept.
     bool mComisionRechazada = false;
 

@@ -274,20 +274,8 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         cierre(FinGrabar::DatosInvalidos);
         return;
     }
-    {
-        QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
-        QString letra = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
-        bool exServicios = pantalla.ChkServiciosExentos, exArticulos = pantalla.ChkInsumosExentos,
-             exOtros = pantalla.ChkOtrosExentos;
-        bool muestra = true, soloTotalizar = false, totalManual = false, tarjeta = false;
-        QString proveedor = QStringLiteral("NOENVIADO"), condicionCpra, tcCtrol, sucursal;
-        QString percIB = texto(QStringLiteral("RETIBR_IDRetencion"));
-        QString percIVA = texto(QStringLiteral("RETIVA_IDRetencion"));
-        t.Aceptar = false;
-        t.Totalizar(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, condCliente, letra, exServicios, exArticulos, exOtros,
-                    muestra, proveedor, condicionCpra, soloTotalizar, percIB, percIVA, totalManual, tcCtrol, sucursal,
-                    tarjeta);
-    }
+    t.Aceptar = false;
+    TotalizaGrillas(t, true);
     if (!EsContado) {
         t.mTotalCobrado = Currency();
         t.mTienePagos = false;
