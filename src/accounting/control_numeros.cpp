@@ -3,7 +3,7 @@
 #include "accounting/numeracion.h"
 #include "accounting/numeracion_comun.h"
 #include "accounting/talonarios.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"

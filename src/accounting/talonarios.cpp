@@ -1,7 +1,7 @@
 #include "accounting/talonarios.h"
 
 #include "accounting/numeracion_comun.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error_trap.h"

@@ -1,6 +1,6 @@
 #include "common/manejo_errores.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/caja_de_error.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/vbstrings.h"

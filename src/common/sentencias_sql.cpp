@@ -1,6 +1,6 @@
 #include "common/sentencias_sql.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"

@@ -1,6 +1,6 @@
 #include "common/valores_formulario.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "platform/basic/cp1252.h"
 #include "platform/basic/error.h"
 #include "platform/basic/error_trap.h"

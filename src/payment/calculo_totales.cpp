@@ -69,7 +69,7 @@ Currency ImporteMenosPorcDto(const Currency& Importe, double PorcDto)
 
 void CalcularTotales(EstadoTotales& e, bool CalcularIVA, bool /*RecalculaNeto: no effect*/)
 {
-    FrmMvVentasTotales& p = e.p;
+    PantallaTotales& p = e.p;
     const auto& util = e.sesion.gObjUtil();
     const auto todas = [&] {
         e.mRecalculaIVA = e.mRecalculaIVARec = e.mRecalculaIVA2 = e.mRecalculaIVA3 = true;
@@ -93,10 +93,10 @@ void CalcularTotales(EstadoTotales& e, bool CalcularIVA, bool /*RecalculaNeto: n
     // Cascaded discounts of supplier vouchers.
     if (proveedores && e.mUsaMultiplesDescuentos) {
         e.mRecalculaIVA = e.mRecalculaIVARec = e.mRecalculaIVA2 = true;
-        std::array<FrmMvVentasTotales::Variable<double>*, 5> porc = {&p.PorcMDescuento1, &p.PorcMDescuento2,
+        std::array<PantallaTotales::Variable<double>*, 5> porc = {&p.PorcMDescuento1, &p.PorcMDescuento2,
                                                                      &p.PorcMDescuento3, &p.PorcMDescuento4,
                                                                      &p.PorcMDescuento5};
-        std::array<FrmMvVentasTotales::Variable<Currency>*, 5> imp = {&p.ImpMDescuento1, &p.ImpMDescuento2,
+        std::array<PantallaTotales::Variable<Currency>*, 5> imp = {&p.ImpMDescuento1, &p.ImpMDescuento2,
                                                                       &p.ImpMDescuento3, &p.ImpMDescuento4,
                                                                       &p.ImpMDescuento5};
         for (int i = 0; i < 5; ++i)

@@ -32,7 +32,7 @@ bool editable(int i) { return i == 1 || i == 2 || i == 3 || i == 5 || (i >= 22 &
 
 } // namespace
 
-EstadoTotales::EstadoTotales(FrmMvVentasTotales& pantalla, Session& s) : p(pantalla), sesion(s)
+EstadoTotales::EstadoTotales(PantallaTotales& pantalla, Session& s) : p(pantalla), sesion(s)
 {
     for (int i = 0; i < CantidadCamposTotales; ++i) {
         TxtFields[std::size_t(i)].DataField = QString::fromLatin1(camposDatos[i]);
@@ -162,7 +162,7 @@ const char* etiquetaDe(int indice)
 void CargaFormulario(EstadoTotales& e, platform::FlexGridModel& grilla,
                      const std::function<int(const QString&)>& anchoTexto)
 {
-    FrmMvVentasTotales& p = e.p;
+    PantallaTotales& p = e.p;
     auto& util = e.sesion.gObjUtil();
     const auto cfg = [&e](const char* clave) { return ModGlobal::Cfg(e.sesion, QLatin1String(clave)); };
     DB_Dll& db = e.sesion.gDB();
@@ -369,7 +369,7 @@ void Resalta(EstadoTotales& e, int lIndex, bool Resaltado)
     Etiqueta& l = e.etiqueta(QLatin1String(nombre));
     l.FontBold = Resaltado;
     l.ForeColor = Resaltado ? ColorAzul : ColorNegro;
-    FrmMvVentasTotales& p = e.p;
+    PantallaTotales& p = e.p;
     if (lIndex == 10) {
         p.pNetoGravado.interno() = e.Importe(QStringLiteral("NetoGravado"));
         e.mBaseNetoGravado = p.pNetoGravado.interno();
@@ -383,7 +383,7 @@ void Resalta(EstadoTotales& e, int lIndex, bool Resaltado)
 
 void ReconstruyeTotalManual(EstadoTotales& e)
 {
-    FrmMvVentasTotales& p = e.p;
+    PantallaTotales& p = e.p;
     if (!p.pTotalManual.interno())
         return;
     e.Campo(QStringLiteral("TOTAL")).Locked = false;

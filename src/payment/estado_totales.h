@@ -1,6 +1,6 @@
 #pragma once
 // The totals and payment screen as the engine sees it: the public variables
-// (the FrmMvVentasTotales interface the window derives from), the screen's
+// (the PantallaTotales interface the window derives from), the screen's
 // private state, and the text boxes the calculation and the validator read and
 // write, each known by its data field. The window only shows these boxes and
 // copies what the cashier types into them, so every rule of the screen runs
@@ -60,11 +60,11 @@ public:
 
     // pantalla: the public variables; the state reads and writes them through
     // interno(), so nothing is noted as the engine's access.
-    EstadoTotales(FrmMvVentasTotales& pantalla, Session& sesion);
+    EstadoTotales(PantallaTotales& pantalla, Session& sesion);
     EstadoTotales(const EstadoTotales&) = delete;
     EstadoTotales& operator=(const EstadoTotales&) = delete;
 
-    FrmMvVentasTotales& p;   // public variables
+    PantallaTotales& p;   // public variables
     Session& sesion;
 
     // ---- controls

@@ -112,9 +112,9 @@ bool PantallaCobro::Acepta()
     return pAcepto.interno();
 }
 
-FabricaFrmMvVentasTotales FabricaPantallaCobro(Session& sesion, PantallaCobro::AlMostrar alMostrar)
+FabricaPantallaTotales FabricaPantallaCobro(Session& sesion, PantallaCobro::AlMostrar alMostrar)
 {
-    return [&sesion, alMostrar = std::move(alMostrar)]() -> std::unique_ptr<::FrmMvVentasTotales> {
+    return [&sesion, alMostrar = std::move(alMostrar)]() -> std::unique_ptr<::PantallaTotales> {
         return std::make_unique<PantallaCobro>(sesion, alMostrar);
     };
 }

@@ -18,7 +18,7 @@ class Session;
 
 namespace pagos {
 
-class PantallaCobro : public ::FrmMvVentasTotales {
+class PantallaCobro : public ::PantallaTotales {
 public:
     // What happens while the screen is shown (it is open and loaded then).
     using AlMostrar = std::function<void(PantallaCobro&)>;
@@ -73,6 +73,6 @@ private:
 };
 
 // The factory a totals object takes for this screen.
-FabricaFrmMvVentasTotales FabricaPantallaCobro(Session& sesion, PantallaCobro::AlMostrar alMostrar);
+FabricaPantallaTotales FabricaPantallaCobro(Session& sesion, PantallaCobro::AlMostrar alMostrar);
 
 } // namespace pagos

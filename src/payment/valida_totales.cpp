@@ -68,12 +68,12 @@ private:
                + QStringLiteral(" %");
     }
     void alicuota(const char* nombre);
-    void importeSimple(FrmMvVentasTotales::Variable<Currency>& v, const QString& mensaje,
-                       FrmMvVentasTotales::Variable<Currency>* retencion = nullptr);
+    void importeSimple(PantallaTotales::Variable<Currency>& v, const QString& mensaje,
+                       PantallaTotales::Variable<Currency>* retencion = nullptr);
     void porcentajeSolapa(int n);
 
     EstadoTotales& e_;
-    FrmMvVentasTotales& p_;
+    PantallaTotales& p_;
     Control& c_;
     const QString Text_;
 
@@ -123,8 +123,8 @@ void Validacion::alicuota(const char* nombre)
     }
 }
 
-void Validacion::importeSimple(FrmMvVentasTotales::Variable<Currency>& v, const QString& mensaje,
-                               FrmMvVentasTotales::Variable<Currency>* retencion)
+void Validacion::importeSimple(PantallaTotales::Variable<Currency>& v, const QString& mensaje,
+                               PantallaTotales::Variable<Currency>* retencion)
 {
     if (!esNumerico(Text_))
         return falla(mensaje);
@@ -137,7 +137,7 @@ void Validacion::importeSimple(FrmMvVentasTotales::Variable<Currency>& v, const 
 void Validacion::porcentajeSolapa(int n)
 {
     static const char* const nombres[] = {"Servicios", "Articulos", "Otros Conceptos"};
-    FrmMvVentasTotales::Variable<double>* dtos[] = {&p_.pDescuento1, &p_.pDescuento2, &p_.pDescuento3};
+    PantallaTotales::Variable<double>* dtos[] = {&p_.pDescuento1, &p_.pDescuento2, &p_.pDescuento3};
     const Currency* bases[] = {&e_.mBaseServicios, &e_.mBaseArticulos, &e_.mBaseOtrosConceptos};
     QString* ultimos[] = {&e_.mUltPorcentDescuento1, &e_.mUltPorcentDescuento2, &e_.mUltPorcentDescuento3};
     const int i = n - 1;
@@ -288,7 +288,7 @@ void Validacion::caso(const QString& campo)
         return pago(e_.casosPago.MP_VENCIMIENTO);
     if (iguales(campo, "MP_CUENTA"))
         return pago(e_.casosPago.MP_CUENTA);
-    FrmMvVentasTotales::Variable<double>* cascada[] = {&p_.PorcMDescuento1, &p_.PorcMDescuento2, &p_.PorcMDescuento3,
+    PantallaTotales::Variable<double>* cascada[] = {&p_.PorcMDescuento1, &p_.PorcMDescuento2, &p_.PorcMDescuento3,
                                                        &p_.PorcMDescuento4, &p_.PorcMDescuento5};
     for (int n = 1; n <= 5; ++n)
         if (campo.compare(QStringLiteral("PorcMDescuento%1").arg(n), Qt::CaseInsensitive) == 0) {

@@ -4,7 +4,7 @@
 #include "common/fecha_servidor.h"
 #include "common/formato_numeros.h"
 #include "common/grillas.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"

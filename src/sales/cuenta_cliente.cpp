@@ -5,7 +5,7 @@
 #include "sales/destino_fiscal.h"
 #include "sales/encabezado_cuenta.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "lookup/cuentas.h"
 #include "lookup/cuit.h"

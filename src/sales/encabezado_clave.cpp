@@ -10,7 +10,7 @@
 #include "accounting/numeracion.h"
 #include "accounting/talonarios.h"
 #include "common/fecha_servidor.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"

@@ -89,8 +89,8 @@ public:
     // payments were entered on it; then the sales screen reads its payment grid
     // and closes it after the save. Without a factory a bare screen that only
     // holds the variables stands in (totals-only work, no display).
-    std::unique_ptr<FrmMvVentasTotales> FrmMvVTotales;
-    FabricaFrmMvVentasTotales CreaFrmMvVTotales;
+    std::unique_ptr<PantallaTotales> FrmMvVTotales;
+    FabricaPantallaTotales CreaFrmMvVTotales;
     bool mNoMostrarMediosDePago = false;
     bool mEsProveedores = false;
     bool mEsModificacion = false;
@@ -241,14 +241,14 @@ public:
 
 private:
     void CargaAlicuotasIVA();
-    FrmMvVentasTotales& pantallaTotales();
+    PantallaTotales& pantallaTotales();
 
     // Totallings in progress: a card re-total runs inside the display of an
     // outer one. Screens released by inner calls (there may be several in one
     // display) are kept alive here until the outermost call ends, because the
     // outer call is still using the one it shows.
     int totalizando_ = 0;
-    std::vector<std::unique_ptr<FrmMvVentasTotales>> pantallasRetiradas_;
+    std::vector<std::unique_ptr<PantallaTotales>> pantallasRetiradas_;
     platform::ErrorReporter reportador() const;
     int mensaje(const QString& texto, int estilo, const QString& titulo) const;
 

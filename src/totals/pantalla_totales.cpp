@@ -2,17 +2,17 @@
 
 #include "totals/celdas.h"
 
-QString FrmMvVentasTotales::textoValor(double v)
+QString PantallaTotales::textoValor(double v)
 {
     return totales::texto(v);
 }
 
-QString FrmMvVentasTotales::textoValor(const Currency& v)
+QString PantallaTotales::textoValor(const Currency& v)
 {
     return totales::texto(v);
 }
 
-QString FrmMvVentasTotales::textoValor(const platform::Variant& v)
+QString PantallaTotales::textoValor(const platform::Variant& v)
 {
     return v.toText();
 }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <utility>
 
-class FrmMvVentasTotales {
+class PantallaTotales {
 public:
     using Currency = platform::Currency;
 
@@ -29,7 +29,7 @@ public:
     template <class T>
     class Variable {
     public:
-        Variable(FrmMvVentasTotales* pantalla, const char* nombre) : pantalla_(pantalla), nombre_(nombre) {}
+        Variable(PantallaTotales* pantalla, const char* nombre) : pantalla_(pantalla), nombre_(nombre) {}
         Variable(const Variable&) = delete;
         Variable& operator=(const Variable&) = delete;
 
@@ -49,15 +49,15 @@ public:
         const char* nombre() const { return nombre_; }
 
     private:
-        FrmMvVentasTotales* pantalla_;
+        PantallaTotales* pantalla_;
         const char* nombre_;
         T valor_{};
     };
 
-    FrmMvVentasTotales() = default;
-    FrmMvVentasTotales(const FrmMvVentasTotales&) = delete;
-    FrmMvVentasTotales& operator=(const FrmMvVentasTotales&) = delete;
-    virtual ~FrmMvVentasTotales() = default;
+    PantallaTotales() = default;
+    PantallaTotales(const PantallaTotales&) = delete;
+    PantallaTotales& operator=(const PantallaTotales&) = delete;
+    virtual ~PantallaTotales() = default;
 
     // ---- operations
     // Modal display; returns when the screen hides itself (accept or cancel)
@@ -198,4 +198,4 @@ protected:
 };
 
 // Makes the screen the first time a totalling needs it.
-using FabricaFrmMvVentasTotales = std::function<std::unique_ptr<FrmMvVentasTotales>()>;
+using FabricaPantallaTotales = std::function<std::unique_ptr<PantallaTotales>()>;

@@ -4,7 +4,7 @@
 
 #include "totals/cls_totales.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -42,13 +42,13 @@ constexpr std::int32_t ErrorVentanaModalAbierta = 402;
 
 } // namespace
 
-FrmMvVentasTotales& clsTotales::pantallaTotales()
+PantallaTotales& clsTotales::pantallaTotales()
 {
     if (!FrmMvVTotales) {
         if (CreaFrmMvVTotales)
             FrmMvVTotales = CreaFrmMvVTotales();
         if (!FrmMvVTotales)
-            FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
+            FrmMvVTotales = std::make_unique<PantallaTotales>();
     }
     return *FrmMvVTotales;
 }
@@ -83,7 +83,7 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
     totales::SumasTotales s;
     totales::SumasTotales antes;  // the sums before a walk, so that a retried walk starts over
     int lDecimales = -1;
-    FrmMvVentasTotales* f = nullptr;
+    PantallaTotales* f = nullptr;
     // Any error that is not retried away, or a walk that refuses its grid,
     // leaves figures the voucher must not be saved on.
     bool fallo = false;
@@ -322,7 +322,7 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                     mServiciosSinIVA = redondea(f->pServiciosSinIVA.valor(), -1);
                     mRepuestosSinIVA = redondea(f->pRepuestosSinIVA.valor(), -1);
                     mOtrosSinIVA = redondea(f->pOtrosSinIVA.valor(), -1);
-                    using Caja = FrmMvVentasTotales::Caja;
+                    using Caja = PantallaTotales::Caja;
                     mTotalDebitos = redondeaTexto(f->Texto(Caja::TxtTot_Debitos), -1);
                     mTotalCobrado = redondeaTexto(f->Texto(Caja::TxtTot_Cobrado), -1);
                     mTotalCreditos = redondeaTexto(f->Texto(Caja::TxtTot_Creditos), -1);

@@ -13,7 +13,7 @@
 #include "voucher/cls_cmn_cptes.h"
 
 #include "accounting/numeracion_comun.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
 #include "platform/basic/igual_sin_caso.h"

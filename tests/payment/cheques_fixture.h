@@ -109,7 +109,7 @@ protected:
         return r.Mensaje;
     }
 
-    FrmMvVentasTotales pantalla;
+    PantallaTotales pantalla;
     std::unique_ptr<pagos::EstadoTotales> e;
     consultatest::VentanasGuionadas ventanas;
 };

@@ -118,7 +118,7 @@ protected:
         pagos::Form_KeyDown(*e, ep, k, shift);
     }
 
-    FrmMvVentasTotales pantalla;
+    PantallaTotales pantalla;
     std::unique_ptr<pagos::EstadoTotales> e;
     pagos::EstadoPagos ep;
     QStringList focos;

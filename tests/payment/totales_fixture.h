@@ -37,7 +37,7 @@ protected:
         p().pAlicIVA.interno() = QStringLiteral("21");
     }
 
-    FrmMvVentasTotales& p() { return pantalla; }
+    PantallaTotales& p() { return pantalla; }
     QString texto(const char* campo) { return e->Texto(QLatin1String(campo)); }
     pagos::Control& campo(const char* nombre) { return e->Campo(QLatin1String(nombre)); }
 
@@ -70,7 +70,7 @@ protected:
         return r;
     }
 
-    FrmMvVentasTotales pantalla;
+    PantallaTotales pantalla;
     std::unique_ptr<pagos::EstadoTotales> e;
     QStringList focos;
 };

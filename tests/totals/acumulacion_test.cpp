@@ -26,7 +26,7 @@ public:
     Acumulacion()
     {
         t = nuevo();
-        t->FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
+        t->FrmMvVTotales = std::make_unique<PantallaTotales>();
         t->FrmMvVTotales->pCondicionIVA = QStringLiteral("1");
         tareas = grilla(ColTareas::Columnas, 0);
         articulos = grilla(ColArticulos::Columnas, 0);

@@ -103,7 +103,7 @@ TEST_F(OperacionesIva, ShopVatConditionFiveOrSevenChargesNoVat)
 TEST_F(OperacionesIva, SurchargeVatOnlyForCustomersInConditionTwoOrSix)
 {
     auto t = nuevo();
-    t->FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
+    t->FrmMvVTotales = std::make_unique<PantallaTotales>();
     struct Caso {
         const char* condicion;
         const char* alicuota;

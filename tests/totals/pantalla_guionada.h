@@ -86,7 +86,7 @@ struct Registro {
     }
 };
 
-class PantallaGuionada : public FrmMvVentasTotales {
+class PantallaGuionada : public PantallaTotales {
 public:
     struct Guion {
         // Run when the screen loads (its own totals and default payment).
@@ -108,7 +108,7 @@ public:
 
     bool cargada() const { return cargada_; }
     void marcaCargada() { cargada_ = true; }
-    QMap<FrmMvVentasTotales::Caja, QString> textos;
+    QMap<PantallaTotales::Caja, QString> textos;
     QString chkNoPasarACosto = QStringLiteral("0");
     QMap<QString, bool> habilitados;
 

@@ -20,7 +20,7 @@ public:
     TotalesLlevadosGrillas()
     {
         t = nuevo();
-        t->FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
+        t->FrmMvVTotales = std::make_unique<PantallaTotales>();
         t->FrmMvVTotales->pCondicionIVA = QStringLiteral("1");
         tareas = grilla(ColTareas::Columnas, 0);
         articulos = grilla(ColArticulos::Columnas, 0);

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 using namespace totalestest;
-using Caja = FrmMvVentasTotales::Caja;
+using Caja = PantallaTotales::Caja;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "stock_fixture.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "platform/basic/number.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/corvprint2/progreso.h"

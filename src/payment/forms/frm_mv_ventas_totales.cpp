@@ -118,9 +118,9 @@ FrmMvVentasTotales::FrmMvVentasTotales(Session& s, QWidget* parent, AlMostrar al
 
 FrmMvVentasTotales::~FrmMvVentasTotales() = default;
 
-FabricaFrmMvVentasTotales FrmMvVentasTotales::Fabrica(Session& sesion)
+FabricaPantallaTotales FrmMvVentasTotales::Fabrica(Session& sesion)
 {
-    return [&sesion]() -> std::unique_ptr<::FrmMvVentasTotales> {
+    return [&sesion]() -> std::unique_ptr<::PantallaTotales> {
         return std::make_unique<FrmMvVentasTotales>(sesion);
     };
 }

@@ -43,7 +43,7 @@ public:
     ~FrmMvVentasTotales() override;
 
     // The factory the program hands the totals engine.
-    static FabricaFrmMvVentasTotales Fabrica(Session& sesion);
+    static FabricaPantallaTotales Fabrica(Session& sesion);
 
     // ---- the engine's operations the window adds to the screen's
     void Show() override;

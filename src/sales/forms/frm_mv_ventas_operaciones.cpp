@@ -7,7 +7,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "common/fecha_servidor.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "db/forms/frm_tpv_espera.h"
 #include "fiscal/rt_prnfiscal.h"

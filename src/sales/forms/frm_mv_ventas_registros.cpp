@@ -5,7 +5,7 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/locale_profile.h"

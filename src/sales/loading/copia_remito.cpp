@@ -7,7 +7,7 @@
 #include "accounting/letra_comprobante.h"
 #include "common/columnas_grillas.h"
 #include "common/formato_numeros.h"
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
 #include "platform/basic/error_trap.h"

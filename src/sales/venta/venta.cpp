@@ -222,7 +222,7 @@ public:
         }
         if (v_.creaPantallaCobro) {
             auto crea = v_.creaPantallaCobro;
-            t.CreaFrmMvVTotales = [crea, this]() -> std::unique_ptr<::FrmMvVentasTotales> {
+            t.CreaFrmMvVTotales = [crea, this]() -> std::unique_ptr<::PantallaTotales> {
                 return crea([this](pagos::PantallaCobro& p) { v_.tecleaPagos(p); });
             };
             return;

@@ -1,6 +1,6 @@
 #include "session/inicio/registro_acceso.h"
 
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 #include "common/script_runner.h"
 #include "common/sentencias_sql.h"
 #include "platform/basic/dates.h"

@@ -63,7 +63,7 @@ protected:
         t.mTienePagos = true;
         t.mTotalCobrado = pesos(121);
         t.mTotalDebitos = pesos(121);
-        t.FrmMvVTotales = std::make_unique<FrmMvVentasTotales>();
+        t.FrmMvVTotales = std::make_unique<PantallaTotales>();
         grilla().setCols(18);
         grilla().setRows(2);   // the title row and the empty row the screen keeps
     }

@@ -32,7 +32,7 @@ protected:
     clsTotales& totalesConPantalla()
     {
         cv.mTotales = std::make_shared<clsTotales>(*sesion);
-        FabricaFrmMvVentasTotales fabrica = pagos::FabricaPantallaCobro(*sesion, nullptr);
+        FabricaPantallaTotales fabrica = pagos::FabricaPantallaCobro(*sesion, nullptr);
         cv.mTotales->CreaFrmMvVTotales = [this, fabrica] {
             ++pantallas;
             return fabrica();

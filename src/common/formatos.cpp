@@ -1,4 +1,4 @@
-#include "common/mod_global_formats.h"
+#include "common/formatos.h"
 
 #include <QStringList>
 
