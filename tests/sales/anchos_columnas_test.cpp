@@ -27,13 +27,13 @@ std::vector<int> anchosDe(const platform::FlexGridModel& g)
     return v;
 }
 
-TEST(AnchosColumnas, LaListaCierraCadaColumnaConSuSeparadorYUnaOcultaVaComoCero)
+TEST(AnchosColumnas, TheListClosesEachColumnWithItsSeparatorAndAHiddenOneGoesAsZero)
 {
     EXPECT_EQ(ventas::ListaAnchosColumnas(*grillaCon({1200, 3500, 0, 900})), QStringLiteral("1200|3500|0|900|"));
     EXPECT_EQ(ventas::ClaveAnchosColumnas(QStringLiteral("DEMO")), QStringLiteral("CFG_GridArt_DEMO"));
 }
 
-TEST(AnchosColumnas, LaRestauracionRespetaLasOcultasYLaDescripcionMinima)
+TEST(AnchosColumnas, RestoringRespectsTheHiddenColumnsAndTheMinimumDescription)
 {
     struct Caso {
         const char* nombre;
@@ -61,7 +61,7 @@ TEST(AnchosColumnas, LaRestauracionRespetaLasOcultasYLaDescripcionMinima)
     }
 }
 
-TEST(AnchosColumnas, ElAjusteEstiraOEncogeLasVisiblesSegunElAnchoDeLaGrilla)
+TEST(AnchosColumnas, FittingStretchesOrShrinksTheVisibleColumnsByTheGridsWidth)
 {
     struct Caso {
         const char* nombre;

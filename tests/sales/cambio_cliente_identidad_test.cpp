@@ -137,7 +137,7 @@ protected:
 
 QString referencia() { return QStringLiteral(PDV_SOURCE_DIR "/tests/sales/cambio_cliente_identidad.golden"); }
 
-TEST_F(CambioClienteIdentidad, ElCambioDeClienteDejaExactamenteLoQueDejaba)
+TEST_F(CambioClienteIdentidad, TheCustomerChangeLeavesExactlyWhatItUsedToLeave)
 {
     ASSERT_TRUE(cuenta(QStringLiteral("1103010")));
 

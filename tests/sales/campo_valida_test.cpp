@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(Validador, UnCampoObligatorioVacioSeRechaza)
+TEST_F(Validador, AnEmptyRequiredFieldIsRefused)
 {
     for (const char* df : {"CUENTA", "LETRA", "IdMotivoVta"}) {
         SCOPED_TRACE(df);
@@ -60,7 +60,7 @@ TEST_F(Validador, UnCampoObligatorioVacioSeRechaza)
     dialogos().verify();
 }
 
-TEST_F(Validador, LosNombresDeCampoSeComparanSinMayusculasComoLosComparaQt)
+TEST_F(Validador, FieldNamesAreComparedIgnoringCaseAsQtComparesThem)
 {
     // A box is found by its name in any letter case, never by a name one letter
     // or one character away; names beyond ASCII fold as Qt folds them.
@@ -108,7 +108,7 @@ TEST_F(Validador, LosNombresDeCampoSeComparanSinMayusculasComoLosComparaQt)
     }
 }
 
-TEST_F(Validador, SinCondicionDeIvaDeLaEmpresaNingunCampoPasa)
+TEST_F(Validador, WithoutTheCompanysVatConditionNoFieldPasses)
 {
     cv.mCondivaEmpresa = QStringLiteral(" ");
     cv.mTCActual = QStringLiteral("ANTES");
@@ -127,7 +127,7 @@ TEST_F(Validador, SinCondicionDeIvaDeLaEmpresaNingunCampoPasa)
     EXPECT_EQ(cv.mTCActual, QStringLiteral("ANTES"));
 }
 
-TEST_F(Validador, UnCodigoDesconocidoDeUnaCajaConTablaSeRechaza)
+TEST_F(Validador, AnUnknownCodeInABoxWithATableIsRefused)
 {
     reglaDeTabla("IDPROVINCIA");
     reglaDeTabla("DOCUMENTOTIPO");
@@ -157,7 +157,7 @@ TEST_F(Validador, UnCodigoDesconocidoDeUnaCajaConTablaSeRechaza)
     dialogos().verify();
 }
 
-TEST_F(Validador, LaCondicionDeVentaMiraElLadoYElComodato)
+TEST_F(Validador, TheSaleConditionLooksAtTheSideAndTheLoan)
 {
     ventas::CampoVenta& cond = caja("IDCOND_CPRA_VTA");
     struct Caso {
@@ -184,7 +184,7 @@ TEST_F(Validador, LaCondicionDeVentaMiraElLadoYElComodato)
     }
 }
 
-TEST_F(Validador, UnCodigoConApostrofesEsSoloUnCodigo)
+TEST_F(Validador, ACodeWithApostrophesIsOnlyACode)
 {
     ventas::CampoVenta& cond = caja("IDCOND_CPRA_VTA");
     bool error = false;
@@ -195,7 +195,7 @@ TEST_F(Validador, UnCodigoConApostrofesEsSoloUnCodigo)
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'\n').toStdString();
 }
 
-TEST_F(Validador, MotivosDeCompraYDepositoDeLaGrilla)
+TEST_F(Validador, PurchaseMotivesAndTheGridsWarehouse)
 {
     ventas::CampoVenta& motivo = caja("IdMotivoVta");
     bool error = false;
@@ -217,7 +217,7 @@ TEST_F(Validador, MotivosDeCompraYDepositoDeLaGrilla)
     EXPECT_EQ(cv.txtEdit2.ToolTipText, QStringLiteral("Salón"));
 }
 
-TEST_F(Validador, UnCodigoSinDescripcionAvisaCodigoInexistente)
+TEST_F(Validador, ACodeWithoutADescriptionWarnsThatTheCodeDoesNotExist)
 {
     caja("CUENTA").Text = QStringLiteral("C0001");
     caja("IDPROVINCIA").Text = QStringLiteral("88");  // filled earlier from a customer record
@@ -252,7 +252,7 @@ TEST_F(Validador, UnCodigoSinDescripcionAvisaCodigoInexistente)
     dialogos().verify();
 }
 
-TEST_F(Validador, DelLadoDelProveedorElMotivoSeDescribeConLosDeCompra)
+TEST_F(Validador, OnTheSupplierSideTheMotiveIsDescribedFromThePurchaseMotives)
 {
     // The description refresh is under test, not the motive's own rule.
     cv.registraRegla(QStringLiteral("IdMotivoVta"), [](ComprobanteVenta&, ValidacionCampo&) { return FinRegla::Exito; });
@@ -269,7 +269,7 @@ TEST_F(Validador, DelLadoDelProveedorElMotivoSeDescribeConLosDeCompra)
     dialogos().verify();
 }
 
-TEST_F(Validador, LaReglaDeCuentaSirveTambienALaSucursalDeLaCuenta)
+TEST_F(Validador, TheAccountRuleAlsoServesTheAccountsBranch)
 {
     QStringList vistos;
     cv.registraRegla(QStringLiteral("SUCURSALCUENTA"), [&](ComprobanteVenta&, ValidacionCampo& v) {
@@ -284,7 +284,7 @@ TEST_F(Validador, LaReglaDeCuentaSirveTambienALaSucursalDeLaCuenta)
     EXPECT_EQ(cv.mTCActual, QStringLiteral("FC"));
 }
 
-TEST_F(Validador, UnaFallaAntesDeCualquierMensajeRechazaElCampoYSeInforma)
+TEST_F(Validador, AFailureBeforeAnyMessageRefusesTheFieldAndIsReported)
 {
     cv.registraRegla(QStringLiteral("FECHA"), [](ComprobanteVenta&, ValidacionCampo&) -> FinRegla {
         throw platform::VbError(13, QStringLiteral("No coinciden los tipos"));
@@ -308,7 +308,7 @@ TEST_F(Validador, UnaFallaAntesDeCualquierMensajeRechazaElCampoYSeInforma)
     EXPECT_EQ(intentos, 2);
 }
 
-TEST_F(Validador, UnaFallaConMensajeMuestraElErrorEnLugarDelMensaje)
+TEST_F(Validador, AFailureWithAMessageShowsTheErrorInsteadOfTheMessage)
 {
     cv.registraRegla(QStringLiteral("NUMERO"), [](ComprobanteVenta& c, ValidacionCampo& v) -> FinRegla {
         v.MensajeValidacion = QStringLiteral("Número fuera de rango");
@@ -329,7 +329,7 @@ TEST_F(Validador, UnaFallaConMensajeMuestraElErrorEnLugarDelMensaje)
     EXPECT_TRUE(mensajes().isEmpty());
 }
 
-TEST_F(Validador, EnModoCodigoDeBarrasElRechazoQuedaEnLaLinea)
+TEST_F(Validador, InBarcodeModeTheRefusalStaysOnTheLine)
 {
     cv.MSFlexGrid2.setCols(8);
     cv.MSFlexGrid2.setRows(3);
@@ -353,7 +353,7 @@ TEST_F(Validador, EnModoCodigoDeBarrasElRechazoQuedaEnLaLinea)
     EXPECT_TRUE(mensajes().isEmpty());
 }
 
-TEST_F(Validador, ElDepositoPasaALasLineasConArticulo)
+TEST_F(Validador, TheWarehouseGoesToTheLinesWithAnArticle)
 {
     cv.MSFlexGrid2.setCols(8);
     cv.MSFlexGrid2.setRows(4);

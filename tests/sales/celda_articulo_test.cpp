@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(CeldasArticulo, UnaCantidadAceptadaRecalculaLaLineaYElTotal)
+TEST_F(CeldasArticulo, AnAcceptedQuantityRecalculatesTheLineAndTheTotal)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     ASSERT_TRUE(cantidad(1, QStringLiteral("3")));
@@ -67,7 +67,7 @@ TEST_F(CeldasArticulo, UnaCantidadAceptadaRecalculaLaLineaYElTotal)
     EXPECT_EQ(importe(cv.pantalla.LblTotal), importe(QStringLiteral("363")));
 }
 
-TEST_F(CeldasArticulo, UnaCantidadQueNoEsNumeroSeRechaza)
+TEST_F(CeldasArticulo, AQuantityThatIsNotANumberIsRefused)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("2"));
     // One sign in front at most: minus signs inside the number make no quantity.
@@ -80,7 +80,7 @@ TEST_F(CeldasArticulo, UnaCantidadQueNoEsNumeroSeRechaza)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, DoceCaracteresPasanTreceNo)
+TEST_F(CeldasArticulo, TwelveCharactersPassThirteenDoNot)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     EXPECT_TRUE(cantidad(1, QStringLiteral("000000000002")));
@@ -90,7 +90,7 @@ TEST_F(CeldasArticulo, DoceCaracteresPasanTreceNo)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, UnaCantidadNegativaSinDerechoBorraLaLinea)
+TEST_F(CeldasArticulo, ANegativeQuantityWithoutTheRightClearsTheLine)
 {
     cv.mPermiteCantidadNegativa = false;
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
@@ -108,7 +108,7 @@ TEST_F(CeldasArticulo, UnaCantidadNegativaSinDerechoBorraLaLinea)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, UnaCantidadNegativaAlRevalidarSeDescuentaDeLasLineasDelArticulo)
+TEST_F(CeldasArticulo, ANegativeQuantityWhileRevalidatingIsDeductedFromTheArticlesLines)
 {
     cv.mPermiteCantidadNegativa = false;
     linea(1, QStringLiteral("A1"), QStringLiteral("10"));
@@ -122,7 +122,7 @@ TEST_F(CeldasArticulo, UnaCantidadNegativaAlRevalidarSeDescuentaDeLasLineasDelAr
 
 // The refused quantity does not stay in the line: the line and the total on
 // display are those from before it, so a voucher below zero never reaches the save.
-TEST_F(CeldasArticulo, UnParcialNegativoSeRechazaYLaLineaQuedaComoEstaba)
+TEST_F(CeldasArticulo, ANegativeSubtotalIsRefusedAndTheLineStaysAsItWas)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     const QString totalAntes = cv.pantalla.LblTotal;
@@ -135,7 +135,7 @@ TEST_F(CeldasArticulo, UnParcialNegativoSeRechazaYLaLineaQuedaComoEstaba)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, LaCantidadDeUnRemitoAplicadoNoSuperaLoPendiente)
+TEST_F(CeldasArticulo, TheQuantityOfAnAppliedDeliveryNoteDoesNotExceedWhatIsPending)
 {
     cv.mDetalleBloqueado = true;
     cv.pantalla.lblTC = QStringLiteral("RM");
@@ -152,7 +152,7 @@ TEST_F(CeldasArticulo, LaCantidadDeUnRemitoAplicadoNoSuperaLoPendiente)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, LaMarcaDeStockNegativoComparaConElStockDeLaLinea)
+TEST_F(CeldasArticulo, TheNegativeStockMarkComparesWithTheLinesStock)
 {
     sesion->configuracion().gPideClaveStockNeg = true;
     stock(8);
@@ -169,7 +169,7 @@ TEST_F(CeldasArticulo, LaMarcaDeStockNegativoComparaConElStockDeLaLinea)
     EXPECT_EQ(celda(2, CA::CodError), QString());
 }
 
-TEST_F(CeldasArticulo, ElDescuentoRespetaElMaximoYUnRechazoNoTocaLaLinea)
+TEST_F(CeldasArticulo, TheDiscountRespectsTheMaximumAndARefusalLeavesTheLineUntouched)
 {
     sesion->configuracion().gMaxDto = M(15);
     linea(1, QStringLiteral("A1"), QStringLiteral("2"));
@@ -194,7 +194,7 @@ TEST_F(CeldasArticulo, ElDescuentoRespetaElMaximoYUnRechazoNoTocaLaLinea)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, SinMaximoConfiguradoSoloPasanCeroYCien)
+TEST_F(CeldasArticulo, WithoutAConfiguredMaximumOnlyZeroAndOneHundredPass)
 {
     sesion->configuracion().gMaxDto = M(0);
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
@@ -204,7 +204,7 @@ TEST_F(CeldasArticulo, SinMaximoConfiguradoSoloPasanCeroYCien)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, UnPrecioLargoONoNumericoSeRechaza)
+TEST_F(CeldasArticulo, ALongOrNonNumericPriceIsRefused)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     g().setTextMatrix(1, CA::Importe, QStringLiteral("121,00"));
@@ -217,7 +217,7 @@ TEST_F(CeldasArticulo, UnPrecioLargoONoNumericoSeRechaza)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, LosImpuestosYElPrecioDeMaderaQueNoSonNumeroSeRechazan)
+TEST_F(CeldasArticulo, TaxesAndTimberPriceThatAreNotNumbersAreRefused)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     const QStringList antes = fila(1);
@@ -229,7 +229,7 @@ TEST_F(CeldasArticulo, LosImpuestosYElPrecioDeMaderaQueNoSonNumeroSeRechazan)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, SinMadereraLasMedidasNoCambianNada)
+TEST_F(CeldasArticulo, WithoutTimberModeTheMeasuresChangeNothing)
 {
     sesion->configuracion().gMaderera = false;
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
@@ -239,7 +239,7 @@ TEST_F(CeldasArticulo, SinMadereraLasMedidasNoCambianNada)
     EXPECT_EQ(fila(1), antes);
 }
 
-TEST_F(CeldasArticulo, ConMadereraUnaMedidaQueNoEsNumeroSeRechaza)
+TEST_F(CeldasArticulo, InTimberModeAMeasureThatIsNotANumberIsRefused)
 {
     sesion->configuracion().gMaderera = true;
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
@@ -252,7 +252,7 @@ TEST_F(CeldasArticulo, ConMadereraUnaMedidaQueNoEsNumeroSeRechaza)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, LasUnidadesSeBuscanEnLaTablaYPidenUnidadBase)
+TEST_F(CeldasArticulo, UnitsAreLookedUpInTheTableAndRequireABaseUnit)
 {
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
     const QStringList antes = fila(1);
@@ -275,7 +275,7 @@ TEST_F(CeldasArticulo, LasUnidadesSeBuscanEnLaTablaYPidenUnidadBase)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, ElDepositoTraeElStockDeLaLinea)
+TEST_F(CeldasArticulo, TheWarehouseBringsTheLinesStock)
 {
     stock(8);
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
@@ -289,7 +289,7 @@ TEST_F(CeldasArticulo, ElDepositoTraeElStockDeLaLinea)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, UnaListaInexistenteODeOtroTipoNoBorraElPrecio)
+TEST_F(CeldasArticulo, ANonexistentListOrOneOfAnotherTypeDoesNotEraseThePrice)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   3', 'Compras', 'C')"));
     linea(1, QStringLiteral("A1"), QStringLiteral("1"));
@@ -310,7 +310,7 @@ TEST_F(CeldasArticulo, UnaListaInexistenteODeOtroTipoNoBorraElPrecio)
     dialogos().verify();
 }
 
-TEST_F(CeldasArticulo, UnaListaDeVentaPoneSuPrecioEnLaLinea)
+TEST_F(CeldasArticulo, ASalesListPutsItsPriceOnTheLine)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   2', 'Mayorista', 'V')"));
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, PRECIO1) "
@@ -325,7 +325,7 @@ TEST_F(CeldasArticulo, UnaListaDeVentaPoneSuPrecioEnLaLinea)
     EXPECT_EQ(cv.mUltimaListaArticulo, QStringLiteral("2"));
 }
 
-TEST_F(CeldasArticulo, UnArticuloSinPrecioEnLaListaConservaElPrecioDeLaLinea)
+TEST_F(CeldasArticulo, AnArticleWithoutAPriceInTheListKeepsTheLinesPrice)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE, TIPOLISTA) VALUES ('   2', 'Mayorista', 'V')"));
     cv.ponTexto(QStringLiteral("ClasePr"), QStringLiteral("1"));

@@ -119,7 +119,7 @@ protected:
     VistaArticulo vistaArt;
 };
 
-TEST_F(CodigoArticulo, UnCodigoTipeadoLlenaLaLineaConSuPrecio)
+TEST_F(CodigoArticulo, ATypedCodeFillsTheLineWithItsPrice)
 {
     tipea(QStringLiteral("9501"));
     ASSERT_FALSE(cv.mHayError) << mensajes().join(QStringLiteral(" | ")).toStdString();
@@ -145,7 +145,7 @@ TEST_F(CodigoArticulo, UnCodigoTipeadoLlenaLaLineaConSuPrecio)
               QStringList{QStringLiteral("IN")});
 }
 
-TEST_F(CodigoArticulo, ElDepositoDeLaLineaEsElDelEncabezadoOElDepositoPorDefecto)
+TEST_F(CodigoArticulo, TheLinesWarehouseIsTheHeadersOrTheDefaultWarehouse)
 {
     tipea(QStringLiteral("9501"));
     ASSERT_FALSE(cv.mHayError);
@@ -159,7 +159,7 @@ TEST_F(CodigoArticulo, ElDepositoDeLaLineaEsElDelEncabezadoOElDepositoPorDefecto
     EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(2, 6), QStringLiteral("   3"));
 }
 
-TEST_F(CodigoArticulo, UnCodigoDeBarraMuestraElCodigoDelArticulo)
+TEST_F(CodigoArticulo, ABarcodeShowsTheArticlesCode)
 {
     cv.pantalla.ChkCodigoBarra = 1;
     tipea(QStringLiteral("779000095017"));
@@ -169,7 +169,7 @@ TEST_F(CodigoArticulo, UnCodigoDeBarraMuestraElCodigoDelArticulo)
     EXPECT_EQ(celda(1), QStringLiteral("YERBA A2"));
 }
 
-TEST_F(CodigoArticulo, UnaCantidadConAsteriscoDejaSoloElCodigo)
+TEST_F(CodigoArticulo, AQuantityWithAnAsteriskLeavesOnlyTheCode)
 {
     tipea(QStringLiteral("3*9501"));
     ASSERT_FALSE(cv.mHayError) << mensajes().join(QStringLiteral(" | ")).toStdString();
@@ -179,7 +179,7 @@ TEST_F(CodigoArticulo, UnaCantidadConAsteriscoDejaSoloElCodigo)
     EXPECT_EQ(util().ValorDoble(cv.TxtAux2.Text), 3.0);
 }
 
-TEST_F(CodigoArticulo, UnaEtiquetaConImporteDaLaCantidadPorElPrecioConIva)
+TEST_F(CodigoArticulo, ALabelWithAnAmountGivesTheQuantityByThePriceWithVat)
 {
     // 150 for an article of 100 with VAT: 1.5 at 100.
     tipea(ean13(QStringLiteral("277001015000")));
@@ -192,7 +192,7 @@ TEST_F(CodigoArticulo, UnaEtiquetaConImporteDaLaCantidadPorElPrecioConIva)
     EXPECT_FALSE(cv.pantalla.LblTotal.isEmpty());
 }
 
-TEST_F(CodigoArticulo, UnaEtiquetaQueNoDaCantidadExactaAjustaElPrecioUnitario)
+TEST_F(CodigoArticulo, ALabelThatGivesNoExactQuantityAdjustsTheUnitPrice)
 {
     // 100 for an article of 30: 3.33 at 30.03.
     ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET PRECIO1 = 30 WHERE IdArticulo = '%1'")
@@ -203,7 +203,7 @@ TEST_F(CodigoArticulo, UnaEtiquetaQueNoDaCantidadExactaAjustaElPrecioUnitario)
     EXPECT_EQ(numero(14), 30.03);
 }
 
-TEST_F(CodigoArticulo, UnaEtiquetaQueNoAlcanzaParaUnaCantidadSeRechaza)
+TEST_F(CodigoArticulo, ALabelThatIsNotEnoughForAQuantityIsRefused)
 {
     // 0.01 against a price with VAT of 121 rounds to a quantity of 0.
     lineaPrevia();
@@ -217,7 +217,7 @@ TEST_F(CodigoArticulo, UnaEtiquetaQueNoAlcanzaParaUnaCantidadSeRechaza)
     EXPECT_EQ(vistaArt.grabarHabilitado, 0);
 }
 
-TEST_F(CodigoArticulo, UnCodigoInexistenteEnModoCodigoDeBarraQuedaComoMarca)
+TEST_F(CodigoArticulo, ANonexistentCodeInBarcodeModeStaysAsAMark)
 {
     cv.pantalla.ChkCodigoBarra = 1;
     tipea(QStringLiteral("NOEXISTE"));
@@ -229,7 +229,7 @@ TEST_F(CodigoArticulo, UnCodigoInexistenteEnModoCodigoDeBarraQuedaComoMarca)
     EXPECT_EQ(vistaArt.grabarHabilitado, 0);
 }
 
-TEST_F(CodigoArticulo, UnaMarcaDeCodigoInexistenteNoTomaMedidasDeMaderera)
+TEST_F(CodigoArticulo, ANonexistentCodeMarkTakesNoTimberMeasures)
 {
     sesion->configuracion().gMaderera = true;
     cv.pantalla.ChkCodigoBarra = 1;
@@ -239,7 +239,7 @@ TEST_F(CodigoArticulo, UnaMarcaDeCodigoInexistenteNoTomaMedidasDeMaderera)
         EXPECT_TRUE(celda(c).isEmpty()) << c;
 }
 
-TEST_F(CodigoArticulo, UnCodigoInexistenteSinCodigoDeBarraSeRechazaSinTocarLaLinea)
+TEST_F(CodigoArticulo, ANonexistentCodeWithoutBarcodeModeIsRefusedWithoutTouchingTheLine)
 {
     lineaPrevia();
     const QStringList antes = filaActual();
@@ -251,7 +251,7 @@ TEST_F(CodigoArticulo, UnCodigoInexistenteSinCodigoDeBarraSeRechazaSinTocarLaLin
     dialogos().verify();
 }
 
-TEST_F(CodigoArticulo, UnaUnidadConCoeficienteDoceDaLaCantidadEquivalente)
+TEST_F(CodigoArticulo, AUnitWithCoefficientTwelveGivesTheEquivalentQuantity)
 {
     cv.MSFlexGrid2.setTextMatrix(1, 7, QStringLiteral("2"));
     tipea(QStringLiteral("9502"));
@@ -263,7 +263,7 @@ TEST_F(CodigoArticulo, UnaUnidadConCoeficienteDoceDaLaCantidadEquivalente)
     EXPECT_EQ(numero(33), 10.5);
 }
 
-TEST_F(CodigoArticulo, UnArticuloSuspendidoSeRechazaYLaLineaQuedaComoEstaba)
+TEST_F(CodigoArticulo, ASuspendedArticleIsRefusedAndTheLineStaysAsItWas)
 {
     lineaPrevia();
     const QStringList antes = filaActual();
@@ -280,7 +280,7 @@ TEST_F(CodigoArticulo, UnArticuloSuspendidoSeRechazaYLaLineaQuedaComoEstaba)
     dialogos().verify();
 }
 
-TEST_F(CodigoArticulo, UnArticuloSuspendidoPasaAlRevalidarUnaLineaSinCantidad)
+TEST_F(CodigoArticulo, ASuspendedArticlePassesWhenRevalidatingALineWithoutQuantity)
 {
     cv.MSFlexGrid2.setTextMatrix(1, 7, QStringLiteral("0"));
     cv.mValidacionMasiva = true;
@@ -292,7 +292,7 @@ TEST_F(CodigoArticulo, UnArticuloSuspendidoPasaAlRevalidarUnaLineaSinCantidad)
     EXPECT_TRUE(cv.mHayError);
 }
 
-TEST_F(CodigoArticulo, UnArticuloBloqueadoParaVentasSeRechaza)
+TEST_F(CodigoArticulo, AnArticleBlockedForSalesIsRefused)
 {
     dialogos().expectMsgBox(testsupport::TextMatcher::any(), mr::OK, QStringLiteral("Aviso al operador"), mb::OkOnly + mb::Critical);
     tipea(QStringLiteral("9505"));
@@ -301,7 +301,7 @@ TEST_F(CodigoArticulo, UnArticuloBloqueadoParaVentasSeRechaza)
     EXPECT_TRUE(mensajes().front().contains(QStringLiteral("bloqueado para ventas.\r\nPara usarlo")));
 }
 
-TEST_F(CodigoArticulo, SinMarcaDeSuspendidoNiTasaElArticuloPasaConLaTasaGeneral)
+TEST_F(CodigoArticulo, WithoutASuspendedMarkOrRateTheArticlePassesWithTheGeneralRate)
 {
     cv.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("2"));
     tipea(QStringLiteral("9504"));
@@ -310,7 +310,7 @@ TEST_F(CodigoArticulo, SinMarcaDeSuspendidoNiTasaElArticuloPasaConLaTasaGeneral)
     EXPECT_EQ(numero(45), 10.5);
 }
 
-TEST_F(CodigoArticulo, UnCodigoVacioBlanqueaLaLineaYSeAcepta)
+TEST_F(CodigoArticulo, AnEmptyCodeBlanksTheLineAndIsAccepted)
 {
     lineaPrevia();
     tipea(QString());

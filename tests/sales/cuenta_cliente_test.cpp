@@ -87,7 +87,7 @@ protected:
 // ---------------------------------------------------------------------------
 // The account box
 
-TEST_F(ClienteDemo, UnaCuentaPorCodigoLlenaElEncabezadoConElCliente)
+TEST_F(ClienteDemo, AnAccountByCodeFillsTheHeaderWithTheCustomer)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
     EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103010"));
@@ -113,14 +113,14 @@ TEST_F(ClienteDemo, UnaCuentaPorCodigoLlenaElEncabezadoConElCliente)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, UnCodigoOpcionalSeReemplazaPorElCodigoDeLaCuenta)
+TEST_F(ClienteDemo, AnOptionalCodeIsReplacedByTheAccountsCode)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("ANDES")));
     EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
     EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
 }
 
-TEST_F(ClienteDemo, UnCuitDeUnClienteSeReemplazaPorSuCodigo)
+TEST_F(ClienteDemo, ACustomersCuitIsReplacedByItsCode)
 {
     // That customer's condition carries a surcharge: the notice comes once.
     dialogos().expectMsgBox(contains("tiene un recargo del 10"), mr::OK, QStringLiteral("Atención"),
@@ -132,7 +132,7 @@ TEST_F(ClienteDemo, UnCuitDeUnClienteSeReemplazaPorSuCodigo)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, UnTextoDesconocidoVaAlConsumidorFinalConElFormularioEventual)
+TEST_F(ClienteDemo, AnUnknownTextGoesToTheFinalConsumerWithTheOccasionalCustomerForm)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("JUAN DE LA CALLE")));
     EXPECT_EQ(cv.txtfields[0].Text, QStringLiteral("1103000"));
@@ -141,7 +141,7 @@ TEST_F(ClienteDemo, UnTextoDesconocidoVaAlConsumidorFinalConElFormularioEventual
     EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103000"));
 }
 
-TEST_F(ClienteDemo, UnTextoDesconocidoAlRevalidarSeRechazaConLasTresCondiciones)
+TEST_F(ClienteDemo, AnUnknownTextWhileRevalidatingIsRefusedWithTheThreeConditions)
 {
     cv.mValidacionMasiva = true;
     dialogos().expectMsgBox(QStringLiteral("Atención, para que la cuenta sea valida se debe cumplir que:\r\r* La CUENTA "
@@ -153,7 +153,7 @@ TEST_F(ClienteDemo, UnTextoDesconocidoAlRevalidarSeRechazaConLasTresCondiciones)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, UnDocumentoQueLlevaAUnaCuentaInexistenteNoVuelveAEmpezarSinFin)
+TEST_F(ClienteDemo, ADocumentLeadingToANonexistentAccountDoesNotStartOverEndlessly)
 {
     // The document belongs to a customer row whose code the accounts searched
     // (the suppliers, on an invoice on behalf of a supplier) and the ledger do
@@ -169,7 +169,7 @@ TEST_F(ClienteDemo, UnDocumentoQueLlevaAUnaCuentaInexistenteNoVuelveAEmpezarSinF
     EXPECT_EQ(vista.eventual, 1);
 }
 
-TEST_F(ClienteDemo, UnBloqueoNuloSeRechazaComoBloqueada)
+TEST_F(ClienteDemo, ANullBlockIsRefusedAsBlocked)
 {
     dialogos().expectMsgBox(QStringLiteral("La cuenta 1103014 se encuentra BLOQUEADA."), mr::OK,
                             QStringLiteral("Aviso al operador"), mb::OkOnly + mb::Critical);
@@ -185,7 +185,7 @@ TEST_F(ClienteDemo, UnBloqueoNuloSeRechazaComoBloqueada)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, LaCuentaDelCentroDeDistribucionEstaReservada)
+TEST_F(ClienteDemo, TheDistributionCentreAccountIsReserved)
 {
     cv.mCuentaCtroDist = QStringLiteral("1103010");
     dialogos().expectMsgBox(QStringLiteral("Cuenta Reservada para Pedidos de Reposicion y Transferencias"), mr::OK);
@@ -193,7 +193,7 @@ TEST_F(ClienteDemo, LaCuentaDelCentroDeDistribucionEstaReservada)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, UnCuitErroneoSeRechazaDespuesDeCopiarLosDatos)
+TEST_F(ClienteDemo, AWrongCuitIsRefusedAfterCopyingTheData)
 {
     dialogos().expectMsgBox(QStringLiteral("Numero de CUIT/CUIL incorrecto!\r\nCorrija estos datos y vuelva a intentarlo"),
                             mr::OK, QStringLiteral("Aviso al operador"));
@@ -203,7 +203,7 @@ TEST_F(ClienteDemo, UnCuitErroneoSeRechazaDespuesDeCopiarLosDatos)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, UnTicketDeResponsableInscriptoPasaATicketFactura)
+TEST_F(ClienteDemo, ARegisteredTaxpayersTicketBecomesATicketInvoice)
 {
     elige("TK");
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
@@ -217,7 +217,7 @@ TEST_F(ClienteDemo, UnTicketDeResponsableInscriptoPasaATicketFactura)
     EXPECT_TRUE(ventanas.listas.empty());
 }
 
-TEST_F(ClienteDemo, SinTicketFacturaEnLaListaUnTicketSoloEsParaConsumidorFinal)
+TEST_F(ClienteDemo, WithoutTicketInvoiceInTheListATicketIsOnlyForAFinalConsumer)
 {
     cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK")};
     elige("TK");
@@ -227,7 +227,7 @@ TEST_F(ClienteDemo, SinTicketFacturaEnLaListaUnTicketSoloEsParaConsumidorFinal)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, LasExencionesSalenDeLaCuentaYLaCondicionSieteMarcaLasTres)
+TEST_F(ClienteDemo, ExemptionsComeFromTheAccountAndConditionSevenMarksAllThree)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103011")));
     EXPECT_TRUE(cv.pantalla.ChkServiciosExentos);
@@ -240,7 +240,7 @@ TEST_F(ClienteDemo, LasExencionesSalenDeLaCuentaYLaCondicionSieteMarcaLasTres)
     EXPECT_TRUE(cv.pantalla.ChkOtrosExentos);
 }
 
-TEST_F(ClienteDemo, AlRevalidarElLimiteDeCreditoSaleDeLaCuentaRecienLeidaYDeNingunaAnterior)
+TEST_F(ClienteDemo, WhileRevalidatingTheCreditLimitComesFromTheAccountJustReadAndFromNoEarlierOne)
 {
     // The rule's own customer row serves the credit check: its limit is the one
     // compared, and a limit changed before the next check of the account counts.
@@ -261,7 +261,7 @@ TEST_F(ClienteDemo, AlRevalidarElLimiteDeCreditoSaleDeLaCuentaRecienLeidaYDeNing
         EXPECT_FALSE(m.text.contains(QLatin1String("Credito Excedido"))) << m.text.toStdString();
 }
 
-TEST_F(ClienteDemo, UnaCuentaDadaDeBajaSeRechaza)
+TEST_F(ClienteDemo, ADeactivatedAccountIsRefused)
 {
     ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET DADA_DE_BAJA = 1 WHERE CODIGO = '1103016'"));
     dialogos().expectMsgBox(
@@ -274,7 +274,7 @@ TEST_F(ClienteDemo, UnaCuentaDadaDeBajaSeRechaza)
 // ---------------------------------------------------------------------------
 // Cash or current account
 
-TEST_F(ClienteDemo, CuentaCorrienteConContadoEnElMaestroSeNiegaYQuedaContado)
+TEST_F(ClienteDemo, CurrentAccountWithCashInTheMasterIsDeniedAndStaysCash)
 {
     respondeCondicion(ventas::kOpcionCuentaCorriente);
     cv.mEsContado = false;
@@ -297,7 +297,7 @@ TEST_F(ClienteDemo, CuentaCorrienteConContadoEnElMaestroSeNiegaYQuedaContado)
 // ---------------------------------------------------------------------------
 // Deposit and condition of the seller
 
-TEST_F(ClienteDemo, ElVendedorEnDosCasillasTomaLaCondicionDeLaPrimera)
+TEST_F(ClienteDemo, TheSellerInTwoSlotsTakesTheConditionOfTheFirst)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
     ASSERT_TRUE(valida("IdVendedor", QStringLiteral("12")));
@@ -317,7 +317,7 @@ TEST_F(ClienteDemo, ElVendedorEnDosCasillasTomaLaCondicionDeLaPrimera)
     EXPECT_EQ(texto("IDCOND_CPRA_VTA"), QStringLiteral("24"));
 }
 
-TEST_F(ClienteDemo, UnVendedorInexistenteSeRechaza)
+TEST_F(ClienteDemo, ANonexistentSellerIsRefused)
 {
     dialogos().expectMsgBox(QStringLiteral("El Vendedor Informado no existe"), mr::OK);
     EXPECT_FALSE(valida("IdVendedor", QStringLiteral("77")));
@@ -325,7 +325,7 @@ TEST_F(ClienteDemo, UnVendedorInexistenteSeRechaza)
     EXPECT_TRUE(valida("IdVendedor", QString()));
 }
 
-TEST_F(ClienteDemo, SinDepositoDelVendedorNiDelTipoQuedaElDepositoPorDefecto)
+TEST_F(ClienteDemo, WithNoWarehouseFromTheSellerOrTheTypeTheDefaultWarehouseStays)
 {
     cv.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("12"));
     cv.ponTexto(QStringLiteral("IDDEPOSITO"), QString());
@@ -334,7 +334,7 @@ TEST_F(ClienteDemo, SinDepositoDelVendedorNiDelTipoQuedaElDepositoPorDefecto)
     EXPECT_EQ(texto("IDDEPOSITO"), QStringLiteral("1"));
 }
 
-TEST_F(ClienteDemo, BlanqueaEncabezadoDejaLaCuentaYLosPuntos)
+TEST_F(ClienteDemo, BlanqueaEncabezadoKeepsTheAccountAndTheDots)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
     cv.Blanquea_Encabezado();
@@ -349,7 +349,7 @@ TEST_F(ClienteDemo, BlanqueaEncabezadoDejaLaCuentaYLosPuntos)
 // ---------------------------------------------------------------------------
 // Sale condition, party fields
 
-TEST_F(ClienteDemo, UnaCondicionConRecargoAvisaUnaVezYFijaElVencimiento)
+TEST_F(ClienteDemo, AConditionWithASurchargeWarnsOnceAndSetsTheDueDate)
 {
     cv.ponTexto(QStringLiteral("Fecha"), QStringLiteral("21/12/2026"));
     dialogos().expectMsgBox(QStringLiteral("Atención, el sistema recalculará los precios, la condicion de venta de este "
@@ -381,7 +381,7 @@ TEST_F(ClienteDemo, UnaCondicionConRecargoAvisaUnaVezYFijaElVencimiento)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, AlRevalidarLaCondicionSoloRefrescaElVencimiento)
+TEST_F(ClienteDemo, WhileRevalidatingTheConditionOnlyRefreshesTheDueDate)
 {
     cv.ponTexto(QStringLiteral("Fecha"), QStringLiteral("21/12/2026"));
     cv.mValidacionMasiva = true;
@@ -390,7 +390,7 @@ TEST_F(ClienteDemo, AlRevalidarLaCondicionSoloRefrescaElVencimiento)
     EXPECT_EQ(cv.pantalla.lblDescVencimiento, QStringLiteral("19/02/2027"));
 }
 
-TEST_F(ClienteDemo, LaClaseDePrecioVaDeCeroAOcho)
+TEST_F(ClienteDemo, ThePriceClassGoesFromZeroToEight)
 {
     EXPECT_TRUE(valida("CLASEPR", QStringLiteral("2.5")));
     for (const char* mala : {"-1", "9"}) {
@@ -401,7 +401,7 @@ TEST_F(ClienteDemo, LaClaseDePrecioVaDeCeroAOcho)
     dialogos().verify();
 }
 
-TEST_F(ClienteDemo, LaClaveDelComprobanteAplicadoLlevaSusCeros)
+TEST_F(ClienteDemo, TheAppliedVouchersKeyCarriesItsLeadingZeros)
 {
     EXPECT_TRUE(valida("AP_SUCURSAL", QStringLiteral("12")));
     EXPECT_EQ(texto("AP_SUCURSAL"), QStringLiteral("0012"));
@@ -411,7 +411,7 @@ TEST_F(ClienteDemo, LaClaveDelComprobanteAplicadoLlevaSusCeros)
     EXPECT_EQ(texto("AP_LETRA"), QStringLiteral("A"));
 }
 
-TEST_F(ClienteDemo, ElNumeroDeDocumentoSeControlaSoloParaCuit)
+TEST_F(ClienteDemo, TheDocumentNumberIsCheckedOnlyForCuit)
 {
     cv.ponTexto(QStringLiteral("DOCUMENTOTIPO"), QStringLiteral("80"));
     dialogos().expectMsgBox(QStringLiteral("Numero de CUIT/CUIL incorrecto!"), mr::OK);
@@ -422,7 +422,7 @@ TEST_F(ClienteDemo, ElNumeroDeDocumentoSeControlaSoloParaCuit)
     EXPECT_TRUE(valida("DOCUMENTONUMERO", QStringLiteral("12345")));
 }
 
-TEST_F(ClienteDemo, ProvinciaYCondicionDeIvaSeControlanContraSuTabla)
+TEST_F(ClienteDemo, ProvinceAndVatConditionAreCheckedAgainstTheirTable)
 {
     EXPECT_TRUE(valida("IDPROVINCIA", QStringLiteral("4")));
     dialogos().expectMsgBox(contains("IDPROVINCIA no existe"), mr::OK);
@@ -437,7 +437,7 @@ TEST_F(ClienteDemo, ProvinciaYCondicionDeIvaSeControlanContraSuTabla)
 // ---------------------------------------------------------------------------
 // Exempt by law
 
-TEST_F(ClienteDemo, ExentoPorLeyMarcaSoloConsumidorFinalConLaLeyenda)
+TEST_F(ClienteDemo, ExentoPorLeyMarksOnlyAFinalConsumerWithTheLegend)
 {
     cv.MSFlexGrid2.setCols(20);
     cv.MSFlexGrid2.setRows(2);
@@ -461,7 +461,7 @@ TEST_F(ClienteDemo, ExentoPorLeyMarcaSoloConsumidorFinalConLaLeyenda)
 // ---------------------------------------------------------------------------
 // The voucher's price list
 
-TEST_F(ClienteDemo, UnaListaVigenteHastaHoyValeTodoElDia)
+TEST_F(ClienteDemo, AListValidUntilTodayHoldsAllDay)
 {
     // The server's clock stands on the list's last day, well after midnight.
     const QDateTime ahora = ModGlobal::FechaServidor();
@@ -470,7 +470,7 @@ TEST_F(ClienteDemo, UnaListaVigenteHastaHoyValeTodoElDia)
     EXPECT_TRUE(valida("IDLISTA", QStringLiteral("14")));
 }
 
-TEST_F(ClienteDemo, UnaListaVencidaOFueraDelCircuitoSeRechaza)
+TEST_F(ClienteDemo, AnExpiredListOrOneOutsideTheCircuitIsRefused)
 {
     dialogos().expectMsgBox(QStringLiteral("La lista de precios ingresada no está bajo los períodos de vigencia.\r\n"
                                            "Vigencia Desde: 01/06/2026\r\n VigenciaHasta: 31/08/2026"),
@@ -484,7 +484,7 @@ TEST_F(ClienteDemo, UnaListaVencidaOFueraDelCircuitoSeRechaza)
     EXPECT_TRUE(valida("IDLISTA", QString()));
 }
 
-TEST_F(ClienteDemo, SinLineasCambiarDeListaODeClienteNoPregunta)
+TEST_F(ClienteDemo, WithoutLinesChangingListOrCustomerAsksNothing)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
     ASSERT_TRUE(valida("IDLISTA", QStringLiteral("2")));
@@ -525,7 +525,7 @@ protected:
 const char* const kPreguntaCambioCuenta = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
                                      "condicion del cliente\r\nSi elige no, se restaura el cliente anterior";
 
-TEST_F(ClienteConLineas, OtroClienteConOtraListaPreguntaUnaVezYRepreciaLasTresLineas)
+TEST_F(ClienteConLineas, AnotherCustomerWithAnotherListAsksOnceAndRepricesTheThreeLines)
 {
     dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::Yes, QStringLiteral("Atencion!"),
                             mb::YesNo + mb::Question);
@@ -539,7 +539,7 @@ TEST_F(ClienteConLineas, OtroClienteConOtraListaPreguntaUnaVezYRepreciaLasTresLi
     }
 }
 
-TEST_F(ClienteConLineas, ContestarNoRestauraElClienteAnterior)
+TEST_F(ClienteConLineas, AnsweringNoRestoresThePreviousCustomer)
 {
     dialogos()
         .expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::No)
@@ -554,7 +554,7 @@ TEST_F(ClienteConLineas, ContestarNoRestauraElClienteAnterior)
         EXPECT_EQ(precio(r), antes[r - 1]) << r;
 }
 
-TEST_F(ClienteConLineas, ElMismoClienteOUnoConLaMismaListaNoPregunta)
+TEST_F(ClienteConLineas, TheSameCustomerOrOneWithTheSameListDoesNotAsk)
 {
     ASSERT_TRUE(valida("CUENTA", QStringLiteral("1103010")));
     // Another registered customer on the same list.
@@ -565,7 +565,7 @@ TEST_F(ClienteConLineas, ElMismoClienteOUnoConLaMismaListaNoPregunta)
         EXPECT_EQ(precio(r), antes[r - 1]) << r;
 }
 
-TEST_F(ClienteConLineas, CambiarLaListaPreguntaUnaSolaVezYRepreciaUnaVez)
+TEST_F(ClienteConLineas, ChangingTheListAsksOnlyOnceAndRepricesOnce)
 {
     dialogos().expectMsgBox(QStringLiteral("Desea que el sistema recalcule los precios en base a la lista seleccionada?"),
                             mr::Yes, QStringLiteral("Atencion!"), mb::YesNo + mb::Question);
@@ -582,7 +582,7 @@ TEST_F(ClienteConLineas, CambiarLaListaPreguntaUnaSolaVezYRepreciaUnaVez)
     EXPECT_EQ(precio(1), conLista2);
 }
 
-TEST_F(ClienteConLineas, UnaCondicionConRecargoAvisaUnaVezYRepreciaLasLineas)
+TEST_F(ClienteConLineas, AConditionWithASurchargeWarnsOnceAndRepricesTheLines)
 {
     dialogos().expectMsgBox(contains("tiene un recargo del 10 %"), mr::OK, QStringLiteral("Atención"));
     ASSERT_TRUE(valida("IDCOND_CPRA_VTA", QStringLiteral("23")));
@@ -595,7 +595,7 @@ TEST_F(ClienteConLineas, UnaCondicionConRecargoAvisaUnaVezYRepreciaLasLineas)
 // A repricing pass reads each article, the grid's unit equivalences and the
 // article types once for all its lines; what changes between two changes of
 // customer is read again by the second.
-TEST_F(ClienteConLineas, LoQueCambiaEntreDosCambiosDeClienteSeLeeOtraVez)
+TEST_F(ClienteConLineas, WhatChangesBetweenTwoCustomerChangesIsReadAgain)
 {
     dialogos()
         .expectMsgBox(QString::fromUtf8(kPreguntaCambioCuenta), mr::Yes)
@@ -627,7 +627,7 @@ TEST_F(ClienteConLineas, LoQueCambiaEntreDosCambiosDeClienteSeLeeOtraVez)
 // The lines of a repricing pass take their prices from one read of the list:
 // two codes the database tells apart, though alike but for an accent, each keep
 // their own price.
-TEST_F(ClienteConLineas, CadaLineaTomaElPrecioDeSuPropioArticulo)
+TEST_F(ClienteConLineas, EachLineTakesThePriceOfItsOwnArticle)
 {
     for (const auto& [codigo, lista1, lista2] : {std::tuple{"CAFE", "1000", "900"}, std::tuple{"CAFÉ", "2000", "1800"}}) {
         ejecuta(QString::fromUtf8("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, IdUnidad, UD_STOCK, PRECIO1, "

@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(EliminaCpte, LaAnulacionCompletaDejaSinFilasAlComprobanteYLiberaSusVinculos)
+TEST_F(EliminaCpte, TheFullVoidLeavesTheVoucherWithoutRowsAndFreesItsLinks)
 {
     cargaComprobante(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
     cargaRecibo(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
@@ -144,7 +144,7 @@ TEST_F(EliminaCpte, LaAnulacionCompletaDejaSinFilasAlComprobanteYLiberaSusVincul
               QStringList{QStringLiteral("FC|000300000015A|0|B|CAJERO_N2|PDVPRUEBA")});
 }
 
-TEST_F(EliminaCpte, UnaNotaDeCreditoLiberaSusBonos)
+TEST_F(EliminaCpte, ACreditNoteFreesItsCoupons)
 {
     cargaComprobante(QStringLiteral("NC"), QStringLiteral("0003"), QStringLiteral("00000004"), QStringLiteral("B"));
     ejecuta(QStringLiteral("INSERT INTO V_MV_BONOS_DETALLE (IDBONO, IDNC) VALUES (1, '000300000004B')"));
@@ -163,7 +163,7 @@ TEST_F(EliminaCpte, UnaNotaDeCreditoLiberaSusBonos)
 // A shop that files its tickets' entries as invoices and its receipts under a
 // type of their own: the entries go with the ticket all the same, and an
 // invoice's entry with the ticket's number stays.
-TEST_F(EliminaCpte, LosAsientosSeBorranPorElTipoEquivalente)
+TEST_F(EliminaCpte, TheEntriesAreDeletedByTheEquivalentType)
 {
     configura(QStringLiteral("EQU_TK"), QStringLiteral("FC"));
     configura(QStringLiteral("EQU_CBCT"), QStringLiteral("RCB"));
@@ -184,7 +184,7 @@ TEST_F(EliminaCpte, LosAsientosSeBorranPorElTipoEquivalente)
     EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS"), QStringLiteral("TC = 'FC' AND LETRA = 'A'")), 1);
 }
 
-TEST_F(EliminaCpte, UnaFallaAMitadDelReemplazoDejaElComprobanteEntero)
+TEST_F(EliminaCpte, AFailureHalfwayThroughTheReplacementLeavesTheVoucherWhole)
 {
     cargaComprobante(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
     cargaRecibo(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
@@ -199,7 +199,7 @@ TEST_F(EliminaCpte, UnaFallaAMitadDelReemplazoDejaElComprobanteEntero)
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES"), QStringLiteral("Tipo_accion = 'B'")), 0);
 }
 
-TEST_F(EliminaCpte, ElReciboSoloSeBorraCuandoLaPrimeraAplicacionEsUnCobro)
+TEST_F(EliminaCpte, TheReceiptIsDeletedOnlyWhenTheFirstApplicationIsACollection)
 {
     cargaComprobante(QStringLiteral("TK"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("X"));
     cabecera(QStringLiteral("TK"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("X"));
@@ -217,7 +217,7 @@ TEST_F(EliminaCpte, ElReciboSoloSeBorraCuandoLaPrimeraAplicacionEsUnCobro)
                                         "'00000007' AND LETRA = 'X'"));
 }
 
-TEST_F(EliminaCpte, ElLoteDeModificacionBorraElComplementoCeroYSusObservacionesOC)
+TEST_F(EliminaCpte, TheModificationBatchDeletesComplementZeroAndItsOCObservations)
 {
     cabecera(QStringLiteral("RM"), QStringLiteral("0001"), QStringLiteral("00000005"), QStringLiteral("X"));
     const QString donde = QStringLiteral("TC = 'RM' AND IDCOMPROBANTE = '000100000005X' AND IdComplemento = 0");
@@ -239,7 +239,7 @@ TEST_F(EliminaCpte, ElLoteDeModificacionBorraElComplementoCeroYSusObservacionesO
     EXPECT_FALSE(vacio.contains(QStringLiteral("V_MV_STOCK")));
 }
 
-TEST_F(EliminaCpte, UnApostrofeEnLaCajaNoRompeLaSentencia)
+TEST_F(EliminaCpte, AnApostropheInTheBoxDoesNotBreakTheStatement)
 {
     cabecera(QStringLiteral("RM"), QStringLiteral("0001"), QStringLiteral("0000'; DROP"), QStringLiteral("X"));
     QString lote;
@@ -251,7 +251,7 @@ TEST_F(EliminaCpte, UnApostrofeEnLaCajaNoRompeLaSentencia)
 
 namespace {
 
-TEST_F(EliminaCpte, UnaNotaDeDebitoQueSaldoUnaCreditoPendienteLaDejaSinConciliar)
+TEST_F(EliminaCpte, ADebitNoteThatSettledAPendingCreditNoteLeavesItUnreconciled)
 {
     cabecera(QStringLiteral("ND"), QStringLiteral("0003"), QStringLiteral("00000002"), QStringLiteral("A"));
     cv.ponTexto(QStringLiteral("AP_SUCURSAL"), QStringLiteral("0001"));

@@ -84,7 +84,7 @@ protected:
     std::shared_ptr<ImpresoraGuionada> impresora;
 };
 
-TEST_F(Encabezado, LaFechaVaciaProponeLaDelServidorSinMoverLaOperativa)
+TEST_F(Encabezado, AnEmptyDateProposesTheServersWithoutMovingTheOperatingDate)
 {
     gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 6, 20), QTime(9, 0)); });
     dialogos().expectMsgBox(QStringLiteral("Debe informar la fecha!!!"), mr::OK, QStringLiteral("Aviso al operador"));
@@ -95,7 +95,7 @@ TEST_F(Encabezado, LaFechaVaciaProponeLaDelServidorSinMoverLaOperativa)
     EXPECT_TRUE(valida("FECHA", caja("FECHA").Text));
 }
 
-TEST_F(Encabezado, FechasInvalidasFueraDeRangoYAnterioresALaUltimaFactura)
+TEST_F(Encabezado, DatesThatAreInvalidOutOfRangeOrBeforeTheLastInvoice)
 {
     caja("SUCURSAL").Text = QStringLiteral("0003");
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
@@ -130,7 +130,7 @@ TEST_F(Encabezado, FechasInvalidasFueraDeRangoYAnterioresALaUltimaFactura)
     EXPECT_TRUE(valida("FECHA", QStringLiteral("09/05/2024")));
 }
 
-TEST_F(Encabezado, PuntoDeVentaYNumeroEnSuFormaDeCuatroYOchoCifras)
+TEST_F(Encabezado, PointOfSaleAndNumberInTheirFormOfFourAndEightDigits)
 {
     caja("LETRA").Text = QStringLiteral("A");
     EXPECT_TRUE(valida("SUCURSAL", QStringLiteral("3")));
@@ -158,7 +158,7 @@ TEST_F(Encabezado, PuntoDeVentaYNumeroEnSuFormaDeCuatroYOchoCifras)
     EXPECT_EQ(caja("NUMERO").Text, QStringLiteral("7"));
 }
 
-TEST_F(Encabezado, LaLetraSeControlaYUnaLetraCambiadaRenumera)
+TEST_F(Encabezado, TheLetterIsCheckedAndAChangedLetterRenumbers)
 {
     impresora->registro = false;
     clave(QStringLiteral("0003"), QStringLiteral("00000015"), QString());
@@ -178,7 +178,7 @@ TEST_F(Encabezado, LaLetraSeControlaYUnaLetraCambiadaRenumera)
     EXPECT_EQ(cv.mUltimaLetra, QStringLiteral("B"));
 }
 
-TEST_F(Encabezado, UnaClaveGuardadaOConAsientoSeRechaza)
+TEST_F(Encabezado, AKeyAlreadySavedOrWithAnEntryIsRefused)
 {
     impresora->registro = false;
     guardado(QStringLiteral("FC"), QStringLiteral("000300000015A"), QStringLiteral("0"));
@@ -201,7 +201,7 @@ TEST_F(Encabezado, UnaClaveGuardadaOConAsientoSeRechaza)
     EXPECT_FALSE(valida("LETRA", QStringLiteral("A")));
 }
 
-TEST_F(Encabezado, ConElControladorFiscalUnComprobanteAnuladoSeReemplazaSinPreguntar)
+TEST_F(Encabezado, WithTheFiscalPrinterAVoidedVoucherIsReplacedWithoutAsking)
 {
     guardado(QStringLiteral("FC"), QStringLiteral("000300000015A"), QStringLiteral("1"));
     cv.PEnControladorFiscal = true;
@@ -217,7 +217,7 @@ TEST_F(Encabezado, ConElControladorFiscalUnComprobanteAnuladoSeReemplazaSinPregu
     EXPECT_FALSE(cv.mReemplazoCpte.has_value());
 }
 
-TEST_F(Encabezado, SinControladorFiscalUnAnuladoSeInformaConSuUltimaAccion)
+TEST_F(Encabezado, WithoutTheFiscalPrinterAVoidedVoucherIsReportedWithItsLastAction)
 {
     guardado(QStringLiteral("FC"), QStringLiteral("000300000015A"), QStringLiteral("NULL"));
     for (const char* pc : {"CAJA1", "CAJA2"})
@@ -234,7 +234,7 @@ TEST_F(Encabezado, SinControladorFiscalUnAnuladoSeInformaConSuUltimaAccion)
     EXPECT_FALSE(cv.mReemplazoCpte.has_value());
 }
 
-TEST_F(Encabezado, UnRegistradoConControladorFiscalSeReemplazaSoloConSi)
+TEST_F(Encabezado, ARecordedVoucherWithTheFiscalPrinterIsReplacedOnlyOnYes)
 {
     guardado(QStringLiteral("FC"), QStringLiteral("000300000015A"), QStringLiteral("0"));
     cv.PEnControladorFiscal = true;
@@ -264,7 +264,7 @@ TEST_F(Encabezado, UnRegistradoConControladorFiscalSeReemplazaSoloConSi)
     EXPECT_FALSE(cv.mReemplazoCpte.has_value());
 }
 
-TEST_F(Encabezado, ElControladorFiscalDaPuntoDeVentaNumeroLetraYFechaYBloqueaLasCajas)
+TEST_F(Encabezado, TheFiscalPrinterGivesPointOfSaleNumberLetterAndDateAndLocksTheBoxes)
 {
     clave(QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
     caja("FECHA").Text = QStringLiteral("15/06/2026");
@@ -281,7 +281,7 @@ TEST_F(Encabezado, ElControladorFiscalDaPuntoDeVentaNumeroLetraYFechaYBloqueaLas
         EXPECT_FALSE(caja(df).Enabled) << df;
 }
 
-TEST_F(Encabezado, SinNumeroDelControladorLasCajasQuedanComoEstabanYNoHayControlador)
+TEST_F(Encabezado, WithoutANumberFromTheFiscalPrinterTheBoxesStayAsTheyWereAndThereIsNoFiscalPrinter)
 {
     impresora->numero.clear();
     clave(QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
@@ -298,7 +298,7 @@ TEST_F(Encabezado, SinNumeroDelControladorLasCajasQuedanComoEstabanYNoHayControl
     EXPECT_TRUE(caja("LETRA").Enabled);
 }
 
-TEST_F(Encabezado, LaLetraQueSePideAlControladorSegunTipoYCondicion)
+TEST_F(Encabezado, TheLetterAskedOfTheFiscalPrinterByTypeAndCondition)
 {
     struct Caso {
         const char* tc;
@@ -329,7 +329,7 @@ TEST_F(Encabezado, LaLetraQueSePideAlControladorSegunTipoYCondicion)
     }
 }
 
-TEST_F(Encabezado, UnaCondicionDeIvaQueNoEsNumeroSeRechazaComoCodigo)
+TEST_F(Encabezado, AVatConditionThatIsNotANumberIsRefusedAsACode)
 {
     caja("CONDICIONIVA").Text = QStringLiteral("RI");
     ventas::ValidacionCampo v;
@@ -339,7 +339,7 @@ TEST_F(Encabezado, UnaCondicionDeIvaQueNoEsNumeroSeRechazaComoCodigo)
     EXPECT_TRUE(impresora->preguntas.isEmpty());
 }
 
-TEST_F(Encabezado, ConNumeroAlGrabarElPasoSoloObraEnLaRevalidacion)
+TEST_F(Encabezado, WithTheNumberCheckedAtTheSaveTheStepOnlyActsInTheRevalidation)
 {
     cv.mValidaNumeroFiscalAlGrabar = true;
     ventas::ValidacionCampo v;
@@ -352,7 +352,7 @@ TEST_F(Encabezado, ConNumeroAlGrabarElPasoSoloObraEnLaRevalidacion)
     EXPECT_TRUE(cv.PEnControladorFiscal);
 }
 
-TEST_F(Encabezado, ElCodigoDeImputacionSeGuardaComoCodigoDeCuentaYSeRechazanLasNoImputables)
+TEST_F(Encabezado, TheImputationCodeIsStoredAsAnAccountCodeAndNonImputableAccountsAreRefused)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CodigoOpcional, TITULO, TIPOVISTA, MedioDePago) "
                            "VALUES ('5101', 'Ventas varias', 'VV', 0, NULL, NULL), "
@@ -377,7 +377,7 @@ TEST_F(Encabezado, ElCodigoDeImputacionSeGuardaComoCodigoDeCuentaYSeRechazanLasN
     EXPECT_TRUE(valida("CodigoImputacion", QString()));
 }
 
-TEST_F(Encabezado, UnCambioDeDepositoLlegaSoloALasLineasConCodigo)
+TEST_F(Encabezado, AWarehouseChangeReachesOnlyTheLinesWithACode)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_DEPOSITO (IdDeposito, Descripcion) VALUES ('1', 'Central'), "
                            "('2', 'Norte')"));

@@ -103,7 +103,7 @@ protected:
     int validaciones = 0;
 };
 
-TEST_F(EntradaRapida, UnCodigoAceptadoConPrecioQuedaComoLineaDeCantidadUno)
+TEST_F(EntradaRapida, AnAcceptedCodeWithAPriceBecomesALineOfQuantityOne)
 {
     codigo(QStringLiteral("A1"));
     EXPECT_FALSE(cv.mHayError);
@@ -139,7 +139,7 @@ TEST_F(EntradaRapida, UnCodigoAceptadoConPrecioQuedaComoLineaDeCantidadUno)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(EntradaRapida, UnCodigoRechazadoBlanqueaSuCeldaYVuelveALaCaja)
+TEST_F(EntradaRapida, ARefusedCodeBlanksItsCellAndReturnsToTheBox)
 {
     dialogos().expectMsgBox(QStringLiteral("Codigo rechazado"), mr::OK);
     codigo(QStringLiteral("E"));
@@ -150,7 +150,7 @@ TEST_F(EntradaRapida, UnCodigoRechazadoBlanqueaSuCeldaYVuelveALaCaja)
     EXPECT_EQ(cv.TxtAux1.Text, QStringLiteral("E"));
 }
 
-TEST_F(EntradaRapida, UnaCajaDeCodigoVaciaTambienPasaPorElValidador)
+TEST_F(EntradaRapida, AnEmptyCodeBoxAlsoGoesThroughTheValidator)
 {
     codigo(QString());
     EXPECT_EQ(validaciones, 1);
@@ -158,7 +158,7 @@ TEST_F(EntradaRapida, UnaCajaDeCodigoVaciaTambienPasaPorElValidador)
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux2-1"));
 }
 
-TEST_F(EntradaRapida, UnCodigoInexistenteAvisaYDejaSuFila)
+TEST_F(EntradaRapida, ANonexistentCodeWarnsAndLeavesItsRow)
 {
     dialogos().expectMsgBox(QStringLiteral("** CODIGO Z9 INEXISTENTE ***"), mr::OK, QStringLiteral("AVISO AL OPERADOR"),
                             mb::OkOnly + mb::Critical);
@@ -171,7 +171,7 @@ TEST_F(EntradaRapida, UnCodigoInexistenteAvisaYDejaSuFila)
     EXPECT_EQ(g().TextMatrix(2, C::Codigo), QStringLiteral("A1"));
 }
 
-TEST_F(EntradaRapida, UnArticuloPesableTecleadoCortoSeDetieneEnElPrecio)
+TEST_F(EntradaRapida, AWeighableArticleKeyedShortStopsAtThePrice)
 {
     codigo(QStringLiteral("P1"));
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux3-1"));
@@ -193,7 +193,7 @@ TEST_F(EntradaRapida, UnArticuloPesableTecleadoCortoSeDetieneEnElPrecio)
     }
 }
 
-TEST_F(EntradaRapida, UnPrecioLargoOCeroNoSeEscribeEnLaLinea)
+TEST_F(EntradaRapida, ALongOrZeroPriceIsNotWrittenIntoTheLine)
 {
     codigo(QStringLiteral("P1"));
     for (const char* t : {"7790000000012", "0", "-5"}) {
@@ -205,7 +205,7 @@ TEST_F(EntradaRapida, UnPrecioLargoOCeroNoSeEscribeEnLaLinea)
     }
 }
 
-TEST_F(EntradaRapida, SinPrecioLaCantidadPideElPrecio)
+TEST_F(EntradaRapida, WithoutAPriceTheQuantityAsksForThePrice)
 {
     precio.clear();
     dialogos().expectMsgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mr::OK,
@@ -221,7 +221,7 @@ TEST_F(EntradaRapida, SinPrecioLaCantidadPideElPrecio)
     EXPECT_EQ(g().Rows(), 3);
 }
 
-TEST_F(EntradaRapida, UnaCantidadRechazadaVuelveAlCodigoSalvoConLaGrillaHabilitada)
+TEST_F(EntradaRapida, ARefusedQuantityReturnsToTheCodeUnlessTheGridIsEnabled)
 {
     cv.TxtAux2.Text = QStringLiteral("0");
     dialogos().expectMsgBox(QStringLiteral("Cantidad invalida"), mr::OK);
@@ -237,7 +237,7 @@ TEST_F(EntradaRapida, UnaCantidadRechazadaVuelveAlCodigoSalvoConLaGrillaHabilita
     EXPECT_TRUE(tira.focos.isEmpty());
 }
 
-TEST_F(EntradaRapida, UnErrorInesperadoAlConfirmarRechazaLaEntradaEnLugarDeGrabarLaLinea)
+TEST_F(EntradaRapida, AnUnexpectedErrorOnConfirmingRefusesTheEntryInsteadOfSavingTheLine)
 {
     codigo(QStringLiteral("P1"));
     cv.TxtAux2.Text = QStringLiteral("2");
@@ -251,7 +251,7 @@ TEST_F(EntradaRapida, UnErrorInesperadoAlConfirmarRechazaLaEntradaEnLugarDeGraba
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux1-1"));
 }
 
-TEST_F(EntradaRapida, CantidadYPrecioVuelvenAlCodigoMientrasEsteVacio)
+TEST_F(EntradaRapida, QuantityAndPriceReturnToTheCodeWhileItIsEmpty)
 {
     cv.TxtAux2_GotFocus();
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux1-1"));
@@ -275,7 +275,7 @@ TEST_F(EntradaRapida, CantidadYPrecioVuelvenAlCodigoMientrasEsteVacio)
               (QStringList{QStringLiteral("TxtAux1+"), QStringLiteral("TxtAux2-"), QStringLiteral("TxtAux3-")}));
 }
 
-TEST_F(EntradaRapida, LaGrillaSeDesplazaUnaFilaCuandoLaNuevaNoSeVe)
+TEST_F(EntradaRapida, TheGridScrollsOneRowWhenTheNewOneIsNotVisible)
 {
     g().setHeight(g().RowHeight(0) * 3);
     int tope = g().TopRow();

@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(Reinicio, DejaCadaValorDelComprobanteEnSuValorInicial)
+TEST_F(Reinicio, LeavesEveryValueOfTheVoucherAtItsInitialValue)
 {
     sesion->configuracion().gTituloClientes = QStringLiteral(" C ");
     elige(QStringLiteral("FC"));
@@ -126,7 +126,7 @@ TEST_F(Reinicio, DejaCadaValorDelComprobanteEnSuValorInicial)
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'\n').toStdString();
 }
 
-TEST_F(Reinicio, FijarFechaConservaSoloUnaFechaValida)
+TEST_F(Reinicio, FixingTheDateKeepsOnlyAValidDate)
 {
     struct Caso {
         int boton;
@@ -148,7 +148,7 @@ TEST_F(Reinicio, FijarFechaConservaSoloUnaFechaValida)
     }
 }
 
-TEST_F(Reinicio, FijarClienteRetomaLaCuentaSoloAlGrabar)
+TEST_F(Reinicio, FixingTheCustomerTakesTheAccountBackOnlyOnASave)
 {
     sesion->configuracion().gTituloClientes = QStringLiteral("C");
     cv.pantalla.TbarImp[3] = 1;
@@ -173,7 +173,7 @@ TEST_F(Reinicio, FijarClienteRetomaLaCuentaSoloAlGrabar)
     EXPECT_EQ(vista.focos.last(), QStringLiteral("txtfields%1").arg(cv.IndiceCampo(QStringLiteral("IDCOND_CPRA_VTA"))));
 }
 
-TEST_F(Reinicio, LeeLaConfiguracionEnCadaComprobante)
+TEST_F(Reinicio, ReadsTheConfigurationForEveryVoucher)
 {
     configura(QStringLiteral("CuentaCtroDist"), QStringLiteral("  CD01  "));
     configura(QStringLiteral("ConsultaArticulosSelectiva"), QStringLiteral("no"));
@@ -208,7 +208,7 @@ TEST_F(Reinicio, LeeLaConfiguracionEnCadaComprobante)
 
 class OrdenTab : public Venta {};
 
-TEST_F(OrdenTab, SinClavesSoloLaCabezaFijaYLuegoLasGrillasAlFinal)
+TEST_F(OrdenTab, WithoutKeysOnlyTheFixedHeadAndThenTheGridsAtTheEnd)
 {
     cv.ObtieneTabIndex(true);
     EXPECT_EQ(cv.pantalla.SolapaActual, 0);
@@ -225,7 +225,7 @@ TEST_F(OrdenTab, SinClavesSoloLaCabezaFijaYLuegoLasGrillasAlFinal)
     EXPECT_EQ(vista.posicion(QStringLiteral("MSFlexGrid3")), 97);
 }
 
-TEST_F(OrdenTab, LasClavesOrdenanCajasYEligenLaSolapa)
+TEST_F(OrdenTab, TheKeysOrderTheBoxesAndChooseTheTab)
 {
     configura(QStringLiteral("Sec_Articulos"), QStringLiteral("1"));
     configura(QStringLiteral("Sec_Fecha"), QStringLiteral("4.6"));
@@ -245,7 +245,7 @@ TEST_F(OrdenTab, LasClavesOrdenanCajasYEligenLaSolapa)
     EXPECT_EQ(cv.pantalla.SolapaActual, 2) << "equal positions leave the shown tab";
 }
 
-TEST_F(OrdenTab, ElIndiceDeTipoMiraLosUltimosCuatroCaracteres)
+TEST_F(OrdenTab, TheTypeIndexLooksAtTheLastFourCharacters)
 {
     EXPECT_EQ(cv.CmbTC.at(cv.ObtieneIndexTC(QStringLiteral("TK"))), entrada("Ticket", "TK"));
     EXPECT_EQ(cv.CmbTC.at(cv.ObtieneIndexTC(QStringLiteral(" tkfc "))), entrada("Ticket Factura", "TKFC"));

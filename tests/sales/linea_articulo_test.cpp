@@ -77,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(LineaArticulo, UnaLineaSinUnidadOYaCalculadaEnSuUnidadNoSeToca)
+TEST_F(LineaArticulo, ALineWithoutAUnitOrAlreadyCalculatedInItsUnitIsNotTouched)
 {
     pon(C::Importe, QStringLiteral("50"));
     cv.pantalla.LblTotal = QStringLiteral("sin tocar");
@@ -93,7 +93,7 @@ TEST_F(LineaArticulo, UnaLineaSinUnidadOYaCalculadaEnSuUnidadNoSeToca)
     EXPECT_EQ(cv.pantalla.LblTotal, QStringLiteral("sin tocar"));
 }
 
-TEST_F(LineaArticulo, LaUnidadDeCoeficienteDoceDivideElPrecioYElCosto)
+TEST_F(LineaArticulo, TheUnitOfCoefficientTwelveDividesThePriceAndTheCost)
 {
     equivalencia("777", "   1", "   3", 12);
     lineaUnidades("   3", "", "1200", "600");
@@ -108,7 +108,7 @@ TEST_F(LineaArticulo, LaUnidadDeCoeficienteDoceDivideElPrecioYElCosto)
     EXPECT_EQ(cv.pantalla.LblTotal, totalEsperado());
 }
 
-TEST_F(LineaArticulo, SoloLaEquivalenciaInversaMultiplica)
+TEST_F(LineaArticulo, OnlyTheInverseEquivalenceMultiplies)
 {
     equivalencia("777", "   3", "   1", 12);
     lineaUnidades("   3", "", "100", "50");
@@ -118,7 +118,7 @@ TEST_F(LineaArticulo, SoloLaEquivalenciaInversaMultiplica)
     EXPECT_EQ(importe(C::Costo), M(600));
 }
 
-TEST_F(LineaArticulo, VolverALaUnidadBaseUsaLaEquivalenciaDesdeLaUltimaUnidad)
+TEST_F(LineaArticulo, GoingBackToTheBaseUnitUsesTheEquivalenceFromTheLastUnit)
 {
     equivalencia("777", "   3", "   1", 12);
     // Priced by the box of 12 last time; back in units the price is a twelfth.
@@ -128,7 +128,7 @@ TEST_F(LineaArticulo, VolverALaUnidadBaseUsaLaEquivalenciaDesdeLaUltimaUnidad)
     EXPECT_EQ(importe(C::PrecioSinIva), neto(8.33));   // the price at the configured decimals first
 }
 
-TEST_F(LineaArticulo, UnaUnidadSinEquivalenciaSeRechaza)
+TEST_F(LineaArticulo, AUnitWithoutEquivalenceIsRefused)
 {
     lineaUnidades("   3", "", "1200");
     pon(C::Total, QStringLiteral("1200"));
@@ -142,7 +142,7 @@ TEST_F(LineaArticulo, UnaUnidadSinEquivalenciaSeRechaza)
     EXPECT_EQ(cel(C::Total), QStringLiteral("1200"));
 }
 
-TEST_F(LineaArticulo, ElCaminoSimpleNetaALaTasaDeLaLinea)
+TEST_F(LineaArticulo, TheSimplePathNetsAtTheLinesRate)
 {
     // Letter B: a consumer; the line's own rate is 10.5, the general one 21.
     cv.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("3"));
@@ -157,7 +157,7 @@ TEST_F(LineaArticulo, ElCaminoSimpleNetaALaTasaDeLaLinea)
     EXPECT_EQ(cv.pantalla.LblTotal, totalEsperado());
 }
 
-TEST_F(LineaArticulo, UnaTasaCeroTomaLaTasaGeneral)
+TEST_F(LineaArticulo, AZeroRateTakesTheGeneralRate)
 {
     equivalencia("777", "   1", "   3", 12);
     lineaUnidades("   3", "", "1200");
@@ -167,7 +167,7 @@ TEST_F(LineaArticulo, UnaTasaCeroTomaLaTasaGeneral)
     EXPECT_EQ(importe(C::PrecioSinIva), neto(100));
 }
 
-TEST_F(LineaArticulo, PrecioConIvaSegunExencionLetraYLista)
+TEST_F(LineaArticulo, PriceWithVatByExemptionLetterAndList)
 {
     equivalencia("777", "   1", "   3", 12);
     {
@@ -226,7 +226,7 @@ protected:
     }
 };
 
-TEST_F(LineaMaderera, HojaSinLargoNiAnchoPorMetroCuadradoMultiplicaPorElEspesor)
+TEST_F(LineaMaderera, ASheetWithoutLengthOrWidthPerSquareMetreMultipliesByTheThickness)
 {
     pon(C::Unidad, QStringLiteral("HO"));
     pon(C::UnidadPrecio, QStringLiteral("M2"));
@@ -236,7 +236,7 @@ TEST_F(LineaMaderera, HojaSinLargoNiAnchoPorMetroCuadradoMultiplicaPorElEspesor)
     EXPECT_EQ(importe(C::PrecioSinIva), neto(1800));
 }
 
-TEST_F(LineaMaderera, HojaEnPiesCuadradosPasaLasMedidasAPulgadasYMultiplicaPorElLargo)
+TEST_F(LineaMaderera, ASheetInSquareFeetTurnsTheMeasuresIntoInchesAndMultipliesByTheLength)
 {
     pon(C::Unidad, QStringLiteral("HO"));
     pon(C::UnidadPrecio, QStringLiteral("P2"));
@@ -248,7 +248,7 @@ TEST_F(LineaMaderera, HojaEnPiesCuadradosPasaLasMedidasAPulgadasYMultiplicaPorEl
     EXPECT_EQ(importe(C::PrecioSinIva), neto(100));   // 10 × 1 × 10 × 0.5 × 2
 }
 
-TEST_F(LineaMaderera, UnaMedidaCeroRechazaElPrecioConMensaje)
+TEST_F(LineaMaderera, AZeroMeasureRefusesThePriceWithAMessage)
 {
     pon(C::Unidad, QStringLiteral("P2"));
     pon(C::UnidadPrecio, QStringLiteral("M2"));
@@ -282,7 +282,7 @@ protected:
     }
 };
 
-TEST_F(LlenadoLinea, CopiaElRegistroEnLasColumnasOcultasDeLaLineaActualSolamente)
+TEST_F(LlenadoLinea, CopiesTheRecordIntoTheHiddenColumnsOfTheCurrentLineOnly)
 {
     cv.mMonedaCpte = QStringLiteral("1");
     asigna();
@@ -311,7 +311,7 @@ TEST_F(LlenadoLinea, CopiaElRegistroEnLasColumnasOcultasDeLaLineaActualSolamente
             EXPECT_EQ(cel(col, fila), QString()) << "fila " << fila << " col " << col;
 }
 
-TEST_F(LlenadoLinea, ModoComodatoYCostoVacio)
+TEST_F(LlenadoLinea, LoanModeAndEmptyCost)
 {
     ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Costo = NULL, Moneda = '1' WHERE IdArticulo = '  888'"));
     cv.mEnComodato = true;
@@ -323,7 +323,7 @@ TEST_F(LlenadoLinea, ModoComodatoYCostoVacio)
     EXPECT_FALSE(cv.mHayError);
 }
 
-TEST_F(LlenadoLinea, CantidadQueVinoConElCodigo)
+TEST_F(LlenadoLinea, QuantityThatCameWithTheCode)
 {
     cv.TxtAux2.Text = QStringLiteral("x");
     pon(C::Cantidad, QStringLiteral("y"));
@@ -337,7 +337,7 @@ TEST_F(LlenadoLinea, CantidadQueVinoConElCodigo)
 
 // ---- negative lines
 
-TEST_F(LineaArticulo, UnaLineaNegativaAbsorbeLasPositivasDelMismoArticulo)
+TEST_F(LineaArticulo, ANegativeLineAbsorbsThePositiveOnesOfTheSameArticle)
 {
     struct Caso {
         std::vector<std::pair<const char*, const char*>> lineas;   // code, quantity; the last one is netted
@@ -370,7 +370,7 @@ TEST_F(LineaArticulo, UnaLineaNegativaAbsorbeLasPositivasDelMismoArticulo)
 
 // ---- stock exit, families, clean-up
 
-TEST(EsEgresoStock, PorTipoYOrigen)
+TEST(EsEgresoStock, ByTypeAndSource)
 {
     struct Caso {
         const char* tc;
@@ -406,7 +406,7 @@ TEST(EsEgresoStock, PorTipoYOrigen)
     }
 }
 
-TEST_F(LineaArticulo, EsEgresoStockLeeElOrigenDelEncabezado)
+TEST_F(LineaArticulo, EsEgresoStockReadsTheSourceFromTheHeader)
 {
     elige(QStringLiteral("TK"));
     EXPECT_TRUE(cv.EsEgresoStock(QStringLiteral("TK")));
@@ -430,7 +430,7 @@ protected:
     }
 };
 
-TEST_F(Familias, LaBaseDeMarcacionSubePorElArbolHastaLaPrimeraPositiva)
+TEST_F(Familias, TheMarkUpBaseGoesUpTheTreeToTheFirstPositiveOne)
 {
     struct Caso {
         const char* familia;
@@ -448,7 +448,7 @@ TEST_F(Familias, LaBaseDeMarcacionSubePorElArbolHastaLaPrimeraPositiva)
     EXPECT_FALSE(cv.mHayError);
 }
 
-TEST_F(Familias, UnaNotaDeCreditoNoLlevaBaseDeMarcacion)
+TEST_F(Familias, ACreditNoteCarriesNoMarkUpBase)
 {
     elige(QStringLiteral("NC"));
     pon(C::Familia, QStringLiteral("52"));
@@ -456,7 +456,7 @@ TEST_F(Familias, UnaNotaDeCreditoNoLlevaBaseDeMarcacion)
     EXPECT_EQ(cel(C::MarkUpBase), QString());
 }
 
-TEST_F(Familias, NoSeMezclanFamiliasEnUnaNotaDePedidoAlCentroDeDistribucion)
+TEST_F(Familias, FamiliesAreNotMixedInAnOrderNoteToTheDistributionCentre)
 {
     cv.mControlMarkUpBase = false;
     elige(QStringLiteral("NP"));
@@ -495,7 +495,7 @@ TEST_F(Familias, NoSeMezclanFamiliasEnUnaNotaDePedidoAlCentroDeDistribucion)
     EXPECT_FALSE(cv.mHayError);
 }
 
-TEST_F(LineaArticulo, LimpiarGridBlanqueaLasLineasDeCantidadCero)
+TEST_F(LineaArticulo, LimpiarGridBlanksTheLinesOfQuantityZero)
 {
     g().setRows(5);
     const char* lineas[][2] = {{"A", "0"}, {"B", ""}, {"*", "0"}, {"C", "2"}};
@@ -519,7 +519,7 @@ TEST_F(LineaArticulo, LimpiarGridBlanqueaLasLineasDeCantidadCero)
     EXPECT_EQ(g().Col(), C::Cantidad);
 }
 
-TEST_F(LineaArticulo, HayArticulosBuscaUnCodigoNoBlanco)
+TEST_F(LineaArticulo, HayArticulosLooksForANonBlankCode)
 {
     g().setRows(1);
     EXPECT_FALSE(cv.HayArticulos());
@@ -532,7 +532,7 @@ TEST_F(LineaArticulo, HayArticulosBuscaUnCodigoNoBlanco)
 
 // ---- unit equivalence and the information strip
 
-TEST_F(LineaArticulo, CoeficienteDeEquivalenciaDirectoInversoOAusente)
+TEST_F(LineaArticulo, EquivalenceCoefficientDirectInverseOrMissing)
 {
     equivalencia("777", "   1", "   3", 12);
     cv.mConfirmaUDEquiv = true;
@@ -562,7 +562,7 @@ TEST_F(LineaArticulo, CoeficienteDeEquivalenciaDirectoInversoOAusente)
     EXPECT_EQ(cv.mCoefEquivalencia, 7);
 }
 
-TEST_F(LineaArticulo, MuestraMarcaCalculaLaCantidadEnLaUnidadBase)
+TEST_F(LineaArticulo, MuestraMarcaCalculatesTheQuantityInTheBaseUnit)
 {
     pon(C::Descripcion, QStringLiteral("  YERBA  "), 1);
     pon(C::CodigoBarra, QStringLiteral(" 779 "));
@@ -601,7 +601,7 @@ TEST_F(LineaArticulo, MuestraMarcaCalculaLaCantidadEnLaUnidadBase)
     EXPECT_EQ(cv.pantalla.LBLDetalle, QString());
 }
 
-TEST_F(LineaArticulo, CopiaDatosDeLaPrimeraLineaConElMismoArticulo)
+TEST_F(LineaArticulo, CopiesDataFromTheFirstLineWithTheSameArticle)
 {
     g().setRows(6);
     for (int fila : {2, 4}) {
@@ -622,7 +622,7 @@ TEST_F(LineaArticulo, CopiaDatosDeLaPrimeraLineaConElMismoArticulo)
 
 // The form a repricing pass compares codes by: trailing blanks, case and
 // accents left out, the same whether the code is plain ASCII or not.
-TEST(FormaComparable, DejaFueraBlancosFinalesMayusculasYAcentos)
+TEST(FormaComparable, LeavesOutTrailingBlanksCaseAndAccents)
 {
     const struct {
         const char* texto;

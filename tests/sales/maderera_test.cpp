@@ -33,7 +33,7 @@ mad::Ajustes ajustes()
     return a;
 }
 
-TEST(ReglasMaderera, TirasYHojasCuentanComoMetroLineal)
+TEST(ReglasMaderera, StripsAndSheetsCountAsLinearMetre)
 {
     const mad::Ajustes a = ajustes();
     EXPECT_EQ(mad::Normaliza(QStringLiteral("ti"), a), QStringLiteral("ML"));
@@ -46,7 +46,7 @@ TEST(ReglasMaderera, TirasYHojasCuentanComoMetroLineal)
     EXPECT_FALSE(mad::EsLineaMaderera(QStringLiteral("HO"), QStringLiteral("P2"), apagado));
 }
 
-TEST(ReglasMaderera, ReglasDePiezaUsanElLargoYElLargoAnterior)
+TEST(ReglasMaderera, PieceRulesUseTheLengthAndThePreviousLength)
 {
     const mad::Ajustes a = ajustes();
     mad::Medidas m;
@@ -69,7 +69,7 @@ TEST(ReglasMaderera, ReglasDePiezaUsanElLargoYElLargoAnterior)
     EXPECT_EQ(mad::ReglaPiezaC(M("5"), "ML", m, a), M("5"));
 }
 
-TEST(ReglasMaderera, TablaDeConversiones)
+TEST(ReglasMaderera, ConversionTable)
 {
     const mad::Ajustes a = ajustes();
     mad::Medidas m;
@@ -101,7 +101,7 @@ TEST(ReglasMaderera, TablaDeConversiones)
     }
 }
 
-TEST(ReglasMaderera, UnaMedidaOFactorCeroDondeSeDivideSeRechazaConMensaje)
+TEST(ReglasMaderera, AZeroMeasureOrFactorWhereItDividesIsRefusedWithAMessage)
 {
     const mad::Ajustes a = ajustes();
     mad::Medidas sinAncho;
@@ -130,7 +130,7 @@ TEST(ReglasMaderera, UnaMedidaOFactorCeroDondeSeDivideSeRechazaConMensaje)
     EXPECT_EQ(w, Currency());
 }
 
-TEST(ReglasMaderera, UnFactorSinConfigurarEsUnMensajeDeConfiguracionNoUnCero)
+TEST(ReglasMaderera, AnUnconfiguredFactorIsAConfigurationMessageNotAZero)
 {
     mad::Ajustes a = ajustes();
     a.MLP2.clear();
@@ -177,7 +177,7 @@ protected:
     QString equiv() const { return cv.MSFlexGrid2.TextMatrix(2, C::CantidadEquiv); }
 };
 
-TEST_F(MedidasMaderera, CantidadEnLaUnidadDePrecio)
+TEST_F(MedidasMaderera, QuantityInThePriceUnit)
 {
     struct Caso {
         const char* ud;
@@ -204,7 +204,7 @@ TEST_F(MedidasMaderera, CantidadEnLaUnidadDePrecio)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(MedidasMaderera, UnLargoRecienCambiadoDividePorElLargoAnterior)
+TEST_F(MedidasMaderera, AJustChangedLengthDividesByThePreviousLength)
 {
     linea("TI", "TI", "6", "4");
     g().setTextMatrix(2, C::LargoAnterior, QStringLiteral("3"));
@@ -214,7 +214,7 @@ TEST_F(MedidasMaderera, UnLargoRecienCambiadoDividePorElLargoAnterior)
     EXPECT_EQ(equiv(), QStringLiteral("6"));
 }
 
-TEST_F(MedidasMaderera, SinAnchoLaLineaSeRechazaYNoQuedaUnaCantidadVieja)
+TEST_F(MedidasMaderera, WithoutAWidthTheLineIsRefusedAndNoOldQuantityRemains)
 {
     linea("M2", "ML", "3", "", "2", "0");
     g().setTextMatrix(2, C::CantidadEquiv, QStringLiteral("99"));
@@ -227,7 +227,7 @@ TEST_F(MedidasMaderera, SinAnchoLaLineaSeRechazaYNoQuedaUnaCantidadVieja)
     EXPECT_TRUE(mensajes().front().contains(QStringLiteral("ancho")));
 }
 
-TEST_F(MedidasMaderera, FueraDelModoMadereraNoSeEscribe)
+TEST_F(MedidasMaderera, OutsideTimberModeNothingIsWritten)
 {
     sesion->configuracion().gMaderera = false;
     linea("TI", "ML", "5", "3");

@@ -14,7 +14,7 @@ namespace {
 
 class Plegado : public Venta {};
 
-TEST_F(Plegado, CadaEntradaDaSuTipoBaseYSusMarcas)
+TEST_F(Plegado, EachEntryGivesItsBaseTypeAndItsFlags)
 {
     struct Caso {
         const char* descripcion;
@@ -54,7 +54,7 @@ TEST_F(Plegado, CadaEntradaDaSuTipoBaseYSusMarcas)
     EXPECT_TRUE(cv.mEsFacturaContado);
 }
 
-TEST_F(Plegado, ElCodigoSeReconoceSinMirarMayusculasNiBlancosComoLoComparaQt)
+TEST_F(Plegado, TheCodeIsRecognisedRegardlessOfCaseOrBlanksAsQtComparesIt)
 {
     // The fold's answer is the type the entry's last four characters equal without
     // regard to case, as Qt compares them: small letters, blanks around, a code of
@@ -98,7 +98,7 @@ TEST_F(Plegado, ElCodigoSeReconoceSinMirarMayusculasNiBlancosComoLoComparaQt)
     }
 }
 
-TEST(ConCeros, EsElTextoDelFormateadorConCerosParaCualquierNumero)
+TEST(ConCeros, IsTheZeroPaddingFormattersTextForAnyNumber)
 {
     // A key written with one and read with the other must match to the character:
     // short, exact, wider than the width (never cut), zero and negative numbers.
@@ -113,7 +113,7 @@ TEST(ConCeros, EsElTextoDelFormateadorConCerosParaCualquierNumero)
     EXPECT_EQ(ventas::ConCeros(-12, 4), QStringLiteral("-012"));
 }
 
-TEST_F(Plegado, ElTicketDejaLaVentaDeContadoYLaFacturaNoLaCambia)
+TEST_F(Plegado, TheTicketMakesTheSaleCashAndTheInvoiceDoesNotChangeIt)
 {
     cv.mEsContado = false;
     elige(QStringLiteral("TK"));
@@ -126,7 +126,7 @@ TEST_F(Plegado, ElTicketDejaLaVentaDeContadoYLaFacturaNoLaCambia)
     EXPECT_FALSE(cv.mEsContado);
 }
 
-TEST_F(Plegado, LosInternosEscribenSiemprePuntoDeVenta9999)
+TEST_F(Plegado, InternalVouchersAlwaysWritePointOfSale9999)
 {
     eligeDescripcion(QStringLiteral("Remito Contado"));
     cv.ponTexto(QStringLiteral("SUCURSAL"), QStringLiteral("0003"));
@@ -134,7 +134,7 @@ TEST_F(Plegado, LosInternosEscribenSiemprePuntoDeVenta9999)
     EXPECT_EQ(cv.texto(QStringLiteral("SUCURSAL")), QStringLiteral("9999"));
 }
 
-TEST_F(Plegado, LaFacturaPorCuentaYOrdenTrabajaDelLadoDelProveedor)
+TEST_F(Plegado, TheInvoiceOnBehalfOfAThirdPartyWorksOnTheSupplierSide)
 {
     eligeDescripcion(QStringLiteral("Factura por Cuenta y Orden"));
     cv.DetalleAplicacion();
@@ -157,7 +157,7 @@ TEST_F(Plegado, LaFacturaPorCuentaYOrdenTrabajaDelLadoDelProveedor)
     EXPECT_FALSE(cv.pantalla.lblTCVisible);
 }
 
-TEST_F(Plegado, ConsumidorFinalYExentosDeLaProforma)
+TEST_F(Plegado, FinalConsumerAndTheProformasExemptions)
 {
     sesion->configuracion().gTituloClientes = QStringLiteral("C");
     cv.txtfields[0].Text = QStringLiteral("C");
@@ -185,7 +185,7 @@ TEST_F(Plegado, ConsumidorFinalYExentosDeLaProforma)
     EXPECT_TRUE(cv.pantalla.ChkOtrosExentos);
 }
 
-TEST_F(Plegado, LaCasillaDeRepartoSigueAlEgresoDeStockYALaConfiguracion)
+TEST_F(Plegado, TheDeliveryRoundCheckBoxFollowsTheStockOutflowAndTheConfiguration)
 {
     vista.tiposDeEgreso = {QStringLiteral("RM")};
     configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
@@ -227,7 +227,7 @@ protected:
     }
 };
 
-TEST_F(Numero, CondicionSieteBajoBDaLaLetraE)
+TEST_F(Numero, ConditionSevenUnderBGivesTheLetterE)
 {
     libro(QStringLiteral("FC"), 0, QStringLiteral("ABE"),
           {{QStringLiteral("A"), 1, 1, 1000, QStringLiteral("10"), QString()},
@@ -249,7 +249,7 @@ TEST_F(Numero, CondicionSieteBajoBDaLaLetraE)
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'\n').toStdString();
 }
 
-TEST_F(Numero, TicketsRemitosPedidosYProformasTomanLaLetraDelTipo)
+TEST_F(Numero, TicketsDeliveryNotesOrdersAndProformasTakeTheTypesLetter)
 {
     struct Caso {
         const char* tc;
@@ -272,7 +272,7 @@ TEST_F(Numero, TicketsRemitosPedidosYProformasTomanLaLetraDelTipo)
     }
 }
 
-TEST_F(Numero, LosInternosTomanElMayorGuardadoMasUnoEnCualquierLetra)
+TEST_F(Numero, InternalVouchersTakeTheHighestStoredPlusOneInAnyLetter)
 {
     libro(QStringLiteral("RM"), 0, QStringLiteral("X"), {{QStringLiteral("X"), 1, 1, 1000, QStringLiteral("3"), QString()}},
           QStringLiteral("ModificaNumeracion"), QStringLiteral("0"));
@@ -288,7 +288,7 @@ TEST_F(Numero, LosInternosTomanElMayorGuardadoMasUnoEnCualquierLetra)
     EXPECT_EQ(clave(), QStringLiteral("9999|00000042|X"));
 }
 
-TEST_F(Numero, ReasignarSaltaAlMayorDelPuntoDeVentaSiElNumeroYaExiste)
+TEST_F(Numero, ReassigningJumpsToThePointOfSalesHighestIfTheNumberAlreadyExists)
 {
     libro(QStringLiteral("FC"), 0, QStringLiteral("AB"),
           {{QStringLiteral("A"), 1, 1, 1000, QStringLiteral("10"), QString()}, {QStringLiteral("B"), 1, 1, 1000, QStringLiteral("5"), QString()}},
@@ -305,7 +305,7 @@ TEST_F(Numero, ReasignarSaltaAlMayorDelPuntoDeVentaSiElNumeroYaExiste)
     EXPECT_EQ(clave(), QStringLiteral("0001|00000051|B"));
 }
 
-TEST_F(Numero, ModificaNumeracionAbreOCierraLasCajas)
+TEST_F(Numero, ModificaNumeracionOpensOrClosesTheBoxes)
 {
     struct Caso {
         const char* valor;
@@ -325,7 +325,7 @@ TEST_F(Numero, ModificaNumeracionAbreOCierraLasCajas)
                                       << mensajes().join(u'\n').toStdString();
 }
 
-TEST_F(Numero, LosModosDeModificacionAbrenLasCajasSinNumerar)
+TEST_F(Numero, TheModificationModesOpenTheBoxesWithoutNumbering)
 {
     cv.mModificacionRemitos = true;
     cv.ponTexto(QStringLiteral("NUMERO"), QStringLiteral("00000123"));
@@ -335,7 +335,7 @@ TEST_F(Numero, LosModosDeModificacionAbrenLasCajasSinNumerar)
     EXPECT_EQ(cv.texto(QStringLiteral("NUMERO")), QStringLiteral("00000123"));
 }
 
-TEST_F(Numero, UnTipoInexistenteAvisaYDejaLasCajasCerradas)
+TEST_F(Numero, ANonexistentTypeWarnsAndLeavesTheBoxesClosed)
 {
     for (auto* c : {cv.campo(QStringLiteral("SUCURSAL")), cv.campo(QStringLiteral("NUMERO")), cv.campo(QStringLiteral("LETRA"))})
         c->Enabled = true;
@@ -345,7 +345,7 @@ TEST_F(Numero, UnTipoInexistenteAvisaYDejaLasCajasCerradas)
     EXPECT_FALSE(abiertos());
 }
 
-TEST_F(Numero, ElDepositoPorDefectoNoPisaUnoCargado)
+TEST_F(Numero, TheDefaultWarehouseDoesNotOverwriteOneAlreadyEntered)
 {
     libro(QStringLiteral("TK"), 0, QStringLiteral("B"), {{QStringLiteral("B"), 1, 1, 1000, QStringLiteral("1"), QString()}},
           QStringLiteral("ModificaNumeracion, IdDeposito"), QStringLiteral("0, '   3'"));

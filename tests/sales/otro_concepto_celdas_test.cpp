@@ -14,7 +14,7 @@ protected:
     QString celda(int fila, int col) { return g().TextMatrix(fila, col); }
 };
 
-TEST_F(OtrosConceptos, UnImporteConIvaEnLetraBGuardaElNetoYRefrescaElTotal)
+TEST_F(OtrosConceptos, AnAmountWithVatUnderLetterBStoresTheNetAndRefreshesTheTotal)
 {
     cliente(QStringLiteral("5"));
     g().setTextMatrix(1, O::Detalle, QStringLiteral("Flete"));
@@ -24,7 +24,7 @@ TEST_F(OtrosConceptos, UnImporteConIvaEnLetraBGuardaElNetoYRefrescaElTotal)
     EXPECT_EQ(importe(cv.pantalla.LblTotal), M(121));
 }
 
-TEST_F(OtrosConceptos, ConLosOtrosConceptosExentosElImporteEsElNeto)
+TEST_F(OtrosConceptos, WithOtherConceptsExemptTheAmountIsTheNet)
 {
     cv.pantalla.ChkOtrosExentos = true;
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCImporteSinIva"), QStringLiteral("100")));
@@ -32,7 +32,7 @@ TEST_F(OtrosConceptos, ConLosOtrosConceptosExentosElImporteEsElNeto)
     EXPECT_EQ(importe(cv.pantalla.LblTotal), M(100));
 }
 
-TEST_F(OtrosConceptos, UnImporteSinIvaAceptadoRefrescaElTotal)
+TEST_F(OtrosConceptos, AnAcceptedAmountWithoutVatRefreshesTheTotal)
 {
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCImporteSinIva"), QStringLiteral("100")));
     EXPECT_EQ(importe(celda(1, O::Importe)), M(121));
@@ -41,7 +41,7 @@ TEST_F(OtrosConceptos, UnImporteSinIvaAceptadoRefrescaElTotal)
     EXPECT_EQ(importe(cv.pantalla.LblTotal), importe(QStringLiteral("363")));
 }
 
-TEST_F(OtrosConceptos, UnImporteSinDescripcionPoneTresPuntos)
+TEST_F(OtrosConceptos, AnAmountWithoutADescriptionPutsThreeDots)
 {
     // Val reads "0,5" as 0: the placeholder follows the plain number only.
     const std::vector<std::pair<const char*, const char*>> casos{{"0", ""}, {"0,5", ""}, {"10", "..."}};
@@ -56,7 +56,7 @@ TEST_F(OtrosConceptos, UnImporteSinDescripcionPoneTresPuntos)
     EXPECT_EQ(celda(1, O::Detalle), QStringLiteral("Flete"));
 }
 
-TEST_F(OtrosConceptos, ImportesQueNoSonNumeroSeRechazanSinTocarLaLinea)
+TEST_F(OtrosConceptos, AmountsThatAreNotNumbersAreRefusedWithoutTouchingTheLine)
 {
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCImporteSinIva"), QStringLiteral("100")));
     for (const char* df : {"OCImporteSinIva", "OCImporte"}) {
@@ -69,7 +69,7 @@ TEST_F(OtrosConceptos, ImportesQueNoSonNumeroSeRechazanSinTocarLaLinea)
     dialogos().verify();
 }
 
-TEST_F(OtrosConceptos, UnaDescripcionBuscadaTraeLaCuenta)
+TEST_F(OtrosConceptos, ALookedUpDescriptionBringsTheAccount)
 {
     const QString marca(2, QChar(255));
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCDescripcion"), marca + QStringLiteral("41105") + marca
@@ -80,7 +80,7 @@ TEST_F(OtrosConceptos, UnaDescripcionBuscadaTraeLaCuenta)
     EXPECT_EQ(cv.txtEdit3.Text, QStringLiteral("41105  Fletes"));
 }
 
-TEST_F(OtrosConceptos, UnaDescripcionEscritaQuedaParaElEditor)
+TEST_F(OtrosConceptos, ATypedDescriptionIsLeftForTheEditor)
 {
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCDescripcion"), QStringLiteral("Embalaje")));
     EXPECT_EQ(celda(1, O::Detalle), QString());
@@ -88,7 +88,7 @@ TEST_F(OtrosConceptos, UnaDescripcionEscritaQuedaParaElEditor)
     EXPECT_EQ(cv.txtEdit3.Text, QStringLiteral("Embalaje"));
 }
 
-TEST_F(OtrosConceptos, UnaDescripcionBuscadaSinSegundaMarcaNoInventaCuenta)
+TEST_F(OtrosConceptos, ALookedUpDescriptionWithoutASecondMarkInventsNoAccount)
 {
     const QString marca(2, QChar(255));
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCDescripcion"), marca + QStringLiteral("41105 Fletes")));
@@ -96,7 +96,7 @@ TEST_F(OtrosConceptos, UnaDescripcionBuscadaSinSegundaMarcaNoInventaCuenta)
     EXPECT_EQ(celda(1, O::Detalle), QStringLiteral("41105 Fletes"));
 }
 
-TEST_F(OtrosConceptos, BorrarLaDescripcionVaciaLaLineaYElTotal)
+TEST_F(OtrosConceptos, ClearingTheDescriptionEmptiesTheLineAndTheTotal)
 {
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCImporteSinIva"), QStringLiteral("100")));
     g().setTextMatrix(1, O::Cuenta, QStringLiteral("41105"));
@@ -108,7 +108,7 @@ TEST_F(OtrosConceptos, BorrarLaDescripcionVaciaLaLineaYElTotal)
     EXPECT_EQ(importe(cv.pantalla.LblTotal), M(0));
 }
 
-TEST_F(OtrosConceptos, UnImporteConIvaEnLaRevalidacionNoSeToma)
+TEST_F(OtrosConceptos, AnAmountWithVatInTheRevalidationIsNotTaken)
 {
     ASSERT_TRUE(confirma(3, 1, QStringLiteral("OCImporteSinIva"), QStringLiteral("100")));
     cv.mValidacionMasiva = true;

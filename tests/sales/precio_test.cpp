@@ -83,7 +83,7 @@ protected:
     VistaBonos vistaBonos;
 };
 
-TEST_F(Precio, ElPrecioForzadoSeRechazaPorEncimaDelDescuentoMaximo)
+TEST_F(Precio, TheForcedPriceIsRefusedAboveTheMaximumDiscount)
 {
     struct Caso {
         const char* lista;
@@ -103,7 +103,7 @@ TEST_F(Precio, ElPrecioForzadoSeRechazaPorEncimaDelDescuentoMaximo)
     }
 }
 
-TEST_F(Precio, ElPrecioDeUnaUnidadDistintaDeLaBaseSeLlevaALaBase)
+TEST_F(Precio, ThePriceOfAUnitOtherThanTheBaseIsBroughtToTheBase)
 {
     // Twelve units a box: 120 a box is 10 a unit against a list of 12.
     linea(QStringLiteral("12"), QStringLiteral("120"));
@@ -113,7 +113,7 @@ TEST_F(Precio, ElPrecioDeUnaUnidadDistintaDeLaBaseSeLlevaALaBase)
     EXPECT_EQ(forzado(), rechazo("10", "12", "10", "16.6667"));
 }
 
-TEST_F(Precio, ElMaximoDependeDelTipoDeComprobante)
+TEST_F(Precio, TheMaximumDependsOnTheVoucherType)
 {
     sesion->configuracion().gMaxDto = Currency::fromInt(20);
     sesion->configuracion().gMaxDtoProforma = Currency::fromInt(10);
@@ -133,7 +133,7 @@ TEST_F(Precio, ElMaximoDependeDelTipoDeComprobante)
     EXPECT_TRUE(forzado().isEmpty());
 }
 
-TEST_F(Precio, UnMaximoCeroApagaElControlSoloParaSuTipo)
+TEST_F(Precio, AZeroMaximumTurnsTheCheckOffOnlyForItsType)
 {
     sesion->configuracion().gMaxDto = Currency();
     linea(QStringLiteral("100"), QStringLiteral("50"));
@@ -143,13 +143,13 @@ TEST_F(Precio, UnMaximoCeroApagaElControlSoloParaSuTipo)
     EXPECT_EQ(forzado(), rechazo("10", "100", "50", "50"));
 }
 
-TEST_F(Precio, UnPrecioNegativoContraUnaListaEnCeroSeRechaza)
+TEST_F(Precio, ANegativePriceAgainstAListAtZeroIsRefused)
 {
     linea(QStringLiteral("0"), QStringLiteral("-5"));
     EXPECT_EQ(forzado(), rechazo("10", "0", "-5", "100"));
 }
 
-TEST_F(Precio, AlRevalidarSeSumanLosDescuentosDelComprobante)
+TEST_F(Precio, WhileRevalidatingTheVouchersDiscountsAreAdded)
 {
     linea(QStringLiteral("100"), QStringLiteral("90"));
     EXPECT_TRUE(forzado().isEmpty());
@@ -175,7 +175,7 @@ protected:
     QString mensaje;
 };
 
-TEST_F(Recalculo, UnPrecioTipeadoConImpuestosInternosSeLlevaANetoDeImpuestos)
+TEST_F(Recalculo, ATypedPriceWithInternalTaxesIsBroughtToNetOfTaxes)
 {
     linea(QStringLiteral("0"), QString());
     pon(14, QStringLiteral("121"));
@@ -192,7 +192,7 @@ TEST_F(Recalculo, UnPrecioTipeadoConImpuestosInternosSeLlevaANetoDeImpuestos)
     EXPECT_LE(numero(17), 100.0);
 }
 
-TEST_F(Recalculo, SinTasaLaLineaTomaLaGeneralYElPrecioConIvaSaleDelNeto)
+TEST_F(Recalculo, WithoutARateTheLineTakesTheGeneralOneAndThePriceWithVatComesFromTheNet)
 {
     linea(QStringLiteral("0"), QString());
     pon(14, QStringLiteral("100"));
@@ -207,7 +207,7 @@ TEST_F(Recalculo, SinTasaLaLineaTomaLaGeneralYElPrecioConIvaSaleDelNeto)
     EXPECT_FALSE(cv.pantalla.LblTotal.isEmpty());
 }
 
-TEST_F(Recalculo, UnArticuloExentoTieneElMismoPrecioConYSinIva)
+TEST_F(Recalculo, AnExemptArticleHasTheSamePriceWithAndWithoutVat)
 {
     linea(QStringLiteral("0"), QString());
     pon(14, QStringLiteral("100"));
@@ -220,7 +220,7 @@ TEST_F(Recalculo, UnArticuloExentoTieneElMismoPrecioConYSinIva)
     EXPECT_EQ(numero(27), numero(17));
 }
 
-TEST_F(Recalculo, UnImpuestoTipeadoEnUnaListaConIvaConservaElPrecioConIva)
+TEST_F(Recalculo, ATaxTypedOnAListWithVatKeepsThePriceWithVat)
 {
     linea(QStringLiteral("0"), QString());
     pon(14, QStringLiteral("100"));
@@ -235,7 +235,7 @@ TEST_F(Recalculo, UnImpuestoTipeadoEnUnaListaConIvaConservaElPrecioConIva)
     EXPECT_EQ(celda(27), QStringLiteral("121"));
 }
 
-TEST_F(Recalculo, UnPrecioForzadoRechazadoDejaLaLineaYElTotalComoEstaban)
+TEST_F(Recalculo, ARefusedForcedPriceLeavesTheLineAndTheTotalAsTheyWere)
 {
     linea(QStringLiteral("100"), QStringLiteral("100"));
     pon(14, QStringLiteral("50"));
@@ -258,7 +258,7 @@ TEST_F(Recalculo, UnPrecioForzadoRechazadoDejaLaLineaYElTotalComoEstaban)
     EXPECT_EQ(cv.pantalla.LblTotal, QStringLiteral("$ 121,00"));
 }
 
-TEST_F(Precio, ElStockNegativoSeMarcaSoloSiSePideClave)
+TEST_F(Precio, NegativeStockIsMarkedOnlyWhenAPasswordIsAsked)
 {
     sesion->configuracion().gPideClaveStockNeg = true;
     ventas::MarcaStockNegativo(cv, QStringLiteral("5"), 3);
@@ -275,7 +275,7 @@ TEST_F(Precio, ElStockNegativoSeMarcaSoloSiSePideClave)
     EXPECT_EQ(celda(90), QStringLiteral("00"));   // never cleared here
 }
 
-TEST_F(Precio, UnArticuloFueraDelPedidoSePregunta)
+TEST_F(Precio, AnArticleOutsideTheOrderIsAskedAbout)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO) VALUES ('NP', "
                            "'000100000005X', '%1')")
@@ -293,7 +293,7 @@ TEST_F(Precio, UnArticuloFueraDelPedidoSePregunta)
     dialogos().verify();
 }
 
-TEST_F(Precio, ElMotivoDeVentaNecesitaCuentasParaLaCondicionDeIva)
+TEST_F(Precio, TheSaleMotiveNeedsAccountsForTheVatCondition)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_INPUT_VENTAS (IdMotivoVta, Condiva) VALUES ('   1', '   1')"));
     QString m;
@@ -309,7 +309,7 @@ TEST_F(Precio, ElMotivoDeVentaNecesitaCuentasParaLaCondicionDeIva)
     EXPECT_TRUE(ventas::ValidaCuentasMotivoVenta(cv, QString(), m));
 }
 
-TEST_F(Precio, LosBonosPendientesSeOfrecenUnaVez)
+TEST_F(Precio, PendingCouponBooksAreOfferedOnce)
 {
     cv.ponTexto(QStringLiteral("cuenta"), QStringLiteral("C-A2"));
     ventas::ConsultaBonosPendientes(cv);   // none pending: no question

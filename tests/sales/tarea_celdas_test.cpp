@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(Tareas, UnCodigoNumericoSeBuscaAlineadoYLlenaLaLinea)
+TEST_F(Tareas, ANumericCodeIsLookedUpAlignedAndFillsTheLine)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     EXPECT_EQ(celda(1, T::Descripcion), QStringLiteral("INSTALACION"));
@@ -48,7 +48,7 @@ TEST_F(Tareas, UnCodigoNumericoSeBuscaAlineadoYLlenaLaLinea)
     EXPECT_EQ(importe(cv.pantalla.LblTotal), importe(QStringLiteral("181.5")));
 }
 
-TEST_F(Tareas, UnaHoraYMediaACienTotalizaCientoCincuenta)
+TEST_F(Tareas, OneAndAHalfHoursAtOneHundredTotalOneHundredAndFifty)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     ASSERT_EQ(importe(celda(1, T::Importe)), M(100));
@@ -60,7 +60,7 @@ TEST_F(Tareas, UnaHoraYMediaACienTotalizaCientoCincuenta)
     }
 }
 
-TEST_F(Tareas, UnaTareaSinDuracionPorDefectoLaDejaParaElCajero)
+TEST_F(Tareas, ATaskWithoutADefaultDurationLeavesItToTheCashier)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("2")));
     EXPECT_EQ(celda(1, T::Cantidad), QString());
@@ -69,7 +69,7 @@ TEST_F(Tareas, UnaTareaSinDuracionPorDefectoLaDejaParaElCajero)
     EXPECT_EQ(importe(celda(1, T::Total)), M(100));
 }
 
-TEST_F(Tareas, UnaTareaAjenaALasVentasSeRechazaComoUnaInexistente)
+TEST_F(Tareas, ATaskOutsideSalesIsRefusedLikeANonexistentOne)
 {
     for (const char* codigo : {"3", "99"}) {
         SCOPED_TRACE(codigo);
@@ -84,7 +84,7 @@ TEST_F(Tareas, UnaTareaAjenaALasVentasSeRechazaComoUnaInexistente)
     dialogos().verify();
 }
 
-TEST_F(Tareas, BorrarElCodigoVaciaLaLineaSinAviso)
+TEST_F(Tareas, ClearingTheCodeEmptiesTheLineWithoutWarning)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     g().setTextMatrix(1, T::Codigo, QString());
@@ -93,7 +93,7 @@ TEST_F(Tareas, BorrarElCodigoVaciaLaLineaSinAviso)
         EXPECT_EQ(celda(1, col), QString()) << col;
 }
 
-TEST_F(Tareas, UnaTareaRepetidaAvisaLaLineaYSeAcepta)
+TEST_F(Tareas, ARepeatedTaskReportsTheLineAndIsAccepted)
 {
     ASSERT_TRUE(tarea(2, QStringLiteral("1")));
     dialogos().expectMsgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  2"), mr::OK,
@@ -103,7 +103,7 @@ TEST_F(Tareas, UnaTareaRepetidaAvisaLaLineaYSeAcepta)
     dialogos().verify();
 }
 
-TEST_F(Tareas, UnaDuracionQueYaEstabaSeConservaAlCambiarLaTarea)
+TEST_F(Tareas, ADurationAlreadyThereIsKeptWhenTheTaskChanges)
 {
     g().setTextMatrix(1, T::Cantidad, QStringLiteral("2:00"));
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
@@ -111,7 +111,7 @@ TEST_F(Tareas, UnaDuracionQueYaEstabaSeConservaAlCambiarLaTarea)
     EXPECT_EQ(importe(celda(1, T::Total)), M(200));
 }
 
-TEST_F(Tareas, DuracionesNulasNegativasONoNumericasSeRechazanSinTocarLaLinea)
+TEST_F(Tareas, ZeroNegativeOrNonNumericDurationsAreRefusedWithoutTouchingTheLine)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     const QString antes = celda(1, T::Cantidad);
@@ -130,7 +130,7 @@ TEST_F(Tareas, DuracionesNulasNegativasONoNumericasSeRechazanSinTocarLaLinea)
     dialogos().verify();
 }
 
-TEST_F(Tareas, UnValorHoraConIvaEnLetraBGuardaElNeto)
+TEST_F(Tareas, AnHourlyRateWithVatUnderLetterBStoresTheNet)
 {
     cliente(QStringLiteral("5"));
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
@@ -140,7 +140,7 @@ TEST_F(Tareas, UnValorHoraConIvaEnLetraBGuardaElNeto)
     EXPECT_EQ(importe(celda(1, T::Total)), importe(QStringLiteral("181.5")));
 }
 
-TEST_F(Tareas, UnValorHoraQueNoEsNumeroSeRechaza)
+TEST_F(Tareas, AnHourlyRateThatIsNotANumberIsRefused)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     espera(QStringLiteral("Debe ingresar un valor numerico"));
@@ -149,7 +149,7 @@ TEST_F(Tareas, UnValorHoraQueNoEsNumeroSeRechaza)
     dialogos().verify();
 }
 
-TEST_F(Tareas, LaRevalidacionConservaLoCambiadoAMano)
+TEST_F(Tareas, TheRevalidationKeepsWhatWasChangedByHand)
 {
     ASSERT_TRUE(tarea(1, QStringLiteral("1")));
     g().setTextMatrix(1, T::Descripcion, QStringLiteral("Instalación especial"));
