@@ -71,7 +71,7 @@ TEST_F(NumeroComprobante, WithoutABookThereIsNoNumber)
     EXPECT_FALSE(p.ok);
 }
 
-TEST_F(NumeroComprobante, TripsAndAdjustmentsPassTheHighestStoredIdOnlyIfTheProposedOneExists)
+TEST_F(NumeroComprobante, TripsAndAdjustmentsGoPastTheHighestStoredIdOnlyIfTheProposedOneExists)
 {
     libro("VJ", 1, "X", {{"X", 1, 1, 999999999, "10"}});
     ejecuta(QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', '000100000020X')"));
@@ -93,7 +93,7 @@ TEST_F(NumeroComprobante, TripsAndAdjustmentsPassTheHighestStoredIdOnlyIfTheProp
     EXPECT_EQ(propone("AJP", "X").numero, QStringLiteral("00005000"));
 }
 
-TEST_F(NumeroComprobante, ReceiptsPassTheHighestEntryAndTheHighestStoredReceipt)
+TEST_F(NumeroComprobante, ReceiptsGoPastTheHighestEntryAndTheHighestStoredReceipt)
 {
     libro("CBFP", 1, "X", {{"X", 1, 1, 9999, "40"}});
     asiento("CBFP", "0001", "00000040", "X", 1);
