@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(Asientos, CadaTipoDeVentaLeeSuClaveDeEquivalenciaYLosDemasSeRegistranConSuPropioCodigo)
+TEST_F(Asientos, EachSalesTypeReadsItsEquivalenceKeyAndTheOthersAreRecordedWithTheirOwnCode)
 {
     const struct {
         const char* clave;
@@ -73,7 +73,7 @@ TEST_F(Asientos, CadaTipoDeVentaLeeSuClaveDeEquivalenciaYLosDemasSeRegistranConS
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Asientos, ElTipoDeRegistroEsElSubdiarioGuardadoOCuatroBlancosCuandoNoHayUnoValido)
+TEST_F(Asientos, TheRecordTypeIsTheStoredSubsidiaryJournalOrFourBlanksWhenThereIsNoValidOne)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOS (CODIGO) VALUES ('VTA')"));
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('FV', 'VTA')"));
@@ -85,14 +85,14 @@ TEST_F(Asientos, ElTipoDeRegistroEsElSubdiarioGuardadoOCuatroBlancosCuandoNoHayU
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Asientos, UnSubdiarioNuloEsUnErrorQueNoOfreceIgnorarYDejaElTipoVacio)
+TEST_F(Asientos, ANullSubsidiaryJournalIsAnErrorThatOffersNoIgnoreAndLeavesTheTypeEmpty)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('FV', NULL)"));
     dialogos().expectMsgBox(contains(QStringLiteral("Null")), mr::Cancel, {}, mb::RetryCancel | mb::Critical);
     EXPECT_EQ(ast::ObtieneTipoRegCont(QStringLiteral("FV")), QString());
 }
 
-TEST_F(Asientos, ElNumeroSiguienteSaltaLosTomadosEnLosCentrosDeCosto)
+TEST_F(Asientos, TheNextNumberSkipsThoseTakenInTheCostCentres)
 {
     EXPECT_EQ(numero(3, 2026, QStringLiteral("VTA")), 1);   // an empty series starts at 1
 
@@ -116,7 +116,7 @@ TEST_F(Asientos, ElNumeroSiguienteSaltaLosTomadosEnLosCentrosDeCosto)
 
 // The cost-centre rows decide the number the same whether their highest number settles it
 // (none there, or below the candidate) or the candidate has to be looked up among them.
-TEST_F(Asientos, LosCentrosDeCostoDecidenIgualConSuMayorQueBuscandoElCandidato)
+TEST_F(Asientos, TheCostCentresDecideAlikeByTheirHighestAsByLookingUpTheCandidate)
 {
     for (int n = 1; n <= 41; ++n)
         asiento(n);
@@ -155,7 +155,7 @@ TEST_F(Asientos, LosCentrosDeCostoDecidenIgualConSuMayorQueBuscandoElCandidato)
 
 // A cost-centre table that cannot be read is told as it always was: the quiet read of its
 // highest number leaves no trace of its own.
-TEST_F(Asientos, SinLaTablaDeCentrosDeCostoLaLecturaSeReportaComoSiempre)
+TEST_F(Asientos, WithoutTheCostCentreTableTheReadIsReportedAsAlways)
 {
     asiento(7);
     ejecuta(QStringLiteral("DROP TABLE MV_ASIENTOSCCOSTO"));
@@ -166,7 +166,7 @@ TEST_F(Asientos, SinLaTablaDeCentrosDeCostoLaLecturaSeReportaComoSiempre)
     EXPECT_FALSE(ast::ValidaTCRegistraciones(3, 2026, QStringLiteral("VTA")).has_value());
 }
 
-TEST_F(Asientos, LaSerieSinTipoDeRegistroCuentaLosBlancosPeroNoLosRS)
+TEST_F(Asientos, TheSeriesWithoutARecordTypeCountsTheBlanksButNotTheRS)
 {
     asiento(1, 5, 2026, QString());
     asiento(2, 5, 2026, QStringLiteral("   "));
@@ -178,7 +178,7 @@ TEST_F(Asientos, LaSerieSinTipoDeRegistroCuentaLosBlancosPeroNoLosRS)
     EXPECT_EQ(numero(5, 2026, QStringLiteral("RS")), 10);
 }
 
-TEST_F(Asientos, MesYPeriodoComoTextoOComoNumeroDanLaMismaSerie)
+TEST_F(Asientos, MonthAndPeriodAsTextOrAsNumberGiveTheSameSeries)
 {
     asiento(4, 3, 2026);
     EXPECT_EQ(numero(QStringLiteral("03"), QStringLiteral("2026"), QStringLiteral("VTA")), 5);
@@ -193,7 +193,7 @@ TEST_F(Asientos, MesYPeriodoComoTextoOComoNumeroDanLaMismaSerie)
     EXPECT_EQ(numero(3, QStringLiteral("X2026"), QStringLiteral("VTA")), 3);
 }
 
-TEST_F(Asientos, UnaLecturaFallidaNoDaNumeroYNoOfreceIgnorar)
+TEST_F(Asientos, AFailedReadGivesNoNumberAndOffersNoIgnore)
 {
     platform::db::Connection cerrada;   // never opened: every reading fails
     // The layer's own box about the open, passed over; then the routine's, which offers no Ignore.
@@ -207,7 +207,7 @@ TEST_F(Asientos, UnaLecturaFallidaNoDaNumeroYNoOfreceIgnorar)
 // Two workstations on one database file, both handed the same number before
 // either batch runs: the unique key lets one commit, the other's batch fails on
 // that key alone and the save reads again and commits with the next number.
-TEST_F(Asientos, DosConexionesQueGrabanALaVezNoCompartenElNumeroDeAsiento)
+TEST_F(Asientos, TwoConnectionsSavingAtOnceDoNotShareTheEntryNumber)
 {
     asiento(1);
     const auto a = db.open();
@@ -249,7 +249,7 @@ TEST_F(Asientos, DosConexionesQueGrabanALaVezNoCompartenElNumeroDeAsiento)
               (QStringList{QStringLiteral("00000010|2|2"), QStringLiteral("00000011|3|2")}));
 }
 
-TEST_F(Asientos, DentroDeLaTransaccionDelLlamadorElNumeroVeLasLineasYaEscritas)
+TEST_F(Asientos, InsideTheCallersTransactionTheNumberSeesTheLinesAlreadyWritten)
 {
     const auto a = db.open();
     ASSERT_TRUE(a->Execute(QStringLiteral("BEGIN TRANSACTION")).ok);
@@ -261,7 +261,7 @@ TEST_F(Asientos, DentroDeLaTransaccionDelLlamadorElNumeroVeLasLineasYaEscritas)
     EXPECT_EQ(numero(3, 2026, QStringLiteral("VTA")), 1);
 }
 
-TEST_F(Asientos, SoloLaClaveDelNumeroDeAsientoCuentaComoDuplicadoDeNumero)
+TEST_F(Asientos, OnlyTheEntryNumberKeyCountsAsADuplicateNumber)
 {
     EXPECT_TRUE(ast::EsDuplicadoNumeroAsiento(
         2627, QStringLiteral("Infracción de la restricción UNIQUE KEY 'UQ_MV_ASIENTOS_NUMERO'. No se puede insertar una "

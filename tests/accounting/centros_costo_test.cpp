@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(CentrosCosto, UnaTablaGuardadaRepartePorTerciosYLaUltimaFilaTomaElResto)
+TEST_F(CentrosCosto, AStoredTableSplitsInThirdsAndTheLastRowTakesTheRemainder)
 {
     cuenta(QStringLiteral("5101"), QStringLiteral("D1"));
     cuenta(QStringLiteral("5102"), QStringLiteral("D1"));
@@ -118,7 +118,7 @@ TEST_F(CentrosCosto, UnaTablaGuardadaRepartePorTerciosYLaUltimaFilaTomaElResto)
               (QStringList{QStringLiteral("5101|10001|10000"), QStringLiteral("5102|5|10000")}));
 }
 
-TEST_F(CentrosCosto, LasFilasDeUnaLineaSeEscribenLaUltimaPrimero)
+TEST_F(CentrosCosto, TheRowsOfALineAreWrittenLastFirst)
 {
     cuenta(QStringLiteral("5101"), QStringLiteral("D1"));
     tabla(QStringLiteral("D1"), QStringLiteral("A"), QStringLiteral("50"), 1);
@@ -133,7 +133,7 @@ TEST_F(CentrosCosto, LasFilasDeUnaLineaSeEscribenLaUltimaPrimero)
     EXPECT_TRUE(partes[1].contains(QStringLiteral("'A',50,5)")));
 }
 
-TEST_F(CentrosCosto, ConfirmacionSoloCuandoElRepartoNoCierraOLaCuentaLaPide)
+TEST_F(CentrosCosto, ConfirmationOnlyWhenTheDistributionDoesNotAddUpOrTheAccountAsksForIt)
 {
     // The account's own rows, flagged as not needing confirmation: 33.33 + 33.33 + 33.34 is 100.
     cuenta(QStringLiteral("5201"));
@@ -191,7 +191,7 @@ TEST_F(CentrosCosto, ConfirmacionSoloCuandoElRepartoNoCierraOLaCuentaLaPide)
     EXPECT_TRUE(f.Pideconfirmacion());
 }
 
-TEST_F(CentrosCosto, UnaCancelacionAbandonaTodoYElContadorVuelveACero)
+TEST_F(CentrosCosto, ACancellationAbandonsEverythingAndTheCounterGoesBackToZero)
 {
     cuenta(QStringLiteral("5101"), QStringLiteral("D2"));
     tabla(QStringLiteral("D2"), QStringLiteral("A"), QStringLiteral("100"), 0);
@@ -221,7 +221,7 @@ TEST_F(CentrosCosto, UnaCancelacionAbandonaTodoYElContadorVuelveACero)
 // An entry names several accounts and usually none takes cost centres: whichever way one
 // does (rows of its own, stored with blanks around the code; the chart's mark, the code in
 // another letter case), it is found among the others.
-TEST_F(CentrosCosto, LaCuentaQueRepartePorCualquierCaminoSeEncuentraEntreLasDemas)
+TEST_F(CentrosCosto, TheAccountThatDistributesByAnyRouteIsFoundAmongTheOthers)
 {
     cuenta(QStringLiteral("4101"));
     cuenta(QStringLiteral("4102"));
@@ -255,7 +255,7 @@ TEST_F(CentrosCosto, LaCuentaQueRepartePorCualquierCaminoSeEncuentraEntreLasDema
     }
 }
 
-TEST_F(CentrosCosto, LaValidacionDeCamposDeUnaFila)
+TEST_F(CentrosCosto, TheFieldValidationOfARow)
 {
     cuenta(QStringLiteral("5201"));
     propia(QStringLiteral("5201"), QStringLiteral("A"), QStringLiteral("100"), 0);
@@ -304,7 +304,7 @@ TEST_F(CentrosCosto, LaValidacionDeCamposDeUnaFila)
               QStringLiteral("El importe de la línea es 0: no se puede distribuir!!!"));
 }
 
-TEST_F(CentrosCosto, LasFilasPorUnidadDeNegocioYElContadorDeSentencias)
+TEST_F(CentrosCosto, TheRowsByBusinessUnitAndTheStatementCounter)
 {
     cuenta(QStringLiteral("5301"));
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTASCCOSTO (CODIGO, CCOSTO, PORCENTAJE, VARIABLEPORUD, "
@@ -349,7 +349,7 @@ TEST_F(CentrosCosto, LasFilasPorUnidadDeNegocioYElContadorDeSentencias)
     EXPECT_EQ(n.lblCuenta, QStringLiteral("..."));
 }
 
-TEST_F(CentrosCosto, LeeInsertRespetaLasComillas)
+TEST_F(CentrosCosto, LeeInsertRespectsTheQuotes)
 {
     QStringList c;
     QStringList v;
@@ -359,7 +359,7 @@ TEST_F(CentrosCosto, LeeInsertRespetaLasComillas)
     EXPECT_FALSE(ast::LeeInsert(QStringLiteral("UPDATE T SET A = 1"), c, v));
 }
 
-TEST_F(CentrosCosto, LasFilasGuardadasSeReescribenParaOtroAsiento)
+TEST_F(CentrosCosto, TheStoredRowsAreRewrittenForAnotherEntry)
 {
     cuenta(QStringLiteral("5101"), QStringLiteral("D1"));
     tabla(QStringLiteral("D1"), QStringLiteral("A"), QStringLiteral("100"), 1);

@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(Conciliaciones, LineasNuevasDentroYFueraDelRango)
+TEST_F(Conciliaciones, NewLinesInsideAndOutsideTheRange)
 {
     struct Caso {
         const char* cuenta;
@@ -83,7 +83,7 @@ TEST_F(Conciliaciones, LineasNuevasDentroYFueraDelRango)
 
 // One check reads an account's reconciliation once however many lines name it; the next
 // check reads it again, so a reconciliation finalised in between is seen.
-TEST_F(Conciliaciones, CadaControlLeeLasConciliacionesComoEstanEntonces)
+TEST_F(Conciliaciones, EachCheckReadsTheReconciliationsAsTheyStandThen)
 {
     const std::vector<QString> lote = {linea(QStringLiteral("1102"), QStringLiteral("10/03/2026")),
                                        linea(QStringLiteral("1102"), QStringLiteral("10/03/2026"),
@@ -96,7 +96,7 @@ TEST_F(Conciliaciones, CadaControlLeeLasConciliacionesComoEstanEntonces)
     dialogos().verify();
 }
 
-TEST_F(Conciliaciones, ComoSeReconocenLasSentencias)
+TEST_F(Conciliaciones, HowTheStatementsAreRecognised)
 {
     // Lower case, an owner, the layer's prefix: all of them reach MV_ASIENTOS.
     for (const QString& s : {linea("1101", "10/03/2026").toLower(),
@@ -117,7 +117,7 @@ TEST_F(Conciliaciones, ComoSeReconocenLasSentencias)
     EXPECT_TRUE(nuevo({baja()}));
 }
 
-TEST_F(Conciliaciones, UnaComaOUnaPalabraDentroDeUnTextoNoMueveColumnas)
+TEST_F(Conciliaciones, ACommaOrAWordInsideATextDoesNotShiftColumns)
 {
     rechazo();
     EXPECT_FALSE(nuevo({linea("1101", "10/03/2026", "100", "D", "Venta, contado, ''caja'' 2")}));
@@ -130,7 +130,7 @@ TEST_F(Conciliaciones, UnaComaOUnaPalabraDentroDeUnTextoNoMueveColumnas)
     EXPECT_FALSE(nuevo({linea("2101", "10/03/2026") + QStringLiteral("\r\n") + linea("1101", "10/03/2026")}));
 }
 
-TEST_F(Conciliaciones, SoloSeInformaLaPrimeraLineaRechazada)
+TEST_F(Conciliaciones, OnlyTheFirstRefusedLineIsReported)
 {
     ejecuta(QStringLiteral("INSERT INTO MV_CONCILIACIONES (IDCONCILIACION, CUENTA, FECHAD, FECHAH, FINALIZADA) VALUES "
                            "(9, '1201', '01/01/2026', '31/12/2026', 1)"));
@@ -141,7 +141,7 @@ TEST_F(Conciliaciones, SoloSeInformaLaPrimeraLineaRechazada)
 
 // The lines of a batch are asked about together: a reconciled account outside its range among
 // others lets the batch through, and one line inside it, wherever it stands, stops it.
-TEST_F(Conciliaciones, LasLineasDeUnLoteSePreguntanJuntasSinPerderNinguna)
+TEST_F(Conciliaciones, TheLinesOfABatchAreAskedAboutTogetherWithoutLosingAny)
 {
     const std::vector<QString> fuera = {linea("2101", "10/03/2026"), linea("1101", "10/04/2026"),
                                         linea("1102", "10/03/2026"), linea("1101", "28/02/2026", "100", "H")};
@@ -155,7 +155,7 @@ TEST_F(Conciliaciones, LasLineasDeUnLoteSePreguntanJuntasSinPerderNinguna)
     }
 }
 
-TEST_F(Conciliaciones, UnaEdicionPuedeReponerUnaLineaConciliadaSinCambios)
+TEST_F(Conciliaciones, AnEditMayPutBackAReconciledLineUnchanged)
 {
     guardada("1101", "15/03/2026");
     EXPECT_TRUE(edita({baja(), linea("1101", "15/03/2026"), linea("2101", "15/03/2026", "100", "H")}));
@@ -178,7 +178,7 @@ TEST_F(Conciliaciones, UnaEdicionPuedeReponerUnaLineaConciliadaSinCambios)
     }
 }
 
-TEST_F(Conciliaciones, UnaEdicionRevisaTodosLosBorradosYLasLineasNuevas)
+TEST_F(Conciliaciones, AnEditChecksAllTheDeletionsAndTheNewLines)
 {
     guardada("1101", "15/03/2026");
     guardada("1101", "20/03/2026", QStringLiteral("00000011"), 2);
@@ -198,7 +198,7 @@ TEST_F(Conciliaciones, UnaEdicionRevisaTodosLosBorradosYLasLineasNuevas)
                                                               QStringLiteral("00000012"))}));
 }
 
-TEST_F(Conciliaciones, UnBorradoDeLineasConciliadasSeRechaza)
+TEST_F(Conciliaciones, ADeletionOfReconciledLinesIsRefused)
 {
     guardada("1101", "15/03/2026");
     guardada("1101", "15/04/2026", QStringLiteral("00000011"), 2);
@@ -211,7 +211,7 @@ TEST_F(Conciliaciones, UnBorradoDeLineasConciliadasSeRechaza)
     EXPECT_FALSE(borra({QStringLiteral("DELETE MV_ASIENTOS")}));
 }
 
-TEST_F(Conciliaciones, UnErrorQueElOperadorNoReintentaRechazaElLote)
+TEST_F(Conciliaciones, AnErrorTheOperatorDoesNotRetryRefusesTheBatch)
 {
     // The layer's own box first (its Abort), then the guard's box, which offers no Ignore.
     dialogos().expectMsgBox(contains("Ha ocurrido el Siguiente Error"), mr::Abort);
@@ -219,7 +219,7 @@ TEST_F(Conciliaciones, UnErrorQueElOperadorNoReintentaRechazaElLote)
     EXPECT_FALSE(borra({QStringLiteral("DELETE MV_ASIENTOS WHERE NOEXISTE = 1")}));
 }
 
-TEST(PosicionCampo, PosicionODeLoContrarioCantidadDeElementos)
+TEST(PosicionCampo, PositionOrOtherwiseTheNumberOfElements)
 {
     struct Caso {
         const char* texto;
@@ -238,7 +238,7 @@ TEST(PosicionCampo, PosicionODeLoContrarioCantidadDeElementos)
         EXPECT_EQ(ModConciliaciones::PosicionCampo(c.texto, c.campo, ","), c.posicion) << c.texto;
 }
 
-TEST_F(Conciliaciones, LasLineasPuedenLlegarComoFilas)
+TEST_F(Conciliaciones, TheLinesMayArriveAsRows)
 {
     using ModConciliaciones::SentenciaAsiento;
     SentenciaAsiento s;

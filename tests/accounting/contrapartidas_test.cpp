@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(ContraAsientos, UnaNotaDeCreditoSeRevierteLineaPorLineaConDebeYHaberCambiados)
+TEST_F(ContraAsientos, ACreditNoteIsReversedLineByLineWithDebitAndCreditSwapped)
 {
     notaDeCredito();
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
@@ -79,7 +79,7 @@ TEST_F(ContraAsientos, UnaNotaDeCreditoSeRevierteLineaPorLineaConDebeYHaberCambi
     EXPECT_EQ(r->lineas[2].valor(QStringLiteral("Cuenta")).toText(), QStringLiteral("2105"));
 }
 
-TEST_F(ContraAsientos, SinVoucherGeneradorLosOrigenesCopiadosQuedanYElDetalleLoDiceVacio)
+TEST_F(ContraAsientos, WithoutAGeneratingVoucherTheCopiedOriginsStayAndTheDetailShowsItEmpty)
 {
     notaDeCredito();
     const auto r = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
@@ -92,7 +92,7 @@ TEST_F(ContraAsientos, SinVoucherGeneradorLosOrigenesCopiadosQuedanYElDetalleLoD
                   "NCX|FC|000100000099B|Contra Asiento: NC 000100000005B (Generado por  )|10")});
 }
 
-TEST_F(ContraAsientos, LaAplicacionDelVoucherSeReemplazaPorLaDelContraAsiento)
+TEST_F(ContraAsientos, TheVouchersApplicationIsReplacedByThatOfTheReversingEntry)
 {
     notaDeCredito();
     ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
@@ -121,7 +121,7 @@ TEST_F(ContraAsientos, LaAplicacionDelVoucherSeReemplazaPorLaDelContraAsiento)
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION")), QStringList{QStringLiteral("1")});
 }
 
-TEST_F(ContraAsientos, SinLineasSoloQuedaLaAplicacionVaciaYUnaNCPENoTocaElOrigen)
+TEST_F(ContraAsientos, WithoutLinesOnlyTheEmptyApplicationRemainsAndAnNCPELeavesTheOriginAlone)
 {
     const auto r = ast::GeneraContraAsiento(QStringLiteral("NCPE"), QStringLiteral("0002"), QStringLiteral("00000001"),
                                             QStringLiteral("X"), QStringLiteral("NCPE"), true, QStringLiteral("FC"),
@@ -142,7 +142,7 @@ TEST_F(ContraAsientos, SinLineasSoloQuedaLaAplicacionVaciaYUnaNCPENoTocaElOrigen
     EXPECT_TRUE(nada->texto.isEmpty());
 }
 
-TEST_F(ContraAsientos, UnaNotaPendienteReactivaLasLineasDelVoucherDeOrigenEnLaCuentaDelCliente)
+TEST_F(ContraAsientos, APendingNoteReactivatesTheOriginVouchersLinesInTheCustomersAccount)
 {
     for (const char* tc : {"NCPE", "NC"}) {
         ejecuta(QStringLiteral("DELETE FROM MV_ASIENTOS"));
@@ -165,7 +165,7 @@ TEST_F(ContraAsientos, UnaNotaPendienteReactivaLasLineasDelVoucherDeOrigenEnLaCu
     }
 }
 
-TEST_F(ContraAsientos, UnaLecturaFallidaNoDaContraAsientoYLaGrabacionDebeDetenerse)
+TEST_F(ContraAsientos, AFailedReadGivesNoReversingEntryAndTheSaveMustStop)
 {
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
                            "MES_OPERATIVO, PERIODO, TIPO_REG, Fecha) VALUES ('NC', '0001', '00000005', 'B', 1, 7, 3, "
@@ -176,7 +176,7 @@ TEST_F(ContraAsientos, UnaLecturaFallidaNoDaContraAsientoYLaGrabacionDebeDetener
     EXPECT_FALSE(r.has_value());
 }
 
-TEST_F(ContraAsientos, ExisteAsientoDaMesYNumeroYNuncaParaUnaOrdenDeCompra)
+TEST_F(ContraAsientos, ExisteAsientoGivesMonthAndNumberAndNeverForAPurchaseOrder)
 {
     linea(QStringLiteral("FC"), QStringLiteral("00000001"), 1, 7, QStringLiteral("C001"), QStringLiteral("1"),
           QStringLiteral("D"));
@@ -198,7 +198,7 @@ TEST_F(ContraAsientos, ExisteAsientoDaMesYNumeroYNuncaParaUnaOrdenDeCompra)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ContraAsientos, ExisteComprobanteDejaAbiertoElRecordsetDelLlamadorEnLaFila)
+TEST_F(ContraAsientos, ExisteComprobanteLeavesTheCallersRecordsetOpenOnTheRow)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, IdReparto) VALUES "
                            "('RM', '000100000010R', 0, 44)"));

@@ -33,7 +33,7 @@ protected:
     QStringList controlesGuardados() { return filas(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CTROL_CPTE")); }
 };
 
-TEST_F(ControlNumeros, ElLibroAvanzaSoloConUnNumeroMayorAlGuardado)
+TEST_F(ControlNumeros, TheBookAdvancesOnlyWithANumberAboveTheStoredOne)
 {
     // The used number 124: the book already stands at 125, so only the control row is due.
     QString sql = enSentencia(QStringLiteral(" 125"));
@@ -50,7 +50,7 @@ TEST_F(ControlNumeros, ElLibroAvanzaSoloConUnNumeroMayorAlGuardado)
     EXPECT_EQ(controlesGuardados(), QStringList{QStringLiteral("FC|0001|00000125|A")});
 }
 
-TEST_F(ControlNumeros, LoQueElLlamadorTeniaSeConservaYNuncaRetrocede)
+TEST_F(ControlNumeros, WhatTheCallerHadIsKeptAndNeverGoesBack)
 {
     const QString previo = QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento) VALUES ('FC', '000100000200A', 0)");
     const QString sql = enSentencia(QStringLiteral("201"), QStringLiteral("A"), previo);
@@ -61,7 +61,7 @@ TEST_F(ControlNumeros, LoQueElLlamadorTeniaSeConservaYNuncaRetrocede)
     EXPECT_EQ(ultimo(), QStringLiteral("300"));
 }
 
-TEST_F(ControlNumeros, LaLetraVaciaEsXYUnaLetraAjenaNoLlegaALaSentencia)
+TEST_F(ControlNumeros, TheEmptyLetterIsXAndAForeignLetterDoesNotReachTheStatement)
 {
     libro("NP", 4, "X", {{"X", 1, 1, 1000, "9"}});
     ast::gTalonario = 4;
@@ -84,7 +84,7 @@ TEST_F(ControlNumeros, LaLetraVaciaEsXYUnaLetraAjenaNoLlegaALaSentencia)
     EXPECT_TRUE(sql.isEmpty());
 }
 
-TEST_F(ControlNumeros, SinControlSalvoContableForzadoOOrdenDeCompra)
+TEST_F(ControlNumeros, NoControlRowUnlessAccountingIsForcedOrAPurchaseOrder)
 {
     libro("NP", 4, "X", {{"X", 1, 1, 1000, "9"}}, "Sistema", "'VENTAS'");
     ast::gTalonario = 4;
@@ -98,7 +98,7 @@ TEST_F(ControlNumeros, SinControlSalvoContableForzadoOOrdenDeCompra)
     EXPECT_TRUE(sql.isEmpty());
 }
 
-TEST_F(ControlNumeros, LaFormaDirectaAvanzaEnSuTransaccionYSellaLaHora)
+TEST_F(ControlNumeros, TheDirectFormAdvancesInItsTransactionAndStampsTheTime)
 {
     QString letra = QStringLiteral("A");
     QString sql = QStringLiteral("sin tocar");
@@ -116,7 +116,7 @@ TEST_F(ControlNumeros, LaFormaDirectaAvanzaEnSuTransaccionYSellaLaHora)
     EXPECT_EQ(ultimo(), QStringLiteral("130"));
 }
 
-TEST_F(ControlNumeros, ElLibroDeLaSuiteEsElQueSeActualiza)
+TEST_F(ControlNumeros, TheSuitesBookIsTheOneUpdated)
 {
     libro("OC", 2, "X", {{"X", 1, 1, 1000, "50"}}, "SISTEMA", "'COMPRAS'", "TA_Comprobantes");
     ast::gTalonario = 2;
@@ -133,7 +133,7 @@ TEST_F(ControlNumeros, ElLibroDeLaSuiteEsElQueSeActualiza)
     EXPECT_EQ(columna(QStringLiteral("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'OC'")), QStringLiteral("61"));
 }
 
-TEST_F(ControlNumeros, SinLibroQueGuardeElNumeroLaGrabacionSeDetiene)
+TEST_F(ControlNumeros, WithoutABookToRecordTheNumberTheSaveStops)
 {
     // An external type has nothing to record, and the caller's text stays.
     libro("TK", 1, "B", {}, "EXTERNO", "'SI'");
@@ -197,7 +197,7 @@ protected:
     DB_Dll otra;
 };
 
-TEST_F(DosTerminales, GuardanNumerosDistintosOElSegundoRecibeElDuplicado)
+TEST_F(DosTerminales, TheyStoreDifferentNumbersOrTheSecondGetsTheDuplicate)
 {
     const Numero a = propone(gDB());
     Numero b = propone(otra);
@@ -219,7 +219,7 @@ TEST_F(DosTerminales, GuardanNumerosDistintosOElSegundoRecibeElDuplicado)
 // time: every save reads the book outside its transaction, as a terminal does,
 // and runs the statement the book gave for that number. Collisions end in 2627
 // and a new attempt; no number is given twice and the book ends past the last.
-TEST_F(DosTerminales, DosHilosGuardandoALaVezNuncaRepitenNumero)
+TEST_F(DosTerminales, TwoThreadsSavingAtOnceNeverRepeatANumber)
 {
     constexpr int porHilo = 15;
     std::map<int, QString> sentencias;

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(DiasCotizacion, CadaDiaDelEjercicioRecibeUnaFilaConCotizacionUno)
+TEST_F(DiasCotizacion, EveryDayOfTheFiscalYearGetsARowWithRateOne)
 {
     ejercicio(2027, QStringLiteral("'01/01/2027'"), QStringLiteral("'31/12/2027'"));
     ejercicio(2028, QStringLiteral("'01/01/2028'"), QStringLiteral("'31/12/2028'"));
@@ -43,7 +43,7 @@ TEST_F(DiasCotizacion, CadaDiaDelEjercicioRecibeUnaFilaConCotizacionUno)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DiasCotizacion, LosDiasQueYaTienenFilaQuedanComoEstabanYUnaSegundaPasadaNoAgregaNada)
+TEST_F(DiasCotizacion, DaysThatAlreadyHaveARowStayAsTheyWereAndASecondPassAddsNothing)
 {
     ejercicio(7, QStringLiteral("'01/03/2027'"), QStringLiteral("'31/03/2027'"));
     ejecuta(QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, Moneda1, moneda2, moneda3, moneda4, moneda5) "
@@ -62,7 +62,7 @@ TEST_F(DiasCotizacion, LosDiasQueYaTienenFilaQuedanComoEstabanYUnaSegundaPasadaN
     EXPECT_EQ(distintas(), esperadas);
 }
 
-TEST_F(DiasCotizacion, UnEjercicioInexistenteOUnRangoAlRevesNoAgreganNada)
+TEST_F(DiasCotizacion, AMissingFiscalYearOrABackwardRangeAddsNothing)
 {
     std::int32_t periodo = 1999;
     ast::CrearDiasCotizacion(periodo);
@@ -76,7 +76,7 @@ TEST_F(DiasCotizacion, UnEjercicioInexistenteOUnRangoAlRevesNoAgreganNada)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DiasCotizacion, UnEjercicioSinFechasVaAlInformeDeErrores)
+TEST_F(DiasCotizacion, AFiscalYearWithoutDatesGoesToTheErrorReport)
 {
     ejercicio(8, QStringLiteral("NULL"), QStringLiteral("'31/03/2027'"));
     dialogos().expectMsgBox(TextMatcher::any(), mr::Abort, contains(QStringLiteral("CrearDiasCotizacion")));

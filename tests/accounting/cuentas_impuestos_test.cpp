@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(CuentasImpuestos, SinFilaDeConfiguracionNiMotivoTodoQuedaVacioYNoSeLeeNingunaClave)
+TEST_F(CuentasImpuestos, WithNeitherConfigurationRowNorMotiveEverythingStaysEmptyAndNoKeyIsRead)
 {
     configura(QStringLiteral("CuentaImpuestoInterno"), QStringLiteral("K.II"));
     configura(QStringLiteral("CuentaDesCuentosOtorgados"), QStringLiteral("K.DO"));
@@ -66,7 +66,7 @@ TEST_F(CuentasImpuestos, SinFilaDeConfiguracionNiMotivoTodoQuedaVacioYNoSeLeeNin
     EXPECT_EQ(compras(1, QString()).lista(), QStringList(8, QString()));
 }
 
-TEST_F(CuentasImpuestos, SinFilaDeConfiguracionElMotivoDaExactamenteSusColumnas)
+TEST_F(CuentasImpuestos, WithoutAConfigurationRowTheMotiveGivesExactlyItsColumns)
 {
     motivoVentas(QStringLiteral("   3"), QStringLiteral("   2"));
     const Ventas v = ventas(2, QStringLiteral(" 3 "));
@@ -75,7 +75,7 @@ TEST_F(CuentasImpuestos, SinFilaDeConfiguracionElMotivoDaExactamenteSusColumnas)
     EXPECT_EQ(ventas(2, QStringLiteral("  ")).lista(), QStringList(7, QString()));
 }
 
-TEST_F(CuentasImpuestos, VentasLaFilaDeConfiguracionCompletaLoQueElMotivoDejaVacio)
+TEST_F(CuentasImpuestos, SalesTheConfigurationRowFillsInWhatTheMotiveLeavesEmpty)
 {
     filaTabla();
     configura(QStringLiteral("CuentaImpuestoInterno"), QStringLiteral("K.II"));
@@ -93,7 +93,7 @@ TEST_F(CuentasImpuestos, VentasLaFilaDeConfiguracionCompletaLoQueElMotivoDejaVac
     }
 }
 
-TEST_F(CuentasImpuestos, VentasConDFI_IVARIEnBlancoCadaCondicionTomaSuColumna)
+TEST_F(CuentasImpuestos, SalesWithTheDfiIvariColumnBlankEachConditionTakesItsColumn)
 {
     filaTabla({"DFI_IVARI", "V_DFI_PERCIVA", "V_DFI_PERCIB", "V_DFI_IMPINT", "V_DFI_DESCUENTO"});
     configura(QStringLiteral("CuentaImpuestoInterno"), QStringLiteral(" K.II "));
@@ -113,7 +113,7 @@ TEST_F(CuentasImpuestos, VentasConDFI_IVARIEnBlancoCadaCondicionTomaSuColumna)
     EXPECT_EQ(v.desc, QStringLiteral("K.DO"));
 }
 
-TEST_F(CuentasImpuestos, ComprasCadaCondicionTomaSuColumnaYLaSegundaSoloParaLaDos)
+TEST_F(CuentasImpuestos, PurchasesEachConditionTakesItsColumnAndTheSecondOnlyForConditionTwo)
 {
     filaTabla({"CFI_IVARI3", "C_CFI_IMPINT", "C_CFI_DESCUENTO"});
     configura(QStringLiteral("CuentaDesCuentosRecibidos"), QStringLiteral("K.DR"));
@@ -142,7 +142,7 @@ TEST_F(CuentasImpuestos, ComprasCadaCondicionTomaSuColumnaYLaSegundaSoloParaLaDo
     EXPECT_EQ(m.itc, QStringLiteral("M.ITC"));
 }
 
-TEST_F(CuentasImpuestos, RetencionesDeCobranzaYPagoConSusRespaldos)
+TEST_F(CuentasImpuestos, CollectionAndPaymentWithholdingsWithTheirFallbacks)
 {
     configura(QStringLiteral("CuentaDesCuentosObtenidos"), QStringLiteral("K.DOB"));
     QString iva = QStringLiteral("x"), ib = QStringLiteral("x"), gan = QStringLiteral("x"), desc;

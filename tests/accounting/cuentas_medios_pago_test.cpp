@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(MediosDePago, LosClasificadoresPorMedioDePagoYTipoDeVista)
+TEST_F(MediosDePago, TheClassifiersByPaymentMethodAndViewType)
 {
     cuenta(QStringLiteral("1101"), QStringLiteral("1"), QStringLiteral(" Caja "), QStringLiteral("ef "));
     cuenta(QStringLiteral("1105"), QStringLiteral("5"), QStringLiteral("Retención IVA"), QStringLiteral("RI"));
@@ -103,7 +103,7 @@ TEST_F(MediosDePago, LosClasificadoresPorMedioDePagoYTipoDeVista)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(MediosDePago, LaMemoriaDeUnPasoNoGuardaUnaLecturaFallidaYUnPasoNuevoLeeOtraVez)
+TEST_F(MediosDePago, AStepsCacheKeepsNoFailedReadAndANewStepReadsAgain)
 {
     cuenta(QStringLiteral("1103"), QStringLiteral("3"), QStringLiteral("Tarjetas"), QStringLiteral("TJ"));
     QString desc;
@@ -128,7 +128,7 @@ TEST_F(MediosDePago, LaMemoriaDeUnPasoNoGuardaUnaLecturaFallidaYUnPasoNuevoLeeOt
     EXPECT_EQ(desc, QStringLiteral("Valores"));
 }
 
-TEST_F(MediosDePago, LaListaDeMediosDePagoLlevaSoloLasCuentasConCodigoOpcional)
+TEST_F(MediosDePago, ThePaymentMethodListCarriesOnlyTheAccountsWithAnOptionalCode)
 {
     QString lista = QStringLiteral("x"), cuentas = QStringLiteral("x");
     EXPECT_EQ(ast::ListaCuentasMedioPago(lista, cuentas), QString());
@@ -144,7 +144,7 @@ TEST_F(MediosDePago, LaListaDeMediosDePagoLlevaSoloLasCuentasConCodigoOpcional)
     EXPECT_EQ(cuentas, QStringLiteral(" , 1101 , 1102"));
 }
 
-TEST_F(MediosDePago, LaCuentaDeUnBancoSaleDeSuChequeraODelPrefijo)
+TEST_F(MediosDePago, ABanksAccountComesFromItsChequebookOrFromThePrefix)
 {
     bancos();
     EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), false, false), QStringLiteral("11100007"));
@@ -162,7 +162,7 @@ TEST_F(MediosDePago, LaCuentaDeUnBancoSaleDeSuChequeraODelPrefijo)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(MediosDePago, UnPagoNuncaVaAUnaCuentaTitulo)
+TEST_F(MediosDePago, APaymentNeverGoesToAHeadingAccount)
 {
     bancos();
     // The composed account is a heading of the chart.
@@ -175,7 +175,7 @@ TEST_F(MediosDePago, UnPagoNuncaVaAUnaCuentaTitulo)
     EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), false, false), QString());
 }
 
-TEST_F(MediosDePago, SinTituloBancosTodoCodigoSeTrataComoCuenta)
+TEST_F(MediosDePago, WithoutTituloBancosEveryCodeIsTreatedAsAnAccount)
 {
     bancos();
     ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TituloBancos'"));
@@ -183,7 +183,7 @@ TEST_F(MediosDePago, SinTituloBancosTodoCodigoSeTrataComoCuenta)
     EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("11100007"), false, false), QStringLiteral("11100007"));
 }
 
-TEST_F(MediosDePago, LaChequeraCubreElNumeroODiceLosRangos)
+TEST_F(MediosDePago, TheChequebookCoversTheNumberOrStatesTheRanges)
 {
     bancos();
     EXPECT_TRUE(ast::ValidaChequera(QStringLiteral("7"), QStringLiteral("A"), 100, true));
@@ -205,7 +205,7 @@ TEST_F(MediosDePago, LaChequeraCubreElNumeroODiceLosRangos)
     EXPECT_FALSE(ast::ValidaChequera(QStringLiteral("8"), QStringLiteral("A"), 10, false));
 }
 
-TEST_F(MediosDePago, ElChequeEnCarteraConElImporteDadoEsElElegido)
+TEST_F(MediosDePago, TheChequeInHandWithTheGivenAmountIsTheOneChosen)
 {
     cuenta(QStringLiteral("1102"), QStringLiteral("2"), QStringLiteral("Valores"), QStringLiteral("CH"));
     linea(QStringLiteral("1102"), QStringLiteral("D"), QStringLiteral("   7"), QStringLiteral("A-100"),
@@ -229,7 +229,7 @@ TEST_F(MediosDePago, ElChequeEnCarteraConElImporteDadoEsElElegido)
     EXPECT_FALSE(ast::ObtieneImporteChequeCartera(QStringLiteral("7"), QStringLiteral("A-101"), rs, {}));
 }
 
-TEST_F(MediosDePago, ChequesFirmadosYCuentaDeClienteEnElAsiento)
+TEST_F(MediosDePago, SignedChequesAndCustomerAccountInTheEntry)
 {
     cuenta(QStringLiteral("11100007"), QStringLiteral("B7"), QStringLiteral("Banco Siete"), QStringLiteral("CH"),
            QStringLiteral("BC"));

@@ -4,7 +4,7 @@ using namespace asientotest;
 
 namespace {
 
-TEST(FormulaDelAsiento, UneLasSieteColumnasComoLasPideLaImpresion)
+TEST(FormulaDelAsiento, JoinsTheSevenColumnsAsThePrintAsksForThem)
 {
     EXPECT_EQ(ast::FormulaSeleccionAsiento(QStringLiteral("FC  "), QStringLiteral(" 0001"), QStringLiteral("00000123 "),
                                            QStringLiteral("B"), QStringLiteral("3"), QStringLiteral(" 45 "),
@@ -20,7 +20,7 @@ TEST(FormulaDelAsiento, UneLasSieteColumnasComoLasPideLaImpresion)
 
 class ImprimeAsiento : public AsientoImpreso {};
 
-TEST_F(ImprimeAsiento, MuestraEnPantallaLasLineasDelAsientoConSusTotalesYLaEmpresa)
+TEST_F(ImprimeAsiento, ShowsTheEntryLinesOnScreenWithTheirTotalsAndTheCompany)
 {
     imprime(false, true, QStringLiteral("FC   "));
     ASSERT_EQ(dispositivo->vistas.size(), 1u);
@@ -40,7 +40,7 @@ TEST_F(ImprimeAsiento, MuestraEnPantallaLasLineasDelAsientoConSusTotalesYLaEmpre
     EXPECT_TRUE(rep.EsperarFin());
 }
 
-TEST_F(ImprimeAsiento, VaALaImpresoraCuandoNoSePidePantalla)
+TEST_F(ImprimeAsiento, GoesToThePrinterWhenTheScreenIsNotAskedFor)
 {
     imprime(false, false);
     EXPECT_TRUE(dispositivo->vistas.empty());
@@ -48,7 +48,7 @@ TEST_F(ImprimeAsiento, VaALaImpresoraCuandoNoSePidePantalla)
     EXPECT_EQ(sesion->gObjReportes().Destino(), sesion->gObjReportes().DestinoImpresora());
 }
 
-TEST_F(ImprimeAsiento, ConCentrosDeCostoAgregaLaDistribucionDelMismoAsiento)
+TEST_F(ImprimeAsiento, WithCostCentresAddsTheDistributionOfTheSameEntry)
 {
     imprime(true, true);
     ASSERT_EQ(dispositivo->vistas.size(), 1u);
@@ -59,7 +59,7 @@ TEST_F(ImprimeAsiento, ConCentrosDeCostoAgregaLaDistribucionDelMismoAsiento)
     EXPECT_FALSE(lineas.join(u'\n').contains(QStringLiteral("  99")));
 }
 
-TEST_F(ImprimeAsiento, UnaComillaEnUnValorSigueSiendoParteDelValorHastaLaBase)
+TEST_F(ImprimeAsiento, AQuoteInAValueStaysPartOfTheValueAllTheWayToTheDatabase)
 {
     ejecuta(QStringLiteral("UPDATE MV_ASIENTOS SET TC = 'F''C' WHERE [NUMERO ASIENTO] = 45"));
     imprime(false, true, QStringLiteral("F'C"));
@@ -73,7 +73,7 @@ TEST_F(ImprimeAsiento, UnaComillaEnUnValorSigueSiendoParteDelValorHastaLaBase)
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS")), QStringList{QStringLiteral("4")});
 }
 
-TEST_F(ImprimeAsiento, UnInformeQueFaltaLlegaAlManejadorDelLlamador)
+TEST_F(ImprimeAsiento, AMissingReportReachesTheCallersHandler)
 {
     sesion->gObjReportes().RutaReportes(QStringLiteral("/no/existe/"));
     try {

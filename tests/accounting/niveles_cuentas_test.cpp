@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(NivelesCuentas, DigitosYPosicionesFinalesDeCadaNivel)
+TEST_F(NivelesCuentas, DigitsAndEndPositionsOfEachLevel)
 {
     niveles({"1", "1", "2", "2", "3", "0"});
     const ConfiguracionCuentas& c = ast::CargaNivelesCuentas();
@@ -36,7 +36,7 @@ TEST_F(NivelesCuentas, DigitosYPosicionesFinalesDeCadaNivel)
     EXPECT_EQ(posiciones(c), (QList<int>{1, 2, 4, 6, 9, 9}));
 }
 
-TEST_F(NivelesCuentas, ElValorEsElNumeroDelComienzoDelTextoRedondeadoAlPar)
+TEST_F(NivelesCuentas, TheValueIsTheNumberAtTheStartOfTheTextRoundedToEven)
 {
     // Missing level (Rubro) counts 0 and ends where the level before it ends.
     niveles({"3   ", "2 abc", QString(), "1 2", "2.5", "3.5"});
@@ -46,13 +46,13 @@ TEST_F(NivelesCuentas, ElValorEsElNumeroDelComienzoDelTextoRedondeadoAlPar)
     EXPECT_EQ(posiciones(c), (QList<int>{3, 5, 5, 17, 20, 24}));
 }
 
-TEST_F(NivelesCuentas, UnValorFueraDeLosDieciseisBitsEsUnDesborde)
+TEST_F(NivelesCuentas, AValueBeyondSixteenBitsIsAnOverflow)
 {
     niveles({"40000"});
     EXPECT_THROW(ast::CargaNivelesCuentas(), platform::VbError);
 }
 
-TEST_F(NivelesCuentas, ElAnchoDelCodigoDeBancoEsElDelNivelQueSigueAlPrefijo)
+TEST_F(NivelesCuentas, TheBankCodeWidthIsThatOfTheLevelAfterThePrefix)
 {
     niveles({"1", "1", "2", "4", "3", "2"});
     const ConfiguracionCuentas& c = ast::CargaNivelesCuentas();

@@ -30,7 +30,7 @@ protected:
     int controles() { return columna(QStringLiteral("SELECT COUNT(*) FROM V_MV_CTROL_CPTE")).toInt(); }
 };
 
-TEST_F(NumeroComprobante, ElTipoDeNumeracionSaleDeLaConfiguracion)
+TEST_F(NumeroComprobante, TheNumberingTypeComesFromTheConfiguration)
 {
     configura(QStringLiteral("NUM_LFC"), QStringLiteral(" FC "));
     EXPECT_EQ(ast::ObtieneTCNumeracion(QStringLiteral("LFC")), QStringLiteral("FC"));
@@ -40,7 +40,7 @@ TEST_F(NumeroComprobante, ElTipoDeNumeracionSaleDeLaConfiguracion)
     EXPECT_EQ(ast::ObtieneTCNumeracion(QStringLiteral("NP")), QStringLiteral("NP"));
 }
 
-TEST_F(NumeroComprobante, UnTipoVacioNoCambiaNada)
+TEST_F(NumeroComprobante, AnEmptyTypeChangesNothing)
 {
     Propuesta p;
     p.sucursal = QStringLiteral("s");
@@ -50,7 +50,7 @@ TEST_F(NumeroComprobante, UnTipoVacioNoCambiaNada)
     EXPECT_EQ(p.texto(), QStringLiteral("snl"));
 }
 
-TEST_F(NumeroComprobante, ElTipoMapeadoUsaLosLibrosAjenosPeroSeControlaConSuCodigo)
+TEST_F(NumeroComprobante, TheMappedTypeUsesTheOtherTypesBooksButIsCheckedWithItsOwnCode)
 {
     configura(QStringLiteral("NUM_LFC"), QStringLiteral("FC"));
     libro("FC", 1, "A", {{"A", 1, 1, 900, "5"}});
@@ -64,14 +64,14 @@ TEST_F(NumeroComprobante, ElTipoMapeadoUsaLosLibrosAjenosPeroSeControlaConSuCodi
     EXPECT_EQ(propone("LFC", "A", false).texto(), QStringLiteral("000100000005A"));
 }
 
-TEST_F(NumeroComprobante, SinLibroNoHayNumero)
+TEST_F(NumeroComprobante, WithoutABookThereIsNoNumber)
 {
     dialogos().expectMsgBox(contains(ast::MsgConfigurarNumeracion), mr::OK);
     const Propuesta p = propone("VJ", "X", false);
     EXPECT_FALSE(p.ok);
 }
 
-TEST_F(NumeroComprobante, ViajesYAjustesPasanElMayorIdGuardadoSoloSiElPropuestoExiste)
+TEST_F(NumeroComprobante, TripsAndAdjustmentsGoPastTheHighestStoredIdOnlyIfTheProposedOneExists)
 {
     libro("VJ", 1, "X", {{"X", 1, 1, 999999999, "10"}});
     ejecuta(QStringLiteral("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', '000100000020X')"));
@@ -93,7 +93,7 @@ TEST_F(NumeroComprobante, ViajesYAjustesPasanElMayorIdGuardadoSoloSiElPropuestoE
     EXPECT_EQ(propone("AJP", "X").numero, QStringLiteral("00005000"));
 }
 
-TEST_F(NumeroComprobante, LosRecibosPasanElMayorAsientoYElMayorReciboGuardado)
+TEST_F(NumeroComprobante, ReceiptsGoPastTheHighestEntryAndTheHighestStoredReceipt)
 {
     libro("CBFP", 1, "X", {{"X", 1, 1, 9999, "40"}});
     asiento("CBFP", "0001", "00000040", "X", 1);
@@ -103,7 +103,7 @@ TEST_F(NumeroComprobante, LosRecibosPasanElMayorAsientoYElMayorReciboGuardado)
     EXPECT_EQ(propone("CBFP", "X").numero, QStringLiteral("00000042"));
 }
 
-TEST_F(NumeroComprobante, UnaFacturaConAsientoTomaElMayorMasUno)
+TEST_F(NumeroComprobante, AnInvoiceWithAnEntryTakesTheHighestPlusOne)
 {
     libro("FC", 1, "A", {{"A", 1, 1, 9999, "7"}});
     ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('FC', '0001', '00000007', 'A')"));
@@ -116,7 +116,7 @@ TEST_F(NumeroComprobante, UnaFacturaConAsientoTomaElMayorMasUno)
     EXPECT_EQ(propone("FC").numero, QStringLiteral("00000008"));
 }
 
-TEST_F(NumeroComprobante, LaPropuestaNoBorraNadaYEntregaLaLimpiezaParaElLote)
+TEST_F(NumeroComprobante, TheProposalDeletesNothingAndHandsOverTheCleanUpForTheBatch)
 {
     libro("IC", 1, "X", {{"X", 1, 1, 9999, "15"}});
     ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('IC', '0001', '00000015', 'X')"));
@@ -137,7 +137,7 @@ TEST_F(NumeroComprobante, LaPropuestaNoBorraNadaYEntregaLaLimpiezaParaElLote)
 
 // The receipt of a sale skips its own look-up of the entry when the proposal says it was
 // looked up and free: that must be exactly when ast::ExisteAsiento would find nothing.
-TEST_F(NumeroComprobante, SinAsientoSoloCuandoLaPropuestaSeBuscoEnLosAsientosYNingunoLaTiene)
+TEST_F(NumeroComprobante, NoEntryOnlyWhenTheProposalWasLookedUpInTheEntriesAndNoneHasIt)
 {
     libro("CBCT", 1, "X", {{"X", 1, 1, 9999, "5"}});
     libro("FC", 1, "A", {{"A", 1, 1, 9999, "7"}});
@@ -186,7 +186,7 @@ TEST_F(NumeroComprobante, SinAsientoSoloCuandoLaPropuestaSeBuscoEnLosAsientosYNi
     EXPECT_FALSE(sinLibro.sinAsiento);
 }
 
-TEST_F(NumeroComprobante, OrdenesDeCompraPorDebajoDelTope)
+TEST_F(NumeroComprobante, PurchaseOrdersBelowTheCap)
 {
     libro("OC", 1, "X", {{"X", 1, 1, 999999999, "99999999"}});
     ejecuta(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, IdComplemento, SUCURSAL, NUMERO, LETRA) VALUES "
@@ -199,7 +199,7 @@ TEST_F(NumeroComprobante, OrdenesDeCompraPorDebajoDelTope)
 
 class FechaOperativa : public Numeracion {};
 
-TEST_F(FechaOperativa, LosLimitesEstanIncluidos)
+TEST_F(FechaOperativa, TheLimitsAreIncluded)
 {
     configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/12/2026"));
     configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2026"));
@@ -210,7 +210,7 @@ TEST_F(FechaOperativa, LosLimitesEstanIncluidos)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(FechaOperativa, UnLimiteQueNoEsFechaSeAvisa)
+TEST_F(FechaOperativa, ALimitThatIsNoDateIsWarnedAbout)
 {
     configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/12/2026"));
     dialogos().expectMsgBox("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles", mr::OK,

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Talonarios, ElLibroSeEligePorUsuarioYLetra)
+TEST_F(Talonarios, TheBookIsChosenByUserAndLetter)
 {
     libro("FC", 1, "AB", {{"A", 1, 1, 500, "10"}, {"B", 1, 1, 500, "20"}});
     libro("FC", 2, "AB", {{"A", 2, 1, 500, "30"}, {"B", 2, 1, 500, "40"}});
@@ -64,7 +64,7 @@ TEST_F(Talonarios, ElLibroSeEligePorUsuarioYLetra)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Talonarios, UnaSucursalSinLibroPropioQuedaSinPropuestaParaFacturas)
+TEST_F(Talonarios, ABranchWithoutABookOfItsOwnGetsNoProposalForInvoices)
 {
     // "0009" filters nothing (no book of that branch), and then every book of another
     // branch is skipped for "FC": there is no proposal, and the operator is told.
@@ -79,7 +79,7 @@ TEST_F(Talonarios, UnaSucursalSinLibroPropioQuedaSinPropuestaParaFacturas)
     EXPECT_EQ(p.sucursal, QStringLiteral("0001"));
 }
 
-TEST_F(Talonarios, LaLetraSeAjustaAlLibroSalvoEnOrdenesDeTrabajo)
+TEST_F(Talonarios, TheLetterIsFittedToTheBookExceptInWorkOrders)
 {
     libro("ND", 1, "B", {{"B", 1, 1, 500, "7"}, {"A", 1, 1, 500, "3"}});
     libro("OT", 1, "B", {{"B", 1, 1, 500, "7"}, {"A", 1, 1, 500, "3"}});
@@ -91,7 +91,7 @@ TEST_F(Talonarios, LaLetraSeAjustaAlLibroSalvoEnOrdenesDeTrabajo)
     EXPECT_EQ(p.numero, QStringLiteral("00000003"));
 }
 
-TEST_F(Talonarios, UnLibroAgotadoCedeAlSiguienteSinAviso)
+TEST_F(Talonarios, AnExhaustedBookGivesWayToTheNextWithoutWarning)
 {
     libro("NC", 1, "A", {{"A", 1, 1, 500, "500"}});
     libro("NC", 2, "A", {{"A", 1, 501, 900, "0"}});
@@ -102,7 +102,7 @@ TEST_F(Talonarios, UnLibroAgotadoCedeAlSiguienteSinAviso)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Talonarios, TodosLosLibrosAgotadosAvisanUnaVezYNoDanNumero)
+TEST_F(Talonarios, AllBooksExhaustedWarnOnceAndGiveNoNumber)
 {
     libro("NC", 1, "A", {{"A", 1, 1, 500, "500"}});
     libro("NC", 2, "A", {{"A", 1, 501, 900, "901"}});
@@ -116,7 +116,7 @@ TEST_F(Talonarios, TodosLosLibrosAgotadosAvisanUnaVezYNoDanNumero)
     EXPECT_EQ(dialogos().shown().size(), 1u);
 }
 
-TEST_F(Talonarios, SinLibroNoHayPropuestaPlausible)
+TEST_F(Talonarios, WithoutABookThereIsNoPlausibleProposal)
 {
     // Not "1", "1", "X": the save stops with the configuration message.
     dialogos().expectMsgBox(contains(ast::MsgConfigurarNumeracion), mr::OK);
@@ -125,7 +125,7 @@ TEST_F(Talonarios, SinLibroNoHayPropuestaPlausible)
     EXPECT_NE(p.numero, QStringLiteral("1"));
 }
 
-TEST_F(Talonarios, UnaLetraQueNoEsDeLibroNoNombraColumnas)
+TEST_F(Talonarios, ALetterThatIsNoBookLetterNamesNoColumns)
 {
     libro("PR", 1, "Z", {{"A", 1, 1, 500, "5"}});
     dialogos().expectMsgBox(ast::MsgLetraInvalida, mr::OK);
@@ -135,7 +135,7 @@ TEST_F(Talonarios, UnaLetraQueNoEsDeLibroNoNombraColumnas)
     EXPECT_TRUE(ast::EsLetraComprobante(" m "));
 }
 
-TEST_F(Talonarios, UnaUnidadSinLibrosUsaLosDeCualquierUnidad)
+TEST_F(Talonarios, AUnitWithoutBooksUsesThoseOfAnyUnit)
 {
     libro("PR", 1, "A", {{"A", 1, 1, 500, "5"}}, "UNEGOCIO", "'   1'");
     libro("PR", 2, "A", {{"A", 3, 1, 500, "9"}}, "UNEGOCIO", "'   2'");
@@ -143,7 +143,7 @@ TEST_F(Talonarios, UnaUnidadSinLibrosUsaLosDeCualquierUnidad)
     EXPECT_EQ(propone("PR", {}, "A", "7").sucursal, QStringLiteral("0001"));
 }
 
-TEST_F(Talonarios, UnLibroVencidoSeSaltea)
+TEST_F(Talonarios, AnExpiredBookIsSkipped)
 {
     libro("PR", 1, "A", {{"A", 1, 1, 500, "5", "10/01/2026"}});
     libro("PR", 2, "A", {{"A", 2, 1, 500, "9", "28/02/2026"}});
@@ -162,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(ValidaNumeracion, ElRangoDelLibroDeLaSucursal)
+TEST_F(ValidaNumeracion, TheRangeOfTheBranchsBook)
 {
     libro("FC", 4, "AB", {{"A", 1, 100, 200, "150"}});
     libro("FC", 5, "AB", {{"A", 1, 201, 300, "250"}});
@@ -202,7 +202,7 @@ TEST_F(ValidaNumeracion, ElRangoDelLibroDeLaSucursal)
                            + cierre);
 }
 
-TEST_F(ValidaNumeracion, LetrasLibrosExternosYVencidos)
+TEST_F(ValidaNumeracion, LettersExternalBooksAndExpiredOnes)
 {
     QString letra = QStringLiteral("Q");
     QString mensaje;
@@ -245,7 +245,7 @@ TEST_F(ValidaNumeracion, LetrasLibrosExternosYVencidos)
 // one whose range holds the number is the book, and an external one ends the search. The
 // book is then the first row of its number, of whichever branch; the number is recorded
 // only when that row is the branch's.
-TEST_F(ValidaNumeracion, LosLibrosSeRecorrenEnSuOrdenYElLibroEsLaPrimeraFilaDeSuNumero)
+TEST_F(ValidaNumeracion, TheBooksAreWalkedInTheirOrderAndTheBookIsTheFirstRowOfItsNumber)
 {
     const auto sinSucursal = [this](int talonario) {
         ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, A_NRO_DESDE, A_NRO_HASTA, A_ULTIMO_NRO) "
@@ -315,7 +315,7 @@ TEST_F(ValidaNumeracion, LosLibrosSeRecorrenEnSuOrdenYElLibroEsLaPrimeraFilaDeSu
 
 // The type's EXTERNO as the one-column read gives it is what the whole row read by
 // DB_Dll::DatosTabla gives: the first row of the trimmed code, Null and no row alike empty.
-TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
+TEST_F(ValidaNumeracion, TheTypesExternoIsThatOfTheFirstRowOfItsCode)
 {
     const auto fila = [this](const char* codigo, int talonario, const char* externo) {
         ejecuta(QStringLiteral("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, Letras, EXTERNO, SISTEMA) VALUES ('%1', %2, "
@@ -358,7 +358,7 @@ TEST_F(ValidaNumeracion, ElExternoDelTipoEsElDeLaPrimeraFilaDeSuCodigo)
 // The EXTERNO of a type is read in one text with its SISTEMA, which the stock writer asks
 // first, so the answer may come from that read: a change of the row written in between,
 // inside the save's transaction or outside, is what it gives.
-TEST_F(ValidaNumeracion, ElExternoLeidoConElSistemaDelTipoVeLoEscritoDespues)
+TEST_F(ValidaNumeracion, TheExternoReadWithTheTypesSistemaSeesWhatIsWrittenAfterwards)
 {
     libro("FC", 1, "A", {{"A", 1, 1, 10, "3"}}, "EXTERNO, SISTEMA", "'NO', 'VENTAS'");
     const auto sistema = [this] {
@@ -391,7 +391,7 @@ TEST_F(ValidaNumeracion, ElExternoLeidoConElSistemaDelTipoVeLoEscritoDespues)
     }
 }
 
-TEST_F(Talonarios, UltimoNumeroDeUnaSucursal)
+TEST_F(Talonarios, LastNumberOfABranch)
 {
     libro("FC", 1, "AB", {{"A", 1, 1, 500, "41"}}, "UNEGOCIO", "'   1'");
     libro("FC", 2, "AB", {{"A", 2, 1, 500, "77"}}, "UNEGOCIO", "'   2'");
@@ -424,7 +424,7 @@ TEST_F(Talonarios, UltimoNumeroDeUnaSucursal)
     EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("TK", "0005", "B", numero, false, {}));
 }
 
-TEST_F(Talonarios, UnaLecturaFallidaNoOfreceOmitirYNoDaPropuesta)
+TEST_F(Talonarios, AFailedReadOffersNoIgnoreAndGivesNoProposal)
 {
     ejecuta(QStringLiteral("DROP TABLE V_TA_CPTE"));
     // The layer's own box first, then the proposal's, which has only Retry and Cancel.

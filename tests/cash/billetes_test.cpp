@@ -61,7 +61,7 @@ protected:
     QDate dia;
 };
 
-TEST_F(ArqueoDeCaja, ElEfectivoSeCuentaSeGuardaEnElCierreDelDiaYSeReemplaza)
+TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
 {
     const auto lista = CargarArqueo(*sesion, 0, QString());
     ASSERT_TRUE(lista);
@@ -104,7 +104,7 @@ TEST_F(ArqueoDeCaja, ElEfectivoSeCuentaSeGuardaEnElCierreDelDiaYSeReemplaza)
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
-TEST_F(ArqueoDeCaja, LaFallaDelLoteConservaLaCuentaAnteriorYLoDice)
+TEST_F(ArqueoDeCaja, FailedBatchKeepsThePreviousCountAndSaysSo)
 {
     ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), efectivo({{0, "3"}}), QString(), QString()).ok);
     auto fallas = std::make_shared<platform::db::FaultInjector>();
@@ -123,7 +123,7 @@ TEST_F(ArqueoDeCaja, LaFallaDelLoteConservaLaCuentaAnteriorYLoDice)
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
-TEST_F(ArqueoDeCaja, MirarLaListaOUnaCuentaNoAbreNingunCierre)
+TEST_F(ArqueoDeCaja, LookingAtTheListOrAnAccountOpensNoClosing)
 {
     EXPECT_EQ(BuscaCierre(*sesion, dia), 0);
     CargarArqueo(*sesion, 0, QString());
@@ -131,7 +131,7 @@ TEST_F(ArqueoDeCaja, MirarLaListaOUnaCuentaNoAbreNingunCierre)
     EXPECT_TRUE(cierres().isEmpty());
 }
 
-TEST_F(ArqueoDeCaja, DosTerminalesQueAbrenElDiaAlMismoTiempoDejanUnSoloCierre)
+TEST_F(ArqueoDeCaja, TwoTerminalsOpeningTheDayAtTheSameTimeLeaveASingleClosing)
 {
     // The other till stores its first count of the day between this one's look for
     // the closing and its insert: this one's insert is refused and it takes that closing up.
@@ -170,7 +170,7 @@ TEST_F(ArqueoDeCaja, DosTerminalesQueAbrenElDiaAlMismoTiempoDejanUnSoloCierre)
     EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 2627);
 }
 
-TEST_F(ArqueoDeCaja, LaGuiaDeCargaGuardaSusVeinticuatroParesYLosReemplazaEntera)
+TEST_F(ArqueoDeCaja, TheLoadingGuideStoresItsTwentyFourPairsAndReplacesThemWhole)
 {
     Pares p = efectivo({{0, "2"}, {7, "3"}});
     ASSERT_TRUE(GrabaGuia(*sesion, QStringLiteral("77"), p).ok);
@@ -204,7 +204,7 @@ TEST_F(ArqueoDeCaja, LaGuiaDeCargaGuardaSusVeinticuatroParesYLosReemplazaEntera)
               QStringList{"101.5"});
 }
 
-TEST_F(ArqueoDeCaja, SinCierreHoyElCambioSeProponeDeLaConfiguracionYSeGuardaUnaSolaVez)
+TEST_F(ArqueoDeCaja, WithoutAClosingTodayTheChangeFloatIsProposedFromTheConfigurationAndStoredOnlyOnce)
 {
     for (int j = 0; j < CantidadPares; ++j)
         configura(QStringLiteral("Cantidad_%1").arg(j), QString::number(j + 1));
@@ -258,7 +258,7 @@ TEST_F(ArqueoDeCaja, SinCierreHoyElCambioSeProponeDeLaConfiguracionYSeGuardaUnaS
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ArqueoDeCaja, CerradoElDiaDeVentasElSiguienteMuestraSuCambioFinalSinDejarTocarlo)
+TEST_F(ArqueoDeCaja, OnceTheSalesDayIsClosedTheNextShowsItsFinalChangeFloatWithoutLettingItBeTouched)
 {
     ventaDel(dia);
     ASSERT_EQ(FhOperativa::UltimaFechaConMov(*sesion), dia);
@@ -283,7 +283,7 @@ TEST_F(ArqueoDeCaja, CerradoElDiaDeVentasElSiguienteMuestraSuCambioFinalSinDejar
     EXPECT_EQ(id, 0);
 }
 
-TEST_F(ArqueoDeCaja, LosParesOcultosCuentanEnElTotalYEnLaGrabacion)
+TEST_F(ArqueoDeCaja, TheHiddenPairsCountInTheTotalAndInTheSave)
 {
     Pares p;
     for (int i = 0; i < CantidadPares; ++i)
@@ -300,7 +300,7 @@ TEST_F(ArqueoDeCaja, LosParesOcultosCuentanEnElTotalYEnLaGrabacion)
     EXPECT_EQ(Totaliza(p), Currency::fromInt(300 - 1 - 2));
 }
 
-TEST_F(ArqueoDeCaja, LaListaAgrupaCuentasVecinasDeIgualDescripcionYLeeElValorDeUnaCantidadCero)
+TEST_F(ArqueoDeCaja, TheListGroupsNeighbouringAccountsWithTheSameDescriptionAndReadsTheValueOfAZeroQuantity)
 {
     ejecuta(QStringLiteral("DELETE FROM TA_MONEDAS_BILLETE"));
     for (const char* cuenta : {"1109001", "1109002", "1109003", "1109004"})
@@ -340,7 +340,7 @@ TEST_F(ArqueoDeCaja, LaListaAgrupaCuentasVecinasDeIgualDescripcionYLeeElValorDeU
     EXPECT_EQ(vista, (QStringList{"1109001|Dolares|50", "1109003||10", "1109004||0"}));
 }
 
-TEST_F(ArqueoDeCaja, SinDenominacionesLaListaQuedaComoEstaba)
+TEST_F(ArqueoDeCaja, WithoutDenominationsTheListStaysAsItWas)
 {
     ejecuta(QStringLiteral("DELETE FROM TA_MONEDAS_BILLETE"));
     EXPECT_FALSE(CargarArqueo(*sesion, 0, QString()));
@@ -366,7 +366,7 @@ protected:
     }
 };
 
-TEST_F(AjustesDeCaja, SinLasClavesEscribeSusValoresAvisaYDaAlEfectivoSusOnceDenominaciones)
+TEST_F(AjustesDeCaja, WithoutTheKeysWritesTheirValuesWarnsAndGivesCashItsElevenDenominations)
 {
     sinLasCuatroClaves();
     dialogos().expectMsgBox(contains(QStringLiteral("Debe configurar una cuenta contable con el codigo para "
@@ -389,7 +389,7 @@ TEST_F(AjustesDeCaja, SinLasClavesEscribeSusValoresAvisaYDaAlEfectivoSusOnceDeno
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(AjustesDeCaja, UnTipoDeCreditoQueNoExisteSeAvisaConElTipoComoSeConfiguro)
+TEST_F(AjustesDeCaja, ACreditTypeThatDoesNotExistIsWarnedAboutWithTheTypeAsConfigured)
 {
     configura(QStringLiteral("TPV_CUENTADIF"), QStringLiteral("5101004"));
     configura(QStringLiteral("EQU_CYB_CreditoCaja"), QStringLiteral(" XX "));
@@ -400,7 +400,7 @@ TEST_F(AjustesDeCaja, UnTipoDeCreditoQueNoExisteSeAvisaConElTipoComoSeConfiguro)
     EXPECT_EQ(denominaciones(), 11);
 }
 
-TEST_F(AjustesDeCaja, SinCuentaDeEfectivoTerminaElProgramaEnOrden)
+TEST_F(AjustesDeCaja, WithoutACashAccountEndsTheProgramInAnOrderlyWay)
 {
     configura(QStringLiteral("TPV_CUENTADIF"), QStringLiteral("5101004"));
     ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET CodigoOpcional = NULL WHERE CodigoOpcional = 'EF'"));
@@ -418,7 +418,7 @@ TEST_F(AjustesDeCaja, SinCuentaDeEfectivoTerminaElProgramaEnOrden)
     EXPECT_FALSE(gDB().gOpenFlag);
 }
 
-TEST_F(AjustesDeCaja, LasOnceDenominacionesVanJuntasYUnaFallaSeDice)
+TEST_F(AjustesDeCaja, TheElevenDenominationsGoTogetherAndAFailureIsTold)
 {
     configura(QStringLiteral("TPV_CUENTADIF"), QStringLiteral("5101004"));
     auto fallas = std::make_shared<platform::db::FaultInjector>();

@@ -43,7 +43,7 @@ protected:
     QDate hoy;
 };
 
-TEST_F(CopiasDelArqueo, ElUltimoDiaConMovimientoNoMiraDiasCerradosNiInsertaNada)
+TEST_F(CopiasDelArqueo, TheLastDayWithMovementNeitherLooksAtClosedDaysNorInsertsAnything)
 {
     EXPECT_EQ(FhOperativa::UltimaFechaConMov(*sesion), hoy);
 
@@ -60,7 +60,7 @@ TEST_F(CopiasDelArqueo, ElUltimoDiaConMovimientoNoMiraDiasCerradosNiInsertaNada)
     EXPECT_EQ(dias(), (QStringList{texto(viejo), texto(viejo.addDays(1))}));
 }
 
-TEST_F(CopiasDelArqueo, UnErrorDeLaPropuestaVaALaCajaDeLaBibliotecaQueDecideSiSigue)
+TEST_F(CopiasDelArqueo, AnErrorInTheProposalGoesToTheLibrarysBoxWhichDecidesWhetherToGoOn)
 {
     struct Caso {
         const char* como;
@@ -87,7 +87,7 @@ TEST_F(CopiasDelArqueo, UnErrorDeLaPropuestaVaALaCajaDeLaBibliotecaQueDecideSiSi
     }
 }
 
-TEST_F(CopiasDelArqueo, ElDialogoTomaUnaConsultaQueNoCorrioComoDiaSinVentas)
+TEST_F(CopiasDelArqueo, TheDialogTakesAQueryThatDidNotRunAsADayWithoutSales)
 {
     fallaLaConsultaDeVentas();
     EXPECT_EQ(FhOperativa::UltimaFecha(*sesion), hoy);
@@ -96,7 +96,7 @@ TEST_F(CopiasDelArqueo, ElDialogoTomaUnaConsultaQueNoCorrioComoDiaSinVentas)
     EXPECT_EQ(dias(), QStringList{texto(hoy)});
 }
 
-TEST_F(CopiasDelArqueo, LaValidacionDelCampoSoloAtiendeLaFechaOperativa)
+TEST_F(CopiasDelArqueo, TheFieldValidationOnlyHandlesTheOperatingDate)
 {
     bool falla = true;
     FhOperativa::CampoValida(*sesion, QStringLiteral("OTRO"), QStringLiteral("no es fecha"), falla);

@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(MovimientoDeCaja, UnEgresoSeAsientaEnDosLineasConElNumeroDelComprobante)
+TEST_F(MovimientoDeCaja, OutflowIsPostedInTwoLinesWithTheVoucherNumber)
 {
     const Resultado r = GrabaMovimiento(*sesion, movimiento());
     ASSERT_EQ(r.desenlace, Desenlace::Grabado) << r.Mensaje.toStdString();
@@ -72,7 +72,7 @@ TEST_F(MovimientoDeCaja, UnEgresoSeAsientaEnDosLineasConElNumeroDelComprobante)
     EXPECT_EQ(filas(QStringLiteral("SELECT @@TRANCOUNT")), QStringList{"0"});
 }
 
-TEST_F(MovimientoDeCaja, ElTipoDeMovimientoDecideLosLadosYElSignoQuedaEnLaCabecera)
+TEST_F(MovimientoDeCaja, TheMovementTypeDecidesTheSidesAndTheSignStaysInTheHeader)
 {
     struct Caso {
         const char* tipo;
@@ -98,7 +98,7 @@ TEST_F(MovimientoDeCaja, ElTipoDeMovimientoDecideLosLadosYElSignoQuedaEnLaCabece
     }
 }
 
-TEST_F(MovimientoDeCaja, ElConceptoSeGuardaComoSeEscribio)
+TEST_F(MovimientoDeCaja, TheConceptIsStoredAsItWasWritten)
 {
     Movimiento m = movimiento();
     m[OBSERVACIONES] = QStringLiteral("Pago a D'Angelo, flete");
@@ -107,7 +107,7 @@ TEST_F(MovimientoDeCaja, ElConceptoSeGuardaComoSeEscribio)
               QStringList{"Pago a D'Angelo, flete"});
 }
 
-TEST_F(MovimientoDeCaja, LasSentenciasLlevanElNumeroSiguienteAlTalonarioYElPropioAlControl)
+TEST_F(MovimientoDeCaja, TheStatementsCarryTheNextNumberToTheBookAndTheirOwnToTheControl)
 {
     Asiento a;
     a.NumeroAsiento = 7;
@@ -143,7 +143,7 @@ TEST_F(MovimientoDeCaja, LasSentenciasLlevanElNumeroSiguienteAlTalonarioYElPropi
     EXPECT_EQ(mensaje, MensajeFaltanCuentas);
 }
 
-TEST_F(MovimientoDeCaja, SinCuentaDeContrapartidaNoSeAsientaNada)
+TEST_F(MovimientoDeCaja, WithoutAContraAccountNothingIsPosted)
 {
     Movimiento m = movimiento();
     m[CUENTACONTRA].clear();
@@ -155,7 +155,7 @@ TEST_F(MovimientoDeCaja, SinCuentaDeContrapartidaNoSeAsientaNada)
     EXPECT_TRUE(controles().isEmpty());
 }
 
-TEST_F(MovimientoDeCaja, UnNumeroDeComprobanteYaUsadoNoGuardaNada)
+TEST_F(MovimientoDeCaja, AVoucherNumberAlreadyUsedStoresNothing)
 {
     // Another till recorded number 1 without moving the book.
     ejecuta(QStringLiteral("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('CC', '0001', '00000001', 'X')"));
@@ -166,7 +166,7 @@ TEST_F(MovimientoDeCaja, UnNumeroDeComprobanteYaUsadoNoGuardaNada)
     EXPECT_EQ(filas(QStringLiteral("SELECT @@TRANCOUNT")), QStringList{"0"});
 }
 
-TEST_F(MovimientoDeCaja, UnNumeroDeAsientoTomadoSeLeeDeNuevoConElMismoComprobante)
+TEST_F(MovimientoDeCaja, ATakenEntryNumberIsReadAgainWithTheSameVoucher)
 {
     auto fallas = std::make_shared<platform::db::FaultInjector>();
     gDB().gCnn.setFaultInjector(fallas);
@@ -187,7 +187,7 @@ TEST_F(MovimientoDeCaja, UnNumeroDeAsientoTomadoSeLeeDeNuevoConElMismoComprobant
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(MovimientoDeCaja, OtroErrorDelServidorDevuelveSuDescripcionYNoGuardaNada)
+TEST_F(MovimientoDeCaja, AnyOtherServerErrorReturnsItsDescriptionAndStoresNothing)
 {
     auto fallas = std::make_shared<platform::db::FaultInjector>();
     gDB().gCnn.setFaultInjector(fallas);
@@ -217,7 +217,7 @@ protected:
     }
 };
 
-TEST_F(CamposDeCaja, CadaCampoDaSuMensajeOCompletaElTexto)
+TEST_F(CamposDeCaja, EachFieldGivesItsMessageOrCompletesTheText)
 {
     const QString largo = QStringLiteral("La cuenta ingresada no es válida, no se permite utilizar cuentas de medio de "
                                          "pago, las cuentas deben estar habilitadas para caja y bancos");
@@ -274,7 +274,7 @@ TEST_F(CamposDeCaja, CadaCampoDaSuMensajeOCompletaElTexto)
     EXPECT_FALSE(CampoValida(*sesion, QStringLiteral("TC"), QStringLiteral("CC"), true).asignarNumero);
 }
 
-TEST_F(CamposDeCaja, LaValidacionRecorreLosCamposEnOrdenYSeDetieneEnElPrimero)
+TEST_F(CamposDeCaja, TheValidationWalksTheFieldsInOrderAndStopsAtTheFirst)
 {
     Movimiento m;
     m[TC] = QStringLiteral("CC");
@@ -296,7 +296,7 @@ TEST_F(CamposDeCaja, LaValidacionRecorreLosCamposEnOrdenYSeDetieneEnElPrimero)
     EXPECT_EQ(m[CUENTA], "1101001");
 }
 
-TEST_F(CamposDeCaja, LasUnidadesEmpiezanPorLaDelUsuarioYSiguenLasQueEmpiezanConA)
+TEST_F(CamposDeCaja, TheUnitsStartWithTheUsersAndThenThoseStartingWithA)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('A2', 'SUCURSAL NORTE')"));
     ejecuta(QStringLiteral("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('A1', 'SUCURSAL SUR')"));
@@ -310,7 +310,7 @@ TEST_F(CamposDeCaja, LasUnidadesEmpiezanPorLaDelUsuarioYSiguenLasQueEmpiezanConA
     EXPECT_EQ(CargarUnidadesNegocio(*sesion, QString()).value(0), QStringLiteral("   1 CASA CENTRAL"));
 }
 
-TEST_F(CamposDeCaja, LaAperturaProponeElTipoConfiguradoYLaCuentaDeCaja)
+TEST_F(CamposDeCaja, TheOpeningProposesTheConfiguredTypeAndTheCashAccount)
 {
     const Apertura a = DatosApertura(*sesion);
     EXPECT_EQ(a.TC_DEFAULT, "CC");

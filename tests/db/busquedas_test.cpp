@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(Busquedas, DatosTablaDevuelveLaColumnaDeLaPrimeraFilaOElTextoVacio)
+TEST_F(Busquedas, DatosTablaReturnsTheColumnOfTheFirstRowOrTheEmptyText)
 {
     DB_Dll& d = cuentas();
     struct Caso { const char* nombre; Variant r; const char* esperado; };
@@ -41,7 +41,7 @@ TEST_F(Busquedas, DatosTablaDevuelveLaColumnaDeLaPrimeraFilaOElTextoVacio)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Busquedas, DatosTablaMuestraSuCajaOCallaConIgnoraError)
+TEST_F(Busquedas, DatosTablaShowsItsBoxOrKeepsQuietWithIgnoraError)
 {
     DB_Dll& d = cuentas();
     EXPECT_EQ(d.DatosTabla("MA_CUENTAS", "2", "NO_HAY", "CODIGO", 8, {}, true, true), Variant(QString()));
@@ -64,7 +64,7 @@ TEST_F(Busquedas, DatosTablaMuestraSuCajaOCallaConIgnoraError)
     EXPECT_EQ(salidas, std::vector<int>{1});
 }
 
-TEST_F(Busquedas, ExisteEnTablaConCondicionOValorYConRecordsetDelLlamador)
+TEST_F(Busquedas, ExisteEnTablaWithConditionOrValueAndWithTheCallersRecordset)
 {
     DB_Dll& d = cuentas();
     struct Caso { const char* nombre; bool r; bool esperado; };
@@ -95,7 +95,7 @@ TEST_F(Busquedas, ExisteEnTablaConCondicionOValorYConRecordsetDelLlamador)
     d.CierraRecordset(rs);
 }
 
-TEST_F(Busquedas, ExisteEnTablaSTLeeSiempreLaConexionPrincipal)
+TEST_F(Busquedas, ExisteEnTablaSTAlwaysReadsTheMainConnection)
 {
     cuentas();
     DB_Dll& s = sesion.gDBSecundaria();
@@ -106,7 +106,7 @@ TEST_F(Busquedas, ExisteEnTablaSTLeeSiempreLaConexionPrincipal)
     EXPECT_TRUE(s.ExisteEnTablaST("MA_CUENTAS", "2", "CODIGO"));
 }
 
-TEST_F(Busquedas, ExisteEnTablaPasaPorLosSinonimosDeLosNoAdministradores)
+TEST_F(Busquedas, ExisteEnTablaGoesThroughTheNonAdministratorsSynonyms)
 {
     DB_Dll& d = cuentas();
     d.gEsAdmin = false;
@@ -116,7 +116,7 @@ TEST_F(Busquedas, ExisteEnTablaPasaPorLosSinonimosDeLosNoAdministradores)
     EXPECT_FALSE(d.ExisteEnTabla("MA_CUENTAS", "2", "CODIGO"));
 }
 
-TEST_F(Busquedas, MaximoMinimoYUltimoCodigo)
+TEST_F(Busquedas, MaximumMinimumAndLastCode)
 {
     DB_Dll& d = cuentas();
     EXPECT_EQ(d.BuscaMaximo("MA_CUENTAS", "DV"), Variant(12.0));
@@ -131,7 +131,7 @@ TEST_F(Busquedas, MaximoMinimoYUltimoCodigo)
     EXPECT_THROW(d.BuscaMaximo("NO_EXISTE", "X"), platform::VbError);
 }
 
-TEST_F(Busquedas, ElMaximoDeArticulosDejaFueraLosCodigosQueEmpiezanConCero)
+TEST_F(Busquedas, TheArticlesMaximumLeavesOutTheCodesStartingWithZero)
 {
     DB_Dll& d = abreGDB();
     if (!d.ExisteTablaDB(QStringLiteral("V_MA_ARTICULOS")))

@@ -10,7 +10,7 @@ using platform::db::FaultInjector;
 namespace ado = platform::db::ado;
 namespace hr = platform::db::hr;
 
-TEST(CadenaDeConexion, ElNumeralEligeOracleYSinoSqlServerConSuProveedor)
+TEST(CadenaDeConexion, TheHashSignChoosesOracleAndOtherwiseSqlServerWithItsProvider)
 {
     DB_Dll d;
     d.gDBName = QStringLiteral("TIENDA");
@@ -34,7 +34,7 @@ TEST(CadenaDeConexion, ElNumeralEligeOracleYSinoSqlServerConSuProveedor)
 
 using ConexionAlServidor = SesionDePrueba;
 
-TEST_F(ConexionAlServidor, AbreYElUsuarioEsAdministradorSegunTA_USUARIOS)
+TEST_F(ConexionAlServidor, OpensAndTheUserIsAdministratorAccordingToTheUsersTable)
 {
     struct Caso { const char* nombre; const char* valor; bool validaAdmin; bool muestraError; bool esperado; };
     const Caso casos[] = {
@@ -61,7 +61,7 @@ TEST_F(ConexionAlServidor, AbreYElUsuarioEsAdministradorSegunTA_USUARIOS)
     }
 }
 
-TEST_F(ConexionAlServidor, SinTablaDeUsuariosElIndicadorDeAdministradorNoCambia)
+TEST_F(ConexionAlServidor, WithoutAUsersTableTheAdministratorFlagDoesNotChange)
 {
     abreGDB();
     ejecuta(QStringLiteral("DROP TABLE TA_USUARIOS"));
@@ -75,7 +75,7 @@ TEST_F(ConexionAlServidor, SinTablaDeUsuariosElIndicadorDeAdministradorNoCambia)
     }
 }
 
-TEST_F(ConexionAlServidor, ElFormularioDeAccesoDaLosParametrosOCancela)
+TEST_F(ConexionAlServidor, TheAccessFormGivesTheParametersOrCancels)
 {
     std::vector<DatosAcceso> mostrados;
     std::optional<DatosAcceso> respuesta;
@@ -112,7 +112,7 @@ TEST_F(ConexionAlServidor, ElFormularioDeAccesoDaLosParametrosOCancela)
     }
 }
 
-TEST_F(ConexionAlServidor, ElErrorDeConexionOfreceReintentarConOtrosParametros)
+TEST_F(ConexionAlServidor, TheConnectionErrorOffersToRetryWithOtherParameters)
 {
     sesion.formularioAcceso = [&](const DatosAcceso& a) {
         DatosAcceso r = a;
@@ -152,7 +152,7 @@ TEST_F(ConexionAlServidor, ElErrorDeConexionOfreceReintentarConOtrosParametros)
     EXPECT_EQ(d.gCnn.State(), ado::adStateClosed);
 }
 
-TEST_F(ConexionAlServidor, ReabrirUnaConexionAbiertaLaCierraYRepiteSinCajas)
+TEST_F(ConexionAlServidor, ReopeningAnOpenConnectionClosesItAndRepeatsWithoutBoxes)
 {
     DB_Dll& d = abreGDB();
     d.OpenServerADODB();
@@ -161,7 +161,7 @@ TEST_F(ConexionAlServidor, ReabrirUnaConexionAbiertaLaCierraYRepiteSinCajas)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ConexionAlServidor, ReconectarDejaCincoSegundosOBajaElIndicadorSiNoHayServidor)
+TEST_F(ConexionAlServidor, ReconnectingWaitsFiveSecondsOrLowersTheFlagIfThereIsNoServer)
 {
     DB_Dll& d = abreGDB();
     d.ReintentaConectar();
@@ -186,7 +186,7 @@ TEST_F(ConexionAlServidor, ReconectarDejaCincoSegundosOBajaElIndicadorSiNoHaySer
 
 using ConexionPerdida = SesionDePrueba;
 
-TEST_F(ConexionPerdida, ConElServidorDeVueltaLaConsultaSeRepiteSinCajas)
+TEST_F(ConexionPerdida, WithTheServerBackTheQueryIsRepeatedWithoutBoxes)
 {
     DB_Dll& d = abreGDB();
     auto faults = std::make_shared<FaultInjector>();
@@ -201,7 +201,7 @@ TEST_F(ConexionPerdida, ConElServidorDeVueltaLaConsultaSeRepiteSinCajas)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ConexionPerdida, UnaSegundaPerdidaEnLaMismaLlamadaVaAlReportador)
+TEST_F(ConexionPerdida, ASecondLossInTheSameCallGoesToTheReporter)
 {
     DB_Dll& d = abreGDB();
     auto faults = std::make_shared<FaultInjector>();
@@ -215,7 +215,7 @@ TEST_F(ConexionPerdida, UnaSegundaPerdidaEnLaMismaLlamadaVaAlReportador)
     EXPECT_TRUE(d.gOpenFlag);
 }
 
-TEST_F(ConexionPerdida, ConElServidorCaidoPreguntaTrasDosIntentosYEnCadaSi)
+TEST_F(ConexionPerdida, WithTheServerDownItAsksAfterTwoAttemptsAndOnEachYes)
 {
     DB_Dll& d = abreGDB();
     auto faults = std::make_shared<FaultInjector>();
@@ -237,7 +237,7 @@ TEST_F(ConexionPerdida, ConElServidorCaidoPreguntaTrasDosIntentosYEnCadaSi)
     EXPECT_TRUE(salidas.empty());
 }
 
-TEST_F(ConexionPerdida, ElNoCierraElProgramaSinEscribirMasEnLaBase)
+TEST_F(ConexionPerdida, TheNoAnswerClosesTheProgramWithoutWritingMoreToTheDatabase)
 {
     DB_Dll& d = abreGDB();
     DB_Dll& s = sesion.gDBSecundaria();
@@ -263,7 +263,7 @@ TEST_F(ConexionPerdida, ElNoCierraElProgramaSinEscribirMasEnLaBase)
 
 using BaseLocal = SesionDePrueba;
 
-TEST_F(BaseLocal, SinProveedorDeAccessLaAperturaFallaConUnErrorClaro)
+TEST_F(BaseLocal, WithoutAnAccessProviderTheOpenFailsWithAClearError)
 {
     DB_Dll& d = sesion.gDB();
     d.gProveedor = DB_Dll::pJETOLEDB40();
@@ -291,7 +291,7 @@ TEST_F(BaseLocal, SinProveedorDeAccessLaAperturaFallaConUnErrorClaro)
     EXPECT_TRUE(d.gDBName.isEmpty());
 }
 
-TEST_F(BaseLocal, LaClaveDeLaBaseSePideOSeTomaDelUsuario)
+TEST_F(BaseLocal, TheDatabasePasswordIsAskedForOrTakenFromTheUser)
 {
     for (bool ignora : {true, false}) {
         DB_Dll& d = ignora ? sesion.gDBRemota() : sesion.gDBSecundaria();

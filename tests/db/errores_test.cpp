@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(ReporteDeErrores, MuestraLaCajaYEscribeUnaLineaPorRespuesta)
+TEST_F(ReporteDeErrores, ShowsTheBoxAndWritesOneLinePerAnswer)
 {
     struct Caso { int estilo; int respuesta; const char* palabra; };
     const Caso casos[] = {
@@ -49,7 +49,7 @@ TEST_F(ReporteDeErrores, MuestraLaCajaYEscribeUnaLineaPorRespuesta)
     EXPECT_EQ(lee(logPorDefecto()).toStdString(), esperado.toStdString());
 }
 
-TEST_F(ReporteDeErrores, SinRutinaDosBlancosYConBlancosFinalesSoloElTituloLosGuarda)
+TEST_F(ReporteDeErrores, WithoutRoutineTwoBlanksAndWithTrailingBlanksOnlyTheTitleKeepsThem)
 {
     dialogos()
         .expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (5) "), mr::Abort, QStringLiteral("PDV Aviso al operador!!! - 5 "))
@@ -62,13 +62,13 @@ TEST_F(ReporteDeErrores, SinRutinaDosBlancosYConBlancosFinalesSoloElTituloLosGua
                          "03-05-2026 09:07:03 Rutina: - CAMPO_VALIDA Mensaje Ha ocurrido el Siguiente Error (5) Respondi\xF3 : Abortar\r\n").toStdString());
 }
 
-TEST_F(ReporteDeErrores, ElErrorCeroNoMuestraNiEscribe)
+TEST_F(ReporteDeErrores, ErrorZeroNeitherShowsNorWrites)
 {
     EXPECT_EQ(sesion.gDB().TratamientoErrores(VbError(0, QStringLiteral("nada"))), 0);
     EXPECT_FALSE(QFile::exists(logPorDefecto()));
 }
 
-TEST_F(ReporteDeErrores, ArchivoErroresEligeOtroArchivoYVaciaVuelveAKQERR)
+TEST_F(ReporteDeErrores, ArchivoErroresChoosesAnotherFileAndEmptyGoesBackToKQERR)
 {
     DB_Dll& d = sesion.gDB();
     const QString otro = db.folder() + QStringLiteral("/errores.txt");
@@ -84,7 +84,7 @@ TEST_F(ReporteDeErrores, ArchivoErroresEligeOtroArchivoYVaciaVuelveAKQERR)
     EXPECT_TRUE(lee(logPorDefecto()).contains("dos"));
 }
 
-TEST_F(ReporteDeErrores, UnaCadenaDeConexionNuncaMuestraNiGuardaSuClave)
+TEST_F(ReporteDeErrores, AConnectionStringNeverShowsOrStoresItsPassword)
 {
     dialogos().expectMsgBox(
         QStringLiteral("Ha ocurrido el Siguiente Error (-2147467259) No se pudo abrir PROVIDER=SQLOLEDB;Server=s;UId=sa;Pwd=***;x "
@@ -100,7 +100,7 @@ TEST_F(ReporteDeErrores, UnaCadenaDeConexionNuncaMuestraNiGuardaSuClave)
               QStringLiteral("UPDATE TA_USUARIOS SET email_Password =***"));
 }
 
-TEST_F(ReporteDeErrores, SiNoSePuedeEscribirElLogLaRespuestaIgualVuelve)
+TEST_F(ReporteDeErrores, IfTheLogCannotBeWrittenTheAnswerStillComesBack)
 {
     DB_Dll& d = sesion.gDB();
     d.setArchivoErrores(db.folder() + QStringLiteral("/no/hay/carpeta/KQERR.LOG"));

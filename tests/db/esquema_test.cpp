@@ -6,7 +6,7 @@ using namespace dbdlltest;
 
 using Esquema = SesionDePrueba;
 
-TEST_F(Esquema, ExisteTablaDBEncuentraTablasYVistasSinImportarMayusculasNiBlancos)
+TEST_F(Esquema, ExisteTablaDBFindsTablesAndViewsRegardlessOfCaseOrBlanks)
 {
     DB_Dll& d = abreGDB();
     struct Caso { const char* tabla; bool esperado; };
@@ -17,7 +17,7 @@ TEST_F(Esquema, ExisteTablaDBEncuentraTablasYVistasSinImportarMayusculasNiBlanco
         EXPECT_EQ(d.ExisteTablaDB(QString::fromUtf8(c.tabla)), c.esperado) << c.tabla;
 }
 
-TEST_F(Esquema, ExisteCampoDBMiraLasColumnasYConOracleNoMira)
+TEST_F(Esquema, ExisteCampoDBLooksAtTheColumnsAndWithOracleDoesNotLook)
 {
     DB_Dll& d = abreGDB();
     EXPECT_TRUE(d.ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral(" descripcion ")));
@@ -28,7 +28,7 @@ TEST_F(Esquema, ExisteCampoDBMiraLasColumnasYConOracleNoMira)
     EXPECT_TRUE(s.ExisteCampoDB(QStringLiteral("MA_CUENTAS"), QStringLiteral("NO_HAY")));
 }
 
-TEST_F(Esquema, VerCampoDBAgregaLaColumnaQueFaltaConSuValorPorDefecto)
+TEST_F(Esquema, VerCampoDBAddsTheMissingColumnWithItsDefaultValue)
 {
     DB_Dll& d = abreGDB();
     ejecuta(QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('KG')"));
@@ -51,7 +51,7 @@ TEST_F(Esquema, VerCampoDBAgregaLaColumnaQueFaltaConSuValorPorDefecto)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Esquema, UnFalloDelCatalogoSeReportaComoVerificaCampos)
+TEST_F(Esquema, ACatalogueFailureIsReportedAsVerificaCampos)
 {
     DB_Dll& d = sesion.gDB();   // never opened
     dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error (3709)")), mr::Abort,

@@ -16,7 +16,7 @@ struct CasoLiteral {
     const char* literal;
 };
 
-TEST(LiteralSQL, EscribeCadaValorComoLoLeeElServidor)
+TEST(LiteralSQL, WritesEachValueAsTheServerReadsIt)
 {
     const CasoLiteral casos[] = {
         {"texto", Variant(QStringLiteral("ABC")), "'", "'ABC'"},
@@ -49,7 +49,7 @@ TEST(LiteralSQL, EscribeCadaValorComoLoLeeElServidor)
     EXPECT_EQ(DB_Dll::SQLValue(QStringLiteral("ABC")), QStringLiteral("'ABC'")) << "comilla por omision";
 }
 
-TEST(LiteralSQL, LasFechasNoDependenDeLaConfiguracionRegional)
+TEST(LiteralSQL, DatesDoNotDependOnTheRegionalSettings)
 {
     platform::LocaleProfile otro = platform::LocaleProfile::argentina();
     otro.dateSeparator = u'-';
@@ -63,7 +63,7 @@ TEST(LiteralSQL, LasFechasNoDependenDeLaConfiguracionRegional)
     EXPECT_EQ(numero, QStringLiteral("7.25"));
 }
 
-TEST(LiteralSQL, UnNumeroQueNoLoEsSeRechazaSinArmarTexto)
+TEST(LiteralSQL, ANumberThatIsNotOneIsRefusedWithoutBuildingText)
 {
     const Variant malos[] = {Variant(QStringLiteral("1 OR 1=1")), Variant(QStringLiteral("12abc")),
                              Variant(QStringLiteral("1.2.3,4,5")), Variant(QDate(2026, 3, 15)), Variant(true)};
@@ -78,13 +78,13 @@ TEST(LiteralSQL, UnNumeroQueNoLoEsSeRechazaSinArmarTexto)
     }
 }
 
-TEST(LiteralSQL, TextoParaEntreComillasDuplicaLosApostrofes)
+TEST(LiteralSQL, TextForQuotingDoublesTheApostrophes)
 {
     EXPECT_EQ(DB_Dll::SQLTexto(QStringLiteral("O'Brien y D'Angelo")), QStringLiteral("O''Brien y D''Angelo"));
     EXPECT_EQ(DB_Dll::SQLTexto(QStringLiteral("%caf_")), QStringLiteral("%caf_"));
 }
 
-TEST(TiposDeCampo, CadaNumeroPerteneceASuClase)
+TEST(TiposDeCampo, EachNumberBelongsToItsClass)
 {
     struct Caso { int tipo; bool fecha, texto, numero, moneda, booleano; const char* comilla; };
     const Caso casos[] = {
@@ -115,7 +115,7 @@ TEST(TiposDeCampo, CadaNumeroPerteneceASuClase)
     }
 }
 
-TEST(NombresDeObjetos, PartesDeUnNombreConPuntos)
+TEST(NombresDeObjetos, PartsOfADottedName)
 {
     QString nombre = QStringLiteral("dbo.MA_CUENTAS");
     EXPECT_EQ(DB_Dll::stSTF(nombre, 0), QStringLiteral("dbo"));
@@ -139,7 +139,7 @@ TEST(NombresDeObjetos, PartesDeUnNombreConPuntos)
     EXPECT_EQ(DB_Dll::StripOwner(solo), QStringLiteral("V_TA_CAJAS"));
 }
 
-TEST(NombresDeObjetos, CorchetesConexionYCarpeta)
+TEST(NombresDeObjetos, BracketsConnectionAndFolder)
 {
     struct Caso { const char* funcion; const char* entrada; const char* salida; };
     const Caso casos[] = {

@@ -16,7 +16,7 @@ struct CasoOracle {
     const char* salida;
 };
 
-TEST(DialectoOracle, TraduceCadaReglaAlPieDeLaLetra)
+TEST(DialectoOracle, TranslatesEachRuleToTheLetter)
 {
     DB_Dll d;
     d.gConnString = cadenaOracle;
@@ -56,7 +56,7 @@ TEST(DialectoOracle, TraduceCadaReglaAlPieDeLaLetra)
         << "apostrofe sin par";
 }
 
-TEST(DialectoOracle, SinOracleEnLaCadenaNadaCambia)
+TEST(DialectoOracle, WithoutOracleInTheStringNothingChanges)
 {
     DB_Dll d;
     d.gConnString = QStringLiteral("PROVIDER=SQLOLEDB;Server=S;Database =TIENDA;UId=sa;Pwd=x;");
@@ -66,7 +66,7 @@ TEST(DialectoOracle, SinOracleEnLaCadenaNadaCambia)
 
 // The answer for a connection string is remembered between statements: a string changed in
 // place, or replaced, is asked again.
-TEST(DialectoOracle, LaCadenaCambiadaSeMiraDeNuevo)
+TEST(DialectoOracle, AChangedStringIsLookedAtAgain)
 {
     DB_Dll d;
     d.gConnString = cadenaOracle;
@@ -104,7 +104,7 @@ protected:
     }
 };
 
-TEST_F(LoteOracle, CorreSentenciaPorSentenciaConLasPalabrasDeTransaccion)
+TEST_F(LoteOracle, RunsStatementByStatementWithTheTransactionWords)
 {
     DB_Dll& g = abre();
     QString lote = QStringLiteral(
@@ -124,7 +124,7 @@ TEST_F(LoteOracle, CorreSentenciaPorSentenciaConLasPalabrasDeTransaccion)
     EXPECT_EQ(g.gCnn.transactionCount(), 0);
 }
 
-TEST_F(LoteOracle, SeDetieneEnLaPrimeraFallaYDejaLaTransaccionAbierta)
+TEST_F(LoteOracle, StopsAtTheFirstFailureAndLeavesTheTransactionOpen)
 {
     DB_Dll& g = abre();
     QString lote = QStringLiteral(
@@ -139,7 +139,7 @@ TEST_F(LoteOracle, SeDetieneEnLaPrimeraFallaYDejaLaTransaccionAbierta)
     EXPECT_EQ(filas(), 0);
 }
 
-TEST_F(LoteOracle, DescartaLasSentenciasSinEquivalente)
+TEST_F(LoteOracle, DropsTheStatementsWithoutAnEquivalent)
 {
     DB_Dll& g = abre();
     ejecuta(QStringLiteral("INSERT INTO PRUEBA_ORA VALUES (1,'A')"));
@@ -154,7 +154,7 @@ TEST_F(LoteOracle, DescartaLasSentenciasSinEquivalente)
     EXPECT_EQ(filas(QStringLiteral("NOMBRE = 'A'")), 1) << "la sentencia con SET NOCOUNT no corre";
 }
 
-TEST_F(LoteOracle, LasConsultasYLaExistenciaSalenTraducidas)
+TEST_F(LoteOracle, TheQueriesAndTheExistenceCheckComeOutTranslated)
 {
     DB_Dll& g = abre();
     ejecuta(QStringLiteral("INSERT INTO PRUEBA_ORA VALUES (1,'A')"));
@@ -178,7 +178,7 @@ TEST_F(LoteOracle, LasConsultasYLaExistenciaSalenTraducidas)
     EXPECT_FALSE(g.ExisteEnTabla(QStringLiteral("PRUEBA_ORA"), QStringLiteral("A"), QStringLiteral("NOMBRE")));
 }
 
-TEST_F(SesionDePrueba, UnaConexionOracleSinControladorLoDiceClaramente)
+TEST_F(SesionDePrueba, AnOracleConnectionWithoutADriverSaysSoClearly)
 {
     platform::db::registerOdbcProvider();
     DB_Dll& g = sesion.gDB();

@@ -11,7 +11,7 @@ namespace hr = platform::db::hr;
 
 using Sentencias = SesionDePrueba;
 
-TEST_F(Sentencias, EjecutaQuitaElPrefijoYDevuelveFilasAfectadasYElRecordset)
+TEST_F(Sentencias, ExecuteStripsThePrefixAndReturnsAffectedRowsAndTheRecordset)
 {
     DB_Dll& d = abreGDB();
     QString sql = QStringLiteral("INSERT INTO @Admin_V_TA_Cajas (IdCajas, Descripcion) VALUES ('   1', 'CAJA 1')\n"
@@ -37,7 +37,7 @@ TEST_F(Sentencias, EjecutaQuitaElPrefijoYDevuelveFilasAfectadasYElRecordset)
     EXPECT_EQ(conObjeto->Fields(QStringLiteral("N")).Value().toLong(), 2);
 }
 
-TEST_F(Sentencias, LosErroresQuedanEnLaConexionQueEjecutoTruncamientoIncluido)
+TEST_F(Sentencias, TheErrorsStayOnTheConnectionThatRanTruncationIncluded)
 {
     abreGDB();
     DB_Dll& s = sesion.gDBSecundaria();
@@ -61,7 +61,7 @@ TEST_F(Sentencias, LosErroresQuedanEnLaConexionQueEjecutoTruncamientoIncluido)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Sentencias, UnaConexionCaidaBajaElIndicadorYDejaElErrorSinReconectar)
+TEST_F(Sentencias, ADroppedConnectionLowersTheFlagAndLeavesTheErrorWithoutReconnecting)
 {
     DB_Dll& d = abreGDB();
     auto faults = std::make_shared<FaultInjector>();
@@ -85,7 +85,7 @@ TEST_F(Sentencias, UnaConexionCaidaBajaElIndicadorYDejaElErrorSinReconectar)
     EXPECT_TRUE(d.gOpenFlag);
 }
 
-TEST_F(Sentencias, ElEjecutorRemotoMuestraSoloLosErroresQueNoPasaPorAlto)
+TEST_F(Sentencias, TheRemoteExecutorShowsOnlyTheErrorsItDoesNotPassOver)
 {
     abreGDB();
     DB_Dll& r = sesion.gDBRemota();
@@ -104,7 +104,7 @@ TEST_F(Sentencias, ElEjecutorRemotoMuestraSoloLosErroresQueNoPasaPorAlto)
     r.EjecutaConsultaRSQL(larga);
 }
 
-TEST_F(Sentencias, AbrirRecordsetAplicaSinonimosYReportaConReintentarEIgnorar)
+TEST_F(Sentencias, AbrirRecordsetAppliesSynonymsAndReportsWithRetryAndIgnore)
 {
     DB_Dll& d = abreGDB();
     d.gEsAdmin = false;
@@ -133,7 +133,7 @@ TEST_F(Sentencias, AbrirRecordsetAplicaSinonimosYReportaConReintentarEIgnorar)
     EXPECT_EQ(rs.State(), ado::adStateClosed);
 }
 
-TEST_F(Sentencias, CerrarUnRecordsetCerradoNoHaceNadaYUnaAltaPendienteSeCancela)
+TEST_F(Sentencias, ClosingAClosedRecordsetDoesNothingAndAPendingAddIsCancelled)
 {
     DB_Dll& d = abreGDB();
     platform::db::Recordset rs;

@@ -4,7 +4,7 @@ namespace {
 
 using namespace dbdlltest;
 
-TEST(SesionInstalada, SeAlcanzaPorSuAccesoYSinInstalarEsUnError)
+TEST(SesionInstalada, IsReachedThroughItsAccessorAndWithoutInstallingItIsAnError)
 {
     Session::instalar(nullptr);
     EXPECT_FALSE(Session::instalada());
@@ -18,7 +18,7 @@ TEST(SesionInstalada, SeAlcanzaPorSuAccesoYSinInstalarEsUnError)
 
 using InstanciasDeLaSesion = SesionDePrueba;
 
-TEST_F(InstanciasDeLaSesion, SeCreanAlUsarlasYLaPrincipalEsGDB)
+TEST_F(InstanciasDeLaSesion, TheyAreCreatedOnFirstUseAndTheMainOneIsGDB)
 {
     DB_Dll& principal = sesion.gDB();
     EXPECT_EQ(&principal, &sesion.gDB());

@@ -11,7 +11,7 @@ struct CasoSinonimo {
     const char* salida;
 };
 
-TEST(SinonimosRestringidos, ReescribenLasTablasSoloEnSusFormas)
+TEST(SinonimosRestringidos, TheyRewriteTheTablesOnlyInTheirForms)
 {
     const CasoSinonimo casos[] = {
         {"entre blancos", false, true, "SELECT * FROM MA_CUENTAS WHERE 1=1", "SELECT * FROM SS_MA_CUENTAS WHERE 1=1"},
@@ -58,7 +58,7 @@ struct CasoAdmin {
     const char* salida;
 };
 
-TEST(ReglaDelPrefijoAdmin, SoloLosGuionesQueBorranYCreanPasanPorLosSinonimos)
+TEST(ReglaDelPrefijoAdmin, OnlyScriptsThatDropAndCreateGoThroughTheSynonyms)
 {
     const CasoAdmin casos[] = {
         {"update con prefijo", "UPDATE @Admin_V_TA_Cajas SET Descripcion = 'x' WHERE IdCajas = '   1'",
@@ -90,7 +90,7 @@ TEST(ReglaDelPrefijoAdmin, SoloLosGuionesQueBorranYCreanPasanPorLosSinonimos)
 // The words are looked for several characters at a time: each must be found wherever it
 // falls, at the edge of a block or across two, in any case, and near-misses such as
 // "DESCRIPCION" (c-r) or "DRAFT" (d-r) must not count.
-TEST(ReglaDelPrefijoAdmin, LasPalabrasSeEncuentranEnCualquierPosicion)
+TEST(ReglaDelPrefijoAdmin, TheWordsAreFoundInAnyPosition)
 {
     DB_Dll d;
     d.gEsAdmin = false;
@@ -120,7 +120,7 @@ TEST(ReglaDelPrefijoAdmin, LasPalabrasSeEncuentranEnCualquierPosicion)
 // The words are looked for in as few readings as the rule needs: the text the rule gives must
 // be the one the plain case-insensitive reading of every word gives, whatever words the text
 // holds, in whatever order, case and company (letters beyond ASCII, wide characters).
-TEST(ReglaDelPrefijoAdmin, DaLoMismoQueBuscarCadaPalabraEnTodoElTexto)
+TEST(ReglaDelPrefijoAdmin, GivesTheSameAsSearchingForEachWordInTheWholeText)
 {
     DB_Dll d;
     d.gEsAdmin = false;

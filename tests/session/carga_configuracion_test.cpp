@@ -31,7 +31,7 @@ protected:
     ConfiguracionTienda& cfg() { return sesion->configuracion(); }
 };
 
-TEST_F(CargaConfig, SinClavesCadaMiembroTomaElValorPorDefectoDeSuRegla)
+TEST_F(CargaConfig, WithoutKeysEachMemberTakesItsRulesDefaultValue)
 {
     CargaConfiguracion();
 
@@ -59,7 +59,7 @@ TEST_F(CargaConfig, SinClavesCadaMiembroTomaElValorPorDefectoDeSuRegla)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(CargaConfig, CadaReglaLeeElValorDeLaTabla)
+TEST_F(CargaConfig, EachRuleReadsTheValueFromTheTable)
 {
     struct Caso {
         QString clave, valor;
@@ -112,7 +112,7 @@ TEST_F(CargaConfig, CadaReglaLeeElValorDeLaTabla)
     }
 }
 
-TEST_F(CargaConfig, CondicionDeIvaDeLaEmpresaCaeAConDivaYLuegoAUno)
+TEST_F(CargaConfig, TheCompanysVatConditionFallsBackToCondIvaAndThenToOne)
 {
     struct Caso {
         std::optional<QString> condIvaEmpresa, condIva;
@@ -137,7 +137,7 @@ TEST_F(CargaConfig, CondicionDeIvaDeLaEmpresaCaeAConDivaYLuegoAUno)
     }
 }
 
-TEST_F(CargaConfig, CadaCargaLeeTodoDeNuevoYUnaClaveQueFaltaNoConservaElValorAnterior)
+TEST_F(CargaConfig, EachLoadReadsEverythingAgainAndAMissingKeyDoesNotKeepThePreviousValue)
 {
     clave(QStringLiteral("MADERERA"), QStringLiteral("SI"));
     clave(QStringLiteral("MAD_TIRAS"), QStringLiteral("TI"));
@@ -152,7 +152,7 @@ TEST_F(CargaConfig, CadaCargaLeeTodoDeNuevoYUnaClaveQueFaltaNoConservaElValorAnt
     EXPECT_EQ(cfg().gColorFondo, Cian);
 }
 
-TEST_F(CargaConfig, UnPasoQueFallaSeSaltaYSuMiembroConservaElValor)
+TEST_F(CargaConfig, AFailingStepIsSkippedAndItsMemberKeepsTheValue)
 {
     clave(QStringLiteral("PERIODO"), QStringLiteral("2024"));
     CargaConfiguracion();
@@ -168,7 +168,7 @@ TEST_F(CargaConfig, UnPasoQueFallaSeSaltaYSuMiembroConservaElValor)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(CargaConfig, LaFilaDelUsuarioDaSuUnidadYPuedeApagarLasProformasPeroNoEncenderlas)
+TEST_F(CargaConfig, TheUsersRowGivesItsUnitAndMayTurnProformasOffButNotOn)
 {
     struct Caso {
         QString usaProforma, unegocio, verproforma;
@@ -194,7 +194,7 @@ TEST_F(CargaConfig, LaFilaDelUsuarioDaSuUnidadYPuedeApagarLasProformasPeroNoEnce
     }
 }
 
-TEST_F(CargaConfig, UnUsuarioSinFilaConservaLaUnidadQueYaTenia)
+TEST_F(CargaConfig, AUserWithoutARowKeepsTheUnitItAlreadyHad)
 {
     CargaConfiguracion();
     EXPECT_EQ(s().gUnidadNegocio, QStringLiteral("   1"));
@@ -204,7 +204,7 @@ TEST_F(CargaConfig, UnUsuarioSinFilaConservaLaUnidadQueYaTenia)
     EXPECT_EQ(s().gUnidadNegocio, QStringLiteral("   5"));
 }
 
-TEST_F(CargaConfig, ElNombreDelUsuarioVaEntreComillasEnLaConsultaDeSuFila)
+TEST_F(CargaConfig, TheUserNameIsQuotedInTheQueryForItsRow)
 {
     s().gUsuarioLogeado = QStringLiteral("O'BRIEN");
     usuario(QStringLiteral("O''BRIEN"), QStringLiteral("'   9'"), QStringLiteral("1"));
@@ -213,7 +213,7 @@ TEST_F(CargaConfig, ElNombreDelUsuarioVaEntreComillasEnLaConsultaDeSuFila)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(CargaConfig, LosDecimalesDeVentasSoloCuentanBajoElOtroPuntoDeVenta)
+TEST_F(CargaConfig, TheSalesDecimalsOnlyCountUnderTheOtherPointOfSale)
 {
     clave(QStringLiteral("CantidadDecimales"), QStringLiteral("2"));
     clave(QStringLiteral("CantidadDecimalesVentas"), QStringLiteral("3"));
@@ -236,7 +236,7 @@ TEST_F(CargaConfig, LosDecimalesDeVentasSoloCuentanBajoElOtroPuntoDeVenta)
     EXPECT_EQ(cfg().gCantidadDecimales, QStringLiteral("2"));
 }
 
-TEST_F(CargaConfig, ConLaConexionCerradaCadaClaveLeeVacio)
+TEST_F(CargaConfig, WithTheConnectionClosedEachKeyReadsEmpty)
 {
     clave(QStringLiteral("MADERERA"), QStringLiteral("SI"));
     clave(QStringLiteral("PERIODO"), QStringLiteral("2024"));
@@ -262,7 +262,7 @@ struct AjustesDeOtroSubsistema {
     int cargas = 0;
 };
 
-TEST_F(CargaConfig, LosAjustesDeUnSubsistemaSeLeenEnCadaCargaTrasLasClavesDeLaTienda)
+TEST_F(CargaConfig, ASubsystemsSettingsAreReadOnEachLoadAfterTheShopsKeys)
 {
     clave(QStringLiteral("TituloClientes"), QStringLiteral("1.1.3"));
     clave(QStringLiteral("PREFIJOOTRO"), QStringLiteral("A"));

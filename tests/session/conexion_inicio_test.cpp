@@ -70,7 +70,7 @@ protected:
     std::vector<int> salidas;
 };
 
-TEST_F(Conexion, IniciaLaSesionDesdeLaCadenaDeParametros)
+TEST_F(Conexion, StartsTheSessionFromTheParameterString)
 {
     conSecundaria(QStringLiteral("90"));
     ASSERT_TRUE(db.open()->Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('TITULOCLIENTES', '1.1.3')")).ok);
@@ -112,7 +112,7 @@ TEST_F(Conexion, IniciaLaSesionDesdeLaCadenaDeParametros)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Conexion, UnCambioDeUsuarioReabreLaSesionYEscribeOtraFila)
+TEST_F(Conexion, AUserChangeReopensTheSessionAndWritesAnotherRow)
 {
     conSecundaria(QStringLiteral("90"));
     inicia(parametros());
@@ -139,7 +139,7 @@ TEST_F(Conexion, UnCambioDeUsuarioReabreLaSesionYEscribeOtraFila)
     EXPECT_EQ(accesos(), 3);
 }
 
-TEST_F(Conexion, SinSecundariaElTiempoDeEsperaQuedaEn360EnSilencio)
+TEST_F(Conexion, WithoutASecondaryTheTimeoutStaysAt360Silently)
 {
     inicia(parametros());
     ASSERT_TRUE(gDB().gOpenFlag);
@@ -150,7 +150,7 @@ TEST_F(Conexion, SinSecundariaElTiempoDeEsperaQuedaEn360EnSilencio)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Conexion, LaSecundariaSinTimeOutCreaLaClaveEnCeroYUsa360)
+TEST_F(Conexion, TheSecondaryWithoutTimeOutCreatesTheKeyAtZeroAndUses360)
 {
     conSecundaria(QString());
     inicia(parametros());
@@ -161,7 +161,7 @@ TEST_F(Conexion, LaSecundariaSinTimeOutCreaLaClaveEnCeroYUsa360)
               QStringList{QStringLiteral("TIMEOUT|0")});
 }
 
-TEST_F(Conexion, LaBaseSecundariaSeNombraEnLaConfiguracion)
+TEST_F(Conexion, TheSecondaryDatabaseIsNamedInTheConfiguration)
 {
     db.addDatabase(QStringLiteral("AUXILIAR"));
     platform::os::IniStore ini(platform::os::files::Qt582xbIni);
@@ -179,7 +179,7 @@ TEST_F(Conexion, LaBaseSecundariaSeNombraEnLaConfiguracion)
     EXPECT_EQ(sesion->gEstiloBarras, 0);
 }
 
-TEST_F(Conexion, SinServidorPideLosDatosYSiElOperadorDesisteTerminaElPrograma)
+TEST_F(Conexion, WithoutAServerAsksForTheDetailsAndIfTheOperatorGivesUpEndsTheProgram)
 {
     std::vector<DatosAcceso> pedidos;
     sesion->formularioAcceso = [&](const DatosAcceso& d) -> std::optional<DatosAcceso> {
@@ -196,7 +196,7 @@ TEST_F(Conexion, SinServidorPideLosDatosYSiElOperadorDesisteTerminaElPrograma)
     EXPECT_FALSE(QFileInfo::exists(rutaConsultas()));
 }
 
-TEST_F(Conexion, SinParametrosLaClaveLlegaPorElEntornoYNoQuedaEnEl)
+TEST_F(Conexion, WithoutParametersThePasswordArrivesThroughTheEnvironmentAndDoesNotStayThere)
 {
     // The command line of a test program names no server: the connection form is asked and
     // shows the password the starting program placed in the environment.
@@ -220,7 +220,7 @@ TEST_F(Conexion, SinParametrosLaClaveLlegaPorElEntornoYNoQuedaEnEl)
     EXPECT_EQ(sesion->gCaja, QStringLiteral("1"));
 }
 
-TEST_F(Conexion, ServidorMarcadoComoOracleArmaSuCadenaDeConexion)
+TEST_F(Conexion, AServerMarkedAsOracleBuildsItsConnectionString)
 {
     // No Oracle driver exists here: the layer's error box is declined and the program ends.
     dialogos().expectMsgBox(TextMatcher::any(), mr::No);
@@ -250,7 +250,7 @@ protected:
     std::shared_ptr<LanzadorConEntorno> lanzador;
 };
 
-TEST_F(MenuExes, IniciaElProgramaConLaCadenaComoUnArgumentoYLaClaveEnSuEntorno)
+TEST_F(MenuExes, StartsTheProgramWithTheStringAsOneArgumentAndThePasswordInItsEnvironment)
 {
     for (const QString& programa : {QStringLiteral("SHELL:Porvelli"), QStringLiteral("shell:C:\\Suite\\PORVELLI.EXE"),
                                     QStringLiteral("porvelli")}) {
@@ -276,7 +276,7 @@ TEST_F(MenuExes, IniciaElProgramaConLaCadenaComoUnArgumentoYLaClaveEnSuEntorno)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(MenuExes, UnProgramaSinEquivalenteNoSeIniciaYLoDice)
+TEST_F(MenuExes, AProgramWithoutAnEquivalentIsNotStartedAndSaysSo)
 {
     dialogos().expectMsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), mr::OK,
                             QStringLiteral("Atención"), mb::Critical);
@@ -286,7 +286,7 @@ TEST_F(MenuExes, UnProgramaSinEquivalenteNoSeIniciaYLoDice)
     EXPECT_TRUE(lanzador->calls().empty());
 }
 
-TEST_F(MenuExes, ElMaestroDeArticulosEsElProgramaDeArticulosSalvoQueElPuestoDigaOtro)
+TEST_F(MenuExes, TheArticleMasterIsTheArticlesProgramUnlessTheWorkstationSaysOtherwise)
 {
     std::int32_t resultado = -1;
     ModGlobal::MenuExes(QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
@@ -304,7 +304,7 @@ TEST_F(MenuExes, ElMaestroDeArticulosEsElProgramaDeArticulosSalvoQueElPuestoDiga
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(MenuExes, UnProgramaQueNoArrancaPasaPorElManejadorDeErrores)
+TEST_F(MenuExes, AProgramThatDoesNotStartGoesThroughTheErrorHandler)
 {
     lanzador->queueStartResult(0);
     lanzador->queueStartResult(0);

@@ -10,7 +10,7 @@ namespace {
 
 using namespace ModGlobal;
 
-TEST(ParametrosSesion, CadaValorVuelveIntactoAunqueLleveSeparadoresBlancosOPorcientos)
+TEST(ParametrosSesion, EachValueComesBackIntactEvenWithSeparatorsBlanksOrPercentSigns)
 {
     const QString raros[] = {
         QStringLiteral("cl;a=ve"), QStringLiteral("=;=;"), QStringLiteral("  con blancos  "), QStringLiteral("50%off"),
@@ -27,7 +27,7 @@ TEST(ParametrosSesion, CadaValorVuelveIntactoAunqueLleveSeparadoresBlancosOPorci
     }
 }
 
-TEST(ParametrosSesion, UnValorSinCaracteresEspecialesSeEscribeComoSiempre)
+TEST(ParametrosSesion, AValueWithoutSpecialCharactersIsWrittenAsAlways)
 {
     EXPECT_EQ(ArmaParametrosConexion(QStringLiteral("SRV"), QStringLiteral("TIENDA"), QStringLiteral("sa"),
                                      QStringLiteral("x1"), QString(), QString()),
@@ -39,7 +39,7 @@ TEST(ParametrosSesion, UnValorSinCaracteresEspecialesSeEscribeComoSiempre)
                   + MarcadorCierre + QStringLiteral(" ; @UsuarioLogeado = ANA; @Caja=2;"));
 }
 
-TEST(ParametrosSesion, SinClaveVaciaSoloElValorDeLaContrasenia)
+TEST(ParametrosSesion, ParametrosSinClaveEmptiesOnlyThePasswordValue)
 {
     const QString texto = ArmaParametrosConexion(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("u"),
                                                  QStringLiteral("cl;a=ve"), QString(), QStringLiteral("2"));
@@ -50,7 +50,7 @@ TEST(ParametrosSesion, SinClaveVaciaSoloElValorDeLaContrasenia)
     EXPECT_EQ(ParametrosSinClave(QStringLiteral("@server=S; @PASSWORD= x")), QStringLiteral("@server=S; @PASSWORD="));
 }
 
-TEST(ParametrosSesion, ReglaDelValor)
+TEST(ParametrosSesion, TheValueRule)
 {
     struct Caso {
         const char* texto;
@@ -79,7 +79,7 @@ TEST(ParametrosSesion, ReglaDelValor)
     }
 }
 
-TEST(ParametrosSesion, ObtieneParametroLeeHastaLaBarraOHastaElFinal)
+TEST(ParametrosSesion, ObtieneParametroReadsUpToTheBarOrToTheEnd)
 {
     const QString linea = QStringLiteral(" ; @server=S; @ParametroAdicional=@DESDEPDV|@TC=FA|@Sucursal= 0003 |@numero=12|@Letra=B");
     struct Caso {
@@ -137,7 +137,7 @@ TEST(ParametrosSesion, LimpiaNombreServidor)
         EXPECT_EQ(LimpiaNombreServidor(QString::fromUtf8(c.servidor)), QString::fromUtf8(c.limpio)) << c.servidor;
 }
 
-TEST(ParametrosSesion, ClaveMaquinaEnMayusculasCortadaA50)
+TEST(ParametrosSesion, MachineKeyInUpperCaseCutTo50)
 {
     EXPECT_EQ(ArmaClaveMaquina(QStringLiteral("caja01"), QStringLiteral("Cajero")), QStringLiteral("CAJA01|CAJERO"));
     const QString pc = QStringLiteral("terminal-de-mostrador-numero-1");   // 30

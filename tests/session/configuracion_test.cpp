@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(Configuracion, LeeCadaClaveDeSuBaseConSuValorAuxiliar)
+TEST_F(Configuracion, ReadsEachKeyFromItsDatabaseWithItsAuxiliaryValue)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2026', 'x')"));
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('NULO', NULL, NULL)"));
@@ -59,21 +59,21 @@ TEST_F(Configuracion, LeeCadaClaveDeSuBaseConSuValorAuxiliar)
     }
 }
 
-TEST_F(Configuracion, ThemeSinFilaLeeUno)
+TEST_F(Configuracion, ThemeWithoutARowReadsOne)
 {
     EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
     // Only the key as given counts: a padded THEME is another key.
     EXPECT_EQ(Cfg(QStringLiteral(" THEME")), QStringLiteral(" "));
 }
 
-TEST_F(Configuracion, ElLectorPoneElNombreDeLaTablaCuandoEstaEnBlanco)
+TEST_F(Configuracion, TheReaderSetsTheTableNameWhenItIsBlank)
 {
     sesion->gTablaConfiguracion = QStringLiteral("  ");
     EXPECT_EQ(Cfg(QStringLiteral("X")), QStringLiteral(" "));
     EXPECT_EQ(sesion->gTablaConfiguracion, QStringLiteral("TA_CONFIGURACION"));
 }
 
-TEST_F(Configuracion, ConLaConexionPrincipalCerradaDaTextoVacioSinTocarElAuxiliar)
+TEST_F(Configuracion, WithTheMainConnectionClosedGivesEmptyTextWithoutTouchingTheAuxiliary)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
     gDB().gOpenFlag = false;
@@ -84,7 +84,7 @@ TEST_F(Configuracion, ConLaConexionPrincipalCerradaDaTextoVacioSinTocarElAuxilia
     }
 }
 
-TEST_F(Configuracion, LasClavesDeFechasVanEnMayusculasYUnErrorLlegaAlManejador)
+TEST_F(Configuracion, DateKeysGoInUpperCaseAndAnErrorReachesTheHandler)
 {
     // A table that does not exist shows the statement as sent in the layer's box.
     sesion->gTablaConfiguracion = QStringLiteral("cfg_inexistente");
@@ -107,7 +107,7 @@ TEST_F(Configuracion, LasClavesDeFechasVanEnMayusculasYUnErrorLlegaAlManejador)
     EXPECT_EQ(Cfg(QStringLiteral("THEME")), QString());
 }
 
-TEST_F(Configuracion, EscribeEnCadaBaseLaClaveEnMayusculasYLaLeeComoSeaQueSeEscriba)
+TEST_F(Configuracion, WritesTheKeyInUpperCaseInEachDatabaseAndReadsItHoweverItIsWritten)
 {
     EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral(" SI ")));
     EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("CfgScannerPuerto_CAJA01"), 3));
@@ -120,7 +120,7 @@ TEST_F(Configuracion, EscribeEnCadaBaseLaClaveEnMayusculasYLaLeeComoSeaQueSeEscr
     EXPECT_EQ(Cfg(QStringLiteral("TimeOut")), QStringLiteral(" "));
 }
 
-TEST_F(Configuracion, ReescribirUnaClaveConservaSuFilaYSuAuxiliar)
+TEST_F(Configuracion, RewritingAKeyKeepsItsRowAndItsAuxiliary)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) "
                            "VALUES ('PERIODO', '2025', 'aux', 'OTRO', 1)"));
@@ -131,7 +131,7 @@ TEST_F(Configuracion, ReescribirUnaClaveConservaSuFilaYSuAuxiliar)
     EXPECT_EQ(filasCfg(), QStringList{"PERIODO| 2027 |nuevo|DATOS|False"});
 }
 
-TEST_F(Configuracion, UnaClaveConApostrofeSeEscribeYSeLeeEnAmbasBases)
+TEST_F(Configuracion, AKeyWithAnApostropheIsWrittenAndReadInBothDatabases)
 {
     const QString clave = QStringLiteral("CFG_GridArt_O'Brien");
     for (DB_Dll* d : {&gDB(), secundaria()}) {
@@ -150,7 +150,7 @@ TEST_F(Configuracion, UnaClaveConApostrofeSeEscribeYSeLeeEnAmbasBases)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Configuracion, UnaEscrituraQueNoSeHaceSeInformaAlLlamadorSinAvisar)
+TEST_F(Configuracion, AWriteThatIsNotDoneIsReportedToTheCallerWithoutWarning)
 {
     sesion->gTablaConfiguracion.clear();
     EXPECT_FALSE(ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral("SI")));
@@ -165,7 +165,7 @@ TEST_F(Configuracion, UnaEscrituraQueNoSeHaceSeInformaAlLlamadorSinAvisar)
     EXPECT_EQ(Cfg(QStringLiteral("LARGO")), QStringLiteral("corto"));
 }
 
-TEST_F(Configuracion, UnaMemoriaLeeCadaClaveUnaVezYLoQueCambiaFueraDeEllaSeLeeDeNuevo)
+TEST_F(Configuracion, ACacheReadsEachKeyOnceAndWhatChangesOutsideItIsReadAgain)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2025', 'a')"));
     {
@@ -207,7 +207,7 @@ TEST_F(Configuracion, UnaMemoriaLeeCadaClaveUnaVezYLoQueCambiaFueraDeEllaSeLeeDe
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Configuracion, LasClavesLeidasJuntasContestanComoSuPropiaLecturaSoloMientrasDuraLaMemoria)
+TEST_F(Configuracion, KeysReadTogetherAnswerAsTheirOwnReadOnlyWhileTheCacheLasts)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2025', 'a')"));
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('moneda  ', NULL, 'b')"));
@@ -249,7 +249,7 @@ TEST_F(Configuracion, LasClavesLeidasJuntasContestanComoSuPropiaLecturaSoloMient
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Configuracion, ListasDeClavesDistintasLeidasPorTurnoRecuerdanCadaUnaSoloLasSuyas)
+TEST_F(Configuracion, DifferentKeyListsReadInTurnEachRememberOnlyTheirOwn)
 {
     for (const char* c : {"UNO", "DOS", "TRES"})
         ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('%1', 'antes', 'a')")
@@ -283,7 +283,7 @@ TEST_F(Configuracion, ListasDeClavesDistintasLeidasPorTurnoRecuerdanCadaUnaSoloL
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Configuracion, EnUnaMemoriaUnaLecturaQueFallaSeIntentaYSeInformaCadaVez)
+TEST_F(Configuracion, InACacheAFailingReadIsTriedAndReportedEachTime)
 {
     ModGlobal::MemoriaCfg memoria;
     sesion->gTablaConfiguracion = QStringLiteral("cfg_inexistente");

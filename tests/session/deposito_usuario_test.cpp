@@ -50,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(DepositoUsuario, LaCuentaSeHabilitaSegunLosGruposQueLaListan)
+TEST_F(DepositoUsuario, TheAccountIsEnabledAccordingToTheGroupsThatListIt)
 {
     usuario(QStringLiteral("ana"), QStringLiteral("A"));
     usuario(QStringLiteral("beto"), QStringLiteral("B"));
@@ -91,7 +91,7 @@ TEST_F(DepositoUsuario, LaCuentaSeHabilitaSegunLosGruposQueLaListan)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DepositoUsuario, LosDepositosDeLaUnidadSeRecorrenEnOrdenDeCodigo)
+TEST_F(DepositoUsuario, TheUnitsWarehousesAreWalkedInCodeOrder)
 {
     for (const char* codigo : {"3", "1", "2"})
         deposito(QString::fromLatin1(codigo), QStringLiteral("UN1"));
@@ -135,7 +135,7 @@ TEST_F(DepositoUsuario, LosDepositosDeLaUnidadSeRecorrenEnOrdenDeCodigo)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DepositoUsuario, ElDepositoAsociadoALaUnidadSeImponeConSuMotivo)
+TEST_F(DepositoUsuario, TheWarehouseLinkedToTheUnitIsImposedWithItsMotive)
 {
     ajustes(QStringLiteral("1"), QStringLiteral("1"));
     deposito(QStringLiteral("1"), QStringLiteral("7"));
@@ -179,7 +179,7 @@ TEST_F(DepositoUsuario, ElDepositoAsociadoALaUnidadSeImponeConSuMotivo)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DepositoUsuario, UnaUnidadConApostrofeSoloSeBuscaComoTexto)
+TEST_F(DepositoUsuario, AUnitWithAnApostropheIsOnlySearchedForAsText)
 {
     unidadNegocio(QStringLiteral("UN1"), QStringLiteral("5"));
     deposito(QStringLiteral("1"), QStringLiteral("UN1"));
@@ -193,7 +193,7 @@ TEST_F(DepositoUsuario, UnaUnidadConApostrofeSoloSeBuscaComoTexto)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DepositoUsuario, UnDepositoPerteneceASuUnidadOATodasSiNoTieneUnidad)
+TEST_F(DepositoUsuario, AWarehouseBelongsToItsUnitOrToAllIfItHasNoUnit)
 {
     deposito(QStringLiteral("   5"), QStringLiteral("UN1"));
     deposito(QStringLiteral("   6"), QString());

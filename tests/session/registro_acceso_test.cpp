@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(RegistroAcceso, EntrarYSalirEscribeYCierraUnaSolaFila)
+TEST_F(RegistroAcceso, SigningInAndOutWritesAndClosesASingleRow)
 {
     // Rows of other workstations come first, so the session's id is not simply 1.
     ejecuta(QStringLiteral("INSERT INTO CONTROL_ACCESO (Maquina, Usuario, Ingreso) VALUES ('CAJA02', 'ANA', '02/03/26 09:00')"));
@@ -50,7 +50,7 @@ TEST_F(RegistroAcceso, EntrarYSalirEscribeYCierraUnaSolaFila)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RegistroAcceso, TrasUnCambioDeUsuarioElFinDeSesionCierraSoloLaSegundaFila)
+TEST_F(RegistroAcceso, AfterAUserChangeTheSessionEndClosesOnlyTheSecondRow)
 {
     ingresa(QStringLiteral("cajero1"));
     services.fakeClock->setNow(fh(3, 3, 2026, 15, 30));
@@ -73,7 +73,7 @@ TEST_F(RegistroAcceso, TrasUnCambioDeUsuarioElFinDeSesionCierraSoloLaSegundaFila
                                 QStringLiteral("SUPERVISOR2|03/03/2026 15:30:00|03/03/2026 21:02:00")}));
 }
 
-TEST_F(RegistroAcceso, LaTareaSaleDelMenuDelUsuarioODelNombreDelPrograma)
+TEST_F(RegistroAcceso, TheTaskComesFromTheUsersMenuOrFromTheProgramName)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('V01', 'C:\\KOVAR\\PDVPRUEBA.EXE', "
                            "'Ventas mostrador')"));
@@ -107,7 +107,7 @@ TEST_F(RegistroAcceso, LaTareaSaleDelMenuDelUsuarioODelNombreDelPrograma)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RegistroAcceso, UnaAltaRechazadaSeMuestraYConservaElIdAnterior)
+TEST_F(RegistroAcceso, ARefusedInsertIsShownAndKeepsThePreviousId)
 {
     ingresa(QStringLiteral("cajero1"));
     ASSERT_EQ(sesion->gIdAcceso, 1);
@@ -129,7 +129,7 @@ TEST_F(RegistroAcceso, UnaAltaRechazadaSeMuestraYConservaElIdAnterior)
 // The end of the program (a refused sign-in, a dialog closed without a date)
 // writes the exit time while the main connection is still open, then closes it;
 // an end that finds the connection already gone sends nothing.
-TEST_F(RegistroAcceso, ElFinDelProgramaCierraLaFilaAntesDeCerrarLaConexionYUnaSolaVez)
+TEST_F(RegistroAcceso, TheProgramsEndClosesTheRowBeforeClosingTheConnectionAndOnlyOnce)
 {
     sesion->registraEgreso = [] { ModGlobal::RegistraEgresoUsuario(); };
     std::vector<int> salidas;

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(EstadoSesion, LaBibliotecaAuxiliarSeCreaAlPrimerUsoYSeRenuevaTrasLiberarla)
+TEST(EstadoSesion, TheAuxiliaryLibraryIsCreatedOnFirstUseAndRenewedAfterReleasingIt)
 {
     auto servicios = testsupport::makeTestServices();
     Session sesion(servicios);

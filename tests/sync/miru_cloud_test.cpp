@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(DatosDelServidor, LaBaseEmbebidaDaSuVersionEdicionMaquinaYTamanio)
+TEST_F(DatosDelServidor, TheEmbeddedDatabaseGivesItsVersionEditionMachineAndSize)
 {
     QString v, e, m, t;
     MiruCloud::TamanioBaseDatos(t);
@@ -54,7 +54,7 @@ TEST_F(DatosDelServidor, LaBaseEmbebidaDaSuVersionEdicionMaquinaYTamanio)
     EXPECT_EQ(tamanio, t);
 }
 
-TEST_F(DatosDelServidor, ElTamanioSinConexionOProcedimientoRechazadoQuedaComoEstabaSinAvisos)
+TEST_F(DatosDelServidor, TheSizeWithoutConnectionOrWithARefusedProcedureStaysAsItWasWithoutWarnings)
 {
     // Closed connection.
     gDB().gCnn.Close();
@@ -78,7 +78,7 @@ TEST_F(DatosDelServidor, ElTamanioSinConexionOProcedimientoRechazadoQuedaComoEst
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(DatosDelServidor, UnaConsultaRechazadaPasaPorLaCajaDeLaCapaYDejaLosTextos)
+TEST_F(DatosDelServidor, ARefusedQueryGoesThroughTheLayersBoxAndLeavesTheTexts)
 {
     auto f = fallas();
     for (const int respuesta : {mr::Abort, mr::Ignore}) {
@@ -91,7 +91,7 @@ TEST_F(DatosDelServidor, UnaConsultaRechazadaPasaPorLaCajaDeLaCapaYDejaLosTextos
     }
 }
 
-TEST_F(DatosDelServidor, ConElServidorPerdidoYElOperadorCerrandoLosTextosQuedan)
+TEST_F(DatosDelServidor, WithTheServerLostAndTheOperatorClosingTheTextsStay)
 {
     auto f = fallas();
     f->dropConnection();
@@ -102,7 +102,7 @@ TEST_F(DatosDelServidor, ConElServidorPerdidoYElOperadorCerrandoLosTextosQuedan)
     EXPECT_FALSE(gDB().gOpenFlag);
 }
 
-TEST_F(DatosDelServidor, UnaConexionCaidaQueVuelveDaLosDatosSinAvisos)
+TEST_F(DatosDelServidor, ADroppedConnectionThatComesBackGivesTheDataWithoutWarnings)
 {
     auto f = fallas();
     f->dropConnection();
@@ -116,7 +116,7 @@ TEST_F(DatosDelServidor, UnaConexionCaidaQueVuelveDaLosDatosSinAvisos)
 
 namespace {
 
-TEST(DatosDelServidorSinSesion, SinSesionNadaFallaYLosTextosQuedan)
+TEST(DatosDelServidorSinSesion, WithoutASessionNothingFailsAndTheTextsStay)
 {
     ASSERT_FALSE(Session::instalada());
     QString version = QStringLiteral("v"), edicion = QStringLiteral("e"), maquina = QStringLiteral("m");

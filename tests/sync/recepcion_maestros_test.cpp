@@ -26,7 +26,7 @@ QByteArray contenidoRecepcion(const QString& rutaWindows)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no existe>");
 }
 
-TEST(ArchivosRecepcion, LosTresArchivosSeEscribenByteABytePorLinea)
+TEST(ArchivosRecepcion, TheThreeFilesAreWrittenByteForByteLineByLine)
 {
     const QString carpeta = sincro::CarpetaRecepcion + QLatin1Char('\\');
     QDir().mkpath(platform::os::WinPath(sincro::CarpetaRecepcion));
@@ -84,7 +84,7 @@ TEST(ArchivosRecepcion, LosTresArchivosSeEscribenByteABytePorLinea)
     EXPECT_EQ(sql.count("+\xA6"), 12);
 }
 
-TEST(ArchivosRecepcion, LaHerramientaSaleDeLaVersionYElSelloNoLlevaElDia)
+TEST(ArchivosRecepcion, TheToolComesFromTheVersionAndTheStampDoesNotCarryTheDay)
 {
     const std::vector<std::pair<QString, QString>> casos = {
         {QStringLiteral("8.00.2039"), QStringLiteral("OSQL.EXE")}, {QStringLiteral("8,0"), QStringLiteral("SQLcmd.EXE")},
@@ -97,7 +97,7 @@ TEST(ArchivosRecepcion, LaHerramientaSaleDeLaVersionYElSelloNoLlevaElDia)
     EXPECT_EQ(sincro::SelloCorrida(QDateTime(QDate(2020, 3, 25), QTime(9, 5, 7))), QStringLiteral("2020_3_9_5_7"));
 }
 
-TEST(ArchivosRecepcion, UnaLineaQueNoSePuedeEscribirSeInforma)
+TEST(ArchivosRecepcion, ALineThatCannotBeWrittenIsReported)
 {
     EXPECT_FALSE(sincro::CrearArchivo(QStringLiteral("C:\\NO_EXISTE_CARPETA\\x\\a.txt"), QStringLiteral("x"), true));
 }
@@ -211,7 +211,7 @@ protected:
     QStringList registradas, titulos;
 };
 
-TEST_F(Recepcion, PorFtpCargaLasTablasMarcaLaTransmisionYRegistraCadaTabla)
+TEST_F(Recepcion, OverFtpLoadsTheTablesMarksTheTransmissionAndRecordsEachTable)
 {
     ASSERT_TRUE(pdv::test::escribeRar4(ftpDir.path() + QStringLiteral("/Clientes/C1/TABLAS.RAR"), tablasDemo()));
     pdv::test::ServidorFtp ftp(ftpDir.path(), QStringLiteral("tienda"), QStringLiteral("secreta"));
@@ -243,7 +243,7 @@ TEST_F(Recepcion, PorFtpCargaLasTablasMarcaLaTransmisionYRegistraCadaTabla)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Recepcion, UnaRecepcionQueFallaLoDiceYDejaLaTransmisionPendiente)
+TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)
 {
     struct Caso {
         const char* nombre;
@@ -278,7 +278,7 @@ TEST_F(Recepcion, UnaRecepcionQueFallaLoDiceYDejaLaTransmisionPendiente)
     EXPECT_TRUE(logRecepcion().contains(QStringLiteral("ARTICULOS INCORRECTO.")));
 }
 
-TEST_F(Recepcion, UnCodigoDeClienteOUnaRutaConSaltoDeLineaSeRechazanAntesDeEscribirNada)
+TEST_F(Recepcion, AClientCodeOrAPathWithALineBreakIsRefusedBeforeWritingAnything)
 {
     QString pc = QStringLiteral("0001-TIENDA"), cliente = QStringLiteral("C1\nget /etc/passwd");
     std::int16_t id = 7;
@@ -293,7 +293,7 @@ TEST_F(Recepcion, UnCodigoDeClienteOUnaRutaConSaltoDeLineaSeRechazanAntesDeEscri
     EXPECT_EQ(pendiente(), QStringLiteral("True"));
 }
 
-TEST_F(Recepcion, UnArchivoElegidoSeCargaYRegistraSinFtpNiMarca)
+TEST_F(Recepcion, AChosenFileIsLoadedAndRecordedWithoutFtpOrMark)
 {
     const QString elegido = ftpDir.path() + QStringLiteral("/mis datos/TABLAS.RAR");
     QDir().mkpath(QFileInfo(elegido).absolutePath());
@@ -311,7 +311,7 @@ TEST_F(Recepcion, UnArchivoElegidoSeCargaYRegistraSinFtpNiMarca)
     EXPECT_TRUE(contenidoRecepcion(sincro::CarpetaRecepcion + QStringLiteral("\\Descargar.cmd")).contains("rar x " + elegido.toUtf8() + " "));
 }
 
-TEST_F(Recepcion, ElServidorCentralPerdidoDespuesDelLoteNoMarcaNiRegistra)
+TEST_F(Recepcion, TheCentralServerLostAfterTheBatchNeitherMarksNorRecords)
 {
     const QString elegido = ftpDir.path() + QStringLiteral("/TABLAS.RAR");
     ASSERT_TRUE(pdv::test::escribeRar4(elegido, tablasDemo()));
@@ -327,7 +327,7 @@ TEST_F(Recepcion, ElServidorCentralPerdidoDespuesDelLoteNoMarcaNiRegistra)
     EXPECT_TRUE(titulos.isEmpty());
 }
 
-TEST_F(Recepcion, UnPasoDeArchivosQueFallaOfreceReintentarOCancelarNuncaOmitir)
+TEST_F(Recepcion, AFailingFilesStepOffersRetryOrCancelNeverIgnore)
 {
     // The batch file cannot be written (a folder stands in its place): Retry writes it
     // again, Cancel ends the load; Ignore is never offered.

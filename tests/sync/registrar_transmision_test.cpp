@@ -107,7 +107,7 @@ protected:
     QStringList enviados;
 };
 
-TEST_F(Registro, LosArticulosSeInformanAlServidorCentralYSeMuestraElVeredicto)
+TEST_F(Registro, TheArticlesAreReportedToTheCentralServerAndTheVerdictIsShown)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('R1', 'Uno')"));
     ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, Costo) VALUES ('A1', 'Uno', 10.5)"));
@@ -149,7 +149,7 @@ TEST_F(Registro, LosArticulosSeInformanAlServidorCentralYSeMuestraElVeredicto)
     EXPECT_EQ(aviso.llamadas.last(), QStringLiteral("fila 1 Articulos Recibiendo Información 2"));
 }
 
-TEST_F(Registro, LoQueSeEnviaDependeDeLaTablaYDeLaDireccion)
+TEST_F(Registro, WhatIsSentDependsOnTheTableAndOnTheDirection)
 {
     ejecuta(QStringLiteral("ALTER TABLE V_MA_Precios DROP CONSTRAINT FK_V_MA_Precios_V_MA_ARTICULOS"));
     ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, COSTO) VALUES ('1', 'A1', 4.5)"));
@@ -187,7 +187,7 @@ TEST_F(Registro, LoQueSeEnviaDependeDeLaTablaYDeLaDireccion)
     EXPECT_TRUE(aviso.llamadas.contains(QStringLiteral("fila 0 Precios Enviando Información 1")));
 }
 
-TEST_F(Registro, NadaSeEnviaSinTerminalSinConexionNiConUnNombreQueNoEsTabla)
+TEST_F(Registro, NothingIsSentWithoutTerminalWithoutConnectionOrWithANameThatIsNoTable)
 {
     // A terminal head office does not know: the row stays in progress.
     Llamada l;
@@ -215,7 +215,7 @@ TEST_F(Registro, NadaSeEnviaSinTerminalSinConexionNiConUnNombreQueNoEsTabla)
     EXPECT_TRUE(aviso.llamadas.isEmpty());
 }
 
-TEST_F(Registro, ElVeredictoComparaConLaCuentaCentralYNoDependeDelRelojDelPuesto)
+TEST_F(Registro, TheVerdictComparesWithTheCentralCountAndDoesNotDependOnTheWorkstationClock)
 {
     // The central side's count of the label's table.
     central(QStringLiteral("CREATE TABLE Rubros (Id int NULL)"));
@@ -239,7 +239,7 @@ TEST_F(Registro, ElVeredictoComparaConLaCuentaCentralYNoDependeDelRelojDelPuesto
                                            QStringLiteral("fila 4 Rubros Recibiendo Información 2")}));
 }
 
-TEST_F(Registro, UnErrorDelServidorCentralSeMuestraEnUnaCaja)
+TEST_F(Registro, ACentralServerErrorIsShownInABox)
 {
     platform::db::registerEmbeddedProcedure(
         QStringLiteral("sp_ActualizaControlTransmision"),

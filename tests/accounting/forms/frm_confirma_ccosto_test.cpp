@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(PantallaCCosto, ElOperadorEditaLasFilasYAcepta)
+TEST_F(PantallaCCosto, TheOperatorEditsTheRowsAndAccepts)
 {
     ast::ClsCCosto cc;
     ASSERT_TRUE(cc.HayCuentasCC({linea(QStringLiteral("100.01"))}));
@@ -102,7 +102,7 @@ TEST_F(PantallaCCosto, ElOperadorEditaLasFilasYAcepta)
               (QStringList{QStringLiteral("A|4000"), QStringLiteral("b|6001")}));
 }
 
-TEST_F(PantallaCCosto, AceptarConUnRepartoQueNoCierraMuestraLosLimites)
+TEST_F(PantallaCCosto, AcceptWithADistributionThatDoesNotAddUpShowsTheLimits)
 {
     ast::DistribucionCC d;
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
@@ -119,7 +119,7 @@ TEST_F(PantallaCCosto, AceptarConUnRepartoQueNoCierraMuestraLosLimites)
     EXPECT_FALSE(f.txtEdit2->isHidden());
 }
 
-TEST_F(PantallaCCosto, CancelarYCerrarPorElMarcoCancelanLaGrabacion)
+TEST_F(PantallaCCosto, CancelAndClosingByTheWindowFrameCancelTheSave)
 {
     ast::ClsCCosto cc;
     ASSERT_TRUE(cc.HayCuentasCC({linea(QStringLiteral("10"))}));
@@ -150,7 +150,7 @@ TEST_F(PantallaCCosto, CancelarYCerrarPorElMarcoCancelanLaGrabacion)
     EXPECT_TRUE(d.gCancelar);
 }
 
-TEST_F(PantallaCCosto, ElEditorTomaElSeparadorDecimalUnaSolaVezYLasFlechasMuevenLaGrilla)
+TEST_F(PantallaCCosto, TheEditorTakesTheDecimalSeparatorOnlyOnceAndTheArrowsMoveTheGrid)
 {
     ast::DistribucionCC d;
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
@@ -179,7 +179,7 @@ TEST_F(PantallaCCosto, ElEditorTomaElSeparadorDecimalUnaSolaVezYLasFlechasMueven
     EXPECT_TRUE(f.txtEdit2->isHidden());
 }
 
-TEST_F(PantallaCCosto, LaTablaElegidaRehaceLaGrillaYLasTeclasDeFila)
+TEST_F(PantallaCCosto, TheChosenTableRebuildsTheGridAndTheRowKeys)
 {
     ast::DistribucionCC d;
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromDouble(0.05)));
@@ -212,7 +212,7 @@ TEST_F(PantallaCCosto, LaTablaElegidaRehaceLaGrillaYLasTeclasDeFila)
 // cell, or Accept straight away) is checked as a confirmed one: a valid
 // percentage recomputes its amount before Accept weighs the distribution, a
 // refused one is told and leaves the cell as it was.
-TEST_F(PantallaCCosto, LoTecleadoQueSeDejaConUnClicOAceptarSeValida)
+TEST_F(PantallaCCosto, WhatIsTypedAndLeftWithAClickOrAcceptIsValidated)
 {
     ast::DistribucionCC d;
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));

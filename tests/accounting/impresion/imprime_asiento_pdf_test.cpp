@@ -8,7 +8,7 @@ namespace {
 
 class AsientoEnPdf : public AsientoImpreso {};
 
-TEST_F(AsientoEnPdf, ElPdfDelAsientoTraeCuentasImportesYEmpresa)
+TEST_F(AsientoEnPdf, TheEntrysPdfCarriesAccountsAmountsAndCompany)
 {
     imprime(false, true);
     ASSERT_EQ(dispositivo->vistas.size(), 1u);
@@ -21,7 +21,7 @@ TEST_F(AsientoEnPdf, ElPdfDelAsientoTraeCuentasImportesYEmpresa)
     EXPECT_FALSE(texto.contains(QStringLiteral("777,77")));
 }
 
-TEST_F(AsientoEnPdf, ExportadoAArchivoPorElObjetoDeInformesDeLaSesion)
+TEST_F(AsientoEnPdf, ExportedToAFileByTheSessionsReportObject)
 {
     // The file destination, as a later print would leave it set, with the entry's own formula.
     QTemporaryDir dir;

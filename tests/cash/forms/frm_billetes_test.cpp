@@ -73,7 +73,7 @@ protected:
     QDate dia;
 };
 
-TEST_F(AperturaDeCaja, ElCajeroCuentaElEfectivoLoGrabaYAceptaConF2)
+TEST_F(AperturaDeCaja, TheCashierCountsTheCashSavesItAndAcceptsWithF2)
 {
     auto f = abre();
     EXPECT_EQ(f->windowTitle(), "Apertura de Caja");
@@ -124,7 +124,7 @@ TEST_F(AperturaDeCaja, ElCajeroCuentaElEfectivoLoGrabaYAceptaConF2)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(AperturaDeCaja, AbrirYCerrarSinGrabarNoAbreNingunCierre)
+TEST_F(AperturaDeCaja, OpeningAndClosingWithoutSavingOpensNoClosing)
 {
     auto f = abre();
     f->SSTab1->setCurrentIndex(0);
@@ -140,7 +140,7 @@ TEST_F(AperturaDeCaja, AbrirYCerrarSinGrabarNoAbreNingunCierre)
     EXPECT_TRUE(cierres().isEmpty());
 }
 
-TEST_F(AperturaDeCaja, LaGuiaSeGuardaConF2YUnaFallaDejaLaAnteriorYElFormulario)
+TEST_F(AperturaDeCaja, TheGuideIsStoredWithF2AndAFailureLeavesThePreviousOneAndTheForm)
 {
     auto f = abre(false, QStringLiteral("77"));
     f->SSTab1->setCurrentIndex(0);
@@ -175,7 +175,7 @@ TEST_F(AperturaDeCaja, LaGuiaSeGuardaConF2YUnaFallaDejaLaAnteriorYElFormulario)
               QStringList{"24|100"});
 }
 
-TEST_F(AperturaDeCaja, ElCambioDelDiaSeProponeSeGuardaYLuegoSeMuestraSinTocar)
+TEST_F(AperturaDeCaja, TheDaysChangeFloatIsProposedStoredAndThenShownUntouched)
 {
     configura(QStringLiteral("Cantidad_0"), QStringLiteral("2"));
     auto f = abre();

@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(FormularioAcceso, LasCajasEnBlancoMuestranSuIndicacionYElUsuarioLaTomaAlRecibirElFoco)
+TEST_F(FormularioAcceso, BlankBoxesShowTheirHintAndTheUserBoxTakesItOnReceivingFocus)
 {
     frmAcceso f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Control de Acceso"));
@@ -88,7 +88,7 @@ TEST_F(FormularioAcceso, LasCajasEnBlancoMuestranSuIndicacionYElUsuarioLaTomaAlR
     EXPECT_EQ(f.TxtUserId->text(), QStringLiteral("Ingrese el usuario"));
 }
 
-TEST_F(FormularioAcceso, LaCapaDeDatosMuestraElFormularioSoloCuandoDebePedirParametros)
+TEST_F(FormularioAcceso, TheDataLayerShowsTheFormOnlyWhenItMustAskForParameters)
 {
     DB_Dll& d = gDB();
     d.gServidor.clear();
@@ -119,7 +119,7 @@ TEST_F(FormularioAcceso, LaCapaDeDatosMuestraElFormularioSoloCuandoDebePedirPara
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(FormularioAcceso, CancelarEscapeOCerrarLaVentanaNoAbrenNada)
+TEST_F(FormularioAcceso, CancelEscapeOrClosingTheWindowOpenNothing)
 {
     for (int modo = 0; modo < 2; ++modo) {
         dialogos().onModal<frmAcceso>([&](frmAcceso& f) {
@@ -135,7 +135,7 @@ TEST_F(FormularioAcceso, CancelarEscapeOCerrarLaVentanaNoAbrenNada)
     }
 }
 
-TEST_F(FormularioAcceso, UnaConexionRegistradaElegidaLlenaServidorPuertoYBase)
+TEST_F(FormularioAcceso, AChosenRegisteredConnectionFillsServerPortAndDatabase)
 {
     escribeBases(QByteArray("TIENDA / SRV01,Tienda,Tienda,E1:xx,srv01\r\n"
                             ",Vacia,Vacia,,srv09\r\n"
@@ -162,7 +162,7 @@ TEST_F(FormularioAcceso, UnaConexionRegistradaElegidaLlenaServidorPuertoYBase)
     EXPECT_EQ(f.TxtServidor->text(), QStringLiteral("srv01"));
 }
 
-TEST_F(FormularioAcceso, LaCapaEscribeSusValoresSobreLaPrimeraEntradaYOracleMarcaElServidor)
+TEST_F(FormularioAcceso, TheLayerWritesItsValuesOverTheFirstEntryAndOracleMarksTheServer)
 {
     escribeBases(QByteArray("CENTRAL / SRV02,Central,Central,E1:yy,srv02:1500\r\n"));
     dialogos().onModal<frmAcceso>([&](frmAcceso& f) {
@@ -183,7 +183,7 @@ TEST_F(FormularioAcceso, LaCapaEscribeSusValoresSobreLaPrimeraEntradaYOracleMarc
     EXPECT_EQ(r->plataforma, 1);
 }
 
-TEST_F(FormularioAcceso, RegistrarPruebaElLoginTecleadoYGuardaLaClaveCifrada)
+TEST_F(FormularioAcceso, RegisterTriesTheTypedLoginAndStoresTheEncryptedPassword)
 {
     const QString programa = QCoreApplication::applicationFilePath();
     CorvPrint2::Ini().GrabarIni(QStringLiteral("QT582xb.INI"), QStringLiteral("ProgramasSuite"),
@@ -229,7 +229,7 @@ TEST_F(FormularioAcceso, RegistrarPruebaElLoginTecleadoYGuardaLaClaveCifrada)
     EXPECT_EQ(platform::cp1252::decode(leeBases()).count(QStringLiteral("\r\n")), 1);
 }
 
-TEST_F(FormularioAcceso, UnLoginQueNoConectaNoSeRegistraNiMuestraLaClave)
+TEST_F(FormularioAcceso, ALoginThatDoesNotConnectIsNeitherRegisteredNorShowsThePassword)
 {
     frmAcceso f;
     f.TxtDbName->setText(QStringLiteral("TIENDA"));
@@ -251,7 +251,7 @@ TEST_F(FormularioAcceso, UnLoginQueNoConectaNoSeRegistraNiMuestraLaClave)
     EXPECT_TRUE(services.launcher->calls().empty());
 }
 
-TEST_F(FormularioAcceso, ElLanzadorDelEscritorioLlevaLaConexionSinLaClave)
+TEST_F(FormularioAcceso, TheDesktopLauncherCarriesTheConnectionWithoutThePassword)
 {
     // Exec arguments are quoted, and the string escapes apply on top of the quoting.
     EXPECT_EQ(frmAcceso::argumentoExec(QStringLiteral("a\"b$c`d\\e%f g")),
@@ -281,7 +281,7 @@ TEST_F(FormularioAcceso, ElLanzadorDelEscritorioLlevaLaConexionSinLaClave)
     EXPECT_TRUE(QFileInfo(archivo).isExecutable());
 }
 
-TEST(ArchivoDeBases, LeeCincoValoresPorVezConComillasYLineasEnBlanco)
+TEST(ArchivoDeBases, ReadsFiveValuesAtATimeWithQuotesAndBlankLines)
 {
     EXPECT_EQ(db::bases::valores(QStringLiteral(" a , b,\"c,d\" ,e\r\n\r\nf")),
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c,d"), QStringLiteral("e"),

@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(PantallaEspera, CargaConUsuarioHoraDelServidorYCeroTranscurrido)
+TEST_F(PantallaEspera, LoadsWithUserServerTimeAndZeroElapsed)
 {
     FrmTPVEspera f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Punto de Venta Bloqueado"));
@@ -93,7 +93,7 @@ TEST_F(PantallaEspera, CargaConUsuarioHoraDelServidorYCeroTranscurrido)
     EXPECT_EQ(f.lblTitulo->width(), f.width() - f.aPixeles(100));
 }
 
-TEST_F(PantallaEspera, CadaTicAvanzaUnSegundoComoHoraDelDia)
+TEST_F(PantallaEspera, EachTickAdvancesOneSecondAsTimeOfDay)
 {
     FrmTPVEspera f;
     struct Caso {
@@ -109,7 +109,7 @@ TEST_F(PantallaEspera, CadaTicAvanzaUnSegundoComoHoraDelDia)
     }
 }
 
-TEST_F(PantallaEspera, QuedaSobreLaEsquinaDeLaVentanaDeVentas)
+TEST_F(PantallaEspera, SitsOverTheCornerOfTheSalesWindow)
 {
     {
         FrmTPVEspera sinVentas;
@@ -139,7 +139,7 @@ TEST_F(PantallaEspera, QuedaSobreLaEsquinaDeLaVentanaDeVentas)
     EXPECT_TRUE(ventas.findChildren<FrmTPVEspera*>().isEmpty());
 }
 
-TEST_F(PantallaEspera, SoloAceptarLaDejaEscapeYCerrarNo)
+TEST_F(PantallaEspera, OnlyAcceptLeavesItEscapeAndCloseDoNot)
 {
     FrmTPVEspera f;
     f.show();
@@ -158,7 +158,7 @@ TEST_F(PantallaEspera, SoloAceptarLaDejaEscapeYCerrarNo)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
-TEST_F(PantallaEspera, LaClaveDelUsuarioDesbloquea)
+TEST_F(PantallaEspera, TheUsersPasswordUnlocks)
 {
     struct Caso {
         QString usuario;
@@ -195,7 +195,7 @@ TEST_F(PantallaEspera, LaClaveDelUsuarioDesbloquea)
     }
 }
 
-TEST_F(PantallaEspera, ClaveIncorrectaVuelveALaMismaPantallaConElTextoYElTiempoSigue)
+TEST_F(PantallaEspera, AWrongPasswordReturnsToTheSameScreenWithTheTextAndTheTimeGoesOn)
 {
     FrmTPVEspera* primera = nullptr;
     dialogos().onModal<FrmTPVEspera>([&](FrmTPVEspera& f) {
@@ -223,7 +223,7 @@ TEST_F(PantallaEspera, ClaveIncorrectaVuelveALaMismaPantallaConElTextoYElTiempoS
     EXPECT_TRUE(PuntoDeVentaEnEspera());
 }
 
-TEST_F(PantallaEspera, CadaBloqueoEsUnaPantallaNuevaConSuHoraYCeroTranscurrido)
+TEST_F(PantallaEspera, EachLockIsANewScreenWithItsTimeAndZeroElapsed)
 {
     QPointer<FrmTPVEspera> primera;
     dialogos().onModal<FrmTPVEspera>([&](FrmTPVEspera& f) {
@@ -251,7 +251,7 @@ TEST_F(PantallaEspera, CadaBloqueoEsUnaPantallaNuevaConSuHoraYCeroTranscurrido)
     EXPECT_EQ(transcurrido, QStringLiteral("00:00:00"));
 }
 
-TEST_F(PantallaEspera, SinHoraDelServidorLaHoraDeBloqueoEsLaDeRespaldo)
+TEST_F(PantallaEspera, WithoutServerTimeTheLockTimeIsTheFallbackOne)
 {
     auto faults = std::make_shared<platform::db::FaultInjector>();
     gDB().gCnn.setFaultInjector(faults);

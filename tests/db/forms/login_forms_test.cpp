@@ -38,7 +38,7 @@ protected:
     QString seccion;
 };
 
-TEST_F(LoginInicial, MuestraSusTextosYPropone_Administrador_SinNombreRecordado)
+TEST_F(LoginInicial, ShowsItsTextsAndProposesAdministradorWithoutARememberedName)
 {
     Frm_Login_2 f;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Ingrese su Nombre y su Contraseña"));
@@ -54,7 +54,7 @@ TEST_F(LoginInicial, MuestraSusTextosYPropone_Administrador_SinNombreRecordado)
     EXPECT_FALSE(f.OK);
 }
 
-TEST_F(LoginInicial, AceptarDevuelveNombreYClaveRecortadosYRecuerdaElNombreTecleado)
+TEST_F(LoginInicial, AcceptReturnsNameAndPasswordTrimmedAndRemembersTheTypedName)
 {
     CorvPrint2::Ini().GrabarIni(QStringLiteral("QT582xb.INI"), seccion, QStringLiteral("UltimoLogin3"),
                                 QStringLiteral("cajero"));
@@ -78,7 +78,7 @@ TEST_F(LoginInicial, AceptarDevuelveNombreYClaveRecortadosYRecuerdaElNombreTecle
     EXPECT_FALSE(ini.readAll().contains("Clave Con Blancos"));
 }
 
-TEST_F(LoginInicial, ElUsuarioNoAdmiteMasCaracteresQueElNombreDeLaTablaDeUsuarios)
+TEST_F(LoginInicial, TheUserBoxTakesNoMoreCharactersThanTheNameColumnOfTheUsersTable)
 {
     const QByteArray esquemaPrevio = qgetenv("PDV_SCHEMA_DIR");
     qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));
@@ -95,7 +95,7 @@ TEST_F(LoginInicial, ElUsuarioNoAdmiteMasCaracteresQueElNombreDeLaTablaDeUsuario
     EXPECT_EQ(f.txtUsuario->text(), QString(50, u'a'));
 }
 
-TEST_F(LoginInicial, EnterEnElUsuarioPasaALaClaveYEnLaClaveAcepta)
+TEST_F(LoginInicial, EnterInTheUserMovesToThePasswordAndInThePasswordAccepts)
 {
     Frm_Login_2 f;
     f.txtContrasenia2->setText(QStringLiteral("x"));
@@ -108,7 +108,7 @@ TEST_F(LoginInicial, EnterEnElUsuarioPasaALaClaveYEnLaClaveAcepta)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
-TEST_F(LoginInicial, CancelarOCerrarLaVentanaEsUnLoginCanceladoYNoRecuerdaNada)
+TEST_F(LoginInicial, CancelOrClosingTheWindowIsACancelledLoginAndRemembersNothing)
 {
     dialogos().onModal<Frm_Login_2>([](Frm_Login_2& f) {
         f.txtUsuario->setText(QStringLiteral("otro"));
@@ -163,7 +163,7 @@ protected:
     }
 };
 
-TEST_F(ControlSupervisor, ListaSoloLosUsuariosDelProgramaOrdenadosConElPrimeroElegido)
+TEST_F(ControlSupervisor, ListsOnlyTheProgramsUsersSortedWithTheFirstChosen)
 {
     Frm_LoginV f;
     QStringList lista;
@@ -176,7 +176,7 @@ TEST_F(ControlSupervisor, ListaSoloLosUsuariosDelProgramaOrdenadosConElPrimeroEl
     EXPECT_EQ(f.txtContrasenia->echoMode(), QLineEdit::Password);
 }
 
-TEST_F(ControlSupervisor, LaClaveCorrectaCambiaUsuarioYCajaDeLaSesion)
+TEST_F(ControlSupervisor, TheRightPasswordChangesTheSessionsUserAndCashBox)
 {
     struct Caso { const char* usuario; const char* tecleada; const char* clave; const char* caja; };
     const Caso casos[] = {
@@ -204,7 +204,7 @@ TEST_F(ControlSupervisor, LaClaveCorrectaCambiaUsuarioYCajaDeLaSesion)
     }
 }
 
-TEST_F(ControlSupervisor, UnaClaveEquivocadaDiceClaveIncorrectaYDejaOtroIntento)
+TEST_F(ControlSupervisor, AWrongPasswordSaysClaveIncorrectaAndAllowsAnotherTry)
 {
     // Letter case counts, as the login form tells the user; surrounding blanks are not dropped.
     for (const char* mala : {"zeta9", "ZETA9", " Zeta9", "Zeta9 ", "", "otra"}) {
@@ -232,7 +232,7 @@ TEST_F(ControlSupervisor, UnaClaveEquivocadaDiceClaveIncorrectaYDejaOtroIntento)
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("Ana"));
 }
 
-TEST_F(ControlSupervisor, UnUsuarioQueYaNoEstaEsClaveIncorrecta)
+TEST_F(ControlSupervisor, AUserWhoIsNoLongerThereIsClaveIncorrecta)
 {
     dialogos().expectMsgBox("Clave Incorrecta", mr::OK, "Atención", mb::Information);
     Frm_LoginV f;
@@ -243,7 +243,7 @@ TEST_F(ControlSupervisor, UnUsuarioQueYaNoEstaEsClaveIncorrecta)
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("cajero"));
 }
 
-TEST_F(ControlSupervisor, EnterEnLaClaveAcepta)
+TEST_F(ControlSupervisor, EnterInThePasswordAccepts)
 {
     Frm_LoginV f;
     ASSERT_TRUE(elige(f, QStringLiteral("Zulema")));
@@ -254,7 +254,7 @@ TEST_F(ControlSupervisor, EnterEnLaClaveAcepta)
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("Zulema"));
 }
 
-TEST_F(ControlSupervisor, SinUsuariosDelProgramaAceptarPideElegirUno)
+TEST_F(ControlSupervisor, WithoutProgramUsersAcceptAsksToChooseOne)
 {
     ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS WHERE SISTEMA = 'QT582XB'"));
     dialogos().expectMsgBox("No ha seleccionado un Usuario", mr::OK, "Contraseñas", mb::Critical);
@@ -265,7 +265,7 @@ TEST_F(ControlSupervisor, SinUsuariosDelProgramaAceptarPideElegirUno)
     EXPECT_NE(f.result(), QDialog::Accepted);
 }
 
-TEST_F(ControlSupervisor, CancelarDejaUsuarioYCajaComoEstaban)
+TEST_F(ControlSupervisor, CancelLeavesUserAndCashBoxAsTheyWere)
 {
     dialogos().onModal<Frm_LoginV>([](Frm_LoginV& f) {
         f.txtContrasenia->setText(QStringLiteral("Zeta9"));
@@ -279,7 +279,7 @@ TEST_F(ControlSupervisor, CancelarDejaUsuarioYCajaComoEstaban)
     EXPECT_EQ(sesion->gCaja, QStringLiteral("   2"));
 }
 
-TEST(CajaDeContrasenia, AceptarYCancelarOcultanLaCajaYConservanLoEscrito)
+TEST(CajaDeContrasenia, AcceptAndCancelHideTheBoxAndKeepWhatWasTyped)
 {
     FrmInputContrasenia f;
     EXPECT_EQ(f.lblIndicacion->text(), QStringLiteral("Ingrese la clave de autorizacion "));

@@ -34,7 +34,7 @@ protected:
     QString anterior;
 };
 
-TEST_F(ConfiguraFormularioTest, UnaPantallaSinIconoTomaElDelArchivoYLaQueTieneUnoLoConserva)
+TEST_F(ConfiguraFormularioTest, AScreenWithoutAnIconTakesTheFilesOneAndOneThatHasAnIconKeepsIt)
 {
     dejaIcono();
     QDialog sinIcono;
@@ -51,14 +51,14 @@ TEST_F(ConfiguraFormularioTest, UnaPantallaSinIconoTomaElDelArchivoYLaQueTieneUn
     EXPECT_EQ(conIcono.windowIcon().cacheKey(), clave);
 }
 
-TEST_F(ConfiguraFormularioTest, SinElArchivoLaPantallaQuedaSinIcono)
+TEST_F(ConfiguraFormularioTest, WithoutTheFileTheScreenIsLeftWithoutAnIcon)
 {
     QDialog f;
     ModGlobal::ConfiguraFormulario(f);
     EXPECT_FALSE(f.testAttribute(Qt::WA_SetWindowIcon));
 }
 
-TEST_F(ConfiguraFormularioTest, LaBarraDeComandosTomaElEstiloDeLaSesionYSinBarraNadaFalla)
+TEST_F(ConfiguraFormularioTest, TheCommandBarTakesTheSessionsStyleAndWithoutABarNothingFails)
 {
     for (const double estilo : {0.0, 1.0}) {
         sesion->gEstiloBarras = estilo;
@@ -75,7 +75,7 @@ TEST_F(ConfiguraFormularioTest, LaBarraDeComandosTomaElEstiloDeLaSesionYSinBarra
 
 // A box bound to a text column takes no more characters than the column holds,
 // whichever form it is on.
-TEST_F(ConfiguraFormularioTest, UnaCajaLigadaAUnaColumnaDeTextoNoAdmiteMasDeLoQueLaColumnaGuarda)
+TEST_F(ConfiguraFormularioTest, ABoxBoundToATextColumnTakesNoMoreThanTheColumnHolds)
 {
     const QByteArray esquemaPrevio = qgetenv("PDV_SCHEMA_DIR");
     qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));

@@ -20,7 +20,7 @@ using namespace ModNotificacion;
 constexpr int AnchoPantallaPrueba = 1366 * 15;
 constexpr int AltoPantallaPrueba = 768 * 15;
 
-TEST(Notificacion, LaVentanaSeColocaJuntoALaBarraDeTareas)
+TEST(Notificacion, TheWindowIsPlacedNextToTheTaskbar)
 {
     struct Caso {
         const char* nombre;
@@ -56,7 +56,7 @@ TEST(Notificacion, LaVentanaSeColocaJuntoALaBarraDeTareas)
     EXPECT_FALSE(BarraDeLaPantalla(QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768)));
 }
 
-TEST(Notificacion, ElDeslizamientoAvanzaDeAPasoHastaSuLimite)
+TEST(Notificacion, TheSlideAdvancesStepByStepUpToItsLimit)
 {
     CajaTwips v{0, 5000, 3000, 2910};
     EXPECT_EQ(Deslizar(v, LadoBarra::Abajo, 5, false), 479);
@@ -89,7 +89,7 @@ protected:
     AvisoTransmisionVentana aviso;
 };
 
-TEST_F(VentanaProgreso, LasFilasEstanEnSuLugarYSeMuestranDeAUna)
+TEST_F(VentanaProgreso, TheRowsAreInTheirPlaceAndAreShownOneAtATime)
 {
     FrmSplashDatos* v = FrmSplashDatos::Instancia();
     EXPECT_EQ(v->windowTitle(), QStringLiteral("Sincronizando..."));
@@ -130,7 +130,7 @@ TEST_F(VentanaProgreso, LasFilasEstanEnSuLugarYSeMuestranDeAUna)
     EXPECT_FALSE(v->isVisible());   // only the slide shows it
 }
 
-TEST_F(VentanaProgreso, EntraSinQuitarElFocoYElTemporizadorLaCierra)
+TEST_F(VentanaProgreso, ComesInWithoutTakingTheFocusAndTheTimerClosesIt)
 {
     QWidget caja;
     auto* texto = new QLineEdit(&caja);
@@ -175,7 +175,7 @@ TEST_F(VentanaProgreso, EntraSinQuitarElFocoYElTemporizadorLaCierra)
     EXPECT_FALSE(FrmSplashDatos::Instancia(false));
 }
 
-TEST(VentanaReloj, ElRelojGiraUnCuartoPorSegundoYUnTextoEnBlancoConservaSuLinea)
+TEST(VentanaReloj, TheClockTurnsAQuarterPerSecondAndABlankTextKeepsItsLine)
 {
     FrmSplashBCK v;
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Realizando BackUp"));

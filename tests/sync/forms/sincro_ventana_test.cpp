@@ -145,7 +145,7 @@ protected:
     platform::db::Connection central_;
 };
 
-TEST_F(SincroVentana, CtrlRDescargaYAplicaLaTransmisionPendiente)
+TEST_F(SincroVentana, CtrlRDownloadsAndAppliesThePendingTransmission)
 {
     ASSERT_TRUE(pdv::test::escribeRar4(ftpDir.path() + QStringLiteral("/Clientes/C1/TABLAS.RAR"), tablas()));
     pdv::test::ServidorFtp ftp(ftpDir.path(), QStringLiteral("tienda"), QStringLiteral("secreta"));
@@ -202,7 +202,7 @@ TEST_F(SincroVentana, CtrlRDescargaYAplicaLaTransmisionPendiente)
     EXPECT_FALSE(comandosQuedo());
 }
 
-TEST_F(SincroVentana, UnArchivoElegidoSeAplicaSinFtpNiMarcaYSinElegirNadaSeAvisa)
+TEST_F(SincroVentana, AChosenFileIsAppliedWithoutFtpOrMarkAndChoosingNothingIsWarnedAbout)
 {
     const QString elegido = ftpDir.path() + QStringLiteral("/mis datos/TABLAS.RAR");
     QDir().mkpath(QFileInfo(elegido).absolutePath());
@@ -251,7 +251,7 @@ TEST_F(SincroVentana, UnArchivoElegidoSeAplicaSinFtpNiMarcaYSinElegirNadaSeAvisa
     EXPECT_EQ(f.LblProceso->text(), QStringLiteral("Finalizado."));
 }
 
-TEST_F(SincroVentana, UnaCargaFallidaDetieneLasSiguientesYNoDiceFinalizado)
+TEST_F(SincroVentana, AFailedLoadStopsTheFollowingOnesAndDoesNotSayFinalizado)
 {
     pendiente(8);
     ASSERT_TRUE(pdv::test::escribeRar4(ftpDir.path() + QStringLiteral("/Clientes/C1/TABLAS.RAR"), tablas()));
