@@ -23,7 +23,7 @@ protected:
     }
 };
 
-TEST_F(CajonDelMenu, CtrlJYElBotonAbrenElCajonDelImpresorSoloConElDerecho)
+TEST_F(CajonDelMenu, CtrlJAndTheButtonOpenThePrintersDrawerOnlyWithTheRight)
 {
     std::unique_ptr<FrmMvVentas> f;
     ASSERT_NO_FATAL_FAILURE(abreVentas(f));

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(VentaFiscalAjuste, CincoCentavosMenosReescribenElTicketYSuAsientoConElRedondeoDelRecibo)
+TEST_F(VentaFiscalAjuste, FiveCentsLessRewriteTheTicketAndItsEntryWithTheReceiptsRounding)
 {
     Cobro c;
     std::unique_ptr<FrmMvVentas> f;
@@ -65,7 +65,7 @@ TEST_F(VentaFiscalAjuste, CincoCentavosMenosReescribenElTicketYSuAsientoConElRed
               impreso);
 }
 
-TEST_F(VentaFiscalAjuste, UnCentavoNoCambiaNada)
+TEST_F(VentaFiscalAjuste, OneCentChangesNothing)
 {
     Cobro c;
     std::unique_ptr<FrmMvVentas> f;
@@ -80,7 +80,7 @@ TEST_F(VentaFiscalAjuste, UnCentavoNoCambiaNada)
     EXPECT_EQ(cuenta(asiento(QStringLiteral("CBCT"), r, "H") + QStringLiteral(" AND CUENTA = '5101003'")), 0);
 }
 
-TEST_F(VentaFiscalAjuste, UnPesoConCincuentaDeMasCancelaElDocumentoYAnulaElTicket)
+TEST_F(VentaFiscalAjuste, OnePesoFiftyTooMuchCancelsTheDocumentAndVoidsTheTicket)
 {
     Cobro c;
     std::unique_ptr<FrmMvVentas> f;

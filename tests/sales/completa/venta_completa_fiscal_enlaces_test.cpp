@@ -16,7 +16,7 @@ protected:
     VentaFiscalEnlaces() : VentaFiscalBase(GetParam()) {}
 };
 
-TEST_P(VentaFiscalEnlaces, UnTicketConDescuentoPagadoEnEfectivoSeImprimeConElTotalGuardado)
+TEST_P(VentaFiscalEnlaces, ATicketWithADiscountPaidInCashIsPrintedWithTheSavedTotal)
 {
     auto f = abrePantalla();
     ASSERT_NO_FATAL_FAILURE(cargaTicket(*f, {QStringLiteral("104"), QStringLiteral("102")}));
@@ -67,7 +67,7 @@ TEST_P(VentaFiscalEnlaces, UnTicketConDescuentoPagadoEnEfectivoSeImprimeConElTot
     EXPECT_EQ(f->cpte.FNTC().trimmed(), QStringLiteral("TK"));
 }
 
-INSTANTIATE_TEST_SUITE_P(PorEnlace, VentaFiscalEnlaces,
+INSTANTIATE_TEST_SUITE_P(PerLink, VentaFiscalEnlaces,
                          ::testing::Values(Enlace::Control, Enlace::Biblioteca, Enlace::ControlPorCable,
                                            Enlace::BibliotecaPorCable),
                          [](const ::testing::TestParamInfo<Enlace>& i) { return std::string(nombre(i.param)); });

@@ -48,7 +48,7 @@ public:
     using VentaFiscalBase::ejecuta;
 };
 
-TEST_P(VentaFiscalFallas, LaFallaAnulaElTicketYElSiguienteTomaSuNumeroYCierra)
+TEST_P(VentaFiscalFallas, TheFailureVoidsTheTicketAndTheNextOneTakesItsNumberAndCloses)
 {
     const Falla& caso = GetParam();
     caso.prepara(*this);

@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(VentaCompletaFiscal, TicketPagadoConBilleteMayorAbreElCajonDelImpresorYSeImprimeConElEfectivoYElVuelto)
+TEST_F(VentaCompletaFiscal, TicketPaidWithALargerNoteOpensThePrintersDrawerAndIsPrintedWithTheCashAndTheChange)
 {
     std::unique_ptr<FrmMvVentas> f;
     ASSERT_NO_FATAL_FAILURE(abreVentas(f));

@@ -82,7 +82,7 @@ protected:
     std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };
 
-TEST_P(VentaFiscalTipos, UnaFacturaAConUnaTareaYUnOtroConceptoImprimeCadaUnoComoLinea)
+TEST_P(VentaFiscalTipos, AnInvoiceAWithATaskAndAnOtherConceptPrintsEachAsALine)
 {
     // The task is printed by its stored description.
     ejecuta(QStringLiteral("UPDATE V_TA_TAREAS SET Descripcion = 'ARMADO' WHERE IDTAREA = '  71'"));
@@ -113,7 +113,7 @@ TEST_P(VentaFiscalTipos, UnaFacturaAConUnaTareaYUnOtroConceptoImprimeCadaUnoComo
     EXPECT_EQ(dispositivo->openDocumentKind(), QString());
 }
 
-TEST_P(VentaFiscalTipos, UnaNotaDeCreditoBLlevaLaFacturaQueCorrige)
+TEST_P(VentaFiscalTipos, ACreditNoteBCarriesTheInvoiceItCorrects)
 {
     // The invoice it corrects, saved and printed first.
     ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("FC"), kConsumidor, {QStringLiteral("101")}));
@@ -146,7 +146,7 @@ TEST_P(VentaFiscalTipos, UnaNotaDeCreditoBLlevaLaFacturaQueCorrige)
     EXPECT_EQ(dispositivo->openDocumentKind(), QString());
 }
 
-TEST_P(VentaFiscalTipos, UnRemitoSeImprimeComoRemitoSinPrecios)
+TEST_P(VentaFiscalTipos, ADeliveryNoteIsPrintedAsADeliveryNoteWithoutPrices)
 {
     ASSERT_NO_FATAL_FAILURE(vende(QStringLiteral("RM"), kClienteA, {QStringLiteral("101"), QStringLiteral("102")}));
     ASSERT_EQ(venta->encabezado().letra, QStringLiteral("R"));
@@ -171,7 +171,7 @@ TEST_P(VentaFiscalTipos, UnRemitoSeImprimeComoRemitoSinPrecios)
     EXPECT_EQ(dispositivo->openDocumentKind(), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(PorEnlace, VentaFiscalTipos,
+INSTANTIATE_TEST_SUITE_P(PerLink, VentaFiscalTipos,
                          ::testing::Values(fiscaltest::kModeloControl, fiscaltest::kModeloBiblioteca),
                          [](const ::testing::TestParamInfo<QString>& i) {
                              return std::string(i.param == fiscaltest::kModeloBiblioteca ? "Biblioteca" : "Control");

@@ -86,7 +86,7 @@ protected:
     static Currency M(const char* t) { return *platform::number::parseCurrency(QString::fromLatin1(t)); }
 };
 
-TEST_F(VentaMonedaCheque, FacturaBPagadaConDolaresYChequeQuedaEnElReciboYSeCierraEnElImpresorConLosCheques)
+TEST_F(VentaMonedaCheque, InvoiceBPaidWithDollarsAndAChequeStaysInTheReceiptAndIsClosedOnThePrinterWithTheCheques)
 {
     std::unique_ptr<FrmMvVentas> f;
     ASSERT_NO_FATAL_FAILURE(abreVentas(f));

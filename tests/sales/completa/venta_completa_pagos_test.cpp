@@ -31,7 +31,7 @@ namespace mr = platform::ui::mr;
 
 using VentaCompletaPagos = ventacompletatest::VentaCompletaBase;
 
-TEST_F(VentaCompletaPagos, BilleteMayorDaVueltoEnRojoAbreElCajonYElReciboAsientaEfectivoYVuelto)
+TEST_F(VentaCompletaPagos, ALargerNoteGivesChangeInRedOpensTheDrawerAndTheReceiptPostsCashAndChange)
 {
     auto f = std::make_unique<FrmMvVentas>();
     dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);

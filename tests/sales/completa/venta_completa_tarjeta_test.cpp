@@ -172,7 +172,7 @@ protected:
     std::shared_ptr<DispositivoInformes> informes = std::make_shared<DispositivoInformes>();
 };
 
-TEST_F(VentaCompletaTarjeta, EfectivoYTarjetaEnTresCuotasConRecargoSeImprimenEnElTiqueYEnElRecibo)
+TEST_F(VentaCompletaTarjeta, CashAndCardInThreeInstalmentsWithASurchargeArePrintedOnTheTicketAndOnTheReceipt)
 {
     std::unique_ptr<FrmMvVentas> f;
     ASSERT_NO_FATAL_FAILURE(abreVentas(f));

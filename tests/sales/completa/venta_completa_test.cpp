@@ -184,7 +184,7 @@ bool contieneImporte(const QString& texto, const Currency& importe)
     return texto.contains(simple) || texto.contains(miles);
 }
 
-TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsperaElSiguiente)
+TEST_F(VentaCompleta, CashInvoiceOfFiveArticlesIsSavedWholeAndTheScreenWaitsForTheNext)
 {
     auto f = abre();
     // "Factura Contado" (the fifth type shortcut) for the final consumer.
@@ -273,7 +273,7 @@ TEST_F(VentaCompleta, FacturaContadoDeCincoArticulosGuardadaEnteraYLaPantallaEsp
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
-TEST_F(VentaCompleta, UnaFacturaEnDolaresAvisaLaConversionConLaCotizacionDelDia)
+TEST_F(VentaCompleta, AnInvoiceInDollarsWarnsOfTheConversionAtTheDaysRate)
 {
     // A shop that sells in several currencies shows their list on the header.
     configura(QStringLiteral("UsaMultilesMonedas"), QStringLiteral("SI"));
@@ -310,7 +310,7 @@ TEST_F(VentaCompleta, UnaFacturaEnDolaresAvisaLaConversionConLaCotizacionDelDia)
     EXPECT_FALSE(f->cpte.mGrabando);
 }
 
-TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
+TEST_F(VentaCompleta, WithLimiteMemFacThreeTheProgramRestartsAfterTheThirdSale)
 {
     configura(QStringLiteral("LimiteMemFac"), QStringLiteral("3"));
     int salidas = 0;
@@ -346,7 +346,7 @@ TEST_F(VentaCompleta, ConLimiteMemFacTresElProgramaSeReiniciaTrasLaTerceraVenta)
 // the letter, number and date, the lines, the VAT only where the letter shows
 // it (A, never B), the total and the amount in words; and nothing on the page
 // is cut at the edge of its box, the section headings included.
-TEST_F(VentaCompleta, LaFacturaImpresaMuestraComercioCompradorIvaSegunLaLetraYNadaCortado)
+TEST_F(VentaCompleta, ThePrintedInvoiceShowsShopBuyerVatByTheLetterAndNothingCut)
 {
     struct Caso {
         QString cuenta, letra;
@@ -413,7 +413,7 @@ TEST_F(VentaCompleta, LaFacturaImpresaMuestraComercioCompradorIvaSegunLaLetraYNa
 // window waits: the drawer of a cash sale, then the save, beside the detail
 // label's "Actualizando base de datos... "; empty again once the voucher is
 // stored. Each text is painted when it is set, as the cashier sees it.
-TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
+TEST_F(VentaCompleta, TheStatusBandSaysDrawerAndSavingWhileTheWindowWaits)
 {
     auto f = abre();
     auto* banda = f->findChild<QLabel*>(QStringLiteral("LblMsj"));
@@ -464,7 +464,7 @@ TEST_F(VentaCompleta, LaBandaDeEstadoDiceCajonYGrabacionMientrasLaVentanaEspera)
 // (the central database itself) reached directly: nothing is asked at load,
 // the window shows the server, and the terminal's code "7" goes on every row
 // of the sale's entry and of its receipt's.
-TEST_F(VentaCompleta, UnaTerminalConServidorNoPreguntaYDejaSuCodigoEnLosAsientos)
+TEST_F(VentaCompleta, ATerminalWithAServerAsksNothingAndLeavesItsCodeInTheEntries)
 {
     pdv::test::TestDatabase servidor{QStringLiteral("OTRA")};
     servidor.addCentralDatabase(QStringLiteral("CENTRAL"));

@@ -123,7 +123,7 @@ protected:
     std::unique_ptr<FrmMvVentas> f;
 };
 
-TEST_F(FacturaAClienteEnVentana, FacturaElegidaConElMouseLlevaALaCuentaYSeGraba)
+TEST_F(FacturaAClienteEnVentana, FacturaChosenWithTheMouseLeadsToTheAccountAndIsSaved)
 {
     const int factura = entrada("Factura", "FC");
     ASSERT_GE(factura, 0);
@@ -137,7 +137,7 @@ TEST_F(FacturaAClienteEnVentana, FacturaElegidaConElMouseLlevaALaCuentaYSeGraba)
     ASSERT_NO_FATAL_FAILURE(vendeArrozAlCliente());
 }
 
-TEST_F(FacturaAClienteEnVentana, FacturaElegidaConLasFlechasYEnterLlevaALaCuentaYSeGraba)
+TEST_F(FacturaAClienteEnVentana, FacturaChosenWithTheArrowsAndEnterLeadsToTheAccountAndIsSaved)
 {
     const int factura = entrada("Factura", "FC");
     ASSERT_GE(factura, 0);
@@ -154,7 +154,7 @@ TEST_F(FacturaAClienteEnVentana, FacturaElegidaConLasFlechasYEnterLlevaALaCuenta
     ASSERT_NO_FATAL_FAILURE(vendeArrozAlCliente());
 }
 
-TEST_F(FacturaAClienteEnVentana, ControlDAbreLaConsultaDeClientesAunConLaCuentaCerrada)
+TEST_F(FacturaAClienteEnVentana, CtrlDOpensTheCustomerLookupEvenWithTheAccountClosed)
 {
     // The counter's account accepted: this shop then closes the account box.
     escribeEn(cuenta(), QStringLiteral("1103000"));

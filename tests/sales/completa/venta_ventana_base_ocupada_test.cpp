@@ -58,7 +58,7 @@ protected:
     QProcess otraCaja;
 };
 
-TEST_F(VentanaConLaBaseOcupada, MientrasOtraCajaRetieneLaBaseLaVentanaLoAvisaYLuegoSigue)
+TEST_F(VentanaConLaBaseOcupada, WhileAnotherTillHoldsTheDatabaseTheWindowSaysSoAndThenGoesOn)
 {
     auto f = std::make_unique<FrmMvVentas>();
     dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);

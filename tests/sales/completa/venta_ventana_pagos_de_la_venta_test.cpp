@@ -26,7 +26,7 @@ protected:
     VentanaConPagosDeLaVenta() { PreparaTotalesVenta() = {}; }
 };
 
-TEST_F(VentanaConPagosDeLaVenta, UnPagoDeLaVentaEstaEnLaGrillaDeLaVentanaYSeGrabaConElF2DelCajero)
+TEST_F(VentanaConPagosDeLaVenta, APaymentOfTheSaleIsInTheWindowsGridAndIsSavedWithTheCashiersF2)
 {
     auto f = std::make_unique<FrmMvVentas>();
     dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);

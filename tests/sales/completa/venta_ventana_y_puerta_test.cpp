@@ -114,7 +114,7 @@ void VentanaYPuerta::vendePorAmbas(const std::vector<const char*>& articulos, QS
     pdv::test::comparaFilasGuardadas(porLaVentana, "window", porLaPuerta, "door");
 }
 
-TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFilas)
+TEST_F(VentanaYPuerta, TheSameInvoiceThroughTheWindowAndThroughTheDoorStoresTheSameRows)
 {
     QString mostrado;
     vendePorAmbas({"7798000100013", "2000501012500", "3*104"}, mostrado);
@@ -122,7 +122,7 @@ TEST_F(VentanaYPuerta, LaMismaFacturaPorLaVentanaYPorLaPuertaGuardaLasMismasFila
 
 // Shelf prices with VAT on letter B: the total shown while selling is what is
 // charged, stored and summed by the lines, to the cent.
-TEST_F(VentanaYPuerta, YerbaYArrozMuestranCobranYGuardanLoMismo)
+TEST_F(VentanaYPuerta, YerbaAndRiceShowChargeAndStoreTheSame)
 {
     QString mostrado;
     ASSERT_NO_FATAL_FAILURE(vendePorAmbas({"101", "104"}, mostrado));

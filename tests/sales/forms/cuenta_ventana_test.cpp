@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<FrmMvVentas> f;
 };
 
-TEST_F(CuentaEnVentana, UnCodigoOUnCodigoOpcionalOUnCuitLlenanElEncabezado)
+TEST_F(CuentaEnVentana, ACodeOrAnOptionalCodeOrACuitFillsTheHeader)
 {
     struct Caso {
         const char* tipeado;
@@ -82,7 +82,7 @@ TEST_F(CuentaEnVentana, UnCodigoOUnCodigoOpcionalOUnCuitLlenanElEncabezado)
     dialogos().verify();
 }
 
-TEST_F(CuentaEnVentana, UnBloqueoNuloSeRechazaEnPantalla)
+TEST_F(CuentaEnVentana, ANullBlockIsRefusedOnScreen)
 {
     dialogos().expectMsgBox(QStringLiteral("La cuenta 1103014 se encuentra BLOQUEADA."), platform::ui::mr::OK);
     entra(QStringLiteral("1103014"));

@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<ImpresoraDePrueba> impresora;
 };
 
-TEST_F(EncabezadoPantalla, UnaFacturaConFechaAnteriorALaUltimaSeRechazaSalvoConfigurado)
+TEST_F(EncabezadoPantalla, AnInvoiceDatedBeforeTheLastOneIsRefusedUnlessConfigured)
 {
     caja("SUCURSAL")->setText(QStringLiteral("0003"));
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
@@ -88,7 +88,7 @@ TEST_F(EncabezadoPantalla, UnaFacturaConFechaAnteriorALaUltimaSeRechazaSalvoConf
     EXPECT_TRUE(valida("FECHA", QStringLiteral("09/05/2026")));
 }
 
-TEST_F(EncabezadoPantalla, PuntoDeVentaLetraYClaveGuardada)
+TEST_F(EncabezadoPantalla, PointOfSaleLetterAndStoredKey)
 {
     caja("LETRA")->setText(QStringLiteral("A"));
     caja("FECHA")->setText(QStringLiteral("21/12/2026"));
@@ -108,7 +108,7 @@ TEST_F(EncabezadoPantalla, PuntoDeVentaLetraYClaveGuardada)
     EXPECT_FALSE(valida("LETRA", QStringLiteral("A")));
 }
 
-TEST_F(EncabezadoPantalla, ElControladorFiscalNumeraYBloqueaLasCuatroCajas)
+TEST_F(EncabezadoPantalla, TheFiscalControllerNumbersAndLocksTheFourBoxes)
 {
     impresora->registro = true;
     caja("SUCURSAL")->setText(QStringLiteral("0001"));
@@ -126,7 +126,7 @@ TEST_F(EncabezadoPantalla, ElControladorFiscalNumeraYBloqueaLasCuatroCajas)
         EXPECT_FALSE(caja(df)->isEnabled()) << df;
 }
 
-TEST_F(EncabezadoPantalla, UnControladorSinNumeroDejaLasCajasComoEstaban)
+TEST_F(EncabezadoPantalla, AControllerWithoutANumberLeavesTheBoxesAsTheyWere)
 {
     impresora->registro = true;
     impresora->numero.clear();

@@ -95,7 +95,7 @@ protected:
     consultatest::VentanasGuionadas ventanas;
 };
 
-TEST_F(EntradaRapidaPantalla, CodigoBarraCantidadDelanteYEtiquetaDePrecio)
+TEST_F(EntradaRapidaPantalla, BarcodeQuantityInFrontAndPriceLabel)
 {
     configura(QStringLiteral("TIPOEAN"), QStringLiteral("CCCCCTTTTTT"));
     configura(QStringLiteral("DECIMALESEAN"), QStringLiteral("2"));
@@ -119,7 +119,7 @@ TEST_F(EntradaRapidaPantalla, CodigoBarraCantidadDelanteYEtiquetaDePrecio)
     EXPECT_TRUE(f->HayArticulos());
 }
 
-TEST_F(EntradaRapidaPantalla, UnPesableTecleadoCortoSeDetieneEnElPrecio)
+TEST_F(EntradaRapidaPantalla, AWeighedArticleTypedShortStopsAtThePrice)
 {
     auto f = abre();
     teclea(*f, 1, QStringLiteral("70004"));
@@ -130,7 +130,7 @@ TEST_F(EntradaRapidaPantalla, UnPesableTecleadoCortoSeDetieneEnElPrecio)
     EXPECT_FALSE(f->LBLDetalle->text().isEmpty());
 }
 
-TEST_F(EntradaRapidaPantalla, UnCodigoDesconocidoEnModoCodigoDeBarras)
+TEST_F(EntradaRapidaPantalla, AnUnknownCodeInBarcodeMode)
 {
     auto f = abre();
     f->ChkCodigoBarra->setChecked(true);
@@ -143,7 +143,7 @@ TEST_F(EntradaRapidaPantalla, UnCodigoDesconocidoEnModoCodigoDeBarras)
     EXPECT_EQ(f->mCajaAuxFoco, QStringLiteral("TxtAux1"));
 }
 
-TEST_F(EntradaRapidaPantalla, LaCajaDeDoceLlevaSuCoeficiente)
+TEST_F(EntradaRapidaPantalla, TheBoxOfTwelveCarriesItsCoefficient)
 {
     auto f = abre();
     teclea(*f, 1, QStringLiteral("70002"));

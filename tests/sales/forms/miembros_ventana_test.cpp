@@ -72,7 +72,7 @@ const char* const kPreguntaImportar = "Este proceso toma el contenido del archiv
 // priced exactly as the cashier's typing prices them, the zero quantity is
 // entered as 1, and one message after "Proceso Completado!" names the lines
 // left out.
-TEST_F(MiembrosVentana, ImportaLasLineasDelArchivoComoTecleadasYNombraLasQueQuedaronFuera)
+TEST_F(MiembrosVentana, ImportsTheFilesLinesAsTypedAndNamesTheOnesLeftOut)
 {
     const QString ruta = archivo({
         QStringLiteral("104\tARROZ LARGO FINO\t3"),
@@ -115,7 +115,7 @@ TEST_F(MiembrosVentana, ImportaLasLineasDelArchivoComoTecleadasYNombraLasQueQued
 
 // No at the question, or a cancelled file dialog: nothing changes and the
 // busy pointer is never turned on.
-TEST_F(MiembrosVentana, UnNoOElDialogoCanceladoNoCambianNada)
+TEST_F(MiembrosVentana, ANoOrTheCancelledDialogChangesNothing)
 {
     auto f = cargaVentanaDeVentas();
     ASSERT_TRUE(f->venta->agregaArticulo(QStringLiteral("104"), QStringLiteral("2")));
@@ -138,7 +138,7 @@ TEST_F(MiembrosVentana, UnNoOElDialogoCanceladoNoCambianNada)
 // The import keeps only the grid's first two lines: with more typed, the
 // cashier is asked first, and No ends the import with them kept; Yes drops
 // them and the file's lines follow the first two.
-TEST_F(MiembrosVentana, AntesDeQuitarLineasTecleadasPreguntaCuantas)
+TEST_F(MiembrosVentana, BeforeRemovingTypedLinesItAsksHowMany)
 {
     const QString ruta = archivo({QStringLiteral("104\tARROZ\t5")});
     auto f = cargaVentanaDeVentas();
@@ -168,7 +168,7 @@ TEST_F(MiembrosVentana, AntesDeQuitarLineasTecleadasPreguntaCuantas)
 }
 
 // A file that cannot be read is reported as "Especial"; the grid stays as it was.
-TEST_F(MiembrosVentana, UnArchivoQueNoSePuedeLeerSeInformaYNoCambiaLaGrilla)
+TEST_F(MiembrosVentana, AFileThatCannotBeReadIsReportedAndDoesNotChangeTheGrid)
 {
     auto f = cargaVentanaDeVentas();
     for (const char* codigo : {"104", "70002", "104"})
@@ -208,7 +208,7 @@ private:
 };
 
 // The voucher the form's recordset stands on: a stored invoice with an origin.
-TEST_F(MiembrosVentana, AsignarDatosMuestraElComprobanteDelRecordset)
+TEST_F(MiembrosVentana, AsignarDatosShowsTheRecordsetsVoucher)
 {
     const QString clave = grabaVenta(QStringLiteral("FC"), QStringLiteral("104"), QStringLiteral("3"));
     ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET TCOrigen = 'RM', ComprobanteOrigen = '00010000777R' WHERE TC = 'FC' AND "
@@ -256,7 +256,7 @@ TEST_F(MiembrosVentana, AsignarDatosMuestraElComprobanteDelRecordset)
 // A customer with two advance invoices, one voided: the cashier is told,
 // the query lists only the live one of this customer, and the pick is kept
 // with its net amount; a cancelled query leaves both empty.
-TEST_F(MiembrosVentana, ConsultaFCAnticiposOfreceLasDelClienteSinAnular)
+TEST_F(MiembrosVentana, ConsultaFCAnticiposOffersTheCustomersUnvoidedOnes)
 {
     const QString viva = grabaVenta(QStringLiteral("FC"), QStringLiteral("104"), QStringLiteral("1"));
     const QString anulada = grabaVenta(QStringLiteral("FC"), QStringLiteral("104"), QStringLiteral("2"));

@@ -161,7 +161,7 @@ protected:
     std::vector<int> salidas;
 };
 
-TEST_F(OperacionesVentana, ElMenuDeOperacionesTieneSusItemsEnOrdenConSusAtajos)
+TEST_F(OperacionesVentana, TheOperationsMenuHasItsItemsInOrderWithTheirShortcuts)
 {
     struct Item {
         const char* nombre;
@@ -218,7 +218,7 @@ TEST_F(OperacionesVentana, ElMenuDeOperacionesTieneSusItemsEnOrdenConSusAtajos)
     EXPECT_EQ(arriba.count(QStringLiteral("...")), 2);
 }
 
-TEST_F(OperacionesVentana, LaConsultaDeSaldosListaLaVistaDeHoyParaLaCajaDeLaTerminal)
+TEST_F(OperacionesVentana, TheBalanceLookupListsTodaysViewForTheTerminalsCashBox)
 {
     QStringList sentencias;
     sesion->objeto<FabricaVentanasConsulta>().Lista = [&]() -> std::unique_ptr<VentanaConsulta> {
@@ -247,7 +247,7 @@ TEST_F(OperacionesVentana, LaConsultaDeSaldosListaLaVistaDeHoyParaLaCajaDeLaTerm
     EXPECT_EQ(filas(sentencias[0]), QStringList{QStringLiteral("   1|CAJA 1|380|   1|1")});
 }
 
-TEST_F(OperacionesVentana, LaTransferenciaParcialPreguntaYArrancaElProgramaDeLaSuite)
+TEST_F(OperacionesVentana, ThePartialTransferAsksAndStartsTheSuitesProgram)
 {
     configura(QStringLiteral("TPV_CAJADESTINO"), QStringLiteral("1"));
     const QString pregunta = QStringLiteral("Desea realizar una transferencia  a la caja 1  CAJA 1?\r\n-Desea continuar?");
@@ -283,7 +283,7 @@ TEST_F(OperacionesVentana, LaTransferenciaParcialPreguntaYArrancaElProgramaDeLaS
     EXPECT_TRUE(services.launcher->calls().empty());
 }
 
-TEST_F(OperacionesVentana, ConClaveDeSupervisorLaTransferenciaLaPideAntes)
+TEST_F(OperacionesVentana, WithASupervisorPasswordTheTransferAsksForItFirst)
 {
     configura(QStringLiteral("TPV_CAJADESTINO"), QStringLiteral("1"));
     configura(QStringLiteral("TPV_ClaveCancelar"), QStringLiteral("Jefe"));
@@ -316,7 +316,7 @@ TEST_F(OperacionesVentana, ConClaveDeSupervisorLaTransferenciaLaPideAntes)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(OperacionesVentana, ElPuntoDeVentaEnEsperaSoloSeLiberaConLaClaveDelUsuario)
+TEST_F(OperacionesVentana, ThePointOfSaleOnHoldIsReleasedOnlyWithTheUsersPassword)
 {
     const auto teclea = [&](const QString& texto) {
         dialogos().onModal<FrmTPVEspera>([texto](FrmTPVEspera& d) {
@@ -337,7 +337,7 @@ TEST_F(OperacionesVentana, ElPuntoDeVentaEnEsperaSoloSeLiberaConLaClaveDelUsuari
     EXPECT_EQ(bloqueos, 2);
 }
 
-TEST_F(OperacionesVentana, ElCierreFiscalNoSeAbreConUnComprobantePendienteYSinElTerminaLaSesion)
+TEST_F(OperacionesVentana, TheFiscalCloseDoesNotOpenWithAPendingVoucherAndWithoutOneEndsTheSession)
 {
     mapea(QStringLiteral("Quentaro"), QStringLiteral("/opt/suite/quentaro"));
     gDB().entorno()->nombreProceso = QStringLiteral("KOVARPOSTERMINAL");
@@ -373,7 +373,7 @@ TEST_F(OperacionesVentana, ElCierreFiscalNoSeAbreConUnComprobantePendienteYSinEl
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")), QStringList{"1"});
 }
 
-TEST_F(OperacionesVentana, ElCierreFiscalBajoOtroNombreDeProgramaUsaLaOtraUtilidad)
+TEST_F(OperacionesVentana, TheFiscalCloseUnderAnotherProgramNameUsesTheOtherUtility)
 {
     mapea(QStringLiteral("Quentaro2"), QStringLiteral("/opt/suite/quentaro2"));
     gDB().entorno()->nombreProceso = QStringLiteral("KOVARPOS1");
@@ -384,7 +384,7 @@ TEST_F(OperacionesVentana, ElCierreFiscalBajoOtroNombreDeProgramaUsaLaOtraUtilid
     EXPECT_EQ(f->NombreEjecutableLogico(), QStringLiteral("KOVARPOSTERMINAL"));
 }
 
-TEST_F(OperacionesVentana, ElCajonSigueElDerechoDelUsuarioEnElMenuYEnElBotonLateral)
+TEST_F(OperacionesVentana, TheDrawerFollowsTheUsersRightInTheMenuAndOnTheSideButton)
 {
     for (const bool derecho : {false, true}) {
         SCOPED_TRACE(derecho);
@@ -399,7 +399,7 @@ TEST_F(OperacionesVentana, ElCajonSigueElDerechoDelUsuarioEnElMenuYEnElBotonLate
     }
 }
 
-TEST_F(OperacionesVentana, LaCobranzaArrancaElProgramaDeLaSuiteConLosParametrosEnUnSoloArgumento)
+TEST_F(OperacionesVentana, TheCollectionStartsTheSuitesProgramWithTheParametersInASingleArgument)
 {
     mapea(QStringLiteral("Cobranzas"), QStringLiteral("/opt/suite/cobranzas"));
     f->mnu_CbzaCtaCte->trigger();
@@ -424,7 +424,7 @@ TEST_F(OperacionesVentana, LaCobranzaArrancaElProgramaDeLaSuiteConLosParametrosE
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(OperacionesVentana, ElInterruptorDeImpresionSeGuardaPorTipoPlegado)
+TEST_F(OperacionesVentana, ThePrintSwitchIsStoredPerFoldedType)
 {
     const QString seccion = sesion->gClaveMaquina + QStringLiteral("ImpresionVentas");
     platform::os::IniStore(Qt582xbIni).write(seccion, QStringLiteral("FC"), QStringLiteral("0"));
@@ -442,7 +442,7 @@ TEST_F(OperacionesVentana, ElInterruptorDeImpresionSeGuardaPorTipoPlegado)
     EXPECT_EQ(platform::os::IniStore(Qt582xbIni).read(seccion, QStringLiteral("FC")), QStringLiteral("0"));
 }
 
-TEST_F(OperacionesVentana, LosBotonesLateralesCorrenLaAccionDeSuMenu)
+TEST_F(OperacionesVentana, TheSideButtonsRunTheActionOfTheirMenu)
 {
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
     ASSERT_TRUE(f->BarraImagenes->isVisibleTo(f.get()));
@@ -495,7 +495,7 @@ TEST_F(OperacionesVentana, LosBotonesLateralesCorrenLaAccionDeSuMenu)
     EXPECT_LT(f->Image1[12]->y(), f->Image1[13]->y());
 }
 
-TEST_F(OperacionesVentana, ElResaltadoAparecePorDosMovimientosYSeVaSobreElFormulario)
+TEST_F(OperacionesVentana, TheHighlightAppearsAfterTwoMovesAndGoesAwayOverTheForm)
 {
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
     f->show();
@@ -543,7 +543,7 @@ TEST_F(OperacionesVentana, ElResaltadoAparecePorDosMovimientosYSeVaSobreElFormul
     EXPECT_EQ(f->mImagenBajoCursor, 1000);
 }
 
-TEST_F(OperacionesVentana, ConLaGrabacionDeLaBarraApagadaF2NoHaceNadaPeroElMenuYElBotonGraban)
+TEST_F(OperacionesVentana, WithTheToolbarsSaveOffF2DoesNothingButTheMenuAndTheButtonSave)
 {
     int cobros = 0;
     preparaFactura();
@@ -567,7 +567,7 @@ TEST_F(OperacionesVentana, ConLaGrabacionDeLaBarraApagadaF2NoHaceNadaPeroElMenuY
     EXPECT_EQ(facturasGrabadas(), antes + 2);
 }
 
-TEST_F(OperacionesVentana, LosAnchosDeLaGrillaSeGuardanAlGrabarYVuelvenEnOtroIngreso)
+TEST_F(OperacionesVentana, TheGridWidthsAreStoredOnSavingAndComeBackOnAnotherSignIn)
 {
     int cobros = 0;
     preparaFactura();
@@ -601,7 +601,7 @@ TEST_F(OperacionesVentana, LosAnchosDeLaGrillaSeGuardanAlGrabarYVuelvenEnOtroIng
     sesion->gUsuarioLogeado = QStringLiteral("DEMO");
 }
 
-TEST_F(OperacionesVentana, ElArchivoDeControlYElRegistroDeEventosSumanUnaLineaPorLlamada)
+TEST_F(OperacionesVentana, TheControlFileAndTheEventLogGainOneLinePerCall)
 {
     f->ControlCptes(QStringLiteral("primera"));
     QStringList lineas = lineasDe(platform::os::files::CtCpteErXls);
@@ -634,7 +634,7 @@ TEST_F(OperacionesVentana, ElArchivoDeControlYElRegistroDeEventosSumanUnaLineaPo
 
 namespace {
 
-TEST_F(OperacionesVentana, LaVentanaDeTarjetasSeMuestraSinEsperarYSeVaAlCerrarla)
+TEST_F(OperacionesVentana, TheCardsWindowIsShownWithoutWaitingAndGoesAwayWhenClosed)
 {
     f->MuestraTarjeta();
     QApplication::processEvents();

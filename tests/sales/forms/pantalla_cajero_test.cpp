@@ -62,7 +62,7 @@ protected:
     consultatest::VentanasGuionadas ventanas;
 };
 
-TEST_F(PantallaCajero, TodoALaVistaEnLasDosPantallas)
+TEST_F(PantallaCajero, EverythingInViewOnBothScreens)
 {
     for (const QSize tamano : {QSize(1024, 768), QSize(1366, 768)}) {
         SCOPED_TRACE(tamano.width());
@@ -114,7 +114,7 @@ TEST_F(PantallaCajero, TodoALaVistaEnLasDosPantallas)
     }
 }
 
-TEST_F(PantallaCajero, ElTotalCorreConLasLineasYElCierrePregunta)
+TEST_F(PantallaCajero, TheTotalKeepsUpWithTheLinesAndClosingAsks)
 {
     auto f = abre(QSize(1024, 768));
     teclea(*f, QStringLiteral("70003"));
@@ -139,7 +139,7 @@ TEST_F(PantallaCajero, ElTotalCorreConLasLineasYElCierrePregunta)
     EXPECT_EQ(f->LblTotal->text(), total);
 }
 
-TEST_F(PantallaCajero, SinLineasCierraSinPreguntar)
+TEST_F(PantallaCajero, WithoutLinesItClosesWithoutAsking)
 {
     auto f = abre(QSize(1024, 768));
     ASSERT_FALSE(f->HayComprobanteEnCurso());
@@ -154,7 +154,7 @@ namespace {
 
 // The look itself: a box that leaves its frame and two that cover each other
 // are named; a cell editor marked as floating is let be.
-TEST(ArbolWidgets, NombraLoQueSaleOCubre)
+TEST(ArbolWidgets, NamesWhatSticksOutOrCovers)
 {
     QWidget ventana;
     ventana.setObjectName(QStringLiteral("Ventana"));

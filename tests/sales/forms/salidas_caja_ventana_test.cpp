@@ -87,7 +87,7 @@ protected:
     std::unique_ptr<FrmMvVentas> ventana;
 };
 
-TEST_F(SalidasDeCaja, CtrlPProponeElEgresoYF2LoAsientaYPreparaElSiguiente)
+TEST_F(SalidasDeCaja, CtrlPProposesTheOutflowAndF2PostsItAndPreparesTheNext)
 {
     abre([&](FrmSalidaCaja& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Movimientos de Caja"));
@@ -136,7 +136,7 @@ TEST_F(SalidasDeCaja, CtrlPProponeElEgresoYF2LoAsientaYPreparaElSiguiente)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(SalidasDeCaja, UnNumeroTomadoPorOtraTerminalPasaAlSiguienteYLoAvisa)
+TEST_F(SalidasDeCaja, ANumberTakenByAnotherTerminalMovesToTheNextAndSaysSo)
 {
     abre([&](FrmSalidaCaja& f) {
         ASSERT_EQ(f.Texto(NUMERO), "00000001");
@@ -158,7 +158,7 @@ TEST_F(SalidasDeCaja, UnNumeroTomadoPorOtraTerminalPasaAlSiguienteYLoAvisa)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(SalidasDeCaja, CincoNumerosDuplicadosSeAvisanYNoSeGuardaNada)
+TEST_F(SalidasDeCaja, FiveDuplicateNumbersAreReportedAndNothingIsStored)
 {
     // Control rows of numbers that the book still proposes: every posting is refused.
     for (int n = 1; n <= 6; ++n)
@@ -174,7 +174,7 @@ TEST_F(SalidasDeCaja, CincoNumerosDuplicadosSeAvisanYNoSeGuardaNada)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(SalidasDeCaja, OtroErrorDelServidorSeMuestraYElFormularioConservaLosDatos)
+TEST_F(SalidasDeCaja, AnotherServerErrorIsShownAndTheFormKeepsTheData)
 {
     ASSERT_EQ(otraTerminal(QStringLiteral("DROP TABLE V_MV_CTROL_CPTE")), QString());
     abre([&](FrmSalidaCaja& f) {
@@ -190,7 +190,7 @@ TEST_F(SalidasDeCaja, OtroErrorDelServidorSeMuestraYElFormularioConservaLosDatos
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(SalidasDeCaja, UnaFechaFueraDelRangoOperativoSeRechazaAlCargar)
+TEST_F(SalidasDeCaja, ADateOutsideTheOperatingRangeIsRefusedOnLoading)
 {
     configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("30/11/2026"));
     dialogos().expectMsgBox("La fecha ingresada no respeta los rangos informados en la configuración", mr::OK,

@@ -70,7 +70,7 @@ protected:
     consultatest::VentanasGuionadas ventanas;
 };
 
-TEST_F(VentanaRepintaVenta, CancelarVaciaLaGrillaElTotalYLaTiraDesdeElAvisoDeLaVenta)
+TEST_F(VentanaRepintaVenta, CancelarEmptiesTheGridTheTotalAndTheStripFromTheSalesNotice)
 {
     auto f = abre();
     const QString tipo = f->CmbTC->currentText();
@@ -108,7 +108,7 @@ TEST_F(VentanaRepintaVenta, CancelarVaciaLaGrillaElTotalYLaTiraDesdeElAvisoDeLaV
     EXPECT_GT(valor(f->LblTotal->text()), Currency());
 }
 
-TEST_F(VentanaRepintaVenta, LaActivacionMuestraLaCuentaPorDefectoQueElTipoDevuelveALaVenta)
+TEST_F(VentanaRepintaVenta, TheActivationShowsTheDefaultAccountTheTypeGivesBackToTheSale)
 {
     auto f = abre();
     f->mPrimeraActivacion = false;
@@ -122,7 +122,7 @@ TEST_F(VentanaRepintaVenta, LaActivacionMuestraLaCuentaPorDefectoQueElTipoDevuel
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(VentanaRepintaVenta, LasGrillasSiguenElInterruptorQueLeeLaVentaNoUnaCopiaDeLaVentana)
+TEST_F(VentanaRepintaVenta, TheGridsFollowTheSwitchTheSaleReadsNotTheWindowsCopy)
 {
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     auto f = abre();
@@ -148,7 +148,7 @@ TEST_F(VentanaRepintaVenta, LasGrillasSiguenElInterruptorQueLeeLaVentaNoUnaCopia
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(VentanaRepintaVenta, LaListaDeTiposSeRepintaDeLaVentaAunqueTengaLosMismosRenglones)
+TEST_F(VentanaRepintaVenta, TheTypeListIsRepaintedFromTheSaleEvenWithTheSameRows)
 {
     auto f = abre();
     const QString tipo = f->CmbTC->currentText();

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(Acumulador, UnaFacturaSubeElSaldoGeneralYElDelVendedorYLoCobradoLoBaja)
+TEST_F(Acumulador, AnInvoiceRaisesTheGeneralBalanceAndTheSellersAndWhatIsCollectedLowersThem)
 {
     ASSERT_TRUE(acumula("FC", "100"));
     // The seller's row in its stored key form.
@@ -49,14 +49,14 @@ TEST_F(Acumulador, UnaFacturaSubeElSaldoGeneralYElDelVendedorYLoCobradoLoBaja)
     EXPECT_EQ(saldos(), (QStringList{"1103010||0", "1103010|   7|0"}));
 }
 
-TEST_F(Acumulador, UnaNotaDeCreditoBajaLosSaldos)
+TEST_F(Acumulador, ACreditNoteLowersTheBalances)
 {
     ASSERT_TRUE(acumula("FC", "100"));
     ASSERT_TRUE(acumula("NC", "50"));
     EXPECT_EQ(saldos(), (QStringList{"1103010||50", "1103010|   7|50"}));
 }
 
-TEST_F(Acumulador, SinVendedorSoloSeMueveElSaldoGeneral)
+TEST_F(Acumulador, WithoutASellerOnlyTheGeneralBalanceMoves)
 {
     cv.ponTexto(QStringLiteral("IDVENDEDOR"), QStringLiteral("  "));
     ASSERT_TRUE(acumula("TK", "80", "80"));
@@ -70,14 +70,14 @@ TEST_F(Acumulador, SinVendedorSoloSeMueveElSaldoGeneral)
     EXPECT_TRUE(g->ListaDeSentencias[2].contains(QStringLiteral("SALDO = SALDO + -80  WHERE")));
 }
 
-TEST_F(Acumulador, UnaCuentaConSaldoDeVendedorPeroSinSaldoGeneralRecibeElGeneral)
+TEST_F(Acumulador, AnAccountWithASellerBalanceButNoGeneralBalanceGetsTheGeneralOne)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_SALDOS (cuenta, idvendedor, SALDO) VALUES ('1103010', '   7', 30)"));
     ASSERT_TRUE(acumula("FC", "100"));
     EXPECT_EQ(saldos(), (QStringList{"1103010||100", "1103010|   7|130"}));
 }
 
-TEST_F(Acumulador, SinServidorCentralNoSeAgregaNada)
+TEST_F(Acumulador, WithoutACentralServerNothingIsAdded)
 {
     sesion->configuracion().parte<ConfiguracionCuentas>().gUsaServidorTPV = false;
     ASSERT_TRUE(acumula("FC", "100", "100"));
@@ -85,7 +85,7 @@ TEST_F(Acumulador, SinServidorCentralNoSeAgregaNada)
     EXPECT_TRUE(saldos().isEmpty());
 }
 
-TEST_F(Acumulador, UnTipoSinSignoDetieneLaGrabacionConUnSoloAviso)
+TEST_F(Acumulador, ATypeWithoutASignStopsTheSaveWithASingleWarning)
 {
     dialogos().expectMsgBox(QStringLiteral("El Tipo de Comprobante informado no existe en la tabla de comprobantes"), mr::OK);
     EXPECT_FALSE(acumula("ZZ", "100", "100"));
@@ -96,7 +96,7 @@ TEST_F(Acumulador, UnTipoSinSignoDetieneLaGrabacionConUnSoloAviso)
     EXPECT_TRUE(saldos().isEmpty());
 }
 
-TEST_F(Acumulador, UnaCuentaConApostrofeQuedaTalCual)
+TEST_F(Acumulador, AnAccountWithAnApostropheStaysAsItIs)
 {
     cv.ponTexto(QStringLiteral("CUENTA"), QStringLiteral("O'HARA"));
     ASSERT_TRUE(acumula("FC", "10"));

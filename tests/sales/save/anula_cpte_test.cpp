@@ -26,7 +26,7 @@ bool contiene(const std::vector<QString>& s, const QString& texto)
     return false;
 }
 
-TEST_F(Anula, ElNombreAnuladoSeCortaACincuentaYSinNombreQuedaSinBlancoFinal)
+TEST_F(Anula, TheVoidedNameIsCutToFiftyAndWithoutANameHasNoTrailingBlank)
 {
     // A voucher the cashier has not yet named (the box refuses an empty name).
     ASSERT_TRUE(venta->encabezado().nombre.isEmpty()) << venta->encabezado().nombre.toStdString();
@@ -35,7 +35,7 @@ TEST_F(Anula, ElNombreAnuladoSeCortaACincuentaYSinNombreQuedaSinBlancoFinal)
     EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado ** ") + QString(39, u'N'));
 }
 
-TEST_F(Anula, ElDetalleEmpiezaConDosCaracteres255YTerminaConElImporte)
+TEST_F(Anula, TheDetailStartsWithTwoCharacters255AndEndsWithTheAmount)
 {
     cv.totales().mTotal = Currency::fromRaw(1234500);
     const QString d = cv.TextoDetalleAnulado();
@@ -52,7 +52,7 @@ struct CasoTipo {
 
 class AnulaPorTipo : public Anula, public ::testing::WithParamInterface<CasoTipo> {};
 
-TEST_P(AnulaPorTipo, LiberaSoloLosVinculosDeSuTipo)
+TEST_P(AnulaPorTipo, ReleasesOnlyTheLinksOfItsType)
 {
     std::vector<QString> s;
     cv.AnulaComprobante(QString::fromLatin1(GetParam().tc), QStringLiteral("000100000007B"), s);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Tipos, AnulaPorTipo,
                                            CasoTipo{"TK", false, false}),
                          [](const auto& i) { return std::string(i.param.tc); });
 
-TEST_F(Anula, UnaNotaDeDebitoDeUnaNotaDeCreditoPendienteLaReabre)
+TEST_F(Anula, ADebitNoteOfAPendingCreditNoteReopensIt)
 {
     ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NCPE"), QStringLiteral("000100000005B"))) << vistos();
     std::vector<QString> s;
@@ -82,7 +82,7 @@ TEST_F(Anula, UnaNotaDeDebitoDeUnaNotaDeCreditoPendienteLaReabre)
     EXPECT_FALSE(contiene(s, QStringLiteral("CONCILIADO")));
 }
 
-TEST_F(Anula, UnNombreConApostrofeSeGuardaEnteroEnElAsientoAnulado)
+TEST_F(Anula, ANameWithAnApostropheIsStoredWholeInTheVoidedEntry)
 {
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, PERIODO, MES_OPERATIVO, TIPO_REG, "
                            "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ('FC', '0001', "
@@ -97,7 +97,7 @@ TEST_F(Anula, UnNombreConApostrofeSeGuardaEnteroEnElAsientoAnulado)
     EXPECT_EQ(valor(QStringLiteral("SELECT IMPORTE FROM MV_ASIENTOS WHERE NUMERO = '00000007'")).toDouble(), 0.0);
 }
 
-TEST_F(Anula, ConciliarConImportesDistintosPreguntaYElNoNoAgregaNada)
+TEST_F(Anula, ReconcilingWithDifferentAmountsAsksAndTheNoAddsNothing)
 {
     ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NCPE"), QStringLiteral("000100000005B"))) << vistos();
     // A pending credit note without credit lines: 0 against the debit note's 10.

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(AsientoVenta, UnaFacturaDe121DebitaAlClienteYAcreditaIvaYVentas)
+TEST_F(AsientoVenta, AnInvoiceOf121DebitsTheCustomerAndCreditsVatAndSales)
 {
     factura121();
     EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
@@ -63,7 +63,7 @@ TEST_F(AsientoVenta, UnaFacturaDe121DebitaAlClienteYAcreditaIvaYVentas)
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'|').toStdString();
 }
 
-TEST_F(AsientoVenta, UnaNotaDeCreditoLlevaLasMismasFilasDelOtroLado)
+TEST_F(AsientoVenta, ACreditNoteCarriesTheSameRowsOnTheOtherSide)
 {
     tipo("NC");
     factura121();
@@ -72,7 +72,7 @@ TEST_F(AsientoVenta, UnaNotaDeCreditoLlevaLasMismasFilasDelOtroLado)
     EXPECT_EQ(asiento(), (QStringList{"1103010|H|121", "2104001|D|21", "4101001|D|100"}));
 }
 
-TEST_F(AsientoVenta, LaFacturaPorCuentaYOrdenSeAsientaDelLadoDeLaNotaDeCredito)
+TEST_F(AsientoVenta, TheInvoiceOnBehalfOfAnotherIsPostedOnTheCreditNotesSide)
 {
     cv.CmbTCListIndex = 3;
     cv.mCuentaYOrden = true;
@@ -83,7 +83,7 @@ TEST_F(AsientoVenta, LaFacturaPorCuentaYOrdenSeAsientaDelLadoDeLaNotaDeCredito)
     EXPECT_EQ(asiento(), (QStringList{"1103010|H|121", "1104001|D|21", "4101001|D|100"}));
 }
 
-TEST_F(AsientoVenta, LaCondicion2AgregaLaSobretasaDespuesDelIva)
+TEST_F(AsientoVenta, Condition2AddsTheSurchargeAfterTheVat)
 {
     condicion("2");
     tot().mTotal = pesos("131.5");
@@ -95,7 +95,7 @@ TEST_F(AsientoVenta, LaCondicion2AgregaLaSobretasaDespuesDelIva)
     EXPECT_EQ(asiento(), (QStringList{"1103010|D|131.5", "2104001|H|21", "2104002|H|10.5", "4101001|H|100"}));
 }
 
-TEST_F(AsientoVenta, LaFacturaDeAnticipoAplicadaSeDebitaConElMotivoDelAnticipo)
+TEST_F(AsientoVenta, TheAppliedAdvanceInvoiceIsDebitedWithTheAdvancesMotive)
 {
     tot().mTotal = pesos("121");
     tot().mImporteIVA = pesos("21");
@@ -109,7 +109,7 @@ TEST_F(AsientoVenta, LaFacturaDeAnticipoAplicadaSeDebitaConElMotivoDelAnticipo)
     EXPECT_FALSE(g->EsAnticipo);
 }
 
-TEST_F(AsientoVenta, CadaDescuentoVaASuCuentaYLosSinCuentaPropiaALaGeneral)
+TEST_F(AsientoVenta, EachDiscountGoesToItsAccountAndThoseWithoutTheirOwnToTheGeneralOne)
 {
     configura(QStringLiteral("CuentaDesCuentosOtorgados-insumos"), QStringLiteral("5101002"));
     tot().mTotal = pesos("93");
@@ -126,7 +126,7 @@ TEST_F(AsientoVenta, CadaDescuentoVaASuCuentaYLosSinCuentaPropiaALaGeneral)
     EXPECT_TRUE(g->ResumenAsiento.contains(QStringLiteral("\rDescuentos Otorgados  (Insumos)5101002  D 8")));
 }
 
-TEST_F(AsientoVenta, ImpuestosInternosYPercepcionesSeAcreditan)
+TEST_F(AsientoVenta, InternalTaxesAndPerceptionsAreCredited)
 {
     tot().mTotal = pesos("136");
     tot().mImporteIVA = pesos("21");
@@ -140,7 +140,7 @@ TEST_F(AsientoVenta, ImpuestosInternosYPercepcionesSeAcreditan)
                                       "2104003|H|5"}));
 }
 
-TEST_F(AsientoVenta, UnaDiferenciaDeRedondeoSeCierraEnLaCuentaDeRedondeo)
+TEST_F(AsientoVenta, ARoundingDifferenceIsClosedOnTheRoundingAccount)
 {
     for (const char* tc : {"FC", "NC"}) {
         SCOPED_TRACE(tc);
@@ -168,7 +168,7 @@ TEST_F(AsientoVenta, UnaDiferenciaDeRedondeoSeCierraEnLaCuentaDeRedondeo)
     }
 }
 
-TEST_F(AsientoVenta, SinCuentaDeRedondeoNiDeDescuentosLaDiferenciaChicaQuedaSinFila)
+TEST_F(AsientoVenta, WithoutARoundingOrDiscountsAccountTheSmallDifferenceGetsNoRow)
 {
     configura(QStringLiteral("CompraCuentaRedondeo"), QStringLiteral(""));
     configura(QStringLiteral("CuentaDesCuentosOtorgados"), QStringLiteral(""));
@@ -202,7 +202,7 @@ public:
     using AsientoVenta::tot;
 };
 
-TEST_P(BrechaAsiento, SoloUnaDiferenciaDeRedondeoSeCierraConUnaLinea)
+TEST_P(BrechaAsiento, OnlyARoundingDifferenceIsClosedWithALine)
 {
     const Brecha& b = GetParam();
     tot().mRepuestosSinIVA = pesos("100");
@@ -256,7 +256,7 @@ const Brecha kBrechas[] = {
 INSTANTIATE_TEST_SUITE_P(Brechas, BrechaAsiento, ::testing::ValuesIn(kBrechas),
                          [](const ::testing::TestParamInfo<Brecha>& i) { return std::string(i.param.nombre); });
 
-TEST_F(AsientoVenta, UnComprobanteYaAsentadoNoSeAsientaDosVeces)
+TEST_F(AsientoVenta, AVoucherAlreadyPostedIsNotPostedTwice)
 {
     factura121();
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
@@ -295,7 +295,7 @@ TEST_F(AsientoVenta, UnComprobanteYaAsentadoNoSeAsientaDosVeces)
 // The entry found is another voucher's when another till stored a voucher under
 // this key first: the step then tells nothing and answers so, for the save to
 // ask the command for a new number instead of calling the voucher loaded.
-TEST_F(AsientoVenta, ElAsientoDeOtroComprobanteConEsteNumeroPideNumeroNuevoSinMensaje)
+TEST_F(AsientoVenta, AnotherVouchersEntryWithThisNumberAsksForANewNumberWithoutAMessage)
 {
     factura121();
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
@@ -328,7 +328,7 @@ public:
     using AsientoVenta::tot;
 };
 
-TEST_P(FaltaConfiguracion, DetieneLaGrabacionAntesDeEscribirUnaLinea)
+TEST_P(FaltaConfiguracion, StopsTheSaveBeforeWritingALine)
 {
     const Falta& f = GetParam();
     factura121();
@@ -365,7 +365,7 @@ const Falta kFaltas[] = {
 INSTANTIATE_TEST_SUITE_P(Faltas, FaltaConfiguracion, ::testing::ValuesIn(kFaltas),
                          [](const ::testing::TestParamInfo<Falta>& i) { return std::string(i.param.nombre); });
 
-TEST_F(AsientoVenta, SinCuentasDeEntradaParaElMotivoSeDetieneSinEscribirLineas)
+TEST_F(AsientoVenta, WithoutInputAccountsForTheMotiveItStopsWithoutWritingLines)
 {
     factura121();
     ejecuta(QStringLiteral("DELETE FROM V_TA_INPUT_VENTAS WHERE IDMOTIVOVTA = '   1' AND CONDIVA = '   1'"));
@@ -375,7 +375,7 @@ TEST_F(AsientoVenta, SinCuentasDeEntradaParaElMotivoSeDetieneSinEscribirLineas)
     EXPECT_EQ(g->LineaAsiento.Secuencia, 0);
 }
 
-TEST_F(AsientoVenta, ElCostoDeLaMercaderiaEsUnElementoDelLoteAunqueVacio)
+TEST_F(AsientoVenta, TheCostOfGoodsIsAnItemOfTheBatchEvenWhenEmpty)
 {
     factura121();
     EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
@@ -385,7 +385,7 @@ TEST_F(AsientoVenta, ElCostoDeLaMercaderiaEsUnElementoDelLoteAunqueVacio)
     EXPECT_TRUE(g->ListaDeSentencias[4].isEmpty());
 }
 
-TEST_F(AsientoVenta, EnOtraMonedaTodasLasFilasSeConviertenTambienLaDeRedondeo)
+TEST_F(AsientoVenta, InAnotherCurrencyEveryRowIsConvertedTheRoundingOneToo)
 {
     sesion->configuracion().gUsaMultilesMonedas = true;
     cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
@@ -408,7 +408,7 @@ TEST_F(AsientoVenta, EnOtraMonedaTodasLasFilasSeConviertenTambienLaDeRedondeo)
               QStringList{QStringLiteral("105050.2101|0")});
 }
 
-TEST_F(AsientoVenta, EnLaMonedaLocalNoHayConversion)
+TEST_F(AsientoVenta, InTheLocalCurrencyThereIsNoConversion)
 {
     sesion->configuracion().gUsaMultilesMonedas = true;
     cv.CmbMonedaListIndex = 0;

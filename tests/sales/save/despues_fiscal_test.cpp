@@ -96,7 +96,7 @@ protected:
     bool ajusteFiscal = false;
 };
 
-TEST_F(DespuesFiscal, UnaFallaFiscalAnulaLaFacturaYSuReciboEnUnaTransaccion)
+TEST_F(DespuesFiscal, AFiscalFailureVoidsTheInvoiceAndItsReceiptInOneTransaction)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -137,7 +137,7 @@ TEST_F(DespuesFiscal, UnaFallaFiscalAnulaLaFacturaYSuReciboEnUnaTransaccion)
     salidaLimpia();
 }
 
-TEST_F(DespuesFiscal, UnaAnulacionQueFallaSeDeshaceEnteraYNoSeDaPorCancelada)
+TEST_F(DespuesFiscal, AVoidingThatFailsIsUndoneWholeAndIsNotTakenAsCancelled)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -161,7 +161,7 @@ TEST_F(DespuesFiscal, UnaAnulacionQueFallaSeDeshaceEnteraYNoSeDaPorCancelada)
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
-TEST_F(DespuesFiscal, AjustarImportesReescribeElAsientoYMueveElReciboPorLaDiferencia)
+TEST_F(DespuesFiscal, AjustarImportesRewritesTheEntryAndMovesTheReceiptByTheDifference)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -187,7 +187,7 @@ TEST_F(DespuesFiscal, AjustarImportesReescribeElAsientoYMueveElReciboPorLaDifere
               total);
 }
 
-TEST_F(DespuesFiscal, SinCuentaDeRedondeoElAjusteSeRechazaYElAsientoQuedaComoSeGuardo)
+TEST_F(DespuesFiscal, WithoutARoundingAccountTheAdjustmentIsRefusedAndTheEntryStaysAsSaved)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -209,7 +209,7 @@ TEST_F(DespuesFiscal, SinCuentaDeRedondeoElAjusteSeRechazaYElAsientoQuedaComoSeG
 // The entry written again to the printer's amounts refuses (its VAT account is
 // gone meanwhile): the operator is told, the save ends there and the voucher
 // stays as it was committed, its entry and receipt whole.
-TEST_F(DespuesFiscal, UnAsientoQueNoSePuedeReescribirDejaElComprobanteComoSeGuardo)
+TEST_F(DespuesFiscal, AnEntryThatCannotBeRewrittenLeavesTheVoucherAsSaved)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -241,7 +241,7 @@ TEST_F(DespuesFiscal, UnAsientoQueNoSePuedeReescribirDejaElComprobanteComoSeGuar
     EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), suma(asiento("CBCT", idRecibo, "H")));
 }
 
-TEST_F(DespuesFiscal, SinCompraCuentaRedondeoElRedondeoVaADescuentosOtorgados)
+TEST_F(DespuesFiscal, WithoutCompraCuentaRedondeoTheRoundingGoesToDiscountsGranted)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     impresora(false, QStringLiteral("AJUSTARIMPORTES"), Currency::fromRaw(-100));

@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(Gemelo, ElRemitoDeLaFacturaAplicaLaFacturaSinPagosYLaPantallaPasaATicket)
+TEST_F(Gemelo, TheInvoicesDeliveryNoteAppliesTheInvoiceWithoutPaymentsAndTheScreenMovesToTicket)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaYRemito());
     const QString factura = clave();
@@ -100,7 +100,7 @@ TEST_F(Gemelo, ElRemitoDeLaFacturaAplicaLaFacturaSinPagosYLaPantallaPasaATicket)
     salidaLimpia();
 }
 
-TEST_F(Gemelo, SinRemitoLaPantallaPasaATicketEnseguida)
+TEST_F(Gemelo, WithoutADeliveryNoteTheScreenMovesToTicketAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaYRemito());
     const QString factura = clave();
@@ -115,7 +115,7 @@ TEST_F(Gemelo, SinRemitoLaPantallaPasaATicketEnseguida)
     salidaLimpia();
 }
 
-TEST_F(Gemelo, LasRenumeracionesDelRemitoCuentanEnLosMismosSeisIntentos)
+TEST_F(Gemelo, TheDeliveryNotesRenumberingsCountInTheSameSixAttempts)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaYRemito());
     // The invoice finds its number taken twice, then the delivery note every time.
@@ -148,7 +148,7 @@ TEST_F(Gemelo, LasRenumeracionesDelRemitoCuentanEnLosMismosSeisIntentos)
     salidaLimpia();
 }
 
-TEST_F(Gemelo, UnRemitoQueNoSeGuardaQuedaEnPantallaConLaFacturaAplicada)
+TEST_F(Gemelo, ADeliveryNoteThatIsNotSavedStaysOnScreenWithTheInvoiceApplied)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaYRemito());
     const QString factura = clave();
@@ -174,7 +174,7 @@ TEST_F(Gemelo, UnRemitoQueNoSeGuardaQuedaEnPantallaConLaFacturaAplicada)
 // In the timber trade the pair is a delivery note that also bills ("RM-F"):
 // its twin is an invoice of the delivery note's own stored lines, each
 // quantity validated again in its cell, applying the delivery note.
-TEST_F(Gemelo, EnLaMadereraLaFacturaDelRemitoTraeSusLineasValidadas)
+TEST_F(Gemelo, AtTheTimberYardTheDeliveryNotesInvoiceBringsItsLinesValidated)
 {
     sesion->configuracion().gMaderera = true;
     venta = abreVenta();

@@ -13,7 +13,7 @@ using platform::Currency;
 
 using Grabar = TicketPorLaVenta;
 
-TEST_F(Grabar, UnTicketCobradoSeGuardaYLaPantallaQuedaListaParaElSiguiente)
+TEST_F(Grabar, AChargedTicketIsSavedAndTheScreenIsReadyForTheNext)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     const QString guardado = clave();
@@ -40,7 +40,7 @@ struct CasoCobro {
 
 using GrabarVenta = GrabarPorLaVenta;
 
-TEST_F(GrabarVenta, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
+TEST_F(GrabarVenta, SixCollisionsEndWithTheDuplicateNumberingMessage)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     // Another till stores this voucher's own number right before every run.
@@ -62,7 +62,7 @@ TEST_F(GrabarVenta, SeisColisionesTerminanConElMensajeDeNumeracionDuplicada)
     salidaLimpia();
 }
 
-TEST_F(GrabarVenta, UnaColisionRenumeraYDiceElNumeroAsignado)
+TEST_F(GrabarVenta, ACollisionRenumbersAndTellsTheAssignedNumber)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString primera = clave();
@@ -86,7 +86,7 @@ TEST_F(GrabarVenta, UnaColisionRenumeraYDiceElNumeroAsignado)
     salidaLimpia();
 }
 
-TEST_F(GrabarVenta, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
+TEST_F(GrabarVenta, AFailedSaveLeavesTheVoucherAndLowersTheFlags)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     // The batch fails at the server for a reason that is no numbering.
@@ -107,7 +107,7 @@ TEST_F(GrabarVenta, UnaGrabacionFallidaDejaElComprobanteYBajaLasBanderas)
 // the case's difference.
 class ToleranciaCobro : public TicketPorLaVenta, public ::testing::WithParamInterface<CasoCobro> {};
 
-TEST_P(ToleranciaCobro, UnaFaltaDeHastaDiezCentavosSeAceptaYMasSeRechaza)
+TEST_P(ToleranciaCobro, AShortfallOfUpToTenCentsIsAcceptedAndMoreIsRefused)
 {
     const CasoCobro c = GetParam();
     ASSERT_NO_FATAL_FAILURE(vendeTicket(Currency::fromRaw(c.diferenciaDiezmilesimos)));
@@ -175,7 +175,7 @@ protected:
     Currency entregado;
 };
 
-TEST_P(SobreCobro, HastaDiezCentavosDeMasSeAceptaYMasSeRechaza)
+TEST_P(SobreCobro, UpToTenCentsTooMuchIsAcceptedAndMoreIsRefused)
 {
     const CasoSobreCobro c = GetParam();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, SobreCobro,
                          ::testing::Values(CasoSobreCobro{"Sobra010", 1000, true}, CasoSobreCobro{"Sobra011", 1100, false}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
-TEST_F(Grabar, UnTicketSobreElMaximoNoGuardaNadaYLaPantallaQuedaUsable)
+TEST_F(Grabar, ATicketOverTheMaximumStoresNothingAndTheScreenStaysUsable)
 {
     // The printer takes tickets up to its maximum; this one goes over it.
     const Currency maximo = Rt_PrnFiscal::ImporteMaximoTique(*sesion, QStringLiteral("TK"));
@@ -237,7 +237,7 @@ TEST_F(Grabar, UnTicketSobreElMaximoNoGuardaNadaYLaPantallaQuedaUsable)
     EXPECT_EQ(tickets(), 1);
 }
 
-TEST_F(Grabar, LaPantallaDeTotalesAbandonadaNoGuardaYDejaElComprobante)
+TEST_F(Grabar, AnAbandonedTotalsScreenDoesNotSaveAndLeavesTheVoucher)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     aceptaCobro = false;
@@ -250,7 +250,7 @@ TEST_F(Grabar, LaPantallaDeTotalesAbandonadaNoGuardaYDejaElComprobante)
     salidaLimpia();
 }
 
-TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
+TEST_F(Grabar, WithLimiteMemFacThreeTheThirdVoucherRestartsTheProgram)
 {
     // The shop's setting, read by the sale with its other settings.
     configura(QStringLiteral("LimiteMemFac"), QStringLiteral("3"));
@@ -265,7 +265,7 @@ TEST_F(Grabar, ConLimiteMemFacTresElTercerComprobanteReiniciaElPrograma)
     EXPECT_EQ(tickets(), 3);
 }
 
-TEST_F(Grabar, SinLimiteMemFacNuncaReinicia)
+TEST_F(Grabar, WithoutLimiteMemFacItNeverRestarts)
 {
     configura(QStringLiteral("LimiteMemFac"), QString());
     ASSERT_TRUE(venta->leeAjustes());
@@ -277,7 +277,7 @@ TEST_F(Grabar, SinLimiteMemFacNuncaReinicia)
     EXPECT_EQ(vista.reinicios, 0);
 }
 
-TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)
+TEST_F(Grabar, TheCancelledDeliveryRoundFormEndsWithoutRaisingFlags)
 {
     // The shop delivers: a ticket can go out on the delivery round.
     configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
@@ -294,7 +294,7 @@ TEST_F(Grabar, ElFormularioDeRepartoCanceladoTerminaSinLevantarBanderas)
     EXPECT_TRUE(vista.listo);
 }
 
-TEST_F(Grabar, UnPrecioForzadoRechazadoTerminaSinGuardarYBajaLasBanderas)
+TEST_F(Grabar, ARefusedForcedPriceEndsWithoutSavingAndLowersTheFlags)
 {
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(ImpresionTrasGrabar, LaFacturaYSuReciboSeImprimenTrasPrepararse)
+TEST_F(ImpresionTrasGrabar, TheInvoiceAndItsReceiptArePrintedAfterBeingPrepared)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -45,7 +45,7 @@ TEST_F(ImpresionTrasGrabar, LaFacturaYSuReciboSeImprimenTrasPrepararse)
     EXPECT_GT(preparadas("CBCT", idRecibo), 0);
 }
 
-TEST_F(ImpresionTrasGrabar, SinElBotonDeImprimirSoloSaleElRecibo)
+TEST_F(ImpresionTrasGrabar, WithoutThePrintButtonOnlyTheReceiptComesOut)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     venta->comprobante().pantalla.TbarImp[1] = 0;
@@ -54,7 +54,7 @@ TEST_F(ImpresionTrasGrabar, SinElBotonDeImprimirSoloSaleElRecibo)
     EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + idRecibo});
 }
 
-TEST_F(ImpresionTrasGrabar, UnComprobanteCuyaPreparacionFallaNoSeImprimeYLaVentaQuedaGuardada)
+TEST_F(ImpresionTrasGrabar, AVoucherWhosePreparationFailsIsNotPrintedAndTheSaleStaysSaved)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
@@ -69,7 +69,7 @@ TEST_F(ImpresionTrasGrabar, UnComprobanteCuyaPreparacionFallaNoSeImprimeYLaVenta
     salidaLimpia();
 }
 
-TEST_F(ImpresionTrasGrabar, UnReciboCuyaPreparacionFallaNoSeImprime)
+TEST_F(ImpresionTrasGrabar, AReceiptWhosePreparationFailsIsNotPrinted)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();

@@ -66,7 +66,7 @@ protected:
     bool fallaFiscal = false;
 };
 
-TEST_F(NotaCreditoFiscal, LaNotaDeCreditoLlevaAlImpresorElTicketQueAplica)
+TEST_F(NotaCreditoFiscal, TheCreditNoteTakesTheTicketItAppliesToThePrinter)
 {
     // A ticket stored first.
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
@@ -86,7 +86,7 @@ TEST_F(NotaCreditoFiscal, LaNotaDeCreditoLlevaAlImpresorElTicketQueAplica)
     EXPECT_FALSE(fallaFiscal);
 }
 
-TEST_F(NotaCreditoFiscal, SinComprobanteAplicadoLlevaElNumeroQueEscribeElCajero)
+TEST_F(NotaCreditoFiscal, WithoutAnAppliedVoucherItCarriesTheNumberTheCashierTypes)
 {
     ASSERT_NO_FATAL_FAILURE(vendeNotaCredito(QString(), QString()));
     services.scripted->expectInput(testsupport::TextMatcher::containing(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:")),

@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(Reparto, ElFormularioOfreceElLugarDelClienteYElComprobanteGuardaLoAceptado)
+TEST_F(Reparto, TheFormOffersTheCustomersPlaceAndTheVoucherKeepsWhatWasAccepted)
 {
     // A place of two lines (the first one longer than a line holds).
     lugarDelCliente(QString(100, u'A') + QStringLiteral("  Calle Falsa 123  "));
@@ -71,7 +71,7 @@ TEST_F(Reparto, ElFormularioOfreceElLugarDelClienteYElComprobanteGuardaLoAceptad
     salidaLimpia();
 }
 
-TEST_F(Reparto, UnClienteCuyaCuentaPrincipalEsUnProveedorRecibeSuNombreYDomicilio)
+TEST_F(Reparto, ACustomerWhoseMainAccountIsASupplierGetsItsNameAndAddress)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) VALUES ('2109001', 'TRANSPORTES DEL "
                            "SUR SRL', 'PR')"));
@@ -90,7 +90,7 @@ TEST_F(Reparto, UnClienteCuyaCuentaPrincipalEsUnProveedorRecibeSuNombreYDomicili
     EXPECT_EQ(vista.ofrecido[2], QStringLiteral("San Martin 1200  Rosario"));
 }
 
-TEST_F(Reparto, SinLaCasillaDeRepartoNoSeMuestraElFormulario)
+TEST_F(Reparto, WithoutTheDeliveryRoundTickBoxTheFormIsNotShown)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     ASSERT_TRUE(venta->comprobante().pantalla.ChkRepartoVisible);
@@ -100,7 +100,7 @@ TEST_F(Reparto, SinLaCasillaDeRepartoNoSeMuestraElFormulario)
     EXPECT_EQ(vista.formulariosReparto, 0);
 }
 
-TEST_F(Reparto, ElRepartoCanceladoConservaLoEscritoParaLaProximaVez)
+TEST_F(Reparto, TheCancelledDeliveryRoundKeepsWhatWasWrittenForNextTime)
 {
     lugarDelCliente(QStringLiteral("Belgrano 10"));
     ASSERT_NO_FATAL_FAILURE(vendeConReparto());
@@ -137,7 +137,7 @@ protected:
     }
 };
 
-TEST_P(AvisoMoneda, SoloUnaFacturaONotaEnOtraMonedaAvisaLaConversion)
+TEST_P(AvisoMoneda, OnlyAnInvoiceOrNoteInAnotherCurrencyWarnsOfTheConversion)
 {
     const CasoMoneda c = GetParam();
     ASSERT_EQ(venta->comprobante().CmbMoneda, (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")}));

@@ -12,7 +12,7 @@ namespace {
 
 using Colisiones = GrabacionPorLaVenta;
 
-TEST_F(Colisiones, UnReciboConElNumeroTomadoSeComponeDeNuevoYLaVentaConservaSuNumero)
+TEST_F(Colisiones, AReceiptWithItsNumberTakenIsComposedAgainAndTheSaleKeepsItsNumber)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
@@ -82,7 +82,7 @@ const ReclamoStock kReclamos[] = {
 
 class ColisionStock : public Colisiones, public ::testing::WithParamInterface<ReclamoStock> {};
 
-TEST_P(ColisionStock, SeComponeDeNuevoYElComprobanteSeGuardaEnteroSinRenumerar)
+TEST_P(ColisionStock, IsComposedAgainAndTheVoucherIsStoredWholeWithoutRenumbering)
 {
     const ReclamoStock& k = GetParam();
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Reclamos, ColisionStock, ::testing::ValuesIn(kReclamos)
 // another number: the own key decides, and the command renumbers. The first
 // run of the save is watched as it ends; the command then saves again under
 // the next number.
-TEST_F(Colisiones, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumero)
+TEST_F(Colisiones, ItsOwnNumberTakenAsksToRenumberEvenIfAnotherNumberAlsoCollides)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
@@ -153,7 +153,7 @@ TEST_F(Colisiones, ElNumeroPropioTomadoPideRenumerarAunqueTambienChoqueOtroNumer
 // composed: the save ends with nothing stored, shown or left open and asks for
 // a new number instead of calling the voucher already loaded; the command then
 // saves it under the next number.
-TEST_F(Colisiones, ElNumeroPropioAsentadoAntesDeComponerPideRenumerarSinMensaje)
+TEST_F(Colisiones, ItsOwnNumberPostedBeforeComposingAsksToRenumberWithoutAMessage)
 {
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();

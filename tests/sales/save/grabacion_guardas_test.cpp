@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(Guardas, ElRepartoEnCentrosDeCostoCanceladoNoGuardaNada)
+TEST_F(Guardas, TheCancelledCostCentreDistributionStoresNothing)
 {
     // The customer's account is spread over two centres whose rows do not skip
     // the confirmation (the stored flag 0), so the operator sees it.
@@ -64,7 +64,7 @@ TEST_F(Guardas, ElRepartoEnCentrosDeCostoCanceladoNoGuardaNada)
     nadaGuardado();
 }
 
-TEST_F(Guardas, UnaConciliacionFinalizadaQueCubreLaCuentaYLaFechaNoDejaGuardarNada)
+TEST_F(Guardas, AFinishedReconciliationCoveringTheAccountAndTheDateLetsNothingBeStored)
 {
     ejecuta(QStringLiteral("INSERT INTO MV_CONCILIACIONES (IDCONCILIACION, CUENTA, FECHAD, FECHAH, FINALIZADA) VALUES "
                            "(12, '1103000', '01/12/2026', '31/12/2026', 1)"));

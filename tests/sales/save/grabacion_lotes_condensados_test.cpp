@@ -16,7 +16,7 @@ QString muestra(const std::vector<ventas::LoteCondensado>& v)
     return r.join(QStringLiteral(","));
 }
 
-TEST(LotesCondensados, SumaPorLoteDistintoSinDistinguirMayusculas)
+TEST(LotesCondensados, SumsPerDistinctLotWithoutRegardToCase)
 {
     struct Caso {
         const char* lotes;

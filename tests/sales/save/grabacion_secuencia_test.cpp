@@ -51,7 +51,7 @@ protected:
     QString ultimoLote;
 };
 
-TEST_F(SecuenciaDemo, ElLoteUnidoAbreLaTransaccionYSeparaCadaEntradaConUnRetorno)
+TEST_F(SecuenciaDemo, TheJoinedBatchOpensTheTransactionAndSeparatesEachEntryWithAReturn)
 {
     ventas::GrabacionVenta g(cv);
     g.ListaDeSentencias = {QString(), QStringLiteral("A"), QStringLiteral("B1\r\nB2"), QString()};
@@ -71,7 +71,7 @@ TEST_F(SecuenciaDemo, ElLoteUnidoAbreLaTransaccionYSeparaCadaEntradaConUnRetorno
     EXPECT_EQ(g.ArmaTextoLote().count(QLatin1Char('X')), 40000);
 }
 
-TEST_F(SecuenciaDemo, UnRemitoEditadoBorraLoGuardadoAntesDeEscribirloDeNuevo)
+TEST_F(SecuenciaDemo, AnEditedDeliveryNoteDeletesWhatWasStoredBeforeWritingItAgain)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     ventas::GrabacionVenta g(cv);
@@ -107,7 +107,7 @@ QString textoLoteAnterior(ventas::GrabacionVenta& g, ventas::ComprobanteVenta& c
     return texto;
 }
 
-TEST_F(SecuenciaDemo, ElLoteUnidoDeUnaVezEsElMismoTextoQueElArmadoPorPartes)
+TEST_F(SecuenciaDemo, TheBatchJoinedAtOnceIsTheSameTextAsTheOneBuiltInParts)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     const std::vector<std::vector<QString>> listas = {
@@ -155,7 +155,7 @@ void PrintTo(const CasoBalance& c, std::ostream* os)
 
 class BalanceDemo : public SecuenciaDemo, public ::testing::WithParamInterface<CasoBalance> {};
 
-TEST_P(BalanceDemo, ElAsientoBalanceaHastaVeinteCentavos)
+TEST_P(BalanceDemo, TheEntryBalancesUpToTwentyCents)
 {
     const CasoBalance& c = GetParam();
     ventas::GrabacionVenta g(cv);
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Diferencias, BalanceDemo,
                                            CasoBalance{"100", "100.2", false}, CasoBalance{"100.2001", "100", true},
                                            CasoBalance{"100", "100.2001", true}));
 
-TEST_F(SecuenciaDemo, UnaNotaDeCreditoDeUnRemitoLoFinalizaEnElLote)
+TEST_F(SecuenciaDemo, ACreditNoteOfADeliveryNoteFinishesItInTheBatch)
 {
     ventas::GrabacionVenta g(cv);
     g.ListaDeSentencias = {QString()};
@@ -198,7 +198,7 @@ TEST_F(SecuenciaDemo, UnaNotaDeCreditoDeUnRemitoLoFinalizaEnElLote)
 
 // The order note closed by a partial delivery is closed with the voucher, in
 // its transaction: a save that fails leaves it open.
-TEST_F(SecuenciaDemo, ElPedidoCerradoPorUnaEntregaParcialSeCierraSoloSiElComprobanteSeGuarda)
+TEST_F(SecuenciaDemo, TheOrderClosedByAPartialDeliveryIsClosedOnlyIfTheVoucherIsSaved)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA, FINALIZADA) "
                            "VALUES ('NP', '000100000077X', 0, 0, 0)"));
@@ -226,7 +226,7 @@ TEST_F(SecuenciaDemo, ElPedidoCerradoPorUnaEntregaParcialSeCierraSoloSiElComprob
     dialogos().verify();
 }
 
-TEST_F(SecuenciaDemo, EnLaMadereraElEncabezadoNuncaCierraElPedido)
+TEST_F(SecuenciaDemo, AtTheTimberYardTheHeaderNeverClosesTheOrder)
 {
     sesion->configuracion().gMaderera = true;
     ventas::GrabacionVenta g(cv);
@@ -247,7 +247,7 @@ TEST_F(SecuenciaDemo, EnLaMadereraElEncabezadoNuncaCierraElPedido)
 
 // A commit the database refuses (a deferred key checked only then) is rolled
 // back: nothing is stored and no transaction stays open.
-TEST_F(SecuenciaDemo, UnCommitRechazadoSeDeshaceYNoDejaLaTransaccionAbierta)
+TEST_F(SecuenciaDemo, ARefusedCommitIsUndoneAndDoesNotLeaveTheTransactionOpen)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
@@ -268,7 +268,7 @@ TEST_F(SecuenciaDemo, UnCommitRechazadoSeDeshaceYNoDejaLaTransaccionAbierta)
 
 // The voucher's "IN" row of the action log is closed by the save's own batch:
 // it goes with a stored voucher and stays while the voucher is not stored.
-TEST_F(SecuenciaDemo, ElIngresoDelRegistroDeAccionesSeCierraSoloConElComprobanteGuardado)
+TEST_F(SecuenciaDemo, TheActionLogEntryIsClosedOnlyWithTheVoucherSaved)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     QString texto = QStringLiteral("ALTA");
@@ -295,7 +295,7 @@ TEST_F(SecuenciaDemo, ElIngresoDelRegistroDeAccionesSeCierraSoloConElComprobante
 // An unexpected error while the batch is composed: the box offers Retry and
 // Cancel only (a skipped step would store a voucher without its rows); Retry
 // runs the step again from where it began, Cancel stores nothing.
-TEST_F(SecuenciaDemo, UnErrorInesperadoAlComponerDetieneLaGrabacionSinGuardarNada)
+TEST_F(SecuenciaDemo, AnUnexpectedErrorWhileComposingStopsTheSaveWithoutStoringAnything)
 {
     // The shop delivers, and the note goes out on the round: its lines are reserved.
     configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
@@ -354,7 +354,7 @@ protected:
     int intentos = 0;
 };
 
-TEST_F(AsientoTomado, SeComponeDeNuevoYElComprobanteConservaSuNumero)
+TEST_F(AsientoTomado, IsComposedAgainAndTheVoucherKeepsItsNumber)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     const QString propia = clave();
@@ -368,7 +368,7 @@ TEST_F(AsientoTomado, SeComponeDeNuevoYElComprobanteConservaSuNumero)
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
 }
 
-TEST_F(AsientoTomado, SiSiempreEstaTomadoSeRindeSinRenumerarYLoDice)
+TEST_F(AsientoTomado, IfAlwaysTakenItGivesUpWithoutRenumberingAndSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("2627")), mr::OK, QStringLiteral("Aviso al operador"),

@@ -41,7 +41,7 @@ protected:
     std::shared_ptr<VistasRegistradas> vistasDeReportes = std::make_shared<VistasRegistradas>();
 };
 
-TEST_F(ImprimirReciboGrabado, ElReciboSeImprimeConElTiqueSaldadoYSusMediosDePago)
+TEST_F(ImprimirReciboGrabado, TheReceiptIsPrintedWithTheTicketSettledAndItsPaymentMethods)
 {
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();

@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(MonedasGrabacion, LasFilasDelAsientoSeGuardanPorLaCotizacionConSuMoneda)
+TEST_F(MonedasGrabacion, TheEntryRowsAreStoredAtTheRateWithTheirCurrency)
 {
     enDolares();
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
@@ -57,7 +57,7 @@ TEST_F(MonedasGrabacion, LasFilasDelAsientoSeGuardanPorLaCotizacionConSuMoneda)
     EXPECT_EQ(sesion->gObjUtil().ValorMoneda(debe.first()), total * platform::Currency::fromDouble(350.5));
 }
 
-TEST_F(MonedasGrabacion, EnLaMonedaLocalElAsientoQuedaSinConvertir)
+TEST_F(MonedasGrabacion, InTheLocalCurrencyTheEntryStaysUnconverted)
 {
     enDolares();
     venta->comprobante().CmbMonedaListIndex = 0;

@@ -16,7 +16,7 @@ protected:
     QString libroRecibos() { return valor(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CBCT'")); }
 };
 
-TEST_F(ReciboPorLaVenta, UnaFacturaContadoPagadaEnEfectivoYTarjetaGuardaVentaYReciboJuntos)
+TEST_F(ReciboPorLaVenta, ACashInvoicePaidInCashAndByCardStoresSaleAndReceiptTogether)
 {
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();

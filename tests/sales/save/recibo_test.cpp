@@ -177,7 +177,7 @@ protected:
     std::unique_ptr<ventas::GrabacionVenta> grabacion;
 };
 
-TEST_F(Recibo, UnTicketPagadoEnEfectivoYTarjetaGuardaSuReciboEnLaMismaTransaccion)
+TEST_F(Recibo, ATicketPaidInCashAndByCardStoresItsReceiptInTheSameTransaction)
 {
     pagos({{QStringLiteral("EF"), QStringLiteral("100")}, tarjeta(QStringLiteral("21"))});
     ASSERT_TRUE(generaRecibo(QStringLiteral("TK")));
@@ -211,7 +211,7 @@ TEST_F(Recibo, UnTicketPagadoEnEfectivoYTarjetaGuardaSuReciboEnLaMismaTransaccio
     EXPECT_EQ(columna(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CBCT'")), QStringLiteral("2"));
 }
 
-TEST_F(Recibo, UnLoteDeshechoNoDejaNiReciboNiAvanceDelLibro)
+TEST_F(Recibo, AnUndoneBatchLeavesNeitherAReceiptNorABookAdvance)
 {
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}});
     ASSERT_TRUE(generaRecibo(QStringLiteral("TK")));
@@ -222,7 +222,7 @@ TEST_F(Recibo, UnLoteDeshechoNoDejaNiReciboNiAvanceDelLibro)
     EXPECT_EQ(columna(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CBCT'")), QStringLiteral("1"));
 }
 
-TEST_F(Recibo, ElEfectivoNegativoEsVueltoYSeAsientaDelOtroLado)
+TEST_F(Recibo, NegativeCashIsChangeAndIsPostedOnTheOtherSide)
 {
     pagos({{QStringLiteral("EF"), QStringLiteral("150")}, {QStringLiteral("EF"), QStringLiteral("-29")}});
     ASSERT_TRUE(generaRecibo(QStringLiteral("TK")));
@@ -234,7 +234,7 @@ TEST_F(Recibo, ElEfectivoNegativoEsVueltoYSeAsientaDelOtroLado)
                                      QStringLiteral("CBCT|0001|00000001|B|1101001|H|29")}));
 }
 
-TEST_F(Recibo, ElReciboDeUnaNotaDeCreditoLaAplicaComoComprobanteQueAplica)
+TEST_F(Recibo, TheReceiptOfACreditNoteAppliesItAsTheApplyingVoucher)
 {
     cabecera(QStringLiteral("NC"), QStringLiteral("B"));
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}});
@@ -246,7 +246,7 @@ TEST_F(Recibo, ElReciboDeUnaNotaDeCreditoLaAplicaComoComprobanteQueAplica)
     EXPECT_EQ(aplicaciones(), QStringList{QStringLiteral("1120001|NC|0001|00000005|B|CBCT|0001|00000001|B|121")});
 }
 
-TEST_F(Recibo, UnaProformaTieneReciboCBFPQueNoSeIntercambia)
+TEST_F(Recibo, AProformaHasACBFPReceiptThatIsNotSwapped)
 {
     cabecera(QStringLiteral("FP"), QStringLiteral("X"));
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}});
@@ -256,7 +256,7 @@ TEST_F(Recibo, UnaProformaTieneReciboCBFPQueNoSeIntercambia)
     EXPECT_EQ(aplicaciones(), QStringList{QStringLiteral("1120001|CBFP|0001|00000001|X|FP|0001|00000005|X|121")});
 }
 
-TEST_F(Recibo, LoCobradoDeMenosLimitaLaAplicacion)
+TEST_F(Recibo, CollectingLessLimitsTheApplication)
 {
     // 121 to collect, 100 taken: the cashier confirms, and the receipt applies what it took.
     cv.totales().mTotalCobrado = pesos(100);
@@ -269,7 +269,7 @@ TEST_F(Recibo, LoCobradoDeMenosLimitaLaAplicacion)
 }
 
 // Collected money that no line books would leave the drawer and the ledger apart.
-TEST_F(Recibo, UnPagoQueNoGeneraLineaDetieneLaGrabacionNombrandoLaFila)
+TEST_F(Recibo, APaymentThatMakesNoLineStopsTheSaveNamingTheRow)
 {
     const struct {
         const char* codigo;
@@ -295,7 +295,7 @@ TEST_F(Recibo, UnPagoQueNoGeneraLineaDetieneLaGrabacionNombrandoLaFila)
     }
 }
 
-TEST_F(Recibo, UnPagoDeImporteCeroNoDaLineaNiDetiene)
+TEST_F(Recibo, AZeroAmountPaymentGivesNoLineAndDoesNotStop)
 {
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}, {QStringLiteral("ZZ"), QStringLiteral("0")}});
     ASSERT_TRUE(generaRecibo(QStringLiteral("TK")));
@@ -303,7 +303,7 @@ TEST_F(Recibo, UnPagoDeImporteCeroNoDaLineaNiDetiene)
     EXPECT_EQ(lineas().size(), 2);
 }
 
-TEST_F(Recibo, UnDebitoLlevaSuPropioVencimientoOElDelComprobante)
+TEST_F(Recibo, ADebitCarriesItsOwnDueDateOrTheVouchers)
 {
     cv.totales().mTotal = pesos(300);
     cv.totales().mTotalCobrado = pesos(300);
@@ -323,7 +323,7 @@ TEST_F(Recibo, UnDebitoLlevaSuPropioVencimientoOElDelComprobante)
     EXPECT_TRUE(v[2].startsWith(QStringLiteral("1101004|  11|False|01/07/2026"))) << v[2].toStdString();
 }
 
-TEST_F(Recibo, LosDatosQueFaltanDetienenConElMensajeDelMedio)
+TEST_F(Recibo, MissingDataStopsWithThePaymentMethodsMessage)
 {
     Pago sinCupon = tarjeta(QStringLiteral("121"));
     sinCupon.cupon.clear();
@@ -347,7 +347,7 @@ TEST_F(Recibo, LosDatosQueFaltanDetienenConElMensajeDelMedio)
     }
 }
 
-TEST_F(Recibo, ElNumeroPasaLosAsientosGuardadosYElLibroRegistraElUsado)
+TEST_F(Recibo, TheNumberGoesPastTheStoredEntriesAndTheBookRecordsTheOneUsed)
 {
     asiento(QStringLiteral("CBCT"), QStringLiteral("0001"), QStringLiteral("00000001"), QStringLiteral("B"), 1);
     asiento(QStringLiteral("CBCT"), QStringLiteral("0001"), QStringLiteral("00000002"), QStringLiteral("B"), 2);
@@ -358,7 +358,7 @@ TEST_F(Recibo, ElNumeroPasaLosAsientosGuardadosYElLibroRegistraElUsado)
     EXPECT_EQ(columna(QStringLiteral("SELECT B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CBCT'")), QStringLiteral("4"));
 }
 
-TEST_F(Recibo, DebitosMayoresQueLoCobradoPreguntanUnaVez)
+TEST_F(Recibo, DebitsGreaterThanWhatWasCollectedAskOnce)
 {
     cv.totales().mTotalDebitos = pesos(150);
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}});
@@ -372,7 +372,7 @@ TEST_F(Recibo, DebitosMayoresQueLoCobradoPreguntanUnaVez)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(Recibo, SinCuentasDeRetencionNiEquivalenciaNoHayRecibo)
+TEST_F(Recibo, WithoutWithholdingOrEquivalenceAccountsThereIsNoReceipt)
 {
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}});
     configura(QStringLiteral("EQU_CBCT"), QString());
@@ -386,7 +386,7 @@ TEST_F(Recibo, SinCuentasDeRetencionNiEquivalenciaNoHayRecibo)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(Recibo, UnNumeroQueOtraTerminalGuardoAntesRechazaElLoteEntero)
+TEST_F(Recibo, ANumberAnotherTerminalStoredFirstRefusesTheWholeBatch)
 {
     pagos({{QStringLiteral("EF"), QStringLiteral("121")}});
     ASSERT_TRUE(generaRecibo(QStringLiteral("TK")));
@@ -399,7 +399,7 @@ TEST_F(Recibo, UnNumeroQueOtraTerminalGuardoAntesRechazaElLoteEntero)
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE")), 1);
 }
 
-TEST_F(Recibo, CadaLineaLlevaLaMonedaDeSuFilaYSinCotizacionNoSeGraba)
+TEST_F(Recibo, EachLineCarriesItsRowsCurrencyAndWithoutARateItIsNotSaved)
 {
     cv.totales().mTotalCobrado = pesos(121);
     Pago dolares{QStringLiteral("EF"), QStringLiteral("21")};
@@ -423,7 +423,7 @@ TEST_F(Recibo, CadaLineaLlevaLaMonedaDeSuFilaYSinCotizacionNoSeGraba)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(Recibo, SinNadaCobradoNoHayLineaDeClientePeroSeResume)
+TEST_F(Recibo, WithNothingCollectedThereIsNoCustomerLineButItIsSummarised)
 {
     cv.totales().mTotalCobrado = Currency{};
     cv.totales().mTotalDebitos = Currency{};

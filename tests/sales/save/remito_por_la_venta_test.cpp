@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(RemitoPorLaVenta, UnRemitoCompletoQuedaEnteroYSeLeeDeVuelta)
+TEST_F(RemitoPorLaVenta, ACompleteDeliveryNoteIsStoredWholeAndIsReadBack)
 {
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
     EXPECT_EQ(venta->lineas().at(1).cantidad, 6.0);
@@ -98,7 +98,7 @@ TEST_F(RemitoPorLaVenta, UnRemitoCompletoQuedaEnteroYSeLeeDeVuelta)
     EXPECT_EQ(libro().toLongLong(), venta->ultimoComprobante().mid(4, 8).toLongLong() + 1) << libroAntes.toStdString();
 }
 
-TEST_F(RemitoPorLaVenta, UnRemitoDeTransporteGrabaSuViaje)
+TEST_F(RemitoPorLaVenta, ATransportDeliveryNoteSavesItsTrip)
 {
     configura(QStringLiteral("UsaRemitoTransporte"), QStringLiteral("SI"));
     venta = abreVenta();
@@ -111,7 +111,7 @@ TEST_F(RemitoPorLaVenta, UnRemitoDeTransporteGrabaSuViaje)
     EXPECT_GE(cuenta(QStringLiteral("MV_APLICACION WHERE TC = 'VJ'")), 1);
 }
 
-TEST_F(RemitoPorLaVenta, UnRemitoDeUnaNotaDePedidoSeLlevaLasReservasDelPedido)
+TEST_F(RemitoPorLaVenta, ADeliveryNoteFromAnOrderNoteTakesTheOrdersReservations)
 {
     // The order note this delivery note is made from, with its reservations.
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('NP', '000100000077X', 0, 0)"));
@@ -132,7 +132,7 @@ TEST_F(RemitoPorLaVenta, UnRemitoDeUnaNotaDePedidoSeLlevaLasReservasDelPedido)
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde() + QStringLiteral(" AND nrolote = 'L9'")), 1);
 }
 
-TEST_F(RemitoPorLaVenta, ElNumeroQueOtraTerminalGraboAntesPideRenumerarSinMensajeYLaSegundaVezQuedaEntero)
+TEST_F(RemitoPorLaVenta, TheNumberAnotherTerminalSavedFirstAsksToRenumberWithoutAMessageAndTheSecondTimeIsStoredWhole)
 {
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
     const QString tomada = clave();
@@ -173,7 +173,7 @@ TEST_F(RemitoPorLaVenta, ElNumeroQueOtraTerminalGraboAntesPideRenumerarSinMensaj
     services.scripted->verify();
 }
 
-TEST_F(RemitoPorLaVenta, UnaConfiguracionQueOtraTerminalCambiaEntreDosGrabacionesSeLeeDeNuevo)
+TEST_F(RemitoPorLaVenta, ASettingAnotherTerminalChangesBetweenTwoSavesIsReadAgain)
 {
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
     ventas::Resultado r = venta->graba();
@@ -202,7 +202,7 @@ TEST_F(RemitoPorLaVenta, UnaConfiguracionQueOtraTerminalCambiaEntreDosGrabacione
     EXPECT_GE(cuenta(QStringLiteral("V_MV_STOCK") + donde()), 3);
 }
 
-TEST_F(RemitoPorLaVenta, LosApostrofesDeCadaTextoDelEncabezadoSeGuardanTalCual)
+TEST_F(RemitoPorLaVenta, TheApostrophesOfEachHeaderTextAreStoredAsTheyAre)
 {
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
     const QStringList campos{QStringLiteral("NOMBRE"), QStringLiteral("DOMICILIO"), QStringLiteral("LOCALIDAD"),
@@ -228,7 +228,7 @@ TEST_F(RemitoPorLaVenta, LosApostrofesDeCadaTextoDelEncabezadoSeGuardanTalCual)
 // book does not move and no transaction is left open.
 class RemitoFallaEnTabla : public RemitoPorLaVenta, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(RemitoFallaEnTabla, UnaFallaEnCualquierSentenciaNoDejaNadaGuardado)
+TEST_P(RemitoFallaEnTabla, AFailureInAnyStatementLeavesNothingStored)
 {
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
     const QString id = clave();
@@ -255,7 +255,7 @@ TEST_P(RemitoFallaEnTabla, UnaFallaEnCualquierSentenciaNoDejaNadaGuardado)
     dialogos().verify();
 }
 
-INSTANTIATE_TEST_SUITE_P(CadaTabla, RemitoFallaEnTabla,
+INSTANTIATE_TEST_SUITE_P(EachTable, RemitoFallaEnTabla,
                          ::testing::Values("V_MV_CPTE", "V_MV_RESERVAS", "V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS",
                                            "V_MV_CPTE_OBSERV", "V_MV_CPTEACCIONES", "V_MV_STOCK", "V_TA_CPTE"));
 

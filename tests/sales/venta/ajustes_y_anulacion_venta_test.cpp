@@ -25,7 +25,7 @@ bool recordsetAbierto(ventas::Venta& v)
     return rs && rs->State() == platform::db::ado::adStateOpen;
 }
 
-TEST_F(VentaPorLaPuerta, LosAjustesDeLaTiendaSeLeenDeNuevoYLasCeldasLosSiguen)
+TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -65,7 +65,7 @@ TEST_F(VentaPorLaPuerta, LosAjustesDeLaTiendaSeLeenDeNuevoYLasCeldasLosSiguen)
     EXPECT_EQ(venta->lineas()[0].cantidad, 4);
 }
 
-TEST_F(VentaPorLaPuerta, ElRecordsetDelFormularioSeAbreDeNuevoYSinSuTablaSeRechaza)
+TEST_F(VentaPorLaPuerta, TheFormsRecordsetIsOpenedAgainAndWithoutItsTableIsRefused)
 {
     auto venta = abreVenta();
     EXPECT_EQ(venta->tablaFormulario(), QStringLiteral("V_MV_CPTE"));
@@ -96,7 +96,7 @@ TEST_F(VentaPorLaPuerta, ElRecordsetDelFormularioSeAbreDeNuevoYSinSuTablaSeRecha
     EXPECT_EQ(cambios.size(), 2u);
 }
 
-TEST_F(VentaPorLaPuerta, AnularDejaUnComprobanteVacioDelMismoTipoYAvisaQueCambioTodo)
+TEST_F(VentaPorLaPuerta, VoidingLeavesAnEmptyVoucherOfTheSameTypeAndNotifiesThatEverythingChanged)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -130,7 +130,7 @@ TEST_F(VentaPorLaPuerta, AnularDejaUnComprobanteVacioDelMismoTipoYAvisaQueCambio
     EXPECT_EQ(venta->lineas().size(), 1u);
 }
 
-TEST_F(VentaPorLaPuerta, LaListaDeTiposSeCargaDeNuevoConLaImpresoraFiscalDelPuesto)
+TEST_F(VentaPorLaPuerta, TheTypeListIsLoadedAgainWithTheWorkstationsFiscalPrinter)
 {
     auto venta = abreVenta();
     const auto codigos = [&] {
@@ -168,7 +168,7 @@ TEST_F(VentaPorLaPuerta, LaListaDeTiposSeCargaDeNuevoConLaImpresoraFiscalDelPues
 // The barcode switch and the article lookup's mode are the cashier's
 // choices on the sale: the code rules and the lookup read them from its
 // voucher, and the mode is kept for the next start on this workstation.
-TEST_F(VentaPorLaPuerta, ElInterruptorDeCodigoDeBarrasYElModoDeConsultaSonDeLaVenta)
+TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
 {
     auto venta = abreVenta();
     std::vector<ventas::CambiosVenta> cambios;
@@ -210,7 +210,7 @@ struct CasoAbandono {
 
 class Abandono : public VentaPorLaPuerta, public ::testing::WithParamInterface<CasoAbandono> {};
 
-TEST_P(Abandono, SoloLaClaveCorrectaYElSiDejanElComprobante)
+TEST_P(Abandono, OnlyTheRightPasswordAndTheYesAbandonTheVoucher)
 {
     const CasoAbandono& c = GetParam();
     configura(QStringLiteral("TPV_ClaveCancelar"), QString::fromLatin1(c.clave));

@@ -48,7 +48,7 @@ protected:
     PtyPair cable{QStringLiteral("COM3")};
 };
 
-TEST_F(CajonSinRespuesta, LaGrabacionYElCobroCortoRechazadoVuelvenEnMenosDeUnSegundo)
+TEST_F(CajonSinRespuesta, TheSaveAndTheRefusedShortPaymentReturnInLessThanASecond)
 {
     ASSERT_NO_FATAL_FAILURE(impresoraCallada());
     auto venta = facturaContado();

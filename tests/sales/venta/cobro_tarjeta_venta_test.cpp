@@ -12,7 +12,7 @@ using platform::Currency;
 using ventas::PagoVenta;
 using ventatest::VentaPorLaPuerta;
 
-TEST_F(VentaPorLaPuerta, UnaTarjetaPorEncimaDelTotalDevuelveLaDiferenciaEnEfectivo)
+TEST_F(VentaPorLaPuerta, ACardOverTheTotalGivesTheDifferenceBackInCash)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();

@@ -64,7 +64,7 @@ const QStringList kTresArticulos{QStringLiteral("101"), QStringLiteral("102"), Q
 // ---------------------------------------------------------------------------
 // The checks before the save
 
-TEST_F(FacturaDemo, UnaFacturaCompletaDelDemoPasaLosControlesPrevios)
+TEST_F(FacturaDemo, ACompleteDemoInvoicePassesThePriorChecks)
 {
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
     ASSERT_EQ(lineas().size(), 3);
@@ -88,7 +88,7 @@ TEST_F(FacturaDemo, UnaFacturaCompletaDelDemoPasaLosControlesPrevios)
     EXPECT_EQ(lineas(), antes);
 }
 
-TEST_F(FacturaDemo, UnaFacturaDeArticulosDelLocalYDeOtraTasaTambienPasa)
+TEST_F(FacturaDemo, AnInvoiceOfInStoreArticlesAndOfAnotherRateAlsoPasses)
 {
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"),
                  {QStringLiteral("70001"), QStringLiteral("70003"), QStringLiteral("70004")}));
@@ -98,7 +98,7 @@ TEST_F(FacturaDemo, UnaFacturaDeArticulosDelLocalYDeOtraTasaTambienPasa)
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
 }
 
-TEST_F(FacturaDemo, UnDetalleVacioContestadoQueSiPasa)
+TEST_F(FacturaDemo, AnEmptyDetailAnsweredYesPasses)
 {
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), {}));
     dialogos().expectMsgBox(QStringLiteral("Atención!!!, no se han informado datos en el detalle del Comprobante, "
@@ -108,7 +108,7 @@ TEST_F(FacturaDemo, UnDetalleVacioContestadoQueSiPasa)
     dialogos().verify();
 }
 
-TEST_F(FacturaDemo, UnaClaveGuardadaMientrasTantoPasaAlNumeroSiguiente)
+TEST_F(FacturaDemo, AKeyStoredMeanwhileMovesToTheNextNumber)
 {
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
     // Another till saved number 1 while this invoice was being entered.
@@ -122,7 +122,7 @@ TEST_F(FacturaDemo, UnaClaveGuardadaMientrasTantoPasaAlNumeroSiguiente)
 
 // The lines' articles are read once for the whole re-check, and again at the
 // next one: an article suspended between two checks refuses the second.
-TEST_F(FacturaDemo, UnArticuloSuspendidoEntreDosControlesRechazaElSegundo)
+TEST_F(FacturaDemo, AnArticleSuspendedBetweenTwoChecksRefusesTheSecond)
 {
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
     ASSERT_TRUE(cv.DatosValidos()) << vistos();
@@ -149,7 +149,7 @@ public:
 // The re-check rewrites the voucher's open row of the action log at every line,
 // and those rewrites are written together: a check that refuses the invoice
 // leaves them in the table, already while the cashier reads why.
-TEST_F(FacturaDemo, UnRechazoDejaLaFilaEnCursoConLoQueElControlReescribio)
+TEST_F(FacturaDemo, ARefusalLeavesTheCurrentRowWithWhatTheCheckRewrote)
 {
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), kTresArticulos));
     ejecuta(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET CANTLINEAS = 1 WHERE TC = 'FC' AND LETRA = 'A'"));
@@ -195,7 +195,7 @@ public:
     using FacturaDemo::ejecuta;
 };
 
-TEST_P(RechazoDemo, ElControlPrevioRechazaConElTextoDeLaRegla)
+TEST_P(RechazoDemo, ThePriorCheckRefusesWithTheRulesText)
 {
     const Rechazo& c = GetParam();
     const bool sinDetalle = c.textos.value(0).startsWith(QStringLiteral("Atención!!!"));
@@ -259,7 +259,7 @@ const Rechazo kRechazos[] = {
      {QStringLiteral("Codigo Inexistente, Tabla V_TA_VENDEDORES")}},
 };
 
-INSTANTIATE_TEST_SUITE_P(UnaCosaMal, RechazoDemo, ::testing::ValuesIn(kRechazos),
+INSTANTIATE_TEST_SUITE_P(OneThingWrong, RechazoDemo, ::testing::ValuesIn(kRechazos),
                          [](const ::testing::TestParamInfo<Rechazo>& i) { return std::string(i.param.nombre); });
 
 // ---------------------------------------------------------------------------
@@ -286,7 +286,7 @@ protected:
 const char* const kPreguntaCuentaDemo = "Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
                                      "condicion del cliente\r\nSi elige no, se restaura el cliente anterior";
 
-TEST_F(RepreciaDemo, LasLineasEntranConLosPreciosDeLaListaGeneral)
+TEST_F(RepreciaDemo, TheLinesComeInWithTheGeneralListsPrices)
 {
     struct Linea {
         double conIva, tasa;
@@ -300,7 +300,7 @@ TEST_F(RepreciaDemo, LasLineasEntranConLosPreciosDeLaListaGeneral)
     }
 }
 
-TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCadaLinea)
+TEST_F(RepreciaDemo, AnsweringYesTakesTheWholesaleListsPricesWithEachLinesRate)
 {
     dialogos().expectMsgBox(QString::fromUtf8(kPreguntaCuentaDemo), mr::Yes, QStringLiteral("Atencion!"),
                             mb::YesNo + mb::Question);
@@ -332,7 +332,7 @@ TEST_F(RepreciaDemo, ContestarQueSiTomaLosPreciosDeLaListaMayoristaConLaTasaDeCa
     EXPECT_TRUE(cv.DatosValidos()) << vistos();
 }
 
-TEST_F(RepreciaDemo, ContestarQueNoDejaElClienteYLosPreciosAnteriores)
+TEST_F(RepreciaDemo, AnsweringNoLeavesThePreviousCustomerAndPrices)
 {
     const double totalAntes = venta->totales().total.toDouble();
     dialogos()

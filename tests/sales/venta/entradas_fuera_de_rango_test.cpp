@@ -41,7 +41,7 @@ struct CasoEntrada {
     const char* mensaje;   // a part of the message the cashier is shown
 };
 
-TEST_F(EntradaFueraDeRango, CadaEntradaSeRechazaEnSuCampoYNoQuedaEnElComprobante)
+TEST_F(EntradaFueraDeRango, EachEntryIsRefusedInItsFieldAndDoesNotStayInTheVoucher)
 {
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
@@ -91,7 +91,7 @@ TEST_F(EntradaFueraDeRango, CadaEntradaSeRechazaEnSuCampoYNoQuedaEnElComprobante
 }
 
 // A price with no more decimals than amounts keep is taken as typed, trailing zeros or not.
-TEST_F(EntradaFueraDeRango, UnPrecioConLosDecimalesQueSeGuardanSeAcepta)
+TEST_F(EntradaFueraDeRango, APriceWithTheDecimalsThatAreStoredIsAccepted)
 {
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();

@@ -119,7 +119,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlanesVenta, NingunaSentenciaDeLaVentaRecorreUnaTablaMaestra)
+TEST_F(PlanesVenta, NoStatementOfTheSaleScansAMasterTable)
 {
     ASSERT_NO_FATAL_FAILURE(capturaEnLaConexion());
     auto venta = abreVenta();

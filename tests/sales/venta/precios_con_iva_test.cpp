@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(PreciosConIva, YerbaYArrozSeCobranGuardanYAsientanPorLoQueMuestraLaGondola)
+TEST_F(PreciosConIva, YerbaAndRiceAreChargedStoredAndPostedAtWhatTheShelfShows)
 {
     const Currency esperado = Currency::fromInt(5500);
     for (const char* tipo : {"FC-C", "TK"}) {
@@ -120,7 +120,7 @@ namespace {
 // both rates, a line discount now and then. In every one the stored header,
 // the sum of its stored lines and its net plus VAT are the same amount, and it
 // is the total the cashier was shown.
-TEST_F(PreciosConIva, DoscientasFacturasBAlAzarGuardanCabeceraIgualALineasYANetoMasIva)
+TEST_F(PreciosConIva, TwoHundredRandomInvoicesBStoreAHeaderEqualToTheLinesAndToNetPlusVat)
 {
     // Any shelf price is taken: a price below the list is no discount cap's business here.
     sesion->configuracion().gMaxDto = Currency::fromInt(100);

@@ -56,7 +56,7 @@ protected:
 // Paid by card in instalments on the payment screen: the plan's surcharge
 // becomes one line above the cashier's concept, on the surcharge account,
 // and the voucher's total takes it.
-TEST_F(RecargoTarjeta, ElRecargoDelPlanDejaUnaLineaDeRecargoYElConceptoDelCajero)
+TEST_F(RecargoTarjeta, ThePlansSurchargeLeavesASurchargeLineAndTheCashiersConcept)
 {
     configura(QStringLiteral("CONDIVA"), QStringLiteral("1"));
     ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
@@ -107,7 +107,7 @@ TEST_F(RecargoTarjeta, ElRecargoDelPlanDejaUnaLineaDeRecargoYElConceptoDelCajero
     EXPECT_EQ(totalTrasRecargo, totalAntes + recargo);
 }
 
-TEST_F(RecargoTarjeta, UnSegundoImporteReemplazaAlPrimero)
+TEST_F(RecargoTarjeta, ASecondAmountReplacesTheFirst)
 {
     totalesConPantalla();
     const int filas = g().Rows();
@@ -119,7 +119,7 @@ TEST_F(RecargoTarjeta, UnSegundoImporteReemplazaAlPrimero)
     EXPECT_EQ(g().Rows(), filas);   // the free first row was used, no row added
 }
 
-TEST_F(RecargoTarjeta, UnImporteNuloONegativoNoCambiaNada)
+TEST_F(RecargoTarjeta, AZeroOrNegativeAmountChangesNothing)
 {
     totalesConPantalla();
     for (const Currency& c : {M(0), M(-5)}) {
@@ -129,7 +129,7 @@ TEST_F(RecargoTarjeta, UnImporteNuloONegativoNoCambiaNada)
     }
 }
 
-TEST_F(RecargoTarjeta, LaCuentaConfiguradaSeEscribeComoSeLee)
+TEST_F(RecargoTarjeta, TheConfiguredAccountIsWrittenAsItIsRead)
 {
     totalesConPantalla();
     configura(QStringLiteral("CtaRecargo"), QStringLiteral(" 45200"));
@@ -141,7 +141,7 @@ TEST_F(RecargoTarjeta, LaCuentaConfiguradaSeEscribeComoSeLee)
     EXPECT_EQ(monto(celda(1, O::Importe)), M(20));
 }
 
-TEST_F(RecargoTarjeta, ConEmpresaNoInscriptaLaLetraEsCYElNetoSeCalculaComoEnB)
+TEST_F(RecargoTarjeta, WithAnUnregisteredCompanyTheLetterIsCAndTheNetIsComputedAsInB)
 {
     totalesConPantalla();
     configura(QStringLiteral("CONDIVA"), QStringLiteral("6"));

@@ -34,7 +34,7 @@ int usosSesionGlobal(const QString& carpeta, QStringList& detalle)
     return total;
 }
 
-TEST(SesionGlobal, LasCarpetasDelMotorDeVentasNoSumanUsosDeLaSesionGlobal)
+TEST(SesionGlobal, TheSalesEngineFoldersAddNoUsesOfTheGlobalSession)
 {
     const CarpetaSinSesionGlobal carpetas[] = {
         {"src/sales/venta", 0},
@@ -83,7 +83,7 @@ QStringList lecturasSinSesion(const QString& carpeta)
     return halladas;
 }
 
-TEST(SesionGlobal, ElMotorDeVentasLeeLaConfiguracionYElServidorConSuPropiaSesion)
+TEST(SesionGlobal, TheSalesEngineReadsTheSettingsAndTheServerWithItsOwnSession)
 {
     for (const char* carpeta : {"src/sales/venta", "src/sales", "src/sales/save", "src/payment"}) {
         const QStringList halladas = lecturasSinSesion(QString::fromLatin1(carpeta));
@@ -96,7 +96,7 @@ TEST(SesionGlobal, ElMotorDeVentasLeeLaConfiguracionYElServidorConSuPropiaSesion
 // A box raised straight on the dialog service fails on a session without one (a
 // benchmark, the kill -9 trial): the engine asks through the session's checked
 // msgBox / inputBox.
-TEST(SesionGlobal, ElMotorDeVentasNoUsaElServicioDeDialogosSinComprobarlo)
+TEST(SesionGlobal, TheSalesEngineDoesNotUseTheDialogServiceWithoutCheckingIt)
 {
     static const QRegularExpression directo(QStringLiteral("services\\.dialogs\\s*->"));
     for (const char* carpeta : {"src/sales/venta", "src/sales", "src/sales/save", "src/payment"}) {
@@ -111,7 +111,7 @@ TEST(SesionGlobal, ElMotorDeVentasNoUsaElServicioDeDialogosSinComprobarlo)
 }
 
 // The check itself: the session-less forms are caught, the session forms pass.
-TEST(SesionGlobal, LaRevisionDeLecturasDistingueLasFormasConYSinSesion)
+TEST(SesionGlobal, TheReadCheckTellsApartTheFormsWithAndWithoutASession)
 {
     const QRegularExpression llamada(QStringLiteral(
         "\\b(Cfg|CfgKQ|FechaServidor|ExisteComprobante|ObtieneCotizacion|ObtienePeriodo|LeeJuntas)\\s*\\(\\s*([^,()]*(\\(\\))?)"));

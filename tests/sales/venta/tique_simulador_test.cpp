@@ -84,7 +84,7 @@ protected:
     QProcess simulador;
 };
 
-TEST_F(TiqueEnElSimulador, YerbaYArrozSeImprimenEnElSimuladorYLosLibrosGuardanLoImpreso)
+TEST_F(TiqueEnElSimulador, YerbaAndRiceArePrintedOnTheSimulatorAndTheBooksStoreWhatWasPrinted)
 {
     PtyPair pty(QStringLiteral("COM98"));
     ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
@@ -177,7 +177,7 @@ TEST_F(TiqueEnElSimulador, YerbaYArrozSeImprimenEnElSimuladorYLosLibrosGuardanLo
 // A workstation that already has its own fiscal printer keeps it: the set-up
 // writes nothing, and says why. The simulator's own record is written again
 // without complaint, and the other workstations' records are left as they were.
-TEST_F(TiqueEnElSimulador, ElArregloDelPuestoNoPisaUnImpresorRealYRespetaLosDemasPuestos)
+TEST_F(TiqueEnElSimulador, TheWorkstationSetUpDoesNotOverwriteARealPrinterAndRespectsTheOtherWorkstations)
 {
     const QString archivo = ModGlobal::ArchivoImpresorasFiscales();
     ModGlobal::RegistroImpresoraFiscal otro;

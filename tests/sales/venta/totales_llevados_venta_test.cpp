@@ -48,7 +48,7 @@ QString texto(const ventas::TotalesVenta& t)
     return r.join(QStringLiteral(" | "));
 }
 
-TEST_F(VentaPorLaPuerta, TrasCadaCambioDeLineaLosTotalesLlevadosSonLosDeRecorrerTodasLasLineas)
+TEST_F(VentaPorLaPuerta, AfterEachLineChangeTheRunningTotalsAreThoseOfWalkingAllTheLines)
 {
     auto venta = abreVenta();
     // The shop lets its cashiers give up to 20 % off a line.

@@ -12,7 +12,7 @@ using platform::Currency;
 using ventas::PagoVenta;
 using ventatest::VentaPorLaPuerta;
 
-TEST_F(VentaPorLaPuerta, TicketDeTresArticulosPagadoEnEfectivoQuedaGuardadoConStockAsientoYRecibo)
+TEST_F(VentaPorLaPuerta, TicketOfThreeArticlesPaidInCashIsSavedWithStockEntryAndReceipt)
 {
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
     auto venta = abreVenta();
@@ -64,7 +64,7 @@ TEST_F(VentaPorLaPuerta, TicketDeTresArticulosPagadoEnEfectivoQuedaGuardadoConSt
     EXPECT_TRUE(venta->pagos().empty());
 }
 
-TEST_F(VentaPorLaPuerta, FacturaBPagadaConTarjetaEnTresCuotasLlevaElRecargoDelPlan)
+TEST_F(VentaPorLaPuerta, InvoiceBPaidByCardInThreeInstalmentsCarriesThePlansSurcharge)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -106,7 +106,7 @@ namespace {
 using comuntest::contains;
 namespace mr = platform::ui::mr;
 
-TEST_F(VentaPorLaPuerta, LasLineasCambianYSeQuitanConSusReglasYAvisanQueCambio)
+TEST_F(VentaPorLaPuerta, LinesChangeAndAreRemovedByTheirRulesAndNotifyThatTheyChanged)
 {
     auto venta = abreVenta();
     std::vector<ventas::CambiosVenta> cambios;
@@ -144,7 +144,7 @@ TEST_F(VentaPorLaPuerta, LasLineasCambianYSeQuitanConSusReglasYAvisanQueCambio)
     EXPECT_EQ(venta->lineas().size(), 1u);
 }
 
-TEST_F(VentaPorLaPuerta, UnaOrdenRechazadaContestaConElMensajeQueVioElCajeroYNoCambiaNada)
+TEST_F(VentaPorLaPuerta, ARefusedCommandAnswersWithTheMessageTheCashierSawAndChangesNothing)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -179,7 +179,7 @@ namespace {
 using comuntest::contains;
 namespace mr = platform::ui::mr;
 
-TEST_F(VentaPorLaPuerta, UnaFacturaConArticuloTareaYOtroConceptoGuardaSusTresGrillas)
+TEST_F(VentaPorLaPuerta, AnInvoiceWithAnArticleATaskAndAnOtherConceptStoresItsThreeGrids)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -230,7 +230,7 @@ TEST_F(VentaPorLaPuerta, UnaFacturaConArticuloTareaYOtroConceptoGuardaSusTresGri
     EXPECT_TRUE(venta->otrosConceptos().empty());
 }
 
-TEST_F(VentaPorLaPuerta, UnaTareaOUnOtroConceptoRechazadoNoDejaMediaLinea)
+TEST_F(VentaPorLaPuerta, ARefusedTaskOrOtherConceptLeavesNoHalfLine)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -280,7 +280,7 @@ using ventatest::VentaPorLaPuerta;
 // The demo shop's books name their point of sale where the point-of-sale
 // check reads it, so a delivery note, which serves letter R only, is numbered
 // and saved like an invoice.
-TEST_F(VentaPorLaPuerta, UnRemitoDeLaTiendaDemoSeNumeraYSeGuarda)
+TEST_F(VentaPorLaPuerta, ADeliveryNoteOfTheDemoShopIsNumberedAndSaved)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
@@ -303,7 +303,7 @@ TEST_F(VentaPorLaPuerta, UnRemitoDeLaTiendaDemoSeNumeraYSeGuarda)
               id.mid(4, 8).toLongLong() + 1);
 }
 
-TEST_F(VentaPorLaPuerta, LaMonedaElegidaLlevaSuCotizacionDelDiaYQuedaEnElComprobante)
+TEST_F(VentaPorLaPuerta, TheChosenCurrencyCarriesItsDaysRateAndStaysOnTheVoucher)
 {
     // A shop that sells in several currencies stores the voucher's.
     configura(QStringLiteral("UsaMultilesMonedas"), QStringLiteral("SI"));

@@ -125,7 +125,7 @@ protected:
     }
 };
 
-TEST_F(DosCajas, DosCajasGrabanALaVezSinRechazosNiHuecosNiDuplicados)
+TEST_F(DosCajas, TwoTillsSaveAtOnceWithoutRefusalsGapsOrDuplicates)
 {
     // Each till prints its tickets on its own fiscal printer, on its own point of sale.
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
@@ -205,7 +205,7 @@ TEST_F(DosCajas, DosCajasGrabanALaVezSinRechazosNiHuecosNiDuplicados)
     RecordProperty("renumeraciones", renumeradas);
 }
 
-TEST_F(DosCajas, UnNumeroQueOtraCajaTomoAntesDeGrabarSeRenumeraYSeAvisa)
+TEST_F(DosCajas, ANumberAnotherTillTookBeforeSavingIsRenumberedAndReported)
 {
     const long long antes = ultimo(QStringLiteral("FC"));
     gDB().gCnn.Close();
@@ -232,7 +232,7 @@ TEST_F(DosCajas, UnNumeroQueOtraCajaTomoAntesDeGrabarSeRenumeraYSeAvisa)
 // cashier is told the database is busy (never a raw engine error), a notice was
 // up while the save waited, nothing is stored, and once the other till lets go
 // the same voucher saves.
-TEST_F(DosCajas, OtraCajaRetieneLaBaseLaGrabacionLoDiceYLaSiguienteGraba)
+TEST_F(DosCajas, AnotherTillHoldsTheDatabaseTheSaveSaysSoAndTheNextOneSaves)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -282,7 +282,7 @@ TEST_F(DosCajas, OtraCajaRetieneLaBaseLaGrabacionLoDiceYLaSiguienteGraba)
 // A statement that failed earlier on the connection (a missing table, as a
 // faulty report or an old script would run) is not the save's: the next valid
 // voucher saved on the same connection is stored.
-TEST_F(DosCajas, UnaSentenciaFallidaAntesNoImpideGrabarLaVentaSiguiente)
+TEST_F(DosCajas, AnEarlierFailedStatementDoesNotPreventSavingTheNextSale)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
@@ -304,7 +304,7 @@ TEST_F(DosCajas, UnaSentenciaFallidaAntesNoImpideGrabarLaVentaSiguiente)
 // log's write fails, and that is told (to the listener and to KQERR.LOG), not
 // swallowed; the line is entered all the same, and once the other till lets
 // go the voucher saves.
-TEST_F(DosCajas, UnRegistroDeAccionesQueNoSeGrabaSeInformaYLaVentaSigue)
+TEST_F(DosCajas, AnActionLogThatIsNotSavedIsReportedAndTheSaleGoesOn)
 {
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();

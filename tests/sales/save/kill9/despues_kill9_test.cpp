@@ -189,7 +189,7 @@ protected:
     int grabacionesVistas = 0;
 };
 
-TEST_F(Kill9, CadaComprobanteQuedaEnteroOAusenteTrasDoscientosKill9)
+TEST_F(Kill9, EveryVoucherIsWholeOrAbsentAfterTwoHundredKill9s)
 {
     std::mt19937 azar(20261221);
     // The main connection lets the file go while the saver writes.
@@ -216,7 +216,7 @@ TEST_F(Kill9, CadaComprobanteQuedaEnteroOAusenteTrasDoscientosKill9)
     EXPECT_EQ(integridad(), "ok");
 }
 
-TEST_F(Kill9, ConDosCajasCadaComprobanteQuedaEnteroOAusente)
+TEST_F(Kill9, WithTwoTillsEveryVoucherIsWholeOrAbsent)
 {
     std::mt19937 azar(20261222);
     // Both tills have saved a few vouchers before the kills land: a wider window.
