@@ -54,14 +54,14 @@ protected:
     }
 };
 
-TEST_F(FechaServidorTest, ElServidorDaSuHoraSinMilisegundos)
+TEST_F(FechaServidorTest, TheServerGivesItsTimeWithoutMilliseconds)
 {
     EXPECT_EQ(ModGlobal::FechaServidor(), fh(21, 12, 2026, 10, 15, 0));
     EXPECT_TRUE(dialogos().shown().empty());
     EXPECT_TRUE(leeLog().isEmpty());
 }
 
-TEST_F(FechaServidorTest, LaHoraSinSentenciaEsLaQueDariaLaLectura)
+TEST_F(FechaServidorTest, TheTimeWithoutAStatementIsTheOneTheReadWouldGive)
 {
     // The embedded engine answers from its clock without a statement: the value must be the
     // read's, to the type and the millisecond, and the save's date the same to the second.
@@ -107,7 +107,7 @@ TEST_F(FechaServidorTest, LaHoraSinSentenciaEsLaQueDariaLaLectura)
     EXPECT_FALSE(gDB().gCnn.serverNow().has_value());
 }
 
-TEST_F(FechaServidorTest, SinFechaDelServidorUsaFechaOperHastaOElRelojYLoAnota)
+TEST_F(FechaServidorTest, WithoutTheServerDateItUsesFechaOperHastaOrTheClockAndLogsIt)
 {
     // The workstation's clock stands at 15/03/2024 10:30:00.
     struct Caso {
@@ -141,7 +141,7 @@ TEST_F(FechaServidorTest, SinFechaDelServidorUsaFechaOperHastaOElRelojYLoAnota)
     }
 }
 
-TEST_F(FechaServidorTest, ElPeriodoEsElEjercicioQueContieneLaFecha)
+TEST_F(FechaServidorTest, ThePeriodIsTheFiscalYearThatContainsTheDate)
 {
     ejecuta(QStringLiteral("INSERT INTO MV_EJERCICIOS (PERIODO, DESCRIPCION, [FECHA DESDE], [FECHA HASTA]) VALUES "
                            "(2025, 'EJERCICIO 2025', '01/01/2025', '31/12/2025')"));
@@ -162,7 +162,7 @@ TEST_F(FechaServidorTest, ElPeriodoEsElEjercicioQueContieneLaFecha)
     EXPECT_THROW(ModGlobal::ObtienePeriodo(noEsFecha), platform::VbError);
 }
 
-TEST_F(FechaServidorTest, ElCalendarioDelAnioSiguienteSeCreaDesdeEl21DeDiciembre)
+TEST_F(FechaServidorTest, NextYearsCalendarIsCreatedFromThe21stOfDecember)
 {
     // A Sunday of the current year is not touched by the marking of the next one.
     ejecuta(QStringLiteral("INSERT INTO MA_CALENDARIO (Fecha, nolaborable) VALUES ('20/12/2026', 0)"));
@@ -190,7 +190,7 @@ TEST_F(FechaServidorTest, ElCalendarioDelAnioSiguienteSeCreaDesdeEl21DeDiciembre
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(FechaServidorTest, UnErrorDelProcedimientoLlegaAlLlamador)
+TEST_F(FechaServidorTest, AnErrorOfTheProcedureReachesTheCaller)
 {
     servidorEn(fh(28, 12, 2026, 9));
     ejecuta(QStringLiteral("DROP TABLE MA_CALENDARIO"));
@@ -209,7 +209,7 @@ protected:
     }
 };
 
-TEST_F(CotizacionTest, ElDiaExactoOElUltimoDiaAnterior)
+TEST_F(CotizacionTest, TheExactDayOrTheLastDayBefore)
 {
     struct Caso {
         QString moneda, fecha;
@@ -235,7 +235,7 @@ TEST_F(CotizacionTest, ElDiaExactoOElUltimoDiaAnterior)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(CotizacionTest, UnaCotizacionQueNoSePuedeLeerSeInformaYSeAnota)
+TEST_F(CotizacionTest, ARateThatCannotBeReadIsReportedAndLogged)
 {
     struct Caso {
         QString moneda, fecha;
@@ -272,7 +272,7 @@ TEST_F(CotizacionTest, UnaCotizacionQueNoSePuedeLeerSeInformaYSeAnota)
     EXPECT_TRUE(leeLog().contains(QStringLiteral("Rutina: ObtieneCotizacion")));
 }
 
-TEST_F(CotizacionTest, MonedaVaciaDaUnoSinLeerYFechaVaciaEsHoy)
+TEST_F(CotizacionTest, AnEmptyCurrencyGivesOneWithoutReadingAndAnEmptyDateIsToday)
 {
     QString moneda = QStringLiteral("   ");
     QString fecha = QStringLiteral("no se mira");
@@ -290,7 +290,7 @@ TEST_F(CotizacionTest, MonedaVaciaDaUnoSinLeerYFechaVaciaEsHoy)
     EXPECT_EQ(fecha, QStringLiteral("15/03/2024"));
 }
 
-TEST_F(CotizacionTest, UnaFechaConApostrofeNoRompeLaSentencia)
+TEST_F(CotizacionTest, ADateWithAnApostropheDoesNotBreakTheStatement)
 {
     QString moneda = QStringLiteral("2");
     QString fecha = QStringLiteral("10/03/2026' OR '1'='1");

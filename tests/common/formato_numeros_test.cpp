@@ -39,7 +39,7 @@ struct CasoNumero {
     const char* esperado;
 };
 
-TEST_F(Formato, FormateaNumeroRedondeaElImporteExactoAlParMasCercanoConLosSeparadoresDeLaTienda)
+TEST_F(Formato, FormateaNumeroRoundsTheExactAmountHalfToEvenWithTheShopsSeparators)
 {
     const std::vector<CasoNumero> casos{
         {"1234.5", 2, true, "1.234,50"},
@@ -70,7 +70,7 @@ TEST_F(Formato, FormateaNumeroRedondeaElImporteExactoAlParMasCercanoConLosSepara
             << c.valor << " / " << c.decimales << " / " << c.agrupar;
 }
 
-TEST_F(Formato, LosDecimalesConfiguradosCaenALosDeLaMonedaRegionalYMenosDosNunca)
+TEST_F(Formato, TheConfiguredDecimalsFallBackToThoseOfTheRegionalCurrencyAndMinusTwoNeverDoes)
 {
     digitosMoneda(3);
     struct Caso {
@@ -95,7 +95,7 @@ TEST_F(Formato, LosDecimalesConfiguradosCaenALosDeLaMonedaRegionalYMenosDosNunca
     }
 }
 
-TEST_F(Formato, FormateaNumeroSigueElPerfilRegionalYRechazaOtrasCuentasNegativas)
+TEST_F(Formato, FormateaNumeroFollowsTheRegionalProfileAndRefusesOtherNegativeCounts)
 {
     LocaleProfile p;
     p.decimalSeparator = u'.';
@@ -111,7 +111,7 @@ TEST_F(Formato, FormateaNumeroSigueElPerfilRegionalYRechazaOtrasCuentasNegativas
     }
 }
 
-TEST_F(Formato, ConvierteHoraDevuelveLosMinutosDeCadaFormaDeTexto)
+TEST_F(Formato, ConvierteHoraReturnsTheMinutesOfEveryTextForm)
 {
     struct Caso {
         QString hora, horas, minutos;
@@ -139,7 +139,7 @@ TEST_F(Formato, ConvierteHoraDevuelveLosMinutosDeCadaFormaDeTexto)
             << c.hora.toStdString() << " / " << c.horas.toStdString() << " / " << c.comoTexto;
 }
 
-TEST_F(Formato, FormateaHoraConElSeparadorConfigurado)
+TEST_F(Formato, FormateaHoraWithTheConfiguredSeparator)
 {
     struct Caso {
         std::optional<QString> separador;
@@ -173,7 +173,7 @@ TEST_F(Formato, FormateaHoraConElSeparadorConfigurado)
     }
 }
 
-TEST_F(Formato, LasHorasDecimalesLlevanPuntoAunqueElPerfilUseComa)
+TEST_F(Formato, DecimalHoursTakeAPointEvenWhenTheProfileUsesAComma)
 {
     separadorHora(QStringLiteral("."));
     std::int32_t h = 0, m = 0;
@@ -184,7 +184,7 @@ TEST_F(Formato, LasHorasDecimalesLlevanPuntoAunqueElPerfilUseComa)
     EXPECT_EQ(FormateaHora(90, h, m).toText(), QStringLiteral("1.50"));
 }
 
-TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
+TEST_F(Formato, MascaraHoraCompletesTheTimeWithTheSpace)
 {
     std::vector<CasoMascaraHora> casos = casosMascaraHora();
     casos.push_back({"12:75", 3, "12:00", "00", 32767});   // a limit shorter than the text gives way to none
@@ -203,7 +203,7 @@ TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Formato, MascaraHoraDejaPasarLasDemasTeclas)
+TEST_F(Formato, MascaraHoraLetsTheOtherKeysThrough)
 {
     for (const std::int16_t otra : {std::int16_t{56}, std::int16_t{13}, std::int16_t{0}}) {
         CajaHora caja{QStringLiteral("8"), 5};

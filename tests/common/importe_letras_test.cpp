@@ -155,7 +155,7 @@ TEST_P(ImporteLetras, an_integer_part_of_a_million_millions_or_more_is_refused)
     EXPECT_NO_THROW(NumeroEnLetras(monto("999.999.999.999,995")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Separadores, ImporteLetras, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Separators, ImporteLetras, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "punto" : "coma"; });
 
 } // namespace

@@ -59,7 +59,7 @@ struct CasoManejaError {
     const char* linea;
 };
 
-TEST_F(ManejoDeErrores, MuestraElErrorDevuelveElBotonYDejaSuLineaEnElLog)
+TEST_F(ManejoDeErrores, ShowsTheErrorReturnsTheButtonAndLeavesItsLineInTheLog)
 {
     const CasoManejaError casos[] = {
         {13, " No coinciden los tipos ", "PDV", QStringLiteral("CAMPO_VALIDA"), std::nullopt, mr::Ignore,
@@ -95,7 +95,7 @@ TEST_F(ManejoDeErrores, MuestraElErrorDevuelveElBotonYDejaSuLineaEnElLog)
     }
 }
 
-TEST_F(ManejoDeErrores, ElErrorCeroNoMuestraNadaPeroDejaElLogCreado)
+TEST_F(ManejoDeErrores, ErrorZeroShowsNothingButLeavesTheLogCreated)
 {
     ASSERT_FALSE(QFile::exists(logPrivado()));
     EXPECT_EQ(ModGlobal::ManejaError(VbError(0, QStringLiteral("nada"), QStringLiteral("PDV")), std::nullopt,
@@ -105,7 +105,7 @@ TEST_F(ManejoDeErrores, ElErrorCeroNoMuestraNadaPeroDejaElLogCreado)
     EXPECT_EQ(leeArchivo(logPrivado()), QString());
 }
 
-TEST_F(ManejoDeErrores, ConTempDefinidaElLogVaALaCarpetaDeTmp)
+TEST_F(ManejoDeErrores, WithTempSetTheLogGoesToTheTmpFolder)
 {
     QTemporaryDir carpeta;
     qputenv("TEMP", "cualquiera");
@@ -117,7 +117,7 @@ TEST_F(ManejoDeErrores, ConTempDefinidaElLogVaALaCarpetaDeTmp)
     EXPECT_FALSE(QFile::exists(logPrivado()));
 }
 
-TEST_F(ManejoDeErrores, SinCuadroDeDialogoElResultadoEsCeroYLaLineaQuedaSinRespuesta)
+TEST_F(ManejoDeErrores, WithoutADialogBoxTheResultIsZeroAndTheLineIsLeftWithoutAnAnswer)
 {
     sesion->services.dialogs.reset();
     EXPECT_EQ(ModGlobal::ManejaError(VbError(13, QStringLiteral("x"), QStringLiteral("PDV")), std::nullopt,
@@ -126,7 +126,7 @@ TEST_F(ManejoDeErrores, SinCuadroDeDialogoElResultadoEsCeroYLaLineaQuedaSinRespu
     EXPECT_TRUE(leeArchivo(logPrivado()).endsWith(QStringLiteral("Respondió : \r\n")));
 }
 
-TEST_F(ManejoDeErrores, LaClaveDeUnaCadenaDeConexionNoLlegaAlCuadroNiAlLog)
+TEST_F(ManejoDeErrores, ThePasswordOfAConnectionStringReachesNeitherTheBoxNorTheLog)
 {
     dialogos().expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (1) No abre Server=s;Pwd=***;"), mr::Abort);
     ModGlobal::ManejaError(VbError(1, QStringLiteral("No abre Server=s;Pwd=secreta;"), QStringLiteral("PDV")));
@@ -137,7 +137,7 @@ TEST_F(ManejoDeErrores, LaClaveDeUnaCadenaDeConexionNoLlegaAlCuadroNiAlLog)
 
 using FilaDeError = SesionComun;
 
-TEST_F(FilaDeError, GuardaUnaFilaConElEquipoElUsuarioDeLaBaseYLaDescripcionDe250)
+TEST_F(FilaDeError, StoresARowWithTheComputerTheDatabaseUserAndTheDescriptionOf250)
 {
     const QString corta = QStringLiteral("0123456789");
     const QString larga = QString(300, u'x');
@@ -153,7 +153,7 @@ TEST_F(FilaDeError, GuardaUnaFilaConElEquipoElUsuarioDeLaBaseYLaDescripcionDe250
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(FilaDeError, SinTablaNoEscribeNadaNiAvisa)
+TEST_F(FilaDeError, WithoutTheTableItWritesNothingAndGivesNoWarning)
 {
     ejecuta(QStringLiteral("DROP TABLE AUX_ERR"));
     ModGlobal::GrabaErrorSQL(QStringLiteral("x"), QString(), 1, QStringLiteral("y"));
@@ -168,7 +168,7 @@ const QString kConversion = QStringLiteral(
     "Verifique las siguientes opciones: \r\n\r\n1) Ha ingresado letras donde debe ingresar numeros\r\n\r\n"
     "2) Debe ingresar una fecha y el formato es incorrecto\r\n\r\nEn el campo: PRECIO1");
 
-TEST_F(ErrorDeConversion, UnValorDeTipoEquivocadoMuestraElAvisoDeConversion)
+TEST_F(ErrorDeConversion, AValueOfTheWrongTypeShowsTheConversionWarning)
 {
     dialogos().expectMsgBox(kConversion, mr::OK, QStringLiteral("Error en conversion de datos"), 16);
     EXPECT_EQ(ModGlobal::MuestraErrorConversion(VbError(platform::db::hr::WrongType, QStringLiteral("tipo")),
@@ -176,7 +176,7 @@ TEST_F(ErrorDeConversion, UnValorDeTipoEquivocadoMuestraElAvisoDeConversion)
               0);
 }
 
-TEST_F(ErrorDeConversion, LosErroresDelServidorConocidosDanSuAvisoYLimpianLaColeccion)
+TEST_F(ErrorDeConversion, KnownServerErrorsGiveTheirWarningAndClearTheCollection)
 {
     struct Caso {
         std::int32_t nativo;
@@ -206,7 +206,7 @@ TEST_F(ErrorDeConversion, LosErroresDelServidorConocidosDanSuAvisoYLimpianLaCole
     }
 }
 
-TEST_F(ErrorDeConversion, UnaClaveDuplicadaRealDelServidorDaElAvisoDeClaveDuplicada)
+TEST_F(ErrorDeConversion, ARealDuplicateKeyFromTheServerGivesTheDuplicateKeyWarning)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('A', '1')"));
     EXPECT_FALSE(gDB().gCnn.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('a', '2')")).ok);
@@ -217,7 +217,7 @@ TEST_F(ErrorDeConversion, UnaClaveDuplicadaRealDelServidorDaElAvisoDeClaveDuplic
               0);
 }
 
-TEST_F(ErrorDeConversion, CualquierOtroErrorVaAlManejadorGeneralComoActualizarDatos)
+TEST_F(ErrorDeConversion, AnyOtherErrorGoesToTheGeneralHandlerAsActualizarDatos)
 {
     gDB().gCnn.errors().replace({platform::db::serverError(1205, QStringLiteral("interbloqueo"))});
     dialogos().expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (-2147467259) interbloqueo"), mr::Retry,

@@ -23,7 +23,7 @@ protected:
 
 } // namespace
 
-TEST_F(ProcedimientoCalendario, SinExecCreaElAnioYLuegoSeMarcanLosDomingos)
+TEST_F(ProcedimientoCalendario, WithoutExecItCreatesTheYearAndThenTheSundaysAreMarked)
 {
     TestDatabase db;
     auto cn = db.open();
@@ -36,7 +36,7 @@ TEST_F(ProcedimientoCalendario, SinExecCreaElAnioYLuegoSeMarcanLosDomingos)
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT MAX(Fecha) FROM MA_CALENDARIO")), QStringLiteral("31/12/2027"));
 }
 
-TEST_F(ProcedimientoCalendario, LosDiasQueYaEstanConservanSuMarcaYSoloSeAgreganLosQueFaltan)
+TEST_F(ProcedimientoCalendario, DaysAlreadyThereKeepTheirMarkAndOnlyTheMissingOnesAreAdded)
 {
     TestDatabase db;
     auto cn = db.open();
@@ -52,7 +52,7 @@ TEST_F(ProcedimientoCalendario, LosDiasQueYaEstanConservanSuMarcaYSoloSeAgreganL
     EXPECT_EQ(count(*cn, QStringLiteral("MA_CALENDARIO"), QStringLiteral("Fecha = '16/03/2027 00:00:00'")), 1);
 }
 
-TEST_F(ProcedimientoCalendario, DentroDeLaTransaccionDelLlamadorSeDeshaceConElla)
+TEST_F(ProcedimientoCalendario, InsideTheCallersTransactionItIsRolledBackWithIt)
 {
     TestDatabase db;
     auto cn = db.open();
@@ -63,7 +63,7 @@ TEST_F(ProcedimientoCalendario, DentroDeLaTransaccionDelLlamadorSeDeshaceConElla
     EXPECT_EQ(count(*cn, QStringLiteral("MA_CALENDARIO")), 0);
 }
 
-TEST_F(ProcedimientoCalendario, UnDiaQueNoSePuedeEscribirDejaElRangoSinEscribir)
+TEST_F(ProcedimientoCalendario, ADayThatCannotBeWrittenLeavesTheRangeUnwritten)
 {
     TestDatabase db;
     {
@@ -84,7 +84,7 @@ TEST_F(ProcedimientoCalendario, UnDiaQueNoSePuedeEscribirDejaElRangoSinEscribir)
     EXPECT_EQ(count(*cn, QStringLiteral("MA_CALENDARIO")), 0);
 }
 
-TEST_F(ProcedimientoCalendario, ArgumentosQueFaltanOQueNoSonFechasNoEscribenNada)
+TEST_F(ProcedimientoCalendario, MissingArgumentsOrArgumentsThatAreNotDatesWriteNothing)
 {
     struct Caso {
         QString texto;

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(RegistroAcciones, LaFilaINSeAgregaSeReescribeYSeBorraAlGrabar)
+TEST_F(RegistroAcciones, TheINRowIsAddedRewrittenAndDeletedOnSaving)
 {
     // The same voucher left open earlier on another workstation keeps its own row.
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, "
@@ -70,7 +70,7 @@ TEST_F(RegistroAcciones, LaFilaINSeAgregaSeReescribeYSeBorraAlGrabar)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RegistroAcciones, ReiniciarDejaLaFilaYLaProximaLineaAbreOtra)
+TEST_F(RegistroAcciones, ReiniciarLeavesTheRowAndTheNextLineOpensAnother)
 {
     linea(QStringLiteral("1"), QStringLiteral("000100000001A"), QStringLiteral("10"));
     olvida();
@@ -84,7 +84,7 @@ TEST_F(RegistroAcciones, ReiniciarDejaLaFilaYLaProximaLineaAbreOtra)
                                                       "13/03/2026 15:01:00 $ 25")}));
 }
 
-TEST_F(RegistroAcciones, UnaFilaBorradaPorOtroSeVuelveAAgregarConLosDatosDeLaLlamada)
+TEST_F(RegistroAcciones, ARowDeletedByAnotherIsAddedAgainWithTheDataOfTheCall)
 {
     linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("10"));
     ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
@@ -100,7 +100,7 @@ TEST_F(RegistroAcciones, UnaFilaBorradaPorOtroSeVuelveAAgregarConLosDatosDeLaLla
 
 // The stamp of each rewrite is the server's moment of that call: moments within one
 // second share a text, and any other second, or the same time of another day, has its own.
-TEST_F(RegistroAcciones, CadaReescrituraLlevaElMomentoDeSuLlamada)
+TEST_F(RegistroAcciones, EachRewriteCarriesTheMomentOfItsCall)
 {
     linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("1"));
     const struct {
@@ -123,7 +123,7 @@ TEST_F(RegistroAcciones, CadaReescrituraLlevaElMomentoDeSuLlamada)
     }
 }
 
-TEST_F(RegistroAcciones, UnaCancelacionSinLineasAgregaUnaFilaVaciaYLosTextosVanEntreComillas)
+TEST_F(RegistroAcciones, ACancellationWithoutLinesAddsAnEmptyRowAndTheTextsGoInQuotes)
 {
     sesion->gUsuarioLogeado = QStringLiteral("D'Angelo");
     EXPECT_EQ(linea(QString(), QString(), QStringLiteral("0 / Cancelcion autorizada ")),
@@ -134,7 +134,7 @@ TEST_F(RegistroAcciones, UnaCancelacionSinLineasAgregaUnaFilaVaciaYLosTextosVanE
                                                      "13/03/2026 14:08:00 $ '); DELETE FROM V_MV_CPTEACCIONES; --")});
 }
 
-TEST_F(RegistroAcciones, LasAccionesSobreComprobantesGuardadosSonAMoB)
+TEST_F(RegistroAcciones, ActionsOnSavedVouchersAreAMOrB)
 {
     struct Caso {
         bool agregado, modificado;
@@ -165,7 +165,7 @@ TEST_F(RegistroAcciones, LasAccionesSobreComprobantesGuardadosSonAMoB)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEllas)
+TEST_F(RegistroAcciones, GroupedRewritesWaitAndEverythingElseRunsAfterThem)
 {
     linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("10"));
     const QString abierta = QStringLiteral("TK|000100000001A|0|IN|13/03/2026 14:05:09|cajero|CAJA01|");
@@ -203,7 +203,7 @@ TEST_F(RegistroAcciones, AgrupadasLasReescriturasEsperanYLoDemasCorreDespuesDeEl
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFaltaba)
+TEST_F(RegistroAcciones, OfSeveralGroupedRewritesTheLastStandsEvenIfTheRowWasMissing)
 {
     linea(QStringLiteral("TK"), QStringLiteral("000100000002A"), QStringLiteral("10"));
     {
@@ -233,7 +233,7 @@ TEST_F(RegistroAcciones, DeVariasReescriturasAgrupadasQuedaLaUltimaAunSiLaFilaFa
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RegistroAcciones, SinLaTablaNingunEscritorFallaNiAvisa)
+TEST_F(RegistroAcciones, WithoutTheTableNoWriterFailsOrWarns)
 {
     ejecuta(QStringLiteral("DROP TABLE V_MV_CPTEACCIONES"));
     EXPECT_NO_THROW(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("10")));

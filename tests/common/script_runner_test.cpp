@@ -25,7 +25,7 @@ protected:
     QStringList filasError() { return filas(QStringLiteral("SELECT Proceso, Error, RTRIM(Descripcion), sql FROM AUX_ERR")); }
 };
 
-TEST_F(ScriptEnUnaTransaccion, SinFallaGuardaTodoEnUnSoloLoteSaltandoLosBlancos)
+TEST_F(ScriptEnUnaTransaccion, WithoutAFailureItStoresEverythingInOneBatchSkippingTheBlanks)
 {
     const std::vector<QString> lista = {alta(QStringLiteral("A")), QString(), QStringLiteral("   "),
                                         alta(QStringLiteral("B")), alta(QStringLiteral("C")), QString()};
@@ -40,7 +40,7 @@ TEST_F(ScriptEnUnaTransaccion, SinFallaGuardaTodoEnUnSoloLoteSaltandoLosBlancos)
     EXPECT_TRUE(filasError().isEmpty());
 }
 
-TEST_F(ScriptEnUnaTransaccion, UnaListaSinSentenciasNoEnviaNadaNiTocaLasSalidas)
+TEST_F(ScriptEnUnaTransaccion, AListWithoutStatementsSendsNothingAndTouchesNoOutput)
 {
     const Salida s = corre({QString(), QStringLiteral("  "), QString()});
     EXPECT_FALSE(s.fallo);
@@ -49,7 +49,7 @@ TEST_F(ScriptEnUnaTransaccion, UnaListaSinSentenciasNoEnviaNadaNiTocaLasSalidas)
     EXPECT_EQ(s.texto, QStringLiteral("<sin tocar>"));
 }
 
-TEST_F(ScriptEnUnaTransaccion, UnaFallaEnLaTerceraSentenciaDeshaceTodoGuardaUnaFilaYMuestraElNumero)
+TEST_F(ScriptEnUnaTransaccion, AFailureAtTheThirdStatementRollsEverythingBackStoresARowAndShowsTheNumber)
 {
     const std::vector<QString> lista = {alta(QStringLiteral("A")), alta(QStringLiteral("B")), alta(QStringLiteral("a"))};
     dialogos().expectMsgBox(contains(QStringLiteral("2627 : ")), mr::OK, QStringLiteral("Aviso al Operador!"), 16);
@@ -69,7 +69,7 @@ TEST_F(ScriptEnUnaTransaccion, UnaFallaEnLaTerceraSentenciaDeshaceTodoGuardaUnaF
     EXPECT_EQ(err[0], QStringLiteral("PDVPRUEBA|2627|") + caja + QStringLiteral("|") + s.lote);
 }
 
-TEST_F(ScriptEnUnaTransaccion, CadaErrorSeInformaSalvoElAvisoFinalDelServidor)
+TEST_F(ScriptEnUnaTransaccion, EachErrorIsReportedExceptTheServersClosingNotice)
 {
     // Two failing statements leave 2627, 3621, 2627, 3621: the first three are reported.
     const std::vector<QString> lista = {alta(QStringLiteral("A")), alta(QStringLiteral("A")), alta(QStringLiteral("B")),
@@ -87,7 +87,7 @@ TEST_F(ScriptEnUnaTransaccion, CadaErrorSeInformaSalvoElAvisoFinalDelServidor)
     EXPECT_TRUE(claves().isEmpty());
 }
 
-TEST_F(ScriptEnUnaTransaccion, LasOpcionesSilenciosasDevuelvenLaDescripcionSinCuadro)
+TEST_F(ScriptEnUnaTransaccion, TheSilentOptionsReturnTheDescriptionWithoutABox)
 {
     const QString unidad = QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad, Descripcion) VALUES ('UN', 'Unidad')");
     const QString equivMala =
@@ -117,7 +117,7 @@ TEST_F(ScriptEnUnaTransaccion, LasOpcionesSilenciosasDevuelvenLaDescripcionSinCu
     }
 }
 
-TEST_F(ScriptEnUnaTransaccion, LaOpcionSilenciosaDeUnNumeroNoCallaAlOtro)
+TEST_F(ScriptEnUnaTransaccion, TheSilentOptionOfOneNumberDoesNotSilenceTheOther)
 {
     const std::vector<QString> lista = {
         QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV) VALUES ('X', 'NO', 'NO')")};
@@ -127,7 +127,7 @@ TEST_F(ScriptEnUnaTransaccion, LaOpcionSilenciosaDeUnNumeroNoCallaAlOtro)
     EXPECT_TRUE(s.texto.startsWith(QStringLiteral("547 : ")));
 }
 
-TEST_F(ScriptEnUnaTransaccion, SinMostrarNoHayCuadroPeroSiFila)
+TEST_F(ScriptEnUnaTransaccion, WithoutShowingThereIsNoBoxButThereIsARow)
 {
     const Salida s = corre({alta(QStringLiteral("A")), alta(QStringLiteral("A"))}, false, false, false);
     EXPECT_EQ(s.numero, 2627);
@@ -135,7 +135,7 @@ TEST_F(ScriptEnUnaTransaccion, SinMostrarNoHayCuadroPeroSiFila)
     EXPECT_EQ(filasError().size(), 1);
 }
 
-TEST_F(ScriptEnUnaTransaccion, UnaListaFueraDeLosLimitesVaAlManejadorGeneral)
+TEST_F(ScriptEnUnaTransaccion, AListOutsideTheLimitsGoesToTheGeneralHandler)
 {
     dialogos().expectMsgBox(contains(QStringLiteral("(6)")), mr::Abort, contains(QStringLiteral("GActualizarDatoScript")));
     const Salida s = corre(std::vector<QString>(32769));
@@ -144,7 +144,7 @@ TEST_F(ScriptEnUnaTransaccion, UnaListaFueraDeLosLimitesVaAlManejadorGeneral)
 
 // ---- a text already joined by the caller
 
-TEST_F(ScriptEnUnaTransaccion, ElTextoUnidoDejaCommitOrollbackEnLaVariableDelLlamador)
+TEST_F(ScriptEnUnaTransaccion, TheJoinedTextLeavesCommitOrRollbackInTheCallersVariable)
 {
     QString texto = alta(QStringLiteral("A")) + QStringLiteral("\r") + alta(QStringLiteral("B"));
     bool fallo = true;
@@ -176,7 +176,7 @@ TEST_F(ScriptEnUnaTransaccion, ElTextoUnidoDejaCommitOrollbackEnLaVariableDelLla
 
 // ---- transactions left open
 
-TEST_F(ScriptEnUnaTransaccion, UnaTransaccionQueQuedoAbiertaSeDeshaceYQuedaRegistrada)
+TEST_F(ScriptEnUnaTransaccion, ATransactionLeftOpenIsRolledBackAndLogged)
 {
     ejecuta(QStringLiteral("BEGIN TRANSACTION\rBEGIN TRANSACTION\r") + alta(QStringLiteral("A")));
     ASSERT_EQ(gDB().gCnn.transactionCount(), 2);
@@ -190,7 +190,7 @@ TEST_F(ScriptEnUnaTransaccion, UnaTransaccionQueQuedoAbiertaSeDeshaceYQuedaRegis
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ScriptEnUnaTransaccion, SinTransaccionAbiertaNoEnviaNada)
+TEST_F(ScriptEnUnaTransaccion, WithoutAnOpenTransactionItSendsNothing)
 {
     ejecuta(alta(QStringLiteral("A")));
     ModGlobal::CierraTransacciones();
@@ -199,7 +199,7 @@ TEST_F(ScriptEnUnaTransaccion, SinTransaccionAbiertaNoEnviaNada)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ScriptEnUnaTransaccion, SinPoderLeerLaCuentaIntentaDeshacerYMuestraLoQueQueda)
+TEST_F(ScriptEnUnaTransaccion, UnableToReadTheCountItTriesToRollBackAndShowsWhatIsLeft)
 {
     // A script left its transaction open with a row in it, and then the connection went.
     ejecuta(QStringLiteral("BEGIN TRANSACTION\r") + alta(QStringLiteral("A")) + QStringLiteral("\r") + alta(QStringLiteral("B")));

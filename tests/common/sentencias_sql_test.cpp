@@ -18,7 +18,7 @@ CamposSQL pares(std::initializer_list<std::pair<const char*, const char*>> l)
     return c;
 }
 
-TEST(AgregaCampo, CadaValorDaSuLiteralSinPerderNiCambiarDatos)
+TEST(AgregaCampo, EachValueGivesItsLiteralWithoutLosingOrChangingData)
 {
     struct Caso {
         QString valor, tipo, literal;
@@ -50,7 +50,7 @@ TEST(AgregaCampo, CadaValorDaSuLiteralSinPerderNiCambiarDatos)
 // literal; every text must still give what the general reading gives (ValorMoneda, SQLValue),
 // in a field list and in a row alike, the near-integers and the texts beyond the short way
 // (more decimals or digits than an amount holds exactly, blanks, marks) above all.
-TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
+TEST(AgregaCampo, WholeNumbersGiveTheSameAmountAndLiteralAsTheGeneralReading)
 {
     const CorvPrint2::Utiles u;
     const QString textos[] = {QString(),
@@ -122,7 +122,7 @@ TEST(AgregaCampo, LosEnterosDanElMismoImporteYLiteralQueLaLecturaGeneral)
     }
 }
 
-TEST(AgregaCampo, LaBanderaDeListaNuevaEmpiezaDeCeroYSinEllaSeAgregaAlFinal)
+TEST(AgregaCampo, TheNewListFlagStartsFromZeroAndWithoutItTheFieldIsAddedAtTheEnd)
 {
     CamposSQL l = pares({{"X", "1"}, {"Y", "2"}});
     ModGlobal::AgregaCampo(l, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("'"), true);
@@ -132,7 +132,7 @@ TEST(AgregaCampo, LaBanderaDeListaNuevaEmpiezaDeCeroYSinEllaSeAgregaAlFinal)
                  platform::VbError);
 }
 
-TEST(ArmaSentenciaSQL, ArmaInsertsYUpdatesConElTextoExacto)
+TEST(ArmaSentenciaSQL, BuildsInsertsAndUpdatesWithTheExactText)
 {
     struct Caso {
         CamposSQL campos;
@@ -168,7 +168,7 @@ TEST(ArmaSentenciaSQL, ArmaInsertsYUpdatesConElTextoExacto)
     }
 }
 
-TEST(ArmaSentenciaSQL, ElLoteCreceDeADosYLaListaSeConservaONoSegunLaBandera)
+TEST(ArmaSentenciaSQL, TheBatchGrowsTwoAtATimeAndTheListIsKeptOrNotByTheFlag)
 {
     std::vector<QString> lote(1);
     CamposSQL l = pares({{"A", "'x'"}});
@@ -186,7 +186,7 @@ TEST(ArmaSentenciaSQL, ElLoteCreceDeADosYLaListaSeConservaONoSegunLaBandera)
     EXPECT_THROW(ModGlobal::ArmaSentenciaSQL(vacia, lote, QStringLiteral("T"), false), platform::VbError);
 }
 
-TEST(ArmaInsert, LaCabezaDecideLosEspaciosYLaBanderaVaciaLaLista)
+TEST(ArmaInsert, TheHeadDecidesTheSpacesAndTheFlagEmptiesTheList)
 {
     CamposSQL l(2);   // sized by the caller and set by index
     l[0] = {QStringLiteral("A"), QStringLiteral("'x'")};
@@ -205,7 +205,7 @@ TEST(ArmaInsert, LaCabezaDecideLosEspaciosYLaBanderaVaciaLaLista)
 // A row written straight into its texts must give, pair for pair, the statement the field
 // list gives: every kind of value, the rare kinds SQLValue writes, and a row built after
 // another one in the same texts.
-TEST(FilaSQL, DaLaMismaSentenciaQueLaListaDeCampos)
+TEST(FilaSQL, GivesTheSameStatementAsTheFieldList)
 {
     struct Par {
         QString campo, valor, tipo;
@@ -268,7 +268,7 @@ TEST(FilaSQL, DaLaMismaSentenciaQueLaListaDeCampos)
 
 // A code written in its key form must be the text AgregaCampo writes for the key form
 // Utiles gives: digits right-aligned in the width, any other text as it is, the word NULL.
-TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
+TEST(FilaSQL, TheKeyIsTheTextOfFormatoCodigo)
 {
     const CorvPrint2::Utiles u;
     const QString textos[] = {QStringLiteral("1"),       QStringLiteral(" 12 "),  QStringLiteral("1234"),
@@ -308,7 +308,7 @@ TEST(FilaSQL, LaClaveEsElTextoDeFormatoCodigo)
 
 // The amount written in place, and its literal, must be the text Currency::toString gives:
 // signs, the fractions it trims, the extremes of the type.
-TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
+TEST(FilaSQL, AmountsAreTheTextOfLiteralImporte)
 {
     const std::int64_t crudos[] = {0,     1,      -1,      5000,   -5000,  10000,  -10000, 123456789,
                                    10001, -10001, 1250000, 999999, -999999, INT64_MAX, INT64_MIN, INT64_MIN + 1};
@@ -335,7 +335,7 @@ TEST(FilaSQL, LosImportesSonElTextoDeLiteralImporte)
         }
 }
 
-TEST(ArmaCondicion, UnaComparacionPorValorUnidasPorLaPalabraDada)
+TEST(ArmaCondicion, OneComparisonPerValueJoinedByTheGivenWord)
 {
     using V = std::vector<QString>;
     struct Caso {
@@ -363,7 +363,7 @@ TEST(ArmaCondicion, UnaComparacionPorValorUnidasPorLaPalabraDada)
     }
 }
 
-TEST(TextosChicos, BuscaEnArregloYTieneApostrofe)
+TEST(TextosChicos, BuscaEnArregloAndTieneApostrofe)
 {
     const std::vector<QString> a = {QStringLiteral("x"), QStringLiteral("ABC"), QStringLiteral("abc")};
     EXPECT_EQ(ModGlobal::BuscaEnArreglo(a, QStringLiteral("abc")), 1);
@@ -374,7 +374,7 @@ TEST(TextosChicos, BuscaEnArregloYTieneApostrofe)
     EXPECT_FALSE(ModGlobal::TieneApostrofe(QStringLiteral("OB")));
 }
 
-TEST(TextosChicos, SoloCifrasPasanSinComillas)
+TEST(TextosChicos, OnlyDigitsGoWithoutQuotes)
 {
     const struct {
         const char16_t* texto;
@@ -392,7 +392,7 @@ TEST(TextosChicos, SoloCifrasPasanSinComillas)
 
 using SentenciasEnLaBase = SesionComun;
 
-TEST_F(SentenciasEnLaBase, UnNombreConApostrofeSeGuardaTalCual)
+TEST_F(SentenciasEnLaBase, ANameWithAnApostropheIsStoredAsItIs)
 {
     CamposSQL l;
     ModGlobal::AgregaCampo(l, QStringLiteral("CLAVE"), QStringLiteral("D'Angelo"), QStringLiteral("'"), true);
@@ -407,7 +407,7 @@ TEST_F(SentenciasEnLaBase, UnNombreConApostrofeSeGuardaTalCual)
     EXPECT_EQ(filas(QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION")), QStringList{"D'Angelo|it's"});
 }
 
-TEST_F(SentenciasEnLaBase, ValorCampoSQLEligeElLiteralPorElTipoDeLaColumna)
+TEST_F(SentenciasEnLaBase, ValorCampoSQLChoosesTheLiteralByTheColumnsType)
 {
     ejecuta(QStringLiteral("CREATE TABLE T_TIPOS (C4 varchar(4) NULL, C50 varchar(50) NULL, N int NULL, F float NULL, "
                            "M money NULL, B bit NULL, D datetime NULL, G uniqueidentifier NULL)"));
@@ -447,7 +447,7 @@ TEST_F(SentenciasEnLaBase, ValorCampoSQLEligeElLiteralPorElTipoDeLaColumna)
     EXPECT_THROW(ModGlobal::ValorCampoSQL(l, rs, campo, valor, true), platform::VbError);
 }
 
-TEST_F(SentenciasEnLaBase, BuscaRegistroPorCadaTipoConElValorComoUnSoloLiteral)
+TEST_F(SentenciasEnLaBase, BuscaRegistroForEachTypeWithTheValueAsASingleLiteral)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('O''BRIEN', 'x')"));
@@ -485,7 +485,7 @@ TEST_F(SentenciasEnLaBase, BuscaRegistroPorCadaTipoConElValorComoUnSoloLiteral)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(SentenciasEnLaBase, BuscaRegistroDejaLaFilaAbiertaEnElRecordsetDelLlamador)
+TEST_F(SentenciasEnLaBase, BuscaRegistroLeavesTheRowOpenInTheCallersRecordset)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
     platform::db::Recordset rs;
@@ -506,13 +506,13 @@ TEST_F(SentenciasEnLaBase, BuscaRegistroDejaLaFilaAbiertaEnElRecordsetDelLlamado
     EXPECT_EQ(filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION")), QStringList{"2027"});
 }
 
-TEST_F(SentenciasEnLaBase, BuscaRegistroMuestraElErrorYAbortarDejaElResultado)
+TEST_F(SentenciasEnLaBase, BuscaRegistroShowsTheErrorAndAbortLeavesTheResult)
 {
     dialogos().expectMsgBox(TextMatcher::any(), mr::Abort, QStringLiteral("Aviso al Operador"), 18);
     EXPECT_FALSE(ModGlobal::BuscaRegistro(QStringLiteral("NO_EXISTE"), QStringLiteral("x"), QStringLiteral("CLAVE")));
 }
 
-TEST_F(SentenciasEnLaBase, AdaptaSQLOracleSoloCambiaLasConexionesOracle)
+TEST_F(SentenciasEnLaBase, AdaptaSQLOracleChangesOnlyOracleConnections)
 {
     const QString top = QStringLiteral("Select TOP 1 * from Control_Acceso  with(nolock) ");
     gDB().gConnString = QStringLiteral("PROVIDER=SQLOLEDB;Server=s;Database =d;");
@@ -536,7 +536,7 @@ TEST_F(SentenciasEnLaBase, AdaptaSQLOracleSoloCambiaLasConexionesOracle)
 // The one read of many keys gives each row to the key it answers, whatever the letter case
 // and trailing blanks of the stored key, and is refused, before reading anything, for two
 // keys the database would take as one, or a key it cannot compare beyond doubt.
-TEST_F(SentenciasEnLaBase, LeePorClavesDaCadaFilaASuClaveYRehusaLasClavesDudosas)
+TEST_F(SentenciasEnLaBase, LeePorClavesGivesEachRowToItsKeyAndRefusesDoubtfulKeys)
 {
     ejecuta(QStringLiteral("CREATE TABLE T_CLAVES (K varchar(10) NULL, V int NULL)"));
     ejecuta(QStringLiteral("INSERT INTO T_CLAVES (K, V) VALUES ('a1  ', 1)"));

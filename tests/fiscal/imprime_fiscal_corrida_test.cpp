@@ -84,7 +84,7 @@ TEST_P(ImprimeFiscalPorBackEnd, ACreditNoteCarriesTheInvoiceItCorrects)
     EXPECT_EQ(abierto(), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(ControlYBiblioteca, ImprimeFiscalPorBackEnd, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(ControlAndLibrary, ImprimeFiscalPorBackEnd, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? std::string("Biblioteca") : std::string("Control"); });
 
 class ImprimeFiscalControl : public ImpresionFiscalDemo {};

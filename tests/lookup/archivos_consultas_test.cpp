@@ -23,7 +23,7 @@ void escribe(const QString& ruta, const QByteArray& contenido)
     f.write(contenido);
 }
 
-TEST(ExisteArchivo, SoloUnArchivoQueSePuedeLeer)
+TEST(ExisteArchivo, OnlyAFileThatCanBeRead)
 {
     QTemporaryDir dir;
     const QString archivo = dir.filePath(QStringLiteral("BASES.TXT"));
@@ -64,7 +64,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(DefinicionConsultas, CreaOnceRegistrosDeAncho1202)
+TEST_F(DefinicionConsultas, CreatesElevenRecordsOfWidth1202)
 {
     ModGlobal::CargaDefinicionTablas();
     const QByteArray c = contenido();
@@ -81,7 +81,7 @@ TEST_F(DefinicionConsultas, CreaOnceRegistrosDeAncho1202)
     EXPECT_EQ(campo(c.mid(10 * 1202, 1202), 100, 100), relleno("V_TA_DEPOSITO", 100));
 }
 
-TEST_F(DefinicionConsultas, UnRegistroIncompletoAlFinalSeSobrescribe)
+TEST_F(DefinicionConsultas, AnIncompleteRecordAtTheEndIsOverwritten)
 {
     escribe(ModGlobal::gConsulta().gRutaMascaraConsultas, QByteArray(1202, 'x') + QByteArray(600, 'y'));
     ModGlobal::CargaDefinicionTablas();
@@ -91,7 +91,7 @@ TEST_F(DefinicionConsultas, UnRegistroIncompletoAlFinalSeSobrescribe)
     EXPECT_EQ(campo(c.mid(1202, 1202), 100, 100), relleno("V_MA_ARTICULOS", 100));
 }
 
-TEST_F(DefinicionConsultas, UnArchivoQueNoSePuedeEscribirLlegaAlLlamador)
+TEST_F(DefinicionConsultas, AFileThatCannotBeWrittenReachesTheCaller)
 {
     ModGlobal::gConsulta().gRutaMascaraConsultas = dir.filePath(QStringLiteral("no/existe/consultas.qvx"));
     try {

@@ -114,7 +114,7 @@ TEST_P(EtiquetaBalanza, ReadsTheLabelAsItsLayoutSays)
     EXPECT_EQ(importe, c.importe.value_or(moneda(99))) << importe.toDouble();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formatos, EtiquetaBalanza, ::testing::ValuesIn(kCasos),
+INSTANTIATE_TEST_SUITE_P(Formats, EtiquetaBalanza, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<Caso>& i) {
                              std::string n = i.param.nombre;
                              for (char& ch : n)

@@ -8,7 +8,7 @@ namespace {
 
 using Cartera = ChequesFixture;
 
-TEST_F(Cartera, UnChequeDeCarteraLlenaLaFilaYAgregaUnaVacia)
+TEST_F(Cartera, APortfolioChequeFillsTheRowAndAddsAnEmptyOne)
 {
     fila(1, QString());
     QString banco = QStringLiteral("12");
@@ -29,7 +29,7 @@ TEST_F(Cartera, UnChequeDeCarteraLlenaLaFilaYAgregaUnaVacia)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Cartera, ElegirOtraVezElMismoChequeQuitaLaFilaAnterior)
+TEST_F(Cartera, ChoosingTheSameChequeAgainRemovesThePreviousRow)
 {
     ModMediosDePago::ContextoCheques ctx = ModMediosDePago::ContextoDe(*e);
     QString banco = QStringLiteral("12");
@@ -47,7 +47,7 @@ TEST_F(Cartera, ElegirOtraVezElMismoChequeQuitaLaFilaAnterior)
     EXPECT_EQ(conCheque, 1);
 }
 
-TEST_F(Cartera, UnChequeQueNoEstaEnCarteraNoEscribeNadaNiAvisa)
+TEST_F(Cartera, AChequeNotInThePortfolioWritesNothingAndGivesNoWarning)
 {
     ModMediosDePago::ContextoCheques ctx = ModMediosDePago::ContextoDe(*e);
     fila(1, QStringLiteral("3"));
@@ -59,7 +59,7 @@ TEST_F(Cartera, UnChequeQueNoEstaEnCarteraNoEscribeNadaNiAvisa)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Cartera, UnNumeroGuardadoSinGuionSeRechazaConAvisoEnVezDePartirseMal)
+TEST_F(Cartera, ANumberStoredWithoutAHyphenIsRefusedWithAWarningInsteadOfBeingSplitWrongly)
 {
     linea("1110003", "D", "  12", "777", "10", "NULL", "NULL", "NULL");
     ModMediosDePago::ContextoCheques ctx = ModMediosDePago::ContextoDe(*e);
@@ -72,7 +72,7 @@ TEST_F(Cartera, UnNumeroGuardadoSinGuionSeRechazaConAvisoEnVezDePartirseMal)
     EXPECT_EQ(celda(1, col::Importe), QString());
 }
 
-TEST_F(Cartera, LaListaDeCarteraMuestraLosChequesPorVencimiento)
+TEST_F(Cartera, ThePortfolioListShowsTheChequesByDueDate)
 {
     linea("1110003", "D", "   7", "A-9", "50", "'10/01/2027'", "24", "NULL");
     QStringList nros;
@@ -81,7 +81,7 @@ TEST_F(Cartera, LaListaDeCarteraMuestraLosChequesPorVencimiento)
     EXPECT_EQ(nros, (QStringList{QStringLiteral("A-9"), QStringLiteral("12-345678")}));
 }
 
-TEST_F(Cartera, F5EnLaSerieDeUnaVentaNoHaceNada)
+TEST_F(Cartera, F5OnTheSeriesOfASaleDoesNothing)
 {
     pantalla.pEsProveedores.interno() = false;
     ModMediosDePago::ContextoCheques ctx = ModMediosDePago::ContextoDe(*e);
@@ -90,7 +90,7 @@ TEST_F(Cartera, F5EnLaSerieDeUnaVentaNoHaceNada)
     EXPECT_TRUE(ventanas.listas.empty());
 }
 
-TEST_F(Cartera, F5EnLaSerieDeUnProveedorCargaElChequeElegido)
+TEST_F(Cartera, F5OnTheSeriesOfASupplierLoadsTheChosenCheque)
 {
     pantalla.pEsProveedores.interno() = true;
     fila(1, QString());
@@ -106,7 +106,7 @@ TEST_F(Cartera, F5EnLaSerieDeUnProveedorCargaElChequeElegido)
     EXPECT_EQ(celda(1, col::Numero), QStringLiteral("345678"));
 }
 
-TEST_F(Cartera, F5EnElBancoDevuelveElCodigoElegido)
+TEST_F(Cartera, F5OnTheBankReturnsTheChosenCode)
 {
     ventanas.usuarioLista = [](consultatest::ListaGuionada& l) { l.acepta(QStringLiteral("  12")); };
     ModMediosDePago::ContextoCheques ctx = ModMediosDePago::ContextoDe(*e);

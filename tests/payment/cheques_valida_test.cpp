@@ -8,7 +8,7 @@ namespace {
 
 using Cheques = ChequesFixture;
 
-TEST_F(Cheques, ElClearingSoloAceptaLosMultiplosDe24HastaCiento68)
+TEST_F(Cheques, TheClearingOnlyAcceptsMultiplesOf24UpTo168)
 {
     fila(1, QStringLiteral("3"), QStringLiteral("12"));
     const struct {
@@ -31,7 +31,7 @@ TEST_F(Cheques, ElClearingSoloAceptaLosMultiplosDe24HastaCiento68)
         EXPECT_EQ(valida("MP_CLEARING", QString::fromLatin1(c.texto)), QString::fromLatin1(c.mensaje)) << c.texto;
 }
 
-TEST_F(Cheques, UnClearingVacioConBancoQuedaEn48YSinBancoQuedaVacio)
+TEST_F(Cheques, AnEmptyClearingWithABankBecomes48AndWithoutABankStaysEmpty)
 {
     fila(1, QStringLiteral("3"), QStringLiteral("12"));
     EXPECT_EQ(valida("mp_clearing", QString()), QString());
@@ -42,7 +42,7 @@ TEST_F(Cheques, UnClearingVacioConBancoQuedaEn48YSinBancoQuedaVacio)
     EXPECT_EQ(celda(2, col::Clearing), QString());
 }
 
-TEST_F(Cheques, UnaFilaDeEfectivoPasaSinDatosDeChequeYUnaDeChequeLosExige)
+TEST_F(Cheques, ACashRowPassesWithoutChequeDataAndAChequeRowRequiresThem)
 {
     fila(1, QStringLiteral("1"));
     for (const char* campo : {"MP_COMPROBANTE", "MP_BANCO", "MP_VENCIMIENTO", "MP_SERIE"})
@@ -55,7 +55,7 @@ TEST_F(Cheques, UnaFilaDeEfectivoPasaSinDatosDeChequeYUnaDeChequeLosExige)
     EXPECT_EQ(valida("MP_SERIE", QString()), QString());
 }
 
-TEST_F(Cheques, ElNumeroDebeSerNumericoYLaFechaUnaFechaCualquiera)
+TEST_F(Cheques, TheNumberMustBeNumericAndTheDateAnyDate)
 {
     fila(1, QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("12"));
     EXPECT_EQ(valida("MP_COMPROBANTE", QStringLiteral("12A")),
@@ -67,7 +67,7 @@ TEST_F(Cheques, ElNumeroDebeSerNumericoYLaFechaUnaFechaCualquiera)
     EXPECT_EQ(valida("MP_VENCIMIENTO", QStringLiteral("01/01/2020")), QString());
 }
 
-TEST_F(Cheques, ElBancoSeBuscaPorSuCodigoYSuNombreVaALaFila)
+TEST_F(Cheques, TheBankIsLookedUpByItsCodeAndItsNameGoesToTheRow)
 {
     fila(1, QStringLiteral("3"));
     EXPECT_EQ(valida("MP_BANCO", QStringLiteral("12")), QString());
@@ -76,7 +76,7 @@ TEST_F(Cheques, ElBancoSeBuscaPorSuCodigoYSuNombreVaALaFila)
     EXPECT_EQ(celda(1, col::Banco), QString());
 }
 
-TEST_F(Cheques, EnUnaVentaCualquierNumeroPasaSinMirarChequerasNiCartera)
+TEST_F(Cheques, InASaleAnyNumberPassesWithoutLookingAtChequebooksOrThePortfolio)
 {
     pantalla.pEsProveedores.interno() = false;
     fila(1, QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("A"));
@@ -86,7 +86,7 @@ TEST_F(Cheques, EnUnaVentaCualquierNumeroPasaSinMirarChequerasNiCartera)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Cheques, ElChequePropioDelProveedorDebeSalirDeUnaChequeraYNoEstarFirmado)
+TEST_F(Cheques, AnOwnChequeForASupplierMustComeFromAChequebookAndNotBeSigned)
 {
     pantalla.pEsProveedores.interno() = true;
     fila(1, QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("A"));
@@ -101,7 +101,7 @@ TEST_F(Cheques, ElChequePropioDelProveedorDebeSalirDeUnaChequeraYNoEstarFirmado)
     EXPECT_EQ(valida("MP_COMPROBANTE", QStringLiteral("121")), QString());
 }
 
-TEST_F(Cheques, ElMismoChequePropioEnDosFilasSeRechazaEnLaSegunda)
+TEST_F(Cheques, TheSameOwnChequeInTwoRowsIsRefusedOnTheSecond)
 {
     pantalla.pEsProveedores.interno() = true;
     fila(1, QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("A"), QStringLiteral("121"));
@@ -111,7 +111,7 @@ TEST_F(Cheques, ElMismoChequePropioEnDosFilasSeRechazaEnLaSegunda)
     EXPECT_EQ(valida("MP_COMPROBANTE", QStringLiteral("122")), QString());
 }
 
-TEST_F(Cheques, UnChequeDeTercerosDelProveedorDebeEstarEnCarteraYLlenaLaFila)
+TEST_F(Cheques, AThirdPartyChequeForASupplierMustBeInThePortfolioAndFillsTheRow)
 {
     pantalla.pEsProveedores.interno() = true;
     fila(1, QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("12"));
@@ -124,7 +124,7 @@ TEST_F(Cheques, UnChequeDeTercerosDelProveedorDebeEstarEnCarteraYLlenaLaFila)
     EXPECT_EQ(sesion->gObjUtil().ValorMoneda(celda(1, col::Importe)), platform::Currency::fromInt(299));
 }
 
-TEST_F(Cheques, ElBancoDeUnChequePropioDelProveedorDebeTenerCuentaContable)
+TEST_F(Cheques, TheBankOfAnOwnChequeForASupplierMustHaveALedgerAccount)
 {
     pantalla.pEsProveedores.interno() = true;
     fila(1, QStringLiteral("8"));
@@ -135,7 +135,7 @@ TEST_F(Cheques, ElBancoDeUnChequePropioDelProveedorDebeTenerCuentaContable)
     EXPECT_EQ(valida("MP_BANCO", QStringLiteral("48")), QString());
 }
 
-TEST_F(Cheques, LosCasosInstaladosDejanElMensajeEnElEstadoDeLaPantalla)
+TEST_F(Cheques, TheInstalledCasesLeaveTheMessageInTheScreensState)
 {
     EXPECT_TRUE(ModMediosDePago::EsCampoCheque(QStringLiteral("mp_banco")));
     EXPECT_FALSE(ModMediosDePago::EsCampoCheque(QStringLiteral("MP_IMPORTE")));

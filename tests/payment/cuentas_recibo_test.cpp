@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(CuentasRecibo, UnaCuentaDeBienesDeUsoDaSusCuentasDeAmortizacionAunqueElCodigoVengaRelleno)
+TEST_F(CuentasRecibo, AFixedAssetAccountGivesItsDepreciationAccountsEvenWhenTheCodeComesPadded)
 {
     struct Caso {
         QString codigo;
@@ -46,7 +46,7 @@ TEST_F(CuentasRecibo, UnaCuentaDeBienesDeUsoDaSusCuentasDeAmortizacionAunqueElCo
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(CuentasRecibo, UnCodigoConComillasSeBuscaComoDatoYNoRompeLaConsulta)
+TEST_F(CuentasRecibo, ACodeWithQuotesIsSearchedAsDataAndDoesNotBreakTheQuery)
 {
     QString acumulada, ejercicio;
     EXPECT_FALSE(pagos::EsBiendeUso(*sesion, QStringLiteral("13' OR '1'='1"), acumulada, ejercicio));
@@ -54,7 +54,7 @@ TEST_F(CuentasRecibo, UnCodigoConComillasSeBuscaComoDatoYNoRompeLaConsulta)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(CuentasRecibo, EquivalenciasContablesYNumeracionCompartida)
+TEST_F(CuentasRecibo, AccountingEquivalencesAndSharedNumbering)
 {
     configura(QStringLiteral("EQU_NC"), QStringLiteral("  NCC  "));
     configura(QStringLiteral("EQU_CB"), QStringLiteral("RC"));
@@ -71,7 +71,7 @@ TEST_F(CuentasRecibo, EquivalenciasContablesYNumeracionCompartida)
     EXPECT_EQ(pagos::NumerarEnBaseA(*sesion, QStringLiteral(" FC ")), QStringLiteral("TK"));
 }
 
-TEST_F(CuentasRecibo, LaLetraDelReciboSaleDeLaCondicionDeLaEmpresaYDelCliente)
+TEST_F(CuentasRecibo, TheReceiptsLetterComesFromTheConditionOfTheCompanyAndOfTheCustomer)
 {
     struct Caso {
         const char* empresa;

@@ -22,7 +22,7 @@ QString arma(const QString& moneda, const Currency& q, const QString& periodo = 
     return s;
 }
 
-TEST(MonedasAsientos, LaSentenciaDeLaMonedaDosAlTexto)
+TEST(MonedasAsientos, TheStatementForCurrencyTwoVerbatim)
 {
     const QString esperado = QStringLiteral(
         "\rupdate mv_asientos set importe = importe * 350.5, Moneda = '   2', COTIZACION =  350.5"
@@ -47,7 +47,7 @@ TEST(MonedasAsientos, LaSentenciaDeLaMonedaDosAlTexto)
     EXPECT_EQ(s.count(u'\r'), 16);
 }
 
-TEST(MonedasAsientos, LaMonedaLocalVaciaONoNumericaNoArmaNada)
+TEST(MonedasAsientos, TheLocalCurrencyOrAnEmptyOrNonNumericOneBuildsNothing)
 {
     for (const char* m : {"1", "0", "", "x", " 1 "})
         EXPECT_EQ(arma(QString::fromLatin1(m), pesos("350.5"), QStringLiteral("2026"), QStringLiteral("antes")),
@@ -55,14 +55,14 @@ TEST(MonedasAsientos, LaMonedaLocalVaciaONoNumericaNoArmaNada)
             << m;
 }
 
-TEST(MonedasAsientos, LaCotizacionVaConPuntoYSusCuatroDecimales)
+TEST(MonedasAsientos, TheRateGoesWithAPointAndItsFourDecimals)
 {
     const QString s = arma(QStringLiteral("3"), pesos("0.0012"));
     EXPECT_TRUE(s.startsWith(
         QStringLiteral("\rupdate mv_asientos set importe = importe * 0.0012, Moneda = '   3', COTIZACION =  0.0012\r")));
 }
 
-TEST(MonedasAsientos, LosTextosVanConSusApostrofosDobladosYElPeriodoDebeSerNumero)
+TEST(MonedasAsientos, TextsGoWithTheirApostrophesDoubledAndThePeriodMustBeANumber)
 {
     EXPECT_TRUE(arma(QStringLiteral("2"), pesos("2"), QStringLiteral("2026"), {}, QStringLiteral("'"))
                     .contains(QStringLiteral("LETRA = ''''))")));
@@ -77,7 +77,7 @@ TEST(MonedasAsientos, LosTextosVanConSusApostrofosDobladosYElPeriodoDebeSerNumer
 
 class MonedasAsientosEnLaBase : public SesionComun {};
 
-TEST_F(MonedasAsientosEnLaBase, SoloLasFilasDelAsientoDelComprobanteSeConvierten)
+TEST_F(MonedasAsientosEnLaBase, OnlyTheRowsOfTheVouchersEntryAreConverted)
 {
     const auto fila = [&](int sec, const char* numero, const char* importe) {
         ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "

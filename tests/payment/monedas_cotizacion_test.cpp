@@ -19,7 +19,7 @@ struct Pedido {
     }
 };
 
-TEST_F(Monedas, SeProponeLaCotizacionDelDiaOLaUltimaAnterior)
+TEST_F(Monedas, TheRateOfTheDayOrTheLastOneBeforeIsProposed)
 {
     QStringList propuestas;
     ModMediosDePago::InstalaVentanaCotizacion([&](DatosCotizacion& d) {
@@ -37,7 +37,7 @@ TEST_F(Monedas, SeProponeLaCotizacionDelDiaOLaUltimaAnterior)
                                        platform::number::cellText(pesos("360.25"))}));
 }
 
-TEST_F(Monedas, AceptarDevuelveMonedaCotizacionYCantidadPorCotizacion)
+TEST_F(Monedas, AceptarReturnsCurrencyRateAndQuantityTimesRate)
 {
     ModMediosDePago::InstalaVentanaCotizacion([](DatosCotizacion& d) {
         d.TxtCantidad = QStringLiteral("2");
@@ -57,7 +57,7 @@ TEST_F(Monedas, AceptarDevuelveMonedaCotizacionYCantidadPorCotizacion)
     EXPECT_EQ(p.fecha, QStringLiteral("21/12/2026"));
 }
 
-TEST_F(Monedas, CancelarDejaElPagoSinMonedaNiCotizacionNiImporte)
+TEST_F(Monedas, CancelarLeavesThePaymentWithoutCurrencyRateOrAmount)
 {
     ModMediosDePago::InstalaVentanaCotizacion([](DatosCotizacion& d) {
         d.TxtCantidad = QStringLiteral("3");
@@ -72,7 +72,7 @@ TEST_F(Monedas, CancelarDejaElPagoSinMonedaNiCotizacionNiImporte)
     EXPECT_EQ(p.importe, QString());
 }
 
-TEST_F(Monedas, UnaMonedaQueLaTablaNoTieneSeRechazaEnVezDeVolverComoPesos)
+TEST_F(Monedas, ACurrencyTheTableLacksIsRefusedInsteadOfComingBackAsPesos)
 {
     bool mostrada = false;
     ModMediosDePago::InstalaVentanaCotizacion([&](DatosCotizacion&) { return mostrada = true; });
@@ -85,7 +85,7 @@ TEST_F(Monedas, UnaMonedaQueLaTablaNoTieneSeRechazaEnVezDeVolverComoPesos)
     EXPECT_EQ(p.importe, QString());
 }
 
-TEST_F(Monedas, SinNingunaCotizacionSeProponeCeroYAceptarLoRechaza)
+TEST_F(Monedas, WithoutAnyRateZeroIsProposedAndAceptarRefusesIt)
 {
     ejecuta(QStringLiteral("DELETE FROM TA_COTIZACION"));
     ModMediosDePago::InstalaVentanaCotizacion([](DatosCotizacion& d) {
@@ -101,7 +101,7 @@ TEST_F(Monedas, SinNingunaCotizacionSeProponeCeroYAceptarLoRechaza)
     EXPECT_EQ(p.importe, F("710"));
 }
 
-TEST_F(Monedas, AceptarRechazaUnaCotizacionQueNoEsUnNumeroOEsNegativa)
+TEST_F(Monedas, AceptarRefusesARateThatIsNotANumberOrIsNegative)
 {
     DatosCotizacion d;
     d.TxtCantidad = QStringLiteral("2");
@@ -114,7 +114,7 @@ TEST_F(Monedas, AceptarRechazaUnaCotizacionQueNoEsUnNumeroOEsNegativa)
     EXPECT_EQ(d.TxtImporte, F("701"));
 }
 
-TEST_F(Monedas, ElTecladoEscribeEnLaCajaActivaYElImporteLoSigue)
+TEST_F(Monedas, TheKeypadWritesInTheActiveBoxAndTheAmountFollows)
 {
     DatosCotizacion d;
     d.TxtCotiz = QStringLiteral("350.5");
@@ -131,7 +131,7 @@ TEST_F(Monedas, ElTecladoEscribeEnLaCajaActivaYElImporteLoSigue)
     EXPECT_EQ(d.TextoActivo(), QStringLiteral("2.5"));
 }
 
-TEST_F(Monedas, LasMonedasSeListanPorCodigoYSeEligenPorCodigo)
+TEST_F(Monedas, CurrenciesAreListedByCodeAndChosenByCode)
 {
     DatosCotizacion d;
     ASSERT_TRUE(d.CargarMonedas(gDB()));

@@ -15,7 +15,7 @@ protected:
     PagosAcepta() { debitos(QStringLiteral("100")); }
 };
 
-TEST_F(PagosAcepta, F2TresVecesSinPagoVuelveDosVecesALaSolapaYLuegoOculta)
+TEST_F(PagosAcepta, F2ThreeTimesWithoutPaymentGoesBackToTheTabTwiceAndThenHides)
 {
     e->ChkImprimeCobranza = true;
     for (int intento = 1; intento <= 2; ++intento) {
@@ -33,7 +33,7 @@ TEST_F(PagosAcepta, F2TresVecesSinPagoVuelveDosVecesALaSolapaYLuegoOculta)
     EXPECT_FALSE(pantalla.pImprimirRecibo.interno());
 }
 
-TEST_F(PagosAcepta, F2ConCodigoEImporteSinConfirmarLosConfirmaYAbreElCajon)
+TEST_F(PagosAcepta, F2WithUnconfirmedCodeAndAmountConfirmsThemAndOpensTheDrawer)
 {
     e->TxtAux1.Text = QStringLiteral("1");
     e->TxtAux2.Text = QStringLiteral("100");
@@ -47,7 +47,7 @@ TEST_F(PagosAcepta, F2ConCodigoEImporteSinConfirmarLosConfirmaYAbreElCajon)
     EXPECT_FALSE(e->mAceptando);
 }
 
-TEST_F(PagosAcepta, F2ConSoloElCodigoConfirmaSoloElCodigo)
+TEST_F(PagosAcepta, F2WithOnlyTheCodeConfirmsOnlyTheCode)
 {
     e->TxtAux1.Text = QStringLiteral("1");
     tecla(113);
@@ -55,7 +55,7 @@ TEST_F(PagosAcepta, F2ConSoloElCodigoConfirmaSoloElCodigo)
     EXPECT_EQ(importe(celda(1, colp::Importe)), Currency());
 }
 
-TEST_F(PagosAcepta, UnCodigoPendienteRechazadoNoAceptaSinElPago)
+TEST_F(PagosAcepta, ARefusedPendingCodeDoesNotAcceptWithoutThePayment)
 {
     e->TxtAux1.Text = QStringLiteral("99");
     e->TxtAux2.Text = QStringLiteral("100");
@@ -67,7 +67,7 @@ TEST_F(PagosAcepta, UnCodigoPendienteRechazadoNoAceptaSinElPago)
     EXPECT_FALSE(e->mAceptando);
 }
 
-TEST_F(PagosAcepta, EscapeNoTocaFilasNiCampos)
+TEST_F(PagosAcepta, EscapeTouchesNeitherRowsNorFields)
 {
     fila(1, QStringLiteral("   1"), QStringLiteral("100"));
     e->TxtAux1.Text = QStringLiteral("2");
@@ -84,7 +84,7 @@ TEST_F(PagosAcepta, EscapeNoTocaFilasNiCampos)
     EXPECT_EQ(e->Texto(QStringLiteral("PorcentDescuento")), QStringLiteral("5"));
 }
 
-TEST_F(PagosAcepta, NetoGravadoSinAlicuotasSeRechazaSalvoCondicion5o7)
+TEST_F(PagosAcepta, ATaxedNetWithoutRatesIsRefusedExceptInCondition5Or7)
 {
     struct Caso {
         const char* neto;
@@ -112,7 +112,7 @@ TEST_F(PagosAcepta, NetoGravadoSinAlicuotasSeRechazaSalvoCondicion5o7)
     EXPECT_FALSE(e->mAceptando) << "a refused acceptance leaves later edits their recalculation";
 }
 
-TEST_F(PagosAcepta, F2EnLaSolapaDeTotalesConPagosConservaRetencionesYRecibo)
+TEST_F(PagosAcepta, F2OnTheTotalsTabWithPaymentsKeepsRetentionsAndReceipt)
 {
     fila(1, QStringLiteral("   1"), QStringLiteral("90"), QStringLiteral("EF"));
     fila(2, QStringLiteral("   4"), QStringLiteral("10"), QStringLiteral("RI"));
@@ -131,7 +131,7 @@ TEST_F(PagosAcepta, F2EnLaSolapaDeTotalesConPagosConservaRetencionesYRecibo)
     EXPECT_TRUE(pantalla.pImprimirRecibo.interno());
 }
 
-TEST_F(PagosAcepta, PagoDuplicadoRechazaLaAceptacion)
+TEST_F(PagosAcepta, ADuplicatePaymentRefusesTheAcceptance)
 {
     fila(1, QStringLiteral("   1"), QStringLiteral("100"));
     fila(2, QStringLiteral("   1"), QStringLiteral("100"));
@@ -142,7 +142,7 @@ TEST_F(PagosAcepta, PagoDuplicadoRechazaLaAceptacion)
     EXPECT_FALSE(e->mAceptando);
 }
 
-TEST_F(PagosAcepta, MayusculasEnterCambiaDeSolapaYSeConsume)
+TEST_F(PagosAcepta, ShiftEnterSwitchesTabAndIsConsumed)
 {
     int k = 13;
     pagos::Form_KeyDown(*e, ep, k, 1);
@@ -158,7 +158,7 @@ TEST_F(PagosAcepta, MayusculasEnterCambiaDeSolapaYSeConsume)
     EXPECT_EQ(e->TabActual, 0);
 }
 
-TEST_F(PagosAcepta, LaAceptacionVuelveAValidarLasCeldasDelChequeComoElBanco)
+TEST_F(PagosAcepta, TheAcceptanceValidatesTheChequeCellsAgainSuchAsTheBank)
 {
     // A cheque row that reached the grid without its bank: the acceptance reads
     // every cheque cell again (bank included, not only number and date) and stops.

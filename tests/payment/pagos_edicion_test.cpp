@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(PagosEdicion, CeldasEditablesPorTipoDeFilaYLado)
+TEST_F(PagosEdicion, EditableCellsByRowTypeAndSide)
 {
     struct Caso {
         const char* nombre;
@@ -87,7 +87,7 @@ TEST_F(PagosEdicion, CeldasEditablesPorTipoDeFilaYLado)
     }
 }
 
-TEST_F(PagosEdicion, EnterEnUnChequeDeClienteRecorreSusCeldasYPasaALaFilaSiguiente)
+TEST_F(PagosEdicion, EnterOnACustomersChequeWalksItsCellsAndMovesToTheNextRow)
 {
     debitos(QStringLiteral("5"));
     fila(1, QStringLiteral("   3"), QString());
@@ -109,7 +109,7 @@ TEST_F(PagosEdicion, EnterEnUnChequeDeClienteRecorreSusCeldasYPasaALaFilaSiguien
     EXPECT_EQ(celda(1, colp::Descripcion), QStringLiteral("VALORES A DEPOSITAR"));
 }
 
-TEST_F(PagosEdicion, EnterEnElImporteDeEfectivoPasaALaFilaSiguiente)
+TEST_F(PagosEdicion, EnterOnTheCashAmountMovesToTheNextRow)
 {
     debitos(QStringLiteral("100"));
     fila(1, QStringLiteral("   1"), QStringLiteral("100"));
@@ -130,7 +130,7 @@ TEST_F(PagosEdicion, EnterEnElImporteDeEfectivoPasaALaFilaSiguiente)
     EXPECT_EQ(e->TxtTot_Cobrado.Text, F("70"));
 }
 
-TEST_F(PagosEdicion, TextoDelEditorLlegaALaCeldaSoloValidadoTambienAlCambiarDeCelda)
+TEST_F(PagosEdicion, TheEditorsTextReachesTheCellOnlyValidatedAlsoWhenTheCellChanges)
 {
     fila(1, QStringLiteral("   1"), QStringLiteral("100"));
     grilla().setCurrentCell(1, colp::Importe);
@@ -159,7 +159,7 @@ TEST_F(PagosEdicion, TextoDelEditorLlegaALaCeldaSoloValidadoTambienAlCambiarDeCe
     EXPECT_EQ(importe(celda(1, colp::Importe)), Currency::fromInt(25));
 }
 
-TEST_F(PagosEdicion, EscapeArribaYAbajo)
+TEST_F(PagosEdicion, EscapeUpAndDown)
 {
     fila(1, QStringLiteral("   1"), QStringLiteral("10"));
     fila(2, QStringLiteral("   1"), QStringLiteral("20"));
@@ -184,7 +184,7 @@ TEST_F(PagosEdicion, EscapeArribaYAbajo)
     EXPECT_EQ(grilla().Col(), 0);
 }
 
-TEST_F(PagosEdicion, SuprimirEInsertar)
+TEST_F(PagosEdicion, DeleteAndInsert)
 {
     fila(1, QStringLiteral("   1"), QStringLiteral("10"));
     fila(2, QStringLiteral("   2"), QStringLiteral("20"));

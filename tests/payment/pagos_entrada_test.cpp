@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(PagosEntrada, EfectivoPropuestoVueltoEnRojoYCartel)
+TEST_F(PagosEntrada, CashProposedChangeInRedAndTheLabel)
 {
     abre("1250");
     EXPECT_EQ(e->TxtAux1.Text, QStringLiteral("1"));
@@ -61,7 +61,7 @@ TEST_F(PagosEntrada, EfectivoPropuestoVueltoEnRojoYCartel)
     EXPECT_EQ(grilla().Rows(), 4) << "the change is written once";
 }
 
-TEST_F(PagosEntrada, ImporteTecleadoConCodigoPropuestoSinConfirmarNoPierdeElPago)
+TEST_F(PagosEntrada, AnAmountTypedWithTheProposedCodeUnconfirmedDoesNotLoseThePayment)
 {
     abre("1250");
     // The cashier goes straight to the amount box and types over the proposal.
@@ -71,7 +71,7 @@ TEST_F(PagosEntrada, ImporteTecleadoConCodigoPropuestoSinConfirmarNoPierdeElPago
     EXPECT_EQ(importe(celda(2, colp::Importe)), Currency::fromInt(-50));
 }
 
-TEST_F(PagosEntrada, ElDescuentoOtorgadoCuentaUnaSolaVez)
+TEST_F(PagosEntrada, TheGrantedDiscountCountsOnlyOnce)
 {
     abre("100");
     e->TxtTot_Descuentos.Text = QStringLiteral("10");
@@ -82,7 +82,7 @@ TEST_F(PagosEntrada, ElDescuentoOtorgadoCuentaUnaSolaVez)
     EXPECT_EQ(pagos::ImportePendiente(*e), Currency());
 }
 
-TEST_F(PagosEntrada, SinEfectivoPorDefectoOProveedorNoSeProponeNiSeDaVuelto)
+TEST_F(PagosEntrada, WithoutDefaultCashOrForASupplierNothingIsProposedAndNoChangeGiven)
 {
     for (bool proveedor : {false, true}) {
         SCOPED_TRACE(proveedor ? "proveedor" : "sin efectivo configurado");
@@ -101,7 +101,7 @@ TEST_F(PagosEntrada, SinEfectivoPorDefectoOProveedorNoSeProponeNiSeDaVuelto)
     }
 }
 
-TEST_F(PagosEntrada, LecturaDeTarjetaOcultaYConfirmadaUnaVezPorElPrimerTicTranquilo)
+TEST_F(PagosEntrada, ACardReadIsHiddenAndConfirmedOnceByTheFirstQuietTick)
 {
     QStringList validados;
     e->casosPago.MP_CUENTA = [&](pagos::EstadoTotales& est, pagos::Control& t, const QString& texto) {
@@ -153,7 +153,7 @@ TEST_F(PagosEntrada, LecturaDeTarjetaOcultaYConfirmadaUnaVezPorElPrimerTicTranqu
     EXPECT_FALSE(ep.Timer1Enabled);
 }
 
-TEST_F(PagosEntrada, BotonesRapidosDeLaConfiguracion)
+TEST_F(PagosEntrada, QuickButtonsFromTheSettings)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('0MPMASUTILIZADOS', '1', '103')"));
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('2MPMASUTILIZADOS', '2', '')"));
@@ -175,7 +175,7 @@ TEST_F(PagosEntrada, BotonesRapidosDeLaConfiguracion)
     EXPECT_EQ(celda(1, colp::AuxMedioDePago), QStringLiteral("EF"));
 }
 
-TEST_F(PagosEntrada, CodigoDePagoRechazadoConSuMensajeYFilaSinCodigo)
+TEST_F(PagosEntrada, APaymentCodeRefusedWithItsMessageAndTheRowWithoutACode)
 {
     struct Caso {
         const char* codigo;
@@ -200,7 +200,7 @@ TEST_F(PagosEntrada, CodigoDePagoRechazadoConSuMensajeYFilaSinCodigo)
     EXPECT_TRUE(e->mErrorCampo);
 }
 
-TEST_F(PagosEntrada, ComprobanteFPSoloEnEfectivo)
+TEST_F(PagosEntrada, AnFPVoucherOnlyInCash)
 {
     e->mCobranzaPFSoloEfectivo = true;
     pantalla.TcCtrol.interno() = QStringLiteral("FP");
@@ -212,7 +212,7 @@ TEST_F(PagosEntrada, ComprobanteFPSoloEnEfectivo)
     EXPECT_EQ(pantalla.MpNombreEfectivo.interno(), QStringLiteral("CAJA EFECTIVO"));
 }
 
-TEST_F(PagosEntrada, ImporteNumericoConSignoEnVentasYRechazoDeTexto)
+TEST_F(PagosEntrada, ANumericAmountWithASignInSalesAndTextRefused)
 {
     debitos(QStringLiteral("100"));
     codigo(QStringLiteral("1"));
@@ -228,7 +228,7 @@ TEST_F(PagosEntrada, ImporteNumericoConSignoEnVentasYRechazoDeTexto)
     EXPECT_EQ(celda(1, colp::Importe), QStringLiteral("-50"));
 }
 
-TEST_F(PagosEntrada, TarjetaSinPlanProponeLoQueFaltaAunqueOtraFilaEligioRecargo)
+TEST_F(PagosEntrada, ACardWithoutAPlanProposesWhatIsMissingEvenIfAnotherRowChoseASurcharge)
 {
     debitos(QStringLiteral("100"));
     codigo(QStringLiteral("1"));

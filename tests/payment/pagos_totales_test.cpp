@@ -9,7 +9,7 @@ namespace {
 
 using PagosTotales = PagosFixture;
 
-TEST_F(PagosTotales, SumaPagosAnticipoYCeldasEnFormaDePantalla)
+TEST_F(PagosTotales, SumsPaymentsAdvanceAndCellsInScreenForm)
 {
     struct Caso {
         const char* debitos;
@@ -34,7 +34,7 @@ TEST_F(PagosTotales, SumaPagosAnticipoYCeldasEnFormaDePantalla)
     }
 }
 
-TEST_F(PagosTotales, RecargoDeTarjetaEntraEnElTotalMostradoYNoGeneraAnticipo)
+TEST_F(PagosTotales, ACardSurchargeEntersTheShownTotalAndMakesNoAdvance)
 {
     debitos(QStringLiteral("100"));
     fila(1, QStringLiteral("   2"), QStringLiteral("115"), QStringLiteral("TJ"));
@@ -46,7 +46,7 @@ TEST_F(PagosTotales, RecargoDeTarjetaEntraEnElTotalMostradoYNoGeneraAnticipo)
     EXPECT_EQ(e->etiqueta(QStringLiteral("LBLTOTAL")).Caption, QStringLiteral("Total :   ") + F("115"));
 }
 
-TEST_F(PagosTotales, RetencionesPorTipoSinImportarMayusculasYOtrasNoSuman)
+TEST_F(PagosTotales, RetentionsByTypeWhateverTheLetterCaseAndOthersDoNotAdd)
 {
     fila(1, QStringLiteral("   4"), QStringLiteral("10"), QStringLiteral("RI"));
     fila(2, QStringLiteral("   4"), QStringLiteral("5"), QStringLiteral("ri"));
@@ -62,7 +62,7 @@ TEST_F(PagosTotales, RetencionesPorTipoSinImportarMayusculasYOtrasNoSuman)
     EXPECT_EQ(pantalla.mTotalRetGan.interno(), Currency::fromInt(3));
 }
 
-TEST_F(PagosTotales, ElMismoImporteDosVecesSeRechazaPeroElVueltoDeUnBilleteMayorNo)
+TEST_F(PagosTotales, TheSameAmountTwiceIsRefusedButTheChangeFromALargerNoteIsNot)
 {
     struct Caso {
         const char* nombre;
@@ -95,7 +95,7 @@ TEST_F(PagosTotales, ElMismoImporteDosVecesSeRechazaPeroElVueltoDeUnBilleteMayor
     }
 }
 
-TEST_F(PagosTotales, ChequeDuplicadoComparaBancoSerieYNumeroPorSeparado)
+TEST_F(PagosTotales, ADuplicateChequeComparesBankSeriesAndNumberSeparately)
 {
     auto cheque = [&](int f, const char* banco, const char* serie, const char* numero) {
         fila(f, QStringLiteral("   3"), QStringLiteral("10"));
@@ -123,7 +123,7 @@ TEST_F(PagosTotales, ChequeDuplicadoComparaBancoSerieYNumeroPorSeparado)
     EXPECT_EQ(enFila, -1) << "the current row is never its own duplicate, and 007/A1/23 is not 007/A/123";
 }
 
-TEST_F(PagosTotales, QuitarFilaBorraOVaciaLaUnicaYVuelveASumar)
+TEST_F(PagosTotales, RemovingARowDeletesItOrEmptiesTheOnlyOneAndSumsAgain)
 {
     debitos(QStringLiteral("100"));
     fila(1, QStringLiteral("   1"), QStringLiteral("30"));

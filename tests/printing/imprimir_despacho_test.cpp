@@ -48,7 +48,7 @@ protected:
     bool esAsiento = false;
 };
 
-TEST_F(Despacho, CincoCopiasALaImpresoraConSusArchivosYLeyendas)
+TEST_F(Despacho, FiveCopiesToThePrinterWithTheirFilesAndLegends)
 {
     archivos(QStringLiteral("FC-B"), QStringLiteral("Copia1.rpt"), QStringLiteral("Copia2.rpt"), QStringLiteral("Copia3.rpt"),
              QStringLiteral("Copia4.rpt"));
@@ -76,7 +76,7 @@ TEST_F(Despacho, CincoCopiasALaImpresoraConSusArchivosYLeyendas)
                                         "{V_MV_CPTE.IDCOMPLEMENTO} = 0 AND {Aux_MV_CPte.USUARIO} = 'CAJA01|cajero'"));
 }
 
-TEST_F(Despacho, LaVistaPreviaMuestraCadaArchivoDistintoUnaVez)
+TEST_F(Despacho, ThePreviewShowsEachDistinctFileOnce)
 {
     struct Caso {
         QString a1, a2, a3;
@@ -98,7 +98,7 @@ TEST_F(Despacho, LaVistaPreviaMuestraCadaArchivoDistintoUnaVez)
     }
 }
 
-TEST_F(Despacho, SelectivoYControladorFiscalNoImprimen)
+TEST_F(Despacho, SelectivoAndControladorFiscalDoNotPrint)
 {
     for (const QString d : {QStringLiteral("Selectivo"), QStringLiteral("Controlador Fiscal:"),
                             QStringLiteral("Controlador Fiscal: Hasar")}) {
@@ -111,7 +111,7 @@ TEST_F(Despacho, SelectivoYControladorFiscalNoImprimen)
     EXPECT_TRUE(dispositivo->impresiones.empty());
 }
 
-TEST_F(Despacho, ComanderaEntregaElComprobanteALaImpresionDeComandas)
+TEST_F(Despacho, ComanderaHandsTheVoucherToTheKitchenOrderPrinting)
 {
     struct Llamada {
         QString tc, id, destino;
@@ -141,7 +141,7 @@ TEST_F(Despacho, ComanderaEntregaElComprobanteALaImpresionDeComandas)
     EXPECT_TRUE(dispositivo->impresiones.empty());
 }
 
-TEST_F(Despacho, UnTipoContableMuestraSuAsiento)
+TEST_F(Despacho, AnAccountingTypeShowsItsEntry)
 {
     sesion->gObjReportes().RutaReportes(carpetaRepositorio());
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1101', 'Caja')"));
@@ -159,7 +159,7 @@ TEST_F(Despacho, UnTipoContableMuestraSuAsiento)
     EXPECT_TRUE(texto(dispositivo->vistas[1]).contains(QStringLiteral("Asiento N° 46")));
 }
 
-TEST_F(Despacho, UnaCopiaFaltanteSeAvisaUnaVezYLasDemasSeImprimen)
+TEST_F(Despacho, AMissingCopyIsWarnedOfOnceAndTheOthersArePrinted)
 {
     archivos(QStringLiteral("FC-B"), QStringLiteral("Copia1.rpt"), QStringLiteral("Copia1.rpt"),
              QStringLiteral("/no/existe/Otra.rpt"), QString());
@@ -175,7 +175,7 @@ TEST_F(Despacho, UnaCopiaFaltanteSeAvisaUnaVezYLasDemasSeImprimen)
                            QStringLiteral("FC-B.rpt")}));
 }
 
-TEST_F(Despacho, SinFormularioNadaSeImprimeYSeAvisaUnaVez)
+TEST_F(Despacho, WithoutAFormNothingIsPrintedAndOneWarningIsGiven)
 {
     configuracionImpresion(QStringLiteral("VJ"), QStringLiteral("B"), QString(), QStringLiteral("3"), QStringLiteral("Pantalla"));
     dialogos().expectMsgBox(contains(QStringLiteral("No se encuentra el Formulario VJ-B")), comuntest::mr::OK,
@@ -193,7 +193,7 @@ TEST_F(Despacho, SinFormularioNadaSeImprimeYSeAvisaUnaVez)
     EXPECT_TRUE(dispositivo->vistas.empty());
 }
 
-TEST_F(Despacho, CopiasDelComprobanteElectronico)
+TEST_F(Despacho, CopiesOfTheElectronicVoucher)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) VALUES ('FC', '000200000150B')"));
     configuracionImpresion(QStringLiteral("FC"), QStringLiteral("B"), QStringLiteral("HP"), QStringLiteral("4"),
@@ -217,7 +217,7 @@ TEST_F(Despacho, CopiasDelComprobanteElectronico)
     EXPECT_TRUE(t.contains(QStringLiteral("Ingresos Brutos: 901-2"))) << t.toStdString();
 }
 
-TEST_F(Despacho, ImpresoraSinBarraEsElNombreYNingunoVaALaPantalla)
+TEST_F(Despacho, APrinterWithoutABarIsTheNameAndNingunoGoesToTheScreen)
 {
     configuracionImpresion(QStringLiteral("FC"), QStringLiteral("B"), QStringLiteral(" Epson TM "), QStringLiteral("1"),
                            QStringLiteral("Impresora"));
@@ -240,7 +240,7 @@ TEST_F(Despacho, ImpresoraSinBarraEsElNombreYNingunoVaALaPantalla)
 
 namespace {
 
-TEST_F(Despacho, UnFormularioElegidoSeImprimeUnaVezSinLeyenda)
+TEST_F(Despacho, AChosenFormIsPrintedOnceWithoutALegend)
 {
     configuracionImpresion(QStringLiteral("FC"), QStringLiteral("B"), QStringLiteral("HP"), QStringLiteral("3"),
                            QStringLiteral("Impresora"));

@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(ImpresoraDelTipo, LaFilaDelPuestoGanaALaFilaPorDefecto)
+TEST_F(ImpresoraDelTipo, TheWorkstationsRowWinsOverTheDefaultRow)
 {
     configuracionImpresion(QStringLiteral("FC"), QStringLiteral("A"), QStringLiteral(" Comun | LPT1 "), QStringLiteral("2"),
                            QStringLiteral(" Pantalla "));
@@ -42,7 +42,7 @@ TEST_F(ImpresoraDelTipo, LaFilaDelPuestoGanaALaFilaPorDefecto)
     EXPECT_EQ(s.destino, QStringLiteral("Pantalla"));
 }
 
-TEST_F(ImpresoraDelTipo, SinFilasNoHayImpresoraNiCopiasYLoDemasQuedaComoEstaba)
+TEST_F(ImpresoraDelTipo, WithoutRowsThereIsNoPrinterOrCopiesAndTheRestStaysAsItWas)
 {
     const Salida s = obtiene(QStringLiteral("ND"), QStringLiteral("C"), QStringLiteral("OTRO|usuario"));
     EXPECT_TRUE(s.impresora.isEmpty());
@@ -52,7 +52,7 @@ TEST_F(ImpresoraDelTipo, SinFilasNoHayImpresoraNiCopiasYLoDemasQuedaComoEstaba)
     EXPECT_EQ(s.usuario, QStringLiteral("OTRO|usuario"));
 }
 
-TEST_F(ImpresoraDelTipo, CopiasSinNumeroSonCero)
+TEST_F(ImpresoraDelTipo, CopiesWithoutANumberAreZero)
 {
     for (const auto& [texto, copias] : {std::pair{QString(), 0}, std::pair{QStringLiteral("x"), 0},
                                         std::pair{QStringLiteral("3"), 3}, std::pair{QStringLiteral("2.5"), 2}}) {
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(MailsDeLaCuenta, DireccionesPorTipoYLaDeLaCuentaSinContactos)
+TEST_F(MailsDeLaCuenta, AddressesByTypeAndTheAccountsOwnWithoutContacts)
 {
     contacto(QStringLiteral("a@x.com"), QStringLiteral("1"), QStringLiteral("0"));
     contacto(QStringLiteral("b@x.com"), QStringLiteral("1"), QStringLiteral("1"));

@@ -31,7 +31,7 @@ protected:
     ModGlobal::ArchivosCopia archivos;
 };
 
-TEST_F(ArchivoDeReporte, FilaDelPuestoCadaCopiaDeSuColumnaYLaDelComercioArrastraLaAnterior)
+TEST_F(ArchivoDeReporte, TheWorkstationsRowEachCopyFromItsColumnAndTheShopsRowCarriesThePreviousOne)
 {
     fila(puesto() + QStringLiteral("|FC-B"), QStringLiteral("Puesto.rpt"));
     fila(QStringLiteral("FC-B"), QStringLiteral("Factura"), QString(), QStringLiteral("Copia3"));
@@ -50,7 +50,7 @@ TEST_F(ArchivoDeReporte, FilaDelPuestoCadaCopiaDeSuColumnaYLaDelComercioArrastra
                                      carpeta + QStringLiteral("Copia3.rpt"), carpeta + QStringLiteral("Copia3.rpt")}));
 }
 
-TEST_F(ArchivoDeReporte, SinFilaElFormularioPorDefectoOElDelTipo)
+TEST_F(ArchivoDeReporte, WithoutARowTheDefaultFormOrTheTypesOwn)
 {
     EXPECT_EQ(nombre(QStringLiteral("FC-A")), carpeta + QStringLiteral("FC-A.rpt"));
     EXPECT_EQ(copias(), QStringList(4, carpeta + QStringLiteral("FC-A.rpt")));
@@ -59,7 +59,7 @@ TEST_F(ArchivoDeReporte, SinFilaElFormularioPorDefectoOElDelTipo)
     EXPECT_EQ(nombre(QStringLiteral("FCC-A")), carpeta + QStringLiteral("CpteCompras.RPT"));
 }
 
-TEST_F(ArchivoDeReporte, LiqOpgEnCualquierLetraLeeLasFilasDePagos)
+TEST_F(ArchivoDeReporte, LiqOpgInAnyLetterCaseReadsThePaymentRows)
 {
     fila(QStringLiteral("OPG-X"), QStringLiteral("OPG-X.rpt"), QStringLiteral("LiqOPG.rpt"));
     for (const QString n : {QStringLiteral("LiqOpg"), QStringLiteral("LIQOPG")}) {
@@ -68,7 +68,7 @@ TEST_F(ArchivoDeReporte, LiqOpgEnCualquierLetraLeeLasFilasDePagos)
     }
 }
 
-TEST_F(ArchivoDeReporte, SinFormularioEnNingunLadoSeAvisaUnaVezYNoHayArchivo)
+TEST_F(ArchivoDeReporte, WithoutAFormAnywhereOneWarningIsGivenAndThereIsNoFile)
 {
     dialogos().expectMsgBox(contains(QStringLiteral("No se encuentra el Archivo ") + carpeta + QStringLiteral("ZZZ.rpt (ZZZ)")),
                             comuntest::mr::OK, contains(QStringLiteral("Aviso al Operador")));
@@ -78,7 +78,7 @@ TEST_F(ArchivoDeReporte, SinFormularioEnNingunLadoSeAvisaUnaVezYNoHayArchivo)
     EXPECT_FALSE(dialogos().shown().back().text.contains(QStringLiteral("Se tomara")));
 }
 
-TEST_F(ArchivoDeReporte, UnNombreSueltoSeBuscaEnLaCarpetaDelPrograma)
+TEST_F(ArchivoDeReporte, ABareNameIsSearchedInTheProgramsFolder)
 {
     fila(QStringLiteral("FC-B"), QStringLiteral("Factura.rpt"));
     EXPECT_EQ(nombre(QStringLiteral("FC-B")), carpeta + QStringLiteral("Factura.rpt"));
@@ -91,7 +91,7 @@ TEST_F(ArchivoDeReporte, UnNombreSueltoSeBuscaEnLaCarpetaDelPrograma)
     dialogos().verify();
 }
 
-TEST_F(ArchivoDeReporte, RemitoRDeLaUnidadYFormulariosElectronicos)
+TEST_F(ArchivoDeReporte, RemitoRFromTheBusinessUnitAndElectronicForms)
 {
     QTemporaryDir unidad, efactura;
     for (const QString& ruta : {unidad.path() + QStringLiteral("/RM-R.rpt"), efactura.path() + QStringLiteral("/RM-R.rpt"),
@@ -118,7 +118,7 @@ TEST_F(ArchivoDeReporte, RemitoRDeLaUnidadYFormulariosElectronicos)
     EXPECT_EQ(copias(), QStringList(4, efactura.path() + QStringLiteral("/eFC-B.RPT")));
 }
 
-TEST_F(ArchivoDeReporte, EmpresaDeLaUnidadSoloConSuCuit)
+TEST_F(ArchivoDeReporte, TheBusinessUnitsCompanyOnlyWithItsCuit)
 {
     ejecuta(QStringLiteral("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, razon_social, Cuit) VALUES ('   1', 'Centro SA', "
                            "'30-22222222-2'), ('   2', 'Sin Cuit SA', NULL)"));

@@ -32,7 +32,7 @@ protected:
     QTemporaryDir unidad;
 };
 
-TEST_F(RutaDeReporte, LaUnidadYLasBarrasInvertidasDeLaTablaLlevanAlFormulario)
+TEST_F(RutaDeReporte, TheTablesDriveAndBackslashesLeadToTheForm)
 {
     const QString esperado = unidad.path() + QStringLiteral("/Reportes/Factura.rpt");
     for (const QString& archivo : {QStringLiteral("C:\\REPORTES\\FACTURA.RPT"), QStringLiteral("c:\\Reportes\\\\Factura"),
@@ -47,7 +47,7 @@ TEST_F(RutaDeReporte, LaUnidadYLasBarrasInvertidasDeLaTablaLlevanAlFormulario)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RutaDeReporte, UnaRutaRelativaConBarrasInvertidasSeBuscaEnLaCarpetaDelPrograma)
+TEST_F(RutaDeReporte, ARelativePathWithBackslashesIsSearchedInTheProgramsFolder)
 {
     QTemporaryDir programa;
     QDir().mkpath(programa.path() + QStringLiteral("/Formularios"));
@@ -60,7 +60,7 @@ TEST_F(RutaDeReporte, UnaRutaRelativaConBarrasInvertidasSeBuscaEnLaCarpetaDelPro
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(RutaDeReporte, UnaRutaDeUnidadQueNoExisteCaeAlFormularioPorDefectoYLoDice)
+TEST_F(RutaDeReporte, ADrivePathThatDoesNotExistFallsBackToTheDefaultFormAndSaysSo)
 {
     fila(QStringLiteral("FC-B"), QStringLiteral("C:\\Otros\\FC-B.RPT"));
     dialogos().expectMsgBox(contains(QStringLiteral("No se encuentra el Archivo ") + unidad.path()

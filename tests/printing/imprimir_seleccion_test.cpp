@@ -24,7 +24,7 @@ protected:
     QStringList avisados;
 };
 
-TEST_F(SeleccionPorTipo, UnaFacturaFiltradaPorClaveYPuestoConSuFormulario)
+TEST_F(SeleccionPorTipo, AnInvoiceFilteredByKeyAndWorkstationWithItsForm)
 {
     for (const QString tc : {QStringLiteral("FC"), QStringLiteral("fc")}) {
         auto p = paso(tc);
@@ -42,14 +42,14 @@ TEST_F(SeleccionPorTipo, UnaFacturaFiltradaPorClaveYPuestoConSuFormulario)
     }
 }
 
-TEST_F(SeleccionPorTipo, LaFormulaDelLlamadorSigueConAndYDosBlancos)
+TEST_F(SeleccionPorTipo, TheCallersFormulaIsFollowedByAndWithTwoBlanks)
 {
     auto p = paso(QStringLiteral("FC"), QStringLiteral("000200000150B"), QStringLiteral("X"));
     ModGlobal::SeleccionReporteComprobante(*sesion, p);
     EXPECT_TRUE(p.Seleccion.startsWith(QStringLiteral("X AND  {V_MV_CPTE.TC} = 'FC'"))) << p.Seleccion.toStdString();
 }
 
-TEST_F(SeleccionPorTipo, FormulasDeCadaFilaDeLaTabla)
+TEST_F(SeleccionPorTipo, FormulasOfEachRowOfTheTable)
 {
     const QString clave = QStringLiteral("CAJA01|CAJERO");
     struct Caso {
@@ -89,7 +89,7 @@ TEST_F(SeleccionPorTipo, FormulasDeCadaFilaDeLaTabla)
     dialogos().verify();
 }
 
-TEST_F(SeleccionPorTipo, UnTipoSinFilaNoTocaNada)
+TEST_F(SeleccionPorTipo, ATypeWithoutARowTouchesNothing)
 {
     auto p = paso(QStringLiteral("VJ"), QStringLiteral("000200000150B"), QStringLiteral("X"));
     p.Reporte = QStringLiteral("R");
@@ -102,7 +102,7 @@ TEST_F(SeleccionPorTipo, UnTipoSinFilaNoTocaNada)
         EXPECT_TRUE(p.Archivos[i].isEmpty());
 }
 
-TEST_F(SeleccionPorTipo, ElReciboDejaUnSoloOrdenVacioYUsaSuFormulario)
+TEST_F(SeleccionPorTipo, TheReceiptLeavesASingleEmptyOrderAndUsesItsForm)
 {
     auto p = paso(QStringLiteral("CBCT"), QStringLiteral("000100000007X"));
     p.Orden << QStringLiteral("+{A.B}");
@@ -111,7 +111,7 @@ TEST_F(SeleccionPorTipo, ElReciboDejaUnSoloOrdenVacioYUsaSuFormulario)
     EXPECT_EQ(p.Reporte, carpetaRepositorio() + QStringLiteral("CBCT-X.rpt"));
 }
 
-TEST_F(SeleccionPorTipo, LosArchivosAlternosCambianRptPor2Rpt)
+TEST_F(SeleccionPorTipo, AlternateFilesChangeRptTo2Rpt)
 {
     auto p = paso(QStringLiteral("FC"));
     p.Reporte = QStringLiteral(" OT2 ");
@@ -120,7 +120,7 @@ TEST_F(SeleccionPorTipo, LosArchivosAlternosCambianRptPor2Rpt)
     EXPECT_EQ(p.Archivos[3], carpetaRepositorio() + QStringLiteral("FC-B2.rpt"));
 }
 
-TEST_F(SeleccionPorTipo, UnaComandaConDestinoImpresoraVaALaImpresora)
+TEST_F(SeleccionPorTipo, AKitchenOrderWithThePrinterDestinationGoesToThePrinter)
 {
     dialogos().expectMsgBox(contains(QStringLiteral("COMANDA")), comuntest::mr::OK, contains(QStringLiteral("Aviso")));
     auto p = paso(QStringLiteral("PEC"));
@@ -131,7 +131,7 @@ TEST_F(SeleccionPorTipo, UnaComandaConDestinoImpresoraVaALaImpresora)
     EXPECT_TRUE(p.Reporte.isEmpty());
 }
 
-TEST_F(SeleccionPorTipo, UnaComillaDelNombreDelPuestoQuedaDentroDelValor)
+TEST_F(SeleccionPorTipo, AQuoteInTheWorkstationNameStaysInsideTheValue)
 {
     services.fakeMachine->setUserName(QStringLiteral("o'neil"));
     auto p = paso(QStringLiteral("TK"));

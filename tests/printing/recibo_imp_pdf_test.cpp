@@ -9,7 +9,7 @@ namespace {
 
 class ReciboImpreso : public ReciboBase {};
 
-TEST_F(ReciboImpreso, ElReciboPreparadoSaleEnPdfConEmpresaImporteYLetras)
+TEST_F(ReciboImpreso, ThePreparedReceiptComesOutAsAPdfWithCompanyAmountAndWords)
 {
     aplicado(QStringLiteral("TK"), QStringLiteral("000200000150B"), QStringLiteral("1266.2"), QStringLiteral("1266.2"));
     linea(QStringLiteral("1120001"), QStringLiteral("1266.2"), QStringLiteral("H"));

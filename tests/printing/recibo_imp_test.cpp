@@ -6,7 +6,7 @@ namespace {
 
 class Recibo : public ReciboBase {};
 
-TEST_F(Recibo, ClienteSaltadoEfectivoYTarjetaEnFilasConRellenoYCopia)
+TEST_F(Recibo, CustomerSkippedCashAndCardInRowsWithPaddingAndACopy)
 {
     aplicado(QStringLiteral("TK"), QStringLiteral("000200000150B"), QStringLiteral("1266.2"), QStringLiteral("1266.2"));
     linea(QStringLiteral("1120001"), QStringLiteral("1266.2"), QStringLiteral("H"), QStringLiteral("Cobro TK 150"));
@@ -37,7 +37,7 @@ TEST_F(Recibo, ClienteSaltadoEfectivoYTarjetaEnFilasConRellenoYCopia)
                               QStringLiteral("Prm_Concepto = 'Cobro TK 150'")}));
 }
 
-TEST_F(Recibo, SinAplicacionesNiAsientoSoloBorraLoAnterior)
+TEST_F(Recibo, WithoutApplicationsOrEntryItOnlyDeletesWhatWasThere)
 {
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, TIPO) VALUES ('CAJA01|CAJERO', 'CB', 'x', '1')"));
     QStringList p{QStringLiteral("a"), QStringLiteral("b")};
@@ -46,7 +46,7 @@ TEST_F(Recibo, SinAplicacionesNiAsientoSoloBorraLoAnterior)
     EXPECT_EQ(p, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST_F(Recibo, ArregloAUnaFilaPorComprobanteEnOrden)
+TEST_F(Recibo, ArrangedAsOneRowPerVoucherInOrder)
 {
     aplicado(QStringLiteral("TK"), QStringLiteral("000200000152B"), QStringLiteral("50"), QStringLiteral("50"));
     aplicado(QStringLiteral("FC"), QStringLiteral("000200000003B"), QStringLiteral("300"), QStringLiteral("100"));
@@ -66,7 +66,7 @@ TEST_F(Recibo, ArregloAUnaFilaPorComprobanteEnOrden)
     EXPECT_EQ(p[5], QStringLiteral("Prm_ImporteMP = '220,00'"));
 }
 
-TEST_F(Recibo, RetencionesOcupanFilaYSumanSusTotales)
+TEST_F(Recibo, RetentionsTakeARowAndAddUpTheirTotals)
 {
     aplicado(QStringLiteral("TK"), QStringLiteral("000200000150B"), QStringLiteral("1000"), QStringLiteral("1000"));
     linea(QStringLiteral("1101"), QStringLiteral("900"), QStringLiteral("D"));
@@ -90,7 +90,7 @@ TEST_F(Recibo, RetencionesOcupanFilaYSumanSusTotales)
     EXPECT_EQ(p[9], QStringLiteral("Prm_RetSUSS = '20,00'"));
 }
 
-TEST_F(Recibo, ChequePropioConCuitDelLibrador)
+TEST_F(Recibo, AnOwnChequeWithTheDrawersCuit)
 {
     aplicado(QStringLiteral("TK"), QStringLiteral("000200000150B"), QStringLiteral("500"), QStringLiteral("500"));
     const QString cols = QStringLiteral("ChPropio, NroComprobanteBancario, TJ_Observaciones, IdBanco, Vencimiento");
@@ -112,7 +112,7 @@ TEST_F(Recibo, ChequePropioConCuitDelLibrador)
     EXPECT_TRUE(r[0].contains(QStringLiteral("|ABC-12|11-Nación|"))) << r[0].toStdString();
 }
 
-TEST_F(Recibo, UnaFallaAvisaYNoDejaNadaAMedias)
+TEST_F(Recibo, AFailureWarnsAndLeavesNothingHalfDone)
 {
     aplicado(QStringLiteral("TK"), QStringLiteral("000200000150B"), QStringLiteral("100"), QStringLiteral("100"));
     linea(QStringLiteral("1101"), QStringLiteral("100"), QStringLiteral("D"));

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(Redondeo, DaLoQueSeLeeDelTextoDelFormateador)
+TEST_F(Redondeo, GivesWhatIsReadFromTheFormattersText)
 {
     const char* importes[] = {"0",       "1.2345",  "-1.2345",  "2.5",        "3.5",           "-2.5",
                               "0.125",   "0.135",   "-0.125",   "0.0005",     "-0.0015",       "99.9999",

@@ -464,7 +464,7 @@ QStringList laMismaVentaPorLaPuerta(const QString& carpeta, const LoGuardado& pr
     return pdv::test::filasGuardadas(d.gCnn, QStringLiteral("FC"), venta.ultimoComprobante());
 }
 
-TEST(VentanaReal, LaVentaDelReadmePorTeclado)
+TEST(VentanaReal, TheReadmeSaleByKeyboard)
 {
     qputenv("PDV_SCHEMA_DIR", QByteArrayLiteral(PDV_SOURCE_DIR "/schema"));
     platform::db::registerOdbcProvider();

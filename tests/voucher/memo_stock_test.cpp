@@ -203,7 +203,7 @@ TEST_F(MemoStock, AMasterWithoutAFieldAnswersAsReadingEveryLine)
 }
 
 // A code's key form written in place is the literal of the key form the writer makes.
-TEST(ClaveEn, EsElLiteralDeLaFormaDeClave)
+TEST(ClaveEn, IsTheLiteralOfTheKeyForm)
 {
     const CorvPrint2::Utiles u;
     const QString textos[] = {QString(),          QStringLiteral("   "),   QStringLiteral("1"),

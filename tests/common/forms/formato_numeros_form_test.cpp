@@ -13,7 +13,7 @@ using ModGlobal::MascaraHora;
 // its own: a new limit writes the text again and drops the selection.
 class Formato : public SesionComun {};
 
-TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
+TEST_F(Formato, MascaraHoraCompletesTheTimeWithTheSpace)
 {
     const std::vector<CasoMascaraHora> casos = casosMascaraHora();
     for (const auto& c : casos) {
@@ -30,7 +30,7 @@ TEST_F(Formato, MascaraHoraCompletaLaHoraConElEspacio)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(Formato, MascaraHoraDejaPasarLasDemasTeclas)
+TEST_F(Formato, MascaraHoraLetsTheOtherKeysThrough)
 {
     QLineEdit caja;
     caja.setText(QStringLiteral("8"));

@@ -16,7 +16,7 @@ using namespace comuntest;
 
 namespace {
 
-TEST(PosicionDeLaNota, AlLadoDelPunteroSalvoQueSalgaDeLaPantalla)
+TEST(PosicionDeLaNota, BesideThePointerUnlessItWouldLeaveTheScreen)
 {
     const QRect pantalla(0, 0, 1024, 768);
     const QSize nota(80, 17);
@@ -69,7 +69,7 @@ protected:
     QPoint puntero{100, 100};
 };
 
-TEST_F(AlertaCuenta, MuestraElPrimerMensajeActivoRecortadoConUnBlancoACadaLado)
+TEST_F(AlertaCuenta, ShowsTheFirstActiveMessageTrimmedWithABlankOnEachSide)
 {
     Tooltip::MuestraAlertaCuenta(QStringLiteral("A1"));
     frmToolTip* f = frmToolTip::existente();
@@ -92,7 +92,7 @@ TEST_F(AlertaCuenta, MuestraElPrimerMensajeActivoRecortadoConUnBlancoACadaLado)
     EXPECT_EQ(f->pos(), QPoint(302, 220));
 }
 
-TEST_F(AlertaCuenta, SinAlertaActivaNoMuestraNadaYDejaLaNotaAnterior)
+TEST_F(AlertaCuenta, WithoutAnActiveAlertItShowsNothingAndLeavesThePreviousNote)
 {
     Tooltip::MuestraAlertaCuenta(QStringLiteral("C1"));
     Tooltip::MuestraAlertaCuenta(QStringLiteral("Z9"));
@@ -110,13 +110,13 @@ TEST_F(AlertaCuenta, SinAlertaActivaNoMuestraNadaYDejaLaNotaAnterior)
     EXPECT_EQ(Tooltip::PuntoUltimaAlerta(), QPoint(100, 100));
 }
 
-TEST_F(AlertaCuenta, UnMensajeNuloLlegaAlLlamadorComoError)
+TEST_F(AlertaCuenta, ANullMessageReachesTheCallerAsAnError)
 {
     EXPECT_EQ(testsupport::vbErrorOf([] { Tooltip::MuestraAlertaCuenta(QStringLiteral("N1")); }), 94);
     EXPECT_EQ(frmToolTip::existente(), nullptr);
 }
 
-TEST_F(AlertaCuenta, LaNotaNoTomaElFoco)
+TEST_F(AlertaCuenta, TheNoteDoesNotTakeTheFocus)
 {
     QWidget ventana;
     auto* cuenta = new QLineEdit(&ventana);
@@ -139,7 +139,7 @@ TEST_F(AlertaCuenta, LaNotaNoTomaElFoco)
     EXPECT_EQ(QApplication::focusWidget(), cuenta);
 }
 
-TEST_F(AlertaCuenta, VivaCincoSegundosDesdeQueSeCreaAunqueSeRefresque)
+TEST_F(AlertaCuenta, LivesFiveSecondsFromItsCreationEvenWhenRefreshed)
 {
     Tooltip::MuestraAlertaCuenta(QStringLiteral("A1"));
     QPointer<frmToolTip> primera = frmToolTip::existente();

@@ -87,7 +87,7 @@ const QString ConsultaArticulos =
     QStringLiteral("SELECT IdArticulo, Descripcion, PRECIO1, PuntoPedido, Stock FROM STK_MA_ARTICULOS ORDER BY IdArticulo");
 const QString Apostrofe = QStringLiteral("CINTA AISLANTE D'ALESSANDRO N555");
 
-TEST_F(ListaConsulta, AbreConUnaColumnaYUnaCajaDeBusquedaPorCampoYTodasLasFilas)
+TEST_F(ListaConsulta, OpensWithAColumnAndASearchBoxPerFieldAndEveryRow)
 {
     configura(QStringLiteral("NOM_PCLASE1"), QStringLiteral("Lista 1"));
     auto f = abre(ConsultaArticulos);
@@ -115,7 +115,7 @@ TEST_F(ListaConsulta, AbreConUnaColumnaYUnaCajaDeBusquedaPorCampoYTodasLasFilas)
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ListaConsulta, LoQueSeTecleaSeleccionaLaPrimeraFilaQueEmpiezaAsiYLasTeclasDeLaListaVanAlBuscador)
+TEST_F(ListaConsulta, WhatIsTypedSelectsTheFirstRowThatStartsSoAndTheListsKeysGoToTheSearchBox)
 {
     auto f = abre(ConsultaArticulos);
     QLineEdit* desc = caja(*f, 1);
@@ -145,7 +145,7 @@ TEST_F(ListaConsulta, LoQueSeTecleaSeleccionaLaPrimeraFilaQueEmpiezaAsiYLasTecla
     EXPECT_EQ(f->CmbSearch[1]->currentText(), QString());
 }
 
-TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSentenciaDeOrigen)
+TEST_F(ListaConsulta, F5AddsConditionsThatAccumulateAndANewSearchGoesBackToTheOriginalStatement)
 {
     auto f = abre(ConsultaArticulos);
     QLineEdit* desc = caja(*f, 1);
@@ -176,7 +176,7 @@ TEST_F(ListaConsulta, F5AgregaCondicionesQueSeSumanYNuevaBusquedaVuelveALaSenten
     EXPECT_EQ(f->sql, f->sqlOriginal() + QStringLiteral(" "));
 }
 
-TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeEncuentraSuArticulo)
+TEST_F(ListaConsulta, TheContainsSearchUsesBlanksAsWildcardsAndAnApostropheFindsItsArticle)
 {
     auto f = abre(ConsultaArticulos);
     f->CfgUsaConsultaLIKE = true;
@@ -214,7 +214,7 @@ TEST_F(ListaConsulta, LaBusquedaQueContieneUsaLosBlancosComoComodinYUnApostrofeE
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ListaConsulta, CadaClicEnUnTituloInvierteElOrden)
+TEST_F(ListaConsulta, EachClickOnATitleReversesTheOrder)
 {
     auto f = abre(ConsultaArticulos);
     const auto enOrden = [&](int col, bool descendente) {
@@ -242,7 +242,7 @@ TEST_F(ListaConsulta, CadaClicEnUnTituloInvierteElOrden)
     EXPECT_EQ(celda(*f, 0, 0), filas(QStringLiteral("SELECT LTRIM(MAX(IdArticulo)) FROM STK_MA_ARTICULOS")).value(0));
 }
 
-TEST_F(ListaConsulta, EnterDevuelveLaFilaElegidaConLasColumnasPedidas)
+TEST_F(ListaConsulta, EnterReturnsTheChosenRowWithTheRequestedColumns)
 {
     auto f = abre(ConsultaArticulos);
     f->CampoDevuelto = QStringLiteral("IdArticulo");
@@ -258,7 +258,7 @@ TEST_F(ListaConsulta, EnterDevuelveLaFilaElegidaConLasColumnasPedidas)
     EXPECT_EQ(*f->Valores, (QStringList{QStringLiteral("15555"), QStringLiteral("15555"), Apostrofe}));
 }
 
-TEST_F(ListaConsulta, CancelarNoDevuelveNada)
+TEST_F(ListaConsulta, CancelarReturnsNothing)
 {
     auto f = abre(ConsultaArticulos);
     f->CmpsDevueltos = std::make_shared<QStringList>(QStringList{QStringLiteral("IdArticulo")});
@@ -270,7 +270,7 @@ TEST_F(ListaConsulta, CancelarNoDevuelveNada)
     EXPECT_FALSE(f->CmpsDevueltos);
 }
 
-TEST_F(ListaConsulta, VariasFilasTildadasConSusCantidades)
+TEST_F(ListaConsulta, SeveralTickedRowsWithTheirQuantities)
 {
     platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
     // LLAVE TUBO N104, N114 … N194, each with stock 0.
@@ -318,7 +318,7 @@ TEST_F(ListaConsulta, VariasFilasTildadasConSusCantidades)
     EXPECT_EQ(celda(*f, 1, 2), QStringLiteral("4,0"));
 }
 
-TEST_F(ListaConsulta, MarcarInvierteLaMarcaDeCadaFilaDesdeElBotonYDesdeSuTecla)
+TEST_F(ListaConsulta, MarcarInvertsTheMarkOfEachRowFromTheButtonAndFromItsKey)
 {
     auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion FROM VT_MA_ARTICULOS WHERE Descripcion LIKE 'PINTURA CAJA N0%' "
                                  "ORDER BY IdArticulo"),
@@ -341,7 +341,7 @@ TEST_F(ListaConsulta, MarcarInvierteLaMarcaDeCadaFilaDesdeElBotonYDesdeSuTecla)
     EXPECT_EQ(*f->Valores, QStringList{celda(*f, 2, 0)});
 }
 
-TEST_F(ListaConsulta, LosValoresPorDefectoTildanSusFilasYLaListaDeTildesSinCampoDevuelveLaPrimeraColumna)
+TEST_F(ListaConsulta, DefaultValuesTickTheirRowsAndATickListWithoutAFieldReturnsTheFirstColumn)
 {
     auto f = std::make_unique<Lib_FrmCons3>();
     f->sql = QStringLiteral("SELECT LTRIM(IdArticulo) AS Codigo, Descripcion FROM VT_MA_ARTICULOS "
@@ -364,7 +364,7 @@ TEST_F(ListaConsulta, LosValoresPorDefectoTildanSusFilasYLaListaDeTildesSinCampo
     EXPECT_EQ(f->CampoDevuelto, QStringLiteral("Codigo"));
 }
 
-TEST_F(ListaConsulta, F12InformaElFaltanteDeLaFilaElegidaYSoloEnListasDeArticulos)
+TEST_F(ListaConsulta, F12ReportsTheShortageOfTheChosenRowAndOnlyInArticleLists)
 {
     auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion FROM VT_MA_ARTICULOS ORDER BY IdArticulo"));
     // An article list with no row chosen has nothing to report.
@@ -391,7 +391,7 @@ TEST_F(ListaConsulta, F12InformaElFaltanteDeLaFilaElegidaYSoloEnListasDeArticulo
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(ListaConsulta, LosAnchosSeGuardanAlDescargarYLaListaDeStockUsaLosDeLosArticulos)
+TEST_F(ListaConsulta, WidthsAreSavedOnUnloadAndTheStockListUsesThoseOfTheArticles)
 {
     const QString articulos = QStringLiteral("SELECT IdArticulo, Descripcion, PRECIO1 FROM VT_MA_ARTICULOS ORDER BY IdArticulo");
     {
@@ -419,7 +419,7 @@ TEST_F(ListaConsulta, LosAnchosSeGuardanAlDescargarYLaListaDeStockUsaLosDeLosArt
     EXPECT_EQ(g->tabla(), QStringLiteral("VT_MA_ARTICULOS"));
 }
 
-TEST_F(ListaConsulta, UnaSentenciaQueLaBaseRechazaDejaLaListaSinFilasHastaUnaNuevaBusqueda)
+TEST_F(ListaConsulta, AStatementTheDatabaseRefusesLeavesTheListWithoutRowsUntilANewSearch)
 {
     auto f = abre(ConsultaArticulos);
     QLineEdit* desc = caja(*f, 2);
@@ -433,7 +433,7 @@ TEST_F(ListaConsulta, UnaSentenciaQueLaBaseRechazaDejaLaListaSinFilasHastaUnaNue
     EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM STK_MA_ARTICULOS")));
 }
 
-TEST_F(ListaConsulta, ConMiniaturasLaListaDeArticulosMuestraLaImagenDeCadaArticuloYSeAbreMaximizada)
+TEST_F(ListaConsulta, WithThumbnailsTheArticleListShowsEachArticlesPictureAndOpensMaximised)
 {
     // The picture folder is relative to the program's folder.
     QTemporaryDir imagenes;
@@ -482,7 +482,7 @@ protected:
     }
 };
 
-TEST_F(ListaLarga, AbreConSusPrimerasFilasYAlDesplazarseHastaElFinalLlegaALaUltima)
+TEST_F(ListaLarga, OpensWithItsFirstRowsAndScrollingToTheEndReachesTheLast)
 {
     const QStringList codigos = codigosEnOrden();
     ASSERT_GT(codigos.size(), 4 * lista_consulta::ModeloLista::FilasPorTanda);
@@ -507,7 +507,7 @@ TEST_F(ListaLarga, AbreConSusPrimerasFilasYAlDesplazarseHastaElFinalLlegaALaUlti
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
-TEST_F(ListaLarga, LaBusquedaTrasUnaLecturaParcialEncuentraFilasNoLeidasYSeEligeUnaFilaMasAllaDeLaPrimeraTanda)
+TEST_F(ListaLarga, ASearchAfterAPartialReadFindsUnreadRowsAndARowBeyondTheFirstBatchIsChosen)
 {
     const QStringList codigos = codigosEnOrden();
     auto f = abre(ConsultaArticulos);
@@ -547,7 +547,7 @@ TEST_F(ListaLarga, LaBusquedaTrasUnaLecturaParcialEncuentraFilasNoLeidasYSeElige
                                                             "WHERE LTRIM(IdArticulo) = '18550'")).value(0)});
 }
 
-TEST_F(ListaLarga, UnaFilaPedidaPorNumeroUnOrdenYUnaNuevaBusquedaTrasUnaLecturaParcialVenTodasLasFilas)
+TEST_F(ListaLarga, ARowAskedForByNumberAnOrderAndANewSearchAfterAPartialReadSeeEveryRow)
 {
     const QStringList codigos = codigosEnOrden();
     auto f = abre(ConsultaArticulos);
@@ -597,7 +597,7 @@ protected:
     QStringList lanzados;
 };
 
-TEST_F(ConsultaDemo, ElCajeroBuscaUnArticuloEnLaListaYLoElige)
+TEST_F(ConsultaDemo, TheCashierSearchesForAnArticleInTheListAndPicksIt)
 {
     int filasMostradas = -1;
     QString sentencia;
@@ -626,7 +626,7 @@ TEST_F(ConsultaDemo, ElCajeroBuscaUnArticuloEnLaListaYLoElige)
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
-TEST_F(ConsultaDemo, UnaListaDeTildesAbreSinMarcasYDevuelveLasFilasTildadas)
+TEST_F(ConsultaDemo, ATickListOpensWithoutMarksAndReturnsTheTickedRows)
 {
     dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
         EXPECT_FALSE(f.filas().marcada(0));
@@ -658,7 +658,7 @@ TEST_F(ConsultaDemo, UnaListaDeTildesAbreSinMarcasYDevuelveLasFilasTildadas)
     EXPECT_FALSE(consulta().Checks);
 }
 
-TEST_F(ConsultaDemo, NuevoLanzaElMaestroDeArticulosYCancelarNoDevuelveNada)
+TEST_F(ConsultaDemo, NuevoLaunchesTheArticleMasterAndCancelarReturnsNothing)
 {
     dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
         f.CmdNuevo->click();
@@ -681,7 +681,7 @@ public:
     QStringList llamadas;
 };
 
-TEST_F(ListaConsulta, UnaCargaLargaMuestraLaVentanaDeProgresoYLaCierra)
+TEST_F(ListaConsulta, ALongLoadShowsTheProgressWindowAndClosesIt)
 {
     auto grabador = std::make_shared<GrabaProgreso>();
     sesion->objeto<CorvPrint2::Progreso>().setVentana(grabador);
@@ -704,7 +704,7 @@ TEST_F(ListaConsulta, UnaCargaLargaMuestraLaVentanaDeProgresoYLaCierra)
     EXPECT_TRUE(grabador->llamadas.isEmpty());
 }
 
-TEST_F(ListaConsulta, LaFabricaInstaladaHaceLaVentanaQueSeMuestraModalYNuevoLanzaSinClave)
+TEST_F(ListaConsulta, TheInstalledFactoryMakesTheWindowThatIsShownModalAndNuevoLaunchesWithoutAKey)
 {
     QStringList lanzados;
     InstalaVentanasConsulta(*sesion, [&](const QString& p, const QString& a, std::int32_t& r) {

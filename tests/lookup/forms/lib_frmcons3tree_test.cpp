@@ -44,7 +44,7 @@ QString padreDe(const Lib_FrmCons3Tree& f, const char* clave)
 // sales articles 5 LIMPIEZA Y BEBIDAS, 51 BEBIDAS, 511 FIAMBRES Y QUESOS, 6 MADERERA.
 class ArbolDemo : public listatest::SesionDemo {};
 
-TEST_F(ArbolDemo, ElCajeroEligeUnaFamiliaPorLoQueTecleaAPedidoDeLaConsulta)
+TEST_F(ArbolDemo, TheCashierPicksAFamilyByWhatIsTypedAtTheLookupsRequest)
 {
     InstalaVentanasConsulta(*sesion, {});
     int nodos = 0;
@@ -81,7 +81,7 @@ TEST_F(ArbolDemo, ElCajeroEligeUnaFamiliaPorLoQueTecleaAPedidoDeLaConsulta)
     sesion->objeto<CorvPrint2::Progreso>().setVentana(nullptr);
 }
 
-TEST_F(ArbolDemo, VariasFamiliasTildadasConSusDescendientes)
+TEST_F(ArbolDemo, SeveralFamiliesTickedWithTheirDescendants)
 {
     auto f = abreArbol(QStringLiteral("SELECT * FROM V_TA_FAMILIAS"), QStringLiteral("IDFAMILIA"), true);
     f->item(f->arbol().indice(QStringLiteral("A11")))->setCheckState(0, Qt::Checked);
@@ -120,7 +120,7 @@ protected:
 
 const QString CentrosCosto = QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo");
 
-TEST_F(Arbol, CentrosDeCostoPorPrefijoF5YCancelar)
+TEST_F(Arbol, CostCentresByPrefixF5AndCancelar)
 {
     auto f = abre(CentrosCosto, QStringLiteral("Codigo"), false);
     EXPECT_EQ(padre(*f, "A0101"), QStringLiteral("A01"));
@@ -141,7 +141,7 @@ TEST_F(Arbol, CentrosDeCostoPorPrefijoF5YCancelar)
     EXPECT_FALSE(f->Valores);
 }
 
-TEST_F(Arbol, UnCodigoRepetidoSeInformaConElNombreDelArmadoYSeDejaAfuera)
+TEST_F(Arbol, ARepeatedCodeIsReportedWithTheBuildingRoutinesNameAndLeftOut)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CCOSTO (Codigo, DESCRIPCION) VALUES ('02', 'OTRA')"));
     dialogos().expectMsgBox(contains(QStringLiteral("35602")), mr::Ignore, contains(QStringLiteral("ArmarTreeVAutomatico")));

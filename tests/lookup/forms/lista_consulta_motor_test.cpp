@@ -22,7 +22,7 @@ using platform::Variant;
 
 namespace {
 
-TEST(BusquedaF5, AgregaLaCondicionAntesDeLaColaComoLaListaLaArma)
+TEST(BusquedaF5, AddsTheConditionBeforeTheTailAsTheListBuildsIt)
 {
     struct Caso {
         const char* sql;
@@ -58,7 +58,7 @@ TEST(BusquedaF5, AgregaLaCondicionAntesDeLaColaComoLaListaLaArma)
               QStringLiteral("caj%ro"));
 }
 
-TEST(BusquedaF5, ElArbolBuscaPorDescripcionYSumaCondiciones)
+TEST(BusquedaF5, TheTreeSearchesByDescriptionAndAccumulatesConditions)
 {
     const QString primera =
         lc::NarrowF5Arbol(QStringLiteral("SELECT Codigo, DESCRIPCION FROM Ta_Ccosto ORDER BY Codigo"), QStringLiteral("pan"));
@@ -68,7 +68,7 @@ TEST(BusquedaF5, ElArbolBuscaPorDescripcionYSumaCondiciones)
                              "like '%x%' ORDER BY Codigo"));
 }
 
-TEST(ListaConsultaTextos, TablaNivelCantidadesYMiniaturas)
+TEST(ListaConsultaTextos, TableLevelQuantitiesAndThumbnails)
 {
     EXPECT_EQ(lc::TablaDeSentencia(QStringLiteral("SELECT TOP 1000 a,b FROM VT_MA_ARTICULOS  with(nolock) ")),
               QStringLiteral("VT_MA_ARTICULOS"));
@@ -117,7 +117,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(ArchivoAnchos, CadaTablaTieneSuLineaYLaGrabadaQuedaUltima)
+TEST_F(ArchivoAnchos, EachTableHasItsLineAndTheOneSavedStaysLast)
 {
     lc::GrabaLineaAnchos(ruta(), QStringLiteral("A"), QStringLiteral("1|"));
     EXPECT_EQ(claves(), QStringList{QStringLiteral("A")});
@@ -130,7 +130,7 @@ TEST_F(ArchivoAnchos, CadaTablaTieneSuLineaYLaGrabadaQuedaUltima)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("CONSULTASLEN.QVX")});
 }
 
-TEST_F(ArchivoAnchos, ElLectorAplicaCadaLineaDeLaTablaYSeDetieneEnUnaListaCorta)
+TEST_F(ArchivoAnchos, TheReaderAppliesEachLineOfTheTableAndStopsAtAShortList)
 {
     QFile f(ruta());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -155,7 +155,7 @@ TEST_F(ArchivoAnchos, ElLectorAplicaCadaLineaDeLaTablaYSeDetieneEnUnaListaCorta)
     EXPECT_EQ(lc::ListaAnchos({1529.188, 1500, 12.5}), QStringLiteral("1529,188|1500|12,5|"));
 }
 
-TEST(CopiaArchivo, CopiaCompletaReemplazaElDestinoYNoSigueComillas)
+TEST(CopiaArchivo, AFullCopyReplacesTheTargetAndDoesNotFollowQuotes)
 {
     QTemporaryDir dir;
     const auto escribe = [&](const QString& n, const QByteArray& b) {
@@ -190,7 +190,7 @@ TEST(CopiaArchivo, CopiaCompletaReemplazaElDestinoYNoSigueComillas)
     EXPECT_FALSE(ModGlobal::CopiaArchivo(origen, dir.filePath(QStringLiteral("no/existe.bin"))));
 }
 
-TEST(ArbolConsulta, PadresPorElCodigoMasLargoQueEmpiezaLaClave)
+TEST(ArbolConsulta, ParentsByTheLongestCodeThatStartsTheKey)
 {
     arbol_consulta::Arbol a;
     for (const char* c : {"01", "0101", "0102", "02", "0301"}) {
@@ -215,7 +215,7 @@ TEST(ArbolConsulta, PadresPorElCodigoMasLargoQueEmpiezaLaClave)
     EXPECT_EQ(a.buscarComienzo(QStringLiteral("zz")), -1);
 }
 
-TEST(ArbolConsulta, UnaMarcaBajaSeisNivelesYNoSube)
+TEST(ArbolConsulta, AMarkGoesDownSixLevelsAndNotUp)
 {
     arbol_consulta::Arbol a;
     QString clave = QStringLiteral("A");
@@ -242,7 +242,7 @@ public:
     QStringList llamadas;
 };
 
-TEST(Progreso, AbreMuestraLineasYCierraUnaVez)
+TEST(Progreso, OpensShowsLinesAndClosesOnce)
 {
     auto g = std::make_shared<Grabadora>();
     CorvPrint2::Progreso p(g);
@@ -260,7 +260,7 @@ TEST(Progreso, AbreMuestraLineasYCierraUnaVez)
                                         QStringLiteral("ocultar"), QStringLiteral("cerrar")}));
 }
 
-TEST(Progreso, LaVentanaEnPantallaMuestraTituloYLineas)
+TEST(Progreso, TheOnScreenWindowShowsTitleAndLines)
 {
     CorvPrint2::Progreso p;
     auto v = std::make_shared<CorvPrint2::VentanaProgresoQt>();

@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(ChequesVentana, ElChequeDeCarteraLlenaLaFilaSinQueElEditorLaPiseYElegidoOtraVezQuitaLaFilaAnterior)
+TEST_F(ChequesVentana, APortfolioChequeFillsTheRowWithoutTheEditorOverwritingItAndChosenAgainRemovesThePreviousRow)
 {
     const QStringList cheque{QStringLiteral("3"),
                              QStringLiteral("  12"),
@@ -114,7 +114,7 @@ TEST_F(ChequesVentana, ElChequeDeCarteraLlenaLaFilaSinQueElEditorLaPiseYElegidoO
     ASSERT_EQ(ventanas.listas.size(), 2u);
 }
 
-TEST_F(ChequesVentana, LoTecleadoSobreElCodigoPropuestoYEnLasCeldasDelChequeQuedaComoSeTecleo)
+TEST_F(ChequesVentana, WhatIsTypedOverTheProposedCodeAndInTheChequeCellsStaysAsTyped)
 {
     bool visto = false;
     QString codigo;

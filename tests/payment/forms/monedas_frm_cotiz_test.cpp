@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(VentanaCotiz, LasTeclasDelTecladoLlevanLaCantidadYElImporteLaSigue)
+TEST_F(VentanaCotiz, TheKeypadKeysCarryTheQuantityAndTheAmountFollowsIt)
 {
     DatosCotizacion d;
     d.CargarMonedas(gDB());
@@ -58,7 +58,7 @@ TEST_F(VentanaCotiz, LasTeclasDelTecladoLlevanLaCantidadYElImporteLaSigue)
     EXPECT_EQ(f.TxtImporte->text(), F("7010"));
 }
 
-TEST_F(VentanaCotiz, PideCotizacionConLaVentanaRealReemplazaElImporteTecleado)
+TEST_F(VentanaCotiz, AskingForTheRateWithTheRealWindowReplacesTheTypedAmount)
 {
     InstalaFrmCotiz();
     dialogos().onModal<FrmCotiz>([](FrmCotiz& f) {
@@ -76,7 +76,7 @@ TEST_F(VentanaCotiz, PideCotizacionConLaVentanaRealReemplazaElImporteTecleado)
     EXPECT_EQ(importe, F("701"));
 }
 
-TEST_F(VentanaCotiz, UnaCotizacionCeroSeAvisaYCancelarNoDevuelveNada)
+TEST_F(VentanaCotiz, AZeroRateIsWarnedOfAndCancelarReturnsNothing)
 {
     InstalaFrmCotiz();
     dialogos().onModal<FrmCotiz>([](FrmCotiz& f) {
@@ -96,7 +96,7 @@ TEST_F(VentanaCotiz, UnaCotizacionCeroSeAvisaYCancelarNoDevuelveNada)
     EXPECT_EQ(importe, QString());
 }
 
-TEST_F(VentanaCotiz, CerrarLaVentanaPorSuMarcoEsCancelar)
+TEST_F(VentanaCotiz, ClosingTheWindowByItsFrameIsACancel)
 {
     InstalaFrmCotiz();
     dialogos().onModal<FrmCotiz>([](FrmCotiz& f) {

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(MonedasPantalla, CancelarNoDejaPagoYAceptarPoneLosDolaresALaCotizacion)
+TEST_F(MonedasPantalla, CancelarLeavesNoPaymentAndAceptarPutsTheDollarsAtTheRate)
 {
     bool visto = false;
     QStringList cancelada, aceptada;

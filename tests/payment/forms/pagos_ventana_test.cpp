@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(PagosVentana, EfectivoPropuestoVueltoYF2AbreElCajonYOculta)
+TEST_F(PagosVentana, CashProposedChangeAndF2OpensTheDrawerAndHides)
 {
     bool visto = false;
     int cajones = 0;

@@ -11,7 +11,7 @@ namespace {
 
 class ReciboPantalla : public comuntest::SesionComun {};
 
-TEST_F(ReciboPantalla, SinLosCamposDelReciboLaNumeracionNoEscribeNiMuestraNada)
+TEST_F(ReciboPantalla, WithoutTheReceiptFieldsTheNumberingNeitherWritesNorShowsAnything)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, BIENES, Codigo_Deprec_Acumulada, "
                            "Codigo_Deprec_Ejercicio) VALUES ('1301001', 'RODADOS', 1, '1301901', '5201001')"));

@@ -80,7 +80,7 @@ struct DisposicionTotales {
     const char* multiples;   // UsaMultiplesDescuentosCompras
 };
 
-TEST_F(VentanasALaVista, LaVentanaDeTotalesEnSusDosSolapas)
+TEST_F(VentanasALaVista, TheTotalsWindowOnItsTwoTabs)
 {
     // Two quick buttons with their pictures: cash and a card.
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES "
@@ -142,7 +142,7 @@ TEST_F(VentanasALaVista, LaVentanaDeTotalesEnSusDosSolapas)
     }
 }
 
-TEST_F(VentanasALaVista, LosDialogosDeTarjetaCuotasDatosYMoneda)
+TEST_F(VentanasALaVista, TheCardInstalmentsDataAndCurrencyDialogs)
 {
     Rt_Tarjetas::EleccionTarjeta eleccion(*sesion);
     frmTarjeta tarjeta(eleccion);

@@ -28,7 +28,7 @@ std::vector<qsizetype> hallados(const QString& t, qsizetype desde = 0)
 
 } // namespace
 
-TEST(ParesAscii, CadaAperturaSeHallaEnCualquierLugarDelTexto)
+TEST(ParesAscii, EachOpeningIsFoundAnywhereInTheText)
 {
     for (int largo = 2; largo < 40; ++largo)
         for (int en = 0; en + 2 <= largo; ++en)
@@ -41,7 +41,7 @@ TEST(ParesAscii, CadaAperturaSeHallaEnCualquierLugarDelTexto)
             }
 }
 
-TEST(ParesAscii, LasAperturasSeguidasSeHallanTodas)
+TEST(ParesAscii, ConsecutiveOpeningsAreAllFound)
 {
     for (int largo = 4; largo < 40; ++largo)
         for (int en = 0; en + 4 <= largo; ++en) {
@@ -54,7 +54,7 @@ TEST(ParesAscii, LasAperturasSeguidasSeHallanTodas)
         }
 }
 
-TEST(ParesAscii, NadaFueraDeAsciiNiPorMitadesSeTomaPorApertura)
+TEST(ParesAscii, NothingBeyondAsciiOrByHalvesIsTakenForAnOpening)
 {
     const QString casos[] = {
         QStringLiteral("ÐR dŔ D\u0152 \u0164R d"),      // letters beyond ASCII whose low byte looks like one
@@ -78,7 +78,7 @@ TEST(ParesAscii, NadaFueraDeAsciiNiPorMitadesSeTomaPorApertura)
 // Against a plain reading of every place, on texts of openings, near-misses and characters of
 // every width (one byte beyond ASCII, two bytes, and those that read as negative numbers),
 // placed at every distance from the blocks the search reads at once (8, 16 and 32 wide).
-TEST(ParesAscii, HallaLoMismoQueLeerCaracterPorCaracter)
+TEST(ParesAscii, FindsTheSameAsReadingCharacterByCharacter)
 {
     const QString piezas[] = {
         QStringLiteral("dr"), QStringLiteral("DR"), QStringLiteral("_a"), QStringLiteral("_A"), QStringLiteral("@"),

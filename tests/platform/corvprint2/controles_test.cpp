@@ -37,7 +37,7 @@ int filtra(const QObject* control, int tecla)
     return tecla;
 }
 
-TEST(FiltrarTecla, CadaTipoDeContenidoDejaPasarCambiaORechazaLaTecla)
+TEST(FiltrarTecla, EachContentKindLetsTheKeyThroughChangesItOrRefusesIt)
 {
     platform::LocaleProfile::setCurrent(platform::LocaleProfile::argentina());
     const struct {
@@ -72,7 +72,7 @@ TEST(FiltrarTecla, CadaTipoDeContenidoDejaPasarCambiaORechazaLaTecla)
     }
 }
 
-TEST(FiltrarTecla, LoElegidoSeReemplazaYNoCuenta)
+TEST(FiltrarTecla, TheSelectionIsReplacedAndDoesNotCount)
 {
     Caja caja(ContentKind::Number, QStringLiteral("-1,5"), 0);
     caja.elige(0, 4);
@@ -80,7 +80,7 @@ TEST(FiltrarTecla, LoElegidoSeReemplazaYNoCuenta)
     EXPECT_EQ(filtra(&caja.objeto, '.'), ',');
 }
 
-TEST(FiltrarTecla, ElSeparadorEsElDelPerfilYUnControlSinDescriptorTomaTodo)
+TEST(FiltrarTecla, TheSeparatorIsTheProfilesAndAControlWithoutDescriptorTakesEverything)
 {
     platform::LocaleProfile punto = platform::LocaleProfile::argentina();
     punto.decimalSeparator = u'.';
@@ -94,7 +94,7 @@ TEST(FiltrarTecla, ElSeparadorEsElDelPerfilYUnControlSinDescriptorTomaTodo)
     EXPECT_EQ(filtra(nullptr, 'z'), 'z');
 }
 
-TEST(EsTeclaNavegacion, SoloEnterEscArribaYAbajo)
+TEST(EsTeclaNavegacion, OnlyEnterEscUpAndDown)
 {
     const CorvPrint2::Controles c;
     for (const int k : {13, 27, 38, 40})
@@ -123,7 +123,7 @@ struct CajaDeCampo {
 // Each field of the row goes into the box that names it, letter case
 // ignored; Null is an empty text; a box no field names keeps its text and a
 // field no box names is passed over.
-TEST(CargarControles, CadaCampoVaALaCajaQueLoNombraSinMirarMayusculas)
+TEST(CargarControles, EachFieldGoesToTheBoxThatNamesItIgnoringLetterCase)
 {
     CajaDeCampo cuenta(QStringLiteral("CUENTA")), nombre(QStringLiteral("Nombre")), fecha(QStringLiteral("fecha"), QStringLiteral("x")),
         sinCampo(QStringLiteral("OBSERVACIONES"), QStringLiteral("queda")), sinDato(QString(), QStringLiteral("suelto"));

@@ -15,7 +15,7 @@ struct CasoLista {
     std::vector<const char*> literales;    // each item's literal value, "-" when it is not one literal
 };
 
-TEST(ListaSql, LeeCadaItemComoLoLeeLaBase)
+TEST(ListaSql, ReadsEachItemAsTheDatabaseReadsIt)
 {
     const CasoLista casos[] = {
         {"'A', 'B'", {"'A'", "'B'"}, {"A", "B"}},
@@ -44,7 +44,7 @@ TEST(ListaSql, LeeCadaItemComoLoLeeLaBase)
     }
 }
 
-TEST(ListaSql, UnaListaQueNoSeLeeNoDaItems)
+TEST(ListaSql, AListThatCannotBeReadGivesNoItems)
 {
     for (const char* texto : {"'a', 'abierta, b", "'a', (1, 2", "1), 2", "'a', b?"}) {
         SCOPED_TRACE(texto);
@@ -52,7 +52,7 @@ TEST(ListaSql, UnaListaQueNoSeLeeNoDaItems)
     }
 }
 
-TEST(ListaSql, LeeLasListasDeUnInsert)
+TEST(ListaSql, ReadsTheListsOfAnInsert)
 {
     const QString t = QStringLiteral("INSERT INTO MV_ASIENTOS ([Debe-Haber], Cuenta, Importe, Obs) "
                                      "VALUES (N'D', '1.1.01', CONVERT(money, '12,50'), NULL) ; SELECT 1");

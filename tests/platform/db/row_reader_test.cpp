@@ -39,7 +39,7 @@ QStringList textos(const std::vector<std::vector<Variant>>& filas, int col)
 
 } // namespace
 
-TEST(LectorPorTandas, DaLasFilasYLasColumnasDeUnRecordsetPeroSoloLasPedidasYSabeCuandoTermina)
+TEST(LectorPorTandas, GivesTheRowsAndColumnsOfARecordsetButOnlyThoseAskedForAndKnowsWhenItEnds)
 {
     TestDatabase db;
     auto cn = db.open();
@@ -86,7 +86,7 @@ TEST(LectorPorTandas, DaLasFilasYLasColumnasDeUnRecordsetPeroSoloLasPedidasYSabe
     EXPECT_EQ(lector.totalRows(), 900);
 }
 
-TEST(LectorPorTandas, LaConexionSigueLeyendoYEscribiendoMientrasElLectorEstaAMedias)
+TEST(LectorPorTandas, TheConnectionGoesOnReadingAndWritingWhileTheReaderIsHalfway)
 {
     TestDatabase db;
     auto cn = db.open();
@@ -110,7 +110,7 @@ TEST(LectorPorTandas, LaConexionSigueLeyendoYEscribiendoMientrasElLectorEstaAMed
     EXPECT_TRUE(lector.atEnd());
 }
 
-TEST(LectorPorTandas, UnaSentenciaRechazadaLevantaSuErrorYCerrarLaConexionTerminaElLector)
+TEST(LectorPorTandas, ARefusedStatementRaisesItsErrorAndClosingTheConnectionEndsTheReader)
 {
     TestDatabase db;
     auto cn = db.open();

@@ -34,7 +34,7 @@ protected:
     QTemporaryDir raizR;
 };
 
-TEST_F(RutaWindows, LaLetraDeUnidadVaASuCarpetaConfiguradaOALaDeSuNombre)
+TEST_F(RutaWindows, TheDriveLetterGoesToItsConfiguredFolderOrToTheOneOfItsName)
 {
     struct Caso {
         QString texto, esperado;
@@ -56,7 +56,7 @@ TEST_F(RutaWindows, LaLetraDeUnidadVaASuCarpetaConfiguradaOALaDeSuNombre)
         EXPECT_EQ(os::WinPath(c.texto), c.esperado) << c.texto.toStdString();
 }
 
-TEST_F(RutaWindows, AmbasBarrasSeparanYLasRepetidasCuentanComoUna)
+TEST_F(RutaWindows, BothSlashesSeparateAndRepeatedOnesCountAsOne)
 {
     struct Caso {
         QString texto, esperado;
@@ -74,14 +74,14 @@ TEST_F(RutaWindows, AmbasBarrasSeparanYLasRepetidasCuentanComoUna)
         EXPECT_EQ(os::WinPath(c.texto), c.esperado) << c.texto.toStdString();
 }
 
-TEST_F(RutaWindows, UnaUnidadNoSeSubePorEncimaDeSuCarpeta)
+TEST_F(RutaWindows, ADriveNeverClimbsAboveItsFolder)
 {
     EXPECT_EQ(os::WinPath(QStringLiteral("C:\\..\\..\\etc\\passwd")), datos() + QStringLiteral("/unidad_c/etc/passwd"));
     EXPECT_EQ(os::WinPath(QStringLiteral("R:\\a\\..\\..\\b.rpt")), raizR.path() + QStringLiteral("/b.rpt"));
     EXPECT_EQ(os::WinPath(QStringLiteral("\\..\\x")), QStringLiteral("/x"));
 }
 
-TEST_F(RutaWindows, LasPartesQueExistenSeEncuentranSinImportarMayusculas)
+TEST_F(RutaWindows, ExistingPartsAreFoundWhateverTheLetterCase)
 {
     crea(raizR.path() + QStringLiteral("/Reportes/FC-A.rpt"));
     EXPECT_EQ(os::WinPath(QStringLiteral("R:\\REPORTES\\FC-A.RPT")), raizR.path() + QStringLiteral("/Reportes/FC-A.rpt"));

@@ -66,7 +66,7 @@ protected:
     CorvPrint2::Reportes rep;
 };
 
-TEST_F(MotorInformes, ArmaLaConsultaConLaSeleccionLigadaYLosGruposPrimeroEnElOrden)
+TEST_F(MotorInformes, BuildsTheQueryWithTheSelectionBoundAndTheGroupsFirstInTheOrder)
 {
     const rp::Definition def = rp::loadDefinition(rep.RutaInforme(QStringLiteral("LINEAS")));
     const auto q = rp::buildQuery(def, QStringLiteral("{lineas.CUENTA} = '11''01'"), {QString(), QStringLiteral("-{LINEAS.IMPORTE}")});
@@ -80,7 +80,7 @@ TEST_F(MotorInformes, ArmaLaConsultaConLaSeleccionLigadaYLosGruposPrimeroEnElOrd
     EXPECT_THROW(rp::buildQuery(def, {}, {QStringLiteral("+{MA_USUARIOS.CLAVE}")}), platform::VbError);
 }
 
-TEST_F(MotorInformes, ImprimeGruposConSubtotalesTotalSubinformeVinculadoYPaginas)
+TEST_F(MotorInformes, PrintsGroupsWithSubtotalsTotalLinkedSubreportAndPages)
 {
     const rp::Rendered r = corre();
     ASSERT_EQ(r.pages.size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(MotorInformes, ImprimeGruposConSubtotalesTotalSubinformeVinculadoYPaginas
     EXPECT_DOUBLE_EQ(r.pages[0].lines[3].items[2].box.left(), 65.0);
 }
 
-TEST_F(MotorInformes, UnSubinformeQueNadiePidioNoSeLee)
+TEST_F(MotorInformes, ASubreportNobodyAskedForIsNotRead)
 {
     const rp::Rendered r = corre({}, {}, {});
     EXPECT_EQ(fuente->consultas.size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(MotorInformes, UnSubinformeQueNadiePidioNoSeLee)
 // its field holds a value other than 0 or blank; a text can print in capitals.
 // A condition on a field the report does not read is refused when the
 // definition is read, not left to hide its item for ever.
-TEST_F(MotorInformes, UnElementoCondicionadoSaleSoloConValorYElTextoPuedeIrEnMayusculas)
+TEST_F(MotorInformes, AConditionalItemPrintsOnlyWithAValueAndTheTextMayGoInCapitals)
 {
     escribe(dir.path(), QStringLiteral("Condicion.rpt"), R"({
  "format": "kq-report/1",
@@ -162,7 +162,7 @@ TEST_F(MotorInformes, UnElementoCondicionadoSaleSoloConValorYElTextoPuedeIrEnMay
     }
 }
 
-TEST(FormulasDelInforme, NombreIgualValorConUnParDeComillasQuitado)
+TEST(FormulasDelInforme, NameEqualsValueWithOnePairOfQuotesRemoved)
 {
     struct Caso { QString texto; QString nombre; QString valor; };
     const std::vector<Caso> casos{
@@ -182,7 +182,7 @@ TEST(FormulasDelInforme, NombreIgualValorConUnParDeComillasQuitado)
     EXPECT_FALSE(rp::parseFormulaAssignment(QStringLiteral("sin igual")).has_value());
 }
 
-TEST_F(MotorInformes, LasFormulasBaseSeReemplazanPorLasDelLlamadoDelMismoNombre)
+TEST_F(MotorInformes, BaseFormulasAreReplacedByTheCallersOfTheSameName)
 {
     rep.CargarFormulas({QStringLiteral("ignorada = 'x'"), QString(), QStringLiteral("leyenda = 'de la base'"),
                         QStringLiteral("EMPRESA = 'Base'")},
@@ -191,7 +191,7 @@ TEST_F(MotorInformes, LasFormulasBaseSeReemplazanPorLasDelLlamadoDelMismoNombre)
     EXPECT_TRUE(xls.startsWith(QStringLiteral("La Tienda\tPag 1\r\nLeyenda: de la base\r\n"))) << xls.toStdString();
 }
 
-TEST_F(MotorInformes, ExportaHtmlXlsRtfYUnaInstantaneaPorSuCodigo)
+TEST_F(MotorInformes, ExportsHtmlXlsRtfAndASnapshotByItsCode)
 {
     const QString html = QString::fromUtf8(exporta(QStringLiteral("22"), QStringLiteral("lineas.htm")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td style=\"text-align:right\">1.000,00</td>")));
@@ -211,7 +211,7 @@ TEST_F(MotorInformes, ExportaHtmlXlsRtfYUnaInstantaneaPorSuCodigo)
         EXPECT_FALSE(c.sql.contains(QStringLiteral("PWD"))) << c.sql.toStdString();
 }
 
-TEST_F(MotorInformes, UnTipoDeExportacionDesconocidoSeRechazaSinLeerNiEscribir)
+TEST_F(MotorInformes, AnUnknownExportTypeIsRefusedWithoutReadingOrWriting)
 {
     for (const QVariant& tipo : {QVariant(0), QVariant(QStringLiteral("PDFX")), QVariant(99)}) {
         fuente->consultas.clear();
@@ -226,7 +226,7 @@ TEST_F(MotorInformes, UnTipoDeExportacionDesconocidoSeRechazaSinLeerNiEscribir)
     }
 }
 
-TEST_F(MotorInformes, NombresDeInformeYErroresQueLleganAlLlamador)
+TEST_F(MotorInformes, ReportNamesAndErrorsThatReachTheCaller)
 {
     // A bare name is found in the report folder whatever its letter case; a path with "\" is used as given.
     EXPECT_EQ(rep.RutaInforme(QStringLiteral("lineas")), QDir(dir.path()).filePath(QStringLiteral("LINEAS.rpt")));
@@ -267,7 +267,7 @@ TEST_F(MotorInformes, NombresDeInformeYErroresQueLleganAlLlamador)
     }
 }
 
-TEST_F(MotorInformes, ElDestinoYLaExportacionQuedanParaLaSiguienteImpresion)
+TEST_F(MotorInformes, TheDestinationAndTheExportStayForTheNextPrint)
 {
     exporta(22, QStringLiteral("primera.htm"));
     const QString ruta = QDir(dir.path()).filePath(QStringLiteral("primera.htm"));

@@ -35,7 +35,7 @@ void PrintTo(const Caso& c, std::ostream* os)
 
 class FormasDeLasLlamadas : public ::testing::TestWithParam<Caso> {};
 
-TEST_P(FormasDeLasLlamadas, SeConviertenEnUnaCondicionConValoresLigados)
+TEST_P(FormasDeLasLlamadas, BecomeAConditionWithBoundValues)
 {
     const Caso& c = GetParam();
     const auto sql = SelectionFormula::parse(QString::fromUtf8(c.formula), Tablas).toSql();
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FormulasRechazadas : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(FormulasRechazadas, LevantanUnErrorYNuncaCambianDeSentido)
+TEST_P(FormulasRechazadas, RaiseAnErrorAndNeverChangeTheirMeaning)
 {
     try {
         (void)SelectionFormula::parse(QString::fromUtf8(GetParam()), Tablas);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         "{V_MV_CPTE.TOTAL} > NULL",                                  // NULL only with = and <>
         "{V_MV_CPTE.TC} = 'FC' -- comentario"));
 
-TEST(CamposDeLaFormula, SeListanConLaTablaComoLaDeclaraElInforme)
+TEST(CamposDeLaFormula, AreListedWithTheTableAsTheReportDeclaresIt)
 {
     const auto f = SelectionFormula::parse(QStringLiteral("{mv_asientos.TC} = 'FC' AND {MV_ASIENTOS.NUMERO ASIENTO} = 4"), Tablas);
     const auto campos = f.fields();

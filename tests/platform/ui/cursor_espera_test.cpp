@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(CursorEspera, UnoLoPoneYCeroDejaElPunteroNormal)
+TEST(CursorEspera, OneSetsItAndZeroLeavesTheNormalPointer)
 {
     const CorvPrint2::Utiles u;
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -64,7 +64,7 @@ protected:
     QStringList registro;
 };
 
-TEST_F(SalidaPdf, ExportaUnPdfCuyoTextoSeLeeDeVuelta)
+TEST_F(SalidaPdf, ExportsAPdfWhoseTextReadsBack)
 {
     const QString ruta = QDir(dir.path()).filePath(QStringLiteral("lineas.pdf"));
     rep->Destino(rep->DestinoArchivo());
@@ -84,7 +84,7 @@ TEST_F(SalidaPdf, ExportaUnPdfCuyoTextoSeLeeDeVuelta)
     EXPECT_EQ(texto.count(u'\f'), 2);
 }
 
-TEST_F(SalidaPdf, LaVistaPreviaPasaPorElServicioDeDialogos)
+TEST_F(SalidaPdf, ThePreviewGoesThroughTheDialogService)
 {
     QString texto;
     dialogos->onModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
@@ -110,7 +110,7 @@ TEST_F(SalidaPdf, LaVistaPreviaPasaPorElServicioDeDialogos)
     EXPECT_TRUE(texto.contains(QStringLiteral("Total"))) << texto.toStdString();
 }
 
-TEST_F(SalidaPdf, LaImpresoraDesconocidaUsaLaPredeterminadaYDejaUnaLineaEnElRegistro)
+TEST_F(SalidaPdf, AnUnknownPrinterUsesTheDefaultAndLeavesALineInTheLog)
 {
     rep->Destino(rep->DestinoImpresora());
     rep->NombreImpresora(QStringLiteral("Impresora Que No Existe"));
@@ -126,7 +126,7 @@ TEST_F(SalidaPdf, LaImpresoraDesconocidaUsaLaPredeterminadaYDejaUnaLineaEnElRegi
     EXPECT_EQ(registro.size(), 1);
 }
 
-TEST_F(SalidaPdf, ElDestinoCorreoDejaUnPdfYMuestraLaVistaPrevia)
+TEST_F(SalidaPdf, TheMailDestinationLeavesAPdfAndShowsThePreview)
 {
     dialogos->onModal<QPrintPreviewDialog>([](QPrintPreviewDialog&) { return int(QDialog::Rejected); });
     const QString pdf = QDir(platform::os::privateTempFolder()).filePath(QStringLiteral("Lineas.pdf"));
