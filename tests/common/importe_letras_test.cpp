@@ -44,7 +44,7 @@ struct CasoImporteLetras {
     const char* palabras;
 };
 
-TEST_P(ImporteLetras, spells_integer_parts_with_the_word_tables)
+TEST_P(ImporteLetras, SpellsIntegerPartsWithTheWordTables)
 {
     const CasoImporteLetras casos[] = {
         {"0", "cero"},
@@ -86,7 +86,7 @@ struct CasoImporte {
     const char* texto;
 };
 
-TEST_P(ImporteLetras, spells_amounts_with_currency_and_cents_rounded_as_printed)
+TEST_P(ImporteLetras, SpellsAmountsWithCurrencyAndCentsRoundedAsPrinted)
 {
     const CasoImporte casos[] = {
         {"1234,56", "un mil doscientos treinta y cuatro Pesos con 56/100"},
@@ -124,7 +124,7 @@ TEST_P(ImporteLetras, spells_amounts_with_currency_and_cents_rounded_as_printed)
             << c.importe;
 }
 
-TEST_P(ImporteLetras, currency_part_follows_the_currency_word_given)
+TEST_P(ImporteLetras, CurrencyPartFollowsTheCurrencyWordGiven)
 {
     EXPECT_EQ(ImporteEnLetras(monto("12,30")), QStringLiteral("doce con 30/100"));
     EXPECT_EQ(ImporteEnLetras(monto("12,30"), std::nullopt, QString()), QStringLiteral("doce  con 30/100"));
@@ -138,7 +138,7 @@ TEST_P(ImporteLetras, currency_part_follows_the_currency_word_given)
     EXPECT_EQ(ImporteEnLetras(monto("12,30"), 0, QStringLiteral("Pesos")), QStringLiteral("doce Pesos con 30/100"));
 }
 
-TEST_P(ImporteLetras, an_integer_part_of_a_million_millions_or_more_is_refused)
+TEST_P(ImporteLetras, AnIntegerPartOfAMillionMillionsOrMoreIsRefused)
 {
     for (const char* t : {"1.000.000.000.000", "1000000000000,00", "999.999.999.999,995", "12345678901234567890"}) {
         try {
@@ -156,6 +156,6 @@ TEST_P(ImporteLetras, an_integer_part_of_a_million_millions_or_more_is_refused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, ImporteLetras, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "punto" : "coma"; });
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "DecimalPoint" : "DecimalComma"; });
 
 } // namespace

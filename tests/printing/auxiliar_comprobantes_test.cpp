@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(Staging, a_voucher_is_staged_section_by_section_in_print_order)
+TEST_F(Staging, AVoucherIsStagedSectionBySectionInPrintOrder)
 {
     facturaCompleta();
     ASSERT_TRUE(genera(QStringLiteral("FC"), kFC)) << dialogos().shown().size();
@@ -74,7 +74,7 @@ TEST_F(Staging, a_voucher_is_staged_section_by_section_in_print_order)
               QStringLiteral("|Flete a D'Angelo|0|0|0|100,00|100,00|0||"));
 }
 
-TEST_F(Staging, article_rows_carry_prices_lots_units_and_the_supplier_code)
+TEST_F(Staging, ArticleRowsCarryPricesLotsUnitsAndTheSupplierCode)
 {
     facturaCompleta();
     ASSERT_TRUE(genera(QStringLiteral("FC"), kFC));
@@ -94,7 +94,7 @@ TEST_F(Staging, article_rows_carry_prices_lots_units_and_the_supplier_code)
 // none, and when two article rows of the voucher give the same trimmed id
 // (one with a leading blank) the one the database lists first counts for
 // every line of that id.
-TEST_F(Staging, each_line_prints_the_supplier_code_of_its_article)
+TEST_F(Staging, EachLinePrintsTheSupplierCodeOfItsArticle)
 {
     ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, Descripcion, CodigoArtProveedor) VALUES "
                            "('abc', 'A', 'P-ABC'), ('201', 'B', 'P-201'), (' 201', 'C', 'P-ESP'), ('301', 'D', NULL)"));
@@ -127,7 +127,7 @@ TEST_F(Staging, each_line_prints_the_supplier_code_of_its_article)
     EXPECT_EQ(codigos, esperados);
 }
 
-TEST_F(Staging, timber_trade_rows_carry_the_price_unit_and_the_amount_per_unit)
+TEST_F(Staging, TimberTradeRowsCarryThePriceUnitAndTheAmountPerUnit)
 {
     sesion->configuracion().gMaderera = true;
     cpte(QStringLiteral("FC"), kFC, QStringLiteral("10"));
@@ -139,7 +139,7 @@ TEST_F(Staging, timber_trade_rows_carry_the_price_unit_and_the_amount_per_unit)
               QStringLiteral("IN|4|M2|7.25|null"));
 }
 
-TEST_F(Staging, the_amount_in_words_names_the_voucher_currency)
+TEST_F(Staging, TheAmountInWordsNamesTheVoucherCurrency)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, Descripcion) VALUES ('   2', 'Dólares')"));
     struct Caso {
@@ -161,7 +161,7 @@ TEST_F(Staging, the_amount_in_words_names_the_voucher_currency)
     }
 }
 
-TEST_F(Staging, an_amount_too_large_to_spell_stops_the_voucher_with_its_message)
+TEST_F(Staging, AnAmountTooLargeToSpellStopsTheVoucherWithItsMessage)
 {
     cpte(QStringLiteral("FC"), kFC, QStringLiteral("1000000000000"));
     dialogos().expectMsgBox(contains(QStringLiteral("demasiado grande")), mr::OK);
@@ -170,7 +170,7 @@ TEST_F(Staging, an_amount_too_large_to_spell_stops_the_voucher_with_its_message)
     EXPECT_TRUE(tipos().isEmpty());
 }
 
-TEST_F(Staging, section_headings_have_the_configured_number_of_rows)
+TEST_F(Staging, SectionHeadingsHaveTheConfiguredNumberOfRows)
 {
     struct Caso {
         std::int16_t lineas;
@@ -191,7 +191,7 @@ TEST_F(Staging, section_headings_have_the_configured_number_of_rows)
     }
 }
 
-TEST_F(Staging, concept_amounts_are_net_on_letter_a_and_gross_otherwise)
+TEST_F(Staging, ConceptAmountsAreNetOnLetterAAndGrossOtherwise)
 {
     struct Caso {
         const char* id;
@@ -225,7 +225,7 @@ TEST_F(Staging, concept_amounts_are_net_on_letter_a_and_gross_otherwise)
     }
 }
 
-TEST_F(Staging, lots_of_a_credit_note_lose_their_separators_and_every_line_adds_to_the_summary)
+TEST_F(Staging, LotsOfACreditNoteLoseTheirSeparatorsAndEveryLineAddsToTheSummary)
 {
     const QString nc = QStringLiteral("000100000003B");
     cpte(QStringLiteral("NC"), nc, QStringLiteral("10"));
@@ -254,7 +254,7 @@ TEST_F(Staging, lots_of_a_credit_note_lose_their_separators_and_every_line_adds_
     EXPECT_EQ(staged(QStringLiteral("Columna8")).at(4), QString());
 }
 
-TEST_F(Staging, a_proforma_stored_without_vat_shows_its_prices_with_it)
+TEST_F(Staging, AProformaStoredWithoutVatShowsItsPricesWithIt)
 {
     struct Caso {
         const char* roba;
@@ -286,7 +286,7 @@ TEST_F(Staging, a_proforma_stored_without_vat_shows_its_prices_with_it)
     }
 }
 
-TEST_F(Staging, a_retail_delivery_note_lists_the_pending_supplies_of_its_order_note)
+TEST_F(Staging, ARetailDeliveryNoteListsThePendingSuppliesOfItsOrderNote)
 {
     const QString np = QStringLiteral("000100000002X");
     const QString rm = QStringLiteral("000100000005R");
@@ -322,7 +322,7 @@ TEST_F(Staging, a_retail_delivery_note_lists_the_pending_supplies_of_its_order_n
     EXPECT_EQ(tipos(), (QStringList{"''"}));
 }
 
-TEST_F(Staging, one_task_alone_gets_its_rows_and_the_amount_in_words_only)
+TEST_F(Staging, OneTaskAloneGetsItsRowsAndTheAmountInWordsOnly)
 {
     const QString ot = QStringLiteral("000100000007X");
     cpte(QStringLiteral("OT"), ot, QStringLiteral("1234.56"));
@@ -360,7 +360,7 @@ TEST_F(Staging, one_task_alone_gets_its_rows_and_the_amount_in_words_only)
     EXPECT_EQ(tipos(), (QStringList{"M"}));
 }
 
-TEST_F(Staging, the_selection_picks_vouchers_by_list_or_range_and_stages_them_in_key_order)
+TEST_F(Staging, TheSelectionPicksVouchersByListOrRangeAndStagesThemInKeyOrder)
 {
     for (const char* id : {"000100000003B", "000100000001B", "000100000002B"})
         cpte(QStringLiteral("FC"), QString::fromLatin1(id), QStringLiteral("1"));
@@ -400,7 +400,7 @@ TEST_F(Staging, the_selection_picks_vouchers_by_list_or_range_and_stages_them_in
     EXPECT_TRUE(claves().isEmpty());
 }
 
-TEST_F(Staging, a_list_that_is_not_what_it_must_be_is_refused_before_anything_is_cleared)
+TEST_F(Staging, AListThatIsNotWhatItMustBeIsRefusedBeforeAnythingIsCleared)
 {
     cpte(QStringLiteral("FC"), kFC, QStringLiteral("1"));
     ASSERT_TRUE(genera(QStringLiteral("FC"), kFC));
@@ -417,7 +417,7 @@ TEST_F(Staging, a_list_that_is_not_what_it_must_be_is_refused_before_anything_is
     EXPECT_EQ(tipos(), (QStringList{"''"}));
 }
 
-TEST_F(Staging, another_workstation_and_the_receipt_rows_are_left_alone)
+TEST_F(Staging, AnotherWorkstationAndTheReceiptRowsAreLeftAlone)
 {
     cpte(QStringLiteral("FC"), kFC, QStringLiteral("1"));
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO) VALUES "
@@ -430,7 +430,7 @@ TEST_F(Staging, another_workstation_and_the_receipt_rows_are_left_alone)
                            QStringLiteral("CAJA01|cajero|FC|")}));
 }
 
-TEST_F(Staging, a_row_the_database_refuses_leaves_none_of_its_voucher)
+TEST_F(Staging, ARowTheDatabaseRefusesLeavesNoneOfItsVoucher)
 {
     facturaCompleta();
     const QString segunda = QStringLiteral("000100000013A");

@@ -84,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(FilasExactas, every_column_of_an_invoice_credit_note_and_timber_invoice_is_stored_as_expected)
+TEST_F(FilasExactas, EveryColumnOfAnInvoiceCreditNoteAndTimberInvoiceIsStoredAsExpected)
 {
     const QString fc = QStringLiteral("000100000012A");
     facturaVariada(fc);
@@ -141,7 +141,7 @@ TEST_F(FilasExactas, every_column_of_an_invoice_credit_note_and_timber_invoice_i
         EXPECT_EQ(r[i], esperado[i]) << "row " << i;
 }
 
-TEST_F(FilasExactas, texts_that_look_like_statement_markers_are_staged_as_typed)
+TEST_F(FilasExactas, TextsThatLookLikeStatementMarkersAreStagedAsTyped)
 {
     // "@Admin_" means something to the layer in a statement of the shop, but
     // here it is part of a description or a header text, and stays.

@@ -44,7 +44,7 @@ QString azar(std::mt19937& g, const QString& letras, int largoMaximo)
     return t;
 }
 
-TEST_F(LotesDeLinea, any_list_counts_as_the_general_rule)
+TEST_F(LotesDeLinea, AnyListCountsAsTheGeneralRule)
 {
     std::mt19937 g(20261214);
     const QString letrasLote = QStringLiteral("|| LA1") + SeparadorSerieLote;
@@ -64,7 +64,7 @@ TEST_F(LotesDeLinea, any_list_counts_as_the_general_rule)
 
 // Lists made only of bars still count one empty lot per bar, as the general
 // split gives them.
-TEST_F(LotesDeLinea, lists_of_bars_alone_count_as_the_general_rule)
+TEST_F(LotesDeLinea, ListsOfBarsAloneCountAsTheGeneralRule)
 {
     const QStringList lotes{QStringLiteral("||"), QStringLiteral(" || "), QStringLiteral("|"), QStringLiteral("| |"),
                             QStringLiteral("|||"), QStringLiteral("L1||"), QStringLiteral("||L2")};

@@ -87,7 +87,7 @@ protected:
     QStringList impreso;   // the reports the save printed: "TC|IdComprobante"
 };
 
-TEST_F(VentaCompletaAuxiliar, a_saved_invoice_a_is_staged_for_its_report_section_by_section)
+TEST_F(VentaCompletaAuxiliar, ASavedInvoiceAIsStagedForItsReportSectionBySection)
 {
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, Seccion) VALUES "
                            "('CAJA02|otro', 'FC', '000100000001A', 0, 'IN', 'de otra caja')"));
@@ -125,7 +125,7 @@ TEST_F(VentaCompletaAuxiliar, a_saved_invoice_a_is_staged_for_its_report_section
               QStringList{QStringLiteral("IN|de otra caja")});
 }
 
-TEST_F(VentaCompletaAuxiliar, a_row_the_database_refuses_leaves_no_rows_of_the_saved_invoice_and_nothing_printed)
+TEST_F(VentaCompletaAuxiliar, ARowTheDatabaseRefusesLeavesNoRowsOfTheSavedInvoiceAndNothingPrinted)
 {
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO, Seccion) VALUES "
                            "('CAJA02|otro', 'FC', '000100000001A', 0, 'IN', 'de otra caja')"));

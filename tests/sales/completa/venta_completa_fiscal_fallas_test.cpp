@@ -193,7 +193,7 @@ const Falla kFallas[] = {
      {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fallas, VentaFiscalFallas, ::testing::ValuesIn(kFallas),
+INSTANTIATE_TEST_SUITE_P(Failures, VentaFiscalFallas, ::testing::ValuesIn(kFallas),
                          [](const ::testing::TestParamInfo<Falla>& i) { return std::string(i.param.nombre); });
 
 } // namespace

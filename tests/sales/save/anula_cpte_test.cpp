@@ -63,7 +63,7 @@ TEST_P(AnulaPorTipo, ReleasesOnlyTheLinksOfItsType)
     EXPECT_FALSE(contiene(s, QStringLiteral("CONCILIADO")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tipos, AnulaPorTipo,
+INSTANTIATE_TEST_SUITE_P(Types, AnulaPorTipo,
                          ::testing::Values(CasoTipo{"FC", true, false}, CasoTipo{"NC", false, true},
                                            CasoTipo{"TK", false, false}),
                          [](const auto& i) { return std::string(i.param.tc); });

@@ -253,7 +253,7 @@ const Brecha kBrechas[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Brechas, BrechaAsiento, ::testing::ValuesIn(kBrechas),
+INSTANTIATE_TEST_SUITE_P(Gaps, BrechaAsiento, ::testing::ValuesIn(kBrechas),
                          [](const ::testing::TestParamInfo<Brecha>& i) { return std::string(i.param.nombre); });
 
 TEST_F(AsientoVenta, AVoucherAlreadyPostedIsNotPostedTwice)
@@ -362,7 +362,7 @@ const Falta kFaltas[] = {
      "No se ha informado la equivalencia del Tipo de comprobante al sistema contable"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faltas, FaltaConfiguracion, ::testing::ValuesIn(kFaltas),
+INSTANTIATE_TEST_SUITE_P(MissingSettings, FaltaConfiguracion, ::testing::ValuesIn(kFaltas),
                          [](const ::testing::TestParamInfo<Falta>& i) { return std::string(i.param.nombre); });
 
 TEST_F(AsientoVenta, WithoutInputAccountsForTheMotiveItStopsWithoutWritingLines)

@@ -70,7 +70,7 @@ protected:
     QStringList impreso;   // the reports the save printed: "TC|IdComprobante"
 };
 
-TEST_F(AuxiliarGrabacion, a_saved_invoice_is_staged_whole_in_print_order)
+TEST_F(AuxiliarGrabacion, ASavedInvoiceIsStagedWholeInPrintOrder)
 {
     // Another workstation's rows, staged before.
     ejecuta(QStringLiteral("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO) VALUES "
@@ -100,7 +100,7 @@ TEST_F(AuxiliarGrabacion, a_saved_invoice_is_staged_whole_in_print_order)
     EXPECT_EQ(cuenta(QStringLiteral("AUX_MV_CPTE WHERE USUARIO = 'CAJA02|otro'")), 1);
 }
 
-TEST_F(AuxiliarGrabacion, a_row_the_database_refuses_leaves_no_rows_of_the_saved_invoice)
+TEST_F(AuxiliarGrabacion, ARowTheDatabaseRefusesLeavesNoRowsOfTheSavedInvoice)
 {
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
         "CREATE TRIGGER RECHAZA_CONCEPTO BEFORE INSERT ON AUX_MV_CPTE WHEN NEW.TIPO = 'OC' "

@@ -240,8 +240,7 @@ TEST_P(RepartoCabecera, DeliveryRoundColumnFollowsTheBoxAndTheCarriedRound)
     EXPECT_EQ(vinculo, QString::fromLatin1(c.idReparto) == QLatin1String("-2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RepartoCabecera,
+INSTANTIATE_TEST_SUITE_P(Cases, RepartoCabecera,
     ::testing::Values(CasoReparto{"viajeExistente", "RM", 1, true, "000100000003X", true, 0, false, "-2"},
                       CasoReparto{"claveCorta", "RM", 1, true, "00010000003X", true, 0, false, "-1"},
                       CasoReparto{"sinPedirNumero", "FC", 1, true, "000100000003X", false, 0, false, "-1"},

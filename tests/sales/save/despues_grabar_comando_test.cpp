@@ -131,7 +131,7 @@ TEST_P(ToleranciaCobro, AShortfallOfUpToTenCentsIsAcceptedAndMoreIsRefused)
     salidaLimpia();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ToleranciaCobro,
+INSTANTIATE_TEST_SUITE_P(Cases, ToleranciaCobro,
                          ::testing::Values(CasoCobro{"Falta010", -1000, true, 0, "El sistema ajustará los Importes a Aplicar"},
                                            CasoCobro{"Falta011", -1100, false, 2, nullptr}),
                          [](const auto& i) { return std::string(i.param.nombre); });
@@ -197,7 +197,7 @@ TEST_P(SobreCobro, UpToTenCentsTooMuchIsAcceptedAndMoreIsRefused)
     salidaLimpia();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, SobreCobro,
+INSTANTIATE_TEST_SUITE_P(Cases, SobreCobro,
                          ::testing::Values(CasoSobreCobro{"Sobra010", 1000, true}, CasoSobreCobro{"Sobra011", 1100, false}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 

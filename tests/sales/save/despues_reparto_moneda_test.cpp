@@ -172,7 +172,7 @@ TEST_P(AvisoMoneda, OnlyAnInvoiceOrNoteInAnotherCurrencyWarnsOfTheConversion)
     salidaLimpia();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AvisoMoneda,
+INSTANTIATE_TEST_SUITE_P(Cases, AvisoMoneda,
                          ::testing::Values(CasoMoneda{"FacturaEnDolares", "FC", 2, true},
                                            CasoMoneda{"FacturaEnPesos", "FC", 1, false},
                                            CasoMoneda{"TicketEnDolares", "TK", 2, false}),

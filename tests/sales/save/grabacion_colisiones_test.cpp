@@ -104,7 +104,7 @@ TEST_P(ColisionStock, IsComposedAgainAndTheVoucherIsStoredWholeWithoutRenumberin
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reclamos, ColisionStock, ::testing::ValuesIn(kReclamos),
+INSTANTIATE_TEST_SUITE_P(Claims, ColisionStock, ::testing::ValuesIn(kReclamos),
                          [](const ::testing::TestParamInfo<ReclamoStock>& i) { return std::string(i.param.nombre); });
 
 // The voucher's own key stored meanwhile, while the batch also collides on

@@ -173,7 +173,7 @@ TEST_P(BalanceDemo, TheEntryBalancesUpToTwentyCents)
     dialogos().verify();
 }
 
-INSTANTIATE_TEST_SUITE_P(Diferencias, BalanceDemo,
+INSTANTIATE_TEST_SUITE_P(Differences, BalanceDemo,
                          ::testing::Values(CasoBalance{"100", "100", false}, CasoBalance{"100.2", "100", false},
                                            CasoBalance{"100", "100.2", false}, CasoBalance{"100.2001", "100", true},
                                            CasoBalance{"100", "100.2001", true}));

@@ -304,8 +304,7 @@ TEST_P(FlagsPorTipo, TypeDecidesStockBookEntryAndOriginType)
     EXPECT_EQ(g.AP_TC, QString::fromLatin1(c.apTC));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tipos, FlagsPorTipo,
+INSTANTIATE_TEST_SUITE_P(Types, FlagsPorTipo,
     ::testing::Values(
         // Delivery notes: stock only with "DescargaStockRemitos", never an entry.
         CasoTipo{"RM", "...", "", "SI", true, false, false, "..."},

@@ -253,8 +253,7 @@ TEST_P(Abandono, OnlyTheRightPasswordAndTheYesAbandonTheVoucher)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, Abandono,
+INSTANTIATE_TEST_SUITE_P(Cases, Abandono,
     ::testing::Values(CasoAbandono{"SinClaveSiAbandona", "", true, std::nullopt, true, mr::Yes, true},
                       CasoAbandono{"SinClaveNoConserva", "", true, std::nullopt, true, mr::No, false},
                       CasoAbandono{"ClaveCorrecta", "Super1", true, QStringLiteral("  Super1 "), true, mr::Yes, true},
