@@ -113,7 +113,7 @@ void FrmMvVentas::Consultar()
                                                            mConsultaPorCodigo, cfg.gMostrarStockEnConsultas);
         caja->setText(texto);
         if (esEditor)
-            edicion.editor(g).Text = texto;
+            venta->tecleaCelda(g, texto);
         if (b.modo == ventas::ModoArticulo::Multiple) {
             edicion.mSeleccionMultiple = true;
             for (int i = 0; i < b.codigos.size(); ++i) {
@@ -162,7 +162,7 @@ void FrmMvVentas::Consultar()
             edicion.mSeleccionMultiple = false;
             caja->clear();
             if (esEditor)
-                edicion.editor(g).Text.clear();
+                venta->tecleaCelda(g, QString());
             return;
         }
         respuesta = b.respuesta;
@@ -210,9 +210,7 @@ void FrmMvVentas::Consultar()
             TxtFields_KeyDown(indice, k, 0);
         }
     } else if (esEditor) {
-        ventas::CampoVenta& c = edicion.editor(g);
-        c.Text = valor;
-        c.Visible = true;
+        venta->eligeParaCelda(g, valor);
         MuestraEditor(g);
         QLineEdit* w = editorDe(g);
         w->setText(valor);
@@ -224,10 +222,8 @@ void FrmMvVentas::Consultar()
         case Grilla::Otros: txtEdit3_KeyDown(k, 0); break;
         }
     } else if (esAux) {
-        if (!respuesta.trimmed().isEmpty()) {
-            cpte.pantalla.LblDescAux.clear();
-            caja->setText(respuesta);
-        }
+        if (!respuesta.trimmed().isEmpty())
+            venta->eligeCodigoRapido(respuesta);
     } else {
         caja->setText(valor);
     }
