@@ -2191,6 +2191,59 @@ Resultado Venta::eligeParaCelda(Grilla grilla, const QString& valor)
     return Resultado::Hecho();
 }
 
+Resultado Venta::agregaArticulosElegidos(const QStringList& codigos, const QStringList& cantidades)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            platform::FlexGridModel& g = cpte_.MSFlexGrid2;
+            CampoVenta& editor = edicion_->editor(Grilla::Articulos);
+            const int enter = platform::ui::vbkey::Return;
+            bool todos = true;
+            QString rechazo;
+            edicion_->mSeleccionMultiple = true;
+            for (int i = 0; i < codigos.size(); ++i) {
+                registro_->ultimo.clear();
+                const int fila = g.Row();
+                g.setTextMatrix(fila, C::Codigo, codigos.at(i));
+                g.setTextMatrix(fila, C::CantidadBase, g.TextMatrix(fila, C::Cantidad));
+                g.setCol(C::Codigo);
+                edicion_->Vincula(Grilla::Articulos);
+                // The code is checked as typed even on a cell the line keeps closed.
+                edicion_->AbreEditor(Grilla::Articulos, enter);
+                confirma(Grilla::Articulos, codigos.at(i), enter, 0);
+                if (editor.Visible) {
+                    editor.Visible = false;
+                    for (int col = 0; col < g.Cols(); ++col)
+                        g.setTextMatrix(fila, col, QString());
+                    todos = false;
+                    rechazo = registro_->ultimo;
+                    continue;
+                }
+                g.setCurrentCell(fila, C::Cantidad);
+                edicion_->Vincula(Grilla::Articulos);
+                if (edicion_->AbreEditor(Grilla::Articulos, enter)) {
+                    const QString cantidad =
+                        i < cantidades.size() && !cantidades.at(i).isEmpty() ? cantidades.at(i) : editor.Text;
+                    confirma(Grilla::Articulos, cantidad, enter, 0);
+                    if (editor.Visible) {
+                        editor.Visible = false;
+                        edicion_->SiguienteFila(Grilla::Articulos, enter);
+                        todos = false;
+                        rechazo = registro_->ultimo;
+                    }
+                } else {
+                    edicion_->SiguienteFila(Grilla::Articulos, enter);
+                }
+            }
+            edicion_->mSeleccionMultiple = false;
+            registro_->ultimo = rechazo;
+            return todos;
+        },
+        c);
+}
+
 Resultado Venta::eligeCodigoRapido(const QString& codigo)
 {
     cpte_.pantalla.LblDescAux.clear();

@@ -654,6 +654,14 @@ public:
     // The lookup's pick for the grid's current cell: the editor opens over it
     // holding the value; confirming it (`confirmaCelda`) runs the column's rule.
     Resultado eligeParaCelda(Grilla grilla, const QString& valor);
+    // The article lookup's multiple selection: each code picked is typed
+    // into the current article line's code cell and confirmed with Enter,
+    // then its quantity from the list (the one the code left when the list
+    // has none) into the quantity cell, so every rule of typed entry applies.
+    // A refused article leaves no half line (the next one takes its place); a
+    // refused quantity keeps the one the code left. Done when every article
+    // went in; refused with the last message when one did not.
+    Resultado agregaArticulosElegidos(const QStringList& codigos, const QStringList& cantidades);
     // The lookup's pick for the quick-entry code box: the code in the box and
     // the description of the article entered before it gone; Enter takes it.
     Resultado eligeCodigoRapido(const QString& codigo);
