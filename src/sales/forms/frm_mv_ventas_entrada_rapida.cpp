@@ -1,7 +1,7 @@
 // The quick-entry strip on screen: three boxes above the article grid and the
 // labels that show the article just entered. What the boxes do is the
-// voucher's; this file copies the boxes into the voucher, forwards focus and
-// Enter, and paints back what the voucher left.
+// sale's; this file sends it what is typed, the focus and Enter, and paints
+// back what the sale holds.
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "platform/toolbar/vendrix.h"
