@@ -2267,8 +2267,6 @@ Resultado Venta::marcaImpresion(int boton, bool marcado)
 Resultado Venta::muestraPanelReposicion(bool abierto)
 {
     auto& p = cpte_.pantalla;
-    if (p.frmInfoRepVisible == abierto && p.cmdAbrirInfoRepVisible == !abierto)
-        return Resultado::Hecho();
     p.frmInfoRepVisible = abierto;
     p.cmdAbrirInfoRepVisible = !abierto;
     CambiosVenta c;

@@ -218,6 +218,8 @@ public:
     Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos = nullptr);
     // A sale whose screen runs its own load (the sales window reads the
     // shop's settings and the user's row into it as it builds its controls).
+    // Until that load starts a voucher no header box takes a value and no
+    // cell editor is open.
     struct CargaDeLaVentana {};
     Venta(Session& sesion, CargaDeLaVentana);
     ~Venta();
