@@ -126,14 +126,15 @@ void FrmMvVentas::AbreConsulta(QLineEdit* caja, bool validaAlSalir)
     mEditorActivo = caja;
     caja->setProperty("CausesValidation", validaAlSalir);
     Vendrix1->control().consultaenabled = true;
+    // The lookup starts from an empty box, and the sale works on that box.
     if (caja == TxtAux1Caja) {
-        cpte.mControlActivo = &cpte.TxtAux1;
-        cpte.TxtAux1.Text.clear();
+        venta->entraEnCampo(QStringLiteral("TxtAux1"));
+        venta->tecleaCajaRapida(1, QString());
     } else {
         const int i = caja->property("Index").toInt();
-        if (i >= 0 && i < int(cpte.txtfields.size())) {
-            cpte.mControlActivo = &cpte.txtfields[std::size_t(i)];
-            cpte.txtfields[std::size_t(i)].Text.clear();
+        if (i >= 0 && i < int(txtfields.size()) && txtfields[std::size_t(i)] == caja) {
+            venta->entraEnCampo(QStringLiteral("txtfields"), i);
+            venta->tecleaCampo(i, QString());
         }
     }
     caja->clear();

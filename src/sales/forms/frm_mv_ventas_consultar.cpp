@@ -113,56 +113,17 @@ void FrmMvVentas::Consultar()
                                                            mConsultaPorCodigo, cfg.gMostrarStockEnConsultas);
         caja->setText(texto);
         if (esEditor)
-            edicion.editor(g).Text = texto;
+            venta->tecleaCelda(g, texto);
         if (b.modo == ventas::ModoArticulo::Multiple) {
-            edicion.mSeleccionMultiple = true;
-            for (int i = 0; i < b.codigos.size(); ++i) {
-                const int fila = MSFlexGrid2.Row();
-                MSFlexGrid2.setTextMatrix(fila, ColArticulos::Codigo, b.codigos.at(i));
-                MSFlexGrid2.setTextMatrix(fila, ColArticulos::CantidadBase,
-                                          MSFlexGrid2.TextMatrix(fila, ColArticulos::Cantidad));
-                MSFlexGrid2.setCol(ColArticulos::Codigo);
-                edicion.Vincula(Grilla::Articulos);
-                int k = vbkey::Return;
-                MsflexGridEdt(MSFlexGrid2, txtEdit2, k);
-                txtEdit2->setText(b.codigos.at(i));
-                k = vbkey::Return;
-                TxtEdit2_KeyDown(k, 0);
-                QCoreApplication::processEvents();
-                if (edicion.editor(Grilla::Articulos).Visible) {
-                    // A refused article leaves no half line behind: the next
-                    // one takes its place.
-                    edicion.editor(Grilla::Articulos).Visible = false;
-                    MuestraEditor(Grilla::Articulos);
-                    for (int c = 0; c < MSFlexGrid2.Cols(); ++c)
-                        MSFlexGrid2.setTextMatrix(fila, c, QString());
-                    continue;
-                }
-                MSFlexGrid2.setCurrentCell(fila, ColArticulos::Cantidad);
-                edicion.Vincula(Grilla::Articulos);
-                k = vbkey::Return;
-                MsflexGridEdt(MSFlexGrid2, txtEdit2, k);
-                if (edicion.editor(Grilla::Articulos).Visible) {
-                    // The quantity typed in the list, when there is one.
-                    if (i < b.cantidades.size() && !b.cantidades.at(i).isEmpty())
-                        txtEdit2->setText(b.cantidades.at(i));
-                    k = vbkey::Return;
-                    TxtEdit2_KeyDown(k, 0);
-                    QCoreApplication::processEvents();
-                    if (edicion.editor(Grilla::Articulos).Visible) {
-                        // A refused quantity keeps the one the code left.
-                        edicion.editor(Grilla::Articulos).Visible = false;
-                        MuestraEditor(Grilla::Articulos);
-                        edicion.SiguienteFila(Grilla::Articulos, 13);
-                    }
-                } else {
-                    edicion.SiguienteFila(Grilla::Articulos, 13);
-                }
-            }
-            edicion.mSeleccionMultiple = false;
+            // The sale enters each article picked as if typed; a refusal was
+            // already shown to the cashier.
+            venta->agregaArticulosElegidos(b.codigos, b.cantidades);
+            MuestraEditor(Grilla::Articulos);
+            if (!edicion.editor(Grilla::Articulos).Visible && vistaGrilla2 && vistaGrilla2->isEnabled())
+                vistaGrilla2->setFocus();
             caja->clear();
             if (esEditor)
-                edicion.editor(g).Text.clear();
+                venta->tecleaCelda(g, QString());
             return;
         }
         respuesta = b.respuesta;
@@ -210,9 +171,7 @@ void FrmMvVentas::Consultar()
             TxtFields_KeyDown(indice, k, 0);
         }
     } else if (esEditor) {
-        ventas::CampoVenta& c = edicion.editor(g);
-        c.Text = valor;
-        c.Visible = true;
+        venta->eligeParaCelda(g, valor);
         MuestraEditor(g);
         QLineEdit* w = editorDe(g);
         w->setText(valor);
@@ -224,10 +183,8 @@ void FrmMvVentas::Consultar()
         case Grilla::Otros: txtEdit3_KeyDown(k, 0); break;
         }
     } else if (esAux) {
-        if (!respuesta.trimmed().isEmpty()) {
-            cpte.pantalla.LblDescAux.clear();
-            caja->setText(respuesta);
-        }
+        if (!respuesta.trimmed().isEmpty())
+            venta->eligeCodigoRapido(respuesta);
     } else {
         caja->setText(valor);
     }

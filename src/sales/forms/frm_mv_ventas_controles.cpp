@@ -116,8 +116,7 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         caja->setProperty("DataField", QString::fromLatin1(def.dataField));
         caja->setProperty("Tag", QString::fromLatin1(def.tag));
         caja->setProperty("Index", int(i));
-        caja->setEnabled(false);
-        cpte.txtfields[i].Enabled = false;   // the window opens waiting for a voucher
+        caja->setEnabled(false);   // the window opens waiting for a voucher, as the sale does
         // Wide enough for the characters the field shows, plus the frame.
         const int ancho = std::max(24, medida.horizontalAdvance(QString(def.ancho, QLatin1Char('0'))) + 12);
         caja->setMinimumWidth(ancho);
@@ -321,16 +320,19 @@ QLineEdit* FrmMvVentas::caja(const QString& dataField) const
 
 void FrmMvVentas::EnlazaComprobante()
 {
+    // What the cashier types is sent to the sale as typed. A repaint that sets
+    // a box's text sends the sale what it already holds, which changes nothing.
     for (std::size_t i = 0; i < txtfields.size(); ++i)
-        connect(txtfields[i], &QLineEdit::textChanged, this, [this, i](const QString& t) { cpte.txtfields[i].Text = t; });
+        connect(txtfields[i], &QLineEdit::textChanged, this,
+                [this, i](const QString& t) { venta->tecleaCampo(int(i), t); });
     const auto boton = [this](QAction* a, int i) {
-        connect(a, &QAction::toggled, this, [this, i](bool v) { cpte.pantalla.TbarImp[std::size_t(i)] = v ? 1 : 0; });
+        connect(a, &QAction::toggled, this, [this, i](bool v) { venta->marcaImpresion(i, v); });
     };
     boton(TbarImpImprimir, 1);
     boton(TbarImpFijarFecha, 2);
     boton(TbarImpFijarCliente, 3);
     if (txtReparto)
-        connect(txtReparto, &QLineEdit::textChanged, this, [this](const QString& t) { cpte.txtReparto.Text = t; });
+        connect(txtReparto, &QLineEdit::textChanged, this, [this](const QString& t) { venta->tecleaReparto(t); });
 }
 
 void FrmMvVentas::MuestraComprobante()

@@ -107,8 +107,7 @@ protected:
             caja->setProperty("CausesValidation", true);
             pintaColores(caja, colorVb(cfg.gColorFondo), colorVb(cfg.gColorLetra));
             f_.mEditorActivo = caja;
-            f_.cpte.mControlActivo = &f_.edicion.editor(g);
-            f_.edicion.Vincula(g);
+            f_.venta->entraEnCampo(caja->objectName());
             break;
         }
         case QEvent::FocusOut: {
@@ -180,20 +179,16 @@ void FrmMvVentas::ConectaEditores()
 {
     CmdConsultar = [this] { Consultar(); };
     auto* filtro = new FiltroEditores(*this);
-    for (QLineEdit* e : {TxtEdit, txtEdit2, txtEdit3}) {
+    // The editors start closed, as the sale's do.
+    for (QLineEdit* e : {TxtEdit, txtEdit2, txtEdit3})
         e->installEventFilter(filtro);
-        Grilla g;
-        ventas::EdicionGrilla::grillaDeEditor(e->objectName(), g);
-        edicion.editor(g).Visible = false;
-    }
 
     const auto conecta = [this](Grilla g) {
         platform::FlexGridModel& m = edicion.grilla(g);
         QLineEdit* e = editorDe(g);
         connect(&m, &platform::FlexGridModel::Click, this, [this, g, e] {
             mEditorActivo = e;
-            cpte.mControlActivo = &edicion.editor(g);
-            edicion.Vincula(g);
+            venta->entraEnCampo(e->objectName());
             MuestraEditor(g);
         });
         connect(&m, &platform::FlexGridModel::DblClick, this, [this, g, e] {
@@ -221,12 +216,11 @@ void FrmMvVentas::ConectaEditores()
         });
         connect(&m, &platform::FlexGridModel::GotFocus, this, [this, g, e] {
             mEditorActivo = e;
-            cpte.mControlActivo = &edicion.editor(g);
             if (g == Grilla::Articulos && Vendrix1) {
                 Vendrix1->control().consultaenabled = true;
                 Vendrix1->Refrescar();
             }
-            edicion.Vincula(g);
+            venta->entraEnCampo(e->objectName());
             // The grid takes the focus back: what the editor holds stays in its cell.
             if (edicion.editor(g).Visible)
                 venta->dejaCelda(g, e->text());
@@ -234,10 +228,7 @@ void FrmMvVentas::ConectaEditores()
         });
         connect(&m, &platform::FlexGridModel::EnterCell, this, [this, g, e] {
             mEditorActivo = e;
-            ventas::CampoVenta& c = edicion.editor(g);
-            if (g == Grilla::Articulos && !c.Visible)
-                c.Text.clear();
-            edicion.Vincula(g);
+            venta->entraEnCelda(g);
             const platform::FlexGridModel& grid = edicion.grilla(g);
             switch (g) {
             case Grilla::Tareas:
@@ -398,7 +389,7 @@ void FrmMvVentas::CajaEncabezado_GotFocus(int Index)
         Vendrix1->Refrescar();
     }
     mEditorActivo = caja;
-    cpte.mControlActivo = &cpte.txtfields[std::size_t(Index)];
+    venta->entraEnCampo(QStringLiteral("txtfields"), Index);
     pintaColores(caja, colorVb(cfg.gColorFondo), colorVb(cfg.gColorLetra));
     if (cfg.gUsaMultilesMonedas && CmbMoneda) {
         QLineEdit* numero = this->caja(QStringLiteral("AP_NUMERO"));

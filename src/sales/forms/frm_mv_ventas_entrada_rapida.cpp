@@ -1,7 +1,7 @@
 // The quick-entry strip on screen: three boxes above the article grid and the
 // labels that show the article just entered. What the boxes do is the
-// voucher's; this file copies the boxes into the voucher, forwards focus and
-// Enter, and paints back what the voucher left.
+// sale's; this file sends it what is typed, the focus and Enter, and paints
+// back what the sale holds.
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "platform/toolbar/vendrix.h"
@@ -167,8 +167,9 @@ void FrmMvVentas::CreaEntradaRapida()
         auto* caja = const_cast<QLineEdit*>(cajas[i]);
         caja->setProperty("CajaAux", i + 1);
         caja->installEventFilter(filtro);
-        // What the cashier types in the strip is the voucher's as it is typed.
-        connect(caja, &QLineEdit::textChanged, this, [this, i](const QString& t) { campoAux(cpte, i + 1).Text = t; });
+        // What the cashier types in the strip goes to the sale as it is typed;
+        // the strip's repaint sends back what the sale holds, which changes nothing.
+        connect(caja, &QLineEdit::textChanged, this, [this, i](const QString& t) { venta->tecleaCajaRapida(i + 1, t); });
     }
 }
 
@@ -202,23 +203,14 @@ void FrmMvVentas::TxtAux_Foco(int caja, bool entra)
     if (caja < 1 || caja > 3)
         return;
     QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
+    const QString nombre = QStringLiteral("TxtAux") + QString::number(caja);
     if (entra) {
-        if (caja == 1)
-            cpte.TxtAux1_GotFocus();
-        else if (caja == 2)
-            cpte.TxtAux2_GotFocus();
-        else
-            cpte.TxtAux3_GotFocus();
+        venta->entraEnCampo(nombre);
         const ventas::CampoVenta& c = campoAux(cpte, caja);
         if (c.SelLength > 0)
             cajas[caja - 1]->setSelection(c.SelStart, c.SelLength);
     } else {
-        if (caja == 1)
-            cpte.TxtAux1_LostFocus();
-        else if (caja == 2)
-            cpte.TxtAux2_LostFocus();
-        else
-            cpte.TxtAux3_LostFocus();
+        venta->saleDeCampo(nombre);
     }
 }
 

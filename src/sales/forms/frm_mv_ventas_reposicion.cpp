@@ -198,7 +198,7 @@ void FrmMvVentas::MuestraReposicion()
 
 void FrmMvVentas::txtReparto_GotFocus()
 {
-    cpte.mControlActivo = &cpte.txtReparto;
+    venta->entraEnCampo(QStringLiteral("txtReparto"));
     pinta(txtReparto, QColor(0x00, 0xFF, 0xFF), nullptr);
     txtReparto->setSelection(0, int(txtReparto->text().size()));
 }
@@ -253,22 +253,16 @@ void FrmMvVentas::ChkCodigoBarra_Click()
 
 void FrmMvVentas::cmdAbrirInfoRep_Click()
 {
-    cpte.pantalla.cmdAbrirInfoRepVisible = false;
-    cmdAbrirInfoRep->setVisible(false);
-    // The panel's place in twips, over the detail.
+    // The panel's place in twips, over the detail; the sale's notification shows it.
     const int dpi = logicalDpiX();
     const double twips = dpi > 0 ? 1440.0 / dpi : 15.0;
     const auto px = [twips](int t) { return int(std::lround(t / twips)); };
     frmInfoRep->setGeometry(px(690), px(1200), px(8580), px(1605));
-    cpte.pantalla.frmInfoRepVisible = true;
-    frmInfoRep->setVisible(true);
+    venta->muestraPanelReposicion(true);
     frmInfoRep->raise();
 }
 
 void FrmMvVentas::cmdCerrarInfo_Click()
 {
-    cpte.pantalla.frmInfoRepVisible = false;
-    frmInfoRep->setVisible(false);
-    cpte.pantalla.cmdAbrirInfoRepVisible = true;
-    cmdAbrirInfoRep->setVisible(true);
+    venta->muestraPanelReposicion(false);
 }

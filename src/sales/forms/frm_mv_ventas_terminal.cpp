@@ -106,11 +106,8 @@ void FrmMvVentas::MarcaServidorTerminal()
                         + DB_Dll::SQLValue(platform::Variant(tpv.gServidor));
         tpv.EjecutaConsultaSQL(marca);
     }
-    cpte.pantalla.LblMsj = texto;
-    if (LblMsj) {
-        mLblMsjPintado = texto;
-        LblMsj->setText(texto);
-    }
+    // The banner is the sale's; its notification paints it.
+    venta->muestraAvisoTerminal(texto);
 }
 
 void FrmMvVentas::AbreLectorCodigoBarras()

@@ -314,6 +314,12 @@ Venta::Venta(Session& sesion, CargaDeLaVentana)
     // no price or discount right.
     edicion_->mPermiteModificarPrecio = usuario_.modificaPrecio;
     edicion_->mPermiteDescuentos = usuario_.descuentos;
+    // The screen opens waiting for a voucher: no header box takes a value and
+    // no cell editor is open until its load starts one.
+    for (auto& c : cpte_.txtfields)
+        c.Enabled = false;
+    for (Grilla g : {Grilla::Tareas, Grilla::Articulos, Grilla::Otros})
+        edicion_->editor(g).Visible = false;
 }
 
 Venta::~Venta() = default;
@@ -2070,6 +2076,220 @@ Resultado Venta::cargaBonosRecepcionados(double porcIva, double porcIvaRec)
             return finBonos_ == ComprobanteVenta::FinBonos::Cargados;
         },
         CambiosVenta::todo());
+}
+
+// ---------------------------------------------------------------------------
+// The cashier in a box: entering it, typing in it, the screen's switches.
+// These run while the screen repaints and inside other commands (a rule
+// that moves the focus, a repaint that sets a box's text): they keep the
+// message of the command under way and notify only what the screen does
+// not already show.
+
+CampoVenta* Venta::campoDeNombre(const QString& nombre, int indice)
+{
+    const auto es = [&](const char* n) { return nombre.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (es("txtfields"))
+        return indice >= 0 && indice < int(cpte_.txtfields.size()) ? &cpte_.txtfields[std::size_t(indice)] : nullptr;
+    if (es("txtReparto"))
+        return &cpte_.txtReparto;
+    if (es("TxtAux1"))
+        return &cpte_.TxtAux1;
+    if (es("TxtAux2"))
+        return &cpte_.TxtAux2;
+    if (es("TxtAux3"))
+        return &cpte_.TxtAux3;
+    Grilla g;
+    if (EdicionGrilla::grillaDeEditor(nombre, g))
+        return &edicion_->editor(g);
+    return nullptr;
+}
+
+Resultado Venta::entraEnCampo(const QString& nombre, int indice)
+{
+    CampoVenta* campo = campoDeNombre(nombre, indice);
+    if (!campo)
+        return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + nombre);
+    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
+    // The box is the active one before its own entry rules run: a rule that
+    // sends the cashier on to another box makes that one the active box.
+    cpte_.mControlActivo = campo;
+    if (campo == &cpte_.TxtAux1)
+        cpte_.TxtAux1_GotFocus();
+    else if (campo == &cpte_.TxtAux2)
+        cpte_.TxtAux2_GotFocus();
+    else if (campo == &cpte_.TxtAux3)
+        cpte_.TxtAux3_GotFocus();
+    else if (Grilla g; EdicionGrilla::grillaDeEditor(campo->Name, g))
+        edicion_->Vincula(g);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::saleDeCampo(const QString& nombre)
+{
+    CampoVenta* campo = campoDeNombre(nombre, -1);
+    if (!campo)
+        return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + nombre);
+    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
+    if (campo == &cpte_.TxtAux1) {
+        cpte_.TxtAux1_LostFocus();
+    } else if (campo == &cpte_.TxtAux2) {
+        cpte_.TxtAux2_LostFocus();
+        CambiosVenta c;
+        c.totales = true;
+        avisa(c);
+    } else if (campo == &cpte_.TxtAux3) {
+        cpte_.TxtAux3_LostFocus();
+    }
+    return Resultado::Hecho();
+}
+
+Resultado Venta::tecleaCampo(int indice, const QString& texto)
+{
+    if (indice < 0 || indice >= int(cpte_.txtfields.size()))
+        return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + QString::number(indice));
+    cpte_.txtfields[std::size_t(indice)].Text = texto;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::tecleaReparto(const QString& texto)
+{
+    cpte_.txtReparto.Text = texto;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::tecleaCajaRapida(int caja, const QString& texto)
+{
+    CampoVenta* campo = campoDeNombre(QStringLiteral("TxtAux") + QString::number(caja), -1);
+    if (caja < 1 || caja > 3 || !campo)
+        return Resultado::Rechazado(QStringLiteral("Campo inexistente: TxtAux") + QString::number(caja));
+    campo->Text = texto;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::tecleaCelda(Grilla grilla, const QString& texto)
+{
+    edicion_->editor(grilla).Text = texto;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::entraEnCelda(Grilla grilla)
+{
+    CampoVenta& editor = edicion_->editor(grilla);
+    if (grilla == Grilla::Articulos && !editor.Visible)
+        editor.Text.clear();
+    edicion_->Vincula(grilla);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::eligeParaCelda(Grilla grilla, const QString& valor)
+{
+    CampoVenta& editor = edicion_->editor(grilla);
+    editor.Text = valor;
+    editor.Visible = true;
+    cpte_.mControlActivo = &editor;
+    // Only the editor changed; the screen shows it over the cell.
+    return Resultado::Hecho();
+}
+
+Resultado Venta::agregaArticulosElegidos(const QStringList& codigos, const QStringList& cantidades)
+{
+    CambiosVenta c;
+    c.lineas = c.totales = true;
+    return ejecuta(
+        [&] {
+            platform::FlexGridModel& g = cpte_.MSFlexGrid2;
+            CampoVenta& editor = edicion_->editor(Grilla::Articulos);
+            const int enter = platform::ui::vbkey::Return;
+            bool todos = true;
+            QString rechazo;
+            edicion_->mSeleccionMultiple = true;
+            for (int i = 0; i < codigos.size(); ++i) {
+                registro_->ultimo.clear();
+                const int fila = g.Row();
+                g.setTextMatrix(fila, C::Codigo, codigos.at(i));
+                g.setTextMatrix(fila, C::CantidadBase, g.TextMatrix(fila, C::Cantidad));
+                g.setCol(C::Codigo);
+                edicion_->Vincula(Grilla::Articulos);
+                // The code is checked as typed even on a cell the line keeps closed.
+                edicion_->AbreEditor(Grilla::Articulos, enter);
+                confirma(Grilla::Articulos, codigos.at(i), enter, 0);
+                if (editor.Visible) {
+                    editor.Visible = false;
+                    for (int col = 0; col < g.Cols(); ++col)
+                        g.setTextMatrix(fila, col, QString());
+                    todos = false;
+                    rechazo = registro_->ultimo;
+                    continue;
+                }
+                g.setCurrentCell(fila, C::Cantidad);
+                edicion_->Vincula(Grilla::Articulos);
+                if (edicion_->AbreEditor(Grilla::Articulos, enter)) {
+                    const QString cantidad =
+                        i < cantidades.size() && !cantidades.at(i).isEmpty() ? cantidades.at(i) : editor.Text;
+                    confirma(Grilla::Articulos, cantidad, enter, 0);
+                    if (editor.Visible) {
+                        editor.Visible = false;
+                        edicion_->SiguienteFila(Grilla::Articulos, enter);
+                        todos = false;
+                        rechazo = registro_->ultimo;
+                    }
+                } else {
+                    edicion_->SiguienteFila(Grilla::Articulos, enter);
+                }
+            }
+            edicion_->mSeleccionMultiple = false;
+            registro_->ultimo = rechazo;
+            return todos;
+        },
+        c);
+}
+
+Resultado Venta::eligeCodigoRapido(const QString& codigo)
+{
+    cpte_.pantalla.LblDescAux.clear();
+    cpte_.TxtAux1.Text = codigo;
+    cpte_.mControlActivo = &cpte_.TxtAux1;
+    // The strip repaints with the lines.
+    CambiosVenta c;
+    c.lineas = true;
+    avisa(c);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::marcaImpresion(int boton, bool marcado)
+{
+    if (boton < 1 || boton >= int(cpte_.pantalla.TbarImp.size()))
+        return Resultado::Rechazado(QStringLiteral("Botón inexistente: ") + QString::number(boton));
+    cpte_.pantalla.TbarImp[std::size_t(boton)] = marcado ? 1 : 0;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::muestraPanelReposicion(bool abierto)
+{
+    auto& p = cpte_.pantalla;
+    p.frmInfoRepVisible = abierto;
+    p.cmdAbrirInfoRepVisible = !abierto;
+    CambiosVenta c;
+    c.encabezado = true;
+    avisa(c);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::muestraSolapa(int solapa)
+{
+    if (solapa < 0 || solapa >= int(cpte_.pantalla.SolapaVisible.size()))
+        return Resultado::Rechazado(QStringLiteral("Solapa inexistente: ") + QString::number(solapa));
+    cpte_.pantalla.SolapaActual = solapa;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::muestraAvisoTerminal(const QString& texto)
+{
+    cpte_.pantalla.LblMsj = texto;
+    CambiosVenta c;
+    c.encabezado = true;
+    avisa(c);
+    return Resultado::Hecho();
 }
 
 } // namespace ventas

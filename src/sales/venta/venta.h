@@ -218,6 +218,8 @@ public:
     Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos = nullptr);
     // A sale whose screen runs its own load (the sales window reads the
     // shop's settings and the user's row into it as it builds its controls).
+    // Until that load starts a voucher no header box takes a value and no
+    // cell editor is open.
     struct CargaDeLaVentana {};
     Venta(Session& sesion, CargaDeLaVentana);
     ~Venta();
@@ -616,6 +618,72 @@ public:
 
 private:
     ComprobanteVenta::FinBonos finBonos_ = ComprobanteVenta::FinBonos::Cargados;
+
+public:
+    // ---- what the cashier does in a box before it is confirmed, and the
+    // screen's own switches and panels: the screen sends these as they
+    // happen instead of writing into the voucher. Typing changes nothing
+    // else the screen shows, so the typing commands raise no notification
+    // and never clear the message of a command they happen inside.
+
+    // The cashier enters a box, named as the voucher names its controls:
+    // "txtfields" with the header box's index, "txtReparto", a quick-entry
+    // box "TxtAux1".."TxtAux3", or a grid's cell editor "TxtEdit", "txtEdit2",
+    // "txtEdit3". It becomes the box the rules work on. A quick-entry box
+    // runs its entry rules: the code box stands the article grid on its last
+    // line and selects what it holds; the quantity and price boxes send the
+    // cashier back to the code box while it is empty. A cell editor is bound
+    // to the column of its grid's current cell. Refused for a box the voucher
+    // does not have.
+    Resultado entraEnCampo(const QString& nombre, int indice = -1);
+    // The cashier leaves a quick-entry box: leaving the quantity box shows
+    // the running total again. Leaving any other box changes nothing.
+    Resultado saleDeCampo(const QString& nombre);
+    // The text of a header box as the cashier types it, not yet checked: its
+    // rule runs when the box is confirmed (`ponCampo`) or at the save's checks.
+    Resultado tecleaCampo(int indice, const QString& texto);
+    // The delivery box's text as typed; `ponReparto` checks it.
+    Resultado tecleaReparto(const QString& texto);
+    // A quick-entry box's text (1 code, 2 quantity, 3 price) as typed; a key
+    // in it (`tecleaEntradaRapida`) takes what it holds.
+    Resultado tecleaCajaRapida(int caja, const QString& texto);
+    // The open cell editor's text as typed, not yet confirmed.
+    Resultado tecleaCelda(Grilla grilla, const QString& texto);
+    // The grid's current cell moved: its editor is bound to the new column,
+    // and a closed article editor forgets the text it held, so that the next
+    // cell opens on its own value.
+    Resultado entraEnCelda(Grilla grilla);
+    // The lookup's pick for the grid's current cell: the editor opens over it
+    // holding the value; confirming it (`confirmaCelda`) runs the column's rule.
+    Resultado eligeParaCelda(Grilla grilla, const QString& valor);
+    // The article lookup's multiple selection: each code picked is typed
+    // into the current article line's code cell and confirmed with Enter,
+    // then its quantity from the list (the one the code left when the list
+    // has none) into the quantity cell, so every rule of typed entry applies.
+    // A refused article leaves no half line (the next one takes its place); a
+    // refused quantity keeps the one the code left. Done when every article
+    // went in; refused with the last message when one did not.
+    Resultado agregaArticulosElegidos(const QStringList& codigos, const QStringList& cantidades);
+    // The lookup's pick for the quick-entry code box: the code in the box and
+    // the description of the article entered before it gone; Enter takes it.
+    Resultado eligeCodigoRapido(const QString& codigo);
+    // A switch of the print toolbar: 1 "Imprimir Comprobante" (the save
+    // prints the voucher on a non-fiscal destination), 2 "Fijar Fecha de
+    // Facturación" (the next voucher keeps this one's date), 3 "Fijar
+    // Cliente" (the next voucher starts on this one's customer).
+    Resultado marcaImpresion(int boton, bool marcado);
+    // The replenishment panel opened (its open button hidden) or closed.
+    Resultado muestraPanelReposicion(bool abierto);
+    // The detail tab the cashier has in front (0 services, 1 articles, 2
+    // other concepts); a load that fills another one brings that one forward.
+    Resultado muestraSolapa(int solapa);
+    int solapaActual() const { return cpte_.pantalla.SolapaActual; }
+    // The banner naming the terminal server the workstation works against.
+    Resultado muestraAvisoTerminal(const QString& texto);
+
+private:
+    // The box of that name and index, none when the voucher has no such box.
+    CampoVenta* campoDeNombre(const QString& nombre, int indice);
 };
 
 } // namespace ventas
