@@ -261,7 +261,7 @@ public:
     // constructor points it at CargaPendiente, tests may replace it.
     std::function<void(int boton)> TbrCargaCpte_ButtonClick = [](int) {};
     void CargaPendiente(int boton);
-    // Hands the toolbar's buttons, the voucher query and the cancel command to the sale's load.
+    // Hands the toolbar's buttons and the voucher query to the sale's load.
     void ConectaCargaPendientes();
     // Stand-ins for later subsystems, replaceable by tests.
     std::function<void()> SincronizaTarjetasCierre = SincronizaTarjetasCierreDeLaSesion;

@@ -503,6 +503,7 @@ void FrmMvVentas::MuestraEstadoPantalla()
     if (e.cancelarHabilitado.veces != aplicados_.cancelar) {
         aplicados_.cancelar = e.cancelarHabilitado.veces;
         comandos.cancelarenabled = e.cancelarHabilitado.valor;
+        Vendrix1->Refrescar();
     }
     // An accepted article code: the voucher can be saved, and not started anew.
     if (e.grabarPorArticulo.veces != aplicados_.grabar) {

@@ -1651,7 +1651,14 @@ Resultado Venta::cargaPendiente(int boton)
             PasosCarga pasos;
             pasos.dialogo = dialogoComprobantes;
             pasos.eventos = eventosCarga;
-            pasos.cancelar = cancelarHabilitado;
+            pasos.cancelar = [this](bool habilitado) {
+                // The load's own state for the screen, shown at once: the
+                // cashier cannot cancel while the lines go in.
+                cpte_.habilitaCancelar(habilitado);
+                cpte_.muestraAhora();
+                if (cancelarHabilitado)
+                    cancelarHabilitado(habilitado);
+            };
             pasos.dialogoBonos = dialogoBonos;
             pasos.reingresaArticulo = [this](int fila) {
                 // The code entered again exactly as typed and confirmed with

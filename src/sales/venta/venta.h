@@ -524,7 +524,9 @@ public:
     Resultado cargaPendiente(int boton);
     // The voucher query the pick shows (none: nothing is picked).
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> dialogoComprobantes;
-    // The command toolbar's cancel availability, which the load takes away while it runs.
+    // Told of each change of the cancel command's availability the load makes
+    // (it takes it away while it runs); the screen shows it from the voucher's
+    // state (ComprobanteVenta::estadoPantalla) like any other.
     std::function<void(bool habilitado)> cancelarHabilitado;
     // Pending window events, let run once per article row the load adjusts.
     std::function<void()> eventosCarga;
