@@ -357,10 +357,33 @@ void ComprobanteVenta::pideAlertaCuenta(const QString& cuenta)
     pendiente_.presentacion = true;
 }
 
+void ComprobanteVenta::ponListo(bool listo)
+{
+    estadoPantalla.listo.pide(listo);
+    pendiente_.presentacion = true;
+    muestraAhora();
+}
+
+void ComprobanteVenta::bloqueaPantalla(bool bloqueada)
+{
+    estadoPantalla.pantallaBloqueada.pide(bloqueada);
+    pendiente_.presentacion = true;
+    muestraAhora();
+}
+
+void ComprobanteVenta::muestraMensajeGrabacion(const QString& texto)
+{
+    estadoPantalla.mensajeGrabacion.pide(texto);
+    pendiente_.presentacion = true;
+    // The step's text shows before the step runs.
+    muestraAhora();
+}
+
 void ComprobanteVenta::totalCambiado() { pendiente_.total = true; }
 
 void ComprobanteVenta::detalleCambiado()
 {
+    ++estadoPantalla.detalleAlDia;
     pendiente_.presentacion = true;
     // The article just entered reads at once, before any message about it.
     muestraAhora();

@@ -225,6 +225,15 @@ struct EstadoPantallaVenta {
     PedidoPantalla<bool> punteroEspera;
     // The accepted account whose active alert is shown beside the pointer.
     PedidoPantalla<QString> alertaCuenta;
+    // The save under way: the commands' busy flag (false while it runs), the
+    // screen locked (true while the voucher is stored) and its progress text
+    // on the message line ("GRABANDO DATOS... ESPERE..").
+    PedidoPantalla<bool> listo;
+    PedidoPantalla<bool> pantallaBloqueada;
+    PedidoPantalla<QString> mensajeGrabacion;
+    // The detail line (PresentacionVenta::LBLDetalle) to be shown at once:
+    // the article just entered, before any message about it.
+    int detalleAlDia = 0;
     PanelesVenta paneles;
 };
 
@@ -232,7 +241,7 @@ struct EstadoPantallaVenta {
 // takes these into its change notification.
 struct PantallaPendiente {
     bool foco = false;
-    bool presentacion = false;   // EstadoPantallaVenta, LBLDetalle
+    bool presentacion = false;   // EstadoPantallaVenta
     bool total = false;          // pantalla.LblTotal
 };
 
@@ -324,6 +333,10 @@ public:
     void habilitaGrabarArticulo();
     void ponPunteroEspera(bool espera);
     void pideAlertaCuenta(const QString& cuenta);
+    // The save's state, each shown at once: it runs while the screen waits.
+    void ponListo(bool listo);
+    void bloqueaPantalla(bool bloqueada);
+    void muestraMensajeGrabacion(const QString& texto);
     void totalCambiado();
     void detalleCambiado();
     platform::ui::StatusPanels& barraEstado() { return estadoPantalla.paneles; }

@@ -140,9 +140,6 @@ public:
 
     // ---- the steps of a save only this screen has
     bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override;
-    void PonListo(bool listo) override;
-    void BloqueaPantalla(bool bloqueada) override;
-    void Mensaje(const QString& texto) override;
     void AvisaBloqueoPedido() override;
     void DevuelvePantalla() override;
     void Reinicia() override;
@@ -637,9 +634,14 @@ private:
     // Moves the control to a position of the tab order, as a TabIndex does:
     // the controls from that position on move one place back.
     void MueveEnOrdenTab(const QString& nombre, int indice, int posicion);
+    // The save's busy flag, lock and progress text as the sale holds them.
+    void PonListo(bool listo);
+    void BloqueaPantalla(bool bloqueada);
+    void Mensaje(const QString& texto);
     // How many of each request the window has applied.
     struct PedidosAplicados {
-        int foco = 0, ordenTab = 0, consulta = 0, cancelar = 0, grabar = 0, puntero = 0, alerta = 0;
+        int foco = 0, ordenTab = 0, consulta = 0, cancelar = 0, grabar = 0, puntero = 0, alerta = 0, detalle = 0;
+        int listo = 0, bloqueo = 0, mensaje = 0;
         std::vector<int> paneles;
     } aplicados_;
     bool descargado_ = false;

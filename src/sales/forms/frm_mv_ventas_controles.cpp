@@ -478,8 +478,6 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
     }
     if (cambios.totales)
         MuestraTotal();
-    if (cambios.presentacion)
-        MuestraDetalle();
     MuestraEstadoPantalla();
     // Last, once the controls it may go to are enabled and shown.
     if (cambios.foco)
@@ -490,6 +488,10 @@ void FrmMvVentas::MuestraEstadoPantalla()
 {
     const ventas::EstadoPantallaVenta& e = cpte.estadoPantalla;
     PintaCajasAux();
+    if (e.detalleAlDia != aplicados_.detalle) {
+        aplicados_.detalle = e.detalleAlDia;
+        MuestraDetalle();
+    }
     if (e.ordenTab.veces != aplicados_.ordenTab) {
         aplicados_.ordenTab = e.ordenTab.veces;
         for (const ventas::PosicionTab& m : e.ordenTab.valor)
@@ -510,6 +512,19 @@ void FrmMvVentas::MuestraEstadoPantalla()
         aplicados_.grabar = e.grabarPorArticulo.veces;
         comandos.grabarenabled = true;
         comandos.nuevoenabled = false;
+    }
+    // The save's own state comes after the commands the rules asked for before it.
+    if (e.listo.veces != aplicados_.listo) {
+        aplicados_.listo = e.listo.veces;
+        PonListo(e.listo.valor);
+    }
+    if (e.pantallaBloqueada.veces != aplicados_.bloqueo) {
+        aplicados_.bloqueo = e.pantallaBloqueada.veces;
+        BloqueaPantalla(e.pantallaBloqueada.valor);
+    }
+    if (e.mensajeGrabacion.veces != aplicados_.mensaje) {
+        aplicados_.mensaje = e.mensajeGrabacion.veces;
+        Mensaje(e.mensajeGrabacion.valor);
     }
     if (e.punteroEspera.veces != aplicados_.puntero) {
         aplicados_.puntero = e.punteroEspera.veces;

@@ -269,7 +269,7 @@ void FrmMvVentas::MuestraTotal()
 void FrmMvVentas::MuestraDetalle()
 {
     // The article just entered reads at once, before a message about it.
-    if (LBLDetalle && LBLDetalle->text() != cpte.pantalla.LBLDetalle) {
+    if (LBLDetalle) {
         LBLDetalle->setText(cpte.pantalla.LBLDetalle);
         LBLDetalle->repaint();
     }

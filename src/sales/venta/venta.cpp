@@ -293,21 +293,13 @@ public:
         VistaGrabacion* p = v_.pantalla();
         return p && p->DatosReparto(FechaEntrega, Lugar1, Lugar2, Chofer);
     }
-    void PonListo(bool listo) override
-    {
-        if (VistaGrabacion* p = v_.pantalla())
-            p->PonListo(listo);
-    }
-    void BloqueaPantalla(bool bloqueada) override
-    {
-        if (VistaGrabacion* p = v_.pantalla())
-            p->BloqueaPantalla(bloqueada);
-    }
+    // The save's busy flag, lock and progress are the voucher's state, shown at once.
+    void PonListo(bool listo) override { v_.cpte_.ponListo(listo); }
+    void BloqueaPantalla(bool bloqueada) override { v_.cpte_.bloqueaPantalla(bloqueada); }
     void Mensaje(const QString& texto) override
     {
         v_.cpte_.pantalla.LBLDetalle = texto;
-        if (VistaGrabacion* p = v_.pantalla())
-            p->Mensaje(texto);
+        v_.cpte_.muestraMensajeGrabacion(texto);
     }
     void AvisaBloqueoPedido(ComprobanteVenta&) override
     {

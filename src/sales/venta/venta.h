@@ -220,12 +220,6 @@ public:
         (void)fechaEntrega, (void)lugar1, (void)lugar2, (void)chofer;
         return false;
     }
-    // The commands' busy flag.
-    virtual void PonListo(bool listo) { (void)listo; }
-    // While the voucher is stored the screen takes no keys.
-    virtual void BloqueaPantalla(bool bloqueada) { (void)bloqueada; }
-    // The progress text of the status line.
-    virtual void Mensaje(const QString& texto) { (void)texto; }
     // The order note saved was blocked by its checks: tell the cashier.
     virtual void AvisaBloqueoPedido() {}
     // Opened for a voucher named on the command line: the opener gets the screen back.
