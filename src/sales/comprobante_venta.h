@@ -201,7 +201,10 @@ struct PosicionTab {
 class PanelesVenta : public platform::ui::StatusPanels {
 public:
     PanelesVenta();
-    int cambios(int indice) const { return indice >= 0 && indice < int(cambios_.size()) ? cambios_[std::size_t(indice)] : 0; }
+    int cambios(int indice) const
+    {
+        return indice >= 0 && indice < int(cambios_.size()) ? cambios_[std::size_t(indice)] : 0;
+    }
 
 protected:
     void panelChanged(int index) override;
