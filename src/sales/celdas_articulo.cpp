@@ -176,7 +176,7 @@ Currency RefrescaTotalParcial(ComprobanteVenta& cpte)
         cpte.texto(QStringLiteral("LETRA")), cpte.texto(QStringLiteral("RETIBR_IDRetencion")),
         cpte.texto(QStringLiteral("RETIVA_IDRetencion")), p.ChkServiciosExentos, p.ChkInsumosExentos,
         p.ChkOtrosExentos);
-    t.MuestraImporte(platform::number::cellText(total), cpte.vista().BarraEstado(), &cpte.pantalla.LblTotal);
+    t.MuestraImporte(platform::number::cellText(total), &cpte.barraEstado(), &cpte.pantalla.LblTotal);
     return total;
 }
 
@@ -405,8 +405,7 @@ FinRegla ReglaDepositoArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
     const double stock = Stock::ControlStock(cpte.sesion(), v.ValorCampo, g.TextMatrix(fila, CA::Codigo),
                                              g.TextMatrix(fila, CA::UnidadBase).trimmed());
     g.setTextMatrix(fila, CA::StockDisponible, platform::number::cellText(stock));
-    if (platform::ui::StatusPanels* barra = cpte.vista().BarraEstado())
-        ClsCmnCptes::MuestraDetalleArticulos(g, *barra, 4);
+    ClsCmnCptes::MuestraDetalleArticulos(g, cpte.barraEstado(), 4);
     return FinRegla::Exito;
 }
 

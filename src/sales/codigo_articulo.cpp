@@ -571,8 +571,7 @@ FinRegla Regla::precio()
     }
 
     pon(kStockDisponible, QStringLiteral("0"));
-    if (auto* statB = c_.vista().BarraEstado())
-        ClsCmnCptes::MuestraDetalleArticulos(g_, *statB, 4);
+    ClsCmnCptes::MuestraDetalleArticulos(g_, c_.barraEstado(), 4);
     QString letra = LetraDeLinea(c_.mCondivaEmpresa, v_.CondIvaEncabezado);
     t.TotalizaLineaArticulos(g_, g_.Row(), letra, v_.ValorCampo, false, false, c_.pantalla.ChkInsumosExentos, true);
     return FinRegla::Exito;
@@ -642,7 +641,7 @@ FinRegla Regla::cierre()
         ModGlobal::RegistraIngresoComprobante(c_.mTCActual, c_.mClaveCpteActual, texto, false, false);
     }
     if (encontrado_)
-        c_.vista().HabilitaGrabarArticulo();
+        c_.habilitaGrabarArticulo();
     return FinRegla::Exito;
 }
 

@@ -276,6 +276,119 @@ VistaVenta& ComprobanteVenta::vista()
     return *vistaNula_;
 }
 
+// ---------------------------------------------------------------------------
+// What the screen shows of the entry under way
+
+PanelesVenta::PanelesVenta()
+    : platform::ui::StatusPanels({QStringLiteral("DETALLE"), QStringLiteral("ITEMS"), QStringLiteral("UDS"),
+                                  QStringLiteral("LINEA"), QStringLiteral("Stock"), QStringLiteral("TOTAL")}),
+      cambios_(std::size_t(Count()), 0)
+{
+}
+
+void PanelesVenta::panelChanged(int index)
+{
+    if (index >= 0 && index < int(cambios_.size()))
+        ++cambios_[std::size_t(index)];
+}
+
+PantallaPendiente ComprobanteVenta::tomaPantallaPendiente()
+{
+    const PantallaPendiente p = pendiente_;
+    pendiente_ = {};
+    return p;
+}
+
+void ComprobanteVenta::muestraAhora()
+{
+    if (avisaPantalla)
+        avisaPantalla();
+}
+
+void ComprobanteVenta::pideFoco(const QString& nombre, int indice)
+{
+    estadoPantalla.foco.pide({nombre, indice});
+    pendiente_.foco = true;
+}
+
+void ComprobanteVenta::pideOrdenTab(std::vector<PosicionTab> movimientos)
+{
+    estadoPantalla.ordenTab.pide(std::move(movimientos));
+    pendiente_.presentacion = true;
+}
+
+void ComprobanteVenta::marcaCajaAux(int caja, bool conFoco)
+{
+    if (caja < 1 || caja > 3)
+        return;
+    estadoPantalla.cajaAuxConFoco[std::size_t(caja - 1)] = conFoco;
+    pendiente_.presentacion = true;
+}
+
+void ComprobanteVenta::habilitaConsulta(bool habilitada)
+{
+    estadoPantalla.consultaHabilitada.pide(habilitada);
+    pendiente_.presentacion = true;
+}
+
+void ComprobanteVenta::habilitaCancelar(bool habilitado)
+{
+    estadoPantalla.cancelarHabilitado.pide(habilitado);
+    pendiente_.presentacion = true;
+}
+
+void ComprobanteVenta::habilitaGrabarArticulo()
+{
+    estadoPantalla.grabarPorArticulo.pide(true);
+    pendiente_.presentacion = true;
+}
+
+void ComprobanteVenta::ponPunteroEspera(bool espera)
+{
+    estadoPantalla.punteroEspera.pide(espera);
+    pendiente_.presentacion = true;
+    // The pointer changes before the wait, not after it.
+    muestraAhora();
+}
+
+void ComprobanteVenta::pideAlertaCuenta(const QString& cuenta)
+{
+    estadoPantalla.alertaCuenta.pide(cuenta);
+    pendiente_.presentacion = true;
+}
+
+void ComprobanteVenta::ponListo(bool listo)
+{
+    estadoPantalla.listo.pide(listo);
+    pendiente_.presentacion = true;
+    muestraAhora();
+}
+
+void ComprobanteVenta::bloqueaPantalla(bool bloqueada)
+{
+    estadoPantalla.pantallaBloqueada.pide(bloqueada);
+    pendiente_.presentacion = true;
+    muestraAhora();
+}
+
+void ComprobanteVenta::muestraMensajeGrabacion(const QString& texto)
+{
+    estadoPantalla.mensajeGrabacion.pide(texto);
+    pendiente_.presentacion = true;
+    // The step's text shows before the step runs.
+    muestraAhora();
+}
+
+void ComprobanteVenta::totalCambiado() { pendiente_.total = true; }
+
+void ComprobanteVenta::detalleCambiado()
+{
+    ++estadoPantalla.detalleAlDia;
+    pendiente_.presentacion = true;
+    // The article just entered reads at once, before any message about it.
+    muestraAhora();
+}
+
 DB_Dll& ComprobanteVenta::db() const { return sesion_.gDB(); }
 
 ClsCmnCptes& ComprobanteVenta::mCmnCptes()
@@ -848,13 +961,13 @@ void ComprobanteVenta::Inicializa()
                 txtfields[0].SelStart = int(prefijo.size());
                 txtfields[0].SelLength = 0;
             },
-            [&] { vista().PonFoco(QStringLiteral("CmbTC"), -1); },
+            [&] { pideFoco(QStringLiteral("CmbTC")); },
             [&] { pantalla.TxtCliente = QStringLiteral("..."); },
             [&] {
                 if (pantalla.TbarImp[3] == 1 && !mCuentaAnterior.isEmpty() && mGrabando) {
                     txtfields[0].Text = mCuentaAnterior;
                     CampoValida(txtfields[0]);
-                    vista().PonFoco(QStringLiteral("txtfields"), IndiceCampo(QStringLiteral("IDCOND_CPRA_VTA")));
+                    pideFoco(QStringLiteral("txtfields"), IndiceCampo(QStringLiteral("IDCOND_CPRA_VTA")));
                 }
             },
             [&] {
@@ -937,6 +1050,11 @@ void ComprobanteVenta::ObtieneTabIndex(bool Leer)
         }
     };
 
+    std::vector<PosicionTab> movimientos;
+    const auto mueve = [&](const QString& nombre, int indice, int posicion) {
+        movimientos.push_back({nombre, indice, posicion});
+    };
+
     if (Leer)
         for (int i = 0; i < 24; ++i)
             paso([&] { posicionesTab[std::size_t(i)] = 0; posicionesTab[std::size_t(i)] = enteroDe(ModGlobal::Cfg(sesion(), QString::fromLatin1(kClavesTab[i]))); });
@@ -948,15 +1066,15 @@ void ComprobanteVenta::ObtieneTabIndex(bool Leer)
         paso([&] {
             const QString clave = QString::fromLatin1(kClavesTab[i]);
             if (i == 0) {
-                vista().PonTabIndex(QStringLiteral("CmbTC"), -1, p - 1);
+                mueve(QStringLiteral("CmbTC"), -1, p - 1);
             } else if (i == 20) {
-                vista().PonTabIndex(QStringLiteral("txtReparto"), -1, p - 1);
+                mueve(QStringLiteral("txtReparto"), -1, p - 1);
             } else if (i >= kTabServicios) {
-                vista().PonTabIndex(QStringLiteral("MSFlexGrid%1").arg(i - kTabServicios + 1), -1, p - 1);
+                mueve(QStringLiteral("MSFlexGrid%1").arg(i - kTabServicios + 1), -1, p - 1);
             } else {
                 const int idx = IndiceCampo(clave.mid(4));
                 if (idx >= 0)
-                    vista().PonTabIndex(QStringLiteral("txtfields"), idx, p - 1);
+                    mueve(QStringLiteral("txtfields"), idx, p - 1);
             }
         });
     }
@@ -978,10 +1096,12 @@ void ComprobanteVenta::ObtieneTabIndex(bool Leer)
     else if (otros < serv && otros < art)
         pantalla.SolapaActual = 2;
 
-    paso([&] { vista().PonTabIndex(QStringLiteral("CmbTC"), -1, 0); });
-    paso([&] { vista().PonTabIndex(QStringLiteral("txtfields"), 0, 1); });
-    paso([&] { vista().PonTabIndex(QStringLiteral("TxtAux1"), -1, 2); });
-    paso([&] { vista().PonTabIndex(QStringLiteral("TxtAux2"), -1, 3); });
+    paso([&] { mueve(QStringLiteral("CmbTC"), -1, 0); });
+    paso([&] { mueve(QStringLiteral("txtfields"), 0, 1); });
+    paso([&] { mueve(QStringLiteral("TxtAux1"), -1, 2); });
+    paso([&] { mueve(QStringLiteral("TxtAux2"), -1, 3); });
+    // The screen takes the pass's moves in their order.
+    pideOrdenTab(std::move(movimientos));
 }
 
 int ComprobanteVenta::ObtieneIndexTC(const QString& TcDefault) const
@@ -1036,7 +1156,7 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
             mHayError = true;
             return platform::ui::mr::Abort;
         }
-        vista().RestauraPuntero();
+        ponPunteroEspera(false);
         const int r = db().TratamientoErrores(e, std::nullopt, rutina);
         if (r != platform::ui::mr::Retry && r != platform::ui::mr::Ignore)
             mHayError = true;
@@ -1172,7 +1292,7 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
     marcaCeldaCodigoBarra(v);
     if (mCargandoDetalle)
         return;
-    vista().RestauraPuntero();
+    ponPunteroEspera(false);
     Session& s = sesion();
     s.objeto<CorvPrint2::Progreso>().Cerrar();
     // A re-check's held-back log rewrites are written before the cashier reads the refusal.

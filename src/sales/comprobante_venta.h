@@ -58,6 +58,7 @@
 
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
+#include "platform/ui/status_panels.h"
 
 #include <QString>
 #include <QStringList>
@@ -72,7 +73,6 @@
 class DB_Dll;
 class Session;
 namespace platform { class Currency; }
-namespace platform::ui { class StatusPanels; }
 namespace platform::db { class Recordset; }
 class ClsCmnCptes;
 class clsTotales;
@@ -164,63 +164,113 @@ struct PresentacionVenta {
     int ChkCodigoBarra = 0;          // barcode entry mode (0 off)
 };
 
-// Window steps the engine asks for while it runs a routine. Every member has
-// a do-nothing default, so the engine runs (and is tested) without a window.
+// What the rules ask the screen to show while the cashier works, held here
+// for a view to paint: where the focus goes, the tab order the type sets, the
+// quick-entry box in focus colours, the commands' availability, the busy
+// pointer, the item counters and the account alert. A request is counted: a
+// view applies each one once, so a later repaint neither steals the focus
+// back nor undoes what the cashier or the view did since. Without a view
+// nothing reads it.
+template <class T>
+struct PedidoPantalla {
+    T valor{};
+    int veces = 0;    // how many times it was asked
+    void pide(T v)
+    {
+        valor = std::move(v);
+        ++veces;
+    }
+};
+
+struct FocoPedido {
+    QString nombre;   // "CmbTC", "txtfields", "TxtAux1".."TxtAux3"
+    int indice = -1;  // the txtfields index, -1 for a single control
+};
+
+// A control moved to a position of the tab order, as a TabIndex does: the
+// controls from that position on move one place back.
+struct PosicionTab {
+    QString nombre;   // "CmbTC", "txtfields", "txtReparto", "TxtAux1", "MSFlexGrid1"…
+    int indice = -1;
+    int posicion = 0;
+};
+
+// The status panels the item counters, the current line and the running
+// total are written to: "DETALLE", "ITEMS", "UDS", "LINEA", "Stock",
+// "TOTAL". Each panel counts its changes, for a view to copy only those.
+class PanelesVenta : public platform::ui::StatusPanels {
+public:
+    PanelesVenta();
+    int cambios(int indice) const
+    {
+        return indice >= 0 && indice < int(cambios_.size()) ? cambios_[std::size_t(indice)] : 0;
+    }
+
+protected:
+    void panelChanged(int index) override;
+
+private:
+    std::vector<int> cambios_;
+};
+
+struct EstadoPantallaVenta {
+    PedidoPantalla<FocoPedido> foco;
+    // The moves of the last tab-order pass of the type, in their order.
+    PedidoPantalla<std::vector<PosicionTab>> ordenTab;
+    // Quick-entry boxes 1 to 3 shown in the focus colours.
+    std::array<bool, 3> cajaAuxConFoco{};
+    // The toolbar's CONSULTAR and CANCELAR availability.
+    PedidoPantalla<bool> consultaHabilitada;
+    PedidoPantalla<bool> cancelarHabilitado;
+    // An article code was accepted: the Save command on, the New command off.
+    PedidoPantalla<bool> grabarPorArticulo;
+    // The hourglass while a device is asked (true), the default pointer again (false).
+    PedidoPantalla<bool> punteroEspera;
+    // The accepted account whose active alert is shown beside the pointer.
+    PedidoPantalla<QString> alertaCuenta;
+    // The save under way: the commands' busy flag (false while it runs), the
+    // screen locked (true while the voucher is stored) and its progress text
+    // on the message line ("GRABANDO DATOS... ESPERE..").
+    PedidoPantalla<bool> listo;
+    PedidoPantalla<bool> pantallaBloqueada;
+    PedidoPantalla<QString> mensajeGrabacion;
+    // The detail line (PresentacionVenta::LBLDetalle) to be shown at once:
+    // the article just entered, before any message about it.
+    int detalleAlDia = 0;
+    PanelesVenta paneles;
+};
+
+// What changed on the screen state since a view was last told: the sale
+// takes these into its change notification.
+struct PantallaPendiente {
+    bool foco = false;
+    bool presentacion = false;   // EstadoPantallaVenta
+    bool total = false;          // pantalla.LblTotal
+};
+
+// The steps of a routine only a screen has, that are not painting. Every
+// member has a do-nothing default, so the engine runs (and is tested)
+// without a window; the sale implements them on the voucher alone and hands
+// the screen's part to the screen it is shown on.
 class VistaVenta {
 public:
     virtual ~VistaVenta() = default;
-    // Entry on or off by voucher type (the window's DetalleOn).
+    // Entry on or off by voucher type (DetalleOn).
     virtual void DetalleOn(bool /*activar*/) {}
-    // The grid layout for the base type; the window passes its cell editors.
+    // The grid layout for the base type, with the cell editors of whoever edits them.
     virtual void InicializaGrillas(const QString& /*TC*/) {}
     virtual void GuardaAnchoColumnas() {}
     virtual void CargaAnchoColumnas() {}
-    // Moves a control in the tab order. nombre is the control name
-    // ("CmbTC", "txtfields", "txtReparto", "TxtAux1", "MSFlexGrid1"…), indice
-    // its txtfields index or -1.
-    virtual void PonTabIndex(const QString& /*nombre*/, int /*indice*/, int /*posicion*/) {}
-    // Focus to a control (same naming). Called while the form may be hidden.
-    virtual void PonFoco(const QString& /*nombre*/, int /*indice*/) {}
-    // Whether the base type takes stock out (the window's EsEgresoStock).
+    // Whether the base type takes stock out (EsEgresoStock).
     virtual bool EsEgresoStock(const QString& /*TC*/) { return false; }
-    // Default mouse pointer again (the failure path of the validator).
-    virtual void RestauraPuntero() {}
-
-    // ---- article lines
-    // LBLDetalle changed: paint it at once.
-    virtual void RepintaDetalle() {}
-    // ---- article code and price checks
-    // The Save command on and the New command off: an article code was accepted.
-    virtual void HabilitaGrabarArticulo() {}
-    // The status bar the running total and the line detail are shown on; none without a window.
-    virtual platform::ui::StatusPanels* BarraEstado() { return nullptr; }
     // Loads the account's bonus coupons not yet invoiced (the load toolbar's button 5).
     virtual void CargaBonosPendientes() {}
     // Whether the signed-in user may change the price list (the article-in-list check reads it).
     virtual bool ModificaListaPrecios() { return false; }
-    // ---- detail cells and lookups
-    // ---- header key fields
-    // The hourglass while the fiscal printer is asked.
-    virtual void PunteroEspera() {}
-    // ---- customer and terms
-    // The account's active alert beside the pointer (Tooltip::MuestraAlertaCuenta).
-    virtual void MuestraAlertaCuenta(const QString& /*cuenta*/) {}
     // The occasional-customer form, opened when the account box holds a text no
-    // account or document matches (the window's MnuCliEventual_Click; the form
-    // writes the header of the voucher it is given).
+    // account or document matches (MnuCliEventual_Click; the form writes the
+    // header of the voucher it is given).
     virtual void MnuCliEventual_Click() {}
-    // ---- re-totalling and pre-save checks
-    // Makes a grid's cell the current one (the window's view follows it):
-    // grilla 1 tasks, 2 articles, 3 other concepts.
-    virtual void PonCeldaActual(int /*grilla*/, int /*fila*/, int /*columna*/) {}
-    // ---- quick entry
-    // The toolbar's CONSULTAR and CANCELAR availability.
-    virtual void PonConsultaHabilitada(bool /*habilitada*/) {}
-    virtual void PonCancelarHabilitada(bool /*habilitada*/) {}
-    // A quick-entry box ("TxtAux1".."TxtAux3") takes (true) or leaves the focus colours.
-    virtual void PintaCajaAux(const QString& /*nombre*/, bool /*conFoco*/) {}
-    // pantalla.LblTotal changed: show it.
-    virtual void MuestraTotal() {}
 };
 
 class ComprobanteVenta;
@@ -263,6 +313,36 @@ public:
 
     void setVista(VistaVenta* vista) { vista_ = vista; }
     VistaVenta& vista();
+
+    // ---- what the screen shows of the entry under way (EstadoPantallaVenta)
+    EstadoPantallaVenta estadoPantalla;
+    // What changed since the sale last told its view; the sale takes it.
+    const PantallaPendiente& pantallaPendiente() const { return pendiente_; }
+    PantallaPendiente tomaPantallaPendiente();
+    // Tells the view now, in the middle of a routine, what the screen must
+    // show before the routine goes on (the detail line before a message,
+    // the hourglass before a device is asked). The sale sets it.
+    std::function<void()> avisaPantalla;
+    void muestraAhora();
+    // The rules' requests: the focus to a control (by the names of
+    // FocoPedido), a tab-order pass, a quick-entry box's colours, the
+    // commands' availability, the busy pointer, the account alert; and the
+    // running total and the detail line changed.
+    void pideFoco(const QString& nombre, int indice = -1);
+    void pideOrdenTab(std::vector<PosicionTab> movimientos);
+    void marcaCajaAux(int caja, bool conFoco);
+    void habilitaConsulta(bool habilitada);
+    void habilitaCancelar(bool habilitado);
+    void habilitaGrabarArticulo();
+    void ponPunteroEspera(bool espera);
+    void pideAlertaCuenta(const QString& cuenta);
+    // The save's state, each shown at once: it runs while the screen waits.
+    void ponListo(bool listo);
+    void bloqueaPantalla(bool bloqueada);
+    void muestraMensajeGrabacion(const QString& texto);
+    void totalCambiado();
+    void detalleCambiado();
+    platform::ui::StatusPanels& barraEstado() { return estadoPantalla.paneles; }
 
     // The session the voucher was made on; the save and the rules' helpers reach it here.
     Session& sesion() const { return sesion_; }
@@ -879,6 +959,7 @@ private:
     PasadaDeReprecio* pasadaEnCurso_ = nullptr;
 
     Session& sesion_;
+    PantallaPendiente pendiente_;
     VistaVenta* vista_ = nullptr;
     std::unique_ptr<VistaVenta> vistaNula_;
     std::unique_ptr<ClsCmnCptes> cmnCptes_;

@@ -245,7 +245,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
                 aceptada();
                 return final();
             }
-            cv.vista().MuestraAlertaCuenta(v.ValorCampo);
+            cv.pideAlertaCuenta(v.ValorCampo);
             if (!AplicaCuenta(cv, v, rs))
                 return FinRegla::Fallo;
             if (!cv.mCuentaAnterior.trimmed().isEmpty()
@@ -273,7 +273,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
             cv.txtfields[0].Text = codigo;
             if (!cuentaUtilizable(cv, v, mayor))
                 return FinRegla::Fallo;
-            cv.vista().MuestraAlertaCuenta(v.ValorCampo);
+            cv.pideAlertaCuenta(v.ValorCampo);
             if (!cv.mValidacionMasiva && !AplicaCuenta(cv, v, mayor))
                 return FinRegla::Fallo;
             aceptada();

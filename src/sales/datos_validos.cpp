@@ -158,7 +158,6 @@ bool ComprobanteVenta::DatosValidos()
             for (int i = 1; i < g.Rows(); ++i) {
                 g.setRow(i);
                 g.setCol(ColArticulos::Cantidad);
-                vista().PonCeldaActual(2, i, ColArticulos::Cantidad);
                 if (vb::StrComp(g.TextMatrix(i, ColArticulos::Cantidad), g.TextMatrix(i, ColArticulos::RestoPorAplicar), vb::Compare::Text)
                     != 0)
                     mHayPendientes = true;
@@ -310,7 +309,6 @@ bool ComprobanteVenta::DatosValidos2()
         auto& g = MSFlexGrid2;
         for (int i = 1; i < g.Rows(); ++i) {
             g.setRow(i);
-            vista().PonCeldaActual(2, i, g.Col());
             if (g.TextMatrix(i, ColArticulos::Codigo).trimmed().isEmpty()
                 || s.gObjUtil().ValorMoneda(g.TextMatrix(i, ColArticulos::Cantidad)).isZero())
                 continue;

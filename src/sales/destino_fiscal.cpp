@@ -122,11 +122,11 @@ bool ComprobanteVenta::DestinoFiscal(ValidacionCampo& v, const QString& PuntoVen
     if (mValidaNumeroFiscalAlGrabar && !mValidacionMasiva)
         return true;
 
-    vista().PunteroEspera();
-    struct Puntero {
-        VistaVenta& vista;
-        ~Puntero() { vista.RestauraPuntero(); }
-    } puntero{vista()};
+    ponPunteroEspera(true);
+    struct PunteroDelDestinoFiscal {
+        ComprobanteVenta& cv;
+        ~PunteroDelDestinoFiscal() { cv.ponPunteroEspera(false); }
+    } puntero{*this};
 
     MotorDestinoFiscal& motor = motorFiscal();
     if (motor.LeeImpresorasFiscales())

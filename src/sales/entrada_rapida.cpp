@@ -66,7 +66,7 @@ void protegido(ComprobanteVenta& cv, const std::function<void()>& pasos)
     cv.mHayError = true;
     cv.sesion().msgBox(QStringLiteral("No se pudo ingresar el articulo: ") + mensaje, mb::OkOnly + mb::Critical,
                              QStringLiteral("AVISO AL OPERADOR"));
-    cv.vista().PonFoco(kCaja1, -1);
+    cv.pideFoco(kCaja1);
 }
 
 // Commit: a fresh empty row, kept in view, and the boxes ready for the next code.
@@ -77,7 +77,7 @@ void confirmaLinea(ComprobanteVenta& cv)
     g.setRow(g.Rows() - 1);
     if (g.Height() < g.CellTop() + g.CellHeight())
         g.setTopRow(g.TopRow() + 1);
-    cv.vista().PonFoco(kCaja1, -1);
+    cv.pideFoco(kCaja1);
     cv.TxtAux1.Text.clear();
     cv.TxtAux2.Text.clear();
     cv.RefrescaTotalCorriente();
@@ -86,13 +86,13 @@ void confirmaLinea(ComprobanteVenta& cv)
 
 void ComprobanteVenta::TxtAux1_GotFocus()
 {
-    vista().PonConsultaHabilitada(true);
-    vista().PonCancelarHabilitada(true);
-    vista().PintaCajaAux(kCaja1, true);
+    habilitaConsulta(true);
+    habilitaCancelar(true);
+    marcaCajaAux(1, true);
     TxtAux1.SelStart = 0;
     TxtAux1.SelLength = int(TxtAux1.Text.trimmed().size());
-    vista().PintaCajaAux(kCaja2, false);
-    vista().PintaCajaAux(kCaja3, false);
+    marcaCajaAux(2, false);
+    marcaCajaAux(3, false);
     ultimaFila(MSFlexGrid2, C::Codigo);
     propiedades(TxtAux1, C::Codigo);
     mControlActivo = &TxtAux1;
@@ -118,23 +118,23 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         const int fila = g.Row();
         if (mHayError) {
             g.setTextMatrix(fila, C::Codigo, QString());
-            vista().PonFoco(kCaja1, -1);
+            pideFoco(kCaja1);
             return;
         }
-        vista().PonFoco(kCaja2, -1);
+        pideFoco(kCaja2);
         pantalla.LBLDetalle = g.TextMatrix(fila, C::Descripcion);
-        vista().RepintaDetalle();
+        detalleCambiado();
         pantalla.LblDescAux = g.TextMatrix(fila, C::Descripcion);
         TxtAux3.Text = g.TextMatrix(fila, C::Importe);
 
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
             sesion().msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
-            vista().PonFoco(kCaja1, -1);
+            pideFoco(kCaja1);
             mHayError = true;
             return;
         }
         if (g.TextMatrix(fila, C::Pesable) == QLatin1String("-1") && !codigoCompleto) {
-            vista().PonFoco(kCaja3, -1);
+            pideFoco(kCaja3);
             return;
         }
         if (TxtAux2.Text.isEmpty() && !TxtAux1.Text.isEmpty()) {
@@ -147,16 +147,16 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
     });
 }
 
-void ComprobanteVenta::TxtAux1_LostFocus() { vista().PintaCajaAux(kCaja1, false); }
+void ComprobanteVenta::TxtAux1_LostFocus() { marcaCajaAux(1, false); }
 
 void ComprobanteVenta::TxtAux2_GotFocus()
 {
-    vista().PonConsultaHabilitada(false);
-    vista().PintaCajaAux(kCaja2, true);
-    vista().PintaCajaAux(kCaja1, false);
-    vista().PintaCajaAux(kCaja3, false);
+    habilitaConsulta(false);
+    marcaCajaAux(2, true);
+    marcaCajaAux(1, false);
+    marcaCajaAux(3, false);
     if (TxtAux1.Text.trimmed().isEmpty())
-        vista().PonFoco(kCaja1, -1);
+        pideFoco(kCaja1);
 }
 
 void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
@@ -165,7 +165,7 @@ void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
         return;
     protegido(*this, [&] {
         if (TxtAux1.Text.isEmpty()) {
-            vista().PonFoco(kCaja1, -1);
+            pideFoco(kCaja1);
             return;
         }
         ultimaFila(MSFlexGrid2, C::Cantidad);
@@ -174,13 +174,13 @@ void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
         valida(*this, TxtAux2);
         if (mHayError) {
             if (!mHabilitaGridTPV)
-                vista().PonFoco(kCaja1, -1);
+                pideFoco(kCaja1);
             return;
         }
         if (sesion().gObjUtil().ValorMoneda(TxtAux3.Text).isZero()) {
             sesion().msgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mb::OkOnly + mb::Critical,
                                      QStringLiteral("AVISO AL OPERADOR!"));
-            vista().PonFoco(kCaja3, -1);
+            pideFoco(kCaja3);
             return;
         }
         confirmaLinea(*this);
@@ -189,20 +189,20 @@ void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
 
 void ComprobanteVenta::TxtAux2_LostFocus()
 {
-    vista().PintaCajaAux(kCaja2, false);
+    marcaCajaAux(2, false);
     RefrescaTotalCorriente();
 }
 
 void ComprobanteVenta::TxtAux3_GotFocus()
 {
-    vista().PonConsultaHabilitada(false);
-    vista().PintaCajaAux(kCaja3, true);
+    habilitaConsulta(false);
+    marcaCajaAux(3, true);
     TxtAux3.SelStart = 0;
     TxtAux3.SelLength = int(TxtAux3.Text.trimmed().size());
-    vista().PintaCajaAux(kCaja1, false);
-    vista().PintaCajaAux(kCaja2, false);
+    marcaCajaAux(1, false);
+    marcaCajaAux(2, false);
     if (TxtAux1.Text.trimmed().isEmpty())
-        vista().PonFoco(kCaja1, -1);
+        pideFoco(kCaja1);
 }
 
 void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
@@ -225,7 +225,7 @@ void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
     });
 }
 
-void ComprobanteVenta::TxtAux3_LostFocus() { vista().PintaCajaAux(kCaja3, false); }
+void ComprobanteVenta::TxtAux3_LostFocus() { marcaCajaAux(3, false); }
 
 bool ComprobanteVenta::HayArticulos() const
 {

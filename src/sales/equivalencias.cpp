@@ -110,7 +110,7 @@ void ComprobanteVenta::MuestraMarca()
             pantalla.LBLDetalle = g.TextMatrix(r - 1, C::Descripcion).trimmed();
         else
             pantalla.LBLDetalle = cel(C::Descripcion).trimmed();
-        vista().RepintaDetalle();
+        detalleCambiado();
     });
     paso([&] {
         lblStockInfo[0] = cel(C::CodigoBarra).trimmed();

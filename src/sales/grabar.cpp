@@ -332,7 +332,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         if (igualRecortado(tipo, "TK") || igualRecortado(tipo, "TKFC") || igualRecortado(tipo, "NC")) {
             const Currency maximo = pasos.ImporteMaximoTique(*this, tipo);
             if (maximo > Currency() && totales().mTotal > maximo) {
-                vista().RestauraPuntero();
+                ponPunteroEspera(false);
                 mensaje(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
                             + QStringLiteral("Total = ") + totales().mTotal.toString() + QStringLiteral(" Maximo permitido ")
                             + maximo.toString(),

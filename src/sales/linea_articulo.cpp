@@ -230,8 +230,8 @@ void refrescaTotal(ComprobanteVenta& cv)
         cv.texto(QStringLiteral("LETRA")), cv.texto(QStringLiteral("RETIBR_IdRetencion")),
         cv.texto(QStringLiteral("RETIVA_IdRetencion")), cv.pantalla.ChkServiciosExentos, cv.pantalla.ChkInsumosExentos,
         cv.pantalla.ChkOtrosExentos);
-    tot.MuestraImporte(total.toString(), cv.vista().BarraEstado(), &cv.pantalla.LblTotal);
-    cv.vista().MuestraTotal();
+    tot.MuestraImporte(total.toString(), &cv.barraEstado(), &cv.pantalla.LblTotal);
+    cv.totalCambiado();
 }
 
 } // namespace

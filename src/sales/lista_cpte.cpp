@@ -171,7 +171,6 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     for (int j = 1; j < MSFlexGrid2.Rows(); ++j) {
         MSFlexGrid2.setRow(j);
         MSFlexGrid2.setCol(0);
-        vista().PonCeldaActual(2, j, 0);
         const QString codigo = MSFlexGrid2.TextMatrix(j, 0).trimmed();
         if (codigo.isEmpty())
             continue;

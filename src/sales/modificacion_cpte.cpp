@@ -152,7 +152,7 @@ void ComprobanteVenta::CargaCpteAModificar(const QString& TC, const QString& Suc
 void ComprobanteVenta::ValidacionesNotasPedidos(QString& mensaje)
 {
     Session& s = sesion();
-    vista().PonCancelarHabilitada(true);
+    habilitaCancelar(true);
     const QString sucursal = claveEnSuFormaModificacion(texto(QStringLiteral("SUCURSAL")), 4);
     const QString numero = claveEnSuFormaModificacion(texto(QStringLiteral("NUMERO")), 8);
     const QString letra = texto(QStringLiteral("LETRA"));

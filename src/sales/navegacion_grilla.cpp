@@ -576,14 +576,11 @@ std::int64_t EdicionGrilla::Items()
 void EdicionGrilla::CuentaItems(const QString& rotuloItems, bool conUnidades)
 {
     const std::int64_t n = Items();
-    // The counters go to the status bar of the screen the voucher is shown
-    // on; without one they are not shown.
-    platform::ui::StatusPanels* barra = c_.vista().BarraEstado();
-    if (!barra)
-        return;
-    ClsCmnCptes::MuestraDetalle(rotuloItems + QString::number(n), *barra, 2);
+    // The counters go to the voucher's status panels, which a screen shows.
+    platform::ui::StatusPanels& barra = c_.barraEstado();
+    ClsCmnCptes::MuestraDetalle(rotuloItems + QString::number(n), barra, 2);
     if (conUnidades)
-        ClsCmnCptes::MuestraDetalle(QStringLiteral("Uds: ") + QString::number(mTotalUnidades), *barra, 3);
+        ClsCmnCptes::MuestraDetalle(QStringLiteral("Uds: ") + QString::number(mTotalUnidades), barra, 3);
 }
 
 void EdicionGrilla::RefrescaTotal()
@@ -601,7 +598,7 @@ void EdicionGrilla::refrescaTotal()
                            c_.texto(QStringLiteral("LETRA")), c_.texto(QStringLiteral("RETIBR_IDRetencion")),
                            c_.texto(QStringLiteral("RETIVA_IDRetencion")), c_.pantalla.ChkServiciosExentos,
                            c_.pantalla.ChkInsumosExentos, c_.pantalla.ChkOtrosExentos);
-    t.MuestraImporte(total.toString(), c_.vista().BarraEstado(), &c_.pantalla.LblTotal);
+    t.MuestraImporte(total.toString(), &c_.barraEstado(), &c_.pantalla.LblTotal);
 }
 
 } // namespace ventas

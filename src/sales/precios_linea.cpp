@@ -103,8 +103,7 @@ void FilaArticuloGuardada::Restaura()
     cpte_.pantalla.LblTotal = lblTotal_;
     if (cpte_.mTotales && habiaTotales_) {
         cpte_.mTotales->mTotal = total_;
-        if (auto* statB = cpte_.vista().BarraEstado())
-            cpte_.mTotales->MuestraImporte(total_.toString(), statB, nullptr);
+        cpte_.mTotales->MuestraImporte(total_.toString(), &cpte_.barraEstado(), nullptr);
     }
 }
 
@@ -161,7 +160,7 @@ FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Curren
         c.texto(QStringLiteral("LETRA")), c.texto(QStringLiteral("RETIBR_IDRetencion")),
         c.texto(QStringLiteral("RETIVA_IDRetencion")), c.pantalla.ChkServiciosExentos, c.pantalla.ChkInsumosExentos,
         c.pantalla.ChkOtrosExentos);
-    t.MuestraImporte(total.toString(), c.vista().BarraEstado(), &c.pantalla.LblTotal);
+    t.MuestraImporte(total.toString(), &c.barraEstado(), &c.pantalla.LblTotal);
 
     QString mensaje;
     AnalizaPrecioForzado(c, mensaje);

@@ -73,8 +73,8 @@ void ComprobanteVenta::MuestraTotalComprobante()
                          texto(QStringLiteral("LETRA")), texto(QStringLiteral("RETIBR_IdRetencion")),
                          texto(QStringLiteral("RETIVA_IdRetencion")), pantalla.ChkServiciosExentos,
                          pantalla.ChkInsumosExentos, pantalla.ChkOtrosExentos);
-    t.MuestraImporte(totales::texto(total), vista().BarraEstado(), &pantalla.LblTotal);
-    vista().MuestraTotal();
+    t.MuestraImporte(totales::texto(total), &barraEstado(), &pantalla.LblTotal);
+    totalCambiado();
     if (PasadaDeReprecio* p = PasadaDeReprecio::QueDifiere(*this))
         p->TotalAlDia();
 }
@@ -97,7 +97,6 @@ void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& Cl
     for (int i = 1; i < filas; ++i) {
         MSFlexGrid2.setRow(i);
         MSFlexGrid2.setCol(ColArticulos::Codigo);
-        vista().PonCeldaActual(2, i, ColArticulos::Codigo);
         txtEdit2.Text = MSFlexGrid2.TextMatrix(i, ColArticulos::Codigo).trimmed();
         aplicaPropiedades(txtEdit2, ColArticulos::Codigo);
 
@@ -174,7 +173,6 @@ void ComprobanteVenta::TotalizarDetalleTareas()
         for (int i = 1; i < filas; ++i) {
             MSFlexGrid1.setRow(i);
             MSFlexGrid1.setCol(0);
-            vista().PonCeldaActual(1, i, 0);
             aplicaPropiedades(TxtEdit, 0);
             TxtEdit.Text = MSFlexGrid1.TextMatrix(i, 0).trimmed();
             CampoValida(TxtEdit);

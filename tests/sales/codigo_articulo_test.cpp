@@ -15,12 +15,6 @@ namespace mb = platform::ui::mb;
 
 namespace {
 
-class VistaArticulo : public VistaRegistro {
-public:
-    int grabarHabilitado = 0;
-    void HabilitaGrabarArticulo() override { ++grabarHabilitado; }
-};
-
 QString ean13(const QString& doce)
 {
     int suma = 0;
@@ -33,7 +27,6 @@ class CodigoArticulo : public Venta {
 protected:
     CodigoArticulo()
     {
-        cv.setVista(&vistaArt);
         elige(QStringLiteral("FC"));
         cv.mTasaIVAGeneral = QStringLiteral("21");
         configura(QStringLiteral("PIVA"), QStringLiteral("21"));
@@ -116,7 +109,8 @@ protected:
         cv.MSFlexGrid2.setTextMatrix(1, 2, QString());   // no price list of its own
     }
 
-    VistaArticulo vistaArt;
+    // How many times an accepted code turned the Save command on.
+    int grabarHabilitado() const { return cv.estadoPantalla.grabarPorArticulo.veces; }
 };
 
 TEST_F(CodigoArticulo, ATypedCodeFillsTheLineWithItsPrice)
@@ -139,7 +133,7 @@ TEST_F(CodigoArticulo, ATypedCodeFillsTheLineWithItsPrice)
     EXPECT_EQ(celda(12), celda(5));
     EXPECT_EQ(celda(13), celda(14));
     EXPECT_EQ(cv.mCoefEquivalencia, 10000);
-    EXPECT_EQ(vistaArt.grabarHabilitado, 1);
+    EXPECT_EQ(grabarHabilitado(), 1);
     // The voucher under entry is in the action log with the running total.
     EXPECT_EQ(filas(QStringLiteral("SELECT Tipo_accion FROM V_MV_CPTEACCIONES WHERE TC = 'FC'")),
               QStringList{QStringLiteral("IN")});
@@ -214,7 +208,7 @@ TEST_F(CodigoArticulo, ALabelThatIsNotEnoughForAQuantityIsRefused)
     ASSERT_EQ(mensajes().size(), 1);
     EXPECT_TRUE(mensajes().front().contains(QStringLiteral("la cantidad resulta 0")));
     EXPECT_EQ(filaActual(), antes);
-    EXPECT_EQ(vistaArt.grabarHabilitado, 0);
+    EXPECT_EQ(grabarHabilitado(), 0);
 }
 
 TEST_F(CodigoArticulo, ANonexistentCodeInBarcodeModeStaysAsAMark)
@@ -226,7 +220,7 @@ TEST_F(CodigoArticulo, ANonexistentCodeInBarcodeModeStaysAsAMark)
     for (int c : {17, 26, 27, 31})
         EXPECT_TRUE(celda(c).isEmpty()) << c;
     EXPECT_TRUE(mensajes().isEmpty());
-    EXPECT_EQ(vistaArt.grabarHabilitado, 0);
+    EXPECT_EQ(grabarHabilitado(), 0);
 }
 
 TEST_F(CodigoArticulo, ANonexistentCodeMarkTakesNoTimberMeasures)
@@ -276,7 +270,7 @@ TEST_F(CodigoArticulo, ASuspendedArticleIsRefusedAndTheLineStaysAsItWas)
     EXPECT_TRUE(cv.mHayError);
     EXPECT_EQ(filaActual(), antes);
     EXPECT_EQ(cv.txtEdit2.Text, QStringLiteral("9503"));
-    EXPECT_EQ(vistaArt.grabarHabilitado, 0);
+    EXPECT_EQ(grabarHabilitado(), 0);
     dialogos().verify();
 }
 

@@ -22,13 +22,11 @@ namespace mb = platform::ui::mb;
 
 namespace {
 
-// The window as the account rule sees it: alerts and the occasional-customer form recorded.
+// The screen's steps as the account rule asks them: the occasional-customer form and entry on recorded.
 class VistaCliente : public ventas::VistaVenta {
 public:
-    QStringList alertas;
     int eventual = 0;
     int detalleOn = 0;
-    void MuestraAlertaCuenta(const QString& cuenta) override { alertas << cuenta; }
     void MnuCliEventual_Click() override { ++eventual; }
     void DetalleOn(bool activar) override { detalleOn += activar ? 1 : 0; }
 };
@@ -105,7 +103,8 @@ TEST_F(ClienteDemo, AnAccountByCodeFillsTheHeaderWithTheCustomer)
     EXPECT_EQ(cv.mDescuentoCuenta, 5.0);
     EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103010"));
     EXPECT_FALSE(cv.mCuentaEsProveedor);
-    EXPECT_EQ(vista.alertas, QStringList{QStringLiteral("1103010")});
+    EXPECT_EQ(cv.estadoPantalla.alertaCuenta.veces, 1);
+    EXPECT_EQ(cv.estadoPantalla.alertaCuenta.valor, QStringLiteral("1103010"));
     EXPECT_GE(vista.detalleOn, 1);
     // An invoice asks cash or current account once.
     ASSERT_EQ(ventanas.listas.size(), 1u);
@@ -174,7 +173,7 @@ TEST_F(ClienteDemo, ANullBlockIsRefusedAsBlocked)
     dialogos().expectMsgBox(QStringLiteral("La cuenta 1103014 se encuentra BLOQUEADA."), mr::OK,
                             QStringLiteral("Aviso al operador"), mb::OkOnly + mb::Critical);
     EXPECT_FALSE(valida("CUENTA", QStringLiteral("1103014")));
-    EXPECT_TRUE(vista.alertas.isEmpty());
+    EXPECT_EQ(cv.estadoPantalla.alertaCuenta.veces, 0);
     dialogos().verify();
 
     ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET BLOQUEO = 0 WHERE CODIGO = '1103014'"));

@@ -19,23 +19,10 @@ namespace mb = platform::ui::mb;
 
 namespace {
 
-class VistaTira : public VistaRegistro {
-public:
-    QStringList pintadas;
-    bool consulta = false;
-    bool cancelar = false;
-    int totales = 0;
-    void PonConsultaHabilitada(bool h) override { consulta = h; }
-    void PonCancelarHabilitada(bool h) override { cancelar = h; }
-    void PintaCajaAux(const QString& nombre, bool conFoco) override { pintadas << nombre + (conFoco ? "+" : "-"); }
-    void MuestraTotal() override { ++totales; }
-};
-
 class EntradaRapida : public Venta {
 protected:
     EntradaRapida()
     {
-        cv.setVista(&tira);
         ejecuta(QStringLiteral("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('1', 'RESPONSABLE INSCRIPTO')"));
         elige(QStringLiteral("FC"));
         cv.ponTexto(QStringLiteral("CONDICIONIVA"), QStringLiteral("1"));
@@ -96,9 +83,10 @@ protected:
         cv.TxtAux1.Text = t;
         enter(1);
     }
-    QString ultimoFoco() const { return tira.focos.isEmpty() ? QString() : tira.focos.back(); }
+    QString ultimoFoco() const { return focoPedido(); }
+    int pedidosFoco() const { return cv.estadoPantalla.foco.veces; }
+    const ventas::EstadoPantallaVenta& pantalla() const { return cv.estadoPantalla; }
 
-    VistaTira tira;
     QString precio = QStringLiteral("100");
     int validaciones = 0;
 };
@@ -128,7 +116,7 @@ TEST_F(EntradaRapida, AnAcceptedCodeWithAPriceBecomesALineOfQuantityOne)
                          .toString(),
                      nullptr, &esperado);
     EXPECT_EQ(cv.pantalla.LblTotal, esperado);
-    EXPECT_GT(tira.totales, 0);
+    EXPECT_TRUE(cv.pantallaPendiente().total);
 
     // The next code goes into the fresh row; a typed quantity is kept.
     cv.TxtAux2.Text = QStringLiteral("4");
@@ -231,10 +219,10 @@ TEST_F(EntradaRapida, ARefusedQuantityReturnsToTheCodeUnlessTheGridIsEnabled)
     EXPECT_EQ(g().Rows(), 2);
 
     cv.mHabilitaGridTPV = true;
-    tira.focos.clear();
+    const int pedidos = pedidosFoco();
     dialogos().expectMsgBox(QStringLiteral("Cantidad invalida"), mr::OK);
     enter(2);
-    EXPECT_TRUE(tira.focos.isEmpty());
+    EXPECT_EQ(pedidosFoco(), pedidos);
 }
 
 TEST_F(EntradaRapida, AnUnexpectedErrorOnConfirmingRefusesTheEntryInsteadOfSavingTheLine)
@@ -255,24 +243,28 @@ TEST_F(EntradaRapida, QuantityAndPriceReturnToTheCodeWhileItIsEmpty)
 {
     cv.TxtAux2_GotFocus();
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux1-1"));
-    EXPECT_FALSE(tira.consulta);
-    tira.focos.clear();
+    EXPECT_GT(pantalla().consultaHabilitada.veces, 0);
+    EXPECT_FALSE(pantalla().consultaHabilitada.valor);
+    EXPECT_EQ(pantalla().cajaAuxConFoco, (std::array<bool, 3>{false, true, false}));
+    int pedidos = pedidosFoco();
     cv.TxtAux3_GotFocus();
+    EXPECT_EQ(pedidosFoco(), pedidos + 1);
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux1-1"));
-    tira.focos.clear();
+    pedidos = pedidosFoco();
     enter(2);
+    EXPECT_EQ(pedidosFoco(), pedidos + 1);
     EXPECT_EQ(ultimoFoco(), QStringLiteral("TxtAux1-1"));
     EXPECT_EQ(validaciones, 0);
 
     cv.TxtAux1.Text = QStringLiteral(" A1 ");
     cv.TxtAux1_GotFocus();
-    EXPECT_TRUE(tira.consulta);
-    EXPECT_TRUE(tira.cancelar);
+    EXPECT_TRUE(pantalla().consultaHabilitada.valor);
+    EXPECT_TRUE(pantalla().cancelarHabilitado.valor);
     EXPECT_EQ(cv.TxtAux1.SelLength, 2);
     EXPECT_EQ(cv.mControlActivo, &cv.TxtAux1);
     EXPECT_EQ(cv.TxtAux1.DataField.toUpper(), QStringLiteral("IDARTICULO"));
-    EXPECT_EQ(tira.pintadas.mid(tira.pintadas.size() - 3),
-              (QStringList{QStringLiteral("TxtAux1+"), QStringLiteral("TxtAux2-"), QStringLiteral("TxtAux3-")}));
+    EXPECT_EQ(pantalla().cajaAuxConFoco, (std::array<bool, 3>{true, false, false}));
+    EXPECT_TRUE(cv.pantallaPendiente().presentacion);
 }
 
 TEST_F(EntradaRapida, TheGridScrollsOneRowWhenTheNewOneIsNotVisible)

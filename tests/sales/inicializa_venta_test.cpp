@@ -122,7 +122,7 @@ TEST_F(Reinicio, LeavesEveryValueOfTheVoucherAtItsInitialValue)
     EXPECT_EQ(cv.pantalla.TbarImp[1], 0);
     EXPECT_EQ(vista.grillasTC, QStringLiteral("FC"));
     EXPECT_EQ(vista.detalleOff, 2);
-    EXPECT_TRUE(vista.focos.contains(QStringLiteral("CmbTC-1")));
+    EXPECT_EQ(focoPedido(), QStringLiteral("CmbTC-1"));
     EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join(u'\n').toStdString();
 }
 
@@ -170,7 +170,7 @@ TEST_F(Reinicio, FixingTheCustomerTakesTheAccountBackOnlyOnASave)
     EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("C0042"));
     EXPECT_EQ(cv.texto(QStringLiteral("CUENTA")), QStringLiteral("C0042"));
     EXPECT_EQ(validadas, 1);
-    EXPECT_EQ(vista.focos.last(), QStringLiteral("txtfields%1").arg(cv.IndiceCampo(QStringLiteral("IDCOND_CPRA_VTA"))));
+    EXPECT_EQ(focoPedido(), QStringLiteral("txtfields%1").arg(cv.IndiceCampo(QStringLiteral("IDCOND_CPRA_VTA"))));
 }
 
 TEST_F(Reinicio, ReadsTheConfigurationForEveryVoucher)
@@ -212,17 +212,18 @@ TEST_F(OrdenTab, WithoutKeysOnlyTheFixedHeadAndThenTheGridsAtTheEnd)
 {
     cv.ObtieneTabIndex(true);
     EXPECT_EQ(cv.pantalla.SolapaActual, 0);
-    EXPECT_EQ(vista.posicion(QStringLiteral("CmbTC")), 0);
-    EXPECT_EQ(vista.posicion(QStringLiteral("txtfields"), 0), 1);
-    EXPECT_EQ(vista.posicion(QStringLiteral("TxtAux1")), 2);
-    EXPECT_EQ(vista.posicion(QStringLiteral("TxtAux2")), 3);
-    EXPECT_EQ(vista.posicion(QStringLiteral("MSFlexGrid1")), -1);
+    EXPECT_EQ(posicionTab(QStringLiteral("CmbTC")), 0);
+    EXPECT_EQ(posicionTab(QStringLiteral("txtfields"), 0), 1);
+    EXPECT_EQ(posicionTab(QStringLiteral("TxtAux1")), 2);
+    EXPECT_EQ(posicionTab(QStringLiteral("TxtAux2")), 3);
+    EXPECT_EQ(posicionTab(QStringLiteral("MSFlexGrid1")), -1);
 
-    vista.tabs.clear();
+    // Each pass is the screen's next request, whole.
     cv.ObtieneTabIndex(false);
-    EXPECT_EQ(vista.posicion(QStringLiteral("MSFlexGrid1")), 96);
-    EXPECT_EQ(vista.posicion(QStringLiteral("MSFlexGrid2")), 97);
-    EXPECT_EQ(vista.posicion(QStringLiteral("MSFlexGrid3")), 97);
+    EXPECT_EQ(posicionTab(QStringLiteral("MSFlexGrid1")), 96);
+    EXPECT_EQ(posicionTab(QStringLiteral("MSFlexGrid2")), 97);
+    EXPECT_EQ(posicionTab(QStringLiteral("MSFlexGrid3")), 97);
+    EXPECT_EQ(cv.estadoPantalla.ordenTab.veces, 2);
 }
 
 TEST_F(OrdenTab, TheKeysOrderTheBoxesAndChooseTheTab)
@@ -233,10 +234,10 @@ TEST_F(OrdenTab, TheKeysOrderTheBoxesAndChooseTheTab)
     configura(QStringLiteral("Sec_IdReparto"), QStringLiteral("9"));
     cv.ObtieneTabIndex(true);
     EXPECT_EQ(cv.pantalla.SolapaActual, 1);
-    EXPECT_EQ(vista.posicion(QStringLiteral("MSFlexGrid2")), 0);
-    EXPECT_EQ(vista.posicion(QStringLiteral("txtfields"), cv.IndiceCampo(QStringLiteral("Fecha"))), 4);
-    EXPECT_EQ(vista.posicion(QStringLiteral("txtfields"), cv.IndiceCampo(QStringLiteral("IdVendedor"))), -1);
-    EXPECT_EQ(vista.posicion(QStringLiteral("txtReparto")), 8);
+    EXPECT_EQ(posicionTab(QStringLiteral("MSFlexGrid2")), 0);
+    EXPECT_EQ(posicionTab(QStringLiteral("txtfields"), cv.IndiceCampo(QStringLiteral("Fecha"))), 4);
+    EXPECT_EQ(posicionTab(QStringLiteral("txtfields"), cv.IndiceCampo(QStringLiteral("IdVendedor"))), -1);
+    EXPECT_EQ(posicionTab(QStringLiteral("txtReparto")), 8);
 
     for (const char* k : {"Sec_Articulos", "Sec_Servicios", "Sec_Otros"})
         configura(QString::fromLatin1(k), QStringLiteral("5"));

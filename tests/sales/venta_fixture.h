@@ -1,6 +1,7 @@
 #pragma once
 // A shop database with the voucher types of the sales screen, a voucher on
-// the engine side and a view that records what the engine asks of the window.
+// the engine side, a view that records the steps the engine asks of a screen,
+// and what the voucher holds for a screen to show (focus, tab order).
 
 #include "accounting/numeracion_fixture.h"
 #include "sales/comprobante_venta.h"
@@ -10,35 +11,16 @@
 
 namespace ventatest {
 
-// The window as the engine sees it: tab positions and focus requests recorded.
+// The screen's steps as the engine asks them: entry switched off, the grids laid out.
 class VistaRegistro : public ventas::VistaVenta {
 public:
-    struct Tab {
-        QString nombre;
-        int indice;
-        int posicion;
-    };
-    std::vector<Tab> tabs;
-    QStringList focos;
     int detalleOff = 0;
     QString grillasTC = QStringLiteral("(sin llamar)");
     QStringList tiposDeEgreso;   // base types that take stock out
 
-    void PonTabIndex(const QString& nombre, int indice, int posicion) override { tabs.push_back({nombre, indice, posicion}); }
-    void PonFoco(const QString& nombre, int indice) override { focos << nombre + QString::number(indice); }
     void DetalleOn(bool activar) override { if (!activar) ++detalleOff; }
     void InicializaGrillas(const QString& TC) override { grillasTC = TC; }
     bool EsEgresoStock(const QString& TC) override { return tiposDeEgreso.contains(TC); }
-
-    // The position last given to a control, -1 when none.
-    int posicion(const QString& nombre, int indice = -1) const
-    {
-        int p = -1;
-        for (const Tab& t : tabs)
-            if (t.nombre == nombre && t.indice == indice)
-                p = t.posicion;
-        return p;
-    }
 };
 
 class Venta : public numeraciontest::Numeracion {
@@ -70,6 +52,23 @@ protected:
         for (int i = 0; i < cv.CmbTC.size(); ++i)
             if (cv.CmbTC.at(i).startsWith(descripcion + QStringLiteral("  ")))
                 cv.CmbTCListIndex = i;
+    }
+
+    // The control the rules asked the focus to last, as name and index
+    // ("CmbTC-1", "txtfields3"); empty while none was asked.
+    QString focoPedido() const
+    {
+        const auto& f = cv.estadoPantalla.foco;
+        return f.veces > 0 ? f.valor.nombre + QString::number(f.valor.indice) : QString();
+    }
+    // The position the last tab-order pass gave a control, -1 when it moved none.
+    int posicionTab(const QString& nombre, int indice = -1) const
+    {
+        int p = -1;
+        for (const ventas::PosicionTab& t : cv.estadoPantalla.ordenTab.valor)
+            if (t.nombre == nombre && t.indice == indice)
+                p = t.posicion;
+        return p;
     }
 
     // The shown message boxes' texts.

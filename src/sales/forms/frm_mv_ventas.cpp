@@ -13,7 +13,6 @@
 #include "session/parametros_sesion.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/session_state.h"
-#include "common/forms/tooltip.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <QAction>
@@ -85,7 +84,6 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaMenuSincro();
     CreaLectorYPublicidad();
     CreaMenuOperaciones();
-    cpte.setVista(this);
     venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
     venta->pideClaveSupervisor = [this] { return PideClaveSupervisor(); };
@@ -127,14 +125,3 @@ void FrmMvVentas::Form_Load()
 
 // DatosUsuario and the change of user: frm_mv_ventas_usuario.cpp.
 
-
-// An accepted article code: the voucher can be saved, and not started anew.
-void FrmMvVentas::HabilitaGrabarArticulo()
-{
-    Vendrix1->control().grabarenabled = true;
-    Vendrix1->control().nuevoenabled = false;
-}
-
-platform::ui::StatusPanels* FrmMvVentas::BarraEstado() { return StatB; }
-
-void FrmMvVentas::MuestraAlertaCuenta(const QString& cuenta) { Tooltip::MuestraAlertaCuenta(cuenta); }

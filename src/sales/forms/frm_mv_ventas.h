@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CuadroPublicidad;
 class DialogoConsultaComprobantes;
@@ -52,7 +53,7 @@ namespace platform { class FlexGridView; }
 namespace platform::ui { class StatusBar; }
 namespace platform::toolbar { class VendrixWidget; }
 
-class FrmMvVentas : public QMainWindow, public ventas::VistaVenta, public ventas::VistaGrabacion {
+class FrmMvVentas : public QMainWindow, public ventas::VistaGrabacion {
     Q_OBJECT
 public:
     explicit FrmMvVentas(QWidget* parent = nullptr);
@@ -139,9 +140,6 @@ public:
 
     // ---- the steps of a save only this screen has
     bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override;
-    void PonListo(bool listo) override;
-    void BloqueaPantalla(bool bloqueada) override;
-    void Mensaje(const QString& texto) override;
     void AvisaBloqueoPedido() override;
     void DevuelvePantalla() override;
     void Reinicia() override;
@@ -171,13 +169,15 @@ public:
     void CmbTC_KeyPress(int& KeyAscii);
     void CmdLista_Click();
 
-    // ---- entry on and off by voucher type (also the engine's view step)
-    void DetalleOn(bool On) override;
-    void InicializaGrillas(const QString& TC) override { InicializaGrids(TC); }
-    void PonFoco(const QString& nombre, int indice) override;
-    // Moves the control to a position of the tab order, as a TabIndex does:
-    // the controls from that position on move one place back.
-    void PonTabIndex(const QString& nombre, int indice, int posicion) override;
+    // ---- entry on and off by voucher type: the window's controls, then the sale's switch
+    void DetalleOn(bool On);
+    // The window's own part, which the sale asks of its screen.
+    void DetalleOnPantalla(bool On) override;
+    bool InicializaGrillas(const QString& TC) override
+    {
+        InicializaGrids(TC);
+        return true;
+    }
     // The header's tab order as it stands.
     QList<QWidget*> ordenTab() const { return ordenTab_; }
     // The start mode's choice of type, later in the load: the proforma asked on
@@ -258,7 +258,7 @@ public:
     // constructor points it at CargaPendiente, tests may replace it.
     std::function<void(int boton)> TbrCargaCpte_ButtonClick = [](int) {};
     void CargaPendiente(int boton);
-    // Hands the toolbar's buttons, the voucher query and the cancel command to the sale's load.
+    // Hands the toolbar's buttons and the voucher query to the sale's load.
     void ConectaCargaPendientes();
     // Stand-ins for later subsystems, replaceable by tests.
     std::function<void()> SincronizaTarjetasCierre = SincronizaTarjetasCierreDeLaSesion;
@@ -402,10 +402,6 @@ public:
     void MnuComprobante3_Click(int Index);
     // The lookup steps on a box: focus, validate-on-leave, lookup enabled, active control emptied, lookup run.
     void AbreConsulta(QLineEdit* caja, bool validaAlSalir);
-    // Re-totalling on screen: the grid's current cell follows the engine.
-    void PonCeldaActual(int grilla, int fila, int columna) override;
-    // The accepted account's active alert, in the note beside the pointer.
-    void MuestraAlertaCuenta(const QString& cuenta) override;
 
     // ---- fiscal destination and header key fields on screen
     // (frm_mv_ventas_destino_fiscal.cpp) The default destination of the
@@ -415,15 +411,13 @@ public:
     void CreaDestinoFiscal();
     // Paints the two captions the voucher holds (part of MuestraComprobante).
     void MuestraDestinoFiscal();
-    // The hourglass while the fiscal printer is asked, and back.
-    void PunteroEspera() override;
-    void RestauraPuntero() override;
 
-    // ---- article code and price checks on screen (bodies in frm_mv_ventas.cpp)
-    void HabilitaGrabarArticulo() override;
-    platform::ui::StatusPanels* BarraEstado() override;
-    void CargaBonosPendientes() override { TbrCargaCpte_ButtonClick(5); }
-    bool ModificaListaPrecios() override { return mModificaListaPrecios; }
+    // The account's pending bonus coupons: the load toolbar's button 5.
+    bool CargaBonosPendientes() override
+    {
+        TbrCargaCpte_ButtonClick(5);
+        return true;
+    }
 
     // ---- quick entry on screen
     // (frm_mv_ventas_entrada_rapida.cpp) The strip's quantity and price boxes,
@@ -450,12 +444,11 @@ public:
     bool HayArticulos() const { return cpte.HayArticulos(); }
     // A line in any detail grid: closing the window then asks first.
     bool HayComprobanteEnCurso() const;
-    void PonConsultaHabilitada(bool habilitada) override;
-    void PonCancelarHabilitada(bool habilitada) override;
-    void PintaCajaAux(const QString& nombre, bool conFoco) override;
-    void MuestraTotal() override;
-    void RepintaDetalle() override;
-    bool EsEgresoStock(const QString& TC) override { return cpte.EsEgresoStock(TC); }
+    // The strip's boxes in the focus colours the voucher holds.
+    void PintaCajasAux();
+    // The running total and the detail line as the voucher holds them.
+    void MuestraTotal();
+    void MuestraDetalle();
 
     // ---- the scale (frm_mv_ventas_balanza.cpp): the "Operaciones" items that
     // weigh an article into the voucher and set the scale up
@@ -628,6 +621,29 @@ private:
     void CreaControles(QWidget* centro, QVBoxLayout* columnas);
     QWidget* controlPorNombre(const QString& nombre, int indice) const;
     QList<QWidget*> ordenTab_;
+
+    // ---- painting what the sale holds of the entry under way (frm_mv_ventas_controles.cpp)
+    // The focus, the tab order, the strip's colours, the commands' availability,
+    // the busy pointer, the item counters and the account alert the rules
+    // asked for; each request is applied once.
+    void MuestraEstadoPantalla();
+    // The focus the rules asked for last, once: a later repaint leaves the
+    // focus where the cashier put it since.
+    void AplicaFocoPedido();
+    void AplicaFoco(const QString& nombre, int indice);
+    // Moves the control to a position of the tab order, as a TabIndex does:
+    // the controls from that position on move one place back.
+    void MueveEnOrdenTab(const QString& nombre, int indice, int posicion);
+    // The save's busy flag, lock and progress text as the sale holds them.
+    void PonListo(bool listo);
+    void BloqueaPantalla(bool bloqueada);
+    void Mensaje(const QString& texto);
+    // How many of each request the window has applied.
+    struct PedidosAplicados {
+        int foco = 0, ordenTab = 0, consulta = 0, cancelar = 0, grabar = 0, puntero = 0, alerta = 0, detalle = 0;
+        int listo = 0, bloqueo = 0, mensaje = 0;
+        std::vector<int> paneles;
+    } aplicados_;
     bool descargado_ = false;
     platform::ui::Timer* nuevoTimer1();
 

@@ -238,14 +238,3 @@ void FrmMvVentas::MnuCliEventual_Click()
     AsignarNumeroComprobante(false);
     CampoValida(caja(QStringLiteral("CONDICIONIVA")));
 }
-
-void FrmMvVentas::PonCeldaActual(int grilla, int fila, int columna)
-{
-    platform::FlexGridModel* g = grilla == 1 ? &MSFlexGrid1 : grilla == 2 ? &MSFlexGrid2 : grilla == 3 ? &MSFlexGrid3 : nullptr;
-    if (!g || fila < 0 || fila >= g->Rows() || columna < 0 || columna >= g->Cols())
-        return;
-    if (g->Row() != fila)
-        g->setRow(fila);
-    if (g->Col() != columna)
-        g->setCol(columna);
-}

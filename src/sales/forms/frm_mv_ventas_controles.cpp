@@ -5,14 +5,17 @@
 
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "common/forms/tooltip.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/widgets/status_bar.h"
 #include "session/session_state.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <algorithm>
 #include <string_view>
 #include <QFontMetrics>
@@ -410,7 +413,7 @@ void FrmMvVentas::MuestraComprobante()
     Vendrix1->Refrescar();
 }
 
-void FrmMvVentas::PonFoco(const QString& nombre, int indice)
+void FrmMvVentas::AplicaFoco(const QString& nombre, int indice)
 {
     if (PonFocoEntradaRapida(nombre))
         return;
@@ -422,6 +425,16 @@ void FrmMvVentas::PonFoco(const QString& nombre, int indice)
         if (txtfields[std::size_t(indice)]->isEnabled())
             txtfields[std::size_t(indice)]->setFocus();
     }
+}
+
+void FrmMvVentas::AplicaFocoPedido()
+{
+    const auto& foco = cpte.estadoPantalla.foco;
+    if (foco.veces == aplicados_.foco)
+        return;
+    // Taken before the focus moves: the boxes' focus handling repaints again.
+    aplicados_.foco = foco.veces;
+    AplicaFoco(foco.valor.nombre, foco.valor.indice);
 }
 
 QWidget* FrmMvVentas::controlPorNombre(const QString& nombre, int indice) const
@@ -444,7 +457,7 @@ QWidget* FrmMvVentas::controlPorNombre(const QString& nombre, int indice) const
     return nullptr;   // controls this window does not have (yet) keep no place
 }
 
-void FrmMvVentas::PonTabIndex(const QString& nombre, int indice, int posicion)
+void FrmMvVentas::MueveEnOrdenTab(const QString& nombre, int indice, int posicion)
 {
     QWidget* w = controlPorNombre(nombre, indice);
     if (!w)
@@ -467,6 +480,78 @@ void FrmMvVentas::MuestraVenta(const ventas::CambiosVenta& cambios)
     }
     if (cambios.totales)
         MuestraTotal();
+    MuestraEstadoPantalla();
+    // Last, once the controls it may go to are enabled and shown.
+    if (cambios.foco)
+        AplicaFocoPedido();
+}
+
+void FrmMvVentas::MuestraEstadoPantalla()
+{
+    const ventas::EstadoPantallaVenta& e = cpte.estadoPantalla;
+    PintaCajasAux();
+    if (e.detalleAlDia != aplicados_.detalle) {
+        aplicados_.detalle = e.detalleAlDia;
+        MuestraDetalle();
+    }
+    if (e.ordenTab.veces != aplicados_.ordenTab) {
+        aplicados_.ordenTab = e.ordenTab.veces;
+        for (const ventas::PosicionTab& m : e.ordenTab.valor)
+            MueveEnOrdenTab(m.nombre, m.indice, m.posicion);
+    }
+    auto& comandos = Vendrix1->control();
+    if (e.consultaHabilitada.veces != aplicados_.consulta) {
+        aplicados_.consulta = e.consultaHabilitada.veces;
+        comandos.consultaenabled = e.consultaHabilitada.valor;
+    }
+    if (e.cancelarHabilitado.veces != aplicados_.cancelar) {
+        aplicados_.cancelar = e.cancelarHabilitado.veces;
+        comandos.cancelarenabled = e.cancelarHabilitado.valor;
+        Vendrix1->Refrescar();
+    }
+    // An accepted article code: the voucher can be saved, and not started anew.
+    if (e.grabarPorArticulo.veces != aplicados_.grabar) {
+        aplicados_.grabar = e.grabarPorArticulo.veces;
+        comandos.grabarenabled = true;
+        comandos.nuevoenabled = false;
+    }
+    // The save's own state comes after the commands the rules asked for before it.
+    if (e.listo.veces != aplicados_.listo) {
+        aplicados_.listo = e.listo.veces;
+        PonListo(e.listo.valor);
+    }
+    if (e.pantallaBloqueada.veces != aplicados_.bloqueo) {
+        aplicados_.bloqueo = e.pantallaBloqueada.veces;
+        BloqueaPantalla(e.pantallaBloqueada.valor);
+    }
+    if (e.mensajeGrabacion.veces != aplicados_.mensaje) {
+        aplicados_.mensaje = e.mensajeGrabacion.veces;
+        Mensaje(e.mensajeGrabacion.valor);
+    }
+    if (e.punteroEspera.veces != aplicados_.puntero) {
+        aplicados_.puntero = e.punteroEspera.veces;
+        if (e.punteroEspera.valor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+    }
+    if (e.alertaCuenta.veces != aplicados_.alerta) {
+        aplicados_.alerta = e.alertaCuenta.veces;
+        Tooltip::MuestraAlertaCuenta(e.alertaCuenta.valor);
+    }
+    // The item counters and the current line go to the hidden counters' bar
+    // once the load made it; the panels the window wrote itself since stay.
+    const ventas::PanelesVenta& paneles = e.paneles;
+    aplicados_.paneles.resize(std::size_t(paneles.Count()), 0);
+    const QStringList claves = paneles.Keys();
+    for (int i = 0; i < paneles.Count(); ++i) {
+        if (paneles.cambios(i) == aplicados_.paneles[std::size_t(i)])
+            continue;
+        aplicados_.paneles[std::size_t(i)] = paneles.cambios(i);
+        if (StatB && StatB->Exists(claves.at(i)))
+            StatB->setText(claves.at(i), paneles.Text(claves.at(i)));
+    }
 }
 
 void FrmMvVentas::MuestraMoneda()

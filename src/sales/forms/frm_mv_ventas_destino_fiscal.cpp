@@ -3,7 +3,6 @@
 // which MuestraComprobante paints.
 #include "sales/forms/frm_mv_ventas.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
@@ -30,12 +29,4 @@ void FrmMvVentas::MuestraDestinoFiscal()
         LblDestinoDefault->setText(cpte.LblDestinoDefault);
     if (LblImputacion && LblImputacion->text() != cpte.LblImputacion)
         LblImputacion->setText(cpte.LblImputacion);
-}
-
-void FrmMvVentas::PunteroEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-void FrmMvVentas::RestauraPuntero()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }

@@ -14,6 +14,12 @@
 
 void FrmMvVentas::DetalleOn(bool On)
 {
+    DetalleOnPantalla(On);
+    venta->activaDetalle(On);
+}
+
+void FrmMvVentas::DetalleOnPantalla(bool On)
+{
     // The window's own controls; what the voucher holds is the sale's rule,
     // and the window repaints it from the sale's notification.
     auto& v = Vendrix1->control();
@@ -35,5 +41,4 @@ void FrmMvVentas::DetalleOn(bool On)
     v.reporteenabled = true;
     FrmDetalle->setEnabled(On);
     FrmObserv->setEnabled(On);
-    venta->activaDetalle(On);
 }

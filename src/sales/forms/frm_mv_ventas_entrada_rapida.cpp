@@ -212,6 +212,8 @@ void FrmMvVentas::TxtAux_Foco(int caja, bool entra)
     } else {
         venta->saleDeCampo(nombre);
     }
+    // The strip's colours and the commands the box left for the screen.
+    venta->muestraPantalla();
 }
 
 bool FrmMvVentas::PonFocoEntradaRapida(const QString& nombre)
@@ -228,26 +230,14 @@ bool FrmMvVentas::PonFocoEntradaRapida(const QString& nombre)
     return false;
 }
 
-void FrmMvVentas::PonConsultaHabilitada(bool habilitada)
-{
-    if (Vendrix1)
-        Vendrix1->control().consultaenabled = habilitada;
-}
-
-void FrmMvVentas::PonCancelarHabilitada(bool habilitada)
-{
-    if (Vendrix1)
-        Vendrix1->control().cancelarenabled = habilitada;
-}
-
-void FrmMvVentas::PintaCajaAux(const QString& nombre, bool conFoco)
+void FrmMvVentas::PintaCajasAux()
 {
     QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
     for (int i = 0; i < 3; ++i) {
-        if (!cajas[i] || nombre.compare(QStringLiteral("TxtAux%1").arg(i + 1), Qt::CaseInsensitive) != 0)
+        if (!cajas[i])
             continue;
         QPalette p = cajas[i]->palette();
-        if (conFoco) {
+        if (cpte.estadoPantalla.cajaAuxConFoco[std::size_t(i)]) {
             const auto& c = Session::actual().configuracion();
             const auto color = [](std::int32_t bgr) {
                 return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -268,8 +258,9 @@ void FrmMvVentas::MuestraTotal()
         LblTotal->setText(cpte.pantalla.LblTotal);
 }
 
-void FrmMvVentas::RepintaDetalle()
+void FrmMvVentas::MuestraDetalle()
 {
+    // The article just entered reads at once, before a message about it.
     if (LBLDetalle) {
         LBLDetalle->setText(cpte.pantalla.LBLDetalle);
         LBLDetalle->repaint();

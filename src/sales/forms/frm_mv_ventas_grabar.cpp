@@ -1,7 +1,8 @@
 // The save command on the sales window. The save sequence is the sale's
 // (ventas::Venta::graba); the window hands it the totals window the cashier
-// types the payments on and runs the steps only a screen has: the delivery
-// form, the locked screen, the progress text, the restart.
+// types the payments on and runs the steps only a screen has (the delivery
+// form, the restart), and paints the save's state from the sale's
+// notification: the locked screen, the busy flag, the progress text.
 
 #include "sales/forms/frm_mv_ventas_grabar.h"
 

@@ -1,6 +1,7 @@
 // The load toolbar and the keys F12, F7, F8 and F9: a new voucher loaded from
 // a pending quote, work order, delivery note or order note through the sale's
-// load command; the window hands it the voucher query and its cancel command.
+// load command; the window hands it the voucher query and shows the cancel
+// command as the sale leaves it.
 
 #include "sales/forms/frm_mv_ventas.h"
 
@@ -25,10 +26,6 @@ void FrmMvVentas::ConectaCargaPendientes()
         connect(TbrCargaCpteBoton[std::size_t(b)], &QAction::triggered, this, [this, b] { TbrCargaCpte_ButtonClick(b); });
     venta->dialogoComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
         return DialogoComprobantes ? DialogoComprobantes() : nullptr;
-    };
-    venta->cancelarHabilitado = [this](bool habilitado) {
-        Vendrix1->control().cancelarenabled = habilitado;
-        Vendrix1->Refrescar();
     };
     venta->eventosCarga = [] { QCoreApplication::processEvents(); };
     venta->dialogoBonos = [this]() -> std::unique_ptr<DialogoConsultaBonos> {

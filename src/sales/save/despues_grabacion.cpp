@@ -64,7 +64,7 @@ bool GrabacionVenta::DespuesDeGrabar()
         // 2. The fiscal printing.
         if (Form.PEnControladorFiscal) {
             clsTotales& t = Form.totales();
-            Form.vista().PunteroEspera();
+            Form.ponPunteroEspera(true);
             Currency ImporteDescuento = t.mImporteDescuento;
             if ((igualRecortado(TC, "TK") || igualRecortado(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
                 && !igualRecortado(LineaAsiento.Letra, "A"))
@@ -109,7 +109,7 @@ bool GrabacionVenta::DespuesDeGrabar()
             }
             if (!hayError)
                 MarcaImpresoFiscal();
-            Form.vista().RestauraPuntero();
+            Form.ponPunteroEspera(false);
             if (hayError) {
                 FallaFiscal = true;
                 Form.mHayError = true;

@@ -138,7 +138,8 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// The steps the rules ask of a view, done on the voucher alone.
+// The steps the rules ask of a view, done on the voucher alone; the screen
+// the sale is shown on, when there is one, does its own part of them.
 
 class Venta::Vista : public VistaVenta {
 public:
@@ -151,13 +152,48 @@ public:
     }
     void InicializaGrillas(const QString& TC) override
     {
+        if (VistaGrabacion* p = v_.pantalla(); p && p->InicializaGrillas(TC))
+            return;
         ClsCmnCptes().InicializaGrids(&c_.MSFlexGrid1, &c_.MSFlexGrid2, &c_.MSFlexGrid3, &editorTareas_,
                                       &editorArticulos_, &editorOtros_, ventaAnchoTexto, TC, &c_.MSFlexGrid4);
     }
+    void GuardaAnchoColumnas() override
+    {
+        if (VistaGrabacion* p = v_.pantalla())
+            p->GuardaAnchoColumnas();
+    }
+    void CargaAnchoColumnas() override
+    {
+        if (VistaGrabacion* p = v_.pantalla())
+            p->CargaAnchoColumnas();
+    }
+    void MnuCliEventual_Click() override
+    {
+        if (VistaGrabacion* p = v_.pantalla())
+            p->MnuCliEventual_Click();
+    }
     bool EsEgresoStock(const QString& TC) override { return c_.EsEgresoStock(TC); }
     bool ModificaListaPrecios() override { return modificaListaPrecios; }
-    void DetalleOn(bool activar) override { v_.detalle(activar); }
-    void CargaBonosPendientes() override { v_.cargaPendiente(5); }
+    void DetalleOn(bool activar) override
+    {
+        VistaGrabacion* p = v_.pantalla();
+        if (p)
+            p->DetalleOnPantalla(activar);
+        v_.detalle(activar);
+        // The screen shows the header the switch opened or closed before the
+        // rule goes on (the occasional-customer form reads its boxes).
+        if (p) {
+            CambiosVenta c;
+            c.encabezado = c.estado = true;
+            v_.avisa(c);
+        }
+    }
+    void CargaBonosPendientes() override
+    {
+        if (VistaGrabacion* p = v_.pantalla(); p && p->CargaBonosPendientes())
+            return;
+        v_.cargaPendiente(5);
+    }
 
     bool modificaListaPrecios = false;
 
@@ -254,38 +290,31 @@ public:
     // The steps only a screen has.
     bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer) override
     {
-        return v_.vistaGrabacion_ && v_.vistaGrabacion_->DatosReparto(FechaEntrega, Lugar1, Lugar2, Chofer);
+        VistaGrabacion* p = v_.pantalla();
+        return p && p->DatosReparto(FechaEntrega, Lugar1, Lugar2, Chofer);
     }
-    void PonListo(bool listo) override
-    {
-        if (v_.vistaGrabacion_)
-            v_.vistaGrabacion_->PonListo(listo);
-    }
-    void BloqueaPantalla(bool bloqueada) override
-    {
-        if (v_.vistaGrabacion_)
-            v_.vistaGrabacion_->BloqueaPantalla(bloqueada);
-    }
+    // The save's busy flag, lock and progress are the voucher's state, shown at once.
+    void PonListo(bool listo) override { v_.cpte_.ponListo(listo); }
+    void BloqueaPantalla(bool bloqueada) override { v_.cpte_.bloqueaPantalla(bloqueada); }
     void Mensaje(const QString& texto) override
     {
         v_.cpte_.pantalla.LBLDetalle = texto;
-        if (v_.vistaGrabacion_)
-            v_.vistaGrabacion_->Mensaje(texto);
+        v_.cpte_.muestraMensajeGrabacion(texto);
     }
     void AvisaBloqueoPedido(ComprobanteVenta&) override
     {
-        if (v_.vistaGrabacion_)
-            v_.vistaGrabacion_->AvisaBloqueoPedido();
+        if (VistaGrabacion* p = v_.pantalla())
+            p->AvisaBloqueoPedido();
     }
     void DevuelvePantalla() override
     {
-        if (v_.vistaGrabacion_)
-            v_.vistaGrabacion_->DevuelvePantalla();
+        if (VistaGrabacion* p = v_.pantalla())
+            p->DevuelvePantalla();
     }
     void Reinicia() override
     {
-        if (v_.vistaGrabacion_)
-            v_.vistaGrabacion_->Reinicia();
+        if (VistaGrabacion* p = v_.pantalla())
+            p->Reinicia();
     }
 
     bool aceptado = false;
@@ -301,6 +330,7 @@ Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialo
       vista_(std::make_unique<Vista>(*this)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
+    cpte_.avisaPantalla = [this] { avisaPendiente(); };
     RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     abre();
 }
@@ -310,6 +340,7 @@ Venta::Venta(Session& sesion, CargaDeLaVentana)
       edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
+    cpte_.avisaPantalla = [this] { avisaPendiente(); };
     // Until the screen's load reads the user's row, the grids' editors grant
     // no price or discount right.
     edicion_->mPermiteModificarPrecio = usuario_.modificaPrecio;
@@ -488,15 +519,37 @@ void Venta::seleccionaEntrada(int indice)
         return;
     cpte_.CmbTCListIndex = indice;
     // A new type has no lookup of its own yet; the screen waits for its voucher.
-    cpte_.vista().PonConsultaHabilitada(false);
+    cpte_.habilitaConsulta(false);
     CambiaTipo(s_, cpte_);
     cpte_.vista().DetalleOn(false);
 }
 
 void Venta::avisa(const CambiosVenta& c)
 {
+    // What the rules left for the screen goes with what the command changed.
+    CambiosVenta todo = c;
+    const PantallaPendiente p = cpte_.tomaPantallaPendiente();
+    todo.foco = todo.foco || p.foco;
+    todo.presentacion = todo.presentacion || p.presentacion;
+    todo.totales = todo.totales || p.total;
     if (alCambiar_)
-        alCambiar_(c);
+        alCambiar_(todo);
+}
+
+void Venta::avisaPendiente()
+{
+    const PantallaPendiente& p = cpte_.pantallaPendiente();
+    if (p.foco || p.presentacion || p.total)
+        avisa({});
+}
+
+VistaGrabacion* Venta::pantalla()
+{
+    if (!vistaGrabacion_)
+        return nullptr;
+    // The screen's own steps come after what the rule asked it to show so far.
+    avisaPendiente();
+    return vistaGrabacion_;
 }
 
 Resultado Venta::ejecuta(const std::function<bool()>& orden, CambiosVenta cambios)
@@ -1596,7 +1649,14 @@ Resultado Venta::cargaPendiente(int boton)
             PasosCarga pasos;
             pasos.dialogo = dialogoComprobantes;
             pasos.eventos = eventosCarga;
-            pasos.cancelar = cancelarHabilitado;
+            pasos.cancelar = [this](bool habilitado) {
+                // The load's own state for the screen, shown at once: the
+                // cashier cannot cancel while the lines go in.
+                cpte_.habilitaCancelar(habilitado);
+                cpte_.muestraAhora();
+                if (cancelarHabilitado)
+                    cancelarHabilitado(habilitado);
+            };
             pasos.dialogoBonos = dialogoBonos;
             pasos.reingresaArticulo = [this](int fila) {
                 // The code entered again exactly as typed and confirmed with

@@ -58,6 +58,10 @@ struct CambiosVenta {
     bool totales = false;
     bool pagos = false;
     bool estado = false;
+    // What the screen shows of the entry under way (ComprobanteVenta::estadoPantalla,
+    // the detail line): a focus request, or the rest of it.
+    bool foco = false;
+    bool presentacion = false;
 
     // Everything: a save, a void or a new voucher changes the whole sale.
     static CambiosVenta todo()
@@ -186,23 +190,36 @@ struct DatosUsuarioVenta {
     platform::Currency porcRecargo;
 };
 
-// What a save asks of the screen a sale is shown on, beyond repainting: the
-// steps only a screen has. Without one the save runs them as no-ops.
+// What a sale asks of the screen it is shown on, beyond repainting: the steps
+// only a screen has, in a save and in the voucher's rules. Without one the
+// sale runs them as no-ops or on the voucher alone. Before each step the sale
+// tells the screen what it has to show so far.
 class VistaGrabacion {
 public:
     virtual ~VistaGrabacion() = default;
+    // Entry on or off: the screen's own controls (the sale switches the voucher's).
+    virtual void DetalleOnPantalla(bool activar) { (void)activar; }
+    // The grids laid out for the base type with the screen's cell editors;
+    // false when the screen has none and the sale lays them out itself.
+    virtual bool InicializaGrillas(const QString& TC)
+    {
+        (void)TC;
+        return false;
+    }
+    // The article grid's column widths kept per user, and put back.
+    virtual void GuardaAnchoColumnas() {}
+    virtual void CargaAnchoColumnas() {}
+    // The occasional-customer form over the voucher's header.
+    virtual void MnuCliEventual_Click() {}
+    // The account's bonus coupons loaded as the load toolbar's button 5 does on
+    // the screen; false when the screen has no such button and the sale loads them.
+    virtual bool CargaBonosPendientes() { return false; }
     // The delivery form with its four boxes; false when it was not accepted.
     virtual bool DatosReparto(QString& fechaEntrega, QString& lugar1, QString& lugar2, QString& chofer)
     {
         (void)fechaEntrega, (void)lugar1, (void)lugar2, (void)chofer;
         return false;
     }
-    // The commands' busy flag.
-    virtual void PonListo(bool listo) { (void)listo; }
-    // While the voucher is stored the screen takes no keys.
-    virtual void BloqueaPantalla(bool bloqueada) { (void)bloqueada; }
-    // The progress text of the status line.
-    virtual void Mensaje(const QString& texto) { (void)texto; }
     // The order note saved was blocked by its checks: tell the cashier.
     virtual void AvisaBloqueoPedido() {}
     // Opened for a voucher named on the command line: the opener gets the screen back.
@@ -410,6 +427,10 @@ public:
 
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
+    // The notification of what a routine run outside the sale's commands left
+    // for the screen (the quick-entry boxes' focus handling); nothing when
+    // nothing changed.
+    void muestraPantalla() { avisaPendiente(); }
 
     // What every save is handed before it runs (printing, a test's hooks).
     std::function<void(GrabacionVenta&)> preparaGrabacion;
@@ -421,7 +442,7 @@ public:
     // puts the sale's own payments on its grid when it shows; the cashier
     // sees them there, changes them and accepts the screen.
     std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> creaPantallaCobro;
-    // The screen the sale is shown on, for the steps of a save only a screen has.
+    // The screen the sale is shown on, for the steps only a screen has.
     void ponVistaGrabacion(VistaGrabacion* v) { vistaGrabacion_ = v; }
 
     // The voucher's engine object, for the rules' own tests and the window
@@ -448,6 +469,10 @@ private:
     bool tecleaPagos(pagos::PantallaCobro& p);
     void abre();
     void avisa(const CambiosVenta& c);
+    // The notification of what the rules left for the screen, when they left anything.
+    void avisaPendiente();
+    // The screen the sale is shown on, told first what it has to show so far; null without one.
+    VistaGrabacion* pantalla();
 
     Session& s_;
     std::shared_ptr<Registro> registro_;
@@ -495,7 +520,9 @@ public:
     Resultado cargaPendiente(int boton);
     // The voucher query the pick shows (none: nothing is picked).
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> dialogoComprobantes;
-    // The command toolbar's cancel availability, which the load takes away while it runs.
+    // Told of each change of the cancel command's availability the load makes
+    // (it takes it away while it runs); the screen shows it from the voucher's
+    // state (ComprobanteVenta::estadoPantalla) like any other.
     std::function<void(bool habilitado)> cancelarHabilitado;
     // Pending window events, let run once per article row the load adjusts.
     std::function<void()> eventosCarga;

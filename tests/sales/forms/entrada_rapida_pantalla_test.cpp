@@ -158,6 +158,8 @@ TEST_F(EntradaRapidaPantalla, TheBoxOfTwelveCarriesItsCoefficient)
     EXPECT_EQ(g.TextMatrix(1, C::TipoCoeficiente), QStringLiteral("/"));
     EXPECT_LT(valor(g.TextMatrix(1, C::Importe)), unidad);
     f->cpte.RefrescaTotalCorriente();
+    // Run on the voucher outside a command: the sale's notification takes it to the window.
+    f->venta->muestraPantalla();
     EXPECT_EQ(f->LblTotal->text(), f->cpte.pantalla.LblTotal);
 }
 

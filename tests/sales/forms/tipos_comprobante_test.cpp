@@ -551,6 +551,8 @@ TEST_F(Entrada, TheConfiguredTabOrderMovesTheHeaderBoxes)
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, Grupo) VALUES ('SEC_FECHA', '3', 'DATOS')"));
     FrmMvVentas f;
     f.cpte.ObtieneTabIndex(true);
+    // Run on the voucher outside a command: the sale's notification takes it to the window.
+    f.venta->muestraPantalla();
     const QList<QWidget*> orden = f.ordenTab();
     ASSERT_GE(orden.size(), 3);
     EXPECT_EQ(orden[0], f.CmbTC);

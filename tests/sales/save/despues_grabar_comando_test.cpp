@@ -291,7 +291,7 @@ TEST_F(Grabar, TheCancelledDeliveryRoundFormEndsWithoutRaisingFlags)
     EXPECT_EQ(pantallasDeCobro, 0);
     EXPECT_FALSE(venta->comprobante().mGrabando);
     EXPECT_FALSE(venta->comprobante().mValidacionMasiva);
-    EXPECT_TRUE(vista.listo);
+    EXPECT_TRUE(listo());
 }
 
 TEST_F(Grabar, ARefusedForcedPriceEndsWithoutSavingAndLowersTheFlags)

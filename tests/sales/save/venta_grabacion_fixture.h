@@ -82,12 +82,10 @@ class GrabarPorLaVenta : public GrabacionPorLaVenta {
 protected:
     GrabarPorLaVenta() { escucha(); }
 
-    // The screen's steps of a save: the commands' busy flag as a toolbar
-    // would show it, the delivery form (what it was offered is kept;
-    // `reparto` plays the cashier's changes when set) and the restart.
+    // The screen's steps of a save: the delivery form (what it was offered
+    // is kept; `reparto` plays the cashier's changes when set) and the restart.
     class VistaListo : public ventas::VistaGrabacion {
     public:
-        void PonListo(bool l) override { listo = l; }
         bool DatosReparto(QString& fecha, QString& lugar1, QString& lugar2, QString& chofer) override
         {
             ++formulariosReparto;
@@ -97,7 +95,6 @@ protected:
             return aceptaReparto;
         }
         void Reinicia() override { ++reinicios; }
-        bool listo = true;
         bool aceptaReparto = true;
         std::function<void(QString&, QString&, QString&, QString&)> reparto;
         QStringList ofrecido;
@@ -154,13 +151,20 @@ protected:
     }
     int facturas() { return cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC'")); }
 
+    // The commands' busy flag as a toolbar shows it: ready until a save says otherwise.
+    bool listo() const
+    {
+        const auto& l = venta->comprobante().estadoPantalla.listo;
+        return l.veces == 0 || l.valor;
+    }
+
     // The flags every way out of the command leaves down.
     void salidaLimpia()
     {
         const ventas::ComprobanteVenta& cv = venta->comprobante();
         EXPECT_FALSE(cv.mGrabando);
         EXPECT_FALSE(cv.mValidacionMasiva);
-        EXPECT_TRUE(vista.listo);
+        EXPECT_TRUE(listo());
         EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     }
