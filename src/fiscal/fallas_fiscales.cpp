@@ -146,19 +146,21 @@ void ImpresionFiscal::FallaDocumento(const QString& mensaje)
     FalloInformado = true;
 }
 
-bool ImpresionFiscal::SalidaError(const platform::VbError& e)
+platform::ErrorTrap ImpresionFiscal::TrampaSalidaError()
 {
-    sinErrores([&] { s.objeto<CorvPrint2::Progreso>().Mostrar(false); });
-    int r = 0;
-    try {
-        // Skipping a failed statement would print a document that differs from
-        // the stored voucher: the operator may retry it or abandon the print.
-        r = s.gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical, QStringLiteral("IMPRIMIRCPTEFISCAL"));
-    } catch (const std::exception&) {
-        r = 0;
-    }
-    if (r == mr::Retry)
-        return true;
+    // The progress window goes before the box; a box that cannot be shown
+    // abandons the run like a Cancel.
+    return platform::ErrorTrap(QStringLiteral("IMPRIMIRCPTEFISCAL"), platform::TrapStyle::RetryOrLeave,
+                               [this](const platform::VbError& e, const QString& rutina) {
+                                   sinErrores([&] { s.objeto<CorvPrint2::Progreso>().Mostrar(false); });
+                                   int r = 0;
+                                   sinErrores([&] { r = s.gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical, rutina); });
+                                   return r;
+                               });
+}
+
+void ImpresionFiscal::SalidaError()
+{
     CancelaDocumentoAbierto();
     s.msgBox(QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... "),
              mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
@@ -166,7 +168,6 @@ bool ImpresionFiscal::SalidaError(const platform::VbError& e)
     pFalla = -1;
     ImpresionOk = false;
     Abandonada = true;
-    return false;
 }
 
 } // namespace Rt_PrnFiscal

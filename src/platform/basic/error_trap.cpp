@@ -74,6 +74,13 @@ TrapResult ErrorTrap::run(const Step* steps, std::size_t count) const
                 return leave();
             break;
         }
+        case TrapStyle::RetryOrLeave: {
+            const int answer = reporter_ ? reporter_(*error, routine_) : 0;
+            if (answer != 4)
+                return leave();
+            --i;
+            break;
+        }
         case TrapStyle::None:
             break;
         }
