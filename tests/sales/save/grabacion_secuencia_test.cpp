@@ -40,15 +40,16 @@ protected:
     // One save of the voucher under way, as the save command calls it.
     void graba()
     {
-        cv.mHayError = false;
         ventas::GrabacionVenta g(cv);
         g.ImprimeReporte = [](const QString&, const QString&) {};
-        g.ActualizarDatos();
+        resultado = g.ActualizarDatos();
         ultimoLote = g.TextoLote;
     }
 
     ventas::ComprobanteVenta& cv = venta->comprobante();
     QString ultimoLote;
+    // How the last save ended, as it told its caller.
+    ventas::ResultadoGrabacion resultado;
 };
 
 TEST_F(SecuenciaDemo, ElLoteUnidoAbreLaTransaccionYSeparaCadaEntradaConUnRetorno)
@@ -169,7 +170,7 @@ TEST_P(BalanceDemo, ElAsientoBalanceaHastaVeinteCentavos)
     const bool detuvo =
         !g.VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
     EXPECT_EQ(detuvo, c.detiene);
-    EXPECT_EQ(cv.mHayError, c.detiene);
+    EXPECT_EQ(g.HayError, c.detiene);
     dialogos().verify();
 }
 
@@ -212,7 +213,7 @@ TEST_F(SecuenciaDemo, ElPedidoCerradoPorUnaEntregaParcialSeCierraSoloSiElComprob
         "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), mr::OK);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(cuenta(finalizada), 0);
     EXPECT_TRUE(ultimoLote.contains(QRegularExpression(QStringLiteral(
         "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = '\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d' WHERE TC = 'NP' "
@@ -221,7 +222,7 @@ TEST_F(SecuenciaDemo, ElPedidoCerradoPorUnaEntregaParcialSeCierraSoloSiElComprob
 
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
     graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(cuenta(finalizada), 1) << ultimoLote.toStdString();
     dialogos().verify();
 }
@@ -259,7 +260,7 @@ TEST_F(SecuenciaDemo, UnCommitRechazadoSeDeshaceYNoDejaLaTransaccionAbierta)
     dialogos().expectMsgBox(QStringLiteral("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas"), mr::OK,
                             QStringLiteral("Aviso al operador"), mb::Critical);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
     EXPECT_EQ(cuenta(QStringLiteral("AUX_ERR WHERE sql = 'COMMIT TRANSACTION'")), errores + 1);
@@ -280,12 +281,12 @@ TEST_F(SecuenciaDemo, ElIngresoDelRegistroDeAccionesSeCierraSoloConElComprobante
         "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), mr::OK);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(cuenta(ingreso), 1);
 
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
     graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(cuenta(ingreso), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
     EXPECT_TRUE(ModGlobal::SqlCierreIngresoComprobante().isEmpty());
@@ -308,7 +309,7 @@ TEST_F(SecuenciaDemo, UnErrorInesperadoAlComponerDetieneLaGrabacionSinGuardarNad
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Cancel,
                             testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::RetryCancel | mb::Critical);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     dialogos().verify();
@@ -316,7 +317,7 @@ TEST_F(SecuenciaDemo, UnErrorInesperadoAlComponerDetieneLaGrabacionSinGuardarNad
     // Put right, the same voucher saves whole, its reservations once each.
     cv.MSFlexGrid2.setTextMatrix(1, ColArticulos::Perecedero, QStringLiteral("0"));
     graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde()), 2);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 2);
 }
@@ -329,7 +330,6 @@ protected:
     // before each of the first `colisiones` runs.
     void grabaConColision(int colisiones)
     {
-        cv.mHayError = false;
         ventas::GrabacionVenta g(cv);
         // Another terminal writes between the composition and the run: an engine
         // whose save does not hold the database while composing.
@@ -349,7 +349,7 @@ protected:
                                                    "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ")
                                         + fila + QStringLiteral("\r"));
         };
-        g.ActualizarDatos();
+        resultado = g.ActualizarDatos();
     }
     int intentos = 0;
 };
@@ -359,8 +359,7 @@ TEST_F(AsientoTomado, SeComponeDeNuevoYElComprobanteConservaSuNumero)
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     const QString propia = clave();
     grabaConColision(1);
-    EXPECT_FALSE(cv.mHayError) << vistos();
-    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(clave(), propia);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
@@ -374,8 +373,7 @@ TEST_F(AsientoTomado, SiSiempreEstaTomadoSeRindeSinRenumerarYLoDice)
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("2627")), mr::OK, QStringLiteral("Aviso al operador"),
                             mb::Critical);
     grabaConColision(100);
-    EXPECT_TRUE(cv.mHayError);
-    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(intentos, ventas::GrabacionVenta::MaxReintentosAsiento + 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
