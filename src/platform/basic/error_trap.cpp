@@ -81,6 +81,10 @@ TrapResult ErrorTrap::run(const Step* steps, std::size_t count) const
             --i;
             break;
         }
+        case TrapStyle::ReportAndLeave:
+            if (reporter_)
+                reporter_(*error, routine_);
+            return leave();
         case TrapStyle::None:
             break;
         }

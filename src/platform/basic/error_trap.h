@@ -30,6 +30,7 @@ enum class TrapStyle {
     Report,            // the reporter is told and answers: Retry runs the step again, Ignore goes on, anything else leaves
     RetryOrLeave,      // the reporter is told (a Retry/Cancel box): Retry runs the step again, anything else leaves;
                        // a step that failed is never passed over, whatever the answer
+    ReportAndLeave,    // the reporter is told, then the routine leaves whatever the answer
     None,              // no trap: the error reaches the caller unchanged
 };
 
