@@ -656,19 +656,22 @@ void LoteyPosicion::CargaFilas(bool ConLote)
     abreConsulta(s_.gDB(), sql, rs);
     if (rs.State() == 0)
         return;
+    // Error trap ("CargaDatos"): a row whose quantity cannot be converted goes to the
+    // database layer's box and is passed over, whatever the answer.
+    const platform::ErrorTrap trampaFila(QStringLiteral("CargaDatos"), platform::TrapStyle::Report,
+                                         [this](const platform::VbError& e, const QString& rutina) {
+                                             s_.gDB().TratamientoErrores(e, std::nullopt, rutina);
+                                             return mr::Ignore;
+                                         });
     for (; !rs.Eof(); rs.MoveNext()) {
         QString base = utiles().FormatoCodigo(campoSinNulo(rs, QStringLiteral("idunidadbase")), 4);
-        double disp = 0;
-        try {
-            disp = Stock::ConvierteCantidadUnidadInversa(s_, Articulo, const_cast<QString&>(IUNIDAD),
-                                                         dbl(campoSinNulo(rs, QStringLiteral("disponible"))), base);
-        } catch (const platform::VbError& e) {
-            s_.gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("CargaDatos"));
-            continue;
-        }
-        MSFlexGrid1.AddItem(vb::Trim(campoSinNulo(rs, QStringLiteral("idposicion"))) + u'\t'
-                            + (ConLote ? vb::Trim(campoSinNulo(rs, QStringLiteral("nrolote"))) : QString()) + u'\t' + IUNIDAD
-                            + u'\t' + TextoNumero(disp) + QStringLiteral("\t0"));
+        trampaFila.run({[&] {
+            const double disp = Stock::ConvierteCantidadUnidadInversa(
+                s_, Articulo, const_cast<QString&>(IUNIDAD), dbl(campoSinNulo(rs, QStringLiteral("disponible"))), base);
+            MSFlexGrid1.AddItem(vb::Trim(campoSinNulo(rs, QStringLiteral("idposicion"))) + u'\t'
+                                + (ConLote ? vb::Trim(campoSinNulo(rs, QStringLiteral("nrolote"))) : QString()) + u'\t'
+                                + IUNIDAD + u'\t' + TextoNumero(disp) + QStringLiteral("\t0"));
+        }});
     }
 }
 

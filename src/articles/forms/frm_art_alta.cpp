@@ -675,7 +675,7 @@ void FrmArtAlta::aplicaGrabacion(const AltaArticulo::Grabacion& g)
     if (g.RutaImagen.isEmpty() || Picture1_->pixmap().isNull())
         return;
     Session& s = Session::actual();
-    try {
+    const auto guardaImagen = [&] {
         QDir().mkpath(QFileInfo(g.RutaImagen).absolutePath());
         // Written in the format its extension names.
         if (!Picture1_->pixmap().toImage().save(g.RutaImagen)) {
@@ -684,9 +684,13 @@ void FrmArtAlta::aplicaGrabacion(const AltaArticulo::Grabacion& g)
         }
         QString guardada;
         Rt_ImgThumbs::CrearMiniatura(s, mRutaImagenes, g.RutaImagen, vbalta::Trim(g.IdArticulo), 0, guardada);
-    } catch (const platform::VbError& e) {
-        utilesAlta().TratarError(e, -1, QStringLiteral("AltaArticulos"));
-    }
+    };
+    // Error trap ("AltaArticulos"): the utility library's box, then the picture is left as it is.
+    platform::ErrorTrap(QStringLiteral("AltaArticulos"), platform::TrapStyle::ReportAndLeave,
+                        [](const platform::VbError& e, const QString& rutina) {
+                            return utilesAlta().TratarError(e, -1, rutina);
+                        })
+        .run({guardaImagen});
 }
 
 void FrmArtAlta::ActualizarDatos()
