@@ -601,7 +601,7 @@ void GrabacionVenta::Graba()
         return true;
     };
 
-    try {
+    const auto secuencia = [&] {
         if (!abreTransaccion())
             return;
         // Holding the database, the voucher's number is checked first: another till
@@ -932,12 +932,17 @@ void GrabacionVenta::Graba()
         ListaDeSentencias.clear();
         ListaDeSentencias.emplace_back();
         ModGlobal::CierraTransacciones();
-    } catch (const std::exception& ex) {
-        // After the commit (the bookkeeping, the end of the save): the voucher
-        // is stored; the error is shown and the save ends.
-        d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
+    };
+    // Error trap ("ACTUALIZAR DATOS"): an error its steps did not settle (after the
+    // commit: the bookkeeping, the end of the save; the voucher is stored) is shown
+    // with OK and the save ends there.
+    const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::ReportAndLeave,
+                                             [&d](const VbError& e, const QString& rutina) {
+                                                 return d.TratamientoErrores(e, mb::OkOnly | mb::Critical, rutina);
+                                             })
+                                       .run({secuencia});
+    if (r.leftOnError)
         HayError = true;
-    }
 }
 
 } // namespace ventas

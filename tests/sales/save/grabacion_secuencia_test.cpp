@@ -322,6 +322,29 @@ TEST_F(SecuenciaDemo, UnErrorInesperadoAlComponerDetieneLaGrabacionSinGuardarNad
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 2);
 }
 
+// An error after the commit (here while the voucher's report prints): the voucher
+// stays stored, the error is shown with OK alone, and the save tells its caller it
+// did not go through.
+TEST_F(SecuenciaDemo, AnErrorAfterTheCommitIsShownWithOkAndTheSaveEndsFailedWithTheVoucherStored)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    cv.pantalla.TbarImp[1] = 1;
+    ventas::GrabacionVenta g(cv);
+    int impresiones = 0;
+    g.ImprimeReporte = [&impresiones](const QString&, const QString&) {
+        ++impresiones;
+        throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
+    };
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Error de E/S del dispositivo")), mr::OK,
+                            testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::OkOnly | mb::Critical);
+    const ventas::ResultadoGrabacion r = g.ActualizarDatos();
+    EXPECT_EQ(impresiones, 1);
+    EXPECT_EQ(r.fin, ventas::FinGrabacion::Fallida);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    dialogos().verify();
+}
+
 // Another terminal took an entry number the batch uses: the batch is composed
 // and run again, and the voucher keeps its own number.
 class AsientoTomado : public SecuenciaDemo {
