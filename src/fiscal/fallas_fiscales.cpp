@@ -48,25 +48,26 @@ QString ejecutableUtilidad()
 bool DocumentoFiscalAbierto(Session& s, bool& sabido)
 {
     sabido = false;
-    try {
+    // A device that cannot be asked may hold a document open.
+    bool abierto = true;
+    sinErrores([&] {
         if (ModeloEsT900(s)) {
             // The library has no status request: a cancel answers "no document
             // open" when none is, and cancels the one there is otherwise.
             const std::int32_t rc = Biblioteca(s).Cancelar();
             if (rc == 0 || rc == 5) {
                 sabido = true;
-                return false;
+                abierto = false;
             }
-            return true;
+            return;
         }
         fiscal::IFiscalControl& c = Control(s);
         if (!c.Status(QStringLiteral("D")))
-            return true;
+            return;
         sabido = true;
-        return !Trim(c.Answer(1)).isEmpty();
-    } catch (const std::exception&) {
-        return true;
-    }
+        abierto = !Trim(c.Answer(1)).isEmpty();
+    });
+    return abierto;
 }
 
 void ImpresionFiscal::CancelaDocumentoAbierto()

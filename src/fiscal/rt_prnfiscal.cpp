@@ -199,11 +199,13 @@ bool CajonConfiguradoEnEstaTerminal(Session& s)
     if (ModGlobal::LimpiaTextoFijo(reg.Modelo).isEmpty())
         return false;
     QString clave;
-    try {
-        clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
-    } catch (const std::exception&) {
+    // A machine that cannot name itself has no record of its own.
+    const platform::TrapResult r =
+        platform::ErrorTrap(QStringLiteral("CajonConfiguradoEnEstaTerminal"), platform::TrapStyle::SkipStep).run({[&] {
+            clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
+        }});
+    if (r.lastError)
         return false;
-    }
     return sameText(ModGlobal::LimpiaTextoFijo(reg.Clave), Trim(clave));
 }
 
