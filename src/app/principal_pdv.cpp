@@ -10,6 +10,7 @@
 #include "db/forms/frm_acceso.h"
 #include "db/forms/frm_login_2.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -278,44 +279,45 @@ bool ValidaUsuario()
 
 void Actualizar_Datos()
 {
-    for (;;) {
-        try {
-            DB_Dll& d = gDB();
-            const QDateTime ahora = ModGlobal::FechaServidor();
-            platform::db::Recordset rs;
-            QString sql = QStringLiteral("Select * from mv_ejercicios where [Fecha hasta] > ") + DB_Dll::SQLValue(ahora);
-            d.AbrirRecordset(sql, rs);
-            const bool abierto = !rs.Eof();
-            d.CierraRecordset(rs);
-            if (abierto)
-                return;
-
-            const Variant mayorHasta = d.BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("[FECHA HASTA]"), 7);
-            QDate desde;
-            QDate hasta;
-            if (mayorHasta.toText().isEmpty()) {
-                // No year at all: the calendar year of the server's date.
-                desde = ahora.date();
-                hasta = QDate(desde.year(), 12, 31);
-            } else {
-                const QDate ultimo = mayorHasta.toDateTime().date();
-                desde = ultimo.addDays(1);
-                hasta = ultimo.addYears(1);
-            }
-            const auto periodo = static_cast<std::int16_t>(
-                d.BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("PERIODO"), 3).toLong() + 1);
-
-            if (!creaEjercicio(periodo, desde, hasta, ahora.date().year()))
-                return;
-            ModGlobal::GrabaCfg(QStringLiteral("[FECHA HASTA]"), textoFecha(hasta));
-            sesion().services.dialogs->msgBox(QStringLiteral("El ejercicio se creó con éxito"), mb::Information,
-                                               QStringLiteral("Aviso al operador"));
+    // Error trap ("Actualizar_Datos"): the general error box; Retry runs the whole
+    // check again, any other answer leaves without a new year.
+    const auto revisaEjercicio = [] {
+        DB_Dll& d = gDB();
+        const QDateTime ahora = ModGlobal::FechaServidor();
+        platform::db::Recordset rs;
+        QString sql = QStringLiteral("Select * from mv_ejercicios where [Fecha hasta] > ") + DB_Dll::SQLValue(ahora);
+        d.AbrirRecordset(sql, rs);
+        const bool abierto = !rs.Eof();
+        d.CierraRecordset(rs);
+        if (abierto)
             return;
-        } catch (const platform::VbError& e) {
-            if (ModGlobal::ManejaError(e, std::nullopt, QStringLiteral("Actualizar_Datos")) != mr::Retry)
-                return;
+
+        const Variant mayorHasta = d.BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("[FECHA HASTA]"), 7);
+        QDate desde;
+        QDate hasta;
+        if (mayorHasta.toText().isEmpty()) {
+            // No year at all: the calendar year of the server's date.
+            desde = ahora.date();
+            hasta = QDate(desde.year(), 12, 31);
+        } else {
+            const QDate ultimo = mayorHasta.toDateTime().date();
+            desde = ultimo.addDays(1);
+            hasta = ultimo.addYears(1);
         }
-    }
+        const auto periodo = static_cast<std::int16_t>(
+            d.BuscaMaximo(QStringLiteral("MV_EJERCICIOS"), QStringLiteral("PERIODO"), 3).toLong() + 1);
+
+        if (!creaEjercicio(periodo, desde, hasta, ahora.date().year()))
+            return;
+        ModGlobal::GrabaCfg(QStringLiteral("[FECHA HASTA]"), textoFecha(hasta));
+        sesion().services.dialogs->msgBox(QStringLiteral("El ejercicio se creó con éxito"), mb::Information,
+                                           QStringLiteral("Aviso al operador"));
+    };
+    platform::ErrorTrap(QStringLiteral("Actualizar_Datos"), platform::TrapStyle::RetryOrLeave,
+                        [](const platform::VbError& e, const QString& rutina) {
+                            return ModGlobal::ManejaError(e, std::nullopt, rutina);
+                        })
+        .run({revisaEjercicio});
 }
 
 Arranque Main(const std::optional<QString>& lineaComandos)

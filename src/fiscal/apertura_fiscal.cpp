@@ -209,10 +209,7 @@ bool ImpresionFiscal::AbreDocumentoFiscal()
             return false;
         if (rc != 0) {
             InformaErrorFiscal(s, rc, QStringLiteral("Error CargarDatosCliente"));
-            try {
-                Biblioteca(s).Desconectar();
-            } catch (const std::exception&) {
-            }
+            sinErrores([&] { Biblioteca(s).Desconectar(); });
             pError = -1;
             ImpresionOk = false;
             Abandonada = true;

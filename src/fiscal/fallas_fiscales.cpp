@@ -48,25 +48,26 @@ QString ejecutableUtilidad()
 bool DocumentoFiscalAbierto(Session& s, bool& sabido)
 {
     sabido = false;
-    try {
+    // A device that cannot be asked may hold a document open.
+    bool abierto = true;
+    sinErrores([&] {
         if (ModeloEsT900(s)) {
             // The library has no status request: a cancel answers "no document
             // open" when none is, and cancels the one there is otherwise.
             const std::int32_t rc = Biblioteca(s).Cancelar();
             if (rc == 0 || rc == 5) {
                 sabido = true;
-                return false;
+                abierto = false;
             }
-            return true;
+            return;
         }
         fiscal::IFiscalControl& c = Control(s);
         if (!c.Status(QStringLiteral("D")))
-            return true;
+            return;
         sabido = true;
-        return !Trim(c.Answer(1)).isEmpty();
-    } catch (const std::exception&) {
-        return true;
-    }
+        abierto = !Trim(c.Answer(1)).isEmpty();
+    });
+    return abierto;
 }
 
 void ImpresionFiscal::CancelaDocumentoAbierto()
@@ -146,19 +147,21 @@ void ImpresionFiscal::FallaDocumento(const QString& mensaje)
     FalloInformado = true;
 }
 
-bool ImpresionFiscal::SalidaError(const platform::VbError& e)
+platform::ErrorTrap ImpresionFiscal::TrampaSalidaError()
 {
-    sinErrores([&] { s.objeto<CorvPrint2::Progreso>().Mostrar(false); });
-    int r = 0;
-    try {
-        // Skipping a failed statement would print a document that differs from
-        // the stored voucher: the operator may retry it or abandon the print.
-        r = s.gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical, QStringLiteral("IMPRIMIRCPTEFISCAL"));
-    } catch (const std::exception&) {
-        r = 0;
-    }
-    if (r == mr::Retry)
-        return true;
+    // The progress window goes before the box; a box that cannot be shown
+    // abandons the run like a Cancel.
+    return platform::ErrorTrap(QStringLiteral("IMPRIMIRCPTEFISCAL"), platform::TrapStyle::RetryOrLeave,
+                               [this](const platform::VbError& e, const QString& rutina) {
+                                   sinErrores([&] { s.objeto<CorvPrint2::Progreso>().Mostrar(false); });
+                                   int r = 0;
+                                   sinErrores([&] { r = s.gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical, rutina); });
+                                   return r;
+                               });
+}
+
+void ImpresionFiscal::SalidaError()
+{
     CancelaDocumentoAbierto();
     s.msgBox(QStringLiteral("Encienda el controlador Fiscal e intente grabar el comprobante nuevamente... "),
              mb::OkOnly + mb::Information, QStringLiteral("Aviso al operador"));
@@ -166,7 +169,6 @@ bool ImpresionFiscal::SalidaError(const platform::VbError& e)
     pFalla = -1;
     ImpresionOk = false;
     Abandonada = true;
-    return false;
 }
 
 } // namespace Rt_PrnFiscal

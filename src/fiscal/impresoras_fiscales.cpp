@@ -1,6 +1,7 @@
 #include "fiscal/impresoras_fiscales.h"
 
 #include "platform/basic/cp1252.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/os/paths.h"
@@ -147,12 +148,14 @@ void LeeImpresorasFiscales(Session& s, bool& Encontrada)
 {
     QString archivo;
     QString clave;
-    try {
-        archivo = ArchivoImpresorasFiscales();
-        clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
-    } catch (const std::exception&) {
+    // Error trap: a machine that cannot say where its printers are listed has none.
+    const platform::TrapResult r =
+        platform::ErrorTrap(QStringLiteral("LeeImpresorasFiscales"), platform::TrapStyle::SkipStep).run({[&] {
+            archivo = ArchivoImpresorasFiscales();
+            clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
+        }});
+    if (r.lastError)
         return;
-    }
     LeeImpresorasFiscales(archivo, clave, gRegImpresoraFiscal(s), Encontrada);
 }
 

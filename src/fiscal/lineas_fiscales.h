@@ -15,6 +15,7 @@
 #include "fiscal/impresoras_fiscales.h"
 #include "platform/basic/currency.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -194,29 +195,33 @@ public:
     // Fails the current voucher with a message of its own (no printer-off text).
     void FallaDocumento(const QString& mensaje);
 
-    // Runs one statement of the run under the error exit: Retry runs it again,
-    // anything else abandons the run. False when the run has ended; once it
-    // has, no statement runs.
+    // Runs one statement of the run under the error exit ("IMPRIMIRCPTEFISCAL"):
+    // the utility library's box with Retry and Cancel, Retry running the statement
+    // again; skipping a failed statement would print a document that differs from
+    // the stored voucher. Anything else abandons the run (SalidaError). False when
+    // the run has ended; once it has, no statement runs.
     template <class F>
     [[nodiscard]] bool paso(F&& f)
     {
-        while (!Abandonada) {
-            try {
-                f();
-                return !Abandonada;
-            } catch (const platform::VbError& e) {
-                if (!SalidaError(e))
-                    return false;
-            } catch (const std::exception& e) {
-                if (!SalidaError(platform::VbError(51, QString::fromUtf8(e.what()), QStringLiteral("IMPRIMIRCPTEFISCAL"))))
-                    return false;
-            }
+        if (Abandonada)
+            return false;
+        const platform::TrapResult r = TrampaSalidaError().run({[this, &f] {
+            if (Abandonada)
+                return platform::Flow::Exit;
+            (void)f();
+            return platform::Flow::Next;
+        }});
+        if (r.leftOnError) {
+            SalidaError();
+            return false;
         }
-        return false;
+        return !Abandonada;
     }
-    // The error exit: true when the operator chose Retry; otherwise it cancels
-    // the document, tells the operator, raises both flags and ends the run.
-    [[nodiscard]] bool SalidaError(const platform::VbError& e);
+    // The trap of the statements of the run (see paso).
+    platform::ErrorTrap TrampaSalidaError();
+    // The error exit once the operator has not asked for a retry: it cancels the
+    // document, tells the operator, raises both flags and ends the run.
+    void SalidaError();
 
     bool EsT900();
     // The voucher's current row value as text (Null as "").

@@ -2,6 +2,7 @@
 
 #include "fiscal/impresoras_fiscales.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
@@ -198,11 +199,13 @@ bool CajonConfiguradoEnEstaTerminal(Session& s)
     if (ModGlobal::LimpiaTextoFijo(reg.Modelo).isEmpty())
         return false;
     QString clave;
-    try {
-        clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
-    } catch (const std::exception&) {
+    // A machine that cannot name itself has no record of its own.
+    const platform::TrapResult r =
+        platform::ErrorTrap(QStringLiteral("CajonConfiguradoEnEstaTerminal"), platform::TrapStyle::SkipStep).run({[&] {
+            clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
+        }});
+    if (r.lastError)
         return false;
-    }
     return sameText(ModGlobal::LimpiaTextoFijo(reg.Clave), Trim(clave));
 }
 
@@ -637,28 +640,25 @@ QString InformaErrorFiscal(Session& s, std::int32_t codigo, const QString& titul
 void CargarRespuesta(Session& s)
 {
     fiscal::IFiscalControl& c = Control(s);
-    for (int i = 1; i <= 19;) {
-        try {
-            QString v;
+    // Error trap ("CargarRespuesta"): the utility library's Abort/Retry/Ignore box per
+    // entry; Retry reads the entry again, Ignore keeps its old value and goes on,
+    // anything else leaves the rest as they were.
+    std::vector<platform::Step> entradas;
+    entradas.reserve(19);
+    for (int i = 1; i <= 19; ++i)
+        entradas.emplace_back([&s, &c, i] {
             if (i == 1)
-                v = c.PrinterStatus();
+                entrada(s, i) = c.PrinterStatus();
             else if (i == 2)
-                v = c.FiscalStatus();
+                entrada(s, i) = c.FiscalStatus();
             else
-                v = c.Answer(i - 2);
-            entrada(s, i) = v;
-            ++i;
-        } catch (const platform::VbError& err) {
-            const int r = s.gObjUtil().TratarError(err, -1, QStringLiteral("CargarRespuesta"));
-            if (r == mr::Retry)
-                continue;
-            if (r == mr::Ignore) {
-                ++i;
-                continue;
-            }
-            return;
-        }
-    }
+                entrada(s, i) = c.Answer(i - 2);
+        });
+    platform::ErrorTrap(QStringLiteral("CargarRespuesta"), platform::TrapStyle::Report,
+                        [&s](const platform::VbError& err, const QString& rutina) {
+                            return s.gObjUtil().TratarError(err, -1, rutina);
+                        })
+        .run(entradas);
 }
 
 void CancelaComprobanteAbierto(Session& s)

@@ -9,6 +9,7 @@
 // (FormateaImporteFiscal); texts for the printer go through LimpiaTextoFiscal.
 
 #include "platform/basic/currency.h"
+#include "platform/basic/error_trap.h"
 #include "platform/fiscal/fiscal_interfaces.h"
 
 #include <QString>
@@ -146,10 +147,7 @@ platform::Currency ImporteMaximoTique(Session& s, const QString& tipo);
 template <class F>
 void sinErrores(F&& paso)
 {
-    try {
-        paso();
-    } catch (const std::exception&) {
-    }
+    platform::ErrorTrap(QStringLiteral("Rt_PrnFiscal"), platform::TrapStyle::SkipStep).run({[&paso] { paso(); }});
 }
 
 } // namespace Rt_PrnFiscal

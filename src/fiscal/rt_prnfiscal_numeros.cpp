@@ -294,29 +294,22 @@ platform::Currency ImporteMaximoTique(Session& s, const QString& tipo)
     const QString t = UCase(Trim(tipo));
     if (ModeloEsT900(s)) {
         platform::Currency importe = platform::Currency::fromInt(15000);
-        try {
+        sinErrores([&] {
             if (t == QLatin1String("TK"))
                 importe = s.gObjUtil().ValorMoneda(ModGlobal::Cfg(QStringLiteral("ImporteMaxTKFis")));
             else if (t == QLatin1String("TKFC"))
                 importe = s.gObjUtil().ValorMoneda(ModGlobal::Cfg(QStringLiteral("ImporteMaxTKFCFis")));
-        } catch (const std::exception&) {
-        }
+        });
         if (importe.isZero())
             importe = platform::Currency::fromInt(5000);
         return importe;
     }
-    try {
-        ConsultaEstadoFiscal(s, QStringLiteral("C"));
-    } catch (const std::exception&) {
-    }
+    sinErrores([&] { ConsultaEstadoFiscal(s, QStringLiteral("C")); });
     if (t == QLatin1String("TK"))
         return platform::Currency::fromInt(25000);
     if (t == QLatin1String("TKFC") || t == QLatin1String("NC")) {
         platform::Currency importe;
-        try {
-            importe = s.gObjUtil().ValorMoneda(RespuestaFiscal(s, 7));
-        } catch (const std::exception&) {
-        }
+        sinErrores([&] { importe = s.gObjUtil().ValorMoneda(RespuestaFiscal(s, 7)); });
         return importe.isZero() ? platform::Currency::fromInt(250000) : importe;
     }
     return {};

@@ -5,6 +5,7 @@
 #include "payment/pagos_grilla.h"
 #include "payment/valida_totales.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/controles.h"
 #include "session/session_state.h"
@@ -32,18 +33,20 @@ constexpr Columna kColumnas[] = {
 };
 
 
-// Runs a routine's body; error 5 passes over, any other error goes to the error
-// reporter under the routine's name and ends the routine.
+// Runs a routine's body under its error trap: error 5 ends the routine without a
+// word (but in the grid's key handler), any other error goes to the error reporter
+// under the routine's name and ends the routine.
 template <class F>
 void conTrampa(EstadoTotales& e, const QString& rutina, F&& f)
 {
-    try {
-        f();
-    } catch (const platform::VbError& err) {
-        if (err.Number() == 5 && rutina != QStringLiteral("MSFlexGrid1_KeyDown"))
-            return;
-        e.sesion.gDB().TratamientoErrores(err, std::nullopt, rutina);
-    }
+    const bool callaLlamadaInvalida = rutina != QStringLiteral("MSFlexGrid1_KeyDown");
+    platform::ErrorTrap(rutina, platform::TrapStyle::ReportAndLeave,
+                        [&e, callaLlamadaInvalida](const platform::VbError& err, const QString& r) {
+                            if (err.Number() != platform::vberr::InvalidCall || !callaLlamadaInvalida)
+                                e.sesion.gDB().TratamientoErrores(err, std::nullopt, r);
+                            return 0;
+                        })
+        .run({[&f] { f(); }});
 }
 
 struct TipoFila {

@@ -232,7 +232,7 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
         ejecuta(d, pendiente);
         d.gCnn.errors().Clear();
     };
-    try {
+    const auto genera = [&]() -> bool {
         const bool noMostrar = vb::sameText(vb::Trim(Cfg(QStringLiteral("NoMostrarImportesEnOT"))), QStringLiteral("SI"));
         const QString tc = u.FormatoCodigo(TC, 4);
 
@@ -319,11 +319,19 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
             pendiente.clear();
         }
         return true;
-    } catch (const std::exception& ex) {
-        borraPendiente();
-        informa(s, platform::ErrorTrap::toVbError(ex));
-        return false;
-    }
+    };
+    // Error trap: an error of the run leaves nothing of it staged and goes to the
+    // general error box with OK alone; the run then answers false.
+    bool generado = false;
+    const platform::TrapResult r =
+        platform::ErrorTrap(kRutina, platform::TrapStyle::ReportAndLeave,
+                            [&](const platform::VbError& e, const QString&) {
+                                borraPendiente();
+                                informa(s, e);
+                                return 0;
+                            })
+            .run({[&] { generado = genera(); }});
+    return !r.leftOnError && generado;
 }
 
 } // namespace ModGlobal

@@ -1,6 +1,7 @@
 #include "printing/comanderas.h"
 
 #include "platform/basic/cp1252.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/maquina.h"
 #include "platform/os/paths.h"
@@ -107,12 +108,14 @@ void LeeComanderas(Session& s, bool& Encontrada, const QString& Nombre)
 {
     QString archivo;
     QString clave;
-    try {
-        archivo = ArchivoComanderas();
-        clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
-    } catch (const std::exception&) {
+    // Error trap: a machine that cannot say where its printers are listed has none.
+    const platform::TrapResult r =
+        platform::ErrorTrap(QStringLiteral("LeeComanderas"), platform::TrapStyle::SkipStep).run({[&] {
+            archivo = ArchivoComanderas();
+            clave = s.gObjMaquina().NombrePC() + u'|' + s.gObjMaquina().NombreUsuario();
+        }});
+    if (r.lastError)
         return;
-    }
     LeeComanderas(archivo, clave, Nombre, gRegComandera(s), Encontrada);
 }
 

@@ -346,10 +346,9 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
         }
         trap.run(std::move(pasos));
     }
-    try {
-        rep.Liberar(30);
-    } catch (const platform::VbError&) {
-    }
+    // The report's release is a courtesy: its failure is passed over.
+    platform::ErrorTrap(QStringLiteral("ImprimirComprobante"), platform::TrapStyle::SkipStep)
+        .run({[&] { rep.Liberar(30); }});
 }
 
 } // namespace ModGlobal

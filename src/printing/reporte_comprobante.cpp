@@ -55,15 +55,15 @@ QString codigoTipo(const QString& clave)
 // A purchase type ("Compras" in V_TA_CPTE); a failing test counts as not one.
 bool esTipoCompras(Session& s, const QString& codigo)
 {
-    try {
+    bool compras = false;
+    platform::ErrorTrap(QStringLiteral("esTipoCompras"), platform::TrapStyle::SkipStep).run({[&] {
         const QString sistema = s.gDB()
                                     .DatosTabla(QStringLiteral("V_TA_CPTE"), vb::Trim(codigo), QStringLiteral("SISTEMA"),
                                                 QStringLiteral("Codigo"))
                                     .toText();
-        return vb::sameText(vb::Trim(sistema), QStringLiteral("Compras"));
-    } catch (const platform::VbError&) {
-        return false;
-    }
+        compras = vb::sameText(vb::Trim(sistema), QStringLiteral("Compras"));
+    }});
+    return compras;
 }
 
 // The default form of a report name, or its substitutes (the type code's form,

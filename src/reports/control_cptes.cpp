@@ -5,6 +5,7 @@
 #include "platform/basic/cp1252.h"
 #include "platform/basic/dates.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -315,22 +316,18 @@ void ControlDiferencias::generar(const QString& strNombreArchivo, const QString&
     platform::db::Recordset rs;
     bool abandonada = false;
 
-    // One step of the page: a failure asks once; Retry runs the step again, any
-    // other answer abandons the page (nothing more is written and the file goes).
+    // Error trap ("Generar"): the utility library's box for each step of the page;
+    // Retry runs the step again, any other answer abandons the page (nothing more
+    // is written and the file goes).
+    const platform::ErrorTrap trampaPagina(QStringLiteral("Generar"), platform::TrapStyle::RetryOrLeave,
+                                           [this](const platform::VbError& e, const QString& rutina) {
+                                               return sesion_.gObjUtil().TratarError(e, -1, rutina);
+                                           });
     auto paso = [&](auto&& cuerpo) {
         if (abandonada)
             return;
-        for (;;) {
-            try {
-                cuerpo();
-                return;
-            } catch (const platform::VbError& e) {
-                if (sesion_.gObjUtil().TratarError(e, -1, QStringLiteral("Generar")) == 4)
-                    continue;
-                abandonada = true;
-                return;
-            }
-        }
+        if (trampaPagina.run({[&cuerpo] { cuerpo(); }}).leftOnError)
+            abandonada = true;
     };
 
     paso([&] { pagina.abrir(); });

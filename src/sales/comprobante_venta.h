@@ -59,6 +59,7 @@
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/status_panels.h"
+#include "sales/resultado_grabacion.h"
 
 #include <QString>
 #include <QStringList>
@@ -673,9 +674,6 @@ public:
     QString TPVCodigo;
 
     // ---- the save: flags the GRABAR command and the save share
-    // Set by the save when another terminal stored this number first: the
-    // command takes a new number and saves again.
-    bool Renumerar = false;
     // The voucher delivers its order note only in part / the order note is to be closed.
     bool PedidoParcial = false;
     bool FinalizarPedido = false;
@@ -793,8 +791,8 @@ public:
     class PasosGrabar {
     public:
         virtual ~PasosGrabar() = default;
-        // The save of the voucher on screen; outcome in mHayError and Renumerar.
-        virtual void ActualizarDatos(ComprobanteVenta& cv) = 0;
+        // The save of the voucher on screen, and how it ended.
+        virtual ResultadoGrabacion ActualizarDatos(ComprobanteVenta& cv) = 0;
         // The delivery form with its four boxes, shown modally; false when it
         // was not accepted.
         virtual bool DatosReparto(QString& FechaEntrega, QString& Lugar1, QString& Lugar2, QString& Chofer)
@@ -882,11 +880,7 @@ public:
     bool mComisionRechazada = false;
 
     // ---- two tills on one database
-    // Set by the save when, holding the database, it found this voucher's number
-    // stored by another till and took the next free one itself: the command tells
-    // the cashier the number assigned. Cleared by the command before each save.
-    bool NumeroReasignado = false;
-    // Numbers changed that way or by a renumbering since the screen loaded.
+    // Numbers the save reassigned itself or a renumbering changed since the screen loaded.
     int mRenumeraciones = 0;
 
     // ---- changing a stored delivery note or order note (modificacion_cpte.cpp)

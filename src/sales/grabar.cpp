@@ -136,7 +136,6 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     const auto mensaje = [&s](const QString& t, int estilo, const QString& titulo) { return s.msgBox(t, estilo, titulo); };
     mFinGrabar = FinGrabar::Ninguno;
     mHayError = false;
-    Renumerar = false;
     EsCpteGenerado = false;
     pasos.PonListo(false);
     pasos.Toma();
@@ -325,6 +324,8 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     }
 
     // The save step: the screen locked, the ticket maximum, the save, the screen free.
+    // How the last save ended, as it said.
+    ResultadoGrabacion grabacion;
     const auto pasoGrabacion = [&]() -> bool {
         pasos.BloqueaPantalla(true);
         avisoEstado(QStringLiteral("GRABANDO DATOS... ESPERE.."));
@@ -345,7 +346,8 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         }
         // The voucher as the checks left it is what the screen shows and the save stores.
         pasos.Muestra();
-        pasos.ActualizarDatos(*this);
+        grabacion = pasos.ActualizarDatos(*this);
+        mHayError = grabacion.fin != FinGrabacion::Grabada;
         pasos.BloqueaPantalla(false);
         avisoEstado(QString());
         return true;
@@ -367,23 +369,22 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                 cierre(FinGrabar::PrecioForzado);
                 return false;
             }
-            NumeroReasignado = false;
+            grabacion = {};
             if (!pasoGrabacion()) {
                 cierre(FinGrabar::MaximoTique);
                 return false;
             }
+            const bool renumerar = grabacion.fin == FinGrabacion::Renumerar;
             // The save, holding the database, found the number taken and took the
             // next one itself: the cashier is told, as after a renumbering.
-            if (NumeroReasignado && !Renumerar) {
-                NumeroReasignado = false;
+            if (grabacion.numeroReasignado && !renumerar) {
                 ++mRenumeraciones;
                 numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
                                  + texto(QStringLiteral("LETRA"));
             }
-            if (Renumerar) {
+            if (renumerar) {
                 ++mRenumeraciones;
                 AsignarNumeroComprobante(true);
-                Renumerar = false;
                 mHayError = false;
                 numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
                                  + texto(QStringLiteral("LETRA"));

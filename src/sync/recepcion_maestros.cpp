@@ -1,6 +1,8 @@
 #include "sync/recepcion_maestros.h"
 
 #include "lookup/archivos.h"
+#include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/ado.h"
 #include "platform/db/db_error.h"
@@ -173,35 +175,31 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
     // A folder or file step that fails goes to the library's error box offering Retry
     // and Cancel, never Ignore: stale table files, a script written in part or a
     // batch that did not run must never be taken as done.
+    const platform::ErrorTrap trampaArchivos(
+        QStringLiteral("InsertarMaestros"), platform::TrapStyle::RetryOrLeave,
+        [this](const platform::VbError& e, const QString&) {
+            return sesion_.gObjUtil().TratarError(e, platform::ui::mb::RetryCancel + platform::ui::mb::Critical);
+        });
     auto reintenta = [&](const std::function<bool()>& paso, const QString& mensaje) {
-        for (;;) {
-            if (paso())
-                return true;
-            const platform::VbError error(ErrorArchivoRecepcion, mensaje, QStringLiteral("InsertarMaestros"));
-            if (sesion_.gObjUtil().TratarError(error, platform::ui::mb::RetryCancel + platform::ui::mb::Critical)
-                != platform::ui::mr::Retry) {
-                ultimoError_ = mensaje;
-                return false;
-            }
-        }
+        const platform::TrapResult r = trampaArchivos.run({[&] {
+            if (!paso())
+                throw platform::VbError(ErrorArchivoRecepcion, mensaje, QStringLiteral("InsertarMaestros"));
+        }});
+        if (r.leftOnError)
+            ultimoError_ = mensaje;
+        return !r.leftOnError;
     };
     // A reader that raises goes to the library's error box: Retry runs it again, Ignore
     // goes on, anything else ends the load.
+    const platform::ErrorTrap trampaLecturas(QStringLiteral("InsertarMaestros"), platform::TrapStyle::Report,
+                                             [this](const platform::VbError& e, const QString&) {
+                                                 return sesion_.gObjUtil().TratarError(e);
+                                             });
     auto lectura = [&](const std::function<void()>& paso) {
-        for (;;) {
-            try {
-                paso();
-                return true;
-            } catch (const platform::VbError& e) {
-                const int r = sesion_.gObjUtil().TratarError(e);
-                if (r == platform::ui::mr::Retry)
-                    continue;
-                if (r == platform::ui::mr::Ignore)
-                    return true;
-                ultimoError_ = e.Description();
-                return false;
-            }
-        }
+        const platform::TrapResult r = trampaLecturas.run({[&] { paso(); }});
+        if (r.leftOnError)
+            ultimoError_ = r.lastError->Description();
+        return !r.leftOnError;
     };
 
     QString ftpServidor, ftpUsuario, ftpClave;

@@ -16,6 +16,7 @@
 #include "common/formatos.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/igual_sin_caso.h"
 #include "platform/basic/number.h"
 #include "platform/basic/variant.h"
@@ -37,6 +38,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 namespace mb = platform::ui::mb;
@@ -1053,26 +1055,31 @@ void ClsCmnCptes::ActualizaStock(platform::FlexGridModel& MSFlexGrid2, const QSt
     Session& s = Session::actual();
     const QString delGrid = QStringLiteral("ELDELGRID");
 
-    for (;;) {
-        EscritorStock w(*this, MSFlexGrid2, s);
-        w.TC = TC;
-        w.SucNroLetra = SucNroLetra;
-        w.IdComplemento = IdComplemento;
-        w.fecha = fecha;
-        w.Cuenta = Cuenta;
-        w.IdTecnico = IdTecnico;
-        w.IdVendedor = IdVendedor;
-        w.ArtMoneda = ArtMoneda;
-        w.ArtCotizacion = ArtCotizacion;
-        w.LoteFijo = LoteFijo;
-        w.Aduana = Aduana;
-        w.LoteOrigen = LoteOrigen;
-        w.EsTransferencia = EsTransferencia;
-        w.GeneraSentenciaSQL = GeneraSentenciaSQL;
-        w.MuestraCartel = MuestraCartel;
-        w.SignoRemota = SignoRemota;
-        w.SecuenciaFija = SecuenciaFija;
-        w.SqlTemp = SqlTemp;
+    // Error trap ("ActualizaStock"): the database layer's box with Retry and Cancel;
+    // Retry builds the voucher's stock again from the start, anything else gives it up.
+    std::optional<EscritorStock> w;
+    bool depositoDelGrid = false;
+    bool rechazado = false;
+    const auto escribe = [&] {
+        w.emplace(*this, MSFlexGrid2, s);
+        w->TC = TC;
+        w->SucNroLetra = SucNroLetra;
+        w->IdComplemento = IdComplemento;
+        w->fecha = fecha;
+        w->Cuenta = Cuenta;
+        w->IdTecnico = IdTecnico;
+        w->IdVendedor = IdVendedor;
+        w->ArtMoneda = ArtMoneda;
+        w->ArtCotizacion = ArtCotizacion;
+        w->LoteFijo = LoteFijo;
+        w->Aduana = Aduana;
+        w->LoteOrigen = LoteOrigen;
+        w->EsTransferencia = EsTransferencia;
+        w->GeneraSentenciaSQL = GeneraSentenciaSQL;
+        w->MuestraCartel = MuestraCartel;
+        w->SignoRemota = SignoRemota;
+        w->SecuenciaFija = SecuenciaFija;
+        w->SqlTemp = SqlTemp;
         const auto valor = [&](const QString& t, bool& delGridFlag) -> Texto {
             if (t.trimmed().compare(delGrid, Qt::CaseInsensitive) == 0) {
                 delGridFlag = true;
@@ -1080,48 +1087,37 @@ void ClsCmnCptes::ActualizaStock(platform::FlexGridModel& MSFlexGrid2, const QSt
             }
             return t.trimmed().isEmpty() ? Texto() : Texto(t.trimmed());
         };
-        bool depositoDelGrid = false;
-        w.deposito = valor(IdDeposito, depositoDelGrid);
+        depositoDelGrid = false;
+        w->deposito = valor(IdDeposito, depositoDelGrid);
         if (depositoDelGrid)
-            w.deposito = QString();   // every line names its own; a blank one takes the default below
-        w.motivo = valor(IdMotivoStock, w.motivoDelGrid);
-        w.tcOrigen = valor(TcOrigen, w.tcOrigenDelGrid);
-        w.cpteOrigen = valor(ComprobanteOrigen, w.cpteOrigenDelGrid);
+            w->deposito = QString();   // every line names its own; a blank one takes the default below
+        w->motivo = valor(IdMotivoStock, w->motivoDelGrid);
+        w->tcOrigen = valor(TcOrigen, w->tcOrigenDelGrid);
+        w->cpteOrigen = valor(ComprobanteOrigen, w->cpteOrigenDelGrid);
         bool otro = false;
-        w.depositoDestino = valor(IdDepositoDestino, otro);
-
-        try {
-            if (!w.ejecuta()) {
-                HayError = true;
-                return;
-            }
-        } catch (const platform::VbError& e) {
-            // Retry builds the voucher's stock again from the start; anything else gives it up.
-            if (s.gDB().TratamientoErrores(e, mb::RetryCancel | mb::Critical, QStringLiteral("ActualizaStock"))
-                == platform::ui::mr::Retry)
-                continue;
-            HayError = true;
-            return;
-        } catch (const std::exception& e) {
-            if (s.gDB().TratamientoErrores(platform::VbError(51, QString::fromLocal8Bit(e.what())),
-                                           mb::RetryCancel | mb::Critical, QStringLiteral("ActualizaStock"))
-                == platform::ui::mr::Retry)
-                continue;
-            HayError = true;
-            return;
-        }
-
-        // What the caller reads back: the literal forms of the deposits and the origin voucher, the
-        // motive and origin type as the rows left them, the automatic lot.
-        SqlTemp = w.SqlTemp;
-        LoteFijo = w.LoteFijo;
-        if (!depositoDelGrid)
-            IdDeposito = literal(w.deposito);
-        IdDepositoDestino = literal(w.depositoDestino);
-        if (!w.cpteOrigenDelGrid || w.cpteOrigen)
-            ComprobanteOrigen = literal(w.cpteOrigen);
-        IdMotivoStock = w.motivo.value_or(QStringLiteral("NULL"));
-        TcOrigen = w.tcOrigen.value_or(QStringLiteral("NULL"));
+        w->depositoDestino = valor(IdDepositoDestino, otro);
+        rechazado = !w->ejecuta();
+    };
+    const platform::TrapResult r =
+        platform::ErrorTrap(QStringLiteral("ActualizaStock"), platform::TrapStyle::RetryOrLeave,
+                            [&s](const platform::VbError& e, const QString& rutina) {
+                                return s.gDB().TratamientoErrores(e, mb::RetryCancel | mb::Critical, rutina);
+                            })
+            .run({escribe});
+    if (r.leftOnError || rechazado) {
+        HayError = true;
         return;
     }
+
+    // What the caller reads back: the literal forms of the deposits and the origin voucher, the
+    // motive and origin type as the rows left them, the automatic lot.
+    SqlTemp = w->SqlTemp;
+    LoteFijo = w->LoteFijo;
+    if (!depositoDelGrid)
+        IdDeposito = literal(w->deposito);
+    IdDepositoDestino = literal(w->depositoDestino);
+    if (!w->cpteOrigenDelGrid || w->cpteOrigen)
+        ComprobanteOrigen = literal(w->cpteOrigen);
+    IdMotivoStock = w->motivo.value_or(QStringLiteral("NULL"));
+    TcOrigen = w->tcOrigen.value_or(QStringLiteral("NULL"));
 }

@@ -3,6 +3,7 @@
 #include "db/abre_consulta.h"
 #include "db/db_dll.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
@@ -655,19 +656,22 @@ void LoteyPosicion::CargaFilas(bool ConLote)
     abreConsulta(s_.gDB(), sql, rs);
     if (rs.State() == 0)
         return;
+    // Error trap ("CargaDatos"): a row whose quantity cannot be converted goes to the
+    // database layer's box and is passed over, whatever the answer.
+    const platform::ErrorTrap trampaFila(QStringLiteral("CargaDatos"), platform::TrapStyle::Report,
+                                         [this](const platform::VbError& e, const QString& rutina) {
+                                             s_.gDB().TratamientoErrores(e, std::nullopt, rutina);
+                                             return mr::Ignore;
+                                         });
     for (; !rs.Eof(); rs.MoveNext()) {
         QString base = utiles().FormatoCodigo(campoSinNulo(rs, QStringLiteral("idunidadbase")), 4);
-        double disp = 0;
-        try {
-            disp = Stock::ConvierteCantidadUnidadInversa(s_, Articulo, const_cast<QString&>(IUNIDAD),
-                                                         dbl(campoSinNulo(rs, QStringLiteral("disponible"))), base);
-        } catch (const platform::VbError& e) {
-            s_.gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("CargaDatos"));
-            continue;
-        }
-        MSFlexGrid1.AddItem(vb::Trim(campoSinNulo(rs, QStringLiteral("idposicion"))) + u'\t'
-                            + (ConLote ? vb::Trim(campoSinNulo(rs, QStringLiteral("nrolote"))) : QString()) + u'\t' + IUNIDAD
-                            + u'\t' + TextoNumero(disp) + QStringLiteral("\t0"));
+        trampaFila.run({[&] {
+            const double disp = Stock::ConvierteCantidadUnidadInversa(
+                s_, Articulo, const_cast<QString&>(IUNIDAD), dbl(campoSinNulo(rs, QStringLiteral("disponible"))), base);
+            MSFlexGrid1.AddItem(vb::Trim(campoSinNulo(rs, QStringLiteral("idposicion"))) + u'\t'
+                                + (ConLote ? vb::Trim(campoSinNulo(rs, QStringLiteral("nrolote"))) : QString()) + u'\t'
+                                + IUNIDAD + u'\t' + TextoNumero(disp) + QStringLiteral("\t0"));
+        }});
     }
 }
 
@@ -945,7 +949,7 @@ void ClsCmnCptes::PideSerieLote(const QString& Articulo, double Cantidad, const 
         LoteNvo.clear();
         return;
     }
-    try {
+    const auto cuerpo = [&] {
         CargaLotesSeries f(sesion());
         f.Cantidad = Cantidad;
         f.EsSerie = Serie;
@@ -960,9 +964,10 @@ void ClsCmnCptes::PideSerieLote(const QString& Articulo, double Cantidad, const 
             v(f);
         SerieNvo = vb::Trim(f.Series);
         LoteNvo = vb::Trim(f.Lotes);
-    } catch (const platform::VbError& e) {
-        sesion().gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("PideSerieLote"));
-    }
+    };
+    // Error trap ("PideSerieLote"): the database layer's box, then the routine leaves.
+    platform::ErrorTrap(QStringLiteral("PideSerieLote"), platform::TrapStyle::ReportAndLeave, sesion().gDB().reportador())
+        .run({cuerpo});
 }
 
 void ClsCmnCptes::CuentaLotesEnGrilla(const platform::FlexGridModel& Grilla, const QString& Articulo,
@@ -995,7 +1000,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(const platform::FlexGridModel& Grilla, c
         Deposito = ModGlobal::Cfg(QStringLiteral("DepositoDefault"));
     if (Cantidad == 0)
         return;
-    try {
+    const auto cuerpo = [&] {
         CargaLotesSeries f(sesion());
         f.Cantidad = Cantidad;
         f.Articulo = Articulo;
@@ -1023,9 +1028,10 @@ void ClsCmnCptes::PideSerieLote_Salidas(const platform::FlexGridModel& Grilla, c
         SeriesLoteNvo = f.Lotes;
         CantidadesNvo = f.Series;
         Cantidad = f.Cantidad;
-    } catch (const platform::VbError& e) {
-        sesion().gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("PideSerieLote"));
-    }
+    };
+    // Error trap ("PideSerieLote"): the database layer's box, then the routine leaves.
+    platform::ErrorTrap(QStringLiteral("PideSerieLote"), platform::TrapStyle::ReportAndLeave, sesion().gDB().reportador())
+        .run({cuerpo});
 }
 
 void ClsCmnCptes::PidePosicionLote(const QString& Articulo, const QString& IdUnidad, double Cantidad,
@@ -1037,7 +1043,7 @@ void ClsCmnCptes::PidePosicionLote(const QString& Articulo, const QString& IdUni
         LoteNvo.clear();
         return;
     }
-    try {
+    const auto cuerpo = [&] {
         LoteyPosicion f(sesion());
         f.Cantidad1 = Cantidad;
         f.EsConsultaDePosicionLote = !PosicionAnt.isEmpty() || !LoteAnt.isEmpty();
@@ -1054,9 +1060,10 @@ void ClsCmnCptes::PidePosicionLote(const QString& Articulo, const QString& IdUni
             v(f);
         PosicionNVO = vb::Trim(f.Posiciones);
         LoteNvo = vb::Trim(f.Lotes);
-    } catch (const platform::VbError& e) {
-        sesion().gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("PideSerieLote"));
-    }
+    };
+    // Error trap ("PideSerieLote"): the database layer's box, then the routine leaves.
+    platform::ErrorTrap(QStringLiteral("PideSerieLote"), platform::TrapStyle::ReportAndLeave, sesion().gDB().reportador())
+        .run({cuerpo});
 }
 
 void ClsCmnCptes::ObtieneStockxEquiv(const QString& IdDeposito, const QString& idArticulo, const QString& UdBase,
@@ -1095,25 +1102,28 @@ bool ignorar(const QString& t) { return vb::sameText(t, QStringLiteral("Ignorar"
 
 double ClsCmnCptes::ObtieneStockLOTE(const QString& idArticulo, const QString& IdDeposito, const QString& NroLote)
 {
-    try {
+    double stock = 0;
+    const auto cuerpo = [&] {
         QString c = QStringLiteral(" WHERE IDARTICULO = '") + clave(idArticulo, 25) + QStringLiteral("' AND IdDeposito = '")
                     + DB_Dll::SQLTexto(utiles().FormatoCodigo(IdDeposito, 4)) + QStringLiteral("' ");
         if (!NroLote.isEmpty())
             c += QStringLiteral(" AND NroLote = '") + clave(NroLote, 25) + QStringLiteral("' ");
         else
             c += QStringLiteral(" AND (NroLote = '' OR NROLOTE IS NULL)");
-        return sumaStock(sesion(), c);
-    } catch (const platform::VbError& e) {
-        sesion().gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("ObtieneStock"));
-        return 0;
-    }
+        stock = sumaStock(sesion(), c);
+    };
+    // Error trap ("ObtieneStock"): the database layer's box, then no stock.
+    platform::ErrorTrap(QStringLiteral("ObtieneStock"), platform::TrapStyle::ReportAndLeave, sesion().gDB().reportador())
+        .run({cuerpo});
+    return stock;
 }
 
 double ClsCmnCptes::ObtieneStock(const QString& idArticulo, QString& IdDeposito, const QString& NroLote,
                                  const QString& NroSerie, const QString& IdPosicion, QString& IdUnidad)
 {
     Session& s = sesion();
-    try {
+    double stock = 0;
+    const auto cuerpo = [&] {
         if (ignorar(NroLote) && ignorar(NroSerie)) {
             if (ignorar(IdDeposito))
                 IdDeposito = utiles().FormatoCodigo(vb::Trim(ModGlobal::Cfg(QStringLiteral("DepositoDefault"))), 4);
@@ -1123,14 +1133,15 @@ double ClsCmnCptes::ObtieneStock(const QString& idArticulo, QString& IdDeposito,
                                                 QStringLiteral("IdArticulo"))
                                  .toText()),
                     4);
-            return Stock::ControlStock(s, IdDeposito, idArticulo, IdUnidad);
+            stock = Stock::ControlStock(s, IdDeposito, idArticulo, IdUnidad);
+            return;
         }
         Recordset rs;
         abreConsulta(s.gDB(), QStringLiteral("SELECT USASERIE, USALOTE FROM V_MA_ARTICULOS WHERE IDARTICULO = '")
                                    + clave(idArticulo, 25) + QStringLiteral("' "),
                                rs);
         if (rs.State() == 0)
-            return 0;
+            return;
         if (rs.Eof())
             throw platform::VbError(3021, QStringLiteral("El artículo ") + vb::Trim(idArticulo) + QStringLiteral(" no existe"));
         const bool usaSerie = rs.Fields(QStringLiteral("USASERIE")).Value().toBool();
@@ -1148,9 +1159,10 @@ double ClsCmnCptes::ObtieneStock(const QString& idArticulo, QString& IdDeposito,
             c += QStringLiteral(" AND NroLote is NULL ");
         if (usaLote && !usaSerie)
             c += QStringLiteral(" AND NroSerie is NULL ");
-        return sumaStock(s, c);
-    } catch (const platform::VbError& e) {
-        s.gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("ObtieneStock"));
-        return 0;
-    }
+        stock = sumaStock(s, c);
+    };
+    // Error trap ("ObtieneStock"): the database layer's box, then no stock.
+    platform::ErrorTrap(QStringLiteral("ObtieneStock"), platform::TrapStyle::ReportAndLeave, s.gDB().reportador())
+        .run({cuerpo});
+    return stock;
 }

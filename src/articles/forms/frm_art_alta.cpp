@@ -675,7 +675,7 @@ void FrmArtAlta::aplicaGrabacion(const AltaArticulo::Grabacion& g)
     if (g.RutaImagen.isEmpty() || Picture1_->pixmap().isNull())
         return;
     Session& s = Session::actual();
-    try {
+    const auto guardaImagen = [&] {
         QDir().mkpath(QFileInfo(g.RutaImagen).absolutePath());
         // Written in the format its extension names.
         if (!Picture1_->pixmap().toImage().save(g.RutaImagen)) {
@@ -684,9 +684,13 @@ void FrmArtAlta::aplicaGrabacion(const AltaArticulo::Grabacion& g)
         }
         QString guardada;
         Rt_ImgThumbs::CrearMiniatura(s, mRutaImagenes, g.RutaImagen, vbalta::Trim(g.IdArticulo), 0, guardada);
-    } catch (const platform::VbError& e) {
-        utilesAlta().TratarError(e, -1, QStringLiteral("AltaArticulos"));
-    }
+    };
+    // Error trap ("AltaArticulos"): the utility library's box, then the picture is left as it is.
+    platform::ErrorTrap(QStringLiteral("AltaArticulos"), platform::TrapStyle::ReportAndLeave,
+                        [](const platform::VbError& e, const QString& rutina) {
+                            return utilesAlta().TratarError(e, -1, rutina);
+                        })
+        .run({guardaImagen});
 }
 
 void FrmArtAlta::ActualizarDatos()
@@ -764,25 +768,29 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QStri
     // What the label keeps when the service cannot be asked.
     LblProceso_->setText(QStringLiteral("NO SE PUDO CONECTAR AL WEB SERVICE DE ARTICULOS"));
     BaseMaestra::Respuesta r;
-    for (;;) {
-        if (s.services.http) {
-            utilesAlta().CursorEspera(1);
-            const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
-            r = BaseMaestra::Consulta(*s.services.http, base, codigo);
-        } else {
-            r.resultado = BaseMaestra::Respuesta::Resultado::Fallo;
-            r.error = QStringLiteral("No hay cliente HTTP");
-        }
-        if (r.resultado != BaseMaestra::Respuesta::Resultado::Fallo)
-            break;
-        // Retry asks again; any other answer leaves without a description: a
-        // reply that could not be read has nothing to go on with.
-        const int respuesta = utilesAlta().TratarError(
-            platform::VbError(platform::ErrorTrap::InternalError, r.error, QStringLiteral("ObtenerDescMaestra")), -1,
-            QStringLiteral("ObtenerDescMaestra"));
-        if (respuesta != platform::ui::mr::Retry)
-            return {};
-    }
+    // Error trap ("ObtenerDescMaestra"): a failed query goes to the utility library's
+    // box; Retry asks again, any other answer leaves without a description: a reply
+    // that could not be read has nothing to go on with.
+    const platform::TrapResult consulta =
+        platform::ErrorTrap(QStringLiteral("ObtenerDescMaestra"), platform::TrapStyle::RetryOrLeave,
+                            [](const platform::VbError& e, const QString& rutina) {
+                                return utilesAlta().TratarError(e, -1, rutina);
+                            })
+            .run({[&] {
+                if (s.services.http) {
+                    utilesAlta().CursorEspera(1);
+                    const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
+                    r = BaseMaestra::Consulta(*s.services.http, base, codigo);
+                } else {
+                    r.resultado = BaseMaestra::Respuesta::Resultado::Fallo;
+                    r.error = QStringLiteral("No hay cliente HTTP");
+                }
+                if (r.resultado == BaseMaestra::Respuesta::Resultado::Fallo)
+                    throw platform::VbError(platform::ErrorTrap::InternalError, r.error,
+                                            QStringLiteral("ObtenerDescMaestra"));
+            }});
+    if (consulta.leftOnError)
+        return {};
     if (r.resultado == BaseMaestra::Respuesta::Resultado::NoEncontrado) {
         Falla = true;
         Mensaje = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");

@@ -46,12 +46,11 @@ const QString ProgramaRegistroODBC = QStringLiteral("REGODBC");
 // helper library's error box and gives no entry.
 std::optional<db::bases::Entrada> buscaEntrada(const QString& clave)
 {
-    try {
-        return db::bases::buscar(db::bases::ruta(), clave);
-    } catch (const VbError& e) {
-        Session::actual().gObjUtil().TratarError(e);
-        return std::nullopt;
-    }
+    std::optional<db::bases::Entrada> entrada;
+    platform::ErrorTrap(QStringLiteral("buscaEntrada"), platform::TrapStyle::ReportAndLeave,
+                        [](const VbError& e, const QString&) { return Session::actual().gObjUtil().TratarError(e); })
+        .run({[&] { entrada = db::bases::buscar(db::bases::ruta(), clave); }});
+    return entrada;
 }
 
 // String values of a desktop entry escape the backslash and control characters.

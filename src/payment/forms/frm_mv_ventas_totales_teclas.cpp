@@ -10,6 +10,7 @@
 #include "payment/edicion_grilla_pagos.h"
 #include "payment/valida_pagos.h"
 #include "platform/basic/error.h"
+#include "platform/basic/error_trap.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/keys.h"
 #include "session/session_state.h"
@@ -167,12 +168,11 @@ void FrmMvVentasTotales::Form_KeyDown(int& KeyCode, int Shift)
 void FrmMvVentasTotales::CmdAceptar_Click()
 {
     recogeTextos();
-    try {
-        pagos::CmdAceptar_Click(estado, ep);
-    } catch (const platform::VbError& err) {
-        // An error during an acceptance from the button is reported; the screen stays.
-        sesion.gDB().TratamientoErrores(err, std::nullopt, QStringLiteral("CmdAceptar_Click"));
-    }
+    // Error trap ("CmdAceptar_Click"): an error during an acceptance from the button is
+    // reported; the screen stays.
+    platform::ErrorTrap(QStringLiteral("CmdAceptar_Click"), platform::TrapStyle::ReportAndLeave,
+                        sesion.gDB().reportador())
+        .run({[this] { pagos::CmdAceptar_Click(estado, ep); }});
     Refrescar();
     MuestraPagos();
 }

@@ -1,6 +1,19 @@
 #pragma once
 // The error object every stand-in raises and every error trap receives: the
 // number, description and source of the original's Err object.
+//
+// How an engine library reports, at its edge (the database layer's own rule is in
+// platform/db/db_error.h):
+// - A fault crosses a library's edge only as a VbError (number, description, source).
+//   A standard exception is turned into one at the trap that catches it
+//   (ErrorTrap::toVbError); no other exception type crosses an edge, and none is thrown
+//   to steer ordinary flow.
+// - A routine's error-trap style (Abort/Retry/Ignore, Retry/Cancel, skip the step,
+//   leave) is run only by ErrorTrap (error_trap.h): no routine loops on its own over
+//   `catch` and the answer of an error box.
+// - A refusal or failure the caller decides on is not a fault: the routine returns it
+//   as a value (a result type, or bool with the message already shown). A library never
+//   leaves it in a flag of another library's object for its caller to read back.
 
 #include <QString>
 #include <cstdint>

@@ -74,6 +74,17 @@ TrapResult ErrorTrap::run(const Step* steps, std::size_t count) const
                 return leave();
             break;
         }
+        case TrapStyle::RetryOrLeave: {
+            const int answer = reporter_ ? reporter_(*error, routine_) : 0;
+            if (answer != 4)
+                return leave();
+            --i;
+            break;
+        }
+        case TrapStyle::ReportAndLeave:
+            if (reporter_)
+                reporter_(*error, routine_);
+            return leave();
         case TrapStyle::None:
             break;
         }

@@ -28,6 +28,9 @@ enum class TrapStyle {
     SkipStep,          // a failing step is passed over silently; the next one runs
     SkipInvalidCall,   // error 5 passes over the step; any other error ends the routine silently
     Report,            // the reporter is told and answers: Retry runs the step again, Ignore goes on, anything else leaves
+    RetryOrLeave,      // the reporter is told (a Retry/Cancel box): Retry runs the step again, anything else leaves;
+                       // a step that failed is never passed over, whatever the answer
+    ReportAndLeave,    // the reporter is told, then the routine leaves whatever the answer
     None,              // no trap: the error reaches the caller unchanged
 };
 

@@ -312,7 +312,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
         return FinAsiento::Abortado;
 
     // 21. A step of the form raised the failure flag.
-    if (Form.mHayError)
+    if (HayError)
         return aborta();
 
     // 22. Cost of the goods sold: always one element of the batch, maybe empty.

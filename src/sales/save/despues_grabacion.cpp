@@ -54,7 +54,7 @@ bool GrabacionVenta::DespuesDeGrabar()
     Session& s = sesion();
     FallaFiscal = AjusteFiscal = ComprobanteImpreso = ReciboImpreso = false;
 
-    if (!Form.mHayError) {
+    if (!HayError) {
         // 1. The key for the printing.
         LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
         LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
@@ -112,7 +112,7 @@ bool GrabacionVenta::DespuesDeGrabar()
             Form.ponPunteroEspera(false);
             if (hayError) {
                 FallaFiscal = true;
-                Form.mHayError = true;
+                HayError = true;
                 AnulaPorFallaFiscal();
             }
         }

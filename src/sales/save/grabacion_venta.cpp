@@ -273,7 +273,7 @@ void GrabacionVenta::Agrega(const QString& Sentencia)
 bool GrabacionVenta::AbortarGrabacion()
 {
     sesion().msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
-    Form.mHayError = true;
+    HayError = true;
     return false;
 }
 
@@ -444,7 +444,26 @@ QString GrabacionVenta::ArmaTextoLote() const
     return texto;
 }
 
-void GrabacionVenta::ActualizarDatos()
+ResultadoGrabacion GrabacionVenta::ActualizarDatos()
+{
+    HayError = false;
+    Renumerar = false;
+    NumeroReasignado = false;
+    Graba();
+    return resultado();
+}
+
+ResultadoGrabacion GrabacionVenta::resultado() const
+{
+    // A renumbering asked for ends the save whether or not a step also failed: the
+    // caller numbers the voucher anew and saves again.
+    const FinGrabacion fin = Renumerar ? FinGrabacion::Renumerar
+                             : HayError ? FinGrabacion::Fallida
+                                        : FinGrabacion::Grabada;
+    return {fin, NumeroReasignado};
+}
+
+void GrabacionVenta::Graba()
 {
     Session& s = sesion();
     DB_Dll& d = db();
@@ -455,8 +474,7 @@ void GrabacionVenta::ActualizarDatos()
     // stored. Ignore is not offered: a skipped step would store a voucher
     // without some of its rows.
     const platform::ErrorReporter reportar = [&d](const VbError& e, const QString& rutina) {
-        const int r = d.TratamientoErrores(e, mb::RetryCancel | mb::Critical, rutina);
-        return r == mr::Retry ? mr::Retry : mr::Abort;
+        return d.TratamientoErrores(e, mb::RetryCancel | mb::Critical, rutina);
     };
 
     // Each step starts from the batch and the totals it found, so a Retry does
@@ -548,7 +566,7 @@ void GrabacionVenta::ActualizarDatos()
         s.msgBox(e.Number == platform::db::hr::Timeout ? e.Description
                                                        : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description,
                  mb::Critical | mb::OkOnly, kAvisoOperador);
-        Form.mHayError = true;
+        HayError = true;
         return false;
     };
 
@@ -566,14 +584,14 @@ void GrabacionVenta::ActualizarDatos()
             d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         EnTransaccion = false;
         d.gCnn.errors().Clear();
-        Form.Renumerar = true;
-        Form.mHayError = true;
+        Renumerar = true;
+        HayError = true;
     };
     // False: the save ends (HayError raised) and whatever ended it is settled.
     const auto compone = [&](std::vector<platform::Step> pasos) {
-        const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::Report, reportar).run(std::move(pasos));
+        const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::RetryOrLeave, reportar).run(std::move(pasos));
         if (r.leftOnError || !r.completed) {
-            Form.mHayError = true;
+            HayError = true;
             if (numeroAjeno)
                 terminaNumeroAjeno();
             else if (!r.leftOnError)
@@ -583,7 +601,7 @@ void GrabacionVenta::ActualizarDatos()
         return true;
     };
 
-    try {
+    const auto secuencia = [&] {
         if (!abreTransaccion())
             return;
         // Holding the database, the voucher's number is checked first: another till
@@ -591,7 +609,7 @@ void GrabacionVenta::ActualizarDatos()
         // while no other till can take it, and the command tells the cashier.
         if (TransaccionAlComponer && NumeroPropioTomado()) {
             Form.AsignarNumeroComprobante(true);
-            Form.NumeroReasignado = true;
+            NumeroReasignado = true;
         }
 
         // 1. Pre-save steps: checks, header values, the batch started.
@@ -610,8 +628,8 @@ void GrabacionVenta::ActualizarDatos()
                 // The number the pre-save steps settled cannot change now: taken
                 // meanwhile, the command numbers the voucher anew.
                 if (TransaccionAlComponer && NumeroPropioTomado()) {
-                    Form.Renumerar = true;
-                    Form.mHayError = true;
+                    Renumerar = true;
+                    HayError = true;
                     return;
                 }
                 abreMemoriaCfg();
@@ -809,12 +827,12 @@ void GrabacionVenta::ActualizarDatos()
                     deshace();
                     ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
                     const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
-                    Form.Renumerar = dup == Duplicado::NumeroPropio;
+                    Renumerar = dup == Duplicado::NumeroPropio;
                     if (dup == Duplicado::OtroNumero && !ultimo) {
                         reintentar = true;
                     } else {
-                        Form.mHayError = true;
-                        if (!Form.Renumerar)
+                        HayError = true;
+                        if (!Renumerar)
                             s.msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion,
                                      mb::Critical | mb::OkOnly, kAvisoOperador);
                         return;
@@ -822,8 +840,8 @@ void GrabacionVenta::ActualizarDatos()
                 } else if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
                     // A claim or book another voucher billed meanwhile: nothing of this one is kept.
                     deshace();
-                    Form.Renumerar = false;
-                    Form.mHayError = true;
+                    Renumerar = false;
+                    HayError = true;
                     s.msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
                     return;
                 } else {
@@ -843,7 +861,7 @@ void GrabacionVenta::ActualizarDatos()
                         s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
                                      + QStringLiteral("Comuniquese con su departamento de sistemas"),
                                  mb::Critical | mb::OkOnly, kAvisoOperador);
-                        Form.mHayError = true;
+                        HayError = true;
                         return;
                     }
                     confirmada = true;
@@ -851,11 +869,11 @@ void GrabacionVenta::ActualizarDatos()
             } catch (const std::exception& ex) {
                 if (!EnTransaccion) {
                     d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
-                    Form.mHayError = true;
+                    HayError = true;
                     return;
                 }
                 // An unexpected error while the transaction is open.
-                Form.Renumerar = false;
+                Renumerar = false;
                 TC = tcBase;
                 const platform::db::Errors errores = d.gCnn.errors();
                 deshace();
@@ -875,9 +893,9 @@ void GrabacionVenta::ActualizarDatos()
                                                + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
                                            mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
                     if (r == mr::Yes)
-                        Form.Renumerar = true;
+                        Renumerar = true;
                     else
-                        Form.mHayError = true;
+                        HayError = true;
                     return;
                 }
                 if (dup == Duplicado::OtroNumero && !ultimo) {
@@ -885,7 +903,7 @@ void GrabacionVenta::ActualizarDatos()
                 } else {
                     const auto* vb = dynamic_cast<const VbError*>(&ex);
                     const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
-                    Form.mHayError = true;
+                    HayError = true;
                     s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
                     return;
                 }
@@ -914,12 +932,17 @@ void GrabacionVenta::ActualizarDatos()
         ListaDeSentencias.clear();
         ListaDeSentencias.emplace_back();
         ModGlobal::CierraTransacciones();
-    } catch (const std::exception& ex) {
-        // After the commit (the bookkeeping, the end of the save): the voucher
-        // is stored; the error is shown and the save ends.
-        d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
-        Form.mHayError = true;
-    }
+    };
+    // Error trap ("ACTUALIZAR DATOS"): an error its steps did not settle (after the
+    // commit: the bookkeeping, the end of the save; the voucher is stored) is shown
+    // with OK and the save ends there.
+    const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::ReportAndLeave,
+                                             [&d](const VbError& e, const QString& rutina) {
+                                                 return d.TratamientoErrores(e, mb::OkOnly | mb::Critical, rutina);
+                                             })
+                                       .run({secuencia});
+    if (r.leftOnError)
+        HayError = true;
 }
 
 } // namespace ventas

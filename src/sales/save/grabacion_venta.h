@@ -5,12 +5,12 @@
 // touching the database, and runs that batch as one transaction: a voucher is
 // stored whole or not at all.
 //
-// One GrabacionVenta is one run of the save. The form makes one, calls
-// ActualizarDatos and reads the outcome from the voucher's flags (mHayError,
-// Renumerar). Each step is a member working on the save's values; the steps
-// live in one file per topic.
+// One GrabacionVenta is one run of the save. The sale makes one and calls
+// ActualizarDatos, which returns how the save ended. Each step is a member
+// working on the save's values; the steps live in one file per topic.
 
 #include "platform/basic/currency.h"
+#include "sales/resultado_grabacion.h"
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/linea_asiento.h"
 
@@ -57,8 +57,18 @@ public:
     // The session the save works on: the voucher's.
     Session& sesion() const;
 
-    // The whole save. Outcome in Form.mHayError and Form.Renumerar.
-    void ActualizarDatos();
+    // The whole save, and how it ended (the operator already told).
+    ResultadoGrabacion ActualizarDatos();
+
+    // ---- the save's own outcome, set by its steps while it runs; ActualizarDatos
+    // returns it as resultado().
+    // A step stopped the save, or the fiscal printing after the commit failed.
+    bool HayError = false;
+    // This voucher's number is another voucher's: nothing stored; number anew.
+    bool Renumerar = false;
+    // The save took the next free number itself (see ResultadoGrabacion).
+    bool NumeroReasignado = false;
+    ResultadoGrabacion resultado() const;
 
     // ---- the statement batch
     // Entries indexed from 0; the last one is always empty. Agrega writes into
@@ -311,6 +321,8 @@ public:
 
 private:
     DB_Dll& db() const;
+    // The save's sequence; its outcome is left in HayError, Renumerar and NumeroReasignado.
+    void Graba();
 };
 
 } // namespace ventas

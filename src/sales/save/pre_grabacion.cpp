@@ -86,7 +86,7 @@ bool GrabacionVenta::VerificaCredito()
     if (!Form.CreditoSoloAviso) {
         s.msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,
                  kTituloAviso);
-        Form.mHayError = true;
+        HayError = true;
         return false;
     }
     const QString pregunta = QStringLiteral("Credito Excedido!!!!") + CRLF + CRLF
@@ -94,7 +94,7 @@ bool GrabacionVenta::VerificaCredito()
                                               "posterior auditoria...")
                              + CRLF + CRLF + QStringLiteral("-Desdea continuar...?");
     if (s.msgBox(pregunta, mb::Question | mb::YesNo, kTituloAviso) != mr::Yes) {
-        Form.mHayError = true;
+        HayError = true;
         return false;
     }
     SucNroLetra = (Form.texto(QStringLiteral("SUCURSAL")) + Form.texto(QStringLiteral("NUMERO"))
@@ -120,7 +120,7 @@ bool GrabacionVenta::VerificaDepositoYMotivo()
 {
     if (!Form.ValidacionesPrevias(MensajeAborto)) {
         sesion().msgBox(MensajeAborto, mb::OkOnly);
-        Form.mHayError = true;
+        HayError = true;
         return false;
     }
     return true;
@@ -163,7 +163,7 @@ bool GrabacionVenta::TomaValoresEncabezado()
 
     // Start of the batch; an accepted credit excess is stored with the voucher, first.
     ListaDeSentencias.assign(1, QString());
-    Form.Renumerar = false;
+    Renumerar = false;
     EnTransaccion = false;
     TotalDebe = platform::Currency();
     TotalHaber = platform::Currency();

@@ -211,14 +211,15 @@ class Venta::Pasos : public ComprobanteVenta::PasosGrabar {
 public:
     explicit Pasos(Venta& v) : v_(v) {}
 
-    void ActualizarDatos(ComprobanteVenta& cv) override
+    ResultadoGrabacion ActualizarDatos(ComprobanteVenta& cv) override
     {
         GrabacionVenta g(cv);
         if (v_.preparaGrabacion)
             v_.preparaGrabacion(g);
-        g.ActualizarDatos();
+        const ResultadoGrabacion r = g.ActualizarDatos();
         if (v_.alTerminarGrabacion)
             v_.alTerminarGrabacion(g);
+        return r;
     }
     // The voucher as the save left it so far: the screen repaints it.
     void Muestra() override { v_.avisa(CambiosVenta::todo()); }

@@ -3,6 +3,7 @@
 #include "common/archivos_temporales.h"
 #include "common/manejo_errores.h"
 #include "lookup/lib_clscons3.h"
+#include "platform/basic/error_trap.h"
 #include "platform/basic/cp1252.h"
 #include "platform/corvprint2/controles.h"
 #include "platform/corvprint2/maquina.h"
@@ -521,26 +522,33 @@ FrmEnviar::FinEnvio FrmEnviar::EnviaUno()
                            + QStringLiteral("\r\n\r\n\r\n") + mensaje);
 
     platform::net::MailResult r;
-    for (;;) {
-        r = s.services.mailer ? s.services.mailer->send(m, ajustes)
-                              : platform::net::MailResult{platform::net::mailerr::Otro,
-                                                          QStringLiteral("No hay servicio de correo en esta instalación")};
-        if (r.ok())
-            break;
-        QApplication::restoreOverrideCursor();
-        const correo::AvisoError aviso = correo::AvisoDeError(r.errorNumber, r.description);
-        msg(aviso.texto, mb::Critical, aviso.titulo);
-        const int respuesta = ModGlobal::ManejaError(platform::VbError(r.errorNumber, r.description));
-        if (respuesta == mr::Retry) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            continue;
-        }
+    // Error trap: a failed send is told, then goes to the general error box; Retry
+    // sends again, Ignore goes on with the next address, anything else cuts the run.
+    const platform::TrapResult envio =
+        platform::ErrorTrap(QStringLiteral("Enviar"), platform::TrapStyle::Report,
+                            [&](const platform::VbError& e, const QString&) {
+                                QApplication::restoreOverrideCursor();
+                                const correo::AvisoError aviso = correo::AvisoDeError(e.Number(), e.Description());
+                                msg(aviso.texto, mb::Critical, aviso.titulo);
+                                const int respuesta = ModGlobal::ManejaError(e);
+                                if (respuesta == mr::Retry)
+                                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                                return respuesta;
+                            })
+            .run({[&] {
+                r = s.services.mailer ? s.services.mailer->send(m, ajustes)
+                                      : platform::net::MailResult{platform::net::mailerr::Otro,
+                                                                  QStringLiteral("No hay servicio de correo en esta instalación")};
+                if (!r.ok())
+                    throw platform::VbError(r.errorNumber, r.description);
+            }});
+    if (envio.lastError) {
         // Ignored or left: the send failed all the same, so it ends in the failure
         // steps and is logged as failed; only Ignore goes on with the next address.
         seEnvio = false;
         msg(r.description, mb::Critical, QStringLiteral(" Error al enviar el amil "));
         InformaErrorEnvio(r.description);
-        return respuesta == mr::Ignore ? FinEnvio::Siguio : FinEnvio::Cortar;
+        return envio.leftOnError ? FinEnvio::Cortar : FinEnvio::Siguio;
     }
     QApplication::restoreOverrideCursor();
     lstStatus->clear();

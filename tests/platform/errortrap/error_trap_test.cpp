@@ -81,6 +81,14 @@ TEST(ErrorTrap, EachStyleHandlesNoErrorInvalidCallAndOtherErrors)
         {"report, error 13, Abort", TrapStyle::Report, 13, {3}, cut, false, true},
         {"report, error 5, nothing shown", TrapStyle::Report, 5, {0}, cut, false, true},
         {"report, error 13, OK", TrapStyle::Report, 13, {1}, cut, false, true},
+        {"retry or leave, no error", TrapStyle::RetryOrLeave, 0, {}, all, true, false},
+        {"retry or leave, error 13, Retry", TrapStyle::RetryOrLeave, 13, {4}, {"a", "b", "b", "c"}, true, false},
+        {"retry or leave, error 13, Cancel", TrapStyle::RetryOrLeave, 13, {2}, cut, false, true},
+        // An Ignore (from a box that offered it all the same) never skips the failed step.
+        {"retry or leave, error 13, Ignore", TrapStyle::RetryOrLeave, 13, {5}, cut, false, true},
+        {"report and leave, no error", TrapStyle::ReportAndLeave, 0, {}, all, true, false},
+        {"report and leave, error 13, Retry", TrapStyle::ReportAndLeave, 13, {4}, cut, false, true},
+        {"report and leave, error 5, Ignore", TrapStyle::ReportAndLeave, 5, {5}, cut, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

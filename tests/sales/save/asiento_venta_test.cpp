@@ -32,7 +32,7 @@ protected:
     {
         dialogos().expectMsgBox(testsupport::contains(texto), mr::OK, QStringLiteral("Atención!!!"));
         EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Abortado);
-        EXPECT_TRUE(cv.mHayError);
+        EXPECT_TRUE(g->HayError);
         dialogos().verify();
     }
 };
@@ -266,7 +266,7 @@ TEST_F(AsientoVenta, AVoucherAlreadyPostedIsNotPostedTwice)
         SCOPED_TRACE(fiscal);
         // A fiscal voucher is no exception: a second entry would double its VAT.
         cv.PEnControladorFiscal = fiscal;
-        cv.mHayError = false;
+        g->HayError = false;
         services.scripted->clearShown();
         esperaDetencion(QStringLiteral("El comprobante ya ha Sido Cargado. Asiento 03 - 000125"));
         EXPECT_EQ(g->MensajeAborto, QStringLiteral("El comprobante ya ha Sido Cargado. Asiento 03 - 000125"));
@@ -274,7 +274,7 @@ TEST_F(AsientoVenta, AVoucherAlreadyPostedIsNotPostedTwice)
 
     // The rebuild after the fiscal printer's adjustment replaces its own entry,
     // after the receipt left its last card row's data in the record.
-    cv.mHayError = false;
+    g->HayError = false;
     cv.PEnControladorFiscal = true;
     g->RegenerandoAsiento = true;
     g->MonedaComprobante = QStringLiteral("   2");
@@ -283,7 +283,7 @@ TEST_F(AsientoVenta, AVoucherAlreadyPostedIsNotPostedTwice)
     g->LineaAsiento.EsTarjeta = true;
     g->LineaAsiento.NroSocio = QStringLiteral("4509");
     EXPECT_EQ(g->GeneraAsientoVenta(), ventas::FinAsiento::Escrito);
-    EXPECT_FALSE(cv.mHayError);
+    EXPECT_FALSE(g->HayError);
     EXPECT_EQ(g->LineaAsiento.Secuencia, 3);
     ASSERT_TRUE(ejecutaLote());
     // The voucher's own currency and rate, and no payment data.

@@ -133,7 +133,7 @@ TEST_F(CuentasVenta, ARemainderWithNoInputAccountsGetsNoEntryAndNoMessage)
     otro(QStringLiteral("Embalaje"), QStringLiteral("15"));
     EXPECT_EQ(lista(), QStringList{QStringLiteral("[VTA1]=100")});
     EXPECT_TRUE(mensajes().isEmpty());
-    EXPECT_FALSE(cv.mHayError);
+    EXPECT_FALSE(g->HayError);
 }
 
 TEST_F(CuentasVenta, OtherConceptsKeepTheirOwnAccountsAndTheRestIsCollected)
@@ -244,7 +244,7 @@ TEST_F(CuentasVenta, NoAccountFromAnySourceStopsTheSaveWithItsMessage)
                       comuntest::mb::Critical)
         .expectMsgBox(testsupport::TextMatcher::any(), comuntest::mr::OK, QStringLiteral("Atención!!!"));
     EXPECT_FALSE(g->ArmaCuentasDeVenta());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g->HayError);
     EXPECT_TRUE(dialogos().allConsumed());
 }
 

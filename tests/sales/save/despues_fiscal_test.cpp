@@ -220,7 +220,7 @@ TEST_F(DespuesFiscal, AnEntryThatCannotBeRewrittenLeavesTheVoucherAsSaved)
     const auto anota = venta->alTerminarGrabacion;
     venta->alTerminarGrabacion = [&, anota](ventas::GrabacionVenta& g) {
         anota(g);
-        hayError = g.Form.mHayError;
+        hayError = g.resultado().fin == ventas::FinGrabacion::Fallida;
     };
     services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral(
                                         "No existe la cuenta 2104001 Informada en la Configuracion de IVA")),

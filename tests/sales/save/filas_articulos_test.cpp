@@ -147,7 +147,7 @@ TEST_F(FilasArticulos, ABlankCodeThatCarriesAnAmountStopsTheSaveNamingTheLine)
     linea(QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("10"));
     dialogos().expectMsgBox(contains(QStringLiteral("línea 2")), mr::OK, QStringLiteral("Atención!!!"));
     EXPECT_FALSE(g.AgregaLineasArticulos());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
 }
 
@@ -202,7 +202,7 @@ TEST_F(FilasArticulos, LotsThatDoNotFitTheRowStopTheSaveInsteadOfBeingCut)
     pon(f, C::NroSerie, cantidades);
     dialogos().expectMsgBox(contains(QStringLiteral("línea 2")), mr::OK, QStringLiteral("Atención!!!"));
     EXPECT_FALSE(g.AgregaLineasArticulos());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
 }
 

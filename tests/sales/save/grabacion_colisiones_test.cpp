@@ -34,7 +34,7 @@ TEST_F(Colisiones, AReceiptWithItsNumberTakenIsComposedAgainAndTheSaleKeepsItsNu
     });
     ASSERT_TRUE(grabada) << vistos();
     ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
-    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(venta->ultimoComprobante(), propia);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
@@ -94,7 +94,7 @@ TEST_P(ColisionStock, IsComposedAgainAndTheVoucherIsStoredWholeWithoutRenumberin
     });
     ASSERT_TRUE(grabada) << vistos();
     ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
-    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(venta->ultimoComprobante(), propia);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
@@ -116,12 +116,11 @@ TEST_F(Colisiones, ItsOwnNumberTakenAsksToRenumberEvenIfAnotherNumberAlsoCollide
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
     int corridas = 0;
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
         if (++corridas > 1)
             return;
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
-        EXPECT_TRUE(cv.mHayError);
-        EXPECT_TRUE(cv.Renumerar);
+        EXPECT_TRUE(g.HayError);
+        EXPECT_EQ(g.resultado().fin, ventas::FinGrabacion::Renumerar);
         EXPECT_EQ(intentos, 1);
         EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
@@ -171,12 +170,11 @@ TEST_F(Colisiones, ItsOwnNumberPostedBeforeComposingAsksToRenumberWithoutAMessag
                       + propia.left(4) + QStringLiteral("', '") + propia.mid(4, 8) + QStringLiteral("', '")
                       + propia.right(1) + QStringLiteral("', 2026, 12, 'OTRA', 990, 1, '1101001', 'D', 1)"));
     };
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
         if (corridas > 1)
             return;
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
-        EXPECT_TRUE(cv.mHayError);
-        EXPECT_TRUE(cv.Renumerar);
+        EXPECT_TRUE(g.HayError);
+        EXPECT_EQ(g.resultado().fin, ventas::FinGrabacion::Renumerar);
         EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(propia)), 0);
@@ -187,7 +185,7 @@ TEST_F(Colisiones, ItsOwnNumberPostedBeforeComposingAsksToRenumberWithoutAMessag
     const ventas::Resultado grabada = venta->graba();
     ASSERT_TRUE(grabada) << vistos();
     EXPECT_EQ(corridas, 2);
-    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(venta->comprobante().mRenumeraciones, 1);
     const QString nueva = venta->ultimoComprobante();
     EXPECT_NE(nueva, propia);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(nueva)), 1);

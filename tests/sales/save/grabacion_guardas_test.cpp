@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC IN ('FC', 'CBCT')")), 0);
         EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOSCCOSTO")), 0);
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-        EXPECT_FALSE(venta->comprobante().Renumerar);
+        EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
     }
 };
 

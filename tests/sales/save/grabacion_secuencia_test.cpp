@@ -40,15 +40,16 @@ protected:
     // One save of the voucher under way, as the save command calls it.
     void graba()
     {
-        cv.mHayError = false;
         ventas::GrabacionVenta g(cv);
         g.ImprimeReporte = [](const QString&, const QString&) {};
-        g.ActualizarDatos();
+        resultado = g.ActualizarDatos();
         ultimoLote = g.TextoLote;
     }
 
     ventas::ComprobanteVenta& cv = venta->comprobante();
     QString ultimoLote;
+    // How the last save ended, as it told its caller.
+    ventas::ResultadoGrabacion resultado;
 };
 
 TEST_F(SecuenciaDemo, TheJoinedBatchOpensTheTransactionAndSeparatesEachEntryWithAReturn)
@@ -169,7 +170,7 @@ TEST_P(BalanceDemo, TheEntryBalancesUpToTwentyCents)
     const bool detuvo =
         !g.VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
     EXPECT_EQ(detuvo, c.detiene);
-    EXPECT_EQ(cv.mHayError, c.detiene);
+    EXPECT_EQ(g.HayError, c.detiene);
     dialogos().verify();
 }
 
@@ -212,7 +213,7 @@ TEST_F(SecuenciaDemo, TheOrderClosedByAPartialDeliveryIsClosedOnlyIfTheVoucherIs
         "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), mr::OK);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(cuenta(finalizada), 0);
     EXPECT_TRUE(ultimoLote.contains(QRegularExpression(QStringLiteral(
         "UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = '\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d' WHERE TC = 'NP' "
@@ -221,7 +222,7 @@ TEST_F(SecuenciaDemo, TheOrderClosedByAPartialDeliveryIsClosedOnlyIfTheVoucherIs
 
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
     graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(cuenta(finalizada), 1) << ultimoLote.toStdString();
     dialogos().verify();
 }
@@ -259,7 +260,7 @@ TEST_F(SecuenciaDemo, ARefusedCommitIsUndoneAndDoesNotLeaveTheTransactionOpen)
     dialogos().expectMsgBox(QStringLiteral("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas"), mr::OK,
                             QStringLiteral("Aviso al operador"), mb::Critical);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
     EXPECT_EQ(cuenta(QStringLiteral("AUX_ERR WHERE sql = 'COMMIT TRANSACTION'")), errores + 1);
@@ -280,12 +281,12 @@ TEST_F(SecuenciaDemo, TheActionLogEntryIsClosedOnlyWithTheVoucherSaved)
         "CREATE TRIGGER prueba_falla BEFORE INSERT ON V_MV_CPTEINSUMOS BEGIN SELECT RAISE(ABORT, 'falla de prueba'); END")));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), mr::OK);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(cuenta(ingreso), 1);
 
     ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER prueba_falla")));
     graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(cuenta(ingreso), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
     EXPECT_TRUE(ModGlobal::SqlCierreIngresoComprobante().isEmpty());
@@ -308,7 +309,7 @@ TEST_F(SecuenciaDemo, AnUnexpectedErrorWhileComposingStopsTheSaveWithoutStoringA
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Cancel,
                             testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::RetryCancel | mb::Critical);
     graba();
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     dialogos().verify();
@@ -316,9 +317,32 @@ TEST_F(SecuenciaDemo, AnUnexpectedErrorWhileComposingStopsTheSaveWithoutStoringA
     // Put right, the same voucher saves whole, its reservations once each.
     cv.MSFlexGrid2.setTextMatrix(1, ColArticulos::Perecedero, QStringLiteral("0"));
     graba();
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_RESERVAS") + donde()), 2);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 2);
+}
+
+// An error after the commit (here while the voucher's report prints): the voucher
+// stays stored, the error is shown with OK alone, and the save tells its caller it
+// did not go through.
+TEST_F(SecuenciaDemo, AnErrorAfterTheCommitIsShownWithOkAndTheSaveEndsFailedWithTheVoucherStored)
+{
+    ASSERT_NO_FATAL_FAILURE(cargaRemito());
+    cv.pantalla.TbarImp[1] = 1;
+    ventas::GrabacionVenta g(cv);
+    int impresiones = 0;
+    g.ImprimeReporte = [&impresiones](const QString&, const QString&) {
+        ++impresiones;
+        throw platform::VbError(57, QStringLiteral("Error de E/S del dispositivo"));
+    };
+    dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Error de E/S del dispositivo")), mr::OK,
+                            testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::OkOnly | mb::Critical);
+    const ventas::ResultadoGrabacion r = g.ActualizarDatos();
+    EXPECT_EQ(impresiones, 1);
+    EXPECT_EQ(r.fin, ventas::FinGrabacion::Fallida);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    dialogos().verify();
 }
 
 // Another terminal took an entry number the batch uses: the batch is composed
@@ -329,7 +353,6 @@ protected:
     // before each of the first `colisiones` runs.
     void grabaConColision(int colisiones)
     {
-        cv.mHayError = false;
         ventas::GrabacionVenta g(cv);
         // Another terminal writes between the composition and the run: an engine
         // whose save does not hold the database while composing.
@@ -349,7 +372,7 @@ protected:
                                                    "[NUMERO ASIENTO], SECUENCIA, CUENTA, [Debe-Haber], IMPORTE) VALUES ")
                                         + fila + QStringLiteral("\r"));
         };
-        g.ActualizarDatos();
+        resultado = g.ActualizarDatos();
     }
     int intentos = 0;
 };
@@ -359,8 +382,7 @@ TEST_F(AsientoTomado, IsComposedAgainAndTheVoucherKeepsItsNumber)
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     const QString propia = clave();
     grabaConColision(1);
-    EXPECT_FALSE(cv.mHayError) << vistos();
-    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Grabada) << vistos();
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(clave(), propia);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
@@ -374,8 +396,7 @@ TEST_F(AsientoTomado, IfAlwaysTakenItGivesUpWithoutRenumberingAndSaysSo)
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("2627")), mr::OK, QStringLiteral("Aviso al operador"),
                             mb::Critical);
     grabaConColision(100);
-    EXPECT_TRUE(cv.mHayError);
-    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_EQ(resultado.fin, ventas::FinGrabacion::Fallida);
     EXPECT_EQ(intentos, ventas::GrabacionVenta::MaxReintentosAsiento + 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);

@@ -345,7 +345,7 @@ TEST_F(LineaAsientoFila, AVoucherTypeMissingFromTheBooksStopsTheSaveInsteadOfGue
                       comuntest::mr::OK)
         .expectMsgBox(testsupport::TextMatcher::any(), comuntest::mr::OK, QStringLiteral("Atención!!!"));
     EXPECT_FALSE(linea(QStringLiteral("1101"), pesos("1"), QStringLiteral("D")));
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g->HayError);
     EXPECT_TRUE(sentencias().isEmpty());
     EXPECT_TRUE(dialogos().allConsumed());
 }

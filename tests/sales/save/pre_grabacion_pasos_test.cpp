@@ -21,11 +21,11 @@ TEST_F(PreGrabacion, VoucherWithoutNumberStopsNamingTheMissingNumber)
 {
     for (const char* numero : {"", "00000000", "0", "   "}) {
         SCOPED_TRACE(numero);
-        cv.mHayError = false;
+        g.HayError = false;
         cv.ponTexto(QStringLiteral("NUMERO"), QString::fromLatin1(numero));
         esperaAborto(QStringLiteral("Debe informar el numero del Comprobante!"));
         EXPECT_FALSE(pasosPrevios());
-        EXPECT_TRUE(cv.mHayError);
+        EXPECT_TRUE(g.HayError);
         dialogos().verify();
         // Nothing of the voucher was composed.
         EXPECT_TRUE(g.ListaDeSentencias.empty());
@@ -35,7 +35,7 @@ TEST_F(PreGrabacion, VoucherWithoutNumberStopsNamingTheMissingNumber)
 TEST_F(PreGrabacion, CompleteHeaderGoesOnWithoutAnyMessage)
 {
     EXPECT_TRUE(pasosPrevios());
-    EXPECT_FALSE(cv.mHayError);
+    EXPECT_FALSE(g.HayError);
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -70,7 +70,7 @@ TEST_F(CreditoAlGrabar, ExcessRefusedWhenTheShopDoesNotAllowIt)
     dialogos().expectMsgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mr::OK,
                             QStringLiteral("Aviso al Operador!"), mb::Information | mb::OkOnly);
     EXPECT_FALSE(pasosPrevios());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
     // No second, empty box after the refusal.
     EXPECT_EQ(dialogos().shown().size(), 2u);
@@ -112,7 +112,7 @@ TEST_F(CreditoAlGrabar, ExcessAsWarningAnsweredNoRefusesWithoutAnotherBox)
     esperaAvisoDelLimite();
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("-Desdea continuar...?")), mr::No);
     EXPECT_FALSE(pasosPrevios());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
     EXPECT_EQ(dialogos().shown().size(), 2u);
     EXPECT_TRUE(g.SentenciaAuditoria.isEmpty());
@@ -138,7 +138,7 @@ TEST_F(CreditoAlGrabar, PasswordSwitchOrTypesWithoutCreditCheckAskNothing)
         EXPECT_TRUE(otra.PasosPrevios());
     }
     EXPECT_TRUE(dialogos().shown().empty());
-    EXPECT_FALSE(cv.mHayError);
+    EXPECT_FALSE(g.HayError);
 }
 
 // ---------------------------------------------------------------------------
@@ -150,7 +150,7 @@ TEST_F(PreGrabacion, MissingStockMotiveShowsTheCheckMessageOnceAndRefuses)
     dialogos().expectMsgBox(QStringLiteral("Debe dar de Alta el Motivo de Stock 99 Desde Tablas"), mr::OK, {},
                             mb::OkOnly);
     EXPECT_FALSE(pasosPrevios());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
     EXPECT_EQ(dialogos().shown().size(), 1u);
 }
@@ -165,7 +165,7 @@ TEST_F(PreGrabacion, HeaderIsReadOnceIntoTheSaveValues)
     cv.ponTexto(QStringLiteral("AP_LETRA"), QStringLiteral("X "));
     cv.ponTexto(QStringLiteral("FECHA"), QStringLiteral(" 15/06/2026 "));
     cv.ponTexto(QStringLiteral("CUENTA"), QStringLiteral(" C1 "));
-    cv.Renumerar = true;
+    g.Renumerar = true;
     sesion->configuracion().gPeriodo = 0;
     ASSERT_TRUE(pasosPrevios());
 
@@ -187,7 +187,7 @@ TEST_F(PreGrabacion, HeaderIsReadOnceIntoTheSaveValues)
     EXPECT_EQ(g.MonedaComprobante, QStringLiteral("   1"));
     // The batch starts with exactly one empty entry and the save's own state clear.
     EXPECT_EQ(g.ListaDeSentencias, std::vector<QString>{QString()});
-    EXPECT_FALSE(cv.Renumerar);
+    EXPECT_FALSE(g.Renumerar);
     EXPECT_FALSE(g.EnTransaccion);
     EXPECT_TRUE(g.TotalDebe.isZero());
     EXPECT_TRUE(g.TotalHaber.isZero());
@@ -233,7 +233,7 @@ TEST_F(PreGrabacion, ForeignCurrencyWithoutRateStopsInsteadOfSavingAtRateOne)
     cv.CmbMonedaListIndex = 2;
     esperaAborto(QStringLiteral("No existe la cotizacion de la moneda 3 al 15/06/2026"));
     EXPECT_FALSE(pasosPrevios());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
 }
 
@@ -360,7 +360,7 @@ TEST_F(PreGrabacion, UnknownVoucherTypeStopsTheSave)
     cv.CmbTCListIndex = int(cv.CmbTC.size()) - 1;
     esperaAborto(QStringLiteral("Comprobante inexistente"));
     EXPECT_FALSE(pasosPrevios());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     dialogos().verify();
 }
 

@@ -282,12 +282,11 @@ TEST_F(Recibo, APaymentThatMakesNoLineStopsTheSaveNamingTheRow)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codigo);
-        cv.mHayError = false;
         pagos({{QStringLiteral("EF"), QStringLiteral("100")}, {QString::fromLatin1(c.codigo), QStringLiteral("21")}});
         dialogos().expectMsgBox(contains(QStringLiteral("fila 2 (código \"") + QString::fromLatin1(c.codigo)),
                                 mr::OK, QStringLiteral("Atención!!!"));
         EXPECT_FALSE(generaRecibo(QStringLiteral("TK")));
-        EXPECT_TRUE(cv.mHayError);
+        EXPECT_TRUE(grabacion->HayError);
         EXPECT_TRUE(dialogos().allConsumed());
         const QString mensaje = mensajes().isEmpty() ? QString() : mensajes().back();
         EXPECT_TRUE(mensaje.contains(QString::fromUtf8(c.motivo))) << mensaje.toStdString();

@@ -76,7 +76,7 @@ TEST_F(RemitoPorLaVenta, ACompleteDeliveryNoteIsStoredWholeAndIsReadBack)
     const ventas::Resultado r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_EQ(entrega.vistas, 1);
-    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     ASSERT_EQ(venta->ultimoTipo().trimmed(), QStringLiteral("RM"));
 
@@ -140,12 +140,11 @@ TEST_F(RemitoPorLaVenta, TheNumberAnotherTerminalSavedFirstAsksToRenumberWithout
     // The first run of the save, as it left the voucher: the number taken
     // asks a renumbering, with nothing shown, stored or left open.
     int corridas = 0;
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
         if (++corridas > 1)
             return;
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
-        EXPECT_TRUE(cv.mHayError);
-        EXPECT_TRUE(cv.Renumerar);
+        EXPECT_TRUE(g.HayError);
+        EXPECT_EQ(g.resultado().fin, ventas::FinGrabacion::Renumerar);
         EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + remito(tomada)), 0);
@@ -162,7 +161,7 @@ TEST_F(RemitoPorLaVenta, TheNumberAnotherTerminalSavedFirstAsksToRenumberWithout
     });
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_EQ(corridas, 2);
-    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(venta->comprobante().mRenumeraciones, 1);
     EXPECT_NE(venta->ultimoComprobante(), tomada);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 3);
@@ -244,7 +243,7 @@ TEST_P(RemitoFallaEnTabla, AFailureInAnyStatementLeavesNothingStored)
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), platform::ui::mr::OK);
     EXPECT_FALSE(venta->graba());
     EXPECT_TRUE(venta->comprobante().mHayError);
-    EXPECT_FALSE(venta->comprobante().Renumerar);
+    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE")), cptes);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + remito(id)), 0);

@@ -128,7 +128,7 @@ TEST_F(Aplicaciones, AKeyThatIsNotPointOfSaleNumberAndLetterStopsTheSave)
     g.AP_SucNroLetra = QStringLiteral("0001000045R");
     dialogos().expectMsgBox(contains(QStringLiteral("0001000045R")), mr::OK, QStringLiteral("Atención!!!"));
     EXPECT_FALSE(g.AgregaAplicaciones());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
     dialogos().verify();
 }

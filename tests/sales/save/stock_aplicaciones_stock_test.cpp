@@ -71,7 +71,7 @@ TEST_F(StockPorLaVenta, TheLinesLeaveTheWarehouseOncePerLineLotAndSerial)
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("IdVendedor"), QStringLiteral("7"))) << vistos();
     const QString deposito = sesion->gObjUtil().FormatoCodigo(ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed(), 4);
     EXPECT_TRUE(g.AgregaMovimientosStock());
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_FALSE(g.HayError) << vistos();
     // One entry, however many statements it holds.
     ASSERT_EQ(g.ListaDeSentencias.size(), 2u);
     EXPECT_TRUE(g.ListaDeSentencias.front().contains(QStringLiteral("V_MV_STOCK")));
@@ -117,7 +117,7 @@ TEST_F(StockPorLaVenta, AStockBuilderThatFailsStopsTheSave)
     // The save's own exit follows with nothing more to say.
     services.scripted->expectMsgBox(QString(), mr::OK, QStringLiteral("Atención!!!"));
     EXPECT_FALSE(g.AgregaMovimientosStock());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(g.HayError);
     EXPECT_EQ(g.ListaDeSentencias.size(), 1u);
     services.scripted->verify();
 }
@@ -138,7 +138,7 @@ TEST_F(StockPorLaVenta, ADeliveryNoteFromAnOrderStoresEveryRowOfItsStepsInOneBat
     EXPECT_TRUE(g.AgregaAccionCpte());
     EXPECT_TRUE(g.AgregaMovimientosStock());
     EXPECT_TRUE(g.AgregaAplicaciones());
-    ASSERT_FALSE(cv.mHayError) << vistos();
+    ASSERT_FALSE(g.HayError) << vistos();
     const QString donde = QStringLiteral(" WHERE TC = 'RM' AND IDCOMPROBANTE = '") + clave() + QStringLiteral("'");
     for (const char* tabla : {"V_MV_CPTEINSUMOS", "V_MV_CPTETAREAS", "V_MV_CPTE_OBSERV", "V_MV_STOCK", "MV_APLICACION"})
         EXPECT_EQ(cuenta(QString::fromLatin1(tabla) + (QString::fromLatin1(tabla) == QStringLiteral("MV_APLICACION")
