@@ -1125,7 +1125,7 @@ void ComprobanteVenta::registraRegla(const QString& dataField, ReglaCampo regla)
     reglas_[clave] = std::move(regla);
 }
 
-void ComprobanteVenta::CampoValida(CampoVenta& control)
+bool ComprobanteVenta::CampoValida(CampoVenta& control)
 {
     Session& s = sesion();
     ValidacionCampo v;
@@ -1256,11 +1256,13 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
                 }
             ));
 
+    // The answer is the flag as the whole check leaves it: after the refusal's
+    // box, and after the descriptions, which refuse a code their table lacks.
     if (resultado.leftOnError)
-        return;
+        return !mHayError;
     if (alFallo || mHayError) {
         caminoFallo(v);
-        return;
+        return !mHayError;
     }
     if (!FormTag.isEmpty() && !mValidacionMasiva) {
         // A repricing pass shows the header's descriptions once, at its end.
@@ -1269,6 +1271,7 @@ void ComprobanteVenta::CampoValida(CampoVenta& control)
         else
             VerRelacion();
     }
+    return !mHayError;
 }
 
 void ComprobanteVenta::marcaCeldaCodigoBarra(const ValidacionCampo& v)

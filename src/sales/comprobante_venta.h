@@ -501,7 +501,11 @@ public:
     std::array<int, 24> posicionesTab{};   // in the order of the Sec_ keys
 
     // ---- the field validator
-    void CampoValida(CampoVenta& control);
+    // Answers whether the value was accepted; mHayError says the same for the
+    // voucher's own rules that check several fields and read it afterwards.
+    // Most callers here run it for what it does to the voucher, so the answer
+    // may be left unread.
+    bool CampoValida(CampoVenta& control);
     // The dispatch table: later rules register themselves by data field.
     void registraRegla(const QString& dataField, ReglaCampo regla);
     // Code-table check over the validation under way; false: failure path due.

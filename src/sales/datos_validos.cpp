@@ -122,8 +122,8 @@ bool ComprobanteVenta::DatosValidos()
         // A refusal stays a refusal: a later field the validator accepts
         // must not wipe it (the validator clears its flag on entry).
         const auto valida = [&](CampoVenta& c) {
-            CampoValida(c);
-            fallo = fallo || mHayError;
+            const bool aceptado = CampoValida(c);
+            fallo = fallo || !aceptado;
             mHayError = fallo;
         };
 

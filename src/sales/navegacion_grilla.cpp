@@ -222,12 +222,19 @@ bool EdicionGrilla::TeclaEditor(Grilla g, int KeyCode, int Shift)
     // recompute the line from a text the cell will never hold.
     if (KeyCode != vbkey::Escape) {
         c_.mControlActivo = &e;
-        c_.CampoValida(e);
-        if (c_.mHayError)
+        if (!c_.CampoValida(e))
             return false;
     }
     EditKeyCode(g, KeyCode, Shift);
     return true;
+}
+
+bool EdicionGrilla::ConfirmaConTecla(Grilla g, int KeyCode, int Shift)
+{
+    // The flag starts clear so that only this key's refusal counts, and it is
+    // read after the move as well: a line's rule run by the move may refuse.
+    c_.mHayError = false;
+    return TeclaEditor(g, KeyCode, Shift) && !c_.mHayError;
 }
 
 void EdicionGrilla::EditKeyCode(Grilla g, int KeyCode, int Shift)

@@ -24,6 +24,7 @@
 #include "sales/precios_linea.h"
 #include "sales/recargo_tarjeta.h"
 #include "sales/save/grabacion_venta.h"
+#include "sales/tecla_caja_rapida.h"
 #include "sales/tipos_comprobante.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
@@ -592,8 +593,7 @@ bool Venta::tipo(const QString& codigo)
         return true;
     CampoVenta& cuenta = cpte_.txtfields[0];
     cpte_.mControlActivo = &cuenta;
-    cpte_.CampoValida(cuenta);
-    return !cpte_.mHayError;
+    return cpte_.CampoValida(cuenta);
 }
 
 Resultado Venta::eligeTipo(const QString& codigo)
@@ -700,10 +700,9 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
             const QString anterior = campo->Text;
             campo->Text = valor;
             cpte_.mControlActivo = campo;
-            cpte_.CampoValida(*campo);
             // A refused value does not stay in the voucher: the box gets back
             // what it held, unless the rule itself put something there.
-            if (cpte_.mHayError) {
+            if (!cpte_.CampoValida(*campo)) {
                 if (campo->Text == valor)
                     campo->Text = anterior;
                 return false;
@@ -788,9 +787,7 @@ Resultado Venta::ponReparto(const QString& reparto)
         [&] {
             cpte_.txtReparto.Text = reparto;
             cpte_.mControlActivo = &cpte_.txtReparto;
-            cpte_.mHayError = false;
-            cpte_.CampoValida(cpte_.txtReparto);
-            return !cpte_.mHayError;
+            return cpte_.CampoValida(cpte_.txtReparto);
         },
         c);
 }
@@ -916,10 +913,7 @@ Resultado Venta::agregaArticulo(const QString& codigo, const QString& cantidad)
         [&] {
             cpte_.TxtAux1.Text = codigo;
             cpte_.TxtAux2.Text = cantidad;
-            cpte_.mHayError = false;
-            int enter = platform::ui::vbkey::Return;
-            cpte_.TxtAux1_KeyPress(enter);
-            return !cpte_.mHayError;
+            return TeclaCajaRapida(cpte_, 1, platform::ui::vbkey::Return);
         },
         c);
 }
@@ -929,19 +923,7 @@ Resultado Venta::tecleaEntradaRapida(int caja, int tecla)
     CambiosVenta c;
     c.lineas = c.totales = true;
     return ejecuta(
-        [&] {
-            if (caja < 1 || caja > 3)
-                return false;
-            cpte_.mHayError = false;
-            int t = tecla;
-            if (caja == 1)
-                cpte_.TxtAux1_KeyPress(t);
-            else if (caja == 2)
-                cpte_.TxtAux2_KeyPress(t);
-            else
-                cpte_.TxtAux3_KeyPress(t);
-            return !cpte_.mHayError;
-        },
+        [&] { return TeclaCajaRapida(cpte_, caja, tecla); },
         c);
 }
 
@@ -950,8 +932,7 @@ bool Venta::confirma(Grilla grilla, const QString& texto, int tecla, int shift)
     CampoVenta& editor = edicion_->editor(grilla);
     editor.Text = texto;
     cpte_.mControlActivo = &editor;
-    cpte_.mHayError = false;
-    return edicion_->TeclaEditor(grilla, tecla, shift) && !cpte_.mHayError;
+    return edicion_->ConfirmaConTecla(grilla, tecla, shift);
 }
 
 bool Venta::celda(Grilla grilla, int linea, int columna, const QString& valor)
@@ -1828,8 +1809,7 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
                 return false;
             cuenta->Text = p.Cliente;
             cpte_.mControlActivo = cuenta;
-            cpte_.CampoValida(*cuenta);
-            if (cpte_.mHayError)
+            if (!cpte_.CampoValida(*cuenta))
                 return false;
 
             const QString tc = p.TC.trimmed();
@@ -2078,8 +2058,7 @@ Resultado Venta::procesaParametrosInicio(const QString& parametroAdicional)
                     return false;
                 letra->Text = p.Letra;
                 cpte_.mControlActivo = letra;
-                cpte_.CampoValida(*letra);
-                return !cpte_.mHayError;
+                return cpte_.CampoValida(*letra);
             }
             case ParametroInicio::Modo::RemitoDeViaje: {
                 tipoUnico("Remito", "RM");
