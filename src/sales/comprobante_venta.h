@@ -845,10 +845,14 @@ public:
     // delivery note's lines, their quantities validated again, the voucher
     // totalled without its payment screen.
     void CargaFacturaDelRemito(PasosGrabar& pasos, const QString& identificador);
+    // The step a GRABAR ended on: where it stopped, or Grabado.
+    enum class FinGrabar { Ninguno, RepartoCancelado, DatosInvalidos, TotalesCancelados, CobroIncorrecto,
+                           PrecioForzado, MaximoTique, NumeracionDuplicada, ErrorGrabacion, Grabado };
     // The GRABAR command from the first check to the next voucher. Every way
     // out, refusals included, clears mValidacionMasiva and mGrabando and leaves
-    // the toolbar ready.
-    void GRABAR(PasosGrabar& pasos);
+    // the toolbar ready. Answers the step it ended on (Grabado: stored), which
+    // it also leaves in mFinGrabar.
+    [[nodiscard]] FinGrabar GRABAR(PasosGrabar& pasos);
     // Form caption: title, ten blanks, type caption, " ** ", key, " **".
     void ActualizaTituloCpte();
     // Sale-condition days of the header's condition (0 for cash; 0 days on
@@ -864,8 +868,6 @@ public:
     // Save attempts allowed in one command before the duplicate message.
     static constexpr int MaxIntentosGrabar = 6;
     // Step reached by the last GRABAR (tests and the bench read it).
-    enum class FinGrabar { Ninguno, RepartoCancelado, DatosInvalidos, TotalesCancelados, CobroIncorrecto,
-                           PrecioForzado, MaximoTique, NumeracionDuplicada, ErrorGrabacion, Grabado };
     FinGrabar mFinGrabar = FinGrabar::Ninguno;
 
     // ---- consignment commission (comision_consignacion.cpp)

@@ -130,7 +130,7 @@ bool ComprobanteVenta::CalculaEsContado(int Dias)
     return contado;
 }
 
-void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
+ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
 {
     Session& s = sesion();
     const auto mensaje = [&s](const QString& t, int estilo, const QString& titulo) { return s.msgBox(t, estilo, titulo); };
@@ -505,6 +505,7 @@ void ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         }
         throw;
     }
+    return mFinGrabar;
 }
 
 } // namespace ventas

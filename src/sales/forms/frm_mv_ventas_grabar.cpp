@@ -40,14 +40,14 @@ void FrmMvVentas::Graba()
     venta->creaPantallaCobro = [](pagos::PantallaCobro::AlMostrar alMostrar) -> std::unique_ptr<pagos::PantallaCobro> {
         return std::make_unique<ventanas::FrmMvVentasTotales>(Session::actual(), nullptr, std::move(alMostrar));
     };
-    venta->graba();
+    const bool grabada = venta->graba().hecho();
     mReiniciando = mReiniciando || cpte.mReiniciando;
     mGrabandoCpteAsociado = false;
     // The next voucher starts at the code box, as the ticket shortcut leaves it.
-    if (cpte.mFinGrabar == ventas::ComprobanteVenta::FinGrabar::Grabado && TxtAux1Caja)
+    if (grabada && TxtAux1Caja)
         TxtAux1Caja->setFocus();
     // The credit note of received coupons goes on with the next dates.
-    if (cpte.mModoNCBonos && cpte.mFinGrabar == ventas::ComprobanteVenta::FinGrabar::Grabado)
+    if (cpte.mModoNCBonos && grabada)
         CargaBonosRecepcionados();
 }
 

@@ -1394,8 +1394,7 @@ Resultado Venta::graba()
         [&] {
             Pasos pasos(*this);
             cpte_.mTieneImpresoraFiscal = cpte_.mTieneImpresoraFiscal || hayImpresoraFiscal_;
-            cpte_.GRABAR(pasos);
-            if (cpte_.mFinGrabar != ComprobanteVenta::FinGrabar::Grabado)
+            if (cpte_.GRABAR(pasos) != ComprobanteVenta::FinGrabar::Grabado)
                 return false;
             pagos_.clear();
             estado_ = EstadoVenta::Grabada;
