@@ -72,9 +72,10 @@ public:
     // value goes on to EditKeyCode. False when the key was not handled or the
     // value was refused (the editor stays open).
     bool TeclaEditor(Grilla g, int KeyCode, int Shift);
-    // The same key for a caller outside the voucher, which cannot read the
+    // The same key for a caller outside the voucher, which does not read the
     // voucher's flag: true when the key was taken and nothing was refused on
-    // the way, the move after the commit included (mHayError says the same).
+    // the way, the move after the commit included. A refusal raises mHayError
+    // as well; a key the editor does not take leaves it down.
     [[nodiscard]] bool ConfirmaConTecla(Grilla g, int KeyCode, int Shift);
     // Commits the editor (Enter, Up, Down) or closes it unchanged (Esc) and moves.
     void EditKeyCode(Grilla g, int KeyCode, int Shift);
