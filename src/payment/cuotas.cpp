@@ -118,7 +118,7 @@ void EdicionCuotas::CalculaRecargo()
     IMPORTE = platform::number::cellText(pTotalTjt + valorMoneda(RECARGO));
 }
 
-void EdicionCuotas::CampoValida(const QString& campoDatos)
+bool EdicionCuotas::CampoValida(const QString& campoDatos)
 {
     mErrorCampo = false;
     QString mensaje;
@@ -142,6 +142,7 @@ void EdicionCuotas::CampoValida(const QString& campoDatos)
         mErrorCampo = true;
         s_.msgBox(mensaje, mb::Critical, QStringLiteral("Aviso al operador..."));
     }
+    return !mErrorCampo;
 }
 
 bool EdicionCuotas::Aceptar()

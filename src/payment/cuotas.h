@@ -58,9 +58,10 @@ public:
     // Picks the plan with the fewest instalments that covers CUOTAS.
     bool CuotaValida();
     void CalculaRecargo();
-    // Checks the field of `campoDatos` ("CUOTAS", "IMPORTE"); a failure shows
-    // its message (title "Aviso al operador...") and sets mErrorCampo.
-    void CampoValida(const QString& campoDatos);
+    // Checks the field of `campoDatos` ("CUOTAS", "IMPORTE") and answers whether
+    // it was accepted; a failure shows its message (title "Aviso al
+    // operador...") and sets mErrorCampo as well, which the dialog reads.
+    bool CampoValida(const QString& campoDatos);
     // Aceptar and F2: CUOTAS and IMPORTE validated first; false (dialog stays)
     // when one fails.
     bool Aceptar();

@@ -37,7 +37,9 @@ protected:
     void teclea(EdicionCuotas& e, const char* campo, const QString& texto)
     {
         (QString::fromLatin1(campo) == QLatin1String("CUOTAS") ? e.CUOTAS : e.IMPORTE) = texto;
-        e.CampoValida(QString::fromLatin1(campo));
+        // The answer, which the sale takes, and the flag, which the dialog reads, agree.
+        const bool aceptado = e.CampoValida(QString::fromLatin1(campo));
+        EXPECT_EQ(aceptado, !e.mErrorCampo) << campo << " " << texto.toStdString();
     }
 
     struct Resultado {

@@ -1291,8 +1291,7 @@ public:
     void Muestra(ModMediosDePago::EdicionCuotas& e) override
     {
         e.CUOTAS = QString::number(cuotas_);
-        e.CampoValida(QStringLiteral("CUOTAS"));
-        if (e.mErrorCampo || !e.Aceptar())
+        if (!e.CampoValida(QStringLiteral("CUOTAS")) || !e.Aceptar())
             e.Cancelar();
     }
 
