@@ -101,13 +101,6 @@ protected:
         dialogos().clearShown();
         return f;
     }
-    // A code typed in the strip, and Enter.
-    static void teclea(FrmMvVentas& f, const QString& codigo)
-    {
-        f.TxtAux1Caja->setText(codigo);
-        f.TxtAux_KeyPress(1, 13);
-        QApplication::processEvents();
-    }
     // A credit of 100 typed on the other-concepts grid: the articles may not
     // take the voucher below zero, a credit line may.
     void acredita(FrmMvVentas& f)
@@ -153,7 +146,7 @@ protected:
 TEST_F(ComandosEnLaTienda, ThePressAfterARefusedOneIsServed)
 {
     auto f = abre(QString());
-    teclea(*f, QStringLiteral("104"));
+    tecleaCodigo(*f, QStringLiteral("104"));
     auto& v = f->Vendrix1->control();
     v.listo = false;
     dialogos().expectMsgBox(QStringLiteral("PROCESANDO ESPERE...!"), mr::OK, QStringLiteral("ATENCION"),
@@ -198,7 +191,7 @@ TEST_F(ComandosEnLaTienda, AWrongOrCancelledPasswordLeavesTheVoucherUntouched)
         {"Super1", "Super1", false, false},
     };
     auto f = abre(QString());
-    teclea(*f, QStringLiteral("104"));
+    tecleaCodigo(*f, QStringLiteral("104"));
     const platform::Currency antes = total(*f);
     ASSERT_GT(antes, platform::Currency()) << vistos();
     for (const Caso& c : casos) {

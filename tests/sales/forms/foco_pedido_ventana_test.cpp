@@ -25,30 +25,12 @@ protected:
         ventanas.instala(*sesion);
     }
 
-    std::unique_ptr<FrmMvVentas> abre()
-    {
-        auto f = cargaVentanaDeVentas();
-        f->ChkCodigoBarra->setChecked(false);
-        f->show();
-        f->activateWindow();
-        QApplication::processEvents();
-        dialogos().clearShown();
-        return f;
-    }
-
-    static void tecleaCodigo(FrmMvVentas& f, const QString& codigo)
-    {
-        f.TxtAux1Caja->setText(codigo);
-        f.TxtAux_KeyPress(1, 13);
-        QApplication::processEvents();
-    }
-
     consultatest::VentanasGuionadas ventanas;
 };
 
 TEST_F(RequestedFocusWindow, ARequestIsAppliedOnceAndALaterRepaintLeavesTheCashiersFocus)
 {
-    auto f = abre();
+    auto f = abreVentanaDeVentas();
     ASSERT_TRUE(f->isActiveWindow());
     tecleaCodigo(*f, QStringLiteral("70003"));
     ASSERT_EQ(f->venta->lineas().size(), 1u);

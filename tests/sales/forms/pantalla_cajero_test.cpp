@@ -47,13 +47,6 @@ protected:
         return f;
     }
 
-    static void teclea(FrmMvVentas& f, const QString& codigo)
-    {
-        f.TxtAux1Caja->setText(codigo);
-        f.TxtAux_KeyPress(1, 13);
-        QApplication::processEvents();
-    }
-
     static QString problemas(const QWidget& w)
     {
         return pdv::test::revisaArbolWidgets(w).join(QLatin1Char('\n'));
@@ -117,8 +110,8 @@ TEST_F(PantallaCajero, EverythingInViewOnBothScreens)
 TEST_F(PantallaCajero, TheTotalKeepsUpWithTheLinesAndClosingAsks)
 {
     auto f = abre(QSize(1024, 768));
-    teclea(*f, QStringLiteral("70003"));
-    teclea(*f, QStringLiteral("70002"));
+    tecleaCodigo(*f, QStringLiteral("70003"));
+    tecleaCodigo(*f, QStringLiteral("70002"));
     ASSERT_TRUE(f->HayArticulos());
     const QString total = f->LblTotal->text();
     EXPECT_EQ(total, f->cpte.pantalla.LblTotal);

@@ -6,7 +6,10 @@
 #include "sales/forms/frm_mv_ventas.h"
 #include "support/test_database.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +51,27 @@ protected:
         EXPECT_TRUE(f->CargaFormulario());
         EXPECT_TRUE(dialogos().allConsumed());
         return f;
+    }
+
+    // The sales window loaded and shown, codes typed rather than scanned,
+    // with nothing left on the dialogs' record.
+    std::unique_ptr<FrmMvVentas> abreVentanaDeVentas()
+    {
+        auto f = cargaVentanaDeVentas();
+        f->ChkCodigoBarra->setChecked(false);
+        f->show();
+        f->activateWindow();
+        QApplication::processEvents();
+        dialogos().clearShown();
+        return f;
+    }
+
+    // A code typed in the quick-entry strip's code box, and Enter.
+    static void tecleaCodigo(FrmMvVentas& f, const QString& codigo)
+    {
+        f.TxtAux1Caja->setText(codigo);
+        f.TxtAux_KeyPress(1, 13);
+        QApplication::processEvents();
     }
 
     std::unique_ptr<QTemporaryDir> nueva;

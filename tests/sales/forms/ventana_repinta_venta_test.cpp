@@ -37,24 +37,6 @@ protected:
         ventanas.instala(*sesion);
     }
 
-    std::unique_ptr<FrmMvVentas> abre()
-    {
-        auto f = cargaVentanaDeVentas();
-        f->ChkCodigoBarra->setChecked(false);
-        f->show();
-        QApplication::processEvents();
-        dialogos().clearShown();
-        return f;
-    }
-
-    // A code and Enter in the quick-entry strip's code box.
-    static void teclea(FrmMvVentas& f, const QString& codigo)
-    {
-        f.TxtAux1Caja->setText(codigo);
-        f.TxtAux_KeyPress(1, 13);
-        QApplication::processEvents();
-    }
-
     // A typed character on the article grid's current cell.
     static void teclaEnGrilla(FrmMvVentas& f, QChar c)
     {
@@ -72,10 +54,10 @@ protected:
 
 TEST_F(VentanaRepintaVenta, CancelarEmptiesTheGridTheTotalAndTheStripFromTheSalesNotice)
 {
-    auto f = abre();
+    auto f = abreVentanaDeVentas();
     const QString tipo = f->CmbTC->currentText();
-    teclea(*f, QStringLiteral("70003"));
-    teclea(*f, QStringLiteral("3*70003"));
+    tecleaCodigo(*f, QStringLiteral("70003"));
+    tecleaCodigo(*f, QStringLiteral("3*70003"));
     ASSERT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
     ASSERT_EQ(f->venta->lineas().size(), 2u);
     ASSERT_GT(valor(f->LblTotal->text()), Currency());
@@ -103,14 +85,14 @@ TEST_F(VentanaRepintaVenta, CancelarEmptiesTheGridTheTotalAndTheStripFromTheSale
     EXPECT_TRUE(f->Vendrix1->control().listo);
 
     // The next voucher is entered as the first one was.
-    teclea(*f, QStringLiteral("70003"));
+    tecleaCodigo(*f, QStringLiteral("70003"));
     EXPECT_EQ(f->venta->lineas().size(), 1u);
     EXPECT_GT(valor(f->LblTotal->text()), Currency());
 }
 
 TEST_F(VentanaRepintaVenta, TheActivationShowsTheDefaultAccountTheTypeGivesBackToTheSale)
 {
-    auto f = abre();
+    auto f = abreVentanaDeVentas();
     f->mPrimeraActivacion = false;
     // The cashier empties the account box: the voucher's account is empty too.
     f->caja(QStringLiteral("CUENTA"))->setText(QString());
@@ -125,7 +107,7 @@ TEST_F(VentanaRepintaVenta, TheActivationShowsTheDefaultAccountTheTypeGivesBackT
 TEST_F(VentanaRepintaVenta, TheGridsFollowTheSwitchTheSaleReadsNotTheWindowsCopy)
 {
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
-    auto f = abre();
+    auto f = abreVentanaDeVentas();
     ASSERT_FALSE(f->venta->grillaHabilitada());
     f->SSTab1->setCurrentIndex(1);
     f->MSFlexGrid2.setCurrentCell(1, ColArticulos::Codigo);
@@ -150,7 +132,7 @@ TEST_F(VentanaRepintaVenta, TheGridsFollowTheSwitchTheSaleReadsNotTheWindowsCopy
 
 TEST_F(VentanaRepintaVenta, TheTypeListIsRepaintedFromTheSaleEvenWithTheSameRows)
 {
-    auto f = abre();
+    auto f = abreVentanaDeVentas();
     const QString tipo = f->CmbTC->currentText();
     ASSERT_EQ(f->CmbTC->count(), f->venta->tipos().lista.size());
     ASSERT_EQ(f->cpte.CmbTC, f->venta->tipos().lista);
