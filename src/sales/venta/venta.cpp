@@ -2182,6 +2182,8 @@ Resultado Venta::entraEnCampo(const QString& nombre, int indice)
         cpte_.TxtAux3_GotFocus();
     else if (Grilla g; EdicionGrilla::grillaDeEditor(campo->Name, g))
         edicion_->Vincula(g);
+    // The strip's colours and a focus the box's rules sent elsewhere.
+    avisaPendiente();
     return Resultado::Hecho();
 }
 
@@ -2201,6 +2203,7 @@ Resultado Venta::saleDeCampo(const QString& nombre)
     } else if (campo == &cpte_.TxtAux3) {
         cpte_.TxtAux3_LostFocus();
     }
+    avisaPendiente();
     return Resultado::Hecho();
 }
 

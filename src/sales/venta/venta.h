@@ -661,10 +661,12 @@ public:
     // line and selects what it holds; the quantity and price boxes send the
     // cashier back to the code box while it is empty. A cell editor is bound
     // to the column of its grid's current cell. Refused for a box the voucher
-    // does not have.
+    // does not have. What the entry rules leave for the screen (the strip's
+    // colours, a focus sent elsewhere) is notified.
     Resultado entraEnCampo(const QString& nombre, int indice = -1);
-    // The cashier leaves a quick-entry box: leaving the quantity box shows
-    // the running total again. Leaving any other box changes nothing.
+    // The cashier leaves a quick-entry box: its colours go, and leaving the
+    // quantity box shows the running total again; notified as entering is.
+    // Leaving any other box changes nothing.
     Resultado saleDeCampo(const QString& nombre);
     // The text of a header box as the cashier types it, not yet checked: its
     // rule runs when the box is confirmed (`ponCampo`) or at the save's checks.
