@@ -2245,6 +2245,30 @@ Resultado Venta::entraEnCelda(Grilla grilla)
     return Resultado::Hecho();
 }
 
+Resultado Venta::vinculaEditor(Grilla grilla)
+{
+    edicion_->Vincula(grilla);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::cuentaItems(Grilla grilla, bool entra)
+{
+    // Lines validated or loaded in bulk move the current cell at every line:
+    // the counters are left for the end, except the other concepts' on leaving.
+    const bool masiva = cpte_.mValidacionMasiva || (grilla == Grilla::Articulos && cpte_.mCargandoDetalle);
+    if (masiva && (entra || grilla != Grilla::Otros))
+        return Resultado::Hecho();
+    const bool conUnidades = entra && grilla == Grilla::Articulos;
+    edicion_->CuentaItems(grilla == Grilla::Tareas || !entra ? QStringLiteral("Items:  ") : QStringLiteral("Items: "),
+                          conUnidades);
+    if (grilla == Grilla::Articulos && edicion_->MuestraMarca)
+        edicion_->MuestraMarca();
+    CambiosVenta c;
+    c.presentacion = true;
+    avisa(c);
+    return Resultado::Hecho();
+}
+
 Resultado Venta::eligeParaCelda(Grilla grilla, const QString& valor)
 {
     CampoVenta& editor = edicion_->editor(grilla);

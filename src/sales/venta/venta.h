@@ -682,6 +682,16 @@ public:
     // and a closed article editor forgets the text it held, so that the next
     // cell opens on its own value.
     Resultado entraEnCelda(Grilla grilla);
+    // The grid's cell editor bound to the column of its current cell (data
+    // field, table, length), for the key filter and the lookup that read it;
+    // nothing else of the cell changes (the cell may be one the cashier
+    // already left, as after End).
+    Resultado vinculaEditor(Grilla grilla);
+    // The current cell of a grid entered (`entra`) or left: the item and
+    // unit counters on the status panels, as the line the cashier stands on
+    // shows them. Not while lines are validated or loaded in bulk, except
+    // the other concepts' on leaving.
+    Resultado cuentaItems(Grilla grilla, bool entra);
     // The lookup's pick for the grid's current cell: the editor opens over it
     // holding the value; confirming it (`confirmaCelda`) runs the column's rule.
     Resultado eligeParaCelda(Grilla grilla, const QString& valor);
