@@ -2371,6 +2371,18 @@ Resultado Venta::muestraSolapa(int solapa)
     return Resultado::Hecho();
 }
 
+Resultado Venta::habilitaCampo(const QString& dataField, bool habilitado)
+{
+    CampoVenta* c = cpte_.campo(dataField);
+    if (!c)
+        return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + dataField);
+    c->Enabled = habilitado;
+    CambiosVenta cambios;
+    cambios.encabezado = true;
+    avisa(cambios);
+    return Resultado::Hecho();
+}
+
 Resultado Venta::muestraAvisoTerminal(const QString& texto)
 {
     cpte_.pantalla.LblMsj = texto;

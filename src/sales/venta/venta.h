@@ -717,6 +717,9 @@ public:
     // other concepts); a load that fills another one brings that one forward.
     Resultado muestraSolapa(int solapa);
     int solapaActual() const { return cpte_.pantalla.SolapaActual; }
+    // A header box by its data field opened to the cashier or closed (the
+    // signed-in user's rights: the surcharge and the price list).
+    Resultado habilitaCampo(const QString& dataField, bool habilitado);
     // The banner naming the terminal server the workstation works against.
     Resultado muestraAvisoTerminal(const QString& texto);
 
