@@ -82,8 +82,12 @@ namespace ventas {
 
 // ---------------------------------------------------------------------------
 // One text box as the rules see it: the header boxes `txtfields`, the
-// delivery box, the cell editors and the quick-entry boxes. The window copies
-// its widgets into these before it calls a rule and back afterwards.
+// delivery box, the cell editors and the quick-entry boxes. These are the
+// boxes; a screen only shows them. What the cashier types reaches them as it
+// is typed through the sale's typing commands (`Venta::tecleaCampo`,
+// `tecleaCajaRapida`, `tecleaCelda`…), entering and leaving one are the
+// commands `entraEnCampo` and `saleDeCampo`, and the screen paints them back
+// from the sale's change notification; nothing is copied in before a rule runs.
 struct CampoVenta {
     QString Name;          // control name: "txtfields", "txtReparto", "TxtEdit", "txtEdit2", "txtEdit3", "TxtAux1"…
     int Index = -1;        // index inside txtfields; -1 for a single control

@@ -429,6 +429,8 @@ public:
     QLabel* LblTotal = nullptr;
     // The box the strip last sent the focus to ("TxtAux1".."TxtAux3").
     QString mCajaAuxFoco;
+    // A strip box is taking or losing the focus: a focus request waits until that is over.
+    bool mCambiandoFocoEntradaRapida = false;
     // Routes the boxes' focus and Enter; declared after cpte so it is gone
     // before the boxes are destroyed and can no longer reach the voucher.
     std::unique_ptr<QObject> filtroEntradaRapida_;
@@ -645,6 +647,8 @@ private:
         std::vector<int> paneles;
     } aplicados_;
     bool descargado_ = false;
+    // A focus request is waiting for the focus change under way to end.
+    bool focoDiferido_ = false;
     platform::ui::Timer* nuevoTimer1();
 
     // ---- a database another till holds

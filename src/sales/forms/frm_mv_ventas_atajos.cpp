@@ -209,32 +209,35 @@ void FrmMvVentas::MnuCliEventual_Click()
     // The renumbering and the VAT condition run whatever happens to the form:
     // a failure inside it (the taxpayer lookup, say) is reported by the
     // database layer's error box and the voucher goes on from there.
-    try {
-        auto frm = std::make_unique<FrmCliEventual>(this);
-        frm->esCliente = true;
-        for (const auto& [encabezado, formulario] : kIntercambio) {
-            QLineEdit* destino = frm->campo(QString::fromLatin1(formulario));
-            QLineEdit* origen = caja(QString::fromLatin1(encabezado));
-            if (!destino)
-                continue;
-            if (vb::sameText(QString::fromLatin1(encabezado), QStringLiteral("CONDICIONIVA")))
-                destino->setText(QStringLiteral("1"));
-            else if (origen)
-                destino->setText(origen->text());
-        }
-        frm->CmdValidaCuit_Click();
-        frm->Mostrar();
-        if (frm->Aceptar) {
+    const platform::ErrorReporter reportaCliEventual = [](const platform::VbError& e, const QString& rutina) {
+        return Session::actual().gDB().TratamientoErrores(e, std::nullopt, rutina);
+    };
+    platform::ErrorTrap(QStringLiteral("MnuCliEventual_Click"), platform::TrapStyle::ReportAndLeave,
+                        reportaCliEventual)
+        .run({[&] {
+            auto frm = std::make_unique<FrmCliEventual>(this);
+            frm->esCliente = true;
             for (const auto& [encabezado, formulario] : kIntercambio) {
-                QLineEdit* origen = frm->campo(QString::fromLatin1(formulario));
-                QLineEdit* destino = caja(QString::fromLatin1(encabezado));
-                if (origen && destino)
+                QLineEdit* destino = frm->campo(QString::fromLatin1(formulario));
+                QLineEdit* origen = caja(QString::fromLatin1(encabezado));
+                if (!destino)
+                    continue;
+                if (vb::sameText(QString::fromLatin1(encabezado), QStringLiteral("CONDICIONIVA")))
+                    destino->setText(QStringLiteral("1"));
+                else if (origen)
                     destino->setText(origen->text());
             }
-        }
-    } catch (const platform::VbError& e) {
-        Session::actual().gDB().TratamientoErrores(e, std::nullopt, QStringLiteral("MnuCliEventual_Click"));
-    }
+            frm->CmdValidaCuit_Click();
+            frm->Mostrar();
+            if (frm->Aceptar) {
+                for (const auto& [encabezado, formulario] : kIntercambio) {
+                    QLineEdit* origen = frm->campo(QString::fromLatin1(formulario));
+                    QLineEdit* destino = caja(QString::fromLatin1(encabezado));
+                    if (origen && destino)
+                        destino->setText(origen->text());
+                }
+            }
+        }});
     AsignarNumeroComprobante(false);
     CampoValida(caja(QStringLiteral("CONDICIONIVA")));
 }

@@ -46,6 +46,9 @@ void FrmMvVentas::Consultar()
         ctx.tag = mTablaConsulta;
     else if (esEditor)
         ctx.tag = edicion.editor(g).Tag;
+    else if (esAux)
+        // The sale gave the code box the article column's table when it was entered.
+        ctx.tag = cpte.TxtAux1.Tag;
     else if (caja->property("Tag").isValid())
         ctx.tag = caja->property("Tag").toString();
     else

@@ -31,6 +31,7 @@
 #include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMetaObject>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
@@ -432,6 +433,22 @@ void FrmMvVentas::AplicaFocoPedido()
     const auto& foco = cpte.estadoPantalla.foco;
     if (foco.veces == aplicados_.foco)
         return;
+    // Moving the focus while a strip box is being given it would leave that
+    // box with its caret while another one has the focus and the colours:
+    // the request waits until that focus change is over.
+    if (mCambiandoFocoEntradaRapida) {
+        if (!focoDiferido_) {
+            focoDiferido_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    focoDiferido_ = false;
+                    AplicaFocoPedido();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     // Taken before the focus moves: the boxes' focus handling repaints again.
     aplicados_.foco = foco.veces;
     AplicaFoco(foco.valor.nombre, foco.valor.indice);

@@ -203,12 +203,12 @@ void FrmMvVentas::ConectaEditores()
             // other concepts after it.
             if (g != Grilla::Otros) {
                 mEditorActivo = e;
-                edicion.Vincula(g);
+                venta->vinculaEditor(g);
             }
             MsflexKey(edicion.grilla(g), codigo);
             if (g == Grilla::Otros) {
                 mEditorActivo = e;
-                edicion.Vincula(g);
+                venta->vinculaEditor(g);
             }
             // End has left the grid: the grid must not move to its last column as well.
             if (codigo == 35)
@@ -230,52 +230,36 @@ void FrmMvVentas::ConectaEditores()
             mEditorActivo = e;
             venta->entraEnCelda(g);
             const platform::FlexGridModel& grid = edicion.grilla(g);
-            switch (g) {
-            case Grilla::Tareas:
-                if (cpte.mValidacionMasiva)
+            const bool masiva = cpte.mValidacionMasiva || (g == Grilla::Articulos && cpte.mCargandoDetalle);
+            if (!masiva && StatB) {
+                switch (g) {
+                case Grilla::Tareas: ClsCmnCptes::MuestraDetalleTareas(grid, *StatB); break;
+                case Grilla::Articulos:
+                    if (StatB->Count() >= 4)
+                        ClsCmnCptes::MuestraDetalleArticulos(grid, *StatB, 4);
                     break;
-                if (StatB)
-                    ClsCmnCptes::MuestraDetalleTareas(grid, *StatB);
-                edicion.CuentaItems(QStringLiteral("Items:  "), false);
-                break;
-            case Grilla::Articulos:
-                if (cpte.mValidacionMasiva || cpte.mCargandoDetalle)
-                    break;
-                if (StatB && StatB->Count() >= 4)
-                    ClsCmnCptes::MuestraDetalleArticulos(grid, *StatB, 4);
-                edicion.CuentaItems(QStringLiteral("Items: "), true);
-                if (edicion.MuestraMarca)
-                    edicion.MuestraMarca();
-                break;
-            case Grilla::Otros:
-                if (cpte.mValidacionMasiva)
-                    break;
-                if (StatB)
-                    ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB);
-                edicion.CuentaItems(QStringLiteral("Items: "), false);
-                break;
+                case Grilla::Otros: ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB); break;
+                }
             }
+            // The item counters are the sale's; they repaint from its notification.
+            venta->cuentaItems(g, true);
         });
         connect(&m, &platform::FlexGridModel::LeaveCell, this, [this, g, e] {
             const platform::FlexGridModel& grid = edicion.grilla(g);
             const bool masiva = cpte.mValidacionMasiva
                                 || (g == Grilla::Articulos && cpte.mCargandoDetalle);
-            if (g == Grilla::Otros || !masiva) {
-                if (StatB) {
-                    if (g == Grilla::Tareas)
-                        ClsCmnCptes::MuestraDetalleTareas(grid, *StatB);
-                    else if (g == Grilla::Articulos) {
-                        // The detail panel of the article line, when the bar has one.
-                        if (StatB->Count() >= 4)
-                            ClsCmnCptes::MuestraDetalleArticulos(grid, *StatB, 4);
-                    }
-                    else
-                        ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB);
+            if ((g == Grilla::Otros || !masiva) && StatB) {
+                if (g == Grilla::Tareas)
+                    ClsCmnCptes::MuestraDetalleTareas(grid, *StatB);
+                else if (g == Grilla::Articulos) {
+                    // The detail panel of the article line, when the bar has one.
+                    if (StatB->Count() >= 4)
+                        ClsCmnCptes::MuestraDetalleArticulos(grid, *StatB, 4);
                 }
-                edicion.CuentaItems(QStringLiteral("Items:  "), false);
-                if (g == Grilla::Articulos && edicion.MuestraMarca)
-                    edicion.MuestraMarca();
+                else
+                    ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB);
             }
+            venta->cuentaItems(g, false);
             if (edicion.editor(g).Visible) {
                 venta->dejaCelda(g, e->text());
                 MuestraEditor(g);
@@ -295,7 +279,7 @@ void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor
     if (!edicion.CeldaAbierta(g))
         return;
     // The key filter reads the column the editor is about to serve.
-    edicion.Vincula(g);
+    venta->vinculaEditor(g);
     MuestraEditor(g);
     CorvPrint2::Controles().FiltrarTecla(editor, KeyAscii);
     if (!venta->abreCelda(g, KeyAscii))

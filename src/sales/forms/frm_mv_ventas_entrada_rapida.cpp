@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -204,7 +205,16 @@ void FrmMvVentas::TxtAux_Foco(int caja, bool entra)
         return;
     QLineEdit* cajas[] = {TxtAux1Caja, TxtAux2Caja, TxtAux3Caja};
     const QString nombre = QStringLiteral("TxtAux") + QString::number(caja);
+    // A focus the box's rules ask for while Qt is still handing the focus to
+    // it (the quantity box sends the cashier back to an empty code box) is
+    // put once this change is over; see AplicaFocoPedido.
+    const QScopedValueRollback<bool> cambiando(mCambiandoFocoEntradaRapida, true);
     if (entra) {
+        // The box entered is the one the lookup command (F5) works on, however
+        // it got the focus: the cashier's click, Tab, or the window's own move
+        // at open.
+        mEditorActivo = cajas[caja - 1];
+        // The strip's colours and a focus sent back come with the sale's notification.
         venta->entraEnCampo(nombre);
         const ventas::CampoVenta& c = campoAux(cpte, caja);
         if (c.SelLength > 0)
@@ -212,8 +222,6 @@ void FrmMvVentas::TxtAux_Foco(int caja, bool entra)
     } else {
         venta->saleDeCampo(nombre);
     }
-    // The strip's colours and the commands the box left for the screen.
-    venta->muestraPantalla();
 }
 
 bool FrmMvVentas::PonFocoEntradaRapida(const QString& nombre)

@@ -6,6 +6,8 @@
 #include "sales/forms/cuadro_publicidad.h"
 #include "sales/forms/frm_mv_ventas.h"
 
+#include "platform/basic/error_trap.h"
+
 #include "devices/forms/frm_config_lector.h"
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
@@ -99,13 +101,16 @@ void FrmMvVentas::CreaLectorYPublicidad()
 
 void FrmMvVentas::MnuLectorBarras_Click()
 {
-    try {
-        if (!frmConfigLector)
-            frmConfigLector = std::make_shared<FrmConfigLector>(*MSComm1, *Timer1, this);
-        frmConfigLector->Mostrar();
-    } catch (const platform::VbError& e) {
-        Session::actual().gObjUtil().TratarError(e, -1, QStringLiteral("MnuLectorBarras_Click"));
-    }
+    // A failure opening the reader's settings is shown in the helper library's error box; nothing else runs.
+    const platform::ErrorReporter reportaLector = [](const platform::VbError& e, const QString& rutina) {
+        return Session::actual().gObjUtil().TratarError(e, -1, rutina);
+    };
+    platform::ErrorTrap(QStringLiteral("MnuLectorBarras_Click"), platform::TrapStyle::ReportAndLeave, reportaLector)
+        .run({[&] {
+            if (!frmConfigLector)
+                frmConfigLector = std::make_shared<FrmConfigLector>(*MSComm1, *Timer1, this);
+            frmConfigLector->Mostrar();
+        }});
 }
 
 void FrmMvVentas::Timer1_Timer()

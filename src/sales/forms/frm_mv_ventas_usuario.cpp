@@ -19,19 +19,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-
-// Enables a header box on screen and in the voucher object, which repaints it.
-void habilitaCaja(FrmMvVentas& f, const QString& campo, bool activa)
-{
-    if (QLineEdit* w = f.caja(campo))
-        w->setEnabled(activa);
-    if (ventas::CampoVenta* c = f.cpte.campo(campo))
-        c->Enabled = activa;
-}
-
-} // namespace
-
 bool FrmMvVentas::ObtienePermisoListaPrecios(const QString& Nombre)
 {
     return ventas::ObtienePermisoListaPrecios(Session::actual().gDB(), Nombre);
@@ -80,8 +67,9 @@ void FrmMvVentas::DatosUsuario()
         TbarImp->setToolTip(QStringLiteral("Usuario: ") + usuario + QStringLiteral("(Inexistente)"));
         CmdCambioUsuario->setToolTip(TbarImp->toolTip());
     }
-    habilitaCaja(*this, QStringLiteral("PorcRecargo"), mRecargos);
-    habilitaCaja(*this, QStringLiteral("IDLISTA"), mModificaListaPrecios);
+    // The boxes the user's rights open are the sale's; the window repaints them from its notification.
+    venta->habilitaCampo(QStringLiteral("PorcRecargo"), mRecargos);
+    venta->habilitaCampo(QStringLiteral("IDLISTA"), mModificaListaPrecios);
 }
 
 void FrmMvVentas::TbarImp_ButtonClick(const QString& clave)

@@ -2159,6 +2159,8 @@ Resultado Venta::entraEnCampo(const QString& nombre, int indice)
         cpte_.TxtAux3_GotFocus();
     else if (Grilla g; EdicionGrilla::grillaDeEditor(campo->Name, g))
         edicion_->Vincula(g);
+    // The strip's colours and a focus the box's rules sent elsewhere.
+    avisaPendiente();
     return Resultado::Hecho();
 }
 
@@ -2178,6 +2180,7 @@ Resultado Venta::saleDeCampo(const QString& nombre)
     } else if (campo == &cpte_.TxtAux3) {
         cpte_.TxtAux3_LostFocus();
     }
+    avisaPendiente();
     return Resultado::Hecho();
 }
 
@@ -2216,6 +2219,30 @@ Resultado Venta::entraEnCelda(Grilla grilla)
     if (grilla == Grilla::Articulos && !editor.Visible)
         editor.Text.clear();
     edicion_->Vincula(grilla);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::vinculaEditor(Grilla grilla)
+{
+    edicion_->Vincula(grilla);
+    return Resultado::Hecho();
+}
+
+Resultado Venta::cuentaItems(Grilla grilla, bool entra)
+{
+    // Lines validated or loaded in bulk move the current cell at every line:
+    // the counters are left for the end, except the other concepts' on leaving.
+    const bool masiva = cpte_.mValidacionMasiva || (grilla == Grilla::Articulos && cpte_.mCargandoDetalle);
+    if (masiva && (entra || grilla != Grilla::Otros))
+        return Resultado::Hecho();
+    const bool conUnidades = entra && grilla == Grilla::Articulos;
+    edicion_->CuentaItems(grilla == Grilla::Tareas || !entra ? QStringLiteral("Items:  ") : QStringLiteral("Items: "),
+                          conUnidades);
+    if (grilla == Grilla::Articulos && edicion_->MuestraMarca)
+        edicion_->MuestraMarca();
+    CambiosVenta c;
+    c.presentacion = true;
+    avisa(c);
     return Resultado::Hecho();
 }
 
@@ -2318,6 +2345,18 @@ Resultado Venta::muestraSolapa(int solapa)
     if (solapa < 0 || solapa >= int(cpte_.pantalla.SolapaVisible.size()))
         return Resultado::Rechazado(QStringLiteral("Solapa inexistente: ") + QString::number(solapa));
     cpte_.pantalla.SolapaActual = solapa;
+    return Resultado::Hecho();
+}
+
+Resultado Venta::habilitaCampo(const QString& dataField, bool habilitado)
+{
+    CampoVenta* c = cpte_.campo(dataField);
+    if (!c)
+        return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + dataField);
+    c->Enabled = habilitado;
+    CambiosVenta cambios;
+    cambios.encabezado = true;
+    avisa(cambios);
     return Resultado::Hecho();
 }
 

@@ -661,10 +661,12 @@ public:
     // line and selects what it holds; the quantity and price boxes send the
     // cashier back to the code box while it is empty. A cell editor is bound
     // to the column of its grid's current cell. Refused for a box the voucher
-    // does not have.
+    // does not have. What the entry rules leave for the screen (the strip's
+    // colours, a focus sent elsewhere) is notified.
     Resultado entraEnCampo(const QString& nombre, int indice = -1);
-    // The cashier leaves a quick-entry box: leaving the quantity box shows
-    // the running total again. Leaving any other box changes nothing.
+    // The cashier leaves a quick-entry box: its colours go, and leaving the
+    // quantity box shows the running total again; notified as entering is.
+    // Leaving any other box changes nothing.
     Resultado saleDeCampo(const QString& nombre);
     // The text of a header box as the cashier types it, not yet checked: its
     // rule runs when the box is confirmed (`ponCampo`) or at the save's checks.
@@ -680,6 +682,16 @@ public:
     // and a closed article editor forgets the text it held, so that the next
     // cell opens on its own value.
     Resultado entraEnCelda(Grilla grilla);
+    // The grid's cell editor bound to the column of its current cell (data
+    // field, table, length), for the key filter and the lookup that read it;
+    // nothing else of the cell changes (the cell may be one the cashier
+    // already left, as after End).
+    Resultado vinculaEditor(Grilla grilla);
+    // The current cell of a grid entered (`entra`) or left: the item and
+    // unit counters on the status panels, as the line the cashier stands on
+    // shows them. Not while lines are validated or loaded in bulk, except
+    // the other concepts' on leaving.
+    Resultado cuentaItems(Grilla grilla, bool entra);
     // The lookup's pick for the grid's current cell: the editor opens over it
     // holding the value; confirming it (`confirmaCelda`) runs the column's rule.
     Resultado eligeParaCelda(Grilla grilla, const QString& valor);
@@ -705,6 +717,9 @@ public:
     // other concepts); a load that fills another one brings that one forward.
     Resultado muestraSolapa(int solapa);
     int solapaActual() const { return cpte_.pantalla.SolapaActual; }
+    // A header box by its data field opened to the cashier or closed (the
+    // signed-in user's rights: the surcharge and the price list).
+    Resultado habilitaCampo(const QString& dataField, bool habilitado);
     // The banner naming the terminal server the workstation works against.
     Resultado muestraAvisoTerminal(const QString& texto);
 
