@@ -371,6 +371,13 @@ void ComprobanteVenta::bloqueaPantalla(bool bloqueada)
     muestraAhora();
 }
 
+void ComprobanteVenta::bloqueaImportacion(bool importando)
+{
+    estadoPantalla.importando.pide(importando);
+    pendiente_.presentacion = true;
+    muestraAhora();
+}
+
 void ComprobanteVenta::muestraMensajeGrabacion(const QString& texto)
 {
     estadoPantalla.mensajeGrabacion.pide(texto);

@@ -239,6 +239,9 @@ struct EstadoPantallaVenta {
     PedidoPantalla<bool> listo;
     PedidoPantalla<bool> pantallaBloqueada;
     PedidoPantalla<QString> mensajeGrabacion;
+    // Lines going in from a file: the whole window takes no keys or clicks
+    // (its shortcuts included), which would edit the grid being filled.
+    PedidoPantalla<bool> importando;
     // The detail line (PresentacionVenta::LBLDetalle) to be shown at once:
     // the article just entered, before any message about it.
     int detalleAlDia = 0;
@@ -344,6 +347,7 @@ public:
     // The save's state, each shown at once: it runs while the screen waits.
     void ponListo(bool listo);
     void bloqueaPantalla(bool bloqueada);
+    void bloqueaImportacion(bool importando);
     void muestraMensajeGrabacion(const QString& texto);
     void totalCambiado();
     void detalleCambiado();

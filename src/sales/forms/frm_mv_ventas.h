@@ -643,7 +643,7 @@ private:
     // How many of each request the window has applied.
     struct PedidosAplicados {
         int foco = 0, ordenTab = 0, consulta = 0, cancelar = 0, grabar = 0, puntero = 0, alerta = 0, detalle = 0;
-        int listo = 0, bloqueo = 0, mensaje = 0;
+        int listo = 0, bloqueo = 0, mensaje = 0, importacion = 0;
         std::vector<int> paneles;
     } aplicados_;
     bool descargado_ = false;

@@ -541,6 +541,10 @@ void FrmMvVentas::MuestraEstadoPantalla()
         aplicados_.bloqueo = e.pantallaBloqueada.veces;
         BloqueaPantalla(e.pantallaBloqueada.valor);
     }
+    if (e.importando.veces != aplicados_.importacion) {
+        aplicados_.importacion = e.importando.veces;
+        setEnabled(!e.importando.valor);
+    }
     if (e.mensajeGrabacion.veces != aplicados_.mensaje) {
         aplicados_.mensaje = e.mensajeGrabacion.veces;
         Mensaje(e.mensajeGrabacion.valor);

@@ -20,9 +20,6 @@ void FrmMvVentas::ConsultaFCAnticipos(QString& lCliente)
 void FrmMvVentas::Importar()
 {
     ventas::Venta::PasosImportacion pasos;
-    // Keys and clicks on the window (its shortcuts included) would edit the
-    // grid the import is filling: the whole window is off meanwhile.
-    pasos.bloquea = [this](bool bloqueada) { setEnabled(!bloqueada); };
     pasos.eventos = [] { QCoreApplication::processEvents(); };
     venta->importaArticulos(pasos);
 }

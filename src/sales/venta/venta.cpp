@@ -1971,11 +1971,9 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
 
             const CorvPrint2::Utiles u(s_.services.dialogs);
             u.CursorEspera(1);
-            if (pasos.bloquea)
-                pasos.bloquea(true);
+            cpte_.bloqueaImportacion(true);
             const auto fin = qScopeGuard([&] {
-                if (pasos.bloquea)
-                    pasos.bloquea(false);
+                cpte_.bloqueaImportacion(false);
                 u.CursorEspera(0);
             });
             const auto reportaEspecial = [&u](const platform::VbError& e, const QString& rutina) {

@@ -596,8 +596,6 @@ public:
 
     // What only a screen does around the import.
     struct PasosImportacion {
-        // The window takes no input while the lines go in (true), and again (false).
-        std::function<void(bool bloqueada)> bloquea;
         // Pending window events, let run after each line.
         std::function<void()> eventos;
     };
