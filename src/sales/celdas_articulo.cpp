@@ -20,6 +20,7 @@
 #include "totals/cls_totales.h"
 #include "voucher/cls_cmn_cptes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -88,10 +89,17 @@ QString unidadBase(Session& s, const QString& articulo)
 // refused is never left in the voucher and never reaches the save.
 class ArticulosAntesDeLaCelda {
 public:
-    explicit ArticulosAntesDeLaCelda(const platform::FlexGridModel& g) : filas_(g.Rows()), columnas_(g.Cols())
+    // What a rule may write: the whole grid, or only the current line (a
+    // rule that touches no other line need not copy a long voucher on every
+    // entry).
+    enum class Alcance { Grilla, Linea };
+
+    explicit ArticulosAntesDeLaCelda(const platform::FlexGridModel& g, Alcance alcance = Alcance::Grilla)
+        : filas_(g.Rows()), columnas_(g.Cols()), desde_(alcance == Alcance::Linea ? g.Row() : 0),
+          hasta_(alcance == Alcance::Linea ? std::min(g.Row() + 1, filas_) : filas_)
     {
-        textos_.reserve(std::size_t(filas_) * std::size_t(columnas_));
-        for (int f = 0; f < filas_; ++f)
+        textos_.reserve(std::size_t(std::max(0, hasta_ - desde_)) * std::size_t(columnas_));
+        for (int f = desde_; f < hasta_; ++f)
             for (int c = 0; c < columnas_; ++c)
                 textos_.push_back(g.TextMatrix(f, c));
     }
@@ -103,9 +111,9 @@ public:
         const int fila = g.Row();
         if (g.Rows() < filas_)
             g.setRows(filas_);
-        for (int f = 0; f < filas_; ++f)
+        for (int f = desde_; f < hasta_; ++f)
             for (int c = 0; c < columnas_ && c < g.Cols(); ++c) {
-                const QString& antes = textos_[std::size_t(f) * std::size_t(columnas_) + std::size_t(c)];
+                const QString& antes = textos_[std::size_t(f - desde_) * std::size_t(columnas_) + std::size_t(c)];
                 if (g.TextMatrix(f, c) != antes)
                     g.setTextMatrix(f, c, antes);
             }
@@ -115,7 +123,7 @@ public:
     }
 
 private:
-    int filas_, columnas_;
+    int filas_, columnas_, desde_, hasta_;
     std::vector<QString> textos_;
 };
 
@@ -213,7 +221,11 @@ FinRegla ReglaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FallaCelda(cpte, v, QStringLiteral("Cantidad Incorrecta!") + QChar(13) + textoImporteExcesivo());
 
     // From here on a refusal takes the cashier's quantity back out of the grid.
-    const ArticulosAntesDeLaCelda antes(g);
+    // Only a negative quantity writes other lines (it nets against earlier
+    // ones); any other quantity changes its own line alone.
+    const bool negativa = util(cpte).ValorMoneda(valor) < Currency();
+    const ArticulosAntesDeLaCelda antes(g, negativa ? ArticulosAntesDeLaCelda::Alcance::Grilla
+                                                    : ArticulosAntesDeLaCelda::Alcance::Linea);
     const FinRegla fin = aplicaCantidad(cpte, v, valor);
     if (fin == FinRegla::Fallo)
         antes.devuelve(cpte);
