@@ -23,7 +23,6 @@ namespace {
 constexpr int ArticulosAlta = 200000;
 
 using bench::barra;
-using bench::codigo;
 
 struct EntornoAlta {
     EntornoAlta()
@@ -36,22 +35,8 @@ struct EntornoAlta {
         Session& s = bench::instalaSesion();
         s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         bench::conectaTienda(dir.path());
-        CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        QString lote;
-        for (int i = 1; i <= ArticulosAlta; ++i) {
-            lote += (lote.isEmpty() ? QString() : QStringLiteral(","))
-                    + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1',%4.25,21)")
-                          .arg(u.FormatoCodigo(codigo(i), 25), u.FormatoCodigo(barra(i), 25))
-                          .arg(i)
-                          .arg(i % 500);
-            if (i % 500 == 0) {
-                bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, "
-                                              "IdUnidad, PRECIO1, TasaIVA) VALUES ")
-                               + lote);
-                lote.clear();
-            }
-        }
+        bench::agregaArticulosDePrueba(ArticulosAlta);
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
         std::mt19937 azar(4242);
         std::uniform_int_distribution<int> d(1, ArticulosAlta);
@@ -125,22 +110,8 @@ struct TiendaDeGrabacion {
         Session& s = bench::instalaSesion();
         s.gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION");
         bench::conectaTienda(dir.path());
-        CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
-        QString lote;
-        for (int i = 1; i <= cantidad; ++i) {
-            lote += (lote.isEmpty() ? QString() : QStringLiteral(","))
-                    + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1',%4.25,21)")
-                          .arg(u.FormatoCodigo(codigo(i), 25), u.FormatoCodigo(barra(i), 25))
-                          .arg(i)
-                          .arg(i % 500);
-            if (i % 500 == 0 || i == cantidad) {
-                bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, "
-                                              "IdUnidad, PRECIO1, TasaIVA) VALUES ")
-                               + lote);
-                lote.clear();
-            }
-        }
+        bench::agregaArticulosDePrueba(cantidad);
         bench::ejecuta(QStringLiteral("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, NOMBRE) VALUES ('   1', 'LISTA 1')"));
         bench::ejecuta(QStringLiteral("COMMIT TRANSACTION"));
     }

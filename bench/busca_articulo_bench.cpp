@@ -41,20 +41,8 @@ struct Entorno {
         bench::conectaTienda(dir.path());
         CorvPrint2::Utiles u;
         bench::ejecuta(QStringLiteral("BEGIN TRANSACTION"));
+        bench::agregaArticulosDePrueba(Articulos);
         QString lote;
-        for (int i = 1; i <= Articulos; ++i) {
-            lote += (lote.isEmpty() ? QString() : QStringLiteral(","))
-                    + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1',%4.25,21)")
-                          .arg(u.FormatoCodigo(codigo(i), 25), u.FormatoCodigo(barra(i), 25))
-                          .arg(i)
-                          .arg(i % 500);
-            if (i % 500 == 0) {
-                bench::ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, "
-                                              "IdUnidad, PRECIO1, TasaIVA) VALUES ")
-                               + lote);
-                lote.clear();
-            }
-        }
         // A thousand articles sold by weight, 50000 to 50999, for the scale labels.
         for (int i = 0; i < 1000; ++i)
             lote += (lote.isEmpty() ? QString() : QStringLiteral(","))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/db_dll.h"
+#include "platform/corvprint2/utiles.h"
 #include "platform/db/schema_applier.h"
 #include "platform/os/host_machine_info.h"
 #include "platform/os/system_clock.h"
@@ -140,5 +141,27 @@ inline QString ean13(const QString& doce)
 // The barcode and the code of generated article number i.
 inline QString barra(int i) { return ean13(QStringLiteral("779%1").arg(i, 9, 10, QChar(u'0'))); }
 inline QString codigo(int i) { return QString::number(100000 + i); }
+
+// Articles 1 to `cantidad` on the current session's connection, each with its
+// code, barcode, unit 1, a price and 21 % VAT, written 500 to a statement; the
+// caller holds the transaction.
+inline void agregaArticulosDePrueba(int cantidad)
+{
+    CorvPrint2::Utiles u;
+    QString lote;
+    for (int i = 1; i <= cantidad; ++i) {
+        lote += (lote.isEmpty() ? QString() : QStringLiteral(","))
+                + QStringLiteral("('%1','%2','ARTICULO DE PRUEBA %3','   1',%4.25,21)")
+                      .arg(u.FormatoCodigo(codigo(i), 25), u.FormatoCodigo(barra(i), 25))
+                      .arg(i)
+                      .arg(i % 500);
+        if (i % 500 == 0 || i == cantidad) {
+            ejecuta(QStringLiteral("INSERT INTO V_MA_ARTICULOS (IdArticulo, CodigoBarra, Descripcion, IdUnidad, "
+                                   "PRECIO1, TasaIVA) VALUES ")
+                    + lote);
+            lote.clear();
+        }
+    }
+}
 
 } // namespace bench
