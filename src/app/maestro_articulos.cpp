@@ -13,12 +13,6 @@
 
 namespace MaestroArticulos {
 
-namespace {
-
-bool contieneArticulos(const QString& texto, const QString& clave) { return texto.contains(clave, Qt::CaseInsensitive); }
-
-} // namespace
-
 Arranque Main(const std::optional<QString>& lineaComandos)
 {
     Arranque arranque;
@@ -27,14 +21,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     const QString linea = lineaComandos ? *lineaComandos : ModGlobal::LineaDeComandos();
     QString usuario;
     QString clave;
-    if (contieneArticulos(linea, QStringLiteral("@Usuario")) && contieneArticulos(linea, QStringLiteral("@Password"))) {
-        usuario = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Usuario"));
-        clave = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Password"));
-        // The launcher hands the password in the environment, never on the command line.
-        if (clave.isEmpty())
-            clave = ModGlobal::ClaveHeredada();
-        ModGlobal::OlvidaClaveHeredada();
-    } else {
+    if (!PrincipalPDV::CredencialesDeLinea(linea, usuario, clave)) {
         const ResultadoLogin login = PideLogin();
         if (!login.OK) {
             s.terminarPrograma();

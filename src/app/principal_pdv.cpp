@@ -238,6 +238,19 @@ bool creaEjercicio(std::int16_t periodo, const QDate& desde, const QDate& hasta,
 
 } // namespace
 
+bool CredencialesDeLinea(const QString& linea, QString& usuario, QString& clave)
+{
+    if (!contiene(linea, QStringLiteral("@Usuario")) || !contiene(linea, QStringLiteral("@Password")))
+        return false;
+    usuario = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Usuario"));
+    clave = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Password"));
+    // A launcher passes the password in the environment, never on its command line.
+    if (clave.isEmpty())
+        clave = ModGlobal::ClaveHeredada();
+    ModGlobal::OlvidaClaveHeredada();
+    return true;
+}
+
 QString ArchivoInstancia() { return QDir(platform::os::dataFolder()).filePath(QStringLiteral("terminal-pdv.lock")); }
 
 QString ServidorDemo() { return QStringLiteral("sqlite:") + QDir(platform::os::dataFolder()).filePath(QStringLiteral("demo")); }
@@ -360,17 +373,10 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     }
 
     const bool conLinea = !linea.trimmed().isEmpty();
-    const bool automatico = conLinea && contiene(linea, QStringLiteral("@Usuario")) && contiene(linea, QStringLiteral("@Password"));
     QString usuario;
     QString clave;
-    if (automatico) {
-        usuario = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Usuario"));
-        clave = ModGlobal::ValorParametroSesion(linea, QStringLiteral("@Password"));
-        // A launcher passes the password in the environment, never on its command line.
-        if (clave.isEmpty())
-            clave = ModGlobal::ClaveHeredada();
-        ModGlobal::OlvidaClaveHeredada();
-    } else {
+    const bool automatico = conLinea && CredencialesDeLinea(linea, usuario, clave);
+    if (!automatico) {
         ResultadoLogin login;
         paso([&] { login = PideLogin(); });
         if (!login.OK) {

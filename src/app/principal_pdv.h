@@ -34,6 +34,12 @@ bool ValidaUsuario();
 // year another workstation created meanwhile is left as it is.
 void Actualizar_Datos();
 
+// The user and password a launcher passed: "@Usuario" and "@Password" both on
+// the command line, the password taken from the environment when the line
+// carries none (and forgotten there at once). False, with nothing read, when the
+// line does not name both.
+bool CredencialesDeLinea(const QString& linea, QString& usuario, QString& clave);
+
 // The file whose lock marks the running instance.
 QString ArchivoInstancia();
 
