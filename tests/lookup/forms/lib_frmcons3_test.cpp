@@ -11,6 +11,7 @@
 #include "lookup/lista_consulta_anchos.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/corvprint2/progreso.h"
+#include "platform/os/paths.h"
 #include "platform/ui/control_info.h"
 
 #include <QApplication>
@@ -435,28 +436,46 @@ TEST_F(ListaConsulta, AStatementTheDatabaseRefusesLeavesTheListWithoutRowsUntilA
 
 TEST_F(ListaConsulta, WithThumbnailsTheArticleListShowsEachArticlesPictureAndOpensMaximised)
 {
-    // The picture folder is relative to the program's folder.
-    QTemporaryDir imagenes;
-    QDir(imagenes.path()).mkpath(QStringLiteral("thumbs0"));
-    QImage imagen(16, 16, QImage::Format_RGB32);
-    imagen.fill(Qt::red);
-    ASSERT_TRUE(imagen.save(QDir(imagenes.path()).filePath(QStringLiteral("thumbs0/15555.bmp")), "BMP"));
     configura(QStringLiteral("ConsultaArticuloConImagen"), QStringLiteral("SI"));
     configura(QStringLiteral("ConsultaArtPCompleta"), QStringLiteral("si"));
-    configura(QStringLiteral("RUTAIMAGENES"),
-              QDir(QCoreApplication::applicationDirPath()).relativeFilePath(imagenes.path()) + QStringLiteral("/"));
+    // The picture folder is taken below the data folder when it is relative, and as it
+    // stands when it is absolute; both must reach the same pictures wherever the
+    // program and the data folder lie.
+    const QString datos = platform::os::dataFolder();
+    QTemporaryDir fuera;
+    struct Caso {
+        const char* nombre;
+        QString carpeta;     // where the pictures are
+        QString configurada; // what the setting says
+    };
+    const Caso casos[] = {
+        {"relative to the data folder", QDir(datos).filePath(QStringLiteral("imagenes art")),
+         QStringLiteral("imagenes art/")},
+        {"absolute", fuera.path() + QStringLiteral("/con punto.y blanco"),
+         fuera.path() + QStringLiteral("/con punto.y blanco/")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(QDir().mkpath(QDir(c.carpeta).filePath(QStringLiteral("thumbs0"))));
+        QImage imagen(16, 16, QImage::Format_RGB32);
+        imagen.fill(Qt::red);
+        ASSERT_TRUE(imagen.save(QDir(c.carpeta).filePath(QStringLiteral("thumbs0/15555.bmp")), "BMP"));
+        configura(QStringLiteral("RUTAIMAGENES"), c.configurada);
 
-    auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion, RutaImagen FROM VT_MA_ARTICULOS ORDER BY IdArticulo"));
-    // The picture's path has neither column nor search box.
-    ASSERT_EQ(f->filas().columnCount(), 2);
-    EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS")));
-    const int fila = f->Busqueda(0, QStringLiteral("15555")) - 1;
-    ASSERT_GE(fila, 0);
-    const QVariant icono = f->ListView1->model()->data(f->ListView1->model()->index(fila, 0), Qt::DecorationRole);
-    ASSERT_TRUE(icono.canConvert<QIcon>());
-    EXPECT_FALSE(icono.value<QIcon>().isNull());
-    EXPECT_FALSE(f->ListView1->model()->data(f->ListView1->model()->index(fila + 1, 0), Qt::DecorationRole).isValid());
-    EXPECT_TRUE(f->windowState().testFlag(Qt::WindowMaximized));
+        auto f = abre(QStringLiteral("SELECT IdArticulo, Descripcion, RutaImagen FROM VT_MA_ARTICULOS ORDER BY IdArticulo"));
+        // The picture's path has neither column nor search box.
+        ASSERT_EQ(f->filas().columnCount(), 2);
+        EXPECT_EQ(f->filas().rowCount(), cuenta(QStringLiteral("SELECT COUNT(*) FROM VT_MA_ARTICULOS")));
+        const int fila = f->Busqueda(0, QStringLiteral("15555")) - 1;
+        ASSERT_GE(fila, 0);
+        const QVariant icono = f->ListView1->model()->data(f->ListView1->model()->index(fila, 0), Qt::DecorationRole);
+        ASSERT_TRUE(icono.canConvert<QIcon>());
+        EXPECT_FALSE(icono.value<QIcon>().isNull());
+        EXPECT_FALSE(
+            f->ListView1->model()->data(f->ListView1->model()->index(fila + 1, 0), Qt::DecorationRole).isValid());
+        EXPECT_TRUE(f->windowState().testFlag(Qt::WindowMaximized));
+        QDir(c.carpeta).removeRecursively();
+    }
 
     // Any other list opens in its normal size.
     auto g = abre(QStringLiteral("SELECT IdRubro, Descripcion FROM V_TA_RUBROS"));
