@@ -5,6 +5,7 @@
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -51,6 +52,20 @@ QJsonObject readMemory(const QString& folder)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// What the simulator program says up to its "listo": read until it comes, the program
+// stops, or a minute passes (a loaded machine may take many seconds, and what it writes
+// on its error channel meanwhile is no answer).
+QByteArray leeHastaListo(QProcess& sim)
+{
+    QByteArray out;
+    const QDeadlineTimer plazo(60000);
+    while (!out.contains("listo") && !plazo.hasExpired() && sim.state() == QProcess::Running) {
+        sim.waitForReadyRead(200);
+        out += sim.readAllStandardOutput();
+    }
+    return out;
 }
 
 } // namespace
@@ -205,8 +220,8 @@ TEST(SerialLink, TheSimulatorProgramServesATicketOnTheFarEnd)
     QProcess sim;
     sim.start(program, {pty.peerPath(), memory.path()});
     ASSERT_TRUE(sim.waitForStarted(30000));
-    ASSERT_TRUE(sim.waitForReadyRead(30000));
-    EXPECT_TRUE(sim.readAllStandardOutput().startsWith("listo"));
+    const QByteArray out = leeHastaListo(sim);
+    EXPECT_TRUE(out.startsWith("listo")) << out.toStdString();
 
     FiscalBackEnd be = serialLinkBackEnd(3000);
     ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
@@ -306,9 +321,7 @@ TEST(SerialLink, TheSimulatorProgramClosesADayLeftOpenOnlyWhenAsked)
             args.prepend(S("--cierra-dia-pendiente"));
         sim.start(program, args);
         ASSERT_TRUE(sim.waitForStarted(30000));
-        QByteArray out;
-        while (!out.contains("listo") && sim.waitForReadyRead(30000))
-            out += sim.readAllStandardOutput();
+        const QByteArray out = leeHastaListo(sim);
         ASSERT_TRUE(out.contains("listo")) << out.toStdString();
         EXPECT_EQ(out.contains("cierre Z"), cierra) << out.toStdString();
 
