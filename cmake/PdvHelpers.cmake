@@ -66,7 +66,8 @@ links: link ${target} if it is declared before this library, or move the header 
     endif()
   endforeach()
   target_include_directories(${target} PUBLIC "${_root}")
-  target_compile_options(${target} PUBLIC "SHELL:-idirafter ${_PDV_WALLS_REFUSED}")
+  # Quoted inside SHELL: so that a build folder whose path has blanks stays one argument.
+  target_compile_options(${target} PUBLIC "SHELL:-idirafter \"${_PDV_WALLS_REFUSED}\"")
 endfunction()
 
 # Refusing stand-ins of headers that no longer exist go, like stale forwarders.

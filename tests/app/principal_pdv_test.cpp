@@ -15,6 +15,7 @@
 #include "support/fake_services.h"
 #include "support/scripted_dialogs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -118,6 +119,7 @@ protected:
 TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
 {
     login(QStringLiteral(" DEMO "), QStringLiteral("demo"));
+    const QDate antes = QDate::currentDate();
     arranque = PrincipalPDV::Main(QString());
 
     ASSERT_TRUE(arranque.ventas);
@@ -132,8 +134,10 @@ TEST_F(Arranque, AFreshWorkstationStartsOnTheDemoDatabaseAndSignsIn)
     EXPECT_EQ(sesion->gUsuarioLogeado, QStringLiteral("DEMO"));
     EXPECT_FALSE(sesion->gCaja.isEmpty());
     EXPECT_FALSE(sesion->gUnidadNegocio.isEmpty());
-    // The demo database settles the operating date from the server.
-    EXPECT_EQ(sesion->gFechaOperativa, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // The demo database settles the operating date from the server: the day the start ran,
+    // either side of midnight.
+    EXPECT_THAT(sesion->gFechaOperativa, ::testing::AnyOf(antes.toString(QStringLiteral("dd/MM/yyyy")),
+                                                          QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     EXPECT_EQ(ModGlobal::ValorParametroSesion(sesion->gParametrosConexion, QStringLiteral("@dbname")),
               PrincipalPDV::BaseDemo());
     EXPECT_EQ(filas(QStringLiteral("SELECT Usuario FROM CONTROL_ACCESO WHERE EGRESO IS NULL")),

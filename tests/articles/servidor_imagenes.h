@@ -4,6 +4,8 @@
 // answers what the test set; any other path answers 404. Every path asked is
 // recorded as it arrived, encoded.
 
+#include "support/puerto_cerrado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -64,18 +66,7 @@ public:
     }
 
     // A port where nothing listens: a connection to it is refused.
-    static int puertoCerrado()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in dir{};
-        dir.sin_family = AF_INET;
-        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
-        socklen_t largo = sizeof dir;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&dir), &largo);
-        ::close(s);
-        return ntohs(dir.sin_port);
-    }
+    static int puertoCerrado() { return testsupport::puertoCerrado(); }
 
 private:
     void atiende()

@@ -18,7 +18,14 @@ QString texto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy"));
 // to the helper library's box.
 class CopiasDelArqueo : public SesionComun {
 protected:
-    CopiasDelArqueo() { hoy = ModGlobal::FechaServidor().date(); }
+    CopiasDelArqueo()
+    {
+        // The server's clock stands at the moment the test starts: a run over midnight
+        // would otherwise hand the code a later day than the one taken here.
+        const QDateTime inicio = QDateTime::currentDateTime();
+        gDB().gCnn.setClock([inicio] { return inicio; });
+        hoy = ModGlobal::FechaServidor().date();
+    }
 
     void venta(const QString& tc, const QDate& fecha, int numero)
     {

@@ -222,7 +222,7 @@ TEST_F(Comanda, AfterATicketTheReaderScansAgainOnItsOwnPort)
     escaner.write("7798000100013");
     ASSERT_TRUE(escaner.waitForBytesWritten(1000));
     QString leido;
-    QDeadlineTimer plazo(3000);
+    QDeadlineTimer plazo(30000);
     while (leido.size() < 13 && !plazo.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(10);

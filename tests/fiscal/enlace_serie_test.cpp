@@ -96,14 +96,15 @@ TEST_F(EnlaceSerie, ATicketOverTheCableOnEachBackEndMatchesTheInProcessRun)
                   QStringLiteral("000100000002B"));
         EXPECT_EQ(numero, QStringLiteral("00000002"));
         // The drawer's commands (one with the library, three with the control)
-        // are handed to the link: the call returns before the far end hears them.
+        // are handed to the link: the call returns before the far end hears them
+        // (it hears through this thread's events, which a waiting call would run).
         const qsizetype antesDelCajon = recorrido(lejano).size();
+        Rt_PrnFiscal::AbrirCajon(s);
+        EXPECT_EQ(recorrido(lejano).size(), antesDelCajon);
         QElapsedTimer reloj;
         reloj.start();
-        Rt_PrnFiscal::AbrirCajon(s);
-        EXPECT_LT(reloj.elapsed(), 200);
         const qsizetype comandosDelCajon = modelo == kModeloBiblioteca ? 1 : 3;
-        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && reloj.elapsed() < 5000)
+        while (recorrido(lejano).size() < antesDelCajon + comandosDelCajon && reloj.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(lejano.memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cajon")).toInt(), 1);
         const QStringList porCable = recorrido(lejano);

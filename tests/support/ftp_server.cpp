@@ -13,11 +13,13 @@ ServidorFtp::ServidorFtp(const QString& carpeta, const QString& usuario, const Q
                     {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                      QStringLiteral("-p"), QStringLiteral("0"), QStringLiteral("-d"), carpeta, QStringLiteral("-u"), usuario,
                      QStringLiteral("-P"), clave});
-    if (!proceso_->waitForStarted(5000))
+    if (!proceso_->waitForStarted(30000))
         return;
     static const QRegularExpression inicio(QStringLiteral("starting FTP server on 127\\.0\\.0\\.1:(\\d+)"));
     QByteArray salida;
-    QDeadlineTimer plazo(10000);
+    // Python and its modules can take many seconds to start on a loaded machine: the wait
+    // ends as soon as the server tells its port, or stops.
+    QDeadlineTimer plazo(60000);
     while (!plazo.hasExpired() && proceso_->state() == QProcess::Running) {
         proceso_->waitForReadyRead(200);
         salida += proceso_->readAll();

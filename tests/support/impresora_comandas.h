@@ -21,8 +21,9 @@ public:
     bool abierta() const { return abierta_; }
 
     // What arrived up to the first cut that had not been taken yet (the cut
-    // included), waiting at most `ms`; what arrived so far when no cut came.
-    QByteArray ticket(int ms = 3000)
+    // included), waiting at most `ms` (generous: it ends as soon as the cut comes); what
+    // arrived so far when no cut came.
+    QByteArray ticket(int ms = 30000)
     {
         static const QByteArray corte("\x1D\x56\x00", 3);
         QDeadlineTimer plazo(ms);

@@ -21,14 +21,15 @@ PtyPair::PtyPair(const QString& portName)
                   {QStringLiteral("-d"), QStringLiteral("-d"),
                    QStringLiteral("pty,raw,echo=0,link=%1").arg(devicePath()),
                    QStringLiteral("pty,raw,echo=0,link=%1").arg(peerPath())});
-    if (!socat_->waitForStarted(5000)) {
+    if (!socat_->waitForStarted(30000)) {
         error_ = QStringLiteral("socat did not start: ") + socat_->errorString();
         return;
     }
     // socat says when both ends exist and it relays; its diagnostics are the
     // signal to wait on.
     QByteArray diagnostics;
-    const QDeadlineTimer deadline(10000);
+    // Generous for a loaded machine: the wait ends as soon as socat relays, or stops.
+    const QDeadlineTimer deadline(60000);
     while (!diagnostics.contains("starting data transfer loop")) {
         if (deadline.hasExpired() || socat_->state() != QProcess::Running) {
             error_ = QStringLiteral("socat did not connect the pair: ") + QString::fromLocal8Bit(diagnostics);

@@ -37,10 +37,12 @@ ServidorSmtp::ServidorSmtp(const QString& carpeta, Modo modo, const CertificadoP
     proceso_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system's own python3: the one the aiosmtpd package installs into.
     proceso_->start(QStringLiteral("/usr/bin/python3"), args);
-    if (!proceso_->waitForStarted(5000))
+    if (!proceso_->waitForStarted(30000))
         return;
     QByteArray salida;
-    QDeadlineTimer plazo(10000);
+    // Python and its modules can take many seconds to start on a loaded machine: the wait
+    // ends as soon as the server tells its port, or stops.
+    QDeadlineTimer plazo(60000);
     while (!plazo.hasExpired() && proceso_->state() == QProcess::Running) {
         proceso_->waitForReadyRead(200);
         salida += proceso_->readAllStandardOutput();

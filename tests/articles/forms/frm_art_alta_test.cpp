@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -670,13 +671,18 @@ TEST_F(GrabacionArticulo, ANewArticleIsSavedWholeWithItsPriceAndPicture)
     EXPECT_EQ(texto(f, "Codigo"), QString());
 
     const QString jpg = QDir(imagenes()).filePath(nombre + QStringLiteral(".jpg"));
-    EXPECT_EQ(filas(QStringLiteral("SELECT CodigoBarra, Descripcion, IdRubro, IdTipo, IdUnidad, Costo, PRECIO1, TasaIVA, "
-                                   "Exento, CuentaProveedor, CONVERT(varchar(10), fhalta, 103), RutaImagen FROM "
-                                   "V_MA_ARTICULOS WHERE IdArticulo = ")
-                    + DB_Dll::SQLValue(esperado)),
-              QStringList{QStringLiteral("7791234567890").rightJustified(25, u' ')
-                          + QStringLiteral("|GALLETITAS DE AGUA [x3]|  11|1000|   1|100|157.3|21|False|2101001|") + hoy + u'|'
-                          + jpg});
+    // The day of the save: the one it started on, or the next when it ran over midnight.
+    const QString manana = filas(QStringLiteral("SELECT CONVERT(varchar(10), GETDATE(), 103)")).value(0);
+    const auto fila = [&](const QString& dia) {
+        return QStringList{QStringLiteral("7791234567890").rightJustified(25, u' ')
+                           + QStringLiteral("|GALLETITAS DE AGUA [x3]|  11|1000|   1|100|157.3|21|False|2101001|") + dia
+                           + u'|' + jpg};
+    };
+    EXPECT_THAT(filas(QStringLiteral("SELECT CodigoBarra, Descripcion, IdRubro, IdTipo, IdUnidad, Costo, PRECIO1, TasaIVA, "
+                                     "Exento, CuentaProveedor, CONVERT(varchar(10), fhalta, 103), RutaImagen FROM "
+                                     "V_MA_ARTICULOS WHERE IdArticulo = ")
+                      + DB_Dll::SQLValue(esperado)),
+                ::testing::AnyOf(fila(hoy), fila(manana)));
     EXPECT_EQ(filas(QStringLiteral("SELECT IDLISTA, NOMBRE, CONIVA, PRECIO1, IDMONEDA FROM V_MA_PRECIOS WHERE "
                                    "IDARTICULO = ")
                     + DB_Dll::SQLValue(esperado)),

@@ -24,6 +24,10 @@ protected:
     FechaOperativa()
     {
         sesion->salir = [this](int) { ++salidas; };
+        // The server's clock stands at the moment the test starts: a run over midnight
+        // would otherwise hand the code a later day than the one taken here.
+        const QDateTime inicio = QDateTime::currentDateTime();
+        gDB().gCnn.setClock([inicio] { return inicio; });
         hoy = ModGlobal::FechaServidor().date();
     }
 

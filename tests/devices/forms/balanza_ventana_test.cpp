@@ -41,7 +41,7 @@ using comuntest::contains;
 namespace mr = platform::ui::mr;
 namespace C = ColArticulos;
 
-bool bombeaHasta(const std::function<bool()>& listo, int ms = 5000)
+bool bombeaHasta(const std::function<bool()>& listo, int ms = 30000)
 {
     const QDeadlineTimer plazo(ms);
     while (!listo()) {

@@ -4,6 +4,7 @@
 #include "platform/grid/widgets/flex_grid_view.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -67,7 +68,9 @@ TEST_F(PanelSimilares, DoubleClickOrEnterChoosesTheRowAndTheHintRowOrASingleClic
 TEST_F(PanelSimilares, InAnArticleListTheClickedRowsArticleOpensThePanelAndAChoiceBecomesTheResult)
 {
     QTemporaryDir datos;
+    const QByteArray datosPrevios = qgetenv("PDV_DATA_DIR");
     qputenv("PDV_DATA_DIR", datos.path().toUtf8());
+    const auto devuelve = qScopeGuard([&] { qputenv("PDV_DATA_DIR", datosPrevios); });
     Lib_FrmCons3 form;
     form.rutaAnchos = datos.filePath(QStringLiteral("CONSULTASLEN.QVX"));
     form.sql = QStringLiteral("SELECT Descripcion, IdArticulo FROM V_MA_ARTICULOS ORDER BY IdArticulo");
@@ -103,7 +106,9 @@ TEST_F(PanelSimilares, InAnArticleListTheClickedRowsArticleOpensThePanelAndAChoi
 TEST_F(PanelSimilares, AListOfSomethingElseNeverAsksForEquivalents)
 {
     QTemporaryDir datos;
+    const QByteArray datosPrevios = qgetenv("PDV_DATA_DIR");
     qputenv("PDV_DATA_DIR", datos.path().toUtf8());
+    const auto devuelve = qScopeGuard([&] { qputenv("PDV_DATA_DIR", datosPrevios); });
     ejecuta("INSERT INTO V_TA_RUBROS (IdRubro, Descripcion) VALUES ('A', 'RUBRO A')");
     Lib_FrmCons3 form;
     form.rutaAnchos = datos.filePath(QStringLiteral("CONSULTASLEN.QVX"));

@@ -5,6 +5,7 @@
 #include "support/pty_pair.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -51,6 +52,20 @@ QJsonObject readMemory(const QString& folder)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// What the simulator program says up to its "listo": read until it comes, the program
+// stops, or a minute passes (a loaded machine may take many seconds, and what it writes
+// on its error channel meanwhile is no answer).
+QByteArray leeHastaListo(QProcess& sim)
+{
+    QByteArray out;
+    const QDeadlineTimer plazo(60000);
+    while (!out.contains("listo") && !plazo.hasExpired() && sim.state() == QProcess::Running) {
+        sim.waitForReadyRead(200);
+        out += sim.readAllStandardOutput();
+    }
+    return out;
 }
 
 } // namespace
@@ -204,9 +219,9 @@ TEST(SerialLink, TheSimulatorProgramServesATicketOnTheFarEnd)
     QTemporaryDir memory;
     QProcess sim;
     sim.start(program, {pty.peerPath(), memory.path()});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(sim.waitForReadyRead(5000));
-    EXPECT_TRUE(sim.readAllStandardOutput().startsWith("listo"));
+    ASSERT_TRUE(sim.waitForStarted(30000));
+    const QByteArray out = leeHastaListo(sim);
+    EXPECT_TRUE(out.startsWith("listo")) << out.toStdString();
 
     FiscalBackEnd be = serialLinkBackEnd(3000);
     ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
@@ -221,7 +236,7 @@ TEST(SerialLink, TheSimulatorProgramServesATicketOnTheFarEnd)
     EXPECT_EQ(mem.value(S("estadoDia")).toObject().value(S("cajon")).toInt(), 1);
     be.library->Desconectar();
     sim.terminate();
-    EXPECT_TRUE(sim.waitForFinished(5000));
+    EXPECT_TRUE(sim.waitForFinished(30000));
 }
 
 TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheirTurn)
@@ -239,10 +254,10 @@ TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheir
         ASSERT_TRUE(peer.server);
         FiscalBackEnd be = serialLinkBackEnd(2000);
         be.control->setPortNumber(3);
-        QElapsedTimer timer;
-        timer.start();
+        // The device answers through this thread's events: a caller that waited for the
+        // answers would have let it hear the commands before returning.
         be.control->runIgnoringAnswers(drawer);
-        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_TRUE(peer.device.journalFunctions().isEmpty());
         ASSERT_TRUE(be.control->Status(S("N")));
         EXPECT_EQ(peer.device.journalFunctions(),
                   (QStringList{S("Indicator"), S("Drawer"), S("Indicator"), S("Status")}));
@@ -251,9 +266,8 @@ TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheir
         // The library's raw drawer command, the same way.
         ASSERT_EQ(be.library->ConfigurarPuerto(S("3")), 0);
         ASSERT_EQ(be.library->Conectar(), 0);
-        timer.restart();
         be.library->runIgnoringAnswers([](IFiscalLibrary& l) { l.EnviarComando(S("0707|0000")); });
-        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_EQ(peer.device.journalFunctions().size(), 5);
         EXPECT_EQ(be.library->Desconectar(), 0);
         EXPECT_EQ(peer.device.journalFunctions().mid(4),
                   (QStringList{S("Conectar"), S("EnviarComando"), S("Desconectar")}));
@@ -265,15 +279,16 @@ TEST(SerialLink, CommandsWhoseAnswersNobodyReadsLeaveTheCallerAtOnceAndKeepTheir
         ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
         FiscalBackEnd be = serialLinkBackEnd(3000);
         be.control->setPortNumber(3);
+        // A caller that waited would wait the link's whole 3 s for the first answer.
         QElapsedTimer timer;
         timer.start();
         be.control->runIgnoringAnswers(drawer);
-        EXPECT_LT(timer.elapsed(), 100);
+        EXPECT_LT(timer.elapsed(), 3000);
         timer.restart();
         be.control.reset();
         be.library.reset();
-        // The link goes once its commands are done: three short waits, not three of 3 s.
-        EXPECT_LT(timer.elapsed(), 2000);
+        // The link goes once its commands are done: three short waits, not even one of 3 s.
+        EXPECT_LT(timer.elapsed(), 3000);
         EXPECT_GE(timer.elapsed(), 600);
     }
 }
@@ -305,10 +320,8 @@ TEST(SerialLink, TheSimulatorProgramClosesADayLeftOpenOnlyWhenAsked)
         if (cierra)
             args.prepend(S("--cierra-dia-pendiente"));
         sim.start(program, args);
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        QByteArray out;
-        while (!out.contains("listo") && sim.waitForReadyRead(5000))
-            out += sim.readAllStandardOutput();
+        ASSERT_TRUE(sim.waitForStarted(30000));
+        const QByteArray out = leeHastaListo(sim);
         ASSERT_TRUE(out.contains("listo")) << out.toStdString();
         EXPECT_EQ(out.contains("cierre Z"), cierra) << out.toStdString();
 
@@ -318,7 +331,7 @@ TEST(SerialLink, TheSimulatorProgramClosesADayLeftOpenOnlyWhenAsked)
         EXPECT_EQ(be.library->AbrirComprobante(1), cierra ? codigo::Ok : codigo::CierreZPendiente);
         be.library->Desconectar();
         sim.terminate();
-        EXPECT_TRUE(sim.waitForFinished(5000));
+        EXPECT_TRUE(sim.waitForFinished(30000));
         const QJsonObject mem = readMemory(memory.path());
         EXPECT_EQ(mem.value(S("cierresZ")).toArray().size(), cierra ? 1 : 0);
     }

@@ -3,15 +3,12 @@
 // the certificate check, and the error numbers the e-mail form tells by.
 
 #include "platform/net/mailer.h"
+#include "support/puerto_cerrado.h"
 #include "support/smtp_server.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 using platform::net::CurlMailer;
@@ -24,19 +21,8 @@ using pdv::test::ServidorSmtp;
 
 namespace {
 
-// A local port that was free a moment ago and where nothing listens now.
-int puertoSinServidor()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+// A local port where nothing listens.
+int puertoSinServidor() { return testsupport::puertoCerrado(); }
 
 class MailerTest : public ::testing::Test {
 protected:

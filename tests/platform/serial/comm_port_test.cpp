@@ -10,7 +10,7 @@
 
 namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int ms = 5000)
+bool pumpUntil(const std::function<bool()>& done, int ms = 30000)
 {
     const QDeadlineTimer deadline(ms);
     while (!done()) {

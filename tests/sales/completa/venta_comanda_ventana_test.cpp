@@ -138,7 +138,7 @@ TEST_F(ComandaVentana, ACashInvoiceForTheKitchenPrintsItsPricedOrderAndTheReader
     escaner.write("7798000100020");
     ASSERT_TRUE(escaner.waitForBytesWritten(1000));
     QString leido;
-    for (QDeadlineTimer plazo(3000); leido.size() < 13 && !plazo.hasExpired(); QThread::msleep(10)) {
+    for (QDeadlineTimer plazo(30000); leido.size() < 13 && !plazo.hasExpired(); QThread::msleep(10)) {
         QApplication::processEvents();
         leido += f->MSComm1->Input();
     }

@@ -24,6 +24,7 @@
 #include "platform/report/report_runtime.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QDir>
 #include <QJsonArray>
@@ -130,6 +131,9 @@ protected:
     // arrive and waits; the next, quiet, commits the card.
     void pasaPorLaCaja(ventanas::FrmMvVentasTotales& p)
     {
+        // The reader's quiet ticks are the test's own to give: a real one, coming in the
+        // middle of a swipe that a loaded machine types slowly, would commit it early.
+        const QSignalBlocker ticsDeLaPrueba(p.Timer1);
         p.TxtAux1->setFocus(Qt::OtherFocusReason);
         // A proposed code is rubbed out first.
         p.TxtAux1->end(false);

@@ -41,11 +41,11 @@ protected:
         }
     }
 
-    // Another till takes the file's write lock for `ms` milliseconds; back once it holds it.
-    void otraCajaRetieneLaBase(int ms)
+    // Another till takes the file's write lock until its input is closed; back once it holds it.
+    void otraCajaRetieneLaBase()
     {
         otraCaja.setProcessChannelMode(QProcess::MergedChannels);
-        otraCaja.start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QString::number(ms)});
+        otraCaja.start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QStringLiteral("120000")});
         ASSERT_TRUE(otraCaja.waitForStarted(10000));
         QByteArray dicho;
         while (!dicho.contains("BLOQUEADA") && otraCaja.state() == QProcess::Running) {
@@ -82,7 +82,7 @@ TEST_F(VentanaConLaBaseOcupada, WhileAnotherTillHoldsTheDatabaseTheWindowSaysSoA
     PinturasDelAviso pinturas;
     f->LblBaseOcupada->installEventFilter(&pinturas);
     gDB().gCnn.setCommandTimeout(1);
-    ASSERT_NO_FATAL_FAILURE(otraCajaRetieneLaBase(2500));
+    ASSERT_NO_FATAL_FAILURE(otraCajaRetieneLaBase());
 
     // The cashier enters article 104 while the other till holds the database.
     f->TxtAux1Caja->setText(QStringLiteral("104"));
@@ -100,6 +100,7 @@ TEST_F(VentanaConLaBaseOcupada, WhileAnotherTillHoldsTheDatabaseTheWindowSaysSoA
         << f->sbStatusBar->Text(QStringLiteral("MENSAJE")).toStdString();
     EXPECT_TRUE(dialogos().shown().empty()) << vistos();
     f->LblBaseOcupada->removeEventFilter(&pinturas);
+    otraCaja.closeWriteChannel();
     ASSERT_TRUE(otraCaja.waitForFinished(10000));
 }
 

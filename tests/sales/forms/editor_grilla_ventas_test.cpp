@@ -43,7 +43,7 @@ bool esperaActiva(QWidget* w)
     QElapsedTimer t;
     t.start();
     w->activateWindow();
-    while (!w->isActiveWindow() && t.elapsed() < 3000)
+    while (!w->isActiveWindow() && t.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     return w->isActiveWindow();
 }

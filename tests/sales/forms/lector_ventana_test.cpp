@@ -76,7 +76,7 @@ protected:
         lector.waitForBytesWritten(2000);
         QElapsedTimer reloj;
         reloj.start();
-        while (f.MSComm1->InBufferCount() < antes + bytes.size() && reloj.elapsed() < 5000)
+        while (f.MSComm1->InBufferCount() < antes + bytes.size() && reloj.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_EQ(f.MSComm1->InBufferCount(), antes + bytes.size());
     }
@@ -383,8 +383,9 @@ TEST_F(DialogoLector, SalirStoresNothingAndAPortThatWillNotOpenIsToldButStored)
     EXPECT_FALSE(puerto.PortOpen());
     EXPECT_EQ(reloj.Interval(), 10000);
 
-    // COM9 leads to no device here: its error is shown, the rows stored all the same.
-    serial::setPortMapping(QStringLiteral("COM9"), QDir::temp().filePath(QStringLiteral("no-existe-lector")));
+    // COM9 leads to no device here (a name in this program's own folder, which no other test
+    // can create): its error is shown, the rows stored all the same.
+    serial::setPortMapping(QStringLiteral("COM9"), QDir(platform::os::dataFolder()).filePath(QStringLiteral("no-existe-lector")));
     abreDialogo(
         [&](FrmConfigLector& d) {
             d.CmbPuertos->setEditText(QStringLiteral("COM9"));

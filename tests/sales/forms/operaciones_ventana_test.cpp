@@ -220,6 +220,10 @@ TEST_F(OperacionesVentana, TheOperationsMenuHasItsItemsInOrderWithTheirShortcuts
 
 TEST_F(OperacionesVentana, TheBalanceLookupListsTodaysViewForTheTerminalsCashBox)
 {
+    // The server's clock stands still for the test: the lookup's day and the lines' day
+    // stay the same one over midnight.
+    const QDateTime inicio = QDateTime::currentDateTime();
+    gDB().gCnn.setClock([inicio] { return inicio; });
     QStringList sentencias;
     sesion->objeto<FabricaVentanasConsulta>().Lista = [&]() -> std::unique_ptr<VentanaConsulta> {
         return std::make_unique<ConsultaQueAnota>(&sentencias);

@@ -89,6 +89,10 @@ protected:
 
 TEST_F(SalidasDeCaja, CtrlPProposesTheOutflowAndF2PostsItAndPreparesTheNext)
 {
+    // The server's clock stands still for the test: the proposed day and the one checked
+    // stay the same over midnight.
+    const QDateTime inicio = QDateTime::currentDateTime();
+    gDB().gCnn.setClock([inicio] { return inicio; });
     abre([&](FrmSalidaCaja& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Movimientos de Caja"));
         EXPECT_EQ(f.Texto(TC), "CC");

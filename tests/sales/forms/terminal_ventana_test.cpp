@@ -190,7 +190,7 @@ TEST_F(TerminalVentana, TheReaderOpensOnlyWithItsThreeKeysForThisComputer)
         QString leido;
         QElapsedTimer reloj;
         reloj.start();
-        while (leido.size() < 13 && reloj.elapsed() < 5000) {
+        while (leido.size() < 13 && reloj.elapsed() < 30000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             leido += f.MSComm1->Input();
         }

@@ -8,6 +8,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/net/mailer.h"
 #include "platform/ui/widgets/html_preview.h"
+#include "support/puerto_cerrado.h"
 #include "support/smtp_server.h"
 #include "web/envio_correo.h"
 #include "web/forms/frm_enviar.h"
@@ -248,11 +249,7 @@ TEST_F(FrmEnviarTest, EachFailureShowsItsBoxEndsInTheFailureStepsAndIsLogged)
     EXPECT_TRUE(log()[0].startsWith(QStringLiteral("cliente@example.com|El servidor rechazó el usuario o la contraseña|E")));
 
     // Nothing listening, the error box left with Abort: still the failure steps and their row.
-    const int puertoCerrado = [&] {
-        ServidorSmtp efimero(dir.filePath(QStringLiteral("recibidos")), ServidorSmtp::Modo::Plano);
-        return efimero.puerto();
-    }();
-    cuentaOtro(puertoCerrado);
+    cuentaOtro(testsupport::puertoCerrado());
     f.Unload();
     f.MostrarAntes = true;
     f.asegurarCarga();

@@ -6,7 +6,9 @@
 #include "platform/db/dialect/semantics_internal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <cmath>
 #include <cstdio>
 
@@ -192,7 +194,9 @@ QString dateFromNumber(double days)
     // datetime runs from 1753-01-01 to 9999-12-31: -53690 to 2958464 days from 1900.
     if (!(days >= -53690.0 && days < 2958464.0))
         raise(arithmeticOverflow(QStringLiteral("datetime")));
-    const QDateTime base(QDate(1900, 1, 1), QTime(0, 0));
+    // A datetime has no zone: days and fractions are counted on the calendar and the clock,
+    // never through the machine's zone, whose offset changes (summer time, historic offsets).
+    const QDateTime base(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc());
     const qint64 msecs = std::llround(days * 86400000.0);
     const QDateTime dt = base.addMSecs(msecs);
     return canonicalDateTime(dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
@@ -225,9 +229,12 @@ Value fnDateTime(const Value& v)
 
 static QDateTime toDateTime(const QString& canonical)
 {
+    // In UTC, where every clock time exists: a time skipped by a summer-time change in the
+    // machine's zone would otherwise be moved.
     return QDateTime(QDate(canonical.mid(0, 4).toInt(), canonical.mid(5, 2).toInt(), canonical.mid(8, 2).toInt()),
                      QTime(canonical.mid(11, 2).toInt(), canonical.mid(14, 2).toInt(), canonical.mid(17, 2).toInt(),
-                           canonical.mid(20, 3).toInt()));
+                           canonical.mid(20, 3).toInt()),
+                     QTimeZone::utc());
 }
 
 Value fnDateName(QStringView part, const Value& d)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 using namespace platform::db::dialect;
@@ -69,4 +70,25 @@ TEST(DialectNumberRanges, EachTypeTakesExactlyItsRange)
     };
     for (const auto& c : cases)
         EXPECT_EQ(coerced(c.value, c.type), QString::fromLatin1(c.expected)) << c.type << " " << c.expected;
+}
+
+// A datetime has no zone: the same number of days is the same date and time whatever
+// zone the machine keeps, one whose offset moved by a whole day since 1900 or one whose
+// clocks skipped the midnight in question (Buenos Aires, 19/10/2008).
+TEST(DialectNumberRanges, DaysAreTheSameDatetimeInEveryZone)
+{
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    const QByteArray antes = qgetenv("TZ");
+    for (const char* zona : {"Pacific/Kiritimati", "America/Argentina/Buenos_Aires", "UTC"}) {
+        qputenv("TZ", zona);
+        tzset();
+        EXPECT_EQ(coerced(std::int64_t(2958463), "datetime"), QStringLiteral("9999-12-31 00:00:00.000")) << zona;
+        EXPECT_EQ(coerced(std::int64_t(39738), "datetime"), QStringLiteral("2008-10-19 00:00:00.000")) << zona;
+        EXPECT_EQ(coerced(39738.5, "datetime"), QStringLiteral("2008-10-19 12:00:00.000")) << zona;
+    }
+    if (habia)
+        qputenv("TZ", antes);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

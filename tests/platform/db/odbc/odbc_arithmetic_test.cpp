@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace platform;
 using namespace platform::db;
@@ -58,6 +59,15 @@ protected:
             run(translated(insert));
     }
 
+    // The next test of this program finds the data sources it started with.
+    void TearDown() override
+    {
+        if (odbcIniAntes_)
+            qputenv("ODBCINI", *odbcIniAntes_);
+        else
+            qunsetenv("ODBCINI");
+    }
+
     QString translated(const char* tsql)
     {
         const d::Batch b = d::translate(QString::fromUtf8(tsql), cat_);
@@ -80,6 +90,8 @@ protected:
         return o.rows && !o.rows->rows.empty() ? o.rows->rows[0][0].toDouble() : -1;
     }
 
+    const std::optional<QByteArray> odbcIniAntes_ =
+        qEnvironmentVariableIsSet("ODBCINI") ? std::optional<QByteArray>(qgetenv("ODBCINI")) : std::nullopt;
     QTemporaryDir dir_;
     OdbcProvider provider_;
     OneTableCatalogue cat_;

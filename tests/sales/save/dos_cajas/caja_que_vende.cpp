@@ -10,8 +10,11 @@
 // save ends it with "RECHAZADO"/"ERROR" and what the cashier was shown.
 // With an argument "colision" it stores, right before its first save
 // composes, a voucher of another till under the number its own invoice shows.
-// With "bloquea MS" instead of a count it holds the file's write lock for MS
-// milliseconds and says "BLOQUEADA" once it does.
+// With "bloquea MS" instead of a count it holds the file's write lock, says
+// "BLOQUEADA" once it does, and lets go when its standard input ends (the trial
+// closes it once it has seen what it wanted under the lock), or after MS
+// milliseconds at most: a lock held for a fixed time could be gone before a
+// slow trial even tried to write.
 
 #include "support/fake_services.h"
 #include "support/scripted_dialogs.h"
@@ -28,10 +31,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QThread>
 #include <sqlite3.h>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,7 +73,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    // "bloquea": another till that holds the write lock for the given milliseconds.
+    // "bloquea": another till that holds the write lock until its input ends, for the given milliseconds at most.
     if (QString::fromLocal8Bit(argv[2]) == QLatin1String("bloquea") && argc > 3) {
         sqlite3* h = nullptr;
         const QByteArray archivo = (carpeta + QStringLiteral("/DEMO.sqlite")).toLocal8Bit();
@@ -78,7 +83,9 @@ int main(int argc, char** argv)
             return 6;
         }
         diceAlJuicio(QStringLiteral("BLOQUEADA"));
-        QThread::msleep(QString::fromLocal8Bit(argv[3]).toULong());
+        pollfd entrada{STDIN_FILENO, POLLIN, 0};
+        while (::poll(&entrada, 1, QString::fromLocal8Bit(argv[3]).toInt()) < 0 && errno == EINTR) {
+        }
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(h);
         return 0;

@@ -51,11 +51,11 @@ protected:
         return r;
     }
 
-    // Another till that holds the file's write lock for `ms` milliseconds; back once it holds it.
-    void bloquea(Caja& c, int ms)
+    // Another till that holds the file's write lock until suelta(); back once it holds it.
+    void bloquea(Caja& c)
     {
         c.proceso->setProcessChannelMode(QProcess::MergedChannels);
-        c.proceso->start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QString::number(ms)});
+        c.proceso->start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QStringLiteral("120000")});
         ASSERT_TRUE(c.proceso->waitForStarted(10000));
         QByteArray dicho;
         while (!dicho.contains("BLOQUEADA") && c.proceso->state() == QProcess::Running) {
@@ -63,6 +63,12 @@ protected:
             dicho += c.proceso->readAll();
         }
         ASSERT_TRUE(dicho.contains("BLOQUEADA")) << dicho.toStdString();
+    }
+    // The other till lets go of the lock and ends.
+    static void suelta(Caja& c)
+    {
+        c.proceso->closeWriteChannel();
+        ASSERT_TRUE(c.proceso->waitForFinished(10000));
     }
 
     static int renumeraciones(const Caja& c)
@@ -247,15 +253,7 @@ TEST_F(DosCajas, AnotherTillHoldsTheDatabaseTheSaveSaysSoAndTheNextOneSaves)
     gDB().gCnn.setBusyNotice([&](int esperado, int) { avisos += esperado > 0 ? 1 : 0; });
 
     Caja bloqueo;
-    bloqueo.proceso->setProcessChannelMode(QProcess::MergedChannels);
-    bloqueo.proceso->start(QStringLiteral(PDV_CAJA_QUE_VENDE), {nueva->path(), QStringLiteral("bloquea"), QStringLiteral("2500")});
-    ASSERT_TRUE(bloqueo.proceso->waitForStarted(10000));
-    QByteArray dicho;
-    while (!dicho.contains("BLOQUEADA") && bloqueo.proceso->state() == QProcess::Running) {
-        bloqueo.proceso->waitForReadyRead(50);
-        dicho += bloqueo.proceso->readAll();
-    }
-    ASSERT_TRUE(dicho.contains("BLOQUEADA")) << dicho.toStdString();
+    ASSERT_NO_FATAL_FAILURE(bloquea(bloqueo));
 
     services.scripted->clearShown();
     services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("ocupada por otra terminal")),
@@ -266,7 +264,7 @@ TEST_F(DosCajas, AnotherTillHoldsTheDatabaseTheSaveSaysSoAndTheNextOneSaves)
     for (const auto& m : services.scripted->shown())
         EXPECT_FALSE(m.text.contains(QStringLiteral("Tiempo de espera agotado"))) << m.text.toStdString();
 
-    ASSERT_TRUE(bloqueo.proceso->waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(suelta(bloqueo));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
                     + QStringLiteral("'")),
               QStringLiteral("0"));
@@ -320,7 +318,7 @@ TEST_F(DosCajas, AnActionLogThatIsNotSavedIsReportedAndTheSaleGoesOn)
     gDB().gCnn.setCommandTimeout(1);
 
     Caja otra;
-    ASSERT_NO_FATAL_FAILURE(bloquea(otra, 2000));
+    ASSERT_NO_FATAL_FAILURE(bloquea(otra));
     services.scripted->clearShown();
     const ventas::Resultado linea = venta->agregaArticulo(QStringLiteral("101"));
     EXPECT_TRUE(linea) << linea.mensaje().toStdString() << " | " << vistos();
@@ -332,7 +330,7 @@ TEST_F(DosCajas, AnActionLogThatIsNotSavedIsReportedAndTheSaleGoesOn)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("No se pudo registrar")));
 
-    ASSERT_TRUE(otra.proceso->waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(suelta(otra));
     ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
     const ventas::Resultado r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
