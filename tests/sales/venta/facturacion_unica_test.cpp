@@ -1,6 +1,8 @@
 // Every delivery note is billed once: seeded random runs of notes, single
 // picks (whole or in part), consolidations and voided invoices, with partial
-// deliveries off and on. After every step no note is billed beyond its
+// deliveries off and on. Under partial deliveries a note is billed by its
+// quantities, except that an invoice consolidating several notes takes up
+// each of them in full. After every step no note is billed beyond its
 // quantities, the pending list holds exactly the notes with something left,
 // and the single pick and the consolidation accept or refuse a note alike.
 // A failure names the seed; PDV_SEMILLA runs one seed again.
@@ -105,7 +107,7 @@ protected:
     bool tomadaEntera(const QString& nota) const
     {
         for (const Factura& f : facturas)
-            if (!f.anulada && f.tomado.count(nota) && (f.consolidada || !parcial()))
+            if (!f.anulada && f.tomado.count(nota) && ((f.consolidada && f.tomado.size() > 1) || !parcial()))
                 return true;
         return false;
     }
@@ -134,7 +136,8 @@ protected:
     {
         std::map<QString, double> r;
         for (const ventas::LineaVenta& l : v.lineas())
-            if (!l.codigo.trimmed().isEmpty())
+            // A line of an article nothing is left of bills nothing.
+            if (!l.codigo.trimmed().isEmpty() && l.cantidad != 0)
                 r[l.codigo.trimmed()] += l.cantidad;
         return r;
     }
@@ -294,7 +297,8 @@ protected:
                  filas(QStringLiteral("SELECT LTRIM(IdArticulo), SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
                                       "IdComprobante = '")
                        + f.clave + QStringLiteral("' GROUP BY IdArticulo")))
-                guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
+                if (fila.section(u'|', 1).toDouble() != 0)
+                    guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
             EXPECT_EQ(guardadas, suma) << paso << ": invoice " << f.clave.toStdString();
         }
     }
