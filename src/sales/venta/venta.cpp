@@ -1437,9 +1437,11 @@ void Venta::reinicia()
         cpte_.CampoValida(cuenta);
         cpte_.mCuentaAnterior = anterior;
     }
-    // Then the type in force applied again, as choosing it does.
+    // Then the type in force applied again, as choosing it does; the screen
+    // waits for the cashier to start the voucher, entry off, as the reset leaves it.
     if (hayTipo)
         tipo(QString());
+    cpte_.vista().DetalleOn(false);
     pagos_.clear();
     estado_ = EstadoVenta::EnCurso;
 }

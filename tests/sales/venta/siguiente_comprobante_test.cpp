@@ -27,7 +27,7 @@ QStringList estado(ventas::Venta& v)
     QStringList r;
     ventas::ComprobanteVenta& c = v.comprobante();
     for (const ventas::CampoVenta& f : c.txtfields)
-        r << QStringLiteral("caja %1=%2%3").arg(f.DataField, f.Text.trimmed(), f.Enabled ? QString() : QStringLiteral(" (cerrada)"));
+        r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
     const ventas::EncabezadoVenta e = v.encabezado();
     r << QStringLiteral("tipo=") + e.tipo << QStringLiteral("tipoBase=") + e.tipoBase
       << QStringLiteral("moneda=") + e.moneda << QStringLiteral("cotizacion=") + e.cotizacion.toString();
