@@ -9,7 +9,9 @@
 -- but a paid note is still to be billed, so receipts take up no delivery note.
 -- A delivery note under partial deliveries
 -- ("EntregaParcialRemito" "SI") stays pending while some article of it has
--- quantity left that live vouchers made from it did not take.
+-- quantity left that live vouchers made from it did not take; a consolidated
+-- voucher (it applies several notes, and its header names only the first as
+-- its origin) takes up every note it applies in full.
 CREATE TABLE dbo.V_MV_CPTETERCEROS (
     id int NOT NULL CONSTRAINT PK_V_MV_CPTETERCEROS PRIMARY KEY,
     fecha datetime NULL,
@@ -30,6 +32,15 @@ WHERE c.TC = 'RM' AND ISNULL(c.ANULADA, 0) = 0
             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
               AND a.LETRA_ORIGEN = c.LETRA AND a.TC NOT IN ('VJ', 'CB', 'CBCT', 'CBFP') AND ISNULL(v.ANULADA, 0) = 0))
     OR (ISNULL((SELECT MAX(LTRIM(RTRIM(k.VALOR))) FROM dbo.TA_CONFIGURACION k WHERE k.CLAVE = 'EntregaParcialRemito'), '') = 'SI'
+        AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION a
+            INNER JOIN dbo.V_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
+            WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
+              AND a.LETRA_ORIGEN = c.LETRA AND a.TC NOT IN ('VJ', 'CB', 'CBCT', 'CBFP') AND ISNULL(v.ANULADA, 0) = 0
+              AND (ISNULL(v.ComprobanteOrigen, '') <> c.IdComprobante
+                   OR EXISTS (SELECT * FROM dbo.MV_APLICACION o
+                       WHERE o.TC = a.TC AND o.SUCURSAL = a.SUCURSAL AND o.NUMERO = a.NUMERO AND o.LETRA = a.LETRA
+                         AND o.TCO_ORIGEN = a.TCO_ORIGEN
+                         AND o.SUCURSAL_ORIGEN + o.NUMERO_ORIGEN + o.LETRA_ORIGEN <> a.SUCURSAL_ORIGEN + a.NUMERO_ORIGEN + a.LETRA_ORIGEN)))
         AND EXISTS (SELECT * FROM dbo.V_MV_CPTEINSUMOS i
             WHERE i.TC = c.TC AND i.IdComprobante = c.IdComprobante AND i.IdComplemento = c.IdComplemento
               AND ABS(ISNULL(i.Cantidad, 0)) > ABS(ISNULL((SELECT SUM(x.CantidadAplicada) FROM dbo.VT_V_MV_INSUMOS_APLICACION x

@@ -227,6 +227,10 @@ QString SentenciaConsulta(const Modo& modo, QString& filtro, const QString& busq
                               "C_RemitosPendientes with(nolock) WHERE TC = '")
                + codigo + QStringLiteral("' ") + busqueda + conFiltro + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
     if (esTipoConsulta(tc, "RM") && modo.pendientes) {
+        // The list offers only what the pick takes: the notes the pending rule
+        // of the loads leaves (not voided, not billed, or with quantities left).
+        const QString kSoloPendientes = QStringLiteral(
+            " AND IDCOMPROBANTE IN (SELECT p.IDCOMPROBANTE FROM V_RemitosPendientes p WHERE p.TC = 'RM')");
         const bool remitoContado = esSiAjuste(ajuste, "UsaRemitoContado");
         if (!filtroEnBlanco) {
             if (remitoContado)
@@ -238,7 +242,8 @@ QString SentenciaConsulta(const Modo& modo, QString& filtro, const QString& busq
                                   "OBSERVACIONES,FechaHora_Grabacion  FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 "
                                   "AND TC = '")
                    + codigo + QStringLiteral("'") + busqueda + QStringLiteral(" AND ") + filtro
-                   + QStringLiteral("  AND FINALIZADA = 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC");
+                   + QStringLiteral("  AND FINALIZADA = 0 AND BLOQUEADA = 0") + kSoloPendientes
+                   + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
         }
         if (remitoContado && !esSiAjuste(ajuste, "EntregaParcialRemito"))
             return QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
@@ -248,7 +253,8 @@ QString SentenciaConsulta(const Modo& modo, QString& filtro, const QString& busq
                               "Importe,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE "
                               "COMPLEMENTARIO = 0 AND TC = '")
                + codigo + QStringLiteral("'") + busqueda
-               + QStringLiteral(" AND FINALIZADA = 0 AND BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC");
+               + QStringLiteral(" AND FINALIZADA = 0 AND BLOQUEADA = 0") + kSoloPendientes
+               + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
     }
     if (esTipoConsulta(tc, "T3"))
         return QStringLiteral("SELECT * FROM V_MV_CPTETERCEROS  with(nolock)  ORDER BY ID,IDCOMPROBANTE, IDCOMPLEMENTO");

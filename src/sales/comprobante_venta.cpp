@@ -781,6 +781,19 @@ void ComprobanteVenta::AbrirRecordset(const QString& lTablaActiva)
 // ---------------------------------------------------------------------------
 // Reset for a new voucher
 
+void ComprobanteVenta::LimpiaEncabezadoAnterior()
+{
+    static const char* const kConservados[] = {"CUENTA", "Fecha", "SUCURSAL", "NUMERO", "IDDEPOSITO"};
+    for (CampoVenta& c : txtfields) {
+        bool conserva = c.DataField.trimmed().isEmpty();
+        for (const char* df : kConservados)
+            conserva = conserva || sameText(c.DataField, QLatin1String(df));
+        if (!conserva)
+            c.Text.clear();
+    }
+    mValidacionMasiva = false;
+}
+
 void ComprobanteVenta::Inicializa()
 {
     Session& s = sesion();
@@ -839,6 +852,7 @@ void ComprobanteVenta::Inicializa()
                 if (mGrabando)
                     mCuentaAnterior = texto(QStringLiteral("CUENTA"));
             },
+            [&] { LimpiaEncabezadoAnterior(); },
             [&] {
                 mCuentaEsProveedor = false;
                 mDetalleBloqueado = false;

@@ -502,6 +502,13 @@ public:
 
     // ---- reset for a new voucher (the values; window steps go through the view)
     void Inicializa();
+    // The header boxes that belong to the voucher just ended (its customer's
+    // name, CUIT, VAT condition, letter and the rest) emptied, so that the next
+    // voucher takes them only from its own customer. The account and the date
+    // are the reset's own to set; the point of sale, the number and the deposit
+    // follow the type and the user; a bulk re-validation of the last voucher
+    // ends with it.
+    void LimpiaEncabezadoAnterior();
 
     // ---- tab order and type index
     void ObtieneTabIndex(bool Leer);

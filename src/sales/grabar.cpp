@@ -444,8 +444,11 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
                 db().AbrirRecordset(sql, rs);
                 if (rs.State() != 0 && !rs.Eof()) {
                     const QString nombre = s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
+                    // The name fills its 100 characters, so that the save finds
+                    // the address from character 101 whatever the name's length.
                     if (!nombre.trimmed().isEmpty())
-                        mLugarEntrega = nombre + s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
+                        mLugarEntrega = nombre.leftJustified(100, u' ', true)
+                                        + s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
                 }
                 db().CierraRecordset(rs);
             }

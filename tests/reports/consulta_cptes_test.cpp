@@ -45,8 +45,9 @@ const CasoSentencia CasosSentencia[] = {
     {"Q2b the same without cash delivery notes", "RM/PENDIENTES", " CUENTA = '1103010'", "NO", "NO", "", "",
      " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, OBSERVACIONES,FechaHora_Grabacion  "
      "FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 AND TC = 'RM' AND  CUENTA = '1103010'  AND FINALIZADA = 0 AND "
-     "BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC",
-     3},
+     "BLOQUEADA = 0 AND IDCOMPROBANTE IN (SELECT p.IDCOMPROBANTE FROM V_RemitosPendientes p WHERE p.TC = 'RM') "
+     "ORDER BY IDCOMPROBANTE DESC",
+     2},
     {"Q2c every pending delivery note", "RM/PENDIENTES", "", "SI", "NO", "", "",
      " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM V_RemitosPendientes "
      "with(nolock) WHERE TC = 'RM' ORDER BY IDCOMPROBANTE DESC",
@@ -54,8 +55,9 @@ const CasoSentencia CasosSentencia[] = {
     {"Q2d partial deliveries read the vouchers", "RM/PENDIENTES", "  ", "SI", "SI", "", "",
      " SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe,Fechahora_grabacion,"
      "fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 AND TC = 'RM' AND FINALIZADA = 0 AND "
-     "BLOQUEADA = 0 ORDER BY IDCOMPROBANTE DESC",
-     3},
+     "BLOQUEADA = 0 AND IDCOMPROBANTE IN (SELECT p.IDCOMPROBANTE FROM V_RemitosPendientes p WHERE p.TC = 'RM') "
+     "ORDER BY IDCOMPROBANTE DESC",
+     0},
     {"Q3 third parties ignore the search", "T3", " CUENTA = 'x'", "NO", "NO", "ALMACEN", "0001",
      "SELECT * FROM V_MV_CPTETERCEROS  with(nolock)  ORDER BY ID,IDCOMPROBANTE, IDCOMPLEMENTO", 1},
     {"Q4a supplier credit entries of a supplier", "NCPE", " CUENTA = '2001'", "NO", "NO", "ALMACEN", "",

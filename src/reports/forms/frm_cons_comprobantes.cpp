@@ -162,8 +162,17 @@ void FrmConsComprobantes::ConsultaCptes()
 
 void FrmConsComprobantes::CmdBuscar_Click()
 {
-    if (CmdBuscar->isEnabled())
-        ConsultaCptes();
+    if (!CmdBuscar->isEnabled())
+        return;
+    ConsultaCptes();
+    // The button was closed while the list filled, and the focus went on to
+    // the list: the first voucher found stands selected there, so that the
+    // cashier's next Enter takes it instead of closing the window on nothing.
+    if (!mDetener && ListView1->topLevelItemCount() > 0 && ListView1->filaSeleccionada() < 0) {
+        ListView1->setCurrentItem(ListView1->topLevelItem(0));
+        ListView1->topLevelItem(0)->setSelected(true);
+        ListView1->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FrmConsComprobantes::CmdAceptar_Click()

@@ -277,20 +277,29 @@ bool CargaPendiente::leeCabecera(const QString& tipo, const QString& clave, cons
 }
 
 // A document that live vouchers already took up in full is billed: an
-// application names it as origin from a voucher that is not voided. A
-// delivery note delivered in parts ("EntregaParcialRemito") is taken up only
-// when none of its article quantities is left.
+// application names it as origin from a voucher that is not voided (a receipt
+// of a paid cash delivery note and a trip link bill nothing). A delivery note
+// follows the same pending rule as its list and the consolidation
+// ("EntregaParcialRemito": taken up once none of its article quantities is
+// left). An order note billed by preparations ("FacturaNPPreparadas") is
+// decided by its finished preparations' quantities still to invoice.
 bool CargaPendiente::yaAplicado()
 {
     Session& s = c_.sesion();
     DB_Dll& d = s.gDB();
+    if (tipo_ == QLatin1String("NP") && c_.FNTC() != QLatin1String("NP") && cfgCargaEs(s, "FacturaNPPreparadas", "SI"))
+        return false;
+    if (tipo_ == QLatin1String("RM") && remitosYaTomados({clave_.trimmed()}).isEmpty())
+        return false;
     platform::db::Recordset rs;
     d.AbrirRecordset(QString(QStringLiteral("SELECT a.SUCURSAL, a.NUMERO, a.LETRA FROM MV_APLICACION a INNER JOIN V_MV_CPTE c "
                                     "ON LTRIM(c.TC) = LTRIM(a.TC) AND c.IdComprobante = a.SUCURSAL + a.NUMERO + a.LETRA "
                                     "WHERE LTRIM(a.TCO_ORIGEN) = ")
                          + literalCarga(tipo_.trimmed())
                          + QStringLiteral(" AND a.SUCURSAL_ORIGEN + a.NUMERO_ORIGEN + a.LETRA_ORIGEN = ")
-                         + literalCarga(clave_.trimmed()) + QStringLiteral(" AND ISNULL(c.ANULADA, 0) = 0")),
+                         + literalCarga(clave_.trimmed())
+                         + QStringLiteral(" AND LTRIM(RTRIM(a.TC)) NOT IN ('VJ', 'CB', 'CBCT', 'CBFP')"
+                                          " AND ISNULL(c.ANULADA, 0) = 0")),
                      rs);
     if (rs.State() == 0 || rs.Eof()) {
         d.CierraRecordset(rs);
@@ -301,20 +310,6 @@ bool CargaPendiente::yaAplicado()
                               + u.SinNuloTexto(rs.Fields(QStringLiteral("NUMERO")).Value())
                               + u.SinNuloTexto(rs.Fields(QStringLiteral("LETRA")).Value());
     d.CierraRecordset(rs);
-    if (tipo_ == QLatin1String("RM") && cfgCargaEs(s, "EntregaParcialRemito", "SI")) {
-        platform::db::Recordset resto;
-        d.AbrirRecordset(QString(QStringLiteral("SELECT COUNT(*) AS QUEDAN FROM V_MV_CPTEINSUMOS i LEFT JOIN VT_V_MV_INSUMOS_APLICACION v "
-                                        "ON LTRIM(v.TCO_ORIGEN) = 'RM' AND v.IDCOMPROBANTEORIGEN = i.IdComprobante "
-                                        "AND v.IDARTICULO = i.IdArticulo WHERE LTRIM(i.TC) = 'RM' AND i.IdComprobante = ")
-                             + literalCarga(clave_.trimmed())
-                             + QStringLiteral(" AND ISNULL(i.Cantidad, 0) > ISNULL(v.CantidadAplicada, 0)")),
-                         resto);
-        const bool quedan = resto.State() != 0 && !resto.Eof()
-                            && vb::Val(u.SinNuloTexto(resto.Fields(QStringLiteral("QUEDAN")).Value())) > 0;
-        d.CierraRecordset(resto);
-        if (quedan)
-            return false;
-    }
     rechaza(QStringLiteral("El Comprobante ya fue Facturado... ") + aplicante, mb::Critical, kRefusalTitle);
     return true;
 }
@@ -528,7 +523,11 @@ void CargaPendiente::completa()
                 if (!hayFila || !(tipo_ == QLatin1String("RM") || tipo_ == QLatin1String("NP") || tipo_ == QLatin1String("OT")))
                     return;
                 const QDateTime fecha = campoOrigen(h, "fecha").toDateTime();
-                c_.ponTexto(QStringLiteral("CONCEPTO"), c_.texto(QStringLiteral("CONCEPTO")).trimmed() + tipo_
+                // The reference follows the note's own observation, a blank between them.
+                QString observacion = c_.texto(QStringLiteral("CONCEPTO")).trimmed();
+                if (!observacion.isEmpty())
+                    observacion += u' ';
+                c_.ponTexto(QStringLiteral("CONCEPTO"), observacion + tipo_
                                                             + QStringLiteral(" ") + textoOrigen(h, "IdComprobante")
                                                             + QStringLiteral(" (")
                                                             + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy"))

@@ -237,8 +237,12 @@ public:
     }
     void SeleccionaTicket(ComprobanteVenta& cv) override
     {
-        (void)cv;
-        v_.tipo(QStringLiteral("TK"));
+        // As the first entry of the voucher menu does: a list without tickets
+        // applies the type in force again.
+        bool hayTicket = false;
+        for (const QString& e : cv.CmbTC)
+            hayTicket = hayTicket || CodigoEntradaTipo(e).compare(QLatin1String("TK"), Qt::CaseInsensitive) == 0;
+        v_.tipo(hayTicket ? QStringLiteral("TK") : QString());
     }
     void ValidaCuenta(ComprobanteVenta& cv) override
     {
@@ -370,9 +374,11 @@ void Venta::abre()
     seleccionaEntrada(0);
     seleccionaEntrada(tipos_.Inicial(hayImpresoraFiscal_, cpte_.mModificacionRemitos));
     vista_->InicializaGrillas(cpte_.FNTC());
-    cpte_.Inicializa();
+    // The user's rights and the shop's settings before the voucher starts:
+    // its account, checked, turns entry on under those rights.
     leeDatosUsuario();
     leeAjustesDeLaTienda();
+    reinicia();
 }
 
 const DatosUsuarioVenta& Venta::leeDatosUsuario()
@@ -1402,16 +1408,50 @@ Resultado Venta::graba()
         c);
 }
 
+// Every way a voucher ends without a save (abandoned, voided, cleared after a
+// refused save, dropped) starts the next one here: what a sale freshly opened
+// on the type in force holds, its payments gone with the voucher they paid.
+void Venta::reinicia()
+{
+    // What the rules ask of the screen on the way goes with the command's one notification.
+    struct SinAvisos {
+        explicit SinAvisos(ComprobanteVenta& cv) : c(cv), antes(cv.avisaPantalla) { c.avisaPantalla = nullptr; }
+        ~SinAvisos() { c.avisaPantalla = antes; }
+        ComprobanteVenta& c;
+        std::function<void()> antes;
+    } sinAvisos(cpte_);
+    cpte_.Inicializa();
+    abreTablaFormulario();
+    cpte_.DetalleAplicacion();
+    // A type that takes its customer from the lookup still starts on the
+    // shop's final consumer the reset put in the account box: checked, so that
+    // the header names that account until the cashier picks another.
+    CampoVenta& cuenta = cpte_.txtfields[0];
+    const QString consumidorFinal = ModGlobal::Cfg(s_, QStringLiteral("CuentaConsunmidorFinal")).trimmed();
+    const bool hayTipo = cpte_.CmbTCListIndex >= 0 && cpte_.CmbTCListIndex < cpte_.CmbTC.size();
+    if (hayTipo && clienteDesdeConsulta() && !consumidorFinal.isEmpty() && cuenta.Text.trimmed() == consumidorFinal) {
+        // No customer the cashier chose: the account compared with the next
+        // one typed stays the one the cashier last accepted.
+        const QString anterior = cpte_.mCuentaAnterior;
+        cpte_.mControlActivo = &cuenta;
+        cpte_.CampoValida(cuenta);
+        cpte_.mCuentaAnterior = anterior;
+    }
+    // Then the type in force applied again, as choosing it does; the screen
+    // waits for the cashier to start the voucher, entry off, as the reset leaves it.
+    if (hayTipo)
+        tipo(QString());
+    cpte_.vista().DetalleOn(false);
+    pagos_.clear();
+    estado_ = EstadoVenta::EnCurso;
+}
+
 Resultado Venta::anula()
 {
     const CambiosVenta c = CambiosVenta::todo();
     return ejecuta(
         [&] {
-            cpte_.Inicializa();
-            abreTablaFormulario();
-            cpte_.DetalleAplicacion();
-            pagos_.clear();
-            estado_ = EstadoVenta::EnCurso;
+            reinicia();
             return true;
         },
         c);
@@ -1434,7 +1474,7 @@ Resultado Venta::limpia()
     const CambiosVenta c = CambiosVenta::todo();
     return ejecuta(
         [&] {
-            cpte_.Inicializa();
+            reinicia();
             return true;
         },
         c);

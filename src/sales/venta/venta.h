@@ -465,6 +465,8 @@ private:
     void detalle(bool activo);
     Resultado eligeComprobante(const char* prefijo, const QString& clave);
     bool tipo(const QString& codigo);
+    // The next voucher started as a sale freshly opened on the type in force.
+    void reinicia();
     bool entraPagos(pagos::PantallaCobro& p);
     bool tecleaPagos(pagos::PantallaCobro& p);
     void abre();

@@ -110,6 +110,24 @@ TEST_F(ConsultaVentanas, InvoicesOfAnAccountNarrowedByNumberAndPickedWithEnter)
     EXPECT_EQ(f.TC, QStringLiteral("FC"));
 }
 
+// Buscar, then Enter at once: the voucher found is taken, not an empty choice.
+TEST_F(ConsultaVentanas, EnterRightAfterBuscarTakesTheVoucherFound)
+{
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("FC"), QStringLiteral(" CUENTA = '1103010'"), [](FrmConsComprobantes& d) {
+        d.TxtNumero->setFocus();
+        d.TxtNumero->setText(QStringLiteral("00000001"));
+        pulsaTecla(d.TxtNumero, Qt::Key_Return);
+        EXPECT_TRUE(d.CmdBuscar->hasFocus());
+        pulsaTecla(d.CmdBuscar, Qt::Key_Return);
+        EXPECT_EQ(columna(*d.ListView1, 1), QStringList{QStringLiteral("000100000001A")});
+        QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : d.ListView1;
+        pulsaTecla(foco, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(f.NroComprobante, QStringLiteral("000100000001A"));
+}
+
 TEST_F(ConsultaVentanas, EveryControlAndColumnIsInsideTheWindowForEachKindOfList)
 {
     for (const char* tc : {"FC", "RM/PENDIENTES", "PR", "FCC", "OC", "T3", "RM-T", "NCPE"}) {

@@ -263,6 +263,23 @@ TEST_F(ConsultaDesdeVentas, F8ListsANoteWhoseInvoiceWasVoidedAndAPaidNoteButNeve
         d.CmdCancelar->click();
         return d.result();
     });
+    // The paid note the list offers is loaded when picked, as the
+    // consolidation would load it.
+    const auto r = cargaConLaVentana(*otra, [&](FrmConsComprobantes& d) {
+        const int fila = int(numerosListados(*d.ListView1).indexOf(pagada));
+        EXPECT_GE(fila, 0);
+        if (fila >= 0) {
+            d.ListView1->setCurrentItem(d.ListView1->topLevelItem(fila));
+            d.ListView1->topLevelItem(fila)->setSelected(true);
+        }
+        d.CmdAceptar->click();
+        return d.result();
+    });
+    EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(otra->comprobante().texto(QStringLiteral("AP_SUCURSAL")) + otra->comprobante().texto(QStringLiteral("AP_NUMERO"))
+                  + otra->comprobante().texto(QStringLiteral("AP_LETRA")),
+              pagada);
+    EXPECT_FALSE(otra->lineas().empty());
 }
 
 } // namespace

@@ -15,7 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QDir>
 #include <QTest>
+#include <QToolButton>
+
+#include "support/test_database.h"
 
 namespace {
 
@@ -177,6 +181,135 @@ TEST_F(FacturaAClienteEnVentana, CtrlDOpensTheCustomerLookupEvenWithTheAccountCl
     EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103010")) << vistos();
     EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
     EXPECT_FALSE(f->cpte.mHayError) << vistos();
+}
+
+// The cancel side button after a customer picked with Ctrl+D: the next voucher
+// is the counter's again, header and all, and it is stored and printed so.
+TEST_F(FacturaAClienteEnVentana, AfterCancelarTheNextVoucherIsStoredAndPrintedForTheCounter)
+{
+    // The shop's day, which the reset gives the next voucher.
+    sesion->gFechaOperativa = QStringLiteral("21/12/2026");
+    QStringList impresos;
+    PreparaGrabacionVenta() = [&](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [&](const QString& tc, const QString& id) { impresos << tc.trimmed() + u'|' + id.trimmed(); };
+    };
+    // Ctrl+D, 1103010 picked from the lookup, and cash for the sale condition.
+    ventanas.usuarioLista = [&](consultatest::ListaGuionada& l) {
+        if (l.titulo == QLatin1String("CONDICION DE VENTA"))
+            l.acepta(QStringLiteral("C O N T A D O "));
+        else
+            l.acepta(QStringLiteral("1103010"));
+    };
+    f->TxtAux1Caja->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->TxtAux1Caja, Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(enPantalla("CUENTA"), QStringLiteral("1103010")) << vistos();
+    ASSERT_EQ(enPantalla("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
+    ASSERT_EQ(enPantalla("LETRA"), QStringLiteral("A"));
+    escribeEn(f->TxtAux1Caja, QStringLiteral("104"));
+    ASSERT_TRUE(f->HayArticulos()) << vistos();
+
+    // The side button "Cancelar", and Yes.
+    dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::Yes);
+    f->Image1[12]->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos().allConsumed()) << vistos();
+    EXPECT_FALSE(f->HayArticulos());
+    EXPECT_EQ(enPantalla("CUENTA"), QStringLiteral("1103000"));
+    EXPECT_EQ(enPantalla("Nombre"), QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_EQ(enPantalla("DOCUMENTONUMERO"), QString());
+    EXPECT_EQ(enPantalla("LETRA"), QStringLiteral("B"));
+
+    // An article, F2 and the cash the totals screen proposes; the voucher printed.
+    EXPECT_EQ(enPantalla("FECHA"), QStringLiteral("21/12/2026"));
+    ASSERT_TRUE(f->venta->marcaImpresion(1, true));
+    escribeEn(f->TxtAux1Caja, QStringLiteral("104"));
+    ASSERT_TRUE(f->HayArticulos()) << vistos();
+    const QString clave = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
+                           + f->cpte.texto(QStringLiteral("LETRA")))
+                              .trimmed();
+    bool totales = false;
+    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
+        auto& p = totalesALaVista(d);
+        totales = true;
+        p.TxtAux1->setFocus(Qt::OtherFocusReason);
+        pulsa(p.TxtAux1, Qt::Key_Return);
+        p.TxtAux2->setFocus(Qt::OtherFocusReason);
+        pulsa(p.TxtAux2, Qt::Key_Return);
+        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(totales) << "F2 did not reach the totals screen; " << vistos();
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+    ASSERT_TRUE(clave.endsWith(u'B')) << clave.toStdString();
+    QStringList guardada;
+    for (const char* c : {"Cuenta", "Nombre", "LETRA", "CONDICIONIVA", "DOCUMENTONUMERO"})
+        guardada << valor(QStringLiteral("SELECT %1 FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '%2'")
+                              .arg(QLatin1String(c), clave))
+                        .trimmed();
+    EXPECT_EQ(guardada.join(u'|'), QStringLiteral("1103000|CONSUMIDOR FINAL|B|") + guardada[3] + QStringLiteral("|"));
+    EXPECT_NE(guardada[3], QStringLiteral("1"));
+    // The entry is charged to the account the voucher names, and the print is its letter's.
+    EXPECT_EQ(impresos, QStringList{QStringLiteral("FC|") + clave}) << vistos();
+}
+
+// A save the database refused (a full disk) and then F2 again once the cause
+// is gone: the voucher on screen is stored, with one payment.
+TEST_F(FacturaAClienteEnVentana, AfterARefusedSaveTheNextF2Stores)
+{
+    const QString base = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
+    escribeEn(cuenta(), QStringLiteral("1103000"));
+    escribeEn(f->caja(QStringLiteral("FECHA")), QStringLiteral("21/12/2026"));
+    escribeEn(f->TxtAux1Caja, QStringLiteral("104"));
+    ASSERT_TRUE(f->HayArticulos()) << vistos();
+    const QString clave = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
+                           + f->cpte.texto(QStringLiteral("LETRA")))
+                              .trimmed();
+    // F2 through the totals screen with the proposed cash; `rechazo`: the
+    // message the refused save shows after it.
+    const auto f2 = [&](const QString& rechazo) {
+        bool totales = false;
+        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
+            auto& p = totalesALaVista(d);
+            totales = true;
+            p.TxtAux1->setFocus(Qt::OtherFocusReason);
+            pulsa(p.TxtAux1, Qt::Key_Return);
+            p.TxtAux2->setFocus(Qt::OtherFocusReason);
+            pulsa(p.TxtAux2, Qt::Key_Return);
+            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+            return int(QDialog::Accepted);
+        });
+        if (!rechazo.isEmpty())
+            dialogos().expectMsgBox(contains(rechazo), mr::OK);
+        // The cashier is back in the code box after the message.
+        f->activateWindow();
+        f->TxtAux1Caja->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f->TxtAux1Caja, Qt::Key_F2);
+        QApplication::processEvents();
+        return totales;
+    };
+    const int recibos = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(TC) = 'CBCT'")).toInt();
+    ASSERT_EQ(pdv::test::sqliteDirecto(base, QStringLiteral("CREATE TRIGGER rechaza_cpte BEFORE INSERT ON V_MV_CPTE "
+                                                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")),
+              QString());
+    ASSERT_TRUE(f2(QStringLiteral("disco lleno"))) << vistos();
+    EXPECT_NE(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado);
+    dialogos().verify();
+    ASSERT_EQ(pdv::test::sqliteDirecto(base, QStringLiteral("DROP TRIGGER rechaza_cpte")), QString());
+
+    ASSERT_TRUE(f2(QString())) << vistos() << " focus "
+                               << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                               : std::string("none"))
+                               << " listo " << f->Vendrix1->control().listo << " grabar " << f->Vendrix1->control().grabarenabled;
+    ASSERT_EQ(f->cpte.mFinGrabar, ventas::ComprobanteVenta::FinGrabar::Grabado) << vistos();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '") + clave
+                    + QStringLiteral("'")),
+              QStringLiteral("1"));
+    // One receipt, with the one payment of the second F2.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE LTRIM(TC) = 'CBCT'")).toInt(), recibos + 1);
 }
 
 } // namespace

@@ -68,7 +68,8 @@ protected:
         // The header's first-activation check of the account is not what
         // these tests are about.
         f->mPrimeraActivacion = false;
-        if (QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA")); cuenta && cuenta->text().trimmed().isEmpty()) {
+        // The window waits for its voucher: the cashier enters the customer.
+        if (QLineEdit* cuenta = f->caja(QStringLiteral("CUENTA"))) {
             cuenta->setText(QStringLiteral("1103001"));
             EXPECT_TRUE(f->CampoValida(cuenta));
         }

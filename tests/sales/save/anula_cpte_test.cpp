@@ -28,7 +28,9 @@ bool contiene(const std::vector<QString>& s, const QString& texto)
 
 TEST_F(Anula, TheVoidedNameIsCutToFiftyAndWithoutANameHasNoTrailingBlank)
 {
-    // A voucher the cashier has not yet named (the box refuses an empty name).
+    // A voucher without a name (the box refuses an empty name; the fresh
+    // voucher names the shop's final consumer).
+    cv.ponTexto(QStringLiteral("Nombre"), QString());
     ASSERT_TRUE(venta->encabezado().nombre.isEmpty()) << venta->encabezado().nombre.toStdString();
     EXPECT_EQ(cv.TextoNombreAnulado(), QStringLiteral("Anulado **"));
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("Nombre"), QString(60, u'N'))) << vistos();
@@ -95,6 +97,31 @@ TEST_F(Anula, ANameWithAnApostropheIsStoredWholeInTheVoidedEntry)
     EXPECT_EQ(valor(QStringLiteral("SELECT CabNombre FROM MV_ASIENTOS WHERE NUMERO = '00000007'")),
               QStringLiteral("Anulado ** O'Higgins"));
     EXPECT_EQ(valor(QStringLiteral("SELECT IMPORTE FROM MV_ASIENTOS WHERE NUMERO = '00000007'")).toDouble(), 0.0);
+}
+
+// A voided invoice gives back what it billed: its coupon books and its
+// claims are pending again, and so is the delivery note it applied; another
+// invoice's are left alone.
+TEST_F(Anula, AVoidedInvoiceGivesItsBooksClaimsAndNotesBack)
+{
+    ejecuta(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, CUENTA, TC, IDCOMPROBANTE) VALUES (901, '1103010', 'FC', "
+                           "'000100000007B')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_BONOS (IDBONO, CUENTA, TC, IDCOMPROBANTE) VALUES (902, '1103010', 'FC', "
+                           "'000100000008B')"));
+    ejecuta(QStringLiteral("INSERT INTO V_MV_MUTUALES (ID, CUENTA, FACTURA, Importe) VALUES (901, '1103010', "
+                           "'000100000007B', 10)"));
+    ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                           "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('1103010', 'FC', '0001', '00000007', 'B', 'RM', "
+                           "'0001', '00000003', 'R', 10)"));
+    std::vector<QString> s;
+    cv.AnulaComprobante(QStringLiteral("FC"), QStringLiteral("000100000007B"), s);
+    for (const QString& e : s)
+        ejecuta(e);
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDBONO, ISNULL(TC, '-'), ISNULL(IDCOMPROBANTE, '-') FROM V_MV_BONOS WHERE IDBONO "
+                                   "IN (901, 902) ORDER BY IDBONO")),
+              (QStringList{QStringLiteral("901|-|-"), QStringLiteral("902|FC|000100000008B")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ISNULL(FACTURA, '-') FROM V_MV_MUTUALES WHERE ID = 901")), QStringLiteral("-"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MV_APLICACION WHERE NUMERO = '00000007'")), QStringLiteral("0"));
 }
 
 TEST_F(Anula, ReconcilingWithDifferentAmountsAsksAndTheNoAddsNothing)

@@ -221,5 +221,30 @@ TEST_F(Gemelo, AtTheTimberYardTheDeliveryNotesInvoiceBringsItsLinesValidated)
     salidaLimpia();
 }
 
+// The twin invoice takes the delivery note's transport name and address apart
+// even when the note stored the name without its trailing blanks.
+TEST_F(Gemelo, TheTwinKeepsTheTransportsNameAndAddressApart)
+{
+    sesion->configuracion().gMaderera = true;
+    venta = abreVenta();
+    escucha();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM-F"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
+    venta->comprobante().mLugarEntrega = QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12");
+    // Another program's note: the name stored without its blanks.
+    sqliteDirecto(QStringLiteral("CREATE TRIGGER nombre_sin_blancos AFTER INSERT ON V_MV_CPTE WHEN TRIM(NEW.TC) = 'RM' "
+                                 "BEGIN UPDATE V_MV_CPTE SET transporte_nombre = RTRIM(transporte_nombre) "
+                                 "WHERE TC = NEW.TC AND IdComprobante = NEW.IdComprobante; END"));
+    services.scripted->clearShown();
+    espera(QStringLiteral("Se genera la Factura del Remito "), mr::Yes);
+    const ventas::Resultado r = grabar();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(comuntest::SesionComun::filas(QStringLiteral("SELECT TOP 1 RTRIM(transporte_nombre), RTRIM(transporte_domicilio) FROM "
+                                                           "V_MV_CPTE WHERE TC = 'FC' ORDER BY ID DESC")),
+              QStringList{QStringLiteral("EXPRESO SUR|RUTA 9 KM 12")});
+}
+
 } // namespace
 } // namespace ventatest

@@ -92,6 +92,25 @@ protected:
     std::vector<bool> cancelar;
 };
 
+// The note's own observation and the reference to it stay two words apart.
+TEST_F(CargaDesdePendiente, TheNotesObservationAndTheReferenceAreKeptApart)
+{
+    auto remito = abreVenta();
+    ASSERT_TRUE(remito->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(remito->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(remito->ponCampo(QStringLiteral("CONCEPTO"), QStringLiteral("ENTREGAR POR LA TARDE"))) << vistos();
+    ASSERT_TRUE(remito->agregaArticulo(QStringLiteral("70002"), QStringLiteral("3"))) << vistos();
+    ASSERT_TRUE(remito->graba()) << vistos();
+    const QString nota = remito->ultimoComprobante();
+
+    auto venta = ventaQueElige(nota);
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
+    EXPECT_EQ(venta->comprobante().texto(QStringLiteral("CONCEPTO")).trimmed(),
+              QStringLiteral("ENTREGAR POR LA TARDE RM ") + nota + QStringLiteral(" (21/12/2026)"));
+}
+
 TEST_F(CargaDesdePendiente, DeliveryNoteSavedThenBilledByAnInvoiceWhichTheSaveTiesAndASecondPickIsRefused)
 {
     // The delivery note, made and saved as the cashier does.
@@ -442,6 +461,78 @@ TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavin
         << caja.title.toStdString() << " / " << caja.text.toStdString();
     EXPECT_TRUE(venta->lineas().empty());
     EXPECT_FALSE(venta->comprobante().mCargandoDetalle);
+}
+
+// A fault after the lines were copied (the program entering lines, the
+// cancel command taken away): leaving gives the cancel command back and the
+// program stops entering lines.
+TEST_F(CargaDesdePendiente, AFaultWhileTheLinesAreAdjustedGivesCancelBackAndStopsTheLoading)
+{
+    configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    auto venta = ventaQueElige(QStringLiteral("000100000102X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    bool cargando = false;
+    std::vector<bool> alFallar;
+    venta->eventosCarga = [&] {
+        if (alFallar.empty()) {
+            cargando = venta->comprobante().mCargandoDetalle;
+            alFallar = cancelar;
+            throw platform::VbError(5, QStringLiteral("falla inyectada"));
+        }
+    };
+    dialogos().expectMsgBox(contains(QStringLiteral("falla inyectada")), mr::Abort);
+    EXPECT_FALSE(venta->cargaPendiente(4));
+    EXPECT_EQ(venta->finCarga(), FinCarga::Abandonado);
+    // At the fault both were visible: the lines were being entered, cancel was away.
+    EXPECT_TRUE(cargando);
+    EXPECT_EQ(alFallar, std::vector<bool>{false});
+    EXPECT_FALSE(venta->comprobante().mCargandoDetalle);
+    ASSERT_FALSE(cancelar.empty());
+    EXPECT_TRUE(cancelar.back());
+}
+
+// An order note billed by its preparations: once a first preparation was
+// invoiced, a later finished one with quantities to invoice is loaded again.
+TEST_F(CargaDesdePendiente, ALaterFinishedPreparationOfAnInvoicedOrderIsLoaded)
+{
+    configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    {
+        // The invoice of the first preparation, applied to the order.
+        auto factura = abreVenta();
+        ASSERT_TRUE(factura->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(factura->ponCliente(QStringLiteral("1103010"))) << vistos();
+        ASSERT_TRUE(factura->agregaArticulo(QStringLiteral("104"))) << vistos();
+        ASSERT_TRUE(factura->agregaPago(ventas::PagoVenta::Efectivo(factura->totales().total)));
+        const auto r = factura->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        const QString clave = factura->ultimoComprobante();
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                               "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('1103010', 'FC', '%1', '%2', '%3', 'NP', "
+                               "'0001', '00000102', 'X', 100)")
+                    .arg(clave.mid(0, 4), clave.mid(4, 8), clave.mid(12, 1)));
+        ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 0 WHERE TC = 'NP' AND IdComprobante = '000100000102X'"));
+    }
+    // Nothing prepared is left to invoice: refused by the preparation check.
+    {
+        auto venta = ventaQueElige(QStringLiteral("000100000102X"));
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        dialogos().expectMsgBox(QStringLiteral("No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente"),
+                                mr::OK, QStringLiteral("Imposible Facturar NP"));
+        EXPECT_FALSE(venta->cargaPendiente(4));
+        dialogos().verify();
+    }
+    // A second preparation finished with article 70003 to invoice.
+    ejecuta(QStringLiteral("UPDATE MV_PREPARACION SET fecha_finalizacion = '20261220' WHERE idpreparacion = 2"));
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 1 WHERE TC = 'NP' AND IdComprobante = "
+                           "'000100000102X' AND LTRIM(IdArticulo) = '70003'"));
+    auto venta = ventaQueElige(QStringLiteral("000100000102X"));
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+    EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
+    EXPECT_TRUE(codigos(*venta).contains(QStringLiteral("70003|1"))) << codigos(*venta).join(u',').toStdString();
 }
 
 // The header of a stored voucher copied into the one being made.

@@ -1,0 +1,178 @@
+// However a voucher ends, the next one starts clean: after an invoice to
+// 1103010 (letter A) every way out (saved, refused and cleared, abandoned,
+// voided, cleared, another type chosen) leaves the next voucher exactly as a
+// sale freshly opened on that type holds it: header, lines, payments, totals
+// and the flags the save reads. And the next voucher is stored on its own
+// customer.
+
+#include "venta_fixture.h"
+
+#include "sales/comprobante_venta.h"
+#include "support/test_database.h"
+
+#include <QDir>
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+namespace mr = platform::ui::mr;
+
+QString si(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// What the next voucher holds, one "name=value" per item, so that a
+// difference reads as the item that differs.
+QStringList estado(ventas::Venta& v)
+{
+    QStringList r;
+    ventas::ComprobanteVenta& c = v.comprobante();
+    for (const ventas::CampoVenta& f : c.txtfields)
+        r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
+    const ventas::EncabezadoVenta e = v.encabezado();
+    r << QStringLiteral("tipo=") + e.tipo << QStringLiteral("tipoBase=") + e.tipoBase
+      << QStringLiteral("moneda=") + e.moneda << QStringLiteral("cotizacion=") + e.cotizacion.toString();
+    for (const ventas::LineaVenta& l : v.lineas())
+        r << QStringLiteral("linea %1 %2 %3").arg(l.codigo).arg(l.cantidad).arg(l.total.toString());
+    for (const ventas::TareaVenta& t : v.tareas())
+        r << QStringLiteral("tarea %1 %2").arg(t.codigo, t.total.toString());
+    for (const ventas::OtroConceptoVenta& o : v.otrosConceptos())
+        r << QStringLiteral("otro %1 %2").arg(o.descripcion, o.importe.toString());
+    r << QStringLiteral("pagos=%1").arg(v.pagos().size());
+    const ventas::TotalesVenta t = v.totales();
+    r << QStringLiteral("total=") + t.total.toString() << QStringLiteral("neto=") + t.netoGravado.toString()
+      << QStringLiteral("percepciones=") + t.percepciones.toString();
+    r << QStringLiteral("mEsContado=") + si(c.mEsContado) << QStringLiteral("mHayError=") + si(c.mHayError)
+      << QStringLiteral("descuentos=%1/%2/%3/%4").arg(c.mPorcDescuento1).arg(c.mPorcDescuento2).arg(c.mPorcDescuento3).arg(c.mPorcDescuento4)
+      << QStringLiteral("mCuentaEsProveedor=") + si(c.mCuentaEsProveedor)
+      << QStringLiteral("mDetalleBloqueado=") + si(c.mDetalleBloqueado)
+      << QStringLiteral("mDetalleCargado=") + si(c.mDetalleCargado)
+      << QStringLiteral("mEncabezadoBloqueado=") + si(c.mEncabezadoBloqueado)
+      << QStringLiteral("mCpteBloqueado=") + si(c.mCpteBloqueado)
+      << QStringLiteral("mConsultaNotaPedido=") + si(c.mConsultaNotaPedido)
+      << QStringLiteral("entrega=") + c.mLugarEntrega.trimmed() + u'|' + c.mFechaEntrega + u'|' + c.mChoferEntrega
+      << QStringLiteral("mRepartoDeRemito=") + si(c.mRepartoDeRemito)
+      << QStringLiteral("mAlicuotaIVAOrigen=%1").arg(c.mAlicuotaIVAOrigen)
+      << QStringLiteral("mMonedaCpte=") + c.mMonedaCpte << QStringLiteral("mCotizacionCpte=") + c.mCotizacionCpte.toString()
+      << QStringLiteral("mSaldoClienteTexto=") + c.mSaldoClienteTexto
+      << QStringLiteral("mCuentaYOrden=") + si(c.mCuentaYOrden)
+      << QStringLiteral("mEsFacturaContado=") + si(c.mEsFacturaContado)
+      << QStringLiteral("mEsFacturaYRemito=") + si(c.mEsFacturaYRemito)
+      << QStringLiteral("mRemitosConsolidados=") + si(c.mRemitosConsolidados)
+      << QStringLiteral("mCargandoDetalle=") + si(c.mCargandoDetalle)
+      << QStringLiteral("mValidacionMasiva=") + si(c.mValidacionMasiva)
+      << QStringLiteral("mGrabando=") + si(c.mGrabando)
+      << QStringLiteral("mIdRepartoOrigen=%1").arg(c.mIdRepartoOrigen)
+      << QStringLiteral("mUnegocioDestino=") + c.mUnegocioDestino << QStringLiteral("mNroAnticipo=") + c.mNroAnticipo
+      << QStringLiteral("lblTC=") + c.pantalla.lblTC;
+    return r;
+}
+
+// Lines of `a` that `b` lacks, and the other way round: what differs.
+std::string diferencias(const QStringList& siguiente, const QStringList& nueva)
+{
+    QStringList d;
+    for (int i = 0; i < std::max(siguiente.size(), nueva.size()); ++i) {
+        const QString x = i < siguiente.size() ? siguiente[i] : QString();
+        const QString y = i < nueva.size() ? nueva[i] : QString();
+        if (x != y)
+            d << QStringLiteral("next: [%1]  fresh: [%2]").arg(x, y);
+    }
+    return d.join(u'\n').toStdString();
+}
+
+enum class Fin { Grabado, RechazadoYLimpio, Abandonado, Anulado, Limpio, OtroTipo };
+
+struct CasoFin {
+    const char* nombre;
+    Fin fin;
+    const char* tipoSiguiente;   // the type the next voucher is of
+};
+
+class SiguienteComprobante : public ventatest::VentaPorLaPuerta, public ::testing::WithParamInterface<CasoFin> {
+protected:
+    void sqliteDirecto(const QString& sql)
+    {
+        const QString error = pdv::test::sqliteDirecto(QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite")), sql);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    // An invoice of rice to 1103010 paid in cash, not yet saved.
+    void facturaAlCliente(ventas::Venta& v)
+    {
+        ASSERT_TRUE(v.eligeTipo(QStringLiteral("FC-C"))) << vistos();
+        ASSERT_TRUE(v.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(v.ponCliente(QStringLiteral("1103010"))) << vistos();
+        ASSERT_EQ(v.encabezado().letra, QStringLiteral("A"));
+        ASSERT_TRUE(v.agregaArticulo(QStringLiteral("104"))) << vistos();
+        ASSERT_TRUE(v.agregaPago(PagoVenta::Efectivo(v.totales().total)));
+    }
+
+    void termina(ventas::Venta& v, Fin fin)
+    {
+        switch (fin) {
+        case Fin::Grabado: {
+            const auto r = v.graba();
+            ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+            break;
+        }
+        case Fin::RechazadoYLimpio: {
+            ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral(
+                "CREATE TRIGGER rechaza_cpte BEFORE INSERT ON V_MV_CPTE BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")));
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("disco lleno")), mr::OK);
+            EXPECT_FALSE(v.graba());
+            dialogos().verify();
+            ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER rechaza_cpte")));
+            ASSERT_TRUE(v.limpia());
+            break;
+        }
+        case Fin::Abandonado:
+            dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::Yes);
+            ASSERT_TRUE(v.abandona()) << vistos();
+            break;
+        case Fin::Anulado: ASSERT_TRUE(v.anula()) << vistos(); break;
+        case Fin::Limpio: ASSERT_TRUE(v.limpia()) << vistos(); break;
+        case Fin::OtroTipo:
+            ASSERT_TRUE(v.anula()) << vistos();
+            ASSERT_TRUE(v.eligeTipo(QStringLiteral("FC"))) << vistos();
+            break;
+        }
+    }
+};
+
+TEST_P(SiguienteComprobante, TheNextVoucherIsAFreshSalesAndIsStoredOnItsOwnCustomer)
+{
+    const CasoFin& c = GetParam();
+    auto venta = abreVenta();
+    ASSERT_NO_FATAL_FAILURE(facturaAlCliente(*venta));
+    ASSERT_NO_FATAL_FAILURE(termina(*venta, c.fin));
+
+    auto fresca = abreVenta();
+    ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
+    const QStringList siguiente = estado(*venta);
+    const QStringList nueva = estado(*fresca);
+    EXPECT_EQ(siguiente, nueva) << diferencias(siguiente, nueva);
+    fresca.reset();
+
+    // The next voucher, on the counter's customer, is stored in its name.
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
+    const auto r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(RTRIM(Cuenta)), LTRIM(RTRIM(Nombre)), LETRA, LTRIM(RTRIM(CONDICIONIVA)) "
+                                   "FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '")
+                    + venta->ultimoComprobante() + QStringLiteral("'")),
+              QStringList{QStringLiteral("1103000|CONSUMIDOR FINAL|B|3")});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnding, SiguienteComprobante,
+                         ::testing::Values(CasoFin{"Grabado", Fin::Grabado, "FC-C"},
+                                           CasoFin{"RechazadoYLimpio", Fin::RechazadoYLimpio, "FC-C"},
+                                           CasoFin{"Abandonado", Fin::Abandonado, "FC-C"},
+                                           CasoFin{"Anulado", Fin::Anulado, "FC-C"},
+                                           CasoFin{"Limpio", Fin::Limpio, "FC-C"},
+                                           CasoFin{"OtroTipo", Fin::OtroTipo, "FC"}),
+                         [](const ::testing::TestParamInfo<CasoFin>& i) { return std::string(i.param.nombre); });
+
+} // namespace
