@@ -5,9 +5,11 @@
 // copied), with a young shop's statistics, as a running shop keeps them; the
 // program's own opening then keeps them honest, and that opening is timed too.
 //   tamano_tienda_bench [ARTICULOS CUENTAS COPIAS]      grows both shops here
-//   tamano_tienda_bench --tienda CARPETA                measures a shop grown by
-//                                                       crece_tienda (its DEMO.sqlite)
-// The small shop: 1,000 articles, 1,000 customers, 500 copies (1,000 vouchers).
+//   tamano_tienda_bench --tienda CARPETA GENERADOS CUENTAS
+//                                   measures a shop grown by crece_tienda (its
+//                                   DEMO.sqlite; the articles it added, its customers)
+// The small shop: the demo's 10,000 articles and 1,000 generated ones, 1,000
+// customers, 500 copies (1,000 invoices).
 // Run it on two cores (taskset -c 0,1) as the budgets are set.
 #include "entorno_comun.h"
 
@@ -110,21 +112,9 @@ Tienda creceAqui(const QString& carpeta, int articulos, int cuentas, int copias)
     return {carpeta, g.articulosAgregados, cuentas};
 }
 
-// The shop's generated articles and customers, read from it.
-Tienda yaCrecida(const QString& carpeta)
-{
-    Session& s = bench::abreDemo(carpeta);
-    platform::db::Recordset rs;
-    s.gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IdArticulo >= '   100001'"), rs);
-    Tienda t{carpeta, int(rs.Fields(0).Value().toDouble()), 0};
-    rs.Close();
-    s.gDB().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO LIKE '5%'"), rs);
-    t.cuentas = int(rs.Fields(0).Value().toDouble());
-    rs.Close();
-    s.gDB().gCnn.Close();
-    Session::instalar(nullptr);
-    return t;
-}
+// A shop grown by crece_tienda, with the number of articles it generated and of
+// customers, as that program printed them.
+Tienda yaCrecida(const QString& carpeta, int articulos, int cuentas) { return {carpeta, articulos, cuentas}; }
 
 std::map<std::string, Medida> acciones(const Tienda& t)
 {
@@ -187,7 +177,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
     r["F2 siguiente (5 lineas)"] = mediana(f2);
     r["F2 siguiente (50 lineas)"] = mediana(f2_50);
     v.reset();
-    const auto lee = [](const QString& sql) {
+    const auto lee = [](QString sql) {
         platform::db::Recordset rs;
         Session::actual().gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
         long filas = 0;
@@ -228,10 +218,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
     QTemporaryDir chica, grande;
-    const Tienda pequena = creceAqui(chica.path(), 1000, 1000, 500);
+    const Tienda pequena = creceAqui(chica.path(), 11000, 1000, 500);
     Tienda grandeT;
-    if (a.size() >= 2 && a[0] == QLatin1String("--tienda"))
-        grandeT = yaCrecida(a[1]);
+    if (a.size() >= 4 && a[0] == QLatin1String("--tienda"))
+        grandeT = yaCrecida(a[1], a[2].toInt(), a[3].toInt());
     else
         grandeT = creceAqui(grande.path(), a.value(0, QStringLiteral("200000")).toInt(),
                             a.value(1, QStringLiteral("100000")).toInt(), a.value(2, QStringLiteral("50000")).toInt());
