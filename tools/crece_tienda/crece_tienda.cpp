@@ -415,7 +415,14 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
              {QStringLiteral("CODIGOBARRA2"), QStringLiteral("NULL")}, {QStringLiteral("CODIGOBARRA3"), QStringLiteral("NULL")},
              {QStringLiteral("CODIGOBARRA4"), QStringLiteral("NULL")}, {QStringLiteral("CodigoArtProveedor"), QStringLiteral("?2")},
              {QStringLiteral("Costo"), QStringLiteral("?7 * 0.7")}, {QStringLiteral("PRECIO1"), QStringLiteral("?7")},
-             {QStringLiteral("PRECIO2"), QStringLiteral("?7 * 0.9")}}));
+             {QStringLiteral("PRECIO2"), QStringLiteral("?7 * 0.9")},
+             // Sold as a plain line: not suspended, not weighed, without lots,
+             // series, sizes, measures, a unit to ask or a loan.
+             {QStringLiteral("Suspendido"), QStringLiteral("0")}, {QStringLiteral("SuspendidoV"), QStringLiteral("0")},
+             {QStringLiteral("Pesable"), QStringLiteral("0")}, {QStringLiteral("UsaSerie"), QStringLiteral("0")},
+             {QStringLiteral("UsaLote"), QStringLiteral("0")}, {QStringLiteral("UsaTalle"), QStringLiteral("0")},
+             {QStringLiteral("pidemedidas"), QStringLiteral("0")}, {QStringLiteral("PIDEEQUIVALENCIA"), QStringLiteral("0")},
+             {QStringLiteral("EnComodato"), QStringLiteral("0")}}));
         sqlite3_stmt* precio = s.prepara(
             "INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, PRECIO1, IDMONEDA, Idunidad, "
             "IDARTICULOPROVEEDOR) VALUES (?, ?, ?, 0, ?, '   1', '   1', ?)");
