@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <sqlite3.h>
 #include <vector>
@@ -20,8 +21,6 @@ namespace {
 // Rows an analysis reads from each index: enough for the proportions the planner
 // weighs, and bounded whatever the table's size.
 constexpr const char* kLimiteAnalisis = "PRAGMA analysis_limit=1000";
-// Statistics taken at this many rows or more are kept whatever the table's size.
-constexpr sqlite3_int64 kFilasRepresentativas = 10000;
 
 QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
@@ -63,6 +62,18 @@ bool tieneAlMenos(sqlite3* db, const QString& tabla, sqlite3_int64 limite)
     return r;
 }
 
+// The table's highest rowid; a table without one counts as large.
+sqlite3_int64 hastaRowid(sqlite3* db, const QString& tabla)
+{
+    const QByteArray sql = QStringLiteral("SELECT MAX(rowid) FROM %1").arg(comillas(tabla)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_int64 r = std::numeric_limits<sqlite3_int64>::max();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        r = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return r;
+}
+
 struct Traza {
     std::mutex m;
     FILE* f = nullptr;
@@ -100,7 +111,11 @@ void estadisticasHonestas(sqlite3* db)
         return;
     bool limitada = false;
     for (const Analizada& a : tablasAnalizadas(db)) {
-        if (a.filas >= kFilasRepresentativas || !tieneAlMenos(db, a.tabla, 10 * a.filas + 1000))
+        const sqlite3_int64 umbral = 10 * a.filas + 1000;
+        // The highest rowid bounds the rows from above at the cost of one step down
+        // the table: only a table that may have outgrown its statistics is counted,
+        // and never past the point that tells.
+        if (hastaRowid(db, a.tabla) < umbral || !tieneAlMenos(db, a.tabla, umbral))
             continue;
         if (!limitada) {
             sqlite3_exec(db, kLimiteAnalisis, nullptr, nullptr, nullptr);

@@ -17,9 +17,8 @@ namespace mantenimiento {
 // Statistics taken on a table while it was small describe a shop that no longer
 // exists: a table whose rows outgrew what its statistics say by ten times (and a
 // thousand rows) is analysed again, with the analysis bounded to a sample of each
-// index. Tables analysed at ten thousand rows or more are left alone: their
-// proportions no longer change with size. Run when a connection opens; costs a
-// bounded count per analysed table.
+// index. Run when a connection opens; costs one step down each analysed table,
+// and a count bounded by that growth where the table may have grown so.
 void estadisticasHonestas(sqlite3* db);
 
 // SQLite's own check when a connection closes: the tables this connection used

@@ -52,8 +52,8 @@ TEST(MantenimientoSqlite, StatisticsTakenSmallAreTakenAgainWhenTheTableOutgrewTh
     {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(archivo).constData(), &h), SQLITE_OK);
-        // A young table: five rows of one key, analysed (its index looks useless);
-        // a table analysed at 12,000 rows; both grown afterwards.
+        // A young table: five rows of one key, analysed (its index looks useless),
+        // then grown; a table analysed at 12,000 rows that grew by less than tenfold.
         const char* sql =
             "CREATE TABLE J (K text, V int); CREATE INDEX IX_J ON J (K);"
             "CREATE TABLE G (K text, V int); CREATE INDEX IX_G ON G (K);"
@@ -61,7 +61,7 @@ TEST(MantenimientoSqlite, StatisticsTakenSmallAreTakenAgainWhenTheTableOutgrewTh
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) INSERT INTO G SELECT i % 7, i FROM n;"
             "ANALYZE;"
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO J SELECT 'K' || i, i FROM n;"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) INSERT INTO G SELECT 'K' || i, i FROM n;";
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) INSERT INTO G SELECT 'K' || i, i FROM n;";
         ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
         sqlite3_close(h);
     }
