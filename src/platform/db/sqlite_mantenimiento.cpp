@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 #include <QtGlobal>
 #include <cstdio>
@@ -110,7 +111,26 @@ void estadisticasHonestas(sqlite3* db)
     if (!db)
         return;
     bool limitada = false;
-    for (const Analizada& a : tablasAnalizadas(db)) {
+    std::vector<Analizada> tablas = tablasAnalizadas(db);
+    // A table of a thousand rows or more without statistics (never analysed, or
+    // empty when the rest was) is planned as if each key picked ten rows: it is
+    // analysed as one that outgrew its statistics.
+    {
+        QSet<QString> con;
+        for (const Analizada& a : tablas)
+            con.insert(a.tabla.toUpper());
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
+                               -1, &st, nullptr)
+            == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                if (!con.contains(t.toUpper()))
+                    tablas.push_back({t, 0});
+            }
+        sqlite3_finalize(st);
+    }
+    for (const Analizada& a : tablas) {
         const sqlite3_int64 umbral = 10 * a.filas + 1000;
         // The highest rowid bounds the rows from above at the cost of one step down
         // the table: only a table that may have outgrown its statistics is counted,

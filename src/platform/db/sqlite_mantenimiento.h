@@ -17,8 +17,9 @@ namespace mantenimiento {
 // Statistics taken on a table while it was small describe a shop that no longer
 // exists: a table whose rows outgrew what its statistics say by ten times (and a
 // thousand rows) is analysed again, with the analysis bounded to a sample of each
-// index. Run when a connection opens; costs one step down each analysed table,
-// and a count bounded by that growth where the table may have grown so.
+// index; so is a table of a thousand rows or more that has none. Run when a
+// connection opens; costs one step down each table, and a count bounded by that
+// growth where the table may have grown so.
 void estadisticasHonestas(sqlite3* db);
 
 // SQLite's own check when a connection closes: the tables this connection used
