@@ -19,9 +19,10 @@ namespace platform::db::mantenimiento {
 
 namespace {
 
-// Rows an analysis reads from each index: enough for the proportions the planner
-// weighs, and bounded whatever the table's size.
-constexpr const char* kLimiteAnalisis = "PRAGMA analysis_limit=1000";
+// Rows an analysis reads from each index: bounded whatever the table's size, and
+// enough that a key's first column shared by a whole price list (its index sorted
+// by it) is not taken for a selective one, as a sample of a thousand takes it.
+constexpr const char* kLimiteAnalisis = "PRAGMA analysis_limit=100000";
 
 QString comillas(const QString& nombre) { return u'"' + QString(nombre).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
