@@ -1,12 +1,20 @@
-// Whole actions of a sale on the demo shop at two sizes, side by side with their
-// ratio: as the demo ships (its 10,000 articles and about 1,000 generated ones, its customers and 1,000 generated
-// ones) and grown to 1,000,000 articles and 100,000 customers with 100,000 stored
-// invoices (tools/crece_tienda). An action whose cost grows with the shop shows a
-// ratio well above 1.
-//   tamano_tienda_bench [ARTICULOS_GRANDE [CUENTAS_GRANDE]]
+// Whole actions of a sale on a shop that has sold for years against the same
+// actions on a small shop, side by side with their ratio, wall and CPU time
+// (median of the repetitions). Both shops are the demo grown by tools/crece_tienda
+// from two model sales made through the sale (every row their saves wrote,
+// copied), with a young shop's statistics, as a running shop keeps them; the
+// program's own opening then keeps them honest, and that opening is timed too.
+//   tamano_tienda_bench [ARTICULOS CUENTAS COPIAS]      grows both shops here
+//   tamano_tienda_bench --tienda CARPETA GENERADOS CUENTAS
+//                                   measures a shop grown by crece_tienda (its
+//                                   DEMO.sqlite; the articles it added, its customers)
+// The small shop: the demo's 10,000 articles and 1,000 generated ones, 1,000
+// customers, 500 copies (1,000 invoices).
+// Run it on two cores (taskset -c 0,1) as the budgets are set.
 #include "entorno_comun.h"
 
 #include "crece_tienda.h"
+#include "venta_modelo.h"
 #include "platform/db/recordset.h"
 #include "sales/save/grabacion_venta.h"
 #include "sales/venta/venta.h"
@@ -16,21 +24,52 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
 
 namespace {
 
-struct TamanoBench {
-    const char* nombre;
-    int articulos, cuentas, comprobantes;
+struct Medida {
+    double pared = 0;   // ms
+    double cpu = 0;     // ms of the process
 };
 
-double medianaMs(std::vector<double> v)
+double cpuMs()
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+Medida mediana(std::vector<Medida> v)
+{
+    if (v.empty())
+        return {};
+    std::vector<double> p, c;
+    for (const Medida& m : v) {
+        p.push_back(m.pared);
+        c.push_back(m.cpu);
+    }
+    std::sort(p.begin(), p.end());
+    std::sort(c.begin(), c.end());
+    return {p[p.size() / 2], c[c.size() / 2]};
+}
+
+// Times one run of `accion`; false from it stops the bench.
+Medida mide(const char* que, const std::function<bool()>& accion)
+{
+    QElapsedTimer reloj;
+    const double c0 = cpuMs();
+    reloj.start();
+    const bool ok = accion();
+    Medida m{double(reloj.nsecsElapsed()) / 1e6, cpuMs() - c0};
+    if (!ok) {
+        std::fprintf(stderr, "refused: %s\n", que);
+        std::exit(1);
+    }
+    return m;
 }
 
 std::unique_ptr<ventas::Venta> ventaSinImprimir()
@@ -40,97 +79,134 @@ std::unique_ptr<ventas::Venta> ventaSinImprimir()
     return v;
 }
 
-bool facturaConUnaLinea(ventas::Venta& v, int articulo, int cuentas)
-{
-    return v.eligeTipo(QStringLiteral("FC-C")) && v.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
-           && v.ponCliente(crece_tienda::CuentaGenerada(1 + articulo % cuentas))
-           && v.agregaArticulo(crece_tienda::BarraGenerada(articulo).trimmed())
-           && v.agregaPago(ventas::PagoVenta::Efectivo(v.totales().total));
-}
+struct Tienda {
+    QString carpeta;
+    int articulos = 0;   // generated articles in it
+    int cuentas = 0;
+};
 
-// The figures of each action on one shop, in milliseconds.
-std::map<std::string, double> mide(const TamanoBench& t)
+// A shop grown here from the demo and its model sales.
+Tienda creceAqui(const QString& carpeta, int articulos, int cuentas, int copias)
 {
-    std::map<std::string, double> r;
-    QTemporaryDir dir;
-    bench::creaDemo(dir.path());
-    const auto g = crece_tienda::CreceTienda(QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite")),
-                                             {t.articulos, t.cuentas, t.comprobantes});
+    bench::creaDemo(carpeta);
+    Session& s = bench::abreDemo(carpeta);
+    bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
+    bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
+    crece_tienda::Marca marca;
+    QString error;
+    if (!crece_tienda::VentasModelo(s, marca, error)) {
+        std::fprintf(stderr, "model sale: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    s.gDB().gCnn.Close();
+    Session::instalar(nullptr);
+    crece_tienda::Opciones o;
+    o.modelo = &marca;
+    const auto g = crece_tienda::CreceTienda(QDir(carpeta).filePath(QStringLiteral("DEMO.sqlite")),
+                                             {articulos, cuentas, copias}, o);
     if (!g.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(g.error));
         std::exit(1);
     }
-    const int generados = std::max(1, g.articulosAgregados);
-    std::fprintf(stderr, "%s: grown in %.1f s\n", t.nombre, g.segundos);
+    std::fprintf(stderr, "%s: grown in %.1f s (%lld voucher rows)\n", qPrintable(carpeta), g.segundos, g.filasAgregadas);
+    return {carpeta, g.articulosAgregados, cuentas};
+}
 
-    // The first F2 of a session: a fresh session, one invoice, its save.
+// A shop grown by crece_tienda, with the number of articles it generated and of
+// customers, as that program printed them.
+Tienda yaCrecida(const QString& carpeta, int articulos, int cuentas) { return {carpeta, articulos, cuentas}; }
+
+std::map<std::string, Medida> acciones(const Tienda& t)
+{
+    std::map<std::string, Medida> r;
+    const int n = std::max(1, t.articulos);
+    const int nc = std::max(1, t.cuentas);
+    // The session's opening, statistics check included, as a cashier signs in.
+    r["abrir sesion"] = mide("open", [&] {
+        bench::abreDemo(t.carpeta);
+        return true;
+    });
+    bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
+    bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
+    auto v = ventaSinImprimir();
+    v->marcaCodigoBarra(true);
+    const auto cabecera = [&](int i) {
+        return v->eligeTipo(QStringLiteral("FC-C")) && v->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
+               && v->ponCliente(crece_tienda::CuentaGenerada(1 + i % nc));
+    };
+    const auto paga = [&] { return bool(v->agregaPago(ventas::PagoVenta::Efectivo(v->totales().total))); };
+    // The first F2 of the session: one invoice of five lines, its save and the next voucher.
     {
-        bench::abreDemo(dir.path());
-        auto v = ventaSinImprimir();
-        if (!facturaConUnaLinea(*v, generados / 2, t.cuentas)) {
-            std::fprintf(stderr, "the first invoice could not be made\n");
+        if (!cabecera(1))
             std::exit(1);
-        }
-        QElapsedTimer c;
-        c.start();
-        const auto ok = v->graba();
-        r["primer F2 de la sesion"] = double(c.nsecsElapsed()) / 1e6;
-        if (!ok) {
-            std::fprintf(stderr, "first save: %s\n", qPrintable(ok.mensaje()));
+        for (int k = 0; k < 5; ++k)
+            if (!v->agregaArticulo(crece_tienda::BarraGenerada(1 + (k * 7919) % n).trimmed()))
+                std::exit(1);
+        if (!paga())
             std::exit(1);
-        }
+        r["F2 primero (5 lineas)"] = mide("first F2", [&] { return v->graba() && v->siguiente(); });
     }
-    // A scanned barcode to its priced line; F2 to the next voucher.
-    {
-        auto v = ventaSinImprimir();
-        std::vector<double> linea, f2;
-        for (int i = 0; i < 40; ++i) {
-            const int a = 1 + (i * 7919) % generados;
-            if (!v->eligeTipo(QStringLiteral("FC-C")) || !v->ponCliente(crece_tienda::CuentaGenerada(1 + i % t.cuentas)))
-                std::exit(1);
-            QElapsedTimer c;
-            c.start();
-            const bool ok = bool(v->agregaArticulo(crece_tienda::BarraGenerada(a).trimmed()));
-            linea.push_back(double(c.nsecsElapsed()) / 1e6);
-            if (!ok || !v->agregaPago(ventas::PagoVenta::Efectivo(v->totales().total)))
-                std::exit(1);
-            c.restart();
-            const bool grabada = v->graba() && v->siguiente();
-            f2.push_back(double(c.nsecsElapsed()) / 1e6);
-            if (!grabada)
-                std::exit(1);
-        }
-        r["codigo a linea con precio"] = medianaMs(linea);
-        r["F2 al siguiente comprobante"] = medianaMs(f2);
+    std::vector<Medida> tecleado, escaneado, adicional, cliente, f2, f2_50;
+    for (int i = 0; i < 15; ++i) {
+        Medida mc = mide("customer", [&] { return cabecera(i * 31 + 7); });
+        cliente.push_back(mc);
+        const int a = 1 + (i * 7919) % n;
+        tecleado.push_back(mide("typed code", [&] { return bool(v->agregaArticulo(crece_tienda::CodigoGenerado(a).trimmed())); }));
+        escaneado.push_back(mide("barcode", [&] { return bool(v->agregaArticulo(crece_tienda::BarraGenerada(1 + (a + 13) % n).trimmed())); }));
+        const int conAdicional = std::max(20, ((1 + (a * 3) % n) / 20) * 20);
+        adicional.push_back(mide("further barcode", [&] { return bool(v->agregaArticulo(crece_tienda::AlternativoGenerado(conAdicional).trimmed())); }));
+        escaneado.push_back(mide("barcode", [&] { return bool(v->agregaArticulo(crece_tienda::BarraGenerada(1 + (a + 29) % n).trimmed())); }));
+        if (!paga())
+            std::exit(1);
+        f2.push_back(mide("F2", [&] { return v->graba() && v->siguiente(); }));
     }
-    // The F5 search by the first letters of a description on the general price list,
-    // as the lookup asks it, every row read.
-    {
-        std::vector<double> f5;
-        // Each search a different description (the read cache answers a text seen
-        // before): the whole description of a generated article that exists at both
-        // sizes, which the large shop matches once or twice more.
-        for (int i = 0; i < 20; ++i) {
-            QString sql = QStringLiteral("SELECT top 1000 V_MA_ARTICULOS.IDARTICULO, V_MA_ARTICULOS.DESCRIPCION, "
-                                         "V_MA_PRECIOS.PRECIO1 FROM V_MA_Articulos LEFT OUTER JOIN V_MA_Precios ON "
-                                         "V_MA_Articulos.IdArticulo = V_MA_Precios.IdArticulo WHERE  "
-                                         "(v_ma_precios.Idlista = '   1' and v_ma_precios.TipoLista = 'V') and "
-                                         "V_MA_ARTICULOS.DESCRIPCION like '%1%' ")
-                              .arg(crece_tienda::DescripcionGenerada(600 + i * 13));
-            QElapsedTimer c;
-            c.start();
-            platform::db::Recordset rs;
-            Session::actual().gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
-            long filas = 0;
-            for (; !rs.Eof(); rs.MoveNext())
-                ++filas;
-            rs.Close();
-            f5.push_back(double(c.nsecsElapsed()) / 1e6);
-            if (filas < 0)
+    for (int i = 0; i < 3; ++i) {
+        if (!cabecera(i + 100))
+            std::exit(1);
+        for (int k = 0; k < 50; ++k)
+            if (!v->agregaArticulo(crece_tienda::BarraGenerada(1 + (i * 50 + k) * 104729 % n).trimmed()))
                 std::exit(1);
-        }
-        r["F5 por descripcion"] = medianaMs(f5);
+        if (!paga())
+            std::exit(1);
+        f2_50.push_back(mide("F2 50", [&] { return v->graba() && v->siguiente(); }));
     }
+    r["codigo tecleado a linea"] = mediana(tecleado);
+    r["barra a linea"] = mediana(escaneado);
+    r["barra adicional a linea"] = mediana(adicional);
+    r["cliente tecleado"] = mediana(cliente);
+    r["F2 siguiente (5 lineas)"] = mediana(f2);
+    r["F2 siguiente (50 lineas)"] = mediana(f2_50);
+    v.reset();
+    const auto lee = [](QString sql) {
+        platform::db::Recordset rs;
+        Session::actual().gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        long filas = 0;
+        for (; !rs.Eof(); rs.MoveNext())
+            ++filas;
+        rs.Close();
+        return filas >= 0;
+    };
+    // F5 by the first letters of a description (each search another text: the read
+    // cache answers a text seen before), and the customer lookup's first page.
+    std::vector<Medida> f5, clientes;
+    for (int i = 0; i < 15; ++i) {
+        f5.push_back(mide("F5", [&] {
+            return lee(QStringLiteral("SELECT top 1000 V_MA_ARTICULOS.IDARTICULO, V_MA_ARTICULOS.DESCRIPCION, "
+                                      "V_MA_PRECIOS.PRECIO1 FROM V_MA_Articulos LEFT OUTER JOIN V_MA_Precios ON "
+                                      "V_MA_Articulos.IdArticulo = V_MA_Precios.IdArticulo WHERE  "
+                                      "(v_ma_precios.Idlista = '   1' and v_ma_precios.TipoLista = 'V') and "
+                                      "V_MA_ARTICULOS.DESCRIPCION like '%1%' ")
+                           .arg(crece_tienda::DescripcionGenerada(1 + (600 + i * 13) % n)));
+        }));
+        clientes.push_back(mide("customers", [&] {
+            return lee(QStringLiteral("SELECT TOP 1000 CODIGO, RAZON_SOCIAL FROM VT_CLIENTES WHERE Dada_De_Baja = 0 "
+                                      "AND RAZON_SOCIAL >= '%1' ORDER BY RAZON_SOCIAL")
+                           .arg(QChar(u'A' + i)));
+        }));
+    }
+    r["F5 por descripcion"] = mediana(f5);
+    r["lista de clientes (1000)"] = mediana(clientes);
+    Session::actual().gDB().gCnn.Close();
     Session::instalar(nullptr);
     return r;
 }
@@ -140,14 +216,23 @@ std::map<std::string, double> mide(const TamanoBench& t)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int grandes = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    const int cuentas = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const TamanoBench chico{"demo", 11000, 1000, 1000};
-    const TamanoBench grande{"grande", grandes, cuentas, 100000};
-    const auto a = mide(chico);
-    const auto b = mide(grande);
-    std::printf("%-30s %14s %14s %8s\n", "accion", "demo (ms)", "grande (ms)", "razon");
-    for (const auto& [accion, ms] : a)
-        std::printf("%-30s %14.3f %14.3f %8.2f\n", accion.c_str(), ms, b.at(accion), ms > 0 ? b.at(accion) / ms : 0);
+    QStringList a = app.arguments().mid(1);
+    QTemporaryDir chica, grande;
+    const Tienda pequena = creceAqui(chica.path(), 11000, 1000, 500);
+    Tienda grandeT;
+    if (a.size() >= 4 && a[0] == QLatin1String("--tienda"))
+        grandeT = yaCrecida(a[1], a[2].toInt(), a[3].toInt());
+    else
+        grandeT = creceAqui(grande.path(), a.value(0, QStringLiteral("200000")).toInt(),
+                            a.value(1, QStringLiteral("100000")).toInt(), a.value(2, QStringLiteral("50000")).toInt());
+    const auto p = acciones(pequena);
+    const auto g = acciones(grandeT);
+    std::printf("%-28s %11s %11s %11s %11s %7s\n", "accion", "chica pared", "chica cpu", "grande pared", "grande cpu",
+                "razon");
+    for (const auto& [accion, m] : p) {
+        const Medida& G = g.at(accion);
+        std::printf("%-28s %11.2f %11.2f %12.2f %11.2f %7.2f\n", accion.c_str(), m.pared, m.cpu, G.pared, G.cpu,
+                    m.pared > 0 ? G.pared / m.pared : 0);
+    }
     return 0;
 }

@@ -34,6 +34,12 @@ GO
 -- SQL Server: CREATE NONCLUSTERED INDEX IX_MA_CUENTAS_CodigoOpcional ON dbo.MA_CUENTAS (CodigoOpcional)
 CREATE NONCLUSTERED INDEX IX_MA_CUENTAS_CodigoOpcional ON dbo.MA_CUENTAS (CodigoOpcional)
 GO
+-- The customer (and supplier) lookup lists the accounts of one kind by name, the
+-- first thousand: read in this index's order it stops after them, instead of
+-- reading and sorting every customer.
+-- SQL Server: CREATE NONCLUSTERED INDEX IX_MA_CUENTAS_TIPOVISTA_DESCRIPCION ON dbo.MA_CUENTAS (TIPOVISTA, DESCRIPCION)
+CREATE NONCLUSTERED INDEX IX_MA_CUENTAS_TIPOVISTA_DESCRIPCION ON dbo.MA_CUENTAS (TIPOVISTA, DESCRIPCION)
+GO
 CREATE TABLE dbo.MA_CUENTAS_SALDOS (
     cuenta varchar(15) NOT NULL,
     idvendedor varchar(4) NOT NULL,

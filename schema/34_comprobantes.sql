@@ -365,6 +365,12 @@ FROM dbo.V_MV_CPTE c
 WHERE ISNULL(c.ANULADA, 0) = 0
   AND LTRIM(RTRIM(c.TC)) IN ('NC', 'NCFP', 'CBCT', 'CBFP')
 GO
+-- The balance of a customer (with a seller) sums these two views for one account
+-- and seller: read by this index, only that customer's vouchers, never every
+-- voucher the shop stored.
+-- SQL Server: CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
+CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_CUENTA ON dbo.V_MV_CPTE (Cuenta, IdVendedor)
+GO
 -- A voucher's rows are read, staged for printing and deleted by its type and
 -- key, and these tables only grow: without these every such statement reads
 -- every line the shop ever sold.

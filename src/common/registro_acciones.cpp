@@ -10,10 +10,12 @@
 #include "platform/corvprint2/maquina.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
+#include "platform/db/sqlite_mantenimiento.h"
 #include "platform/os/ansi_text_file.h"
 #include "session/session_state.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -255,6 +257,9 @@ void escribeCola()
     // One rewrite left is one statement that commits alone (a row inserted anew already
     // holds the text its rewrite then writes): a transaction of its own is for several.
     DB_Dll& d = *cola.front().db;
+    // The open row is the log of a voucher still being entered: its commits need not
+    // wait for the disk (the save's own commit makes them durable with it).
+    platform::db::mantenimiento::SinEsperaDeDisco sinEspera(d.gCnn);
     bool propia = false;
     if (quedan.size() > 1) {
         try {
@@ -310,6 +315,11 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
     const bool espera = agrupacion().abiertas > 0 && !Reiniciar && !Cerrar && !p.fechaHora.isEmpty();
     if (!espera)
         escribeCola();
+    // The log of the voucher being entered costs the cashier no wait for the disk on
+    // each line: see escribeCola.
+    std::optional<platform::db::mantenimiento::SinEsperaDeDisco> sinEspera;
+    if (!espera && Session::instalada())
+        sinEspera.emplace(Session::actual().gDB().gCnn);
 
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)

@@ -57,7 +57,10 @@ constexpr CodigoAlternativo kAlternativos[] = {
 // Which further barcode holds the code, and of which article: the first column in
 // the order above, as trying them one after another finds it. Only the key and
 // the column's number come back, so that a code no article carries costs one
-// short statement.
+// short statement. Each arm also names the condition of its column's filtered
+// index (the code searched is never blank, so no row is lost by it): the index
+// holds only the articles that carry such a barcode and answers the arm whatever
+// the statistics say about the column.
 QString sentenciaSondaAlternativos(const QString& k)
 {
     QString s = QStringLiteral("SELECT TOP 1 * FROM (");
@@ -66,7 +69,8 @@ QString sentenciaSondaAlternativos(const QString& k)
         if (n)
             s += QStringLiteral(" UNION ALL ");
         s += QStringLiteral("SELECT IDARTICULO, %1 AS ORDEN FROM V_MA_ARTICULOS WHERE ").arg(n++)
-             + QLatin1String(a.columna) + QStringLiteral(" = '") + k + u'\'';
+             + QLatin1String(a.columna) + QStringLiteral(" = '") + k + QStringLiteral("' AND ")
+             + QLatin1String(a.columna) + QStringLiteral(" > ''");
     }
     return s + QStringLiteral(") x ORDER BY ORDEN, IDARTICULO");
 }

@@ -86,13 +86,10 @@ bool CreaBaseDemo(const QString& carpeta, const QString& nombre, const QDate& ho
     r = platform::db::SchemaApplier::applyFiles(db, demo);
     if (r.ok)
         r = platform::db::SchemaApplier::applyText(db, filasDelEjercicio(hoy), QStringLiteral("ejercicio"));
-    // Statistics for the planner, taken on the shop as it is built: without them it
-    // guesses between the indexes of a table, and guesses wrong as the shop grows.
-    if (r.ok && sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        r.ok = false;
-        r.message = QString::fromUtf8(sqlite3_errmsg(db));
-        r.file = QStringLiteral("ANALYZE");
-    }
+    // No statistics: taken on the demo's few rows they would tell the planner, for
+    // years after, that every table is tiny and every index useless (one voucher's
+    // entries are all the entries). Without them it assumes large tables and uses
+    // the indexes; the connection keeps them honest from then on (see schema/).
     sqlite3_close_v2(db);
     if (!r.ok) {
         borra(provisorio);

@@ -1,12 +1,14 @@
-// crece_tienda: grows a shop database to the size of a shop that has sold for
+// crece_tienda: grows a demo shop to the size of a shop that has sold for
 // years, to try the till (or measure it) on it.
-//   crece_tienda ARCHIVO.sqlite ARTICULOS [CUENTAS [COMPROBANTES]]
-//   crece_tienda --demo CARPETA ARTICULOS [CUENTAS [COMPROBANTES]]
-// The second form first builds the demo shop (CARPETA/DEMO.sqlite) from the
-// schema folder next to the program's sources, or the one PDV_SCHEMA_DIR names.
+//   crece_tienda [--estadisticas=viejas|ninguna|frescas] CARPETA ARTICULOS [CUENTAS [COMPROBANTES]]
+// Builds the demo shop (CARPETA/DEMO.sqlite) from the schema folder next to the
+// program's sources, or the one PDV_SCHEMA_DIR names; makes the model sales
+// through the sale's front door; and copies them COMPROBANTES times. Statistics
+// are left as a running shop has them (a young shop's) unless asked otherwise.
 #include "crece_tienda.h"
+#include "venta_modelo.h"
 
-#include "session/base_demo.h"
+#include "entorno_comun.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -17,34 +19,58 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList a = app.arguments().mid(1);
-    const bool demo = !a.isEmpty() && a.front() == QStringLiteral("--demo");
-    if (demo)
-        a.removeFirst();
+    crece_tienda::Opciones opciones;
+    if (!a.isEmpty() && a.front().startsWith(QStringLiteral("--estadisticas="))) {
+        const QString e = a.takeFirst().mid(15);
+        if (e == QLatin1String("ninguna"))
+            opciones.estadisticas = crece_tienda::Estadisticas::Ninguna;
+        else if (e == QLatin1String("frescas"))
+            opciones.estadisticas = crece_tienda::Estadisticas::Frescas;
+        else if (e != QLatin1String("viejas")) {
+            std::fprintf(stderr, "estadisticas: viejas, ninguna o frescas\n");
+            return 2;
+        }
+    }
     if (a.size() < 2) {
-        std::fprintf(stderr, "uso: crece_tienda [--demo] ARCHIVO|CARPETA ARTICULOS [CUENTAS [COMPROBANTES]]\n");
+        std::fprintf(stderr, "uso: crece_tienda [--estadisticas=viejas|ninguna|frescas] CARPETA ARTICULOS [CUENTAS "
+                             "[COMPROBANTES]]\n");
         return 2;
     }
-    QString archivo = a[0];
-    if (demo) {
-        QString esquema = qEnvironmentVariable("PDV_SCHEMA_DIR", QStringLiteral(PDV_SOURCE_DIR "/schema"));
-        QString error;
-        QDir().mkpath(a[0]);
-        if (!CreaBaseDemo(a[0], QStringLiteral("DEMO"), QDate(2026, 12, 21), esquema, &error)) {
-            std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+    const QString carpeta = a[0];
+    const QString esquema = qEnvironmentVariable("PDV_SCHEMA_DIR", QStringLiteral(PDV_SOURCE_DIR "/schema"));
+    QString error;
+    QDir().mkpath(carpeta);
+    if (!CreaBaseDemo(carpeta, QStringLiteral("DEMO"), QDate(2026, 12, 21), esquema, &error)) {
+        std::fprintf(stderr, "demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    crece_tienda::Marca marca;
+    {
+        Session& s = bench::abreDemo(carpeta);
+        s.gDB().gCnn.Execute(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
+        s.gDB().gCnn.Execute(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
+        if (!crece_tienda::VentasModelo(s, marca, error)) {
+            std::fprintf(stderr, "venta modelo: %s\n", qPrintable(error));
             return 1;
         }
-        archivo = QDir(a[0]).filePath(QStringLiteral("DEMO.sqlite"));
+        s.gDB().gCnn.Close();
+        Session::instalar(nullptr);
     }
+    const QString archivo = QDir(carpeta).filePath(QStringLiteral("DEMO.sqlite"));
     crece_tienda::Tamano t;
     t.articulos = a[1].toInt();
     t.cuentas = a.size() > 2 ? a[2].toInt() : 0;
     t.comprobantes = a.size() > 3 ? a[3].toInt() : 0;
-    const auto r = crece_tienda::CreceTienda(archivo, t);
+    opciones.modelo = &marca;
+    const auto r = crece_tienda::CreceTienda(archivo, t, opciones);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.error));
         return 1;
     }
-    std::printf("%s: %d articulos agregados, %d cuentas, %d comprobantes en %.1f s\n", qPrintable(archivo),
-                r.articulosAgregados, t.cuentas, t.comprobantes, r.segundos);
+    std::printf("%s: %d articulos agregados, %d cuentas, %d copias de %d comprobantes modelo (%d filas): %lld filas "
+                "agregadas, %lld omitidas, en %.1f s\n",
+                qPrintable(archivo), r.articulosAgregados, t.cuentas, t.comprobantes, r.comprobantesModelo,
+                r.filasModelo, r.filasAgregadas, r.filasOmitidas, r.segundos);
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/db/sqlite_provider.h"
+#include "platform/db/sqlite_mantenimiento.h"
 #include "platform/db/sqlite_statement_util.h"
 #include "platform/db/dialect/lexer.h"
 
@@ -502,6 +503,8 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
     db_ = openFile(file_, false, busyMilliseconds(settings.commandTimeout), &state_, out);
     if (!db_)
         return out;
+    mantenimiento::estadisticasHonestas(db_);
+    mantenimiento::instalaTraza(db_);
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     installBusyWait();
     readCache_.attach(db_, &catalogue_);
@@ -518,6 +521,7 @@ void SqliteProvider::close()
     clearTranslations();
     readCache_.attach(nullptr, nullptr);
     if (db_) {
+        mantenimiento::optimizaAlCerrar(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -546,9 +550,13 @@ Outcome SqliteProvider::useDatabase(const QString& name)
     clearTranslations();
     readCache_.attach(nullptr, nullptr);
     endSteppedReads();
-    if (db_)
+    if (db_) {
+        mantenimiento::optimizaAlCerrar(db_);
         sqlite3_close_v2(db_);
+    }
     db_ = db;
+    mantenimiento::estadisticasHonestas(db_);
+    mantenimiento::instalaTraza(db_);
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     installBusyWait();
     readCache_.attach(db_, &catalogue_);

@@ -1,14 +1,20 @@
-// Every statement the main road of a sale runs reads the shop's master data by an
-// index: on the demo shop grown to 50,000 articles and 5,000 customers, a ticket and
-// an invoice are made through the sale's front door (scanned and typed codes, a box
-// of an article with an equivalence, a generated customer, the save, the next
-// voucher), every statement SQLite runs on the session's connection is captured,
-// and EXPLAIN QUERY PLAN of each finds no full scan of an article, account, price
-// or equivalence table. The F5 search by description is asked as the lookup asks it.
+// Every statement of a sale reads the tables that grow with the shop by an
+// index, whatever the planner's statistics say. The demo shop makes two model
+// sales through the sale's front door and is grown from them (every row the
+// save wrote, copied), then a sale is made on it (scanned, typed, further and
+// dispatch-unit barcodes, a box of an article with an equivalence, a customer
+// with a credit limit and a balance, a card payment, the next voucher, the F5
+// search) and every statement SQLite ran is captured. Each is planned three
+// times on the grown shop: with the statistics a young shop took (as the
+// program finds them when it opens the shop), with fresh ones, and with none;
+// no plan reads a growing table whole. What decides the planner is the shape of
+// the statistics, not the size of the shop: a moderate one shows it.
 #include "venta_fixture.h"
 
 #include "crece_tienda.h"
 #include "platform/db/sqlite_provider.h"
+#include "platform/db/sqlite_functions.h"
+#include "venta_modelo.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -19,20 +25,18 @@ using ventas::PagoVenta;
 
 namespace {
 
-constexpr int ArticulosPlanes = 50000;
-constexpr int CuentasPlanes = 5000;
-
-// The tables a sale reads master data from, which grow with the shop.
-const QStringList TablasVigiladas{QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("MA_CUENTAS"),
-                                  QStringLiteral("MA_CUENTASADIC"), QStringLiteral("V_MA_PRECIOS"),
-                                  QStringLiteral("S_TA_EQUIV")};
+constexpr int ArticulosPlanes = 20000;
+constexpr int CuentasPlanes = 2000;
+constexpr int CopiasPlanes = 600;
 
 int capturaSentencia(unsigned tipo, void* ctx, void* p, void*)
 {
     if (tipo == SQLITE_TRACE_STMT) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+        // With its values: a filtered index or a LIKE range is chosen by them.
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
         if (sql)
             static_cast<QSet<QString>*>(ctx)->insert(QString::fromUtf8(sql));
+        sqlite3_free(sql);
     }
     return 0;
 }
@@ -41,13 +45,99 @@ class PlanesVenta : public ventatest::VentaPorLaPuerta {
 protected:
     PlanesVenta()
     {
+        crece_tienda::Marca marca;
+        QString error;
+        configura(QStringLiteral("MedioDePagoContado"), QStringLiteral("EF"));
+        modeloHecho = crece_tienda::VentasModelo(*sesion, marca, error);
+        EXPECT_TRUE(modeloHecho) << error.toStdString();
         // Grown with the session's connection closed, then opened on the grown shop.
         gDB().gCnn.Close();
-        const auto r = crece_tienda::CreceTienda(QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite")),
-                                                 {ArticulosPlanes, CuentasPlanes, 2000});
+        archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
+        crece_tienda::Opciones o;
+        o.modelo = &marca;
+        const auto r = crece_tienda::CreceTienda(archivo, {ArticulosPlanes, CuentasPlanes, CopiasPlanes}, o);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_GE(r.comprobantesModelo, 2);
+        EXPECT_GT(r.filasAgregadas, 10LL * CopiasPlanes) << "the copies lack the rows of the save";
+        estadisticasJovenes = filasEstadisticas();
         abreCopia();
         provider = dynamic_cast<platform::db::SqliteProvider*>(gDB().gCnn.core()->provider.get());
+    }
+
+    // sqlite_stat1 as it is in the file, row by row ("tbl|idx|stat").
+    QStringList filasEstadisticas()
+    {
+        QStringList r;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT tbl, idx, stat FROM sqlite_stat1", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList f;
+                for (int i = 0; i < 3; ++i) {
+                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    f << (t ? QString::fromUtf8(t) : QString());
+                }
+                r << f.join(u'|');
+            }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return r;
+    }
+
+    // The shop closed, its statistics made `filas` (none when empty, fresh when
+    // null), and opened again as the program opens it.
+    void conEstadisticas(const QStringList* filas)
+    {
+        gDB().gCnn.Close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        platform::db::TsqlSessionState estado;
+        platform::db::registerTsqlFunctions(db, &estado);
+        if (!filas) {
+            EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);   // makes sqlite_stat1
+            EXPECT_EQ(sqlite3_exec(db, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, NULLIF(?, ''), ?)", -1, &st,
+                               nullptr);
+            for (const QString& f : *filas) {
+                const QStringList c = f.split(u'|');
+                for (int i = 0; i < 3; ++i) {
+                    const QByteArray b = c.value(i).toUtf8();
+                    sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                }
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        abreCopia();
+        provider = dynamic_cast<platform::db::SqliteProvider*>(gDB().gCnn.core()->provider.get());
+        ASSERT_NE(provider, nullptr);
+    }
+
+    // The tables that grew with the shop: a thousand rows or more.
+    void tablasQueCrecen()
+    {
+        TablasVigiladas.clear();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(provider->handle(),
+                           "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", -1, &st,
+                           nullptr);
+        QStringList tablas;
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            tablas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString& t : tablas) {
+            const QByteArray sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"%1\" LIMIT 1000)").arg(t).toUtf8();
+            sqlite3_prepare_v2(provider->handle(), sql.constData(), -1, &st, nullptr);
+            if (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) >= 1000)
+                TablasVigiladas << t;
+            sqlite3_finalize(st);
+        }
     }
 
     void capturaEnLaConexion()
@@ -115,30 +205,49 @@ protected:
 
     platform::db::SqliteProvider* provider = nullptr;
     QSet<QString> capturadas;
+    QString archivo;
+    QStringList estadisticasJovenes;
+    // The tables that grow with the shop, read from the grown shop.
+    QStringList TablasVigiladas;
+    bool modeloHecho = false;
 };
 
 } // namespace
 
-TEST_F(PlanesVenta, NoStatementOfTheSaleScansAMasterTable)
+TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatistics)
 {
+    ASSERT_TRUE(modeloHecho);
+    ASSERT_FALSE(estadisticasJovenes.isEmpty()) << "the grown shop kept no young statistics";
+    ASSERT_NE(provider, nullptr);
     ASSERT_NO_FATAL_FAILURE(capturaEnLaConexion());
     auto venta = abreVenta();
     // An invoice to the final consumer: a generated article scanned, another typed
-    // by its code, a demo article by its barcode, three boxes of an article sold by the box.
+    // by its code, one by its further barcode, one by its dispatch-unit barcode,
+    // a demo article by its barcode, three boxes of an article sold by the box.
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
-    for (const QString& codigo : {crece_tienda::BarraGenerada(4321).trimmed(), crece_tienda::CodigoGenerado(777).trimmed(),
-                                  QStringLiteral("7798000100013"),
-                                  QStringLiteral("3*") + crece_tienda::CodigoGenerado(40).trimmed()})
+    const QStringList codigos{crece_tienda::BarraGenerada(4321).trimmed(),
+                              crece_tienda::CodigoGenerado(777).trimmed(),
+                              crece_tienda::AlternativoGenerado(1240).trimmed(),
+                              crece_tienda::DunGenerado(1250).trimmed(),
+                              QStringLiteral("7798000100013"),
+                              QStringLiteral("3*") + crece_tienda::CodigoGenerado(40).trimmed(),
+                              crece_tienda::CodigoGenerado(9900).trimmed(),
+                              crece_tienda::BarraGenerada(8765).trimmed(),
+                              QStringLiteral("101"),
+                              crece_tienda::CodigoGenerado(5000).trimmed()};
+    for (const QString& codigo : codigos)
         ASSERT_TRUE(venta->agregaArticulo(codigo)) << codigo.toStdString() << ": " << vistos();
-    ASSERT_EQ(venta->lineas().size(), 4u);
+    ASSERT_EQ(venta->lineas().size(), 10u);
     ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
     ASSERT_TRUE(venta->graba()) << vistos();
-    // An invoice to a generated customer, typed by code, then the next voucher.
+    // An invoice to a generated customer with a credit limit, typed by code, paid
+    // by card, then the next voucher.
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(crece_tienda::CuentaGenerada(1234))) << vistos();
-    ASSERT_TRUE(venta->agregaArticulo(crece_tienda::BarraGenerada(31415).trimmed())) << vistos();
-    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
+    ASSERT_TRUE(venta->agregaArticulo(crece_tienda::BarraGenerada(3141).trimmed())) << vistos();
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Tarjeta(QStringLiteral("VI"), 1, QStringLiteral("4509950123456789"),
+                                                     QStringLiteral("778"), QStringLiteral("A1"))));
     ASSERT_TRUE(venta->graba()) << vistos();
     ASSERT_TRUE(venta->siguiente()) << vistos();
     // The F5 search by the first letters of a description on the customer's price list.
@@ -148,14 +257,36 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleScansAMasterTable)
                                    "'   1' and v_ma_precios.TipoLista = 'V') and V_MA_ARTICULOS.DESCRIPCION like "
                                    "'PINCEL FINO%' ")).isEmpty(), false);
     dejaDeCapturar();
+    venta.reset();
+    ASSERT_GT(capturadas.size(), 50) << "the sale's statements were not captured";
+    const QSet<QString> sentencias = capturadas;
 
-    ASSERT_GT(capturadas.size(), 20) << "the sale's statements were not captured";
-    QStringList fallas;
-    for (const QString& sql : capturadas) {
-        const QString b = barridos(sql);
-        if (!b.isEmpty())
-            fallas << b + QStringLiteral("  <=  ") + sql.simplified().left(400);
+    struct Caso {
+        const char* nombre;
+        const QStringList* filas;
+    };
+    const QStringList ninguna;
+    for (const Caso& c : {Caso{"young", &estadisticasJovenes}, Caso{"fresh", nullptr}, Caso{"none", &ninguna}}) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_NO_FATAL_FAILURE(conEstadisticas(c.filas));
+        tablasQueCrecen();
+        ASSERT_TRUE(TablasVigiladas.contains(QStringLiteral("MV_ASIENTOS"), Qt::CaseInsensitive))
+            << TablasVigiladas.join(u' ').toStdString();
+        QStringList fallas;
+        // The layer's own questions to the engine (pragmas) and the reads of a
+        // table's columns, which stop at the first row, grow with nothing.
+        static const QRegularExpression sinFilas(
+            QStringLiteral("^\\s*(--|PRAGMA\\b|SELECT \\* FROM \\w+ LIMIT [01]\\s*$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& sql : sentencias) {
+            if (sinFilas.match(sql).hasMatch())
+                continue;
+            const QString b = barridos(sql);
+            if (!b.isEmpty())
+                fallas << b + QStringLiteral("  <=  ") + sql.simplified().left(400);
+        }
+        EXPECT_TRUE(fallas.isEmpty()) << c.nombre << " statistics: " << fallas.size()
+                                      << " statements read a growing table whole:\n"
+                                      << fallas.join(u'\n').toStdString();
     }
-    EXPECT_TRUE(fallas.isEmpty()) << fallas.size() << " statements scan master data:\n"
-                                  << fallas.join(u'\n').toStdString();
 }

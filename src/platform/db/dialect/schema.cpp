@@ -643,9 +643,59 @@ Step Translator::createIndex(const std::vector<Token>& toks)
         else if (e != b + 1) throw TsqlError(syntaxError(k[b + 1].isLeaf() ? k[b + 1].tok.text : QStringLiteral("(")));
         cols << c;
     }
+    // A filtered index keeps only the rows its condition names: terms of one column
+    // against a text or a number, or IS [NOT] NULL, joined by AND (what SQL Server's
+    // filtered indexes and SQLite's partial indexes both take).
+    QStringList filtro;
+    const auto terminoFiltro = [&](size_t& j) {
+        if (j >= rest.size() || !isNameNode(rest[j]))
+            return false;
+        const QString col = quoteName(rest[j].tok.text);
+        if (j + 2 < rest.size() && rest[j + 1].isWord("IS")) {
+            if (rest[j + 2].isWord("NULL")) { filtro << col + QStringLiteral(" IS NULL"); j += 3; return true; }
+            if (j + 3 < rest.size() && rest[j + 2].isWord("NOT") && rest[j + 3].isWord("NULL")) {
+                filtro << col + QStringLiteral(" IS NOT NULL");
+                j += 4;
+                return true;
+            }
+            return false;
+        }
+        if (j + 2 >= rest.size() || !rest[j + 1].isLeaf() || rest[j + 1].tok.kind != Tok::Op || !rest[j + 2].isLeaf())
+            return false;
+        const QString op = rest[j + 1].tok.text;
+        if (op != u"=" && op != u"<>" && op != u"!=" && op != u"<" && op != u">" && op != u"<=" && op != u">=")
+            return false;
+        const Token& v = rest[j + 2].tok;
+        QString valor;
+        // A text compared as the statements compare it (with the collation written
+        // out), so that a statement naming the same condition matches the index's.
+        QString izquierda = col;
+        if (v.kind == Tok::String) {
+            valor = u'\'' + QString(v.text).replace(u'\'', QStringLiteral("''")) + u'\'';
+            izquierda += QLatin1String(" COLLATE TSQL_CI_AS");
+        }
+        else if (v.kind == Tok::Number)
+            valor = v.text;
+        else
+            return false;
+        filtro << izquierda + u' ' + op + u' ' + valor;
+        j += 3;
+        return true;
+    };
     for (size_t j = 1; j < rest.size(); ++j) {
         if (rest[j].isWord("WITH") && j + 1 < rest.size() && rest[j + 1].isParen()) { ++j; continue; }
         if (rest[j].isWord("ON") && j + 1 < rest.size()) { ++j; continue; }
+        if (rest[j].isWord("WHERE") && filtro.isEmpty()) {
+            size_t k = j + 1;
+            while (terminoFiltro(k)) {
+                if (k < rest.size() && rest[k].isWord("AND")) { ++k; continue; }
+                break;
+            }
+            if (filtro.isEmpty() || (k < rest.size() && !rest[k].isWord("WITH") && !rest[k].isWord("ON")))
+                unsupported(k < rest.size() && rest[k].isLeaf() ? rest[k].tok.text : QStringLiteral("WHERE"), stmt_);
+            j = k - 1;
+            continue;
+        }
         unsupported(rest[j].isLeaf() ? rest[j].tok.text : QStringLiteral("(…)"), stmt_);
     }
     Step st;
@@ -653,6 +703,8 @@ Step Translator::createIndex(const std::vector<Token>& toks)
     st.table = table;
     st.sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                  .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(name), quoteName(table), cols.join(QStringLiteral(", ")));
+    if (!filtro.isEmpty())
+        st.sql += QStringLiteral(" WHERE ") + filtro.join(QStringLiteral(" AND "));
     return st;
 }
 

@@ -93,6 +93,18 @@ TEST(DialectSchema, ViewsIndexesAndDemoRows)
         &err);
     ASSERT_EQ(steps.size(), 5u) << err.description.toStdString();
     EXPECT_EQ(steps[1].sql, QStringLiteral("CREATE INDEX \"IX_TA_X_FECHA\" ON \"TA_X\" (\"FECHA\" DESC, \"CODIGO\")"));
+
+    // A filtered index keeps its condition; a condition it cannot carry over is refused.
+    Error ferr;
+    const auto filtrado = cat.apply(QStringLiteral("CREATE NONCLUSTERED INDEX IX_TA_X_CODIGO ON dbo.TA_X (CODIGO) "
+                                                   "WHERE CODIGO > '' AND FECHA IS NOT NULL"), &ferr);
+    ASSERT_EQ(filtrado.size(), 1u) << ferr.description.toStdString();
+    EXPECT_EQ(filtrado[0].sql, QStringLiteral("CREATE INDEX \"IX_TA_X_CODIGO\" ON \"TA_X\" (\"CODIGO\") "
+                                              "WHERE \"CODIGO\" COLLATE TSQL_CI_AS > '' AND \"FECHA\" IS NOT NULL"));
+    Error rerr;
+    EXPECT_TRUE(cat.apply(QStringLiteral("CREATE INDEX IX_TA_X_MAL ON dbo.TA_X (CODIGO) WHERE LEN(CODIGO) > 0"), &rerr)
+                    .empty());
+    EXPECT_FALSE(rerr.description.isEmpty());
     ASSERT_EQ(steps[2].columns.size(), 3);
     EXPECT_EQ(steps[2].columns[0].type.base, BaseType::VarChar);
     EXPECT_EQ(steps[2].columns[1].type.base, BaseType::DateTime);
