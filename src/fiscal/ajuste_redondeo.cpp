@@ -72,6 +72,15 @@ bool ImpresionFiscal::AjusteRedondeo()
                         + numero(iva2) + QStringLiteral(" WHERE TC = '")
                         + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
                         + DB_Dll::SQLTexto(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+    // The lines follow the printer's total too: the difference goes to the
+    // voucher's last article line, so the lines still add up to the header.
+    const Currency diferenciaTotal = aj.total - pTotales.mTotal;
+    const QString cpteLineas = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4))
+                               + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(identificador)
+                               + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+    const QString sqlLinea = QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Total = Total + ") + numero(diferenciaTotal)
+                             + QStringLiteral(" WHERE ID = (SELECT MAX(ID) FROM V_MV_CPTEINSUMOS") + cpteLineas
+                             + QStringLiteral(")");
     const QString cuentaAcciones =
         QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTEACCIONES WHERE TC = '")
         + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IdComprobante = '")
@@ -114,10 +123,15 @@ bool ImpresionFiscal::AjusteRedondeo()
                 QString texto = sql;
                 d.EjecutaConsultaSQL(texto, &filas);
                 if (!primerError()) {
-                    if (filas == 1)
-                        ok = true;
-                    else
+                    if (filas != 1) {
                         error = QStringLiteral("No se encontró el comprobante a ajustar.");
+                    } else if (!diferenciaTotal.isZero()) {
+                        QString linea = sqlLinea;
+                        d.EjecutaConsultaSQL(linea);
+                        ok = !primerError();
+                    } else {
+                        ok = true;
+                    }
                 }
             }
         } catch (...) {
@@ -145,6 +159,18 @@ bool ImpresionFiscal::AjusteRedondeo()
     }
     // The caller's totals follow the stored voucher; the surcharge VAT and
     // the internal taxes keep their values.
+    // The nets of the three tabs, which the sales entry is built from, add up
+    // to the new net as well: the articles take the difference, or the first
+    // tab that has an amount.
+    const Currency difNeto = (nuevoNG + nuevoNNG) - (pTotales.mNetoGravado + pTotales.mNetoNoGravado);
+    if (!difNeto.isZero()) {
+        if (!pTotales.mRepuestosSinIVA.isZero())
+            pTotales.mRepuestosSinIVA += difNeto;
+        else if (!pTotales.mServiciosSinIVA.isZero())
+            pTotales.mServiciosSinIVA += difNeto;
+        else
+            pTotales.mOtrosSinIVA += difNeto;
+    }
     pTotales.mTotal = aj.total;
     pTotales.mNetoGravado = nuevoNG;
     pTotales.mNetoNoGravado = nuevoNNG;

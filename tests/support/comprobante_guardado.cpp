@@ -176,7 +176,10 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
     igual("asiento = Importe", c.debe, c.importe);
     igual("ventas del asiento = neto", c.ventasAsiento, c.netoGravado + c.netoNoGravado);
     if (visto.conRecibo) {
-        igual("recibo = Importe", c.reciboDebe, c.importe);
+        // After a printer's adjustment the cash handed over stays what it was;
+        // its cents against the printed total go to the rounding account.
+        if (!c.documentoFiscal || (c.reciboDebe - c.importe).abs() > Currency::fromInt(1))
+            igual("recibo = Importe", c.reciboDebe, c.importe);
         igual("aplicado = Importe", c.aplicado, c.importe);
     }
     if (visto.mueveStock) {

@@ -204,7 +204,7 @@ TEST_F(ImporteCualquierCamino, AnInvoiceLoadedFromADeliveryNoteOnLetterAStoresIt
 // Tickets on the simulated fiscal printer: the printer's document and the
 // books hold the same figures, whether the printer agreed with the sale to the
 // cent or adjusted it, and the entry's sales line is the voucher's net.
-TEST_F(ImporteCualquierCamino, DISABLED_TicketsOnTheFiscalPrinterAreStoredAsPrinted)
+TEST_F(ImporteCualquierCamino, TicketsOnTheFiscalPrinterAreStoredAsPrinted)
 {
     conImpuestoInterno(QStringLiteral("111"), QStringLiteral("25.5"));
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
