@@ -46,18 +46,17 @@ bool ImpresionFiscal::AjusteRedondeo()
         iva1 = aj.iva;
         iva2 = Currency();
     }
-    // Nets. The printer's answer is its whole document: its total already
-    // holds the difference with the voucher, so the nets are what is left of
-    // that total once its VAT, the surcharge VAT and the internal taxes are
-    // taken off (taking the difference off the printer's net once more would
-    // leave net + VAT a few cents away from the total). The untaxed net keeps
-    // its amount unless the new total is below it; the taxed net takes the rest.
+    // Nets: the untaxed net absorbs the difference from itself, never going
+    // below 0; the taxed net is what is left of the printer's total once its
+    // VAT, the surcharge VAT and the internal taxes are taken off, so that the
+    // header adds up to the printed total. The printer's answer is its whole
+    // document and already holds the difference with the voucher: taking the
+    // difference off its net once more left net + VAT a few cents away from it.
     const Currency cero;
     const Currency nng = pTotales.mNetoNoGravado;
-    const Currency netoImpresora = aj.total - iva1 - iva2 - pTotales.mImporteIVA3 - pTotales.mImporteIVARec
-                                   - pTotales.mImpuestoInterno;
-    const Currency nuevoNNG = std::max(cero, std::min(nng, netoImpresora));
-    const Currency nuevoNG = std::max(cero, netoImpresora - nuevoNNG);
+    const Currency nuevoNNG = nng > cero ? std::max(cero, nng - DifSubtotal) : cero;
+    const Currency nuevoNG = std::max(cero, aj.total - iva1 - iva2 - pTotales.mImporteIVA3 - pTotales.mImporteIVARec
+                                                - pTotales.mImpuestoInterno - nuevoNNG);
     const Currency alic = util.ValorMoneda(pTotales.mAlicIVA);
     const Currency alic2 = util.ValorMoneda(pTotales.mAlicIVA2);
     const Currency alic3 = util.ValorMoneda(pTotales.mAlicIVA3);

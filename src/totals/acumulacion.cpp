@@ -184,8 +184,10 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         }
     }
     if (!lExento) {
-        // A line whose total was never worked out shows its net and VAT.
-        if (totalTarea.isEmpty())
+        // A line whose total was never worked out, or that shows its net (a
+        // letter-A task), counts its net and VAT.
+        const bool muestraNeto = moneda(g, fila, ColTareas::Importe) == lImporte && !lIvaLinea.isZero();
+        if (totalTarea.isEmpty() || muestraNeto)
             brutoTarea = Redondea(importeTiempo + lIvaLinea, -1);
         s.lBrutoGravado += brutoTarea;
         a.brutoArchivado = brutoTarea;

@@ -214,10 +214,7 @@ void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int L
             [&] {
                 if (TotalFinal)
                     return;
-                // With final prices a letter-A voucher charges what its lines
-                // show, as a B does: its tasks show their amount with VAT too.
-                const QString l = vb::Trim(letra);
-                if ((esLetra(l, "B") || (preciosFinales_ && esLetra(l, "A"))) && !exenta && !EsExentoDeIvaServicios)
+                if (esLetra(vb::Trim(letra), "B") && !exenta && !EsExentoDeIvaServicios)
                     pon(C::Importe, F(texto(ImporteConIva(p, r)), -1));
                 else
                     pon(C::Importe, F(texto(p), -1));

@@ -137,8 +137,7 @@ TEST_F(RecalculoLinea, TaskLinesTotalHoursAndMinutesAtTheirVatPrice)
         {"1", "B", "1:30", false, "121,00", "0", "181,50"},
         {"1", " b ", "2", false, "121,00", "0", "242,00"},
         {"1", "C", "1:30", false, "100,00", "0", "150,00"},  // tasks do not treat C as B
-        // With final prices a letter-A voucher charges what its lines show, tasks included.
-        {"1", "A", "0:45", false, "121,00", "0", "90,75"},
+        {"1", "A", "0:45", false, "100,00", "0", "75,00"},
         {"1", "B", "1:30", true, "100,00", "0", "150,00"},
         {"EX'1", "B", "1:30", false, "100,00", "1", "150,00"},
     };
