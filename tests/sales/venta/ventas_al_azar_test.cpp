@@ -77,10 +77,11 @@ protected:
         return QString::number(1 + azar(5));
     }
     // A price as the cashier types it, with two decimals (the list prices of
-    // some articles carry three and four).
+    // some articles carry three and four), never below the internal taxes an
+    // article carries (such a price is refused as a discount beyond 100 %).
     QString precio(pdv::test::Azar& azar)
     {
-        const qint64 n = qint64(100 + azar(800000));
+        const qint64 n = qint64(10000 + azar(790000));
         return QString::number(n / 100) + u',' + QString::number(n % 100).rightJustified(2, u'0');
     }
 
