@@ -47,18 +47,16 @@ bool ImpresionFiscal::AjusteRedondeo()
         iva2 = Currency();
     }
     // Nets: the untaxed net absorbs the difference from itself, never going
-    // below 0; without one, the taxed net takes it.
+    // below 0; the taxed net is what is left of the printer's total once its
+    // VAT, the surcharge VAT and the internal taxes are taken off, so that the
+    // header adds up to the printed total. The printer's answer is its whole
+    // document and already holds the difference with the voucher: taking the
+    // difference off its net once more left net + VAT a few cents away from it.
     const Currency cero;
     const Currency nng = pTotales.mNetoNoGravado;
-    Currency nuevoNNG, nuevoNG;
-    if (nng > cero) {
-        nuevoNNG = std::max(cero, nng - DifSubtotal);
-        nuevoNG = aj.neto - nuevoNNG;
-    } else {
-        nuevoNNG = cero;
-        nuevoNG = aj.neto - DifSubtotal;
-    }
-    nuevoNG = std::max(cero, nuevoNG);
+    const Currency nuevoNNG = nng > cero ? std::max(cero, nng - DifSubtotal) : cero;
+    const Currency nuevoNG = std::max(cero, aj.total - iva1 - iva2 - pTotales.mImporteIVA3 - pTotales.mImporteIVARec
+                                                - pTotales.mImpuestoInterno - nuevoNNG);
     const Currency alic = util.ValorMoneda(pTotales.mAlicIVA);
     const Currency alic2 = util.ValorMoneda(pTotales.mAlicIVA2);
     const Currency alic3 = util.ValorMoneda(pTotales.mAlicIVA3);
@@ -73,6 +71,15 @@ bool ImpresionFiscal::AjusteRedondeo()
                         + numero(iva2) + QStringLiteral(" WHERE TC = '")
                         + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
                         + DB_Dll::SQLTexto(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+    // The lines follow the printer's total too: the difference goes to the
+    // voucher's last article line, so the lines still add up to the header.
+    const Currency diferenciaTotal = aj.total - pTotales.mTotal;
+    const QString cpteLineas = QStringLiteral(" WHERE TC = '") + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4))
+                               + QStringLiteral("' AND IDCOMPROBANTE = '") + DB_Dll::SQLTexto(identificador)
+                               + QStringLiteral("' AND IDCOMPLEMENTO = ") + Complemento;
+    const QString sqlLinea = QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Total = Total + ") + numero(diferenciaTotal)
+                             + QStringLiteral(" WHERE ID = (SELECT MAX(ID) FROM V_MV_CPTEINSUMOS") + cpteLineas
+                             + QStringLiteral(")");
     const QString cuentaAcciones =
         QStringLiteral("SELECT COUNT(*) AS N FROM V_MV_CPTEACCIONES WHERE TC = '")
         + DB_Dll::SQLTexto(util.FormatoCodigo(pTC, 4)) + QStringLiteral("' AND IdComprobante = '")
@@ -115,10 +122,15 @@ bool ImpresionFiscal::AjusteRedondeo()
                 QString texto = sql;
                 d.EjecutaConsultaSQL(texto, &filas);
                 if (!primerError()) {
-                    if (filas == 1)
-                        ok = true;
-                    else
+                    if (filas != 1) {
                         error = QStringLiteral("No se encontró el comprobante a ajustar.");
+                    } else if (!diferenciaTotal.isZero()) {
+                        QString linea = sqlLinea;
+                        d.EjecutaConsultaSQL(linea);
+                        ok = !primerError();
+                    } else {
+                        ok = true;
+                    }
                 }
             }
         } catch (...) {
@@ -146,6 +158,18 @@ bool ImpresionFiscal::AjusteRedondeo()
     }
     // The caller's totals follow the stored voucher; the surcharge VAT and
     // the internal taxes keep their values.
+    // The nets of the three tabs, which the sales entry is built from, add up
+    // to the new net as well: the articles take the difference, or the first
+    // tab that has an amount.
+    const Currency difNeto = (nuevoNG + nuevoNNG) - (pTotales.mNetoGravado + pTotales.mNetoNoGravado);
+    if (!difNeto.isZero()) {
+        if (!pTotales.mRepuestosSinIVA.isZero())
+            pTotales.mRepuestosSinIVA += difNeto;
+        else if (!pTotales.mServiciosSinIVA.isZero())
+            pTotales.mServiciosSinIVA += difNeto;
+        else
+            pTotales.mOtrosSinIVA += difNeto;
+    }
     pTotales.mTotal = aj.total;
     pTotales.mNetoGravado = nuevoNG;
     pTotales.mNetoNoGravado = nuevoNNG;

@@ -48,15 +48,16 @@ void ImpresionFiscal::ComparaSubtotal()
                        + QStringLiteral(". Se cancela el comprobante fiscal."));
         return;
     }
-    // A total 0,02 or more off either way (a single cent is noise), or a VAT
+    // A total off by any amount within the limit, even a single cent, or a VAT
     // the printer rounded differently: the stored voucher takes the printer's
     // amounts once the device has accepted the close, so the books say what
-    // the legal document says.
+    // the legal document says (a cent left alone is a printed ticket the books
+    // do not hold).
     const Currency ivaImpresora = ImporteRespuesta(s, RespuestaFiscal(s, 6));
     // The printer rounds the VAT of each rate once: a cent per rate is rounding.
     const Currency difIva = (ivaImpresora - IvaCpte).abs();
     const bool ivaPorRedondeo = !difIva.isZero() && difIva <= Currency::fromRaw(100) * std::max(1, TasasIvaCpte);
-    if (DifSubtotal.abs() >= Currency::fromRaw(200) || ivaPorRedondeo)
+    if (!DifSubtotal.isZero() || ivaPorRedondeo)
         AjustePendiente = Ajuste{SubtotalImpresora, ivaImpresora, ImporteRespuesta(s, RespuestaFiscal(s, 10)),
                                  DifSubtotal};
     else

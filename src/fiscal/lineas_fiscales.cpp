@@ -204,7 +204,11 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                 P = porcDto > Currency() ? sinIva - sinIva * porcDto / cien : sinIva;
                 N = P;
             } else if (porcDto > Currency()) {
-                P = importe - importe * porcDto / cien + impuestos;
+                // The stored unit price already holds the internal taxes, and the
+                // discount is on the rest: the taxes go in once, undiscounted, as
+                // the line's total has them.
+                const Currency sinImpuestos = importe - impuestos;
+                P = sinImpuestos - sinImpuestos * porcDto / cien + impuestos;
                 N = sinIva - sinIva * porcDto / cien + impuestos;
             } else {
                 P = importe;

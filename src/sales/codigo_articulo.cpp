@@ -561,7 +561,10 @@ FinRegla Regla::precio()
             return rechaza(mensaje);
         }
     } else {
-        const int decimales = vb::Val(celda(kCantidadEquiv)) != 1 ? 4 : -1;
+        // The unit prices keep four decimals whatever the quantity: a net price
+        // cut to the cents for a line of one, and kept whole for "n*code",
+        // charged the same article differently by how its quantity was typed.
+        const int decimales = 4;
         precioUnitario = u_.ValorMoneda(formateaDecimales(precioUnitario.toString(), decimales));
         precioConIVA = u_.ValorMoneda(formateaDecimales(precioConIVA.toString(), decimales));
         pon(kPrecioSinIva, textoMoneda(precioUnitario));

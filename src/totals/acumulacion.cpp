@@ -184,8 +184,10 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         }
     }
     if (!lExento) {
-        // A line whose total was never worked out shows its net and VAT.
-        if (totalTarea.isEmpty())
+        // A line whose total was never worked out, or that shows its net (a
+        // letter-A task), counts its net and VAT.
+        const bool muestraNeto = moneda(g, fila, ColTareas::Importe) == lImporte && !lIvaLinea.isZero();
+        if (totalTarea.isEmpty() || muestraNeto)
             brutoTarea = Redondea(importeTiempo + lIvaLinea, -1);
         s.lBrutoGravado += brutoTarea;
         a.brutoArchivado = brutoTarea;
@@ -241,8 +243,9 @@ AporteLinea AporteArticulo(const clsTotales& t, const platform::FlexGridModel& g
     const Currency importeLinea = R4(lImporte.toDouble() * lCantidad);
     s.lParcial += importeLinea + lRedondeoLinea;
     s.lRepuestosSinIVA += importeLinea + lRedondeoLinea;
-    s.lImpuestoInterno += R4(lImpInternoLinea.toDouble() * lCantidad);
-    s.lImpuestoITC += R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad);
+    // A line's taxes to the shown decimals, as the line shows them within its total.
+    s.lImpuestoInterno += Redondea(R4(lImpInternoLinea.toDouble() * lCantidad), -1);
+    s.lImpuestoITC += Redondea(R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad), -1);
     a.ivaInsumos = lIvaLinea;
 
     // The line's total as shown, without its taxes and with its rounding.
@@ -428,30 +431,46 @@ bool PreciosConIva(const clsTotales& t, const QString& letra, const QString& con
         return false;
     const QString l = vb::Trim(letra);
     const auto es = [&](const char* x) { return l.compare(QLatin1String(x), Qt::CaseInsensitive) == 0; };
-    if (es("B") || es("C"))
+    // Letter A too: with final prices its lines show the shelf price, and the
+    // voucher charges what they show, its net and VAT worked back from it.
+    if (es("A") || es("B") || es("C"))
         return true;
-    if (es("A") || vb::Trim(condicionCliente).isEmpty())
+    if (vb::Trim(condicionCliente).isEmpty())
         return false;
-    return ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), condicionCliente)
-           != QLatin1String("A");
+    const QString delCliente = ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), condicionCliente);
+    return delCliente == QLatin1String("A") || delCliente == QLatin1String("B") || delCliente == QLatin1String("C");
 }
 
 Currency IvaIncluido(Currency bruto, double alicuota)
 {
-    // Worked out exactly on the amount's ten-thousandths and taken to four
-    // decimals (halves away from zero) before the shown rounding.
+    // Worked out exactly on the amount's ten-thousandths and rounded once, to
+    // the decimals amounts are shown with, halves away from zero: the figure
+    // the fiscal printer prints for the same amount. Rounding to four decimals
+    // first and then half to even to the cents moves the cent of a share such
+    // as 13,5250 (77,93 at 21 %) away from what the printer and the exact share say.
     if (alicuota <= 0 || bruto.isZero())
         return Currency();
     // The rate in ten-thousandths of a percent; the rates in use have at most two decimals.
     const __int128 tasa = static_cast<__int128>(std::llround(double(alicuota) * 10000.0));
     const __int128 numerador = static_cast<__int128>(bruto.raw()) * tasa;
     const __int128 denominador = static_cast<__int128>(100) * 10000 + tasa;
+    // The shown decimals, as every shown rounding takes them (the cents on a usual shop).
+    int decimales = 4;
+    for (int d = 0; d <= 4; ++d)
+        if (Redondea(Currency::fromRaw(1234), -1) == Currency::fromRaw(1234).roundHalfEven(d)) {
+            decimales = d;
+            break;
+        }
+    __int128 paso = 1;
+    for (int d = decimales; d < 4; ++d)
+        paso *= 10;
     const bool negativo = numerador < 0;
     const __int128 n = negativo ? -numerador : numerador;
-    __int128 q = (2 * n + denominador) / (2 * denominador);
+    const __int128 d = denominador * paso;
+    __int128 q = (2 * n + d) / (2 * d) * paso;
     if (negativo)
         q = -q;
-    return Redondea(Currency::fromRaw(static_cast<std::int64_t>(q)), -1);
+    return Currency::fromRaw(static_cast<std::int64_t>(q));
 }
 
 void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QString& letra,

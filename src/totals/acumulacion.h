@@ -145,8 +145,8 @@ bool AcumulaOtrosConceptos(clsTotales& totales, const platform::FlexGridModel* M
                            SumasTotales& s);
 
 // Whether a voucher of this letter is priced with VAT: final prices, and
-// letter B or C, or a letter of its own (a ticket's "X") where the shop's and
-// the customer's VAT conditions give B or C. Its total is what the lines
+// letter A, B or C, or a letter of its own (a ticket's "X") where the shop's and
+// the customer's VAT conditions give one of them. Its total is what the lines
 // show, and its net and VAT come from it.
 bool PreciosConIva(const clsTotales& totales, const QString& letra, const QString& condicionCliente);
 

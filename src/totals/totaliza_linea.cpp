@@ -47,10 +47,9 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
     namespace C = ColArticulos;
     platform::FlexGridModel& g = MSFlexGrid2;
     const int d = Redondear ? -1 : -3;
-    // A line priced with VAT (a letter of its own other than A, not an A made
-    // B for the line's display): its total is kept as shown, because the
-    // voucher's total is the sum of its lines' totals.
-    const bool totalComoSeMuestra = Redondear && preciosFinales_ && !esLetra(vb::Trim(letra), "A");
+    // A line priced with VAT (final prices, whatever the letter): its total is
+    // kept as shown, because the voucher's total is the sum of its lines' totals.
+    const bool totalComoSeMuestra = Redondear && preciosFinales_;
     double r = 0;
     bool letraBC = false;
     Currency p;
@@ -151,8 +150,10 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 pon(C::PrecioConIva, texto(importe(C::PrecioConIva)));
             },
             [&] {
-                const Currency suma = importe(C::Total) + R4(impuestosLinea().toDouble() * q)
-                                      + R4(itcLinea().toDouble() * q);
+                // The line's taxes to the shown decimals, as the totalling adds
+                // them: the line shown and the voucher's total round alike.
+                const Currency suma = importe(C::Total) + totales::Redondea(R4(impuestosLinea().toDouble() * q), d)
+                                      + totales::Redondea(R4(itcLinea().toDouble() * q), d);
                 pon(C::TotalVisible, F(texto(suma), d));
             },
             [&] { pon(C::TotalVisible, texto(importe(C::TotalVisible) + importe(C::RedondeoLinea))); },

@@ -348,7 +348,10 @@ bool CargaComprobante::precioUnitario()
                 return;
             const QString letra = ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")),
                                                                textoCampo(cab(QStringLiteral("CondicionIva"))));
-            if (!vb::sameText(letra, QStringLiteral("B")))
+            // With final prices every line is priced as a B line, whatever the
+            // voucher's letter: its price with VAT is what the line's totalling
+            // reads, so a letter-A voucher needs it as much as a B one.
+            if (!vb::sameText(letra, QStringLiteral("B")) && !preciosFinales_)
                 return;
             const auto precio = importe(lin(QStringLiteral("Importe")));
             const auto impuestos = importe(lin(QStringLiteral("Impuestos")));

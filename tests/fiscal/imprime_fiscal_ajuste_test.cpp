@@ -45,16 +45,18 @@ TEST_F(ImprimeFiscalAjuste, ASubtotalFiveCentsBelowRewritesTheVoucherAfterTheClo
     EXPECT_EQ(r.error, 0);
     EXPECT_EQ(r.respuesta, QStringLiteral("AJUSTARIMPORTES"));
     ASSERT_EQ(documentos().size(), 1);
-    // The stored voucher is the printer's: total, taxed net and VAT add up.
-    EXPECT_EQ(cuenta(QStringLiteral("Importe = 100 AND NetoGravado = 82.64 AND ImporteIVA = 17.36 "
-                                    "AND NetoNoGravado = 0 AND Importe_S_IVA = 82.64 AND ImporteIVA2 = 0")),
+    // The stored voucher is the printer's: its total and VAT, and the net that
+    // makes them add up with the surcharge VAT and the internal taxes it keeps
+    // (100 = 80.64 + 17.36 + 1.25 + 0.75).
+    EXPECT_EQ(cuenta(QStringLiteral("Importe = 100 AND NetoGravado = 80.64 AND ImporteIVA = 17.36 "
+                                    "AND NetoNoGravado = 0 AND Importe_S_IVA = 80.64 AND ImporteIVA2 = 0")),
               1)
         << filas(QStringLiteral("SELECT Importe, NetoGravado, NetoNoGravado, ImporteIVA FROM V_MV_CPTE")).join(u'\n').toStdString();
     // What the printer does not report keeps its stored value.
     EXPECT_EQ(cuenta(QStringLiteral("ImporteIVARec = 1.25 AND importeImpuestosInternos = 0.75 AND AlicIVA4 = 3")), 1);
     EXPECT_EQ(acciones(), 1);
     EXPECT_EQ(totales->mTotal, monto("100"));
-    EXPECT_EQ(totales->mNetoGravado, monto("82.64"));
+    EXPECT_EQ(totales->mNetoGravado, monto("80.64"));
     EXPECT_EQ(totales->mImporteIVA, monto("17.36"));
     EXPECT_EQ(totales->mImporteIVARec, monto("1.25"));
     EXPECT_EQ(totales->mImpuestoInterno, monto("0.75"));
@@ -63,8 +65,10 @@ TEST_F(ImprimeFiscalAjuste, ASubtotalFiveCentsBelowRewritesTheVoucherAfterTheClo
 TEST_F(ImprimeFiscalAjuste, DifferencesByAmount)
 {
     struct Caso { const char* diferencia; bool ajusta; };
-    // A cent is rounding noise; two cents or more either way adjust.
-    const Caso casos[] = {{"-0.01", false}, {"0.01", false}, {"-0.02", true}, {"0.50", true}, {"-1.00", true}};
+    // Any difference within the limit, a single cent too, takes the books to
+    // the printed figures: a printed ticket the books do not hold is what the
+    // adjustment is there to prevent.
+    const Caso casos[] = {{"-0.01", true}, {"0.01", true}, {"-0.02", true}, {"0.50", true}, {"-1.00", true}, {"0", false}};
     int numero = 1;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.diferencia);
@@ -129,8 +133,8 @@ TEST_F(ImprimeFiscalAjuste, TheUntaxedNetAbsorbsTheDifferenceFromItselfAndNeverG
     const Resultado r = imprime(QStringLiteral("TK"), kTique, monto("100.05"));
     EXPECT_EQ(r.respuesta, QStringLiteral("AJUSTARIMPORTES"));
     EXPECT_EQ(totales->mNetoNoGravado, Currency());
-    EXPECT_EQ(totales->mNetoGravado, monto("82.69"));
-    EXPECT_EQ(cuenta(QStringLiteral("NetoNoGravado = 0 AND NetoGravado = 82.69 AND Importe_S_IVA = 82.69")), 1);
+    EXPECT_EQ(totales->mNetoGravado, monto("80.64"));
+    EXPECT_EQ(cuenta(QStringLiteral("NetoNoGravado = 0 AND NetoGravado = 80.64 AND Importe_S_IVA = 80.64")), 1);
 }
 
 } // namespace

@@ -374,7 +374,8 @@ TEST_F(ImprimeFiscalControl, PricesAndRatesByLetterDiscountAndExemption)
 
     struct Caso { const char* descripcion; const char* precio; const char* tasa; };
     const Caso casos[] = {
-        {"DTO", "000009200", "2100"},      // B: with VAT, less the discount, plus internal taxes
+        // B: the price holds its internal taxes; the discount is on the rest and the taxes go in once.
+        {"DTO", "000009020", "2100"},
         {"EXENTO", "000005000", "0000"},   // exempt: no rate whatever the line says
         {"GENERAL", "000001050", "2100"},  // no rate: the configured one
         {"REDUCIDA", "000001105", "1050"},

@@ -1,6 +1,7 @@
 #include "sesion_totales.h"
 
 #include "platform/ui/status_panels.h"
+#include "totals/acumulacion.h"
 
 namespace totalestest {
 namespace {
@@ -35,6 +36,28 @@ TEST_F(OperacionesIva, AmountVatAndDiscountOperationsRoundToFourDecimalsHalfToEv
     // The unrounded VAT: a rate of 0 is the general rate.
     EXPECT_DOUBLE_EQ(t->ImporteIVA(M("100"), 0), 21.0);
     EXPECT_DOUBLE_EQ(t->ImporteIVA(M("100"), 10.5), 10.5);
+}
+
+// The VAT inside a total is the exact share rounded once to the cents, halves
+// away from zero, as the fiscal printer works it: never rounded first to four
+// decimals and then again to two.
+TEST_F(OperacionesIva, VatInsideATotalIsRoundedOnceToTheCents)
+{
+    const struct {
+        const char* bruto;
+        double alicuota;
+        const char* iva;
+    } casos[] = {
+        {"77.93", 21, "13.53"},      // 13.5250413... : a second rounding half to even gave 13.52
+        {"5500", 21, "954.55"},      // 954.5454...
+        {"100", 21, "17.36"},        // 17.3553...
+        {"110.5", 10.5, "10.5"},     // 10.5 exactly
+        {"-77.93", 21, "-13.53"},    // a credit rounds the same way
+        {"0.01", 21, "0"},
+        {"100", 0, "0"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(totales::IvaIncluido(M(c.bruto), c.alicuota), M(c.iva)) << c.bruto << " at " << c.alicuota;
 }
 
 TEST_F(OperacionesIva, PriceWithoutVatFollowsTheLetterAndFinalPrices)

@@ -340,7 +340,8 @@ std::pair<std::int64_t, std::int64_t> ivaYTotal(std::int64_t amount, int rateBp,
 
 std::int32_t SimulatedDevice::Impl::addItem(const QString& description, std::int64_t quantity4,
                                             std::int64_t price4, int rateBp, bool isReturn,
-                                            const QStringList& extra, const QString& code)
+                                            const QStringList& extra, const QString& code,
+                                            std::int64_t internalTax4)
 {
     if (!hasOpen() || openKind() == QLatin1String("NF"))
         return codigo::SinComprobanteAbierto;
@@ -350,7 +351,12 @@ std::int32_t SimulatedDevice::Impl::addItem(const QString& description, std::int
         return codigo::ImporteMinimo;
     const std::int64_t amount = monto::divHalfEven(exact, 1000000);
     QJsonObject doc = openDoc();
-    auto [vat, total] = ivaYTotal(amount, rateBp, doc.value(k("preciosConIva")).toBool());
+    // The internal taxes given with the item (per unit) are inside its price and
+    // bear no VAT: the VAT is on the rest.
+    const std::int64_t internal =
+        internalTax4 > 0 ? monto::divHalfEven(static_cast<__int128>(quantity4) * internalTax4, 1000000) : 0;
+    auto [vat, gravado] = ivaYTotal(amount - internal, rateBp, doc.value(k("preciosConIva")).toBool());
+    const std::int64_t total = gravado + internal;
     const int sign = isReturn ? -1 : 1;
     QJsonArray items = doc.value(k("items")).toArray();
     QJsonObject item{{k("descripcion"), description},
@@ -892,7 +898,7 @@ public:
         return call(k("TicketItem"), texts, [&] {
             if (d_.openKind() != QLatin1String("TK"))
                 return codigo::SinComprobanteAbierto;
-            return item(texts, {});
+            return item(texts, {}, true);
         });
     }
     bool TicketSubtotal(const QString& option, const QString& text) override
@@ -1011,16 +1017,20 @@ private:
         return d_.finish(function, args, c) == codigo::Ok;
     }
 
-    std::int32_t item(const QStringList& t, const QStringList& extra)
+    std::int32_t item(const QStringList& t, const QStringList& extra, bool tique = false)
     {
         const auto q = monto::parseFixed(t.value(1), 3);
         const auto p = monto::parseFixed(t.value(2), 2);
         const auto r = monto::parseFixed(t.value(3), 2);
         if (!q || !p || !r)
             return codigo::ImporteInvalido;
+        // A ticket item carries its internal taxes per unit in its eighth field.
+        const auto internos = tique ? monto::parseFixed(t.value(7), 8, true) : std::optional<std::int64_t>(0);
+        if (!internos)
+            return codigo::ImporteInvalido;
         return d_.addItem(t.value(0), *q, *p, static_cast<int>(*r / 100),
                           t.value(4).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0, extra,
-                          QString());
+                          QString(), *internos);
     }
 
     std::int32_t payment(const QString& description, const QString& amount, const QString& kind)

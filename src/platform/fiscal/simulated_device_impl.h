@@ -42,7 +42,8 @@ public:
     // Operations shared by both back ends; each answers a library code.
     std::int32_t open(const QString& kind, const QString& letter, bool pricesIncludeVat);
     std::int32_t addItem(const QString& description, std::int64_t quantity4, std::int64_t price4,
-                         int rateBp, bool isReturn, const QStringList& extra, const QString& code);
+                         int rateBp, bool isReturn, const QStringList& extra, const QString& code,
+                         std::int64_t internalTax4 = 0);
     std::int32_t addDiscount(const QString& description, std::int64_t amountCents, int rateBp);
     std::int32_t addPayment(const QString& description, int formCode, std::int64_t amountCents, bool reversal);
     std::int32_t addOtherTax(const QString& code, const QString& description, std::int64_t amountCents);

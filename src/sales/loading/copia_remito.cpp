@@ -323,10 +323,13 @@ private:
                 const Variant exento = lin("exento");
                 if (exento.isNullOrEmpty() || carga::verdadero(exento))
                     return;
-                const QString letra = ast::ObtieneLetraComprobante(ModGlobal::Cfg(s_, QStringLiteral("CONDIVA")),
-                                                                   u_.SinNuloTexto(cab("CondicionIva")));
-                if (vb::sameText(letra, QStringLiteral("B")))
-                    celda(A::PrecioConIva, copiaCampo(lin("Importe")));
+                // The terminal sells at final prices: every line is priced as a
+                // B line whatever the letter, from its price with VAT, which a
+                // letter-A note needs as much as a B one. That price is the
+                // note's own, kept as the line's price with VAT: worked back from
+                // the note's net it could move a cent (66,12 x 1,21 = 80,01 for 80).
+                celda(A::PrecioConIva, copiaCampo(lin("Importe")));
+                celda(A::ListaConIva, QStringLiteral("-1"));
             },
             [&] {
                 if (esOrigenCompras_)

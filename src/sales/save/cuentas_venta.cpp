@@ -172,6 +172,7 @@ bool GrabacionVenta::ArmaCuentasDeVenta()
         const platform::FlexGridModel& g = Form.MSFlexGrid2;
         bool todasConCuenta = true;
         QString ultimaCuenta;
+        std::int64_t lineasConCuenta = 0;
         for (int fila = 1; fila < g.Rows(); ++fila) {
             const QString cuenta = g.TextMatrix(fila, ColArticulos::CuentaContable);
             if (!g.TextMatrix(fila, ColArticulos::Codigo).isEmpty() && cuenta.isEmpty())
@@ -179,6 +180,7 @@ bool GrabacionVenta::ArmaCuentasDeVenta()
             if (g.TextMatrix(fila, ColArticulos::Codigo).isEmpty() || cuenta.isEmpty())
                 continue;
             ultimaCuenta = cuenta;
+            ++lineasConCuenta;
             const double cantidad = numeroCelda(g, fila, ColArticulos::Cantidad);
             const double precio = numeroCelda(g, fila, ColArticulos::PrecioSinIva);
             const Currency importe = Currency::fromDouble(cantidad * precio);
@@ -195,7 +197,10 @@ bool GrabacionVenta::ArmaCuentasDeVenta()
         if (todasConCuenta && T > Currency() && totales::PreciosConIva(tot, Form.texto(QStringLiteral("LETRA")),
                                                                              Form.texto(QStringLiteral("CONDICIONIVA")))) {
             const Currency ajuste = tot.mRepuestosSinIVA - T;
-            if (const auto i = BuscaCuentaEnLista(ultimaCuenta); i && !ajuste.isZero()) {
+            // Only the drift of the lines' roundings, a cent a line at most: a
+            // larger remainder belongs to the accounts below.
+            const bool deriva = ajuste.abs() <= Currency::fromRaw(100) * lineasConCuenta;
+            if (const auto i = BuscaCuentaEnLista(ultimaCuenta); i && !ajuste.isZero() && deriva) {
                 CuentasDeVenta[*i].Importe += ajuste;
                 T += ajuste;
             }

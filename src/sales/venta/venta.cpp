@@ -919,7 +919,14 @@ Resultado Venta::agregaArticulo(const QString& codigo, const QString& cantidad)
         [&] {
             cpte_.TxtAux1.Text = codigo;
             cpte_.TxtAux2.Text = cantidad;
-            return TeclaCajaRapida(cpte_, 1, platform::ui::vbkey::Return);
+            if (!TeclaCajaRapida(cpte_, 1, platform::ui::vbkey::Return))
+                return false;
+            // A weighed article typed by its short code waits in the price box
+            // with its code still in box 1; the weight given with the code is
+            // the line's quantity, through the quantity box's own check.
+            if (!cantidad.trimmed().isEmpty() && !cpte_.TxtAux1.Text.isEmpty())
+                return TeclaCajaRapida(cpte_, 2, platform::ui::vbkey::Return);
+            return true;
         },
         c);
 }
@@ -1542,7 +1549,9 @@ std::vector<LineaVenta> Venta::lineas() const
         l.cantidad = u.ValorDoble(g.TextMatrix(f, C::Cantidad));
         l.precio = u.ValorMoneda(g.TextMatrix(f, C::Importe));
         l.descuento = u.ValorDoble(g.TextMatrix(f, C::PorcDto));
-        l.total = u.ValorMoneda(g.TextMatrix(f, C::Total));
+        // The total the line shows, its internal taxes included.
+        const QString visible = g.TextMatrix(f, C::TotalVisible).trimmed();
+        l.total = u.ValorMoneda(visible.isEmpty() ? g.TextMatrix(f, C::Total) : visible);
         l.alicuota = g.TextMatrix(f, C::TasaIva).trimmed();
         r.push_back(l);
     }

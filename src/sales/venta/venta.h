@@ -88,7 +88,7 @@ struct LineaVenta {
     double cantidad = 0;
     platform::Currency precio;       // unit price as the line shows it
     double descuento = 0;            // percent
-    platform::Currency total;        // the line's total
+    platform::Currency total;        // the line's total as shown, internal taxes included
     QString alicuota;                // VAT rate of the line
 };
 

@@ -139,6 +139,9 @@ TEST_F(PreciosConIva, TwoHundredRandomInvoicesBStoreAHeaderEqualToTheLinesAndToN
             const QString cantidad = QString::number(1 + azar(9999)) .rightJustified(4, u'0');
             const QString enTexto = cantidad.left(1) + u'.' + cantidad.mid(1);
             ASSERT_TRUE(venta->agregaArticulo(codigo, enTexto)) << codigo.toStdString() << " " << vistos();
+            // The quantity given is the line's, weighed articles included.
+            ASSERT_EQ(venta->lineas().size(), std::size_t(i));
+            EXPECT_DOUBLE_EQ(venta->lineas().back().cantidad, enTexto.toDouble()) << codigo.toStdString();
             const QString precio = QString::number(100 + azar(2000000));
             const QString precioTexto = precio.left(precio.size() - 2) + u'.' + precio.right(2);
             ASSERT_TRUE(venta->cambiaPrecio(i, precioTexto)) << vistos();

@@ -8,6 +8,7 @@
 #include "common/columnas_grillas.h"
 #include "lookup/ventana_consulta.h"
 #include "sales/loading/carga_pendiente.h"
+#include "support/comprobante_guardado.h"
 
 #include <QStringList>
 
@@ -245,6 +246,34 @@ TEST_F(RemitosConsolidados, ACopyLeftAtTheErrorBoxEmptiesWhatTheConsolidationFil
     EXPECT_TRUE(aplicado(*v).trimmed().isEmpty());
     EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
     EXPECT_TRUE(dialogos().allConsumed());
+}
+
+// The invoice bills what the notes hold, to the cent, and the books keep it:
+// merged lines keep their notes' prices.
+TEST_F(RemitosConsolidados, TheInvoiceBillsTheSumOfItsNotes)
+{
+    const struct {
+        QStringList notas;
+        const char* total;
+    } casos[] = {{{kRemito1, kRemito2, kRemito3}, "835"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.notas.join(u' ').toStdString());
+        tilda(caso.notas);
+        auto v = factura(QStringLiteral("1103010"));
+        ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+        const Currency esperado = Currency::fromInt(QByteArray(caso.total).toLongLong());
+        EXPECT_EQ(v->totales().total.toString(), esperado.toString());
+        ASSERT_TRUE(v->agregaPago(ventas::PagoVenta::Efectivo(v->totales().total))) << vistos();
+        const bool ok = bool(v->graba());
+        ASSERT_TRUE(ok) << vistos();
+        const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+        EXPECT_EQ(c.importe.toString(), esperado.toString()) << pdv::test::Describe(c).toStdString();
+        pdv::test::LoMostrado visto;
+        visto.total = esperado;
+        visto.mueveStock = false;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+    }
 }
 
 } // namespace

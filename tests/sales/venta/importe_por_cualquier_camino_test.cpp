@@ -1,0 +1,253 @@
+// The same sale made by different paths stores the same money, and what the
+// cashier was shown is what the books keep, on every letter: weights given as
+// the quantity, a quantity typed before or after the code, letter A on a shop
+// whose prices include VAT, internal taxes, loads from delivery notes and
+// their consolidation. Every stored voucher is read back and checked whole.
+
+#include "venta_fixture.h"
+
+#include "support/comprobante_guardado.h"
+#include "voucher/consultas_comprobantes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <functional>
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+
+Currency pesos(const char* t) { return Currency::fromDouble(QString::fromLatin1(t).toDouble()).roundHalfEven(4); }
+
+class ImporteCualquierCamino : public VentaPorLaPuerta {
+protected:
+    ImporteCualquierCamino() { sesion->configuracion().gMaxDto = Currency::fromInt(100); }
+
+    // Saved in cash; the stored voucher read back and checked against what was shown.
+    pdv::test::ComprobanteGuardado grabaYLee(ventas::Venta& v, bool conRecibo = true)
+    {
+        const Currency total = v.totales().total;
+        Currency lineas;
+        for (const auto& l : v.lineas())
+            lineas += l.total;
+        EXPECT_TRUE(v.agregaPago(PagoVenta::Efectivo(total))) << vistos();
+        const auto r = v.graba();
+        EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
+        pdv::test::LoMostrado visto;
+        visto.total = total;
+        visto.conRecibo = conRecibo;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+        return c;
+    }
+
+    std::unique_ptr<ventas::Venta> ventaB()
+    {
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+        EXPECT_EQ(v->encabezado().letra, QStringLiteral("B"));
+        return v;
+    }
+    std::unique_ptr<ventas::Venta> ventaA()
+    {
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
+        EXPECT_EQ(v->encabezado().letra, QStringLiteral("A"));
+        return v;
+    }
+    // Article `id` carries `impuesto` of internal taxes a unit, in the master (the lists read it there).
+    void conImpuestoInterno(const QString& id, const QString& impuesto)
+    {
+        const QString clave = id.rightJustified(25, u' ');
+        ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Impuestos = %1 WHERE IdArticulo = '%2'").arg(impuesto, clave));
+    }
+};
+
+// A weighed article, a whole article bought by the hundred at half price and a
+// fractional one: each path the cashier has to give the quantity makes the
+// same line, the same total and the same stored voucher.
+TEST_F(ImporteCualquierCamino, EveryWayOfGivingTheQuantityChargesTheSame)
+{
+    struct Caso {
+        const char* nombre;
+        const char* articulo;
+        const char* cantidad;
+        const char* descuento;
+        const char* total;
+    };
+    const Caso casos[] = {
+        {"queso al peso", "00501", "0,750", "", "7350"},
+        {"yerba por cien a mitad de precio", "101", "100", "50", "192500"},
+        {"harina fraccionada", "112", "1,456", "", "1295.84"},
+    };
+    using Camino = std::function<bool(ventas::Venta&, const QString&, const QString&)>;
+    const std::pair<const char*, Camino> caminos[] = {
+        {"n*codigo", [](ventas::Venta& v, const QString& a, const QString& n) {
+             return bool(v.agregaArticulo(n + u'*' + a));
+         }},
+        {"codigo y cantidad", [](ventas::Venta& v, const QString& a, const QString& n) {
+             return bool(v.agregaArticulo(a, n));
+         }},
+        {"codigo, luego la cantidad", [](ventas::Venta& v, const QString& a, const QString& n) {
+             return v.agregaArticulo(a) && v.cambiaCantidad(1, n);
+         }},
+    };
+    for (const Caso& caso : casos) {
+        for (const auto& [nombreCamino, camino] : caminos) {
+            SCOPED_TRACE(std::string(caso.nombre) + " / " + nombreCamino);
+            auto v = ventaB();
+            ASSERT_TRUE(camino(*v, QString::fromLatin1(caso.articulo), QString::fromLatin1(caso.cantidad))) << vistos();
+            if (*caso.descuento)
+                ASSERT_TRUE(v->cambiaDescuento(1, QString::fromLatin1(caso.descuento))) << vistos();
+            const auto lineas = v->lineas();
+            ASSERT_EQ(lineas.size(), 1u);
+            EXPECT_DOUBLE_EQ(lineas[0].cantidad, QString::fromLatin1(caso.cantidad).replace(u',', u'.').toDouble());
+            EXPECT_EQ(lineas[0].total, pesos(caso.total));
+            EXPECT_EQ(v->totales().total, pesos(caso.total));
+            const auto c = grabaYLee(*v);
+            EXPECT_EQ(c.importe, pesos(caso.total));
+        }
+    }
+}
+
+// Letter A on a shop whose prices include VAT charges the shelf price, as B does.
+TEST_F(ImporteCualquierCamino, LetterAChargesTheShelfPrice)
+{
+    const struct {
+        const char* articulo;
+        const char* cantidad;
+        const char* total;
+    } casos[] = {{"70001", "1", "100"}, {"101", "1", "3850"}, {"112", "3", "2670"}, {"00501", "0,750", "7350"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.articulo);
+        auto v = ventaA();
+        ASSERT_TRUE(v->agregaArticulo(QString::fromLatin1(caso.articulo), QString::fromLatin1(caso.cantidad))) << vistos();
+        ASSERT_EQ(v->lineas().size(), 1u);
+        EXPECT_EQ(v->lineas()[0].total, pesos(caso.total));
+        EXPECT_EQ(v->totales().total, pesos(caso.total));
+        const auto c = grabaYLee(*v);
+        EXPECT_EQ(c.importe, pesos(caso.total));
+    }
+}
+
+// Internal taxes are inside the line total the screen shows, whole or fractional.
+TEST_F(ImporteCualquierCamino, InternalTaxesAreInsideTheLineTotalShown)
+{
+    conImpuestoInterno(QStringLiteral("111"), QStringLiteral("25.5"));
+    const struct {
+        const char* cantidad;
+        const char* total;
+    } casos[] = {{"2", "2300"}, {"1,5", "1725"}, {"0,333", "382.95"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cantidad);
+        auto v = ventaB();
+        ASSERT_TRUE(v->agregaArticulo(QStringLiteral("111"), QString::fromLatin1(caso.cantidad))) << vistos();
+        ASSERT_EQ(v->lineas().size(), 1u);
+        EXPECT_EQ(v->lineas()[0].precio, pesos("1150"));
+        EXPECT_EQ(v->lineas()[0].total, pesos(caso.total));
+        EXPECT_EQ(v->totales().total, pesos(caso.total));
+        const auto c = grabaYLee(*v);
+        EXPECT_EQ(c.importe, pesos(caso.total));
+        EXPECT_EQ(c.impuestosInternos, Currency::fromDouble(25.5 * QString::fromLatin1(caso.cantidad).replace(u',', u'.').toDouble()).roundHalfEven(2));
+    }
+}
+
+// The voucher query answers with the document the test picks.
+class ConsultaQueElige : public DialogoConsultaComprobantes {
+public:
+    explicit ConsultaQueElige(QString clave) : clave_(std::move(clave)) {}
+    void MostrarModal() override
+    {
+        NroComprobante = clave_;
+        IdComplemento = QStringLiteral("0");
+    }
+
+private:
+    QString clave_;
+};
+
+// A delivery note of a letter-A customer billed by F8: the invoice stores its
+// lines' amounts as a typed one would, and its TOTAL is the note's.
+TEST_F(ImporteCualquierCamino, AnInvoiceLoadedFromADeliveryNoteOnLetterAStoresItsLines)
+{
+    auto remito = abreVenta();
+    ASSERT_TRUE(remito->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(remito->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(remito->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
+    ASSERT_TRUE(remito->agregaArticulo(QStringLiteral("70001"), QStringLiteral("3"))) << vistos();
+    ASSERT_TRUE(remito->graba()) << vistos();
+    const QString nota = remito->ultimoComprobante();
+
+    auto v = ventaA();
+    v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        return std::make_unique<ConsultaQueElige>(nota);
+    };
+    ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+    ASSERT_EQ(v->lineas().size(), 2u);
+    const Currency esperado = pesos("8000");
+    EXPECT_EQ(v->totales().total, esperado);
+    const auto c = grabaYLee(*v);
+    EXPECT_EQ(c.importe, esperado);
+    ASSERT_EQ(c.lineas.size(), 2u);
+    for (const auto& l : c.lineas) {
+        EXPECT_FALSE(l.importe.isZero()) << l.articulo.toStdString();
+        EXPECT_FALSE(l.total.isZero()) << l.articulo.toStdString();
+    }
+}
+
+// Tickets on the simulated fiscal printer: the printer's document and the
+// books hold the same figures, whether the printer agreed with the sale to the
+// cent or adjusted it, and the entry's sales line is the voucher's net.
+TEST_F(ImporteCualquierCamino, TicketsOnTheFiscalPrinterAreStoredAsPrinted)
+{
+    conImpuestoInterno(QStringLiteral("111"), QStringLiteral("25.5"));
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    const struct {
+        const char* nombre;
+        const char* articulo;
+        const char* cantidad;
+        const char* precio;
+        const char* descuento;
+    } casos[] = {
+        {"yerba y arroz", "101", "1", "", ""},
+        {"impuesto interno con 99 %", "111", "2", "", "99"},
+        {"impuesto interno sin descuento", "111", "2", "", ""},
+        {"arroz a precio tecleado con 10 %", "104", "3", "1374,45", "10"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto v = abreVenta();
+        ASSERT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
+        ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+        ASSERT_TRUE(v->agregaArticulo(QString::fromLatin1(caso.articulo), QString::fromLatin1(caso.cantidad))) << vistos();
+        if (*caso.precio)
+            ASSERT_TRUE(v->cambiaPrecio(1, QString::fromLatin1(caso.precio))) << vistos();
+        if (*caso.descuento)
+            ASSERT_TRUE(v->cambiaDescuento(1, QString::fromLatin1(caso.descuento))) << vistos();
+        if (QLatin1String(caso.articulo) == QLatin1String("101"))
+            ASSERT_TRUE(v->agregaArticulo(QStringLiteral("104"))) << vistos();
+        const Currency mostrado = v->totales().total;
+        ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(mostrado))) << vistos();
+        const auto r = v->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+        const QJsonArray docs = dispositivo->memory().value(QStringLiteral("documentos")).toArray();
+        ASSERT_FALSE(docs.isEmpty());
+        c.documentoFiscal = docs.last().toObject();
+        pdv::test::LoMostrado visto;
+        // What the printer printed is what the books keep; the cashier's figure may move by the adjustment.
+        visto.total = c.importe;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString()
+                                      << "\nmostrado " << mostrado.toString().toStdString();
+        EXPECT_LE((c.importe - mostrado).abs(), Currency::fromInt(1));
+    }
+}
+
+} // namespace
