@@ -821,6 +821,8 @@ TEST_F(GrabacionArticulo, PriceBoxesRefuseWhatNoShopSellsAtSelectOnClickAndTakeC
     costo->setText(QStringLiteral("1290"));
     f.campo(QStringLiteral("Descripcion"))->setFocus();
     QApplication::processEvents();
+    // What a click does: the focus by the mouse, then the press and the release.
+    costo->setFocus(Qt::MouseFocusReason);
     const QPointF punto(3, costo->height() / 2.0);
     for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent clic(tipo, punto, costo->mapToGlobal(punto), Qt::LeftButton,

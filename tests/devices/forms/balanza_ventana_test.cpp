@@ -246,6 +246,8 @@ TEST_F(BalanzaVentana, ASixteenDigitReplyIsRefusedOnTheStatusLineAndTheWindowKee
     bool abiertaTrasElRuido = false;
     QString estado, kilosTrasElRuido;
     dialogos().onModal<FrmPesaje>([&](FrmPesaje& w) {
+        // On screen, as the modal showing puts it.
+        w.show();
         EXPECT_TRUE(bombeaHasta([&] { return w.txtfields[1]->text() == QStringLiteral("12,5"); }))
             << w.lblDetalle->text().toStdString();
         const auto items = w.LstProductos->findItems(QStringLiteral("QUESO CREMOSO X KG"), Qt::MatchStartsWith);
