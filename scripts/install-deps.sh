@@ -14,6 +14,7 @@ PACKAGES=(
   socat xvfb xauth poppler-utils python3-pyftpdlib python3-aiosmtpd openssl
   openbox xdotool x11-utils imagemagick
   clang libclang-rt-14-dev llvm
+  qt6-translations-l10n
 )
 
 missing=()

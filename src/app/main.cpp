@@ -4,12 +4,15 @@
 #include "app/principal_pdv.h"
 #include "session/session_state.h"
 
+#include "app/aplicacion_programa.h"
+#include "platform/ui/widgets/aplicacion.h"
+
 #include <QApplication>
 #include <QLockFile>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::ui::AplicacionPdv app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("terminal-pdv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Terminal Punto de Venta"));
     QApplication::setApplicationVersion(QStringLiteral(PDV_VERSION));
@@ -18,6 +21,8 @@ int main(int argc, char** argv)
     // built in, and its shop procedures come with the start-up's wiring.
     platform::db::registerOdbcProvider();
     Session::instalar(std::make_unique<Session>(platform::Services::real()));
+    // Qt's own dialogs in Spanish, and no error that escapes an event handler ends the program.
+    PrincipalPDV::PreparaAplicacion(app);
 
     // The login and the other start-up dialogs close before the sales window
     // opens; only the sales window's close ends the program.

@@ -4,6 +4,9 @@
 #include "platform/services.h"
 #include "session/session_state.h"
 
+#include "app/aplicacion_programa.h"
+#include "platform/ui/widgets/aplicacion.h"
+
 #include <QApplication>
 #include <QEvent>
 
@@ -25,12 +28,14 @@ public:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::ui::AplicacionPdv app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("terminal-pdv-articulos"));
     QApplication::setApplicationDisplayName(QStringLiteral("Articulos"));
     QApplication::setApplicationVersion(QStringLiteral(PDV_VERSION));
     platform::db::registerOdbcProvider();
     Session::instalar(std::make_unique<Session>(platform::Services::real()));
+    // Qt's own dialogs in Spanish, and no error that escapes an event handler ends the program.
+    PrincipalPDV::PreparaAplicacion(app);
     QApplication::setQuitOnLastWindowClosed(false);
     MaestroArticulos::Arranque arranque = MaestroArticulos::Main();
     if (!arranque.alta) {

@@ -4,6 +4,7 @@
 #include "db/db_dll.h"
 #include "lookup/busca_articulo.h"
 #include "session/session_state.h"
+#include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/ado.h"
@@ -126,14 +127,17 @@ Grabacion fallaAlta(Grabacion g, const QString& mensaje, const OpcionesAlta& o)
     return g;
 }
 
-// A typed amount that is no number would be written as 0.
+// A typed amount that is no number would be written as 0; one out of range
+// would stop the save with an overflow, or store what no shop means.
 std::optional<QString> importeInvalidoAlta(const DatosArticulo& d)
 {
-    const std::pair<const QString*, const char*> importes[] = {
-        {&d.Costo, "El costo"}, {&d.Precio, "El precio de venta"}, {&d.TasaIVA, "La alicuota de IVA"}};
-    for (const auto& [texto, nombre] : importes)
-        if (!vbalt::Trim(*texto).isEmpty() && !vbalt::IsNumeric(vbalt::Trim(*texto)))
-            return QString::fromLatin1(nombre) + QStringLiteral(" informado no es un numero: ") + vbalt::Trim(*texto);
+    if (const auto malo = ImporteInvalido(CampoImporte::Costo, d.Costo))
+        return malo;
+    if (const auto malo = ImporteInvalido(CampoImporte::Precio, d.Precio))
+        return malo;
+    const QString tasa = vbalt::Trim(d.TasaIVA);
+    if (!tasa.isEmpty() && !vbalt::IsNumeric(tasa))
+        return QStringLiteral("La alicuota de IVA informado no es un numero: ") + tasa;
     return std::nullopt;
 }
 
@@ -301,6 +305,32 @@ bool otroArticuloRespondeAlta(Session& s, const QString& candidato)
 }
 
 } // namespace
+
+std::optional<QString> ImporteInvalido(CampoImporte campo, const QString& texto)
+{
+    const QString nombre = campo == CampoImporte::Costo ? QStringLiteral("El costo") : QStringLiteral("El precio de venta");
+    const QString t = vbalt::Trim(texto);
+    if (t.isEmpty())
+        return std::nullopt;
+    const QString fueraDeRango = nombre + QStringLiteral(" informado esta fuera de rango (hasta 99999999999,99): ")
+                                 + t.left(40);
+    std::optional<platform::Currency> valor;
+    try {
+        if (!vbalt::IsNumeric(t))
+            return nombre + QStringLiteral(" informado no es un numero: ") + t.left(40);
+        valor = platform::number::parseCurrency(t);
+    } catch (const std::exception&) {
+        // Beyond the currency itself.
+        return fueraDeRango;
+    }
+    if (!valor)
+        return nombre + QStringLiteral(" informado no es un numero: ") + t.left(40);
+    if (*valor < platform::Currency())
+        return nombre + QStringLiteral(" informado no puede ser negativo: ") + t.left(40);
+    if (*valor >= platform::Currency::fromInt(ImporteMaximoAlta))
+        return fueraDeRango;
+    return std::nullopt;
+}
 
 std::vector<QString> SentenciasCodigos(const QString& IdRubro, const QString& DescRubro, const QString& IdTipo,
                                        const QString& DescTipo, const QString& IdUnidad, const QString& DescUnidad)

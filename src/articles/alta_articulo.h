@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DB_Dll;
@@ -67,6 +68,15 @@ struct Grabacion {
     QString RutaImagen;
     QString Mensaje;                     // why it failed (already shown when not empty)
 };
+
+// The amounts of an article a shop can sell at: none below zero, none at or
+// beyond a hundred thousand million, so that a line of thousands of units
+// still fits the currency.
+enum class CampoImporte { Costo, Precio };
+inline constexpr long long ImporteMaximoAlta = 100000000000LL;
+// The field's message for a typed amount the save refuses (no number, negative,
+// out of range); nullopt for a blank box or an amount in range. Never raises.
+std::optional<QString> ImporteInvalido(CampoImporte campo, const QString& texto);
 
 // A new article under the next free code after the highest numeric one, with its
 // code-table rows and its price row, in one transaction: all of it or nothing.

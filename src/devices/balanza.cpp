@@ -1,6 +1,7 @@
 #include "devices/balanza.h"
 
 #include "db/db_dll.h"
+#include "platform/basic/error.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/basic/number.h"
 #include "platform/basic/vbstrings.h"
@@ -22,44 +23,6 @@ const CorvPrint2::Utiles& utilesBalanza()
 }
 
 } // namespace
-
-bool Recepcion::Recibe(const QString& entrada, QString& lectura)
-{
-    mLectura += entrada;
-    // Positions count from 1: a "-" that leads the reading does not lengthen it.
-    mLargoLectura = mLectura.indexOf(u'-') >= 1 ? 10 : 9;
-    if (mLectura.size() < mLargoLectura)
-        return false;
-    lectura = mLectura;
-    mLectura.clear();
-    return true;
-}
-
-std::optional<QString> KilosDeLectura(const QString& lectura, bool& ilegible)
-{
-    ilegible = false;
-    if (lectura.trimmed().isEmpty())
-        return std::nullopt;
-    const QString limpia = utilesBalanza().LimpiarTexto(lectura);
-    const auto valor = platform::number::parseCurrency(limpia);
-    if (limpia.isEmpty() || !valor) {
-        ilegible = true;
-        return std::nullopt;
-    }
-    // The amount has four decimals; a tenth of it has five at most, written
-    // exactly from its digits rather than through a double's rounding.
-    const std::int64_t cienMilesimos = valor->raw();
-    const std::int64_t absoluto = cienMilesimos < 0 ? -cienMilesimos : cienMilesimos;
-    QString texto = QString::number(absoluto / 100000);
-    QString decimales = QString::number(absoluto % 100000).rightJustified(5, u'0');
-    while (decimales.endsWith(u'0'))
-        decimales.chop(1);
-    if (!decimales.isEmpty())
-        texto += platform::LocaleProfile::current().decimalSeparator + decimales;
-    if (cienMilesimos < 0)
-        texto.prepend(u'-');
-    return texto;
-}
 
 TextoEvento TextoDeEvento(int commEvent)
 {
@@ -163,24 +126,6 @@ int CantidadEtiquetas(const QString& copias, platform::Currency bultos)
     if (bultos > platform::Currency::fromInt(1))
         return int(std::min<std::int64_t>(bultos.toInt64RoundedHalfEven(), 1000000));
     return redondea(NumeroInicial(copias));
-}
-
-QString ParteCodigoBarras(const QString& texto)
-{
-    const auto valor = platform::number::parseCurrency(texto);
-    if (texto.trimmed().isEmpty() || !valor)
-        return texto;
-    const std::int64_t n = valor->roundHalfAwayFromZero(0).raw() / 10000;
-    const QString cifras = QString::number(std::llabs(n)).rightJustified(5, u'0');
-    return n < 0 ? u'-' + cifras : cifras;
-}
-
-QString CodigoBarrasEtiqueta(const QString& articulo, const QString& kilos)
-{
-    QString peso = kilos;
-    peso.remove(u'.');
-    peso.remove(platform::LocaleProfile::current().decimalSeparator);
-    return ParteCodigoBarras(articulo) + ParteCodigoBarras(peso);
 }
 
 QString TextoCliente(const QString& cuenta, const QString& nombre)

@@ -34,12 +34,26 @@ struct Recepcion {
     bool Recibe(const QString& entrada, QString& lectura);
 };
 
+// The most a reading may say: seven digits, 999999,9 kilos. A longer number is
+// line noise or a scale that is not ours, never a weight to sell.
+inline constexpr std::int64_t LecturaMaxima = 9999999;
+
+// What became of a complete reading.
+enum class EstadoLectura {
+    Vacia,         // blank: nothing to show
+    Leida,         // the kilos are given
+    Ilegible,      // the cleaned text is no number
+    FueraDeRango,  // a number beyond LecturaMaxima either way
+};
+
 // The kilos a complete reading stands for, as the kilos box shows them: the
 // cleaned reading's number divided by 10 with as many decimals as it needs,
 // the profile's decimal separator and no grouping (1234 gives "123,4").
-// nullopt for a blank reading (nothing to show); `ilegible` tells a reading
-// whose cleaned text is no number.
-std::optional<QString> KilosDeLectura(const QString& lectura, bool& ilegible);
+// nullopt unless `estado` is Leida. Never raises, whatever the bytes.
+std::optional<QString> KilosDeLectura(const QString& lectura, EstadoLectura& estado);
+
+// The status line's text for a reading that gave no kilos; "" for a blank one.
+QString MensajeLectura(EstadoLectura estado, const QString& lectura);
 
 // The port event's texts: an event text for the status line, an error text for
 // the status line and the OK/Cancel box, or neither (sent, framing, parity).
@@ -76,11 +90,16 @@ int CantidadEtiquetas(const QString& copias, platform::Currency bultos);
 
 // One part of a label's barcode: a number text becomes that number rounded,
 // with leading zeros to 5 digits at least; any other text stays as it is.
-QString ParteCodigoBarras(const QString& texto);
+// nullopt for a number no amount holds (15 digits and more): no label can
+// carry it. Never raises.
+std::optional<QString> ParteCodigoBarras(const QString& texto);
 // The label's barcode text: the article part, then the weight part with every
 // "." and the profile's decimal separator removed (123 at "1.250" gives
-// "0012301250"; 501 at "12,5" gives "0050100125").
-QString CodigoBarrasEtiqueta(const QString& articulo, const QString& kilos);
+// "0012301250"; 501 at "12,5" gives "0050100125"). nullopt when a part is
+// refused.
+std::optional<QString> CodigoBarrasEtiqueta(const QString& articulo, const QString& kilos);
+// The status line's text for a label refused.
+QString MensajeEtiquetaFueraDeRango(const QString& articulo, const QString& kilos);
 
 // The label's customer ("25 - CONSUMIDOR FINAL") and order ("FC0001" + number + letter).
 QString TextoCliente(const QString& cuenta, const QString& nombre);

@@ -56,32 +56,43 @@ TEST(RecepcionBalanza, CompletesAtNineOrAtTenWhenAMinusFollowsTheFirstCharacter)
     }
 }
 
-TEST(RecepcionBalanza, ConvertsTheCleanedNumberToKilosWithTheRegionalSeparator)
+TEST(RecepcionBalanza, ConvertsTheCleanedNumberToKilosAndRefusesWhatNoScaleSays)
 {
+    using E = balanza::EstadoLectura;
     const QString stx(QChar(2));
     const QString cr(QChar(13));
     struct Caso {
         QString lectura;
         const char* kilos;   // nullptr: nothing to show
-        bool ilegible;
+        E estado;
     };
     const Caso casos[] = {
-        {stx + "0001234" + cr, "123,4", false},
-        {stx + "0000050" + cr, "5", false},
-        {stx + "0000000" + cr, "0", false},
-        {stx + "0000125" + cr, "12,5", false},
-        {stx + "-0000125" + cr, "-12,5", false},
-        {QStringLiteral("         "), nullptr, false},
-        {stx + "00AB125" + cr, nullptr, true},
+        {stx + "0001234" + cr, "123,4", E::Leida},
+        {stx + "0000050" + cr, "5", E::Leida},
+        {stx + "0000000" + cr, "0", E::Leida},
+        {stx + "0000125" + cr, "12,5", E::Leida},
+        {stx + "-0000125" + cr, "-12,5", E::Leida},
+        {stx + "9999999" + cr, "999999,9", E::Leida},
+        {QStringLiteral("         "), nullptr, E::Vacia},
+        {stx + "00AB125" + cr, nullptr, E::Ilegible},
+        // Line noise: more digits than a reading has, up to beyond any amount.
+        {stx + "10000000" + cr, nullptr, E::FueraDeRango},
+        {stx + "-10000000" + cr, nullptr, E::FueraDeRango},
+        {stx + "9999999999999999" + cr, nullptr, E::FueraDeRango},
+        {stx + "-99999999999999999999" + cr, nullptr, E::FueraDeRango},
     };
     for (const Caso& c : casos) {
-        bool ilegible = true;
-        const auto k = balanza::KilosDeLectura(c.lectura, ilegible);
+        E estado = E::Leida;
+        const auto k = balanza::KilosDeLectura(c.lectura, estado);
         EXPECT_EQ(k.has_value(), c.kilos != nullptr) << c.lectura.toStdString();
         if (k && c.kilos)
             EXPECT_EQ(*k, QString::fromUtf8(c.kilos));
-        EXPECT_EQ(ilegible, c.ilegible) << c.lectura.toStdString();
+        EXPECT_EQ(int(estado), int(c.estado)) << c.lectura.toStdString();
     }
+    EXPECT_EQ(balanza::MensajeLectura(E::FueraDeRango, stx + "9999999999999999" + cr),
+              QStringLiteral("Lectura de la balanza fuera de rango, no se toma: 9999999999999999"));
+    EXPECT_EQ(balanza::MensajeLectura(E::Ilegible, stx + "00AB125" + cr), QStringLiteral("Lectura de la balanza ilegible: 00AB125"));
+    EXPECT_TRUE(balanza::MensajeLectura(E::Vacia, QStringLiteral("   ")).isEmpty());
 }
 
 TEST(EventosBalanza, EventsAndErrorsHaveTheirTextsAndSentFramingParityNone)
@@ -158,6 +169,13 @@ TEST(EtiquetasBalanza, BarcodesPadNumbersToFiveDigitsAndDropTheWeightsSeparators
     EXPECT_EQ(balanza::CodigoBarrasEtiqueta(QStringLiteral("00501"), QStringLiteral("12,5")), QStringLiteral("0050100125"));
     EXPECT_EQ(balanza::CodigoBarrasEtiqueta(QStringLiteral("1234567"), QStringLiteral("2")), QStringLiteral("123456700002"));
     EXPECT_EQ(balanza::CodigoBarrasEtiqueta(QStringLiteral("QUESO"), QStringLiteral("2")), QStringLiteral("QUESO00002"));
+    EXPECT_EQ(balanza::ParteCodigoBarras(QStringLiteral("-12")), QStringLiteral("-00012"));
+    EXPECT_EQ(balanza::ParteCodigoBarras(QStringLiteral("99999999999999")), QStringLiteral("99999999999999"));
+    // A number no amount holds, in the weight or the article, gives no label.
+    EXPECT_FALSE(balanza::ParteCodigoBarras(QStringLiteral("999999999999999")));
+    EXPECT_FALSE(balanza::ParteCodigoBarras(QStringLiteral("-9999999999999999999")));
+    EXPECT_FALSE(balanza::CodigoBarrasEtiqueta(QStringLiteral("501"), QStringLiteral("999999999999999,5")));
+    EXPECT_FALSE(balanza::CodigoBarrasEtiqueta(QStringLiteral("9999999999999999"), QStringLiteral("1")));
     EXPECT_EQ(balanza::TextoCliente(QStringLiteral("25 "), QStringLiteral(" CONSUMIDOR FINAL")),
               QStringLiteral("25 - CONSUMIDOR FINAL"));
     EXPECT_EQ(balanza::TextoPedido(QStringLiteral("Factura") + QString(30, u' ') + QStringLiteral("FC"),

@@ -71,6 +71,8 @@ public:
     const std::vector<Shown>& shown() const { return shown_; }
     void clearShown() { shown_.clear(); }
     bool allConsumed() const { return queue_.empty(); }
+    // Forgets the expectations not met yet (a step turned out not to show them).
+    void dropExpectations() { queue_.clear(); }
     std::size_t pending() const { return queue_.size(); }
     // Reports every unconsumed expectation as a test failure and drops them.
     void verify();

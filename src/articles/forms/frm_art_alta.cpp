@@ -703,8 +703,11 @@ void FrmArtAlta::ActualizarDatos()
         AltaArticulo::Actualiza(Session::actual(), datosDelFormulario(), a, mEsNuevo, mExiste, opcionesDeGrabacion());
     // A save that did not happen keeps the form as it is, to be corrected and saved again.
     mError = !g.ok;
-    if (g.ok)
-        aplicaGrabacion(g);
+    if (!g.ok)
+        return;
+    aplicaGrabacion(g);
+    if (mEsNuevo && !mExiste)
+        avisaArticuloNuevo(g.IdArticulo);
 }
 
 void FrmArtAlta::AltaArticulos()
@@ -742,6 +745,15 @@ void FrmArtAlta::AltaArticulos()
     CodArtNuevo = g.IdArticulo;
     campo(QStringLiteral("IdArticulo"))->setText(g.IdArticulo);
     aplicaGrabacion(g);
+    avisaArticuloNuevo(g.IdArticulo);
+}
+
+void FrmArtAlta::avisaArticuloNuevo(const QString& IdArticulo)
+{
+    // The form closes or empties after the save: this is where the cashier
+    // learns the article is stored and the code it answers to.
+    Session::actual().msgBox(QStringLiteral("Se grabó el artículo nuevo con el código ") + vbalta::Trim(IdArticulo),
+                             mbalta::Information, QStringLiteral("Articulos"));
 }
 
 QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QString& Mensaje)
@@ -894,8 +906,7 @@ void FrmArtAlta::CampoValida(QLineEdit* Caja)
                 if (b == AltaArticulo::Busqueda::Encontrado) {
                     AsignarDatos();
                     VerRelacion();
-                    for (int i : {0, 1, 2})
-                        TxtDesc_.at(i)->setText(lblDesc_.at(i)->text());
+                    CopiaDescripcionesDeCodigos();
                     mEsNuevo = false;
                     mExiste = true;
                     return platform::Flow::Next;
@@ -904,8 +915,7 @@ void FrmArtAlta::CampoValida(QLineEdit* Caja)
                 QString mensajeMaestra;
                 const QString descripcion = ObtenerDescMaestra(texto, fallaMaestra, mensajeMaestra);
                 campo(QStringLiteral("Descripcion"))->setText(descripcion);
-                for (int i : {0, 1, 2})
-                    TxtDesc_.at(i)->setText(lblDesc_.at(i)->text());
+                CopiaDescripcionesDeCodigos();
                 mEsNuevo = true;
                 mExiste = false;
                 return platform::Flow::Next;
@@ -943,6 +953,15 @@ void FrmArtAlta::CampoValida(QLineEdit* Caja)
         }
     } else if (es("Costo") || es("Precio")) {
         platform::Currency& anterior = es("Costo") ? mCostoAnterior : mPrecioAnterior;
+        // An amount no shop sells at is refused here, with the field's message,
+        // before any price is computed from it.
+        if (const auto malo = AltaArticulo::ImporteInvalido(es("Costo") ? AltaArticulo::CampoImporte::Costo
+                                                                        : AltaArticulo::CampoImporte::Precio,
+                                                            texto)) {
+            falla(*malo);
+            s.msgBox(mensaje, mbalta::Critical, QStringLiteral("Aviso al operador..."));
+            return;
+        }
         trampa.run({[&] {
             if (mGrabando)
                 return;
@@ -1043,6 +1062,19 @@ void FrmArtAlta::VerRelacion()
             etiqueta->setText(leida);
             etiqueta->setToolTip(leida);
         }
+    }
+}
+
+void FrmArtAlta::CopiaDescripcionesDeCodigos()
+{
+    // An empty code's label shows only "..."; copied into its description box
+    // it would be saved as a new code named "...". An empty code keeps an
+    // empty description and stays empty.
+    for (int i : {0, 1, 2}) {
+        const QString campoCodigo = platform::ui::controlInfo(lblDesc_.at(i)).DataField;
+        const QLineEdit* codigo = campo(campoCodigo);
+        const bool vacio = !codigo || vbalta::Trim(codigo->text()).isEmpty();
+        TxtDesc_.at(i)->setText(vacio ? QString() : lblDesc_.at(i)->text());
     }
 }
 
@@ -1338,6 +1370,21 @@ bool FrmArtAlta::eventFilter(QObject* watched, QEvent* event)
         // The box takes the focus its own way first, then the form colours it and chooses the selection.
         static_cast<QObject*>(txtFields_.at(indice))->event(event);
         txtFields_GotFocus(indice);
+        // A click that brought the focus would put the cursor where it landed and
+        // drop the selection: a number box is selected whole once the click is done,
+        // so what is typed replaces it.
+        seleccionAlSoltar_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason
+                             && platform::ui::controlInfo(txtFields_.at(indice)).Content
+                                    == platform::ui::ContentKind::Number;
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!seleccionAlSoltar_)
+            break;
+        seleccionAlSoltar_ = false;
+        // The box ends the click its own way first (a click inside a selection drops it).
+        static_cast<QObject*>(txtFields_.at(indice))->event(event);
+        txtFields_.at(indice)->selectAll();
         return true;
     }
     case QEvent::FocusOut: {

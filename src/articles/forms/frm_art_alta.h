@@ -151,6 +151,10 @@ private:
     bool muestraImagenArticulo(const QString& ruta);
     std::vector<QObject*> arregloCampos() const;
     int indiceDe(const QObject* o) const;
+    // The rubro, brand and unit descriptions from their codes' labels.
+    void CopiaDescripcionesDeCodigos();
+    // Tells the cashier the code a new article was saved under.
+    void avisaArticuloNuevo(const QString& IdArticulo);
 
     bool cargado_ = false;
     bool construido_ = false;
@@ -171,6 +175,8 @@ private:
 
     std::map<int, QLineEdit*> txtFields_;
     std::map<int, bool> causaValidacion_;
+    // A number box took the focus by a click: it is selected whole when the click ends.
+    bool seleccionAlSoltar_ = false;
     std::map<int, QLineEdit*> TxtDesc_;
     std::map<int, QLabel*> lblDesc_;
     std::map<int, QLabel*> lbRubro_;

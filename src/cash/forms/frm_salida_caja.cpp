@@ -323,7 +323,14 @@ void FrmSalidaCaja::Inicializa(bool /*MantenerPrimerosCampos*/)
         [&] { TxtFields[FECHA]->setEnabled(true); },
         [&] { PonTexto(IMPORTE, QString()); },
         [&] { PonTexto(OBSERVACIONES, ConceptoInicial); },
-        [&] { PonTexto(CUENTACONTRA, ModGlobal::Cfg(s, QStringLiteral("TPV_CUENTAEGRESO"))); },
+        [&] {
+            const QString contra = ModGlobal::Cfg(s, QStringLiteral("TPV_CUENTAEGRESO"));
+            PonTexto(CUENTACONTRA, contra);
+            // The counter-account is named from the opening, as the cash account is,
+            // not only once a posting has checked it.
+            if (!contra.trimmed().isEmpty())
+                lblCuentaContra->setText(DescripcionCuenta(s, contra));
+        },
         [&] { CargarUnidadesNegocio(QString()); },
         [&] { UCTecladoNum1->setImporte(QString()); },
     });

@@ -325,6 +325,19 @@ void FrmPesaje::Timer1_Timer()
 
 void FrmPesaje::MSComm1_OnComm()
 {
+    // Error trap: what the scale sent is read inside it, so no reading, however
+    // garbled, leaves the handler; a failure shows on the status line and the
+    // window stays with its voucher.
+    const platform::ErrorTrap trap(QStringLiteral("MSComm1_OnComm"), platform::TrapStyle::ReportAndLeave,
+                                   [this](const platform::VbError& e, const QString&) {
+                                       ponEstado(e.Description());
+                                       return platform::ui::mr::Ignore;
+                                   });
+    trap.run({[&] { RecibeEventoPuerto(); }});
+}
+
+void FrmPesaje::RecibeEventoPuerto()
+{
     // The event is taken before other events run: a reply arriving meanwhile
     // raises its own reception and would overwrite the one being handled.
     const int codigo = MSComm1->CommEvent();
@@ -332,11 +345,11 @@ void FrmPesaje::MSComm1_OnComm()
     if (codigo == serial::evento::Recepcion) {
         QString lectura;
         if (recepcion.Recibe(MSComm1->Input(), lectura)) {
-            bool ilegible = false;
-            if (const auto kilos = balanza::KilosDeLectura(lectura, ilegible))
+            balanza::EstadoLectura estado = balanza::EstadoLectura::Vacia;
+            if (const auto kilos = balanza::KilosDeLectura(lectura, estado))
                 txtfields[1]->setText(*kilos);
-            else if (ilegible)
-                ponEstado(QStringLiteral("Lectura de la balanza ilegible: ") + Session::actual().gObjUtil().LimpiarTexto(lectura));
+            else if (estado != balanza::EstadoLectura::Vacia)
+                ponEstado(balanza::MensajeLectura(estado, lectura));
             try {
                 MSComm1->setInBufferCount(0);
             } catch (const platform::VbError&) {
@@ -516,8 +529,8 @@ void FrmPesaje::CmdAgregar_Click()
         MSFlexGrid5.setRows(MSFlexGrid5.Rows() + 1);
         if (ChkImprimir->isChecked())
             ImprimeEtiquetas(fila, articulo, kilos);
-    } catch (const platform::VbError& e) {
-        ponEstado(e.Description());
+    } catch (const std::exception& e) {
+        ponEstado(platform::ErrorTrap::toVbError(e, QStringLiteral("CmdAgregar_Click")).Description());
     }
     txtfields[0]->setFocus();
 }
@@ -540,7 +553,11 @@ void FrmPesaje::ImprimeEtiquetas(int fila, const QString& articulo, const QStrin
     const int n = balanza::CantidadEtiquetas(txtCopiasEtiqueta->text(), bultos);
     // Every label carries the article and weight of the moment of adding: a
     // reading that arrives between labels must not change the later ones.
-    const QString ean = balanza::CodigoBarrasEtiqueta(articulo, kilos);
+    const auto ean = balanza::CodigoBarrasEtiqueta(articulo, kilos);
+    if (!ean) {
+        ponEstado(balanza::MensajeEtiquetaFueraDeRango(articulo, kilos));
+        return;
+    }
     CorvPrint2::Reportes& reportes = s.gObjReportes();
     const QString carpeta = reportes.RutaReportes().isEmpty() ? QCoreApplication::applicationDirPath()
                                                               : reportes.RutaReportes();
@@ -554,9 +571,10 @@ void FrmPesaje::ImprimeEtiquetas(int fila, const QString& articulo, const QStrin
             reportes.Destino(1);
             reportes.Imprimir(archivo, QStringList{QString()}, QString(), s.gCadenaODBC, QString(), QString(),
                               balanza::FormulaCliente(cliente), balanza::FormulaPedido(pedido),
-                              balanza::FormulaEan(ean));
-        } catch (const platform::VbError& e) {
-            ponEstado(QStringLiteral("No se pudo imprimir la etiqueta: ") + e.Description());
+                              balanza::FormulaEan(*ean));
+        } catch (const std::exception& e) {
+            ponEstado(QStringLiteral("No se pudo imprimir la etiqueta: ")
+                      + platform::ErrorTrap::toVbError(e, QStringLiteral("ImprimeEtiquetas")).Description());
             return;
         }
         dejaCorrerEventos();

@@ -96,6 +96,8 @@ public:
     void CMdPesar_Click();
     void Timer1_Timer();
     void MSComm1_OnComm();
+    // The reception itself, which MSComm1_OnComm runs inside its trap.
+    void RecibeEventoPuerto();
     void LstProductos_Click(int fila);
     void Consultar();
     void CmdAgregar_Click();

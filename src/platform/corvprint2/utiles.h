@@ -73,7 +73,7 @@ public:
 
     // A cleaned copy: characters below 32 and 127, "'" and '"' removed, then
     // blanks trimmed ("'RM  '" gives "RM").
-    QString LimpiarTexto(const QString& texto) const;
+    static QString LimpiarTexto(const QString& texto);
     // The decimal separator of the locale profile.
     QChar SeparadorDecimal() const;
     // The number with "." as decimal separator and no grouping; the digit counts

@@ -8,7 +8,7 @@
 
 namespace CorvPrint2 {
 
-QString Utiles::LimpiarTexto(const QString& texto) const
+QString Utiles::LimpiarTexto(const QString& texto)
 {
     QString r;
     r.reserve(texto.size());

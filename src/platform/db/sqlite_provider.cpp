@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -939,6 +940,17 @@ QString SqliteProvider::foreignKeyName(sqlite3_stmt* st, const QString& verb, QS
     return QStringLiteral("FK_%1_%2").arg(table, otherTable);
 }
 
+namespace {
+
+// An engine error shown in Spanish keeps its own words in the program's log.
+void registraOriginal(int rc, const QString& message, const QString& source)
+{
+    qWarning("Motor de base de datos (%d): %s%s%s", rc, qUtf8Printable(message), source.isEmpty() ? "" : " en: ",
+             qUtf8Printable(source.left(500)));
+}
+
+} // namespace
+
 DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* step, sqlite3_stmt* st)
 {
     const int primary = rc & 0xff;
@@ -1016,11 +1028,29 @@ DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* 
         return busyError(busyWaitedSeconds_ > 0 ? busyWaitedSeconds_ : settings_.commandTimeout);
     case SQLITE_INTERRUPT:
         return timeoutError();
+    case SQLITE_FULL:
+        // The cashier reads what to do; the engine's own words go to the log.
+        registraOriginal(rc, message, source);
+        return serverError(1105, QStringLiteral("No queda espacio en el disco para la base de datos \"%1\": no se "
+                                                "grabó nada. Libere espacio en el disco y vuelva a intentarlo.")
+                                     .arg(db));
+    case SQLITE_READONLY:
+        registraOriginal(rc, message, source);
+        return serverError(3906, QStringLiteral("No se puede actualizar la base de datos \"%1\" porque es de sólo "
+                                                "lectura.")
+                                     .arg(db));
+    case SQLITE_NOMEM:
+        registraOriginal(rc, message, source);
+        return serverError(701, QStringLiteral("No hay memoria suficiente para ejecutar esta consulta."));
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        return lostConnectionError(message);
+        registraOriginal(rc, message, source);
+        return lostConnectionError(primary == SQLITE_CANTOPEN ? QStringLiteral("no se puede abrir el archivo de la base de datos")
+                                   : primary == SQLITE_IOERR  ? QStringLiteral("error de lectura o escritura en el disco")
+                                   : primary == SQLITE_NOTADB ? QStringLiteral("el archivo no es una base de datos")
+                                                              : QStringLiteral("el archivo de la base de datos está dañado"));
     default:
         break;
     }

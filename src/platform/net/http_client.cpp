@@ -1,4 +1,5 @@
 #include "platform/net/http_client.h"
+#include "platform/net/textos_transporte.h"
 
 #include <QFile>
 #include <QUrl>
@@ -59,7 +60,7 @@ HttpResult ejecutaPedidoHttp(const QString& url, int conexion, int total, size_t
     r.curlCode = static_cast<int>(codigo);
     r.timedOut = codigo == CURLE_OPERATION_TIMEDOUT;
     if (codigo != CURLE_OK)
-        r.description = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(codigo));
+        r.description = textoErrorTransporte(codigo, QString::fromUtf8(error));
     return r;
 }
 

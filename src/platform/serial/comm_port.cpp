@@ -211,8 +211,20 @@ void CommPort::setPortOpen(bool open)
     if (path.isEmpty())
         raise(err::PuertoInvalido);
     serial_->setPortName(path);
-    if (!serial_->open(QIODevice::ReadWrite))
-        raise(err::DispositivoNoDisponible, path);
+    if (!serial_->open(QIODevice::ReadWrite)) {
+        // A device that is not there is told as such: the operator looks for a
+        // cable or a mapping, not for another program holding the port.
+        switch (serial_->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            raise(err::PuertoInvalido, QStringLiteral("no existe el dispositivo ") + path);
+        case QSerialPort::PermissionError:
+            throw platform::VbError(err::DispositivoNoDisponible,
+                                    QStringLiteral("Sin permiso para usar el dispositivo ") + path
+                                        + QStringLiteral(" (o lo usa otro programa)"),
+                                    QStringLiteral("MSComm"));
+        default: raise(err::DispositivoNoDisponible, path);
+        }
+    }
     applySettings(true);
 }
 

@@ -60,9 +60,10 @@ public:
     void setHandshaking(int handshaking);
 
     bool PortOpen() const;
-    // Opening raises 8002 for a port without a device path, 8005 when already
-    // open, 8010 when the device is missing or busy, and 380 for line settings
-    // the device cannot take (4 data bits, 1.5 stop bits).
+    // Opening raises 8002 for a port without a device path or whose device
+    // does not exist, 8005 when already open, 8010 when the device is busy or
+    // refused, and 380 for line settings the device cannot take (4 data bits,
+    // 1.5 stop bits).
     void setPortOpen(bool open);
 
     int InputLen() const { return inputLen_; }

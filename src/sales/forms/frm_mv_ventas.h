@@ -522,6 +522,8 @@ public:
     // more, then entered as one code (into the password box while one is
     // asked, else after what the code box holds, with Enter); then the next picture.
     void Timer1_Timer();
+    // A code the reader sent, entered as the poll enters it.
+    void IngresaCodigoLeido(const QString& codigo);
     // The advertising folder made when missing and its first or next picture shown.
     void ActivaPublicidad();
     void RefrescaPublicidad();
@@ -530,7 +532,7 @@ public:
     static void CrearArchivo(const QString& Ruta, const QString& Dato, bool NoAgrega);
     // The password box of the close and cancel commands while it is shown.
     QPointer<QLineEdit> mCajaContrasenia;
-    QString mLecturaLector;          // what the reader sent since the last quiet tick
+    QString mLecturaLector;          // what the reader sent and is not yet a code
     bool mEntrandoLectura = false;   // a scanned code is being entered
 
     // ---- the rest of the Operations menu, the print toolbar and the side buttons

@@ -9,6 +9,7 @@
 #include "platform/basic/error_trap.h"
 
 #include "devices/forms/frm_config_lector.h"
+#include "devices/lector_barras.h"
 #include "platform/basic/error.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -116,40 +117,50 @@ void FrmMvVentas::MnuLectorBarras_Click()
 void FrmMvVentas::Timer1_Timer()
 {
     // Every failure of a tick is passed over; the next tick starts afresh.
-    // A code is taken only once a tick brings nothing more: a code whose
-    // characters straddle a tick stays one code.
-    QString codigo;
+    // Codes end at the reader's terminator (CR or LF); a reader that sends
+    // none has its code taken at the first tick that brings nothing more.
+    bool llegoAlgo = false;
     try {
         const QString llegado = MSComm1->PortOpen() ? MSComm1->Input() : QString();
         if (!llegado.isEmpty()) {
             mLecturaLector += llegado;
-        } else if (!mEntrandoLectura && !mLecturaLector.isEmpty()) {
-            // Only blanks are trimmed: a CR the reader sends stays part of the code.
-            codigo = platform::vb::Trim(mLecturaLector);
-            mLecturaLector.clear();
+            llegoAlgo = true;
         }
     } catch (...) {
     }
-    if (!codigo.isEmpty()) {
-        // A tick that comes while this code is entered (a message box is up)
-        // holds what arrives for later.
+    // A tick that comes while a code is entered (a message box is up) holds
+    // what arrives for later.
+    if (!mEntrandoLectura && !mLecturaLector.isEmpty()) {
         mEntrandoLectura = true;
         try {
-            if (iIngresarContra) {
-                // The supervisor's code is scanned into the password box, nothing more.
-                if (mCajaContrasenia)
-                    mCajaContrasenia->setText(codigo);
-            } else {
-                // After what the cashier typed there ("3*" for three), then Enter.
-                TxtAux1Caja->setText(TxtAux1Caja->text() + codigo);
-                TxtAux_KeyPress(1, 13);
-            }
+            while (const auto codigo = devices::SiguienteCodigoLector(mLecturaLector))
+                IngresaCodigoLeido(*codigo);
+            if (!llegoAlgo)
+                if (const auto codigo = devices::RestoLector(mLecturaLector))
+                    IngresaCodigoLeido(*codigo);
         } catch (...) {
         }
         mEntrandoLectura = false;
     }
     try {
         RefrescaPublicidad();
+    } catch (...) {
+    }
+}
+
+void FrmMvVentas::IngresaCodigoLeido(const QString& codigo)
+{
+    // Each code on its own: one that fails leaves the next ones to go in.
+    try {
+        if (iIngresarContra) {
+            // The supervisor's code is scanned into the password box, nothing more.
+            if (mCajaContrasenia)
+                mCajaContrasenia->setText(codigo);
+        } else {
+            // After what the cashier typed there ("3*" for three), then Enter.
+            TxtAux1Caja->setText(TxtAux1Caja->text() + codigo);
+            TxtAux_KeyPress(1, 13);
+        }
     } catch (...) {
     }
 }

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -217,7 +218,10 @@ TEST_F(AltaArticulos, F2WithABlankDescriptionSaysSoAndKeepsTheForm)
 
     // With a description the command hides the form as accepted.
     f.campo(QStringLiteral("Descripcion"))->setText(QStringLiteral("ARTICULO NUEVO"));
+    dialogos().expectMsgBox(contains(QStringLiteral("Se grabó el artículo nuevo con el código ")), mr::OK,
+                            QStringLiteral("Articulos"));
     pulsa(f.campo(QStringLiteral("Descripcion")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().allConsumed());
     EXPECT_TRUE(f.pAceptar);
     EXPECT_FALSE(f.isVisible());
 }
@@ -663,8 +667,12 @@ TEST_F(GrabacionArticulo, ANewArticleIsSavedWholeWithItsPriceAndPicture)
     FrmArtAlta f;
     completaGalletitas(f);
     ASSERT_FALSE(f.Picture1()->pixmap().isNull());
+    // The cashier is told the code the article got.
+    dialogos().expectMsgBox(QStringLiteral("Se grabó el artículo nuevo con el código ") + nombre, mr::OK,
+                            QStringLiteral("Articulos"), mb::Information);
     pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
-    EXPECT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
+    EXPECT_TRUE(dialogos().allConsumed());
+    ASSERT_EQ(dialogos().shown().size(), 1u);
     EXPECT_TRUE(f.pAceptar);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.CodArtNuevo, esperado);
@@ -732,6 +740,106 @@ TEST_F(GrabacionArticulo, AStoredArticleIsUpdatedWithItsListRowOnly)
               QStringList{QStringLiteral("1")});
 }
 
+TEST_F(GrabacionArticulo, AStoredArticleSavedUntouchedMakesNoCodeRowForItsEmptyBrand)
+{
+    const QString codigosSinNombre = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM V_TA_RUBROS WHERE Descripcion = '...') + (SELECT COUNT(*) FROM V_TA_TipoArticulo "
+        "WHERE Descripcion = '...') + (SELECT COUNT(*) FROM V_TA_UNIDAD WHERE Descripcion = '...')");
+    const QString codigos = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM V_TA_RUBROS) + (SELECT COUNT(*) FROM V_TA_TipoArticulo) + (SELECT COUNT(*) FROM "
+        "V_TA_UNIDAD)");
+    const QStringList antes = filas(codigos);
+    const QString articulo = QStringLiteral("SELECT IdRubro, IdTipo, IdUnidad, Descripcion FROM V_MA_ARTICULOS WHERE "
+                                            "IdArticulo = ")
+                             + DB_Dll::SQLValue(yerbaId);
+    const QStringList yerba = filas(articulo);
+    FrmArtAlta f;
+    f.pIdLista = QStringLiteral("   1");
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral("7798000100013"));
+    ASSERT_TRUE(f.existe());
+    // The brand has no code: its label shows "...", its description box stays empty.
+    EXPECT_EQ(f.lblDesc(1)->text(), QStringLiteral("..."));
+    pulsa(f.campo(QStringLiteral("Descripcion")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().shown().empty()) << dialogos().shown().front().text.toStdString();
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_EQ(filas(codigosSinNombre), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(filas(codigos), antes);
+    EXPECT_EQ(filas(articulo), yerba);
+
+    // A new barcode the service does not know: no rubro, brand or unit, and
+    // none made up for it either.
+    servidor.responde(QStringLiteral("/art?cb=7790000000002"), {200, "application/json", "[]"});
+    FrmArtAlta g;
+    muestra(g);
+    escaneaYEnter(g, QStringLiteral("7790000000002"));
+    ASSERT_TRUE(g.esNuevo());
+    g.campo(QStringLiteral("Descripcion"))->setText(QStringLiteral("ARTICULO SIN MARCA"));
+    dialogos().expectMsgBox(contains(QStringLiteral("Se grabó el artículo nuevo con el código ")), mr::OK);
+    pulsa(g.campo(QStringLiteral("Descripcion")), Qt::Key_F2);
+    EXPECT_TRUE(dialogos().allConsumed());
+    EXPECT_EQ(filas(codigosSinNombre), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(filas(codigos), antes);
+}
+
+TEST_F(GrabacionArticulo, PriceBoxesRefuseWhatNoShopSellsAtSelectOnClickAndTakeCtrlA)
+{
+    FrmArtAlta f;
+    muestra(f);
+    escaneaYEnter(f, QStringLiteral("7798000100013"));
+    ASSERT_TRUE(f.existe());
+    QLineEdit* precio = f.campo(QStringLiteral("Precio"));
+    const QString antes = precio->text();
+    const struct {
+        const char* campo;
+        const char* valor;
+        const char* mensaje;
+    } casos[] = {
+        {"Precio", "9999999999999999", "El precio de venta informado esta fuera de rango"},
+        {"Precio", "-5", "El precio de venta informado no puede ser negativo: -5"},
+        {"Costo", "-10", "El costo informado no puede ser negativo: -10"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        dialogos().expectMsgBox(contains(QLatin1String(c.mensaje)), mr::OK, QStringLiteral("Aviso al operador..."),
+                                mb::Critical);
+        tecleaYEnter(f, c.campo, QLatin1String(c.valor));
+        EXPECT_TRUE(dialogos().allConsumed());
+        EXPECT_TRUE(f.error());
+        // The focus stays to correct it; the other boxes were not computed from it.
+        EXPECT_TRUE(f.campo(QLatin1String(c.campo))->hasFocus());
+        f.campo(QLatin1String(c.campo))->setText(c.campo == QLatin1String("Precio") ? antes : QStringLiteral("0"));
+    }
+
+    // Ctrl+A then a digit replaces the box's text.
+    precio->setFocus();
+    precio->setText(QStringLiteral("1290"));
+    precio->setCursorPosition(4);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QApplication::sendEvent(precio, &ctrlA);
+    EXPECT_EQ(precio->selectedText(), QStringLiteral("1290"));
+    QKeyEvent nueve(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    QApplication::sendEvent(precio, &nueve);
+    EXPECT_EQ(precio->text(), QStringLiteral("9"));
+
+    // A click into a number box selects it whole.
+    QLineEdit* costo = f.campo(QStringLiteral("Costo"));
+    costo->setText(QStringLiteral("1290"));
+    f.campo(QStringLiteral("Descripcion"))->setFocus();
+    QApplication::processEvents();
+    // What a click does: the focus by the mouse, then the press and the release.
+    costo->setFocus(Qt::MouseFocusReason);
+    const QPointF punto(3, costo->height() / 2.0);
+    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent clic(tipo, punto, costo->mapToGlobal(punto), Qt::LeftButton,
+                         tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(costo, &clic);
+    }
+    EXPECT_TRUE(costo->hasFocus());
+    EXPECT_EQ(costo->selectedText(), QStringLiteral("1290"));
+    dialogos().clearShown();
+}
+
 TEST_F(GrabacionArticulo, AFailureAtAnyStatementLeavesNothingWritten)
 {
     const QString esperado = siguienteCodigo();
@@ -753,12 +861,19 @@ TEST_F(GrabacionArticulo, AFailureAtAnyStatementLeavesNothingWritten)
                 return;
             inyectada = true;
             fallas->failNextStatements(1, platform::db::serverError(1205, QStringLiteral("Bloqueo en la sentencia")));
+            // This save fails: no code to tell, the failure instead.
+            dialogos().dropExpectations();
             dialogos().expectMsgBox(contains(QStringLiteral("Bloqueo en la sentencia")), mr::OK);
         };
+        // Should this save go through, the cashier is told the code.
+        dialogos().expectMsgBox(contains(QStringLiteral("Se grabó el artículo nuevo")), mr::OK);
         pulsa(f.campo(QStringLiteral("CuentaProveedor")), Qt::Key_F2);
         // Every statement has failed once: this save went through.
-        if (!inyectada)
+        if (!inyectada) {
+            EXPECT_TRUE(dialogos().allConsumed());
             break;
+        }
+
         SCOPED_TRACE(k);
         ++fallidas;
         EXPECT_FALSE(f.pAceptar);
@@ -824,6 +939,46 @@ TEST_F(GrabacionDirecta, RetailWithEqualClassesWritesTheCostOnce)
     EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, PRECIO2 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(h.IdArticulo)),
               QStringList{QStringLiteral("157.3|100")});
     EXPECT_EQ(h.IdArticulo.trimmed().toLongLong(), g.IdArticulo.trimmed().toLongLong() + 1);
+}
+
+TEST_F(GrabacionDirecta, AmountsNoShopSellsAtAreRefusedWithTheFieldsMessageAndNothingWritten)
+{
+    const struct {
+        const char* costo;
+        const char* precio;
+        const char* mensaje;
+    } casos[] = {
+        {"100", "9999999999999999", "El precio de venta informado esta fuera de rango (hasta 99999999999,99): 9999999999999999"},
+        {"100", "99999999999999999999999", "El precio de venta informado esta fuera de rango"},
+        {"100", "100000000000", "El precio de venta informado esta fuera de rango"},
+        {"100", "-5", "El precio de venta informado no puede ser negativo: -5"},
+        {"-10", "157,30", "El costo informado no puede ser negativo: -10"},
+        {"9999999999999999", "157,30", "El costo informado esta fuera de rango"},
+        {"cien", "157,30", "El costo informado no es un numero: cien"},
+    };
+    const QStringList antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.precio);
+        avisos.clear();
+        AltaArticulo::DatosArticulo d = galletitas();
+        d.Costo = QLatin1String(c.costo);
+        d.Precio = QLatin1String(c.precio);
+        const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, d, AltaArticulo::AjustesAlta{}, opciones());
+        EXPECT_FALSE(g.ok);
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].startsWith(QLatin1String(c.mensaje))) << avisos[0].toStdString();
+        // A stored article is refused the same way.
+        d.IdArticulo = yerbaId;
+        avisos.clear();
+        EXPECT_FALSE(AltaArticulo::Actualiza(*sesion, d, AltaArticulo::AjustesAlta{}, false, true, opciones()).ok);
+        EXPECT_EQ(avisos.size(), 1);
+    }
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), antes);
+    EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId)),
+              filas(QStringLiteral("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId)));
+    // The highest amount a shop may ask still goes in; blank amounts stay blank.
+    for (const char* bueno : {"99999999999,99", "0", ""})
+        EXPECT_FALSE(AltaArticulo::ImporteInvalido(AltaArticulo::CampoImporte::Precio, QLatin1String(bueno))) << bueno;
 }
 
 TEST_F(GrabacionDirecta, ANewArticleUnderItsCodeTakesTheSharedEquivalencesAndAnAutomaticBarcode)

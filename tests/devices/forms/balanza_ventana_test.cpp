@@ -229,4 +229,66 @@ TEST_F(BalanzaVentana, AScaleNotEnabledLeadsToTheSettingsAndAMissingPortToItsErr
     ASSERT_GE(dialogos().shown().size(), 1u);
 }
 
+TEST_F(BalanzaVentana, ASixteenDigitReplyIsRefusedOnTheStatusLineAndTheWindowKeepsItsVoucher)
+{
+    PtyPair pty(QStringLiteral("COM3"));
+    ASSERT_TRUE(pty.ok()) << pty.error().toStdString();
+    BalanzaSimulada balanza(pty.peerPath());
+    ASSERT_TRUE(balanza.abierta);
+    ponAjuste(QStringLiteral("USABALANZA"), QStringLiteral("SI"));
+    ponAjuste(QStringLiteral("CommPort"), QStringLiteral("3"));
+    ponAjuste(QStringLiteral("Settings"), QStringLiteral("9600,n,8,1"));
+    ponAjuste(QStringLiteral("Handshaking"), QStringLiteral(" 0"));
+    auto f = cargaVentanaDeVentas();
+    f->mPrimeraActivacion = false;
+    f->show();
+
+    bool abiertaTrasElRuido = false;
+    QString estado, kilosTrasElRuido;
+    dialogos().onModal<FrmPesaje>([&](FrmPesaje& w) {
+        // On screen, as the modal showing puts it.
+        w.show();
+        EXPECT_TRUE(bombeaHasta([&] { return w.txtfields[1]->text() == QStringLiteral("12,5"); }))
+            << w.lblDetalle->text().toStdString();
+        const auto items = w.LstProductos->findItems(QStringLiteral("QUESO CREMOSO X KG"), Qt::MatchStartsWith);
+        if (items.isEmpty()) {
+            ADD_FAILURE() << "no QUESO in the list";
+            return int(QDialog::Rejected);
+        }
+        w.ChkImprimir->setChecked(false);
+        w.LstProductos_Click(w.LstProductos->row(items.front()));
+        w.CmdAgregar_Click();
+
+        // The noisy reply, whole in one read.
+        balanza.digitos = "9999999999999999";
+        w.CMdPesar_Click();
+        EXPECT_TRUE(bombeaHasta([&] { return w.lblDetalle->text().contains(QStringLiteral("fuera de rango")); }))
+            << w.lblDetalle->text().toStdString();
+        estado = w.lblDetalle->text();
+        kilosTrasElRuido = w.txtfields[1]->text();
+        abiertaTrasElRuido = w.isVisible();
+
+        // A weight typed beyond any label is refused on the status line too.
+        w.ChkImprimir->setChecked(true);
+        w.ImprimeEtiquetas(1, QStringLiteral("00501"), QStringLiteral("999999999999999"));
+        EXPECT_TRUE(w.lblDetalle->text().contains(QStringLiteral("fuera de rango para el código de barras")))
+            << w.lblDetalle->text().toStdString();
+        w.CmdSalir->click();
+        return int(QDialog::Rejected);
+    });
+    f->Mnu_LeerBalanza->trigger();
+    EXPECT_TRUE(dialogos().allConsumed());
+
+    EXPECT_TRUE(abiertaTrasElRuido);
+    EXPECT_EQ(estado, QStringLiteral("Lectura de la balanza fuera de rango, no se toma: 9999999999999999"));
+    EXPECT_EQ(kilosTrasElRuido, QStringLiteral("12,5"));
+    EXPECT_TRUE(impresora->paginas.empty());
+    // The sales window is still up with the weighed line in its voucher.
+    EXPECT_TRUE(f->isVisible());
+    const auto lineas = f->venta->lineas();
+    ASSERT_EQ(lineas.size(), 1u);
+    EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, C::Codigo).trimmed(), QStringLiteral("00501"));
+    EXPECT_EQ(sesion->gObjUtil().ValorMoneda(f->MSFlexGrid2.TextMatrix(1, C::Cantidad)), platform::Currency::fromDouble(12.5));
+}
+
 } // namespace

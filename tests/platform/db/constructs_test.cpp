@@ -283,3 +283,34 @@ TEST(Constructs, AFiscalPeriodIsFoundByItsBracketedDateColumns)
     EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT Ejercicio FROM T_EJERCICIOS WHERE [FECHA DESDE] <= '15/03/2026' AND [Fecha hasta] > '15/03/2026'")),
               QStringLiteral("2026"));
 }
+
+TEST(EngineErrors, AFullDiskIsToldInSpanishAndTheTransactionKeepsNothing)
+{
+    TestDatabase db;
+    auto cn = db.open();
+    applyDdl(*cn, QStringLiteral("CREATE TABLE dbo.T_LLENO (Id int NOT NULL CONSTRAINT PK_T_LLENO PRIMARY KEY, "
+                                 "Texto varchar(4000) NULL)\nGO\n"));
+    auto* provider = dynamic_cast<SqliteProvider*>(cn->core()->provider.get());
+    ASSERT_NE(provider, nullptr);
+    // The file may not grow beyond a few more pages: the disk is full.
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(provider->handle(), "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int paginas = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const QByteArray limite = "PRAGMA max_page_count = " + QByteArray::number(paginas + 3);
+    ASSERT_EQ(sqlite3_exec(provider->handle(), limite.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QString lote = QStringLiteral("BEGIN TRANSACTION\n");
+    for (int i = 1; i <= 40; ++i)
+        lote += QStringLiteral("INSERT INTO T_LLENO (Id, Texto) VALUES (%1, '%2')\n").arg(i).arg(QString(3000, u'x'));
+    lote += QStringLiteral("COMMIT TRANSACTION");
+    EXPECT_FALSE(cn->Execute(lote).ok);
+    ASSERT_GE(cn->errors().Count(), 1);
+    const QString texto = cn->errors().Item(0).Description;
+    EXPECT_EQ(cn->errors().Item(0).NativeError, 1105);
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No queda espacio en el disco para la base de datos"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("full"))) << texto.toStdString();
+    cn->Execute(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+    EXPECT_EQ(scalar(*cn, QStringLiteral("SELECT COUNT(*) FROM T_LLENO")), QStringLiteral("0"));
+}

@@ -83,8 +83,9 @@ TEST(CommPortOpening, ReportsAMissingDeviceAnUnmappedPortAndASecondOpen)
         port.setPortOpen(true);
         FAIL() << "opened a missing device";
     } catch (const platform::VbError& e) {
-        EXPECT_EQ(e.Number(), serial::err::DispositivoNoDisponible);
-        EXPECT_TRUE(e.Description().contains(QStringLiteral("/nonexistent/ttyNone")));
+        // Told as missing, not as held by another device.
+        EXPECT_EQ(e.Number(), serial::err::PuertoInvalido);
+        EXPECT_EQ(e.Description(), QStringLiteral("Número de puerto no válido: no existe el dispositivo /nonexistent/ttyNone"));
     }
     EXPECT_FALSE(port.PortOpen());
     port.setPortName(QStringLiteral("LPT1"));

@@ -12,6 +12,7 @@
 #include "platform/os/paths.h"
 #include "sales/forms/cuadro_publicidad.h"
 #include "sales/linea_articulo.h"
+#include "support/azar.h"
 #include "support/pty_pair.h"
 #include "tienda_demo.h"
 #include "web/mod_descarga_img.h"
@@ -201,6 +202,123 @@ TEST_F(LectorVentana, AScanIsEnteredAtTheFirstQuietTickWithWhatTheCashierTypedFi
     EXPECT_TRUE(f->TxtAux1Caja->text().isEmpty());
     EXPECT_TRUE(dialogos().shown().empty());
     f->MSComm1->setPortOpen(false);
+}
+
+TEST_F(LectorVentana, CodesEndAtTheReadersTerminatorSoScansCloseTogetherStayTwo)
+{
+    PtyPair cable(QStringLiteral("COM3"));
+    ASSERT_TRUE(cable.ok()) << cable.error().toStdString();
+    lectorEnCom(QStringLiteral("3"));
+    configura(QStringLiteral("CfgScannerTimer_CAJA01"), QStringLiteral("900"));
+    auto f = abre();
+    ASSERT_TRUE(f->MSComm1->PortOpen());
+    ASSERT_EQ(f->Timer1->Interval(), 900);
+    QSerialPort lector(cable.peerPath());
+    ASSERT_TRUE(lector.open(QIODevice::ReadWrite));
+    const QByteArray yerba = kYerba.toLatin1();
+    const QByteArray otro = "7798000100020";
+
+    // Two scans within one poll: one tick takes both, CR or LF or both ending each.
+    const struct {
+        const char* terminador;
+    } casos[] = {{"\r"}, {"\n"}, {"\r\n"}};
+    int lineas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.terminador);
+        ASSERT_NO_FATAL_FAILURE(escanea(lector, *f, yerba + c.terminador + otro + c.terminador));
+        f->Timer1->fire();
+        lineas += 2;
+        ASSERT_EQ(lineasConCodigo(*f), lineas);
+        EXPECT_TRUE(f->MSFlexGrid2.TextMatrix(lineas - 1, C::Descripcion).contains(QStringLiteral("YERBA MATE")));
+        EXPECT_FALSE(f->MSFlexGrid2.TextMatrix(lineas, C::Descripcion).isEmpty());
+        EXPECT_NE(f->MSFlexGrid2.TextMatrix(lineas, C::Codigo), f->MSFlexGrid2.TextMatrix(lineas - 1, C::Codigo));
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+
+    // A code split by a tick is joined and taken at its terminator, without
+    // waiting for a quiet tick; the start of the next one waits.
+    ASSERT_NO_FATAL_FAILURE(escanea(lector, *f, "77980001"));
+    f->Timer1->fire();
+    EXPECT_EQ(lineasConCodigo(*f), lineas);
+    ASSERT_NO_FATAL_FAILURE(escanea(lector, *f, "00013\r7798"));
+    f->Timer1->fire();
+    ASSERT_EQ(lineasConCodigo(*f), ++lineas);
+    ASSERT_NO_FATAL_FAILURE(escanea(lector, *f, "000100020\r"));
+    f->Timer1->fire();
+    ASSERT_EQ(lineasConCodigo(*f), ++lineas);
+    EXPECT_TRUE(f->MSComm1->InBufferCount() == 0);
+    EXPECT_TRUE(f->TxtAux1Caja->text().isEmpty());
+
+    // On the running poll: two scans 0.7 s apart, every 900 ms.
+    f->Timer1->setEnabled(true);
+    lector.write(yerba + "\r");
+    lector.waitForBytesWritten(2000);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < 700)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    lector.write(otro + "\r");
+    lector.waitForBytesWritten(2000);
+    while (lineasConCodigo(*f) < lineas + 2 && reloj.elapsed() < 8000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(lineasConCodigo(*f), lineas + 2);
+    EXPECT_TRUE(dialogos().shown().empty());
+    f->MSComm1->setPortOpen(false);
+}
+
+TEST_F(LectorVentana, AStreamOfScansCutAtRandomPointsEntersEachCodeOnce)
+{
+    PtyPair cable(QStringLiteral("COM3"));
+    ASSERT_TRUE(cable.ok()) << cable.error().toStdString();
+    lectorEnCom(QStringLiteral("3"));
+    auto f = abre();
+    QSerialPort lector(cable.peerPath());
+    ASSERT_TRUE(lector.open(QIODevice::ReadWrite));
+    const std::uint32_t semilla = 104;
+    SCOPED_TRACE(testing::Message() << "seed " << semilla);
+    pdv::test::Azar azar(semilla);
+    const char* codigos[] = {"7798000100013", "7798000100020"};
+    const char* terminadores[] = {"\r", "\n", "\r\n"};
+    QByteArray flujo;
+    QStringList esperados;
+    for (int i = 0; i < 12; ++i) {
+        const char* c = codigos[azar(2)];
+        // Blanks around a code, and empty lines between codes, are nothing.
+        flujo += QByteArray(int(azar(2)), ' ') + c + QByteArray(int(azar(2)), ' ') + terminadores[azar(3)];
+        if (azar(4) == 0)
+            flujo += "\r\n";
+        esperados << QLatin1String(c);
+    }
+    // The reads fall anywhere; each poll brings some of it.
+    for (qsizetype at = 0; at < flujo.size();) {
+        const qsizetype largo = 1 + qsizetype(azar(20));
+        ASSERT_NO_FATAL_FAILURE(escanea(lector, *f, flujo.mid(at, largo)));
+        at += largo;
+        f->Timer1->fire();
+    }
+    f->Timer1->fire();
+    ASSERT_EQ(lineasConCodigo(*f), esperados.size());
+    for (int r = 1; r <= esperados.size(); ++r) {
+        const QString articulo = f->MSFlexGrid2.TextMatrix(r, C::Codigo).trimmed();
+        EXPECT_EQ(articulo, esperados[r - 1] == QLatin1String(codigos[0]) ? QStringLiteral("101") : QStringLiteral("102")) << r;
+    }
+    EXPECT_TRUE(dialogos().shown().empty());
+    f->MSComm1->setPortOpen(false);
+}
+
+TEST_F(LectorVentana, AReaderOnAMissingDeviceIsToldAsMissingAtTheLoad)
+{
+    serial::setPortMapping(QStringLiteral("COM9"), QDir::temp().filePath(QStringLiteral("no-existe-lector")));
+    lectorEnCom(QStringLiteral("9"));
+    auto f = std::make_unique<FrmMvVentas>();
+    dialogos().expectMsgBox(contains(QStringLiteral("no existe el dispositivo")), mr::Ignore);
+    dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
+    EXPECT_TRUE(f->CargaFormulario());
+    serial::setPortMapping(QStringLiteral("COM9"), QString());
+    EXPECT_TRUE(dialogos().allConsumed());
+    ASSERT_FALSE(dialogos().shown().empty());
+    EXPECT_FALSE(dialogos().shown().front().text.contains(QStringLiteral("bloqueado"))) << dialogos().shown().front().text.toStdString();
+    EXPECT_FALSE(f->MSComm1->PortOpen());
 }
 
 TEST_F(LectorVentana, WhileTheCloseCommandAsksThePasswordAScanFillsItsBoxOnly)
@@ -393,7 +511,7 @@ TEST_F(DialogoLector, SalirStoresNothingAndAPortThatWillNotOpenIsToldButStored)
             d.CmdGuardar->click();
         },
         [&] {
-            dialogos().expectMsgBox(contains(QStringLiteral("El hardware no está disponible")), mr::OK,
+            dialogos().expectMsgBox(contains(QStringLiteral("no existe el dispositivo")), mr::OK,
                                     QStringLiteral("Atencion"));
             dialogos().expectMsgBox(kAvisoReingreso, mr::OK, QStringLiteral("Atencion"));
         });

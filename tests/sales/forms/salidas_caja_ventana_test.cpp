@@ -101,6 +101,7 @@ TEST_F(SalidasDeCaja, CtrlPProposesTheOutflowAndF2PostsItAndPreparesTheNext)
         EXPECT_EQ(f.Texto(CUENTA), "1101001");
         EXPECT_EQ(f.lblcuenta->text(), "CAJA EFECTIVO");
         EXPECT_EQ(f.Texto(CUENTACONTRA), "5101004");
+        EXPECT_EQ(f.lblCuentaContra->text(), "GASTOS VARIOS DE CAJA");
         EXPECT_EQ(f.Texto(OBSERVACIONES), "Egreso de caja");
         EXPECT_EQ(f.Texto(FECHA), platform::dates::sessionDateText(ModGlobal::FechaServidor().date()));
         EXPECT_EQ(f.CmbTipo->currentText(), "Egresos");

@@ -4,6 +4,7 @@
 #include "platform/ui/keys.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,6 +45,12 @@ bool routeBoxKey(const QKeyEvent& key, QLineEdit* box, const BoxKeyHandlers& han
         if (usada(antes) || CorvPrint2::Controles().EsTeclaNavegacion(antes))
             return true;
     }
+    // The box's own editing keys (Ctrl+A, copy, cut, undo) type nothing: no
+    // character filter may eat them, or "1290", Ctrl+A, "9" gives "12909".
+    for (const QKeySequence::StandardKey edicion : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                    QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(edicion))
+            return false;
     return handlers.keyPress && runKeyPress(key, box, handlers.keyPress);
 }
 

@@ -1,0 +1,49 @@
+#include "devices/lector_barras.h"
+
+namespace devices {
+
+namespace {
+
+// Only blanks are trimmed: any other character the reader sends is part of
+// the code, as a typed one would be.
+QString sinBlancos(const QString& texto)
+{
+    qsizetype a = 0;
+    qsizetype b = texto.size();
+    while (a < b && texto.at(a) == u' ')
+        ++a;
+    while (b > a && texto.at(b - 1) == u' ')
+        --b;
+    return texto.mid(a, b - a);
+}
+
+} // namespace
+
+std::optional<QString> SiguienteCodigoLector(QString& pendiente)
+{
+    for (;;) {
+        qsizetype fin = -1;
+        for (qsizetype i = 0; i < pendiente.size(); ++i)
+            if (EsTerminadorLector(pendiente.at(i))) {
+                fin = i;
+                break;
+            }
+        if (fin < 0)
+            return std::nullopt;
+        const QString codigo = sinBlancos(pendiente.left(fin));
+        pendiente.remove(0, fin + 1);
+        if (!codigo.isEmpty())
+            return codigo;
+    }
+}
+
+std::optional<QString> RestoLector(QString& pendiente)
+{
+    const QString codigo = sinBlancos(pendiente);
+    pendiente.clear();
+    if (codigo.isEmpty())
+        return std::nullopt;
+    return codigo;
+}
+
+} // namespace devices
