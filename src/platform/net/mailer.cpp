@@ -3,8 +3,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 #include <curl/curl.h>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -18,25 +21,190 @@ void iniciaCurlCorreoUnaVez()
     std::call_once(hecho, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// A header value with letters beyond ASCII as one UTF-8 encoded word.
-QByteArray encabezadoCodificado(const QString& texto)
+// Encoded words (RFC 2047) of at most 75 characters each: the UTF-8 of whole
+// characters, 45 bytes at most, in base64; separated by a folded line, so no
+// header line grows past the standard's length.
+QByteArray palabrasCodificadas(const QString& texto)
 {
-    bool ascii = true;
-    for (QChar c : texto)
-        if (c.unicode() > 126 || (c.unicode() < 32 && c.unicode() != 9))
-            ascii = false;
-    if (ascii)
-        return texto.toLatin1();
-    return "=?UTF-8?B?" + texto.toUtf8().toBase64() + "?=";
+    QList<QByteArray> palabras;
+    QByteArray trozo;
+    for (qsizetype i = 0; i < texto.size();) {
+        const qsizetype largo = texto[i].isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+        const QByteArray letra = texto.mid(i, largo).toUtf8();
+        if (trozo.size() + letra.size() > 45) {
+            palabras << "=?UTF-8?B?" + trozo.toBase64() + "?=";
+            trozo.clear();
+        }
+        trozo += letra;
+        i += largo;
+    }
+    if (!trozo.isEmpty() || palabras.isEmpty())
+        palabras << "=?UTF-8?B?" + trozo.toBase64() + "?=";
+    return palabras.join("\r\n ");
 }
 
-// "Name<address>": the name encoded when it needs it, the address as written.
-QByteArray remitenteCodificado(const QString& de)
+bool esAsciiImprimible(const QString& texto)
 {
-    const qsizetype abre = de.lastIndexOf(QLatin1Char('<'));
-    if (abre <= 0)
-        return encabezadoCodificado(de.trimmed());
-    return encabezadoCodificado(de.left(abre)) + de.mid(abre).toLatin1();
+    for (QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+bool tieneControl(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+            return true;
+    return false;
+}
+
+// A header value: printable ASCII as it is, anything else as encoded words.
+QByteArray encabezadoCodificado(const QString& texto)
+{
+    if (esAsciiImprimible(texto))
+        return texto.toLatin1();
+    return palabrasCodificadas(texto);
+}
+
+// A display name: plain words as they are, other ASCII as a quoted string,
+// letters beyond ASCII as encoded words.
+QByteArray fraseDeNombre(const QString& nombre)
+{
+    if (!esAsciiImprimible(nombre))
+        return palabrasCodificadas(nombre);
+    static const QString atext = QStringLiteral("!#$%&'*+-/=?^_`{|}~ ");
+    bool simple = true;
+    for (QChar c : nombre)
+        if (!c.isLetterOrNumber() && !atext.contains(c))
+            simple = false;
+    if (simple)
+        return nombre.toLatin1();
+    QByteArray q = "\"";
+    for (QChar c : nombre) {
+        if (c == u'"' || c == u'\\')
+            q += '\\';
+        q += char(c.unicode());
+    }
+    return q + '"';
+}
+
+// The address as the server takes it: a host beyond ASCII in its ASCII form.
+QByteArray direccionAscii(const QString& direccion)
+{
+    const qsizetype arroba = direccion.lastIndexOf(u'@');
+    return direccion.left(arroba).toLatin1() + '@' + QUrl::toAce(direccion.mid(arroba + 1));
+}
+
+QByteArray buzon(const DireccionCorreo& d)
+{
+    if (d.nombre.isEmpty())
+        return direccionAscii(d.direccion);
+    // The name, then a blank: an encoded word never touches the "<".
+    return fraseDeNombre(d.nombre) + " <" + direccionAscii(d.direccion) + '>';
+}
+
+QByteArray listaDeBuzones(const QList<DireccionCorreo>& lista)
+{
+    QByteArray salida;
+    for (const DireccionCorreo& d : lista) {
+        if (!salida.isEmpty())
+            salida += ",\r\n ";
+        salida += buzon(d);
+    }
+    return salida;
+}
+
+// The file name of an attachment: a quoted string when it is printable ASCII,
+// else the RFC 2231 form in UTF-8, in pieces that keep each line short.
+QByteArray disposicionDeAdjunto(const QString& nombre)
+{
+    if (esAsciiImprimible(nombre)) {
+        QByteArray q;
+        for (QChar c : nombre) {
+            if (c == u'"' || c == u'\\')
+                q += '\\';
+            q += char(c.unicode());
+        }
+        return "Content-Disposition: attachment; filename=\"" + q + '"';
+    }
+    static const QByteArray attrChar = "!#$&+-.^_`|~";
+    QList<QByteArray> piezas{"UTF-8''"};
+    for (const char b : nombre.toUtf8()) {
+        const unsigned char u = static_cast<unsigned char>(b);
+        const QByteArray cod = (std::isalnum(u) && u < 0x80) || attrChar.contains(b)
+                                   ? QByteArray(1, b)
+                                   : "%" + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+        if (piezas.last().size() + cod.size() > 60)
+            piezas << QByteArray();
+        piezas.last() += cod;
+    }
+    QByteArray h = "Content-Disposition: attachment";
+    if (piezas.size() == 1)
+        return h + ";\r\n filename*=" + piezas.first();
+    for (qsizetype i = 0; i < piezas.size(); ++i)
+        h += ";\r\n filename*" + QByteArray::number(i) + "*=" + piezas[i];
+    return h;
+}
+
+// A Message-ID unique to this message, on the sender's host.
+QByteArray identificadorDeMensaje(const QString& remitente)
+{
+    QByteArray azar(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(azar.data()), azar.size() / 4);
+    const QByteArray host = QUrl::toAce(remitente.mid(remitente.lastIndexOf(u'@') + 1));
+    return '<' + azar.toHex() + '.' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '@'
+           + (host.isEmpty() ? QByteArrayLiteral("localhost") : host) + '>';
+}
+
+// Control characters written so the operator sees them.
+QString visible(const QString& texto)
+{
+    QString v;
+    for (QChar c : texto) {
+        if (c == u'\r')
+            v += QStringLiteral("\\r");
+        else if (c == u'\n')
+            v += QStringLiteral("\\n");
+        else if (c == u'\t')
+            v += QStringLiteral("\\t");
+        else if (tieneControl(QString(c)))
+            v += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            v += c;
+    }
+    return v;
+}
+
+// One element of a list: "Name <address>" or a bare address.
+std::optional<DireccionCorreo> leeElemento(const QString& parte, QString& error)
+{
+    const auto malo = [&](const QString& por) {
+        error = QStringLiteral("La dirección de correo \"%1\" no es válida%2.").arg(visible(parte.trimmed()), por);
+        return std::nullopt;
+    };
+    if (tieneControl(parte))
+        return malo(QStringLiteral(": tiene un salto de línea u otro carácter de control"));
+    DireccionCorreo d;
+    QString t = parte.trimmed();
+    const qsizetype abre = t.lastIndexOf(u'<');
+    if (abre >= 0) {
+        const qsizetype cierra = t.indexOf(u'>', abre);
+        if (cierra < 0 || !t.mid(cierra + 1).trimmed().isEmpty())
+            return malo(QString());
+        d.direccion = t.mid(abre + 1, cierra - abre - 1).trimmed();
+        d.nombre = t.left(abre).trimmed();
+        if (d.nombre.size() >= 2 && d.nombre.startsWith(u'"') && d.nombre.endsWith(u'"'))
+            d.nombre = d.nombre.mid(1, d.nombre.size() - 2).trimmed();
+        if (d.nombre.size() > 200)
+            return malo(QString());
+    } else {
+        d.direccion = t;
+    }
+    if (!d.direccion.isEmpty() && !esDireccionDeCorreo(d.direccion))
+        return malo(QString());
+    return d;
 }
 
 const char* tipoMimeDeArchivo(const QString& ruta)
@@ -67,7 +235,7 @@ const char* tipoMimeDeArchivo(const QString& ruta)
 
 MailResult errorDeCorreo(int numero, const QString& descripcion)
 {
-    return MailResult{numero, descripcion};
+    return MailResult{numero, descripcion, {}};
 }
 
 struct CurlCorreo {
@@ -86,7 +254,82 @@ struct CurlCorreo {
     }
 };
 
+QString descripcionDeTransporte(CURLcode codigo)
+{
+    switch (codigo) {
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("El servidor de correo dio una respuesta que no se entiende.");
+    case CURLE_RECV_ERROR:
+        return QStringLiteral("Se cortó la comunicación con el servidor de correo mientras se esperaba su respuesta.");
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("El servidor de correo rechazó el mensaje o se cortó la comunicación al enviarlo.");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("El servidor de correo cerró la conexión sin responder.");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("El certificado del servidor de correo no es válido o no es de confianza.");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("No se pudo leer el certificado de confianza del servidor de correo.");
+    case CURLE_READ_ERROR:
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return QStringLiteral("No se pudo leer un archivo del mensaje.");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("El servidor de correo no permite este envío.");
+    default:
+        return QStringLiteral("No se pudo enviar el correo (error %1 de la conexión).").arg(int(codigo));
+    }
+}
+
 } // namespace
+
+bool esDireccionDeCorreo(const QString& direccion)
+{
+    const qsizetype arroba = direccion.lastIndexOf(u'@');
+    if (arroba <= 0 || arroba > 64 || direccion.size() > 254)
+        return false;
+    // Local part: dot-atom of ASCII.
+    static const QString atext = QStringLiteral("!#$%&'*+-/=?^_`{|}~");
+    const QStringView local = QStringView(direccion).left(arroba);
+    if (local.startsWith(u'.') || local.endsWith(u'.') || local.contains(QStringLiteral("..")))
+        return false;
+    for (QChar c : local) {
+        const char16_t u = c.unicode();
+        const bool letra = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        if (!letra && u != u'.' && !atext.contains(c))
+            return false;
+    }
+    // Host: labels of letters, digits and hyphens, at least two of them.
+    const QString host = direccion.mid(arroba + 1);
+    const QStringList etiquetas = host.split(u'.');
+    if (etiquetas.size() < 2)
+        return false;
+    for (const QString& e : etiquetas) {
+        if (e.isEmpty() || e.size() > 63 || e.startsWith(u'-') || e.endsWith(u'-'))
+            return false;
+        for (QChar c : e)
+            if (!(c.isLetterOrNumber() || c == u'-') || tieneControl(QString(c)))
+                return false;
+    }
+    // A host beyond ASCII must have an ASCII form.
+    const QByteArray ace = QUrl::toAce(host);
+    return !ace.isEmpty() && ace.size() <= 253;
+}
+
+std::optional<QList<DireccionCorreo>> leeListaDeCorreo(const QString& lista, QString& error)
+{
+    QList<DireccionCorreo> salida;
+    static const QRegularExpression separadores(QStringLiteral("[;,]"));
+    for (const QString& parte : lista.split(separadores)) {
+        if (parte.trimmed().isEmpty() && !tieneControl(parte))
+            continue;
+        const auto d = leeElemento(parte, error);
+        if (!d)
+            return std::nullopt;
+        salida << *d;
+    }
+    return salida;
+}
 
 SmtpTls tlsParaPuerto(const QString& port, bool secure)
 {
@@ -125,12 +368,33 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
     if (!puertoValido || numeroPuerto < 1 || numeroPuerto > 65535)
         return errorDeCorreo(mailerr::DatosCuenta, QStringLiteral("El puerto del servidor de correo no es válido"));
 
-    const QStringList remitente = direccionesDeCorreo(m.from);
-    const QStringList para = direccionesDeCorreo(m.to);
+    // Every address is checked before anything goes out: a line break in one would
+    // add a header to the message or a command to the dialogue with the server.
+    QString malo;
+    const auto remitentes = leeListaDeCorreo(m.from, malo);
+    if (!remitentes)
+        return errorDeCorreo(mailerr::Otro, malo);
+    const auto para = leeListaDeCorreo(m.to, malo);
+    if (!para)
+        return errorDeCorreo(mailerr::Otro, malo);
+    QList<DireccionCorreo> remitente;
+    for (const DireccionCorreo& d : *remitentes)
+        if (!d.direccion.isEmpty())
+            remitente << d;
+    QList<DireccionCorreo> destinatarios;
+    for (const DireccionCorreo& d : *para)
+        if (!d.direccion.isEmpty())
+            destinatarios << d;
     if (remitente.isEmpty())
         return errorDeCorreo(mailerr::FaltanDatos, QStringLiteral("Falta la dirección del remitente"));
-    if (para.isEmpty())
+    if (destinatarios.isEmpty())
         return errorDeCorreo(mailerr::FaltanDatos, QStringLiteral("Falta la dirección del destinatario"));
+    if (tieneControl(m.subject))
+        return errorDeCorreo(mailerr::Otro, QStringLiteral("El asunto del correo no puede tener saltos de línea."));
+    for (const MailPicture& p : m.pictures)
+        if (p.contentId.isEmpty() || tieneControl(p.contentId) || p.contentId.contains(u'<') || p.contentId.contains(u'>'))
+            return errorDeCorreo(mailerr::Otro,
+                                 QStringLiteral("El nombre de la imagen \"%1\" no sirve para el correo.").arg(visible(p.contentId)));
     // A file that is not there would fail halfway through the conversation; say which.
     for (const MailPicture& p : m.pictures)
         if (!QFileInfo(p.path).isFile())
@@ -164,17 +428,19 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
         curl_easy_setopt(c.h, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(c.h, CURLOPT_PASSWORD, clave.constData());
     }
-    const QByteArray desde = '<' + remitente.first().toUtf8() + '>';
+    const QByteArray desde = '<' + direccionAscii(remitente.first().direccion) + '>';
     curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, desde.constData());
-    for (const QString& d : para)
-        c.destinatarios = curl_slist_append(c.destinatarios, ('<' + d.toUtf8() + '>').constData());
+    for (const DireccionCorreo& d : destinatarios)
+        c.destinatarios = curl_slist_append(c.destinatarios, ('<' + direccionAscii(d.direccion) + '>').constData());
     curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.destinatarios);
 
     c.encabezados = curl_slist_append(
         c.encabezados, ("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1()).constData());
-    c.encabezados = curl_slist_append(c.encabezados, ("From: " + remitenteCodificado(m.from)).constData());
-    c.encabezados = curl_slist_append(c.encabezados, ("To: " + m.to.trimmed().toUtf8()).constData());
+    c.encabezados = curl_slist_append(c.encabezados, ("From: " + buzon(remitente.first())).constData());
+    c.encabezados = curl_slist_append(c.encabezados, ("To: " + listaDeBuzones(destinatarios)).constData());
     c.encabezados = curl_slist_append(c.encabezados, ("Subject: " + encabezadoCodificado(m.subject)).constData());
+    c.encabezados = curl_slist_append(
+        c.encabezados, ("Message-ID: " + identificadorDeMensaje(remitente.first().direccion)).constData());
     curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.encabezados);
 
     // mixed [ related [ html, pictures ], attachments ]
@@ -204,9 +470,11 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
             continue;
         curl_mimepart* parte = curl_mime_addpart(c.mime);
         curl_mime_filedata(parte, QFile::encodeName(a).constData());
-        curl_mime_filename(parte, QFileInfo(a).fileName().toUtf8().constData());
+        curl_mime_filename(parte, nullptr);
         curl_mime_type(parte, tipoMimeDeArchivo(a));
         curl_mime_encoder(parte, "base64");
+        curl_slist* propios = curl_slist_append(nullptr, disposicionDeAdjunto(QFileInfo(a).fileName()).constData());
+        curl_mime_headers(parte, propios, 1);
     }
     curl_easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
     curl_easy_setopt(c.h, CURLOPT_UPLOAD, 1L);
@@ -228,9 +496,13 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
         return errorDeCorreo(mailerr::DatosCuenta, QStringLiteral("El servidor de correo no es válido"));
     case CURLE_USE_SSL_FAILED:
         return errorDeCorreo(mailerr::Otro, QStringLiteral("El servidor de correo no ofrece conexión segura"));
-    default:
-        return errorDeCorreo(mailerr::Otro, error[0] ? QString::fromUtf8(error)
-                                                     : QString::fromUtf8(curl_easy_strerror(codigo)));
+    default: {
+        // The transport's own words are English: the operator reads what happened in
+        // Spanish, and the original goes to the log.
+        MailResult r = errorDeCorreo(mailerr::Otro, descripcionDeTransporte(codigo));
+        r.detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(codigo));
+        return r;
+    }
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform::net {
 
 struct MailPicture {
@@ -51,7 +53,8 @@ SmtpTls tlsParaPuerto(const QString& port, bool secure);
 
 struct MailResult {
     int errorNumber = 0;       // 0 when the server accepted the message
-    QString description;
+    QString description;       // Spanish, for the operator
+    QString detail;            // the transport's own words when they were put in Spanish, for the log
     bool ok() const { return errorNumber == 0; }
 };
 
@@ -85,5 +88,22 @@ private:
 // The bare addresses of an address list: "Ana<ana@x.com>; b@y.com" gives
 // ana@x.com and b@y.com.
 QStringList direccionesDeCorreo(const QString& lista);
+
+// One element of an address list: "Ana <ana@x.com>", "ana@x.com".
+struct DireccionCorreo {
+    QString nombre;      // the display name, trimmed; may be empty
+    QString direccion;   // the bare address, trimmed
+};
+
+// Whether a bare address can be handed to a mail server as it is: a dot-atom
+// local part and a host name of letters, digits and hyphens (letters beyond
+// ASCII allowed in the host), no blanks, no control characters, within the
+// lengths of the standard.
+bool esDireccionDeCorreo(const QString& direccion);
+
+// The elements of an address list, each checked; empty elements are passed
+// over. On a bad element, nullopt and `error` says which, in Spanish, with its
+// control characters written visibly.
+std::optional<QList<DireccionCorreo>> leeListaDeCorreo(const QString& lista, QString& error);
 
 } // namespace platform::net
