@@ -5,6 +5,8 @@
 // error numbers the form tells the operator by, with a Spanish description;
 // the password is never written to any log or message.
 
+#include "platform/net/mail_headers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,26 +86,5 @@ public:
 private:
     QString certificado_;
 };
-
-// The bare addresses of an address list: "Ana<ana@x.com>; b@y.com" gives
-// ana@x.com and b@y.com.
-QStringList direccionesDeCorreo(const QString& lista);
-
-// One element of an address list: "Ana <ana@x.com>", "ana@x.com".
-struct DireccionCorreo {
-    QString nombre;      // the display name, trimmed; may be empty
-    QString direccion;   // the bare address, trimmed
-};
-
-// Whether a bare address can be handed to a mail server as it is: a dot-atom
-// local part and a host name of letters, digits and hyphens (letters beyond
-// ASCII allowed in the host), no blanks, no control characters, within the
-// lengths of the standard.
-bool esDireccionDeCorreo(const QString& direccion);
-
-// The elements of an address list, each checked; empty elements are passed
-// over. On a bad element, nullopt and `error` says which, in Spanish, with its
-// control characters written visibly.
-std::optional<QList<DireccionCorreo>> leeListaDeCorreo(const QString& lista, QString& error);
 
 } // namespace platform::net
