@@ -5,7 +5,8 @@
 #
 #   FUZZ_SECONDS     seconds per target (default 30)
 #   FUZZ_TARGETS     targets to run (default all: sql_lexer sql_translate
-#                    connection_string ini_store numbers_dates balanza lector)
+#                    connection_string ini_store numbers_dates balanza lector
+#                    mail_address)
 #   FUZZ_JOBS        targets run at once (default: the number of cores)
 #   FUZZ_BUILD_DIR   build folder (default build-fuzz); its corpus/ keeps what each
 #                    target found, so later runs start from there
@@ -19,13 +20,13 @@ cd "$(dirname "$0")/.."
 ROOT="$PWD"
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
+FUZZ_TARGETS_ALL="sql_lexer sql_translate connection_string ini_store numbers_dates"
 # ---- the serial devices' input (the scale's reply and label, the barcode reader's stream)
-fuzz_targets_given="${FUZZ_TARGETS:+yes}"
-# ---- end
-FUZZ_TARGETS="${FUZZ_TARGETS:-sql_lexer sql_translate connection_string ini_store numbers_dates}"
-# ---- the serial devices' input, run by default with the others
-[ -n "$fuzz_targets_given" ] || FUZZ_TARGETS="$FUZZ_TARGETS balanza lector"
-# ---- end
+FUZZ_TARGETS_ALL+=" balanza lector"
+# ---- mail address check
+FUZZ_TARGETS_ALL+=" mail_address"
+# ----
+FUZZ_TARGETS="${FUZZ_TARGETS:-$FUZZ_TARGETS_ALL}"
 FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-build-fuzz}"
 FUZZ_KEEP_GOING="${FUZZ_KEEP_GOING:-0}"

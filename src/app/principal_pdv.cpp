@@ -5,6 +5,7 @@
 #include "app/comandera_ventas.h"
 #include "app/consultas_ventas.h"
 #include "cash/forms/frm_fh_operativa.h"
+#include "db/clave_usuario.h"
 #include "common/fecha_servidor.h"
 #include "common/manejo_errores.h"
 #include "db/forms/frm_acceso.h"
@@ -277,7 +278,9 @@ bool ValidaUsuario()
         return false;
     }
     auto& util = s.gObjUtil();
-    if (!util.VerificarClave(d.gUserPassWord, util.SinNuloTexto(rs[QStringLiteral("Password")].Value()))) {
+    const QString almacenada = util.SinNuloTexto(rs[QStringLiteral("Password")].Value());
+    const QString nombre = util.SinNuloTexto(rs[QStringLiteral("NOMBRE")].Value());
+    if (!db::VerificaClaveDeUsuario(d, nombre, d.gUserPassWord, almacenada)) {
         d.CierraRecordset(rs);
         s.services.dialogs->msgBox(QStringLiteral("El password registrado en la base de datos es incorrecto"), mb::OkOnly);
         s.terminarPrograma();

@@ -409,6 +409,31 @@ QString CfgKQ(Session& Sesion, const QString& Clave)
     return leeConfiguracion(&Sesion, Base::Secundaria, Clave, auxiliar);
 }
 
+QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria)
+{
+    const QString guardada = Secundaria ? CfgKQ(Sesion, Clave) : Cfg(Sesion, Clave);
+    const CorvPrint2::Utiles utiles;
+    bool enClaro = false;
+    const QString clara = utiles.DecodificarClave(guardada, &enClaro);
+    if (!enClaro)
+        return clara;
+    try {
+        const QString cifrada = utiles.CodificarClave(guardada);
+        DB_Dll& d = Secundaria ? Sesion.gDBSecundaria() : Sesion.gDB();
+        // Only the value changes, and only while it is still the clear one read.
+        const QString sql = QStringLiteral("UPDATE ") + Sesion.gTablaConfiguracion + QStringLiteral(" SET VALOR = ")
+                            + DB_Dll::SQLValue(cifrada) + QStringLiteral(" WHERE CLAVE = ")
+                            + DB_Dll::SQLValue(vb::Trim(Clave)) + QStringLiteral(" AND VALOR = ") + DB_Dll::SQLValue(guardada);
+        if (d.gCnn.State() != ado::adStateClosed && !vb::Trim(Sesion.gTablaConfiguracion).isEmpty())
+            d.gCnn.Execute(sql);
+        if (!Secundaria && Sesion.memoriaCfg)
+            Sesion.memoriaCfg->olvida();
+    } catch (const std::exception&) {
+        // Without the installation key the password stays as it was; it still serves.
+    }
+    return clara;
+}
+
 bool GrabaCfg(const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,
               const QString& Grupo, bool Recortar)
 {

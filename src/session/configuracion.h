@@ -68,6 +68,13 @@ QString CfgKQ(Session& Sesion, const QString& Clave);
 bool GrabaCfg(const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
               bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);
 
+// A password kept as a key's value (of the main database, or of the secondary one
+// with `Secundaria`): its clear text. Stored encrypted with the installation key;
+// a value still stored in clear is taken as it is and rewritten encrypted at once
+// (when it cannot be, it stays as it was and still serves). A key without a value
+// reads as Cfg reads it.
+QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria = false);
+
 // The same writer on the secondary database.
 bool GrabaCfgKQ(const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
                 bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);

@@ -98,11 +98,11 @@ QStringList LineasDescargar(const DatosBatch& datos)
     return l;
 }
 
-QStringList LineasComandos(const QString& servidorFtp, const QString& usuario, const QString& clave,
-                           const QString& idCliente, const std::optional<QString>& ruta)
+QStringList LineasComandos(const QString& servidorFtp, const QString& usuario, const QString& idCliente,
+                           const std::optional<QString>& ruta)
 {
     QStringList l;
-    l << QStringLiteral("open ") + servidorFtp << QStringLiteral("user ") + usuario + QLatin1Char(' ') + clave
+    l << QStringLiteral("open ") + servidorFtp << QStringLiteral("user ") + usuario
       << QStringLiteral("lcd ") + CarpetaRecepcion << QStringLiteral("cd Clientes") << QStringLiteral("cd ") + idCliente;
     if (ruta)
         l << QStringLiteral("cd ") + *ruta;

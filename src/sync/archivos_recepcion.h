@@ -66,9 +66,11 @@ struct DatosBatch {
 };
 QStringList LineasDescargar(const DatosBatch& datos);
 
-// "Comandos.txt": eight lines; with a route, its "cd" follows the client's.
-QStringList LineasComandos(const QString& servidorFtp, const QString& usuario, const QString& clave,
-                           const QString& idCliente, const std::optional<QString>& ruta = std::nullopt);
+// "Comandos.txt": eight lines; with a route, its "cd" follows the client's. The
+// "user" line names the user only: the password never goes into a file, the
+// runner of the batch takes it from the load (BatchRunner::claveFtp).
+QStringList LineasComandos(const QString& servidorFtp, const QString& usuario, const QString& idCliente,
+                           const std::optional<QString>& ruta = std::nullopt);
 
 // "Insertar.sql" for the main database: five header lines and twelve blocks; the
 // last block has no empty line after it. Every block closes the transaction it

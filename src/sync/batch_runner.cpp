@@ -12,11 +12,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <archive.h>
 #include <archive_entry.h>
 #include <curl/curl.h>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace sincro {
 
@@ -43,7 +46,7 @@ bool empiezaConBatch(const QString& linea, const QString& prefijo)
 
 size_t escribeDescargaFtp(char* datos, size_t tam, size_t n, void* destino)
 {
-    auto* f = static_cast<QFile*>(destino);
+    auto* f = static_cast<QFileDevice*>(destino);
     return size_t(f->write(datos, qint64(tam * n)));
 }
 
@@ -84,8 +87,11 @@ QString descargaFtpBatch(const SesionFtpBatch& s, const QString& nombre, bool& r
         curl_free(e);
     }
     const QString destino = platform::os::findInFolder(s.carpetaLocal, nombre);
-    QFile f(destino);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside its place and moved there only whole: a transfer cut short, or a
+    // program that dies in the middle, never leaves part of an archive under its name.
+    QSaveFile f(destino);
+    f.setDirectWriteFallback(false);
+    if (!f.open(QIODevice::WriteOnly)) {
         curl_easy_cleanup(curl);
         return QStringLiteral("No se pudo escribir %1.").arg(destino);
     }
@@ -96,7 +102,7 @@ QString descargaFtpBatch(const SesionFtpBatch& s, const QString& nombre, bool& r
     curl_easy_setopt(curl, CURLOPT_USERNAME, usuario.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, clave.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, escribeDescargaFtp);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &f);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<QFileDevice*>(&f));
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progresoDescargaFtp);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
@@ -105,22 +111,35 @@ QString descargaFtpBatch(const SesionFtpBatch& s, const QString& nombre, bool& r
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorCurl);
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
     const CURLcode rc = curl_easy_perform(curl);
+    curl_off_t esperado = -1, llegado = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &esperado);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &llegado);
     curl_easy_cleanup(curl);
-    f.close();
     if (rc != CURLE_OK) {
-        QFile::remove(destino);
+        f.cancelWriting();
         const QString causa = errorCurl[0] ? QString::fromUtf8(errorCurl) : QString::fromUtf8(curl_easy_strerror(rc));
         if (rc == CURLE_LOGIN_DENIED)
             return QStringLiteral("El servidor FTP rechazó el usuario o la clave (%1).").arg(causa);
         if (rc == CURLE_REMOTE_FILE_NOT_FOUND || rc == CURLE_FTP_COULDNT_RETR_FILE)
             return QStringLiteral("No hay %1 en el servidor FTP para este cliente (%2).").arg(nombre, causa);
+        if (rc == CURLE_PARTIAL_FILE)
+            return QStringLiteral("La transferencia de %1 quedó incompleta: llegaron %2 bytes (%3).")
+                .arg(nombre).arg(qint64(llegado)).arg(causa);
         return QStringLiteral("No se pudo traer %1 del servidor FTP: %2").arg(nombre, causa);
     }
+    // A server that ends the transfer as if done before the size it gave: not the archive.
+    if (esperado >= 0 && llegado != esperado) {
+        f.cancelWriting();
+        return QStringLiteral("La transferencia de %1 quedó incompleta: llegaron %2 de %3 bytes.")
+            .arg(nombre).arg(qint64(llegado)).arg(qint64(esperado));
+    }
+    if (!f.commit())
+        return QStringLiteral("No se pudo escribir %1.").arg(destino);
     recibido = true;
     return {};
 }
 
-QString ejecutaGuionFtpBatch(const QString& rutaGuion, bool& recibido)
+QString ejecutaGuionFtpBatch(const QString& rutaGuion, const QString& claveEnMemoria, bool& recibido)
 {
     recibido = false;
     bool leido = false;
@@ -143,7 +162,7 @@ QString ejecutaGuionFtpBatch(const QString& rutaGuion, bool& recibido)
         } else if (orden == QLatin1String("user")) {
             const int b = resto.indexOf(QLatin1Char(' '));
             s.usuario = b < 0 ? resto : resto.left(b);
-            s.clave = b < 0 ? QString() : resto.mid(b + 1);
+            s.clave = b < 0 ? claveEnMemoria : resto.mid(b + 1);
         } else if (orden == QLatin1String("lcd")) {
             s.carpetaLocal = platform::os::WinPath(resto);
         } else if (orden == QLatin1String("cd")) {
@@ -178,11 +197,106 @@ std::optional<QString> rutaSeguraDeEntrada(const QString& carpeta, QString nombr
     return ruta;
 }
 
+// CRC-32 (the polynomial of zip and RAR), built as the data comes.
+class Crc32 {
+public:
+    void add(const void* datos, size_t n)
+    {
+        static const std::array<quint32, 256> tabla = [] {
+            std::array<quint32, 256> t{};
+            for (quint32 i = 0; i < 256; ++i) {
+                quint32 c = i;
+                for (int k = 0; k < 8; ++k)
+                    c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                t[i] = c;
+            }
+            return t;
+        }();
+        const auto* p = static_cast<const unsigned char*>(datos);
+        for (size_t i = 0; i < n; ++i)
+            c_ = tabla[(c_ ^ p[i]) & 0xFF] ^ (c_ >> 8);
+    }
+    quint32 value() const { return c_ ^ 0xFFFFFFFFu; }
+
+private:
+    quint32 c_ = 0xFFFFFFFFu;
+};
+
+// What the headers of a RAR 4 archive say of each entry, in order: libarchive does not
+// compare a stored entry's data with the CRC its header gives, so the runner does.
+struct EntradaRar4 {
+    bool carpeta = false;
+    quint32 crc = 0;
+    quint64 tam = 0;
+};
+
+enum class LecturaRar4 { NoEsRar4, Leida, Ilegible };
+
+LecturaRar4 entradasRar4(const QString& ruta, std::vector<EntradaRar4>& entradas)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return LecturaRar4::Ilegible;
+    if (f.read(7) != QByteArray("Rar!\x1a\x07\x00", 7))
+        return LecturaRar4::NoEsRar4;
+    const auto le16 = [](const QByteArray& b, int at) { return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8; };
+    const auto le32 = [&](const QByteArray& b, int at) { return le16(b, at) | le16(b, at + 2) << 16; };
+    qint64 pos = 7;
+    const qint64 total = f.size();
+    while (pos < total) {
+        if (!f.seek(pos))
+            return LecturaRar4::Ilegible;
+        const QByteArray base = f.read(7);
+        if (base.size() < 7)
+            return LecturaRar4::Ilegible;
+        const int tipo = quint8(base[2]);
+        const quint32 banderas = le16(base, 3);
+        const quint32 largo = le16(base, 5);
+        if (largo < 7)
+            return LecturaRar4::Ilegible;
+        const QByteArray cabecera = base + f.read(largo - 7);
+        if (quint32(cabecera.size()) < largo)
+            return LecturaRar4::Ilegible;
+        if (tipo == 0x73 && (banderas & 0x0081))   // encrypted headers, or one volume of several
+            return LecturaRar4::Ilegible;
+        quint64 datos = 0;
+        if (tipo == 0x74) {
+            if (largo < 32 || (banderas & 0x0007))   // split over volumes, or encrypted
+                return LecturaRar4::Ilegible;
+            quint64 empacado = le32(cabecera, 7);
+            quint64 tam = le32(cabecera, 11);
+            if (banderas & 0x0100) {
+                if (largo < 40)
+                    return LecturaRar4::Ilegible;
+                empacado |= quint64(le32(cabecera, 32)) << 32;
+                tam |= quint64(le32(cabecera, 36)) << 32;
+            }
+            entradas.push_back({(banderas & 0x00E0) == 0x00E0, le32(cabecera, 16), tam});
+            datos = empacado;
+        } else if (banderas & 0x8000) {
+            if (largo < 11)
+                return LecturaRar4::Ilegible;
+            datos = le32(cabecera, 7);
+        }
+        if (tipo == 0x7B)
+            break;
+        pos += qint64(largo) + qint64(datos);
+    }
+    return LecturaRar4::Leida;
+}
+
 QString desempacaArchivoBatch(const QString& archivo, const QString& carpeta)
 {
     const QString ruta = platform::os::WinPath(archivo);
     if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
         return QStringLiteral("No se encontró el archivo %1.").arg(archivo);
+    const auto danado = [&](const QString& por) {
+        return QStringLiteral("El archivo %1 está dañado o incompleto: %2").arg(archivo, por);
+    };
+    std::vector<EntradaRar4> cabeceras;
+    const LecturaRar4 rar4 = entradasRar4(ruta, cabeceras);
+    if (rar4 == LecturaRar4::Ilegible)
+        return danado(QStringLiteral("sus cabeceras no se pueden leer."));
     std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
@@ -192,53 +306,87 @@ QString desempacaArchivoBatch(const QString& archivo, const QString& carpeta)
             .arg(archivo, QString::fromUtf8(archive_error_string(a.get())));
     const QString destino = platform::os::WinPath(carpeta);
     QDir().mkpath(destino);
+    // Everything is unpacked into a folder of its own first and moved into place only when
+    // every entry came whole: an archive that fails half way leaves nothing behind.
+    QTemporaryDir preparado(destino + QStringLiteral("/.desempaque-XXXXXX"));
+    if (!preparado.isValid())
+        return QStringLiteral("No se pudo escribir en %1.").arg(carpeta);
+    struct Listo {
+        QString preparado, final;
+    };
+    std::vector<Listo> listos;
+    const auto errorLibreria = [&] { return QString::fromUtf8(archive_error_string(a.get())); };
     archive_entry* e = nullptr;
-    int entradas = 0;
+    size_t indice = 0;
     for (;;) {
         const int rc = archive_read_next_header(a.get(), &e);
         if (rc == ARCHIVE_EOF)
             break;
-        if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN)
-            return QStringLiteral("El archivo %1 está dañado o incompleto: %2")
-                .arg(archivo, QString::fromUtf8(archive_error_string(a.get())));
+        // A warning is a failure too: a name that could not be read, a header the library
+        // only half understood.
+        if (rc != ARCHIVE_OK)
+            return danado(errorLibreria());
         const char* n8 = archive_entry_pathname_utf8(e);
         const QString nombre = n8 ? QString::fromUtf8(n8) : QString::fromLocal8Bit(archive_entry_pathname(e));
         const auto salida = rutaSeguraDeEntrada(destino, nombre);
-        if (!salida)
+        const auto temporal = rutaSeguraDeEntrada(preparado.path(), QString::number(indice));
+        if (!salida || !temporal)
             return QStringLiteral("El archivo %1 trae una ruta no permitida: %2").arg(archivo, nombre);
-        if (archive_entry_filetype(e) == AE_IFDIR) {
-            QDir().mkpath(*salida);
-            continue;
+        const EntradaRar4* cabecera = nullptr;
+        if (rar4 == LecturaRar4::Leida) {
+            if (indice >= cabeceras.size())
+                return danado(QStringLiteral("la entrada %1 no figura en sus cabeceras.").arg(nombre));
+            cabecera = &cabeceras[indice];
         }
+        ++indice;
+        if (archive_entry_filetype(e) == AE_IFDIR)
+            continue;
         if (archive_entry_filetype(e) != AE_IFREG)
             continue;
-        QDir().mkpath(QFileInfo(*salida).absolutePath());
-        QSaveFile f(*salida);
+        QFile f(*temporal);
         if (!f.open(QIODevice::WriteOnly))
             return QStringLiteral("No se pudo escribir %1.").arg(*salida);
+        Crc32 crc;
+        quint64 tam = 0;
         const void* bloque = nullptr;
-        size_t tam = 0;
+        size_t largo = 0;
         la_int64_t desde = 0;
         for (;;) {
-            const int rd = archive_read_data_block(a.get(), &bloque, &tam, &desde);
+            const int rd = archive_read_data_block(a.get(), &bloque, &largo, &desde);
             if (rd == ARCHIVE_EOF)
                 break;
-            if (rd != ARCHIVE_OK && rd != ARCHIVE_WARN) {
-                f.cancelWriting();
-                return QStringLiteral("El archivo %1 está dañado o incompleto: %2")
-                    .arg(archivo, QString::fromUtf8(archive_error_string(a.get())));
-            }
-            if (f.pos() != desde)
-                f.seek(desde);
-            f.write(static_cast<const char*>(bloque), qint64(tam));
+            if (rd != ARCHIVE_OK)
+                return danado(errorLibreria());
+            if (desde < 0 || quint64(desde) != tam)   // the CRC runs over every byte in order
+                return danado(QStringLiteral("la entrada %1 no se lee de corrido.").arg(nombre));
+            if (f.write(static_cast<const char*>(bloque), qint64(largo)) != qint64(largo))
+                return QStringLiteral("No se pudo escribir %1.").arg(*salida);
+            crc.add(bloque, largo);
+            tam += largo;
             platform::ui::UiPump::processPending();
         }
-        if (!f.commit())
+        if (!f.flush())
             return QStringLiteral("No se pudo escribir %1.").arg(*salida);
-        ++entradas;
+        f.close();
+        if (cabecera && (cabecera->carpeta || cabecera->tam != tam || cabecera->crc != crc.value()))
+            return danado(QStringLiteral("los datos de %1 no coinciden con su control (CRC).").arg(nombre));
+        listos.push_back({*temporal, *salida});
     }
-    if (entradas == 0)
+    if (rar4 == LecturaRar4::Leida && indice != cabeceras.size())
+        return danado(QStringLiteral("no trae todas las entradas que anuncian sus cabeceras."));
+    if (listos.empty())
         return QStringLiteral("El archivo %1 no trae ningún archivo.").arg(archivo);
+    std::vector<QString> movidos;
+    for (const Listo& l : listos) {
+        QDir().mkpath(QFileInfo(l.final).absolutePath());
+        QFile::remove(l.final);
+        if (!QFile::rename(l.preparado, l.final)) {
+            for (const QString& m : movidos)
+                QFile::remove(m);
+            return QStringLiteral("No se pudo escribir %1.").arg(l.final);
+        }
+        movidos.push_back(l.final);
+    }
     return {};
 }
 
@@ -298,7 +446,7 @@ BatchRunner::Resultado BatchRunner::run(const QString& ruta)
         if (empiezaConBatch(linea, QStringLiteral("ftp.exe "))) {
             const int s = linea.indexOf(QStringLiteral("-s:"), 0, Qt::CaseInsensitive);
             r.error = s < 0 ? QStringLiteral("La línea FTP no nombra su guion.")
-                            : ejecutaGuionFtpBatch(linea.mid(s + 3).trimmed(), r.archivoRecibido);
+                            : ejecutaGuionFtpBatch(linea.mid(s + 3).trimmed(), claveFtp_, r.archivoRecibido);
             if (!r.error.isEmpty())
                 return r;
             continue;

@@ -37,11 +37,16 @@ public:
     // Runs the batch file at `ruta` (a Windows path or one of this system).
     Resultado run(const QString& ruta);
 
+    // The FTP password for a script's "user" line that names the user only: the
+    // reception hands it over here so that it is never written to a file.
+    void claveFtp(const QString& clave) { claveFtp_ = clave; }
+
     // Whether the command names a batch this runner runs: a file called "Descargar.cmd".
     static bool EsBatchGenerado(const QString& comando);
 
 private:
     platform::db::Connection& base_;
+    QString claveFtp_;
 };
 
 } // namespace sincro

@@ -34,7 +34,7 @@ QString textoErrorArranque(platform::ProcessLauncher::RunResult const& r)
 
 } // namespace
 
-bool EjecutarYEsperar(Session& sesion, const QString& Comando, QString& MensajeError)
+bool EjecutarYEsperar(Session& sesion, const QString& Comando, QString& MensajeError, const QString& ClaveFtp)
 {
     if (sincro::BatchRunner::EsBatchGenerado(Comando)) {
         if (!QFileInfo(platform::os::WinPath(Comando)).isFile()) {
@@ -42,6 +42,7 @@ bool EjecutarYEsperar(Session& sesion, const QString& Comando, QString& MensajeE
             return false;
         }
         sincro::BatchRunner runner(sesion.gDB().gCnn);
+        runner.claveFtp(ClaveFtp);
         const sincro::BatchRunner::Resultado r = runner.run(Comando);
         if (!r.ok) {
             MensajeError = r.error;
@@ -210,7 +211,8 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
                 return;
             ftpServidor = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_SERVER"));
             ftpUsuario = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_USER"));
-            ftpClave = ModGlobal::CfgKQ(sesion_, QStringLiteral("FTP_PASS"));
+            // Kept encrypted; one still stored in clear is encrypted from now on.
+            ftpClave = ModGlobal::CfgClave(sesion_, QStringLiteral("FTP_PASS"), true);
         }))
         return false;
 
@@ -257,7 +259,8 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
         return false;
 
     if (!desdeArchivo) {
-        // The script holds the FTP password: readable by this user only, and gone after the run.
+        // The script names the server and the user, never the password (the runner takes it
+        // in memory); still readable by this user only, and gone after the run.
         const QString ruta = platform::os::WinPath(comandos);
         if (!reintenta(
                 [&] {
@@ -266,7 +269,7 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
                         return false;
                     f.close();
                     return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                           && EscribeLineas(comandos, LineasComandos(ftpServidor, ftpUsuario, ftpClave, IdCliente,
+                           && EscribeLineas(comandos, LineasComandos(ftpServidor, ftpUsuario, IdCliente,
                                                                      porRuta ? std::optional<QString>(Pc) : std::nullopt));
                 },
                 QStringLiteral("No se pudo escribir el archivo %1.").arg(comandos)))
@@ -283,7 +286,7 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
         return false;
 
     QString mensaje;
-    const bool corrio = ModBackup::EjecutarYEsperar(sesion_, carpeta + QStringLiteral("Descargar.cmd"), mensaje);
+    const bool corrio = ModBackup::EjecutarYEsperar(sesion_, carpeta + QStringLiteral("Descargar.cmd"), mensaje, ftpClave);
     borraSiExisteRecepcion(comandos);
     if (!corrio)
         return aviso(mensaje);

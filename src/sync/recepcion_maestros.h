@@ -19,7 +19,9 @@ namespace ModBackup {
 // generated "Descargar.cmd" runs in process (sincro::BatchRunner) and every step of
 // it must succeed; anything else runs as a program through the process service.
 // False, with the reason in MensajeError, when it could not run or a step failed.
-bool EjecutarYEsperar(Session& sesion, const QString& Comando, QString& MensajeError);
+// `ClaveFtp`: the FTP password for the batch's "user" line, handed over in memory.
+bool EjecutarYEsperar(Session& sesion, const QString& Comando, QString& MensajeError,
+                      const QString& ClaveFtp = QString());
 
 } // namespace ModBackup
 

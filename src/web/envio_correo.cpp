@@ -19,6 +19,26 @@ QString PuertoDeEleccion(const QString& servidorCorreo)
     return {};
 }
 
+namespace {
+
+// The user's mail password, read in clear from its row, written back encrypted: only
+// that column, and only while it still holds the clear text read. A form that does not
+// fit the column, or a key that cannot be had, leaves it as it was.
+void recifraClaveDeUsuario(Session& sesion, const QString& enClaro)
+{
+    try {
+        const QString cifrada = sesion.gObjUtil().CodificarClave(enClaro);
+        if (cifrada.size() > 100)
+            return;
+        sesion.gDB().gCnn.Execute(QStringLiteral("UPDATE ta_usuarios SET email_Password = ") + DB_Dll::SQLValue(cifrada)
+                                  + QStringLiteral(" WHERE nombre = ") + DB_Dll::SQLValue(sesion.gUsuarioLogeado)
+                                  + QStringLiteral(" AND email_Password = ") + DB_Dll::SQLValue(enClaro));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 CuentaCorreo CargaConfiguracionCorreo(Session& sesion)
 {
     CuentaCorreo c;
@@ -39,12 +59,20 @@ CuentaCorreo CargaConfiguracionCorreo(Session& sesion)
     };
     completa(c.ServidorCorreo, "email_server");
     completa(c.UsuarioCorreo, "email_usuario");
-    completa(c.ClaveCorreo, "email_password");
     completa(c.NombreRemitente, "email_nombre");
     completa(c.ServidorOtro, "eMail_OtroServer");
     completa(c.PuertoCorreo, "email_puerto");
-    // Stored encoded, like every password of the system; a hand-typed clear one still works.
-    c.ClaveCorreo = u.DecodificarClave(c.ClaveCorreo);
+    // Stored encrypted with the installation key, like every password of the system; a
+    // hand-typed clear one still works once, and is stored encrypted from then on.
+    if (c.ClaveCorreo.trimmed().isEmpty()) {
+        c.ClaveCorreo = ModGlobal::CfgClave(sesion, QStringLiteral("email_password"));
+    } else {
+        bool enClaro = false;
+        const QString guardada = c.ClaveCorreo;
+        c.ClaveCorreo = u.DecodificarClave(guardada, &enClaro);
+        if (enClaro)
+            recifraClaveDeUsuario(sesion, guardada);
+    }
     return c;
 }
 

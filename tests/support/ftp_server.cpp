@@ -5,14 +5,19 @@
 
 namespace pdv::test {
 
-ServidorFtp::ServidorFtp(const QString& carpeta, const QString& usuario, const QString& clave)
+ServidorFtp::ServidorFtp(const QString& carpeta, const QString& usuario, const QString& clave, bool mitad)
     : proceso_(std::make_unique<QProcess>())
 {
     proceso_->setProcessChannelMode(QProcess::MergedChannels);
-    proceso_->start(QStringLiteral("/usr/bin/python3"),
-                    {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
-                     QStringLiteral("-p"), QStringLiteral("0"), QStringLiteral("-d"), carpeta, QStringLiteral("-u"), usuario,
-                     QStringLiteral("-P"), clave});
+    if (mitad)
+        proceso_->start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(PDV_SOURCE_DIR "/tests/support/servidor_ftp_corto.py"), QStringLiteral("--carpeta"),
+                         carpeta, QStringLiteral("--usuario"), usuario, QStringLiteral("--clave"), clave});
+    else
+        proceso_->start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("-p"), QStringLiteral("0"), QStringLiteral("-d"), carpeta, QStringLiteral("-u"), usuario,
+                         QStringLiteral("-P"), clave});
     if (!proceso_->waitForStarted(30000))
         return;
     static const QRegularExpression inicio(QStringLiteral("starting FTP server on 127\\.0\\.0\\.1:(\\d+)"));

@@ -10,7 +10,9 @@ namespace pdv::test {
 
 class ServidorFtp {
 public:
-    ServidorFtp(const QString& carpeta, const QString& usuario, const QString& clave);
+    // `mitad`: a server that sends only the first half of each file, then reports the
+    // transfer done (servidor_ftp_corto.py).
+    ServidorFtp(const QString& carpeta, const QString& usuario, const QString& clave, bool mitad = false);
     ~ServidorFtp();
     // 0 when the server did not start.
     int puerto() const { return puerto_; }

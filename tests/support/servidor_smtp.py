@@ -5,7 +5,8 @@ required before anything else), "ofrecido" (STARTTLS offered, not required;
 logging in still needs it), "plano" (no TLS at all). With a user, the login
 is required and checked. Each message received is written to the folder as
 N.json: envelope, whether the session was on TLS and logged in, the headers,
-and every leaf part with its headers and its bytes in base64.
+and every leaf part with its headers and its bytes in base64. Each connection
+adds a line to conexiones.log in the folder.
 Prints "PUERTO <n>" once it listens.
 """
 import argparse
@@ -85,6 +86,9 @@ def main():
     guardar = Guardar(a.carpeta)
 
     def fabrica():
+        # Every connection is counted, so a test can tell that nothing reached the server.
+        with open(os.path.join(a.carpeta, "conexiones.log"), "a") as f:
+            f.write("1\n")
         kw = dict(hostname="prueba.local", auth_require_tls=a.modo in ("starttls", "ofrecido"),
                   auth_required=bool(a.usuario), authenticator=autenticar if a.usuario else None)
         if a.modo in ("starttls", "ofrecido"):

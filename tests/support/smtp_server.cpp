@@ -66,6 +66,12 @@ ServidorSmtp::~ServidorSmtp()
     }
 }
 
+int ServidorSmtp::conexiones() const
+{
+    QFile f(QDir(carpeta_).filePath(QStringLiteral("conexiones.log")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+}
+
 QList<QJsonObject> ServidorSmtp::mensajes() const
 {
     QList<QJsonObject> salida;

@@ -28,6 +28,8 @@ public:
     int puerto() const { return puerto_; }
     // The messages received so far, in their order.
     QList<QJsonObject> mensajes() const;
+    // The connections made to it so far.
+    int conexiones() const;
 
 private:
     std::unique_ptr<QProcess> proceso_;

@@ -7,6 +7,7 @@
 #include "sync/recepcion_maestros.h"
 
 #include "common/sesion_comun.h"
+#include "platform/corvprint2/utiles.h"
 #include "platform/os/win_path.h"
 #include "session/configuracion.h"
 #include "support/ftp_server.h"
@@ -53,14 +54,14 @@ TEST(ArchivosRecepcion, TheThreeFilesAreWrittenByteForByteLineByLine)
                          "C:\\RECIBIR_AUTO_MAESTROSMANUAL\\Insertar_2020_3_9_5_7.LOG\r\n"));
 
     const QString comandos = carpeta + QStringLiteral("Comandos.txt");
+    // The password never goes into the file: the runner takes it in memory.
     ASSERT_TRUE(sincro::EscribeLineas(comandos, sincro::LineasComandos(QStringLiteral("ftp.casa 21"), QStringLiteral("u"),
-                                                                        QStringLiteral("p"), QStringLiteral("C1"))));
-    const QByteArray ocho = "open ftp.casa 21\r\nuser u p\r\nlcd C:\\RECIBIR_AUTO_MAESTROSMANUAL\r\ncd Clientes\r\ncd C1\r\n"
+                                                                        QStringLiteral("C1"))));
+    const QByteArray ocho = "open ftp.casa 21\r\nuser u\r\nlcd C:\\RECIBIR_AUTO_MAESTROSMANUAL\r\ncd Clientes\r\ncd C1\r\n"
                             "binary\r\nget TABLAS.RAR\r\nquit\r\n";
     EXPECT_EQ(contenidoRecepcion(comandos), ocho);
     ASSERT_TRUE(sincro::EscribeLineas(comandos, sincro::LineasComandos(QStringLiteral("ftp.casa 21"), QStringLiteral("u"),
-                                                                        QStringLiteral("p"), QStringLiteral("C1"),
-                                                                        QStringLiteral("0001-DEMO"))));
+                                                                        QStringLiteral("C1"), QStringLiteral("0001-DEMO"))));
     EXPECT_EQ(contenidoRecepcion(comandos),
               QByteArray(ocho).replace("cd C1\r\n", "cd C1\r\ncd 0001-DEMO\r\n"));
 
@@ -198,6 +199,13 @@ protected:
         return l;
     }
 
+    // The files left in the data folder.
+    QStringList tablasRecibidas() const
+    {
+        return QDir(platform::os::WinPath(sincro::CarpetaRecepcion + QLatin1Char('\\') + sincro::CarpetaTablas))
+            .entryList(QDir::Files | QDir::Hidden);
+    }
+
     bool recibePorFtp()
     {
         QString pc = QStringLiteral("0001-TIENDA"), cliente = QStringLiteral("C1");
@@ -238,9 +246,16 @@ TEST_F(Recepcion, OverFtpLoadsTheTablesMarksTheTransmissionAndRecordsEachTable)
     EXPECT_EQ(registradas, (QStringList{QStringLiteral("0 V_MA_ARTICULOS 1"), QStringLiteral("1 V_TA_RUBROS 1"),
                                         QStringLiteral("2 V_MA_PRECIOS 1")}));
     EXPECT_EQ(titulos, QStringList{QStringLiteral("Recepción Finalizada")});
-    // The script with the FTP password does not outlive the run.
+    // The script does not outlive the run.
     EXPECT_FALSE(QFile::exists(platform::os::WinPath(sincro::CarpetaRecepcion + QStringLiteral("\\Comandos.txt"))));
     EXPECT_TRUE(dialogos().shown().empty());
+
+    // The password stored in clear is stored encrypted from its first use, and still serves.
+    const QString guardada = ModGlobal::CfgKQ(*sesion, QStringLiteral("FTP_PASS"));
+    EXPECT_TRUE(guardada.startsWith(QStringLiteral("E1:"))) << guardada.toStdString();
+    EXPECT_EQ(sesion->gObjUtil().DecodificarClave(guardada), QStringLiteral("secreta"));
+    EXPECT_TRUE(recibePorFtp()) << recepcion.ultimoError().toStdString();
+    EXPECT_EQ(ModGlobal::CfgKQ(*sesion, QStringLiteral("FTP_PASS")), guardada);
 }
 
 TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)
@@ -258,6 +273,18 @@ TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)
         {"archivo cortado", [&] { QFile f(rar); f.open(QIODevice::WriteOnly); f.write(pdv::test::archivoRar4(tablasDemo()).left(300)); },
          "dañado o incompleto"},
         {"fila corta", [&] { pdv::test::escribeRar4(rar, tablasDemo(1)); }, "ARTICULOS.TXT, línea 3"},
+        // One byte of a table's data changed on the way: its CRC no longer matches.
+        {"un byte cambiado",
+         [&] {
+             QByteArray a = pdv::test::archivoRar4(tablasDemo());
+             const qsizetype i = a.indexOf("REC2");
+             ASSERT_GT(i, 0);
+             a[i + 3] = '7';
+             QFile f(rar);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(a);
+         },
+         "no coinciden con su control (CRC)"},
     };
     pdv::test::ServidorFtp ftp(ftpDir.path(), QStringLiteral("tienda"), QStringLiteral("secreta"));
     ASSERT_GT(ftp.puerto(), 0);
@@ -274,8 +301,29 @@ TEST_F(Recepcion, AFailingReceptionSaysSoAndLeavesTheTransmissionPending)
         EXPECT_TRUE(registradas.isEmpty());
         EXPECT_EQ(filas(QStringLiteral("SELECT IdArticulo FROM V_MA_ARTICULOS ORDER BY IdArticulo")), articulosAntes);
         EXPECT_FALSE(QFile::exists(platform::os::WinPath(sincro::CarpetaRecepcion + QStringLiteral("\\Comandos.txt"))));
+        if (QByteArray(c.nombre) != "fila corta")   // that one was unpacked whole, then refused by the load
+            EXPECT_TRUE(tablasRecibidas().isEmpty()) << tablasRecibidas().join(u' ').toStdString();
     }
     EXPECT_TRUE(logRecepcion().contains(QStringLiteral("ARTICULOS INCORRECTO.")));
+}
+
+TEST_F(Recepcion, ATransferCutShortOfTheServersSizeIsRefusedAndLeavesNoArchive)
+{
+    ASSERT_TRUE(pdv::test::escribeRar4(ftpDir.path() + QStringLiteral("/Clientes/C1/TABLAS.RAR"), tablasDemo()));
+    pdv::test::ServidorFtp ftp(ftpDir.path(), QStringLiteral("tienda"), QStringLiteral("secreta"), true);
+    ASSERT_GT(ftp.puerto(), 0);
+    cfgKq(QStringLiteral("FTP_SERVER"), QStringLiteral("127.0.0.1 %1").arg(ftp.puerto()));
+    const QStringList articulosAntes = filas(QStringLiteral("SELECT IdArticulo FROM V_MA_ARTICULOS ORDER BY IdArticulo"));
+    dialogos().expectMsgBox(contains(QStringLiteral("quedó incompleta")), mr::OK, QStringLiteral("Aviso al Operador"),
+                            mb::Critical);
+    EXPECT_FALSE(recibePorFtp());
+    dialogos().verify();
+    EXPECT_EQ(pendiente(), QStringLiteral("True"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT IdArticulo FROM V_MA_ARTICULOS ORDER BY IdArticulo")), articulosAntes);
+    const QStringList quedan = QDir(platform::os::WinPath(sincro::CarpetaRecepcion)).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& f : quedan)
+        EXPECT_FALSE(f.contains(QStringLiteral("TABLAS"), Qt::CaseInsensitive)) << f.toStdString();
+    EXPECT_TRUE(tablasRecibidas().isEmpty());
 }
 
 TEST_F(Recepcion, AClientCodeOrAPathWithALineBreakIsRefusedBeforeWritingAnything)

@@ -1,5 +1,6 @@
 #include "db/forms/frm_loginv.h"
 
+#include "db/clave_usuario.h"
 #include "db/forms/frm_login_2.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -114,7 +115,8 @@ void Frm_LoginV::CmdAceptar_Click()
                                rs);
         if (!rs.Eof()) {
             Usuario = platform::vb::Trim(textoCampo(rs, QStringLiteral("Nombre")));
-            valida = s.gObjUtil().VerificarClave(txtContrasenia->text(), textoCampo(rs, QStringLiteral("Password")));
+            valida = db::VerificaClaveDeUsuario(s.gDB(), textoCampo(rs, QStringLiteral("Nombre")), txtContrasenia->text(),
+                                                textoCampo(rs, QStringLiteral("Password")));
             caja = textoCampo(rs, QStringLiteral("idcaja"));
         }
     } catch (const platform::VbError&) {

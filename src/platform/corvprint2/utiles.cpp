@@ -231,22 +231,39 @@ QString Utiles::CodificarClave(const QString& texto) const
     return EncryptedPrefix + platform::os::toBase64Url(box);
 }
 
-QString Utiles::DecodificarClave(const QString& texto) const
+QString Utiles::DecodificarClave(const QString& texto, bool* enClaro) const
 {
-    if (!texto.startsWith(EncryptedPrefix))
+    if (enClaro)
+        *enClaro = false;
+    if (texto.startsWith(HashPrefix))
+        return {};
+    if (!texto.startsWith(EncryptedPrefix)) {
+        if (enClaro)
+            *enClaro = !texto.trimmed().isEmpty();
         return texto;
+    }
     return decrypt(texto).value_or(QString());
 }
 
-bool Utiles::VerificarClave(const QString& tecleada, const QString& almacenada) const
+bool Utiles::VerificarClave(const QString& tecleada, const QString& almacenada, QString* rehecha) const
 {
+    if (rehecha)
+        rehecha->clear();
     if (almacenada.startsWith(HashPrefix))
         return verifyHash(tecleada, almacenada);
-    if (!almacenada.startsWith(EncryptedPrefix))
-        return almacenada == tecleada;
-    // A damaged stored form matches nothing, not even an empty password.
-    const auto clear = decrypt(almacenada);
-    return clear && *clear == tecleada;
+    bool iguales = false;
+    if (!almacenada.startsWith(EncryptedPrefix)) {
+        iguales = almacenada == tecleada;
+    } else {
+        // A damaged stored form matches nothing, not even an empty password.
+        const auto clear = decrypt(almacenada);
+        iguales = clear && *clear == tecleada;
+    }
+    // A password that can be read back is rewritten one-way once it has signed in; an
+    // empty one is no password at all and stays as it is.
+    if (iguales && rehecha && !almacenada.isEmpty())
+        *rehecha = GenerarHashClave(tecleada);
+    return iguales;
 }
 
 QString Utiles::GenerarHashClave(const QString& clave) const

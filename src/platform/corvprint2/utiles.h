@@ -83,12 +83,17 @@ public:
 
     // Stored form of a password or login name: "E1:" + base64url. "" stays "".
     QString CodificarClave(const QString& texto) const;
-    // The clear text of a stored form; text without the "E1:" prefix comes back
-    // unchanged, a damaged stored form gives "".
-    QString DecodificarClave(const QString& texto) const;
+    // The clear text of a stored form; a damaged stored form, or a one-way "H1:"
+    // form that no one can read back, gives "". A value without a prefix is one
+    // typed by hand in clear: it comes back unchanged, and `enClaro` (when given)
+    // tells the caller to store it encoded from now on.
+    QString DecodificarClave(const QString& texto, bool* enClaro = nullptr) const;
     // True when `tecleada` is the password held in `almacenada`: an "H1:" hash is
     // verified, any other stored text is decoded and compared. Letter case counts.
-    bool VerificarClave(const QString& tecleada, const QString& almacenada) const;
+    // When it matches a stored form that is not a one-way hash (a clear or an
+    // encoded password), `rehecha` (when given) receives the "H1:" form the
+    // caller stores in its place; otherwise it is left empty.
+    bool VerificarClave(const QString& tecleada, const QString& almacenada, QString* rehecha = nullptr) const;
     // The "H1:" stored form of a user's password, for VerificarClave.
     QString GenerarHashClave(const QString& clave) const;
 

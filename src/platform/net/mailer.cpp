@@ -1,10 +1,14 @@
 #include "platform/net/mailer.h"
+#include "platform/net/mail_headers.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 #include <curl/curl.h>
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -18,25 +22,14 @@ void iniciaCurlCorreoUnaVez()
     std::call_once(hecho, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// A header value with letters beyond ASCII as one UTF-8 encoded word.
-QByteArray encabezadoCodificado(const QString& texto)
+// A Message-ID unique to this message, on the sender's host.
+QByteArray identificadorDeMensaje(const QString& remitente)
 {
-    bool ascii = true;
-    for (QChar c : texto)
-        if (c.unicode() > 126 || (c.unicode() < 32 && c.unicode() != 9))
-            ascii = false;
-    if (ascii)
-        return texto.toLatin1();
-    return "=?UTF-8?B?" + texto.toUtf8().toBase64() + "?=";
-}
-
-// "Name<address>": the name encoded when it needs it, the address as written.
-QByteArray remitenteCodificado(const QString& de)
-{
-    const qsizetype abre = de.lastIndexOf(QLatin1Char('<'));
-    if (abre <= 0)
-        return encabezadoCodificado(de.trimmed());
-    return encabezadoCodificado(de.left(abre)) + de.mid(abre).toLatin1();
+    QByteArray azar(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(azar.data()), azar.size() / 4);
+    const QByteArray host = QUrl::toAce(remitente.mid(remitente.lastIndexOf(u'@') + 1));
+    return '<' + azar.toHex() + '.' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '@'
+           + (host.isEmpty() ? QByteArrayLiteral("localhost") : host) + '>';
 }
 
 const char* tipoMimeDeArchivo(const QString& ruta)
@@ -67,7 +60,7 @@ const char* tipoMimeDeArchivo(const QString& ruta)
 
 MailResult errorDeCorreo(int numero, const QString& descripcion)
 {
-    return MailResult{numero, descripcion};
+    return MailResult{numero, descripcion, {}};
 }
 
 struct CurlCorreo {
@@ -86,6 +79,33 @@ struct CurlCorreo {
     }
 };
 
+QString descripcionDeTransporte(CURLcode codigo)
+{
+    switch (codigo) {
+    case CURLE_WEIRD_SERVER_REPLY:
+        return QStringLiteral("El servidor de correo dio una respuesta que no se entiende.");
+    case CURLE_RECV_ERROR:
+        return QStringLiteral("Se cortó la comunicación con el servidor de correo mientras se esperaba su respuesta.");
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("El servidor de correo rechazó el mensaje o se cortó la comunicación al enviarlo.");
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("El servidor de correo cerró la conexión sin responder.");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("El certificado del servidor de correo no es válido o no es de confianza.");
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("No se pudo leer el certificado de confianza del servidor de correo.");
+    case CURLE_READ_ERROR:
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return QStringLiteral("No se pudo leer un archivo del mensaje.");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("El servidor de correo no permite este envío.");
+    default:
+        return QStringLiteral("No se pudo enviar el correo (error %1 de la conexión).").arg(int(codigo));
+    }
+}
+
 } // namespace
 
 SmtpTls tlsParaPuerto(const QString& port, bool secure)
@@ -93,23 +113,6 @@ SmtpTls tlsParaPuerto(const QString& port, bool secure)
     if (port.trimmed() == QLatin1String("465"))
         return SmtpTls::Implicit;
     return secure ? SmtpTls::Required : SmtpTls::IfOffered;
-}
-
-QStringList direccionesDeCorreo(const QString& lista)
-{
-    QStringList salida;
-    static const QRegularExpression separadores(QStringLiteral("[;,]"));
-    for (const QString& parte : lista.split(separadores)) {
-        QString d = parte.trimmed();
-        const qsizetype abre = d.lastIndexOf(QLatin1Char('<'));
-        if (abre >= 0) {
-            const qsizetype cierra = d.indexOf(QLatin1Char('>'), abre);
-            d = d.mid(abre + 1, cierra < 0 ? -1 : cierra - abre - 1).trimmed();
-        }
-        if (!d.isEmpty())
-            salida << d;
-    }
-    return salida;
 }
 
 MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
@@ -125,12 +128,33 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
     if (!puertoValido || numeroPuerto < 1 || numeroPuerto > 65535)
         return errorDeCorreo(mailerr::DatosCuenta, QStringLiteral("El puerto del servidor de correo no es válido"));
 
-    const QStringList remitente = direccionesDeCorreo(m.from);
-    const QStringList para = direccionesDeCorreo(m.to);
+    // Every address is checked before anything goes out: a line break in one would
+    // add a header to the message or a command to the dialogue with the server.
+    QString malo;
+    const auto remitentes = leeListaDeCorreo(m.from, malo);
+    if (!remitentes)
+        return errorDeCorreo(mailerr::Otro, malo);
+    const auto para = leeListaDeCorreo(m.to, malo);
+    if (!para)
+        return errorDeCorreo(mailerr::Otro, malo);
+    QList<DireccionCorreo> remitente;
+    for (const DireccionCorreo& d : *remitentes)
+        if (!d.direccion.isEmpty())
+            remitente << d;
+    QList<DireccionCorreo> destinatarios;
+    for (const DireccionCorreo& d : *para)
+        if (!d.direccion.isEmpty())
+            destinatarios << d;
     if (remitente.isEmpty())
         return errorDeCorreo(mailerr::FaltanDatos, QStringLiteral("Falta la dirección del remitente"));
-    if (para.isEmpty())
+    if (destinatarios.isEmpty())
         return errorDeCorreo(mailerr::FaltanDatos, QStringLiteral("Falta la dirección del destinatario"));
+    if (tieneControl(m.subject))
+        return errorDeCorreo(mailerr::Otro, QStringLiteral("El asunto del correo no puede tener saltos de línea."));
+    for (const MailPicture& p : m.pictures)
+        if (p.contentId.isEmpty() || tieneControl(p.contentId) || p.contentId.contains(u'<') || p.contentId.contains(u'>'))
+            return errorDeCorreo(mailerr::Otro,
+                                 QStringLiteral("El nombre de la imagen \"%1\" no sirve para el correo.").arg(visible(p.contentId)));
     // A file that is not there would fail halfway through the conversation; say which.
     for (const MailPicture& p : m.pictures)
         if (!QFileInfo(p.path).isFile())
@@ -164,17 +188,19 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
         curl_easy_setopt(c.h, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(c.h, CURLOPT_PASSWORD, clave.constData());
     }
-    const QByteArray desde = '<' + remitente.first().toUtf8() + '>';
+    const QByteArray desde = '<' + direccionAscii(remitente.first().direccion) + '>';
     curl_easy_setopt(c.h, CURLOPT_MAIL_FROM, desde.constData());
-    for (const QString& d : para)
-        c.destinatarios = curl_slist_append(c.destinatarios, ('<' + d.toUtf8() + '>').constData());
+    for (const DireccionCorreo& d : destinatarios)
+        c.destinatarios = curl_slist_append(c.destinatarios, ('<' + direccionAscii(d.direccion) + '>').constData());
     curl_easy_setopt(c.h, CURLOPT_MAIL_RCPT, c.destinatarios);
 
     c.encabezados = curl_slist_append(
         c.encabezados, ("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1()).constData());
-    c.encabezados = curl_slist_append(c.encabezados, ("From: " + remitenteCodificado(m.from)).constData());
-    c.encabezados = curl_slist_append(c.encabezados, ("To: " + m.to.trimmed().toUtf8()).constData());
+    c.encabezados = curl_slist_append(c.encabezados, ("From: " + buzon(remitente.first())).constData());
+    c.encabezados = curl_slist_append(c.encabezados, ("To: " + listaDeBuzones(destinatarios)).constData());
     c.encabezados = curl_slist_append(c.encabezados, ("Subject: " + encabezadoCodificado(m.subject)).constData());
+    c.encabezados = curl_slist_append(
+        c.encabezados, ("Message-ID: " + identificadorDeMensaje(remitente.first().direccion)).constData());
     curl_easy_setopt(c.h, CURLOPT_HTTPHEADER, c.encabezados);
 
     // mixed [ related [ html, pictures ], attachments ]
@@ -204,9 +230,11 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
             continue;
         curl_mimepart* parte = curl_mime_addpart(c.mime);
         curl_mime_filedata(parte, QFile::encodeName(a).constData());
-        curl_mime_filename(parte, QFileInfo(a).fileName().toUtf8().constData());
+        curl_mime_filename(parte, nullptr);
         curl_mime_type(parte, tipoMimeDeArchivo(a));
         curl_mime_encoder(parte, "base64");
+        curl_slist* propios = curl_slist_append(nullptr, disposicionDeAdjunto(QFileInfo(a).fileName()).constData());
+        curl_mime_headers(parte, propios, 1);
     }
     curl_easy_setopt(c.h, CURLOPT_MIMEPOST, c.mime);
     curl_easy_setopt(c.h, CURLOPT_UPLOAD, 1L);
@@ -228,9 +256,13 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
         return errorDeCorreo(mailerr::DatosCuenta, QStringLiteral("El servidor de correo no es válido"));
     case CURLE_USE_SSL_FAILED:
         return errorDeCorreo(mailerr::Otro, QStringLiteral("El servidor de correo no ofrece conexión segura"));
-    default:
-        return errorDeCorreo(mailerr::Otro, error[0] ? QString::fromUtf8(error)
-                                                     : QString::fromUtf8(curl_easy_strerror(codigo)));
+    default: {
+        // The transport's own words are English: the operator reads what happened in
+        // Spanish, and the original goes to the log.
+        MailResult r = errorDeCorreo(mailerr::Otro, descripcionDeTransporte(codigo));
+        r.detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(codigo));
+        return r;
+    }
     }
 }
 

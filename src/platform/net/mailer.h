@@ -5,9 +5,13 @@
 // error numbers the form tells the operator by, with a Spanish description;
 // the password is never written to any log or message.
 
+#include "platform/net/mail_headers.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace platform::net {
 
@@ -51,7 +55,8 @@ SmtpTls tlsParaPuerto(const QString& port, bool secure);
 
 struct MailResult {
     int errorNumber = 0;       // 0 when the server accepted the message
-    QString description;
+    QString description;       // Spanish, for the operator
+    QString detail;            // the transport's own words when they were put in Spanish, for the log
     bool ok() const { return errorNumber == 0; }
 };
 
@@ -81,9 +86,5 @@ public:
 private:
     QString certificado_;
 };
-
-// The bare addresses of an address list: "Ana<ana@x.com>; b@y.com" gives
-// ana@x.com and b@y.com.
-QStringList direccionesDeCorreo(const QString& lista);
 
 } // namespace platform::net

@@ -2,6 +2,8 @@
 
 #include "common/archivos_temporales.h"
 #include "common/manejo_errores.h"
+#include "db/registro_ansi.h"
+#include "platform/os/ansi_text_file.h"
 #include "lookup/lib_clscons3.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/cp1252.h"
@@ -447,6 +449,21 @@ void FrmEnviar::AgregaEstado(const QString& t)
     lstStatus->setCurrentRow(-1);
 }
 
+namespace {
+
+// One line in KQERR.LOG, the general error handler's file and line shape; a log that
+// cannot be written does not stop the send's own messages.
+void anotaDetalleDeEnvio(Session& s, const QString& texto)
+{
+    try {
+        platform::os::appendAnsiLine(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+                                     db::lineaLogErrores(s.ahora(), QStringLiteral("Enviar"), texto));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 void FrmEnviar::cmdSend_Click()
 {
     asegurarCarga();
@@ -538,9 +555,13 @@ FrmEnviar::FinEnvio FrmEnviar::EnviaUno()
             .run({[&] {
                 r = s.services.mailer ? s.services.mailer->send(m, ajustes)
                                       : platform::net::MailResult{platform::net::mailerr::Otro,
-                                                                  QStringLiteral("No hay servicio de correo en esta instalación")};
-                if (!r.ok())
+                                                                  QStringLiteral("No hay servicio de correo en esta instalación"), {}};
+                if (!r.ok()) {
+                    // The operator reads the Spanish text; the transport's own words stay in the log.
+                    if (!r.detail.isEmpty())
+                        anotaDetalleDeEnvio(s, r.description + QStringLiteral(" (") + r.detail + u')');
                     throw platform::VbError(r.errorNumber, r.description);
+                }
             }});
     if (envio.lastError) {
         // Ignored or left: the send failed all the same, so it ends in the failure

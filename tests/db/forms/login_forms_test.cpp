@@ -204,6 +204,43 @@ TEST_F(ControlSupervisor, TheRightPasswordChangesTheSessionsUserAndCashBox)
     }
 }
 
+TEST_F(ControlSupervisor, AReadablePasswordThatSignsInIsStoredOneWayFromThenOn)
+{
+    const auto clave = [&](const char* nombre) {
+        return filas(QStringLiteral("SELECT Password FROM TA_USUARIOS WHERE NOMBRE = ") + DB_Dll::SQLValue(QString::fromUtf8(nombre)))
+            .value(0);
+    };
+    agrega(QStringLiteral("Xavier"), QStringLiteral("clara"), QStringLiteral("4"));
+    const QString cifrada = clave("Ana");
+    const QString unaVia = clave("Zulema");
+    for (int vez = 0; vez < 2; ++vez) {
+        for (const auto& [usuario, tecleada] : {std::pair{"O'Brien", "plana"}, std::pair{"Ana", "Cifrada"},
+                                                std::pair{"Zulema", "Zeta9"}, std::pair{"SinClave", ""}}) {
+            SCOPED_TRACE(usuario);
+            dialogos().onModal<Frm_LoginV>([&](Frm_LoginV& f) {
+                EXPECT_TRUE(elige(f, QString::fromUtf8(usuario)));
+                f.txtContrasenia->setText(QString::fromUtf8(tecleada));
+                f.CmdAceptar_Click();
+                return f.result();
+            });
+            Frm_LoginV f;
+            EXPECT_EQ(Session::actual().services.dialogs->showModal(f, QStringLiteral("Frm_LoginV")), QDialog::Accepted);
+        }
+        EXPECT_TRUE(clave("O'Brien").startsWith(QStringLiteral("H1:"))) << clave("O'Brien").toStdString();
+        EXPECT_TRUE(clave("Ana").startsWith(QStringLiteral("H1:")) && clave("Ana") != cifrada);
+        EXPECT_EQ(clave("Zulema"), unaVia);
+        EXPECT_TRUE(clave("SinClave").isEmpty());
+    }
+    // A wrong password rewrites nothing.
+    dialogos().expectMsgBox("Clave Incorrecta", mr::OK, "Atención", mb::Information);
+    Frm_LoginV f;
+    ASSERT_TRUE(elige(f, QStringLiteral("Xavier")));
+    f.txtContrasenia->setText(QStringLiteral("Clara"));
+    f.CmdAceptar_Click();
+    EXPECT_FALSE(f.OK);
+    EXPECT_EQ(clave("Xavier"), QStringLiteral("clara"));
+}
+
 TEST_F(ControlSupervisor, AWrongPasswordSaysClaveIncorrectaAndAllowsAnotherTry)
 {
     // Letter case counts, as the login form tells the user; surrounding blanks are not dropped.

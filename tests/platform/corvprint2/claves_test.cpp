@@ -83,3 +83,46 @@ TEST(VerificarClave, OtherStoredFormsAreDecodedAndCompared)
     // A damaged stored form decodes to "" but must not let an empty password in.
     EXPECT_FALSE(util.VerificarClave(QString(), QStringLiteral("E1:damaged")));
 }
+
+TEST(VerificarClave, AReadableStoredFormThatMatchesIsGivenItsOneWayFormInstead)
+{
+    const Utiles util;
+    const QString hash = util.GenerarHashClave(QStringLiteral("Clave1"));
+    const struct {
+        QString almacenada;
+        QString tecleada;
+        bool valida;
+        bool rehecha;
+    } casos[] = {
+        {QStringLiteral("Clave1"), QStringLiteral("Clave1"), true, true},             // clear
+        {util.CodificarClave(QStringLiteral("Clave1")), QStringLiteral("Clave1"), true, true},   // encoded
+        {QStringLiteral("Clave1"), QStringLiteral("clave1"), false, false},           // wrong: nothing to store
+        {hash, QStringLiteral("Clave1"), true, false},                                // already one-way
+        {QString(), QString(), true, false},                                          // no password at all
+    };
+    for (const auto& c : casos) {
+        QString rehecha = QStringLiteral("sin tocar");
+        EXPECT_EQ(util.VerificarClave(c.tecleada, c.almacenada, &rehecha), c.valida) << c.almacenada.toStdString();
+        EXPECT_EQ(!rehecha.isEmpty(), c.rehecha) << c.almacenada.toStdString();
+        if (c.rehecha) {
+            EXPECT_TRUE(rehecha.startsWith(QStringLiteral("H1:")));
+            EXPECT_TRUE(util.VerificarClave(c.tecleada, rehecha));
+            EXPECT_FALSE(util.VerificarClave(c.tecleada + u'x', rehecha));
+        }
+    }
+}
+
+TEST(DecodificarClave, SaysWhenAValueWasStoredInClearAndNeverReadsAOneWayForm)
+{
+    const Utiles util;
+    bool enClaro = false;
+    EXPECT_EQ(util.DecodificarClave(QStringLiteral("a mano"), &enClaro), QStringLiteral("a mano"));
+    EXPECT_TRUE(enClaro);
+    EXPECT_EQ(util.DecodificarClave(util.CodificarClave(QStringLiteral("x")), &enClaro), QStringLiteral("x"));
+    EXPECT_FALSE(enClaro);
+    // A key without a value reads as one blank: nothing to encrypt.
+    EXPECT_EQ(util.DecodificarClave(QStringLiteral(" "), &enClaro), QStringLiteral(" "));
+    EXPECT_FALSE(enClaro);
+    EXPECT_EQ(util.DecodificarClave(util.GenerarHashClave(QStringLiteral("x")), &enClaro), QString());
+    EXPECT_FALSE(enClaro);
+}

@@ -8,7 +8,13 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <thread>
 #include <gtest/gtest.h>
 
 using platform::net::CurlMailer;
@@ -92,7 +98,7 @@ TEST_F(MailerTest, ImplicitTlsCarriesTheHtmlThePicturesByContentIdAndTheAttachme
     EXPECT_EQ(x[QStringLiteral("de")].toString(), QStringLiteral("ventas@tienda.test"));
     EXPECT_EQ(x[QStringLiteral("para")].toArray().at(0).toString(), QStringLiteral("cliente@example.com"));
     const QJsonObject enc = x[QStringLiteral("encabezados")].toObject();
-    EXPECT_EQ(enc[QStringLiteral("From")].toString(), QStringLiteral("Tienda Demo<ventas@tienda.test>"));
+    EXPECT_EQ(enc[QStringLiteral("From")].toString(), QStringLiteral("Tienda Demo <ventas@tienda.test>"));
     EXPECT_EQ(enc[QStringLiteral("Subject")].toString(), QStringLiteral("Factura(FC 000100000001A)"));
     EXPECT_TRUE(enc[QStringLiteral("Content-Type")].toString().startsWith(QStringLiteral("multipart/mixed")));
 
@@ -201,6 +207,175 @@ TEST_F(MailerTest, EachFailureComesBackWithTheNumberTheFormTellsBy)
     EXPECT_EQ(r.errorNumber, mailerr::Otro);
     EXPECT_TRUE(r.description.contains(QStringLiteral("no-existe.pdf")));
     EXPECT_TRUE(servidor.mensajes().isEmpty());
+}
+
+TEST_F(MailerTest, AnAddressWithALineBreakOrThatIsNoAddressIsRefusedNamingItAndNothingReachesTheServer)
+{
+    ServidorSmtp servidor(recibidos, ServidorSmtp::Modo::Plano, {}, QStringLiteral("ventas@tienda.test"),
+                          QStringLiteral("s3creta"));
+    ASSERT_GT(servidor.puerto(), 0);
+    struct Caso {
+        QString para;
+        QString de;        // empty: the usual sender
+        QString nombrado;  // how the message names the address
+    };
+    const auto u = [](const char* t) { return QString::fromUtf8(t); };
+    const Caso casos[] = {
+        {u("Juan <cliente@example.com>\r\nX-Inyectado: si"), {}, u("Juan <cliente@example.com>\\r\\nX-Inyectado: si")},
+        {u("cliente@example.com\r\nBcc: espia@evil.test"), {}, u("cliente@example.com\\r\\nBcc: espia@evil.test")},
+        {u("bien@example.com; mal@@example.com"), {}, u("mal@@example.com")},
+        {u("sin-arroba"), {}, u("sin-arroba")},
+        {u("dos palabras@example.com"), {}, u("dos palabras@example.com")},
+        {u("cliente@example.com>"), {}, u("cliente@example.com>")},
+        {u("Ana <ana@example.com> extra"), {}, u("Ana <ana@example.com> extra")},
+        {u("ana@example"), {}, u("ana@example")},
+        {u("a@b.c"), u("Tienda\nBcc: espia@evil.test <ventas@tienda.test>"),
+         u("Tienda\\nBcc: espia@evil.test <ventas@tienda.test>")},
+        {u("a@b.c"), u("ventas@tienda.test") + QChar(0), u("ventas@tienda.test\\u0000")},
+    };
+    for (const Caso& c : casos) {
+        MailMessage m = mensaje();
+        m.to = c.para;
+        if (!c.de.isEmpty())
+            m.from = c.de;
+        const MailResult r = CurlMailer().send(m, ajustes(servidor.puerto(), SmtpTls::IfOffered));
+        EXPECT_EQ(r.errorNumber, mailerr::Otro) << c.para.toStdString();
+        EXPECT_TRUE(r.description.contains(QStringLiteral("no es válida"))) << r.description.toStdString();
+        EXPECT_TRUE(r.description.contains(c.nombrado)) << r.description.toStdString();
+    }
+    EXPECT_EQ(servidor.conexiones(), 0);
+    EXPECT_TRUE(servidor.mensajes().isEmpty());
+    // The same server takes a good message: it was there all along.
+    ASSERT_TRUE(CurlMailer().send(mensaje(), ajustes(servidor.puerto(), SmtpTls::IfOffered)).ok());
+    EXPECT_EQ(servidor.conexiones(), 1);
+}
+
+TEST_F(MailerTest, NamesBeyondAsciiGoOutAsTheStandardsWriteThemWithAMessageId)
+{
+    ServidorSmtp servidor(recibidos, ServidorSmtp::Modo::Plano, {}, QStringLiteral("ventas@tienda.test"),
+                          QStringLiteral("s3creta"));
+    ASSERT_GT(servidor.puerto(), 0);
+    MailMessage m = mensaje();
+    m.from = QStringLiteral("Tienda Año<ventas@tienda.test>");
+    m.to = QStringLiteral("José Pérez <jose@example.com>; b@example.com");
+    m.subject = QString(QStringLiteral("Presupuesto de señas ")).repeated(12);
+    const QString largo = QStringLiteral("Presupuesto año ") + QString(QStringLiteral("ñ")).repeated(40) + QStringLiteral(".txt");
+    m.attachments = {escribe(QStringLiteral("Presupuesto año.txt"), "uno"), escribe(largo, "dos"),
+                     escribe(QStringLiteral("nota \"b\".txt"), "tres")};
+    const MailResult r = CurlMailer().send(m, ajustes(servidor.puerto(), SmtpTls::IfOffered));
+    ASSERT_TRUE(r.ok()) << r.description.toStdString();
+    ASSERT_EQ(servidor.mensajes().size(), 1);
+    const QJsonObject x = servidor.mensajes()[0];
+    EXPECT_EQ(x[QStringLiteral("para")].toArray().size(), 2);
+    const QJsonObject enc = x[QStringLiteral("encabezados")].toObject();
+    // The encoded name stands apart from the "<".
+    const QString de = enc[QStringLiteral("From")].toString();
+    EXPECT_TRUE(de.startsWith(QStringLiteral("=?UTF-8?B?")) && de.endsWith(QStringLiteral("?= <ventas@tienda.test>")))
+        << de.toStdString();
+    EXPECT_TRUE(enc[QStringLiteral("To")].toString().contains(QStringLiteral("?= <jose@example.com>")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^<[0-9a-f]{32}\\.[0-9]+@tienda\\.test>$"))
+                    .match(enc[QStringLiteral("Message-ID")].toString())
+                    .hasMatch())
+        << enc[QStringLiteral("Message-ID")].toString().toStdString();
+    // Each encoded word of a long subject within the standard's 75 characters.
+    for (const QString& palabra : enc[QStringLiteral("Subject")].toString().split(QRegularExpression(QStringLiteral("\\s+"))))
+        EXPECT_LE(palabra.size(), 75);
+
+    const QJsonArray partes = x[QStringLiteral("partes")].toArray();
+    ASSERT_EQ(partes.size(), 6);
+    EXPECT_EQ(partes[3].toObject()[QStringLiteral("nombre")].toString(), QStringLiteral("Presupuesto año.txt"));
+    EXPECT_TRUE(partes[3].toObject()[QStringLiteral("disposicion")].toString().contains(
+        QStringLiteral("filename*=UTF-8''Presupuesto%20a%C3%B1o.txt")));
+    EXPECT_EQ(partes[4].toObject()[QStringLiteral("nombre")].toString(), largo);
+    EXPECT_EQ(pdv::test::datosDeParte(partes[4].toObject()), QByteArray("dos"));
+    EXPECT_EQ(partes[5].toObject()[QStringLiteral("nombre")].toString(), QStringLiteral("nota \"b\".txt"));
+}
+
+// A server that answers with the bytes given and then closes, for one connection.
+class ServidorCrudo {
+public:
+    explicit ServidorCrudo(QByteArray respuesta) : respuesta_(std::move(respuesta))
+    {
+        s_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        ::bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(s_, 1);
+        ::getsockname(s_, reinterpret_cast<sockaddr*>(&a), &largo);
+        puerto_ = ntohs(a.sin_port);
+        hilo_ = std::thread([this] {
+            const int c = ::accept(s_, nullptr, nullptr);
+            if (c < 0)
+                return;
+            if (!respuesta_.isEmpty())
+                (void)::write(c, respuesta_.constData(), size_t(respuesta_.size()));
+            ::close(c);
+        });
+    }
+    ~ServidorCrudo()
+    {
+        ::shutdown(s_, SHUT_RDWR);
+        hilo_.join();
+        ::close(s_);
+    }
+    int puerto() const { return puerto_; }
+
+private:
+    QByteArray respuesta_;
+    int s_ = -1;
+    int puerto_ = 0;
+    std::thread hilo_;
+};
+
+TEST_F(MailerTest, TheTransportsEnglishIsToldInSpanishAndKeptAsDetail)
+{
+    struct Caso {
+        QByteArray respuesta;
+        const char* original;
+    } casos[] = {
+        {"999 hola, no soy un servidor de correo\r\n", "unexpected"},
+        {"", "response reading failed"},
+    };
+    for (const Caso& c : casos) {
+        ServidorCrudo crudo(c.respuesta);
+        const MailResult r = CurlMailer().send(mensaje(), ajustes(crudo.puerto(), SmtpTls::IfOffered));
+        EXPECT_EQ(r.errorNumber, mailerr::Otro);
+        EXPECT_TRUE(r.description.contains(QStringLiteral("servidor de correo"))) << r.description.toStdString();
+        EXPECT_FALSE(r.description.contains(QString::fromLatin1(c.original))) << r.description.toStdString();
+        EXPECT_TRUE(r.detail.contains(QString::fromLatin1(c.original))) << r.detail.toStdString();
+    }
+}
+
+TEST(MailerReglas, AnAddressIsADotAtomAtAHostName)
+{
+    const std::pair<const char*, bool> casos[] = {
+        {"ana@example.com", true},       {"ana.maria+ventas@mail.example.com.ar", true},
+        {"o'neil@example.com", true},    {"ana@xn--espaa-rta.com", true},
+        {"ana@españa.com", true},        {"a@b.c", true},
+        {"", false},                     {"@example.com", false},
+        {"ana@", false},                 {"ana@example", false},
+        {".ana@example.com", false},     {"ana.@example.com", false},
+        {"an..a@example.com", false},    {"ana@-example.com", false},
+        {"ana@example..com", false},     {"an a@example.com", false},
+        {"ana@exa mple.com", false},     {"ana@example.com\r\n", false},
+        {"ñandú@example.com", false},    {"\"ana\"@example.com", false},
+        {"ana@[127.0.0.1]", false},      {"ana<@example.com", false},
+    };
+    for (const auto& [d, valida] : casos)
+        EXPECT_EQ(platform::net::esDireccionDeCorreo(QString::fromUtf8(d)), valida) << d;
+    EXPECT_FALSE(platform::net::esDireccionDeCorreo(QString(65, u'a') + QStringLiteral("@example.com")));
+
+    QString error;
+    const auto lista = platform::net::leeListaDeCorreo(QStringLiteral("\"Pérez, J\" <j@example.com>; ; b@example.com"), error);
+    EXPECT_FALSE(lista) << "a comma splits the list: \"Pérez\" is no address";
+    const auto buena = platform::net::leeListaDeCorreo(QStringLiteral("\"Pérez J\" <j@example.com>; ; b@example.com;"), error);
+    ASSERT_TRUE(buena);
+    ASSERT_EQ(buena->size(), 2);
+    EXPECT_EQ(buena->at(0).nombre, QStringLiteral("Pérez J"));
+    EXPECT_EQ(buena->at(0).direccion, QStringLiteral("j@example.com"));
+    EXPECT_TRUE(buena->at(1).nombre.isEmpty());
 }
 
 TEST(MailerReglas, PortAndSecureChoiceGiveTheEncryptionAndAddressListsGiveBareAddresses)

@@ -116,7 +116,7 @@ TEST_F(FrmEnviarTest, ManualMessageByF2ReachesTheServerWithCommentAttachmentsAnd
     EXPECT_TRUE(msgs[0][QStringLiteral("tls")].toBool());
     EXPECT_EQ(msgs[0][QStringLiteral("para")].toArray().at(0).toString(), QStringLiteral("cliente@example.com"));
     EXPECT_EQ(msgs[0][QStringLiteral("encabezados")].toObject()[QStringLiteral("From")].toString(),
-              QStringLiteral("Tienda Demo<ventas@tienda.test>"));
+              QStringLiteral("Tienda Demo <ventas@tienda.test>"));
     const auto html = pdv::test::partesDeTipo(msgs[0], QStringLiteral("text/html"));
     ASSERT_EQ(html.size(), 1);
     const QString cuerpo = QString::fromUtf8(pdv::test::datosDeParte(html[0]));
@@ -295,6 +295,29 @@ TEST_F(FrmEnviarTest, TheUsersRowWinsOverTheKeysAndItsChoiceSetsThePort)
     EXPECT_EQ(c.ClaveCorreo, QStringLiteral("s3creta"));
     ejecuta(QStringLiteral("DELETE FROM TA_USUARIOS"));
     EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).PuertoCorreo, QStringLiteral("2525"));
+}
+
+TEST_F(FrmEnviarTest, AMailPasswordStoredInClearServesOnceAndIsStoredEncryptedFromThenOn)
+{
+    const auto valorClave = [&] {
+        return filas(QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'EMAIL_PASSWORD'")).value(0);
+    };
+    configura(QStringLiteral("email_password"), QStringLiteral("a mano"));
+    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("a mano"));
+    const QString guardada = valorClave();
+    EXPECT_TRUE(guardada.startsWith(QStringLiteral("E1:"))) << guardada.toStdString();
+    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("a mano"));
+    EXPECT_EQ(valorClave(), guardada);
+
+    // The user's own row, the same way.
+    ejecuta(QStringLiteral("INSERT INTO TA_USUARIOS (NOMBRE, eMail_Server, email_usuario, email_Password) "
+                           "VALUES (%1, 'Otro', 'yo@tienda.test', 'de la fila')")
+                .arg(DB_Dll::SQLValue(sesion->gUsuarioLogeado)));
+    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("de la fila"));
+    const QString fila = filas(QStringLiteral("SELECT email_Password FROM TA_USUARIOS")).value(0);
+    EXPECT_TRUE(fila.startsWith(QStringLiteral("E1:"))) << fila.toStdString();
+    EXPECT_EQ(correo::CargaConfiguracionCorreo(*sesion).ClaveCorreo, QStringLiteral("de la fila"));
+    EXPECT_EQ(valorClave(), guardada);
 }
 
 TEST(ReglasCorreo, ProviderTableBodyAndColour)

@@ -183,7 +183,7 @@ TEST_F(VerificaEmail, AnInvoiceSavedThroughTheWindowIsMailedAtOnceWithItsPdfToTh
     EXPECT_EQ(msgs[0][QStringLiteral("para")].toArray().at(0).toString(), QStringLiteral("cliente@example.com"));
     const QJsonObject cab = msgs[0][QStringLiteral("encabezados")].toObject();
     EXPECT_EQ(cab[QStringLiteral("Subject")].toString(), QStringLiteral("Factura(FC ") + id + u')');
-    EXPECT_EQ(cab[QStringLiteral("From")].toString(), QStringLiteral("Tienda Demo<ventas@tienda.test>"));
+    EXPECT_EQ(cab[QStringLiteral("From")].toString(), QStringLiteral("Tienda Demo <ventas@tienda.test>"));
     QJsonObject adjunto;
     for (const auto& p : msgs[0][QStringLiteral("partes")].toArray())
         if (p.toObject()[QStringLiteral("nombre")].toString() == QLatin1String("11030101.PDF"))

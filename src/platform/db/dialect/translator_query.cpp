@@ -32,6 +32,24 @@ Translator::Clauses Translator::clausesOf(const Level& lv, size_t b, size_t e) c
         if (i + 1 < e && lv[i].isWord("WITH") && lv[i + 1].isWord("TIES"))
             refuse(QStringLiteral("TOP WITH TIES"));
         c.topEnd = i;
+        // The select list cannot start with an operator that needs a left operand: SQL
+        // Server stops at it ("TOP 1>Y"), and reading it as "1 > Y" would make the count
+        // part of the first column. A sign is the first column's own; "*" is every column,
+        // and what follows it must end the list item.
+        if (i < e && lv[i].isKind(Tok::Op)) {
+            const QString& op = lv[i].tok.text;
+            if (op == u"*") {
+                if (i + 1 < e) {
+                    const Node& next = lv[i + 1];
+                    const bool ends = next.isKind(Tok::Comma) || next.isKind(Tok::Semicolon)
+                                      || (next.isKind(Tok::Word) && isKeyword(next.tok.text));
+                    if (!ends)
+                        throw TsqlError(syntaxError(next.isLeaf() ? next.tok.text : QStringLiteral("(")));
+                }
+            } else if (op != u"-" && op != u"+" && op != u"~") {
+                throw TsqlError(syntaxError(op));
+            }
+        }
     }
     c.items = i;
     for (size_t j = i; j < e; ++j) {

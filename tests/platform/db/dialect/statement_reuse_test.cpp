@@ -501,3 +501,48 @@ TEST(DialectStatementReuse, AWholeNumberIsBoundAsAFreshTranslationBindsItInEvery
     // Every batch of numbers the seeds' forms take (those past 64 bits are lifted otherwise).
     EXPECT_GE(recognised, 2 * int(std::size(numbers)) - 2);
 }
+
+// SQL Server reads "TOP 1>Y" as a syntax error: the select list cannot start with an
+// operator. Taking it as "1 > Y" once gave a translation whose count the cache then served
+// for "TOP 55>Y".
+TEST(DialectStatementReuse, ATopWhoseSelectListStartsWithAnOperatorIsRefusedAndNoCountIsServedForAnother)
+{
+    const char* const refused[] = {
+        "SELECT TOP 1>CANT FROM TA_CONFIG",
+        "SELECT TOP 1 >= CANT FROM TA_CONFIG",
+        "SELECT TOP 1=CANT FROM TA_CONFIG",
+        "SELECT TOP (1) <> CANT FROM TA_CONFIG",
+        "SELECT TOP 100 PERCENT * 2 FROM TA_CONFIG",
+        "SELECT CLAVE FROM TA_CONFIG WHERE CANT IN (SELECT TOP 1 > CANT FROM TA_CONFIG)",
+    };
+    for (const char* t : refused) {
+        const Batch b = translateParameterised(QString::fromUtf8(t), fixtureCatalogue());
+        EXPECT_FALSE(b.ok()) << t;
+        if (b.ok())
+            continue;
+        EXPECT_EQ(b.error->native, 102) << t;
+        EXPECT_TRUE(b.error->description.startsWith(QStringLiteral("Sintaxis incorrecta cerca de '")))
+            << b.error->description.toStdString();
+    }
+    // A count is never served for another: a kept TOP n is reused only for the same n.
+    const struct { const char* kept; const char* probe; } pairs[] = {
+        {"SELECT TOP 1>CANT FROM TA_CONFIG", "SELECT TOP 55>CANT FROM TA_CONFIG"},
+        {"SELECT TOP 1 CANT FROM TA_CONFIG", "SELECT TOP 55 CANT FROM TA_CONFIG"},
+        {"SELECT TOP 1 -CANT FROM TA_CONFIG", "SELECT TOP 55 -CANT FROM TA_CONFIG"},
+        {"SELECT TOP (1) CANT FROM TA_CONFIG WHERE CANT > 2", "SELECT TOP (55) CANT FROM TA_CONFIG WHERE CANT > 3"},
+    };
+    for (const auto& p : pairs) {
+        StatementTranslations known;
+        keep(known, QString::fromUtf8(p.kept));
+        const QString probe = QString::fromUtf8(p.probe);
+        const QString r = reused(known, probe);
+        if (r != QStringLiteral("not reused"))
+            EXPECT_EQ(r, fresh(probe)) << p.kept << "\n -> " << p.probe;
+        StatementTranslations entry;
+        for (int k = 0; k < 2; ++k)
+            translated(entry, QString::fromUtf8(p.kept));
+        const Through t = translated(entry, probe);
+        if (t.how != StatementTranslations::Result::NotParameterised)
+            EXPECT_EQ(t.described, fresh(probe)) << p.kept << "\n -> " << p.probe;
+    }
+}
