@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -277,6 +279,36 @@ QString claseModal()
     return m && m->isVisible() ? QString::fromLatin1(m->metaObject()->className()) : QString();
 }
 
+// The centre on screen of the modal window's list row that begins with
+// `texto`, or of its button captioned `boton`.
+std::optional<QPoint> filaDelModal(const QString& texto)
+{
+    QWidget* m = QApplication::activeModalWidget();
+    auto* lista = m ? m->findChild<QAbstractItemView*>(QStringLiteral("ListView1")) : nullptr;
+    if (!lista)
+        return std::nullopt;
+    QAbstractItemModel* modelo = lista->model();
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        const QModelIndex i = modelo->index(r, 0);
+        if (i.data().toString().trimmed().startsWith(texto)) {
+            lista->scrollTo(i);
+            return lista->viewport()->mapToGlobal(lista->visualRect(i).center());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QPoint> botonDelModal(const QString& boton)
+{
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m)
+        return std::nullopt;
+    for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text().remove(u'&') == boton)
+            return b->mapToGlobal(b->rect().center());
+    return std::nullopt;
+}
+
 QString textoDelMensaje()
 {
     auto* m = modalVisible<QMessageBox>();
@@ -474,6 +506,29 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     // xdotool's own start is inside the time; the save must still fit well within a second.
     EXPECT_LT(msGrabacion, 1000) << "F2 to the next voucher";
     std::printf("F2 to the next voucher: %lld ms\n", static_cast<long long>(msGrabacion));
+
+    // Another customer for the next voucher: Ctrl+D, a click on the row and
+    // "Aceptar", then the sale condition, cash.
+    teclas({QStringLiteral("ctrl+d")});
+    ASSERT_TRUE(esperaHasta([] { return filaDelModal(QStringLiteral("FERRETERIA LOS ANDES")).has_value(); }, 5000))
+        << "no customer lookup";
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return filaDelModal(QStringLiteral("FERRETERIA LOS ANDES")); }));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Aceptar")); }));
+    ASSERT_TRUE(esperaHasta([] { return filaDelModal(QStringLiteral("C O N T A D O")).has_value(); }, 5000))
+        << "no sale-condition question";
+    fotos.toma(QStringLiteral("condicion_de_venta"));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return filaDelModal(QStringLiteral("C O N T A D O")); }));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Aceptar")); }));
+    EXPECT_TRUE(esperaHasta(
+        [] { return claseModal().isEmpty() && textoDeCaja("Nombre") == QLatin1String("FERRETERIA LOS ANDES S.A."); }, 5000))
+        << "the customer is " << leeDelPrograma<QString>([] { return textoDeCaja("Nombre"); }).toStdString();
+    EXPECT_EQ(leeDelPrograma<QString>([] { return textoDeCaja("CUENTA"); }).toStdString(), "1103010");
+    fotos.toma(QStringLiteral("otro_cliente"));
+    mismoLugar("the change of customer");
+    clic(leeDelPrograma<QPoint>([] {
+        QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+        return c->mapToGlobal(c->rect().center());
+    }));
 
     // A short payment: one article, 1,00 in cash, refused at once.
     escribe(QStringLiteral("104"));
