@@ -11,6 +11,9 @@
 using platform::Currency;
 using platform::Variant;
 
+#include <QHash>
+#include <QStringList>
+
 namespace lista_consulta {
 
 namespace {
@@ -38,6 +41,67 @@ Currency importeCelda(const QString& celda)
 }
 
 } // namespace
+
+QString RotuloColumna(const QString& campo)
+{
+    const QString nombre = campo.trimmed();
+    if (nombre.isEmpty())
+        return nombre;
+    // A key column ("IDARTICULO", "IdVendedor", "ID") is the record's code.
+    if (nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0
+        || (nombre.size() > 2 && nombre.startsWith(QLatin1String("id"), Qt::CaseInsensitive) && !nombre.contains(u'_')
+            && !nombre.startsWith(QLatin1String("idio"), Qt::CaseInsensitive)
+            && !nombre.startsWith(QLatin1String("iden"), Qt::CaseInsensitive)))
+        return QStringLiteral("Código");
+    // Words: split at "_" and where a small letter meets a capital ("PuntoPedido").
+    QStringList palabras;
+    QString actual;
+    for (qsizetype i = 0; i < nombre.size(); ++i) {
+        const QChar c = nombre.at(i);
+        if (c == u'_' || c == u' ') {
+            if (!actual.isEmpty())
+                palabras << actual;
+            actual.clear();
+            continue;
+        }
+        if (c.isUpper() && !actual.isEmpty() && actual.back().isLower()) {
+            palabras << actual;
+            actual.clear();
+        }
+        actual += c;
+    }
+    if (!actual.isEmpty())
+        palabras << actual;
+    // The words the shop's columns spell without their accents, and the initials.
+    static const QHash<QString, QString> propias{
+        {QStringLiteral("descripcion"), QStringLiteral("Descripción")},
+        {QStringLiteral("razon"), QStringLiteral("Razón")},
+        {QStringLiteral("codigo"), QStringLiteral("Código")},
+        {QStringLiteral("telefono"), QStringLiteral("Teléfono")},
+        {QStringLiteral("direccion"), QStringLiteral("Dirección")},
+        {QStringLiteral("numero"), QStringLiteral("Número")},
+        {QStringLiteral("categoria"), QStringLiteral("Categoría")},
+        {QStringLiteral("deposito"), QStringLiteral("Depósito")},
+        {QStringLiteral("cotizacion"), QStringLiteral("Cotización")},
+        {QStringLiteral("condicion"), QStringLiteral("Condición")},
+        {QStringLiteral("observaciones"), QStringLiteral("Observaciones")},
+        {QStringLiteral("fantasia"), QStringLiteral("Fantasía")},
+        {QStringLiteral("cuit"), QStringLiteral("CUIT")},
+        {QStringLiteral("iva"), QStringLiteral("IVA")},
+        {QStringLiteral("cp"), QStringLiteral("CP")},
+    };
+    QStringList rotulo;
+    for (qsizetype i = 0; i < palabras.size(); ++i) {
+        const QString minusculas = palabras.at(i).toLower();
+        if (const auto it = propias.constFind(minusculas); it != propias.constEnd())
+            rotulo << it.value();
+        else if (i > 0 && (minusculas == QLatin1String("y") || minusculas == QLatin1String("de")))
+            rotulo << minusculas;
+        else
+            rotulo << minusculas.left(1).toUpper() + minusculas.mid(1);
+    }
+    return rotulo.join(u' ');
+}
 
 QString TablaDeSentencia(const QString& sql)
 {

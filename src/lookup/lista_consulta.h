@@ -59,6 +59,13 @@ std::optional<QString> CantidadMenos(const QString& celda);
 // Title of the quantity column: the word between two asterisks on each side.
 QString TituloCantidad();
 
+// The caption a list shows over a column of the query definitions or the
+// statement: the field name in words ("RAZON_SOCIAL" "Razón Social",
+// "IdArticulo" "Código", "Nombre_y_Apellido" "Nombre y Apellido"). Only the
+// caption: the column keeps the field's name as its title, by which a pick
+// hands back its values.
+QString RotuloColumna(const QString& campo);
+
 // The thumbnail of an article: program folder, picture folder, "thumbs" and
 // the suffix, then the id and ".bmp". "" when the id is empty or could leave
 // that folder (a separator, "..", a drive colon), so data never names a file

@@ -111,9 +111,10 @@ void ModeloLista::Encolumnar(std::unique_ptr<platform::db::RowReader> lector, co
         Columna c;
         c.campo = nombre;
         c.titulo = nombre;
+        c.rotulo = RotuloColumna(nombre);
         if (op.titulosPrecio) {
             if (const int n = numeroPrecio(nombre))
-                c.titulo = op.nombresPrecio[static_cast<std::size_t>(n - 1)];
+                c.titulo = c.rotulo = op.nombresPrecio[static_cast<std::size_t>(n - 1)];
         } else if (op.arroba10) {
             w += 10;
         }

@@ -34,6 +34,7 @@ struct Columna {
     QString titulo;
     QString campo;     // the statement's field: the search box's data field
     int letras = 0;    // width as a number of letters "X" in the list's font
+    QString rotulo;    // the caption shown over the column; the title when empty
 };
 
 // What the load reads from the form's variables and the configuration.

@@ -7,6 +7,7 @@
 #include "fiscal/rt_prnfiscal.h"
 #include "platform/corvprint2/ini.h"
 #include "platform/corvprint2/utiles.h"
+#include "platform/os/ini_store.h"
 #include "platform/os/paths.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/comprobante_venta.h"
@@ -123,6 +124,42 @@ void CambiaTipo(Session& s, ComprobanteVenta& cpte)
     const QString texto = cpte.CmbTCText();
     cpte.pantalla.Caption = QStringLiteral("Carga de Comprobantes") + QString(25, u' ')
                             + texto.left(std::max<qsizetype>(0, texto.size() - 4)).trimmed().toUpper();
+}
+
+QString AvisoImpresionMalUbicada(Session& s)
+{
+    const QString sufijo = QStringLiteral("ImpresionVentas");
+    const QString propia = s.gClaveMaquina + sufijo;
+    const platform::os::IniStore ini(platform::os::files::Qt582xbIni);
+    QStringList ajenas;
+    for (const QString& seccion : ini.sections()) {
+        if (!seccion.endsWith(sufijo, Qt::CaseInsensitive) || seccion.compare(propia, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString clave = seccion.left(seccion.size() - sufijo.size());
+        const qsizetype barra = clave.indexOf(u'|');
+        if (barra > 0 && barra < clave.size() - 1)
+            continue;
+        ajenas << seccion;
+    }
+    // The base types the switch is read under (FC-C, FC-R and FC-A share FC).
+    static const QStringList base{QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("NCFP"), QStringLiteral("ND"),
+                                  QStringLiteral("RM"), QStringLiteral("FP"), QStringLiteral("NP"), QStringLiteral("TK"),
+                                  QStringLiteral("TKFC")};
+    QStringList claves;
+    for (const QString& k : ini.keys(propia))
+        if (!base.contains(k, Qt::CaseInsensitive))
+            claves << k;
+    if (ajenas.isEmpty() && claves.isEmpty())
+        return {};
+    QString m = QStringLiteral("La impresión de comprobantes de esta terminal se configura en QT582xb.INI, sección [")
+                + propia + QStringLiteral("], con una clave por tipo de comprobante (") + base.join(QStringLiteral(", "))
+                + QStringLiteral(") y el valor 1.");
+    if (!ajenas.isEmpty())
+        m += QStringLiteral("\nNo se lee la sección [") + ajenas.join(QStringLiteral("], [")) + QStringLiteral("].");
+    if (!claves.isEmpty())
+        m += QStringLiteral("\nNo se leen las claves ") + claves.join(QStringLiteral(", "))
+             + QStringLiteral(" (la Factura Contado y las letras usan FC).");
+    return m;
 }
 
 } // namespace ventas

@@ -45,4 +45,12 @@ TiposComprobante ListaTiposComprobante(Session& s, const ComprobanteVenta& cpte,
 // the caption.
 void CambiaTipo(Session& s, ComprobanteVenta& cpte);
 
+// Print switches written where this workstation never reads them: a section of
+// QT582xb.INI named like the switches' ("...ImpresionVentas") that belongs to no
+// workstation (another one's, "COMPUTER|USER" before the name, is left alone in a
+// shared folder), and keys of this workstation's section that are no base voucher
+// type. The message that names them and the section and keys that are read;
+// empty when nothing is misplaced.
+QString AvisoImpresionMalUbicada(Session& s);
+
 } // namespace ventas

@@ -16,6 +16,7 @@
 #include "platform/db/odbc_provider.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/os/paths.h"
+#include "platform/ui/widgets/status_bar.h"
 #include "platform/services.h"
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/save/grabacion_venta.h"
@@ -30,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -42,6 +45,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
@@ -245,6 +249,66 @@ QString faltasDeLaVentana()
     return faltas.join(QStringLiteral("; "));
 }
 
+// Where the cashier's eyes go, in screen coordinates: the code box, the
+// article grid and the total.
+struct Lugares {
+    QRect codigo, grilla, total;
+    bool operator==(const Lugares&) const = default;
+    std::string texto() const
+    {
+        const auto r = [](const QRect& q) {
+            return QStringLiteral("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+        };
+        return QStringLiteral("code box %1, grid %2, total %3").arg(r(codigo), r(grilla), r(total)).toStdString();
+    }
+};
+
+Lugares lugares()
+{
+    FrmMvVentas* f = ventanaDeVentas();
+    if (!f)
+        return {};
+    const auto global = [](QWidget* w) { return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect(); };
+    return {global(f->TxtAux1Caja), global(f->vistaGrilla2), global(f->LblTotal)};
+}
+
+// The class of the modal window on screen, empty when none.
+QString claseModal()
+{
+    QWidget* m = QApplication::activeModalWidget();
+    return m && m->isVisible() ? QString::fromLatin1(m->metaObject()->className()) : QString();
+}
+
+// The centre on screen of the modal window's list row that begins with
+// `texto`, or of its button captioned `boton`.
+std::optional<QPoint> filaDelModal(const QString& texto)
+{
+    QWidget* m = QApplication::activeModalWidget();
+    auto* lista = m ? m->findChild<QAbstractItemView*>(QStringLiteral("ListView1")) : nullptr;
+    if (!lista)
+        return std::nullopt;
+    QAbstractItemModel* modelo = lista->model();
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        const QModelIndex i = modelo->index(r, 0);
+        if (i.data().toString().trimmed().startsWith(texto)) {
+            lista->scrollTo(i);
+            return lista->viewport()->mapToGlobal(lista->visualRect(i).center());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QPoint> botonDelModal(const QString& boton)
+{
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m)
+        return std::nullopt;
+    for (QAbstractButton* b : m->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text().remove(u'&') == boton)
+            return b->mapToGlobal(b->rect().center());
+    return std::nullopt;
+}
+
 QString textoDelMensaje()
 {
     auto* m = modalVisible<QMessageBox>();
@@ -299,6 +363,15 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     compruebaDisposicion(QStringLiteral("the sales window as opened"), faltasDeLaVentana);
     compruebaDisposicion(QStringLiteral("the code box as the window opens"), faltasDeLaCajaDeCodigo);
 
+    const Lugares inicio = leeDelPrograma<Lugares>(lugares);
+    const auto mismoLugar = [&](const char* despues) {
+        const Lugares ahora = leeDelPrograma<Lugares>(lugares);
+        EXPECT_EQ(ahora, inicio) << "after " << despues << ": " << ahora.texto() << "; at the start: " << inicio.texto();
+        // The grid's columns fit it: no scroll bar the lines do not need.
+        EXPECT_FALSE(leeDelPrograma<bool>([] { return ventanaDeVentas()->vistaGrilla2->horizontalScrollBar()->isVisible(); }))
+            << "a horizontal scroll bar on the article grid after " << despues;
+    };
+
     // Factura Contado is the type the window opens on without a fiscal printer.
     EXPECT_TRUE(leeDelPrograma<bool>([] { return ventanaDeVentas()->CmbTC->currentText().contains(QLatin1String("FC-C")); }))
         << leeDelPrograma<QString>([] { return ventanaDeVentas()->CmbTC->currentText(); }).toStdString();
@@ -325,6 +398,49 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     } else {
         // The box is shown greyed with the counter's account already in it.
         EXPECT_EQ(leeDelPrograma<QString>([] { return textoDeCaja("CUENTA"); }).toStdString(), "1103000");
+        // A customer typed after a click on the greyed box makes no article line;
+        // the status bar says how the customer is changed.
+        const QPoint gris = leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("CUENTA"));
+            return c->mapToGlobal(c->rect().center());
+        });
+        clic(gris);
+        escribe(QStringLiteral("1103010"));
+        teclas({QStringLiteral("Return")});
+        EXPECT_TRUE(esperaHasta([] { return ventanaDeVentas()->sbStatusBar->Text(QStringLiteral("MENSAJE")).contains(QLatin1String("Ctrl+D")); }, 2000));
+        fotos.toma(QStringLiteral("clic_cuenta_gris"));
+        EXPECT_EQ(leeDelPrograma<int>(lineasConArticulo), 0) << "digits typed after a click on the greyed box made a line";
+        EXPECT_TRUE(leeDelPrograma<bool>([] {
+            for (const ventas::LineaVenta& l : ventanaDeVentas()->venta->lineas())
+                if (!l.descripcion.trimmed().isEmpty())
+                    return false;
+            return true;
+        })) << "the digits made a line";
+        EXPECT_TRUE(leeDelPrograma<QString>([] { return ventanaDeVentas()->TxtAux1Caja->text(); }).isEmpty());
+        mismoLugar("a click on the greyed customer box");
+
+        // Ctrl+D opens the customer lookup, captioned from the definitions; Escape comes back.
+        teclas({QStringLiteral("ctrl+d")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal() == QLatin1String("Lib_FrmCons3"); }, 5000)) << "no customer lookup";
+        fotos.toma(QStringLiteral("buscar_cliente"));
+        teclas({QStringLiteral("Escape")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal().isEmpty(); }, 3000));
+        EXPECT_TRUE(esperaHasta([] { return textoDeCaja("CUENTA") == QLatin1String("1103000"); }, 2000));
+        mismoLugar("the customer lookup");
+
+        // F8 offers the customer's delivery notes; Escape comes back.
+        const QPoint codigo = leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+            return c->mapToGlobal(c->rect().center());
+        });
+        clic(codigo);
+        teclas({QStringLiteral("F8")});
+        EXPECT_TRUE(esperaHasta([] { return !claseModal().isEmpty(); }, 5000)) << "F8 opened nothing";
+        fotos.toma(QStringLiteral("f8"));
+        teclas({QStringLiteral("Escape")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal().isEmpty(); }, 3000));
+        mismoLugar("F8");
+        clic(codigo);
     }
 
     // The articles, by keys alone in the code box.
@@ -337,6 +453,7 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         EXPECT_TRUE(esperaHasta([n] { return lineasConArticulo() >= n; }, 30000)) << "no line for " << a;
     }
     fotos.toma(QStringLiteral("articulos"));
+    mismoLugar("the articles");
 
     // Two yerbas: a click on the first line's quantity cell, 2 and Enter.
     const auto cantidad = leeDelPrograma<std::optional<QRect>>(
@@ -377,6 +494,7 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         15000, 5);
     const qint64 msGrabacion = reloj.elapsed();
     fotos.toma(QStringLiteral("siguiente"));
+    mismoLugar("the totals screen and the save");
     ASSERT_TRUE(siguiente) << "no next voucher; on screen: " << leeDelPrograma<QString>(textoDelMensaje).toStdString();
     enPrograma([&guardado] {
         DB_Dll& d = Session::actual().gDB();
@@ -387,6 +505,29 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     });
     // Told, not asserted: the time depends on the machine's load (bench/ measures the save).
     std::printf("F2 to the next voucher: %lld ms\n", static_cast<long long>(msGrabacion));
+
+    // Another customer for the next voucher: Ctrl+D, a click on the row and
+    // "Aceptar", then the sale condition, cash.
+    teclas({QStringLiteral("ctrl+d")});
+    ASSERT_TRUE(esperaHasta([] { return filaDelModal(QStringLiteral("FERRETERIA LOS ANDES")).has_value(); }, 5000))
+        << "no customer lookup";
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return filaDelModal(QStringLiteral("FERRETERIA LOS ANDES")); }));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Aceptar")); }));
+    ASSERT_TRUE(esperaHasta([] { return filaDelModal(QStringLiteral("C O N T A D O")).has_value(); }, 5000))
+        << "no sale-condition question";
+    fotos.toma(QStringLiteral("condicion_de_venta"));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return filaDelModal(QStringLiteral("C O N T A D O")); }));
+    clic(*leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Aceptar")); }));
+    EXPECT_TRUE(esperaHasta(
+        [] { return claseModal().isEmpty() && textoDeCaja("Nombre") == QLatin1String("FERRETERIA LOS ANDES S.A."); }, 5000))
+        << "the customer is " << leeDelPrograma<QString>([] { return textoDeCaja("Nombre"); }).toStdString();
+    EXPECT_EQ(leeDelPrograma<QString>([] { return textoDeCaja("CUENTA"); }).toStdString(), "1103010");
+    fotos.toma(QStringLiteral("otro_cliente"));
+    mismoLugar("the change of customer");
+    clic(leeDelPrograma<QPoint>([] {
+        QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+        return c->mapToGlobal(c->rect().center());
+    }));
 
     // A short payment: one article, 1,00 in cash, refused at once.
     escribe(QStringLiteral("104"));

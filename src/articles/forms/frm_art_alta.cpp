@@ -450,7 +450,13 @@ void FrmArtAlta::Inicializa()
         Picture1_->clear();
         Picture1_->setToolTip(QString());
     });
-    paso([&] { lblPreciosIva_->setVisible(mMaestroConIva); });
+    // Whether the price typed includes VAT is said either way: a margin typed
+    // over a price that includes it is a smaller margin after VAT.
+    paso([&] {
+        lblPreciosIva_->setText(mMaestroConIva ? QStringLiteral("El precios de Venta informado incluye IVA")
+                                               : QStringLiteral("El precio de Venta informado no incluye IVA"));
+        lblPreciosIva_->setVisible(true);
+    });
     paso([&] {
         if (!mRetail)
             return;
@@ -764,8 +770,9 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QStri
     colorProceso(QColor(255, 255, 0));
     const QString base = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSArticulos")));
     if (base.isEmpty()) {
-        LblProceso_->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya a Utilidades, "
-                                            "Configuracion del Sistema, Solapa Articulos"));
+        // The program has no settings screen: the message names the setting itself.
+        LblProceso_->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  falta la clave WSArticulos "
+                                            "en la configuracion (TA_CONFIGURACION)"));
         Falla = false;
         return {};
     }
@@ -1239,7 +1246,7 @@ void FrmArtAlta::DescargarImagen()
     lblMensaje_->setText(QStringLiteral("Descargando imagen..."));
     const QString servidor = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSImagenes")));
     if (servidor.isEmpty()) {
-        lblMensaje_->setText(QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES"));
+        lblMensaje_->setText(QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES (clave WSImagenes)"));
         return;
     }
     QLineEdit* caja = campo(QStringLiteral("Codigo"));

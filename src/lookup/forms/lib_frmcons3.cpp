@@ -171,7 +171,8 @@ QVariant ListaConsultaQtModelo::headerData(int section, Qt::Orientation orientat
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= datos_.columnCount())
         return {};
-    return datos_.columnas()[static_cast<std::size_t>(section)].titulo;
+    const lista_consulta::Columna& c = datos_.columnas()[static_cast<std::size_t>(section)];
+    return c.rotulo.isEmpty() ? c.titulo : c.rotulo;
 }
 
 Qt::ItemFlags ListaConsultaQtModelo::flags(const QModelIndex& index) const

@@ -166,6 +166,26 @@ QString IniStore::read(const QString& section, const QString& key, const QString
     return decodeValue(line.mid(line.indexOf(u'=') + 1));
 }
 
+QStringList IniStore::sections() const
+{
+    QStringList found;
+    for (const QString& line : load())
+        if (const auto s = sectionOf(line))
+            found << *s;
+    return found;
+}
+
+QStringList IniStore::keys(const QString& section) const
+{
+    const QStringList lines = load();
+    const Found f = locate(lines, trimBlanks(section), QString());
+    QStringList found;
+    for (qsizetype i = f.header + 1; f.header >= 0 && i < f.end; ++i)
+        if (const auto k = keyOf(lines[i]); k && !k->isEmpty())
+            found << *k;
+    return found;
+}
+
 void IniStore::write(const QString& section, const QString& key, const QString& value)
 {
     const QString sec = trimBlanks(section);

@@ -32,6 +32,11 @@ public:
     // cannot be written.
     void write(const QString& section, const QString& key, const QString& value);
 
+    // The section names in the order the file has them; the keys of one section
+    // (the first of that name). Empty when the file cannot be read.
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
 private:
     QStringList load() const;
 

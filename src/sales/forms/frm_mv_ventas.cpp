@@ -89,6 +89,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     venta->pideClaveSupervisor = [this] { return PideClaveSupervisor(); };
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
+    ConectaCajaCuenta();
     EnlazaComprobante();
     ConectaEditores();
     CreaEntradaRapida();

@@ -666,4 +666,17 @@ private:
     // Shows the wait (waited and most milliseconds) at once, since the window's
     // events are not served during it; -1 hides it.
     void MuestraBaseOcupada(int esperadoMs, int limiteMs);
+
+    // ---- a cashier finding the way (frm_mv_ventas_ayudas.cpp)
+public:
+    // Print switches placed where this workstation never reads them, told once
+    // when the window first shows.
+    void AvisaImpresionMalUbicada();
+private:
+    // The customer box: a click that gives it the focus selects its text, so
+    // that what is typed replaces it; a click on it while it is closed takes
+    // the focus out of the code box, so that digits meant as a customer never
+    // become an article line, and the status bar says how the customer is
+    // changed (constructor).
+    void ConectaCajaCuenta();
 };

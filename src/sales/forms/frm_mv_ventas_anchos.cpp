@@ -5,9 +5,12 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "platform/basic/variant.h"
+#include "platform/grid/widgets/flex_grid_view.h"
 #include "sales/anchos_columnas.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
+
+#include <algorithm>
 
 void FrmMvVentas::GuardaAnchoColumnas()
 {
@@ -34,7 +37,18 @@ void FrmMvVentas::CargaAnchoColumnas()
     } catch (const std::exception&) {
     }
     try {
-        ventas::AjustaAnchosAlAncho(MSFlexGrid2, MSFlexGrid2.Width());
+        // The columns fill what the grid shows inside its frame, a pixel short per
+        // column shown, so that rounding each one to whole pixels never asks for a
+        // scroll bar the lines do not need.
+        int ancho = MSFlexGrid2.Width();
+        if (vistaGrilla2 && vistaGrilla2->isVisible()) {
+            int mostradas = 0;
+            for (int c = 0; c < MSFlexGrid2.Cols(); ++c)
+                if (MSFlexGrid2.ColWidth(c) > 0)
+                    ++mostradas;
+            ancho = vistaGrilla2->toTwips(std::max(0, vistaGrilla2->viewport()->width() - mostradas));
+        }
+        ventas::AjustaAnchosAlAncho(MSFlexGrid2, ancho);
     } catch (const std::exception&) {
     }
 }

@@ -55,6 +55,14 @@ const char* const kTextosCarga[] = {
     "Mutuales pendientes de facturar",
 };
 
+// A widget hidden and shown as the voucher changes keeps its room in the layout.
+void conservaLugar(QWidget* w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+}
+
 } // namespace
 
 void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
@@ -152,6 +160,9 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
         TbrCargaCpteBoton[std::size_t(b)]->setObjectName(QStringLiteral("TbrCargaCpte_%1").arg(b));
     }
     TbrCargaCpte->hide();
+    // Shown or not, the row keeps its place: the code box and the grid below it
+    // never move between vouchers.
+    conservaLugar(TbrCargaCpte);
     columnas->insertWidget(1, TbrCargaCpte);
 
     // ---- detail: the tabs take grids 1 to 3 and the control totals of grid 4;
@@ -197,6 +208,7 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     det->addLayout(opciones);
     columnas->insertWidget(2, FrmDetalle, 1);
 
+    conservaLugar(FrmObserv);
     columnas->insertWidget(3, FrmObserv);
 
     // ---- the save's and the connection's messages, on one line under the detail

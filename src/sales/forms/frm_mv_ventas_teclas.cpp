@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -125,6 +126,8 @@ void FrmMvVentas::Form_Activate()
             txtfields[0]->setFocus();
             // The default account the load put into the box is checked once.
             CampoValida(txtfields[0]);
+            // Once the window is up: print switches this workstation never reads.
+            QTimer::singleShot(0, this, [this] { AvisaImpresionMalUbicada(); });
         },
         [&] {
             if (TxtAux1Caja)

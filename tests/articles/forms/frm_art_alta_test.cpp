@@ -176,8 +176,16 @@ TEST_F(AltaArticulos, RetailModeHidesPriceAndMargin)
     FrmArtAlta conIva;
     muestra(conIva);
     EXPECT_FALSE(conIva.lblPreciosIva()->isHidden());
+    EXPECT_EQ(conIva.lblPreciosIva()->text(), QStringLiteral("El precios de Venta informado incluye IVA"));
     EXPECT_FALSE(conIva.campo(QStringLiteral("Precio"))->isHidden());
     EXPECT_EQ(conIva.Label11()->text(), QStringLiteral("Precio de venta...."));
+
+    // A list whose prices leave VAT out says so too.
+    configura(QStringLiteral("MaestroArticuloConIva"), QStringLiteral("NO"));
+    FrmArtAlta sinIva;
+    muestra(sinIva);
+    EXPECT_FALSE(sinIva.lblPreciosIva()->isHidden());
+    EXPECT_EQ(sinIva.lblPreciosIva()->text(), QStringLiteral("El precio de Venta informado no incluye IVA"));
 }
 
 TEST_F(AltaArticulos, F5LooksUpTheTableOfTheLastFocusedBox)
@@ -352,7 +360,7 @@ TEST_F(DescargaEnFormulario, NoBarcodeOrNoServerAsksNothing)
 
     configura(QStringLiteral("WSImagenes"), QStringLiteral(" "));
     f.DescargarImagen();
-    EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES"));
+    EXPECT_EQ(f.lblMensaje()->text(), QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES (clave WSImagenes)"));
     EXPECT_EQ(servidor.pedidos().size(), 1);
 }
 
@@ -460,7 +468,7 @@ TEST_F(ConsultaMaestra, NoServiceConfiguredOrNoAnswer)
         QString mensaje;
         EXPECT_EQ(f.ObtenerDescMaestra(QStringLiteral("7791234567890"), falla, mensaje), QString());
         EXPECT_FALSE(falla);
-        EXPECT_TRUE(f.LblProceso()->text().startsWith(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  Vaya")));
+        EXPECT_TRUE(f.LblProceso()->text().startsWith(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  falta la clave WSArticulos")));
         EXPECT_EQ(fondo(f.LblProceso()), QColor(255, 255, 0));
         EXPECT_TRUE(servidor.pedidos().isEmpty());
     }

@@ -8,6 +8,7 @@
 #include "lookup/definicion_consultas.h"
 #include "lookup/forms/lib_frmcons3.h"
 #include "lookup/lib_clscons3.h"
+#include "lookup/lista_consulta.h"
 #include "lookup/lista_consulta_anchos.h"
 #include "platform/basic/locale_profile.h"
 #include "platform/corvprint2/progreso.h"
@@ -101,7 +102,7 @@ TEST_F(ListaConsulta, OpensWithAColumnAndASearchBoxPerFieldAndEveryRow)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(platform::ui::controlInfo(f->CmbSearch[static_cast<std::size_t>(i)]).DataField, campos[i]);
     // An article list titles its price columns with the shop's price-list names.
-    EXPECT_EQ(f->ListView1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descripcion"));
+    EXPECT_EQ(f->ListView1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descripción"));
     EXPECT_EQ(f->ListView1->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Lista 1"));
     EXPECT_EQ(f->tabla(), QStringLiteral("STK_MA_ARTICULOS"));
     // The item text is the trimmed code; the description as stored; in the statement's order.
@@ -643,6 +644,53 @@ TEST_F(ConsultaDemo, TheCashierSearchesForAnArticleInTheListAndPicksIt)
     EXPECT_EQ(*consulta().Valores, QStringList{Apostrofe});
     EXPECT_TRUE(consulta().CmpsDevueltos->isEmpty());
     EXPECT_TRUE(dialogos().allConsumed());
+}
+
+// The article and customer lookups caption the definitions' columns in words;
+// the pick still goes by the field's name.
+TEST_F(ConsultaDemo, ArticleAndCustomerListsCaptionTheDefinitionsColumnsInWords)
+{
+    struct Caso {
+        const char* tabla;
+        const char* devuelto;
+        QStringList rotulos;
+        const char* nombre;
+    };
+    const Caso casos[] = {
+        {"V_MA_ARTICULOS", "IDARTICULO", {QStringLiteral("Descripción"), QStringLiteral("Código")}, "ARROZ"},
+        {"VT_CLIENTES", "CODIGO", {QStringLiteral("Razón Social"), QStringLiteral("Código"), QStringLiteral("Contacto")},
+         "FERRETERIA LOS ANDES"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        QStringList vistos;
+        QString elegido;
+        dialogos().onModal<Lib_FrmCons3>([&](Lib_FrmCons3& f) {
+            for (int i = 0; i < f.ListView1->model()->columnCount(); ++i)
+                vistos << f.ListView1->model()->headerData(i, Qt::Horizontal).toString();
+            // The list reads its rows in batches: the row is looked for among the first.
+            int fila = 0;
+            while (fila < f.filas().rowCount() && !f.filas().texto(fila, 0).startsWith(QString::fromLatin1(c.nombre)))
+                ++fila;
+            if (fila == f.filas().rowCount())
+                fila = 0;
+            elegido = f.filas().texto(fila, 1).trimmed();
+            f.seleccionaFila(fila);
+            teclaConModificadores(f.ListView1, Qt::Key_Return);
+            return int(f.result());
+        });
+        consulta().CampoDevuelto = QString::fromLatin1(c.devuelto);
+        Coleccion pedidos = consulta().CmpsDevueltos;
+        consulta().ConsultaSearch(QString::fromLatin1(c.tabla), pedidos);
+        EXPECT_EQ(vistos.mid(0, c.rotulos.size()), c.rotulos) << vistos.join(u'|').toStdString();
+        EXPECT_EQ(consulta().ValorDevuelto.toText().trimmed(), elegido);
+        EXPECT_FALSE(elegido.isEmpty());
+        EXPECT_TRUE(dialogos().allConsumed());
+    }
+    // Field names the definitions spell other ways.
+    EXPECT_EQ(lista_consulta::RotuloColumna(QStringLiteral("Nombre_y_Apellido")), QStringLiteral("Nombre y Apellido"));
+    EXPECT_EQ(lista_consulta::RotuloColumna(QStringLiteral("PuntoPedido")), QStringLiteral("Punto Pedido"));
+    EXPECT_EQ(lista_consulta::RotuloColumna(QStringLiteral("IdVendedor")), QStringLiteral("Código"));
 }
 
 TEST_F(ConsultaDemo, ATickListOpensWithoutMarksAndReturnsTheTickedRows)

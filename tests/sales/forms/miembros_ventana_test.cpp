@@ -5,6 +5,7 @@
 #include "tienda_demo.h"
 
 #include "platform/basic/cp1252.h"
+#include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "sales/save/grabacion_venta.h"
 #include "common/columnas_grillas.h"

@@ -14,6 +14,11 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <algorithm>
+#include <QSpacerItem>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,6 +62,28 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
+namespace {
+
+// A box as narrow as a short message has its title cut by the window manager:
+// the box is made as wide as its title and the program's name the window
+// system adds to it, up to most of the screen.
+void anchoParaTitulo(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont negrita = box.font();
+    negrita.setBold(true);
+    const QString titulo = box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    int ancho = QFontMetrics(negrita).horizontalAdvance(titulo) + 160;
+    if (const QScreen* pantalla = box.screen())
+        ancho = std::min(ancho, pantalla->availableGeometry().width() * 4 / 5);
+    grid->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
+
 QtDialogService::QtDialogService(QString applicationTitle) : appTitle_(std::move(applicationTitle)) {}
 
 QString QtDialogService::applicationTitle() const
@@ -87,6 +114,7 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
     }
     // The escape button is also what the title bar's close button answers with.
     box.setEscapeButton(closeButton);
+    anchoParaTitulo(box);
     box.exec();
     const auto it = results.find(box.clickedButton());
     return it != results.end() ? it->second : layout.closeResult;
