@@ -1,24 +1,11 @@
 #include "devices/lector_barras.h"
 
-namespace devices {
+#include "platform/basic/vbstrings.h"
 
-namespace {
+namespace devices {
 
 // Only blanks are trimmed: any other character the reader sends is part of
 // the code, as a typed one would be.
-QString sinBlancos(const QString& texto)
-{
-    qsizetype a = 0;
-    qsizetype b = texto.size();
-    while (a < b && texto.at(a) == u' ')
-        ++a;
-    while (b > a && texto.at(b - 1) == u' ')
-        --b;
-    return texto.mid(a, b - a);
-}
-
-} // namespace
-
 std::optional<QString> SiguienteCodigoLector(QString& pendiente)
 {
     for (;;) {
@@ -30,7 +17,7 @@ std::optional<QString> SiguienteCodigoLector(QString& pendiente)
             }
         if (fin < 0)
             return std::nullopt;
-        const QString codigo = sinBlancos(pendiente.left(fin));
+        const QString codigo = platform::vb::Trim(pendiente.left(fin));
         pendiente.remove(0, fin + 1);
         if (!codigo.isEmpty())
             return codigo;
@@ -39,7 +26,7 @@ std::optional<QString> SiguienteCodigoLector(QString& pendiente)
 
 std::optional<QString> RestoLector(QString& pendiente)
 {
-    const QString codigo = sinBlancos(pendiente);
+    const QString codigo = platform::vb::Trim(pendiente);
     pendiente.clear();
     if (codigo.isEmpty())
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "platform/net/mailer.h"
+#include "platform/net/textos_transporte.h"
 #include "platform/net/mail_headers.h"
 
 #include <QDateTime>
@@ -78,33 +79,6 @@ struct CurlCorreo {
             curl_easy_cleanup(h);
     }
 };
-
-QString descripcionDeTransporte(CURLcode codigo)
-{
-    switch (codigo) {
-    case CURLE_WEIRD_SERVER_REPLY:
-        return QStringLiteral("El servidor de correo dio una respuesta que no se entiende.");
-    case CURLE_RECV_ERROR:
-        return QStringLiteral("Se cortó la comunicación con el servidor de correo mientras se esperaba su respuesta.");
-    case CURLE_SEND_ERROR:
-        return QStringLiteral("El servidor de correo rechazó el mensaje o se cortó la comunicación al enviarlo.");
-    case CURLE_GOT_NOTHING:
-        return QStringLiteral("El servidor de correo cerró la conexión sin responder.");
-    case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("No se pudo establecer la conexión segura con el servidor de correo.");
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return QStringLiteral("El certificado del servidor de correo no es válido o no es de confianza.");
-    case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("No se pudo leer el certificado de confianza del servidor de correo.");
-    case CURLE_READ_ERROR:
-    case CURLE_FILE_COULDNT_READ_FILE:
-        return QStringLiteral("No se pudo leer un archivo del mensaje.");
-    case CURLE_REMOTE_ACCESS_DENIED:
-        return QStringLiteral("El servidor de correo no permite este envío.");
-    default:
-        return QStringLiteral("No se pudo enviar el correo (error %1 de la conexión).").arg(int(codigo));
-    }
-}
 
 } // namespace
 
@@ -259,8 +233,10 @@ MailResult CurlMailer::send(const MailMessage& m, const SmtpSettings& s)
     default: {
         // The transport's own words are English: the operator reads what happened in
         // Spanish, and the original goes to the log.
-        MailResult r = errorDeCorreo(mailerr::Otro, descripcionDeTransporte(codigo));
-        r.detail = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(codigo));
+        const QString original = error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(codigo));
+        MailResult r = errorDeCorreo(mailerr::Otro, QStringLiteral("No se pudo enviar el correo por el servidor de correo. ")
+                                                        + textoErrorTransporte(int(codigo), original));
+        r.detail = original;
         return r;
     }
     }
