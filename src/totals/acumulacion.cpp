@@ -186,7 +186,9 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
     if (!lExento) {
         // A line whose total was never worked out, or that shows its net (a
         // letter-A task), counts its net and VAT.
-        const bool muestraNeto = moneda(g, fila, ColTareas::Importe) == lImporte && !lIvaLinea.isZero();
+        // The unit column may show the rate with VAT while the total shows the
+        // net, so the total itself tells which it shows.
+        const bool muestraNeto = !lIvaLinea.isZero() && brutoTarea == Redondea(importeTiempo, -1);
         if (totalTarea.isEmpty() || muestraNeto)
             brutoTarea = Redondea(importeTiempo + lIvaLinea, -1);
         s.lBrutoGravado += brutoTarea;

@@ -65,7 +65,9 @@ TEST_F(VentaFiscalAjuste, FiveCentsLessRewriteTheTicketAndItsEntryWithTheReceipt
               impreso);
 }
 
-TEST_F(VentaFiscalAjuste, OneCentChangesNothing)
+// A single cent is no longer left between the printed ticket and the books:
+// like any difference within the limit, the voucher takes the printer's figure.
+TEST_F(VentaFiscalAjuste, OneCentIsTakenFromThePrinterLikeAnyDifferenceWithinTheLimit)
 {
     Cobro c;
     std::unique_ptr<FrmMvVentas> f;
@@ -73,11 +75,17 @@ TEST_F(VentaFiscalAjuste, OneCentChangesNothing)
     graba(*f);
     ASSERT_EQ(f->cpte.mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
     ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal());
-    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + donde(id)), Currency::fromInt(1250));
-    EXPECT_EQ(accionesDeAjuste(id), 0);
-    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D")), Currency::fromInt(1250));
+    const Currency impreso = Currency::fromRaw(12500100);
+    EXPECT_EQ(importe(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + donde(id)), impreso);
+    EXPECT_EQ(accionesDeAjuste(id), 1);
+    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D")), suma(asiento(QStringLiteral("TK"), id, "H")));
+    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D") + QStringLiteral(" AND CUENTA = '1103000'")), impreso);
     const QString r = recibo(id);
-    EXPECT_EQ(cuenta(asiento(QStringLiteral("CBCT"), r, "H") + QStringLiteral(" AND CUENTA = '5101003'")), 0);
+    ASSERT_EQ(r.size(), 13) << vistos();
+    EXPECT_EQ(suma(asiento(QStringLiteral("CBCT"), r, "D")), suma(asiento(QStringLiteral("CBCT"), r, "H")));
+    EXPECT_EQ(suma(QStringLiteral("MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + LETRA = '") + r
+                   + QStringLiteral("'")),
+              impreso);
 }
 
 TEST_F(VentaFiscalAjuste, OnePesoFiftyTooMuchCancelsTheDocumentAndVoidsTheTicket)
