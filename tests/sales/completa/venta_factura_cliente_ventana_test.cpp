@@ -84,6 +84,22 @@ protected:
 
     // From the account box on: customer 1103010, rice, and F2 through the
     // totals screen with the proposed cash, to the saved voucher.
+    // When F2 opens the totals screen, the cashier takes the cash it proposes
+    // and accepts it; `visto` tells that the screen opened.
+    void cobraLoPropuesto(bool& visto)
+    {
+        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&visto](QDialog& d) {
+            auto& p = totalesALaVista(d);
+            visto = true;
+            p.TxtAux1->setFocus(Qt::OtherFocusReason);
+            pulsa(p.TxtAux1, Qt::Key_Return);
+            p.TxtAux2->setFocus(Qt::OtherFocusReason);
+            pulsa(p.TxtAux2, Qt::Key_Return);
+            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
+            return int(QDialog::Accepted);
+        });
+    }
+
     void vendeArrozAlCliente()
     {
         ASSERT_TRUE(cuenta()->isEnabled()) << "the account box is closed";
@@ -100,20 +116,9 @@ protected:
         EXPECT_FALSE(vistos().find("INEXISTENTE") != std::string::npos) << vistos();
 
         const QString tc = f->FNTC().trimmed();
-        const QString clave = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
-                               + f->cpte.texto(QStringLiteral("LETRA")))
-                                  .trimmed();
+        const QString clave = VentaCompletaBase::clave(*f);
         bool totales = false;
-        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-            auto& p = totalesALaVista(d);
-            totales = true;
-            p.TxtAux1->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux1, Qt::Key_Return);
-            p.TxtAux2->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux2, Qt::Key_Return);
-            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-            return int(QDialog::Accepted);
-        });
+        cobraLoPropuesto(totales);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_F2);
         QApplication::processEvents();
         ASSERT_TRUE(totales) << "F2 did not reach the totals screen; " << vistos();
@@ -225,20 +230,9 @@ TEST_F(FacturaAClienteEnVentana, AfterCancelarTheNextVoucherIsStoredAndPrintedFo
     ASSERT_TRUE(f->venta->marcaImpresion(1, true));
     escribeEn(f->TxtAux1Caja, QStringLiteral("104"));
     ASSERT_TRUE(f->HayArticulos()) << vistos();
-    const QString clave = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
-                           + f->cpte.texto(QStringLiteral("LETRA")))
-                              .trimmed();
+    const QString clave = VentaCompletaBase::clave(*f);
     bool totales = false;
-    dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-        auto& p = totalesALaVista(d);
-        totales = true;
-        p.TxtAux1->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux1, Qt::Key_Return);
-        p.TxtAux2->setFocus(Qt::OtherFocusReason);
-        pulsa(p.TxtAux2, Qt::Key_Return);
-        pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-        return int(QDialog::Accepted);
-    });
+    cobraLoPropuesto(totales);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_F2);
     QApplication::processEvents();
     ASSERT_TRUE(totales) << "F2 did not reach the totals screen; " << vistos();
@@ -264,23 +258,12 @@ TEST_F(FacturaAClienteEnVentana, AfterARefusedSaveTheNextF2Stores)
     escribeEn(f->caja(QStringLiteral("FECHA")), QStringLiteral("21/12/2026"));
     escribeEn(f->TxtAux1Caja, QStringLiteral("104"));
     ASSERT_TRUE(f->HayArticulos()) << vistos();
-    const QString clave = (f->cpte.texto(QStringLiteral("SUCURSAL")) + f->cpte.texto(QStringLiteral("NUMERO"))
-                           + f->cpte.texto(QStringLiteral("LETRA")))
-                              .trimmed();
+    const QString clave = VentaCompletaBase::clave(*f);
     // F2 through the totals screen with the proposed cash; `rechazo`: the
     // message the refused save shows after it.
     const auto f2 = [&](const QString& rechazo) {
         bool totales = false;
-        dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
-            auto& p = totalesALaVista(d);
-            totales = true;
-            p.TxtAux1->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux1, Qt::Key_Return);
-            p.TxtAux2->setFocus(Qt::OtherFocusReason);
-            pulsa(p.TxtAux2, Qt::Key_Return);
-            pulsa(QApplication::focusWidget() ? QApplication::focusWidget() : &p, Qt::Key_F2);
-            return int(QDialog::Accepted);
-        });
+        cobraLoPropuesto(totales);
         if (!rechazo.isEmpty())
             dialogos().expectMsgBox(contains(rechazo), mr::OK);
         // The cashier is back in the code box after the message.
