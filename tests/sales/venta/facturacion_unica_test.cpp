@@ -8,6 +8,7 @@
 // A failure names the seed; PDV_SEMILLA runs one seed again.
 
 #include "venta_fixture.h"
+#include "lista_de_remitos.h"
 
 #include "common/columnas_grillas.h"
 #include "lookup/ventana_consulta.h"
@@ -41,38 +42,6 @@ public:
 
 private:
     QString clave_;
-};
-
-// The consolidation's list of notes: ticks the notes the run picks.
-class ListaTilda : public VentanaConsulta {
-public:
-    explicit ListaTilda(QStringList marcadas) : marcadas_(std::move(marcadas)) {}
-    void Cargar() override
-    {
-        Valores = std::make_shared<QStringList>();
-        Cantidades = std::make_shared<QStringList>();
-    }
-    void MostrarModal() override
-    {
-        Cargar();
-        if (sql.isEmpty() || marcadas_.isEmpty()) {
-            Valores = nullptr;
-            return;
-        }
-        Valores->append(marcadas_);
-    }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
-private:
-    QStringList marcadas_;
 };
 
 struct Nota {
@@ -211,7 +180,7 @@ protected:
                 quedan << n;
         configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("SI"));
         sesion->objeto<FabricaVentanasConsulta>().Lista = [elegidas]() -> std::unique_ptr<VentanaConsulta> {
-            return std::make_unique<ListaTilda>(elegidas);
+            return std::make_unique<ventatest::ListaDeRemitos>(elegidas);
         };
         auto v = factura();
         configura(QStringLiteral("FacRMConsDefault"), QStringLiteral("NO"));

@@ -9,61 +9,19 @@
 #include "lookup/ventana_consulta.h"
 #include "sales/loading/carga_pendiente.h"
 #include "support/comprobante_guardado.h"
+#include "lista_de_remitos.h"
 
 #include <QStringList>
 
 namespace {
 
+using ventatest::ListaDeRemitos;
 using platform::Currency;
 using ventas::FinCarga;
 using ventatest::VentaPorLaPuerta;
 using testsupport::contains;
 namespace mr = platform::ui::mr;
 namespace A = ColArticulos;
-
-// The lookup's list as the cashier uses it: it notes the statement and
-// whether rows carry check boxes, and ticks the keys the test names.
-class ListaDeRemitos : public VentanaConsulta {
-public:
-    struct Visto {
-        QString sql;
-        bool checks = false;
-    };
-    ListaDeRemitos(QStringList marcadas, std::vector<Visto>* vistos) : marcadas_(std::move(marcadas)), vistos_(vistos) {}
-    void Cargar() override
-    {
-        Valores = std::make_shared<QStringList>();
-        Cantidades = std::make_shared<QStringList>();
-    }
-    void MostrarModal() override
-    {
-        Cargar();
-        if (sql.isEmpty()) {
-            // Another pick list (an option menu): the cashier closes it.
-            Valores = nullptr;
-            return;
-        }
-        vistos_->push_back({sql, CheckBoxes});
-        if (marcadas_.isEmpty()) {
-            Valores = nullptr;
-            return;
-        }
-        Valores->append(marcadas_);
-    }
-    void Descargar() override {}
-    void DesmarcaFilas() override {}
-    void PoneTitulo(const QString&) override {}
-    void OcultaNuevaBusqueda() override {}
-    void ListaConChecks(bool) override {}
-    void ColumnaUnica(const QString&) override {}
-    void AgregaFila(const QString&, bool) override {}
-    int AnchoPantalla() const override { return 15360; }
-    void PoneAncho(int) override {}
-
-private:
-    QStringList marcadas_;
-    std::vector<Visto>* vistos_;
-};
 
 const QString kRemito1 = QStringLiteral("000100000911R");
 const QString kRemito2 = QStringLiteral("000100000912R");
