@@ -2,8 +2,9 @@
 // with. The printer computes the document line by line and may end a few
 // cents away from what the save stored; the stored voucher must match the
 // legal document. The rewrite runs only after the device accepted the close,
-// in one transaction with its action row, and "AJUSTARIMPORTES" tells the
-// caller only once it is stored.
+// in one transaction with its action row (the save's, when the save prints
+// from its open transaction), and "AJUSTARIMPORTES" tells the caller only
+// once it is written.
 
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
@@ -103,10 +104,26 @@ bool ImpresionFiscal::AjusteRedondeo()
         return rs.Fields(QStringLiteral("N")).Value().toInt64();
     };
 
+    // Printed from the save's open transaction, the rewrite is part of it: a
+    // rollback of its own would take the whole voucher with it, although the
+    // printer has issued it.
+    const bool enLaGrabacion = d.gCnn.transactionCount() > 0;
+    const auto inicia = [&] {
+        if (!enLaGrabacion)
+            d.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+    };
+    const auto deshace = [&] {
+        if (!enLaGrabacion)
+            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    };
+    const auto confirma = [&] {
+        if (!enLaGrabacion)
+            d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    };
     bool guardado = false;
     if (!paso([&] {
         error.clear();
-        d.EjecutaConsultaSQL(QStringLiteral("BEGIN TRANSACTION"));
+        inicia();
         if (primerError())
             return;
         bool ok = false;
@@ -134,22 +151,26 @@ bool ImpresionFiscal::AjusteRedondeo()
                 }
             }
         } catch (...) {
-            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            deshace();
             throw;
         }
         if (!ok) {
-            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            deshace();
             return;
         }
-        d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+        confirma();
         if (primerError()) {
-            d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+            deshace();
             return;
         }
         guardado = true;
     }))
         return false;
     if (!guardado) {
+        // What the failed rewrite left on the connection is told here; the
+        // save that holds the voucher goes on to store it as printed.
+        if (enLaGrabacion)
+            d.gCnn.errors().Clear();
         s.msgBox(QStringLiteral("El comprobante se imprimió, pero no se pudieron ajustar sus importes a los de la "
                                 "impresora fiscal: ")
                      + error,

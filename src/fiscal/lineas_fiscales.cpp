@@ -234,6 +234,7 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
             // The net price of this very line, whatever the slot order.
             Linea.PrecioNetoTexto = Texto4(s, N);
             Linea.PrecioUnitario = P;
+            Linea.PrecioConImpuestos = !letraA;
 
             const bool exento = rs.Fields(QStringLiteral("exento")).Value().toText().isEmpty()
                                     ? false
@@ -364,13 +365,15 @@ bool ImpresionFiscal::EnviaLineaFiscal()
         return !PRNFiscal_ocx_SendTicketItem(s, t).isEmpty();
     };
     if (k == QLatin1String("G")) {
-        // Internal taxes travel inside the unit price of a ticket line, in
-        // whichever slot holds that price.
+        // Internal taxes travel inside the unit price of a ticket line, once,
+        // in whichever slot holds that price: the stored price of a line with
+        // VAT already holds them, a net letter-A price takes them here.
         if (l.ImpInternos > Currency() && !l.ImpInternosTexto.isEmpty()) {
+            const Currency precio = l.PrecioConImpuestos ? l.PrecioUnitario : l.PrecioUnitario + l.ImpInternos;
             if (TresDecimales)
-                l.CantidadTexto = Texto4(s, l.PrecioUnitario + l.ImpInternos);
+                l.CantidadTexto = Texto4(s, precio);
             else
-                l.PrecioTexto = Texto4(s, l.PrecioUnitario + l.ImpInternos);
+                l.PrecioTexto = Texto4(s, precio);
             l.ImpInternosTexto.clear();
         }
         if (!paso([&] { ImpresionOk = itemTique(l.PrecioTexto); }))

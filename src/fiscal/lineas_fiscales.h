@@ -47,6 +47,9 @@ struct LineaFiscal {
     // into the price never reparses a text written with the local separator.
     platform::Currency PrecioUnitario;
     platform::Currency ImpInternos;
+    // Whether PrecioUnitario already holds the internal taxes: the stored unit
+    // price of a line with VAT does; the net price of a letter-A line does not.
+    bool PrecioConImpuestos = false;
 };
 
 // ---- pieces of the run that depend on nothing but their inputs

@@ -331,7 +331,8 @@ TEST_F(ImprimeFiscalControl, WithThreeDecimalsPriceAndQuantitySwapAndInternalTax
 {
     instala(fiscaltest::kModeloBiblioteca);
     configura(QStringLiteral("PFTresDecimales"), QStringLiteral("si"));
-    Articulo a{QStringLiteral("A1"), QStringLiteral("VINO"), QStringLiteral("2"), QStringLiteral("10.125"),
+    // The stored unit price holds its internal taxes: 10,125 with VAT and 1,50 of taxes.
+    Articulo a{QStringLiteral("A1"), QStringLiteral("VINO"), QStringLiteral("2"), QStringLiteral("11.625"),
                QStringLiteral("8.3678")};
     a.impuestos = QStringLiteral("1.5");
     guardaComprobante(QStringLiteral("TK"), QStringLiteral("000100000001B"), {a});
@@ -342,6 +343,64 @@ TEST_F(ImprimeFiscalControl, WithThreeDecimalsPriceAndQuantitySwapAndInternalTax
     EXPECT_EQ(item.value(2), QStringLiteral("11,6250"));
     EXPECT_EQ(item.value(3), QStringLiteral("2,0000"));
     ASSERT_EQ(documentos().size(), 1) << json(memoriaFiscal()).toStdString();
+}
+
+// A ticket line with internal taxes on the library: the unit price text
+// carries them once, whether or not the line has a discount, and the taxes'
+// own text goes empty with its indicator off. On the control the price and
+// the taxes per unit go in their own fields. The ticket prints its total.
+TEST_F(ImprimeFiscalControl, ATicketLineCarriesItsInternalTaxesOnceInItsPrice)
+{
+    configura(Rt_PrnFiscal::kClaveDiferenciaMaxima, QStringLiteral("1000"));
+    struct Caso {
+        const char* descripcion;
+        const char* importe;   // unit price with VAT, taxes included
+        const char* sinIva;
+        const char* internos;
+        const char* dto;
+        const char* precioBiblioteca;
+        const char* precioControl;
+        const char* internosControl;
+    };
+    const Caso casos[] = {
+        {"SIN DTO", "123", "100", "2", "0", "123,0000", "000012300", "00000000200000000"},
+        // The discount is on the price without its taxes: 121 less 10 %, plus 2.
+        {"DTO", "123", "100", "2", "10", "110,9000", "000011090", "00000000200000000"},
+        {"SIN INTERNOS", "121", "100", "0", "0", "121,0000", "000012100", "00000000000000000"},
+    };
+    for (const bool biblioteca : {true, false}) {
+        SCOPED_TRACE(biblioteca ? "biblioteca" : "control");
+        instala(biblioteca ? fiscaltest::kModeloBiblioteca : fiscaltest::kModeloControl);
+        QList<Articulo> lineas;
+        for (const Caso& c : casos) {
+            Articulo a{QStringLiteral("X"), QString::fromLatin1(c.descripcion), QStringLiteral("1"),
+                       QString::fromLatin1(c.importe), QString::fromLatin1(c.sinIva)};
+            a.impuestos = QString::fromLatin1(c.internos);
+            a.porcDto = QString::fromLatin1(c.dto);
+            lineas << a;
+        }
+        const QString clave = biblioteca ? QStringLiteral("000100000021B") : QStringLiteral("000100000022B");
+        guardaComprobante(QStringLiteral("TK"), clave, lineas);
+        const Resultado r = imprime(QStringLiteral("TK"), clave, monto("354.90"));
+        EXPECT_EQ(r.error, 0);
+        const QList<QStringList> items = llamadas(biblioteca ? QStringLiteral("ImprimirItem") : QStringLiteral("TicketItem"));
+        ASSERT_EQ(items.size(), std::size(casos));
+        for (std::size_t i = 0; i < std::size(casos); ++i) {
+            SCOPED_TRACE(casos[i].descripcion);
+            const QStringList& item = items.at(int(i));
+            if (biblioteca) {
+                EXPECT_EQ(item.value(3), QString::fromLatin1(casos[i].precioBiblioteca));
+                EXPECT_EQ(item.value(5), QStringLiteral("0"));
+                EXPECT_EQ(item.value(6), QString());
+            } else {
+                EXPECT_EQ(item.value(2), QString::fromLatin1(casos[i].precioControl));
+                EXPECT_EQ(item.value(7), QString::fromLatin1(casos[i].internosControl));
+            }
+        }
+        ASSERT_FALSE(documentos().isEmpty()) << json(memoriaFiscal()).toStdString();
+        EXPECT_EQ(documentos().last().toObject().value(QStringLiteral("total")).toString(), QStringLiteral("354.90"))
+            << json(documentos().last().toObject()).toStdString();
+    }
 }
 
 } // namespace

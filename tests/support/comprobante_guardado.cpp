@@ -113,6 +113,14 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
         }
     }
 
+    if (Filas f = consulta(cn, QStringLiteral("SELECT LIVA_IMPIVA, LIVA_IMPIVA2, LIVA_IMPIVA3") + asiento
+                                   + QStringLiteral(" AND LIVA_TOTAL IS NOT NULL AND LIVA_TOTAL <> 0 ORDER BY Secuencia"))) {
+        c.conLibroIva = true;
+        c.ivaLibro = importe(f, "LIVA_IMPIVA").abs();
+        c.iva2Libro = importe(f, "LIVA_IMPIVA2").abs();
+        c.iva3Libro = importe(f, "LIVA_IMPIVA3").abs();
+    }
+
     if (Filas f = consulta(cn, QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA AS K FROM MV_APLICACION WHERE TC = 'CBCT' AND "
                                               "LTRIM(TCO_ORIGEN) = %1 AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + LETRA_ORIGEN = %2")
                                    .arg(q(c.tc), q(id))))
@@ -168,10 +176,14 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
     // Where the voucher is only articles, their shown totals are the voucher's.
     if (c.importeOtros.isZero() && c.sumaTareas.isZero() && c.importeServicios.isZero())
         igual("suma de las líneas = Importe", lineas, c.importe - c.percepcionIva - c.percepcionIBrutos);
-    igual("neto + IVA + internos + percepciones = Importe",
-          c.netoGravado + c.netoNoGravado + c.iva + c.iva2 + c.ivaRec + c.impuestosInternos + c.percepcionIva
-              + c.percepcionIBrutos,
+    igual("neto + IVA (las tres tasas) + internos + percepciones = Importe",
+          c.netoGravado + c.netoNoGravado + c.iva + c.iva2 + c.iva3Libro + c.ivaRec + c.impuestosInternos
+              + c.percepcionIva + c.percepcionIBrutos,
           c.importe);
+    if (c.conLibroIva) {
+        igual("IVA de la primera tasa: cabecera = libro", c.iva, c.ivaLibro);
+        igual("IVA de la segunda tasa: cabecera = libro", c.iva2, c.iva2Libro);
+    }
     igual("debe = haber del asiento", c.debe, c.haber);
     igual("asiento = Importe", c.debe, c.importe);
     igual("ventas del asiento = neto", c.ventasAsiento, c.netoGravado + c.netoNoGravado);
@@ -220,6 +232,7 @@ QString Describe(const ComprobanteGuardado& c)
     QStringList cuentas;
     for (auto it = c.haberPorCuenta.cbegin(); it != c.haberPorCuenta.cend(); ++it)
         cuentas << it.key() + u'=' + m(it.value());
+    r << QStringLiteral("  libro de IVA %1 + %2 + %3").arg(m(c.ivaLibro), m(c.iva2Libro), m(c.iva3Libro));
     r << QStringLiteral("  asiento D %1 H %2 (%3), ventas %4; recibo %5 %6 aplicado %7")
              .arg(m(c.debe), m(c.haber), cuentas.join(u' '), m(c.ventasAsiento), c.recibo, m(c.reciboDebe), m(c.aplicado));
     return r.join(u'\n');

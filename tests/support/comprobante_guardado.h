@@ -41,6 +41,11 @@ struct ComprobanteGuardado {
     Currency debe, haber;
     QMap<QString, Currency> haberPorCuenta;
     Currency ventasAsiento;      // the credits that are neither VAT, taxes nor perceptions
+    // The VAT book's figures on the entry's first row, per rate slot (their
+    // sign taken off): the header has columns for the first two slots only,
+    // the third rate's VAT is in the book.
+    bool conLibroIva = false;
+    Currency ivaLibro, iva2Libro, iva3Libro;
     // The cash receipt and its applications to the voucher.
     QString recibo;
     Currency reciboDebe, aplicado;

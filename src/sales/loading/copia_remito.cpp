@@ -529,8 +529,28 @@ private:
         const auto igual = [&](int i, int col) {
             return vb::sameText(vb::Trim(g.TextMatrix(i, col)), vb::Trim(g.TextMatrix(r, col)));
         };
+        // Only lines of the same money merge: a merged line is priced again
+        // from its price with VAT and its discount, so lines that differ in
+        // either stay apart and the invoice bills exactly what the notes did.
+        const auto mismoImporte = [&](int i, int col) {
+            return u_.ValorMoneda(g.TextMatrix(i, col)) == u_.ValorMoneda(g.TextMatrix(r, col));
+        };
+        // And only lines whose amounts with VAT are whole cents: each line rounds its
+        // own amount, and two rounded amounts may add up to a cent more or
+        // less than the amount of their merged quantity.
+        const auto enCentavos = [&](int f) {
+            const auto M = [&](int col) { return static_cast<__int128>(u_.ValorMoneda(g.TextMatrix(f, col)).raw()); };
+            const __int128 q = M(A::Cantidad);
+            const __int128 precio = M(A::PrecioConIva) * q * (1000000 - M(A::PorcDto));   // scale 10^14
+            const __int128 impuestos = M(A::Impuestos) * q;                                // scale 10^8
+            return precio % 1000000000000 == 0 && impuestos % 1000000 == 0;
+        };
         for (int i = 1; i <= n - 2; ++i) {
             if (!igual(i, A::Codigo) || !igual(i, A::Unidad))
+                continue;
+            if (!mismoImporte(i, A::Importe) || !mismoImporte(i, A::PrecioConIva) || !mismoImporte(i, A::PrecioSinIva)
+                || !mismoImporte(i, A::PorcDto) || !mismoImporte(i, A::TasaIva) || !mismoImporte(i, A::Impuestos)
+                || !enCentavos(i) || !enCentavos(r))
                 continue;
             const auto M = [&](int f, int col) { return u_.ValorMoneda(g.TextMatrix(f, col)); };
             const Currency qi = M(i, A::Cantidad);

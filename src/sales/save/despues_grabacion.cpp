@@ -1,10 +1,13 @@
-// After the commit: the fiscal printing of the stored voucher and what its
-// answer changes (the entry rewritten to the printer's amounts, or the voucher
-// voided), then the report and the receipt printing.
+// The fiscal printing of the voucher, in the save's open transaction, and
+// after the commit what the printer's answer changes (the entry rewritten to
+// the printer's amounts), then the report and the receipt printing.
 //
-// The voucher is already stored when these steps run. Whatever they change
-// they change in one transaction of their own, so a voucher is seen either as
-// committed or as adjusted (or voided) in full, never in between.
+// The printer opens a document only once the voucher's batch has run and
+// every check of the save has passed; a document the printer does not issue
+// rolls the save back, so the books never lack a document the printer holds
+// nor hold one it voided. What the adjustment changes after the commit it
+// changes in one transaction of its own, so a voucher is seen either as
+// committed or as adjusted in full, never in between.
 
 #include "sales/save/grabacion_venta.h"
 
@@ -49,73 +52,99 @@ QString dondeClave(const QString& tc, const QString& clave)
 
 } // namespace
 
-bool GrabacionVenta::DespuesDeGrabar()
+QString GrabacionVenta::CuentaRedondeo() const
+{
+    QString cuenta = ModGlobal::Cfg(sesion(), QStringLiteral("CompraCuentaRedondeo")).trimmed();
+    if (cuenta.isEmpty())
+        cuenta = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+    return cuenta;
+}
+
+bool GrabacionVenta::ImprimeEnControladorFiscal()
 {
     Session& s = sesion();
-    FallaFiscal = AjusteFiscal = ComprobanteImpreso = ReciboImpreso = false;
+    FallaFiscal = AjusteFiscal = AjustePorImpresora = false;
+    if (HayError || !Form.PEnControladorFiscal)
+        return true;
 
+    // The key for the printing.
+    LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
+    LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
+    LineaAsiento.Letra = Form.texto(QStringLiteral("LETRA")).trimmed();
+    SucNroLetra = LineaAsiento.Sucursal + LineaAsiento.Numero + LineaAsiento.Letra;
+
+    // The fiscal printing, of the voucher as the open transaction holds it.
+    clsTotales& t = Form.totales();
+    Form.ponPunteroEspera(true);
+    Currency ImporteDescuento = t.mImporteDescuento;
+    if ((igualRecortado(TC, "TK") || igualRecortado(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
+        && !igualRecortado(LineaAsiento.Letra, "A"))
+        ImporteDescuento = Form.fnImpDtoConIVA();
+    QString FacturaAplicada = AP_SucNroLetra;
+    if ((igualRecortado(TC, "NC") || igualRecortado(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
+        FacturaAplicada = s.inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"), QStringLiteral("ATENCION"))
+                              .value_or(QString());
+    QCoreApplication::processEvents();
+    TotalAntesFiscal = t.mTotal;
+    bool hayError = false;
+    if (ImprimeFiscal) {
+        ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
+    } else {
+        std::int16_t pError = 0, pFalla = 0;
+        QString tc = TC.trimmed();
+        QString textoTarjeta = QStringLiteral("Tarjeta ");
+        QString respuesta;
+        // The applied invoice goes where the printing reads it too
+        // (the associated voucher of a credit note).
+        const QString asociado = FacturaAplicada;
+        Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(s, pError, tc, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra,
+                                         QStringLiteral("0"), t, pFalla, 3, QString(), QString(), QString(), QString(),
+                                         QString(), QString(), TotalEfectivo + TotalVuelto, TotalCheques, TotalTarjetas,
+                                         ImporteDescuento, respuesta, asociado, textoTarjeta, QStringLiteral("Efectivo "));
+        hayError = pError != 0 || pFalla != 0;
+        if (!respuesta.isEmpty())
+            FacturaAplicada = respuesta;
+    }
+    QCoreApplication::processEvents();
+    RegenerandoAsiento = false;
+    Form.ponPunteroEspera(false);
+    if (hayError) {
+        // The printer holds no document of this voucher (the run cancelled
+        // it): the save is rolled back, and nothing of it is stored.
+        FallaFiscal = true;
+        HayError = true;
+        s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
+                     + QStringLiteral("El comprobante ha sido cancelado") + CRLF + CRLF,
+                 mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
+        return false;
+    }
+    AjustePorImpresora = FacturaAplicada == QLatin1String("AJUSTARIMPORTES");
+    MarcaImpresoFiscal();
+    return true;
+}
+
+bool GrabacionVenta::DespuesDeGrabar()
+{
+    ComprobanteImpreso = ReciboImpreso = false;
+
+    // 1. The key for the printing.
     if (!HayError) {
-        // 1. The key for the printing.
         LineaAsiento.Sucursal = Form.texto(QStringLiteral("SUCURSAL")).trimmed();
         LineaAsiento.Numero = Form.texto(QStringLiteral("NUMERO")).trimmed();
         LineaAsiento.Letra = Form.texto(QStringLiteral("LETRA")).trimmed();
         SucNroLetra = LineaAsiento.Sucursal + LineaAsiento.Numero + LineaAsiento.Letra;
+    }
 
-        // 2. The fiscal printing.
-        if (Form.PEnControladorFiscal) {
-            clsTotales& t = Form.totales();
-            Form.ponPunteroEspera(true);
-            Currency ImporteDescuento = t.mImporteDescuento;
-            if ((igualRecortado(TC, "TK") || igualRecortado(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
-                && !igualRecortado(LineaAsiento.Letra, "A"))
-                ImporteDescuento = Form.fnImpDtoConIVA();
-            QString FacturaAplicada = AP_SucNroLetra;
-            if ((igualRecortado(TC, "NC") || igualRecortado(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
-                FacturaAplicada = s.inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"),
-                                             QStringLiteral("ATENCION"))
-                                      .value_or(QString());
-            QCoreApplication::processEvents();
-            const Currency TotalAntesFiscal = t.mTotal;
-            bool hayError = false;
-            if (ImprimeFiscal) {
-                ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
-            } else {
-                std::int16_t pError = 0, pFalla = 0;
-                QString tc = TC.trimmed();
-                QString textoTarjeta = QStringLiteral("Tarjeta ");
-                QString respuesta;
-                // The applied invoice goes where the printing reads it too
-                // (the associated voucher of a credit note).
-                const QString asociado = FacturaAplicada;
-                Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(s, pError, tc, LineaAsiento.Sucursal, LineaAsiento.Numero,
-                                                 LineaAsiento.Letra, QStringLiteral("0"), t, pFalla, 3, QString(),
-                                                 QString(), QString(), QString(), QString(), QString(),
-                                                 TotalEfectivo + TotalVuelto, TotalCheques, TotalTarjetas,
-                                                 ImporteDescuento, respuesta, asociado, textoTarjeta,
-                                                 QStringLiteral("Efectivo "));
-                hayError = pError != 0 || pFalla != 0;
-                if (!respuesta.isEmpty())
-                    FacturaAplicada = respuesta;
-            }
-            QCoreApplication::processEvents();
-            RegenerandoAsiento = false;
-            if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !hayError) {
-                const FinAjusteFiscal ajuste = AjustaImportesFiscales(TotalAntesFiscal);
-                // The entry could not be written again: the save ends here, the voucher
-                // stored as committed and nothing more done with it.
-                if (ajuste == FinAjusteFiscal::Abortado)
-                    return false;
-                AjusteFiscal = ajuste == FinAjusteFiscal::Ajustado;
-            }
-            if (!hayError)
-                MarcaImpresoFiscal();
-            Form.ponPunteroEspera(false);
-            if (hayError) {
-                FallaFiscal = true;
-                HayError = true;
-                AnulaPorFallaFiscal();
-            }
-        }
+    // The printer's amounts, taken into the entry and the receipt once the
+    // voucher, as printed, is stored.
+    if (!HayError && AjustePorImpresora) {
+        AjustePorImpresora = false;
+        const FinAjusteFiscal ajuste = AjustaImportesFiscales(TotalAntesFiscal);
+        // The entry could not be written again: the save ends here, the voucher
+        // stored as printed and nothing more done with it.
+        if (ajuste == FinAjusteFiscal::Abortado)
+            return false;
+        AjusteFiscal = ajuste == FinAjusteFiscal::Ajustado;
     }
 
     // 3. The report printing.
@@ -147,9 +176,7 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
 
     // Where the receipt's rounding goes; without an account it is refused
     // rather than stored unbalanced.
-    QString cuentaRedondeo = ModGlobal::Cfg(sesion(), QStringLiteral("CompraCuentaRedondeo")).trimmed();
-    if (cuentaRedondeo.isEmpty())
-        cuentaRedondeo = ModGlobal::Cfg(sesion(), QStringLiteral("CuentaDesCuentosOtorgados")).trimmed();
+    const QString cuentaRedondeo = CuentaRedondeo();
     if (t.mTienePagos && !diferencia.isZero() && cuentaRedondeo.isEmpty()) {
         s.msgBox(QStringLiteral("No se pudo ajustar el asiento a los importes del controlador fiscal: falta la cuenta "
                                 "de redondeo (CompraCuentaRedondeo o CuentaDesCuentosOtorgados)."),
@@ -206,108 +233,6 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
     QString lote, textoError;
     ModGlobal::GActualizarDatoScript(ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
     return fallo ? FinAjusteFiscal::NoAjustado : FinAjusteFiscal::Ajustado;
-}
-
-bool GrabacionVenta::AnulaPorFallaFiscal()
-{
-    Session& s = sesion();
-    DB_Dll& d = db();
-    clsTotales& t = Form.totales();
-
-    std::vector<QString> sentencias;
-    Form.AnulaComprobante(TC, SucNroLetra, sentencias);
-    const QString tipoRecibo = (igualRecortado(TC, "FP") || igualRecortado(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
-    if (t.mTienePagos && !IdRecibo.trimmed().isEmpty()) {
-        const QString nombre = (QStringLiteral("Anulado ** ") + Form.texto(QStringLiteral("Nombre")).trimmed()).left(50).trimmed();
-        const QString detalle =
-            (QString(2, QChar(0xFF)) + QStringLiteral("Anulado ") + QStringLiteral("** Importe (")
-             + ModGlobal::FormateaNumero(t.mTotalCobrado.toString(), platform::Variant(2), false).toText()
-             + QStringLiteral(") ** "))
-                .trimmed();
-        sentencias.push_back(
-            QStringLiteral("UPDATE MV_ASIENTOS SET Importe = 0, CABIMPORTE = 0, LIVA_ImpNetoGrav = 0, LIVA_ImpNetoNGrav = "
-                           "0, LIVA_EXENTO = 0, LIVA_ImpIVA = 0, LIVA_ImpIVARec = 0, LIVA_ImpIVA2 = 0, LIVA_ImpIVA3 = 0, "
-                           "LIVA_ImpIVA4 = 0,  LIVA_Ret_Perc = 0, LIVA_Ret_IBtos = 0, LIVA_Ret_Ganancias = 0, LIVA_TOTAL "
-                           "= 0, CabNombre = '")
-            + textoSql(nombre) + QStringLiteral("', DETALLE = '") + textoSql(detalle) + QStringLiteral("' ")
-            + dondeClave(ast::TCDelAsiento(tipoRecibo), IdRecibo) + QStringLiteral(" "));
-    }
-    // The customer balances the save moved go back by the same amounts.
-    {
-        const Currency total = t.mTotal, cobrado = t.mTotalCobrado;
-        t.mTotal = -total;
-        t.mTotalCobrado = -cobrado;
-        std::vector<QString> saldos;
-        const bool ok = Form.ActualizaAcumulador(saldos, TC);
-        t.mTotal = total;
-        t.mTotalCobrado = cobrado;
-        if (ok)
-            for (const QString& e : saldos)
-                if (!e.trimmed().isEmpty())
-                    sentencias.push_back(e);
-    }
-    if (!AP_TC.trimmed().isEmpty() && AP_TC.trimmed() != QLatin1String("...") && !AP_SucNroLetra.trimmed().isEmpty())
-        sentencias.push_back(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 0 WHERE TC = '")
-                             + textoSql(s.gObjUtil().FormatoCodigo(AP_TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
-                             + textoSql(AP_SucNroLetra) + QStringLiteral("' "));
-
-    // One transaction: the action rows, the voiding, the receipt, the balances, the origin.
-    d.gCnn.errors().Clear();
-    bool ok = true;
-    QString primerError;
-    const auto ejecuta = [&](const QString& sql) {
-        if (!ok)
-            return;
-        QString texto = sql;
-        try {
-            d.EjecutaConsultaSQL(texto);
-        } catch (const std::exception& e) {
-            ok = false;
-            primerError = QString::fromLocal8Bit(e.what());
-        }
-        if (d.gCnn.errors().Count() > 0) {
-            ok = false;
-            primerError = d.gCnn.errors().Item(0).Description;
-        }
-    };
-    ejecuta(QStringLiteral("BEGIN TRANSACTION "));
-    if (ok) {
-        ModGlobal::RegistraAccionComprobante(TC, SucNroLetra, QStringLiteral("0"), false, false, platform::Variant(true),
-                                             QStringLiteral("Error Fiscal"));
-        if (t.mTienePagos && !IdRecibo.trimmed().isEmpty())
-            ModGlobal::RegistraAccionComprobante(tipoRecibo, IdRecibo, QStringLiteral("0"), false, false,
-                                                 platform::Variant(true), QStringLiteral("Error Fiscal"));
-        // The log rows never raise; what they left on the connection is theirs.
-        d.gCnn.errors().Clear();
-        QString lote;
-        for (const QString& e : sentencias) {
-            lote += CR;
-            lote += e;
-        }
-        ejecuta(lote);
-    }
-    if (ok) {
-        ejecuta(QStringLiteral("COMMIT TRANSACTION"));
-    }
-    if (!ok) {
-        d.gCnn.errors().Clear();
-        if (d.gCnn.transactionCount() > 0)
-            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        d.gCnn.errors().Clear();
-        ModGlobal::GrabaErrorSQL(TC + QStringLiteral(" ") + SucNroLetra, QStringLiteral("Anulacion por Error Fiscal"), 0,
-                                 primerError);
-        s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
-                     + QStringLiteral("No se pudo anular el comprobante: ") + primerError,
-                 mb::Critical | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
-        return false;
-    }
-    if (t.mTienePagos && !IdRecibo.trimmed().isEmpty())
-        ModGlobal::GrabaErrorSQL(tipoRecibo + QStringLiteral(" ") + IdRecibo,
-                                 QStringLiteral("Tambien Pago Anulacion por Error Fiscal"), 0, QString());
-    s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
-                 + QStringLiteral("El comprobante ha sido cancelado") + CRLF + CRLF,
-             mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
-    return true;
 }
 
 bool GrabacionVenta::ImprimeComprobanteVenta()

@@ -678,6 +678,15 @@ void GrabacionVenta::Graba()
                 paso([&] {
                     if (!Form.totales().mTienePagos)
                         return true;
+                    // A fiscal voucher's receipt takes the printer's rounding on
+                    // this account: checked before the printer opens a document.
+                    if (Form.PEnControladorFiscal && CuentaRedondeo().isEmpty()) {
+                        MensajeAborto = QStringLiteral(
+                            "No se puede grabar el comprobante fiscal: falta la cuenta de redondeo "
+                            "(CompraCuentaRedondeo o CuentaDesCuentosOtorgados) que ajusta el cobro a los importes "
+                            "del controlador fiscal.");
+                        return AbortarGrabacion();
+                    }
                     ResumenAsiento.clear();
                     Form.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Cob.") + TC + QStringLiteral(" ") + SucNroLetra);
                     return GeneraReciboCobranza()
@@ -844,6 +853,13 @@ void GrabacionVenta::Graba()
                     HayError = true;
                     s.msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
                     return;
+                } else if (!ImprimeEnControladorFiscal()) {
+                    // The fiscal printer did not issue the voucher (cancelled on
+                    // the printer, the cashier told): nothing of it is kept.
+                    deshace();
+                    Renumerar = false;
+                    HayError = true;
+                    return;
                 } else {
                     d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
                     // The batch's own transaction sits inside the save's: the save's
@@ -921,7 +937,7 @@ void GrabacionVenta::Graba()
         }
         ModGlobal::CierraTransacciones();
 
-        // 20. Printing and the fiscal outcome come after the commit.
+        // 20. The printer's amounts taken into the books, and the printing, after the commit.
         if (!DespuesDeGrabar()) {
             terminaRechazada();
             return;

@@ -284,13 +284,26 @@ public:
     std::int32_t NumeroAsientoRecibo = 0;
     platform::Currency TotalEfectivo, TotalVuelto, TotalCheques, TotalTarjetas;
 
-    // ---- after the commit: fiscal printing, adjustment, voiding after a
-    // fiscal failure, report and receipt printing (despues_grabacion.cpp)
+    // ---- the fiscal printing, inside the save's transaction, and what comes
+    // after the commit: the entry written to the printer's amounts, report and
+    // receipt printing (despues_grabacion.cpp)
+    // The fiscal printer issues the voucher only once everything that can
+    // refuse the save has passed: the batch has run in the save's open
+    // transaction (numbers, entry balance, receipt, marks), and the printing
+    // reads the voucher as it will be stored. False: the printer did not issue
+    // it (the document cancelled on the printer, the cashier told); the caller
+    // rolls the save back and nothing is stored. True also when the voucher is
+    // not a fiscal one. The voucher printed is marked so in the same transaction.
+    [[nodiscard]] bool ImprimeEnControladorFiscal();
+    // The rounding account the receipt's rounding row takes when the printer
+    // closes a few cents away ("CompraCuentaRedondeo", else
+    // "CuentaDesCuentosOtorgados"); empty when neither is set.
+    QString CuentaRedondeo() const;
     // Step 20 of the save, run only after the commit. False: the entry written
     // again to the printer's amounts refused (told, HayError raised) and the
     // save ends there, the voucher stored as committed.
     [[nodiscard]] bool DespuesDeGrabar();
-    // The fiscal printing of the stored voucher: Rt_PrnFiscal::IMPRIMIRCPTEFISCAL
+    // The fiscal printing of the voucher: Rt_PrnFiscal::IMPRIMIRCPTEFISCAL
     // unless a test hands in the printer's answers. HayError: the printing
     // failed; FacturaAplicada: the applied invoice in, "AJUSTARIMPORTES" out
     // when the printer's amounts (now in the totals object) differ.
@@ -304,10 +317,10 @@ public:
     [[nodiscard]] FinAjusteFiscal AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
     // The voucher the fiscal printer issued is stored as printed.
     void MarcaImpresoFiscal();
-    // The voucher voided after a failed fiscal printing, with its receipt's
-    // entry, its customer balances and its reopened origin, in one checked
-    // transaction. False: the voiding failed and was rolled back (told).
-    bool AnulaPorFallaFiscal();
+    // What the printing left for after the commit: the printer's amounts to
+    // take into the entry, and the total the voucher had before.
+    bool AjustePorImpresora = false;
+    platform::Currency TotalAntesFiscal;
     // The report printing of the voucher and the receipt printing; a staging
     // that failed prints nothing. Tests may replace the printing itself.
     std::function<void(const QString& TC, const QString& IdComprobante)> ImprimeReporte;

@@ -2,7 +2,7 @@
 // and the save: a few cents below and the stored voucher and its entry are
 // rewritten to the printer's amounts after the close, the receipt keeping the
 // cash handed over with a rounding row; a cent is noise and changes nothing;
-// beyond the limit the document is cancelled and the ticket voided.
+// beyond the limit the document is cancelled and nothing is stored.
 
 #include "venta_completa_fiscal_fixture.h"
 
@@ -88,10 +88,11 @@ TEST_F(VentaFiscalAjuste, OneCentIsTakenFromThePrinterLikeAnyDifferenceWithinThe
               impreso);
 }
 
-TEST_F(VentaFiscalAjuste, OnePesoFiftyTooMuchCancelsTheDocumentAndVoidsTheTicket)
+TEST_F(VentaFiscalAjuste, OnePesoFiftyTooMuchCancelsTheDocumentAndStoresNothing)
 {
     Cobro c;
     std::unique_ptr<FrmMvVentas> f;
+    const int recibos = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'"));
     const QString id = vende("1.50", c, f);
     dialogos().expectMsgBox(contains(QStringLiteral("difiere del total del comprobante")), mr::OK);
     dialogos().expectMsgBox(contains(QStringLiteral("El comprobante ha sido cancelado")), mr::OK);
@@ -101,9 +102,13 @@ TEST_F(VentaFiscalAjuste, OnePesoFiftyTooMuchCancelsTheDocumentAndVoidsTheTicket
     EXPECT_EQ(dispositivo->openDocumentKind(), QString());
     EXPECT_TRUE(documentos().isEmpty()) << json(memoriaFiscal());
     EXPECT_EQ(contador(QStringLiteral("BC")), 0);
-    EXPECT_TRUE(anulada(id));
+    // No ticket, lines, stock, entry or receipt.
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde(id)), 0);
+    EXPECT_EQ(cuenta(asiento(QStringLiteral("TK"), id, "D")) + cuenta(asiento(QStringLiteral("TK"), id, "H")), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), recibos);
     EXPECT_EQ(accionesDeAjuste(id), 0);
-    EXPECT_TRUE(suma(asiento(QStringLiteral("TK"), id, "D")).isZero());
 }
 
 } // namespace

@@ -1,9 +1,8 @@
-// A ticket the printer does not finish, through the real screens: the save has
-// stored it, the print fails mid-document, and the after-commit step voids it
-// (voucher ANULADA, stock ANULADO, entry zeroed, applications gone). Nothing
-// is left open on the printer and its counter has not moved. The cashier
-// presses F2 again: the ticket takes the same fiscal number, replaces the
-// voided one and closes.
+// A ticket the printer does not finish, through the real screens: the print
+// fails mid-document, before the save commits, and the save is rolled back
+// (no voucher, stock, entry or application rows). Nothing is left open on the
+// printer and its counter has not moved. The cashier presses F2 again: the
+// ticket takes the same number and the same fiscal number, and closes.
 
 #include "venta_completa_fiscal_fixture.h"
 
@@ -48,7 +47,7 @@ public:
     using VentaFiscalBase::ejecuta;
 };
 
-TEST_P(VentaFiscalFallas, TheFailureVoidsTheTicketAndTheNextOneTakesItsNumberAndCloses)
+TEST_P(VentaFiscalFallas, TheFailureStoresNothingAndTheSameTicketThenTakesItsNumberAndCloses)
 {
     const Falla& caso = GetParam();
     caso.prepara(*this);
@@ -78,14 +77,11 @@ TEST_P(VentaFiscalFallas, TheFailureVoidsTheTicketAndTheNextOneTakesItsNumberAnd
     EXPECT_EQ(contador(QStringLiteral("BC")), 0);
     EXPECT_TRUE(documentos().isEmpty()) << json(memoriaFiscal());
 
-    // The stored ticket is voided whole.
-    EXPECT_TRUE(anulada(id));
-    EXPECT_GT(cuenta(QStringLiteral("V_MV_STOCK") + donde(id)), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde(id) + QStringLiteral(" AND ANULADO <> 1")), 0);
-    EXPECT_GT(cuenta(asiento(QStringLiteral("TK"), id, "D")), 0);
-    const int filasAsiento = cuenta(asiento(QStringLiteral("TK"), id, "D")) + cuenta(asiento(QStringLiteral("TK"), id, "H"));
-    EXPECT_TRUE(suma(asiento(QStringLiteral("TK"), id, "D")).isZero());
-    EXPECT_TRUE(suma(asiento(QStringLiteral("TK"), id, "H")).isZero());
+    // The books keep nothing of the ticket the printer did not issue.
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde(id)), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde(id)), 0);
+    EXPECT_EQ(cuenta(asiento(QStringLiteral("TK"), id, "D")) + cuenta(asiento(QStringLiteral("TK"), id, "H")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION WHERE LTRIM(TCO_ORIGEN) = 'TK' AND SUCURSAL_ORIGEN + "
                                     "NUMERO_ORIGEN + LETRA_ORIGEN = '")
                      + id + QStringLiteral("'")),
@@ -118,11 +114,8 @@ TEST_P(VentaFiscalFallas, TheFailureVoidsTheTicketAndTheNextOneTakesItsNumberAnd
     const Currency impreso = sesion->gObjUtil().ValorMoneda(t.value(QStringLiteral("total")).toString());
     EXPECT_LE((guardado - impreso).abs(), Currency::fromRaw(100)) << guardado.toString().toStdString() << " / "
                                                                   << impreso.toString().toStdString();
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde(id) + QStringLiteral(" AND ANULADO = 1")), 0);
     EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "D")), otra.total);
-    // The voided entry made way for the new one: as many rows, none of them left over.
-    EXPECT_EQ(cuenta(asiento(QStringLiteral("TK"), id, "D")) + cuenta(asiento(QStringLiteral("TK"), id, "H")),
-              filasAsiento);
+    EXPECT_EQ(suma(asiento(QStringLiteral("TK"), id, "H")), otra.total);
 }
 
 const Falla kFallas[] = {

@@ -1,6 +1,6 @@
-// After the commit: the fiscal printer's answer. A failure voids the stored
-// invoice and its receipt in one transaction; "AJUSTARIMPORTES" rewrites the
-// entry to the printer's amounts and moves the receipt by the difference.
+// The fiscal printer's answer. A failure rolls the save back, nothing stored;
+// "AJUSTARIMPORTES" rewrites the entry to the printer's amounts after the
+// commit and moves the receipt by the difference.
 
 #include "venta_grabacion_fixture.h"
 
@@ -96,69 +96,41 @@ protected:
     bool ajusteFiscal = false;
 };
 
-TEST_F(DespuesFiscal, AFiscalFailureVoidsTheInvoiceAndItsReceiptInOneTransaction)
+// The printer did not issue the invoice: the save's transaction, still open
+// while it printed, is rolled back, and nothing of the invoice or its receipt
+// is stored; the cashier is told and the voucher stays on screen.
+TEST_F(DespuesFiscal, AFiscalFailureStoresNothingOfTheInvoiceOrItsReceipt)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
+    const int recibos = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'"));
+    const int asientos = cuenta(QStringLiteral("MV_ASIENTOS"));
+    const int aplicaciones = cuenta(QStringLiteral("MV_APLICACION"));
     impresora(true);
+    // What the printing saw: the invoice, as it would be stored, in the save's transaction.
+    int vistoAlImprimir = -1;
+    antesDelAjuste = [&, this] {
+        vistoAlImprimir = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id + QStringLiteral("'"));
+        EXPECT_GT(gDB().gCnn.transactionCount(), 0);
+    };
     espera(QStringLiteral("El comprobante ha sido cancelado"));
     venta->graba();
     ASSERT_EQ(impresiones, 1);
+    EXPECT_EQ(vistoAlImprimir, 1);
     EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
     EXPECT_TRUE(fallaFiscal);
     const QString donde = QStringLiteral(" WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id + QStringLiteral("'");
-    // Every row stays, voided.
-    EXPECT_TRUE(QStringList({QStringLiteral("1"), QStringLiteral("True")})
-                    .contains(valor(QStringLiteral("SELECT ANULADA FROM V_MV_CPTE") + donde)));
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde), 1);
-    EXPECT_GT(cuenta(QStringLiteral("V_MV_STOCK") + donde), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde + QStringLiteral(" AND ANULADO <> 1")), 0);
-    // The entry keeps its rows with every amount 0; so does the receipt's.
-    EXPECT_GT(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '") + id.mid(4, 8) + QStringLiteral("'")), 0);
-    EXPECT_TRUE(suma(asiento("FC", id, "D")).isZero());
-    EXPECT_TRUE(suma(asiento("FC", id, "H")).isZero());
-    ASSERT_EQ(idRecibo.size(), 13);
-    EXPECT_GT(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC = 'CBCT' AND NUMERO = '") + idRecibo.mid(4, 8)
-                     + QStringLiteral("'")),
-              0);
-    EXPECT_TRUE(suma(asiento("CBCT", idRecibo, "D")).isZero());
-    EXPECT_EQ(valor(QStringLiteral("SELECT DETALLE FROM ") + asiento("FC", id, "D")).left(10),
-              QString(2, QChar(0xFF)) + QStringLiteral("Anulado "));
-    // Its applications are gone, both ways.
-    EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '") + id.mid(4, 8)
-                     + QStringLiteral("'")),
-              0);
-    // One deletion row for the invoice and one for its receipt.
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES WHERE Tipo_accion = 'B' AND SYSTEMUSER = 'Error Fiscal'")), 2);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_STOCK") + donde), 0);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), recibos);
+    EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS")), asientos);
+    EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION")), aplicaciones);
+    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES WHERE SYSTEMUSER = 'Error Fiscal'")), 0);
     EXPECT_TRUE(mensajes().contains(QStringLiteral("El sistema ha detectado un error en la impresión del "
                                                    "Comprobante\r\n\r\nEl comprobante ha sido cancelado\r\n\r\n")))
         << vistos();
-    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     salidaLimpia();
-}
-
-TEST_F(DespuesFiscal, AVoidingThatFailsIsUndoneWholeAndIsNotTakenAsCancelled)
-{
-    ASSERT_NO_FATAL_FAILURE(vende());
-    const QString id = clave();
-    impresora(true);
-    // The stock rows refuse the voiding's update: the voiding must not stay half done.
-    antesDelAjuste = [this] {
-        sqliteDirecto(QStringLiteral("CREATE TRIGGER no_anula BEFORE UPDATE ON V_MV_STOCK BEGIN SELECT RAISE(ABORT, "
-                                     "'stock bloqueado'); END"));
-    };
-    espera(QStringLiteral("No se pudo anular el comprobante"));
-    venta->graba();
-    EXPECT_TRUE(QStringList({QStringLiteral("0"), QStringLiteral("False")})
-                    .contains(valor(QStringLiteral("SELECT ANULADA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '")
-                                    + id + QStringLiteral("'"))));
-    EXPECT_FALSE(suma(asiento("FC", id, "D")).isZero());
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEACCIONES WHERE Tipo_accion = 'B' AND SYSTEMUSER = 'Error Fiscal'")), 0);
-    bool cancelado = false;
-    for (const QString& m : mensajes())
-        cancelado = cancelado || m.contains(QStringLiteral("El comprobante ha sido cancelado"));
-    EXPECT_FALSE(cancelado) << vistos();
-    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 }
 
 TEST_F(DespuesFiscal, AjustarImportesRewritesTheEntryAndMovesTheReceiptByTheDifference)

@@ -193,6 +193,8 @@ TEST_F(CopiaRemito, LineRowTakesTheStoredValuesAndTheTotalWithInternalTaxes)
     EXPECT_TRUE(articulos.TextMatrix(2, A::Codigo).isEmpty());
 }
 
+// Lines of one article and unit at the same price and discount merge; a line
+// of another price stays apart, so the invoice bills what the notes did.
 TEST_F(CopiaRemito, EqualLinesOfSeveralNotesMergeIntoTheFirst)
 {
     const QString uno = QStringLiteral("000200000201R");
@@ -203,25 +205,30 @@ TEST_F(CopiaRemito, EqualLinesOfSeveralNotesMergeIntoTheFirst)
                 {"Nro_Lote", "|L1|"}, {"Nro_Serie", "|2|"}, {"CantidadUD", 2.0}});
     // Another unit stays apart; code and unit that differ in case and blanks do not.
     linea(uno, {{"Cantidad", 1.0}, {"IdUnidad", "   2"}, {"Importe", 50.0}, {"Total", 50.0}});
-    linea(dos, {{"Cantidad", 3.0}, {"Importe", 110.0}, {"Importe_S_IVA", 90.0}, {"Total", 330.0}, {"Impuestos", 1.0},
+    linea(dos, {{"Cantidad", 3.0}, {"Importe", 100.0}, {"Importe_S_IVA", 80.0}, {"Total", 300.0}, {"Impuestos", 1.0},
                 {"Nro_Lote", "|L2|"}, {"Nro_Serie", "|3|"}, {"CantidadUD", 3.0}, {"IdUnidad", "1 "}});
+    // The same article at another price.
+    linea(dos, {{"Cantidad", 1.0}, {"Importe", 110.0}, {"Importe_S_IVA", 90.0}, {"Total", 110.0}, {"Impuestos", 1.0}});
     ASSERT_TRUE(copia(uno));
     ASSERT_TRUE(copia(dos));
 
-    EXPECT_EQ(articulos.Rows(), 4);
+    EXPECT_EQ(articulos.Rows(), 5);
     EXPECT_EQ(articulos.TextMatrix(1, A::Cantidad), QStringLiteral("5"));
-    EXPECT_EQ(leido(1, A::Importe), Currency::fromDouble(106));
-    EXPECT_EQ(leido(1, A::PrecioSinIva), Currency::fromDouble(86));
+    EXPECT_EQ(leido(1, A::Importe), Currency::fromDouble(100));
+    EXPECT_EQ(leido(1, A::PrecioSinIva), Currency::fromDouble(80));
     EXPECT_EQ(leido(1, A::CantidadEquiv), Currency::fromDouble(5));
     EXPECT_EQ(articulos.TextMatrix(1, A::NroLote), QStringLiteral("|L1|L2|"));
     EXPECT_EQ(articulos.TextMatrix(1, A::NroSerie), QStringLiteral("|2|3|"));
-    EXPECT_EQ(leido(1, A::Total), Currency::fromDouble(530));
-    EXPECT_EQ(leido(1, A::TotalVisible), Currency::fromDouble(535));
+    EXPECT_EQ(leido(1, A::Total), Currency::fromDouble(500));
+    EXPECT_EQ(leido(1, A::TotalVisible), Currency::fromDouble(505));
     // The merged line keeps the first note's origin.
     EXPECT_EQ(articulos.TextMatrix(1, A::NroCpteFuente), uno);
     EXPECT_EQ(articulos.TextMatrix(2, A::Cantidad), QStringLiteral("1"));
     EXPECT_EQ(articulos.TextMatrix(2, A::Unidad), QStringLiteral("2"));
-    EXPECT_TRUE(articulos.TextMatrix(3, A::Codigo).isEmpty());
+    EXPECT_EQ(articulos.TextMatrix(3, A::Cantidad), QStringLiteral("1"));
+    EXPECT_EQ(leido(3, A::Importe), Currency::fromDouble(110));
+    EXPECT_EQ(articulos.TextMatrix(3, A::NroCpteFuente), dos);
+    EXPECT_TRUE(articulos.TextMatrix(4, A::Codigo).isEmpty());
     EXPECT_TRUE(avisos.isEmpty());
 }
 

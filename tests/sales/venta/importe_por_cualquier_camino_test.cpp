@@ -10,6 +10,7 @@
 #include "voucher/consultas_comprobantes.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 #include <functional>
@@ -247,6 +248,141 @@ TEST_F(ImporteCualquierCamino, TicketsOnTheFiscalPrinterAreStoredAsPrinted)
         EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString()
                                       << "\nmostrado " << mostrado.toString().toStdString();
         EXPECT_LE((c.importe - mostrado).abs(), Currency::fromInt(1));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The fiscal printer issues a ticket only once the books can take it: what
+// refuses the save refuses it before the printer opens a document, and a
+// document the printer cancels leaves nothing in the books.
+class TiqueQueNoSeGraba : public ImporteCualquierCamino {
+protected:
+    int filas(const QString& donde) { return valor(QStringLiteral("SELECT COUNT(*) FROM ") + donde).toInt(); }
+    // The rows a ticket leaves: header, lines, entry, receipt and its applications.
+    QList<int> rastro()
+    {
+        return {filas(QStringLiteral("V_MV_CPTE WHERE LTRIM(TC) IN ('TK', 'CBCT')")),
+                filas(QStringLiteral("V_MV_CPTEINSUMOS WHERE LTRIM(TC) = 'TK'")),
+                filas(QStringLiteral("MV_ASIENTOS WHERE LTRIM(TC) IN ('TK', 'CBCT')")),
+                filas(QStringLiteral("MV_APLICACION WHERE LTRIM(TC) = 'CBCT'")),
+                filas(QStringLiteral("V_MV_STOCK WHERE LTRIM(TC) = 'TK'"))};
+    }
+    std::unique_ptr<ventas::Venta> tique()
+    {
+        auto v = abreVenta();
+        EXPECT_TRUE(v->eligeTipo(QStringLiteral("TK"))) << vistos();
+        EXPECT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+        EXPECT_TRUE(v->agregaArticulo(QStringLiteral("104"), QStringLiteral("3"))) << vistos();
+        EXPECT_TRUE(v->cambiaPrecio(1, QStringLiteral("1374,45"))) << vistos();
+        EXPECT_TRUE(v->cambiaDescuento(1, QStringLiteral("10"))) << vistos();
+        EXPECT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
+        return v;
+    }
+    QJsonArray documentos() const { return dispositivo->memory().value(QStringLiteral("documentos")).toArray(); }
+    int cancelados() const
+    {
+        return dispositivo->memory().value(QStringLiteral("estadoDia")).toObject().value(QStringLiteral("cancelados")).toInt();
+    }
+    void espera(const QString& parte)
+    {
+        services.scripted->expectMsgBox(testsupport::TextMatcher::containing(parte), platform::ui::mr::OK);
+    }
+};
+
+// Without a rounding account the receipt could not follow the printer's
+// cents: the save is refused before the printer is asked for anything.
+TEST_F(TiqueQueNoSeGraba, ARefusalOfTheSaveComesBeforeThePrinterOpensADocument)
+{
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    configura(QStringLiteral("CompraCuentaRedondeo"), QString());
+    configura(QStringLiteral("CuentaDesCuentosOtorgados"), QString());
+    const QList<int> antes = rastro();
+    auto v = tique();
+    espera(QStringLiteral("falta la cuenta de redondeo"));
+    EXPECT_FALSE(v->graba());
+    services.scripted->verify();
+    EXPECT_TRUE(documentos().isEmpty()) << QJsonDocument(dispositivo->memory()).toJson().toStdString();
+    EXPECT_EQ(cancelados(), 0);
+    EXPECT_EQ(dispositivo->openDocumentKind(), QString());
+    EXPECT_EQ(rastro(), antes);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+}
+
+// The printer's subtotal 1,50 away from the ticket, beyond the limit of 1,00:
+// the document is cancelled on the printer and the books keep nothing of it.
+TEST_F(TiqueQueNoSeGraba, BeyondThePrintersLimitTheDocumentIsCancelledAndNothingIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    dispositivo->setSubtotalDifference(QStringLiteral("1.50"));
+    const QList<int> antes = rastro();
+    auto v = tique();
+    espera(QStringLiteral("difiere del total del comprobante"));
+    espera(QStringLiteral("El comprobante ha sido cancelado"));
+    EXPECT_FALSE(v->graba());
+    services.scripted->verify();
+    EXPECT_TRUE(documentos().isEmpty()) << QJsonDocument(dispositivo->memory()).toJson().toStdString();
+    EXPECT_EQ(cancelados(), 1);
+    EXPECT_EQ(dispositivo->openDocumentKind(), QString());
+    EXPECT_EQ(rastro(), antes);
+    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+
+    // The printer agrees again: the same ticket is printed and stored once.
+    dispositivo->setSubtotalDifference(QString());
+    const auto r = v->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(documentos().size(), 1);
+    auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+    c.documentoFiscal = documentos().last().toObject();
+    pdv::test::LoMostrado mostrado;
+    mostrado.total = c.importe;
+    const QStringList faltas = pdv::test::FaltasDelComprobante(c, mostrado);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+    EXPECT_EQ(filas(QStringLiteral("V_MV_CPTEINSUMOS WHERE LTRIM(TC) = 'TK'")), antes.at(1) + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The header's two VAT columns on an invoice of two rates: the first column
+// holds the rate that came first and its VAT, the second the other, each
+// worked back from the lines of its rate; on letter A as on B.
+TEST_F(ImporteCualquierCamino, TheHeadersTwoVatColumnsHoldEachRateAndItsVat)
+{
+    const struct {
+        const char* nombre;
+        bool letraA;
+        const char* primero;
+        const char* segundo;
+        const char* alic;
+        const char* iva;
+        const char* alic2;
+        const char* iva2;
+    } casos[] = {
+        // 3850 at 21 % holds 668,18 of VAT; 2300 at 10,5 % holds 218,55.
+        {"B, 21 primero", false, "101", "110", "21", "668.18", "10.5", "218.55"},
+        {"B, 10,5 primero", false, "110", "101", "10.5", "218.55", "21", "668.18"},
+        {"A, 21 primero", true, "101", "110", "21", "668.18", "10.5", "218.55"},
+        {"A, 10,5 primero", true, "110", "101", "10.5", "218.55", "21", "668.18"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto v = caso.letraA ? ventaA() : ventaB();
+        ASSERT_TRUE(v->agregaArticulo(QString::fromLatin1(caso.primero))) << vistos();
+        ASSERT_TRUE(v->agregaArticulo(QString::fromLatin1(caso.segundo))) << vistos();
+        const auto c = grabaYLee(*v);
+        EXPECT_EQ(c.importe, pesos("6150"));
+        const QString cabecera = QStringLiteral(" FROM V_MV_CPTE WHERE LTRIM(TC) = '%1' AND IdComprobante = '%2' AND "
+                                                "IdComplemento = 0")
+                                     .arg(v->ultimoTipo().trimmed(), v->ultimoComprobante());
+        EXPECT_EQ(importe(QStringLiteral("SELECT AlicIva") + cabecera), pesos(caso.alic));
+        EXPECT_EQ(importe(QStringLiteral("SELECT ImporteIVA") + cabecera), pesos(caso.iva));
+        EXPECT_EQ(importe(QStringLiteral("SELECT AlicIva2") + cabecera), pesos(caso.alic2));
+        EXPECT_EQ(importe(QStringLiteral("SELECT ImporteIVA2") + cabecera), pesos(caso.iva2));
+        EXPECT_EQ(importe(QStringLiteral("SELECT NetoGravado") + cabecera), pesos("5263.27"));
     }
 }
 
