@@ -22,6 +22,8 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/consultas_comprobantes.h"
 
+#include <QDate>
+
 namespace ventas {
 
 namespace vb = platform::vb;
@@ -578,6 +580,10 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
     consulta.Checks = true;
     consulta.CampoDevuelto = QStringLiteral("IdComprobante");
     QString sql = QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 ");
+    // No voucher of the operating date may bill a note dated after it.
+    const QDate operativa = QDate::fromString(s.gFechaOperativa.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (operativa.isValid())
+        sql += QStringLiteral("AND FECHA < '") + operativa.addDays(1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("' ");
     if (!Condicion.trimmed().isEmpty())
         sql += QStringLiteral(" and ");
     sql += Condicion + QStringLiteral(" ORDER BY FECHA, IDCOMPROBANTE");
