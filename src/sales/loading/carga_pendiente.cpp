@@ -632,6 +632,8 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
         }
     }
     c_.pantalla.lblTC = QStringLiteral("RMS");
+    // The save keeps what each note gave: the lines merge their equal articles.
+    c_.mCantidadesRemitos = memoria.tomado;
     const QString primera = claves.first();
     c_.ponTexto(QStringLiteral("AP_SUCURSAL"), primera.mid(0, 4));
     c_.ponTexto(QStringLiteral("AP_NUMERO"), primera.mid(4, 8));
@@ -688,6 +690,7 @@ void CargaPendiente::deshaceConsolidacion()
     const AntesDeConsolidar& a = antesConsolidar_;
     c_.mDetalleBloqueado = a.detalleBloqueado;
     c_.mRemitosConsolidados = a.consolidados;
+    c_.mCantidadesRemitos.clear();
     c_.pantalla.lblTC = a.lblTC;
     c_.ponTexto(QStringLiteral("AP_SUCURSAL"), a.sucursal);
     c_.ponTexto(QStringLiteral("AP_NUMERO"), a.numero);

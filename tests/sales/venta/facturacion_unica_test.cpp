@@ -1,10 +1,11 @@
 // Every delivery note is billed once: seeded random runs of notes, single
 // picks (whole or in part), consolidations and voided invoices, with partial
 // deliveries off and on. Under partial deliveries a note is billed by its
-// quantities, except that an invoice consolidating several notes takes up
-// each of them in full. After every step no note is billed beyond its
-// quantities, the pending list holds exactly the notes with something left,
-// and the single pick and the consolidation accept or refuse a note alike.
+// quantities, a consolidation too (by what it took of each note); without
+// them any live invoice takes the note up. After every step no note is billed
+// beyond its quantities, the pending list holds exactly the notes with
+// something left, the single pick and the consolidation accept or refuse a
+// note alike, and no loaded line bills nothing.
 // A failure names the seed; PDV_SEMILLA runs one seed again.
 
 #include "venta_fixture.h"
@@ -59,7 +60,7 @@ const char* const kArticulos[] = {"101", "104", "105"};
 
 class FacturacionUnica : public ventatest::VentaPorLaPuerta, public ::testing::WithParamInterface<bool> {
 protected:
-    bool parcial() const { return GetParam(); }
+    virtual bool parcial() const { return GetParam(); }
 
     // What the run's own record says of a note: billed by live invoices, and
     // whether something of it is still to bill.
@@ -76,7 +77,7 @@ protected:
     bool tomadaEntera(const QString& nota) const
     {
         for (const Factura& f : facturas)
-            if (!f.anulada && f.tomado.count(nota) && ((f.consolidada && f.tomado.size() > 1) || !parcial()))
+            if (!f.anulada && f.tomado.count(nota) && !parcial())
                 return true;
         return false;
     }
@@ -105,9 +106,11 @@ protected:
     {
         std::map<QString, double> r;
         for (const ventas::LineaVenta& l : v.lineas())
-            // A line of an article nothing is left of bills nothing.
-            if (!l.codigo.trimmed().isEmpty() && l.cantidad != 0)
+            if (!l.codigo.trimmed().isEmpty()) {
+                // A line of an article nothing is left of is not loaded.
+                EXPECT_NE(l.cantidad, 0) << "line of " << l.codigo.toStdString();
                 r[l.codigo.trimmed()] += l.cantidad;
+            }
         return r;
     }
 
@@ -122,15 +125,21 @@ protected:
 
     void nuevaNota(pdv::test::Azar& azar)
     {
+        std::vector<std::pair<QString, double>> lineas;
+        const std::uint32_t primero = azar(3);
+        const std::uint32_t cuantos = 1 + azar(2);
+        for (std::uint32_t k = 0; k < cuantos; ++k)
+            lineas.emplace_back(QString::fromLatin1(kArticulos[(primero + k) % 3]), double(1 + azar(4)));
+        ASSERT_NO_FATAL_FAILURE(grabaNota(lineas));
+    }
+    // A delivery note of these lines, in this order.
+    void grabaNota(const std::vector<std::pair<QString, double>>& lineas)
+    {
         auto v = abreVenta();
         ASSERT_TRUE(v->eligeTipo(QStringLiteral("RM"))) << vistos();
         ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
         Nota n;
-        const std::uint32_t primero = azar(3);
-        const std::uint32_t cuantos = 1 + azar(2);
-        for (std::uint32_t k = 0; k < cuantos; ++k) {
-            const QString art = QString::fromLatin1(kArticulos[(primero + k) % 3]);
-            const double q = 1 + azar(4);
+        for (const auto& [art, q] : lineas) {
             ASSERT_TRUE(v->agregaArticulo(art, QString::number(q))) << vistos();
             n.cantidades[art] += q;
         }
@@ -143,6 +152,12 @@ protected:
     void unaNota(pdv::test::Azar& azar)
     {
         const QString nota = orden[int(azar(std::uint32_t(orden.size())))];
+        ASSERT_NO_FATAL_FAILURE(eligeNota(nota, parcial() && azar(2) == 0));
+    }
+    // F8 on `nota`: loaded when something of it is left, else refused; with
+    // `menos`, one less of its first line is billed.
+    void eligeNota(const QString& nota, bool menos)
+    {
         const bool queda = pendiente(nota);
         auto v = factura();
         v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
@@ -156,7 +171,7 @@ protected:
         if (!cargada)
             return;
         // Part of the first line only, sometimes.
-        if (parcial() && azar(2) == 0) {
+        if (menos) {
             const auto ls = v->lineas();
             if (!ls.empty() && ls.front().cantidad > 1)
                 ASSERT_TRUE(v->cambiaCantidad(1, QString::number(ls.front().cantidad - 1))) << vistos();
@@ -174,6 +189,10 @@ protected:
             if (!elegidas.contains(n))
                 elegidas << n;
         }
+        ASSERT_NO_FATAL_FAILURE(consolidaEstas(elegidas));
+    }
+    void consolidaEstas(const QStringList& elegidas)
+    {
         QStringList quedan;
         for (const QString& n : elegidas)
             if (pendiente(n))
@@ -219,7 +238,10 @@ protected:
                 vivas.push_back(i);
         if (vivas.empty())
             return;
-        Factura& f = facturas[vivas[azar(std::uint32_t(vivas.size()))]];
+        ASSERT_NO_FATAL_FAILURE(anula(facturas[vivas[azar(std::uint32_t(vivas.size()))]]));
+    }
+    void anula(Factura& f)
+    {
         auto v = abreVenta();
         std::vector<QString> s;
         v->comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
@@ -266,8 +288,7 @@ protected:
                  filas(QStringLiteral("SELECT LTRIM(IdArticulo), SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
                                       "IdComprobante = '")
                        + f.clave + QStringLiteral("' GROUP BY IdArticulo")))
-                if (fila.section(u'|', 1).toDouble() != 0)
-                    guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
+                guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
             EXPECT_EQ(guardadas, suma) << paso << ": invoice " << f.clave.toStdString();
         }
     }
@@ -308,6 +329,49 @@ TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
         }
         ASSERT_NO_FATAL_FAILURE(compruebaTodo("step " + std::to_string(paso) + " (" + nombre + ")"));
     }
+}
+
+// Under partial deliveries, with the notes' quantities fixed.
+class FacturacionPorCantidades : public FacturacionUnica {
+protected:
+    bool parcial() const override { return true; }
+};
+
+// A note billed in part, then consolidated with another, then the partial
+// invoice voided: the consolidation loads no line of the article the partial
+// invoice billed in full, and the void gives the note back for exactly what
+// it had billed, which a single pick then loads.
+TEST_F(FacturacionPorCantidades, VoidingAnEarlierPartInvoiceOfAConsolidatedNoteGivesItsQuantitiesBack)
+{
+    configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
+    ASSERT_NO_FATAL_FAILURE(grabaNota({{QStringLiteral("101"), 3}, {QStringLiteral("104"), 2}}));
+    ASSERT_NO_FATAL_FAILURE(grabaNota({{QStringLiteral("105"), 1}}));
+    const QString n = orden[0], m = orden[1];
+
+    // One of 101 short: 101 x 2 and 104 x 2 billed.
+    ASSERT_NO_FATAL_FAILURE(eligeNota(n, true));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("part invoice"));
+    ASSERT_EQ(facturas.size(), 1u);
+    EXPECT_EQ(facturas[0].tomado[n], (std::map<QString, double>{{QStringLiteral("101"), 2}, {QStringLiteral("104"), 2}}));
+
+    // The consolidation takes 101 x 1 of n and 105 x 1 of m, and no line of 104.
+    ASSERT_NO_FATAL_FAILURE(consolidaEstas({n, m}));
+    ASSERT_EQ(facturas.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("consolidation"));
+    EXPECT_TRUE(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes WHERE IDCOMPROBANTE IN ('") + n
+                      + QStringLiteral("', '") + m + QStringLiteral("')"))
+                    .isEmpty());
+
+    // The part invoice voided: n is pending for what it billed, and loads it.
+    ASSERT_NO_FATAL_FAILURE(anula(facturas[0]));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("void of the part invoice"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes WHERE IDCOMPROBANTE IN ('") + n
+                    + QStringLiteral("', '") + m + QStringLiteral("')")),
+              QStringList{n});
+    ASSERT_NO_FATAL_FAILURE(eligeNota(n, false));
+    ASSERT_EQ(facturas.size(), 3u);
+    EXPECT_EQ(facturas[2].tomado[n], (std::map<QString, double>{{QStringLiteral("101"), 2}, {QStringLiteral("104"), 2}}));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("the note billed again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(PartialDeliveries, FacturacionUnica, ::testing::Values(false, true),
