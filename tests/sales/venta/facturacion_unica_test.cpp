@@ -1,6 +1,8 @@
-// Every delivery note is billed once: seeded random runs of notes, single
-// picks (whole or in part), consolidations and voided invoices, with partial
-// deliveries off and on. Under partial deliveries a note is billed by its
+// Every delivery note, quote and coupon book is billed once: seeded random
+// runs of notes (paid cash notes too where the shop uses them), quotes,
+// single picks (whole or in part), consolidations, coupon books and voided
+// invoices, with partial deliveries off and on and cash delivery notes off and
+// on. Under partial deliveries a note is billed by its
 // quantities, a consolidation too (by what it took of each note); without
 // them any live invoice takes the note up. After every step no note is billed
 // beyond its quantities, the pending list holds exactly the notes with
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -54,13 +57,31 @@ struct Factura {
     bool consolidada = false;
     bool anulada = false;
     std::map<QString, std::map<QString, double>> tomado;   // note -> article -> quantity billed
+    QString presupuesto;                                    // the quote it billed
+    std::map<QString, double> delPresupuesto;               // its article lines
+    QStringList bonos;                                      // the coupon books it billed
 };
+
+// The coupon query: ticks the book the run picks.
+class BonoElegido : public DialogoConsultaBonos {
+public:
+    explicit BonoElegido(QString bono) : bono_(std::move(bono)) {}
+    void MostrarModal() override { OUT_NroComprobante = bono_; }
+
+private:
+    QString bono_;
+};
+
+// The demo customer's two coupon books.
+const char* const kBonos[] = {"1", "2"};
 
 const char* const kArticulos[] = {"101", "104", "105"};
 
-class FacturacionUnica : public ventatest::VentaPorLaPuerta, public ::testing::WithParamInterface<bool> {
+class FacturacionUnica : public ventatest::VentaPorLaPuerta,
+                         public ::testing::WithParamInterface<std::tuple<bool, bool>> {
 protected:
-    virtual bool parcial() const { return GetParam(); }
+    virtual bool parcial() const { return std::get<0>(GetParam()); }
+    virtual bool contado() const { return std::get<1>(GetParam()); }   // "UsaRemitoContado"
 
     // What the run's own record says of a note: billed by live invoices, and
     // whether something of it is still to bill.
@@ -123,17 +144,23 @@ protected:
         facturas.push_back(f);
     }
 
-    void nuevaNota(pdv::test::Azar& azar)
+    static std::vector<std::pair<QString, double>> lineasAlAzar(pdv::test::Azar& azar)
     {
         std::vector<std::pair<QString, double>> lineas;
         const std::uint32_t primero = azar(3);
         const std::uint32_t cuantos = 1 + azar(2);
         for (std::uint32_t k = 0; k < cuantos; ++k)
             lineas.emplace_back(QString::fromLatin1(kArticulos[(primero + k) % 3]), double(1 + azar(4)));
-        ASSERT_NO_FATAL_FAILURE(grabaNota(lineas));
+        return lineas;
     }
-    // A delivery note of these lines, in this order.
-    void grabaNota(const std::vector<std::pair<QString, double>>& lineas)
+    void nuevaNota(pdv::test::Azar& azar)
+    {
+        const auto lineas = lineasAlAzar(azar);
+        // A cash delivery note, paid as it is delivered, where the shop uses them.
+        ASSERT_NO_FATAL_FAILURE(grabaNota(lineas, contado() && azar(2) == 0));
+    }
+    // A delivery note of these lines, in this order; `pagada`: a cash note paid in cash.
+    void grabaNota(const std::vector<std::pair<QString, double>>& lineas, bool pagada = false)
     {
         auto v = abreVenta();
         ASSERT_TRUE(v->eligeTipo(QStringLiteral("RM"))) << vistos();
@@ -143,6 +170,8 @@ protected:
             ASSERT_TRUE(v->agregaArticulo(art, QString::number(q))) << vistos();
             n.cantidades[art] += q;
         }
+        if (pagada)
+            ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
         const auto r = v->graba();
         ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
         notas[v->ultimoComprobante()] = n;
@@ -230,6 +259,104 @@ protected:
         ASSERT_NO_FATAL_FAILURE(graba(*v, f));
     }
 
+    // A quote approved for the customer, as the quoting program leaves it.
+    void nuevoPresupuesto(pdv::test::Azar& azar)
+    {
+        const QString clave = QStringLiteral("0001%1X").arg(500 + presupuestos.size(), 8, 10, QLatin1Char('0'));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
+                               "Cuenta, SucursalCuenta, Nombre, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, "
+                               "IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato) VALUES "
+                               "('PR', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', "
+                               "'   1', '   1', 1, '   1', '   1', 121, '   1', 1, 0, 1, 0, 0)")
+                    .arg(clave, clave.mid(4, 8)));
+        std::map<QString, double> cantidades;
+        int secuencia = 0;
+        for (const auto& [art, q] : lineasAlAzar(azar)) {
+            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                   "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
+                                   "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito) VALUES ('PR', '%1', 0, %2, '%3', "
+                                   "'ARTICULO %4', '   1', '   1', %5, %5, 60.5, 121.0, 100.0, %6, 121.0, 21, '   1', '   1')")
+                        .arg(clave)
+                        .arg(++secuencia)
+                        .arg(art.rightJustified(25), art)
+                        .arg(q)
+                        .arg(100.0 * q));
+            cantidades[art] += q;
+        }
+        presupuestos[clave] = cantidades;
+    }
+    bool presupuestoPendiente(const QString& clave) const
+    {
+        for (const Factura& f : facturas)
+            if (!f.anulada && f.presupuesto == clave)
+                return false;
+        return true;
+    }
+    // F12 on a quote: loaded whole when no live invoice billed it, else refused.
+    void eligePresupuesto(pdv::test::Azar& azar)
+    {
+        if (presupuestos.empty())
+            return;
+        auto it = presupuestos.begin();
+        std::advance(it, azar(std::uint32_t(presupuestos.size())));
+        const QString clave = it->first;
+        const bool queda = presupuestoPendiente(clave);
+        auto v = factura();
+        v->dialogoComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return std::make_unique<ConsultaElige>(clave);
+        };
+        if (!queda)
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("El Comprobante ya fue Facturado")), mr::OK);
+        const bool cargado = bool(v->cargaPendiente(1)) && v->finCarga() == FinCarga::Cargado;
+        dialogos().verify();
+        ASSERT_EQ(cargado, queda) << "pick of quote " << clave.toStdString();
+        if (!cargado)
+            return;
+        Factura f;
+        f.presupuesto = clave;
+        f.delPresupuesto = lineas(*v);
+        EXPECT_EQ(f.delPresupuesto, it->second) << "quote " << clave.toStdString();
+        ASSERT_NO_FATAL_FAILURE(graba(*v, f));
+    }
+    QString tenedorDelBono(const QString& bono) const
+    {
+        for (const Factura& f : facturas)
+            if (!f.anulada && f.bonos.contains(bono))
+                return f.clave;
+        return {};
+    }
+    // A coupon book billed: a free one is billed and its save marks it; one a
+    // live invoice holds is never billed again (the voucher stores nothing).
+    void facturaBono(pdv::test::Azar& azar)
+    {
+        const QString bono = QString::fromLatin1(kBonos[azar(2)]);
+        const bool libre = tenedorDelBono(bono).isEmpty();
+        auto v = factura();
+        v->dialogoBonos = [bono]() -> std::unique_ptr<DialogoConsultaBonos> { return std::make_unique<BonoElegido>(bono); };
+        const QString antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).join(u',');
+        const bool cargado = bool(v->cargaPendiente(5)) && !v->otrosConceptos().empty();
+        if (!cargado) {
+            services.scripted->clearShown();
+            ASSERT_FALSE(libre) << "book " << bono.toStdString() << " not loaded";
+            return;
+        }
+        ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total)));
+        if (!libre)
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("ya facturó el bono")), mr::OK);
+        const auto r = v->graba();
+        dialogos().verify();
+        services.scripted->clearShown();
+        ASSERT_EQ(bool(r), libre) << "book " << bono.toStdString() << ": " << r.mensaje().toStdString();
+        if (!libre) {
+            EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).join(u','), antes);
+            return;
+        }
+        Factura f;
+        f.clave = v->ultimoComprobante();
+        f.bonos << bono;
+        facturas.push_back(f);
+    }
+
     void anulaFactura(pdv::test::Azar& azar)
     {
         std::vector<std::size_t> vivas;
@@ -274,11 +401,37 @@ protected:
                     << paso << ": note " << n.toStdString() << " article " << art.toStdString() << " billed " << q;
             }
         }
+        // Each quote is pending exactly while no live invoice billed it, and
+        // billed by one at most.
+        if (!presupuestos.empty()) {
+            QStringList claves, esperados;
+            for (const auto& [clave, q] : presupuestos) {
+                claves << QStringLiteral("'") + clave + QStringLiteral("'");
+                if (presupuestoPendiente(clave))
+                    esperados << clave;
+                int vivas = 0;
+                for (const Factura& f : facturas)
+                    vivas += !f.anulada && f.presupuesto == clave;
+                EXPECT_LE(vivas, 1) << paso << ": quote " << clave.toStdString();
+            }
+            EXPECT_EQ(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_PR_PENDIENTES WHERE TC = 'PR' AND IDCOMPROBANTE IN (")
+                            + claves.join(u',') + QStringLiteral(") ORDER BY IDCOMPROBANTE")),
+                      esperados)
+                << paso;
+        }
+        // Each coupon book is marked by the live invoice that billed it, or free.
+        for (const char* b : kBonos) {
+            const QString bono = QString::fromLatin1(b);
+            const QString tenedor = tenedorDelBono(bono);
+            EXPECT_EQ(filas(QStringLiteral("SELECT ISNULL(LTRIM(RTRIM(IDCOMPROBANTE)), '') FROM V_MV_BONOS WHERE IDBONO = ") + bono),
+                      QStringList{tenedor})
+                << paso << ": book " << b;
+        }
         // The stored invoices' lines are the record's.
         for (const Factura& f : facturas) {
             if (f.anulada)
                 continue;
-            std::map<QString, double> suma;
+            std::map<QString, double> suma = f.delPresupuesto;
             for (const auto& [nota, arts] : f.tomado)
                 for (const auto& [art, q] : arts)
                     if (q > 1e-9)
@@ -296,33 +449,46 @@ protected:
     std::map<QString, Nota> notas;
     QStringList orden;
     std::vector<Factura> facturas;
+    std::map<QString, std::map<QString, double>> presupuestos;   // quote -> article -> quantity
 };
 
 TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
 {
     configura(QStringLiteral("EntregaParcialRemito"), parcial() ? QStringLiteral("SI") : QStringLiteral("NO"));
+    configura(QStringLiteral("UsaRemitoContado"), contado() ? QStringLiteral("SI") : QStringLiteral("NO"));
     const QByteArray dada = qgetenv("PDV_SEMILLA");
     const std::uint32_t semilla =
         dada.isEmpty() ? std::uint32_t(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff) : std::uint32_t(dada.toULong());
-    std::printf("seed %u (partial deliveries %s)\n", semilla, parcial() ? "on" : "off");
+    std::printf("seed %u (partial deliveries %s, cash delivery notes %s)\n", semilla, parcial() ? "on" : "off",
+                contado() ? "on" : "off");
     RecordProperty("semilla", std::to_string(semilla));
     SCOPED_TRACE("PDV_SEMILLA=" + std::to_string(semilla));
     pdv::test::Azar azar(semilla);
 
     for (int i = 0; i < 2; ++i)
         ASSERT_NO_FATAL_FAILURE(nuevaNota(azar));
-    for (int paso = 0; paso < 12; ++paso) {
-        const std::uint32_t que = azar(10);
+    ASSERT_NO_FATAL_FAILURE(nuevoPresupuesto(azar));
+    for (int paso = 0; paso < 16; ++paso) {
+        const std::uint32_t que = azar(14);
         std::string nombre;
         if (que < 2) {
             nombre = "new note";
             ASSERT_NO_FATAL_FAILURE(nuevaNota(azar));
-        } else if (que < 6) {
+        } else if (que < 5) {
             nombre = "single pick";
             ASSERT_NO_FATAL_FAILURE(unaNota(azar));
-        } else if (que < 8) {
+        } else if (que < 7) {
             nombre = "consolidation";
             ASSERT_NO_FATAL_FAILURE(consolida(azar));
+        } else if (que < 8) {
+            nombre = "new quote";
+            ASSERT_NO_FATAL_FAILURE(nuevoPresupuesto(azar));
+        } else if (que < 10) {
+            nombre = "quote pick";
+            ASSERT_NO_FATAL_FAILURE(eligePresupuesto(azar));
+        } else if (que < 11) {
+            nombre = "coupon book";
+            ASSERT_NO_FATAL_FAILURE(facturaBono(azar));
         } else {
             nombre = "void";
             ASSERT_NO_FATAL_FAILURE(anulaFactura(azar));
@@ -335,6 +501,7 @@ TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
 class FacturacionPorCantidades : public FacturacionUnica {
 protected:
     bool parcial() const override { return true; }
+    bool contado() const override { return false; }
 };
 
 // A note billed in part, then consolidated with another, then the partial
@@ -374,7 +541,10 @@ TEST_F(FacturacionPorCantidades, VoidingAnEarlierPartInvoiceOfAConsolidatedNoteG
     ASSERT_NO_FATAL_FAILURE(compruebaTodo("the note billed again"));
 }
 
-INSTANTIATE_TEST_SUITE_P(PartialDeliveries, FacturacionUnica, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "On" : "Off"; });
+INSTANTIATE_TEST_SUITE_P(PartialDeliveries, FacturacionUnica, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
+                             return std::string(std::get<0>(i.param) ? "PartialOn" : "PartialOff")
+                                    + (std::get<1>(i.param) ? "CashNotesOn" : "CashNotesOff");
+                         });
 
 } // namespace
