@@ -1,15 +1,41 @@
 -- What the loading of a stored voucher into a new one reads besides the
 -- voucher tables themselves.
 --
+-- What a voucher that bills several delivery notes at once took of each of
+-- them, article by article: its own lines merge the notes' equal articles, so
+-- its save keeps here the quantity each note gave.
+CREATE TABLE dbo.MV_APLICACION_INSUMOS ( /* ours */
+    ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_MV_APLICACION_INSUMOS PRIMARY KEY,
+    TC varchar(4) NULL,
+    IdComprobante varchar(13) NULL,
+    TCO_ORIGEN varchar(4) NULL,
+    IdComprobanteOrigen varchar(13) NULL,
+    IdArticulo varchar(25) NULL,
+    Cantidad float NULL
+)
+GO
+CREATE INDEX IX_MV_APLICACION_INSUMOS_ORIGEN ON dbo.MV_APLICACION_INSUMOS (TCO_ORIGEN, IdComprobanteOrigen, IdArticulo)
+GO
+CREATE INDEX IX_MV_APLICACION_INSUMOS_CPTE ON dbo.MV_APLICACION_INSUMOS (TC, IdComprobante)
+GO
+
 -- The quantity of each article of an origin voucher that later live vouchers
--- already took: their article lines, grouped by the origin their header names.
+-- already took: their article lines, grouped by the origin their header names;
+-- for a voucher that kept what it took of each note, those quantities instead.
 CREATE VIEW dbo.VT_V_MV_INSUMOS_APLICACION AS /* ours: article lines of applying vouchers by origin and article */
-SELECT c.TCOrigen AS TCO_ORIGEN, c.ComprobanteOrigen AS IDCOMPROBANTEORIGEN, i.IdArticulo AS IDARTICULO,
-    SUM(ISNULL(i.Cantidad, 0)) AS CantidadAplicada
-FROM dbo.V_MV_CPTEINSUMOS i
-    INNER JOIN dbo.V_MV_CPTE c ON c.TC = i.TC AND c.IdComprobante = i.IdComprobante AND c.IdComplemento = i.IdComplemento
-WHERE ISNULL(c.ANULADA, 0) = 0 AND c.TCOrigen IS NOT NULL
-GROUP BY c.TCOrigen, c.ComprobanteOrigen, i.IdArticulo
+SELECT x.TCO_ORIGEN, x.IDCOMPROBANTEORIGEN, x.IDARTICULO, SUM(x.Cantidad) AS CantidadAplicada
+FROM (SELECT c.TCOrigen AS TCO_ORIGEN, c.ComprobanteOrigen AS IDCOMPROBANTEORIGEN, i.IdArticulo AS IDARTICULO,
+          ISNULL(i.Cantidad, 0) AS Cantidad
+      FROM dbo.V_MV_CPTEINSUMOS i
+          INNER JOIN dbo.V_MV_CPTE c ON c.TC = i.TC AND c.IdComprobante = i.IdComprobante AND c.IdComplemento = i.IdComplemento
+      WHERE ISNULL(c.ANULADA, 0) = 0 AND c.TCOrigen IS NOT NULL
+        AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION_INSUMOS q WHERE q.TC = c.TC AND q.IdComprobante = c.IdComprobante)
+      UNION ALL
+      SELECT q.TCO_ORIGEN, q.IdComprobanteOrigen, q.IdArticulo, ISNULL(q.Cantidad, 0)
+      FROM dbo.MV_APLICACION_INSUMOS q
+          INNER JOIN dbo.V_MV_CPTE c ON c.TC = q.TC AND c.IdComprobante = q.IdComprobante AND c.IdComplemento = 0
+      WHERE ISNULL(c.ANULADA, 0) = 0) x
+GROUP BY x.TCO_ORIGEN, x.IDCOMPROBANTEORIGEN, x.IDARTICULO
 GO
 
 -- Warehouse preparations of order notes: a preparation is finished once it

@@ -21,7 +21,7 @@ CREATE TABLE dbo.V_MV_CPTETERCEROS (
     FECHARECIBIDO datetime NULL
 )
 GO
-CREATE VIEW dbo.V_RemitosPendientes AS /* ours: delivery notes not voided that no live voucher took up in full; columns as the voucher query and the load command read them */
+CREATE VIEW dbo.V_RemitosPendientes AS /* ours: delivery notes not voided that no live voucher took up in full (under partial deliveries: with an article quantity left, a consolidation that kept what it took of each note counting by those quantities); columns as the voucher query and the load command read them */
 SELECT c.CUENTA, c.ANULADA, c.Nombre, c.APROBADO, c.TC, c.IDCOMPROBANTE, c.IdComplemento AS IDCOMPLEMENTO, c.ID,
     c.FECHA, c.Importe, c.FINALIZADA, c.EnComodato AS ENCOMODATO
 FROM dbo.V_MV_CPTE c
@@ -36,6 +36,7 @@ WHERE c.TC = 'RM' AND ISNULL(c.ANULADA, 0) = 0
             INNER JOIN dbo.V_MV_CPTE v ON v.TC = a.TC AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA
             WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO
               AND a.LETRA_ORIGEN = c.LETRA AND a.TC NOT IN ('VJ', 'CB', 'CBCT', 'CBFP') AND ISNULL(v.ANULADA, 0) = 0
+              AND NOT EXISTS (SELECT * FROM dbo.MV_APLICACION_INSUMOS q WHERE q.TC = v.TC AND q.IdComprobante = v.IdComprobante)
               AND (ISNULL(v.ComprobanteOrigen, '') <> c.IdComprobante
                    OR EXISTS (SELECT * FROM dbo.MV_APLICACION o
                        WHERE o.TC = a.TC AND o.SUCURSAL = a.SUCURSAL AND o.NUMERO = a.NUMERO AND o.LETRA = a.LETRA

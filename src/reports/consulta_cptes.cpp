@@ -6,6 +6,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/row_reader.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -211,6 +212,16 @@ QString QuitaPalabraWhere(const QString& filtro)
     return r;
 }
 
+QString HastaFechaOperativa(const QString& fechaOperativa)
+{
+    const QDate dia = QDate::fromString(fechaOperativa.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid())
+        return {};
+    // Before the next day, so that a note stored with its time of day on the
+    // operating date is offered.
+    return QStringLiteral(" AND FECHA < '") + dia.addDays(1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("'");
+}
+
 QString SentenciaConsulta(const Modo& modo, QString& filtro, const QString& busqueda, const LeeAjuste& ajuste)
 {
     const QString& tc = modo.tc;
@@ -230,14 +241,15 @@ QString SentenciaConsulta(const Modo& modo, QString& filtro, const QString& busq
         // The list offers only what the pick takes: the notes the pending rule
         // of the loads leaves (not voided, not billed, or with quantities left).
         const QString kSoloPendientes = QStringLiteral(
-            " AND IDCOMPROBANTE IN (SELECT p.IDCOMPROBANTE FROM V_RemitosPendientes p WHERE p.TC = 'RM')");
+            " AND IDCOMPROBANTE IN (SELECT p.IDCOMPROBANTE FROM V_RemitosPendientes p WHERE p.TC = 'RM')")
+                                        + HastaFechaOperativa(modo.fechaOperativa);
         const bool remitoContado = esSiAjuste(ajuste, "UsaRemitoContado");
         if (!filtroEnBlanco) {
             if (remitoContado)
                 return QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
                                       "'' AS OBSERVACIONES FROM V_RemitosPendientes with(nolock) WHERE TC = '")
                        + codigo + QStringLiteral("' ") + busqueda + QStringLiteral(" AND ") + filtro
-                       + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
+                       + HastaFechaOperativa(modo.fechaOperativa) + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
             return QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe, "
                                   "OBSERVACIONES,FechaHora_Grabacion  FROM V_MV_CPTE with(nolock) WHERE COMPLEMENTARIO = 0 "
                                   "AND TC = '")
@@ -248,7 +260,8 @@ QString SentenciaConsulta(const Modo& modo, QString& filtro, const QString& busq
         if (remitoContado && !esSiAjuste(ajuste, "EntregaParcialRemito"))
             return QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, Importe FROM "
                                   "V_RemitosPendientes with(nolock) WHERE TC = '")
-                   + codigo + QStringLiteral("'") + busqueda + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
+                   + codigo + QStringLiteral("'") + busqueda + HastaFechaOperativa(modo.fechaOperativa)
+                   + QStringLiteral(" ORDER BY IDCOMPROBANTE DESC");
         return QStringLiteral(" SELECT CUENTA , ANULADA, Nombre, APROBADO, TC,IDCOMPROBANTE, ID,FECHA, "
                               "Importe,Fechahora_grabacion,fechahora_modificacion FROM V_MV_CPTE with(nolock) WHERE "
                               "COMPLEMENTARIO = 0 AND TC = '")

@@ -51,6 +51,10 @@ struct Modo {
     QString tcColumnas;
     bool pendientes = false;
     bool transporte = false;
+    // The operating date ("DD/MM/YYYY"): the pending delivery notes dated
+    // after it are not offered, since no voucher of that date may bill them.
+    // Empty: no date limit.
+    QString fechaOperativa;
 };
 Modo DecodificaModo(const QString& tc);
 
@@ -67,6 +71,9 @@ QString CondicionBusqueda(const QString& nombre, const QString& numero);
 // The caller's condition without the word "where" (any letter case), where it
 // stands as a word; letters of a longer word or inside a quoted value stay.
 QString QuitaPalabraWhere(const QString& filtro);
+// The condition that keeps a list's vouchers to those dated on or before the
+// operating date ("DD/MM/YYYY"); nothing for an empty or unreadable date.
+QString HastaFechaOperativa(const QString& fechaOperativa);
 
 // The settings the statement depends on, read only where it needs them.
 using LeeAjuste = std::function<QString(const QString& clave)>;

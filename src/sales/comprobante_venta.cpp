@@ -813,6 +813,7 @@ void ComprobanteVenta::Inicializa()
             [&] {
                 mReiniciando = false;
                 mRemitosConsolidados = false;
+                mCantidadesRemitos.clear();
             },
             [&] {
                 // A stored voucher goes only with the save of the one replacing it.

@@ -391,6 +391,8 @@ public:
     // ---- voucher-scoped state (every reset gives these a fresh value)
     bool mReiniciando = false;
     bool mRemitosConsolidados = false;   // several delivery notes consolidated here
+    // What the consolidation took of each note: note key -> article key -> quantity.
+    std::map<QString, std::map<QString, double>> mCantidadesRemitos;
     QString mSaldoClienteTexto = QStringLiteral("No Obtenido");
     double mSaldoCliente = 0;      // amount
     double mLimiteCredito = 0;     // amount

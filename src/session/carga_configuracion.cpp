@@ -66,6 +66,16 @@ constexpr std::int32_t Cian = 0xFFFF00;
 
 void CargaConfiguracion(const QString& Carpeta) { CargaConfiguracion(Session::actual(), Carpeta); }
 
+int EsperaBaseOcupada(Session& s)
+{
+    const QString texto = platform::vb::Trim(Cfg(s, QStringLiteral("TiempoEsperaBaseOcupada")));
+    bool esNumero = false;
+    const int segundos = texto.toInt(&esNumero);
+    return esNumero && segundos >= 1 && segundos <= 3600 ? segundos : EsperaBaseOcupadaPorDefecto;
+}
+
+void AplicaEsperaBaseOcupada(Session& s) { s.gDB().gCnn.setBusyTimeout(EsperaBaseOcupada(s)); }
+
 void CargaConfiguracion(Session& s, const QString&)
 {
     ConfiguracionTienda& c = s.configuracion();
@@ -151,6 +161,7 @@ void CargaConfiguracion(Session& s, const QString&)
                 if (c.gCondIvaEmpresa == 0)
                     c.gCondIvaEmpresa = 1;
             },
+            [&] { AplicaEsperaBaseOcupada(s); },
         });
 
     // The keys the subsystems keep in their own settings, one step per loader: a loader that

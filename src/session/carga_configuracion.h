@@ -19,4 +19,13 @@ void CargaConfiguracion(Session& s, const QString& Carpeta = {});
 // The same on the installed session.
 void CargaConfiguracion(const QString& Carpeta = {});
 
+// How long a command waits for the shop database while another till holds it,
+// in seconds: the setting "TiempoEsperaBaseOcupada" (a whole number from 1 to
+// 3600), 30 when it is missing or not such a number.
+inline constexpr int EsperaBaseOcupadaPorDefecto = 30;
+int EsperaBaseOcupada(Session& s);
+// That wait applied to the session's shop connection (the command time-out
+// still bounds it), so that a command then answers the database is busy.
+void AplicaEsperaBaseOcupada(Session& s);
+
 } // namespace ModGlobal

@@ -320,6 +320,19 @@ CargaComprobante::Linea CargaComprobante::articuloYCantidad()
             return Flow::Next;
         },
         [&] {
+            // A delivery-note line billed in full by earlier vouchers has nothing
+            // left to bill: no line of 0 goes to the voucher.
+            const double cantidad = numero(lin(QStringLiteral("Cantidad"))).value_or(0);
+            if (!tipoEs(p_.TC, "RM") || !entregaParcial_ || cantidad == 0 || !moneda(celda(ColArticulos::Cantidad)).isZero())
+                return Flow::Next;
+            for (int col = 0; col < p_.MSFlexGrid2.Cols(); ++col)
+                celda(col, QString());
+            if (lineasCargadas_ > 0)
+                --lineasCargadas_;
+            sigue = false;
+            return Flow::Exit;
+        },
+        [&] {
             celda(ColArticulos::UnidadEquiv, texto(lin(QStringLiteral("IdUnidadBase"))));
             celda(ColArticulos::CantidadEquiv, texto(lin(QStringLiteral("CantidadUd"))));
         },

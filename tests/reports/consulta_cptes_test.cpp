@@ -334,6 +334,44 @@ TEST_F(ConsultaCptesTest, ADelivererNoteStaysPendingUntilALiveVoucherTakesItUp)
     EXPECT_TRUE(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes")).isEmpty());
 }
 
+// The pending delivery-note list offers no note dated after the operating
+// date (no voucher of that date may bill it), on every road of the statement;
+// a note of the operating date itself is offered whatever its time of day.
+TEST_F(ConsultaCptesTest, PendingDeliveryNotesDatedAfterTheOperatingDateAreNotOffered)
+{
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Fecha = '12/03/2026' WHERE TC = 'RM' AND IdComprobante = '000100000010R'"));
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Fecha = '11/03/2026 18:30:00' WHERE TC = 'RM' AND IdComprobante = '000100000012R'"));
+    const struct {
+        const char* filtro;
+        const char* remitoContado;
+        const char* entregaParcial;
+    } caminos[] = {{" CUENTA = '1103010'", "SI", "NO"}, {" CUENTA = '1103010'", "NO", "NO"}, {"", "SI", "NO"},
+                   {"", "NO", "NO"}};
+    for (const auto& c : caminos) {
+        SCOPED_TRACE(std::string(c.filtro) + " " + c.remitoContado + " " + c.entregaParcial);
+        configura(QStringLiteral("EntregaParcialRemito"), QLatin1String(c.entregaParcial));
+        const auto ajuste = [&](const QString& clave) {
+            return QLatin1String(clave == QStringLiteral("UsaRemitoContado") ? c.remitoContado : c.entregaParcial);
+        };
+        const auto lista = [&](const QString& fecha) {
+            Modo m = DecodificaModo(QStringLiteral("RM/PENDIENTES"));
+            m.fechaOperativa = fecha;
+            QString filtro = QLatin1String(c.filtro);
+            QStringList r;
+            for (const FilaConsulta& f : lee(m, SentenciaConsulta(m, filtro, QString(), ajuste)))
+                r << (f.texto + f.subitems.join(u' '));
+            return r.join(u',');
+        };
+        const QString todas = lista(QString());
+        EXPECT_TRUE(todas.contains(QStringLiteral("000100000010R")) && todas.contains(QStringLiteral("000100000012R")))
+            << todas.toStdString();
+        const QString hasta11 = lista(QStringLiteral("11/03/2026"));
+        EXPECT_FALSE(hasta11.contains(QStringLiteral("000100000010R"))) << hasta11.toStdString();
+        EXPECT_TRUE(hasta11.contains(QStringLiteral("000100000012R"))) << hasta11.toStdString();
+        EXPECT_EQ(lista(QStringLiteral("12/03/2026")), todas);
+    }
+}
+
 class CamposFijos : public CamposFila {
 public:
     std::map<QString, platform::Variant> v;

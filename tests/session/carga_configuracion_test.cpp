@@ -288,3 +288,28 @@ TEST_F(CargaConfig, ASubsystemsSettingsAreReadOnEachLoadAfterTheShopsKeys)
 }
 
 } // namespace
+
+namespace {
+
+// The shop's busy wait reaches the shop connection at each load: a whole number
+// of seconds from 1 to 3600, anything else the default.
+TEST_F(CargaConfig, TheBusyWaitIsTheShopsSettingOrThirtySeconds)
+{
+    const struct {
+        const char* valor;   // nullptr: no key
+        int segundos;
+    } casos[] = {{nullptr, 30}, {"", 30}, {"5", 5}, {" 2 ", 2}, {"0", 30}, {"-4", 30}, {"diez", 30}, {"1.5", 30},
+                 {"3600", 3600}, {"3601", 30}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor ? c.valor : "(none)");
+        vaciaConfiguracion();
+        if (c.valor)
+            clave(QStringLiteral("TiempoEsperaBaseOcupada"), QLatin1String(c.valor));
+        gDB().gCnn.setBusyTimeout(0);
+        CargaConfiguracion();
+        EXPECT_EQ(gDB().gCnn.BusyTimeout(), c.segundos);
+        EXPECT_EQ(ModGlobal::EsperaBaseOcupada(s()), c.segundos);
+    }
+}
+
+} // namespace

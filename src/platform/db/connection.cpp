@@ -36,7 +36,22 @@ bool ConnectionCore::usable()
     return true;
 }
 
-Connection::Connection() : core_(std::make_shared<ConnectionCore>()) {}
+Connection::Connection() : core_(std::make_shared<ConnectionCore>())
+{
+    core_->settings.busyBudget = std::make_shared<BusyBudget>();
+}
+
+BusyScope::BusyScope(Connection& cn) : budget_(cn.core()->settings.busyBudget)
+{
+    if (budget_ && budget_->depth++ == 0)
+        budget_->gaveUp = false;
+}
+
+BusyScope::~BusyScope()
+{
+    if (budget_)
+        --budget_->depth;
+}
 
 Connection::~Connection()
 {
@@ -104,6 +119,13 @@ void Connection::setCommandTimeout(int seconds)
 void Connection::setClock(std::function<QDateTime()> clock)
 {
     core_->settings.clock = std::move(clock);
+    if (core_->provider)
+        core_->provider->applySettings(core_->settings);
+}
+
+void Connection::setBusyTimeout(int seconds)
+{
+    core_->settings.busyTimeout = seconds;
     if (core_->provider)
         core_->provider->applySettings(core_->settings);
 }

@@ -104,12 +104,31 @@ public:
     // Who is told while a statement waits for another connection's lock
     // (ConnectionSettings::busyNotice); empty: nobody.
     void setBusyNotice(std::function<void(int waitedMs, int limitMs)> notice);
+    // The most a statement waits for another connection's lock (seconds, 0: only the
+    // command time-out bounds it); the shop sets it, so the cashier is not kept waiting
+    // as long as a slow report may take.
+    int BusyTimeout() const { return core_->settings.busyTimeout; }
+    void setBusyTimeout(int seconds);
     void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }
 
     const std::shared_ptr<ConnectionCore>& core() const { return core_; }
 
 private:
     std::shared_ptr<ConnectionCore> core_;
+};
+
+// One command of the cashier, for as long as it lives: once a statement of it
+// gave up waiting for another connection's lock, its later statements give up
+// at once instead of each waiting the whole limit again. Scopes nest.
+class BusyScope {
+public:
+    explicit BusyScope(Connection& cn);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    std::shared_ptr<BusyBudget> budget_;
 };
 
 // A group of reads on a connection that may share one snapshot, for as long as it lives.

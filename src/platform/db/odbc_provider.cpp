@@ -398,6 +398,11 @@ OdbcProvider::OdbcProvider() = default;
 
 OdbcProvider::~OdbcProvider() { close(); }
 
+namespace {
+// SQL Server's "Lock request time out period exceeded".
+constexpr SQLINTEGER kLockTimeoutExceeded = 1222;
+} // namespace
+
 void OdbcProvider::collect(short handleType, void* handle, Outcome& out) const
 {
     std::vector<DbError>& errors = out.errors;
@@ -422,6 +427,12 @@ void OdbcProvider::collect(short handleType, void* handle, Outcome& out) const
         e.Description = odbc::stripDriverPrefixes(fromWide(msg.data(), qMin<qsizetype>(len, msg.size() - 1)));
         e.Number = odbc::adoNumberForSqlState(e.SQLState, errors.empty() ? 0 : errors.back().Number);
         e.Source = source;
+        // The lock wait the shop set ran out: the cashier reads that the database is busy.
+        if (sqlServer_ && native == kLockTimeoutExceeded) {
+            const DbError ocupada = busyError(std::max(1, busyLimitMs(settings_) / 1000));
+            e.Number = ocupada.Number;
+            e.Description = ocupada.Description;
+        }
         errors.push_back(e);
     }
 }
@@ -518,6 +529,7 @@ Outcome OdbcProvider::open(const ConnectionString& cs, const ConnectionSettings&
             close();
             return out;
         }
+        setLockTimeout();
     }
     return out;
 }
@@ -545,9 +557,22 @@ void OdbcProvider::close()
 void OdbcProvider::applySettings(const ConnectionSettings& settings)
 {
     const bool isolationChanged = settings.isolationLevel != settings_.isolationLevel;
+    const bool busyChanged = settings.busyTimeout != settings_.busyTimeout;
     settings_ = settings;
     if (dbc_ && isolationChanged)
         setIsolation();
+    if (dbc_ && busyChanged)
+        setLockTimeout();
+}
+
+void OdbcProvider::setLockTimeout()
+{
+    // SQL Server bounds a wait for another session's lock by its own setting;
+    // the query time-out still bounds the whole statement.
+    if (!sqlServer_)
+        return;
+    const int ms = settings_.busyTimeout > 0 ? settings_.busyTimeout * 1000 : -1;
+    execute(QStringLiteral("SET LOCK_TIMEOUT ") + QString::number(ms), false);
 }
 
 Outcome OdbcProvider::useDatabase(const QString& name)

@@ -104,6 +104,8 @@ private:
     void* dbc_ = nullptr;   // SQLHDBC
     ConnectionSettings settings_;
     bool sqlServer_ = false;
+    // SQL Server's lock wait set from settings_.busyTimeout.
+    void setLockTimeout();
     QString dbmsName_;
     int tranCount_ = 0;
     bool lost_ = false;

@@ -2,10 +2,18 @@
 
 #include "platform/db/sqlite_provider.h"
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
 #include <shared_mutex>
 
 namespace platform::db {
+
+int busyLimitMs(const ConnectionSettings& settings)
+{
+    const auto ms = [](int seconds) { return seconds <= 0 ? INT_MAX : seconds * 1000; };
+    return std::min(ms(settings.commandTimeout), ms(settings.busyTimeout));
+}
 
 namespace {
 

@@ -16,6 +16,15 @@
 
 namespace platform::db {
 
+// One command of the cashier may run several statements; while a BusyScope
+// (connection.h) is open, once one of them gave up waiting for another
+// connection's lock the rest give up at once, so that the command as a whole
+// waits no longer than the limit.
+struct BusyBudget {
+    int depth = 0;
+    bool gaveUp = false;
+};
+
 struct ConnectionSettings {
     int commandTimeout = 30;        // seconds
     int connectionTimeout = 15;
@@ -27,7 +36,16 @@ struct ConnectionSettings {
     // with -1 when that wait is over, whatever its outcome. A window shows a notice
     // from it, so that a busy database never looks like a frozen screen.
     std::function<void(int waitedMs, int limitMs)> busyNotice;
+    // The most a statement waits for another connection's lock, in seconds, when
+    // that is less than the command time-out; 0: the command time-out alone.
+    int busyTimeout = 0;
+    // Shared by the connection and its provider; null: every statement waits on its own.
+    std::shared_ptr<BusyBudget> busyBudget;
 };
+
+// How long a statement waits for another connection's lock, in milliseconds:
+// the lesser of the command time-out and the busy wait (0 stands for no limit).
+int busyLimitMs(const ConnectionSettings& settings);
 
 struct ExecOutcome : Outcome {
     long rowsAffected = 0;

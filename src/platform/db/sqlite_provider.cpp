@@ -57,9 +57,6 @@ constexpr qsizetype kTranslationCacheChars = 4 * 1024 * 1024;
 
 QString utf8(const char* p) { return p ? QString::fromUtf8(p) : QString(); }
 
-// ADO's command time-out 0 means "wait as long as it takes".
-int busyMilliseconds(int seconds) { return seconds <= 0 ? INT_MAX : seconds * 1000; }
-
 DbError toDbError(const d::Error& e)
 {
     DbError out = serverError(e.native, e.description);
@@ -501,7 +498,7 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
         dbName_ = QStringLiteral("master");
     file_ = QDir(folder_).filePath(dbName_.trimmed() + QStringLiteral(".sqlite"));
     Outcome out;
-    db_ = openFile(file_, false, busyMilliseconds(settings.commandTimeout), &state_, out);
+    db_ = openFile(file_, false, busyLimitMs(settings), &state_, out);
     if (!db_)
         return out;
     mantenimiento::estadisticasHonestas(db_);
@@ -544,7 +541,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
     const QString file = QDir(folder_).filePath(name.trimmed() + QStringLiteral(".sqlite"));
     releaseReadSnapshot();
     TsqlSessionState keep = state_;
-    sqlite3* db = openFile(file, false, busyMilliseconds(settings_.commandTimeout), &state_, out);
+    sqlite3* db = openFile(file, false, busyLimitMs(settings_), &state_, out);
     if (!db)
         return out;
     clearStatementCache();
@@ -1025,7 +1022,7 @@ DbError SqliteProvider::mapError(int rc, const QString& message, const d::Step* 
             return serverError(1205, QStringLiteral("La transacción (id. de proceso %1) quedó en interbloqueo con otro "
                                                     "proceso y fue elegida como sujeto del interbloqueo. Ejecute de nuevo "
                                                     "la transacción.").arg(reinterpret_cast<quintptr>(db_) % 1000));
-        return busyError(busyWaitedSeconds_ > 0 ? busyWaitedSeconds_ : settings_.commandTimeout);
+        return busyError(busyWaitedSeconds_ > 0 ? busyWaitedSeconds_ : busyLimitMs(settings_) / 1000);
     case SQLITE_INTERRUPT:
         return timeoutError();
     case SQLITE_FULL:
@@ -1109,10 +1106,14 @@ int SqliteProvider::busyWait(void* self, int count)
         p->busyLastNoticeMs_ = now;
         p->busyWaitedSeconds_ = 0;
     }
-    const int limit = busyMilliseconds(p->settings_.commandTimeout);
+    const int limit = busyLimitMs(p->settings_);
     const std::int64_t waited = now - p->busyStartMs_;
-    if (waited >= limit) {
+    BusyBudget* budget = p->settings_.busyBudget.get();
+    const bool inScope = budget && budget->depth > 0;
+    if (waited >= limit || (inScope && budget->gaveUp)) {
         p->busyWaitedSeconds_ = static_cast<int>((waited + 500) / 1000);
+        if (inScope)
+            budget->gaveUp = true;
         p->endBusyNotice();
         return 0;
     }
@@ -1135,7 +1136,7 @@ void SqliteProvider::endBusyNotice()
         return;
     busyNoticed_ = false;
     if (settings_.busyNotice)
-        settings_.busyNotice(-1, busyMilliseconds(settings_.commandTimeout));
+        settings_.busyNotice(-1, busyLimitMs(settings_));
 }
 
 ExecOutcome SqliteProvider::execute(const QString& text, bool updatable)

@@ -196,7 +196,7 @@ private:
     std::int64_t deadlineMs_ = 0;
     static int progress(void* self);
     // The wait for another connection's lock: SQLite asks busyWait again and again while
-    // the database is locked; it waits up to the command time-out, telling
+    // the database is locked; it waits up to busyLimitMs (provider.h), telling
     // settings_.busyNotice as it goes, and then gives up (the statement fails busy).
     static int busyWait(void* self, int count);
     void installBusyWait();

@@ -125,7 +125,8 @@ void FrmConsComprobantes::ConsultaCptes()
 
     ListView1->clear();
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    const consultas::Modo modo = consultas::DecodificaModo(mTCDado);
+    consultas::Modo modo = consultas::DecodificaModo(mTCDado);
+    modo.fechaOperativa = s.gFechaOperativa;
     TC = modo.tcColumnas;
     ListView1->setCheckBoxes(consultas::GrupoDe(modo.tc) == consultas::GrupoTipo::Ordenes);
     ListView1->Encolumnar(consultas::Encolumnar(modo.tcColumnas));

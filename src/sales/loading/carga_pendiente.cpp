@@ -22,6 +22,8 @@
 #include "voucher/cls_cmn_cptes.h"
 #include "voucher/consultas_comprobantes.h"
 
+#include <QDate>
+
 namespace ventas {
 
 namespace vb = platform::vb;
@@ -578,6 +580,10 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
     consulta.Checks = true;
     consulta.CampoDevuelto = QStringLiteral("IdComprobante");
     QString sql = QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 ");
+    // No voucher of the operating date may bill a note dated after it.
+    const QDate operativa = QDate::fromString(s.gFechaOperativa.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (operativa.isValid())
+        sql += QStringLiteral("AND FECHA < '") + operativa.addDays(1).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("' ");
     if (!Condicion.trimmed().isEmpty())
         sql += QStringLiteral(" and ");
     sql += Condicion + QStringLiteral(" ORDER BY FECHA, IDCOMPROBANTE");
@@ -626,6 +632,8 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
         }
     }
     c_.pantalla.lblTC = QStringLiteral("RMS");
+    // The save keeps what each note gave: the lines merge their equal articles.
+    c_.mCantidadesRemitos = memoria.tomado;
     const QString primera = claves.first();
     c_.ponTexto(QStringLiteral("AP_SUCURSAL"), primera.mid(0, 4));
     c_.ponTexto(QStringLiteral("AP_NUMERO"), primera.mid(4, 8));
@@ -682,6 +690,7 @@ void CargaPendiente::deshaceConsolidacion()
     const AntesDeConsolidar& a = antesConsolidar_;
     c_.mDetalleBloqueado = a.detalleBloqueado;
     c_.mRemitosConsolidados = a.consolidados;
+    c_.mCantidadesRemitos.clear();
     c_.pantalla.lblTC = a.lblTC;
     c_.ponTexto(QStringLiteral("AP_SUCURSAL"), a.sucursal);
     c_.ponTexto(QStringLiteral("AP_NUMERO"), a.numero);

@@ -128,6 +128,7 @@ private:
     // The rule the three phases share: the first row goes into the grid's
     // last row, each further one into a new row, and one empty row follows.
     // False when a row was abandoned: the copy stops there.
+    // A row a line left out emptied is the next one's.
     template <class Fila>
     [[nodiscard]] bool recorre(platform::db::Recordset& rs, platform::FlexGridModel& g, Fila fila)
     {
@@ -135,13 +136,16 @@ private:
             return true;
         bool primera = true;
         for (; !rs.Eof(); rs.MoveNext()) {
-            if (!primera)
+            if (!primera && !filaDejada_)
                 g.setRows(g.Rows() + 1);
             primera = false;
+            filaDejada_ = false;
             if (!fila())
                 return false;
         }
-        g.setRows(g.Rows() + 1);
+        if (!filaDejada_)
+            g.setRows(g.Rows() + 1);
+        filaDejada_ = false;
         return true;
     }
 
@@ -350,7 +354,19 @@ private:
                 celda(A::EnComodato, comodato ? QStringLiteral("1") : QStringLiteral("0"));
             },
         });
-        if (!seguir || !atributosArticulo() || !origenYTotal() || !medidasYUnion())
+        if (!seguir)
+            return false;
+        const QString articulo = u_.FormatoCodigo(copiaCampo(lin("idArticulo")), 25);
+        const double tomada = u_.ValorMoneda(celda(A::Cantidad)).toDouble();
+        if (tomada == 0 && cantidadLinea() != 0) {
+            // Nothing is left of it to bill: no line of 0 goes to the voucher.
+            for (int col = 0; col < articulos_.Cols(); ++col)
+                celda(col, QString());
+            filaDejada_ = true;
+            return true;
+        }
+        memoria_.tomado[id_][articulo] += tomada;
+        if (!atributosArticulo() || !origenYTotal() || !medidasYUnion())
             return false;
         articulos_.setRow(fila());
         return true;
@@ -599,6 +615,7 @@ private:
     QString filtro_;
     double aplicada_ = 0;
     bool aplicadasLeidas_ = false;
+    bool filaDejada_ = false;   // the last line was left out and its row emptied
     QHash<QString, double> aplicadas_;
     platform::db::Recordset rsCabecera_, rsTareas_, rsLineas_, rsConceptos_;
 };

@@ -24,6 +24,8 @@ struct AtributosArticulo {
 // What the notes of one consolidation share: each article is read once.
 struct MemoriaCopiaRemitos {
     std::map<QString, AtributosArticulo> articulos;
+    // What each note's copy took: note key -> article key -> quantity.
+    std::map<QString, std::map<QString, double>> tomado;
 };
 
 // Copies the delivery note `IdComprobante` into the three grids, after the
@@ -32,7 +34,8 @@ struct MemoriaCopiaRemitos {
 // with the next, any other answer leaves at once and the answer is false (the
 // rows written so far stay; the caller decides what becomes of them).
 // `Avisos` receives what the copy could not take as stored (lines whose
-// quantities cancel out and were not merged).
+// quantities cancel out and were not merged). A line of which nothing is left
+// to bill is not copied.
 bool AsignarDatosPresupuesto(Session& s, ClsCmnCptes& registros, const QString& IdComprobante, platform::FlexGridModel& GrillaTareas,
                              platform::FlexGridModel& GrillaArticulos, platform::FlexGridModel& GrillaConceptos,
                              QStringList* Avisos = nullptr, MemoriaCopiaRemitos* Memoria = nullptr);

@@ -228,6 +228,25 @@ bool GrabacionVenta::GeneraAplicacionRemitos()
                 return AbortarGrabacion();
             }
             Agrega(filaAplicacion(u, cuenta, TC, SucNroLetra, QStringLiteral("RM"), remito, u.ValorMoneda(importe)));
+            // What the voucher took of the note, article by article: its own
+            // lines merge the notes, so a void or a later partial billing of
+            // the note counts by these.
+            const auto tomado = Form.mCantidadesRemitos.find(remito);
+            if (tomado == Form.mCantidadesRemitos.end())
+                continue;
+            for (const auto& [articulo, cantidad] : tomado->second) {
+                ModGlobal::CamposSQL campos{
+                    {QStringLiteral("TC"), literal(u.FormatoCodigo(TC, 4))},
+                    {QStringLiteral("IdComprobante"), literal(SucNroLetra)},
+                    {QStringLiteral("TCO_ORIGEN"), literal(u.FormatoCodigo(QStringLiteral("RM"), 4))},
+                    {QStringLiteral("IdComprobanteOrigen"), literal(remito)},
+                    {QStringLiteral("IdArticulo"), literal(articulo)},
+                    {QStringLiteral("Cantidad"), DB_Dll::SQLValue(platform::Variant(cantidad), QStringLiteral("@"))},
+                };
+                QString sentencia = QStringLiteral("INSERT INTO MV_APLICACION_INSUMOS ");
+                ModGlobal::ArmaInsert(sentencia, campos, true);
+                Agrega(sentencia);
+            }
         }
     }
     return true;

@@ -26,6 +26,7 @@
 #include "sales/save/grabacion_venta.h"
 #include "sales/tecla_caja_rapida.h"
 #include "sales/tipos_comprobante.h"
+#include "session/carga_configuracion.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
 #include "totals/acumulacion.h"
@@ -463,6 +464,8 @@ void Venta::leeAjustesDeLaTienda()
     // The vouchers saved before the program starts a new copy of itself (0
     // never): the leading number of the setting, to the nearest whole one.
     cpte_.mLimiteMemFac = int(std::lround(platform::vb::Val(ModGlobal::Cfg(s_, QStringLiteral("LimiteMemFac")))));
+    // A sale made without the program's start still waits no longer than the shop allows.
+    ModGlobal::AplicaEsperaBaseOcupada(s_);
 }
 
 Resultado Venta::leeAjustes()
@@ -563,6 +566,8 @@ VistaGrabacion* Venta::pantalla()
 Resultado Venta::ejecuta(const std::function<bool()>& orden, CambiosVenta cambios)
 {
     RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
+    // A busy database is waited for once per command, not once per statement.
+    platform::db::BusyScope espera(s_.gDB().gCnn);
     registro_->ultimo.clear();
     const bool hecho = orden();
     avisa(cambios);

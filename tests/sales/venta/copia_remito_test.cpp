@@ -132,15 +132,15 @@ TEST_F(CopiaRemito, EachLineTakesWhatIsStillToDeliver)
         double cantidad;
         double movido, aplicado; // stock moved from the note; quantity live vouchers applied
         double otraLinea;        // a second line of the article in another unit (0: none)
-        const char* copiada;     // column 7
+        const char* copiada;     // column 7; empty: nothing is left and the line is not copied
         const char* resto;       // column 23
     };
     const Caso casos[] = {
         {"round, 4 of 10 moved", "SI", -1, 10, 4, 0, 0, "6", "6"},
-        {"round, 12 moved", "SI", -1, 10, 12, 0, 0, "0", "0"},
+        {"round, 12 moved", "SI", -1, 10, 12, 0, 0, "", ""},
         {"round, 15 pending on two lines", "SI", -1, 10, 0, 0, 5, "10", "10"},
         {"round, a return nothing moved", "SI", -1, -2, 0, 0, 0, "-2", "-2"},
-        {"no round, 12 applied", "SI", 0, 10, 0, 12, 0, "0", "-2"},
+        {"no round, 12 applied", "SI", 0, 10, 0, 12, 0, "", ""},
         {"no round, nothing applied", "SI", 0, 10, 0, 0, 0, "10", "10"},
         {"partial delivery off", "NO", 0, 10, 0, 0, 0, "10", "10"},
         {"partial delivery off, round, 4 moved", "NO", -1, 10, 4, 0, 0, "6", "6"},
@@ -161,6 +161,11 @@ TEST_F(CopiaRemito, EachLineTakesWhatIsStillToDeliver)
             aplicado(id, c.aplicado);
         dispone(articulos, A::Columnas);
         ASSERT_TRUE(copia(id));
+        if (!*c.copiada) {
+            EXPECT_EQ(articulos.TextMatrix(1, A::Codigo), QString());
+            EXPECT_EQ(articulos.Rows(), 2);
+            continue;
+        }
         EXPECT_EQ(articulos.TextMatrix(1, A::Cantidad), QLatin1String(c.copiada));
         EXPECT_EQ(articulos.TextMatrix(1, A::RestoPorAplicar), QLatin1String(c.resto));
         EXPECT_EQ(articulos.TextMatrix(1, A::NroCpteFuente), id);

@@ -1,10 +1,13 @@
-// Every delivery note is billed once: seeded random runs of notes, single
-// picks (whole or in part), consolidations and voided invoices, with partial
-// deliveries off and on. Under partial deliveries a note is billed by its
-// quantities, except that an invoice consolidating several notes takes up
-// each of them in full. After every step no note is billed beyond its
-// quantities, the pending list holds exactly the notes with something left,
-// and the single pick and the consolidation accept or refuse a note alike.
+// Every delivery note, quote and coupon book is billed once: seeded random
+// runs of notes (paid cash notes too where the shop uses them), quotes,
+// single picks (whole or in part), consolidations, coupon books and voided
+// invoices, with partial deliveries off and on and cash delivery notes off and
+// on. Under partial deliveries a note is billed by its
+// quantities, a consolidation too (by what it took of each note); without
+// them any live invoice takes the note up. After every step no note is billed
+// beyond its quantities, the pending list holds exactly the notes with
+// something left, the single pick and the consolidation accept or refuse a
+// note alike, and no loaded line bills nothing.
 // A failure names the seed; PDV_SEMILLA runs one seed again.
 
 #include "venta_fixture.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -53,13 +57,31 @@ struct Factura {
     bool consolidada = false;
     bool anulada = false;
     std::map<QString, std::map<QString, double>> tomado;   // note -> article -> quantity billed
+    QString presupuesto;                                    // the quote it billed
+    std::map<QString, double> delPresupuesto;               // its article lines
+    QStringList bonos;                                      // the coupon books it billed
 };
+
+// The coupon query: ticks the book the run picks.
+class BonoElegido : public DialogoConsultaBonos {
+public:
+    explicit BonoElegido(QString bono) : bono_(std::move(bono)) {}
+    void MostrarModal() override { OUT_NroComprobante = bono_; }
+
+private:
+    QString bono_;
+};
+
+// The demo customer's two coupon books.
+const char* const kBonos[] = {"1", "2"};
 
 const char* const kArticulos[] = {"101", "104", "105"};
 
-class FacturacionUnica : public ventatest::VentaPorLaPuerta, public ::testing::WithParamInterface<bool> {
+class FacturacionUnica : public ventatest::VentaPorLaPuerta,
+                         public ::testing::WithParamInterface<std::tuple<bool, bool>> {
 protected:
-    bool parcial() const { return GetParam(); }
+    virtual bool parcial() const { return std::get<0>(GetParam()); }
+    virtual bool contado() const { return std::get<1>(GetParam()); }   // "UsaRemitoContado"
 
     // What the run's own record says of a note: billed by live invoices, and
     // whether something of it is still to bill.
@@ -76,7 +98,7 @@ protected:
     bool tomadaEntera(const QString& nota) const
     {
         for (const Factura& f : facturas)
-            if (!f.anulada && f.tomado.count(nota) && ((f.consolidada && f.tomado.size() > 1) || !parcial()))
+            if (!f.anulada && f.tomado.count(nota) && !parcial())
                 return true;
         return false;
     }
@@ -105,9 +127,11 @@ protected:
     {
         std::map<QString, double> r;
         for (const ventas::LineaVenta& l : v.lineas())
-            // A line of an article nothing is left of bills nothing.
-            if (!l.codigo.trimmed().isEmpty() && l.cantidad != 0)
+            if (!l.codigo.trimmed().isEmpty()) {
+                // A line of an article nothing is left of is not loaded.
+                EXPECT_NE(l.cantidad, 0) << "line of " << l.codigo.toStdString();
                 r[l.codigo.trimmed()] += l.cantidad;
+            }
         return r;
     }
 
@@ -120,20 +144,34 @@ protected:
         facturas.push_back(f);
     }
 
+    static std::vector<std::pair<QString, double>> lineasAlAzar(pdv::test::Azar& azar)
+    {
+        std::vector<std::pair<QString, double>> lineas;
+        const std::uint32_t primero = azar(3);
+        const std::uint32_t cuantos = 1 + azar(2);
+        for (std::uint32_t k = 0; k < cuantos; ++k)
+            lineas.emplace_back(QString::fromLatin1(kArticulos[(primero + k) % 3]), double(1 + azar(4)));
+        return lineas;
+    }
     void nuevaNota(pdv::test::Azar& azar)
+    {
+        const auto lineas = lineasAlAzar(azar);
+        // A cash delivery note, paid as it is delivered, where the shop uses them.
+        ASSERT_NO_FATAL_FAILURE(grabaNota(lineas, contado() && azar(2) == 0));
+    }
+    // A delivery note of these lines, in this order; `pagada`: a cash note paid in cash.
+    void grabaNota(const std::vector<std::pair<QString, double>>& lineas, bool pagada = false)
     {
         auto v = abreVenta();
         ASSERT_TRUE(v->eligeTipo(QStringLiteral("RM"))) << vistos();
         ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
         Nota n;
-        const std::uint32_t primero = azar(3);
-        const std::uint32_t cuantos = 1 + azar(2);
-        for (std::uint32_t k = 0; k < cuantos; ++k) {
-            const QString art = QString::fromLatin1(kArticulos[(primero + k) % 3]);
-            const double q = 1 + azar(4);
+        for (const auto& [art, q] : lineas) {
             ASSERT_TRUE(v->agregaArticulo(art, QString::number(q))) << vistos();
             n.cantidades[art] += q;
         }
+        if (pagada)
+            ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total))) << vistos();
         const auto r = v->graba();
         ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
         notas[v->ultimoComprobante()] = n;
@@ -143,6 +181,12 @@ protected:
     void unaNota(pdv::test::Azar& azar)
     {
         const QString nota = orden[int(azar(std::uint32_t(orden.size())))];
+        ASSERT_NO_FATAL_FAILURE(eligeNota(nota, parcial() && azar(2) == 0));
+    }
+    // F8 on `nota`: loaded when something of it is left, else refused; with
+    // `menos`, one less of its first line is billed.
+    void eligeNota(const QString& nota, bool menos)
+    {
         const bool queda = pendiente(nota);
         auto v = factura();
         v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
@@ -156,7 +200,7 @@ protected:
         if (!cargada)
             return;
         // Part of the first line only, sometimes.
-        if (parcial() && azar(2) == 0) {
+        if (menos) {
             const auto ls = v->lineas();
             if (!ls.empty() && ls.front().cantidad > 1)
                 ASSERT_TRUE(v->cambiaCantidad(1, QString::number(ls.front().cantidad - 1))) << vistos();
@@ -174,6 +218,10 @@ protected:
             if (!elegidas.contains(n))
                 elegidas << n;
         }
+        ASSERT_NO_FATAL_FAILURE(consolidaEstas(elegidas));
+    }
+    void consolidaEstas(const QStringList& elegidas)
+    {
         QStringList quedan;
         for (const QString& n : elegidas)
             if (pendiente(n))
@@ -211,6 +259,104 @@ protected:
         ASSERT_NO_FATAL_FAILURE(graba(*v, f));
     }
 
+    // A quote approved for the customer, as the quoting program leaves it.
+    void nuevoPresupuesto(pdv::test::Azar& azar)
+    {
+        const QString clave = QStringLiteral("0001%1X").arg(500 + presupuestos.size(), 8, 10, QLatin1Char('0'));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
+                               "Cuenta, SucursalCuenta, Nombre, CondicionIva, IDCOND_CPRA_VTA, ClasePrecio, IdDeposito, "
+                               "IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, FINALIZADA, EnComodato) VALUES "
+                               "('PR', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, 'FERRETERIA LOS ANDES S.A.', "
+                               "'   1', '   1', 1, '   1', '   1', 121, '   1', 1, 0, 1, 0, 0)")
+                    .arg(clave, clave.mid(4, 8)));
+        std::map<QString, double> cantidades;
+        int secuencia = 0;
+        for (const auto& [art, q] : lineasAlAzar(azar)) {
+            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                   "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
+                                   "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito) VALUES ('PR', '%1', 0, %2, '%3', "
+                                   "'ARTICULO %4', '   1', '   1', %5, %5, 60.5, 121.0, 100.0, %6, 121.0, 21, '   1', '   1')")
+                        .arg(clave)
+                        .arg(++secuencia)
+                        .arg(art.rightJustified(25), art)
+                        .arg(q)
+                        .arg(100.0 * q));
+            cantidades[art] += q;
+        }
+        presupuestos[clave] = cantidades;
+    }
+    bool presupuestoPendiente(const QString& clave) const
+    {
+        for (const Factura& f : facturas)
+            if (!f.anulada && f.presupuesto == clave)
+                return false;
+        return true;
+    }
+    // F12 on a quote: loaded whole when no live invoice billed it, else refused.
+    void eligePresupuesto(pdv::test::Azar& azar)
+    {
+        if (presupuestos.empty())
+            return;
+        auto it = presupuestos.begin();
+        std::advance(it, azar(std::uint32_t(presupuestos.size())));
+        const QString clave = it->first;
+        const bool queda = presupuestoPendiente(clave);
+        auto v = factura();
+        v->dialogoComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return std::make_unique<ConsultaElige>(clave);
+        };
+        if (!queda)
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("El Comprobante ya fue Facturado")), mr::OK);
+        const bool cargado = bool(v->cargaPendiente(1)) && v->finCarga() == FinCarga::Cargado;
+        dialogos().verify();
+        ASSERT_EQ(cargado, queda) << "pick of quote " << clave.toStdString();
+        if (!cargado)
+            return;
+        Factura f;
+        f.presupuesto = clave;
+        f.delPresupuesto = lineas(*v);
+        EXPECT_EQ(f.delPresupuesto, it->second) << "quote " << clave.toStdString();
+        ASSERT_NO_FATAL_FAILURE(graba(*v, f));
+    }
+    QString tenedorDelBono(const QString& bono) const
+    {
+        for (const Factura& f : facturas)
+            if (!f.anulada && f.bonos.contains(bono))
+                return f.clave;
+        return {};
+    }
+    // A coupon book billed: a free one is billed and its save marks it; one a
+    // live invoice holds is never billed again (the voucher stores nothing).
+    void facturaBono(pdv::test::Azar& azar)
+    {
+        const QString bono = QString::fromLatin1(kBonos[azar(2)]);
+        const bool libre = tenedorDelBono(bono).isEmpty();
+        auto v = factura();
+        v->dialogoBonos = [bono]() -> std::unique_ptr<DialogoConsultaBonos> { return std::make_unique<BonoElegido>(bono); };
+        const QString antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).join(u',');
+        const bool cargado = bool(v->cargaPendiente(5)) && !v->otrosConceptos().empty();
+        if (!cargado) {
+            services.scripted->clearShown();
+            ASSERT_FALSE(libre) << "book " << bono.toStdString() << " not loaded";
+            return;
+        }
+        ASSERT_TRUE(v->agregaPago(PagoVenta::Efectivo(v->totales().total)));
+        if (!libre)
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("ya facturó el bono")), mr::OK);
+        const auto r = v->graba();
+        dialogos().verify();
+        services.scripted->clearShown();
+        ASSERT_EQ(bool(r), libre) << "book " << bono.toStdString() << ": " << r.mensaje().toStdString();
+        if (!libre) {
+            EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).join(u','), antes);
+            return;
+        }
+        Factura f;
+        f.clave = v->ultimoComprobante();
+        f.bonos << bono;
+        facturas.push_back(f);
+    }
+
     void anulaFactura(pdv::test::Azar& azar)
     {
         std::vector<std::size_t> vivas;
@@ -219,7 +365,10 @@ protected:
                 vivas.push_back(i);
         if (vivas.empty())
             return;
-        Factura& f = facturas[vivas[azar(std::uint32_t(vivas.size()))]];
+        ASSERT_NO_FATAL_FAILURE(anula(facturas[vivas[azar(std::uint32_t(vivas.size()))]]));
+    }
+    void anula(Factura& f)
+    {
         auto v = abreVenta();
         std::vector<QString> s;
         v->comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
@@ -252,11 +401,37 @@ protected:
                     << paso << ": note " << n.toStdString() << " article " << art.toStdString() << " billed " << q;
             }
         }
+        // Each quote is pending exactly while no live invoice billed it, and
+        // billed by one at most.
+        if (!presupuestos.empty()) {
+            QStringList claves, esperados;
+            for (const auto& [clave, q] : presupuestos) {
+                claves << QStringLiteral("'") + clave + QStringLiteral("'");
+                if (presupuestoPendiente(clave))
+                    esperados << clave;
+                int vivas = 0;
+                for (const Factura& f : facturas)
+                    vivas += !f.anulada && f.presupuesto == clave;
+                EXPECT_LE(vivas, 1) << paso << ": quote " << clave.toStdString();
+            }
+            EXPECT_EQ(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_PR_PENDIENTES WHERE TC = 'PR' AND IDCOMPROBANTE IN (")
+                            + claves.join(u',') + QStringLiteral(") ORDER BY IDCOMPROBANTE")),
+                      esperados)
+                << paso;
+        }
+        // Each coupon book is marked by the live invoice that billed it, or free.
+        for (const char* b : kBonos) {
+            const QString bono = QString::fromLatin1(b);
+            const QString tenedor = tenedorDelBono(bono);
+            EXPECT_EQ(filas(QStringLiteral("SELECT ISNULL(LTRIM(RTRIM(IDCOMPROBANTE)), '') FROM V_MV_BONOS WHERE IDBONO = ") + bono),
+                      QStringList{tenedor})
+                << paso << ": book " << b;
+        }
         // The stored invoices' lines are the record's.
         for (const Factura& f : facturas) {
             if (f.anulada)
                 continue;
-            std::map<QString, double> suma;
+            std::map<QString, double> suma = f.delPresupuesto;
             for (const auto& [nota, arts] : f.tomado)
                 for (const auto& [art, q] : arts)
                     if (q > 1e-9)
@@ -266,8 +441,7 @@ protected:
                  filas(QStringLiteral("SELECT LTRIM(IdArticulo), SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
                                       "IdComprobante = '")
                        + f.clave + QStringLiteral("' GROUP BY IdArticulo")))
-                if (fila.section(u'|', 1).toDouble() != 0)
-                    guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
+                guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
             EXPECT_EQ(guardadas, suma) << paso << ": invoice " << f.clave.toStdString();
         }
     }
@@ -275,33 +449,46 @@ protected:
     std::map<QString, Nota> notas;
     QStringList orden;
     std::vector<Factura> facturas;
+    std::map<QString, std::map<QString, double>> presupuestos;   // quote -> article -> quantity
 };
 
 TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
 {
     configura(QStringLiteral("EntregaParcialRemito"), parcial() ? QStringLiteral("SI") : QStringLiteral("NO"));
+    configura(QStringLiteral("UsaRemitoContado"), contado() ? QStringLiteral("SI") : QStringLiteral("NO"));
     const QByteArray dada = qgetenv("PDV_SEMILLA");
     const std::uint32_t semilla =
         dada.isEmpty() ? std::uint32_t(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff) : std::uint32_t(dada.toULong());
-    std::printf("seed %u (partial deliveries %s)\n", semilla, parcial() ? "on" : "off");
+    std::printf("seed %u (partial deliveries %s, cash delivery notes %s)\n", semilla, parcial() ? "on" : "off",
+                contado() ? "on" : "off");
     RecordProperty("semilla", std::to_string(semilla));
     SCOPED_TRACE("PDV_SEMILLA=" + std::to_string(semilla));
     pdv::test::Azar azar(semilla);
 
     for (int i = 0; i < 2; ++i)
         ASSERT_NO_FATAL_FAILURE(nuevaNota(azar));
-    for (int paso = 0; paso < 12; ++paso) {
-        const std::uint32_t que = azar(10);
+    ASSERT_NO_FATAL_FAILURE(nuevoPresupuesto(azar));
+    for (int paso = 0; paso < 16; ++paso) {
+        const std::uint32_t que = azar(14);
         std::string nombre;
         if (que < 2) {
             nombre = "new note";
             ASSERT_NO_FATAL_FAILURE(nuevaNota(azar));
-        } else if (que < 6) {
+        } else if (que < 5) {
             nombre = "single pick";
             ASSERT_NO_FATAL_FAILURE(unaNota(azar));
-        } else if (que < 8) {
+        } else if (que < 7) {
             nombre = "consolidation";
             ASSERT_NO_FATAL_FAILURE(consolida(azar));
+        } else if (que < 8) {
+            nombre = "new quote";
+            ASSERT_NO_FATAL_FAILURE(nuevoPresupuesto(azar));
+        } else if (que < 10) {
+            nombre = "quote pick";
+            ASSERT_NO_FATAL_FAILURE(eligePresupuesto(azar));
+        } else if (que < 11) {
+            nombre = "coupon book";
+            ASSERT_NO_FATAL_FAILURE(facturaBono(azar));
         } else {
             nombre = "void";
             ASSERT_NO_FATAL_FAILURE(anulaFactura(azar));
@@ -310,7 +497,54 @@ TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PartialDeliveries, FacturacionUnica, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "On" : "Off"; });
+// Under partial deliveries, with the notes' quantities fixed.
+class FacturacionPorCantidades : public FacturacionUnica {
+protected:
+    bool parcial() const override { return true; }
+    bool contado() const override { return false; }
+};
+
+// A note billed in part, then consolidated with another, then the partial
+// invoice voided: the consolidation loads no line of the article the partial
+// invoice billed in full, and the void gives the note back for exactly what
+// it had billed, which a single pick then loads.
+TEST_F(FacturacionPorCantidades, VoidingAnEarlierPartInvoiceOfAConsolidatedNoteGivesItsQuantitiesBack)
+{
+    configura(QStringLiteral("EntregaParcialRemito"), QStringLiteral("SI"));
+    ASSERT_NO_FATAL_FAILURE(grabaNota({{QStringLiteral("101"), 3}, {QStringLiteral("104"), 2}}));
+    ASSERT_NO_FATAL_FAILURE(grabaNota({{QStringLiteral("105"), 1}}));
+    const QString n = orden[0], m = orden[1];
+
+    // One of 101 short: 101 x 2 and 104 x 2 billed.
+    ASSERT_NO_FATAL_FAILURE(eligeNota(n, true));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("part invoice"));
+    ASSERT_EQ(facturas.size(), 1u);
+    EXPECT_EQ(facturas[0].tomado[n], (std::map<QString, double>{{QStringLiteral("101"), 2}, {QStringLiteral("104"), 2}}));
+
+    // The consolidation takes 101 x 1 of n and 105 x 1 of m, and no line of 104.
+    ASSERT_NO_FATAL_FAILURE(consolidaEstas({n, m}));
+    ASSERT_EQ(facturas.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("consolidation"));
+    EXPECT_TRUE(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes WHERE IDCOMPROBANTE IN ('") + n
+                      + QStringLiteral("', '") + m + QStringLiteral("')"))
+                    .isEmpty());
+
+    // The part invoice voided: n is pending for what it billed, and loads it.
+    ASSERT_NO_FATAL_FAILURE(anula(facturas[0]));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("void of the part invoice"));
+    EXPECT_EQ(filas(QStringLiteral("SELECT IDCOMPROBANTE FROM V_RemitosPendientes WHERE IDCOMPROBANTE IN ('") + n
+                    + QStringLiteral("', '") + m + QStringLiteral("')")),
+              QStringList{n});
+    ASSERT_NO_FATAL_FAILURE(eligeNota(n, false));
+    ASSERT_EQ(facturas.size(), 3u);
+    EXPECT_EQ(facturas[2].tomado[n], (std::map<QString, double>{{QStringLiteral("101"), 2}, {QStringLiteral("104"), 2}}));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("the note billed again"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PartialDeliveries, FacturacionUnica, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
+                             return std::string(std::get<0>(i.param) ? "PartialOn" : "PartialOff")
+                                    + (std::get<1>(i.param) ? "CashNotesOn" : "CashNotesOff");
+                         });
 
 } // namespace

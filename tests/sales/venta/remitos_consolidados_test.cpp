@@ -86,7 +86,8 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
     EXPECT_TRUE(listas[0].checks);
     EXPECT_EQ(listas[0].sql,
               QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 "
-                             " and  CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL) ORDER BY FECHA, IDCOMPROBANTE"));
+                             "AND FECHA < '20261222'  and  CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL) "
+                             "ORDER BY FECHA, IDCOMPROBANTE"));
     // The list the statement gives: the week's notes among the customer's.
     const QStringList listadas = filas(listas[0].sql);
     for (const QString& k : {kRemito1, kRemito2, kRemito3})
@@ -118,6 +119,21 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
               (QStringList{QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito1 + QStringLiteral("|392"),
                            QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito2 + QStringLiteral("|363"),
                            QStringLiteral("FC|") + fc + QStringLiteral("|1103010|") + kRemito3 + QStringLiteral("|80")}));
+}
+
+// A note dated after the operating date is not offered: no voucher of the
+// day may bill it.
+TEST_F(RemitosConsolidados, ANoteDatedAfterTheOperatingDateIsNotListed)
+{
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET Fecha = '22/12/2026' WHERE TC = 'RM' AND IdComprobante = '") + kRemito3
+            + QStringLiteral("'"));
+    tilda({kRemito1});
+    auto v = factura(QStringLiteral("1103010"));
+    ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+    ASSERT_EQ(listas.size(), 1u);
+    const QStringList listadas = filas(listas[0].sql);
+    EXPECT_EQ(listadas.filter(kRemito1).size(), 1) << listadas.join(u' ').toStdString();
+    EXPECT_TRUE(listadas.filter(kRemito3).isEmpty()) << listadas.join(u' ').toStdString();
 }
 
 TEST_F(RemitosConsolidados, WithoutACustomerNothingIsListedNorChanged)

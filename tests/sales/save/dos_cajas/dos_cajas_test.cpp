@@ -11,6 +11,7 @@
 #include "common/manejo_errores.h"
 #include "common/registro_acciones.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -268,6 +269,71 @@ TEST_F(DosCajas, AnotherTillHoldsTheDatabaseTheSaveSaysSoAndTheNextOneSaves)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
                     + QStringLiteral("'")),
               QStringLiteral("0"));
+    services.scripted->clearShown();
+    const ventas::Resultado r = venta->graba();
+    ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(venta->ultimoComprobante(), id);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
+                    + QStringLiteral("'")),
+              QStringLiteral("1"));
+}
+
+// The shop sets how long a command waits while another till holds the
+// database ("TiempoEsperaBaseOcupada", here a second, far below the
+// connection's time-out): a windowless sale's line and its save each answer
+// within about that second, the save refused with the busy database's message
+// and nothing of the voucher or its log stored; once the other till lets go the
+// same sale saves.
+TEST_F(DosCajas, TheShopsBusyWaitBoundsTheLineAndTheSaveAndTheSameSaleSavesAfterwards)
+{
+    configura(QStringLiteral("TiempoEsperaBaseOcupada"), QStringLiteral("1"));
+    gDB().gCnn.setCommandTimeout(300);
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    const QString id = (venta->comprobante().texto(QStringLiteral("SUCURSAL")) + venta->comprobante().texto(QStringLiteral("NUMERO"))
+                        + venta->comprobante().texto(QStringLiteral("LETRA")))
+                           .trimmed();
+    QStringList avisos;
+    const ModGlobal::AvisoRegistroFallido anterior =
+        ModGlobal::AlFallarElRegistro([&](const QString& m) { avisos << m; });
+    struct Devuelve {
+        ModGlobal::AvisoRegistroFallido a;
+        ~Devuelve() { ModGlobal::AlFallarElRegistro(a); }
+    } devuelve{anterior};
+    const QString registros = valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"));
+
+    Caja otra;
+    ASSERT_NO_FATAL_FAILURE(bloquea(otra));
+    services.scripted->clearShown();
+    QElapsedTimer reloj;
+    reloj.start();
+    const ventas::Resultado linea = venta->agregaArticulo(QStringLiteral("101"));
+    const qint64 esperaLinea = reloj.elapsed();
+    // The line's only write is its log row: the line goes on, the failure is told.
+    EXPECT_TRUE(linea) << linea.mensaje().toStdString() << " | " << vistos();
+    EXPECT_GE(esperaLinea, 900);
+    EXPECT_LT(esperaLinea, 5000);
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("ocupada"))) << avisos.front().toStdString();
+
+    ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
+    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral("ocupada por otra terminal")),
+                                    platform::ui::mr::OK, QStringLiteral("Aviso al operador"));
+    reloj.restart();
+    const ventas::Resultado rechazada = venta->graba();
+    const qint64 esperaGrabacion = reloj.elapsed();
+    EXPECT_FALSE(rechazada);
+    EXPECT_TRUE(rechazada.mensaje().contains(QStringLiteral("ocupada por otra terminal"))) << rechazada.mensaje().toStdString();
+    services.scripted->verify();
+    EXPECT_GE(esperaGrabacion, 900);
+    EXPECT_LT(esperaGrabacion, 5000);
+
+    ASSERT_NO_FATAL_FAILURE(suelta(otra));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id
+                    + QStringLiteral("'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES")), registros);
     services.scripted->clearShown();
     const ventas::Resultado r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
