@@ -104,6 +104,9 @@ public:
     // Who is told while a statement waits for another connection's lock
     // (ConnectionSettings::busyNotice); empty: nobody.
     void setBusyNotice(std::function<void(int waitedMs, int limitMs)> notice);
+    // Who is told while an open brings the statistics up to date
+    // (ConnectionSettings::maintenanceNotice); empty: nobody.
+    void setMaintenanceNotice(std::function<void(int done, int total)> notice);
     void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }
 
     const std::shared_ptr<ConnectionCore>& core() const { return core_; }

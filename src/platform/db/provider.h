@@ -27,6 +27,11 @@ struct ConnectionSettings {
     // with -1 when that wait is over, whatever its outcome. A window shows a notice
     // from it, so that a busy database never looks like a frozen screen.
     std::function<void(int waitedMs, int limitMs)> busyNotice;
+    // Told while the open brings the planner's statistics of a grown file up to date
+    // (a second or so, once): 0 of the tables to analyse before, each one analysed,
+    // and -1 at the end. A window shows a notice from it, so that the first open of a
+    // grown shop is not a frozen screen.
+    std::function<void(int done, int total)> maintenanceNotice;
 };
 
 struct ExecOutcome : Outcome {
