@@ -164,7 +164,8 @@ struct GrupoModelo {
 // the highest entry number the shop has, so that no two copies share a key.
 struct Pasos {
     long long numero = 1;
-    long long asiento = 1;
+    long long asiento = 1;       // entry numbers a copy takes
+    long long asientoBase = 0;   // the first copy's offset
 };
 
 std::vector<GrupoModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r, Pasos& pasos)
@@ -265,7 +266,20 @@ std::vector<GrupoModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r
     }
     for (GrupoModelo& g : grupos)
         g.porCopia = g.filas.size();
-    pasos.asiento = 1 + entero(db, QStringLiteral("SELECT COALESCE(MAX([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS"));
+    // The entry numbers: each copy takes the next run as wide as the model's own,
+    // past the highest number the shop has. They stay small (the save reads them
+    // into 32 bits): a million copies of a model of two entries reach two million.
+    long long desdeAsientos = 0;
+    for (const auto& [tabla, desde] : marca)
+        if (tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0)
+            desdeAsientos = desde;
+    const long long menor = entero(
+        db, QStringLiteral("SELECT COALESCE(MIN([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS WHERE rowid > %1").arg(desdeAsientos));
+    const long long mayor = entero(
+        db, QStringLiteral("SELECT COALESCE(MAX([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS WHERE rowid > %1").arg(desdeAsientos));
+    pasos.asiento = mayor - menor + 1;
+    pasos.asientoBase =
+        1 + entero(db, QStringLiteral("SELECT COALESCE(MAX([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS")) - menor;
     return grupos;
 }
 
@@ -571,12 +585,13 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
                                               "SELECT crece_i AS crece_n, crece_i * %1 AS crece_desp, "
                                               "-((%2 - crece_i) * %3 / %2) - 1 AS crece_dias, "
                                               "CASE WHEN %4 > 0 THEN crece_cuenta(1 + crece_i % %4) END AS crece_cuenta, "
-                                              "crece_i * %5 AS crece_asiento FROM numeros")
+                                              "%6 + (crece_i - 1) * %5 AS crece_asiento FROM numeros")
                                               .arg(pasos.numero)
                                               .arg(total)
                                               .arg(dias)
                                               .arg(std::max(0, tamano.cuentas))
-                                              .arg(pasos.asiento)))
+                                              .arg(pasos.asiento)
+                                              .arg(pasos.asientoBase)))
                     return fallaCrecimiento(QStringLiteral("copias"));
                 const long long copias = hasta - desde + 1;
                 const long long cuartas = hasta / 4 - (desde - 1) / 4;
