@@ -250,7 +250,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
         for (; !rs.Eof(); rs.MoveNext())
             ++filas;
         rs.Close();
-        return filas >= 0;
+        return filas > 0;
     };
     // F5 by the first letters of a description (each search another text: the read
     // cache answers a text seen before), and the customer lookup's first page.
