@@ -16,8 +16,11 @@
 #include "crece_tienda.h"
 #include "venta_modelo.h"
 #include "platform/db/recordset.h"
+#include "reports/consulta_cptes.h"
 #include "sales/save/grabacion_venta.h"
 #include "sales/venta/venta.h"
+#include "session/configuracion.h"
+#include "voucher/consultas_comprobantes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -71,6 +74,40 @@ Medida mide(const char* que, const std::function<bool()>& accion)
     }
     return m;
 }
+
+// The voucher query window's opening: the first page of its list of `tc`, read
+// as the window reads it (the rows it shows when it opens).
+bool primeraPagina(const QString& tc, QString filtro)
+{
+    Session& s = Session::actual();
+    DB_Dll& db = s.gDB();
+    const consultas::Modo modo = consultas::DecodificaModo(tc);
+    const QString sql = consultas::SentenciaConsulta(
+        modo, filtro, consultas::CondicionBusqueda(consultas::PistaNombre, consultas::PistaNumero),
+        [&s](const QString& clave) { return ModGlobal::Cfg(s, clave); });
+    consultas::LectorConsulta lector(db, modo, sql, consultas::BusquedasEn(db));
+    int filas = 0;
+    return lector.lee(128, [&](consultas::FilaConsulta&&) {
+        ++filas;
+        return true;
+    }) && filas > 0;
+}
+
+// The query window of an F8 load: it opens on its first page and the cashier
+// takes the voucher given.
+class ConsultaQueElige : public DialogoConsultaComprobantes {
+public:
+    explicit ConsultaQueElige(QString clave) : clave_(std::move(clave)) {}
+    void MostrarModal() override
+    {
+        primeraPagina(TC, filtro);
+        NroComprobante = clave_;
+        IdComplemento = QStringLiteral("0");
+    }
+
+private:
+    QString clave_;
+};
 
 std::unique_ptr<ventas::Venta> ventaSinImprimir()
 {
@@ -176,7 +213,36 @@ std::map<std::string, Medida> acciones(const Tienda& t)
     r["cliente tecleado"] = mediana(cliente);
     r["F2 siguiente (5 lineas)"] = mediana(f2);
     r["F2 siguiente (50 lineas)"] = mediana(f2_50);
+    // F8: a delivery note of three lines to a customer, then an invoice to the
+    // customer loads it, picked in the voucher query (its first page read as the
+    // window opens); the load is dropped for the next one.
+    std::vector<Medida> f8;
+    for (int i = 0; i < 7; ++i) {
+        const QString cuenta = crece_tienda::CuentaGenerada(1 + (i * 37 + 11) % nc);
+        if (!v->eligeTipo(QStringLiteral("RM")) || !v->ponCliente(cuenta))
+            std::exit(1);
+        for (int k = 0; k < 3; ++k)
+            if (!v->agregaArticulo(crece_tienda::BarraGenerada(1 + (i * 3 + k) * 7919 % n).trimmed()))
+                std::exit(1);
+        if (!v->graba() || !v->siguiente())
+            std::exit(1);
+        const QString nota = v->ultimoComprobante();
+        v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return std::make_unique<ConsultaQueElige>(nota);
+        };
+        if (!v->eligeTipo(QStringLiteral("FC")) || !v->ponCliente(cuenta))
+            std::exit(1);
+        f8.push_back(mide("F8", [&] { return bool(v->cargaPendiente(3)) && !v->lineas().empty(); }));
+        if (!v->anula())
+            std::exit(1);
+    }
+    r["F8 carga de remito"] = mediana(f8);
     v.reset();
+    // The voucher query window opened on every invoice: its first rows.
+    std::vector<Medida> consulta;
+    for (int i = 0; i < 7; ++i)
+        consulta.push_back(mide("query", [] { return primeraPagina(QStringLiteral("FC"), QString()); }));
+    r["consulta de comprobantes"] = mediana(consulta);
     const auto lee = [](QString sql) {
         platform::db::Recordset rs;
         Session::actual().gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
@@ -184,7 +250,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
         for (; !rs.Eof(); rs.MoveNext())
             ++filas;
         rs.Close();
-        return filas >= 0;
+        return filas > 0;
     };
     // F5 by the first letters of a description (each search another text: the read
     // cache answers a text seen before), and the customer lookup's first page.

@@ -204,6 +204,9 @@ private:
     static QString cadenaODBCOracle(const QString& cadena);
     // Opens gCnn; an Oracle string without its ODBC driver fails with a text that says so.
     void abreConexion(const QString& cadena, const QString& usuario, const QString& clave);
+    // The connection's notice of the statistics brought up to date at its open, shown
+    // through the dialog service.
+    void preparaAvisoMantenimiento();
 
     std::shared_ptr<Entorno> entorno_;
 };

@@ -41,6 +41,16 @@ DB_Dll& DB_Dll::principal()
 
 platform::ui::DialogService* DB_Dll::dialogs() const { return entorno_->dialogs.get(); }
 
+void DB_Dll::preparaAvisoMantenimiento()
+{
+    // The first open of a grown shop brings its statistics up to date (a second or
+    // so): the operator sees a notice meanwhile, not a frozen screen.
+    gCnn.setMaintenanceNotice([this](int hechas, int total) {
+        if (auto* d = dialogs())
+            d->progressNotice(QStringLiteral("Preparando la base de datos para consultas rápidas..."), hechas, total);
+    });
+}
+
 // A box that cannot be shown answers 0, like a failed box of the original.
 int DB_Dll::msgBox(const QString& text, int style, const QString& title) const
 {
@@ -297,6 +307,7 @@ void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, 
                     gCnn.errors().replace({platform::db::layerError(hr::Fail, texto)});
                     throw VbError(hr::Fail, texto, QStringLiteral("DB_Dll"));
                 }
+                preparaAvisoMantenimiento();
                 gCnn.Open(cadena, QString(), QString());
                 gConnString = cadena;
             },

@@ -257,6 +257,7 @@ void DB_Dll::abreConexion(const QString& cadena, const QString& usuario, const Q
 {
     const QString odbc = cadenaODBCOracle(cadena);
     if (!nombraOracle(odbc)) {
+        preparaAvisoMantenimiento();
         gCnn.Open(odbc, usuario, clave);
         return;
     }

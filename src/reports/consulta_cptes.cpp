@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 
 namespace consultas {
 
@@ -474,12 +476,10 @@ Busquedas BusquedasEn(DB_Dll& db)
     return b;
 }
 
-namespace {
-
 // A row the reader fetched, read by column name through the names resolved once.
-class CamposLeidos : public CamposFila {
+class LectorConsulta::Campos : public CamposFila {
 public:
-    explicit CamposLeidos(const platform::db::RowReader& lector)
+    explicit Campos(const platform::db::RowReader& lector)
     {
         for (int i = lector.FieldCount() - 1; i >= 0; --i)   // the first of a repeated name wins
             indices_.insert(lector.column(i).name.toLower(), i);
@@ -498,47 +498,80 @@ private:
     const std::vector<platform::Variant>* fila_ = nullptr;
 };
 
-} // namespace
-
-bool LeeFilas(DB_Dll& db, const Modo& modo, QString sentencia, const Busquedas& busquedas,
-              const std::function<bool(FilaConsulta&&)>& alFila)
+LectorConsulta::LectorConsulta(DB_Dll& db, Modo modo, QString sentencia, Busquedas busquedas)
+    : db_(db), modo_(std::move(modo)), sentencia_(std::move(sentencia)), busquedas_(std::move(busquedas))
 {
-    std::unique_ptr<platform::db::RowReader> lector;
-    std::unique_ptr<CamposLeidos> campos;
+}
+
+LectorConsulta::~LectorConsulta() = default;
+
+bool LectorConsulta::lee(int cuantas, const std::function<bool(FilaConsulta&&)>& alFila)
+{
+    if (terminado_)
+        return true;
     std::vector<std::vector<platform::Variant>> tanda;
-    bool seguir = true;
-    // One trap over the run: the invalid-value error is passed over, any other
+    int leidas = 0;
+    // One trap over the read: the invalid-value error is passed over, any other
     // is shown in the layer's box with no routine name.
+    DB_Dll& db = db_;
     const platform::ErrorReporter reporta = [&db](const platform::VbError& e, const QString&) {
         return e.Number() == 380 ? 5 : db.TratamientoErrores(e);
     };
     const platform::TrapResult r =
         platform::ErrorTrap(QString(), platform::TrapStyle::Report, reporta)
             .run({
-                [&] { db.AbrirLector(sentencia, lector); },
+                [&] {
+                    if (!abierto_) {
+                        db_.AbrirLector(sentencia_, lector_);
+                        abierto_ = true;
+                    }
+                },
                 [&]() -> platform::Flow {
-                    if (!lector)
+                    if (!lector_) {
+                        terminado_ = true;
                         return platform::Flow::Exit;
-                    campos = std::make_unique<CamposLeidos>(*lector);
+                    }
+                    if (!campos_)
+                        campos_ = std::make_unique<Campos>(*lector_);
                     return platform::Flow::Next;
                 },
                 [&] {
-                    while (seguir && !lector->atEnd()) {
+                    while (!terminado_ && leidas < cuantas && !lector_->atEnd()) {
                         tanda.clear();
-                        if (!lector->fetch(256, tanda))
+                        if (!lector_->fetch(std::min(256, cuantas - leidas), tanda))
                             throw platform::VbError(-2147467259, QStringLiteral("No se pudieron leer los comprobantes."),
                                                     QStringLiteral("ConsultaCptes"));
+                        if (tanda.empty())
+                            break;
+                        leidas += int(tanda.size());
                         for (const auto& fila : tanda) {
-                            campos->fila(&fila);
-                            if (!alFila(ArmaFila(modo, *campos, busquedas))) {
-                                seguir = false;
+                            campos_->fila(&fila);
+                            if (!alFila(ArmaFila(modo_, *campos_, busquedas_))) {
+                                terminado_ = true;
                                 break;
                             }
                         }
                     }
+                    if (lector_->atEnd())
+                        terminado_ = true;
                 },
             });
+    if (r.leftOnError)
+        terminado_ = true;
+    if (terminado_) {
+        // The statement is let go as soon as its rows are in: an open read holds
+        // the database's snapshot.
+        campos_.reset();
+        lector_.reset();
+    }
     return !r.leftOnError;
+}
+
+bool LeeFilas(DB_Dll& db, const Modo& modo, QString sentencia, const Busquedas& busquedas,
+              const std::function<bool(FilaConsulta&&)>& alFila)
+{
+    LectorConsulta lector(db, modo, std::move(sentencia), busquedas);
+    return lector.lee(std::numeric_limits<int>::max(), alFila);
 }
 
 Eleccion EligeComprobante(const QString& tc, const std::vector<FilaElegible>& filas, int seleccionada)

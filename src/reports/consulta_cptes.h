@@ -12,10 +12,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class DB_Dll;
+namespace platform::db { class RowReader; }
 
 namespace consultas {
 
@@ -108,6 +110,37 @@ FilaConsulta ArmaFila(const Modo& modo, const CamposFila& campos, const Busqueda
 
 // The look-ups through the database layer's single-row read.
 Busquedas BusquedasEn(DB_Dll& db);
+
+// One run of the statement, read as the list needs it: the first rows when the
+// window opens and the next ones as the cashier scrolls, so that a type with a
+// million stored vouchers opens at once and holds only the rows shown. The
+// statement is opened at the first read; errors go through the database
+// layer's error box, with its answers (Retry, Ignore, leave), and a read left
+// from that box ends the run.
+class LectorConsulta {
+public:
+    LectorConsulta(DB_Dll& db, Modo modo, QString sentencia, Busquedas busquedas);
+    ~LectorConsulta();
+    LectorConsulta(const LectorConsulta&) = delete;
+    LectorConsulta& operator=(const LectorConsulta&) = delete;
+
+    // Hands up to `cuantas` further rows to `alFila`, in the order read; false
+    // from `alFila` ends the run. False when the run was left on an error.
+    bool lee(int cuantas, const std::function<bool(FilaConsulta&&)>& alFila);
+    // Rows of the statement not read yet (true before the first read).
+    bool quedan() const { return !terminado_; }
+
+private:
+    class Campos;
+    DB_Dll& db_;
+    Modo modo_;
+    QString sentencia_;
+    Busquedas busquedas_;
+    std::unique_ptr<platform::db::RowReader> lector_;
+    std::unique_ptr<Campos> campos_;
+    bool abierto_ = false;
+    bool terminado_ = false;
+};
 
 // Runs the statement and hands each row to `alFila`, in the order read; false
 // from `alFila` stops the reading. Errors go through the database layer's error

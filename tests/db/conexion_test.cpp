@@ -3,6 +3,10 @@
 #include "platform/db/connection_string.h"
 #include "platform/db/fault_injection.h"
 
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
 namespace {
 
 using namespace dbdlltest;
@@ -259,6 +263,45 @@ TEST_F(ConexionPerdida, TheNoAnswerClosesTheProgramWithoutWritingMoreToTheDataba
     QString sql = QStringLiteral("INSERT INTO V_TA_UNIDAD (IdUnidad) VALUES ('X')");
     s.EjecutaConsultaSQL(sql);
     EXPECT_EQ(s.gCnn.errors().Item(0).Number, hr::ConnectionClosed);
+}
+
+// A shop whose statistics were taken while a table was small: its first open
+// takes them again, a second or so on a grown shop, and the operator sees a
+// notice with its progress meanwhile; the next open has nothing to take and
+// shows nothing.
+TEST_F(ConexionAlServidor, AGrownShopsFirstOpenShowsANoticeWhileItsStatisticsAreTakenAgain)
+{
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(QDir(db.folder()).filePath(QStringLiteral("TIENDA.sqlite"))).constData(), &h),
+                  SQLITE_OK);
+        const char* sql =
+            "CREATE TABLE CRECIDA (K text, V int); CREATE INDEX IX_CRECIDA ON CRECIDA (K);"
+            "INSERT INTO CRECIDA VALUES ('A', 1), ('A', 2), ('A', 3); ANALYZE CRECIDA;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO CRECIDA SELECT 'K' || i, i FROM n;";
+        ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    const auto avisos = [this] {
+        std::vector<int> r;
+        for (const auto& m : dialogos().shown())
+            if (m.kind == QLatin1String("progressNotice")) {
+                EXPECT_EQ(m.text, QStringLiteral("Preparando la base de datos para consultas rápidas..."));
+                r.push_back(m.style);
+            }
+        return r;
+    };
+    abreGDB();
+    const std::vector<int> dados = avisos();
+    ASSERT_GE(dados.size(), 3u);
+    EXPECT_EQ(dados.front(), 0);
+    EXPECT_EQ(dados.back(), -1);
+    EXPECT_TRUE(std::is_sorted(dados.begin(), dados.end() - 1));
+    sesion.gDB().gCnn.Close();
+    dialogos().clearShown();
+    abreGDB();
+    EXPECT_TRUE(avisos().empty());
 }
 
 using BaseLocal = SesionDePrueba;

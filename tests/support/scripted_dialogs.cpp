@@ -206,6 +206,12 @@ void ScriptedDialogs::timedNotice(const QString& text, const QString& title, int
     take({QStringLiteral("timedNotice"), text, effectiveTitle(title), seconds});
 }
 
+void ScriptedDialogs::progressNotice(const QString& text, int done, int total)
+{
+    (void)total;
+    shown_.push_back({QStringLiteral("progressNotice"), text, appTitle_, done});
+}
+
 int ScriptedDialogs::showModal(QDialog& dialog, const QString& typeName)
 {
     const auto e = take({QStringLiteral("modal"), typeName, dialog.windowTitle(), 0}, &dialog);

@@ -34,31 +34,6 @@ QString texto(sqlite3_stmt* st, int i)
     return t ? QString::fromUtf8(t) : QString();
 }
 
-// The statements of the growth, prepared once and finalized with the connection.
-class SentenciasCrecimiento {
-public:
-    explicit SentenciasCrecimiento(sqlite3* db) : db_(db) {}
-    ~SentenciasCrecimiento()
-    {
-        for (sqlite3_stmt* s : todas_)
-            sqlite3_finalize(s);
-    }
-    sqlite3_stmt* prepara(const QString& sql)
-    {
-        const QByteArray b = sql.toUtf8();
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db_, b.constData(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-            return nullptr;
-        todas_.push_back(s);
-        return s;
-    }
-    sqlite3_stmt* prepara(const char* sql) { return prepara(QString::fromUtf8(sql)); }
-
-private:
-    sqlite3* db_;
-    std::vector<sqlite3_stmt*> todas_;
-};
-
 void liga(sqlite3_stmt* st, int i, const QString& v)
 {
     const QByteArray b = v.toUtf8();
@@ -115,18 +90,6 @@ bool hayEstadisticas(sqlite3* db)
            && entero(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1")) > 0;
 }
 
-std::vector<long long> filasDe(sqlite3* db, const QString& tabla)
-{
-    std::vector<long long> r;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (QStringLiteral("SELECT rowid FROM ") + comillas(tabla)).toUtf8().constData(), -1, &st,
-                       nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        r.push_back(sqlite3_column_int64(st, 0));
-    sqlite3_finalize(st);
-    return r;
-}
-
 struct Columna {
     QString nombre;
     QString tipo;
@@ -151,56 +114,79 @@ std::vector<Columna> columnas(sqlite3* db, const QString& tabla)
     return r;
 }
 
-// INSERT of a copy of row ?1 of `tabla`, the named columns taken from the
-// expressions given instead (names compared without case); a new rowid.
-QString copiaFila(sqlite3* db, const QString& tabla, const std::vector<std::pair<QString, QString>>& cambios)
+// INSERT of copies of the rows of `fuente` (a copy of rows of `tabla`, holding
+// its columns by name), the named columns taken from the expressions given
+// instead (names compared without case); new rowids.
+QString copiaFilas(sqlite3* db, const QString& tabla, const QString& fuente,
+                   const std::vector<std::pair<QString, QString>>& cambios)
 {
     QStringList nombres, valores;
     for (const Columna& c : columnas(db, tabla)) {
         if (c.identidad || c.nombre.compare(QLatin1String("rowguid"), Qt::CaseInsensitive) == 0)
             continue;
-        QString v = comillas(c.nombre);
+        QString v = QStringLiteral("m.") + comillas(c.nombre);
         for (const auto& [n, e] : cambios)
             if (n.compare(c.nombre, Qt::CaseInsensitive) == 0)
                 v = e;
         nombres << comillas(c.nombre);
         valores << v;
     }
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE rowid = ?1")
-        .arg(comillas(tabla), nombres.join(u','), valores.join(u','));
+    return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM %4")
+        .arg(comillas(tabla), nombres.join(u','), valores.join(u','), fuente);
 }
 
-// One row the model sale wrote, and the statement that copies it: ?1 its rowid,
-// ?2 the number offset of the copy, ?3 the days its dates move, ?4 its customer
-// (Null keeps the model's), ?5 the entry-number offset.
-struct FilaModelo {
+// A copy in the temporary database of the rows of `tabla` that `donde` picks, in
+// the order of their rowids (its own rowids 1, 2, … follow them): the source the
+// grown rows are copied from, so that no statement reads the table it writes.
+bool copiaTemporal(sqlite3* db, const QString& nombre, const QString& tabla, const QString& donde)
+{
+    return ejecuta(db, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(nombre))
+           && ejecuta(db, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2 WHERE %3 ORDER BY rowid")
+                              .arg(nombre, comillas(tabla), donde));
+}
+
+// The rows the model sale wrote in one table that a copy repeats the same way,
+// and the statement that copies them for every copy of a batch: the copies are
+// the rows of temp.crece_copias (crece_n the copy's number; crece_desp the
+// offset of its voucher numbers; crece_dias the days its dates move;
+// crece_cuenta its customer, Null to keep the model's; crece_asiento the offset
+// of its entry numbers).
+struct GrupoModelo {
     QString tabla;
-    long long fila = 0;
+    QStringList filas;   // rowids in the shop
+    QString temporal;    // temp table holding them
     QString sentencia;
+    long long porCopia = 0;
+    bool saltaCuartas = false;   // every fourth copy is left owed: without it
 };
 
 // The steps between copies: past the model's highest voucher number, and past
 // the highest entry number the shop has, so that no two copies share a key.
 struct Pasos {
     long long numero = 1;
-    long long asiento = 1;
+    long long asiento = 1;       // entry numbers a copy takes
+    long long asientoBase = 0;   // the first copy's offset
 };
 
-std::vector<FilaModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r, Pasos& pasos)
+std::vector<GrupoModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r, Pasos& pasos)
 {
-    std::vector<FilaModelo> filas;
+    struct Fila {
+        QString tabla;
+        long long fila;
+    };
+    std::vector<Fila> filas;
     for (const auto& [tabla, desde] : marca) {
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2").arg(comillas(tabla)).arg(desde).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK)
             while (sqlite3_step(st) == SQLITE_ROW)
-                filas.push_back({tabla, sqlite3_column_int64(st, 0), {}});
+                filas.push_back({tabla, sqlite3_column_int64(st, 0)});
         sqlite3_finalize(st);
     }
     // The model's vouchers: their keys, numbers, points of sale and customers are
     // what a copy changes wherever a row repeats them.
     QSet<QString> ids, numeros, sucursales, cuentas;
-    for (const FilaModelo& f : filas) {
+    for (const Fila& f : filas) {
         if (f.tabla.compare(QLatin1String("V_MV_CPTE"), Qt::CaseInsensitive) != 0
             && f.tabla.compare(QLatin1String("C_MV_CPTE"), Qt::CaseInsensitive) != 0)
             continue;
@@ -220,7 +206,11 @@ std::vector<FilaModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r,
         }
         sqlite3_finalize(st);
     }
-    for (FilaModelo& f : filas) {
+    // Each row's copy, column by column; rows of a table whose copies come out
+    // alike are copied by one statement.
+    std::vector<GrupoModelo> grupos;
+    std::map<std::pair<QString, QString>, std::size_t> indice;
+    for (const Fila& f : filas) {
         const std::vector<Columna> cols = columnas(db, f.tabla);
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = QStringLiteral("SELECT * FROM %1 WHERE rowid = %2").arg(comillas(f.tabla)).arg(f.fila).toUtf8();
@@ -233,36 +223,74 @@ std::vector<FilaModelo> leeModelo(sqlite3* db, const Marca& marca, Resultado& r,
             const Columna& c = cols[std::size_t(i)];
             if (c.identidad || c.nombre.compare(QLatin1String("rowguid"), Qt::CaseInsensitive) == 0)
                 continue;
-            const QString n = comillas(c.nombre);
+            const QString n = QStringLiteral("m.") + comillas(c.nombre);
             const QString v = texto(st, i);
             const QString N = c.nombre.toUpper();
             const bool nulo = sqlite3_column_type(st, i) == SQLITE_NULL;
             QString e = n;
             if (!nulo && ids.contains(v) && v.size() == 13)
-                e = QStringLiteral("'0999' || printf('%08d', CAST(substr(%1, 5, 8) AS INTEGER) + ?2) || substr(%1, 13)").arg(n);
+                e = QStringLiteral("'0999' || printf('%08d', CAST(substr(%1, 5, 8) AS INTEGER) + c.crece_desp) || substr(%1, 13)").arg(n);
             else if (!nulo && N.contains(QLatin1String("NUMERO")) && !N.contains(QLatin1String("ASIENTO"))
                      && numeros.contains(v))
-                e = QStringLiteral("printf('%08d', CAST(%1 AS INTEGER) + ?2)").arg(n);
+                e = QStringLiteral("printf('%08d', CAST(%1 AS INTEGER) + c.crece_desp)").arg(n);
             else if (!nulo && N.contains(QLatin1String("SUCURSAL")) && sucursales.contains(v))
                 e = QStringLiteral("'0999'");
             else if (!nulo && N == QLatin1String("NUMERO ASIENTO"))
-                e = n + QStringLiteral(" + ?5");
+                e = n + QStringLiteral(" + c.crece_asiento");
             else if (!nulo && c.tipo.contains(QLatin1String("DATE")))
-                e = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1, ?3 || ' days')").arg(n);
+                e = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', %1, c.crece_dias || ' days')").arg(n);
             else if (!nulo && N.contains(QLatin1String("CUENTA")) && cuentas.contains(v))
-                e = QStringLiteral("COALESCE(?4, %1)").arg(n);
-            nombres << n;
+                e = QStringLiteral("COALESCE(c.crece_cuenta, %1)").arg(n);
+            nombres << comillas(c.nombre);
             valores << e;
         }
         sqlite3_finalize(st);
-        f.sentencia = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %1 WHERE rowid = ?1")
-                          .arg(comillas(f.tabla), nombres.join(u','), valores.join(u','));
+        const QString forma = nombres.join(u',') + u'\n' + valores.join(u',');
+        const auto clave = std::make_pair(f.tabla, forma);
+        auto it = indice.find(clave);
+        if (it == indice.end()) {
+            GrupoModelo g;
+            g.tabla = f.tabla;
+            g.temporal = QStringLiteral("crece_modelo_%1").arg(grupos.size());
+            g.saltaCuartas = f.tabla.compare(QLatin1String("MV_APLICACION"), Qt::CaseInsensitive) == 0;
+            // The copies' rows in the order a save writes them: copy by copy.
+            g.sentencia = QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %3 FROM temp.crece_copias c "
+                                         "CROSS JOIN temp.%4 m%5")
+                              .arg(comillas(f.tabla), nombres.join(u','), valores.join(u','), g.temporal,
+                                   g.saltaCuartas ? QStringLiteral(" WHERE c.crece_n % 4 <> 0") : QString());
+            it = indice.emplace(clave, grupos.size()).first;
+            grupos.push_back(g);
+        }
+        grupos[it->second].filas << QString::number(f.fila);
+        ++r.filasModelo;
     }
-    filas.erase(std::remove_if(filas.begin(), filas.end(), [](const FilaModelo& f) { return f.sentencia.isEmpty(); }),
-                filas.end());
-    r.filasModelo = int(filas.size());
-    pasos.asiento = 1 + entero(db, QStringLiteral("SELECT COALESCE(MAX([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS"));
-    return filas;
+    for (GrupoModelo& g : grupos)
+        g.porCopia = g.filas.size();
+    // The entry numbers: each copy takes the next run as wide as the model's own,
+    // past the highest number the shop has. They stay small (the save reads them
+    // into 32 bits): a million copies of a model of two entries reach two million.
+    long long desdeAsientos = 0;
+    for (const auto& [tabla, desde] : marca)
+        if (tabla.compare(QLatin1String("MV_ASIENTOS"), Qt::CaseInsensitive) == 0)
+            desdeAsientos = desde;
+    const long long menor = entero(
+        db, QStringLiteral("SELECT COALESCE(MIN([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS WHERE rowid > %1").arg(desdeAsientos));
+    const long long mayor = entero(
+        db, QStringLiteral("SELECT COALESCE(MAX([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS WHERE rowid > %1").arg(desdeAsientos));
+    pasos.asiento = mayor - menor + 1;
+    pasos.asientoBase =
+        1 + entero(db, QStringLiteral("SELECT COALESCE(MAX([NUMERO ASIENTO]), 0) FROM MV_ASIENTOS")) - menor;
+    return grupos;
+}
+
+// The generated names as SQL functions of the article's or account's number, so
+// that the shop grows by whole statements and still holds exactly the values the
+// tests and benchmarks look for.
+template <QString (*F)(int)>
+void funcionGenerada(sqlite3_context* ctx, int, sqlite3_value** v)
+{
+    const QByteArray b = F(sqlite3_value_int(v[0])).toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
 const char* const PrimerasPalabras[] = {
@@ -360,10 +388,30 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
         return fallaCrecimiento(QStringLiteral("ANALYZE"));
 
     // The model: every row the model sale wrote, table by table.
-    std::vector<FilaModelo> modelo;
+    std::vector<GrupoModelo> modelo;
     Pasos pasos;
     if (opciones.modelo)
         modelo = leeModelo(db, *opciones.modelo, r, pasos);
+    const auto avisa = [&](const QString& que) {
+        if (opciones.avance)
+            opciones.avance(QStringLiteral("%1 (%2 s)").arg(que).arg(double(reloj.elapsed()) / 1000.0, 0, 'f', 1));
+    };
+    // A file being made, not a shop selling: its batches need not reach the
+    // disk one by one, and the temporary copies stay in memory.
+    sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "crece_barra", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionGenerada<BarraGenerada>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "crece_codigo", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionGenerada<CodigoGenerado>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "crece_alternativo", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionGenerada<AlternativoGenerado>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "crece_dun", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionGenerada<DunGenerado>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "crece_descripcion", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionGenerada<DescripcionGenerada>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "crece_cuenta", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               funcionGenerada<CuentaGenerada>, nullptr, nullptr, nullptr);
 
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fallaCrecimiento(QStringLiteral("BEGIN"));
@@ -371,8 +419,8 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
     // after the rows: one sort per index instead of a million random inserts.
     QSet<QString> crecen{QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("V_MA_PRECIOS"), QStringLiteral("S_TA_EQUIV"),
                          QStringLiteral("MA_CUENTAS"), QStringLiteral("MA_CUENTASADIC")};
-    for (const FilaModelo& f : modelo)
-        crecen.insert(f.tabla.toUpper());
+    for (const GrupoModelo& g : modelo)
+        crecen.insert(g.tabla.toUpper());
     QStringList indices;
     std::vector<std::array<QString, 3>> estadisticasIndices;
     {
@@ -401,86 +449,82 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
             if (!ejecuta(db, QStringLiteral("DROP INDEX ") + comillas(n)))
                 return fallaCrecimiento(QStringLiteral("DROP INDEX"));
     }
+    // The numbers 1…N for the statements below: articles, accounts and copies
+    // are made by whole statements over them.
+    const auto numeros = [](long long desde, long long hasta) {
+        return QStringLiteral("WITH RECURSIVE numeros(crece_i) AS (SELECT %1 UNION ALL SELECT crece_i + 1 FROM numeros "
+                              "WHERE crece_i < %2) ")
+            .arg(desde)
+            .arg(hasta);
+    };
     {
-        SentenciasCrecimiento s(db);
         // Articles: demo articles copied whole, round the demo's own, with the keys,
         // barcodes, description and supplier code of the generated one.
-        const std::vector<long long> articulosModelo = filasDe(db, QStringLiteral("V_MA_ARTICULOS"));
-        sqlite3_stmt* articulo = s.prepara(copiaFila(
-            db, QStringLiteral("V_MA_ARTICULOS"),
-            {{QStringLiteral("IdArticulo"), QStringLiteral("?2")}, {QStringLiteral("CodigoBarra"), QStringLiteral("?3")},
-             {QStringLiteral("Descripcion"), QStringLiteral("?4")}, {QStringLiteral("DescripAbrev"), QStringLiteral("substr(?4, 1, 30)")},
-             {QStringLiteral("CODIGOBARRADUN"), QStringLiteral("?5")}, {QStringLiteral("UD_TTE"), QStringLiteral("CASE WHEN ?5 IS NULL THEN NULL ELSE '   3' END")},
-             {QStringLiteral("CODIGOBARRA1"), QStringLiteral("?6")}, {QStringLiteral("UMCB1"), QStringLiteral("CASE WHEN ?6 IS NULL THEN NULL ELSE '   1' END")},
-             {QStringLiteral("CODIGOBARRA2"), QStringLiteral("NULL")}, {QStringLiteral("CODIGOBARRA3"), QStringLiteral("NULL")},
-             {QStringLiteral("CODIGOBARRA4"), QStringLiteral("NULL")}, {QStringLiteral("CodigoArtProveedor"), QStringLiteral("?2")},
-             {QStringLiteral("Costo"), QStringLiteral("?7 * 0.7")}, {QStringLiteral("PRECIO1"), QStringLiteral("?7")},
-             {QStringLiteral("PRECIO2"), QStringLiteral("?7 * 0.9")},
-             // Sold as a plain line: not suspended, not weighed, without lots,
-             // series, sizes, measures, a unit to ask or a loan.
-             {QStringLiteral("Suspendido"), QStringLiteral("0")}, {QStringLiteral("SuspendidoV"), QStringLiteral("0")},
-             {QStringLiteral("Pesable"), QStringLiteral("0")}, {QStringLiteral("UsaSerie"), QStringLiteral("0")},
-             {QStringLiteral("UsaLote"), QStringLiteral("0")}, {QStringLiteral("UsaTalle"), QStringLiteral("0")},
-             {QStringLiteral("pidemedidas"), QStringLiteral("0")}, {QStringLiteral("PIDEEQUIVALENCIA"), QStringLiteral("0")},
-             {QStringLiteral("EnComodato"), QStringLiteral("0")}}));
-        sqlite3_stmt* precio = s.prepara(
-            "INSERT INTO V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, PRECIO1, IDMONEDA, Idunidad, "
-            "IDARTICULOPROVEEDOR) VALUES (?, ?, ?, 0, ?, '   1', '   1', ?)");
-        sqlite3_stmt* equivalencia = s.prepara(
-            "INSERT INTO S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
-            "VALUES (?, '   1', '   3', 12, 0)");
-        if (!articulo || !precio || !equivalencia || articulosModelo.empty())
-            return fallaCrecimiento(QStringLiteral("prepare articulos"));
-
-        const int existentes = int(entero(db, QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")));
-        const int agregar = tamano.articulos - existentes;
-        for (int i = 1; i <= agregar; ++i) {
-            const QString id = CodigoGenerado(i);
-            const double neto = 1 + i % 500 + 0.25;
-            sqlite3_bind_int64(articulo, 1, articulosModelo[std::size_t(i) % articulosModelo.size()]);
-            liga(articulo, 2, id);
-            liga(articulo, 3, BarraGenerada(i));
-            liga(articulo, 4, DescripcionGenerada(i));
-            if (i % 50 == 0)
-                liga(articulo, 5, DunGenerado(i));
-            else
-                sqlite3_bind_null(articulo, 5);
-            if (i % 20 == 0)
-                liga(articulo, 6, AlternativoGenerado(i));
-            else
-                sqlite3_bind_null(articulo, 6);
-            sqlite3_bind_double(articulo, 7, neto);
-            if (!paso(articulo))
+        const long long modelos = entero(db, QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
+        const long long agregar = tamano.articulos - modelos;
+        if (agregar > 0) {
+            if (modelos == 0 || !copiaTemporal(db, QStringLiteral("crece_articulos"), QStringLiteral("V_MA_ARTICULOS"),
+                                               QStringLiteral("1")))
+                return fallaCrecimiento(QStringLiteral("articulos modelo"));
+            const QString i = QStringLiteral("n.crece_i");
+            const QString neto = QStringLiteral("(1 + n.crece_i % 500 + 0.25)");
+            const QString articulos =
+                numeros(1, agregar)
+                + copiaFilas(
+                    db, QStringLiteral("V_MA_ARTICULOS"),
+                    QStringLiteral("numeros n CROSS JOIN temp.crece_articulos m ON m.rowid = n.crece_i % %1 + 1")
+                        .arg(modelos),
+                    {{QStringLiteral("IdArticulo"), QStringLiteral("crece_codigo(%1)").arg(i)},
+                     {QStringLiteral("CodigoBarra"), QStringLiteral("crece_barra(%1)").arg(i)},
+                     {QStringLiteral("Descripcion"), QStringLiteral("crece_descripcion(%1)").arg(i)},
+                     {QStringLiteral("DescripAbrev"), QStringLiteral("substr(crece_descripcion(%1), 1, 30)").arg(i)},
+                     {QStringLiteral("CODIGOBARRADUN"), QStringLiteral("CASE WHEN %1 % 50 = 0 THEN crece_dun(%1) END").arg(i)},
+                     {QStringLiteral("UD_TTE"), QStringLiteral("CASE WHEN %1 % 50 = 0 THEN '   3' END").arg(i)},
+                     {QStringLiteral("CODIGOBARRA1"), QStringLiteral("CASE WHEN %1 % 20 = 0 THEN crece_alternativo(%1) END").arg(i)},
+                     {QStringLiteral("UMCB1"), QStringLiteral("CASE WHEN %1 % 20 = 0 THEN '   1' END").arg(i)},
+                     {QStringLiteral("CODIGOBARRA2"), QStringLiteral("NULL")},
+                     {QStringLiteral("CODIGOBARRA3"), QStringLiteral("NULL")},
+                     {QStringLiteral("CODIGOBARRA4"), QStringLiteral("NULL")},
+                     {QStringLiteral("CodigoArtProveedor"), QStringLiteral("crece_codigo(%1)").arg(i)},
+                     {QStringLiteral("Costo"), neto + QStringLiteral(" * 0.7")},
+                     {QStringLiteral("PRECIO1"), neto},
+                     {QStringLiteral("PRECIO2"), neto + QStringLiteral(" * 0.9")},
+                     // Sold as a plain line: not suspended, not weighed, without lots,
+                     // series, sizes, measures, a unit to ask or a loan.
+                     {QStringLiteral("Suspendido"), QStringLiteral("0")},
+                     {QStringLiteral("SuspendidoV"), QStringLiteral("0")},
+                     {QStringLiteral("Pesable"), QStringLiteral("0")},
+                     {QStringLiteral("UsaSerie"), QStringLiteral("0")},
+                     {QStringLiteral("UsaLote"), QStringLiteral("0")},
+                     {QStringLiteral("UsaTalle"), QStringLiteral("0")},
+                     {QStringLiteral("pidemedidas"), QStringLiteral("0")},
+                     {QStringLiteral("PIDEEQUIVALENCIA"), QStringLiteral("0")},
+                     {QStringLiteral("EnComodato"), QStringLiteral("0")}});
+            if (!ejecuta(db, articulos))
                 return fallaCrecimiento(QStringLiteral("V_MA_ARTICULOS"));
             // Every article on the general list, every second on the wholesale
             // list, every third on the supplier's list with the supplier's code.
-            struct Lista {
-                const char* id;
-                const char* tipo;
-                int cada;
-            };
-            for (const Lista& l : {Lista{"   1", "V", 1}, Lista{"   2", "V", 2}, Lista{"   3", "C", 3}}) {
-                if (i % l.cada != 0)
-                    continue;
-                sqlite3_bind_text(precio, 1, l.id, -1, SQLITE_STATIC);
-                liga(precio, 2, id);
-                sqlite3_bind_text(precio, 3, l.tipo, -1, SQLITE_STATIC);
-                sqlite3_bind_double(precio, 4, l.tipo[0] == 'C' ? neto * 0.7 : neto);
-                if (l.tipo[0] == 'C')
-                    liga(precio, 5, alineadoDerecha(QString::number(900000 + i)));
-                else
-                    sqlite3_bind_null(precio, 5);
-                if (!paso(precio))
-                    return fallaCrecimiento(QStringLiteral("V_MA_PRECIOS"));
-            }
+            const QString precios =
+                numeros(1, agregar)
+                + QStringLiteral(
+                      "INSERT INTO main.V_MA_PRECIOS (IDLISTA, IDARTICULO, TIPOLISTA, CONIVA, PRECIO1, IDMONEDA, Idunidad, "
+                      "IDARTICULOPROVEEDOR) SELECT l.id, crece_codigo(n.crece_i), l.tipo, 0, "
+                      "CASE l.tipo WHEN 'C' THEN %1 * 0.7 ELSE %1 END, '   1', '   1', "
+                      "CASE l.tipo WHEN 'C' THEN printf('%25d', 900000 + n.crece_i) END "
+                      "FROM numeros n CROSS JOIN (SELECT '   1' AS id, 'V' AS tipo, 1 AS cada UNION ALL "
+                      "SELECT '   2', 'V', 2 UNION ALL SELECT '   3', 'C', 3) l WHERE n.crece_i % l.cada = 0")
+                      .arg(neto);
+            if (!ejecuta(db, precios))
+                return fallaCrecimiento(QStringLiteral("V_MA_PRECIOS"));
             // Every tenth article is also sold by the box of twelve.
-            if (i % 10 == 0) {
-                liga(equivalencia, 1, id);
-                if (!paso(equivalencia))
-                    return fallaCrecimiento(QStringLiteral("S_TA_EQUIV"));
-            }
+            if (!ejecuta(db, numeros(1, agregar)
+                                 + QStringLiteral("INSERT INTO main.S_TA_EQUIV (IdArticulo, IDUNIDAD, IDUNIDAD_EQUIV, "
+                                                  "Coeficiente, PARATODOS) SELECT crece_codigo(crece_i), '   1', '   3', "
+                                                  "12, 0 FROM numeros WHERE crece_i % 10 = 0")))
+                return fallaCrecimiento(QStringLiteral("S_TA_EQUIV"));
+            r.articulosAgregados = int(agregar);
+            avisa(QStringLiteral("articulos: %1").arg(agregar));
         }
-        r.articulosAgregados = std::max(0, agregar);
 
         // Customers: a demo customer copied whole, with a credit limit, so that
         // the sale asks for its balance.
@@ -494,78 +538,83 @@ Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opcion
                 db, QStringLiteral("SELECT rowid FROM MA_CUENTAS WHERE CODIGO = '%1'").arg(clienteModelo));
             const long long filaAdic = entero(
                 db, QStringLiteral("SELECT rowid FROM MA_CUENTASADIC WHERE CODIGO = '%1'").arg(clienteModelo));
-            sqlite3_stmt* cuenta = s.prepara(copiaFila(db, QStringLiteral("MA_CUENTAS"),
-                                                       {{QStringLiteral("CODIGO"), QStringLiteral("?2")},
-                                                        {QStringLiteral("DESCRIPCION"), QStringLiteral("?3")},
-                                                        {QStringLiteral("CodigoOpcional"), QStringLiteral("'OP' || ?2")},
-                                                        {QStringLiteral("DADA_DE_BAJA"), QStringLiteral("0")}}));
-            sqlite3_stmt* adic = s.prepara(copiaFila(db, QStringLiteral("MA_CUENTASADIC"),
-                                                     {{QStringLiteral("CODIGO"), QStringLiteral("?2")},
-                                                      {QStringLiteral("CONTACTO"), QStringLiteral("?3")},
-                                                      {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("?4")},
-                                                      {QStringLiteral("LIMITE_CREDITO"), QStringLiteral("500000")}}));
-            if (!cuenta || !adic)
-                return fallaCrecimiento(QStringLiteral("prepare cuentas"));
-            for (int i = 1; i <= tamano.cuentas; ++i) {
-                const QString codigo = CuentaGenerada(i);
-                const QString nombre = QStringLiteral("CLIENTE GENERADO %1").arg(i);
-                sqlite3_bind_int64(cuenta, 1, filaCuenta);
-                liga(cuenta, 2, codigo);
-                liga(cuenta, 3, nombre);
-                if (!paso(cuenta))
-                    return fallaCrecimiento(QStringLiteral("MA_CUENTAS"));
-                sqlite3_bind_int64(adic, 1, filaAdic);
-                liga(adic, 2, codigo);
-                liga(adic, 3, nombre);
-                liga(adic, 4, QString::number(20000000 + i));
-                if (!paso(adic))
-                    return fallaCrecimiento(QStringLiteral("MA_CUENTASADIC"));
-            }
+            if (!copiaTemporal(db, QStringLiteral("crece_cuenta"), QStringLiteral("MA_CUENTAS"),
+                               QStringLiteral("rowid = %1").arg(filaCuenta))
+                || !copiaTemporal(db, QStringLiteral("crece_cuentaadic"), QStringLiteral("MA_CUENTASADIC"),
+                                  QStringLiteral("rowid = %1").arg(filaAdic)))
+                return fallaCrecimiento(QStringLiteral("cuenta modelo"));
+            const QString cuentas =
+                numeros(1, tamano.cuentas)
+                + copiaFilas(db, QStringLiteral("MA_CUENTAS"), QStringLiteral("numeros n CROSS JOIN temp.crece_cuenta m"),
+                             {{QStringLiteral("CODIGO"), QStringLiteral("crece_cuenta(n.crece_i)")},
+                              {QStringLiteral("DESCRIPCION"), QStringLiteral("'CLIENTE GENERADO ' || n.crece_i")},
+                              {QStringLiteral("CodigoOpcional"), QStringLiteral("'OP' || crece_cuenta(n.crece_i)")},
+                              {QStringLiteral("DADA_DE_BAJA"), QStringLiteral("0")}});
+            const QString adicionales =
+                numeros(1, tamano.cuentas)
+                + copiaFilas(db, QStringLiteral("MA_CUENTASADIC"),
+                             QStringLiteral("numeros n CROSS JOIN temp.crece_cuentaadic m"),
+                             {{QStringLiteral("CODIGO"), QStringLiteral("crece_cuenta(n.crece_i)")},
+                              {QStringLiteral("CONTACTO"), QStringLiteral("'CLIENTE GENERADO ' || n.crece_i")},
+                              {QStringLiteral("NUMERO_DOCUMENTO"), QStringLiteral("CAST(20000000 + n.crece_i AS TEXT)")},
+                              {QStringLiteral("LIMITE_CREDITO"), QStringLiteral("500000")}});
+            if (!ejecuta(db, cuentas))
+                return fallaCrecimiento(QStringLiteral("MA_CUENTAS"));
+            if (!ejecuta(db, adicionales))
+                return fallaCrecimiento(QStringLiteral("MA_CUENTASADIC"));
+            avisa(QStringLiteral("cuentas: %1").arg(tamano.cuentas));
         }
 
         // Vouchers: the model's rows again for each copy, of point of sale 0999
         // (which the shop's terminals never number), numbers past the model's,
         // one customer after the other, dates going back over the years; every
-        // fourth copy without its applications, left owed.
+        // fourth copy without its applications, left owed. A batch of copies is
+        // one statement per group of model rows and one transaction.
         if (!modelo.empty() && tamano.comprobantes > 0) {
-            std::vector<sqlite3_stmt*> copias;
-            for (FilaModelo& f : modelo) {
-                sqlite3_stmt* st = s.prepara(f.sentencia);
-                if (!st)
-                    return fallaCrecimiento(QStringLiteral("prepare ") + f.tabla);
-                copias.push_back(st);
-            }
-            const int dias = std::max(1, opciones.anios * 365);
-            for (int i = 1; i <= tamano.comprobantes; ++i) {
-                const long long desplazamiento = pasos.numero * i;
-                const int atras = -int((long long)(tamano.comprobantes - i) * dias / tamano.comprobantes) - 1;
-                const QString cliente = tamano.cuentas > 0 ? CuentaGenerada(1 + i % tamano.cuentas) : QString();
-                for (std::size_t k = 0; k < modelo.size(); ++k) {
-                    const FilaModelo& f = modelo[k];
-                    if (i % 4 == 0 && f.tabla.compare(QLatin1String("MV_APLICACION"), Qt::CaseInsensitive) == 0)
-                        continue;
-                    sqlite3_stmt* st = copias[k];
-                    sqlite3_bind_int64(st, 1, f.fila);
-                    sqlite3_bind_int64(st, 2, desplazamiento);
-                    sqlite3_bind_int(st, 3, atras);
-                    if (cliente.isEmpty())
-                        sqlite3_bind_null(st, 4);
-                    else
-                        liga(st, 4, cliente);
-                    sqlite3_bind_int64(st, 5, pasos.asiento * i);
-                    if (!paso(st))
-                        return fallaCrecimiento(f.tabla);
-                    if (sqlite3_changes(db) > 0)
-                        ++r.filasAgregadas;
-                    else
-                        ++r.filasOmitidas;
+            for (const GrupoModelo& g : modelo)
+                if (!copiaTemporal(db, g.temporal, g.tabla, QStringLiteral("rowid IN (%1)").arg(g.filas.join(u','))))
+                    return fallaCrecimiento(QStringLiteral("modelo ") + g.tabla);
+            const long long total = tamano.comprobantes;
+            const long long dias = std::max(1, opciones.anios * 365);
+            const long long lote = std::max(1, opciones.copiasPorLote);
+            for (long long desde = 1; desde <= total; desde += lote) {
+                const long long hasta = std::min(total, desde + lote - 1);
+                if (!ejecuta(db, QStringLiteral("DROP TABLE IF EXISTS temp.crece_copias"))
+                    || !ejecuta(db, QStringLiteral("CREATE TEMP TABLE crece_copias AS ") + numeros(desde, hasta)
+                                        + QStringLiteral(
+                                              "SELECT crece_i AS crece_n, crece_i * %1 AS crece_desp, "
+                                              "-((%2 - crece_i) * %3 / %2) - 1 AS crece_dias, "
+                                              "CASE WHEN %4 > 0 THEN crece_cuenta(1 + crece_i % %4) END AS crece_cuenta, "
+                                              "%6 + (crece_i - 1) * %5 AS crece_asiento FROM numeros")
+                                              .arg(pasos.numero)
+                                              .arg(total)
+                                              .arg(dias)
+                                              .arg(std::max(0, tamano.cuentas))
+                                              .arg(pasos.asiento)
+                                              .arg(pasos.asientoBase)))
+                    return fallaCrecimiento(QStringLiteral("copias"));
+                const long long copias = hasta - desde + 1;
+                const long long cuartas = hasta / 4 - (desde - 1) / 4;
+                for (const GrupoModelo& g : modelo) {
+                    if (!ejecuta(db, g.sentencia))
+                        return fallaCrecimiento(g.tabla);
+                    const long long esperadas = g.porCopia * (g.saltaCuartas ? copias - cuartas : copias);
+                    const long long hechas = sqlite3_changes64(db);
+                    r.filasAgregadas += hechas;
+                    r.filasOmitidas += esperadas - hechas;
                 }
+                if (hasta < total) {
+                    if (!ejecuta(db, QStringLiteral("COMMIT")) || !ejecuta(db, QStringLiteral("BEGIN IMMEDIATE")))
+                        return fallaCrecimiento(QStringLiteral("COMMIT"));
+                }
+                avisa(QStringLiteral("comprobantes: %1 de %2 copias").arg(hasta).arg(total));
             }
         }
     }
     for (const QString& indice : indices)
         if (!ejecuta(db, indice))
             return fallaCrecimiento(QStringLiteral("CREATE INDEX"));
+    avisa(QStringLiteral("indices: %1").arg(indices.size()));
     if (!estadisticasIndices.empty()) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)", -1, &st, nullptr);

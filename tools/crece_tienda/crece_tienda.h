@@ -10,6 +10,7 @@
 // measure the till on such a copy; a user runs it from tools/ (crece_tienda).
 
 #include <QString>
+#include <functional>
 #include <map>
 
 struct sqlite3;
@@ -38,6 +39,11 @@ struct Opciones {
     // voucher is added.
     const Marca* modelo = nullptr;
     int anios = 3;          // the copies' dates go back this many years
+    // Told a line of progress now and then ("comprobantes: 40000 de 500000 …"):
+    // a million vouchers take minutes.
+    std::function<void(const QString&)> avance;
+    // Copies of the model written per transaction.
+    int copiasPorLote = 20000;
 };
 
 struct Resultado {
@@ -71,8 +77,10 @@ QString CuentaGenerada(int i);
 Marca MarcaTablas(sqlite3* db);
 Marca MarcaTablas(const QString& archivo);
 
-// Grows the SQLite shop file `archivo` in one transaction; its statistics end as
-// `opciones` says.
+// Grows the SQLite shop file `archivo`, set by set: articles, customers and
+// each batch of voucher copies one INSERT … SELECT per table, a transaction per
+// batch (so a failure part-way leaves a part-grown shop, to be made again); the
+// indexes end as the schema has them and the statistics as `opciones` says.
 Resultado CreceTienda(const QString& archivo, const Tamano& tamano, const Opciones& opciones = {});
 
 } // namespace crece_tienda

@@ -63,6 +63,10 @@ int main(int argc, char** argv)
     t.cuentas = a.size() > 2 ? a[2].toInt() : 0;
     t.comprobantes = a.size() > 3 ? a[3].toInt() : 0;
     opciones.modelo = &marca;
+    opciones.avance = [](const QString& linea) {
+        std::fprintf(stderr, "%s\n", qPrintable(linea));
+        std::fflush(stderr);
+    };
     const auto r = crece_tienda::CreceTienda(archivo, t, opciones);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.error));

@@ -137,6 +137,13 @@ void Connection::setBusyNotice(std::function<void(int waitedMs, int limitMs)> no
         core_->provider->applySettings(core_->settings);
 }
 
+void Connection::setMaintenanceNotice(std::function<void(int done, int total)> notice)
+{
+    core_->settings.maintenanceNotice = std::move(notice);
+    if (core_->provider)
+        core_->provider->applySettings(core_->settings);
+}
+
 void Connection::setDefaultDatabase(const QString& name)
 {
     if (!core_->usable())

@@ -109,6 +109,9 @@ public:
     // as long as a slow report may take.
     int BusyTimeout() const { return core_->settings.busyTimeout; }
     void setBusyTimeout(int seconds);
+    // Who is told while an open brings the statistics up to date
+    // (ConnectionSettings::maintenanceNotice); empty: nobody.
+    void setMaintenanceNotice(std::function<void(int done, int total)> notice);
     void setFaultInjector(std::shared_ptr<FaultInjector> faults) { core_->faults = std::move(faults); }
 
     const std::shared_ptr<ConnectionCore>& core() const { return core_; }

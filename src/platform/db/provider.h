@@ -41,6 +41,11 @@ struct ConnectionSettings {
     int busyTimeout = 0;
     // Shared by the connection and its provider; null: every statement waits on its own.
     std::shared_ptr<BusyBudget> busyBudget;
+    // Told while the open brings the planner's statistics of a grown file up to date
+    // (a second or so, once): 0 of the tables to analyse before, each one analysed,
+    // and -1 at the end. A window shows a notice from it, so that the first open of a
+    // grown shop is not a frozen screen.
+    std::function<void(int done, int total)> maintenanceNotice;
 };
 
 // How long a statement waits for another connection's lock, in milliseconds:

@@ -107,7 +107,7 @@ int anotaSentencia(unsigned tipo, void*, void* p, void* x)
 
 } // namespace
 
-void estadisticasHonestas(sqlite3* db)
+void estadisticasHonestas(sqlite3* db, const std::function<void(int hechas, int total)>& aviso)
 {
     if (!db)
         return;
@@ -131,6 +131,7 @@ void estadisticasHonestas(sqlite3* db)
             }
         sqlite3_finalize(st);
     }
+    QStringList analizar;
     for (const Analizada& a : tablas) {
         const sqlite3_int64 umbral = 10 * a.filas + 1000;
         // The highest rowid bounds the rows from above at the cost of one step down
@@ -138,13 +139,26 @@ void estadisticasHonestas(sqlite3* db)
         // and never past the point that tells.
         if (hastaRowid(db, a.tabla) < umbral || !tieneAlMenos(db, a.tabla, umbral))
             continue;
+        analizar << a.tabla;
+    }
+    if (analizar.isEmpty())
+        return;
+    // A second or so on a grown shop, once: whoever opened is told, so that a
+    // window can say what it waits for.
+    if (aviso)
+        aviso(0, int(analizar.size()));
+    for (int i = 0; i < analizar.size(); ++i) {
         if (!limitada) {
             sqlite3_exec(db, kLimiteAnalisis, nullptr, nullptr, nullptr);
             limitada = true;
         }
-        const QByteArray sql = (QStringLiteral("ANALYZE ") + comillas(a.tabla)).toUtf8();
+        const QByteArray sql = (QStringLiteral("ANALYZE ") + comillas(analizar[i])).toUtf8();
         sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        if (aviso)
+            aviso(i + 1, int(analizar.size()));
     }
+    if (aviso)
+        aviso(-1, int(analizar.size()));
 }
 
 void optimizaAlCerrar(sqlite3* db)

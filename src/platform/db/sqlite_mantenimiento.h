@@ -5,6 +5,7 @@
 // being entered) committed without waiting for the disk.
 
 #include <QString>
+#include <functional>
 
 struct sqlite3;
 
@@ -19,8 +20,10 @@ namespace mantenimiento {
 // thousand rows) is analysed again, with the analysis bounded to a sample of each
 // index; so is a table of a thousand rows or more that has none. Run when a
 // connection opens; costs one step down each table, and a count bounded by that
-// growth where the table may have grown so.
-void estadisticasHonestas(sqlite3* db);
+// growth where the table may have grown so. `aviso`, when given, is told 0 of
+// the tables to analyse before the first (only when there is one), each one
+// analysed, and -1 at the end.
+void estadisticasHonestas(sqlite3* db, const std::function<void(int hechas, int total)>& aviso = {});
 
 // SQLite's own check when a connection closes: the tables this connection used
 // whose statistics are missing or far off are analysed, bounded as above. It

@@ -501,7 +501,7 @@ Outcome SqliteProvider::open(const ConnectionString& cs, const ConnectionSetting
     db_ = openFile(file_, false, busyLimitMs(settings), &state_, out);
     if (!db_)
         return out;
-    mantenimiento::estadisticasHonestas(db_);
+    mantenimiento::estadisticasHonestas(db_, settings_.maintenanceNotice);
     mantenimiento::instalaTraza(db_);
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     installBusyWait();
@@ -553,7 +553,7 @@ Outcome SqliteProvider::useDatabase(const QString& name)
         sqlite3_close_v2(db_);
     }
     db_ = db;
-    mantenimiento::estadisticasHonestas(db_);
+    mantenimiento::estadisticasHonestas(db_, settings_.maintenanceNotice);
     mantenimiento::instalaTraza(db_);
     sqlite3_progress_handler(db_, 100000, &SqliteProvider::progress, this);
     installBusyWait();

@@ -73,6 +73,17 @@ public:
     // A notice that closes itself after the given seconds (or earlier on OK) and then returns.
     virtual void timedNotice(const QString& text, const QString& title, int seconds) = 0;
 
+    // A notice of work under way that asks nothing of the operator and is waited on
+    // by nobody: shown with `text` when `done` is 0, its bar moved to `done` of
+    // `total`, closed when `done` is negative. Each call returns at once. A service
+    // without such a notice shows nothing.
+    virtual void progressNotice(const QString& text, int done, int total)
+    {
+        (void)text;
+        (void)done;
+        (void)total;
+    }
+
     // Runs a modal form. `typeName` names the form class ("FrmCotiz"), so a script can
     // work it; the Qt implementation runs the dialog's own event loop. Returns the
     // dialog's result code (QDialog::Accepted / Rejected).

@@ -13,7 +13,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -87,6 +89,12 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* parent) : QDialog(parent)
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(CmdBuscar, &QPushButton::clicked, this, [this] { CmdBuscar_Click(); });
+    connect(ListView1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { sigueSiHaceFalta(); });
+    connect(ListView1->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { sigueSiHaceFalta(); });
+    ListView1->antesDeOrdenar = [this] {
+        if (quedanFilas() && !mLlenando)
+            leeResto();
+    };
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (CmdAceptar->isEnabled())
             CmdAceptar_Click();
@@ -136,6 +144,49 @@ void FrmConsComprobantes::ConsultaCptes()
     mSentencia = consultas::SentenciaConsulta(modo, filtro, busqueda,
                                               [&s](const QString& clave) { return ModGlobal::Cfg(s, clave); });
 
+    mLector = std::make_unique<consultas::LectorConsulta>(db, modo, mSentencia, consultas::BusquedasEn(db));
+    // The first rows now, the others as the cashier scrolls to them; a list the
+    // cashier sorted by a column is sorted whole, so read whole.
+    leePagina(FilasPrimeraPagina);
+    if (ListView1->ordenada() && quedanFilas())
+        leeResto();
+    if (!mDetener)
+        ListView1->reordena();
+    mLlenando = false;
+    CmdBuscar->setEnabled(true);
+    CmdAceptar->setEnabled(true);
+}
+
+void FrmConsComprobantes::leePagina(int cuantas)
+{
+    if (!quedanFilas() || mLeyendoPagina)
+        return;
+    mLeyendoPagina = true;
+    std::vector<consultas::FilaConsulta> filas;
+    filas.reserve(std::size_t(cuantas));
+    mLector->lee(cuantas, [&](consultas::FilaConsulta&& f) {
+        filas.push_back(std::move(f));
+        return true;
+    });
+    ListView1->agregaFilas(filas);
+    mLeyendoPagina = false;
+}
+
+void FrmConsComprobantes::sigueSiHaceFalta()
+{
+    if (mLlenando || mLeyendoPagina || !quedanFilas())
+        return;
+    const QScrollBar* barra = ListView1->verticalScrollBar();
+    if (barra->value() >= barra->maximum() - barra->pageStep())
+        leePagina(FilasPorPagina);
+}
+
+bool FrmConsComprobantes::leeResto()
+{
+    const bool antes = mLlenando;
+    mLlenando = true;
+    CmdBuscar->setEnabled(false);
+    CmdAceptar->setEnabled(false);
     std::vector<consultas::FilaConsulta> pendientes;
     QElapsedTimer reloj;
     reloj.start();
@@ -143,7 +194,8 @@ void FrmConsComprobantes::ConsultaCptes()
         ListView1->agregaFilas(pendientes);
         pendientes.clear();
     };
-    consultas::LeeFilas(db, modo, mSentencia, consultas::BusquedasEn(db), [&](consultas::FilaConsulta&& f) {
+    mLeyendoPagina = true;
+    mLector->lee(std::numeric_limits<int>::max(), [&](consultas::FilaConsulta&& f) {
         pendientes.push_back(std::move(f));
         if (isVisible() && reloj.elapsed() >= PausaLlenadoMs) {
             vuelca();
@@ -152,13 +204,16 @@ void FrmConsComprobantes::ConsultaCptes()
         }
         return !mDetener;
     });
-    if (!mDetener) {
-        vuelca();
-        ListView1->reordena();
+    mLeyendoPagina = false;
+    if (mDetener) {
+        mLector.reset();
+        return false;
     }
-    mLlenando = false;
-    CmdBuscar->setEnabled(true);
-    CmdAceptar->setEnabled(true);
+    vuelca();
+    mLlenando = antes;
+    CmdBuscar->setEnabled(!antes);
+    CmdAceptar->setEnabled(!antes);
+    return true;
 }
 
 void FrmConsComprobantes::CmdBuscar_Click()
@@ -202,8 +257,10 @@ void FrmConsComprobantes::reject() { CmdCancelar_Click(); }
 
 void FrmConsComprobantes::Form_Unload()
 {
-    if (!mLlenando)
+    if (!mLlenando) {
         ListView1->clear();
+        mLector.reset();
+    }
     hide();
 }
 

@@ -9,6 +9,7 @@
 #include "voucher/consultas_comprobantes.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,13 @@ public:
     QLineEdit* TxtNumero = nullptr;
     QPushButton* CmdBuscar = nullptr;
 
+    // Rows read when a run starts, and at a time as the cashier scrolls near the
+    // last one read.
+    static constexpr int FilasPrimeraPagina = 128;
+    static constexpr int FilasPorPagina = 256;
+    // Whether rows of the last run are still to be read.
+    bool quedanFilas() const { return mLector && mLector->quedan(); }
+
     // The statement of the last run, as sent.
     QString ultimaSentencia() const { return mSentencia; }
     // Whether a run is filling the list.
@@ -49,6 +57,15 @@ protected:
 
 private:
     void Form_Unload();
+    // Reads up to `cuantas` further rows into the list.
+    void leePagina(int cuantas);
+    // The list scrolled within a page of its last row read: the next page.
+    void sigueSiHaceFalta();
+    // Reads every row left, the list repainting and Cancelar answering while it
+    // fills; false when Cancelar stopped it.
+    bool leeResto();
+    std::unique_ptr<consultas::LectorConsulta> mLector;
+    bool mLeyendoPagina = false;
     // The kind the caller asked for: every run starts from it, so a search
     // keeps listing pending vouchers only.
     QString mTCDado;

@@ -176,7 +176,7 @@ void ListaComprobantes::agregaFilas(const std::vector<consultas::FilaConsulta>& 
 
 void ListaComprobantes::reordena()
 {
-    if (columnaOrden_ >= 0 && orden_ != consultas::Orden::SinOrden)
+    if (ordenada())
         sortItems(columnaOrden_, orden_ == consultas::Orden::Descendente ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
@@ -186,6 +186,8 @@ void ListaComprobantes::ColumnClick(int columna)
     columnaOrden_ = columna;
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(columna, orden_ == consultas::Orden::Descendente ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (antesDeOrdenar)
+        antesDeOrdenar();
     reordena();
 }
 

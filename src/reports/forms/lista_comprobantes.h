@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <QTreeWidget>
+#include <functional>
 #include <vector>
 
 class ListaComprobantes : public QTreeWidget {
@@ -34,8 +35,13 @@ public:
 
     consultas::Orden orden() const { return orden_; }
     int columnaOrden() const { return columnaOrden_; }
-    // A click on a column header: reverses the order and sorts by that column.
+    // Whether a header click left an order that new rows are sorted into.
+    bool ordenada() const { return columnaOrden_ >= 0 && orden_ != consultas::Orden::SinOrden; }
+    // A click on a column header: reverses the order and sorts by that column,
+    // every row of the list first read (antesDeOrdenar).
     void ColumnClick(int columna);
+    // Reads the rows of the list not read yet: a sort is of the whole list.
+    std::function<void()> antesDeOrdenar;
 
     QIcon imagen(int indice) const;
 

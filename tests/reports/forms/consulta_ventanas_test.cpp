@@ -327,3 +327,56 @@ TEST(ConsultaBonosSentencia, TypeAccountAndFlagsMakeTheStatement)
 }
 
 } // namespace
+
+// A type with many stored vouchers opens with its first rows only; scrolling
+// down reads the next ones, and a voucher far down is reached and picked as
+// any other. A header click sorts the whole list, every row read first.
+TEST_F(ConsultaVentanas, ManyVouchersOpenWithTheFirstRowsAndScrollingReachesOneFarDown)
+{
+    constexpr int Muchas = 1500;
+    QStringList filas;
+    for (int i = 100; i < 100 + Muchas; ++i) {
+        const QString numero = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+        filas << QStringLiteral("('FC', '0007%1B', 0, '0007', '%1', 'B', '11/03/2026', '1103012', 'KIOSCO', %2, 0, 0)")
+                     .arg(numero)
+                     .arg(i);
+    }
+    ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
+                           "Cuenta, Nombre, Importe, ANULADA, APROBADO) VALUES ")
+            + filas.join(u','));
+    const int total = Muchas + 5;
+    const QString lejana = QStringLiteral("000700000950B");   // 650th of the list, newest first
+    FrmConsComprobantes f;
+    abre(f, QStringLiteral("FC"), QString(), [&](FrmConsComprobantes& d) {
+        ListaComprobantes& l = *d.ListView1;
+        EXPECT_GE(l.topLevelItemCount(), 1);
+        EXPECT_LT(l.topLevelItemCount(), total);
+        EXPECT_TRUE(d.quedanFilas());
+        EXPECT_EQ(l.topLevelItem(0)->text(1), QStringLiteral("000700001599B"));
+        // Scrolled down a page at a time, as the cashier holds Page Down.
+        l.setCurrentItem(l.topLevelItem(0));
+        l.setFocus();
+        QTreeWidgetItem* hallada = nullptr;
+        for (int vuelta = 0; vuelta < 400 && !hallada; ++vuelta) {
+            pulsaTecla(&l, Qt::Key_PageDown);
+            const auto halladas = l.findItems(lejana, Qt::MatchExactly, 1);
+            hallada = halladas.isEmpty() ? nullptr : halladas.first();
+        }
+        EXPECT_TRUE(hallada != nullptr);
+        if (!hallada)
+            return int(QDialog::Rejected);
+        // Far down, and still not every row read: the list holds what was scrolled to.
+        EXPECT_EQ(l.indexOfTopLevelItem(hallada), 649);
+        EXPECT_LT(l.topLevelItemCount(), total);
+        // A header click sorts the whole list.
+        l.ColumnClick(1);
+        EXPECT_EQ(l.topLevelItemCount(), total);
+        EXPECT_FALSE(d.quedanFilas());
+        EXPECT_EQ(l.topLevelItem(0)->text(1), QStringLiteral("000100000001A"));
+        l.ColumnClick(1);
+        l.setCurrentItem(l.findItems(lejana, Qt::MatchExactly, 1).first());
+        pulsaTecla(&l, Qt::Key_Return);
+        return d.result();
+    });
+    EXPECT_EQ(f.NroComprobante, lejana);
+}

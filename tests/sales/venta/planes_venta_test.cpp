@@ -4,7 +4,9 @@
 // save wrote, copied), then a sale is made on it (scanned, typed, further and
 // dispatch-unit barcodes, a box of an article with an equivalence, a customer
 // with a credit limit and a balance, a card payment, the next voucher, the F5
-// search) and every statement SQLite ran is captured. Each is planned three
+// search, a scale label, an F8 load of a delivery note picked in the voucher
+// query, whose first page and that of the invoices are read as the window
+// reads them) and every statement SQLite ran is captured. Each is planned three
 // times on the grown shop: with the statistics a young shop took (as the
 // program finds them when it opens the shop), with fresh ones, and with none;
 // no plan reads a growing table whole. What decides the planner is the shape of
@@ -14,7 +16,10 @@
 #include "crece_tienda.h"
 #include "platform/db/sqlite_provider.h"
 #include "platform/db/sqlite_functions.h"
+#include "reports/consulta_cptes.h"
+#include "session/configuracion.h"
 #include "venta_modelo.h"
+#include "voucher/consultas_comprobantes.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -40,6 +45,33 @@ int capturaSentencia(unsigned tipo, void* ctx, void* p, void*)
     }
     return 0;
 }
+
+// The voucher query window as it opens: its first page of the kind it was asked
+// for and of the invoices, read as the window reads them; then the voucher the
+// test picks.
+class ConsultaPrimeraPagina : public DialogoConsultaComprobantes {
+public:
+    explicit ConsultaPrimeraPagina(QString clave) : clave_(std::move(clave)) {}
+    void MostrarModal() override
+    {
+        Session& s = Session::actual();
+        DB_Dll& db = s.gDB();
+        for (const QString& tc : {TC, QStringLiteral("FC")}) {
+            const consultas::Modo modo = consultas::DecodificaModo(tc);
+            QString condicion = tc == TC ? filtro : QString();
+            const QString sql = consultas::SentenciaConsulta(
+                modo, condicion, consultas::CondicionBusqueda(consultas::PistaNombre, consultas::PistaNumero),
+                [&s](const QString& clave) { return ModGlobal::Cfg(s, clave); });
+            consultas::LectorConsulta lector(db, modo, sql, consultas::BusquedasEn(db));
+            lector.lee(128, [](consultas::FilaConsulta&&) { return true; });
+        }
+        NroComprobante = clave_;
+        IdComplemento = QStringLiteral("0");
+    }
+
+private:
+    QString clave_;
+};
 
 class PlanesVenta : public ventatest::VentaPorLaPuerta {
 protected:
@@ -235,10 +267,12 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
                               crece_tienda::CodigoGenerado(9900).trimmed(),
                               crece_tienda::BarraGenerada(8765).trimmed(),
                               QStringLiteral("101"),
-                              crece_tienda::CodigoGenerado(5000).trimmed()};
+                              crece_tienda::CodigoGenerado(5000).trimmed(),
+                              // 1.250 kg of a demo cheese, by its scale label.
+                              QStringLiteral("2000501012500")};
     for (const QString& codigo : codigos)
         ASSERT_TRUE(venta->agregaArticulo(codigo)) << codigo.toStdString() << ": " << vistos();
-    ASSERT_EQ(venta->lineas().size(), 10u);
+    ASSERT_EQ(venta->lineas().size(), 11u);
     ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
     ASSERT_TRUE(venta->graba()) << vistos();
     // An invoice to a generated customer with a credit limit, typed by code, paid
@@ -250,6 +284,21 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
                                                      QStringLiteral("778"), QStringLiteral("A1"))));
     ASSERT_TRUE(venta->graba()) << vistos();
     ASSERT_TRUE(venta->siguiente()) << vistos();
+    // A delivery note, then an invoice that loads it with F8, picked in the
+    // voucher query.
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("70002"), QStringLiteral("3"))) << vistos();
+    ASSERT_TRUE(venta->graba()) << vistos();
+    const QString nota = venta->ultimoComprobante();
+    ASSERT_TRUE(venta->siguiente()) << vistos();
+    venta->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        return std::make_unique<ConsultaPrimeraPagina>(nota);
+    };
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
+    ASSERT_FALSE(venta->lineas().empty()) << vistos();
     // The F5 search by the first letters of a description on the customer's price list.
     EXPECT_EQ(valor(QStringLiteral("SELECT top 1000 V_MA_ARTICULOS.IDARTICULO, V_MA_ARTICULOS.DESCRIPCION, "
                                    "V_MA_PRECIOS.PRECIO1 FROM V_MA_Articulos LEFT OUTER JOIN V_MA_Precios ON "
@@ -259,6 +308,9 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
     dejaDeCapturar();
     venta.reset();
     ASSERT_GT(capturadas.size(), 50) << "the sale's statements were not captured";
+    ASSERT_TRUE(std::any_of(capturadas.begin(), capturadas.end(), [](const QString& sql) {
+        return sql.contains(QStringLiteral("ORDER BY IDCOMPROBANTE DESC"), Qt::CaseInsensitive);
+    })) << "the voucher query's statements were not captured";
     const QSet<QString> sentencias = capturadas;
 
     struct Caso {

@@ -137,6 +137,34 @@ std::optional<QString> QtDialogService::inputBox(const QString& prompt, const QS
     return dlg.textValue();
 }
 
+void QtDialogService::progressNotice(const QString& text, int done, int total)
+{
+    if (done < 0) {
+        if (progress_)
+            progress_->deleteLater();
+        progress_.clear();
+        return;
+    }
+    if (!progress_) {
+        progress_ = new QProgressDialog(dialogParent());
+        progress_->setWindowTitle(applicationTitle());
+        progress_->setCancelButton(nullptr);
+        progress_->setMinimumDuration(0);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->setWindowModality(Qt::NonModal);
+    }
+    progress_->setLabelText(messageTextForDisplay(text));
+    progress_->setRange(0, std::max(1, total));
+    progress_->setValue(std::min(std::max(0, done), std::max(1, total)));
+    progress_->show();
+    progress_->raise();
+    // The caller holds the event loop until its work ends: the notice is painted
+    // now, and no key reaches a window meanwhile.
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void QtDialogService::timedNotice(const QString& text, const QString& title, int seconds)
 {
     beforeOperatorWait();

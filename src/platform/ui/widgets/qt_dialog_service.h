@@ -4,6 +4,9 @@
 
 #include "platform/ui/dialog_service.h"
 
+#include <QPointer>
+#include <QProgressDialog>
+
 class QWidget;
 
 namespace platform::ui {
@@ -27,12 +30,16 @@ public:
     FileDialogResult saveFile(const FileDialogRequest& request) override;
     std::optional<QString> pickFolder(const QString& title, const QString& initialFolder = {}) override;
     std::optional<QString> pickDate(const QString& currentText) override;
+    // A small window with the text and a bar, over the active window; repainted at
+    // each call, since the caller keeps the event loop waiting until it ends.
+    void progressNotice(const QString& text, int done, int total) override;
 
 private:
     QString titleOrDefault(const QString& title) const { return title.isEmpty() ? applicationTitle() : title; }
     FileDialogResult runFileDialog(const FileDialogRequest& request, bool save);
 
     QString appTitle_;
+    QPointer<QProgressDialog> progress_;
 };
 
 // The window new dialogs belong to: the active modal dialog, else the active window.
