@@ -541,6 +541,47 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
             << "after Escape out of the customer lookup: " << leeDelPrograma<QString>(faltasDeLaCajaDeCodigo).toStdString();
         mismoLugar("the customer lookup");
 
+        // A mistyped customer in the box, now open: a click selects its text,
+        // the digits replace it, and Enter opens the occasional-customer form,
+        // which says the text is no valid CUIT. Escape leaves the final
+        // consumer with the typed text in "Nro. Doc.", which is then cleared.
+        const QPoint abierta = leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("CUENTA"));
+            return c->mapToGlobal(c->rect().center());
+        });
+        clic(abierta);
+        escribe(QStringLiteral("110301"));
+        teclas({QStringLiteral("Return")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal() == QLatin1String("FrmCliEventual"); }, 5000))
+            << "no occasional-customer form; on screen: " << leeDelPrograma<QString>(claseModal).toStdString();
+        EXPECT_TRUE(esperaHasta(
+            [] {
+                QWidget* m = QApplication::activeModalWidget();
+                for (QLabel* l : m ? m->findChildren<QLabel*>() : QList<QLabel*>{})
+                    if (l->isVisible() && l->text().contains(QStringLiteral("El Cuit Informado no es válido!")))
+                        return true;
+                return false;
+            },
+            3000));
+        fotos.toma(QStringLiteral("cliente_mal_tecleado"));
+        teclas({QStringLiteral("Escape")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal().isEmpty(); }, 3000));
+        EXPECT_TRUE(esperaHasta([] { return textoDeCaja("CUENTA") == QLatin1String("1103000"); }, 3000));
+        EXPECT_EQ(leeDelPrograma<QString>([] { return textoDeCaja("DOCUMENTONUMERO"); }).toStdString(), "110301");
+        mismoLugar("the occasional-customer form");
+        clic(leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("DOCUMENTONUMERO"));
+            return c->mapToGlobal(c->rect().center());
+        }));
+        teclas({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+        EXPECT_TRUE(esperaHasta([] { return textoDeCaja("DOCUMENTONUMERO").isEmpty(); }, 3000));
+        clic(leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+            return c->mapToGlobal(c->rect().center());
+        }));
+        EXPECT_TRUE(esperaHasta([] { return faltasDeLaCajaDeCodigo().isEmpty(); }, 3000))
+            << "after the occasional-customer form: " << leeDelPrograma<QString>(faltasDeLaCajaDeCodigo).toStdString();
+
         // F8 offers the customer's delivery notes; Escape comes back.
         teclas({QStringLiteral("F8")});
         EXPECT_TRUE(esperaHasta([] { return !claseModal().isEmpty(); }, 5000)) << "F8 opened nothing";
@@ -641,9 +682,9 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
     };
     EXPECT_TRUE(esperaHasta([&] { return modalVisible<QPrintDialog>() == nullptr && pdfEscrito(); }, 30000))
         << pdf.toStdString() << " was not written";
-    // A preview still open after printing is closed with Escape.
-    if (leeDelPrograma<bool>([] { return modalVisible<QPrintPreviewDialog>() != nullptr; }))
-        teclas({QStringLiteral("Escape")});
+    // The preview closes once it has printed.
+    EXPECT_TRUE(esperaHasta([] { return modalVisible<QPrintPreviewDialog>() == nullptr; }, 5000))
+        << "the preview stays open after printing";
     QElapsedTimer reloj;
     reloj.start();
     // The next voucher: a new number, no line, the code box ready.
