@@ -10,9 +10,12 @@
 // program is done, the same sale made through the sale's front door on a copy
 // of the demo shop as it was before the program started stores the same rows.
 
+#include "app/aplicacion_programa.h"
 #include "app/principal_pdv.h"
 #include "db/db_dll.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
+#include "platform/corvprint2/maquina.h"
+#include "platform/corvprint2/reportes.h"
 #include "platform/db/odbc_provider.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/os/paths.h"
@@ -22,6 +25,7 @@
 #include "sales/save/grabacion_venta.h"
 #include "sales/venta/venta.h"
 #include "session/base_demo.h"
+#include "session/parametros_sesion.h"
 #include "session/session_state.h"
 #include "support/arbol_widgets.h"
 #include "support/filas_guardadas.h"
@@ -33,7 +37,9 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDate>
 #include <QFile>
 #include <QApplication>
@@ -43,12 +49,15 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolBar>
 
 #include <atomic>
 #include <functional>
@@ -253,13 +262,20 @@ QString faltasDeLaVentana()
 // article grid and the total.
 struct Lugares {
     QRect codigo, grilla, total;
+    // The article grid's column widths on screen.
+    QList<int> columnas;
     bool operator==(const Lugares&) const = default;
     std::string texto() const
     {
         const auto r = [](const QRect& q) {
             return QStringLiteral("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
         };
-        return QStringLiteral("code box %1, grid %2, total %3").arg(r(codigo), r(grilla), r(total)).toStdString();
+        QStringList anchos;
+        for (int a : columnas)
+            anchos << QString::number(a);
+        return QStringLiteral("code box %1, grid %2, total %3, columns %4")
+            .arg(r(codigo), r(grilla), r(total), anchos.join(u' '))
+            .toStdString();
     }
 };
 
@@ -269,7 +285,86 @@ Lugares lugares()
     if (!f)
         return {};
     const auto global = [](QWidget* w) { return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect(); };
-    return {global(f->TxtAux1Caja), global(f->vistaGrilla2), global(f->LblTotal)};
+    QList<int> columnas;
+    for (int c = 0; c < f->vistaGrilla2->model()->columnCount(); ++c)
+        columnas << f->vistaGrilla2->columnWidth(c);
+    return {global(f->TxtAux1Caja), global(f->vistaGrilla2), global(f->LblTotal), columnas};
+}
+
+// Why the description beside the code box would not show its whole text: empty when it does.
+QString faltasDeLaDescripcion()
+{
+    FrmMvVentas* f = ventanaDeVentas();
+    QLabel* d = f ? f->LblDescAux : nullptr;
+    if (!d || d->text().isEmpty())
+        return QStringLiteral("no description beside the code box");
+    const QRect dentro = d->contentsRect();
+    const QFontMetrics m(d->font());
+    const QRect texto = m.boundingRect(QRect(0, 0, dentro.width(), 10000), d->wordWrap() ? Qt::TextWordWrap : 0, d->text());
+    if (texto.width() > dentro.width() || texto.height() > dentro.height())
+        return QStringLiteral("\"%1\" takes %2x%3 in a box of %4x%5")
+            .arg(d->text())
+            .arg(texto.width())
+            .arg(texto.height())
+            .arg(dentro.width())
+            .arg(dentro.height());
+    return {};
+}
+
+// The customer lookup's first search box, when it holds the focus.
+bool focoEnLaBusqueda()
+{
+    QWidget* m = QApplication::activeModalWidget();
+    QWidget* w = QApplication::focusWidget();
+    if (!m || !w || !m->isAncestorOf(w))
+        return false;
+    auto* caja = qobject_cast<QComboBox*>(w) ? qobject_cast<QComboBox*>(w) : qobject_cast<QComboBox*>(w->parentWidget());
+    return caja && caja->objectName() == QLatin1String("CmbSearch") && caja->property("indice").toInt() == 0;
+}
+
+// The text of the lookup's selected row, empty when none.
+QString filaElegidaDelModal()
+{
+    QWidget* m = QApplication::activeModalWidget();
+    auto* lista = m ? m->findChild<QAbstractItemView*>(QStringLiteral("ListView1")) : nullptr;
+    if (!lista || !lista->selectionModel())
+        return {};
+    const QModelIndexList filas = lista->selectionModel()->selectedRows();
+    return filas.isEmpty() ? QString() : filas.first().data().toString().trimmed();
+}
+
+// The payment screen's quick buttons whose code covers their picture.
+QString faltasDeLosBotonesDePago()
+{
+    auto* t = modalVisible<ventanas::FrmMvVentasTotales>();
+    if (!t)
+        return QStringLiteral("no totals screen");
+    QStringList faltas;
+    for (int i = 0; i < 10; ++i) {
+        QLabel* img = t->ImgMP[std::size_t(i)];
+        QLabel* cod = t->LblCod[std::size_t(i)];
+        if (!img || !cod || !img->isVisible() || img->pixmap().isNull())
+            continue;
+        if (cod->geometry().intersects(img->contentsRect()))
+            faltas << QStringLiteral("%1 over its picture").arg(cod->text());
+    }
+    return faltas.join(QStringLiteral("; "));
+}
+
+// The preview's print button, the last of its toolbar, when it is on screen
+// (not behind the toolbar's overflow arrow).
+std::optional<QPoint> botonImprimirDeLaVista()
+{
+    auto* vista = modalVisible<QPrintPreviewDialog>();
+    auto* barra = vista ? vista->findChild<QToolBar*>() : nullptr;
+    if (!barra || barra->actions().isEmpty())
+        return std::nullopt;
+    QWidget* boton = barra->widgetForAction(barra->actions().last());
+    if (!boton || !boton->isVisible() || !boton->isEnabled())
+        return std::nullopt;
+    if (!barra->rect().contains(QRect(boton->mapTo(barra, QPoint(0, 0)), boton->size())))
+        return std::nullopt;
+    return boton->mapToGlobal(boton->rect().center());
 }
 
 // The class of the modal window on screen, empty when none.
@@ -356,6 +451,12 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
 
     ASSERT_TRUE(esperaHasta([] { return ventanaDeVentas() && ventanaDeVentas()->isActiveWindow(); }, 30000))
         << "the sales window did not open";
+    // The program finds its reports beside itself; this test's, in the
+    // session the sign-in opened, are the shipped ones.
+    enPrograma([] {
+        Session::actual().gObjReportes().RutaReportes(QDir(QStringLiteral(PDV_SOURCE_DIR)).filePath(QStringLiteral("reports"))
+                                                      + u'/');
+    });
     // Let the window manager place and frame it.
     esperaHasta([] { return faltasDeLaVentana().isEmpty(); }, 30000);
     fotos.toma(QStringLiteral("ventas"));
@@ -419,27 +520,80 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         EXPECT_TRUE(leeDelPrograma<QString>([] { return ventanaDeVentas()->TxtAux1Caja->text(); }).isEmpty());
         mismoLugar("a click on the greyed customer box");
 
-        // Ctrl+D opens the customer lookup, captioned from the definitions; Escape comes back.
+        // Ctrl+D opens the customer lookup, captioned from the definitions,
+        // with the focus in its search box: what is typed searches the list.
+        // Escape comes back to the code box.
         teclas({QStringLiteral("ctrl+d")});
         EXPECT_TRUE(esperaHasta([] { return claseModal() == QLatin1String("Lib_FrmCons3"); }, 5000)) << "no customer lookup";
+        EXPECT_TRUE(esperaHasta(focoEnLaBusqueda, 3000))
+            << "the focus is in " << leeDelPrograma<QString>([] {
+                   QWidget* w = QApplication::focusWidget();
+                   return w ? QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() : QString();
+               }).toStdString();
+        escribe(QStringLiteral("FERR"));
+        EXPECT_TRUE(esperaHasta([] { return filaElegidaDelModal().startsWith(QLatin1String("FERRETERIA LOS ANDES")); }, 3000))
+            << "typed FERR, the row chosen is \"" << leeDelPrograma<QString>(filaElegidaDelModal).toStdString() << "\"";
         fotos.toma(QStringLiteral("buscar_cliente"));
         teclas({QStringLiteral("Escape")});
         EXPECT_TRUE(esperaHasta([] { return claseModal().isEmpty(); }, 3000));
         EXPECT_TRUE(esperaHasta([] { return textoDeCaja("CUENTA") == QLatin1String("1103000"); }, 2000));
+        EXPECT_TRUE(esperaHasta([] { return faltasDeLaCajaDeCodigo().isEmpty(); }, 3000))
+            << "after Escape out of the customer lookup: " << leeDelPrograma<QString>(faltasDeLaCajaDeCodigo).toStdString();
         mismoLugar("the customer lookup");
 
-        // F8 offers the customer's delivery notes; Escape comes back.
-        const QPoint codigo = leeDelPrograma<QPoint>([] {
-            QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+        // A mistyped customer in the box, now open: a click selects its text,
+        // the digits replace it, and Enter opens the occasional-customer form,
+        // which says the text is no valid CUIT. Escape leaves the final
+        // consumer with the typed text in "Nro. Doc.", which is then cleared.
+        const QPoint abierta = leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("CUENTA"));
             return c->mapToGlobal(c->rect().center());
         });
-        clic(codigo);
+        clic(abierta);
+        escribe(QStringLiteral("110301"));
+        teclas({QStringLiteral("Return")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal() == QLatin1String("FrmCliEventual"); }, 5000))
+            << "no occasional-customer form; on screen: " << leeDelPrograma<QString>(claseModal).toStdString();
+        EXPECT_TRUE(esperaHasta(
+            [] {
+                QWidget* m = QApplication::activeModalWidget();
+                for (QLabel* l : m ? m->findChildren<QLabel*>() : QList<QLabel*>{})
+                    if (l->isVisible() && l->text().contains(QStringLiteral("El Cuit Informado no es válido!")))
+                        return true;
+                return false;
+            },
+            3000));
+        fotos.toma(QStringLiteral("cliente_mal_tecleado"));
+        teclas({QStringLiteral("Escape")});
+        EXPECT_TRUE(esperaHasta([] { return claseModal().isEmpty(); }, 3000));
+        EXPECT_TRUE(esperaHasta([] { return textoDeCaja("CUENTA") == QLatin1String("1103000"); }, 3000));
+        EXPECT_EQ(leeDelPrograma<QString>([] { return textoDeCaja("DOCUMENTONUMERO"); }).toStdString(), "110301");
+        mismoLugar("the occasional-customer form");
+        clic(leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->caja(QStringLiteral("DOCUMENTONUMERO"));
+            return c->mapToGlobal(c->rect().center());
+        }));
+        teclas({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+        EXPECT_TRUE(esperaHasta([] { return textoDeCaja("DOCUMENTONUMERO").isEmpty(); }, 3000));
+        clic(leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+            return c->mapToGlobal(c->rect().center());
+        }));
+        EXPECT_TRUE(esperaHasta([] { return faltasDeLaCajaDeCodigo().isEmpty(); }, 3000))
+            << "after the occasional-customer form: " << leeDelPrograma<QString>(faltasDeLaCajaDeCodigo).toStdString();
+
+        // F8 offers the customer's delivery notes; Escape comes back.
         teclas({QStringLiteral("F8")});
         EXPECT_TRUE(esperaHasta([] { return !claseModal().isEmpty(); }, 5000)) << "F8 opened nothing";
         fotos.toma(QStringLiteral("f8"));
         teclas({QStringLiteral("Escape")});
         EXPECT_TRUE(esperaHasta([] { return claseModal().isEmpty(); }, 3000));
+        fotos.toma(QStringLiteral("tras_f8"));
         mismoLugar("F8");
+        const QPoint codigo = leeDelPrograma<QPoint>([] {
+            QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+            return c->mapToGlobal(c->rect().center());
+        });
         clic(codigo);
     }
 
@@ -451,6 +605,8 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         teclas({QStringLiteral("Return")});
         ++n;
         EXPECT_TRUE(esperaHasta([n] { return lineasConArticulo() >= n; }, 30000)) << "no line for " << a;
+        EXPECT_TRUE(esperaHasta([] { return faltasDeLaDescripcion().isEmpty(); }, 3000))
+            << a << ": " << leeDelPrograma<QString>(faltasDeLaDescripcion).toStdString();
     }
     fotos.toma(QStringLiteral("articulos"));
     mismoLugar("the articles");
@@ -479,12 +635,58 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         << "no totals screen";
     fotos.toma(QStringLiteral("totales"));
     compruebaArbol(QStringLiteral("the totals screen"), +[] { return modalVisible<ventanas::FrmMvVentasTotales>(); });
+    compruebaDisposicion(QStringLiteral("the payment screen's quick buttons"), faltasDeLosBotonesDePago);
     teclas({QStringLiteral("Return")});
     teclas({QStringLiteral("Return")});
     fotos.toma(QStringLiteral("efectivo"));
+    teclas({QStringLiteral("F2")});
+
+    // The workstation prints its invoices: the B invoice comes up in the
+    // preview, whose printer button, at the right end of its toolbar, opens
+    // the print dialog; without a printer it writes print.pdf in the home
+    // folder at a click on its print button.
+    ASSERT_TRUE(esperaHasta([] { return modalVisible<QPrintPreviewDialog>() != nullptr; }, 30000))
+        << "no preview of the invoice; on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    EXPECT_EQ(leeDelPrograma<QString>([] { return modalVisible<QPrintPreviewDialog>()->windowTitle(); }).toStdString(), "Factura B");
+    std::optional<QPoint> imprimir;
+    esperaHasta(
+        [&imprimir] {
+            imprimir = botonImprimirDeLaVista();
+            return imprimir.has_value();
+        },
+        10000);
+    fotos.toma(QStringLiteral("vista_previa"));
+    ASSERT_TRUE(imprimir.has_value()) << "the preview's print button is not on screen";
+    clic(*imprimir);
+    ASSERT_TRUE(esperaHasta([] { return modalVisible<QPrintDialog>() != nullptr; }, 10000)) << "no print dialog";
+    const QString pdf = QDir::home().filePath(QStringLiteral("print.pdf"));
+    const QString archivo = leeDelPrograma<QString>([] {
+        auto* c = modalVisible<QPrintDialog>()->findChild<QLineEdit*>(QStringLiteral("filename"));
+        return c ? c->text() : QString();
+    });
+    EXPECT_EQ(archivo.toStdString(), pdf.toStdString());
+    fotos.toma(QStringLiteral("dialogo_impresion"));
+    const auto aceptar = leeDelPrograma<std::optional<QPoint>>([]() -> std::optional<QPoint> {
+        auto* botones = modalVisible<QPrintDialog>()->findChild<QDialogButtonBox*>();
+        QAbstractButton* b = botones ? botones->button(QDialogButtonBox::Ok) : nullptr;
+        if (!b || !b->isVisible())
+            return std::nullopt;
+        return b->mapToGlobal(b->rect().center());
+    });
+    ASSERT_TRUE(aceptar.has_value()) << "no print button in the print dialog";
+    clic(*aceptar);
+    const auto pdfEscrito = [&pdf] {
+        QFile f(pdf);
+        return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 1000;
+    };
+    EXPECT_TRUE(esperaHasta([&] { return modalVisible<QPrintDialog>() == nullptr && pdfEscrito(); }, 30000))
+        << pdf.toStdString() << " was not written";
+    // The preview closes once it has printed.
+    EXPECT_TRUE(esperaHasta([] { return modalVisible<QPrintPreviewDialog>() == nullptr; }, 5000))
+        << "the preview stays open after printing";
     QElapsedTimer reloj;
     reloj.start();
-    teclas({QStringLiteral("F2")});
     // The next voucher: a new number, no line, the code box ready.
     const bool siguiente = esperaHasta(
         [&] {
@@ -620,6 +822,20 @@ TEST(VentanaReal, TheReadmeSaleByKeyboard)
     for (const QString& n : QDir(carpetaDemo).entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(QDir(carpetaDemo).filePath(n), QDir(intacta.path()).filePath(n)));
 
+    // This workstation prints its invoices, as the README sets it: the
+    // section of the computer and user, key FC. The print dialog proposes
+    // print.pdf in the home folder, a folder of this test's own; its captions
+    // are the program's, in Spanish.
+    {
+        const CorvPrint2::Maquina& m = Session::actual().gObjMaquina();
+        QFile ini(QDir(platform::os::dataFolder()).filePath(platform::os::files::Qt582xbIni));
+        ASSERT_TRUE(ini.open(QIODevice::Append | QIODevice::Text));
+        ini.write(QStringLiteral("\n[%1ImpresionVentas]\nFC=1\n").arg(ModGlobal::ArmaClaveMaquina(m.NombrePC(), m.NombreUsuario())).toUtf8());
+    }
+    QTemporaryDir casa;
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    PrincipalPDV::CargaTraduccionesQt(*qApp);
+
     // The cashier starts on the running program: signs in, sells, closes the window.
     std::atomic<bool> terminoCajero{false};
     std::atomic<bool> hiloTerminado{false};
@@ -628,10 +844,20 @@ TEST(VentanaReal, TheReadmeSaleByKeyboard)
         Capturas fotos;
         cajero(fotos, guardado);
         terminoCajero = true;
-        // A cashier that stopped halfway leaves the program to be closed here.
+        // A cashier that stopped halfway leaves the program to be closed here:
+        // its open boxes one by one (a message box ignores a plain close),
+        // then the window.
+        for (int i = 0; i < 20 && leeDelPrograma<bool>([] { return QApplication::activeModalWidget() != nullptr; }); ++i) {
+            enPrograma([] {
+                QWidget* m = QApplication::activeModalWidget();
+                if (auto* d = qobject_cast<QDialog*>(m))
+                    d->done(QDialog::Rejected);
+                else if (m)
+                    m->close();
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         enPrograma([] {
-            if (QWidget* m = QApplication::activeModalWidget())
-                m->close();
             if (FrmMvVentas* f = ventanaDeVentas())
                 f->close();
             QCoreApplication::exit(0);

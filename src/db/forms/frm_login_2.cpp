@@ -66,6 +66,7 @@ void cargaOmitiendo380(const std::vector<std::function<void()>>& pasos)
 
 void centraEnPantalla(QWidget& form)
 {
+    platform::ui::widenForTitle(form);
     form.adjustSize();
     platform::ui::centerOnScreen(form);
 }

@@ -316,6 +316,11 @@ void Lib_FrmCons3::Cargar()
 void Lib_FrmCons3::MostrarModal()
 {
     asegurarCargado();
+    // The window opens with the focus in the first search box, so that what
+    // the cashier types searches the list. Without it the window manager's
+    // activation gives the focus to the first button of the window, "Nuevo".
+    if (!CmbSearch.empty() && CmbSearch[0] && CmbSearch[0]->isEnabled())
+        CmbSearch[0]->setFocus(Qt::OtherFocusReason);
     if (platform::ui::DialogService* d = dialogos())
         d->showModal(*this, TipoFormulario);
 }

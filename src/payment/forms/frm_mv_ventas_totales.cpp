@@ -16,6 +16,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -383,27 +385,28 @@ void FrmMvVentasTotales::construyeSolapaPagos()
     capa1->addLayout(entrada);
 
     // The quick buttons, two columns of five down the left edge, each code
-    // on the top of its picture; the payment grid takes the rest.
+    // in a strip along the top of its button and the picture below it, so
+    // that the code never covers the picture; the payment grid takes the rest.
     auto* medio = new QHBoxLayout;
     auto* izquierda = new QVBoxLayout;
     auto* botones = new QGridLayout;
     botones->setSpacing(2);
-    const QSize tamanoBoton(55, 33);   // the pictures' 80 × 48, smaller
+    QFont letraCodigo(QStringLiteral("Arial"), 9);
+    letraCodigo.setBold(true);
+    const int franja = QFontMetrics(letraCodigo).height();
+    const QSize tamanoImagen(55, 33);   // the pictures' 80 × 48, smaller
     for (int i = 0; i < 10; ++i) {
         auto* img = new QLabel(tab1);
         img->setObjectName(QStringLiteral("ImgMP(%1)").arg(i));
         img->setScaledContents(true);
-        img->setFixedSize(tamanoBoton);
+        // A scaled picture fills the label's contents, which begin under the strip.
+        img->setContentsMargins(0, franja, 0, 0);
+        img->setFixedSize(tamanoImagen.width(), tamanoImagen.height() + franja);
         auto* cod = new QLabel(QStringLiteral("1"), img);
         cod->setObjectName(QStringLiteral("LblCod(%1)").arg(i));
-        QFont f(QStringLiteral("Arial"), 9);
-        f.setBold(true);
-        cod->setFont(f);
+        cod->setFont(letraCodigo);
         cod->setAttribute(Qt::WA_TranslucentBackground);
-        auto* sobre = new QVBoxLayout(img);
-        sobre->setContentsMargins(2, 0, 0, 0);
-        sobre->addWidget(cod, 0, Qt::AlignLeft | Qt::AlignTop);
-        sobre->addStretch(1);
+        cod->setGeometry(2, 0, tamanoImagen.width() - 2, franja);
         botones->addWidget(img, i / 2, i % 2);
         ImgMP[std::size_t(i)] = img;
         LblCod[std::size_t(i)] = cod;

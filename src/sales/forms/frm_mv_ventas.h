@@ -581,6 +581,10 @@ public:
     // ---- the article grid's column widths, per user
     void GuardaAnchoColumnas() override;
     void CargaAnchoColumnas() override;
+    // The widths as put back before their fit to the grid, and as the fit
+    // left them (frm_mv_ventas_anchos.cpp).
+    QString mAnchosSinAjuste;
+    QString mAnchosAjustados;
 
     // ---- control file and event log in the data folder (frm_mv_ventas_registros.cpp)
     void ControlCptes(const QString& mensaje);

@@ -16,7 +16,13 @@ void FrmMvVentas::GuardaAnchoColumnas()
 {
     // Every failure is passed over: the widths are a comfort, never a reason to stop.
     try {
-        const QString lista = ventas::ListaAnchosColumnas(MSFlexGrid2);
+        // A fit that widens leaves the columns a little short of the grid, so
+        // storing its result would widen them again at every voucher. Columns
+        // the cashier left as the fit made them are stored as they were put
+        // back: the grid shows the same widths from the first voucher on.
+        QString lista = ventas::ListaAnchosColumnas(MSFlexGrid2);
+        if (!mAnchosSinAjuste.isEmpty() && lista == mAnchosAjustados)
+            lista = mAnchosSinAjuste;
         ModGlobal::GrabaCfg(ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), platform::Variant(QString()),
                             lista, false, QStringLiteral("DATOS"));
     } catch (const std::exception&) {
@@ -33,6 +39,11 @@ void FrmMvVentas::CargaAnchoColumnas()
         lista.clear();
     }
     try {
+        // Columns nobody moved since the last fit go back to what that fit
+        // started from, so that the fits of the activations, resizes and
+        // resets never add up.
+        if (!mAnchosSinAjuste.isEmpty() && ventas::ListaAnchosColumnas(MSFlexGrid2) == mAnchosAjustados)
+            ventas::RestauraAnchosColumnas(MSFlexGrid2, mAnchosSinAjuste);
         ventas::RestauraAnchosColumnas(MSFlexGrid2, lista);
     } catch (const std::exception&) {
     }
@@ -48,7 +59,10 @@ void FrmMvVentas::CargaAnchoColumnas()
                     ++mostradas;
             ancho = vistaGrilla2->toTwips(std::max(0, vistaGrilla2->viewport()->width() - mostradas));
         }
+        const QString antes = ventas::ListaAnchosColumnas(MSFlexGrid2);
         ventas::AjustaAnchosAlAncho(MSFlexGrid2, ancho);
+        mAnchosSinAjuste = antes;
+        mAnchosAjustados = ventas::ListaAnchosColumnas(MSFlexGrid2);
     } catch (const std::exception&) {
     }
 }

@@ -188,7 +188,13 @@ void FrmMvVentas::MnuComprobante2_Click(int Index)
                         platform::ui::mb::OkOnly);
                     return;
                 }
+                const QString antes = txtfields[0]->text().trimmed();
                 AbreConsulta(txtfields[0], false);
+                // Left without a customer (Escape, "Cancelar"): the previous one
+                // stays and the cashier goes on with the articles.
+                if (!QApplication::activeModalWidget() && TxtAux1Caja && TxtAux1Caja->isEnabled()
+                    && txtfields[0]->text().trimmed() == antes)
+                    TxtAux1Caja->setFocus();
             } else if (Index == 1) {
                 AbreConsulta(TxtAux1Caja, true);
             }

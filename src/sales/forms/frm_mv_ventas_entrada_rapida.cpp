@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 
 namespace {
@@ -59,6 +60,68 @@ private:
     FrmMvVentas* ventana_;
 };
 
+// The description beside the code box. The strip gives it what the code box
+// and the amounts leave, a few letters on a 1024-pixel screen: a description
+// too long for the box is written smaller, on two lines when one is not
+// enough, so that it reads whole without moving anything around it.
+class DescripcionAjustada : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void fijaLetra(const QFont& f)
+    {
+        base_ = f;
+        ajusta();
+    }
+    void ponTexto(const QString& t)
+    {
+        if (t == text())
+            return;
+        setText(t);
+        ajusta();
+    }
+    // Its height is the strip's, whatever its lines.
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        ajusta();
+    }
+
+private:
+    void ajusta()
+    {
+        const QRect r = contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        const QString t = text();
+        const qreal grande = base_.pointSizeF() > 0 ? base_.pointSizeF() : 10;
+        const qreal menor = std::min<qreal>(grande, 6);
+        QFont f = base_;
+        bool dosLineas = false;
+        for (qreal pt = grande;; pt -= 0.5) {
+            f.setPointSizeF(std::max(pt, menor));
+            const QFontMetrics m(f);
+            if (m.horizontalAdvance(t) <= r.width()) {
+                dosLineas = false;
+                break;
+            }
+            dosLineas = true;
+            const QRect b = m.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, t);
+            if ((b.height() <= r.height() && b.width() <= r.width()) || pt <= menor)
+                break;
+        }
+        if (wordWrap() != dosLineas)
+            setWordWrap(dosLineas);
+        if (font() != f)
+            setFont(f);
+    }
+
+    QFont base_;
+};
+
 ventas::CampoVenta& campoAux(ventas::ComprobanteVenta& cv, int caja)
 {
     return caja == 1 ? cv.TxtAux1 : caja == 2 ? cv.TxtAux2 : cv.TxtAux3;
@@ -81,7 +144,8 @@ void FrmMvVentas::CreaEntradaRapida()
     TxtAux2Caja->setObjectName(QStringLiteral("TxtAux2"));
     TxtAux3Caja = new QLineEdit(FrmCB);
     TxtAux3Caja->setObjectName(QStringLiteral("TxtAux3"));
-    LblDescAux = new QLabel(FrmCB);
+    auto* descripcion = new DescripcionAjustada(FrmCB);
+    LblDescAux = descripcion;
     LblDescAux->setObjectName(QStringLiteral("LblDescAux"));
     LBLDetalle = new QLabel(FrmCB);
     LBLDetalle->setObjectName(QStringLiteral("LBLDetalle"));
@@ -109,11 +173,12 @@ void FrmMvVentas::CreaEntradaRapida()
     TxtAux3Caja->setMaximumWidth(TxtAux3Caja->minimumWidth());
     QFont negrita = grande;
     negrita.setBold(true);
-    LblDescAux->setFont(negrita);
     LblDescAux->setFrameShape(QFrame::StyledPanel);
     LblDescAux->setFrameShadow(QFrame::Sunken);
     LblDescAux->setMinimumWidth(120);
-    LblDescAux->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Neither its text nor its letter size moves the strip.
+    LblDescAux->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    descripcion->fijaLetra(negrita);
     QFont detalle = FrmCB->font();
     detalle.setPointSizeF(detalle.pointSizeF() * 2);
     detalle.setBold(true);
@@ -192,7 +257,7 @@ void FrmMvVentas::MuestraEntradaRapida()
             cajas[i]->setText(t);
     }
     if (LblDescAux)
-        LblDescAux->setText(cpte.pantalla.LblDescAux);
+        static_cast<DescripcionAjustada*>(LblDescAux)->ponTexto(cpte.pantalla.LblDescAux);
     if (LBLDetalle)
         LBLDetalle->setText(cpte.pantalla.LBLDetalle);
     if (LblMsj)

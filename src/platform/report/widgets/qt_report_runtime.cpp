@@ -6,9 +6,13 @@
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QToolBar>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace platform::report {
 
@@ -32,6 +36,20 @@ void QtReportRuntime::preview(const Rendered& report)
         QPainter painter(p);
         paintPages(report, painter, *p);
     });
+    // Left to itself the preview opens at two thirds of the screen, narrower
+    // than its toolbar on a 1024-pixel screen: the print button at the
+    // toolbar's right end then hides behind the overflow arrow. It opens as
+    // wide as the whole toolbar and as tall as the screen allows.
+    if (const QScreen* pantalla = dialog.screen()) {
+        const QRect libre = pantalla->availableGeometry();
+        int ancho = dialog.sizeHint().width();
+        if (const auto* barra = dialog.findChild<QToolBar*>())
+            ancho = std::max(ancho, barra->sizeHint().width() + 40);
+        ancho = std::min(std::max(ancho, libre.width() * 2 / 3), libre.width() - 16);
+        const int alto = libre.height() * 9 / 10 - 32;   // the title bar above it
+        dialog.resize(ancho, alto);
+        dialog.move(libre.x() + (libre.width() - ancho) / 2, libre.y() + std::max(0, (libre.height() - alto - 32) / 2));
+    }
     dialogs_->showModal(dialog, QStringLiteral("QPrintPreviewDialog"));
 }
 
