@@ -285,11 +285,10 @@ TEST_F(ConexionAlServidor, AGrownShopsFirstOpenShowsANoticeWhileItsStatisticsAre
     }
     const auto avisos = [this] {
         std::vector<int> r;
-        for (const auto& m : dialogos().shown())
-            if (m.kind == QLatin1String("progressNotice")) {
-                EXPECT_EQ(m.text, QStringLiteral("Preparando la base de datos para consultas rápidas..."));
-                r.push_back(m.style);
-            }
+        for (const auto& m : dialogos().progressNotices()) {
+            EXPECT_EQ(m.text, QStringLiteral("Preparando la base de datos para consultas rápidas..."));
+            r.push_back(m.style);
+        }
         return r;
     };
     abreGDB();
@@ -299,9 +298,10 @@ TEST_F(ConexionAlServidor, AGrownShopsFirstOpenShowsANoticeWhileItsStatisticsAre
     EXPECT_EQ(dados.back(), -1);
     EXPECT_TRUE(std::is_sorted(dados.begin(), dados.end() - 1));
     sesion.gDB().gCnn.Close();
-    dialogos().clearShown();
+    const std::size_t antes = dialogos().progressNotices().size();
     abreGDB();
-    EXPECT_TRUE(avisos().empty());
+    EXPECT_EQ(dialogos().progressNotices().size(), antes);
+    EXPECT_TRUE(dialogos().shown().empty());
 }
 
 using BaseLocal = SesionDePrueba;

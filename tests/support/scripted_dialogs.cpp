@@ -209,7 +209,7 @@ void ScriptedDialogs::timedNotice(const QString& text, const QString& title, int
 void ScriptedDialogs::progressNotice(const QString& text, int done, int total)
 {
     (void)total;
-    shown_.push_back({QStringLiteral("progressNotice"), text, appTitle_, done});
+    progress_.push_back({QStringLiteral("progressNotice"), text, appTitle_, done});
 }
 
 int ScriptedDialogs::showModal(QDialog& dialog, const QString& typeName)

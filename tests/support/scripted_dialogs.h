@@ -41,7 +41,7 @@ inline constexpr int anyStyle = -1;
 class ScriptedDialogs : public platform::ui::DialogService {
 public:
     struct Shown {
-        QString kind;   // "msgBox", "inputBox", "timedNotice", "progressNotice", "modal", "openFiles", "saveFile", "pickFolder", "pickDate"
+        QString kind;   // "msgBox", "inputBox", "timedNotice", "modal", "openFiles", "saveFile", "pickFolder", "pickDate"
         QString text;   // message, prompt, form type name, file dialog title or current date text
         QString title;  // as the user sees it: an empty title is the application title
         int style = 0;  // message box style; seconds of a timed notice; 1 when an input box is masked
@@ -83,9 +83,11 @@ public:
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                     const QString& defaultText = {}, bool masked = false) override;
     void timedNotice(const QString& text, const QString& title, int seconds) override;
-    // Recorded (kind "progressNotice", style the part done, -1 at its end), never
-    // expected: nothing waits on such a notice.
+    // Recorded apart from what is shown (progressNotices: kind "progressNotice",
+    // style the part done, -1 at its end), never expected: nothing waits on such a
+    // notice and nothing is asked by it.
     void progressNotice(const QString& text, int done, int total) override;
+    const std::vector<Shown>& progressNotices() const { return progress_; }
     int showModal(QDialog& dialog, const QString& typeName) override;
     platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest& request) override;
     platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest& request) override;
@@ -116,6 +118,7 @@ private:
 
     std::deque<Expectation> queue_;
     std::vector<Shown> shown_;
+    std::vector<Shown> progress_;
     QString appTitle_;
 };
 
