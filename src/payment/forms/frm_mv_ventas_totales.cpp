@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -393,20 +392,24 @@ void FrmMvVentasTotales::construyeSolapaPagos()
     botones->setSpacing(2);
     QFont letraCodigo(QStringLiteral("Arial"), 9);
     letraCodigo.setBold(true);
-    const int franja = QFontMetrics(letraCodigo).height();
-    const QSize tamanoImagen(55, 33);   // the pictures' 80 × 48, smaller
+    // Five rows of buttons fit beside the payment grid without growing the
+    // window: each 55 × 39, a strip of 13 for the code over a picture of
+    // 55 × 26, the pictures' 80 × 48 stretched.
+    const int franja = 13;
+    const QSize tamanoBoton(55, 39);
     for (int i = 0; i < 10; ++i) {
         auto* img = new QLabel(tab1);
         img->setObjectName(QStringLiteral("ImgMP(%1)").arg(i));
         img->setScaledContents(true);
         // A scaled picture fills the label's contents, which begin under the strip.
         img->setContentsMargins(0, franja, 0, 0);
-        img->setFixedSize(tamanoImagen.width(), tamanoImagen.height() + franja);
+        img->setFixedSize(tamanoBoton);
         auto* cod = new QLabel(QStringLiteral("1"), img);
         cod->setObjectName(QStringLiteral("LblCod(%1)").arg(i));
         cod->setFont(letraCodigo);
         cod->setAttribute(Qt::WA_TranslucentBackground);
-        cod->setGeometry(2, 0, tamanoImagen.width() - 2, franja);
+        cod->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        cod->setGeometry(2, 0, tamanoBoton.width() - 2, franja);
         botones->addWidget(img, i / 2, i % 2);
         ImgMP[std::size_t(i)] = img;
         LblCod[std::size_t(i)] = cod;
