@@ -15,8 +15,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class Session;
+
+namespace ModMediosDePago {
+class VentanaCuotas;
+class VentanaDatosTarjeta;
+} // namespace ModMediosDePago
 
 namespace pagos {
 
@@ -110,7 +116,14 @@ public:
     bool mUsaDescuentoPorSolapa = false;
     bool mAceptando = false;
     bool mErrorCampo = false;
+    // The windows a card row opens and the voucher's surcharge line, for this
+    // screen only: whoever shows the screen hands them in; a screen without
+    // them uses the session's (the program's windows, its surcharge hook).
+    std::function<std::unique_ptr<::ModMediosDePago::VentanaCuotas>()> ventanaCuotas;
+    std::function<std::unique_ptr<::ModMediosDePago::VentanaDatosTarjeta>()> ventanaDatosTarjeta;
+    std::function<void(Currency& ImporteTJT)> agregoRecargo;
     QString mMensaje;              // the failing case's message, shown by the frame
+    QString mRechazo;              // the last one it showed, for whoever works the screen
     Control* mTextoActivo = nullptr;
     bool mRecalculaIVA = false;
     bool mRecalculaIVARec = false;

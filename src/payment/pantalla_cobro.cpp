@@ -87,6 +87,7 @@ bool PantallaCobro::TecleaCodigo(const QString& codigo)
 {
     estado.TxtAux1.Text = codigo;
     estado.mErrorCampo = false;
+    estado.mRechazo.clear();
     int enter = 13;
     pagos::TxtAux1_KeyPress(estado, ep, enter);
     // A card track waits for the reader's quiet tick, which commits it.
@@ -101,6 +102,7 @@ bool PantallaCobro::TecleaImporte(const QString& importe)
 {
     estado.TxtAux2.Text = importe;
     estado.mErrorCampo = false;
+    estado.mRechazo.clear();
     int enter = 13;
     pagos::TxtAux2_KeyPress(estado, ep, enter);
     return !estado.mErrorCampo;

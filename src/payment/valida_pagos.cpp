@@ -135,7 +135,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
             if (percepciones > faltante)
                 percepciones = faltante;
             ModMediosDePago::VerCuotas(e.sesion, cuenta.Codigo, faltante, percepciones, e.mCuotas, e.mImporteTJT,
-                                       e.mImporteRecargoTJT);
+                                       e.mImporteRecargoTJT, e.ventanaCuotas);
             if (e.mCuotas == 0)
                 e.mCuotas = 1;
             if (cuenta.NoPideDatosTarjeta) {
@@ -195,7 +195,7 @@ void ValidaImportePago(EstadoTotales& e, Control& Texto, const QString& TextReci
     g.setTextMatrix(fila, colp::Importe, Text);
     QString descripcion;
     if (!e.mAceptando && ast::ValidaCuentaTarjeta(vb::Trim(g.TextMatrix(fila, colp::Cpte)), descripcion, QString()))
-        ModMediosDePago::PasoDatosTarjeta(e.sesion, g, fila);
+        ModMediosDePago::PasoDatosTarjeta(e.sesion, g, fila, e.ventanaDatosTarjeta);
     PintarImportes(e);
 }
 

@@ -1313,6 +1313,7 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
 {
     if (v.MensajeValidacion.isEmpty())
         return;
+    rechaza(v.MensajeValidacion);
     marcaCeldaCodigoBarra(v);
     if (mCargandoDetalle)
         return;

@@ -24,13 +24,6 @@ void FrmMvVentas::ConectaCargaPendientes()
     CreaBotonComision();
     for (int b = 1; b <= 6; ++b)
         connect(TbrCargaCpteBoton[std::size_t(b)], &QAction::triggered, this, [this, b] { TbrCargaCpte_ButtonClick(b); });
-    venta->dialogoComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-        return DialogoComprobantes ? DialogoComprobantes() : nullptr;
-    };
-    venta->eventosCarga = [] { QCoreApplication::processEvents(); };
-    venta->dialogoBonos = [this]() -> std::unique_ptr<DialogoConsultaBonos> {
-        return DialogoBonos ? DialogoBonos() : nullptr;
-    };
 }
 
 // The "Recalcular" button of the consignment commission sits on the

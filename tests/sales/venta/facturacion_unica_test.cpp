@@ -145,7 +145,7 @@ protected:
         const QString nota = orden[int(azar(std::uint32_t(orden.size())))];
         const bool queda = pendiente(nota);
         auto v = factura();
-        v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaElige>(nota);
         };
         if (!queda)

@@ -215,11 +215,11 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             que = QStringLiteral("factura A del remito ") + nota + QStringLiteral(": ");
             ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
             ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
-            v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
                 return std::make_unique<ConsultaDeLaNota>(nota);
             };
             ASSERT_TRUE(v->cargaPendiente(3)) << que.toStdString() << hecho.join(u',').toStdString() << " | " << vistos();
-            v->dialogoComprobantes = nullptr;
+            consultaComprobantes = nullptr;
         }
         if (camino <= 7)
             ASSERT_TRUE(lineas(*v, azar, hecho, true, fiscal)) << que.toStdString() << hecho.join(u',').toStdString() << " | "
