@@ -58,8 +58,6 @@ bool ventaCfgSi(Session& s, const char* clave)
 // character counts the same.
 int ventaAnchoTexto(const QString& texto) { return int(texto.size()) * 120; }
 
-QString ventaTextoImporte(const platform::Currency& c) { return c.toString(); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -1231,50 +1229,6 @@ Resultado Venta::quitaPago(int indice)
         c);
 }
 
-namespace {
-
-// The instalment window, answered with the instalments of the payment.
-class CuotasDeVenta : public ModMediosDePago::VentanaCuotas {
-public:
-    explicit CuotasDeVenta(int cuotas) : cuotas_(cuotas) {}
-    void Muestra(ModMediosDePago::EdicionCuotas& e) override
-    {
-        e.CUOTAS = QString::number(cuotas_);
-        if (!e.CampoValida(QStringLiteral("CUOTAS")) || !e.Aceptar())
-            e.Cancelar();
-    }
-
-private:
-    int cuotas_;
-};
-
-// The card-data window, answered with the card data of the payment.
-class DatosTarjetaDeVenta : public ModMediosDePago::VentanaDatosTarjeta {
-public:
-    explicit DatosTarjetaDeVenta(PagoVenta pago) : pago_(std::move(pago)) {}
-    void Muestra(ModMediosDePago::DatosTarjeta& d) override
-    {
-        d.AsignarDatos();
-        if (!pago_.socio.isEmpty()) {
-            d.SOCIO = pago_.socio;
-            d.SocioEnter();
-        }
-        if (!pago_.cupon.isEmpty())
-            d.CUPONNRO = pago_.cupon;
-        if (pago_.cuotas > 0)
-            d.CUOTAS = QString::number(pago_.cuotas);
-        if (!pago_.autorizacion.isEmpty())
-            d.AUTORIZACION = pago_.autorizacion;
-        if (d.Aceptar() != ModMediosDePago::DatosTarjeta::Aceptacion::Cierra)
-            d.Cancelar();
-    }
-
-private:
-    PagoVenta pago_;
-};
-
-} // namespace
-
 bool Venta::entraPagos(pagos::PantallaCobro& p)
 {
     if (!tecleaPagos(p))
@@ -1286,48 +1240,31 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
 
 bool Venta::tecleaPagos(pagos::PantallaCobro& p)
 {
-    // While the sale's own payments go in, this screen's card windows answer
-    // with each payment's data (or are the sale's own windows); what the
-    // cashier types afterwards on a window's screen meets the screen's own.
     pagos::EstadoTotales& e = p.estado;
-    const auto restaura = qScopeGuard(
-        [&e, cuotas = e.ventanaCuotas, datos = e.ventanaDatosTarjeta] {
-            e.ventanaCuotas = cuotas;
-            e.ventanaDatosTarjeta = datos;
-        });
-    const auto rechazada = [&] {
-        return rechazaSinMotivo(e.mRechazo.isEmpty() ? QStringLiteral("Medio de pago rechazado") : e.mRechazo);
-    };
+    // What the cashier types on this screen afterwards opens the sale's own
+    // card windows, when it has them.
+    if (puertos_.ventanaCuotas)
+        e.ventanaCuotas = puertos_.ventanaCuotas;
+    if (puertos_.ventanaDatosTarjeta)
+        e.ventanaDatosTarjeta = puertos_.ventanaDatosTarjeta;
+    // Each payment is a value the screen's payment rules enter.
     for (const PagoVenta& pago : pagos_) {
-        const int cuotas = pago.cuotas;
-        e.ventanaCuotas = puertos_.ventanaCuotas ? puertos_.ventanaCuotas
-                                                 : [cuotas]() -> std::unique_ptr<ModMediosDePago::VentanaCuotas> {
-            return std::make_unique<CuotasDeVenta>(cuotas > 0 ? cuotas : 1);
-        };
-        e.ventanaDatosTarjeta = puertos_.ventanaDatosTarjeta
-                                    ? puertos_.ventanaDatosTarjeta
-                                    : [pago]() -> std::unique_ptr<ModMediosDePago::VentanaDatosTarjeta> {
-            return std::make_unique<DatosTarjetaDeVenta>(pago);
-        };
-        if (!p.TecleaCodigo(pago.codigo))
-            return rechazada();
-        auto& g = p.MSFlexGrid2;
-        const int fila = g.Row();
-        const auto celda = [&](int col, const QString& valor) {
-            if (!valor.isEmpty())
-                g.setTextMatrix(fila, col, valor);
-        };
-        celda(ModMediosDePago::col::CodBco, pago.banco);
-        celda(ModMediosDePago::col::Serie, pago.serie);
-        celda(ModMediosDePago::col::Numero, pago.numero);
-        celda(ModMediosDePago::col::Vencimiento, pago.vencimiento);
-        // A card plan wrote its amount with the surcharge already.
-        if (ModMediosDePago::RecargoDeFila(g.TextMatrix(fila, ModMediosDePago::col::Observaciones)).isZero()
-            || pago.importe) {
-            const QString importe = pago.importe ? ventaTextoImporte(*pago.importe) : p.estado.TxtAux2.Text;
-            if (!p.TecleaImporte(importe))
-                return rechazada();
-        }
+        pagos::Pago valor;
+        valor.codigo = pago.codigo;
+        valor.importe = pago.importe;
+        valor.cuotas = pago.cuotas;
+        valor.socio = pago.socio;
+        valor.cupon = pago.cupon;
+        valor.autorizacion = pago.autorizacion;
+        valor.banco = pago.banco;
+        valor.serie = pago.serie;
+        valor.numero = pago.numero;
+        valor.vencimiento = pago.vencimiento;
+        valor.cantidadMoneda = pago.cantidadMoneda;
+        valor.cotizacion = pago.cotizacion;
+        if (!p.AgregaPago(valor))
+            return rechazaSinMotivo(e.mRechazo.isEmpty() ? QStringLiteral("Medio de pago rechazado: ") + pago.codigo
+                                                         : e.mRechazo);
     }
     return true;
 }

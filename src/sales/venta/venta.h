@@ -114,17 +114,21 @@ struct TotalesVenta {
 // which rounds it as the voucher shows it).
 TotalesVenta TotalesDeLasSumas(const totales::SumasTotales& s);
 
-// A payment as the cashier gives it. The code is the payment account's short
-// code ("EF" cash, "VI" a card, a cheque or currency account); an empty amount
-// is what is still to pay.
+// A payment as the cashier gives it, a value the save's payment rules apply
+// (the same rules the payment screen's boxes run). The code is the payment
+// account's short code ("EF" cash, "VI" a card, a cheque or currency
+// account); an empty amount is what is still to pay.
 struct PagoVenta {
     QString codigo;
     std::optional<platform::Currency> importe;
     int cuotas = 0;          // card instalments; 0 asks none
     // A card's number, coupon and authorisation, for the card-data window.
     QString socio, cupon, autorizacion;
-    // A cheque's bank, serie, number and due date, typed on its row.
+    // A cheque's bank, serie, number and due date.
     QString banco, serie, numero, vencimiento;
+    // A foreign-currency account: the amount in that currency and its quote
+    // (none: the day's quote).
+    std::optional<platform::Currency> cantidadMoneda, cotizacion;
 
     // Cash on the shop's cash account ("EF").
     static PagoVenta Efectivo(std::optional<platform::Currency> importe = std::nullopt)
@@ -157,6 +161,16 @@ struct PagoVenta {
         p.numero = numero;
         p.vencimiento = vencimiento;
         p.importe = importe;
+        return p;
+    }
+    // An amount in a foreign currency on its account, at a quote (none: the day's).
+    static PagoVenta Moneda(const QString& codigo, const platform::Currency& cantidad,
+                            std::optional<platform::Currency> cotizacion = std::nullopt)
+    {
+        PagoVenta p;
+        p.codigo = codigo;
+        p.cantidadMoneda = cantidad;
+        p.cotizacion = cotizacion;
         return p;
     }
 };
@@ -378,7 +392,7 @@ public:
     // opens one below, End leaves the grid (`accion` says so).
     Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr);
 
-    // ---- payments, entered on the payment screen when the voucher is saved
+    // ---- payments, applied through the payment rules when the voucher is saved
     Resultado agregaPago(const PagoVenta& pago);
     Resultado cambiaPago(int indice, const PagoVenta& pago);
     Resultado quitaPago(int indice);

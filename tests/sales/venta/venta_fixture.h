@@ -4,7 +4,7 @@
 // vouchers left out, and the workstation's fiscal printer when a test wants
 // one (the simulated device on the maker's control, reached in-process).
 
-#include "sales/forms/tienda_demo.h"
+#include "sales/tienda_demo.h"
 
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
@@ -23,7 +23,7 @@
 
 namespace ventatest {
 
-class VentaPorLaPuerta : public ventastest::TiendaDemoVentas {
+class VentaPorLaPuerta : public ventastest::TiendaDemo {
 protected:
     VentaPorLaPuerta()
     {

@@ -446,3 +446,51 @@ TEST_F(VentaPorLaPuerta, ARefusalIsTheRulesReasonNotTheLastQuestionAsked)
 }
 
 } // namespace
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+
+// Payments are values the save's payment rules apply: dollars at the quote
+// given, without any currency window, and the rest in cash.
+TEST_F(VentaPorLaPuerta, ADollarPaymentIsAppliedAtItsQuoteWithoutAWindow)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"), QStringLiteral("3"))) << vistos();
+    const Currency total = venta->totales().total;
+    const Currency cotizacion = Currency::fromInt(10);
+    const Currency dolares = Currency::fromInt(2);
+    ASSERT_GT(total, dolares * 10);
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Moneda(QStringLiteral("US"), dolares, cotizacion)));
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(total - dolares * 10)));
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+
+    const QString id = venta->ultimoComprobante();
+    const QString recibo = valor(QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' "
+                                                "AND LTRIM(TCO_ORIGEN) = 'FC' AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + "
+                                                "LETRA_ORIGEN = '")
+                                 + id + QStringLiteral("'"));
+    ASSERT_EQ(recibo.size(), 13) << vistos();
+    const QString asiento =
+        QStringLiteral(" FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + LETRA = '") + recibo + QStringLiteral("'");
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND CUENTA = '1101006'")),
+              dolares * 10);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(Moneda)") + asiento + QStringLiteral(" AND CUENTA = '1101006'")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(importe(QStringLiteral("SELECT Cotizacion") + asiento + QStringLiteral(" AND CUENTA = '1101006'")), cotizacion);
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND CUENTA = '1101001'")),
+              total - dolares * 10);
+    const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, venta->ultimoTipo(), id);
+    pdv::test::LoMostrado visto;
+    visto.total = total;
+    const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+}
+
+} // namespace
