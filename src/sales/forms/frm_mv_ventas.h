@@ -18,6 +18,7 @@
 #include "platform/ui/timer.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 
 #include <QMainWindow>

@@ -672,7 +672,10 @@ public:
 private:
     ComprobanteVenta::FinBonos finBonos_ = ComprobanteVenta::FinBonos::Cargados;
 
-public:
+    // The keystroke-level commands of a screen, reached through its editing
+    // adapter (sales/venta/edicion_venta.h), not through the sale's door.
+    friend class EdicionVenta;
+
     // ---- what the cashier does in a box before it is confirmed, and the
     // screen's own switches and panels: the screen sends these as they
     // happen instead of writing into the voucher. Typing changes nothing
