@@ -89,7 +89,9 @@ Entorno& entorno()
 void BM_CambioDeClienteRepreciaPorElValidador(benchmark::State& state)
 {
     entorno();
-    ventas::Venta venta(Session::actual(), std::make_shared<Responde>());
+    // The reprice question answered by the session's dialogs while this sale runs.
+    Session::actual().services.dialogs = std::make_shared<Responde>();
+    ventas::Venta venta(Session::actual());
     for (const auto& r : {venta.eligeTipo(QStringLiteral("FC-C")),
                           venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")),
                           venta.ponCliente(QStringLiteral("1103010"))})

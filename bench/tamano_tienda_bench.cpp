@@ -109,9 +109,18 @@ private:
     QString clave_;
 };
 
+// The delivery note the F8 load picks next; empty: nothing picked.
+QString notaElegida;
+
 std::unique_ptr<ventas::Venta> ventaSinImprimir()
 {
-    auto v = std::make_unique<ventas::Venta>(Session::actual());
+    ventas::PuertosVenta puertos;
+    puertos.consultaComprobantes = []() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        if (notaElegida.isEmpty())
+            return nullptr;
+        return std::make_unique<ConsultaQueElige>(notaElegida);
+    };
+    auto v = std::make_unique<ventas::Venta>(Session::actual(), std::move(puertos));
     v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
     return v;
 }
@@ -227,9 +236,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
         if (!v->graba() || !v->siguiente())
             std::exit(1);
         const QString nota = v->ultimoComprobante();
-        v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-            return std::make_unique<ConsultaQueElige>(nota);
-        };
+        notaElegida = nota;
         if (!v->eligeTipo(QStringLiteral("FC")) || !v->ponCliente(cuenta))
             std::exit(1);
         f8.push_back(mide("F8", [&] { return bool(v->cargaPendiente(3)) && !v->lineas().empty(); }));

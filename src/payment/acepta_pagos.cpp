@@ -126,7 +126,10 @@ void Aceptar(EstadoTotales& e, EstadoPagos& ep)
 
     if (e.p.pCargoMediosDePago.interno() && V(e, e.TxtImporteRecargo.Text) > Currency()) {
         Currency recargo = V(e, e.TxtImporteRecargo.Text);
-        ModMediosDePago::AgregoRegargo(e.sesion, recargo);
+        if (e.agregoRecargo)
+            e.agregoRecargo(recargo);
+        else
+            ModMediosDePago::AgregoRegargo(e.sesion, recargo);
         e.TxtTot_Debitos.Text =
             platform::number::cellText(V(e, e.TxtTot_Debitos.Text) + V(e, e.TxtImporteRecargo.Text));
         e.TxtImporteRecargo.Text.clear();

@@ -148,7 +148,7 @@ void InstalaVentanaCotizacion(VentanaCotizacion ventana)
 }
 
 bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QString& cantidad, QString& importe,
-                          QString& fecha)
+                          QString& fecha, const VentanaCotizacion& ventanaPropia)
 {
     const auto rechaza = [&] {
         moneda.clear();
@@ -184,7 +184,7 @@ bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QStr
     // the cashier types one.
     datos.TxtCotiz = platform::number::cellText(leida ? q : Currency());
 
-    const VentanaCotizacion& ventana = ventanaInstalada();
+    const VentanaCotizacion& ventana = ventanaPropia ? ventanaPropia : ventanaInstalada();
     const bool acepto = ventana && ventana(datos);
     cantidad = datos.TxtCantidad;
     if (!acepto)

@@ -67,6 +67,8 @@ void InstalaVentanaCotizacion(VentanaCotizacion ventana);
 // TA_MONEDAS does not hold, a date that is not one: after a message) or
 // cancelled: false with moneda, cotizacion and importe empty; the caller
 // leaves the payment code uncommitted and the row without currency.
-bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha);
+// `ventana`, when given, answers instead of the installed window.
+bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QString& cantidad, QString& importe, QString& fecha,
+                          const VentanaCotizacion& ventana = {});
 
 } // namespace ModMediosDePago

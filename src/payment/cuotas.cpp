@@ -191,7 +191,8 @@ bool TienePlanConRecargo(Session& s, const QString& pCuenta)
 }
 
 void VerCuotas(Session& s, const QString& pCuenta, Currency Faltante, Currency Percepciones, std::int16_t& Cuotas,
-               Currency& ImporteTJT, Currency& ImporteRecargoTJT)
+               Currency& ImporteTJT, Currency& ImporteRecargoTJT,
+               const std::function<std::unique_ptr<VentanaCuotas>()>& ventanaPropia)
 {
     Cuotas = 0;
     ImporteTJT = Currency();
@@ -217,7 +218,8 @@ void VerCuotas(Session& s, const QString& pCuenta, Currency Faltante, Currency P
             },
             [&] {
                 const auto& fabrica = s.objeto<FabricaVentanaCuotas>();
-                std::unique_ptr<VentanaCuotas> ventana = fabrica.crea ? fabrica.crea() : nullptr;
+                const auto& crea = ventanaPropia ? ventanaPropia : fabrica.crea;
+                std::unique_ptr<VentanaCuotas> ventana = crea ? crea() : nullptr;
                 if (ventana)
                     ventana->Muestra(e);
                 else

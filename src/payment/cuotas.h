@@ -95,8 +95,10 @@ bool TienePlanConRecargo(Session& s, const QString& pCuenta);
 // are the voucher's perceptions, capped at Faltante. Cuotas, ImporteTJT and
 // ImporteRecargoTJT are 0 unless a plan was accepted; no dialog for an
 // account without a plan with a surcharge.
+// `ventana`, when given, opens the window instead of the session's.
 void VerCuotas(Session& s, const QString& pCuenta, platform::Currency Faltante, platform::Currency Percepciones,
-               std::int16_t& Cuotas, platform::Currency& ImporteTJT, platform::Currency& ImporteRecargoTJT);
+               std::int16_t& Cuotas, platform::Currency& ImporteTJT, platform::Currency& ImporteRecargoTJT,
+               const std::function<std::unique_ptr<VentanaCuotas>()>& ventana = {});
 
 // Writes the instalment choice into payment row `fila`: 0 instalments become 1;
 // with a surcharge column 13 "@" + surcharge, column 11 the instalments and

@@ -189,7 +189,8 @@ void InstalaVentanaDatosTarjeta(Session& s, std::function<std::unique_ptr<Ventan
 }
 
 void PideDatosTarjetaCredito(Session& s, QString& pCodigoCta, QString& pDescripcionCta, QString& socio, QString& cupon,
-                             QString& cuotas, QString& autorizacion, QString& observaciones)
+                             QString& cuotas, QString& autorizacion, QString& observaciones,
+                             const std::function<std::unique_ptr<VentanaDatosTarjeta>()>& ventanaPropia)
 {
     DB_Dll& db = s.gDB();
     DatosTarjeta d;
@@ -211,7 +212,8 @@ void PideDatosTarjetaCredito(Session& s, QString& pCodigoCta, QString& pDescripc
             },
             [&] {
                 const auto& fabrica = s.objeto<FabricaVentanaDatosTarjeta>();
-                ventana = fabrica.crea ? fabrica.crea() : nullptr;
+                const auto& crea = ventanaPropia ? ventanaPropia : fabrica.crea;
+                ventana = crea ? crea() : nullptr;
                 if (ventana)
                     ventana->Muestra(d);
                 else
@@ -234,7 +236,8 @@ bool PideDatosTarjeta(Session& s, const QString& codigoOpcional)
     return switchPide(leeCuenta(s, codigoOpcional).pideDatos);
 }
 
-void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila)
+void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila,
+                      const std::function<std::unique_ptr<VentanaDatosTarjeta>()>& ventana)
 {
     const QString codigo = grilla.TextMatrix(fila, col::Cpte).trimmed();
     const CuentaTarjeta cuenta = leeCuenta(s, codigo);
@@ -250,7 +253,7 @@ void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila)
     if (switchPide(cuenta.pideDatos)) {
         QString cta = cuenta.codigo;
         QString desc = cuenta.descripcion;
-        PideDatosTarjetaCredito(s, cta, desc, socio, cupon, cuotas, autorizacion, observaciones);
+        PideDatosTarjetaCredito(s, cta, desc, socio, cupon, cuotas, autorizacion, observaciones, ventana);
         // The surcharge the row's amount includes, and the plan's instalments,
         // outlive whatever the dialog returns.
         if (conRecargo) {

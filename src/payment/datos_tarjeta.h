@@ -87,8 +87,10 @@ void InstalaVentanaDatosTarjeta(Session& s, std::function<std::unique_ptr<Ventan
 
 // Feeds the dialog with the seven texts, shows it and copies them back (the
 // member number masked).
+// `ventana`, when given, opens the window instead of the session's.
 void PideDatosTarjetaCredito(Session& s, QString& pCodigoCta, QString& pDescripcionCta, QString& socio,
-                             QString& cupon, QString& cuotas, QString& autorizacion, QString& observaciones);
+                             QString& cupon, QString& cuotas, QString& autorizacion, QString& observaciones,
+                             const std::function<std::unique_ptr<VentanaDatosTarjeta>()>& ventana = {});
 
 // True when the card account of payment code `codigoOpcional` asks for card
 // data (its NoPideDatosTarjeta switch is true).
@@ -96,7 +98,8 @@ bool PideDatosTarjeta(Session& s, const QString& codigoOpcional);
 
 // The card-data step of the amount check of a card row: the dialog or the
 // placeholders, written trimmed into columns 9 to 13 of row `fila`.
-void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila);
+void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila,
+                      const std::function<std::unique_ptr<VentanaDatosTarjeta>()>& ventana = {});
 
 // The acceptance check of a card row: for an account that asks for card data
 // a row missing number, coupon or authorisation is refused (false, `mensaje`

@@ -15,8 +15,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 class Session;
+
+namespace ModMediosDePago {
+class VentanaCuotas;
+class VentanaDatosTarjeta;
+class DatosCotizacion;
+} // namespace ModMediosDePago
 
 namespace pagos {
 
@@ -53,6 +61,23 @@ inline constexpr std::int32_t ColorAmarillo = 65535;
 
 // The 38 totals fields, in the order of the control array.
 inline constexpr int CantidadCamposTotales = 38;
+
+// A payment as a value, entered on the payment screen through the rules the
+// cashier's boxes run: the payment account's short code ("EF" cash, a card,
+// a cheque or a currency account) and its amount (none: a card plan's amount
+// with its surcharge, or what is still to pay).
+struct Pago {
+    QString codigo;
+    std::optional<platform::Currency> importe;
+    // A card: the instalments of its plan (0 one) and its data.
+    int cuotas = 0;
+    QString socio, cupon, autorizacion;
+    // A cheque: bank, serie, number and due date.
+    QString banco, serie, numero, vencimiento;
+    // A currency account: the amount in that currency and its quote (none:
+    // the day's quote); without the amount the currency window asks both.
+    std::optional<platform::Currency> cantidadMoneda, cotizacion;
+};
 
 class EstadoTotales {
 public:
@@ -110,7 +135,15 @@ public:
     bool mUsaDescuentoPorSolapa = false;
     bool mAceptando = false;
     bool mErrorCampo = false;
+    // The windows a card row opens and the voucher's surcharge line, for this
+    // screen only: whoever shows the screen hands them in; a screen without
+    // them uses the session's (the program's windows, its surcharge hook).
+    std::function<std::unique_ptr<::ModMediosDePago::VentanaCuotas>()> ventanaCuotas;
+    std::function<std::unique_ptr<::ModMediosDePago::VentanaDatosTarjeta>()> ventanaDatosTarjeta;
+    std::function<bool(::ModMediosDePago::DatosCotizacion&)> ventanaCotizacion;
+    std::function<void(Currency& ImporteTJT)> agregoRecargo;
     QString mMensaje;              // the failing case's message, shown by the frame
+    QString mRechazo;              // the last one it showed, for whoever works the screen
     Control* mTextoActivo = nullptr;
     bool mRecalculaIVA = false;
     bool mRecalculaIVARec = false;

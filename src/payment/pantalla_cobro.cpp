@@ -5,9 +5,59 @@
 #include "payment/pantalla_cobro.h"
 
 #include "payment/acepta_pagos.h"
+#include "payment/cotizacion_moneda.h"
+#include "payment/cuotas.h"
+#include "payment/datos_tarjeta.h"
 #include "payment/valida_pagos.h"
+#include "platform/basic/number.h"
+
+#include <QScopeGuard>
 
 namespace pagos {
+
+namespace {
+
+// The instalment window answered with the payment's instalments.
+class PlanDelPago : public ModMediosDePago::VentanaCuotas {
+public:
+    explicit PlanDelPago(int cuotas) : cuotas_(cuotas) {}
+    void Muestra(ModMediosDePago::EdicionCuotas& e) override
+    {
+        e.CUOTAS = QString::number(cuotas_);
+        if (!e.CampoValida(QStringLiteral("CUOTAS")) || !e.Aceptar())
+            e.Cancelar();
+    }
+
+private:
+    int cuotas_;
+};
+
+// The card-data window answered with the payment's card data.
+class DatosDelPago : public ModMediosDePago::VentanaDatosTarjeta {
+public:
+    explicit DatosDelPago(Pago pago) : pago_(std::move(pago)) {}
+    void Muestra(ModMediosDePago::DatosTarjeta& d) override
+    {
+        d.AsignarDatos();
+        if (!pago_.socio.isEmpty()) {
+            d.SOCIO = pago_.socio;
+            d.SocioEnter();
+        }
+        if (!pago_.cupon.isEmpty())
+            d.CUPONNRO = pago_.cupon;
+        if (pago_.cuotas > 0)
+            d.CUOTAS = QString::number(pago_.cuotas);
+        if (!pago_.autorizacion.isEmpty())
+            d.AUTORIZACION = pago_.autorizacion;
+        if (d.Aceptar() != ModMediosDePago::DatosTarjeta::Aceptacion::Cierra)
+            d.Cancelar();
+    }
+
+private:
+    Pago pago_;
+};
+
+} // namespace
 
 PantallaCobro::PantallaCobro(Session& s, AlMostrar alMostrar)
     : sesion(s), estado(*this, s), alMostrar_(std::move(alMostrar))
@@ -87,6 +137,7 @@ bool PantallaCobro::TecleaCodigo(const QString& codigo)
 {
     estado.TxtAux1.Text = codigo;
     estado.mErrorCampo = false;
+    estado.mRechazo.clear();
     int enter = 13;
     pagos::TxtAux1_KeyPress(estado, ep, enter);
     // A card track waits for the reader's quiet tick, which commits it.
@@ -101,9 +152,42 @@ bool PantallaCobro::TecleaImporte(const QString& importe)
 {
     estado.TxtAux2.Text = importe;
     estado.mErrorCampo = false;
+    estado.mRechazo.clear();
     int enter = 13;
     pagos::TxtAux2_KeyPress(estado, ep, enter);
     return !estado.mErrorCampo;
+}
+
+bool PantallaCobro::AgregaPago(const Pago& pago)
+{
+    Carga();
+    // The windows a card or currency row opens answer with the payment's own
+    // values; the screen's own come back for whatever is typed afterwards.
+    const auto restaura = qScopeGuard([this, cuotas = estado.ventanaCuotas, datos = estado.ventanaDatosTarjeta,
+                                       cotizacion = estado.ventanaCotizacion] {
+        estado.ventanaCuotas = cuotas;
+        estado.ventanaDatosTarjeta = datos;
+        estado.ventanaCotizacion = cotizacion;
+    });
+    const int cuotas = pago.cuotas > 0 ? pago.cuotas : 1;
+    estado.ventanaCuotas = [cuotas]() -> std::unique_ptr<ModMediosDePago::VentanaCuotas> {
+        return std::make_unique<PlanDelPago>(cuotas);
+    };
+    estado.ventanaDatosTarjeta = [pago]() -> std::unique_ptr<ModMediosDePago::VentanaDatosTarjeta> {
+        return std::make_unique<DatosDelPago>(pago);
+    };
+    if (pago.cantidadMoneda)
+        estado.ventanaCotizacion = [pago](ModMediosDePago::DatosCotizacion& d) {
+            d.TxtCantidad = platform::number::cellText(*pago.cantidadMoneda);
+            if (pago.cotizacion)
+                d.TxtCotiz = platform::number::cellText(*pago.cotizacion);
+            d.ObtieneTxtImporte();
+            return d.ValidaAceptar().isEmpty();
+        };
+    estado.mRechazo.clear();
+    const bool hecho = pagos::AgregaPago(estado, ep, pago);
+    Repinta();
+    return hecho;
 }
 
 bool PantallaCobro::Acepta()

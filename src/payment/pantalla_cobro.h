@@ -45,6 +45,10 @@ public:
     bool TecleaCodigo(const QString& codigo);
     // An amount typed into the amount box and confirmed.
     bool TecleaImporte(const QString& importe);
+    // A payment given as a value, entered on a new row through the same
+    // rules; its card plan, card data and currency quote are its own values.
+    // False when a rule refused it (its message in estado.mRechazo).
+    bool AgregaPago(const Pago& pago);
     // F2: the screen accepted (pAcepto) or left open with its message.
     bool Acepta();
     bool Visible() const { return visible_; }

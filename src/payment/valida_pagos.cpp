@@ -135,7 +135,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
             if (percepciones > faltante)
                 percepciones = faltante;
             ModMediosDePago::VerCuotas(e.sesion, cuenta.Codigo, faltante, percepciones, e.mCuotas, e.mImporteTJT,
-                                       e.mImporteRecargoTJT);
+                                       e.mImporteRecargoTJT, e.ventanaCuotas);
             if (e.mCuotas == 0)
                 e.mCuotas = 1;
             if (cuenta.NoPideDatosTarjeta) {
@@ -161,7 +161,8 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
         QString cantidad;
         QString importe;
         QString fecha = e.sesion.ahora().date().toString(QStringLiteral("dd/MM/yyyy"));
-        if (!ModMediosDePago::PideCotizacionMoneda(e.sesion, moneda, cotizacion, cantidad, importe, fecha)) {
+        if (!ModMediosDePago::PideCotizacionMoneda(e.sesion, moneda, cotizacion, cantidad, importe, fecha,
+                                                   e.ventanaCotizacion)) {
             // Without its quote a foreign-currency payment would be booked as local money.
             g.setTextMatrix(fila, colp::Moneda, QString());
             g.setTextMatrix(fila, colp::Cotizacion, QString());
@@ -195,7 +196,7 @@ void ValidaImportePago(EstadoTotales& e, Control& Texto, const QString& TextReci
     g.setTextMatrix(fila, colp::Importe, Text);
     QString descripcion;
     if (!e.mAceptando && ast::ValidaCuentaTarjeta(vb::Trim(g.TextMatrix(fila, colp::Cpte)), descripcion, QString()))
-        ModMediosDePago::PasoDatosTarjeta(e.sesion, g, fila);
+        ModMediosDePago::PasoDatosTarjeta(e.sesion, g, fila, e.ventanaDatosTarjeta);
     PintarImportes(e);
 }
 
@@ -246,21 +247,10 @@ void TxtAux1_KeyPress(EstadoTotales& e, EstadoPagos& ep, int& KeyAscii)
     KeyAscii = 0;
 
     auto& g = e.p.MSFlexGrid2;
-    g.setCurrentCell(g.Rows() - 1, colp::Cpte);
-    if (!vb::Trim(g.TextMatrix(g.Row(), colp::Cpte)).isEmpty()) {
-        g.setRows(g.Rows() + 1);
-        g.setRow(g.Rows() - 1);
-    }
-    TextPropiedades(e, e.TxtAux1, 0);
-    e.mTextoActivo = &e.TxtAux1;
-    CampoValida(e, e.TxtAux1);
-    if (e.mErrorCampo) {
-        g.setTextMatrix(g.Row(), colp::Cpte, QString());
+    FilaDePago(e);
+    if (!ConfirmaCodigoPago(e))
         return;
-    }
-    g.setTextMatrix(g.Row(), colp::Cpte, e.sesion.gObjUtil().FormatoCodigo(vb::Trim(e.TxtAux1.Text), 4));
     foco(e, QStringLiteral("TxtAux2"));
-    e.etiqueta(QStringLiteral("LblDescAux")).Caption = g.TextMatrix(g.Row(), colp::Descripcion);
     if (g.TextMatrix(g.Row(), colp::Observaciones).startsWith(QLatin1Char('@'))) {
         int enter = 13;
         TxtAux2_KeyPress(e, ep, enter);
@@ -340,6 +330,40 @@ void TxtAux2_KeyPress(EstadoTotales& e, EstadoPagos& ep, int& KeyAscii)
         e.TxtAux2.Text = tecleado;
     }
 
+    ConfirmaImportePago(e, ep);
+}
+
+// ---- the payment row, whoever enters it: the code and amount boxes on
+// Enter, or a payment given as a value
+
+void FilaDePago(EstadoTotales& e)
+{
+    auto& g = e.p.MSFlexGrid2;
+    g.setCurrentCell(g.Rows() - 1, colp::Cpte);
+    if (!vb::Trim(g.TextMatrix(g.Row(), colp::Cpte)).isEmpty()) {
+        g.setRows(g.Rows() + 1);
+        g.setRow(g.Rows() - 1);
+    }
+}
+
+bool ConfirmaCodigoPago(EstadoTotales& e)
+{
+    auto& g = e.p.MSFlexGrid2;
+    TextPropiedades(e, e.TxtAux1, 0);
+    e.mTextoActivo = &e.TxtAux1;
+    CampoValida(e, e.TxtAux1);
+    if (e.mErrorCampo) {
+        g.setTextMatrix(g.Row(), colp::Cpte, QString());
+        return false;
+    }
+    g.setTextMatrix(g.Row(), colp::Cpte, e.sesion.gObjUtil().FormatoCodigo(vb::Trim(e.TxtAux1.Text), 4));
+    e.etiqueta(QStringLiteral("LblDescAux")).Caption = g.TextMatrix(g.Row(), colp::Descripcion);
+    return true;
+}
+
+bool ConfirmaImportePago(EstadoTotales& e, EstadoPagos& ep)
+{
+    auto& g = e.p.MSFlexGrid2;
     g.setCurrentCell(g.Rows() - 1, colp::Importe);
     TextPropiedades(e, e.TxtAux2, 7);
     e.mTextoActivo = &e.TxtAux2;
@@ -347,7 +371,7 @@ void TxtAux2_KeyPress(EstadoTotales& e, EstadoPagos& ep, int& KeyAscii)
         g.setTextMatrix(g.Row(), colp::Importe, e.TxtAux2.Text);
     CampoValida(e, e.TxtAux2);
     if (e.mErrorCampo)
-        return;
+        return false;
     MediosPagoDefault(e, ep);
     g.setRows(g.Rows() + 1);
     g.setRow(g.Rows() - 1);
@@ -356,6 +380,35 @@ void TxtAux2_KeyPress(EstadoTotales& e, EstadoPagos& ep, int& KeyAscii)
     foco(e, QStringLiteral("TxtAux1"));
     e.TxtAux1.Text.clear();
     e.TxtAux2.Text.clear();
+    return true;
+}
+
+bool AgregaPago(EstadoTotales& e, EstadoPagos& ep, const Pago& pago)
+{
+    auto& g = e.p.MSFlexGrid2;
+    e.mErrorCampo = false;
+    FilaDePago(e);
+    // The account's rule on the code: description, the card's plan and data,
+    // the currency and its quote, the amount it proposes.
+    e.TxtAux1.Text = pago.codigo;
+    if (!ConfirmaCodigoPago(e))
+        return false;
+    const int fila = g.Row();
+    const auto celda = [&](int col, const QString& valor) {
+        if (!valor.isEmpty())
+            g.setTextMatrix(fila, col, valor);
+    };
+    celda(colp::CodBco, pago.banco);
+    celda(colp::Serie, pago.serie);
+    celda(colp::Numero, pago.numero);
+    celda(colp::Vencimiento, pago.vencimiento);
+    // The amount's rule: a card plan wrote its amount with the surcharge;
+    // else the amount given, or what the account's rule proposed.
+    if (!ModMediosDePago::RecargoDeFila(g.TextMatrix(fila, colp::Observaciones)).isZero())
+        e.TxtAux2.Text = g.TextMatrix(fila, colp::Importe);
+    else if (pago.importe)
+        e.TxtAux2.Text = pago.importe->toString();
+    return ConfirmaImportePago(e, ep);
 }
 
 void TxtAux2_LostFocus(EstadoTotales& e, EstadoPagos& ep)

@@ -45,6 +45,21 @@ void TxtAux2_GotFocus(EstadoTotales& e, EstadoPagos& ep);
 void TxtAux2_KeyPress(EstadoTotales& e, EstadoPagos& ep, int& KeyAscii);
 void TxtAux2_LostFocus(EstadoTotales& e, EstadoPagos& ep);
 
+// ---- the payment row, whoever enters it
+// The payment's row: the grid's last one while it holds no code, else a new one.
+void FilaDePago(EstadoTotales& e);
+// The code box's text confirmed on the current row through the account's
+// rule; false, the row's code cleared, when the rule refused it.
+bool ConfirmaCodigoPago(EstadoTotales& e);
+// The amount box's text confirmed on the last row through the amount's rule,
+// the row committed and a new one started; false when the rule refused it.
+bool ConfirmaImportePago(EstadoTotales& e, EstadoPagos& ep);
+// A payment given as a value entered through the same rules as the boxes:
+// its code, its cheque's cells, its amount (none: a card plan's amount with
+// its surcharge, or what is still to pay). The windows a card or a currency
+// row opens are the screen's (EstadoTotales::ventanaCuotas and the others).
+bool AgregaPago(EstadoTotales& e, EstadoPagos& ep, const Pago& pago);
+
 // ---- quick buttons
 // Reads "0MpMasUtilizados".."9MpMasUtilizados": the code and the picture id.
 void CargaBotonesRapidos(EstadoTotales& e, EstadoPagos& ep);

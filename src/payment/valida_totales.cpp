@@ -339,6 +339,7 @@ void CampoValida(EstadoTotales& estado, Control& Texto)
             if (estado.mErrorCampo && !estado.mMensaje.isEmpty()) {
                 const QString mensaje = estado.mMensaje;
                 estado.mMensaje.clear();
+                estado.mRechazo = mensaje;
                 estado.sesion.msgBox(mensaje, platform::ui::mb::Critical | platform::ui::mb::OkOnly,
                                      QStringLiteral("Aviso al operador!!"));
             }

@@ -1314,6 +1314,7 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
 {
     if (v.MensajeValidacion.isEmpty())
         return;
+    rechaza(v.MensajeValidacion);
     marcaCeldaCodigoBarra(v);
     if (mCargandoDetalle)
         return;

@@ -60,6 +60,7 @@
 #include "platform/grid/flex_grid_model.h"
 #include "platform/ui/status_panels.h"
 #include "sales/resultado_grabacion.h"
+#include "sales/resultado_venta.h"
 
 #include <QString>
 #include <QStringList>
@@ -332,6 +333,14 @@ public:
     // the hourglass before a device is asked). The sale sets it.
     std::function<void()> avisaPantalla;
     void muestraAhora();
+    // A rule's refusal in the command under way, handed to the sale as its
+    // answer: the last one stands (a rule that refuses after another one
+    // gives the reason the command ended on). Showing it to the cashier is
+    // the rule's own business; the sale never reads a message box back.
+    void rechaza(const QString& mensaje, int numero = 0) { rechazo_ = Resultado::Rechazado(mensaje, numero); }
+    std::optional<Resultado> tomaRechazo() { return std::exchange(rechazo_, std::nullopt); }
+    const std::optional<Resultado>& rechazoPendiente() const { return rechazo_; }
+    bool hayRechazo() const { return rechazo_.has_value(); }
     // The rules' requests: the focus to a control (by the names of
     // FocoPedido), a tab-order pass, a quick-entry box's colours, the
     // commands' availability, the busy pointer, the account alert; and the
@@ -976,6 +985,7 @@ private:
     PasadaDeReprecio* pasadaEnCurso_ = nullptr;
 
     Session& sesion_;
+    std::optional<Resultado> rechazo_;
     PantallaPendiente pendiente_;
     VistaVenta* vista_ = nullptr;
     std::unique_ptr<VistaVenta> vistaNula_;

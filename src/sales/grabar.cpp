@@ -134,6 +134,11 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
 {
     Session& s = sesion();
     const auto mensaje = [&s](const QString& t, int estilo, const QString& titulo) { return s.msgBox(t, estilo, titulo); };
+    // A refusal of the save: shown, and handed to the sale as the reason the save ended.
+    const auto rechazo = [&](const QString& t, int estilo, const QString& titulo) {
+        rechaza(t);
+        return mensaje(t, estilo, titulo);
+    };
     mFinGrabar = FinGrabar::Ninguno;
     mHayError = false;
     EsCpteGenerado = false;
@@ -292,7 +297,7 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         const Currency creditos = t.mTotalCreditos;
         const Currency cubierto = creditos + t.mTotalCobrado;
         if (debitos - cubierto > tolerancia) {
-            mensaje(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
+            rechazo(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
                     QStringLiteral("Aviso al Operador"));
             if (igualRecortado(base, "TK"))
                 mensaje(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
@@ -303,7 +308,7 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             return;
         }
         if (cubierto - debitos > tolerancia) {
-            mensaje(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"),
+            rechazo(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"),
                     mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
             cierre(FinGrabar::CobroIncorrecto);
             return;
@@ -334,7 +339,7 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
             const Currency maximo = pasos.ImporteMaximoTique(*this, tipo);
             if (maximo > Currency() && totales().mTotal > maximo) {
                 ponPunteroEspera(false);
-                mensaje(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
+                rechazo(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
                             + QStringLiteral("Total = ") + totales().mTotal.toString() + QStringLiteral(" Maximo permitido ")
                             + maximo.toString(),
                         mb::Critical | mb::OkOnly, QStringLiteral("Atencion"));
@@ -359,7 +364,7 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         // false: the command ended (closing steps already run).
         for (;;) {
             if (intentos >= MaxIntentosGrabar) {
-                mensaje(QStringLiteral("Se ha detectado la numeracion duplicada!") + CRLF
+                rechazo(QStringLiteral("Se ha detectado la numeracion duplicada!") + CRLF
                             + QStringLiteral("Cambie la misma y vuelva a intentarlo!"),
                         mb::Information | mb::OkOnly, QStringLiteral("Atención"));
                 cierre(FinGrabar::NumeracionDuplicada);

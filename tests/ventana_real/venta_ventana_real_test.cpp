@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMessageBox>
@@ -786,9 +787,12 @@ QStringList laMismaVentaPorLaPuerta(const QString& carpeta, const LoGuardado& pr
     EXPECT_TRUE(d.gOpenFlag);
     if (!d.gOpenFlag)
         return {};
-    // A message nobody expected fails the test instead of waiting for a click.
+    // A message nobody expected fails the test instead of waiting for a click:
+    // the session speaks through scripted dialogs while this sale runs.
     auto dialogos = std::make_shared<testsupport::ScriptedDialogs>();
-    ventas::Venta venta(Session::actual(), dialogos);
+    std::shared_ptr<platform::ui::DialogService> delPrograma = std::exchange(Session::actual().services.dialogs, dialogos);
+    const auto restaura = qScopeGuard([&] { Session::actual().services.dialogs = delPrograma; });
+    ventas::Venta venta(Session::actual());
     venta.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
     const auto paso = [](const ventas::Resultado& r, const char* que) {
         EXPECT_TRUE(r) << que << ": " << r.mensaje().toStdString();

@@ -26,7 +26,7 @@
 
 FrmMvVentas::FrmMvVentas(QWidget* parent)
     : QMainWindow(parent),
-      venta(std::make_unique<ventas::Venta>(Session::actual(), ventas::Venta::CargaDeLaVentana{})),
+      venta(std::make_unique<ventas::Venta>(Session::actual(), ventas::Venta::CargaDeLaVentana{}, PuertosDeLaVentana())),
       cpte(venta->comprobante())
 {
     setObjectName(QStringLiteral("FrmMvVentas"));
@@ -84,9 +84,7 @@ FrmMvVentas::FrmMvVentas(QWidget* parent)
     CreaMenuSincro();
     CreaLectorYPublicidad();
     CreaMenuOperaciones();
-    venta->ponVistaGrabacion(this);
     venta->alCambiar([this](const ventas::CambiosVenta& c) { MuestraVenta(c); });
-    venta->pideClaveSupervisor = [this] { return PideClaveSupervisor(); };
     Vendrix1->control().click = [this](const QString& boton) { Vendrix1_click(boton); };
     ConectaCajas();
     ConectaCajaCuenta();

@@ -18,6 +18,7 @@
 #include "platform/ui/timer.h"
 #include "sales/comprobante_venta.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 
 #include <QMainWindow>
@@ -287,6 +288,9 @@ public:
     // The supervisor password of the close and cancel commands, typed in the
     // password box for the sale to check; none when the box was cancelled.
     std::optional<QString> PideClaveSupervisor();
+    // What the sale reaches through this window: its steps, its queries, its
+    // password box, its totals window.
+    ventas::PuertosVenta PuertosDeLaVentana();
     // Outcome for the opener in command-line mode; the password box is up.
     bool pAceptar = false;
     bool pCancelar = false;

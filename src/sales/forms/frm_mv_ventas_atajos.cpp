@@ -128,13 +128,13 @@ void FrmMvVentas::AbreConsulta(QLineEdit* caja, bool validaAlSalir)
     Vendrix1->control().consultaenabled = true;
     // The lookup starts from an empty box, and the sale works on that box.
     if (caja == TxtAux1Caja) {
-        venta->entraEnCampo(QStringLiteral("TxtAux1"));
-        venta->tecleaCajaRapida(1, QString());
+        ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TxtAux1"));
+        ventas::EdicionVenta(*venta).tecleaCajaRapida(1, QString());
     } else {
         const int i = caja->property("Index").toInt();
         if (i >= 0 && i < int(txtfields.size()) && txtfields[std::size_t(i)] == caja) {
-            venta->entraEnCampo(QStringLiteral("txtfields"), i);
-            venta->tecleaCampo(i, QString());
+            ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), i);
+            ventas::EdicionVenta(*venta).tecleaCampo(i, QString());
         }
     }
     caja->clear();

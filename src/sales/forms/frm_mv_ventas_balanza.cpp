@@ -46,7 +46,7 @@ public:
         // The editor opens over the cell as a typed key opens it, takes the
         // value and is confirmed with Enter: the screen's own checks run.
         f_.mEditorActivo = f_.txtEdit2;
-        f_.venta->vinculaEditor(ventas::Grilla::Articulos);
+        ventas::EdicionVenta(*f_.venta).vinculaEditor(ventas::Grilla::Articulos);
         if (!f_.venta->abreCelda(ventas::Grilla::Articulos, platform::ui::vbkey::Return).hecho())
             return;
         f_.MuestraEditor(ventas::Grilla::Articulos);

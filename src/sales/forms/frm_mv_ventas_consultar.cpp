@@ -116,17 +116,17 @@ void FrmMvVentas::Consultar()
                                                            mConsultaPorCodigo, cfg.gMostrarStockEnConsultas);
         caja->setText(texto);
         if (esEditor)
-            venta->tecleaCelda(g, texto);
+            ventas::EdicionVenta(*venta).tecleaCelda(g, texto);
         if (b.modo == ventas::ModoArticulo::Multiple) {
             // The sale enters each article picked as if typed; a refusal was
             // already shown to the cashier.
-            venta->agregaArticulosElegidos(b.codigos, b.cantidades);
+            ventas::EdicionVenta(*venta).agregaArticulosElegidos(b.codigos, b.cantidades);
             MuestraEditor(Grilla::Articulos);
             if (!edicion.editor(Grilla::Articulos).Visible && vistaGrilla2 && vistaGrilla2->isEnabled())
                 vistaGrilla2->setFocus();
             caja->clear();
             if (esEditor)
-                venta->tecleaCelda(g, QString());
+                ventas::EdicionVenta(*venta).tecleaCelda(g, QString());
             return;
         }
         respuesta = b.respuesta;
@@ -174,7 +174,7 @@ void FrmMvVentas::Consultar()
             TxtFields_KeyDown(indice, k, 0);
         }
     } else if (esEditor) {
-        venta->eligeParaCelda(g, valor);
+        ventas::EdicionVenta(*venta).eligeParaCelda(g, valor);
         MuestraEditor(g);
         QLineEdit* w = editorDe(g);
         w->setText(valor);
@@ -187,7 +187,7 @@ void FrmMvVentas::Consultar()
         }
     } else if (esAux) {
         if (!respuesta.trimmed().isEmpty())
-            venta->eligeCodigoRapido(respuesta);
+            ventas::EdicionVenta(*venta).eligeCodigoRapido(respuesta);
     } else {
         caja->setText(valor);
     }

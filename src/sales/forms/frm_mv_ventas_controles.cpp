@@ -340,15 +340,15 @@ void FrmMvVentas::EnlazaComprobante()
     // a box's text sends the sale what it already holds, which changes nothing.
     for (std::size_t i = 0; i < txtfields.size(); ++i)
         connect(txtfields[i], &QLineEdit::textChanged, this,
-                [this, i](const QString& t) { venta->tecleaCampo(int(i), t); });
+                [this, i](const QString& t) { ventas::EdicionVenta(*venta).tecleaCampo(int(i), t); });
     const auto boton = [this](QAction* a, int i) {
-        connect(a, &QAction::toggled, this, [this, i](bool v) { venta->marcaImpresion(i, v); });
+        connect(a, &QAction::toggled, this, [this, i](bool v) { ventas::EdicionVenta(*venta).marcaImpresion(i, v); });
     };
     boton(TbarImpImprimir, 1);
     boton(TbarImpFijarFecha, 2);
     boton(TbarImpFijarCliente, 3);
     if (txtReparto)
-        connect(txtReparto, &QLineEdit::textChanged, this, [this](const QString& t) { venta->tecleaReparto(t); });
+        connect(txtReparto, &QLineEdit::textChanged, this, [this](const QString& t) { ventas::EdicionVenta(*venta).tecleaReparto(t); });
 }
 
 void FrmMvVentas::MuestraComprobante()

@@ -107,7 +107,7 @@ protected:
             caja->setProperty("CausesValidation", true);
             pintaColores(caja, colorVb(cfg.gColorFondo), colorVb(cfg.gColorLetra));
             f_.mEditorActivo = caja;
-            f_.venta->entraEnCampo(caja->objectName());
+            ventas::EdicionVenta(*f_.venta).entraEnCampo(caja->objectName());
             break;
         }
         case QEvent::FocusOut: {
@@ -188,7 +188,7 @@ void FrmMvVentas::ConectaEditores()
         QLineEdit* e = editorDe(g);
         connect(&m, &platform::FlexGridModel::Click, this, [this, g, e] {
             mEditorActivo = e;
-            venta->entraEnCampo(e->objectName());
+            ventas::EdicionVenta(*venta).entraEnCampo(e->objectName());
             MuestraEditor(g);
         });
         connect(&m, &platform::FlexGridModel::DblClick, this, [this, g, e] {
@@ -203,12 +203,12 @@ void FrmMvVentas::ConectaEditores()
             // other concepts after it.
             if (g != Grilla::Otros) {
                 mEditorActivo = e;
-                venta->vinculaEditor(g);
+                ventas::EdicionVenta(*venta).vinculaEditor(g);
             }
             MsflexKey(edicion.grilla(g), codigo);
             if (g == Grilla::Otros) {
                 mEditorActivo = e;
-                venta->vinculaEditor(g);
+                ventas::EdicionVenta(*venta).vinculaEditor(g);
             }
             // End has left the grid: the grid must not move to its last column as well.
             if (codigo == 35)
@@ -220,7 +220,7 @@ void FrmMvVentas::ConectaEditores()
                 Vendrix1->control().consultaenabled = true;
                 Vendrix1->Refrescar();
             }
-            venta->entraEnCampo(e->objectName());
+            ventas::EdicionVenta(*venta).entraEnCampo(e->objectName());
             // The grid takes the focus back: what the editor holds stays in its cell.
             if (edicion.editor(g).Visible)
                 venta->dejaCelda(g, e->text());
@@ -228,7 +228,7 @@ void FrmMvVentas::ConectaEditores()
         });
         connect(&m, &platform::FlexGridModel::EnterCell, this, [this, g, e] {
             mEditorActivo = e;
-            venta->entraEnCelda(g);
+            ventas::EdicionVenta(*venta).entraEnCelda(g);
             const platform::FlexGridModel& grid = edicion.grilla(g);
             const bool masiva = cpte.mValidacionMasiva || (g == Grilla::Articulos && cpte.mCargandoDetalle);
             if (!masiva && StatB) {
@@ -242,7 +242,7 @@ void FrmMvVentas::ConectaEditores()
                 }
             }
             // The item counters are the sale's; they repaint from its notification.
-            venta->cuentaItems(g, true);
+            ventas::EdicionVenta(*venta).cuentaItems(g, true);
         });
         connect(&m, &platform::FlexGridModel::LeaveCell, this, [this, g, e] {
             const platform::FlexGridModel& grid = edicion.grilla(g);
@@ -259,7 +259,7 @@ void FrmMvVentas::ConectaEditores()
                 else
                     ClsCmnCptes::MuestraDetalleOtrosConceptos(grid, *StatB);
             }
-            venta->cuentaItems(g, false);
+            ventas::EdicionVenta(*venta).cuentaItems(g, false);
             if (edicion.editor(g).Visible) {
                 venta->dejaCelda(g, e->text());
                 MuestraEditor(g);
@@ -279,7 +279,7 @@ void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor
     if (!edicion.CeldaAbierta(g))
         return;
     // The key filter reads the column the editor is about to serve.
-    venta->vinculaEditor(g);
+    ventas::EdicionVenta(*venta).vinculaEditor(g);
     MuestraEditor(g);
     CorvPrint2::Controles().FiltrarTecla(editor, KeyAscii);
     if (!venta->abreCelda(g, KeyAscii))
@@ -373,7 +373,7 @@ void FrmMvVentas::CajaEncabezado_GotFocus(int Index)
         Vendrix1->Refrescar();
     }
     mEditorActivo = caja;
-    venta->entraEnCampo(QStringLiteral("txtfields"), Index);
+    ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), Index);
     pintaColores(caja, colorVb(cfg.gColorFondo), colorVb(cfg.gColorLetra));
     if (cfg.gUsaMultilesMonedas && CmbMoneda) {
         QLineEdit* numero = this->caja(QStringLiteral("AP_NUMERO"));

@@ -235,7 +235,7 @@ void FrmMvVentas::CreaEntradaRapida()
         caja->installEventFilter(filtro);
         // What the cashier types in the strip goes to the sale as it is typed;
         // the strip's repaint sends back what the sale holds, which changes nothing.
-        connect(caja, &QLineEdit::textChanged, this, [this, i](const QString& t) { venta->tecleaCajaRapida(i + 1, t); });
+        connect(caja, &QLineEdit::textChanged, this, [this, i](const QString& t) { ventas::EdicionVenta(*venta).tecleaCajaRapida(i + 1, t); });
     }
 }
 
@@ -280,12 +280,12 @@ void FrmMvVentas::TxtAux_Foco(int caja, bool entra)
         // at open.
         mEditorActivo = cajas[caja - 1];
         // The strip's colours and a focus sent back come with the sale's notification.
-        venta->entraEnCampo(nombre);
+        ventas::EdicionVenta(*venta).entraEnCampo(nombre);
         const ventas::CampoVenta& c = campoAux(cpte, caja);
         if (c.SelLength > 0)
             cajas[caja - 1]->setSelection(c.SelStart, c.SelLength);
     } else {
-        venta->saleDeCampo(nombre);
+        ventas::EdicionVenta(*venta).saleDeCampo(nombre);
     }
 }
 

@@ -13,8 +13,10 @@
 #include "sales/save/grabacion_venta.h"
 #include "session/session_state.h"
 #include "totals/cls_totales.h"
+#include "voucher/consultas_comprobantes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -31,15 +33,36 @@ std::function<void(clsTotales&)>& PreparaTotalesVenta()
     return f;
 }
 
+ventas::PuertosVenta FrmMvVentas::PuertosDeLaVentana()
+{
+    // Built before the window's controls: each port reaches the window only when called.
+    ventas::PuertosVenta p;
+    p.pantalla = this;
+    p.claveSupervisor = [this] { return PideClaveSupervisor(); };
+    p.consultaComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        return DialogoComprobantes ? DialogoComprobantes() : nullptr;
+    };
+    p.consultaBonos = [this]() -> std::unique_ptr<DialogoConsultaBonos> {
+        return DialogoBonos ? DialogoBonos() : nullptr;
+    };
+    p.eventos = [] { QCoreApplication::processEvents(); };
+    // The cashier types the payments on the totals window, which shows those
+    // the sale already holds; a test's totals factory replaces it.
+    p.totales = [](clsTotales& t) {
+        if (!PreparaTotalesVenta())
+            return false;
+        PreparaTotalesVenta()(t);
+        return true;
+    };
+    p.pantallaCobro = [](pagos::PantallaCobro::AlMostrar alMostrar) -> std::unique_ptr<pagos::PantallaCobro> {
+        return std::make_unique<ventanas::FrmMvVentasTotales>(Session::actual(), nullptr, std::move(alMostrar));
+    };
+    return p;
+}
+
 void FrmMvVentas::Graba()
 {
     venta->preparaGrabacion = PreparaGrabacionVenta();
-    // The cashier types the payments on the totals window, which shows
-    // those the sale already holds.
-    venta->preparaTotales = PreparaTotalesVenta();
-    venta->creaPantallaCobro = [](pagos::PantallaCobro::AlMostrar alMostrar) -> std::unique_ptr<pagos::PantallaCobro> {
-        return std::make_unique<ventanas::FrmMvVentasTotales>(Session::actual(), nullptr, std::move(alMostrar));
-    };
     const bool grabada = venta->graba().hecho();
     mReiniciando = mReiniciando || cpte.mReiniciando;
     mGrabandoCpteAsociado = false;

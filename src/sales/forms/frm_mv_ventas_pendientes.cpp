@@ -24,13 +24,6 @@ void FrmMvVentas::ConectaCargaPendientes()
     CreaBotonComision();
     for (int b = 1; b <= 6; ++b)
         connect(TbrCargaCpteBoton[std::size_t(b)], &QAction::triggered, this, [this, b] { TbrCargaCpte_ButtonClick(b); });
-    venta->dialogoComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-        return DialogoComprobantes ? DialogoComprobantes() : nullptr;
-    };
-    venta->eventosCarga = [] { QCoreApplication::processEvents(); };
-    venta->dialogoBonos = [this]() -> std::unique_ptr<DialogoConsultaBonos> {
-        return DialogoBonos ? DialogoBonos() : nullptr;
-    };
 }
 
 // The "Recalcular" button of the consignment commission sits on the
@@ -86,9 +79,9 @@ void FrmMvVentas::CargaPendiente(int boton)
     // supplier's credit note land on the other concepts): that tab comes to
     // the front. A load that names none leaves the cashier's tab alone.
     const int mostrada = SSTab1->currentIndex();
-    venta->muestraSolapa(mostrada);
+    ventas::EdicionVenta(*venta).muestraSolapa(mostrada);
     venta->cargaPendiente(boton);
-    const int pedida = venta->solapaActual();
+    const int pedida = ventas::EdicionVenta(*venta).solapaActual();
     if (pedida != mostrada && pedida >= 0 && pedida < SSTab1->count() && SSTab1->isTabVisible(pedida))
         SSTab1->setCurrentIndex(pedida);
     MuestraComision();

@@ -198,7 +198,7 @@ void FrmMvVentas::MuestraReposicion()
 
 void FrmMvVentas::txtReparto_GotFocus()
 {
-    venta->entraEnCampo(QStringLiteral("txtReparto"));
+    ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtReparto"));
     pinta(txtReparto, QColor(0x00, 0xFF, 0xFF), nullptr);
     txtReparto->setSelection(0, int(txtReparto->text().size()));
 }
@@ -258,11 +258,11 @@ void FrmMvVentas::cmdAbrirInfoRep_Click()
     const double twips = dpi > 0 ? 1440.0 / dpi : 15.0;
     const auto px = [twips](int t) { return int(std::lround(t / twips)); };
     frmInfoRep->setGeometry(px(690), px(1200), px(8580), px(1605));
-    venta->muestraPanelReposicion(true);
+    ventas::EdicionVenta(*venta).muestraPanelReposicion(true);
     frmInfoRep->raise();
 }
 
 void FrmMvVentas::cmdCerrarInfo_Click()
 {
-    venta->muestraPanelReposicion(false);
+    ventas::EdicionVenta(*venta).muestraPanelReposicion(false);
 }

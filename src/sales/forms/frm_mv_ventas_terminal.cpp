@@ -107,7 +107,7 @@ void FrmMvVentas::MarcaServidorTerminal()
         tpv.EjecutaConsultaSQL(marca);
     }
     // The banner is the sale's; its notification paints it.
-    venta->muestraAvisoTerminal(texto);
+    ventas::EdicionVenta(*venta).muestraAvisoTerminal(texto);
 }
 
 void FrmMvVentas::AbreLectorCodigoBarras()

@@ -68,8 +68,8 @@ void FrmMvVentas::DatosUsuario()
         CmdCambioUsuario->setToolTip(TbarImp->toolTip());
     }
     // The boxes the user's rights open are the sale's; the window repaints them from its notification.
-    venta->habilitaCampo(QStringLiteral("PorcRecargo"), mRecargos);
-    venta->habilitaCampo(QStringLiteral("IDLISTA"), mModificaListaPrecios);
+    ventas::EdicionVenta(*venta).habilitaCampo(QStringLiteral("PorcRecargo"), mRecargos);
+    ventas::EdicionVenta(*venta).habilitaCampo(QStringLiteral("IDLISTA"), mModificaListaPrecios);
 }
 
 void FrmMvVentas::TbarImp_ButtonClick(const QString& clave)

@@ -36,6 +36,7 @@
 #include "common/columnas_grillas.h"
 
 #include <QObject>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace ventas {
@@ -58,86 +59,7 @@ bool ventaCfgSi(Session& s, const char* clave)
 // character counts the same.
 int ventaAnchoTexto(const QString& texto) { return int(texto.size()) * 120; }
 
-QString ventaTextoImporte(const platform::Currency& c) { return c.toString(); }
-
 } // namespace
-
-// ---------------------------------------------------------------------------
-// The messages the cashier is shown while a command runs: passed on to the
-// sale's dialog service, the last refusal kept for the command's answer.
-
-class Venta::Registro : public platform::ui::DialogService {
-public:
-    // Without a service of its own the record passes the messages on to the
-    // session's, as it stands when a command starts.
-    explicit Registro(std::shared_ptr<platform::ui::DialogService> destino) : fijo_(std::move(destino)) {}
-
-    int msgBox(const QString& text, int style, const QString& title) override
-    {
-        ultimo = text;
-        return destino() ? destino()->msgBox(text, style, title) : platform::ui::mr::OK;
-    }
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                                    bool masked) override
-    {
-        return destino() ? destino()->inputBox(prompt, title, defaultText, masked) : std::nullopt;
-    }
-    void timedNotice(const QString& text, const QString& title, int seconds) override
-    {
-        if (destino())
-            destino()->timedNotice(text, title, seconds);
-    }
-    int showModal(QDialog& dialog, const QString& typeName) override
-    {
-        return destino() ? destino()->showModal(dialog, typeName) : 0;
-    }
-    platform::ui::FileDialogResult openFiles(const platform::ui::FileDialogRequest& r) override
-    {
-        return destino() ? destino()->openFiles(r) : platform::ui::FileDialogResult{};
-    }
-    platform::ui::FileDialogResult saveFile(const platform::ui::FileDialogRequest& r) override
-    {
-        return destino() ? destino()->saveFile(r) : platform::ui::FileDialogResult{};
-    }
-    std::optional<QString> pickFolder(const QString& title, const QString& initialFolder) override
-    {
-        return destino() ? destino()->pickFolder(title, initialFolder) : std::nullopt;
-    }
-    std::optional<QString> pickDate(const QString& currentText) override
-    {
-        return destino() ? destino()->pickDate(currentText) : std::nullopt;
-    }
-    QString applicationTitle() const override { return destino() ? destino()->applicationTitle() : QString(); }
-
-    QString ultimo;
-    std::shared_ptr<platform::ui::DialogService> deLaSesion;
-
-private:
-    const std::shared_ptr<platform::ui::DialogService>& destino() const { return fijo_ ? fijo_ : deLaSesion; }
-    std::shared_ptr<platform::ui::DialogService> fijo_;
-};
-
-// While a command runs the session's messages pass through the sale's record.
-class RegistroVentaEnCurso {
-public:
-    RegistroVentaEnCurso(Session& s, std::shared_ptr<platform::ui::DialogService> registro,
-                         std::shared_ptr<platform::ui::DialogService>& deLaSesion)
-        : s_(s)
-    {
-        anterior_ = s_.services.dialogs;
-        // A command run inside another finds the record already in place.
-        if (anterior_ != registro)
-            deLaSesion = anterior_;
-        s_.services.dialogs = std::move(registro);
-    }
-    ~RegistroVentaEnCurso() { s_.services.dialogs = anterior_; }
-    RegistroVentaEnCurso(const RegistroVentaEnCurso&) = delete;
-    RegistroVentaEnCurso& operator=(const RegistroVentaEnCurso&) = delete;
-
-private:
-    Session& s_;
-    std::shared_ptr<platform::ui::DialogService> anterior_;
-};
 
 // ---------------------------------------------------------------------------
 // The steps the rules ask of a view, done on the voucher alone; the screen
@@ -255,24 +177,27 @@ public:
     }
     void PreparaTotales(clsTotales& t) override
     {
-        // A card surcharge accepted on the totals screen becomes this voucher's surcharge line.
-        ModMediosDePago::InstalaRecargoTarjeta(v_.s_, [&cv = v_.cpte_](platform::Currency& ImporteTJT) {
-            AgregoRegargo(cv, ImporteTJT);
-        });
-        if (v_.preparaTotales) {
-            v_.preparaTotales(t);
-            return;
-        }
-        if (v_.creaPantallaCobro) {
-            auto crea = v_.creaPantallaCobro;
-            t.CreaFrmMvVTotales = [crea, this]() -> std::unique_ptr<::PantallaTotales> {
-                return crea([this](pagos::PantallaCobro& p) { v_.tecleaPagos(p); });
+        const PuertosVenta& puertos = v_.puertos_;
+        if (puertos.totales && puertos.totales(t)) {
+        } else {
+            // The port's screen, or the sale's own when it offers none.
+            t.CreaFrmMvVTotales = [this]() -> std::unique_ptr<::PantallaTotales> {
+                if (const auto& crea = v_.puertos_.pantallaCobro)
+                    if (auto p = crea([this](pagos::PantallaCobro& p) { v_.tecleaPagos(p); }))
+                        return p;
+                return std::make_unique<pagos::PantallaCobro>(
+                    v_.s_, [this](pagos::PantallaCobro& p) { aceptado = v_.entraPagos(p); });
             };
-            return;
         }
-        t.CreaFrmMvVTotales = pagos::FabricaPantallaCobro(v_.s_, [this](pagos::PantallaCobro& p) {
-            aceptado = v_.entraPagos(p);
-        });
+        // A card surcharge accepted on this save's payment screen becomes this
+        // voucher's surcharge line; the screen is told so, not the session.
+        auto crea = std::move(t.CreaFrmMvVTotales);
+        t.CreaFrmMvVTotales = [crea = std::move(crea), &cv = v_.cpte_]() -> std::unique_ptr<::PantallaTotales> {
+            std::unique_ptr<::PantallaTotales> pantalla = crea ? crea() : nullptr;
+            if (auto* cobro = dynamic_cast<pagos::PantallaCobro*>(pantalla.get()))
+                cobro->estado.agregoRecargo = [&cv](platform::Currency& ImporteTJT) { AgregoRegargo(cv, ImporteTJT); };
+            return pantalla;
+        };
     }
 
     void ValidaCantidades(ComprobanteVenta& cv) override
@@ -332,18 +257,19 @@ private:
 
 // ---------------------------------------------------------------------------
 
-Venta::Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos)
-    : s_(sesion), registro_(std::make_shared<Registro>(dialogos ? std::move(dialogos) : sesion.services.dialogs)),
-      vista_(std::make_unique<Vista>(*this)), edicion_(std::make_unique<EdicionGrilla>(cpte_))
+Venta::Venta(Session& sesion, PuertosVenta puertos)
+    : s_(sesion), puertos_(std::move(puertos)), vista_(std::make_unique<Vista>(*this)),
+      edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
     cpte_.avisaPantalla = [this] { avisaPendiente(); };
-    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     abre();
+    // What the load refused was told to the cashier; it is no command's answer.
+    cpte_.tomaRechazo();
 }
 
-Venta::Venta(Session& sesion, CargaDeLaVentana)
-    : s_(sesion), registro_(std::make_shared<Registro>(nullptr)), vista_(std::make_unique<Vista>(*this)),
+Venta::Venta(Session& sesion, CargaDeLaVentana, PuertosVenta puertos)
+    : s_(sesion), puertos_(std::move(puertos)), vista_(std::make_unique<Vista>(*this)),
       edicion_(std::make_unique<EdicionGrilla>(cpte_))
 {
     cpte_.setVista(vista_.get());
@@ -515,9 +441,7 @@ Resultado Venta::abreRecordset()
             abreTablaFormulario();
             const auto& rs = cpte_.mLrcs;
             if (!rs || rs->State() != platform::db::ado::adStateOpen) {
-                if (registro_->ultimo.isEmpty())
-                    registro_->ultimo = QStringLiteral("No se pudo abrir la tabla ") + tablaFormulario_;
-                return false;
+                return rechazaSinMotivo(QStringLiteral("No se pudo abrir la tabla ") + tablaFormulario_);
             }
             return true;
         },
@@ -556,27 +480,53 @@ void Venta::avisaPendiente()
 
 VistaGrabacion* Venta::pantalla()
 {
-    if (!vistaGrabacion_)
+    if (!puertos_.pantalla)
         return nullptr;
     // The screen's own steps come after what the rule asked it to show so far.
     avisaPendiente();
-    return vistaGrabacion_;
+    return puertos_.pantalla;
+}
+
+std::shared_ptr<platform::ui::DialogService> Venta::dialogos() const
+{
+    return puertos_.dialogos ? puertos_.dialogos : s_.services.dialogs;
+}
+
+bool Venta::rechaza(const QString& mensaje)
+{
+    cpte_.rechaza(mensaje);
+    return false;
+}
+
+bool Venta::rechazaSinMotivo(const QString& mensaje)
+{
+    if (!cpte_.hayRechazo())
+        cpte_.rechaza(mensaje);
+    return false;
 }
 
 Resultado Venta::ejecuta(const std::function<bool()>& orden, CambiosVenta cambios)
 {
-    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     // A busy database is waited for once per command, not once per statement.
     platform::db::BusyScope espera(s_.gDB().gCnn);
-    registro_->ultimo.clear();
-    const bool hecho = orden();
+    // The outermost command answers; one run inside it leaves its refusal to it.
+    const bool exterior = enCurso_ == 0;
+    if (exterior)
+        cpte_.tomaRechazo();
+    bool hecho = false;
+    {
+        ++enCurso_;
+        const auto fin = qScopeGuard([this] { --enCurso_; });
+        hecho = orden();
+    }
     avisa(cambios);
+    if (!exterior)
+        return hecho ? Resultado::Hecho() : cpte_.rechazoPendiente().value_or(Resultado::Rechazado(QString()));
+    std::optional<Resultado> rechazo = cpte_.tomaRechazo();
     if (hecho)
         return Resultado::Hecho();
-    QString mensaje = registro_->ultimo;
-    if (mensaje.isEmpty())
-        mensaje = QStringLiteral("Operación rechazada");
-    return Resultado::Rechazado(mensaje);
+    // A rule that ended the command without handing its reason.
+    return rechazo ? *rechazo : Resultado::Rechazado(QStringLiteral("Operación rechazada"));
 }
 
 // ---------------------------------------------------------------------------
@@ -591,8 +541,7 @@ bool Venta::tipo(const QString& codigo)
             break;
         }
     if (indice < 0) {
-        registro_->ultimo = QStringLiteral("Tipo de comprobante no disponible: ") + codigo;
-        return false;
+        return rechaza(QStringLiteral("Tipo de comprobante no disponible: ") + codigo);
     }
     seleccionaEntrada(indice);
     cpte_.DetalleAplicacion();
@@ -629,8 +578,7 @@ Resultado Venta::eligeEntradaTipo(int indice)
     return ejecuta(
         [&] {
             if (indice < 0 || indice >= cpte_.CmbTC.size()) {
-                registro_->ultimo = QStringLiteral("Tipo de comprobante no disponible");
-                return false;
+                return rechaza(QStringLiteral("Tipo de comprobante no disponible"));
             }
             seleccionaEntrada(indice);
             return true;
@@ -683,8 +631,7 @@ Resultado Venta::eligeMoneda(int numero)
             // A list still being filled is taken at its word; a loaded one
             // offers only its own currencies.
             if (numero < 0 || (!cpte_.CmbMoneda.isEmpty() && numero > cpte_.CmbMoneda.size())) {
-                registro_->ultimo = QStringLiteral("Moneda no disponible: ") + QString::number(numero);
-                return false;
+                return rechaza(QStringLiteral("Moneda no disponible: ") + QString::number(numero));
             }
             QString moneda = QString::number(numero);
             QString fecha = cpte_.texto(QStringLiteral("fecha"));
@@ -705,8 +652,7 @@ Resultado Venta::ponCampo(const QString& dataField, const QString& valor)
         [&] {
             CampoVenta* campo = cpte_.campo(dataField);
             if (!campo) {
-                registro_->ultimo = QStringLiteral("Campo inexistente: ") + dataField;
-                return false;
+                return rechaza(QStringLiteral("Campo inexistente: ") + dataField);
             }
             const QString anterior = campo->Text;
             campo->Text = valor;
@@ -761,8 +707,7 @@ Resultado Venta::eligeComprobante(const char* prefijo, const QString& clave)
     return ejecuta(
         [&] {
             if (clave.trimmed().isEmpty()) {
-                registro_->ultimo = QStringLiteral("No se eligió ningún comprobante");
-                return false;
+                return rechaza(QStringLiteral("No se eligió ningún comprobante"));
             }
             const QString p = QLatin1String(prefijo);
             cpte_.ponTexto(p + QStringLiteral("SUCURSAL"), clave.mid(0, 4));
@@ -810,12 +755,10 @@ Resultado Venta::marcaReparto(bool marcado)
     return ejecuta(
         [&] {
             if (marcado && !cpte_.pantalla.ChkRepartoVisible) {
-                registro_->ultimo = QStringLiteral("El comprobante no sale por reparto");
-                return false;
+                return rechaza(QStringLiteral("El comprobante no sale por reparto"));
             }
             if (!cpte_.pantalla.ChkRepartoEnabled && (cpte_.pantalla.ChkReparto != 0) != marcado) {
-                registro_->ultimo = QStringLiteral("El reparto lo fija el tipo de comprobante");
-                return false;
+                return rechaza(QStringLiteral("El reparto lo fija el tipo de comprobante"));
             }
             cpte_.pantalla.ChkReparto = marcado ? 1 : 0;
             return true;
@@ -957,8 +900,7 @@ bool Venta::celda(Grilla grilla, int linea, int columna, const QString& valor)
 {
     edicion_->grilla(grilla).setCurrentCell(linea, columna);
     if (!edicion_->AbreEditor(grilla, platform::ui::vbkey::Return)) {
-        registro_->ultimo = QStringLiteral("La celda no se puede modificar");
-        return false;
+        return rechaza(QStringLiteral("La celda no se puede modificar"));
     }
     if (confirma(grilla, valor, platform::ui::vbkey::Return, 0))
         return true;
@@ -980,8 +922,7 @@ Resultado Venta::editaCelda(Grilla grilla, int linea, int columna, const QString
                                                             : ColOtros::Detalle;
             if (linea < 1 || linea >= g.Rows() || columna < 0 || columna >= g.Cols()
                 || (grilla != Grilla::Otros && g.TextMatrix(linea, clave).trimmed().isEmpty())) {
-                registro_->ultimo = QStringLiteral("Línea inexistente");
-                return false;
+                return rechaza(QStringLiteral("Línea inexistente"));
             }
             return celda(grilla, linea, columna, valor);
         },
@@ -1166,9 +1107,7 @@ bool Venta::lineaLibre(Grilla grilla, int columnaClave, int& fila)
     // Every line is taken: a new one below the last, as Enter on the last line adds it.
     g.setCurrentCell(g.Rows() - 1, 0);
     if (!edicion_->SiguienteFila(grilla, platform::ui::vbkey::Return)) {
-        if (registro_->ultimo.isEmpty())
-            registro_->ultimo = QStringLiteral("No se pueden agregar más líneas");
-        return false;
+        return rechazaSinMotivo(QStringLiteral("No se pueden agregar más líneas"));
     }
     fila = g.Row();
     return true;
@@ -1193,8 +1132,7 @@ Resultado Venta::agregaTarea(const QString& codigo, const QString& duracion, con
                 // A refused task leaves no half line behind.
                 ModGlobal::LimpiaFilaGrilla(edicion_->grilla(Grilla::Tareas), fila, 0);
                 edicion_->RefrescaTotal();
-                if (registro_->ultimo.isEmpty())
-                    registro_->ultimo = QStringLiteral("El Código Informado no es correcto");
+                rechazaSinMotivo(QStringLiteral("El Código Informado no es correcto"));
             }
             return hecho;
         },
@@ -1238,8 +1176,7 @@ Resultado Venta::quitaLinea(int linea)
         [&] {
             platform::FlexGridModel& g = cpte_.MSFlexGrid2;
             if (linea < 1 || linea >= g.Rows() || g.TextMatrix(linea, C::Codigo).trimmed().isEmpty()) {
-                registro_->ultimo = QStringLiteral("Línea inexistente");
-                return false;
+                return rechaza(QStringLiteral("Línea inexistente"));
             }
             const int filas = g.Rows();
             g.setCurrentCell(linea, C::Codigo);
@@ -1259,8 +1196,7 @@ Resultado Venta::agregaPago(const PagoVenta& pago)
     return ejecuta(
         [&] {
             if (pago.codigo.trimmed().isEmpty()) {
-                registro_->ultimo = QStringLiteral("Falta el código del medio de pago");
-                return false;
+                return rechaza(QStringLiteral("Falta el código del medio de pago"));
             }
             pagos_.push_back(pago);
             return true;
@@ -1275,8 +1211,7 @@ Resultado Venta::cambiaPago(int indice, const PagoVenta& pago)
     return ejecuta(
         [&] {
             if (indice < 0 || indice >= int(pagos_.size())) {
-                registro_->ultimo = QStringLiteral("Pago inexistente");
-                return false;
+                return rechaza(QStringLiteral("Pago inexistente"));
             }
             pagos_[std::size_t(indice)] = pago;
             return true;
@@ -1291,58 +1226,13 @@ Resultado Venta::quitaPago(int indice)
     return ejecuta(
         [&] {
             if (indice < 0 || indice >= int(pagos_.size())) {
-                registro_->ultimo = QStringLiteral("Pago inexistente");
-                return false;
+                return rechaza(QStringLiteral("Pago inexistente"));
             }
             pagos_.erase(pagos_.begin() + indice);
             return true;
         },
         c);
 }
-
-namespace {
-
-// The instalment window, answered with the instalments of the payment.
-class CuotasDeVenta : public ModMediosDePago::VentanaCuotas {
-public:
-    explicit CuotasDeVenta(int cuotas) : cuotas_(cuotas) {}
-    void Muestra(ModMediosDePago::EdicionCuotas& e) override
-    {
-        e.CUOTAS = QString::number(cuotas_);
-        if (!e.CampoValida(QStringLiteral("CUOTAS")) || !e.Aceptar())
-            e.Cancelar();
-    }
-
-private:
-    int cuotas_;
-};
-
-// The card-data window, answered with the card data of the payment.
-class DatosTarjetaDeVenta : public ModMediosDePago::VentanaDatosTarjeta {
-public:
-    explicit DatosTarjetaDeVenta(PagoVenta pago) : pago_(std::move(pago)) {}
-    void Muestra(ModMediosDePago::DatosTarjeta& d) override
-    {
-        d.AsignarDatos();
-        if (!pago_.socio.isEmpty()) {
-            d.SOCIO = pago_.socio;
-            d.SocioEnter();
-        }
-        if (!pago_.cupon.isEmpty())
-            d.CUPONNRO = pago_.cupon;
-        if (pago_.cuotas > 0)
-            d.CUOTAS = QString::number(pago_.cuotas);
-        if (!pago_.autorizacion.isEmpty())
-            d.AUTORIZACION = pago_.autorizacion;
-        if (d.Aceptar() != ModMediosDePago::DatosTarjeta::Aceptacion::Cierra)
-            d.Cancelar();
-    }
-
-private:
-    PagoVenta pago_;
-};
-
-} // namespace
 
 bool Venta::entraPagos(pagos::PantallaCobro& p)
 {
@@ -1355,48 +1245,31 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
 
 bool Venta::tecleaPagos(pagos::PantallaCobro& p)
 {
-    // The card windows answer with the payment's own data while it is typed.
-    auto& fabrica = s_.objeto<ModMediosDePago::FabricaVentanaCuotas>();
-    auto& fabricaDatos = s_.objeto<ModMediosDePago::FabricaVentanaDatosTarjeta>();
-    struct RestauraVentanasVenta {
-        ModMediosDePago::FabricaVentanaCuotas& f;
-        ModMediosDePago::FabricaVentanaDatosTarjeta& d;
-        std::function<std::unique_ptr<ModMediosDePago::VentanaCuotas>()> crea;
-        std::function<std::unique_ptr<ModMediosDePago::VentanaDatosTarjeta>()> creaDatos;
-        ~RestauraVentanasVenta()
-        {
-            f.crea = crea;
-            d.crea = creaDatos;
-        }
-    } restaura{fabrica, fabricaDatos, fabrica.crea, fabricaDatos.crea};
-
+    pagos::EstadoTotales& e = p.estado;
+    // What the cashier types on this screen afterwards opens the sale's own
+    // card windows, when it has them.
+    if (puertos_.ventanaCuotas)
+        e.ventanaCuotas = puertos_.ventanaCuotas;
+    if (puertos_.ventanaDatosTarjeta)
+        e.ventanaDatosTarjeta = puertos_.ventanaDatosTarjeta;
+    // Each payment is a value the screen's payment rules enter.
     for (const PagoVenta& pago : pagos_) {
-        const int cuotas = pago.cuotas;
-        fabrica.crea = [cuotas]() -> std::unique_ptr<ModMediosDePago::VentanaCuotas> {
-            return std::make_unique<CuotasDeVenta>(cuotas > 0 ? cuotas : 1);
-        };
-        fabricaDatos.crea = [pago]() -> std::unique_ptr<ModMediosDePago::VentanaDatosTarjeta> {
-            return std::make_unique<DatosTarjetaDeVenta>(pago);
-        };
-        if (!p.TecleaCodigo(pago.codigo))
-            return false;
-        auto& g = p.MSFlexGrid2;
-        const int fila = g.Row();
-        const auto celda = [&](int col, const QString& valor) {
-            if (!valor.isEmpty())
-                g.setTextMatrix(fila, col, valor);
-        };
-        celda(ModMediosDePago::col::CodBco, pago.banco);
-        celda(ModMediosDePago::col::Serie, pago.serie);
-        celda(ModMediosDePago::col::Numero, pago.numero);
-        celda(ModMediosDePago::col::Vencimiento, pago.vencimiento);
-        // A card plan wrote its amount with the surcharge already.
-        if (ModMediosDePago::RecargoDeFila(g.TextMatrix(fila, ModMediosDePago::col::Observaciones)).isZero()
-            || pago.importe) {
-            const QString importe = pago.importe ? ventaTextoImporte(*pago.importe) : p.estado.TxtAux2.Text;
-            if (!p.TecleaImporte(importe))
-                return false;
-        }
+        pagos::Pago valor;
+        valor.codigo = pago.codigo;
+        valor.importe = pago.importe;
+        valor.cuotas = pago.cuotas;
+        valor.socio = pago.socio;
+        valor.cupon = pago.cupon;
+        valor.autorizacion = pago.autorizacion;
+        valor.banco = pago.banco;
+        valor.serie = pago.serie;
+        valor.numero = pago.numero;
+        valor.vencimiento = pago.vencimiento;
+        valor.cantidadMoneda = pago.cantidadMoneda;
+        valor.cotizacion = pago.cotizacion;
+        if (!p.AgregaPago(valor))
+            return rechazaSinMotivo(e.mRechazo.isEmpty() ? QStringLiteral("Medio de pago rechazado: ") + pago.codigo
+                                                         : e.mRechazo);
     }
     return true;
 }
@@ -1502,8 +1375,7 @@ Resultado Venta::aplicaComprobante(const QString& tipo, const QString& clave)
     return ejecuta(
         [&] {
             if (tipo.trimmed().isEmpty() || clave.trimmed().size() != 13) {
-                registro_->ultimo = QStringLiteral("No se eligió ningún comprobante");
-                return false;
+                return rechaza(QStringLiteral("No se eligió ningún comprobante"));
             }
             cpte_.AplicaComprobante(tipo, clave.trimmed());
             return true;
@@ -1624,7 +1496,6 @@ TotalesVenta TotalesDeLasSumas(const totales::SumasTotales& s)
 
 TotalesVenta Venta::totales()
 {
-    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     clsTotales& t = cpte_.totales();
     totales::SumasTotales s;
     const auto& p = cpte_.pantalla;
@@ -1663,9 +1534,7 @@ Resultado Venta::abreLineaAlFinal(Grilla grilla)
             }
             g.setCurrentCell(ultima, 0);
             if (!edicion_->SiguienteFila(grilla, platform::ui::vbkey::Return)) {
-                if (registro_->ultimo.isEmpty())
-                    registro_->ultimo = QStringLiteral("No se pueden agregar más líneas");
-                return false;
+                return rechazaSinMotivo(QStringLiteral("No se pueden agregar más líneas"));
             }
             c.linea = g.Row();
             return true;
@@ -1681,8 +1550,8 @@ Resultado Venta::cargaPendiente(int boton)
     return ejecuta(
         [&] {
             PasosCarga pasos;
-            pasos.dialogo = dialogoComprobantes;
-            pasos.eventos = eventosCarga;
+            pasos.dialogo = puertos_.consultaComprobantes;
+            pasos.eventos = puertos_.eventos;
             pasos.cancelar = [this](bool habilitado) {
                 // The load's own state for the screen, shown at once: the
                 // cashier cannot cancel while the lines go in.
@@ -1691,7 +1560,7 @@ Resultado Venta::cargaPendiente(int boton)
                 if (cancelarHabilitado)
                     cancelarHabilitado(habilitado);
             };
-            pasos.dialogoBonos = dialogoBonos;
+            pasos.dialogoBonos = puertos_.consultaBonos;
             pasos.reingresaArticulo = [this](int fila) {
                 // The code entered again exactly as typed and confirmed with
                 // Enter; a cell the load closed to the cashier is still the
@@ -1708,7 +1577,7 @@ Resultado Venta::cargaPendiente(int boton)
             CargaPendiente carga(cpte_, *edicion_, std::move(pasos));
             finCarga_ = carga.TbrCargaCpte_ButtonClick(boton);
             if (finCarga_ == FinCarga::Rechazado || (finCarga_ == FinCarga::Abandonado && !carga.mensaje().isEmpty()))
-                registro_->ultimo = carga.mensaje();
+                rechaza(carga.mensaje());
             return finCarga_ != FinCarga::Rechazado && finCarga_ != FinCarga::Abandonado;
         },
         CambiosVenta::todo());
@@ -1720,8 +1589,7 @@ Resultado Venta::recalculaComision()
         [&] {
             if (cpte_.RecalculaComisionConsignacion())
                 return true;
-            registro_->ultimo = QStringLiteral("La cuarta fila debe ser la de comisión.");
-            return false;
+            return rechaza(QStringLiteral("La cuarta fila debe ser la de comisión."));
         },
         CambiosVenta::todo());
 }
@@ -1763,22 +1631,25 @@ bool Venta::preguntaAbandono(const platform::Currency& total)
     const QString clave = ModGlobal::Cfg(s_, QStringLiteral("TPV_ClaveCancelar")).trimmed();
     if (!clave.isEmpty() && !total.isZero()) {
         const std::optional<QString> tecleada =
-            pideClaveSupervisor ? pideClaveSupervisor()
-                                : registro_->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
-                                                      QStringLiteral("ATENCION"), QString(), true);
+            puertos_.claveSupervisor
+                ? puertos_.claveSupervisor()
+                : (dialogos() ? dialogos()->inputBox(QStringLiteral("Ingrese la clave del supervisor"),
+                                                     QStringLiteral("ATENCION"), QString(), true)
+                              : std::nullopt);
         if (!tecleada) {
-            registro_->ultimo = QStringLiteral("Clave del supervisor no ingresada");
-            return false;
+            return rechaza(QStringLiteral("Clave del supervisor no ingresada"));
         }
         if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
             s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
                       QStringLiteral("ATENCION"));
-            return false;
+            return rechaza(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"));
         }
     }
-    return s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
-                     mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
-           == mr::Yes;
+    if (s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+                  mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
+        == mr::Yes)
+        return true;
+    return rechaza(QStringLiteral("La carga de datos sigue en curso"));
 }
 
 Resultado Venta::confirmaAbandono()
@@ -1888,7 +1759,7 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
             cpte_.pantalla.lblTC = tc;
             if (tc.compare(QLatin1String("NP"), Qt::CaseInsensitive) == 0 && facturaPreparados) {
                 cpte_.mDetalleCargado = true;
-                AjustaLineasPedido(cpte_, tc, p.clave(), true, nullptr, eventosCarga, true);
+                AjustaLineasPedido(cpte_, tc, p.clave(), true, nullptr, puertos_.eventos, true);
             }
             cpte_.pantalla.lblTC = tc;
             cpte_.ponTexto(QStringLiteral("AP_Sucursal"), p.Sucursal);
@@ -1910,7 +1781,6 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
 #include "sales/loading/miembros_formulario.h"
 #include "voucher/consultas_comprobantes.h"
 
-#include <QScopeGuard>
 
 namespace ventas {
 
@@ -1930,7 +1800,8 @@ Resultado Venta::consultaAnticipos(const QString& cliente)
     c.encabezado = true;
     return ejecuta(
         [&] {
-            std::unique_ptr<DialogoConsultaComprobantes> d = dialogoComprobantes ? dialogoComprobantes() : nullptr;
+            std::unique_ptr<DialogoConsultaComprobantes> d =
+                puertos_.consultaComprobantes ? puertos_.consultaComprobantes() : nullptr;
             ConsultaFCAnticipos(cpte_, cliente, d.get());
             return true;
         },
@@ -1997,7 +1868,7 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
                           mb::YesNo, QStringLiteral("Atención"))
                 != mr::Yes)
                 return true;
-            CorvPrint2::DialogoArchivo dialogo(s_.services.dialogs);
+            CorvPrint2::DialogoArchivo dialogo(dialogos());
             dialogo.Filtro = QStringLiteral("Archivos de Texto|*.Txt;");
             dialogo.Titulo = QStringLiteral("Buscar Archivos");
             dialogo.IndiceFiltro = 1;
@@ -2023,7 +1894,7 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
                        != mr::Yes)
                 return true;
 
-            const CorvPrint2::Utiles u(s_.services.dialogs);
+            const CorvPrint2::Utiles u(dialogos());
             u.CursorEspera(1);
             cpte_.bloqueaImportacion(true);
             const auto fin = qScopeGuard([&] {
@@ -2084,8 +1955,7 @@ Resultado Venta::procesaParametrosInicio(const QString& parametroAdicional)
             if (!p.defecto.isEmpty()) {
                 s_.msgBox(p.defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
                           QStringLiteral("Aviso al operador"));
-                registro_->ultimo = p.defecto;
-                return false;
+                return rechaza(p.defecto);
             }
             const auto tipoUnico = [&](const char* titulo, const char* codigo) {
                 cpte_.CmbTC = QStringList{EntradaTipo(QString::fromUtf8(titulo), QLatin1String(codigo))};
@@ -2199,7 +2069,6 @@ Resultado Venta::entraEnCampo(const QString& nombre, int indice)
     CampoVenta* campo = campoDeNombre(nombre, indice);
     if (!campo)
         return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + nombre);
-    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     // The box is the active one before its own entry rules run: a rule that
     // sends the cashier on to another box makes that one the active box.
     cpte_.mControlActivo = campo;
@@ -2221,7 +2090,6 @@ Resultado Venta::saleDeCampo(const QString& nombre)
     CampoVenta* campo = campoDeNombre(nombre, -1);
     if (!campo)
         return Resultado::Rechazado(QStringLiteral("Campo inexistente: ") + nombre);
-    RegistroVentaEnCurso registro(s_, registro_, registro_->deLaSesion);
     if (campo == &cpte_.TxtAux1) {
         cpte_.TxtAux1_LostFocus();
     } else if (campo == &cpte_.TxtAux2) {
@@ -2318,10 +2186,10 @@ Resultado Venta::agregaArticulosElegidos(const QStringList& codigos, const QStri
             CampoVenta& editor = edicion_->editor(Grilla::Articulos);
             const int enter = platform::ui::vbkey::Return;
             bool todos = true;
-            QString rechazo;
+            std::optional<Resultado> rechazo;
             edicion_->mSeleccionMultiple = true;
             for (int i = 0; i < codigos.size(); ++i) {
-                registro_->ultimo.clear();
+                cpte_.tomaRechazo();
                 const int fila = g.Row();
                 g.setTextMatrix(fila, C::Codigo, codigos.at(i));
                 g.setTextMatrix(fila, C::CantidadBase, g.TextMatrix(fila, C::Cantidad));
@@ -2335,7 +2203,7 @@ Resultado Venta::agregaArticulosElegidos(const QStringList& codigos, const QStri
                     for (int col = 0; col < g.Cols(); ++col)
                         g.setTextMatrix(fila, col, QString());
                     todos = false;
-                    rechazo = registro_->ultimo;
+                    rechazo = cpte_.tomaRechazo();
                     continue;
                 }
                 g.setCurrentCell(fila, C::Cantidad);
@@ -2348,14 +2216,15 @@ Resultado Venta::agregaArticulosElegidos(const QStringList& codigos, const QStri
                         editor.Visible = false;
                         edicion_->SiguienteFila(Grilla::Articulos, enter);
                         todos = false;
-                        rechazo = registro_->ultimo;
+                        rechazo = cpte_.tomaRechazo();
                     }
                 } else {
                     edicion_->SiguienteFila(Grilla::Articulos, enter);
                 }
             }
             edicion_->mSeleccionMultiple = false;
-            registro_->ultimo = rechazo;
+            if (rechazo)
+                cpte_.rechaza(rechazo->mensaje(), rechazo->numero());
             return todos;
         },
         c);

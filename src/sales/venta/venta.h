@@ -14,6 +14,7 @@
 #include "sales/loading/carga_pendiente.h"
 #include "sales/modos_inicio.h"
 #include "sales/navegacion_grilla.h"
+#include "sales/resultado_venta.h"
 #include "sales/tipos_comprobante.h"
 
 #include <QString>
@@ -29,26 +30,15 @@ class DialogoConsultaBonos;
 class clsTotales;
 namespace platform::ui { class DialogService; }
 namespace pagos { class PantallaCobro; }
+namespace ModMediosDePago {
+class VentanaCuotas;
+class VentanaDatosTarjeta;
+} // namespace ModMediosDePago
 namespace totales { struct SumasTotales; }
 
 namespace ventas {
 
 class GrabacionVenta;
-
-// How a command ended: done, or refused with the message the cashier saw.
-class Resultado {
-public:
-    static Resultado Hecho() { return Resultado(true, {}); }
-    static Resultado Rechazado(QString mensaje) { return Resultado(false, std::move(mensaje)); }
-    bool hecho() const { return hecho_; }
-    explicit operator bool() const { return hecho_; }
-    const QString& mensaje() const { return mensaje_; }
-
-private:
-    Resultado(bool hecho, QString mensaje) : hecho_(hecho), mensaje_(std::move(mensaje)) {}
-    bool hecho_;
-    QString mensaje_;
-};
 
 // What a command changed; a view repaints only that.
 struct CambiosVenta {
@@ -124,17 +114,21 @@ struct TotalesVenta {
 // which rounds it as the voucher shows it).
 TotalesVenta TotalesDeLasSumas(const totales::SumasTotales& s);
 
-// A payment as the cashier gives it. The code is the payment account's short
-// code ("EF" cash, "VI" a card, a cheque or currency account); an empty amount
-// is what is still to pay.
+// A payment as the cashier gives it, a value the save's payment rules apply
+// (the same rules the payment screen's boxes run). The code is the payment
+// account's short code ("EF" cash, "VI" a card, a cheque or currency
+// account); an empty amount is what is still to pay.
 struct PagoVenta {
     QString codigo;
     std::optional<platform::Currency> importe;
     int cuotas = 0;          // card instalments; 0 asks none
     // A card's number, coupon and authorisation, for the card-data window.
     QString socio, cupon, autorizacion;
-    // A cheque's bank, serie, number and due date, typed on its row.
+    // A cheque's bank, serie, number and due date.
     QString banco, serie, numero, vencimiento;
+    // A foreign-currency account: the amount in that currency and its quote
+    // (none: the day's quote).
+    std::optional<platform::Currency> cantidadMoneda, cotizacion;
 
     // Cash on the shop's cash account ("EF").
     static PagoVenta Efectivo(std::optional<platform::Currency> importe = std::nullopt)
@@ -167,6 +161,16 @@ struct PagoVenta {
         p.numero = numero;
         p.vencimiento = vencimiento;
         p.importe = importe;
+        return p;
+    }
+    // An amount in a foreign currency on its account, at a quote (none: the day's).
+    static PagoVenta Moneda(const QString& codigo, const platform::Currency& cantidad,
+                            std::optional<platform::Currency> cotizacion = std::nullopt)
+    {
+        PagoVenta p;
+        p.codigo = codigo;
+        p.cantidadMoneda = cantidad;
+        p.cotizacion = cotizacion;
         return p;
     }
 };
@@ -228,17 +232,51 @@ public:
     virtual void Reinicia() {}
 };
 
+// What a sale reaches beyond its session, given when it is built and never
+// swapped while it runs: two sales on one session each keep their own. A port
+// left empty is answered as a sale without a window answers it.
+struct PuertosVenta {
+    // The questions the sale itself asks (the supervisor's password without a
+    // box of its own, the import's file dialog); the session's when null.
+    // The voucher's rules speak to the cashier through the session's dialogs.
+    std::shared_ptr<platform::ui::DialogService> dialogos;
+    // The screen the sale is shown on, for the steps only a screen has (the
+    // delivery form among them); none without a window.
+    VistaGrabacion* pantalla = nullptr;
+    // The totals object of a save before its screen shows: a window hands
+    // the factory of the totals window the cashier types the payments on
+    // (true), or leaves the payment screen to the sale (false).
+    std::function<bool(clsTotales&)> totales;
+    // The payment screen of a save as a window shows it. It is handed what
+    // puts the sale's own payments on it when it shows; the cashier sees them
+    // there, changes them and accepts the screen. None: the sale's own screen.
+    std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> pantallaCobro;
+    // The voucher query of the loads and the advance invoices, and the
+    // bonus-coupon query of the coupon load (none: nothing is picked).
+    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> consultaComprobantes;
+    std::function<std::unique_ptr<DialogoConsultaBonos>()> consultaBonos;
+    // A card row's instalment and card-data windows on the payment screen;
+    // without them the sale's own payment answers them with its values.
+    std::function<std::unique_ptr<ModMediosDePago::VentanaCuotas>()> ventanaCuotas;
+    std::function<std::unique_ptr<ModMediosDePago::VentanaDatosTarjeta>()> ventanaDatosTarjeta;
+    // The supervisor's password box: the text typed, none when cancelled.
+    // Without one the password is asked, masked, through `dialogos`.
+    std::function<std::optional<QString>()> claveSupervisor;
+    // Pending window events, let run once per line a load or an import enters.
+    std::function<void()> eventos;
+};
+
 class Venta {
 public:
-    // The sale works on the session's database and configuration; its
-    // questions and messages go through `dialogos` (the session's when null).
-    Venta(Session& sesion, std::shared_ptr<platform::ui::DialogService> dialogos = nullptr);
+    // The sale works on the session's database, configuration and dialogs,
+    // and reaches everything else through its ports.
+    explicit Venta(Session& sesion, PuertosVenta puertos = {});
     // A sale whose screen runs its own load (the sales window reads the
     // shop's settings and the user's row into it as it builds its controls).
     // Until that load starts a voucher no header box takes a value and no
     // cell editor is open.
     struct CargaDeLaVentana {};
-    Venta(Session& sesion, CargaDeLaVentana);
+    Venta(Session& sesion, CargaDeLaVentana, PuertosVenta puertos = {});
     ~Venta();
     Venta(const Venta&) = delete;
     Venta& operator=(const Venta&) = delete;
@@ -354,7 +392,7 @@ public:
     // opens one below, End leaves the grid (`accion` says so).
     Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr);
 
-    // ---- payments, entered on the payment screen when the voucher is saved
+    // ---- payments, applied through the payment rules when the voucher is saved
     Resultado agregaPago(const PagoVenta& pago);
     Resultado cambiaPago(int indice, const PagoVenta& pago);
     Resultado quitaPago(int indice);
@@ -434,16 +472,6 @@ public:
 
     // What every save is handed before it runs (printing, a test's hooks).
     std::function<void(GrabacionVenta&)> preparaGrabacion;
-    // The totals object of a save before its screen shows. A window hands the
-    // factory of the totals window the cashier types the payments on; without
-    // it the sale's own payments are entered on the payment screen's rules.
-    std::function<void(clsTotales&)> preparaTotales;
-    // The payment screen of a save as a window shows it. It is handed what
-    // puts the sale's own payments on its grid when it shows; the cashier
-    // sees them there, changes them and accepts the screen.
-    std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> creaPantallaCobro;
-    // The screen the sale is shown on, for the steps only a screen has.
-    void ponVistaGrabacion(VistaGrabacion* v) { vistaGrabacion_ = v; }
 
     // The voucher's engine object, for the rules' own tests and the window
     // while it still shows it.
@@ -454,10 +482,15 @@ public:
 private:
     class Vista;
     class Pasos;
-    class Registro;
     friend class Pasos;
 
     Resultado ejecuta(const std::function<bool()>& orden, CambiosVenta cambios);
+    // The command's own refusal as its answer (false, for the command's rule).
+    bool rechaza(const QString& mensaje);
+    // The same, unless a rule already handed the reason.
+    bool rechazaSinMotivo(const QString& mensaje);
+    // Where the sale's own questions go.
+    std::shared_ptr<platform::ui::DialogService> dialogos() const;
     bool celda(Grilla grilla, int linea, int columna, const QString& valor);
     bool confirma(Grilla grilla, const QString& texto, int tecla, int shift);
     bool lineaLibre(Grilla grilla, int columnaClave, int& fila);
@@ -477,7 +510,10 @@ private:
     VistaGrabacion* pantalla();
 
     Session& s_;
-    std::shared_ptr<Registro> registro_;
+    PuertosVenta puertos_;
+    // Commands run inside other commands (a rule that loads coupons, a
+    // repaint that types a box): only the outermost one answers.
+    int enCurso_ = 0;
     ComprobanteVenta cpte_{s_};
     std::unique_ptr<Vista> vista_;
     std::unique_ptr<EdicionGrilla> edicion_;
@@ -485,7 +521,6 @@ private:
     EstadoVenta estado_ = EstadoVenta::EnCurso;
     bool hayImpresoraFiscal_ = false;
     std::function<void(const CambiosVenta&)> alCambiar_;
-    VistaGrabacion* vistaGrabacion_ = nullptr;
     DatosUsuarioVenta usuario_;
     // The table the form's recordset is opened on.
     QString tablaFormulario_ = QStringLiteral("V_MV_CPTE");
@@ -520,14 +555,10 @@ public:
     // message shown (the voucher untouched); done when a document was loaded
     // or nothing was picked.
     Resultado cargaPendiente(int boton);
-    // The voucher query the pick shows (none: nothing is picked).
-    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> dialogoComprobantes;
     // Told of each change of the cancel command's availability the load makes
     // (it takes it away while it runs); the screen shows it from the voucher's
     // state (ComprobanteVenta::estadoPantalla) like any other.
     std::function<void(bool habilitado)> cancelarHabilitado;
-    // Pending window events, let run once per article row the load adjusts.
-    std::function<void()> eventosCarga;
     // How the last load ended, and its source.
     FinCarga finCarga() const { return finCarga_; }
 
@@ -535,8 +566,7 @@ private:
     FinCarga finCarga_ = FinCarga::SinDocumento;
 
 public:
-    // ---- coupon books and claims: the bonus-coupon query the coupon load shows (none: nothing is picked)
-    std::function<std::unique_ptr<DialogoConsultaBonos>()> dialogoBonos;
+    // ---- coupon books and claims
     // The "Recalcular" button of an invoice issued on a supplier's behalf:
     // the consignment commission written again as row 4 of the other
     // concepts; refused with the message shown when row 4 holds another concept.
@@ -554,10 +584,6 @@ public:
     // action log and the voucher is dropped as `anula` drops it. A wrong or
     // missing password or a No changes nothing.
     Resultado abandona();
-    // The screen's own password box: the text typed, none when the box was
-    // cancelled. Without one the password is asked, masked, through the
-    // sale's dialogs.
-    std::function<std::optional<QString>()> pideClaveSupervisor;
 
 private:
     // The password and the question of `confirmaAbandono` on the running total.
@@ -646,7 +672,10 @@ public:
 private:
     ComprobanteVenta::FinBonos finBonos_ = ComprobanteVenta::FinBonos::Cargados;
 
-public:
+    // The keystroke-level commands of a screen, reached through its editing
+    // adapter (sales/venta/edicion_venta.h), not through the sale's door.
+    friend class EdicionVenta;
+
     // ---- what the cashier does in a box before it is confirmed, and the
     // screen's own switches and panels: the screen sends these as they
     // happen instead of writing into the voucher. Typing changes nothing

@@ -171,8 +171,14 @@ TEST_F(ConsultaDesdeVentas, F5OnACreditNoteListsTheCustomersInvoicesNarrowsByNum
 // them after real saves, on every search.
 TEST_F(ConsultaDesdeVentas, F8ListsANoteWhoseInvoiceWasVoidedAndAPaidNoteButNeverOneALiveInvoiceBills)
 {
-    const auto nuevaVenta = [this] {
-        auto v = std::make_unique<ventas::Venta>(*sesion);
+    // The query the invoice's load shows, set by the load below.
+    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> consulta;
+    const auto nuevaVenta = [this, &consulta] {
+        ventas::PuertosVenta puertos;
+        puertos.consultaComprobantes = [&consulta]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return consulta ? consulta() : nullptr;
+        };
+        auto v = std::make_unique<ventas::Venta>(*sesion, std::move(puertos));
         v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
         return v;
     };
@@ -188,7 +194,7 @@ TEST_F(ConsultaDesdeVentas, F8ListsANoteWhoseInvoiceWasVoidedAndAPaidNoteButNeve
     };
     // The real query window on an invoice's F8 load, worked by `trabajo`.
     const auto cargaConLaVentana = [&](ventas::Venta& v, std::function<int(FrmConsComprobantes&)> trabajo) {
-        v.dialogoComprobantes = [] { return std::make_unique<FrmConsComprobantes>(); };
+        consulta = [] { return std::make_unique<FrmConsComprobantes>(); };
         dialogos().onModal<FrmConsComprobantes>([trabajo](FrmConsComprobantes& d) {
             d.show();
             QApplication::processEvents();

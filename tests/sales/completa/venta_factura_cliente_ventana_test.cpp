@@ -227,7 +227,7 @@ TEST_F(FacturaAClienteEnVentana, AfterCancelarTheNextVoucherIsStoredAndPrintedFo
 
     // An article, F2 and the cash the totals screen proposes; the voucher printed.
     EXPECT_EQ(enPantalla("FECHA"), QStringLiteral("21/12/2026"));
-    ASSERT_TRUE(f->venta->marcaImpresion(1, true));
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).marcaImpresion(1, true));
     escribeEn(f->TxtAux1Caja, QStringLiteral("104"));
     ASSERT_TRUE(f->HayArticulos()) << vistos();
     const QString clave = VentaCompletaBase::clave(*f);

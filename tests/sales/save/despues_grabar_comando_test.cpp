@@ -165,7 +165,7 @@ protected:
 
     SobreCobro()
     {
-        venta->creaPantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
+        pantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
             return std::make_unique<PantallaSinVuelto>(*sesion, [teclea](pagos::PantallaCobro& p) {
                 teclea(p);
                 p.Acepta();

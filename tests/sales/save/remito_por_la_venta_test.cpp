@@ -20,7 +20,8 @@ protected:
         // The demo shop sells no lot or serial articles; two of its articles become one each.
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET UsaLote = 1 WHERE IdArticulo = '                      104'"));
         ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET UsaSerie = 1 WHERE IdArticulo = '                      105'"));
-        venta->ponVistaGrabacion(&entrega);
+        pantalla = &entrega;
+        venta = abreVenta();
     }
 
     // The delivery form a save on the round shows, accepted as proposed.
@@ -101,8 +102,8 @@ TEST_F(RemitoPorLaVenta, ACompleteDeliveryNoteIsStoredWholeAndIsReadBack)
 TEST_F(RemitoPorLaVenta, ATransportDeliveryNoteSavesItsTrip)
 {
     configura(QStringLiteral("UsaRemitoTransporte"), QStringLiteral("SI"));
+    pantalla = &entrega;
     venta = abreVenta();
-    venta->ponVistaGrabacion(&entrega);
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto(QStringLiteral("RM-T")));
     const int viajes = cuenta(QStringLiteral("MV_VIAJES"));
     const ventas::Resultado r = venta->graba();

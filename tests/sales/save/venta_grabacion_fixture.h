@@ -106,7 +106,7 @@ protected:
     // typed on it, then accepted with F2, or left when `aceptaCobro` is false.
     void cobroEnPantalla()
     {
-        venta->creaPantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
+        pantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) {
             return std::make_unique<pagos::PantallaCobro>(*sesion, [this, teclea](pagos::PantallaCobro& p) {
                 ++pantallasDeCobro;
                 teclea(p);
@@ -118,7 +118,9 @@ protected:
 
     void escucha()
     {
-        venta->ponVistaGrabacion(&vista);
+        // The sale opened again, shown on the screen.
+        pantalla = &vista;
+        venta = abreVenta();
         venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             ++grabaciones;
             g.ImprimeReporte = [this](const QString& tc, const QString& id) {

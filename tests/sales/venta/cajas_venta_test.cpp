@@ -5,6 +5,7 @@
 #include "venta_fixture.h"
 
 #include "platform/ui/keys.h"
+#include "sales/venta/edicion_venta.h"
 
 #include <QStringList>
 
@@ -59,7 +60,7 @@ TEST_F(CajasDeLaVenta, ThePrintSwitchDecidesWhetherTheSavePrintsTheVoucherAndIsS
         auto venta = abreVentaQueImprime();
         ASSERT_NO_FATAL_FAILURE(eligeFactura(*venta));
         // The type set the switch from this workstation's last choice; the cashier turns it.
-        ASSERT_TRUE(venta->marcaImpresion(1, marcado));
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaImpresion(1, marcado));
         ASSERT_NO_FATAL_FAILURE(vendeFactura(*venta));
         EXPECT_EQ(impresos, marcado ? QStringList{QStringLiteral("FC")} : QStringList{});
         EXPECT_EQ(guardada(QStringLiteral("Impreso"), *venta), marcado ? QStringLiteral("True") : QStringLiteral("False"));
@@ -72,7 +73,7 @@ TEST_F(CajasDeLaVenta, TheFixCustomerSwitchStartsTheNextVoucherOnTheCustomerJust
         SCOPED_TRACE(marcado);
         auto venta = abreVenta();
         ASSERT_NO_FATAL_FAILURE(eligeFactura(*venta));
-        ASSERT_TRUE(venta->marcaImpresion(3, marcado));
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaImpresion(3, marcado));
         ASSERT_NO_FATAL_FAILURE(vendeFactura(*venta));
         EXPECT_EQ(venta->encabezado().cuenta.trimmed() == QStringLiteral("1103010"), marcado)
             << venta->encabezado().cuenta.toStdString();
@@ -82,13 +83,13 @@ TEST_F(CajasDeLaVenta, TheFixCustomerSwitchStartsTheNextVoucherOnTheCustomerJust
 TEST_F(CajasDeLaVenta, SwitchesAndBoxesTheVoucherDoesNotHaveAreRefused)
 {
     auto venta = abreVenta();
-    EXPECT_FALSE(venta->marcaImpresion(0, true));
-    EXPECT_FALSE(venta->marcaImpresion(4, true));
-    EXPECT_FALSE(venta->tecleaCampo(31, QStringLiteral("X")));
-    EXPECT_FALSE(venta->tecleaCajaRapida(4, QStringLiteral("X")));
-    EXPECT_FALSE(venta->entraEnCampo(QStringLiteral("txtfields"), 31));
-    EXPECT_FALSE(venta->entraEnCampo(QStringLiteral("CmbTC")));
-    EXPECT_TRUE(venta->entraEnCampo(QStringLiteral("TXTAUX1")));
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).marcaImpresion(0, true));
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).marcaImpresion(4, true));
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).tecleaCampo(31, QStringLiteral("X")));
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).tecleaCajaRapida(4, QStringLiteral("X")));
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), 31));
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("CmbTC")));
+    EXPECT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TXTAUX1")));
     EXPECT_EQ(venta->comprobante().mControlActivo, &venta->comprobante().TxtAux1);
 }
 
@@ -99,10 +100,10 @@ TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     // The quick-entry strip: the quantity typed first, then the code; the
     // code box's Enter takes both as they were typed.
-    ASSERT_TRUE(venta->entraEnCampo(QStringLiteral("TxtAux2")));
-    ASSERT_TRUE(venta->tecleaCajaRapida(2, QStringLiteral("3")));
-    ASSERT_TRUE(venta->entraEnCampo(QStringLiteral("TxtAux1")));
-    ASSERT_TRUE(venta->tecleaCajaRapida(1, QStringLiteral("104")));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TxtAux2")));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCajaRapida(2, QStringLiteral("3")));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TxtAux1")));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCajaRapida(1, QStringLiteral("104")));
     ASSERT_TRUE(venta->tecleaEntradaRapida(1, platform::ui::vbkey::Return)) << vistos();
     ASSERT_EQ(venta->lineas().size(), 1u);
     EXPECT_EQ(venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
@@ -110,8 +111,8 @@ TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
     // The observations typed and never confirmed are stored with the voucher.
     const int observaciones = venta->comprobante().IndiceCampo(QStringLiteral("CONCEPTO"));
     ASSERT_GE(observaciones, 0);
-    ASSERT_TRUE(venta->entraEnCampo(QStringLiteral("txtfields"), observaciones));
-    ASSERT_TRUE(venta->tecleaCampo(observaciones, QStringLiteral("ENTREGAR POR LA TARDE")));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), observaciones));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCampo(observaciones, QStringLiteral("ENTREGAR POR LA TARDE")));
     ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
     const auto grabada = venta->graba();
     ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
@@ -125,7 +126,7 @@ TEST_F(CajasDeLaVenta, AMultipleLookupSelectionEntersEachArticleAndLeavesNoHalfL
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->abreLineaAlFinal(ventas::Grilla::Articulos)) << vistos();
     dialogos().expectMsgBox(QStringLiteral("El Código Informado no es Correcto"), platform::ui::mr::OK);
-    const auto r = venta->agregaArticulosElegidos(
+    const auto r = ventas::EdicionVenta(*venta).agregaArticulosElegidos(
         {QStringLiteral("101"), QStringLiteral("NOEXISTE99"), QStringLiteral("103")},
         {QStringLiteral("2"), QStringLiteral("4"), QString()});
     EXPECT_FALSE(r);

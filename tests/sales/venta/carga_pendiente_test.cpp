@@ -48,7 +48,7 @@ protected:
     {
         auto v = abreVenta();
         eleccion = clave;
-        v->dialogoComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        consultaComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaGuionada>(eleccion, &pedidos);
         };
         v->cancelarHabilitado = [this](bool h) { cancelar.push_back(h); };
@@ -474,7 +474,7 @@ TEST_F(CargaDesdePendiente, AFaultWhileTheLinesAreAdjustedGivesCancelBackAndStop
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
     bool cargando = false;
     std::vector<bool> alFallar;
-    venta->eventosCarga = [&] {
+    eventos = [&] {
         if (alFallar.empty()) {
             cargando = venta->comprobante().mCargandoDetalle;
             alFallar = cancelar;

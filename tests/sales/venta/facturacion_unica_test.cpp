@@ -189,7 +189,7 @@ protected:
     {
         const bool queda = pendiente(nota);
         auto v = factura();
-        v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaElige>(nota);
         };
         if (!queda)
@@ -302,7 +302,7 @@ protected:
         const QString clave = it->first;
         const bool queda = presupuestoPendiente(clave);
         auto v = factura();
-        v->dialogoComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaElige>(clave);
         };
         if (!queda)
@@ -332,7 +332,7 @@ protected:
         const QString bono = QString::fromLatin1(kBonos[azar(2)]);
         const bool libre = tenedorDelBono(bono).isEmpty();
         auto v = factura();
-        v->dialogoBonos = [bono]() -> std::unique_ptr<DialogoConsultaBonos> { return std::make_unique<BonoElegido>(bono); };
+        consultaBonos = [bono]() -> std::unique_ptr<DialogoConsultaBonos> { return std::make_unique<BonoElegido>(bono); };
         const QString antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC'")).join(u',');
         const bool cargado = bool(v->cargaPendiente(5)) && !v->otrosConceptos().empty();
         if (!cargado) {

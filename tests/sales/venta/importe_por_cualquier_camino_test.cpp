@@ -186,7 +186,7 @@ TEST_F(ImporteCualquierCamino, AnInvoiceLoadedFromADeliveryNoteOnLetterAStoresIt
     const QString nota = remito->ultimoComprobante();
 
     auto v = ventaA();
-    v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+    consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
         return std::make_unique<ConsultaQueElige>(nota);
     };
     ASSERT_TRUE(v->cargaPendiente(3)) << vistos();

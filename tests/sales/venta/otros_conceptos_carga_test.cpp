@@ -98,7 +98,7 @@ protected:
     std::unique_ptr<ventas::Venta> factura(const QString& cliente, const QString& bonos = {})
     {
         auto v = abreVenta();
-        v->dialogoBonos = [this, bonos]() -> std::unique_ptr<DialogoConsultaBonos> {
+        consultaBonos = [this, bonos]() -> std::unique_ptr<DialogoConsultaBonos> {
             return std::make_unique<BonosGuionados>(bonos, &pedidosBonos);
         };
         EXPECT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
@@ -316,7 +316,7 @@ TEST_F(OtrosConceptosCarga, PendingCreditNoteOfTheSupplierFillsTheInvoiceOnItsBe
 {
     QStringList pedidos;
     auto v = abreVenta();
-    v->dialogoComprobantes = [&]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+    consultaComprobantes = [&]() -> std::unique_ptr<DialogoConsultaComprobantes> {
         return std::make_unique<NotaGuionada>(QStringLiteral("000200000045A"), &pedidos);
     };
     ASSERT_TRUE(cuentaYOrden(*v)) << vistos();

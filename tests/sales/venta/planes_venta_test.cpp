@@ -292,7 +292,7 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
     ASSERT_TRUE(venta->graba()) << vistos();
     const QString nota = venta->ultimoComprobante();
     ASSERT_TRUE(venta->siguiente()) << vistos();
-    venta->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+    consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
         return std::make_unique<ConsultaPrimeraPagina>(nota);
     };
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();

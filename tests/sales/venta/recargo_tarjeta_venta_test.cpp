@@ -68,7 +68,7 @@ TEST_F(RecargoTarjeta, ThePlansSurchargeLeavesASurchargeLineAndTheCashiersConcep
     ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Tarjeta(QStringLiteral("VI"), 3, QStringLiteral("4509950123456789"),
                                                              QStringLiteral("778"), QStringLiteral("A1"))));
     int muestras = 0;
-    venta->creaPantallaCobro = [&](std::function<void(pagos::PantallaCobro&)> teclea) {
+    pantallaCobro = [&](std::function<void(pagos::PantallaCobro&)> teclea) {
         return std::make_unique<pagos::PantallaCobro>(*sesion, [&muestras, teclea](pagos::PantallaCobro& p) {
             ++muestras;
             teclea(p);

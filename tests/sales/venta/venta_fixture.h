@@ -4,7 +4,7 @@
 // vouchers left out, and the workstation's fiscal printer when a test wants
 // one (the simulated device on the maker's control, reached in-process).
 
-#include "sales/forms/tienda_demo.h"
+#include "sales/tienda_demo.h"
 
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
@@ -12,7 +12,9 @@
 #include "platform/db/recordset.h"
 #include "platform/fiscal/simulated_device.h"
 #include "sales/save/grabacion_venta.h"
+#include "payment/pantalla_cobro.h"
 #include "sales/venta/venta.h"
+#include "voucher/consultas_comprobantes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,7 +23,7 @@
 
 namespace ventatest {
 
-class VentaPorLaPuerta : public ventastest::TiendaDemoVentas {
+class VentaPorLaPuerta : public ventastest::TiendaDemo {
 protected:
     VentaPorLaPuerta()
     {
@@ -33,10 +35,12 @@ protected:
     }
     ~VentaPorLaPuerta() override { QFile::remove(ModGlobal::ArchivoImpresorasFiscales()); }
 
-    // The sale on this shop, its vouchers not printed.
-    std::unique_ptr<ventas::Venta> abreVenta()
+    // The sale on this shop, its vouchers not printed, its ports reaching
+    // what the test sets below.
+    std::unique_ptr<ventas::Venta> abreVenta() { return abreVenta(puertosDePrueba()); }
+    std::unique_ptr<ventas::Venta> abreVenta(ventas::PuertosVenta puertos)
     {
-        auto v = std::make_unique<ventas::Venta>(*sesion);
+        auto v = std::make_unique<ventas::Venta>(*sesion, std::move(puertos));
         v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
         return v;
     }
@@ -83,7 +87,36 @@ protected:
         return r.join(QStringLiteral(" | ")).toStdString();
     }
 
+    // The windows the test's sales open, set before or during a sale; none
+    // when unset (nothing picked, the sale's own payment screen).
+    std::function<std::unique_ptr<DialogoConsultaComprobantes>()> consultaComprobantes;
+    std::function<std::unique_ptr<DialogoConsultaBonos>()> consultaBonos;
+    std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> pantallaCobro;
+    std::function<void()> eventos;
+    // The screen the sales opened from now on are shown on (none: no screen steps).
+    ventas::VistaGrabacion* pantalla = nullptr;
+    ventas::PuertosVenta puertosDePrueba()
+    {
+        ventas::PuertosVenta p;
+        p.pantalla = pantalla;
+        p.consultaComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return consultaComprobantes ? consultaComprobantes() : nullptr;
+        };
+        p.consultaBonos = [this]() -> std::unique_ptr<DialogoConsultaBonos> {
+            return consultaBonos ? consultaBonos() : nullptr;
+        };
+        p.pantallaCobro = [this](std::function<void(pagos::PantallaCobro&)> teclea) -> std::unique_ptr<pagos::PantallaCobro> {
+            return pantallaCobro ? pantallaCobro(std::move(teclea)) : nullptr;
+        };
+        p.eventos = [this] {
+            if (eventos)
+                eventos();
+        };
+        return p;
+    }
+
     QTemporaryDir memoria;
+
     std::shared_ptr<fiscal::SimulatedDevice> dispositivo;
 };
 

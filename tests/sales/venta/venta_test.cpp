@@ -4,6 +4,8 @@
 
 #include "venta_fixture.h"
 
+#include "support/comprobante_guardado.h"
+
 #include <QStringList>
 
 namespace {
@@ -345,6 +347,150 @@ TEST_F(VentaPorLaPuerta, TheChosenCurrencyCarriesItsDaysRateAndStaysOnTheVoucher
     EXPECT_EQ(valor(QStringLiteral("SELECT LTRIM(Moneda) FROM V_MV_CPTE WHERE LTRIM(TC) = 'RM' AND IdComprobante = '")
                     + venta->ultimoComprobante() + QStringLiteral("'")),
               QStringLiteral("2"));
+}
+
+} // namespace
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+
+// Two sales open on one session, as two screens of one till: each command
+// goes to its own voucher, the save's payment screen and its card surcharge
+// to the sale that saves, and the session's services are never swapped.
+TEST_F(VentaPorLaPuerta, TwoSalesOnOneSessionSellAlternatelyAndBothStoreWholeVouchers)
+{
+    const auto dialogosDeLaSesion = sesion->services.dialogs;
+    int pantallas = 0;
+    pantallaCobro = [&](std::function<void(pagos::PantallaCobro&)> teclea) {
+        return std::make_unique<pagos::PantallaCobro>(*sesion, [&, teclea](pagos::PantallaCobro& p) {
+            ++pantallas;
+            EXPECT_EQ(sesion->services.dialogs, dialogosDeLaSesion);
+            teclea(p);
+            EXPECT_EQ(sesion->services.dialogs, dialogosDeLaSesion);
+            p.Acepta();
+        });
+    };
+    auto tarjeta = abreVenta();
+    auto contado = abreVenta();
+    for (ventas::Venta* v : {tarjeta.get(), contado.get()}) {
+        ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+        ASSERT_TRUE(v->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+        ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000"))) << vistos();
+    }
+    ASSERT_TRUE(tarjeta->agregaArticulo(QStringLiteral("104"), QStringLiteral("2"))) << vistos();
+    ASSERT_TRUE(contado->agregaArticulo(QStringLiteral("101"))) << vistos();
+    ASSERT_TRUE(tarjeta->agregaArticulo(QStringLiteral("105"))) << vistos();
+    ASSERT_TRUE(contado->agregaArticulo(QStringLiteral("3*104"))) << vistos();
+    ASSERT_TRUE(tarjeta->agregaArticulo(QStringLiteral("101"))) << vistos();
+    EXPECT_EQ(tarjeta->lineas().size(), 3u);
+    EXPECT_EQ(contado->lineas().size(), 2u);
+    EXPECT_EQ(sesion->services.dialogs, dialogosDeLaSesion);
+
+    const Currency netoTarjeta = tarjeta->totales().total;
+    const Currency totalContado = contado->totales().total;
+    ASSERT_TRUE(tarjeta->agregaPago(PagoVenta::Tarjeta(QStringLiteral("VI"), 3, QStringLiteral("4509950123456789"),
+                                                       QStringLiteral("778"), QStringLiteral("A1"))));
+    ASSERT_TRUE(contado->agregaPago(PagoVenta::Efectivo(totalContado)));
+    const auto grabadaContado = contado->graba();
+    ASSERT_TRUE(grabadaContado) << grabadaContado.mensaje().toStdString() << " | " << vistos();
+    // The card sale's voucher was not touched by the other save.
+    EXPECT_EQ(tarjeta->lineas().size(), 3u);
+    EXPECT_EQ(tarjeta->totales().total, netoTarjeta);
+    const auto grabadaTarjeta = tarjeta->graba();
+    ASSERT_TRUE(grabadaTarjeta) << grabadaTarjeta.mensaje().toStdString() << " | " << vistos();
+    EXPECT_EQ(pantallas, 2);
+
+    // Each stored voucher whole: the card one with its plan's 10 %, the cash one without.
+    const auto comprueba = [&](ventas::Venta& v, const Currency& total, int lineas) {
+        const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v.ultimoTipo(), v.ultimoComprobante());
+        ASSERT_TRUE(c.existe) << v.ultimoComprobante().toStdString();
+        EXPECT_EQ(c.importe, total) << pdv::test::Describe(c).toStdString();
+        EXPECT_EQ(int(c.lineas.size()), lineas) << pdv::test::Describe(c).toStdString();
+        pdv::test::LoMostrado visto;
+        visto.total = total;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+    };
+    ASSERT_NE(tarjeta->ultimoComprobante(), contado->ultimoComprobante());
+    comprueba(*contado, totalContado, 2);
+    comprueba(*tarjeta, (netoTarjeta + Currency::fromRaw(netoTarjeta.raw() / 10)).roundHalfEven(2), 3);
+    EXPECT_TRUE(tarjeta->lineas().empty());
+    EXPECT_TRUE(contado->lineas().empty());
+}
+
+// The answer of a refused command is the refusal the rule handed over, never
+// whatever the cashier was last asked.
+TEST_F(VentaPorLaPuerta, ARefusalIsTheRulesReasonNotTheLastQuestionAsked)
+{
+    namespace mr = platform::ui::mr;
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
+    // A No to the question: the command is refused, and its answer is not the question.
+    dialogos().expectMsgBox(comuntest::contains(QStringLiteral("¿Realmente desea abandonar")), mr::No);
+    const auto abandono = venta->abandona();
+    dialogos().verify();
+    EXPECT_FALSE(abandono);
+    EXPECT_FALSE(abandono.mensaje().contains(QStringLiteral("¿Realmente"))) << abandono.mensaje().toStdString();
+    EXPECT_EQ(venta->lineas().size(), 1u);
+    // A refusal after a command that was answered keeps nothing of that one.
+    dialogos().expectMsgBox(comuntest::contains(QStringLiteral("El Código Informado no es Correcto")), mr::OK);
+    const auto codigo = venta->agregaArticulo(QStringLiteral("99999999"));
+    EXPECT_EQ(codigo.mensaje(), QStringLiteral("El Código Informado no es Correcto"));
+    EXPECT_EQ(codigo.numero(), 0);
+    EXPECT_TRUE(venta->agregaArticulo(QStringLiteral("105"))) << vistos();
+}
+
+} // namespace
+
+namespace {
+
+using platform::Currency;
+using ventas::PagoVenta;
+using ventatest::VentaPorLaPuerta;
+
+// Payments are values the save's payment rules apply: dollars at the quote
+// given, without any currency window, and the rest in cash.
+TEST_F(VentaPorLaPuerta, ADollarPaymentIsAppliedAtItsQuoteWithoutAWindow)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"), QStringLiteral("3"))) << vistos();
+    const Currency total = venta->totales().total;
+    const Currency cotizacion = Currency::fromInt(10);
+    const Currency dolares = Currency::fromInt(2);
+    ASSERT_GT(total, dolares * 10);
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Moneda(QStringLiteral("US"), dolares, cotizacion)));
+    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(total - dolares * 10)));
+    const auto grabada = venta->graba();
+    ASSERT_TRUE(grabada) << grabada.mensaje().toStdString() << " | " << vistos();
+
+    const QString id = venta->ultimoComprobante();
+    const QString recibo = valor(QStringLiteral("SELECT SUCURSAL + NUMERO + LETRA FROM MV_APLICACION WHERE TC = 'CBCT' "
+                                                "AND LTRIM(TCO_ORIGEN) = 'FC' AND SUCURSAL_ORIGEN + NUMERO_ORIGEN + "
+                                                "LETRA_ORIGEN = '")
+                                 + id + QStringLiteral("'"));
+    ASSERT_EQ(recibo.size(), 13) << vistos();
+    const QString asiento =
+        QStringLiteral(" FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL + NUMERO + LETRA = '") + recibo + QStringLiteral("'");
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND CUENTA = '1101006'")),
+              dolares * 10);
+    EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(Moneda)") + asiento + QStringLiteral(" AND CUENTA = '1101006'")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(importe(QStringLiteral("SELECT Cotizacion") + asiento + QStringLiteral(" AND CUENTA = '1101006'")), cotizacion);
+    EXPECT_EQ(importe(QStringLiteral("SELECT SUM(IMPORTE)") + asiento + QStringLiteral(" AND CUENTA = '1101001'")),
+              total - dolares * 10);
+    const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, venta->ultimoTipo(), id);
+    pdv::test::LoMostrado visto;
+    visto.total = total;
+    const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
 }
 
 } // namespace

@@ -112,11 +112,11 @@ protected:
     {
         if (!v.eligeTipo(QStringLiteral("FC")) || !v.ponCliente(QStringLiteral("1103010")))
             return false;
-        v.dialogoComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+        consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaDeLaNota>(clave);
         };
         const bool ok = bool(v.cargaPendiente(boton));
-        v.dialogoComprobantes = nullptr;
+        consultaComprobantes = nullptr;
         return ok;
     }
 
@@ -324,11 +324,11 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             que = QStringLiteral("factura A del remito ") + nota + QStringLiteral(": ");
             ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
             ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
-            v->dialogoComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
                 return std::make_unique<ConsultaDeLaNota>(nota);
             };
             ASSERT_TRUE(v->cargaPendiente(3)) << que.toStdString() << hecho.join(u',').toStdString() << " | " << vistos();
-            v->dialogoComprobantes = nullptr;
+            consultaComprobantes = nullptr;
         } else {
             // A B or A invoice with other concepts and now and then the header's surcharge.
             const bool a = azar(2) == 0;
