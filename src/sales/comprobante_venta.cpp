@@ -960,7 +960,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] { vista().DetalleOn(false); },
             [&] {
-                pantalla.LblTotal = ModGlobal::FormateaNumero(QStringLiteral("0"), platform::Variant(-1), true).toText();
+                pantalla.LblTotal = ModGlobal::FormateaNumero(sesion().configuracion(), QStringLiteral("0"), platform::Variant(-1), true).toText();
             },
             [&] { mTotales.reset(); },
             [&] {
@@ -1052,7 +1052,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 QString textoRegistro;
-                ModGlobal::RegistraIngresoComprobante(QString(), QString(), textoRegistro, false, true);
+                ModGlobal::RegistraIngresoComprobante(sesion(), QString(), QString(), textoRegistro, false, true);
             }
         ));
 }
@@ -1365,7 +1365,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
 
     if (!sameText(Tag, QStringLiteral("V_TA_CPRA_VTA"))) {
         if (sameText(Tag, QStringLiteral("V_TA_MOTIVOVTA")) && mCuentaYOrden) {
-            if (ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOCPRA"), Campo, QStringLiteral("IDMOTIVOCPRA"), &rs, 8)) {
+            if (ModGlobal::BuscaRegistro(sesion(), QStringLiteral("V_TA_MOTIVOCPRA"), Campo, QStringLiteral("IDMOTIVOCPRA"), &rs, 8)) {
                 Texto.ToolTipText = descripcion();
                 return;
             }
@@ -1376,7 +1376,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
             }
             return;
         }
-        if (ModGlobal::BuscaRegistro(Tag, Campo, clave, &rs, 8)) {
+        if (ModGlobal::BuscaRegistro(sesion(), Tag, Campo, clave, &rs, 8)) {
             Texto.ToolTipText = descripcion();
             return;
         }

@@ -16,7 +16,4 @@ namespace ModGlobal {
 // Then runs the loaders the subsystems handed to the configuration.
 void CargaConfiguracion(Session& s, const QString& Carpeta = {});
 
-// The same on the installed session.
-void CargaConfiguracion(const QString& Carpeta = {});
-
 } // namespace ModGlobal

@@ -97,9 +97,9 @@ void SumaAporte(AporteLinea& total, const AporteLinea& linea, int signo)
     }
 }
 
-QString CuentaRecargoTarjeta()
+QString CuentaRecargoTarjeta(Session& s)
 {
-    QString cuenta = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
+    QString cuenta = vb::Trim(ModGlobal::Cfg(s, QStringLiteral("CtaRecargo")));
     if (cuenta.isEmpty())
         cuenta = QStringLiteral("43101");
     return cuenta;
@@ -293,7 +293,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
     if (!cuenta.isEmpty()) {
         a.conCuenta = true;
         if (cuentaRecargo.isEmpty())
-            cuentaRecargo = CuentaRecargoTarjeta();
+            cuentaRecargo = CuentaRecargoTarjeta(t.SesionTotales());
         if (cuenta.compare(cuentaRecargo, Qt::CaseInsensitive) == 0)
             s.lRecargoTarjeta += moneda(g, fila, ColOtros::ImporteSinIva);
     }
@@ -439,7 +439,7 @@ bool PreciosConIva(const clsTotales& t, const QString& letra, const QString& con
         return true;
     if (vb::Trim(condicionCliente).isEmpty())
         return false;
-    const QString delCliente = ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), condicionCliente);
+    const QString delCliente = ast::ObtieneLetraComprobante(ModGlobal::Cfg(t.SesionTotales(), QStringLiteral("CONDIVA")), condicionCliente);
     return delCliente == QLatin1String("A") || delCliente == QLatin1String("B") || delCliente == QLatin1String("C");
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class Session;
 class clsTotales;
 namespace platform { class FlexGridModel; }
 
@@ -113,7 +114,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGr
                                bool ExIvaOtros, QString& cuentaRecargo);
 
 // The card-surcharge account of the configuration ("43101" when not set).
-QString CuentaRecargoTarjeta();
+QString CuentaRecargoTarjeta(Session& s);
 
 // Files a line's VAT and net under its slot; a refused slot is told to the
 // operator (false: the totalling stops).

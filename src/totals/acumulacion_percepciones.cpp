@@ -154,7 +154,7 @@ bool AcumulaPercepciones(clsTotales& t, SumasTotales& s, const QString& IdPercIV
                         t.mPorcentajeRetIB = lPorcPercepcionIB;
                         if ((preciosFinales || preciosFinalesPerc) && !lVariasAlicuotas) {
                             const bool iguales =
-                                formato0000(ModGlobal::Cfg(QStringLiteral("PuntoVentaRentas")))
+                                formato0000(ModGlobal::Cfg(t.SesionTotales(), QStringLiteral("PuntoVentaRentas")))
                                     .compare(formato0000(Sucursal), Qt::CaseInsensitive)
                                 == 0;
                             if (!iguales)

@@ -46,7 +46,7 @@ double doble(const platform::FlexGridModel& g, int fila, int col)
 
 QString F(const QString& t, int decimales)
 {
-    return ModGlobal::FormateaNumero(t, decimales, false).toString();
+    return ModGlobal::FormateaNumero(Session::actual().configuracion(), t, decimales, false).toString();
 }
 
 Currency Redondea(Currency valor, int decimales)

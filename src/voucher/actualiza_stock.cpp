@@ -197,7 +197,7 @@ bool EscritorStock::bandera(const QString& texto) const
         return true;
     }
 }
-QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(k); }
+QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(sesion, k); }
 bool EscritorStock::cfgSi(const QString& k) const { return igual(cfg(k).trimmed(), QStringLiteral("SI")); }
 namespace {
 

@@ -121,7 +121,7 @@ QString FrmMvVentas::panel(const QString& clave) const
 
 void FrmMvVentas::Form_Load()
 {
-    ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
+    ModGlobal::MuestraDatosConexion(Session::actual(), *sbStatusBar, QString());
 }
 
 // DatosUsuario and the change of user: frm_mv_ventas_usuario.cpp.

@@ -17,7 +17,7 @@ void FrmMvVentas::GuardaAnchoColumnas()
     // Every failure is passed over: the widths are a comfort, never a reason to stop.
     try {
         const QString lista = ventas::ListaAnchosColumnas(MSFlexGrid2);
-        ModGlobal::GrabaCfg(ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), platform::Variant(QString()),
+        ModGlobal::GrabaCfg(Session::actual(), ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), platform::Variant(QString()),
                             lista, false, QStringLiteral("DATOS"));
     } catch (const std::exception&) {
     }
@@ -28,7 +28,7 @@ void FrmMvVentas::CargaAnchoColumnas()
     // Every failure is passed over; without a stored list only the fit runs.
     QString lista;
     try {
-        ModGlobal::Cfg(ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), lista);
+        ModGlobal::Cfg(Session::actual(), ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), lista);
     } catch (const std::exception&) {
         lista.clear();
     }

@@ -204,7 +204,7 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
     bool fallo = false;
     std::int32_t numero = 0;
     QString lote, textoError;
-    ModGlobal::GActualizarDatoScript(ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
+    ModGlobal::GActualizarDatoScript(sesion(), ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
     return fallo ? FinAjusteFiscal::NoAjustado : FinAjusteFiscal::Ajustado;
 }
 
@@ -221,7 +221,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
         const QString nombre = (QStringLiteral("Anulado ** ") + Form.texto(QStringLiteral("Nombre")).trimmed()).left(50).trimmed();
         const QString detalle =
             (QString(2, QChar(0xFF)) + QStringLiteral("Anulado ") + QStringLiteral("** Importe (")
-             + ModGlobal::FormateaNumero(t.mTotalCobrado.toString(), platform::Variant(2), false).toText()
+             + ModGlobal::FormateaNumero(sesion().configuracion(), t.mTotalCobrado.toString(), platform::Variant(2), false).toText()
              + QStringLiteral(") ** "))
                 .trimmed();
         sentencias.push_back(
@@ -272,10 +272,10 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
     };
     ejecuta(QStringLiteral("BEGIN TRANSACTION "));
     if (ok) {
-        ModGlobal::RegistraAccionComprobante(TC, SucNroLetra, QStringLiteral("0"), false, false, platform::Variant(true),
+        ModGlobal::RegistraAccionComprobante(sesion(), TC, SucNroLetra, QStringLiteral("0"), false, false, platform::Variant(true),
                                              QStringLiteral("Error Fiscal"));
         if (t.mTienePagos && !IdRecibo.trimmed().isEmpty())
-            ModGlobal::RegistraAccionComprobante(tipoRecibo, IdRecibo, QStringLiteral("0"), false, false,
+            ModGlobal::RegistraAccionComprobante(sesion(), tipoRecibo, IdRecibo, QStringLiteral("0"), false, false,
                                                  platform::Variant(true), QStringLiteral("Error Fiscal"));
         // The log rows never raise; what they left on the connection is theirs.
         d.gCnn.errors().Clear();
@@ -294,7 +294,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
         if (d.gCnn.transactionCount() > 0)
             d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         d.gCnn.errors().Clear();
-        ModGlobal::GrabaErrorSQL(TC + QStringLiteral(" ") + SucNroLetra, QStringLiteral("Anulacion por Error Fiscal"), 0,
+        ModGlobal::GrabaErrorSQL(sesion(), TC + QStringLiteral(" ") + SucNroLetra, QStringLiteral("Anulacion por Error Fiscal"), 0,
                                  primerError);
         s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
                      + QStringLiteral("No se pudo anular el comprobante: ") + primerError,
@@ -302,7 +302,7 @@ bool GrabacionVenta::AnulaPorFallaFiscal()
         return false;
     }
     if (t.mTienePagos && !IdRecibo.trimmed().isEmpty())
-        ModGlobal::GrabaErrorSQL(tipoRecibo + QStringLiteral(" ") + IdRecibo,
+        ModGlobal::GrabaErrorSQL(sesion(), tipoRecibo + QStringLiteral(" ") + IdRecibo,
                                  QStringLiteral("Tambien Pago Anulacion por Error Fiscal"), 0, QString());
     s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
                  + QStringLiteral("El comprobante ha sido cancelado") + CRLF + CRLF,

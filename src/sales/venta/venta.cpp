@@ -1793,7 +1793,7 @@ Resultado Venta::abandona()
             if (!preguntaAbandono(total))
                 return false;
             QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
-            ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);
+            ModGlobal::RegistraIngresoComprobante(s_, QString(), QString(), texto, false, false);
             return true;
         },
         CambiosVenta{});
