@@ -401,7 +401,7 @@ DB_Dll& ComprobanteVenta::db() const { return sesion_.gDB(); }
 ClsCmnCptes& ComprobanteVenta::mCmnCptes()
 {
     if (!cmnCptes_)
-        cmnCptes_ = std::make_unique<ClsCmnCptes>();
+        cmnCptes_ = std::make_unique<ClsCmnCptes>(sesion());
     return *cmnCptes_;
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class ConfiguracionTienda;
 class Session;
 class clsTotales;
 namespace platform { class FlexGridModel; }
@@ -153,7 +154,7 @@ bool PreciosConIva(const clsTotales& totales, const QString& letra, const QStrin
 
 // The VAT inside an amount that includes it at `alicuota` percent: amount x
 // rate / (100 + rate), rounded as amounts are shown.
-platform::Currency IvaIncluido(platform::Currency bruto, double alicuota);
+platform::Currency IvaIncluido(const ConfiguracionTienda& Configuracion, platform::Currency bruto, double alicuota);
 
 // On a voucher priced with VAT, the nets and VAT worked back from the lines'
 // shown amounts: per rate slot, VAT = the slot's amount x rate / (100 + rate)

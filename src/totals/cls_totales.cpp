@@ -255,7 +255,7 @@ Currency clsTotales::ImporteMoneda(Currency Importe, bool& lHayError, const QStr
 
 void clsTotales::MuestraImporte(const QString& Importe, platform::ui::StatusPanels* StatB, QString* LblBlack) const
 {
-    const auto formato = [](const QString& t) { return totales::F(t, -1); };
+    const auto formato = [this](const QString& t) { return totales::F(sesion_.configuracion(), t, -1); };
     if (StatB && StatB->Count() > 0) {
         const QStringList claves = StatB->Keys();
         StatB->setText(claves.last(), formato(Importe));

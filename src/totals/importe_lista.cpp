@@ -279,7 +279,7 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                     mensaje(QStringLiteral("El Artículo informado no existe en la lista de precios especificada, se "
                                            "tomaran los precios de la lista base"),
                             mb::OkOnly | mb::Question, TituloAviso);
-                    p = totales::moneda(totales::F(importe(columna).toString(), -1));
+                    p = totales::moneda(totales::F(sesion_.configuracion(), importe(columna).toString(), -1));
                     QString monedaMaestro = util.SinNuloTexto(campo(QStringLiteral("Moneda")));
                     if (sesion_.configuracion().gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1
                         && !(vb::Val(MonedaCpte) > 1))

@@ -1052,7 +1052,7 @@ void ClsCmnCptes::ActualizaStock(platform::FlexGridModel& MSFlexGrid2, const QSt
 {
     using namespace stockvoucher;
     HayError = false;
-    Session& s = Session::actual();
+    Session& s = sesion();
     const QString delGrid = QStringLiteral("ELDELGRID");
 
     // Error trap ("ActualizaStock"): the database layer's box with Retry and Cancel;

@@ -74,7 +74,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
                                         QString& Nro, QString& letra, const QString& fecha, bool& EsDebito, int TipoMov,
                                         std::int32_t SoloRegistro, int& Secuencia, bool* Fallo)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& db = s.gDB();
     CorvPrint2::Utiles& u = s.gObjUtil();
     if (Fallo)

@@ -351,14 +351,13 @@ void ClsCmnCptes::InicializaGrids(FlexGridModel* MSFlexGrid1, FlexGridModel* MSF
         faltaEditor("TxtEdit");
     if (MSFlexGrid3 && !txtEdit3)
         faltaEditor("txtEdit3");
-    const AjustesGrillas ajustes = LeeAjustesGrillas(TC, MSFlexGrid2 != nullptr);
+    const AjustesGrillas ajustes = LeeAjustesGrillas(sesion(), TC, MSFlexGrid2 != nullptr);
     DisponeGrillas(ajustes, MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3, TextWidth, TC,
                    MSFlexGrid4);
 }
 
-AjustesGrillas ClsCmnCptes::LeeAjustesGrillas(const QString& TC, bool conArticulos)
+AjustesGrillas ClsCmnCptes::LeeAjustesGrillas(Session& s, const QString& TC, bool conArticulos)
 {
-    Session& s = Session::actual();
     AjustesGrillas a;
 
     platform::db::Recordset rs;

@@ -13,15 +13,9 @@
 
 namespace vb = platform::vb;
 
-ClsCmnCptes::ClsCmnCptes()
-{
-    if (Session::instalada())
-        CargaAjustes(Session::actual());
-}
-
 ClsCmnCptes::ClsCmnCptes(Session& s) : sesion_(&s) { CargaAjustes(s); }
 
-Session& ClsCmnCptes::sesion() const { return sesion_ ? *sesion_ : Session::actual(); }
+Session& ClsCmnCptes::sesion() const { return *sesion_; }
 
 void ClsCmnCptes::CargaAjustes(Session& s)
 {

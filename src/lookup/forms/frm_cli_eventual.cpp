@@ -324,7 +324,7 @@ void FrmCliEventual::CmdValidaCuit_Click()
     std::unique_ptr<platform::net::TaxpayerRegistry> cliente = FabricaRegistro
                                                                    ? FabricaRegistro()
                                                                    : platform::net::fabricaRegistroNoDisponible()();
-    const bool obtenido = ModCuitAFIP::ConsultarCuit(*cliente, credenciales, limpio, nombre, tipoPersona, apellido, calle,
+    const bool obtenido = ModCuitAFIP::ConsultarCuit(Session::actual(), *cliente, credenciales, limpio, nombre, tipoPersona, apellido, calle,
                                                      localidad, postal, provincia, iva, error, mensajeLookup, esDni);
     if (error) {
         QPalette p = LblProceso_->palette();

@@ -110,7 +110,7 @@ int FrmMvVentas::TextWidth(const QString& texto) const
 
 void FrmMvVentas::InicializaGrids(const QString& TC)
 {
-    ClsCmnCptes().InicializaGrids(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3,
+    ClsCmnCptes(Session::actual()).InicializaGrids(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3,
                                   [this](const QString& t) { return TextWidth(t); }, TC, &MSFlexGrid4);
 }
 

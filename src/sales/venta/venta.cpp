@@ -155,7 +155,7 @@ public:
     {
         if (VistaGrabacion* p = v_.pantalla(); p && p->InicializaGrillas(TC))
             return;
-        ClsCmnCptes().InicializaGrids(&c_.MSFlexGrid1, &c_.MSFlexGrid2, &c_.MSFlexGrid3, &editorTareas_,
+        ClsCmnCptes(c_.sesion()).InicializaGrids(&c_.MSFlexGrid1, &c_.MSFlexGrid2, &c_.MSFlexGrid3, &editorTareas_,
                                       &editorArticulos_, &editorOtros_, ventaAnchoTexto, TC, &c_.MSFlexGrid4);
     }
     void GuardaAnchoColumnas() override
