@@ -153,13 +153,13 @@ TEST(SesionGlobal, TheReadCheckTellsApartTheFormsWithAndWithoutASession)
         const auto m = llamada.match(texto);
         return m.hasMatch() && nombraSesion.match(m.captured(2).trimmed()).hasMatch();
     };
-    for (const char* bien : {"ModGlobal::Cfg(sesion(), QStringLiteral(\"X\"))", "ModGlobal::Cfg(Session::actual(), e.sesion, clave)",
+    for (const char* bien : {"ModGlobal::Cfg(sesion(), QStringLiteral(\"X\"))", "ModGlobal::Cfg(e.sesion, clave)",
                              "ModGlobal::FechaServidor(cpte.sesion()).date()", "ast::ExisteComprobante(s, tc, id, &rs)",
                              "ModGlobal::ObtieneCotizacion(s_, moneda, fecha)"})
         EXPECT_TRUE(conSesion(QString::fromLatin1(bien))) << bien;
-    for (const char* mal : {"ModGlobal::Cfg(Session::actual(), QStringLiteral(\"X\"))", "ModGlobal::FechaServidor(Session::actual()).date()",
-                            "ast::ExisteComprobante(QStringLiteral(\"RM\"), id)", "ModGlobal::ObtienePeriodo(Session::actual(), fecha)",
-                            "ModGlobal::CfgKQ(Session::actual(), clave)"})
+    for (const char* mal : {"ModGlobal::Cfg(QStringLiteral(\"X\"))", "ModGlobal::FechaServidor().date()",
+                            "ast::ExisteComprobante(QStringLiteral(\"RM\"), id)", "ModGlobal::ObtienePeriodo(fecha)",
+                            "ModGlobal::CfgKQ(clave)"})
         EXPECT_FALSE(conSesion(QString::fromLatin1(mal))) << mal;
 }
 
