@@ -80,7 +80,7 @@ QString ObtieneTCEquivalente(const QString& TipoComprobante)
     }
     if (clave.isEmpty())
         return vb::Trim(TipoComprobante);
-    return vb::Trim(ModGlobal::Cfg(clave));
+    return vb::Trim(ModGlobal::Cfg(Session::actual(), clave));
 }
 
 QString TCDelAsiento(const QString& TipoComprobante)

@@ -38,7 +38,7 @@ void siVacia(QString& cuenta, const QString& valor)
 
 QString clave(const char* k)
 {
-    return vb::Trim(ModGlobal::Cfg(QLatin1String(k)));
+    return vb::Trim(ModGlobal::Cfg(Session::actual(), QLatin1String(k)));
 }
 
 // Runs the steps under the reporter of the routine: Retry reads again, Cancel

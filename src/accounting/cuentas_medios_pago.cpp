@@ -158,7 +158,7 @@ bool ValidaCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, c
     } else if (!vb::Trim(CodigoOpcional).isEmpty()) {
         QString codigo = vb::Trim(CodigoOpcional);
         bool porOpcional = true;
-        hay = ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional);
+        hay = ModGlobal::BuscaCuenta(Session::actual(), codigo, rs, true, porOpcional);
     }
     if (!hay)
         return false;
@@ -223,7 +223,7 @@ QString ListaCuentasMedioPago(QString& Lista, QString& Cuentas)
 
 QString ObtieneBancoDeCuenta(const QString& Cuenta, const QString&, bool)
 {
-    const int w = ancho(ModGlobal::Cfg(QStringLiteral("TituloBancos"))).value_or(0);
+    const int w = ancho(ModGlobal::Cfg(Session::actual(), QStringLiteral("TituloBancos"))).value_or(0);
     const QString cuenta = vb::Trim(Cuenta);
     if (cuenta.size() < w)
         return Cuenta;
@@ -239,13 +239,13 @@ QString ObtieneBancoDeCuenta(const QString& Cuenta, const QString&, bool)
 
 QString ObtieneCuentaBanco(const QString& Codigo, bool Diferido, bool EsCuenta)
 {
-    QString prefijo = ModGlobal::Cfg(QStringLiteral("TituloBancos"));
+    QString prefijo = ModGlobal::Cfg(Session::actual(), QStringLiteral("TituloBancos"));
     platform::db::Recordset rs;
     if (EsCuenta || vb::Trim(Codigo).size() > vb::Trim(prefijo).size())
         return abreConFilas(chequerasPorCuenta(Codigo), rs) ? Codigo : QString();
 
     if (Diferido)
-        prefijo = ModGlobal::Cfg(QStringLiteral("TITULOBANCOSDIFERIDO"));
+        prefijo = ModGlobal::Cfg(Session::actual(), QStringLiteral("TITULOBANCOSDIFERIDO"));
     const auto w = ancho(prefijo);
     if (!w)
         return {};

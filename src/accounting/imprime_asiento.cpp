@@ -30,7 +30,7 @@ void ImprimeAsiento(QString& TC, QString& Sucursal, QString& Numero, QString& Le
     const QString seleccion = FormulaSeleccionAsiento(TC, Sucursal, Numero, Letra, MesOperativo, NumeroAsiento, Periodo);
     rep.Destino(Pantalla ? rep.DestinoPantalla() : rep.DestinoImpresora());
     rep.EsperarFin(true);
-    const QString empresa = QStringLiteral("EMPRESA = '") + ModGlobal::Cfg(QStringLiteral("NOMBRE")) + QStringLiteral("'");
+    const QString empresa = QStringLiteral("EMPRESA = '") + ModGlobal::Cfg(s, QStringLiteral("NOMBRE")) + QStringLiteral("'");
     const QStringList orden{QString()};
     rep.Imprimir(CentroCosto ? ReporteAsientoCCosto : ReporteAsientos, orden, seleccion, s.gCadenaODBC, empresa,
                  QStringLiteral("ENQUEMONEDA = '1'"), {}, {}, {}, CentroCosto ? SubreporteSueldosCC : QString(), {}, {});

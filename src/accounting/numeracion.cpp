@@ -43,7 +43,7 @@ QString textoSql(const QString& t)
 
 QString ObtieneTCNumeracion(const QString& TC)
 {
-    const QString valor = vb::Trim(ModGlobal::Cfg(QStringLiteral("NUM_") + vb::Trim(TC)));
+    const QString valor = vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("NUM_") + vb::Trim(TC)));
     return valor.isEmpty() ? TC : valor;
 }
 
@@ -164,8 +164,8 @@ QString SentenciaControlObsoleto(const QString& TC, const QString& Sucursal, con
 bool ValidaFechaOperativa(const QDate& Fecha)
 {
     // Error trap: none; a bound that is not a date is told and read as the zero date.
-    const QString desde = vb::Trim(ModGlobal::Cfg(QStringLiteral("FECHAOPERDESDE")));
-    const QString hasta = vb::Trim(ModGlobal::Cfg(QStringLiteral("FECHAOPERHASTA")));
+    const QString desde = vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("FECHAOPERDESDE")));
+    const QString hasta = vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("FECHAOPERHASTA")));
     const auto fDesde = platform::dates::toDateTime(desde);
     const auto fHasta = platform::dates::toDateTime(hasta);
     if (!fDesde)

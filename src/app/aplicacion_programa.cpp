@@ -3,6 +3,7 @@
 #include "common/manejo_errores.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/widgets/aplicacion.h"
+#include "session/session_state.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -32,7 +33,7 @@ bool CargaTraduccionesQt(QCoreApplication& app)
 void InstalaUltimoRecurso(platform::ui::AplicacionPdv& app)
 {
     app.alEscaparError([](const platform::VbError& error, const QString& rutina) {
-        ModGlobal::ManejaError(error, platform::ui::mb::OkOnly + platform::ui::mb::Critical, rutina);
+        ModGlobal::ManejaError(Session::actual(), error, platform::ui::mb::OkOnly + platform::ui::mb::Critical, rutina);
     });
 }
 

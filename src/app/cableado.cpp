@@ -25,16 +25,16 @@ namespace PrincipalPDV {
 
 void ConectaSesion(Session& s)
 {
-    s.reportarError = ModGlobal::reportadorManejaError();
+    s.reportarError = ModGlobal::reportadorManejaError(s);
     instalaFormularioAcceso(s);
     // The lookup windows, whose "N&uevo" starts programs through the session's launcher.
-    InstalaVentanasConsulta(s, &ModGlobal::MenuExes);
+    InstalaVentanasConsulta(s, [&s](const QString& programa, const QString& parametro, std::int32_t& resultado) { ModGlobal::MenuExes(s, programa, parametro, resultado); });
     // The lot, serial and position entry windows the voucher requests open.
     InstalaVentanasLotesStock(s);
     // The payment-account list of the common services picks through the shared lookup.
     s.objeto<ModGlobal::ConsultaMedioPago>().Busca = ModGlobal::BuscaEnConsulta;
     // Every end of the program after the sign-in row was written closes that row.
-    s.registraEgreso = [] { ModGlobal::RegistraEgresoUsuario(); };
+    s.registraEgreso = [&s] { ModGlobal::RegistraEgresoUsuario(s); };
     // The shop procedures the embedded engine runs in place of the server's own.
     ModGlobal::RegistraProcedimientosCalendario();
     MiruCloud::RegistraProcedimientosControl();

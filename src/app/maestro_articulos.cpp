@@ -36,7 +36,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
         PrincipalPDV::ServidorDesdeIni(servidor, base);
 
     QString cadena;
-    ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave), cadena, 3);
+    ModGlobal::IniciaConexion(Session::actual(), false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave), cadena, 3);
     if (!s.gDB().gOpenFlag)
         return arranque;
     if (!PrincipalPDV::ValidaUsuario())
@@ -45,7 +45,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
 
     arranque.alta = std::make_unique<FrmArtAlta>();
     arranque.alta->DesdeConsulta = true;
-    const QString lista = platform::vb::Trim(ModGlobal::Cfg(QStringLiteral("ListaAltaArticulos")));
+    const QString lista = platform::vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("ListaAltaArticulos")));
     arranque.alta->pIdLista = lista.isEmpty() ? QString() : s.gObjUtil().FormatoCodigo(lista, 4);
     arranque.alta->show();
     arranque.alta->activateWindow();

@@ -225,7 +225,7 @@ bool creaEjercicio(std::int16_t periodo, const QDate& desde, const QDate& hasta,
             ejecuta(cn, QStringLiteral("update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw, Fecha) in "
                                        "('Domingo','Sunday') AND YEAR(FECHA) = ")
                             + QString::number(anio));
-        if (esSi(ModGlobal::Cfg(QStringLiteral("UsaMultilesMonedas")))) {
+        if (esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("UsaMultilesMonedas")))) {
             std::int32_t p = periodo;
             ast::CrearDiasCotizacion(p);
         }
@@ -299,7 +299,7 @@ void Actualizar_Datos()
     // check again, any other answer leaves without a new year.
     const auto revisaEjercicio = [] {
         DB_Dll& d = gDB();
-        const QDateTime ahora = ModGlobal::FechaServidor();
+        const QDateTime ahora = ModGlobal::FechaServidor(sesion());
         platform::db::Recordset rs;
         QString sql = QStringLiteral("Select * from mv_ejercicios where [Fecha hasta] > ") + DB_Dll::SQLValue(ahora);
         d.AbrirRecordset(sql, rs);
@@ -325,13 +325,13 @@ void Actualizar_Datos()
 
         if (!creaEjercicio(periodo, desde, hasta, ahora.date().year()))
             return;
-        ModGlobal::GrabaCfg(QStringLiteral("[FECHA HASTA]"), textoFecha(hasta));
+        ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("[FECHA HASTA]"), textoFecha(hasta));
         sesion().services.dialogs->msgBox(QStringLiteral("El ejercicio se creó con éxito"), mb::Information,
                                            QStringLiteral("Aviso al operador"));
     };
     platform::ErrorTrap(QStringLiteral("Actualizar_Datos"), platform::TrapStyle::RetryOrLeave,
                         [](const platform::VbError& e, const QString& rutina) {
-                            return ModGlobal::ManejaError(e, std::nullopt, rutina);
+                            return ModGlobal::ManejaError(sesion(), e, std::nullopt, rutina);
                         })
         .run({revisaEjercicio});
 }
@@ -349,13 +349,13 @@ Arranque Main(const std::optional<QString>& lineaComandos)
         arranque.instancia = std::make_unique<QLockFile>(ArchivoInstancia());
         arranque.instancia->setStaleLockTime(0);
         arranque.instancia->tryLock(3000);
-        ModGlobal::IniciaConexion(false, conClaveHeredada(linea), cadena, 3);
+        ModGlobal::IniciaConexion(Session::actual(), false, conClaveHeredada(linea), cadena, 3);
         if (!gDB().gOpenFlag)
             return arranque;
         paso([] { armaParametrosConexion(); });
         s.gUsuarioLogeado = gDB().gUsuario;
         paso([] { Actualizar_Datos(); });
-        paso([] { ModGlobal::CreaCalendarioAnual(); });
+        paso([] { ModGlobal::CreaCalendarioAnual(sesion()); });
         bool valido = true;
         paso([&] { valido = ValidaUsuario(); });
         if (!valido)
@@ -404,7 +404,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     // "NCBONOS", an order to change…) reaches the session with the connection.
     const QString parametroAdicional =
         conLinea ? ModGlobal::ValorParametroSesion(linea, QStringLiteral("@ParametroAdicional")) : QString();
-    ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave, parametroAdicional),
+    ModGlobal::IniciaConexion(Session::actual(), false, ModGlobal::ArmaParametrosConexion(servidor, base, usuario, clave, parametroAdicional),
                               cadena, 3);
     if (!gDB().gOpenFlag)
         return arranque;
@@ -417,10 +417,10 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     paso([] { grabaIni(); });
     paso([] { leeCajaDelUsuario(); });
     paso([] { Actualizar_Datos(); });
-    paso([] { ModGlobal::CreaCalendarioAnual(); });
+    paso([] { ModGlobal::CreaCalendarioAnual(sesion()); });
 
-    if (esSi(ModGlobal::Cfg(QStringLiteral("FechaOperativaDiaria")))) {
-        paso([&] { s.gFechaOperativa = ModGlobal::FechaServidor().toString(QStringLiteral("dd/MM/yyyy")); });
+    if (esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("FechaOperativaDiaria")))) {
+        paso([&] { s.gFechaOperativa = ModGlobal::FechaServidor(sesion()).toString(QStringLiteral("dd/MM/yyyy")); });
     } else {
         paso([] { FrmFhOperativa::Mostrar(); });
         if (s.gFechaOperativa.isEmpty())
@@ -431,14 +431,14 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     arranque.ventas = muestraVentas();
 
     paso([&] {
-        if (esSi(ModGlobal::Cfg(QStringLiteral("PreciosFinales"))))
+        if (esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("PreciosFinales"))))
             return;
         const int r = s.services.dialogs->msgBox(
             QStringLiteral("Se recomienda configurar el uso de Precios Finales para este modulo,") + QStringLiteral("\r\n")
                 + QStringLiteral(" esto significa que los precios con los que trabaja, son con iva incluido e impuestos internos"),
             mb::YesNo | mb::Question, QStringLiteral("Atencion"));
         if (r == mr::Yes)
-            ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
+            ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("PreciosFinales"), QStringLiteral("SI"));
     });
     return arranque;
 }

@@ -380,9 +380,9 @@ Currency Totaliza(const Pares& pares)
     return total;
 }
 
-QString TextoTotal(Currency total)
+QString TextoTotal(Session& s, Currency total)
 {
-    return ModGlobal::FormateaNumero(total.toString(), Variant(-1), false).toText();
+    return ModGlobal::FormateaNumero(s.configuracion(), total.toString(), Variant(-1), false).toText();
 }
 
 QString ObtieneCambio2(const Pares& pares, Currency Denominacion)
@@ -486,7 +486,7 @@ void CargarCierreCaja(Session& s, const QString& CuentaMoneda, Cajas& cajas, std
         if (const std::int32_t hoy = BuscaCierre(s, diaDeLosCierres(s)); hoy != 0)
             llenaDesdeCierreBilletes(s, hoy, "CambioInicial", cajas, total);
         if (total > Currency()) {
-            cajas.total = TextoTotal(total);
+            cajas.total = TextoTotal(s, total);
             return;
         }
         // The change the last sales day closed with, to confirm as today's opening.
@@ -494,7 +494,7 @@ void CargarCierreCaja(Session& s, const QString& CuentaMoneda, Cajas& cajas, std
             llenaDesdeCierreBilletes(s, ultimo, "CambioFinal", cajas, total);
     }
     if (total > Currency()) {
-        cajas.total = TextoTotal(total);
+        cajas.total = TextoTotal(s, total);
         return;
     }
     const std::int32_t hoy = BuscaCierre(s, diaDeLosCierres(s));
@@ -526,7 +526,7 @@ void CargarCierreCaja(Session& s, const QString& CuentaMoneda, Cajas& cajas, std
             p.Cantidad = ModGlobal::Cfg(s, QStringLiteral("Cantidad_") + QString::number(j)).trimmed();
         total += montoDeCaja(p.Denominacion) * montoDeCaja(p.Cantidad);
     }
-    cajas.total = TextoTotal(total);
+    cajas.total = TextoTotal(s, total);
 }
 
 Grabacion GrabaCambio(Session& s, const QString& CuentaMoneda, const Pares& pares, std::int32_t& IdCierre,
@@ -577,8 +577,8 @@ bool DatosObligatorios(Session& s, const Vigia& vigia)
     DB_Dll& d = s.gDB();
     // A key that is not there reads as a blank: it is as empty as one with no value.
     const auto vacia = [&s](const char* clave) { return ModGlobal::Cfg(s, QString::fromLatin1(clave)).trimmed().isEmpty(); };
-    const auto graba = [](const char* clave, const char* valor) {
-        ModGlobal::GrabaCfg(QString::fromLatin1(clave), Variant(QString::fromLatin1(valor)), QString(), false,
+    const auto graba = [&s](const char* clave, const char* valor) {
+        ModGlobal::GrabaCfg(s, QString::fromLatin1(clave), Variant(QString::fromLatin1(valor)), QString(), false,
                             QStringLiteral("DATOS"), true);
     };
 

@@ -88,7 +88,7 @@ CargaCuenta CargaBillCuenta(Session& s, std::int32_t IdCierre, const QString& Nr
 // empty or non-numeric box counts 0. Beyond the amount's range raises error 6.
 platform::Currency Totaliza(const Pares& pares);
 // The total as the total box shows it: the configured decimals, no grouping.
-QString TextoTotal(platform::Currency total);
+QString TextoTotal(Session& s, platform::Currency total);
 
 // The pieces text of the first box whose denomination is the value; "0" when none.
 QString ObtieneCambio2(const Pares& pares, platform::Currency Denominacion);

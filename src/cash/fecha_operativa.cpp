@@ -81,7 +81,7 @@ QDate UltimaFecha(Session& s, ErroresPropuesta errores)
                 return;
             ultima = ultimaVenta(rs);
         },
-        [&] { dia = ultima ? ultima->date() : ModGlobal::FechaServidor().date(); },
+        [&] { dia = ultima ? ultima->date() : ModGlobal::FechaServidor(s).date(); },
         [&] {
             if (rs.State() == ado::adStateOpen)
                 db.CierraRecordset(rs);
@@ -130,7 +130,7 @@ QDate UltimaFechaConMov(Session& s)
     QString sql = kUltimaVenta;
     db.AbrirRecordset(sql, rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     const std::optional<QDateTime> ultima = ultimaVenta(rs);
-    const QDate dia = ultima ? ultima->date() : ModGlobal::FechaServidor().date();
+    const QDate dia = ultima ? ultima->date() : ModGlobal::FechaServidor(s).date();
     db.CierraRecordset(rs);
     return dia;
 }
@@ -143,7 +143,7 @@ void ValidaFhOperativa(Session& s, const QString& T, bool& fallaValidacion)
     const QString literal = DB_Dll::SQLTexto(T);
 
     // The sales closing date blocks every day up to it.
-    const QString cierre = ModGlobal::Cfg(QStringLiteral("CIERREVENTAS"));
+    const QString cierre = ModGlobal::Cfg(s, QStringLiteral("CIERREVENTAS"));
     if (const auto c = comoFecha(cierre); c && fechaT && *fechaT <= *c) {
         s.msgBox(QStringLiteral("La fecha operativa ingresada debe ser mayor al cierre de ventas: ") + cierre,
                  mb::Information, QStringLiteral("Aviso al Usuario"));
@@ -180,7 +180,7 @@ void ValidaFhOperativa(Session& s, const QString& T, bool& fallaValidacion)
         std::optional<QDateTime> abierta;
         if (rs.State() == ado::adStateOpen && !rs.Eof())
             abierta = fechaDe(rs.Fields(QStringLiteral("fhoperativa")).Value());
-        const QDate d = abierta ? abierta->date() : ModGlobal::FechaServidor().date();
+        const QDate d = abierta ? abierta->date() : ModGlobal::FechaServidor(s).date();
         const QString textoD = platform::dates::format(d, QStringLiteral("dd/mm/yyyy"));
         if (fechaT && *fechaT > QDateTime(d, QTime(0, 0)))
             s.msgBox(QStringLiteral("Antes de abrir una nueva fecha operativa debe cerrar el dia ") + textoD
@@ -197,11 +197,11 @@ void ValidaFhOperativa(Session& s, const QString& T, bool& fallaValidacion)
             ultimo = fechaDe(rs.Fields(QStringLiteral("fechahora")).Value());
         if (!ultimo)
             return;
-        if (limitesDeHora(*ultimo, ModGlobal::FechaServidor()) > 24)
+        if (limitesDeHora(*ultimo, ModGlobal::FechaServidor(s)) > 24)
             s.msgBox(QStringLiteral(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda "
                                     "realizar el cierre de caja ")
                          + kCrLf + kCrLf + QStringLiteral(" Ultimo cierre: ") + formaGeneral(*ultimo) + kCrLf
-                         + QStringLiteral(" Dato Actual: ") + formaGeneral(ModGlobal::FechaServidor()),
+                         + QStringLiteral(" Dato Actual: ") + formaGeneral(ModGlobal::FechaServidor(s)),
                      mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
     }
 }

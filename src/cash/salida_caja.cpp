@@ -105,7 +105,7 @@ ResultadoCampo CampoValida(Session& s, const QString& DataField, const QString& 
         QString codigo = recortado;
         platform::db::Recordset rs;
         bool porOpcional = false;
-        if (!ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional))
+        if (!ModGlobal::BuscaCuenta(s, codigo, rs, true, porOpcional))
             return falla(QStringLiteral("La cuenta ingresada es incorrecta."));
         // An account with a payment kind is the only one that moves the drawer.
         if (s.gObjUtil().SinNuloTexto(rs[QStringLiteral("MedioDePago")].Value()).trimmed().isEmpty())
@@ -118,7 +118,7 @@ ResultadoCampo CampoValida(Session& s, const QString& DataField, const QString& 
     if (esCampoCaja(DataField, "Importe")) {
         if (!vb::IsNumeric(Texto))
             return falla(QStringLiteral("Debe ingresar un valor numerico"));
-        r.texto = ModGlobal::FormateaNumero(Texto, Variant(-1), false).toText();
+        r.texto = ModGlobal::FormateaNumero(s.configuracion(), Texto, Variant(-1), false).toText();
         return r;
     }
     if (esCampoCaja(DataField, "TC")) {
@@ -150,7 +150,7 @@ ResultadoCampo CampoValida(Session& s, const QString& DataField, const QString& 
         QString codigo = recortado;
         platform::db::Recordset rs;
         bool porOpcional = false;
-        if (!ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional))
+        if (!ModGlobal::BuscaCuenta(s, codigo, rs, true, porOpcional))
             return falla(QStringLiteral("La cuenta ingresada no es válida"));
         // A posting account, enabled for cash and banks, that is no payment means; a
         // Null flag denies.

@@ -75,7 +75,7 @@ bool PuedeAbrirArchivo(QString& Ruta)
     return true;
 }
 
-void ArchivoImpresion(std::int16_t& Modo, QString& Linea, QString& Extension, QString& Ruta)
+void ArchivoImpresion(Session& Sesion, std::int16_t& Modo, QString& Linea, QString& Extension, QString& Ruta)
 {
     int reintentos = 0;
     bool salir = false;
@@ -89,7 +89,7 @@ void ArchivoImpresion(std::int16_t& Modo, QString& Linea, QString& Extension, QS
             cierraImpresion();
             return 3;
         }
-        return ManejaError(error);
+        return ManejaError(Sesion, error);
     };
     const ErrorTrap trampa(QStringLiteral("ArchivoImpresion"), TrapStyle::Report, reportador);
     const auto r = trampa.run({
@@ -124,7 +124,7 @@ void ArchivoImpresion(std::int16_t& Modo, QString& Linea, QString& Extension, QS
                 break;
             case 3:
                 cierraImpresion();
-                AbreArchivo(gRutaImpresion, QVariant(true));
+                AbreArchivo(Sesion, gRutaImpresion, QVariant(true));
                 break;
             case 4:
                 cierraImpresion();
@@ -140,25 +140,25 @@ void ArchivoImpresion(std::int16_t& Modo, QString& Linea, QString& Extension, QS
         Ruta = gRutaImpresion;
 }
 
-void AbreArchivo(const QString& Ruta, const QVariant& Mostrar)
+void AbreArchivo(Session& Sesion, const QString& Ruta, const QVariant& Mostrar)
 {
     // The desktop decides how the document's window shows; there is no hidden opening to ask for.
     Q_UNUSED(Mostrar);
-    Session::actual().services.processes->openDocument(Ruta);
+    Sesion.services.processes->openDocument(Ruta);
 }
 
-void CreaPiePagina(QString& Ruta)
+void CreaPiePagina(Session& Sesion, QString& Ruta)
 {
     QString ruta;
     const ErrorTrap trampa(QStringLiteral("CreaPiePagina"), TrapStyle::Report,
-                           [](const VbError& error, const QString&) { return ManejaError(error); });
+                           [&Sesion](const VbError& error, const QString&) { return ManejaError(Sesion, error); });
     const auto r = trampa.run({
         [&] { ruta = carpetaTemporal() + QStringLiteral("PiePag.htm"); },
         [&] {
             const QStringList lineas{
                 QStringLiteral("<HTML>"), QStringLiteral("<HEAD>"), QStringLiteral("</HEAD>"),
                 QStringLiteral("<BODY>"), QStringLiteral("<BR>"),
-                QStringLiteral("<B>") + Cfg(QStringLiteral("NOMBRE")) + QStringLiteral("</B><BR>"),
+                QStringLiteral("<B>") + Cfg(Sesion, QStringLiteral("NOMBRE")) + QStringLiteral("</B><BR>"),
                 QStringLiteral("<BR>"), QStringLiteral("<BR>"), QStringLiteral("</BODY>"), QStringLiteral("</HTML>")};
             QByteArray bytes;
             for (const QString& l : lineas)

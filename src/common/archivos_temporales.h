@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <cstdint>
 
+class Session;
+
 namespace ModGlobal {
 
 // True when the file exists and can be opened for reading. Never raises.
@@ -20,14 +22,14 @@ bool PuedeAbrirArchivo(QString& Ruta);
 // opens it with its program; 4 closes and deletes it. Extension receives its
 // leading "."; Ruta receives the current file's path unless the call left on
 // an error.
-void ArchivoImpresion(std::int16_t& Modo, QString& Linea, QString& Extension, QString& Ruta);
+void ArchivoImpresion(Session& Sesion, std::int16_t& Modo, QString& Linea, QString& Extension, QString& Ruta);
 
 // Opens the document with the program the desktop associates with it. The
 // path is handed over as one argument, never through a shell.
-void AbreArchivo(const QString& Ruta, const QVariant& Mostrar);
+void AbreArchivo(Session& Sesion, const QString& Ruta, const QVariant& Mostrar);
 
 // Writes PiePag.htm, the footer with the shop's name ("NOMBRE"), in the private
 // temporary folder; Ruta receives its path.
-void CreaPiePagina(QString& Ruta);
+void CreaPiePagina(Session& Sesion, QString& Ruta);
 
 } // namespace ModGlobal

@@ -13,14 +13,14 @@ namespace ModGlobal {
 
 namespace {
 
-QString usuarioSql()
+QString usuarioSql(Session& s)
 {
-    return DB_Dll::SQLTexto(Session::actual().gDB().gUsuario);
+    return DB_Dll::SQLTexto(s.gDB().gUsuario);
 }
 
-bool hayFilas(QString sql)
+bool hayFilas(Session& s, QString sql)
 {
-    DB_Dll& db = Session::actual().gDB();
+    DB_Dll& db = s.gDB();
     platform::db::Recordset rs;
     db.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     const bool hay = !rs.Eof();
@@ -28,15 +28,15 @@ bool hayFilas(QString sql)
     return hay;
 }
 
-// Reaches the session only when there is an error to report.
-int reportaError(const platform::VbError& error, const QString& rutina)
+// Reaches the session's database only when there is an error to report.
+platform::ErrorReporter reportaError(Session& s)
 {
-    return Session::actual().gDB().reportador()(error, rutina);
+    return [&s](const platform::VbError& error, const QString& rutina) { return s.gDB().reportador()(error, rutina); };
 }
 
-bool grupoSinLista()
+bool grupoSinLista(Session& s)
 {
-    return !hayFilas(QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql()
+    return !hayFilas(s, QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql(s)
                      + QStringLiteral("'"));
 }
 
@@ -90,9 +90,9 @@ bool cantidadesSinRiesgo(const QString& Cantidades)
 
 } // namespace
 
-QString SentenciaCuentasMedioPago()
+QString SentenciaCuentasMedioPago(Session& Sesion)
 {
-    if (grupoSinLista())
+    if (grupoSinLista(Sesion))
         return QStringLiteral("Select Descripcion ,CodigoOpcional, Codigo from ma_cuentas where (MedioDePago is not "
                               "null AND mediodepago <> '')  order by Descripcion, CodigoOpcional ");
     return QStringLiteral("SELECT dbo.MA_CUENTAS.DESCRIPCION, dbo.MA_CUENTAS.CodigoOpcional,"
@@ -102,38 +102,38 @@ QString SentenciaCuentasMedioPago()
                           "dbo.MA_CUENTAS_USUARIOS.Cuenta = dbo.MA_CUENTAS.CODIGO"
                           " WHERE  (dbo.MA_CUENTAS.MedioDePago <> N'' OR NOT (dbo.MA_CUENTAS.MedioDePago IS NULL)) "
                           "AND     (dbo.MA_CUENTAS_USUARIOS.GrupoUser = '")
-        + usuarioSql() + QStringLiteral("')");
+        + usuarioSql(Sesion) + QStringLiteral("')");
 }
 
-QString ObtieneCuentasMedioPago(const BuscaConsulta& Busca)
+QString ObtieneCuentasMedioPago(Session& Sesion, const BuscaConsulta& Busca)
 {
-    const QString sentencia = SentenciaCuentasMedioPago();
+    const QString sentencia = SentenciaCuentasMedioPago(Sesion);
     return Busca ? Busca(sentencia, QStringLiteral("CodigoOpcional")) : QString();
 }
 
-QString ObtieneCuentasMedioPago()
+QString ObtieneCuentasMedioPago(Session& Sesion)
 {
-    return ObtieneCuentasMedioPago(Session::actual().objeto<ConsultaMedioPago>().Busca);
+    return ObtieneCuentasMedioPago(Sesion, Sesion.objeto<ConsultaMedioPago>().Busca);
 }
 
-bool CuentaMedioPagoHabilitada(QString& Codigo)
+bool CuentaMedioPagoHabilitada(Session& Sesion, QString& Codigo)
 {
     Codigo = Codigo.trimmed();
     if (Codigo.isEmpty())
         return false;
-    DB_Dll& db = Session::actual().gDB();
+    DB_Dll& db = Sesion.gDB();
     Codigo = db.DatosTabla(QStringLiteral("MA_CUENTAS"), Codigo, QStringLiteral("Codigo"),
                            QStringLiteral("CODIGOOPCIONAL"), 8, QString(), true, false)
                  .toText();
-    if (hayFilas(QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql()
+    if (hayFilas(Sesion, QStringLiteral("select * from ma_cuentas_usuarios where grupouser='") + usuarioSql(Sesion)
                  + QStringLiteral("' and cuenta='") + DB_Dll::SQLTexto(Codigo) + QStringLiteral("'")))
         return true;
-    return grupoSinLista();
+    return grupoSinLista(Sesion);
 }
 
-void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Arreglo)
+void Cuenta_Series_Y_Lotes(Session& Sesion, const QString& Lista, QStringList& Arreglo)
 {
-    const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Y_Lotes%"), platform::TrapStyle::Report, reportaError);
+    const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Y_Lotes%"), platform::TrapStyle::Report, reportaError(Sesion));
     QString resto;
     qsizetype p = -1;
     trap.run({
@@ -168,9 +168,9 @@ void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Arreglo)
     });
 }
 
-QString Cuenta_Series_Lotes(QString& Lotes, const QString& Cantidades)
+QString Cuenta_Series_Lotes(Session& Sesion, QString& Lotes, const QString& Cantidades)
 {
-    Session& s = Session::actual();
+    Session& s = Sesion;
     if (cantidadesSinRiesgo(Cantidades)) {
         // A voucher's lines count their lots one by one: the traps below cost
         // more than the count when nothing can fail.
@@ -191,14 +191,14 @@ QString Cuenta_Series_Lotes(QString& Lotes, const QString& Cantidades)
         }
         return resultado;
     }
-    const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Lotes"), platform::TrapStyle::Report, reportaError);
+    const platform::ErrorTrap trap(QStringLiteral("Cuenta_Series_Lotes"), platform::TrapStyle::Report, reportaError(s));
     QStringList lotes, cantidades;
     QString resultado;
     bool reunidos = false;
     trap.run({
         [&] { Lotes = s.gObjUtil().QuitarCaracteres(Lotes, QString(SeparadorSerieLote)); },
-        [&] { Cuenta_Series_Y_Lotes(Cantidades, cantidades); },
-        [&] { Cuenta_Series_Y_Lotes(Lotes, lotes); },
+        [&] { Cuenta_Series_Y_Lotes(s, Cantidades, cantidades); },
+        [&] { Cuenta_Series_Y_Lotes(s, Lotes, lotes); },
         [&] {
             if (Cantidades.isEmpty() && !Lotes.isEmpty()) {
                 cantidades.clear();

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <functional>
 
+class Session;
+
 namespace ModGlobal {
 
 inline constexpr QChar SeparadorSerieLote = QChar(0x00FF);
@@ -29,7 +31,7 @@ using BuscaConsulta = std::function<QString(const QString& Sentencia, const QStr
 // The statement of the payment accounts the user's group may pick from: every
 // account with a payment kind, by description and optional code, for an
 // unrestricted group; only the group's own accounts with a payment kind otherwise.
-QString SentenciaCuentasMedioPago();
+QString SentenciaCuentasMedioPago(Session& Sesion);
 
 // The lookup the program hands in at start-up (the shared lookup request,
 // which lives above this library), kept by the session. Until it is installed
@@ -40,23 +42,23 @@ struct ConsultaMedioPago {
 
 // Lets the operator pick a payment account through the lookup; the chosen
 // account's CodigoOpcional, or the empty text. Errors reach the caller.
-QString ObtieneCuentasMedioPago(const BuscaConsulta& Busca);
+QString ObtieneCuentasMedioPago(Session& Sesion, const BuscaConsulta& Busca);
 // The same through the lookup installed in the session.
-QString ObtieneCuentasMedioPago();
+QString ObtieneCuentasMedioPago(Session& Sesion);
 
 // Whether the user's group may use the account typed by its optional code. The
 // caller's variable receives the account code (empty when no account has that
 // optional code). A blank code gives false and leaves the code trimmed. Errors
 // reach the caller.
-bool CuentaMedioPagoHabilitada(QString& Codigo);
+bool CuentaMedioPagoHabilitada(Session& Sesion, QString& Codigo);
 
 // The lots that carry a positive quantity, each followed by one blank ("L1 L3 "),
 // or the empty text. The caller's lot list loses every SeparadorSerieLote, so a
 // serial and its lot become one text. Errors go to DB_Dll::TratamientoErrores.
-QString Cuenta_Series_Lotes(QString& Lotes, const QString& Cantidades);
+QString Cuenta_Series_Lotes(Session& Sesion, QString& Lotes, const QString& Cantidades);
 
 // Splits a "|"-separated list into its trimmed items followed by one empty entry:
 // "|A|B|" gives A, B, ""; "A||B" gives A, "", B, ""; "" gives "".
-void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Arreglo);
+void Cuenta_Series_Y_Lotes(Session& Sesion, const QString& Lista, QStringList& Arreglo);
 
 } // namespace ModGlobal

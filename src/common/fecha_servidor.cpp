@@ -35,13 +35,13 @@ QDateTime aSegundos(const QDateTime& momento)
 // A value that stood in for one the database could not give: one line in
 // KQERR.LOG, the same file and line shape as the general error handler's, with
 // no box, since these routines run inside the sale.
-void anotaSustituto(const QString& rutina, const QString& texto, Session* sesion = nullptr)
+void anotaSustituto(Session& sesion, const QString& rutina, const QString& texto)
 {
     ErrorTrap(QStringLiteral("anotaSustituto"), TrapStyle::SkipStep)
         .run({
             [&] {
-                const QDateTime momento = (sesion ? *sesion : Session::actual()).ahora();
-                platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+                const QDateTime momento = sesion.ahora();
+                platform::os::appendAnsiLine(CarpetaLogErrores(sesion) + QStringLiteral("KQERR.LOG"),
                                              db::lineaLogErrores(momento, rutina, texto));
             },
         });
@@ -70,18 +70,17 @@ QString textoDia(const QDate& dia)
     return QString(reinterpret_cast<const QChar*>(buf), 10);
 }
 
-Currency cotizacionDe(Session* sesion, QString& Moneda, QString& Fecha, bool* Leida);
+Currency cotizacionDe(Session& sesion, QString& Moneda, QString& Fecha, bool* Leida);
 
-// `sesion` is the caller's session; null asks through the program's global one.
-QDateTime fechaDelServidor(Session* sesion)
+QDateTime fechaDelServidor(Session& sesion)
 {
     // The embedded engine's getdate() is the connection's own clock: the value the read would
     // give comes without a round trip (empty on any other provider, a closed connection, and
     // for a string naming Oracle, which sends the text through the Oracle dictionary). A date,
     // as it always is there, is the answer; anything else goes the read's way below.
     std::optional<Variant> sinLectura;
-    if (sesion || Session::instalada()) {
-        DB_Dll& g = (sesion ? *sesion : Session::actual()).gDB();
+    {
+        DB_Dll& g = sesion.gDB();
         if (!DB_Dll::nombraOracle(g.gCnn.ConnectionString()) && !DB_Dll::nombraOracle(g.gConnString))
             sinLectura = g.gCnn.serverNow();
         if (sinLectura && sinLectura->isDate()) {
@@ -102,7 +101,7 @@ QDateTime fechaDelServidor(Session* sesion)
     ErrorTrap(QStringLiteral("FechaServidor"), TrapStyle::SkipStep)
         .run({
             [&] {
-                s = sesion ? sesion : &Session::actual();
+                s = &sesion;
                 d = &s->gDB();
             },
             [&] {
@@ -125,7 +124,7 @@ QDateTime fechaDelServidor(Session* sesion)
                 if (delServidor)
                     return;
                 QString origen = QStringLiteral("el reloj de la estación");
-                resultado = aSegundos((sesion ? *sesion : Session::actual()).ahora());
+                resultado = aSegundos(sesion.ahora());
                 if (s && s->configuracion().gUtilizarFechaDia) {
                     const QString valor = Cfg(*s, QStringLiteral("FECHAOPERHASTA"));
                     if (const auto fecha = platform::dates::toDateTime(valor)) {
@@ -133,25 +132,20 @@ QDateTime fechaDelServidor(Session* sesion)
                         origen = QStringLiteral("FECHAOPERHASTA");
                     }
                 }
-                anotaSustituto(QStringLiteral("FechaServidor"),
+                anotaSustituto(sesion, QStringLiteral("FechaServidor"),
                                QStringLiteral("No se pudo leer la fecha del servidor; se usa ")
-                                   + platform::dates::generalText(resultado) + QStringLiteral(" de ") + origen,
-                               sesion);
+                                   + platform::dates::generalText(resultado) + QStringLiteral(" de ") + origen);
             },
             [&] { d->CierraRecordset(rs); },
         });
     if (!resultado.isValid())
-        resultado = aSegundos((sesion ? *sesion : Session::actual()).ahora());
+        resultado = aSegundos(sesion.ahora());
     return resultado;
 }
 
 } // namespace
 
-QDateTime FechaServidor() { return fechaDelServidor(nullptr); }
-
-QDateTime FechaServidor(Session& Sesion) { return fechaDelServidor(&Sesion); }
-
-std::int16_t ObtienePeriodo(QString& Fecha) { return ObtienePeriodo(Session::actual(), Fecha); }
+QDateTime FechaServidor(Session& Sesion) { return fechaDelServidor(Sesion); }
 
 std::int16_t ObtienePeriodo(Session& Sesion, QString& Fecha)
 {
@@ -179,14 +173,14 @@ std::int16_t ObtienePeriodo(Session& Sesion, QString& Fecha)
     return periodo;
 }
 
-Variant CreaCalendarioAnual()
+Variant CreaCalendarioAnual(Session& Sesion)
 {
     // No error trap: an error of the procedure call reaches the caller.
-    const QDate servidor = FechaServidor().date();
+    const QDate servidor = FechaServidor(Sesion).date();
     if (servidor.daysTo(QDate(servidor.year(), 12, 31)) > 10)
         return {};
     const QString anio = QString::number(servidor.year() + 1).rightJustified(4, u'0');
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = Sesion.gDB();
     auto& errores = d.gCnn.errors();
 
     // The collection is emptied before each statement so that what is shown is the
@@ -198,7 +192,7 @@ Variant CreaCalendarioAnual()
     if (!r.ok)
         platform::db::raiseFirstError(errores);
     if (errores.Count() > 0)
-        Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
+        Sesion.msgBox(errores.Item(0).Description, mb::OkOnly);
 
     errores.Clear();
     QString marca = QStringLiteral("update MA_CALENDARIO set nolaborable = 1  WHERE DATENAME(dw,  Fecha) in "
@@ -206,24 +200,18 @@ Variant CreaCalendarioAnual()
                     + anio;
     d.EjecutaConsultaSQL(marca);
     if (errores.Count() > 0)
-        Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
+        Sesion.msgBox(errores.Item(0).Description, mb::OkOnly);
     return {};
-}
-
-Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida)
-{
-    return cotizacionDe(nullptr, Moneda, Fecha, Leida);
 }
 
 Currency ObtieneCotizacion(Session& Sesion, QString& Moneda, QString& Fecha, bool* Leida)
 {
-    return cotizacionDe(&Sesion, Moneda, Fecha, Leida);
+    return cotizacionDe(Sesion, Moneda, Fecha, Leida);
 }
 
 namespace {
 
-// `sesion` is the caller's session; null reads through the program's global one.
-Currency cotizacionDe(Session* sesion, QString& Moneda, QString& Fecha, bool* Leida)
+Currency cotizacionDe(Session& sesion, QString& Moneda, QString& Fecha, bool* Leida)
 {
     const Currency uno = Currency::fromInt(1);
     DB_Dll* d = nullptr;
@@ -255,9 +243,9 @@ Currency cotizacionDe(Session* sesion, QString& Moneda, QString& Fecha, bool* Le
         .run({
             [&] {
                 if (vb::Trim(Fecha).isEmpty())
-                    Fecha = platform::dates::sessionDateText((sesion ? *sesion : Session::actual()).ahora().date());
+                    Fecha = platform::dates::sessionDateText(sesion.ahora().date());
             },
-            [&] { d = &(sesion ? *sesion : Session::actual()).gDB(); },
+            [&] { d = &sesion.gDB(); },
             [&] {
                 d->AbrirRecordset(QString(QStringLiteral("select * from ta_cotizacion  with(nolock)  where fecha_hora = '")
                                           + DB_Dll::SQLTexto(Fecha) + QStringLiteral("'")),
@@ -307,11 +295,10 @@ Currency cotizacionDe(Session* sesion, QString& Moneda, QString& Fecha, bool* Le
     }});
 
     if (!leida) {
-        anotaSustituto(QStringLiteral("ObtieneCotizacion"), QStringLiteral("Moneda ") + Moneda
+        anotaSustituto(sesion, QStringLiteral("ObtieneCotizacion"), QStringLiteral("Moneda ") + Moneda
                                                                 + QStringLiteral(" fecha ") + Fecha
                                                                 + QStringLiteral(": ") + motivo + QStringLiteral("; se usa ")
-                                                                + resultado.toString(),
-                       sesion);
+                                                                + resultado.toString());
     }
     if (Leida)
         *Leida = leida;

@@ -20,21 +20,18 @@ namespace ModGlobal {
 // and a valid date there) or else the workstation's clock; that fallback is
 // written to KQERR.LOG of the temporary folder, so it never passes unnoticed.
 // Never raises.
-QDateTime FechaServidor();
-// The same, asked on the session the caller works on.
 QDateTime FechaServidor(Session& Sesion);
 
 // The fiscal year (MV_EJERCICIOS.Periodo) whose first and last day enclose the
 // date; 0 when none does. No error trap: a text that is no date or a null
 // Periodo raises to the caller.
-std::int16_t ObtienePeriodo(QString& Fecha);
 std::int16_t ObtienePeriodo(Session& Sesion, QString& Fecha);
 
 // From 21 December on, creates next year's MA_CALENDARIO rows through the
 // procedure kq_CreaCalendario and marks its Sundays as not working. Messages
 // the server leaves are shown; an error of the procedure call raises to the
 // caller and the Sundays are then not marked. Returns an empty value.
-platform::Variant CreaCalendarioAnual();
+platform::Variant CreaCalendarioAnual(Session& Sesion);
 
 // The rate of currency "1" to "5" at the date (today's when the date text is
 // blank; the caller's variable then receives it): the day's own row, else the
@@ -43,8 +40,6 @@ platform::Variant CreaCalendarioAnual();
 // or before the date for a foreign currency, a currency number outside 1..5)
 // gives the value the shop has always used there (0 or 1), sets *Leida to false
 // and is written to KQERR.LOG; *Leida is true for every rate actually read.
-platform::Currency ObtieneCotizacion(QString& Moneda, QString& Fecha, bool* Leida = nullptr);
-// The same, read on the session the caller works on.
 platform::Currency ObtieneCotizacion(Session& Sesion, QString& Moneda, QString& Fecha, bool* Leida = nullptr);
 
 } // namespace ModGlobal

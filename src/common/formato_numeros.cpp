@@ -58,13 +58,13 @@ double minutosDeTexto(const QString& hora)
 
 } // namespace
 
-platform::Variant FormateaNumero(const QString& Valor, const platform::Variant& Decimales, bool Agrupar)
+platform::Variant FormateaNumero(const ConfiguracionTienda& Configuracion, const QString& Valor, const platform::Variant& Decimales, bool Agrupar)
 {
     int cuenta = Decimales.toLong();
     if (cuenta == -3)
         return Valor;
     if (cuenta == -1)
-        cuenta = enteroCorto(Val(Session::actual().configuracion().gCantidadDecimales));
+        cuenta = enteroCorto(Val(Configuracion.gCantidadDecimales));
     if (cuenta == 0)
         cuenta = platform::LocaleProfile::current().currencyDigits;
     if (cuenta == -2)
@@ -95,10 +95,10 @@ platform::Variant ConvierteHora(const QString& Hora, const QString& Horas, const
     return 0.0;
 }
 
-platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
+platform::Variant FormateaHora(Session& Sesion, const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
                                bool DosPuntos)
 {
-    QString separador = DosPuntos ? QStringLiteral(":") : Cfg(QStringLiteral("SeparadorHora"));
+    QString separador = DosPuntos ? QStringLiteral(":") : Cfg(Sesion, QStringLiteral("SeparadorHora"));
     if (platform::vb::Trim(separador).isEmpty())
         separador = QStringLiteral(":");
 
@@ -112,7 +112,7 @@ platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& H
                                            QStringLiteral("."));
 }
 
-void MascaraHora(CajaHora& Caja, std::int16_t& KeyAscii)
+void MascaraHora(Session& Sesion, CajaHora& Caja, std::int16_t& KeyAscii)
 {
     if (KeyAscii != 32)
         return;
@@ -131,7 +131,7 @@ void MascaraHora(CajaHora& Caja, std::int16_t& KeyAscii)
         Caja.LargoSeleccion = 2;
     };
 
-    platform::ErrorTrap(QString(), platform::TrapStyle::Report, reportadorManejaError())
+    platform::ErrorTrap(QString(), platform::TrapStyle::Report, reportadorManejaError(Sesion))
         .run({
             [&] { KeyAscii = 0; },
             [&] { texto = platform::vb::Trim(Caja.Texto); },

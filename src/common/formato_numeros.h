@@ -8,6 +8,9 @@
 #include <QString>
 #include <cstdint>
 
+class ConfiguracionTienda;
+class Session;
+
 namespace ModGlobal {
 
 // The amount of the text (an empty text is 0) rounded half to even to the
@@ -16,7 +19,7 @@ namespace ModGlobal {
 // gCantidadDecimales; 0 the profile's currency digits (also what -1 falls to
 // when the configured count is 0); -2 none; n that count. Any other negative
 // count raises error 5.
-platform::Variant FormateaNumero(const QString& Valor, const platform::Variant& Decimales, bool Agrupar);
+platform::Variant FormateaNumero(const ConfiguracionTienda& Configuracion, const QString& Valor, const platform::Variant& Decimales, bool Agrupar);
 
 // Minutes of a duration. With ComoTexto the time text is read as "h:m" or as
 // hours alone (a decimal point accepted: "1.5" is 90). Without it a valid time
@@ -28,7 +31,7 @@ platform::Variant ConvierteHora(const QString& Hora, const QString& Horas, const
 // configuration key "SeparadorHora" (":" when blank or with DosPuntos), and the
 // hours and the rest of minutes in the out arguments. The separator "." writes
 // decimal hours instead ("1.50", ".50") and leaves the out arguments alone.
-platform::Variant FormateaHora(const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
+platform::Variant FormateaHora(Session& Sesion, const platform::Variant& Minutos, std::int32_t& Horas, std::int32_t& MinutosResto,
                                bool DosPuntos = false);
 
 // A time box as its key-press helper sees it: the text, the length limit
@@ -46,6 +49,6 @@ struct CajaHora {
 // minutes above 60 become "00". Completing the text sets the limit to its
 // length plus two; a written text is never cut by the limit. Other keys are
 // left alone. Errors go to ManejaError.
-void MascaraHora(CajaHora& Caja, std::int16_t& KeyAscii);
+void MascaraHora(Session& Sesion, CajaHora& Caja, std::int16_t& KeyAscii);
 
 } // namespace ModGlobal

@@ -30,13 +30,13 @@ bool VerificaFilasGrillas(const platform::FlexGridModel* Grilla1, const platform
     return false;
 }
 
-bool PuedeModificarImporte(const QString& Tarea)
+bool PuedeModificarImporte(Session& Sesion, const QString& Tarea)
 {
-    Session& s = Session::actual();
+    Session& s = Sesion;
     bool resultado = false;
     platform::db::Recordset rs;
     platform::ErrorTrap trap(QStringLiteral("PuedeModificarImporte"), platform::TrapStyle::Report,
-                             reportadorManejaError());
+                             reportadorManejaError(s));
     trap.run({
         [&] {
             const QString clave = s.gObjUtil().FormatoCodigo(Tarea.trimmed(), 4);
@@ -51,11 +51,6 @@ bool PuedeModificarImporte(const QString& Tarea)
         [&] { s.gDB().CierraRecordset(rs); },
     });
     return resultado;
-}
-
-ComboMonedas CargaListaMonedas()
-{
-    return CargaListaMonedas(Session::actual());
 }
 
 ComboMonedas CargaListaMonedas(Session& s)
@@ -73,12 +68,12 @@ ComboMonedas CargaListaMonedas(Session& s)
     return combo;
 }
 
-bool ExisteAlicuotaIVA(float Alicuota)
+bool ExisteAlicuotaIVA(Session& Sesion, float Alicuota)
 {
     const auto tasa = platform::Currency::fromDouble(static_cast<double>(Alicuota));
-    const CorvPrint2::Utiles& util = Session::actual().gObjUtil();
+    const CorvPrint2::Utiles& util = Sesion.gObjUtil();
     for (const char* clave : {"PIVA", "PIVAREC", "PIVADIF", "PIVADIF1", "PIVADIF2"}) {
-        if (util.ValorMoneda(Cfg(QString::fromLatin1(clave))) == tasa)
+        if (util.ValorMoneda(Cfg(Sesion, QString::fromLatin1(clave))) == tasa)
             return true;
     }
     return false;

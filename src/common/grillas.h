@@ -21,7 +21,7 @@ bool VerificaFilasGrillas(const platform::FlexGridModel* Grilla1, const platform
 
 // Whether the amount of the task may be changed by hand: its modificavalor in
 // V_TA_TAREAS; false for an unknown task. Errors go to ManejaError.
-bool PuedeModificarImporte(const QString& Tarea);
+bool PuedeModificarImporte(Session& Sesion, const QString& Tarea);
 
 // The currency box of the sales form: shown only when the shop works with
 // several currencies, and then listing the descriptions of TA_MONEDAS
@@ -33,12 +33,10 @@ struct ComboMonedas {
 
 // What the currency box shows; the table is read only when the box is shown.
 // Database errors reach the caller.
-ComboMonedas CargaListaMonedas();
-// The same, on a given session (a sale made without a window).
 ComboMonedas CargaListaMonedas(Session& s);
 
 // True when the rate equals one of the configured VAT rates ("PIVA", "PIVAREC",
 // "PIVADIF", "PIVADIF1", "PIVADIF2"); an empty setting counts as 0.
-bool ExisteAlicuotaIVA(float Alicuota);
+bool ExisteAlicuotaIVA(Session& Sesion, float Alicuota);
 
 } // namespace ModGlobal

@@ -37,7 +37,7 @@ QString mensajeConversion(const QString& campo)
 
 } // namespace
 
-QString CarpetaLogErrores()
+QString CarpetaLogErrores(Session& Sesion)
 {
     QString carpeta;
     const CorvPrint2::Utiles utiles;
@@ -45,36 +45,36 @@ QString CarpetaLogErrores()
     if (!qEnvironmentVariable("TEMP").isEmpty())
         carpeta = vb::Trim(qEnvironmentVariable("TMP"));
     if (carpeta.isEmpty())
-        carpeta = CorvPrint2::Maquina(Session::actual().services).CarpetaTemporal();
+        carpeta = CorvPrint2::Maquina(Sesion.services).CarpetaTemporal();
     carpeta = utiles.AgregarBarra(carpeta);
     if (!carpeta.endsWith(u'/') && !carpeta.endsWith(u'\\'))
         carpeta += u'/';
     return carpeta;
 }
 
-int ManejaError(const VbError& error, std::optional<int> Botones, const std::optional<QString>& Rutina)
+int ManejaError(Session& Sesion, const VbError& error, std::optional<int> Botones, const std::optional<QString>& Rutina)
 {
     // The box is shown and answered even when the log cannot be written; the log is created
     // before the box, so it exists even when nothing is written to it.
     const db::CajaDeError caja{
         QStringLiteral("ManejaError"),
-        [] { return CarpetaLogErrores() + QStringLiteral("KQERR.LOG"); },
+        [&Sesion] { return CarpetaLogErrores(Sesion) + QStringLiteral("KQERR.LOG"); },
         true,
         QStringLiteral(" Aviso al operador!!! - 2 "),
-        [](const QString& texto, int botones, const QString& titulo) {
-            return Session::actual().msgBox(texto, botones, titulo);
+        [&Sesion](const QString& texto, int botones, const QString& titulo) {
+            return Sesion.msgBox(texto, botones, titulo);
         },
-        [] { return Session::actual().ahora(); },
+        [&Sesion] { return Sesion.ahora(); },
     };
     return db::muestraCajaDeError(caja, error, Botones, Rutina);
 }
 
-platform::ErrorReporter reportadorManejaError()
+platform::ErrorReporter reportadorManejaError(Session& Sesion)
 {
-    return [](const VbError& e, const QString& rutina) { return ManejaError(e, std::nullopt, rutina); };
+    return [&Sesion](const VbError& e, const QString& rutina) { return ManejaError(Sesion, e, std::nullopt, rutina); };
 }
 
-void GrabaErrorSQL(const QString& Texto, const QString& Proceso, std::int32_t Numero, const QString& Descripcion)
+void GrabaErrorSQL(Session& Sesion, const QString& Texto, const QString& Proceso, std::int32_t Numero, const QString& Descripcion)
 {
     QString proceso = Proceso;
     platform::db::Recordset rs;
@@ -86,10 +86,10 @@ void GrabaErrorSQL(const QString& Texto, const QString& Proceso, std::int32_t Nu
     // lost connection never puts a box before the operator: the row is simply not written.
     ErrorTrap(QStringLiteral("GrabaErrorSQL"), TrapStyle::SkipStep)
         .run({
-            [&] { gDB = &Session::actual().gDB(); },
+            [&] { gDB = &Sesion.gDB(); },
             [&] {
                 if (proceso.isEmpty())
-                    proceso = Session::actual().nombreEjecutable();
+                    proceso = Sesion.nombreEjecutable();
             },
             [&] {
                 rs.Open(gDB->SS_TSinonimos(QStringLiteral("select  top 1 * from AUX_ERR  with(nolock) ")), gDB->gCnn,
@@ -97,11 +97,11 @@ void GrabaErrorSQL(const QString& Texto, const QString& Proceso, std::int32_t Nu
             },
             [&] { rs.AddNew(); },
             [&] { rs[QStringLiteral("Proceso")] = proceso; },
-            [&] { rs[QStringLiteral("fecha")] = platform::dates::format(Session::actual().ahora(), FormatoFechaHora()); },
+            [&] { rs[QStringLiteral("fecha")] = platform::dates::format(Sesion.ahora(), FormatoFechaHora()); },
             [&] { rs[QStringLiteral("Error")] = platform::Variant(Numero); },
             [&] { rs[QStringLiteral("Descripcion")] = utiles.CompletarDerecha(Descripcion, 250); },
             [&] { rs[QStringLiteral("sql")] = Texto; },
-            [&] { rs[QStringLiteral("Pc")] = CorvPrint2::Maquina(Session::actual().services).NombrePC(); },
+            [&] { rs[QStringLiteral("Pc")] = CorvPrint2::Maquina(Sesion.services).NombrePC(); },
             [&] { rs[QStringLiteral("Usuario")] = gDB->gUsuario; },
             [&] { rs.Update(); },
             [&] {
@@ -114,15 +114,15 @@ void GrabaErrorSQL(const QString& Texto, const QString& Proceso, std::int32_t Nu
         });
 }
 
-int MuestraErrorConversion(const VbError& error, const QString& Campo)
+int MuestraErrorConversion(Session& Sesion, const VbError& error, const QString& Campo)
 {
     // Error trap: none; an error of its own reaches the caller's trap.
     if (error.Number() == platform::db::hr::WrongType) {
-        Session::actual().msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos"));
+        Sesion.msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos"));
         return 0;
     }
 
-    auto& errores = Session::actual().gDB().gCnn.errors();
+    auto& errores = Sesion.gDB().gCnn.errors();
     if (errores.Count() > 0) {
         const platform::db::DbError& primero = errores.Item(0);
         const QString numero = QString::number(primero.NativeError);
@@ -130,14 +130,14 @@ int MuestraErrorConversion(const VbError& error, const QString& Campo)
         bool mostrado = true;
         switch (primero.NativeError) {
         case 1010:
-            Session::actual().msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos "));
+            Sesion.msgBox(mensajeConversion(Campo), mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos "));
             break;
         case 515:
-            Session::actual().msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description,
+            Sesion.msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description,
                    mb::OkOnly + mb::Critical, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO"));
             break;
         case 2627:
-            Session::actual().msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description + CRLF
+            Sesion.msgBox(QStringLiteral("Descripcion del Error: ") + numero + QStringLiteral(" - ") + primero.Description + CRLF
                        + CRLF
                        + QStringLiteral("La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente"),
                    mb::OkOnly + mb::Critical, QStringLiteral("Clave Duplicada"));
@@ -151,7 +151,7 @@ int MuestraErrorConversion(const VbError& error, const QString& Campo)
         }
     }
 
-    const int r = ManejaError(error, std::nullopt, QStringLiteral("Actualizar Datos"));
+    const int r = ManejaError(Sesion, error, std::nullopt, QStringLiteral("Actualizar Datos"));
     return (r == 3 || r == 4 || r == 5) ? r : 0;
 }
 

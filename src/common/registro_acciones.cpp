@@ -61,7 +61,7 @@ void informaSiElRegistroFallo(Session& s, DB_Dll& d, const QString& rutina)
     const QString mensaje = QStringLiteral("No se pudo registrar la acción del comprobante en el historial: ")
                             + errores.Item(0).Description.trimmed();
     try {
-        platform::os::appendAnsiLine(CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+        platform::os::appendAnsiLine(CarpetaLogErrores(s) + QStringLiteral("KQERR.LOG"),
                                      ::db::lineaLogErrores(s.ahora(), rutina, mensaje));
     } catch (...) {
     }
@@ -81,7 +81,7 @@ QString codigoTipo(const QString& tipo)
 // The server's date and time as the log writes it. The text shows the date and
 // the time to the second, and a voucher's lines log many times within one second:
 // the text of the last second asked for is handed out again.
-QString fechaHoraTexto()
+QString fechaHoraTexto(Session& s)
 {
     struct Ultimo {
         QDate dia;
@@ -89,7 +89,7 @@ QString fechaHoraTexto()
         QString texto;
     };
     static Ultimo ultimo;
-    const QDateTime ahora = FechaServidor();
+    const QDateTime ahora = FechaServidor(s);
     if (!ahora.isValid())
         return platform::dates::generalText(ahora);
     const QDate dia = ahora.date();
@@ -137,7 +137,7 @@ void insertaFila(Session& s, DB_Dll& d, const QString& Tipo, const QString& Iden
             [&] {
                 p.tipo = Tipo;
                 p.identificador = Identificador;
-                p.fechaHora = quitaDesignadores(fechaHoraTexto());
+                p.fechaHora = quitaDesignadores(fechaHoraTexto(s));
             },
             [&] { AgregaCampo(campos, QStringLiteral("TC"), codigoTipo(p.tipo), QStringLiteral("'"), true); },
             [&] { AgregaCampo(campos, QStringLiteral("IdComprobante"), p.identificador, QStringLiteral("'"), false); },
@@ -304,7 +304,7 @@ AvisoRegistroFallido AlFallarElRegistro(AvisoRegistroFallido aviso)
     return aviso;
 }
 
-void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
+void RegistraIngresoComprobante(Session& Sesion, const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
                                 bool Reiniciar)
 {
     ComprobantePendiente& p = pendiente();
@@ -318,8 +318,8 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
     // The log of the voucher being entered costs the cashier no wait for the disk on
     // each line: see escribeCola.
     std::optional<platform::db::mantenimiento::SinEsperaDeDisco> sinEspera;
-    if (!espera && Session::instalada())
-        sinEspera.emplace(Session::actual().gDB().gCnn);
+    if (!espera)
+        sinEspera.emplace(Sesion.gDB().gCnn);
 
     // Error trap: every failing step is passed over; the caller is never told.
     ErrorTrap(QStringLiteral("RegistraIngresoComprobante"), TrapStyle::SkipStep)
@@ -331,13 +331,13 @@ void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificado
                 return Flow::Exit;
             },
             [&] {
-                s = &Session::actual();
+                s = &Sesion;
                 d = &s->gDB();
             },
             [&] {
                 if (!p.fechaHora.isEmpty()) {
                     accion = QStringLiteral("AC");
-                    Texto = fechaHoraTexto() + QStringLiteral(" $ ") + Texto;
+                    Texto = fechaHoraTexto(Sesion) + QStringLiteral(" $ ") + Texto;
                 } else {
                     accion = QStringLiteral("IN");
                     Texto = QStringLiteral("$ ") + Texto;
@@ -377,7 +377,7 @@ QString SqlCierreIngresoComprobante()
     return QStringLiteral("DELETE v_mv_cpteacciones where tc = '") + colaClave();
 }
 
-void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador, const QString& Complemento,
+void RegistraAccionComprobante(Session& Sesion, const QString& Tipo, const QString& Identificador, const QString& Complemento,
                                bool Agregado, bool Modificado, const platform::Variant& /*Ignorado*/,
                                const QString& Texto)
 {
@@ -390,12 +390,12 @@ void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador
     // that could not be added leaves the list short, and the insert is then not run.
     ErrorTrap(QStringLiteral("RegistraAccionComprobante"), TrapStyle::SkipStep)
             .run({
-                [&] { s = &Session::actual(); },
+                [&] { s = &Sesion; },
                 [&] { AgregaCampo(campos, QStringLiteral("TC"), codigoTipo(Tipo), QStringLiteral("'"), true); },
                 [&] { AgregaCampo(campos, QStringLiteral("IdComprobante"), Identificador, QStringLiteral("'"), false); },
                 [&] { AgregaCampo(campos, QStringLiteral("IdComplemento"), Complemento, QStringLiteral("@"), false); },
                 [&] { AgregaCampo(campos, QStringLiteral("Tipo_accion"), accion, QStringLiteral("'"), false); },
-                [&] { AgregaCampo(campos, QStringLiteral("FECHAHORA"), fechaHoraTexto(), QStringLiteral("'"), false); },
+                [&] { AgregaCampo(campos, QStringLiteral("FECHAHORA"), fechaHoraTexto(*s), QStringLiteral("'"), false); },
                 [&] { AgregaCampo(campos, QStringLiteral("Usuario"), s->gUsuarioLogeado, QStringLiteral("'"), false); },
                 [&] { AgregaCampo(campos, QStringLiteral("PC"), s->gObjMaquina().NombrePC(), QStringLiteral("'"), false); },
                 [&] { AgregaCampo(campos, QStringLiteral("SYSTEMUSER"), Texto, QStringLiteral("'"), false); },

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+class Session;
+
 namespace ModGlobal {
 
 // Keeps the "IN" row of the voucher being composed. The first call inserts it
@@ -18,7 +20,7 @@ namespace ModGlobal {
 // forgets it and leaves it in the table. Texto receives its prefix in place.
 // The open row is found again by its type, identifier and FECHAHORA, the
 // server's date and time as written when it was inserted.
-void RegistraIngresoComprobante(const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
+void RegistraIngresoComprobante(Session& Sesion, const QString& Tipo, const QString& Identificador, QString& Texto, bool Cerrar,
                                 bool Reiniciar);
 
 // While one lives, the rewrites of the open "IN" row wait, in order, and are run
@@ -49,7 +51,7 @@ QString SqlCierreIngresoComprobante();
 // Appends the row of an action on a stored voucher: "A" when Agregado, else
 // "M" when Modificado, else "B". Complemento is a number (a text that is not
 // one writes no row). The sixth argument is not used.
-void RegistraAccionComprobante(const QString& Tipo, const QString& Identificador, const QString& Complemento,
+void RegistraAccionComprobante(Session& Sesion, const QString& Tipo, const QString& Identificador, const QString& Complemento,
                                bool Agregado, bool Modificado, const platform::Variant& Ignorado,
                                const QString& Texto);
 

@@ -30,7 +30,7 @@ constexpr std::size_t MaximoSentencias = 32768;
 
 } // namespace
 
-void GActualizarDatoScript(const std::vector<QString>& Sentencias, bool& Fallo, std::int32_t& NumError,
+void GActualizarDatoScript(Session& Sesion, const std::vector<QString>& Sentencias, bool& Fallo, std::int32_t& NumError,
                            bool SilencioDuplicado, bool SilencioForanea, QString& Lote, QString& TextoError,
                            bool Mostrar)
 {
@@ -40,12 +40,12 @@ void GActualizarDatoScript(const std::vector<QString>& Sentencias, bool& Fallo, 
 
     // Error trap: an unexpected error goes to ManejaError as "GActualizarDatoScript"; Retry runs
     // the step again, Ignore goes on, anything else leaves with the error number not set.
-    ErrorTrap(QStringLiteral("GActualizarDatoScript"), TrapStyle::Report, reportadorManejaError())
+    ErrorTrap(QStringLiteral("GActualizarDatoScript"), TrapStyle::Report, reportadorManejaError(Sesion))
         .run({
             [&] {
                 Fallo = false;
                 unido.clear();
-                gDB = &Session::actual().gDB();
+                gDB = &Sesion.gDB();
             },
             [&] {
                 if (Sentencias.size() > MaximoSentencias)
@@ -98,16 +98,16 @@ void GActualizarDatoScript(const std::vector<QString>& Sentencias, bool& Fallo, 
                     gDB->EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
                 } catch (const std::exception&) {
                 }
-                GrabaErrorSQL(enviado, Session::actual().nombreEjecutable(), numero, mensaje);
+                GrabaErrorSQL(Sesion, enviado, Sesion.nombreEjecutable(), numero, mensaje);
                 if (!vb::Trim(mensaje).isEmpty() && Mostrar)
-                    Session::actual().msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
+                    Sesion.msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
                 return Flow::Next;
             },
             [&] { NumError = numero; },
         });
 }
 
-void gActualizarDatosScript2(QString& Sentencia, bool& Fallo, std::int32_t& NumError)
+void gActualizarDatosScript2(Session& Sesion, QString& Sentencia, bool& Fallo, std::int32_t& NumError)
 {
     DB_Dll* gDB = nullptr;
     QString enviado, mensaje;
@@ -115,11 +115,11 @@ void gActualizarDatosScript2(QString& Sentencia, bool& Fallo, std::int32_t& NumE
 
     // Error trap: an unexpected error goes to ManejaError as "gActualizarDatosScript2"; Retry runs
     // the step again, Ignore goes on, anything else leaves with the error number not set.
-    ErrorTrap(QStringLiteral("gActualizarDatosScript2"), TrapStyle::Report, reportadorManejaError())
+    ErrorTrap(QStringLiteral("gActualizarDatosScript2"), TrapStyle::Report, reportadorManejaError(Sesion))
         .run({
             [&] {
                 Fallo = false;
-                gDB = &Session::actual().gDB();
+                gDB = &Sesion.gDB();
             },
             [&] { Sentencia = QStringLiteral("BEGIN TRANSACTION ") + CR + CR + Sentencia + CR; },
             [&] {
@@ -149,15 +149,15 @@ void gActualizarDatosScript2(QString& Sentencia, bool& Fallo, std::int32_t& NumE
                     gDB->EjecutaConsultaSQL(Sentencia);
                 } catch (const std::exception&) {
                 }
-                GrabaErrorSQL(enviado, Session::actual().nombreEjecutable(), numero, mensaje);
-                Session::actual().msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
+                GrabaErrorSQL(Sesion, enviado, Sesion.nombreEjecutable(), numero, mensaje);
+                Sesion.msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador!"));
                 gDB->gCnn.errors().Clear();
             },
             [&] { NumError = numero; },
         });
 }
 
-void CierraTransacciones()
+void CierraTransacciones(Session& Sesion)
 {
     DB_Dll* gDB = nullptr;
     int cuenta = -1;   // unknown until read
@@ -165,7 +165,7 @@ void CierraTransacciones()
     // Error trap: every error of its own is passed over; only what the rollback leaves is shown.
     ErrorTrap(QStringLiteral("CierraTransacciones"), TrapStyle::SkipStep)
         .run({
-            [&] { gDB = &Session::actual().gDB(); },
+            [&] { gDB = &Sesion.gDB(); },
             [&] {
                 const platform::db::ExecResult r = gDB->gCnn.Execute(QStringLiteral("SELECT @@TRANCOUNT"));
                 if (r.ok && r.recordset && !r.recordset->Eof())
@@ -179,10 +179,10 @@ void CierraTransacciones()
                 errores.Clear();
                 gDB->EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
                 if (errores.Count() > 0) {
-                    Session::actual().msgBox(errores.Item(0).Description, mb::OkOnly);
+                    Sesion.msgBox(errores.Item(0).Description, mb::OkOnly);
                     return;
                 }
-                GrabaErrorSQL(QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("CierraTransacciones"), 0,
+                GrabaErrorSQL(Sesion, QStringLiteral("ROLLBACK TRANSACTION"), QStringLiteral("CierraTransacciones"), 0,
                               QStringLiteral("Se deshizo una transaccion que seguia abierta (@@TRANCOUNT = %1)")
                                   .arg(cuenta < 0 ? QStringLiteral("?") : QString::number(cuenta)));
             },

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class Session;
+
 namespace ModGlobal {
 
 // Runs the non-blank elements of the list, joined by CR, in one transaction.
@@ -15,18 +17,18 @@ namespace ModGlobal {
 // list holds no statement). With SilencioDuplicado / SilencioForanea a first
 // error 2627 / 547 comes back without a box, its description alone in
 // TextoError. Lote receives the batch as built. Mostrar shows the errors.
-void GActualizarDatoScript(const std::vector<QString>& Sentencias, bool& Fallo, std::int32_t& NumError,
+void GActualizarDatoScript(Session& Sesion, const std::vector<QString>& Sentencias, bool& Fallo, std::int32_t& NumError,
                            bool SilencioDuplicado, bool SilencioForanea, QString& Lote, QString& TextoError,
                            bool Mostrar);
 
 // The same for a text the caller already joined with CR. The text is replaced
 // by the batch and, on return, holds "COMMIT TRANSACTION" or "ROLLBACK
 // TRANSACTION". Only the first error is reported, always in a box.
-void gActualizarDatosScript2(QString& Sentencia, bool& Fallo, std::int32_t& NumError);
+void gActualizarDatosScript2(Session& Sesion, QString& Sentencia, bool& Fallo, std::int32_t& NumError);
 
 // Ends a transaction left open on the main connection by rolling it back, and
 // records that it did so in AUX_ERR: what a runner did not finish is not made
 // permanent. An error the rollback leaves is shown.
-void CierraTransacciones();
+void CierraTransacciones(Session& Sesion);
 
 } // namespace ModGlobal

@@ -519,7 +519,7 @@ void ValorCampoSQL(CamposSQL& Campos, platform::db::Recordset& Lrcs, QString& Ca
     AgregaCampo(Campos, Campo, Valor, clase, NuevaLista);
 }
 
-bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Campo, platform::db::Recordset* Lrcs,
+bool BuscaRegistro(Session& Sesion, const QString& Tabla, const QString& Valor, const QString& Campo, platform::db::Recordset* Lrcs,
                    int Tipodato, const QString& Condicion, bool SoloLectura)
 {
     bool encontrado = false;
@@ -527,8 +527,8 @@ bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Ca
     DB_Dll* gDB = nullptr;
     platform::db::Recordset propio;
 
-    const auto reportar = [](const platform::VbError& e, const QString&) {
-        auto& dialogos = Session::actual().services.dialogs;
+    const auto reportar = [&Sesion](const platform::VbError& e, const QString&) {
+        auto& dialogos = Sesion.services.dialogs;
         return dialogos ? dialogos->msgBox(e.Description(), mb::AbortRetryIgnore + mb::Critical,
                                            QStringLiteral("Aviso al Operador"))
                         : 0;
@@ -537,7 +537,7 @@ bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Ca
     // again, Ignore goes on, Abort leaves with the result as it stands.
     ErrorTrap(QStringLiteral("BuscaRegistro"), TrapStyle::Report, reportar)
         .run({
-            [&] { gDB = &Session::actual().gDB(); },
+            [&] { gDB = &Sesion.gDB(); },
             [&] {
                 const QString cabeza = QStringLiteral("SELECT * FROM ") + Tabla;
                 if (!Condicion.isEmpty()) {
@@ -613,10 +613,10 @@ QString ArmaCondicion(const QString& Columna, const QString& Operador, const std
     }
 }
 
-QString AdaptaSQLOracle(const QString& Sentencia)
+QString AdaptaSQLOracle(Session& Sesion, const QString& Sentencia)
 {
     // No error trap: a failure reaches the caller's trap.
-    if (!Session::actual().gDB().gConnString.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
+    if (!Sesion.gDB().gConnString.contains(QLatin1String("oracle"), Qt::CaseInsensitive))
         return Sentencia;
     if (CorvPrint2::Utiles().CantidadPalabras(Sentencia) < 2)
         return vb::sameText(Sentencia, QStringLiteral("LEN")) ? QStringLiteral("LENGTH") : Sentencia;

@@ -21,6 +21,8 @@ namespace platform::db { class Recordset; }
 namespace CorvPrint2 { class Utiles; }
 class DB_Dll;
 
+class Session;
+
 namespace ModGlobal {
 
 // A column name as a view whose length the compiler counts: a view made from a plain
@@ -161,7 +163,7 @@ void ValorCampoSQL(CamposSQL& Campos, platform::db::Recordset& Lrcs, QString& Ca
 // row is left open there: read-only, or with the recordset's own cursor and
 // lock types when SoloLectura is false. Errors are shown ("Aviso al Operador",
 // Abort/Retry/Ignore) and answered.
-bool BuscaRegistro(const QString& Tabla, const QString& Valor, const QString& Campo,
+bool BuscaRegistro(Session& Sesion, const QString& Tabla, const QString& Valor, const QString& Campo,
                    platform::db::Recordset* Lrcs = nullptr, int Tipodato = 8, const QString& Condicion = {},
                    bool SoloLectura = true);
 
@@ -173,7 +175,7 @@ QString ArmaCondicion(const QString& Columna, const QString& Operador, const std
                       bool SaltaBlancos);
 
 // TOP n and LEN rewritten for an Oracle connection of gDB; otherwise unchanged.
-QString AdaptaSQLOracle(const QString& Sentencia);
+QString AdaptaSQLOracle(Session& Sesion, const QString& Sentencia);
 
 // The first index from Inicio whose element equals Buscado without regard to
 // case; -1 when none.

@@ -67,14 +67,14 @@ QList<ValorFormulario> ValoresUbicacion(const QRect& Geometria, double TwipsPorP
     };
 }
 
-void GuardaValoresFormulario(const QString& NombreFormulario, const QString& Sufijo,
+void GuardaValoresFormulario(Session& Sesion, const QString& NombreFormulario, const QString& Sufijo,
                              const QList<ValorFormulario>& Valores)
 {
     QFile archivo;
     const ErrorTrap trampa(QStringLiteral("GuardaParametrosFormulario"), TrapStyle::Report,
                            [&](const VbError& error, const QString&) {
                                archivo.close();
-                               Session::actual().services.dialogs->msgBox(error.Description(),
+                               Sesion.services.dialogs->msgBox(error.Description(),
                                                                           platform::ui::mb::OkOnly);
                                return 0;
                            });

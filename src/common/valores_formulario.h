@@ -13,6 +13,8 @@
 #include <QString>
 #include <optional>
 
+class Session;
+
 namespace ModGlobal {
 
 // One record: the kept control's name (a member of a control array with its
@@ -33,7 +35,7 @@ QList<ValorFormulario> ValoresUbicacion(const QRect& Geometria, double TwipsPorP
 // Writes the file anew, one record per value in the order given; a name or
 // value longer than its field is cut, a character cp1252 lacks becomes "?".
 // An error is shown with its own text and ends the saving.
-void GuardaValoresFormulario(const QString& NombreFormulario, const QString& Sufijo,
+void GuardaValoresFormulario(Session& Sesion, const QString& NombreFormulario, const QString& Sufijo,
                              const QList<ValorFormulario>& Valores);
 
 // A form's .PRM file as it was when read.

@@ -177,8 +177,8 @@ void ImprimeComanda(Session& s, serial::CommPort& MSComm1, const QString& TC, co
     // offers Retry and Cancel only, since a ticket missing a line sends a dish to nobody.
     bool escribiendo = false;
     const platform::ErrorReporter reporta = [&](const VbError& e, const QString& rutina) {
-        return escribiendo ? ModGlobal::ManejaError(e, mb::RetryCancel + mb::Critical, rutina)
-                           : ModGlobal::ManejaError(e, std::nullopt, rutina);
+        return escribiendo ? ModGlobal::ManejaError(s, e, mb::RetryCancel + mb::Critical, rutina)
+                           : ModGlobal::ManejaError(s, e, std::nullopt, rutina);
     };
     const platform::ErrorTrap trap(QStringLiteral("ImprimeEnComandera"), platform::TrapStyle::Report, reporta);
 

@@ -129,7 +129,7 @@ bool ImpresionFiscal::AjusteRedondeo()
         bool ok = false;
         try {
             const qint64 antes = acciones();
-            ModGlobal::RegistraAccionComprobante(pTC, identificador, Complemento, false, true, {},
+            ModGlobal::RegistraAccionComprobante(s, pTC, identificador, Complemento, false, true, {},
                                                  QStringLiteral("ajuste x redondeo automatico"));
             const qint64 despues = acciones();
             if (antes < 0 || despues != antes + 1) {

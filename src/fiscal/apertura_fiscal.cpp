@@ -92,7 +92,7 @@ bool ImpresionFiscal::AbreDocumentoFiscal()
 
     if (!paso([&] {
         // 3. and 4. IVA letters.
-        CondIvaEmisor = LetraIvaEmisor(ModGlobal::Cfg(QStringLiteral("CONDIVA")));
+        CondIvaEmisor = LetraIvaEmisor(ModGlobal::Cfg(s, QStringLiteral("CONDIVA")));
         const IvaComprador comprador = IvaCompradorDe(Campo(QStringLiteral("CondicionIva")));
         CodIvaComprador = comprador.letra;
         IdIvaComprador = comprador.codigo;

@@ -119,7 +119,7 @@ void ImpresionFiscal::Ejecutar()
 
     // Start of the run.
     if (!paso([&] {
-        MuestraSaldo = sameText(Trim(ModGlobal::Cfg(QStringLiteral("muestraSaldoTK"))), QStringLiteral("SI"));
+        MuestraSaldo = sameText(Trim(ModGlobal::Cfg(s, QStringLiteral("muestraSaldoTK"))), QStringLiteral("SI"));
     }))
         return;
     pRespuesta.clear();
@@ -132,7 +132,7 @@ void ImpresionFiscal::Ejecutar()
     }))
         return;
     if (!paso([&] {
-        const QString tres = Trim(ModGlobal::Cfg(QStringLiteral("PFTresDecimales")));
+        const QString tres = Trim(ModGlobal::Cfg(s, QStringLiteral("PFTresDecimales")));
         TresDecimales = sameText(tres, QStringLiteral("SI")) || sameText(tres, QStringLiteral("S"));
         if (sameText(Trim(pTC), QStringLiteral("RM")))
             TresDecimales = false;
@@ -141,12 +141,12 @@ void ImpresionFiscal::Ejecutar()
     EsCaldorin = sameText(Trim(s.nombreEjecutable()), QStringLiteral("CALDORIN"));
     RetIBImporte = Currency();
     if (!paso([&] {
-        AlicIvaCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVA"))), 2, 2);
-        AlicIvaRecCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(QStringLiteral("PIVAREC"))), 2, 2);
+        AlicIvaCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(s, QStringLiteral("PIVA"))), 2, 2);
+        AlicIvaRecCfg = FormateaImporteFiscal(Trim(ModGlobal::Cfg(s, QStringLiteral("PIVAREC"))), 2, 2);
     }))
         return;
     if (!paso([&] {
-        const QString limite = Trim(ModGlobal::Cfg(kClaveDiferenciaMaxima));
+        const QString limite = Trim(ModGlobal::Cfg(s, kClaveDiferenciaMaxima));
         DiferenciaMaxima = limite.isEmpty() ? Currency::fromInt(1) : util.ValorMoneda(limite).abs();
     }))
         return;
@@ -244,7 +244,7 @@ void ImpresionFiscal::Ejecutar()
             return;
 
         if (!paso([&] {
-            if (sameText(Trim(ModGlobal::Cfg(QStringLiteral("PFVendedor"))), QStringLiteral("NO"))) {
+            if (sameText(Trim(ModGlobal::Cfg(s, QStringLiteral("PFVendedor"))), QStringLiteral("NO"))) {
                 TextoCierre = QStringLiteral("Gracias por su Compra");
             } else {
                 const QString vendedor = Trim(Campo(QStringLiteral("IdVendedor")));

@@ -171,7 +171,7 @@ bool ImpresionFiscal::ImprimeLineasArticulos()
                                    + QStringLiteral(" ORDER BY ID"))))
         return !Abandonada;
     if (!paso([&] {
-        const QString u = Trim(ModGlobal::Cfg(QStringLiteral("PFIncluyeUnidad")));
+        const QString u = Trim(ModGlobal::Cfg(s, QStringLiteral("PFIncluyeUnidad")));
         incluyeUnidad = sameText(u, QStringLiteral("S")) || sameText(u, QStringLiteral("SI"));
     }))
         return false;

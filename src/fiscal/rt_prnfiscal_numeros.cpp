@@ -296,9 +296,9 @@ platform::Currency ImporteMaximoTique(Session& s, const QString& tipo)
         platform::Currency importe = platform::Currency::fromInt(15000);
         sinErrores([&] {
             if (t == QLatin1String("TK"))
-                importe = s.gObjUtil().ValorMoneda(ModGlobal::Cfg(QStringLiteral("ImporteMaxTKFis")));
+                importe = s.gObjUtil().ValorMoneda(ModGlobal::Cfg(s, QStringLiteral("ImporteMaxTKFis")));
             else if (t == QLatin1String("TKFC"))
-                importe = s.gObjUtil().ValorMoneda(ModGlobal::Cfg(QStringLiteral("ImporteMaxTKFCFis")));
+                importe = s.gObjUtil().ValorMoneda(ModGlobal::Cfg(s, QStringLiteral("ImporteMaxTKFCFis")));
         });
         if (importe.isZero())
             importe = platform::Currency::fromInt(5000);

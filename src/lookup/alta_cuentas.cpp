@@ -187,14 +187,14 @@ Parametros LeeParametros(Session& s, bool esProveedor, bool eventual)
     p.longitudCodigo = LongitudCodigo(niveles);
     if (!esProveedor) {
         p.titulo = s.configuracion().gTituloClientes;
-        p.idLista = ModGlobal::Cfg(QStringLiteral("VEZI_LISTAPR"));
-        p.clase = ModGlobal::Cfg(QStringLiteral("ClaseDePrecioDefault"));
-        p.motivo = utiles.FormatoCodigo(ModGlobal::Cfg(QStringLiteral("MotivoVentasDefault")), 4);
-        p.condicion = utiles.FormatoCodigo(ModGlobal::Cfg(QStringLiteral("CondicionVentaDefault")), 4);
+        p.idLista = ModGlobal::Cfg(s, QStringLiteral("VEZI_LISTAPR"));
+        p.clase = ModGlobal::Cfg(s, QStringLiteral("ClaseDePrecioDefault"));
+        p.motivo = utiles.FormatoCodigo(ModGlobal::Cfg(s, QStringLiteral("MotivoVentasDefault")), 4);
+        p.condicion = utiles.FormatoCodigo(ModGlobal::Cfg(s, QStringLiteral("CondicionVentaDefault")), 4);
     } else {
         p.titulo = s.configuracion().gTituloProveedores;
         const auto codigoCompra = [&](const QString& clave) {
-            QString v = vb::Trim(ModGlobal::Cfg(clave));
+            QString v = vb::Trim(ModGlobal::Cfg(s, clave));
             if (v.isEmpty() || v == QLatin1String("0"))
                 v = QStringLiteral("1");
             return utiles.FormatoCodigo(v, 4);

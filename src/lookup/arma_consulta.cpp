@@ -118,7 +118,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
     Session& s = Session::actual();
     Lib_ClsCons3& consulta = gConsulta();
     const platform::ErrorTrap trap(QStringLiteral("SubConsultaLike"), platform::TrapStyle::Report,
-                                   reportadorManejaError());
+                                   reportadorManejaError(s));
     bool conImagen = false;
     bool reintentada = false;
     bool otraPasada = false;
@@ -137,7 +137,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
     const auto pasada = [&] {
         return trap.run({
             [&] {
-                n = Lib_ClsCons3::LimiteFilas(Cfg(QStringLiteral("TopConsArt")));
+                n = Lib_ClsCons3::LimiteFilas(Cfg(s, QStringLiteral("TopConsArt")));
                 cond = Filtro;
                 tablaArt = Tabla;
                 campos.clear();
@@ -316,7 +316,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
                 // What was typed matches as typed; only the blanks the switch turns
                 // into "%" act as wildcards.
                 if (objetivo == Objetivo::Articulos && !Texto.isEmpty()) {
-                    usaLike = esSi(Cfg(QStringLiteral("UsaConsultaLIKE")));
+                    usaLike = esSi(Cfg(s, QStringLiteral("UsaConsultaLIKE")));
                     if (usaLike && !porCodigo) {
                         const QStringList palabras = Texto.split(u' ');
                         Texto.replace(u' ', u'%');
@@ -409,7 +409,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
         });
     };
 
-    trap.run({[&] { conImagen = esSi(Cfg(QStringLiteral("ConsultaArticuloConImagen"))); }});
+    trap.run({[&] { conImagen = esSi(Cfg(s, QStringLiteral("ConsultaArticuloConImagen"))); }});
     do {
         otraPasada = false;
         pasada();

@@ -21,8 +21,6 @@ namespace ModGlobal {
 
 namespace {
 
-DB_Dll& gDB() { return Session::actual().gDB(); }
-
 QString literal(const QString& valor) { return DB_Dll::SQLTexto(valor); }
 
 // The currency of a field; null gives nothing.
@@ -37,26 +35,26 @@ bool leeMoneda(platform::db::Recordset& rs, const QString& campo, platform::Curr
     return true;
 }
 
-void abre(QString sql, platform::db::Recordset& rs, bool soloLectura)
+void abre(Session& Sesion, QString sql, platform::db::Recordset& rs, bool soloLectura)
 {
     if (soloLectura)
-        gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
+        Sesion.gDB().AbrirRecordset(sql, rs, nullptr, 0, 1, -1, true);
     else
-        gDB().AbrirRecordset(sql, rs, nullptr, 2, 3, -1, true);
+        Sesion.gDB().AbrirRecordset(sql, rs, nullptr, 2, 3, -1, true);
 }
 
 bool hayFila(const platform::db::Recordset& rs) { return rs.State() != 0 && !rs.Eof(); }
 
 } // namespace
 
-platform::Currency ObtieneSaldoCuenta(const platform::Variant& Cuenta, const QString& Vendedor)
+platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor)
 {
     // No trap of its own: an error reaches the caller's handler.
-    Session& s = Session::actual();
+    Session& s = Sesion;
     const QString cuenta = Cuenta.toText();
     platform::Currency resultado;
 
-    if (vb::sameText(vb::Trim(Cfg(QStringLiteral("CuentaConsunmidorFinal"))), vb::Trim(cuenta)))
+    if (vb::sameText(vb::Trim(Cfg(Sesion, QStringLiteral("CuentaConsunmidorFinal"))), vb::Trim(cuenta)))
         return resultado;
 
     DB_Dll& db = s.gDB();
@@ -91,17 +89,17 @@ platform::Currency ObtieneSaldoCuenta(const platform::Variant& Cuenta, const QSt
     return resultado;
 }
 
-bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura,
+bool BuscaCuentaSucursal(Session& Sesion, QString Tabla, QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura,
                          std::int32_t Sucursal)
 {
     bool resultado = false;
     // Error trap: the general error handler; Retry runs the statement again, Ignore goes on.
-    ErrorTrap(QStringLiteral("BuscaCuentaSucursal"), TrapStyle::Report, reportadorManejaError())
+    ErrorTrap(QStringLiteral("BuscaCuentaSucursal"), TrapStyle::Report, reportadorManejaError(Sesion))
         .run({
             [&] {
                 if (Sucursal <= 0)
                     return Flow::Next;
-                abre(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = '")
+                abre(Sesion, QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = '")
                          + literal(vb::Trim(Codigo)) + QStringLiteral("' and SUCURSAL = ") + QString::number(Sucursal),
                      Lrcs, SoloLectura);
                 resultado = hayFila(Lrcs);
@@ -112,7 +110,7 @@ bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, platform::db::Recordset
                     Tabla = QStringLiteral("MA_CUENTAS");
             },
             [&] {
-                abre(QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral("  with (nolock)  WHERE CODIGO = '")
+                abre(Sesion, QStringLiteral("SELECT * FROM ") + Tabla + QStringLiteral("  with (nolock)  WHERE CODIGO = '")
                          + literal(vb::Trim(Codigo)) + QStringLiteral("'"),
                      Lrcs, SoloLectura);
                 if (hayFila(Lrcs)) {
@@ -122,29 +120,29 @@ bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, platform::db::Recordset
                 return Flow::Next;
             },
             [&] {
-                abre(QStringLiteral("SELECT * FROM ") + Tabla
+                abre(Sesion, QStringLiteral("SELECT * FROM ") + Tabla
                          + QStringLiteral(" with(nolock)   WHERE CODIGOOPCIONAL = '") + literal(vb::Trim(Codigo))
                          + QStringLiteral("'"),
                      Lrcs, SoloLectura);
                 if (hayFila(Lrcs)) {
                     resultado = true;
-                    Codigo = Session::actual().gObjUtil().SinNuloTexto(Lrcs[QStringLiteral("Codigo")].Value());
+                    Codigo = Sesion.gObjUtil().SinNuloTexto(Lrcs[QStringLiteral("Codigo")].Value());
                 }
             },
         });
     return resultado;
 }
 
-QString VerificaNumeroDocumento(QString& Documento, bool EsCliente)
+QString VerificaNumeroDocumento(Session& Sesion, QString& Documento, bool EsCliente)
 {
     // No trap of its own: an error reaches the caller's handler.
-    DB_Dll& db = gDB();
+    DB_Dll& db = Sesion.gDB();
     const QString vista = EsCliente ? QStringLiteral("VT_CLIENTES") : QStringLiteral("VT_PROVEEDORES");
     const auto busca = [&](const QString& candidato, QString& codigo) {
         platform::db::Recordset rs;
         if (!db.ExisteEnTabla(vista, candidato, QStringLiteral("NUMERO_DOCUMENTO"), &rs, 8, QString(), true))
             return false;
-        codigo = Session::actual().gObjUtil().SinNuloTexto(rs[QStringLiteral("Codigo")].Value());
+        codigo = Sesion.gObjUtil().SinNuloTexto(rs[QStringLiteral("Codigo")].Value());
         return true;
     };
 
@@ -170,19 +168,19 @@ QString VerificaNumeroDocumento(QString& Documento, bool EsCliente)
     return QString();
 }
 
-bool BuscaCuenta(QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura, bool& PorCodigoOpcional)
+bool BuscaCuenta(Session& Sesion, QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura, bool& PorCodigoOpcional)
 {
     bool resultado = false;
     const QString porCodigo = QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE Codigo =  '");
     const QString porOpcional = QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock)  WHERE CodigoOpcional =  '");
     const auto codigoDeFila = [&] {
-        return Session::actual().gObjUtil().SinNuloTexto(Lrcs[QStringLiteral("Codigo")].Value());
+        return Sesion.gObjUtil().SinNuloTexto(Lrcs[QStringLiteral("Codigo")].Value());
     };
     // Error trap: the general error handler; Retry runs the statement again, Ignore goes on.
-    ErrorTrap(QStringLiteral("BuscaCuenta"), TrapStyle::Report, reportadorManejaError())
+    ErrorTrap(QStringLiteral("BuscaCuenta"), TrapStyle::Report, reportadorManejaError(Sesion))
         .run({
             [&] {
-                abre((PorCodigoOpcional ? porOpcional : porCodigo) + literal(Codigo) + QStringLiteral("'"), Lrcs,
+                abre(Sesion, (PorCodigoOpcional ? porOpcional : porCodigo) + literal(Codigo) + QStringLiteral("'"), Lrcs,
                      SoloLectura);
                 if (hayFila(Lrcs)) {
                     resultado = true;
@@ -194,12 +192,12 @@ bool BuscaCuenta(QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectur
             [&] {
                 if (!PorCodigoOpcional)
                     return Flow::Next;
-                abre(porCodigo + literal(Codigo) + QStringLiteral("'"), Lrcs, SoloLectura);
+                abre(Sesion, porCodigo + literal(Codigo) + QStringLiteral("'"), Lrcs, SoloLectura);
                 resultado = hayFila(Lrcs);
                 return Flow::Exit;
             },
             [&] {
-                abre(porOpcional + literal(Codigo) + QStringLiteral("'"), Lrcs, SoloLectura);
+                abre(Sesion, porOpcional + literal(Codigo) + QStringLiteral("'"), Lrcs, SoloLectura);
                 if (hayFila(Lrcs)) {
                     resultado = true;
                     PorCodigoOpcional = true;
@@ -210,11 +208,11 @@ bool BuscaCuenta(QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectur
     return resultado;
 }
 
-QString ObtieneCuentasImpuestos()
+QString ObtieneCuentasImpuestos(Session& Sesion)
 {
     // No trap of its own: an error reaches the caller's handler.
-    DB_Dll& db = gDB();
-    const CorvPrint2::Utiles& utiles = Session::actual().gObjUtil();
+    DB_Dll& db = Sesion.gDB();
+    const CorvPrint2::Utiles& utiles = Sesion.gObjUtil();
     QString lista;
     const auto agrega = [&](const QString& valor) {
         const QString v = vb::Trim(valor);
@@ -224,7 +222,7 @@ QString ObtieneCuentasImpuestos()
     for (const QString& clave : {QStringLiteral("CuentaDesCuentosOtorgados"), QStringLiteral("CuentaDesCuentosRecibidos"),
                                  QStringLiteral("CuentaPercepcionIVA"), QStringLiteral("CuentaPercepcionIB"),
                                  QStringLiteral("CuentaImpuestoInterno")})
-        agrega(Cfg(clave));
+        agrega(Cfg(Sesion, clave));
 
     platform::db::Recordset rs;
     db.AbrirRecordset(QStringLiteral("Select * from Ta_CuentasIVA with(nolock)  "), rs, nullptr, 0, 1);

@@ -16,6 +16,8 @@
 
 namespace platform::db { class Recordset; }
 
+class Session;
+
 namespace ModGlobal {
 
 // The customer's balance, positive when the customer owes: the whole balance
@@ -23,30 +25,30 @@ namespace ModGlobal {
 // ("CuentaConsunmidorFinal") is always 0. With a terminal server the running
 // balances answer; otherwise the balance view, or the seller's unpaid vouchers
 // less the seller's pending credits. Traps no error.
-platform::Currency ObtieneSaldoCuenta(const platform::Variant& Cuenta, const QString& Vendedor);
+platform::Currency ObtieneSaldoCuenta(Session& Sesion, const platform::Variant& Cuenta, const QString& Vendedor);
 
 // Finds an account of Tabla by code, then by optional code (Codigo then takes
 // the account's code), or with Sucursal > 0 the branch of that code. The
 // recordset opened last stays open in Lrcs for the caller.
-bool BuscaCuentaSucursal(QString Tabla, QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura,
+bool BuscaCuentaSucursal(Session& Sesion, QString Tabla, QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura,
                          std::int32_t Sucursal);
 
 // The code of the customer (or supplier) account whose document number is the
 // typed one, the typed one without separators, or that one written as
 // NN-NNNNNNNN-N with "-", "/", "\", "." or " "; empty when none. After the
 // first two forms fail Documento holds the number without separators.
-QString VerificaNumeroDocumento(QString& Documento, bool EsCliente);
+QString VerificaNumeroDocumento(Session& Sesion, QString& Documento, bool EsCliente);
 
 // Finds an account of the chart by code or optional code (the optional code
 // first when PorCodigoOpcional). Found by the first search or by the optional
 // code, Codigo becomes the stored code; found by the optional code after the
 // code failed, PorCodigoOpcional becomes true. Lrcs stays open for the caller.
-bool BuscaCuenta(QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura, bool& PorCodigoOpcional);
+bool BuscaCuenta(Session& Sesion, QString& Codigo, platform::db::Recordset& Lrcs, bool SoloLectura, bool& PorCodigoOpcional);
 
 // The configured discount, perception and internal-tax accounts and the
 // accounts of the VAT accounts row, each between apostrophes, comma-separated,
 // the last source found first: the inside of an SQL "in(" … ")". Empty when no
 // source holds a code. Traps no error.
-QString ObtieneCuentasImpuestos();
+QString ObtieneCuentasImpuestos(Session& Sesion);
 
 } // namespace ModGlobal

@@ -17,9 +17,9 @@ ConfiguracionCuentas& parte(Session& s) { return s.configuracion().parte<Configu
 
 // A level's setting: the number at the start of its text, blanks skipped
 // anywhere ("1 2" is 12, "2 abc" is 2); 0 when it starts with none.
-double valorNivel(const QString& clave)
+double valorNivel(Session& s, const QString& clave)
 {
-    return vb::Val(ModGlobal::Cfg(clave));
+    return vb::Val(ModGlobal::Cfg(s, clave));
 }
 
 // Rounded half to even into the 16 bits a level count has; beyond them an overflow.
@@ -31,15 +31,15 @@ int entero16(double v)
     return static_cast<int>(r);
 }
 
-int digitos(const QString& clave)
+int digitos(Session& s, const QString& clave)
 {
-    return entero16(valorNivel(clave));
+    return entero16(valorNivel(s, clave));
 }
 
 // A level's end position: the previous one plus the level's setting, added before rounding.
-int posicion(int anterior, const QString& clave)
+int posicion(Session& s, int anterior, const QString& clave)
 {
-    return entero16(anterior + valorNivel(clave));
+    return entero16(anterior + valorNivel(s, clave));
 }
 
 QString junto(const QString& configurada, const QString& nombre)
@@ -66,12 +66,12 @@ namespace ast {
 void CargaDigitosNiveles(Session& s)
 {
     ConfiguracionCuentas& c = parte(s);
-    c.gDigitosCapitulo = digitos(QStringLiteral("Digitos_Capitulo"));
-    c.gDigitosSubCapitulo = digitos(QStringLiteral("Digitos_SubCapitulo"));
-    c.gDigitosRubro = digitos(QStringLiteral("Digitos_Rubro"));
-    c.gDigitosSubRubro = digitos(QStringLiteral("Digitos_SubRubro"));
-    c.gDigitosCuenta = digitos(QStringLiteral("Digitos_Cuenta"));
-    c.gDigitosSubCuenta = digitos(QStringLiteral("Digitos_SubCuenta"));
+    c.gDigitosCapitulo = digitos(s, QStringLiteral("Digitos_Capitulo"));
+    c.gDigitosSubCapitulo = digitos(s, QStringLiteral("Digitos_SubCapitulo"));
+    c.gDigitosRubro = digitos(s, QStringLiteral("Digitos_Rubro"));
+    c.gDigitosSubRubro = digitos(s, QStringLiteral("Digitos_SubRubro"));
+    c.gDigitosCuenta = digitos(s, QStringLiteral("Digitos_Cuenta"));
+    c.gDigitosSubCuenta = digitos(s, QStringLiteral("Digitos_SubCuenta"));
     c.gDigitosTotal = c.gDigitosCapitulo + c.gDigitosSubCapitulo + c.gDigitosRubro + c.gDigitosSubRubro
                       + c.gDigitosCuenta + c.gDigitosSubCuenta;
 }
@@ -79,12 +79,12 @@ void CargaDigitosNiveles(Session& s)
 void CargaPosicionesNiveles(Session& s)
 {
     ConfiguracionCuentas& c = parte(s);
-    c.gPosCapitulo = digitos(QStringLiteral("DIGITOS_CAPITULO"));
-    c.gPosSubCapitulo = posicion(c.gPosCapitulo, QStringLiteral("DIGITOS_SUBCAPITULO"));
-    c.gPosRubro = posicion(c.gPosSubCapitulo, QStringLiteral("DIGITOS_RUBRO"));
-    c.gPosSubRubro = posicion(c.gPosRubro, QStringLiteral("DIGITOS_SUBRUBRO"));
-    c.gPosCuenta = posicion(c.gPosSubRubro, QStringLiteral("DIGITOS_CUENTA"));
-    c.gPosSubCuenta = posicion(c.gPosCuenta, QStringLiteral("DIGITOS_SUBCUENTA"));
+    c.gPosCapitulo = digitos(s, QStringLiteral("DIGITOS_CAPITULO"));
+    c.gPosSubCapitulo = posicion(s, c.gPosCapitulo, QStringLiteral("DIGITOS_SUBCAPITULO"));
+    c.gPosRubro = posicion(s, c.gPosSubCapitulo, QStringLiteral("DIGITOS_RUBRO"));
+    c.gPosSubRubro = posicion(s, c.gPosRubro, QStringLiteral("DIGITOS_SUBRUBRO"));
+    c.gPosCuenta = posicion(s, c.gPosSubRubro, QStringLiteral("DIGITOS_CUENTA"));
+    c.gPosSubCuenta = posicion(s, c.gPosCuenta, QStringLiteral("DIGITOS_SUBCUENTA"));
 }
 
 } // namespace ast
@@ -96,7 +96,7 @@ void CargaConfiguracionCuentas(Session& s)
     ast::CargaDigitosNiveles(s);
     ast::CargaPosicionesNiveles(s);
     ConfiguracionCuentas& c = parte(s);
-    c.gUsaServidorTPV = !vb::Trim(Cfg(QStringLiteral("TPV_SERVER"))).isEmpty();
+    c.gUsaServidorTPV = !vb::Trim(Cfg(s, QStringLiteral("TPV_SERVER"))).isEmpty();
 
     // The registry credentials live in the secondary database; without it the defaults stay.
     c.gCuitRepresentada = ConfiguracionCuentas::cuitRepresentadaPorDefecto();
@@ -104,11 +104,11 @@ void CargaConfiguracionCuentas(Session& s)
     c.gClavePrivadaPadron.clear();
     if (!s.gDBSecundaria().gOpenFlag)
         return;
-    const QString cuit = vb::Trim(CfgKQ(QStringLiteral("CuitSistemas")));
+    const QString cuit = vb::Trim(CfgKQ(s, QStringLiteral("CuitSistemas")));
     if (!cuit.isEmpty())
         c.gCuitRepresentada = cuit;
-    c.gCertificadoPadron = vb::Trim(CfgKQ(QStringLiteral("CertificadoSistemas")));
-    c.gClavePrivadaPadron = vb::Trim(CfgKQ(QStringLiteral("ClavePrivadaSistemas")));
+    c.gCertificadoPadron = vb::Trim(CfgKQ(s, QStringLiteral("CertificadoSistemas")));
+    c.gClavePrivadaPadron = vb::Trim(CfgKQ(s, QStringLiteral("ClavePrivadaSistemas")));
 }
 
 void registraConfiguracionCuentas(ConfiguracionTienda& c)

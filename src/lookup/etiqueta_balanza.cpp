@@ -178,8 +178,8 @@ void CargaEtiquetasBalanza(Session& s)
 {
     EtiquetasBalanza& e = registradas(s);
     e.cargada = true;
-    e.gTipoEAN = Cfg(QStringLiteral("TIPOEAN"));
-    e.gDecimalesEAN = Cfg(QStringLiteral("DECIMALESEAN")).trimmed();
+    e.gTipoEAN = Cfg(s, QStringLiteral("TIPOEAN"));
+    e.gDecimalesEAN = Cfg(s, QStringLiteral("DECIMALESEAN")).trimmed();
     if (e.gDecimalesEAN.isEmpty())
         e.gDecimalesEAN = QStringLiteral("2");
 

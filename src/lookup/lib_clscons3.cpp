@@ -26,7 +26,7 @@ bool contiene(const QString& texto, const QString& buscado)
 
 QString cfg(const QString& clave)
 {
-    return Session::instalada() ? ModGlobal::Cfg(clave) : QString();
+    return Session::instalada() ? ModGlobal::Cfg(Session::actual(), clave) : QString();
 }
 
 FabricaVentanasConsulta* fabrica()

@@ -241,7 +241,7 @@ void CalcularTotales(EstadoTotales& e, bool CalcularIVA, bool /*RecalculaNeto: n
             if (!bruto.isZero())
                 bruto -= pct(bruto, d);
             bruto = util.ValorMoneda(e.Formatea(bruto));
-            ivasConIva[i] = totales::IvaIncluido(bruto, tasa(alicuotas[i]).toDouble());
+            ivasConIva[i] = totales::IvaIncluido(e.sesion.configuracion(), bruto, tasa(alicuotas[i]).toDouble());
             const Currency netoConIva = bruto - ivasConIva[i];
             // The taxed net is the slots' nets and what no slot took.
             neto += netoConIva - netos[i];

@@ -128,7 +128,7 @@ ResultadoConsulta ConsultaPorTag(ContextoCheques& ctx, const QString& Tag)
     const QString t = Tag;
     if (t.isEmpty()) {
         r.Que = Paso::Escribir;
-        r.Valor = vb::Trim(ModGlobal::ObtieneCuentasMedioPago());
+        r.Valor = vb::Trim(ModGlobal::ObtieneCuentasMedioPago(*ctx.Sesion));
         return r;
     }
     if (vb::sameText(t, QStringLiteral("Serie"))) {

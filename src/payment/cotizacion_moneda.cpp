@@ -96,7 +96,7 @@ void DatosCotizacion::ObtieneTxtImporte()
 {
     try {
         const Currency producto = valor(TxtCotiz) * valor(TxtCantidad);
-        TxtImporte = ModGlobal::FormateaNumero(platform::number::cellText(producto), -1, false).toText();
+        TxtImporte = ModGlobal::FormateaNumero(Sesion->configuracion(), platform::number::cellText(producto), -1, false).toText();
     } catch (const platform::VbError&) {
         // Beyond the amount range: no amount, and Aceptar says why.
         TxtImporte.clear();
@@ -158,6 +158,7 @@ bool PideCotizacionMoneda(Session& s, QString& moneda, QString& cotizacion, QStr
     };
 
     DatosCotizacion datos;
+    datos.Sesion = &s;
     datos.TxtCantidad = cantidad;
     datos.TxtImporte = importe;
     datos.CargarMonedas(s.gDB());

@@ -30,6 +30,7 @@ public:
     QString TxtCantidad;
     QString TxtImporte;
     Caja Activa = Caja::Ninguna;
+    Session* Sesion = nullptr; // the session whose settings give the amount its decimals
 
     // Fills the list from "SELECT * FROM TA_MONEDAS  with(nolock)  ORDER BY
     // CODIGO" and shows its first entry. An error leaves the list as far as it

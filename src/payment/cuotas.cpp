@@ -36,9 +36,9 @@ std::int16_t entero16(Currency c)
 }
 
 // Through the display form and back: rounded to the configured decimals.
-Currency redondea(Currency c)
+Currency redondea(const ConfiguracionTienda& cfg, Currency c)
 {
-    return valorMoneda(ModGlobal::FormateaNumero(platform::number::cellText(c), platform::Variant(-1), false).toText());
+    return valorMoneda(ModGlobal::FormateaNumero(cfg, platform::number::cellText(c), platform::Variant(-1), false).toText());
 }
 
 QString consultaPlanes(const QString& cuenta)
@@ -207,7 +207,7 @@ void VerCuotas(Session& s, const QString& pCuenta, Currency Faltante, Currency P
                 if (!hayPlan)
                     return platform::Flow::Exit;
                 // The amount still to pay as the screen computed it; change is nothing to pay.
-                const Currency total = redondea(std::max(Faltante, Currency()));
+                const Currency total = redondea(s.configuracion(), std::max(Faltante, Currency()));
                 e.pTotalTjt = total;
                 e.pTotalPer = std::clamp(Percepciones, Currency(), total);
                 e.pCuenta = pCuenta;
@@ -228,8 +228,8 @@ void VerCuotas(Session& s, const QString& pCuenta, Currency Faltante, Currency P
             [&] {
                 if (!e.pAceptar)
                     return platform::Flow::Exit;
-                ImporteRecargoTJT = redondea(e.pRecargoTjt);
-                ImporteTJT = redondea(valorMoneda(e.IMPORTE));
+                ImporteRecargoTJT = redondea(s.configuracion(), e.pRecargoTjt);
+                ImporteTJT = redondea(s.configuracion(), valorMoneda(e.IMPORTE));
                 Cuotas = entero16(valorMoneda(e.CUOTAS));
                 return platform::Flow::Next;
             },

@@ -107,7 +107,7 @@ QString EstadoTotales::Formatea(const Currency& valor) const
 
 QString EstadoTotales::Formatea(const QString& texto) const
 {
-    return ModGlobal::FormateaNumero(texto, platform::Variant(-1), false).toString();
+    return ModGlobal::FormateaNumero(sesion.configuracion(), texto, platform::Variant(-1), false).toString();
 }
 
 namespace {

@@ -89,7 +89,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
     }
 
     QString habilitada = Text;
-    if (!ModGlobal::CuentaMedioPagoHabilitada(habilitada)) {
+    if (!ModGlobal::CuentaMedioPagoHabilitada(e.sesion, habilitada)) {
         falla(e, QStringLiteral("No esta Autorizado para utilizar este Medio de Pago"));
         return;
     }

@@ -136,7 +136,7 @@ struct Seleccionado {
 
 void informa(Session& s, const platform::VbError& e)
 {
-    ManejaError(e, mb::OkOnly | mb::Critical, kRutina);
+    ManejaError(s, e, mb::OkOnly | mb::Critical, kRutina);
     (void)s;
 }
 
@@ -233,7 +233,7 @@ bool GeneraAuxiliarComprobantes(Session& s, const QString& TC, const QString& Su
         d.gCnn.errors().Clear();
     };
     const auto genera = [&]() -> bool {
-        const bool noMostrar = vb::sameText(vb::Trim(Cfg(QStringLiteral("NoMostrarImportesEnOT"))), QStringLiteral("SI"));
+        const bool noMostrar = vb::sameText(vb::Trim(Cfg(s, QStringLiteral("NoMostrarImportesEnOT"))), QStringLiteral("SI"));
         const QString tc = u.FormatoCodigo(TC, 4);
 
         const CondicionSeleccion seleccionada =

@@ -70,9 +70,9 @@ QString textoRegional(platform::db::Recordset& rs, const QString& nombre)
 }
 
 // An amount with the configured decimals and no grouping.
-QString fmtMoneda(const QString& valor)
+QString fmtMoneda(const ConfiguracionTienda& cfg, const QString& valor)
 {
-    return FormateaNumero(valor, Variant(-1), false).toText();
+    return FormateaNumero(cfg, valor, Variant(-1), false).toText();
 }
 
 // The same for an amount already read: the decimals FormateaNumero takes for
@@ -81,9 +81,9 @@ QString fmtMoneda(const QString& valor)
 // discounts), so each distinct one is written once.
 class FormatoMoneda {
 public:
-    FormatoMoneda()
+    explicit FormatoMoneda(const ConfiguracionTienda& cfg)
     {
-        const QString cero = fmtMoneda(QStringLiteral("0"));
+        const QString cero = fmtMoneda(cfg, QStringLiteral("0"));
         const qsizetype sep = cero.indexOf(platform::LocaleProfile::current().decimalSeparator);
         decimales_ = sep < 0 ? 0 : static_cast<int>(cero.size() - sep - 1);
     }
@@ -193,7 +193,7 @@ QString horas(const CpteAuxiliar& c, const Variant& minutos)
     if (vb::sameText(c.TC, QStringLiteral("OT")) && c.NoMostrarImportesEnOT)
         return vb::Space(6);
     std::int32_t h = 0, m = 0;
-    return FormateaHora(minutos.isNullOrEmpty() ? Variant(QString()) : minutos, h, m, false).toText();
+    return FormateaHora(*c.s, minutos.isNullOrEmpty() ? Variant(QString()) : minutos, h, m, false).toText();
 }
 
 // The supplier code of each article a voucher's lines name, keyed by the
@@ -342,9 +342,9 @@ bool AgregaFilasTareas(CpteAuxiliar& c)
                                                           texto(rs, QStringLiteral("descripcionadicional"))));
             f.texto(Col::Columna3, QStringLiteral(" "));
             f.texto(Col::Columna4, horas(c, campo(rs, QStringLiteral("Horas"))));
-            f.texto(Col::Columna5, fmtMoneda(textoRegional(rs, QStringLiteral("ValorHora"))));
-            f.texto(Col::Columna6, fmtMoneda(textoRegional(rs, QStringLiteral("Total"))));
-            f.texto(Col::Columna7, fmtMoneda(textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
+            f.texto(Col::Columna5, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("ValorHora"))));
+            f.texto(Col::Columna6, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Total"))));
+            f.texto(Col::Columna7, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("valorHora_S_Iva"))));
             c.Filas.push_back(std::move(f));
         }
         return true;
@@ -417,11 +417,11 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
                 return false;
             codigosProveedor = std::move(*leidos);
         }
-        const bool robaIva = esSi(Cfg(QStringLiteral("RobaIvaProforma")));
+        const bool robaIva = esSi(Cfg(*c.s, QStringLiteral("RobaIvaProforma")));
         const bool condicionIva1 = vb::Trim(c.CondicionIva.toText()) == QLatin1String("1");
         const QString separadorLotes(QChar(0xFF));
 
-        FormatoMoneda formato;
+        FormatoMoneda formato(c.s->configuracion());
         TextoRegional regionalDe;
         // The lines repeat their serial lists and control codes; each distinct
         // one is cleaned or converted once.
@@ -465,7 +465,7 @@ bool AgregaFilasInsumos(CpteAuxiliar& c)
             if (vb::sameText(c.TC, QStringLiteral("nc")))
                 loteLinea = u.QuitarCaracteres(lotes, separadorLotes, QStringLiteral("|"));
             else if (!lotes.isEmpty())
-                loteLinea = Cuenta_Series_Lotes(lotes, series);
+                loteLinea = Cuenta_Series_Lotes(*c.s, lotes, series);
             recortaEnSitio(loteLinea);
             if (loteLinea.size() > 50)
                 loteLinea.truncate(50);
@@ -560,9 +560,9 @@ bool AgregaInsumosPendientesNP(CpteAuxiliar& c)
         f.texto(Col::Columna2, vb::Trim(texto(rs, QStringLiteral("Descripcion"))));
         f.texto(Col::Columna3, texto(rs, QStringLiteral("IdUnidad")));
         f.texto(Col::Columna4, QStringLiteral("0"));
-        f.texto(Col::Columna5, fmtMoneda(textoRegional(rs, QStringLiteral("Importe"))));
-        f.texto(Col::Columna6, fmtMoneda(textoRegional(rs, QStringLiteral("Total"))));
-        f.texto(Col::Columna7, fmtMoneda(textoRegional(rs, QStringLiteral("Importe_S_IVA"))));
+        f.texto(Col::Columna5, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Importe"))));
+        f.texto(Col::Columna6, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Total"))));
+        f.texto(Col::Columna7, fmtMoneda(c.s->configuracion(), textoRegional(rs, QStringLiteral("Importe_S_IVA"))));
         f.texto(Col::Columna8,
                 vb::Trim(u.LimpiarTexto(u.QuitarCaracteres(texto(rs, QStringLiteral("Nro_Lote")), QStringLiteral("|")))));
         f.texto(Col::Columna9,
@@ -585,7 +585,7 @@ bool AgregaOtrosConceptos(CpteAuxiliar& c)
     if (!c.IdTarea.isEmpty())
         return true;
     const CorvPrint2::Utiles& u = util(c);
-    const bool blancoSiCero = esSi(Cfg(QStringLiteral("IgnoraImportesCeroEnOC")));
+    const bool blancoSiCero = esSi(Cfg(*c.s, QStringLiteral("IgnoraImportesCeroEnOC")));
     platform::db::Recordset rs;
     if (!abre(c, QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + c.WhereCpte + QStringLiteral(" AND Tipo_Obs = 'OC' ")
                      + QStringLiteral(" ORDER BY ID"),
@@ -598,7 +598,7 @@ bool AgregaOtrosConceptos(CpteAuxiliar& c)
         const QString t = textoRegional(v);
         if (blancoSiCero && u.ValorMoneda(t).isZero())
             return QString();
-        return fmtMoneda(t);
+        return fmtMoneda(c.s->configuracion(), t);
     };
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString idComprobante = texto(rs, QStringLiteral("IdComprobante"));
@@ -632,7 +632,7 @@ bool ArmaFilasComprobante(CpteAuxiliar& c)
     AgregaFilaEncabezado(c);
     if (!AgregaFilasTareas(c) || !AgregaFilasInsumos(c))
         return false;
-    if (vb::sameText(c.TC, QStringLiteral("RM")) && esSi(Cfg(QStringLiteral("RETAIL")))
+    if (vb::sameText(c.TC, QStringLiteral("RM")) && esSi(Cfg(*c.s, QStringLiteral("RETAIL")))
         && !AgregaInsumosPendientesNP(c))
         return false;
     return AgregaOtrosConceptos(c) && AgregaFilaPieDePagina(c);

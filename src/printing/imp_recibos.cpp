@@ -144,9 +144,9 @@ private:
         return u_.SinNuloTexto(rs.Fields(QString::fromLatin1(campo)).Value());
     }
     static QString fechaTexto(const Variant& v) { return v.isNullOrEmpty() ? QString() : v.toString(); }
-    static QString importeTexto(const Variant& v)
+    QString importeTexto(const Variant& v) const
     {
-        return ModGlobal::FormateaNumero(v.isNullOrEmpty() ? QString() : platform::number::cellText(v.toCurrency()), -1, false)
+        return ModGlobal::FormateaNumero(s_.configuracion(), v.isNullOrEmpty() ? QString() : platform::number::cellText(v.toCurrency()), -1, false)
             .toText();
     }
     void origen(const Aplicacion& a, Fila& f, bool arregloA);
@@ -171,7 +171,7 @@ bool Staging::lee()
     aplicaciones_.clear();
     lineas_.clear();
     vacio = false;
-    incluirCuit_ = vb::sameText(ModGlobal::Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
+    incluirCuit_ = vb::sameText(ModGlobal::Cfg(s_, QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
     const bool esCobranza = vb::sameText(vb::Trim(TC_), QStringLiteral("CB")) || vb::sameText(vb::Trim(TC_), QStringLiteral("CBFP"))
                             || vb::sameText(vb::Trim(TC_), QStringLiteral("CBCT"));
     QString retIva, retIb, retGan;
@@ -272,7 +272,7 @@ bool Staging::lee()
         const Currency importe = u_.ValorMoneda(texto(rs, "Importe"));
         f.col[4] = tc;
         f.col[6] = tc + u' ' + texto(rs, "IdComprobante");
-        f.col[8] = ModGlobal::FormateaNumero(platform::number::cellText(importe), -1, false).toText();
+        f.col[8] = ModGlobal::FormateaNumero(s_.configuracion(), platform::number::cellText(importe), -1, false).toText();
         f.col[10] = QStringLiteral("   1");
         t.TotalMediosPago += importe;
         filas.push_back(f);
@@ -358,7 +358,7 @@ bool Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
         if (!otras)
             return false;
         if (!otras->isEmpty()) {
-            if (vb::sameText(ModGlobal::Cfg(QStringLiteral("CTA_RET_OTRA_") + cuenta), QStringLiteral("SU")))
+            if (vb::sameText(ModGlobal::Cfg(s_, QStringLiteral("CTA_RET_OTRA_") + cuenta), QStringLiteral("SU")))
                 t.TotalRetSUSS += l.importe;
             else
                 t.TotalRetOtras += l.importe;
@@ -520,10 +520,10 @@ QString CuentaRetencionOtras(Session& s, const QString& codigo)
     return cuentaRetencionLeida(s, codigo, "RO").value_or(QString());
 }
 
-void EscribeParametros(Session&, const TotalesRecibo& t, QStringList& Parametros)
+void EscribeParametros(Session& s, const TotalesRecibo& t, QStringList& Parametros)
 {
-    const auto formato = [](Currency v) {
-        return ModGlobal::FormateaNumero(platform::number::cellText(v), -1, false).toText();
+    const auto formato = [&s](Currency v) {
+        return ModGlobal::FormateaNumero(s.configuracion(), platform::number::cellText(v), -1, false).toText();
     };
     const QString enLetras = TipoTitulo(
         ModGlobal::ImporteEnLetras(platform::number::cellText(t.TotalMediosPago), std::nullopt, QStringLiteral(" Pesos ")));
@@ -555,8 +555,8 @@ bool GeneraAuxiliarRecibo_PagoCobranza(Session& s, const QString& TC, const QStr
     // Error trap: ManejaError shows the error with Retry and Cancel; Retry runs the
     // step again, Cancel stages nothing. The rows are written at the end, in one
     // transaction, so a receipt never prints half staged.
-    const auto reportador = [](const platform::VbError& e, const QString& rutina) {
-        return ModGlobal::ManejaError(e, 5 + 16, rutina);
+    const auto reportador = [&s](const platform::VbError& e, const QString& rutina) {
+        return ModGlobal::ManejaError(s, e, 5 + 16, rutina);
     };
     const platform::TrapResult r =
         platform::ErrorTrap(QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza"), platform::TrapStyle::Report, reportador)
@@ -581,7 +581,7 @@ bool GeneraAuxiliarRecibo_PagoCobranza(Session& s, const QString& TC, const QStr
     bool fallo = false;
     std::int32_t numError = 0;
     QString lote, textoError;
-    ModGlobal::GActualizarDatoScript(st.sentencias(), fallo, numError, false, false, lote, textoError, true);
+    ModGlobal::GActualizarDatoScript(s, st.sentencias(), fallo, numError, false, false, lote, textoError, true);
     if (fallo)
         return false;
     if (!st.vacio)

@@ -39,7 +39,7 @@ void ObtieneImpresoraComprobante(Session& s, const QString& TC, const QString& L
     const auto abierto = [&] { return rs.State() == platform::db::ado::adStateOpen; };
     // Error trap: ManejaError decides; Retry runs the step again, Ignore goes on, anything else leaves.
     platform::ErrorTrap(QStringLiteral("ObtieneImpresoraComprobante"), platform::TrapStyle::Report,
-                        reportadorManejaError())
+                        reportadorManejaError(s))
         .run({
             [&] {
                 if (platform::vb::Trim(Usuario).isEmpty())

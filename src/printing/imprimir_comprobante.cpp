@@ -103,7 +103,7 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
     };
 
     const platform::ErrorTrap trap(QStringLiteral("ImprimirComprobante"), platform::TrapStyle::Report,
-                                   reportadorManejaError());
+                                   reportadorManejaError(s));
     // Error trap: ManejaError decides; Retry runs the step again, Ignore goes on,
     // anything else leaves. The report object is released on every way out.
     platform::TrapResult r = trap.run({
@@ -141,12 +141,12 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
         [&] { ObtieneDatosUnidadNegocio(s, unidad, nombreEmpresa, cuitEmpresa); },
         [&] {
             if (!esStock) {
-                direccion = QStringLiteral("Direccion = '") + Cfg(QStringLiteral("CALLE")) + u' '
-                            + Cfg(QStringLiteral("NUMERO")) + QStringLiteral("  ") + Cfg(QStringLiteral("PISO")) + u' '
-                            + Cfg(QStringLiteral("Departamento")) + u'\'';
-                localidad = QStringLiteral("Localidad= '") + Cfg(QStringLiteral("LOCALIDAD")) + u'\'';
-                codigoPostal = QStringLiteral("CodigoPostal= '") + Cfg(QStringLiteral("CPOSTAL")) + u'\'';
-                telefono = QStringLiteral("Telefono= 'Telefono:") + vb::Trim(Cfg(QStringLiteral("TELEFONO"))) + u'\'';
+                direccion = QStringLiteral("Direccion = '") + Cfg(s, QStringLiteral("CALLE")) + u' '
+                            + Cfg(s, QStringLiteral("NUMERO")) + QStringLiteral("  ") + Cfg(s, QStringLiteral("PISO")) + u' '
+                            + Cfg(s, QStringLiteral("Departamento")) + u'\'';
+                localidad = QStringLiteral("Localidad= '") + Cfg(s, QStringLiteral("LOCALIDAD")) + u'\'';
+                codigoPostal = QStringLiteral("CodigoPostal= '") + Cfg(s, QStringLiteral("CPOSTAL")) + u'\'';
+                telefono = QStringLiteral("Telefono= 'Telefono:") + vb::Trim(Cfg(s, QStringLiteral("TELEFONO"))) + u'\'';
             }
             if (!vb::sameText(tipo, QStringLiteral("IR")) && !esStock) {
                 formula(QStringLiteral("NombreEmpresa = '") + nombreEmpresa + u'\'');
@@ -160,7 +160,7 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
             if (esUno(vb::Trim(Reporte), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) || esUno(tipo, {"T3", "IR"}) || esStock)
                 return;
             formula(QStringLiteral("Condicion IVA= 'IVA:")
-                    + g.DatosTabla(QStringLiteral("TA_CONDIVA"), Cfg(QStringLiteral("CONDIVA")),
+                    + g.DatosTabla(QStringLiteral("TA_CONDIVA"), Cfg(s, QStringLiteral("CONDIVA")),
                                    QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"))
                           .toText()
                     + u'\'');
@@ -181,7 +181,7 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
                                      + QStringLiteral("'")))
                 return;
             esElectronico = true;
-            const std::int64_t n = u.ValorMoneda(Cfg(QStringLiteral("copias_efactura"))).toInt64RoundedHalfEven();
+            const std::int64_t n = u.ValorMoneda(Cfg(s, QStringLiteral("copias_efactura"))).toInt64RoundedHalfEven();
             cantCopias = static_cast<std::int16_t>(std::clamp<std::int64_t>(n, 0, 32767));
             if (cantCopias == 0)
                 cantCopias = 1;
@@ -255,7 +255,7 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
     if (porInforme && !r.leftOnError) {
         const bool esA = esUno(tipo, {"T3", "LQ"});
         const bool esB = esUno(tipo, {"RMC", "OC", "FCC", "NCC", "LNCC", "NDC", "LNDC", "FPC"});
-        const QString empresaA = QStringLiteral("Empresa='") + Cfg(QStringLiteral("Nombre")) + u'\'';
+        const QString empresaA = QStringLiteral("Empresa='") + Cfg(s, QStringLiteral("Nombre")) + u'\'';
         const auto imprimeA = [&](const QString& archivo) {
             rep.Imprimir(archivo, Orden, Seleccion, s.gCadenaODBC, empresaA, direccion, localidad, codigoPostal,
                          telefono);
@@ -300,25 +300,25 @@ void ImprimirComprobante(Session& s, const QString& TC, const QString& IdComprob
                         rep.Imprimir(archivo, Orden, Seleccion, s.gCadenaODBC);
                     else if (esUno(tipo, {"OPG", "PG"}))
                         rep.Imprimir(archivo, Orden, Seleccion, s.gCadenaODBC, {}, {}, {}, {}, {},
-                                     vb::sameText(Cfg(QStringLiteral("ImpresionPagosConSubReporte")), QStringLiteral("SI"))
+                                     vb::sameText(Cfg(s, QStringLiteral("ImpresionPagosConSubReporte")), QStringLiteral("SI"))
                                          ? QStringLiteral("OPGSR")
                                          : QString());
                     else if (vb::sameText(tipo, QStringLiteral("OP")))
                         rep.Imprimir(archivo, Orden, Seleccion, s.gCadenaODBC, {}, {}, {}, {}, {},
                                      QStringLiteral("opSub"));
                     else if (esElectronico) {
-                        const QString linea = vb::Trim(Cfg(QStringLiteral("CALLE"))) + u' '
-                                              + vb::Trim(Cfg(QStringLiteral("NUMERO"))) + QStringLiteral(" (")
-                                              + vb::Trim(Cfg(QStringLiteral("CPOSTAL"))) + QStringLiteral(") ")
-                                              + vb::Trim(Cfg(QStringLiteral("Localidad"))) + QStringLiteral(" - ")
-                                              + vb::Trim(Cfg(QStringLiteral("PROVINCIA"))) + QStringLiteral(" Tel:")
-                                              + vb::Trim(Cfg(QStringLiteral("TELEFONO")));
+                        const QString linea = vb::Trim(Cfg(s, QStringLiteral("CALLE"))) + u' '
+                                              + vb::Trim(Cfg(s, QStringLiteral("NUMERO"))) + QStringLiteral(" (")
+                                              + vb::Trim(Cfg(s, QStringLiteral("CPOSTAL"))) + QStringLiteral(") ")
+                                              + vb::Trim(Cfg(s, QStringLiteral("Localidad"))) + QStringLiteral(" - ")
+                                              + vb::Trim(Cfg(s, QStringLiteral("PROVINCIA"))) + QStringLiteral(" Tel:")
+                                              + vb::Trim(Cfg(s, QStringLiteral("TELEFONO")));
                         rep.Imprimir(archivo, Orden, Seleccion, s.gCadenaODBC,
                                      QStringLiteral("NombreEmpresa='") + nombreEmpresa + u'\'',
                                      QStringLiteral("Localidad='") + QStringLiteral("Ingresos Brutos: ")
-                                         + vb::Trim(Cfg(QStringLiteral("NROINGRESOSBRUTOS"))) + u'\'',
+                                         + vb::Trim(Cfg(s, QStringLiteral("NROINGRESOSBRUTOS"))) + u'\'',
                                      QStringLiteral("Direccion='") + QStringLiteral("Inicio de Actividades: ")
-                                         + vb::Trim(Cfg(QStringLiteral("INICIOACTIVIDADES"))) + u'\'',
+                                         + vb::Trim(Cfg(s, QStringLiteral("INICIOACTIVIDADES"))) + u'\'',
                                      QStringLiteral("Encabezado='") + linea + u'\'',
                                      QStringLiteral("CodigoPostal='") + leyenda + u'\'');
                     } else

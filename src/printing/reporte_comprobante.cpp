@@ -195,7 +195,7 @@ QString NombreReporte(Session& s, const QString& Clave, const QString& SwitchPue
         Archivos[4] = prueba(columna(rs, "Archivo4"));
     };
     // Error trap: ManejaError decides; Retry runs the step again, Ignore goes on, anything else returns the choice so far.
-    platform::ErrorTrap(QStringLiteral("NombreReporte$"), platform::TrapStyle::Report, reportadorManejaError())
+    platform::ErrorTrap(QStringLiteral("NombreReporte$"), platform::TrapStyle::Report, reportadorManejaError(s))
         .run({
             [&] {
                 electronico = g.ExisteEnTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), QString(), QStringLiteral("TC"),
@@ -270,7 +270,7 @@ QString NombreReporte(Session& s, const QString& Clave, const QString& SwitchPue
                             Archivos[i] = archivo;
                     return;
                 }
-                const QString carpeta = vb::Trim(Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
+                const QString carpeta = vb::Trim(Cfg(s, QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
                 if (!carpeta.isEmpty()) {
                     const QString archivo = u.AgregarBarra(carpeta) + QStringLiteral("RM-R.rpt");
                     if (existeFormulario(s, archivo)) {
@@ -299,7 +299,7 @@ QString NombreReporte(Session& s, const QString& Clave, const QString& SwitchPue
                         g.CierraRecordset(un);
                 }
                 if (carpeta.isEmpty())
-                    carpeta = vb::Trim(Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
+                    carpeta = vb::Trim(Cfg(s, QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
                 if (carpeta.isEmpty())
                     return;
                 eleccion = prueba(u.AgregarBarra(carpeta) + QStringLiteral("e") + Clave + QStringLiteral(".RPT"));
@@ -329,9 +329,9 @@ void ObtieneDatosUnidadNegocio(Session& s, const QString& Unidad, QString& Nombr
             g.CierraRecordset(rs);
     }
     if (Nombre.isEmpty())
-        Nombre = Cfg(QStringLiteral("NOMBRE"));
+        Nombre = Cfg(s, QStringLiteral("NOMBRE"));
     if (Cuit.isEmpty())
-        Cuit = Cfg(QStringLiteral("cuit"));
+        Cuit = Cfg(s, QStringLiteral("cuit"));
 }
 
 } // namespace ModGlobal

@@ -44,7 +44,7 @@ QString ComprobanteVenta::TextoDetalleAnulado() const
 {
     const Currency total = mTotales ? mTotales->mTotal : Currency();
     const QString importe =
-        ModGlobal::FormateaNumero(total.toString(), platform::Variant(2), false).toText();
+        ModGlobal::FormateaNumero(sesion().configuracion(), total.toString(), platform::Variant(2), false).toText();
     return (QString(2, QChar(0xFF)) + QStringLiteral("Anulado ") + QStringLiteral("** Importe (") + importe
             + QStringLiteral(") ** "))
         .trimmed();

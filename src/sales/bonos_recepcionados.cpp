@@ -161,7 +161,7 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
         platform::db::Recordset rs;
         const bool existe =
             !codigo.trimmed().isEmpty()
-            && ModGlobal::BuscaCuentaSucursal(mTablaCuentas, codigo, rs, true,
+            && ModGlobal::BuscaCuentaSucursal(sesion(), mTablaCuentas, codigo, rs, true,
                                               std::int32_t(std::lround(u.ValorDoble(texto(QStringLiteral("SucursalCuenta"))))));
         if (rs.State() == 1)
             d.CierraRecordset(rs);
@@ -218,7 +218,7 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
             const platform::Currency neto = ImporteNetoDeIvaBonos(
                 u.ValorMoneda(u.SinNuloTexto(rs.Fields(QStringLiteral("IMPORTE")).Value())), porcIva, porcIvaRec, condicion);
             const QString netoTexto =
-                ModGlobal::FormateaNumero(neto.toString(), platform::Variant(-1), false).toString();
+                ModGlobal::FormateaNumero(sesion().configuracion(), neto.toString(), platform::Variant(-1), false).toString();
             const int fila = g.Rows() - 1;
             g.setTextMatrix(fila, ColOtros::Cuenta, credito);
             g.setTextMatrix(fila, ColOtros::Detalle,

@@ -34,9 +34,9 @@ namespace CA = ColArticulos;
 using platform::vb::sameText;
 
 // An amount as the grid keeps it: the configured decimals, no grouping.
-QString formateado(const QString& texto)
+QString formateado(const ConfiguracionTienda& cfg, const QString& texto)
 {
-    return ModGlobal::FormateaNumero(texto, platform::Variant(-1), false).toText();
+    return ModGlobal::FormateaNumero(cfg, texto, platform::Variant(-1), false).toText();
 }
 
 CorvPrint2::Utiles& util(const ComprobanteVenta& cpte) { return cpte.sesion().gObjUtil(); }
@@ -63,7 +63,7 @@ FinRegla totalNoNegativo(ComprobanteVenta& cpte, ValidacionCampo& v)
 // The unit exists in the unit table (compared trimmed).
 FinRegla compruebaUnidad(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
-    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_UNIDAD"), v.ValorCampo, QStringLiteral("IDUNIDAD")))
+    if (!ModGlobal::BuscaRegistro(cpte.sesion(), QStringLiteral("V_TA_UNIDAD"), v.ValorCampo, QStringLiteral("IDUNIDAD")))
         return FallaCelda(cpte, v, QStringLiteral("La Unidad informada no existe!!!"));
     return FinRegla::Exito;
 }
@@ -143,9 +143,9 @@ bool importeDeLineaAdmisible(double cantidad, double precio)
 }
 
 // The decimals an amount is kept with, as the grid writes it.
-int decimalesDelImporte()
+int decimalesDelImporte(const ConfiguracionTienda& cfg)
 {
-    const QString cero = formateado(QStringLiteral("0"));
+    const QString cero = formateado(cfg, QStringLiteral("0"));
     int n = 0;
     for (int i = int(cero.size()) - 1; i >= 0 && cero.at(i).isDigit(); --i)
         ++n;
@@ -255,7 +255,7 @@ FinRegla aplicaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v, QString valo
                 return FallaCelda(cpte, v,
                              QStringLiteral("La cantidad supera el maximo disponible") + QChar(13)
                                  + QStringLiteral("Máximo Disponible a aplicar en este comprobante ")
-                                 + ModGlobal::FormateaNumero(maximo.toString(), platform::Variant(2), false).toText());
+                                 + ModGlobal::FormateaNumero(cpte.sesion().configuracion(), maximo.toString(), platform::Variant(2), false).toText());
         }
 
         if (!v.FacturaDeOT && cpte.mValidacionMasiva) {
@@ -292,7 +292,7 @@ FinRegla aplicaCantidad(ComprobanteVenta& cpte, ValidacionCampo& v, QString valo
         return FinRegla::Fallo;
 
     QString texto = platform::number::cellText(TotalesCelda(cpte).mTotal);
-    ModGlobal::RegistraIngresoComprobante(cpte.mTCActual, cpte.mClaveCpteActual, texto, false, false);
+    ModGlobal::RegistraIngresoComprobante(cpte.sesion(), cpte.mTCActual, cpte.mClaveCpteActual, texto, false, false);
     return FinRegla::Exito;
 }
 
@@ -304,9 +304,9 @@ FinRegla ReglaImporteArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
         return FallaCelda(cpte, v, QStringLiteral("Precio Incorrecto!"));
     // A price with more decimals than amounts keep would be stored as another
     // price than the one typed: the cashier is told instead of it being rounded.
-    const QString precio = formateado(v.ValorCampo);
+    const QString precio = formateado(cpte.sesion().configuracion(), v.ValorCampo);
     if (util(cpte).ValorMoneda(precio) != util(cpte).ValorMoneda(v.ValorCampo)) {
-        const int decimales = decimalesDelImporte();
+        const int decimales = decimalesDelImporte(cpte.sesion().configuracion());
         return FallaCelda(cpte, v,
                           QStringLiteral("Precio Incorrecto!") + QChar(13)
                               + (decimales == 0 ? QStringLiteral("El precio no admite decimales.")
@@ -350,7 +350,7 @@ FinRegla ReglaImporteUnidadMadera(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!VacioONumero(v.ValorCampo))
         return FallaCelda(cpte, v, QStringLiteral("Precio Incorrecto!"));
     platform::FlexGridModel& g = cpte.MSFlexGrid2;
-    const QString importe = formateado(v.ValorCampo);
+    const QString importe = formateado(cpte.sesion().configuracion(), v.ValorCampo);
     g.setTextMatrix(g.Row(), CA::ImporteUnidadMadera, importe);
     g.setTextMatrix(g.Row(), CA::Importe, importe);
     if (!cpte.CalculaLineaArticulo(false) || !cpte.CalculaMedidasMaderera(false))
@@ -434,7 +434,7 @@ FinRegla ReglaListaArticulo(ComprobanteVenta& cpte, ValidacionCampo& v)
     const QString condicion = QStringLiteral(" IDLISTA = '") + DB_Dll::SQLTexto(util(cpte).FormatoCodigo(lista, 4))
                               + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(cpte.mCircuito)
                               + QStringLiteral("'");
-    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_MA_PRECIOScab"), lista, QStringLiteral("IDLISTA"), nullptr, 8,
+    if (!ModGlobal::BuscaRegistro(cpte.sesion(), QStringLiteral("V_MA_PRECIOScab"), lista, QStringLiteral("IDLISTA"), nullptr, 8,
                                   condicion))
         return FallaCelda(cpte, v, QStringLiteral("La Lista de precios informada no existe!!!"));
 

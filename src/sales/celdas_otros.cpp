@@ -83,7 +83,7 @@ FinRegla ReglaImporteOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
     platform::FlexGridModel& g = cpte.MSFlexGrid3;
     const int fila = g.Row();
     g.setTextMatrix(fila, O::Importe,
-                    ModGlobal::FormateaNumero(v.ValorCampo, platform::Variant(-1), false).toText());
+                    ModGlobal::FormateaNumero(cpte.sesion().configuracion(), v.ValorCampo, platform::Variant(-1), false).toText());
     QString letra = LetraLinea(cpte);
     const platform::Currency neto = TotalesCelda(cpte).ImporteSinIvaSegunLetra(
         cpte.sesion().gObjUtil().ValorMoneda(v.ValorCampo), letra, false, cpte.pantalla.ChkOtrosExentos, 0);

@@ -62,7 +62,7 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
     const QString condicion = QStringLiteral(" IDTAREA = '") + DB_Dll::SQLTexto(codigo)
                               + QStringLiteral("' AND CHARINDEX('V',HABILITARPARA)>0");
     platform::db::Recordset rs;
-    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_TAREAS"), v.ValorCampo, QStringLiteral("IDTAREA"), &rs, 8,
+    if (!ModGlobal::BuscaRegistro(cpte.sesion(), QStringLiteral("V_TA_TAREAS"), v.ValorCampo, QStringLiteral("IDTAREA"), &rs, 8,
                                   condicion, true)) {
         ModGlobal::LimpiaFilaGrilla(g, fila, 1);
         return FallaCelda(cpte, v, QStringLiteral("El Código Informado no es correcto"));
@@ -77,14 +77,14 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!cpte.mValidacionMasiva) {
         g.setTextMatrix(fila, T::Descripcion, campo("Descripcion").toText().trimmed());
         g.setTextMatrix(fila, T::Importe,
-                        ModGlobal::FormateaNumero(campo("ValorHora").toText(), platform::Variant(-1), false).toText());
+                        ModGlobal::FormateaNumero(cpte.sesion().configuracion(), campo("ValorHora").toText(), platform::Variant(-1), false).toText());
         g.setTextMatrix(fila, T::CuentaContable, campo("CuentaContable").toText());
         // A task without a default duration leaves an empty duration for the cashier.
         const platform::Variant horas = campo("HorasEstimadas");
         if (g.TextMatrix(fila, T::Cantidad).isEmpty() && !horas.isNullOrEmpty()) {
             std::int32_t h = 0, m = 0;
             g.setTextMatrix(fila, T::Cantidad,
-                            ModGlobal::FormateaHora(platform::Variant(horas.toLong()), h, m, false).toText());
+                            ModGlobal::FormateaHora(cpte.sesion(), platform::Variant(horas.toLong()), h, m, false).toText());
         }
         const platform::Variant valorHora = campo("ValorHora");
         g.setTextMatrix(fila, T::ImporteSinIva,

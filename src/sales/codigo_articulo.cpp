@@ -49,9 +49,9 @@ constexpr int kCodigo = 0, kDescripcion = 1, kLista = 2, kEspesor = 3, kAncho = 
 constexpr int kBlanco = 0xFFFFFF;
 constexpr int kNegro = 0;
 
-QString formateaDecimales(const QString& numero, int decimales)
+QString formateaDecimales(const ConfiguracionTienda& cfg, const QString& numero, int decimales)
 {
-    return ModGlobal::FormateaNumero(numero, Variant(decimales), false).toText();
+    return ModGlobal::FormateaNumero(cfg, numero, Variant(decimales), false).toText();
 }
 
 QString textoDoble(double x) { return platform::number::cellText(x); }
@@ -363,12 +363,12 @@ FinRegla Regla::aceptacion()
         c_.EspecialPDV(cantidadCodigo_);
 
     if (!importeCodigo_.isZero()) {
-        pon(kImporte, formateaDecimales(importeCodigo_.toString(), -1));
+        pon(kImporte, formateaDecimales(c_.sesion().configuracion(), importeCodigo_.toString(), -1));
         const Currency recargo = u_.ValorMoneda(c_.texto(QStringLiteral("PorcRecargo")));
         if (recargo > Currency()) {
             const Currency agregado = Currency::fromDouble((importeCodigo_ * recargo).toDouble() / 100);
-            importeCodigo_ = u_.ValorMoneda(formateaDecimales((importeCodigo_ + agregado).toString(), -1));
-            pon(kImporte, formateaDecimales(importeCodigo_.toString(), -1));
+            importeCodigo_ = u_.ValorMoneda(formateaDecimales(c_.sesion().configuracion(), (importeCodigo_ + agregado).toString(), -1));
+            pon(kImporte, formateaDecimales(c_.sesion().configuracion(), importeCodigo_.toString(), -1));
         }
     }
 
@@ -538,7 +538,7 @@ FinRegla Regla::precio()
         if (precioConIVA.isZero() && celda(kExento).trimmed() == QLatin1String("-1"))
             precioConIVA = precioUnitario;
         if (precioConIVA > Currency()) {
-            cantidadCodigo_ = u_.ValorDoble(formateaDecimales(
+            cantidadCodigo_ = u_.ValorDoble(formateaDecimales(c_.sesion().configuracion(), 
                 Variant(importeCodigo_.toDouble() / precioConIVA.toDouble()).toString(), -1));
             if (cantidadCodigo_ == 0)
                 return rechaza(QStringLiteral("El importe de la etiqueta (") + textoMoneda(importeCodigo_)
@@ -565,8 +565,8 @@ FinRegla Regla::precio()
         // cut to the cents for a line of one, and kept whole for "n*code",
         // charged the same article differently by how its quantity was typed.
         const int decimales = 4;
-        precioUnitario = u_.ValorMoneda(formateaDecimales(precioUnitario.toString(), decimales));
-        precioConIVA = u_.ValorMoneda(formateaDecimales(precioConIVA.toString(), decimales));
+        precioUnitario = u_.ValorMoneda(formateaDecimales(c_.sesion().configuracion(), precioUnitario.toString(), decimales));
+        precioConIVA = u_.ValorMoneda(formateaDecimales(c_.sesion().configuracion(), precioConIVA.toString(), decimales));
         pon(kPrecioSinIva, textoMoneda(precioUnitario));
         pon(kPrecioLista, textoMoneda(precioUnitario));
         pon(kPrecioConIva, textoMoneda(precioConIVA));
@@ -641,7 +641,7 @@ FinRegla Regla::cierre()
     } else {
         // No totals yet (nothing priced in this voucher): the total is 0.
         QString texto = c_.mTotales ? c_.mTotales->mTotal.toString() : QStringLiteral("0");
-        ModGlobal::RegistraIngresoComprobante(c_.mTCActual, c_.mClaveCpteActual, texto, false, false);
+        ModGlobal::RegistraIngresoComprobante(c_.sesion(), c_.mTCActual, c_.mClaveCpteActual, texto, false, false);
     }
     if (encontrado_)
         c_.habilitaGrabarArticulo();

@@ -74,7 +74,7 @@ bool ComprobanteVenta::RecalculaComisionConsignacion()
     g.setTextMatrix(kFilaComision, ColOtros::Detalle, QStringLiteral("Comision"));
     const double comision = (base * porcentaje).toDouble() / 100;
     const QString formateada =
-        ModGlobal::FormateaNumero(platform::number::cellText(comision), platform::Variant(-1), false).toText();
+        ModGlobal::FormateaNumero(sesion().configuracion(), platform::number::cellText(comision), platform::Variant(-1), false).toText();
     const QString importe = u.ValorMoneda(formateada).isZero() ? formateada : QStringLiteral("-") + formateada;
     g.setTextMatrix(kFilaComision, ColOtros::ImporteSinIva, importe);
 

@@ -401,7 +401,7 @@ DB_Dll& ComprobanteVenta::db() const { return sesion_.gDB(); }
 ClsCmnCptes& ComprobanteVenta::mCmnCptes()
 {
     if (!cmnCptes_)
-        cmnCptes_ = std::make_unique<ClsCmnCptes>();
+        cmnCptes_ = std::make_unique<ClsCmnCptes>(sesion());
     return *cmnCptes_;
 }
 
@@ -961,7 +961,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] { vista().DetalleOn(false); },
             [&] {
-                pantalla.LblTotal = ModGlobal::FormateaNumero(QStringLiteral("0"), platform::Variant(-1), true).toText();
+                pantalla.LblTotal = ModGlobal::FormateaNumero(sesion().configuracion(), QStringLiteral("0"), platform::Variant(-1), true).toText();
             },
             [&] { mTotales.reset(); },
             [&] {
@@ -1053,7 +1053,7 @@ void ComprobanteVenta::Inicializa()
             },
             [&] {
                 QString textoRegistro;
-                ModGlobal::RegistraIngresoComprobante(QString(), QString(), textoRegistro, false, true);
+                ModGlobal::RegistraIngresoComprobante(sesion(), QString(), QString(), textoRegistro, false, true);
             }
         ));
 }
@@ -1367,7 +1367,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
 
     if (!sameText(Tag, QStringLiteral("V_TA_CPRA_VTA"))) {
         if (sameText(Tag, QStringLiteral("V_TA_MOTIVOVTA")) && mCuentaYOrden) {
-            if (ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOCPRA"), Campo, QStringLiteral("IDMOTIVOCPRA"), &rs, 8)) {
+            if (ModGlobal::BuscaRegistro(sesion(), QStringLiteral("V_TA_MOTIVOCPRA"), Campo, QStringLiteral("IDMOTIVOCPRA"), &rs, 8)) {
                 Texto.ToolTipText = descripcion();
                 return;
             }
@@ -1378,7 +1378,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
             }
             return;
         }
-        if (ModGlobal::BuscaRegistro(Tag, Campo, clave, &rs, 8)) {
+        if (ModGlobal::BuscaRegistro(sesion(), Tag, Campo, clave, &rs, 8)) {
             Texto.ToolTipText = descripcion();
             return;
         }

@@ -252,7 +252,7 @@ bool grabaPuntoDeVenta(Session& s, const QString& punto, bool borraOtros)
         return false;
     }
     d.gCnn.errors().Clear();
-    bool ok = ModGlobal::GrabaCfg(QStringLiteral("TPV_SUCURSAL"), platform::Variant(vb::Trim(punto)), QString(), false,
+    bool ok = ModGlobal::GrabaCfg(s, QStringLiteral("TPV_SUCURSAL"), platform::Variant(vb::Trim(punto)), QString(), false,
                                   QStringLiteral("DATOS"))
               && d.gCnn.errors().Count() == 0;
     if (ok && borraOtros)

@@ -30,7 +30,7 @@ QString codigoDeConsulta(const QString& codigo, int ancho)
 
 } // namespace
 
-PedidoConsulta PedidoPorTag(const ContextoConsulta& c)
+PedidoConsulta PedidoPorTag(Session& s, const ContextoConsulta& c)
 {
     PedidoConsulta p;
     p.tag = c.tag;
@@ -80,7 +80,7 @@ PedidoConsulta PedidoPorTag(const ContextoConsulta& c)
         p.conCmpsDevueltos = true;
         p.Fuente = QStringLiteral("SELECT CODIGO,DESCRIPCION FROM MA_CUENTAS WHERE  (TIPOVISTA IS NULL OR TIPOVISTA = '') "
                                   "AND  (MEDIODEPAGO IS NULL OR MEDIODEPAGO = '') AND TITULO = 0 and not codigo in(")
-                   + ModGlobal::ObtieneCuentasImpuestos() + QStringLiteral(") ORDER BY DESCRIPCION");
+                   + ModGlobal::ObtieneCuentasImpuestos(s) + QStringLiteral(") ORDER BY DESCRIPCION");
     } else if (igual(t, "V_TA_VENDEDORES")) {
         busqueda("IDVENDEDOR", QStringLiteral("SELECT IDVENDEDOR, NOMBRE FROM V_TA_VENDEDORES"));
     } else if (igual(t, "V_MA_PRECIOS") || igual(t, "V_MA_PRECIOSCAB")) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class Session;
+
 namespace ventas {
 
 class ComprobanteVenta;
@@ -52,7 +54,7 @@ struct ContextoConsulta {
 };
 
 // The lookup for a box, by its tag (letter case ignored).
-PedidoConsulta PedidoPorTag(const ContextoConsulta& c);
+PedidoConsulta PedidoPorTag(Session& s, const ContextoConsulta& c);
 
 // The search mode of the toolbar Tag: "MP" multiple, "CT" brand, any other standard.
 ModoArticulo ModoBusquedaArticulo(const QString& tag);

@@ -75,7 +75,7 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
 
     if (limite > platform::Currency()) {
         if (vb::StrComp(cv.mSaldoClienteTexto, kNoObtenido, vb::Compare::Text) == 0) {
-            saldo = ModGlobal::ObtieneSaldoCuenta(platform::Variant(Cuenta), QString());
+            saldo = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), QString());
             cv.mSaldoClienteTexto = totales::texto(saldo);
         } else {
             saldo = u.ValorMoneda(cv.mSaldoClienteTexto);
@@ -103,7 +103,7 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
                 limiteVendedor = u.ValorMoneda(campoTexto(QStringLiteral("Limite_Credito%1").arg(slot)));
         }
         if (limiteVendedor > platform::Currency()) {
-            const platform::Currency saldoVendedor = ModGlobal::ObtieneSaldoCuenta(platform::Variant(Cuenta), vendedor);
+            const platform::Currency saldoVendedor = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), vendedor);
             const platform::Currency exposicion = saldoVendedor + t().mTotal - t().mTotalCobrado;
             if (exposicion > limiteVendedor) {
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
@@ -136,7 +136,7 @@ bool creditoExcedido(ComprobanteVenta& cv, QString& Cuenta, platform::db::Record
 
     DB_Dll& d = cv.sesion().gDB();
     platform::db::Recordset cliente;
-    if (!ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), Cuenta, cliente, true, 0)) {
+    if (!ModGlobal::BuscaCuentaSucursal(cv.sesion(), QStringLiteral("vt_clientes"), Cuenta, cliente, true, 0)) {
         d.CierraRecordset(cliente);
         return false;
     }

@@ -52,7 +52,7 @@ bool cuentaUtilizable(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Re
         v.MensajeValidacion = QStringLiteral("La cuenta ") + v.ValorCampo + QStringLiteral(" se encuentra BLOQUEADA.");
         return false;
     }
-    if (!ModGlobal::CuentaHabilitadaUsuario(cv.sesion().gUsuarioLogeado, cv.txtfields[0].Text)) {
+    if (!ModGlobal::CuentaHabilitadaUsuario(cv.sesion(), cv.sesion().gUsuarioLogeado, cv.txtfields[0].Text)) {
         cv.mHayError = true;
         v.MensajeValidacion = QStringLiteral("La Cuenta: ") + cv.txtfields[0].Text + QStringLiteral(" está reservada.");
         return false;
@@ -226,7 +226,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
 
         platform::db::Recordset rs;
         const QString buscado = codigo;
-        if (ModGlobal::BuscaCuentaSucursal(cv.mTablaCuentas, codigo, rs, true, sucursal)) {
+        if (ModGlobal::BuscaCuentaSucursal(cv.sesion(), cv.mTablaCuentas, codigo, rs, true, sucursal)) {
             cv.mCuentaEsProveedor = sameText(cv.mTablaCuentas, QStringLiteral("VT_PROVEEDORES"));
             cv.txtfields[0].Text = codigo;
             if (!cuentaUtilizable(cv, v, rs))
@@ -282,7 +282,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
 
         if (!porDocumento) {
             QString documento = v.ValorCampo;
-            const QString delDocumento = ModGlobal::VerificaNumeroDocumento(documento, true);
+            const QString delDocumento = ModGlobal::VerificaNumeroDocumento(cv.sesion(), documento, true);
             cv.txtfields[0].Text = delDocumento;
             if (!delDocumento.isEmpty()) {
                 porDocumento = true;

@@ -344,14 +344,14 @@ bool ComprobanteVenta::ValidacionesPrevias(QString& mensaje)
         mensaje = QStringLiteral("Debe configurar el Deposito por Omision");
     if (motivo.isEmpty())
         mensaje = QStringLiteral("Debe configurar el Motivo de Stock por Omision");
-    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_DEPOSITO"), deposito, QStringLiteral("IdDeposito"))) {
+    if (!ModGlobal::BuscaRegistro(sesion(), QStringLiteral("V_TA_DEPOSITO"), deposito, QStringLiteral("IdDeposito"))) {
         QString motivoUsuario;
         bool modificaDiferencias = false;
-        if (ModGlobal::ObtieneDepositoUsuario(s.gUsuarioLogeado, false, motivoUsuario, modificaDiferencias).isEmpty())
+        if (ModGlobal::ObtieneDepositoUsuario(s, s.gUsuarioLogeado, false, motivoUsuario, modificaDiferencias).isEmpty())
             mensaje = QStringLiteral("Debe dar de Alta el Deposito ")
                       + ModGlobal::Cfg(sesion(), QStringLiteral("DepositoDefault")).trimmed() + QStringLiteral(" Desde Tablas");
     }
-    if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_MOTIVOSTOCK"), motivo, QStringLiteral("IdMotivoStock")))
+    if (!ModGlobal::BuscaRegistro(sesion(), QStringLiteral("V_TA_MOTIVOSTOCK"), motivo, QStringLiteral("IdMotivoStock")))
         mensaje = QStringLiteral("Debe dar de Alta el Motivo de Stock ")
                   + ModGlobal::Cfg(sesion(), QStringLiteral("MotivoStockDefault")).trimmed() + QStringLiteral(" Desde Tablas");
     return mensaje.isEmpty();

@@ -136,7 +136,7 @@ void ComprobanteVenta::AnulacionCompleta(const QString& TC, const QString& Sucur
 {
     Session& s = sesion();
     const QString clave = Sucursal + Numero + Letra;
-    ModGlobal::GrabaErrorSQL(TC + QStringLiteral(" ") + clave, QStringLiteral("Inicia Anulacion Automatica"), 0,
+    ModGlobal::GrabaErrorSQL(sesion(), TC + QStringLiteral(" ") + clave, QStringLiteral("Inicia Anulacion Automatica"), 0,
                              QString());
 
     ReemplazoCpte reemplazo{TC, Sucursal, Numero, Letra, {}};

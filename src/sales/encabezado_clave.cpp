@@ -349,7 +349,7 @@ FinRegla ReglaCodigoImputacion(ComprobanteVenta& cpte, ValidacionCampo& v)
         v.control->Text = s.gObjUtil().SinNuloTexto(rs.Fields(QStringLiteral("Codigo")).Value());
         v.ValorCampo = v.control->Text;
     }
-    if (!ModGlobal::CuentaHabilitadaUsuario(s.gUsuarioLogeado, v.ValorCampo))
+    if (!ModGlobal::CuentaHabilitadaUsuario(s, s.gUsuarioLogeado, v.ValorCampo))
         return rechaza(cpte, v, QStringLiteral("La Cuenta: ") + v.ValorCampo + QStringLiteral(" está reservada."));
     const auto columna = [&](const char* c) {
         return s.gObjUtil().SinNuloTexto(rs.Fields(QString::fromLatin1(c)).Value()).trimmed();

@@ -78,7 +78,7 @@ void ComprobanteVenta::CargarDeposito()
     QString motivo;
     bool modificaDiferencias = false;
     const QString depUsuario =
-        ModGlobal::ObtieneDepositoUsuario(s.gUsuarioLogeado, false, motivo, modificaDiferencias).trimmed();
+        ModGlobal::ObtieneDepositoUsuario(s, s.gUsuarioLogeado, false, motivo, modificaDiferencias).trimmed();
     if (!depUsuario.isEmpty())
         ponTexto(QStringLiteral("IDDEPOSITO"), depUsuario);
 
@@ -177,7 +177,7 @@ bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
 FinRegla ReglaVendedor(ComprobanteVenta& cv, ValidacionCampo& v)
 {
     if (!v.ValorCampo.isEmpty()) {
-        if (!ModGlobal::BuscaRegistro(QStringLiteral("V_TA_VENDEDORES"), v.ValorCampo, QStringLiteral("IDVENDEDOR"),
+        if (!ModGlobal::BuscaRegistro(cv.sesion(), QStringLiteral("V_TA_VENDEDORES"), v.ValorCampo, QStringLiteral("IDVENDEDOR"),
                                       nullptr, 8)) {
             cv.mHayError = true;
             v.MensajeValidacion = QStringLiteral("El Vendedor Informado no existe");

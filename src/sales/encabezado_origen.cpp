@@ -85,11 +85,11 @@ void ComprobanteVenta::AsignaDatosEncabezadoCpte(platform::db::Recordset& LrcsTe
                 copia("IdDeposito", "IdDeposito");
                 // A warehouse of another business unit is not this
                 // terminal's to move goods from: the user's own instead.
-                if (!ModGlobal::ObtieneUnidadNegocioDeposito(s.gUnidadNegocio, texto(QStringLiteral("IdDeposito")))) {
+                if (!ModGlobal::ObtieneUnidadNegocioDeposito(s, s.gUnidadNegocio, texto(QStringLiteral("IdDeposito")))) {
                     QString motivo;
                     bool diferencias = false;
                     ponTexto(QStringLiteral("IdDeposito"),
-                             ModGlobal::ObtieneDepositoUsuario(s.gUsuarioLogeado, false, motivo, diferencias).trimmed());
+                             ModGlobal::ObtieneDepositoUsuario(s, s.gUsuarioLogeado, false, motivo, diferencias).trimmed());
                 }
             },
             [&] {

@@ -50,9 +50,9 @@ QString bandera(const CorvPrint2::Utiles& u, platform::db::Recordset& rs, const 
     return activa ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-QString formatea(const QString& valor)
+QString formatea(const ConfiguracionTienda& cfg, const QString& valor)
 {
-    return ModGlobal::FormateaNumero(valor, platform::Variant(-1), false).toText();
+    return ModGlobal::FormateaNumero(cfg, valor, platform::Variant(-1), false).toText();
 }
 
 clsTotales& totalesDe(ComprobanteVenta& cv)
@@ -193,7 +193,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
     // Line tail.
     if (u.ValorDoble(cel(C::TasaIva).trimmed()) == 0)
         pon(C::TasaIva, mTasaIVAGeneral);
-    pon(C::Importe, formatea(cel(C::Importe)));
+    pon(C::Importe, formatea(s.configuracion(), cel(C::Importe)));
     const bool exento = cel(C::Exento).trimmed() != QLatin1String("0") && vb::Val(cel(C::Exento)) != 0;
     const double tasa = u.ValorDoble(cel(C::TasaIva));
     QString letraNeto = letra;
@@ -201,21 +201,21 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
                                                pantalla.ChkInsumosExentos, tasa);
     pon(C::PrecioSinIva, platform::number::cellText(neto));
     if (cel(C::Exento) == QLatin1String("-1")) {
-        pon(C::PrecioConIva, formatea(cel(C::PrecioSinIva)));
+        pon(C::PrecioConIva, formatea(s.configuracion(), cel(C::PrecioSinIva)));
     } else if (sameText(letra, QStringLiteral("B"))) {
         pon(C::PrecioConIva, cel(C::Importe));
     } else if (cel(C::ListaConIva) != QLatin1String("-1")) {
-        pon(C::PrecioConIva, formatea(platform::number::cellText(tot.ImporteConIva(neto, tasa))));
+        pon(C::PrecioConIva, formatea(s.configuracion(), platform::number::cellText(tot.ImporteConIva(neto, tasa))));
     } else {
         // The list price includes VAT: the line keeps the list's price with
         // VAT (in the line's unit), which the line totalling reads as the
         // unit price of a B line.
         const Currency conIva = u.ValorMoneda(cel(C::PrecioConIva));
         if (recalculaConIva || conIva.isZero())
-            pon(C::PrecioConIva, formatea(platform::number::cellText(tot.ImporteConIva(neto, tasa))));
+            pon(C::PrecioConIva, formatea(s.configuracion(), platform::number::cellText(tot.ImporteConIva(neto, tasa))));
         else if (!operadorAplicado.isEmpty())
             pon(C::PrecioConIva,
-                formatea(platform::number::cellText(Stock::AplicaCoeficienteImporte(conIva, operadorAplicado, coeficienteAplicado))));
+                formatea(s.configuracion(), platform::number::cellText(Stock::AplicaCoeficienteImporte(conIva, operadorAplicado, coeficienteAplicado))));
     }
     return colaDeLinea(*this);
 }
@@ -401,7 +401,7 @@ void PasadaDeReprecio::Cierra()
         QString texto = !registroConTotalFinal_ ? textoRegistro_
                         : cv_.mTotales          ? cv_.mTotales->mTotal.toString()
                                                 : QStringLiteral("0");
-        ModGlobal::RegistraIngresoComprobante(tipo_, clave_, texto, false, false);
+        ModGlobal::RegistraIngresoComprobante(cv_.sesion(), tipo_, clave_, texto, false, false);
     }
 }
 

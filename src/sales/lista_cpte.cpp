@@ -79,7 +79,7 @@ FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
                                   + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(v.ValorCampo, 4))
                                   + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(cv.mCircuito)
                                   + QStringLiteral("'");
-        if (!ModGlobal::BuscaRegistro(QStringLiteral("V_MA_PRECIOSCAB"), v.ValorCampo, QStringLiteral("IdLista"), &rs, 3,
+        if (!ModGlobal::BuscaRegistro(cv.sesion(), QStringLiteral("V_MA_PRECIOSCAB"), v.ValorCampo, QStringLiteral("IdLista"), &rs, 3,
                                       condicion, true)) {
             cv.mHayError = true;
             v.MensajeValidacion = QStringLiteral("La Lista de precios informada no existe!!!");
@@ -137,7 +137,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     const auto sucursal = std::int32_t(vb::Val(texto(QStringLiteral("SucursalCuenta"))));
     platform::db::Recordset anterior;
     QString codigoAnterior = mCuentaAnterior;
-    if (!ModGlobal::BuscaCuentaSucursal(mTablaCuentas, codigoAnterior, anterior, true, sucursal))
+    if (!ModGlobal::BuscaCuentaSucursal(sesion(), mTablaCuentas, codigoAnterior, anterior, true, sucursal))
         return;
     const QString ivaAnterior = anterior.Fields(QStringLiteral("Iva")).Value().toText().trimmed();
     const QString listaAnterior = anterior.Fields(QStringLiteral("IdLista")).Value().toText().trimmed();
@@ -162,7 +162,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     {
         platform::db::Recordset nuevo;
         QString codigoNuevo = txtfields[0].Text;
-        if (ModGlobal::BuscaCuentaSucursal(mTablaCuentas, codigoNuevo, nuevo, true, sucursal))
+        if (ModGlobal::BuscaCuentaSucursal(sesion(), mTablaCuentas, codigoNuevo, nuevo, true, sucursal))
             leyenda = nuevo.Fields(QStringLiteral("procedencia")).Value().toText();
     }
 

@@ -145,7 +145,7 @@ bool EdicionGrilla::CeldaAbierta(Grilla g) const
             return false;
         if (col == ColTareas::Descripcion || col == ColTareas::Total)
             return false;
-        if (col > ColTareas::Descripcion && !ModGlobal::PuedeModificarImporte(m.TextMatrix(fila, ColTareas::Codigo)))
+        if (col > ColTareas::Descripcion && !ModGlobal::PuedeModificarImporte(c_.sesion(), m.TextMatrix(fila, ColTareas::Codigo)))
             return false;
         return true;
     case Grilla::Articulos: {
@@ -282,7 +282,7 @@ void EdicionGrilla::editKeyCode(Grilla g, int KeyCode, int /*Shift*/)
         switch (m.Col()) {
         case ColTareas::Codigo: {
             const QString codigo = m.TextMatrix(m.Row(), ColTareas::Codigo).trimmed();
-            if (!codigo.isEmpty() && ModGlobal::PuedeModificarImporte(codigo))
+            if (!codigo.isEmpty() && ModGlobal::PuedeModificarImporte(c_.sesion(), codigo))
                 m.setCol(ColTareas::Cantidad);
             else
                 fin = !SiguienteFila(g, KeyCode);

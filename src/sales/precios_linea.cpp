@@ -44,9 +44,9 @@ void ponCelda(ComprobanteVenta& c, int col, const QString& t) { c.MSFlexGrid2.se
 Currency moneda(const ComprobanteVenta& c, int col) { return c.sesion().gObjUtil().ValorMoneda(celda(c, col)); }
 double doble(const ComprobanteVenta& c, int col) { return c.sesion().gObjUtil().ValorDoble(celda(c, col)); }
 
-QString formateadoImporte(Currency x)
+QString formateadoImporte(const ConfiguracionTienda& cfg, Currency x)
 {
-    return ModGlobal::FormateaNumero(x.toString(), platform::Variant(-1), false).toText();
+    return ModGlobal::FormateaNumero(cfg, x.toString(), platform::Variant(-1), false).toText();
 }
 
 // An amount for the cashier: the system's decimal separator, no grouping, no trailing zeros.
@@ -122,7 +122,7 @@ FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Curren
     if (u.ValorDoble(celda(c, kColTasaIva).trimmed()) == 0)
         ponCelda(c, kColTasaIva, c.mTasaIVAGeneral);
 
-    ponCelda(c, kColImporte, formateadoImporte(moneda(c, kColImporte)));
+    ponCelda(c, kColImporte, formateadoImporte(c.sesion().configuracion(), moneda(c, kColImporte)));
 
     if (sameText(v.NombreCampo, QStringLiteral("ArtImporte"))) {
         const Currency impuestos = moneda(c, kColImpuestos) + moneda(c, kColItc);
@@ -140,7 +140,7 @@ FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Curren
                                        doble(c, kColTasaIva))));
 
     if (std::lround(vb::Val(celda(c, kColExento))) == -1) {
-        ponCelda(c, kColPrecioConIva, formateadoImporte(moneda(c, kColPrecioSinIva)));
+        ponCelda(c, kColPrecioConIva, formateadoImporte(c.sesion().configuracion(), moneda(c, kColPrecioSinIva)));
     } else if (sameText(letraLinea, QStringLiteral("B"))) {
         ponCelda(c, kColPrecioConIva, celda(c, kColImporte));
     } else if (celda(c, kColListaConIva) == QLatin1String("-1")) {
@@ -149,7 +149,7 @@ FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Curren
         if (precioConIVA)
             ponCelda(c, kColPrecioConIva, platform::number::cellText(*precioConIVA));
     } else {
-        ponCelda(c, kColPrecioConIva, formateadoImporte(t.ImporteConIva(moneda(c, kColPrecioSinIva), doble(c, kColTasaIva))));
+        ponCelda(c, kColPrecioConIva, formateadoImporte(c.sesion().configuracion(), t.ImporteConIva(moneda(c, kColPrecioSinIva), doble(c, kColTasaIva))));
     }
 
     letra = letraLinea;

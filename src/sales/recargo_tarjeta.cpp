@@ -62,7 +62,7 @@ void AgregoRegargo(ComprobanteVenta& cpte, platform::Currency ImporteTJT)
     clsTotales& t = TotalesCelda(cpte);
     const platform::Currency sinIva = t.ImporteSinIvaSegunLetra(ImporteTJT, letra, false, false, 0);
     g.setTextMatrix(fila, O::ImporteSinIva,
-                    ModGlobal::FormateaNumero(platform::number::cellText(sinIva), platform::Variant(-1), false)
+                    ModGlobal::FormateaNumero(cpte.sesion().configuracion(), platform::number::cellText(sinIva), platform::Variant(-1), false)
                         .toText());
 
     letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente);

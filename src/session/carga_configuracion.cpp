@@ -21,25 +21,25 @@ namespace {
 bool esSI(const QString& v) { return v.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0; }
 
 // "SI" exactly, letter case aside: " SI" is not.
-bool leeSI(const QString& clave) { return esSI(Cfg(clave)); }
+bool leeSI(Session& s, const QString& clave) { return esSI(Cfg(s, clave)); }
 
-bool leeSIRecortado(const QString& clave) { return esSI(platform::vb::Trim(Cfg(clave))); }
+bool leeSIRecortado(Session& s, const QString& clave) { return esSI(platform::vb::Trim(Cfg(s, clave))); }
 
 // On unless blank or exactly "NO": "NO " counts as on.
-bool leeNoNO(const QString& clave)
+bool leeNoNO(Session& s, const QString& clave)
 {
-    const QString v = Cfg(clave);
+    const QString v = Cfg(s, clave);
     if (platform::vb::Trim(v).isEmpty())
         return false;
     return v.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
 }
 
-QString leeTextoRecortado(const QString& clave) { return platform::vb::Trim(Cfg(clave)); }
+QString leeTextoRecortado(Session& s, const QString& clave) { return platform::vb::Trim(Cfg(s, clave)); }
 
 // The leading number of the text as a 16-bit integer, halves to the even neighbour.
-std::int16_t leeEntero(const QString& clave)
+std::int16_t leeEntero(Session& s, const QString& clave)
 {
-    const double r = std::nearbyint(platform::vb::Val(Cfg(clave)));
+    const double r = std::nearbyint(platform::vb::Val(Cfg(s, clave)));
     if (!(r >= -32768.0 && r <= 32767.0))
         platform::raiseError(platform::vberr::Overflow);
     return static_cast<std::int16_t>(r);
@@ -47,10 +47,10 @@ std::int16_t leeEntero(const QString& clave)
 
 platform::Currency leeImporte(Session& s, const QString& clave)
 {
-    return s.gObjUtil().ValorMoneda(platform::vb::Trim(Cfg(clave)));
+    return s.gObjUtil().ValorMoneda(platform::vb::Trim(Cfg(s, clave)));
 }
 
-std::int32_t leeColor(Session& s, const QString& clave) { return s.gObjUtil().ValorMoneda(Cfg(clave)).toLong(); }
+std::int32_t leeColor(Session& s, const QString& clave) { return s.gObjUtil().ValorMoneda(Cfg(s, clave)).toLong(); }
 
 // Programs of the suite that keep their own count of decimals for sales amounts.
 // This terminal is not one of them.
@@ -63,8 +63,6 @@ const QStringList& programasDeVentas()
 constexpr std::int32_t Cian = 0xFFFF00;
 
 } // namespace
-
-void CargaConfiguracion(const QString& Carpeta) { CargaConfiguracion(Session::actual(), Carpeta); }
 
 int EsperaBaseOcupada(Session& s)
 {
@@ -84,22 +82,22 @@ void CargaConfiguracion(Session& s, const QString&)
     platform::ErrorTrap(QStringLiteral("CargaConfiguracion"), platform::TrapStyle::SkipStep)
         .run({
             [&] { s.gTablaConfiguracion = QStringLiteral("ta_configuracion"); },
-            [&] { c.gMostrarStockEnConsultas = leeSI(QStringLiteral("MostrarStockenConsultas")); },
-            [&] { c.gTituloClientes = leeTextoRecortado(QStringLiteral("TituloClientes")); },
-            [&] { c.gTituloProveedores = leeTextoRecortado(QStringLiteral("TituloProveedores")); },
-            [&] { c.gExigeClaveConsultaLike = leeSI(QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")); },
-            [&] { c.gUsaConsultaLike = leeSI(QStringLiteral("UsaConsultaLike")); },
-            [&] { c.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimales")); },
-            [&] { c.gConfidencialidad = leeSI(QStringLiteral("SS_CONFIDENCIALIDAD")); },
+            [&] { c.gMostrarStockEnConsultas = leeSI(s, QStringLiteral("MostrarStockenConsultas")); },
+            [&] { c.gTituloClientes = leeTextoRecortado(s, QStringLiteral("TituloClientes")); },
+            [&] { c.gTituloProveedores = leeTextoRecortado(s, QStringLiteral("TituloProveedores")); },
+            [&] { c.gExigeClaveConsultaLike = leeSI(s, QStringLiteral("EXIGECLAVECONSULTALIKEARTICULOS")); },
+            [&] { c.gUsaConsultaLike = leeSI(s, QStringLiteral("UsaConsultaLike")); },
+            [&] { c.gCantidadDecimales = Cfg(s, QStringLiteral("CantidadDecimales")); },
+            [&] { c.gConfidencialidad = leeSI(s, QStringLiteral("SS_CONFIDENCIALIDAD")); },
             [&] {
                 const bool programaDeVentas = programasDeVentas().contains(s.nombreEjecutable(), Qt::CaseInsensitive);
-                const bool conDecimales = platform::vb::Val(Cfg(QStringLiteral("CantidadDecimalesVentas"))) > 0;
+                const bool conDecimales = platform::vb::Val(Cfg(s, QStringLiteral("CantidadDecimalesVentas"))) > 0;
                 if (programaDeVentas && conDecimales)
-                    c.gCantidadDecimales = Cfg(QStringLiteral("CantidadDecimalesVentas"));
+                    c.gCantidadDecimales = Cfg(s, QStringLiteral("CantidadDecimalesVentas"));
             },
-            [&] { c.gUsaMultilesMonedas = leeSI(QStringLiteral("UsaMultilesMonedas")); },
-            [&] { c.gUsaFacturaProforma = leeSI(QStringLiteral("UsaFacturaProforma")); },
-            [&] { c.gUsaStkStockUdkg = leeSI(QStringLiteral("USA_STK_STOCK_UDKG")); },
+            [&] { c.gUsaMultilesMonedas = leeSI(s, QStringLiteral("UsaMultilesMonedas")); },
+            [&] { c.gUsaFacturaProforma = leeSI(s, QStringLiteral("UsaFacturaProforma")); },
+            [&] { c.gUsaStkStockUdkg = leeSI(s, QStringLiteral("USA_STK_STOCK_UDKG")); },
             [&] {
                 QString sql = QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = '")
                               + DB_Dll::SQLTexto(s.gUsuarioLogeado) + QStringLiteral("'");
@@ -122,40 +120,40 @@ void CargaConfiguracion(Session& s, const QString&)
                 if (s.gUnidadNegocio.isEmpty())
                     s.gUnidadNegocio = QStringLiteral("   1");
             },
-            [&] { c.gUnidadMedidaM3 = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_M3")); },
-            [&] { c.gUnidadMedidaBL = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_BL")); },
-            [&] { c.gUnidadMedidaKG = leeTextoRecortado(QStringLiteral("UNIDADDEMEDIDA_KG")); },
-            [&] { c.gPeriodo = leeEntero(QStringLiteral("PERIODO")); },
-            [&] { c.gRazonSocialPorUneg = leeSIRecortado(QStringLiteral("RazonSocialPorUneg")); },
+            [&] { c.gUnidadMedidaM3 = leeTextoRecortado(s, QStringLiteral("UNIDADDEMEDIDA_M3")); },
+            [&] { c.gUnidadMedidaBL = leeTextoRecortado(s, QStringLiteral("UNIDADDEMEDIDA_BL")); },
+            [&] { c.gUnidadMedidaKG = leeTextoRecortado(s, QStringLiteral("UNIDADDEMEDIDA_KG")); },
+            [&] { c.gPeriodo = leeEntero(s, QStringLiteral("PERIODO")); },
+            [&] { c.gRazonSocialPorUneg = leeSIRecortado(s, QStringLiteral("RazonSocialPorUneg")); },
             [&] { c.gColorFondo = leeColor(s, QStringLiteral("CFondo")); },
             [&] {
                 if (c.gColorFondo == 0)
                     c.gColorFondo = Cian;
             },
             [&] { c.gColorLetra = leeColor(s, QStringLiteral("CLetra")); },
-            [&] { c.gVModificaCPrecio = leeNoNO(QStringLiteral("V_ModificaCPrecio")); },
-            [&] { c.gMaderera = leeNoNO(QStringLiteral("MADERERA")); },
-            [&] { c.gMadTiras = leeTextoRecortado(QStringLiteral("MAD_TIRAS")); },
-            [&] { c.gMadP2 = leeTextoRecortado(QStringLiteral("MAD_P2")); },
-            [&] { c.gMadML = leeTextoRecortado(QStringLiteral("MAD_ML")); },
-            [&] { c.gMadM2 = leeTextoRecortado(QStringLiteral("MAD_M2")); },
-            [&] { c.gMadHojas = leeTextoRecortado(QStringLiteral("MAD_HOJAS")); },
-            [&] { c.gMadMLP2 = leeTextoRecortado(QStringLiteral("MAD_ML_P2")); },
-            [&] { c.gMadM2P2 = leeTextoRecortado(QStringLiteral("MAD_M2_P2")); },
-            [&] { c.gMadMLM2 = leeTextoRecortado(QStringLiteral("MAD_ML_M2")); },
+            [&] { c.gVModificaCPrecio = leeNoNO(s, QStringLiteral("V_ModificaCPrecio")); },
+            [&] { c.gMaderera = leeNoNO(s, QStringLiteral("MADERERA")); },
+            [&] { c.gMadTiras = leeTextoRecortado(s, QStringLiteral("MAD_TIRAS")); },
+            [&] { c.gMadP2 = leeTextoRecortado(s, QStringLiteral("MAD_P2")); },
+            [&] { c.gMadML = leeTextoRecortado(s, QStringLiteral("MAD_ML")); },
+            [&] { c.gMadM2 = leeTextoRecortado(s, QStringLiteral("MAD_M2")); },
+            [&] { c.gMadHojas = leeTextoRecortado(s, QStringLiteral("MAD_HOJAS")); },
+            [&] { c.gMadMLP2 = leeTextoRecortado(s, QStringLiteral("MAD_ML_P2")); },
+            [&] { c.gMadM2P2 = leeTextoRecortado(s, QStringLiteral("MAD_M2_P2")); },
+            [&] { c.gMadMLM2 = leeTextoRecortado(s, QStringLiteral("MAD_ML_M2")); },
             [&] { c.gMaxDto = leeImporte(s, QStringLiteral("MaxDto")); },
             [&] { c.gMaxDtoProforma = leeImporte(s, QStringLiteral("MaxDtoProforma")); },
-            [&] { c.gPideClaveStockNeg = leeNoNO(QStringLiteral("PideClave_StockNeg")); },
-            [&] { c.gPideClaveMarkUpBase = leeNoNO(QStringLiteral("PideClave_MarkUpBase")); },
-            [&] { c.gPideClaveLimiteCredito = leeNoNO(QStringLiteral("PideClave_LimiteCredito")); },
-            [&] { c.gBloqueoActivo = leeSI(QStringLiteral("SS_BloqueoActivo")); },
-            [&] { c.gUtilizarFechaDia = leeSI(QStringLiteral("UTILIZARFECHADIA")); },
-            [&] { c.gAsignacionAutomaticaDeLoteING = leeSI(QStringLiteral("AsignacionAutomaticaDeLoteING")); },
-            [&] { c.gAsignacionAutomaticaDeLoteINGOP = leeSI(QStringLiteral("AsignacionAutomaticaDeLoteINGOP")); },
-            [&] { c.gCondIvaEmpresa = leeEntero(QStringLiteral("CONDIVAEMPRESA")); },
+            [&] { c.gPideClaveStockNeg = leeNoNO(s, QStringLiteral("PideClave_StockNeg")); },
+            [&] { c.gPideClaveMarkUpBase = leeNoNO(s, QStringLiteral("PideClave_MarkUpBase")); },
+            [&] { c.gPideClaveLimiteCredito = leeNoNO(s, QStringLiteral("PideClave_LimiteCredito")); },
+            [&] { c.gBloqueoActivo = leeSI(s, QStringLiteral("SS_BloqueoActivo")); },
+            [&] { c.gUtilizarFechaDia = leeSI(s, QStringLiteral("UTILIZARFECHADIA")); },
+            [&] { c.gAsignacionAutomaticaDeLoteING = leeSI(s, QStringLiteral("AsignacionAutomaticaDeLoteING")); },
+            [&] { c.gAsignacionAutomaticaDeLoteINGOP = leeSI(s, QStringLiteral("AsignacionAutomaticaDeLoteINGOP")); },
+            [&] { c.gCondIvaEmpresa = leeEntero(s, QStringLiteral("CONDIVAEMPRESA")); },
             [&] {
                 if (c.gCondIvaEmpresa == 0)
-                    c.gCondIvaEmpresa = leeEntero(QStringLiteral("CONDIVA"));
+                    c.gCondIvaEmpresa = leeEntero(s, QStringLiteral("CONDIVA"));
             },
             [&] {
                 if (c.gCondIvaEmpresa == 0)

@@ -16,9 +16,6 @@ namespace ModGlobal {
 // Then runs the loaders the subsystems handed to the configuration.
 void CargaConfiguracion(Session& s, const QString& Carpeta = {});
 
-// The same on the installed session.
-void CargaConfiguracion(const QString& Carpeta = {});
-
 // How long a command waits for the shop database while another till holds it,
 // in seconds: the setting "TiempoEsperaBaseOcupada" (a whole number from 1 to
 // 3600), 30 when it is missing or not such a number.

@@ -55,11 +55,8 @@ using Memoria = MemoriaCfgDatos;
 
 // The answer a MemoriaCfg holds for the key, when the read would go to the same table of the
 // same open connection.
-const Memoria::Valor* recordada(Session* sesion, const QString& Clave)
+const Memoria::Valor* recordada(Session& s, const QString& Clave)
 {
-    if (!sesion && !Session::instalada())
-        return nullptr;
-    Session& s = sesion ? *sesion : Session::actual();
     if (!s.memoriaCfg || s.memoriaCfg->valores.isEmpty())
         return nullptr;
     const Memoria& m = *s.memoriaCfg;
@@ -83,8 +80,7 @@ void recuerda(const Session& s, const DB_Dll& d, const QString& Clave, const QSt
     m.valores.insert(Clave, Memoria::Valor{resultado, Auxiliar});
 }
 
-// `sesion` is the caller's session; null reads through the program's global one.
-QString leeConfiguracion(Session* sesion, Base base, const QString& Clave, QString& Auxiliar)
+QString leeConfiguracion(Session& sesion, Base base, const QString& Clave, QString& Auxiliar)
 {
     const QString rutina = base == Base::Principal ? QStringLiteral("Cfg") : QStringLiteral("CfgKQ");
     const CorvPrint2::Utiles utiles;
@@ -104,8 +100,8 @@ QString leeConfiguracion(Session* sesion, Base base, const QString& Clave, QStri
     // Error trap: errors go to the general error handler (the session's reporter) with the
     // routine's name; Ignore goes on with the next step, any other answer (Retry included) closes
     // the recordset and gives an empty text.
-    const auto reportar = [&s, sesion](const platform::VbError& e, const QString& r) {
-        Session* informa = s ? s : sesion ? sesion : (Session::instalada() ? &Session::actual() : nullptr);
+    const auto reportar = [&s, &sesion](const platform::VbError& e, const QString& r) {
+        Session* informa = s ? s : &sesion;
         const int respuesta = informa && informa->reportarError ? informa->reportarError(e, r) : mr::Abort;
         return respuesta == mr::Ignore ? mr::Ignore : mr::Abort;
     };
@@ -113,7 +109,7 @@ QString leeConfiguracion(Session* sesion, Base base, const QString& Clave, QStri
         ErrorTrap(rutina, TrapStyle::Report, reportar)
             .run({
                 [&] {
-                    s = sesion ? sesion : &Session::actual();
+                    s = &sesion;
                     d = base == Base::Principal ? &s->gDB() : &s->gDBSecundaria();
                 },
                 [&] { return base == Base::Principal && !d->gOpenFlag ? Flow::Exit : Flow::Next; },
@@ -163,12 +159,12 @@ QString leeConfiguracion(Session* sesion, Base base, const QString& Clave, QStri
     return resultado;
 }
 
-bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, const QString& Auxiliar,
+bool grabaConfiguracion(Session& sesion, Base base, const QString& Clave, const Variant& Valor, const QString& Auxiliar,
                         bool PoliticaNegocio, const QString& Grupo, bool Recortar)
 {
     // A key written is read again by the next Cfg.
-    if (Session::instalada() && Session::actual().memoriaCfg)
-        Session::actual().memoriaCfg->olvida();
+    if (sesion.memoriaCfg)
+        sesion.memoriaCfg->olvida();
     const CorvPrint2::Utiles utiles;
     Session* s = nullptr;
     DB_Dll* d = nullptr;
@@ -182,7 +178,7 @@ bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, c
                   TrapStyle::Report, [](const platform::VbError&, const QString&) { return mr::Abort; })
             .run({
                 [&] {
-                    s = &Session::actual();
+                    s = &sesion;
                     d = base == Base::Principal ? &s->gDB() : &s->gDBSecundaria();
                 },
                 [&] {
@@ -234,8 +230,6 @@ bool grabaConfiguracion(Base base, const QString& Clave, const Variant& Valor, c
 
 } // namespace
 
-MemoriaCfg::MemoriaCfg() : MemoriaCfg(Session::instalada() ? &Session::actual() : nullptr) {}
-
 MemoriaCfg::MemoriaCfg(Session& Sesion) : MemoriaCfg(&Sesion) {}
 
 MemoriaCfg::MemoriaCfg(Session* sesion)
@@ -276,12 +270,6 @@ bool esAscii(QStringView t)
 }
 
 } // namespace
-
-void MemoriaCfg::LeeJuntas(const QStringList& Claves)
-{
-    if (Session::instalada())
-        LeeJuntas(Session::actual(), Claves);
-}
 
 void MemoriaCfg::LeeJuntas(Session& s, const QStringList& Claves)
 {
@@ -376,17 +364,9 @@ void MemoriaCfg::LeeJuntas(Session& s, const QStringList& Claves)
     }
 }
 
-QString Cfg(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(nullptr, Base::Principal, Clave, Auxiliar); }
-
-QString Cfg(const QString& Clave)
-{
-    QString auxiliar;
-    return Cfg(Clave, auxiliar);
-}
-
 QString Cfg(Session& Sesion, const QString& Clave, QString& Auxiliar)
 {
-    return leeConfiguracion(&Sesion, Base::Principal, Clave, Auxiliar);
+    return leeConfiguracion(Sesion, Base::Principal, Clave, Auxiliar);
 }
 
 QString Cfg(Session& Sesion, const QString& Clave)
@@ -395,18 +375,15 @@ QString Cfg(Session& Sesion, const QString& Clave)
     return Cfg(Sesion, Clave, auxiliar);
 }
 
-QString CfgKQ(const QString& Clave, QString& Auxiliar) { return leeConfiguracion(nullptr, Base::Secundaria, Clave, Auxiliar); }
-
-QString CfgKQ(const QString& Clave)
+QString CfgKQ(Session& Sesion, const QString& Clave, QString& Auxiliar)
 {
-    QString auxiliar;
-    return CfgKQ(Clave, auxiliar);
+    return leeConfiguracion(Sesion, Base::Secundaria, Clave, Auxiliar);
 }
 
 QString CfgKQ(Session& Sesion, const QString& Clave)
 {
     QString auxiliar;
-    return leeConfiguracion(&Sesion, Base::Secundaria, Clave, auxiliar);
+    return leeConfiguracion(Sesion, Base::Secundaria, Clave, auxiliar);
 }
 
 QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria)
@@ -434,16 +411,16 @@ QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria)
     return clara;
 }
 
-bool GrabaCfg(const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,
+bool GrabaCfg(Session& Sesion, const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,
               const QString& Grupo, bool Recortar)
 {
-    return grabaConfiguracion(Base::Principal, Clave, Valor, Auxiliar, PoliticaNegocio, Grupo, Recortar);
+    return grabaConfiguracion(Sesion, Base::Principal, Clave, Valor, Auxiliar, PoliticaNegocio, Grupo, Recortar);
 }
 
-bool GrabaCfgKQ(const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,
+bool GrabaCfgKQ(Session& Sesion, const QString& Clave, const Variant& Valor, const QString& Auxiliar, bool PoliticaNegocio,
                 const QString& Grupo, bool Recortar)
 {
-    return grabaConfiguracion(Base::Secundaria, Clave, Valor, Auxiliar, PoliticaNegocio, Grupo, Recortar);
+    return grabaConfiguracion(Sesion, Base::Secundaria, Clave, Valor, Auxiliar, PoliticaNegocio, Grupo, Recortar);
 }
 
 } // namespace ModGlobal

@@ -18,10 +18,6 @@ namespace ModGlobal {
 // Auxiliar. A missing key reads as " " and empties Auxiliar; a closed main
 // connection gives "" at once and leaves Auxiliar as it was. "THEME" with no
 // value reads as "1". The key is trimmed; letter case does not matter.
-QString Cfg(const QString& Clave, QString& Auxiliar);
-QString Cfg(const QString& Clave);
-// The same read on the session the caller works on (the engine's form: it never
-// reaches the program's global session).
 QString Cfg(Session& Sesion, const QString& Clave, QString& Auxiliar);
 QString Cfg(Session& Sesion, const QString& Clave);
 
@@ -33,8 +29,6 @@ QString Cfg(Session& Sesion, const QString& Clave);
 struct MemoriaCfgDatos;
 class MemoriaCfg {
 public:
-    // On the program's session (none installed: nothing is remembered).
-    MemoriaCfg();
     // On the session the caller works on; what it reads is kept by that session while this lives.
     explicit MemoriaCfg(Session& Sesion);
     ~MemoriaCfg();
@@ -43,8 +37,6 @@ public:
     // reads as " "). Only on the embedded engine, and only plain keys (letters,
     // digits, "_", "-"); a query that fails remembers nothing, and a key with
     // several rows is left to its own read. Nothing is reported.
-    static void LeeJuntas(const QStringList& Claves);
-    // The same on the session the caller works on.
     static void LeeJuntas(Session& Sesion, const QStringList& Claves);
     MemoriaCfg(const MemoriaCfg&) = delete;
     MemoriaCfg& operator=(const MemoriaCfg&) = delete;
@@ -56,8 +48,7 @@ private:
 };
 
 // The same reader on the secondary database (no test of its connection first).
-QString CfgKQ(const QString& Clave, QString& Auxiliar);
-QString CfgKQ(const QString& Clave);
+QString CfgKQ(Session& Sesion, const QString& Clave, QString& Auxiliar);
 QString CfgKQ(Session& Sesion, const QString& Clave);
 
 // Writes the key (stored trimmed and in upper case) into the main database:
@@ -65,7 +56,7 @@ QString CfgKQ(Session& Sesion, const QString& Clave);
 // row's auxiliary value. Returns false when the row could not be written (no
 // configuration table named yet, the statement or the update refused); the
 // operator is not told.
-bool GrabaCfg(const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
+bool GrabaCfg(Session& Sesion, const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
               bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);
 
 // A password kept as a key's value (of the main database, or of the secondary one
@@ -76,7 +67,7 @@ bool GrabaCfg(const QString& Clave, const platform::Variant& Valor, const QStrin
 QString CfgClave(Session& Sesion, const QString& Clave, bool Secundaria = false);
 
 // The same writer on the secondary database.
-bool GrabaCfgKQ(const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
+bool GrabaCfgKQ(Session& Sesion, const QString& Clave, const platform::Variant& Valor, const QString& Auxiliar = {},
                 bool PoliticaNegocio = false, const QString& Grupo = QStringLiteral("DATOS"), bool Recortar = true);
 
 } // namespace ModGlobal

@@ -14,9 +14,9 @@ namespace vb = platform::vb;
 
 namespace ModGlobal {
 
-bool CuentaHabilitadaUsuario(const QString& Usuario, const QString& Cuenta)
+bool CuentaHabilitadaUsuario(Session& Sesion, const QString& Usuario, const QString& Cuenta)
 {
-    Session& s = Session::actual();
+    Session& s = Sesion;
     if (!s.configuracion().gBloqueoActivo)
         return true;
     DB_Dll& d = s.gDB();
@@ -35,22 +35,22 @@ bool CuentaHabilitadaUsuario(const QString& Usuario, const QString& Cuenta)
     return !d.ExisteEnTabla(QStringLiteral("MA_CUENTAS_USUARIOS"), Cuenta, QStringLiteral("CUENTA"));
 }
 
-QString ObtieneDepositoUsuario(const QString& Usuario, bool UsaDepositoDif, QString& Motivo,
+QString ObtieneDepositoUsuario(Session& Sesion, const QString& Usuario, bool UsaDepositoDif, QString& Motivo,
                                bool& ModificaDiferencias)
 {
-    Session& s = Session::actual();
+    Session& s = Sesion;
     DB_Dll& d = s.gDB();
     const CorvPrint2::Utiles& util = s.gObjUtil();
 
-    const QString centro = vb::Trim(Cfg(QStringLiteral("DEPOSITO_CENTRODISTRIBUCION")));
-    const QString porDefecto = vb::Trim(Cfg(QStringLiteral("DepositoDefault")));
+    const QString centro = vb::Trim(Cfg(s, QStringLiteral("DEPOSITO_CENTRODISTRIBUCION")));
+    const QString porDefecto = vb::Trim(Cfg(s, QStringLiteral("DepositoDefault")));
 
     const QString depositoUsuario = util.SinNuloTexto(
         d.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario, QStringLiteral("IDDEPOSITO"), QStringLiteral("NOMBRE")));
     QString unidad = util.SinNuloTexto(
         d.DatosTabla(QStringLiteral("TA_USUARIOS"), Usuario, QStringLiteral("UNEGOCIO"), QStringLiteral("NOMBRE")));
     if (vb::Trim(unidad).isEmpty())
-        unidad = Cfg(QStringLiteral("UNEGOCIO"));
+        unidad = Cfg(s, QStringLiteral("UNEGOCIO"));
 
     platform::db::Recordset rs;
     // An empty text in depositosasociados passes the condition: such a unit proposes no warehouse.
@@ -102,9 +102,9 @@ QString ObtieneDepositoUsuario(const QString& Usuario, bool UsaDepositoDif, QStr
     return resultado;
 }
 
-bool ObtieneUnidadNegocioDeposito(const QString& Unidad, const QString& Deposito)
+bool ObtieneUnidadNegocioDeposito(Session& Sesion, const QString& Unidad, const QString& Deposito)
 {
-    Session& s = Session::actual();
+    Session& s = Sesion;
     DB_Dll& d = s.gDB();
     const CorvPrint2::Utiles& util = s.gObjUtil();
 

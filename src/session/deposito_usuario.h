@@ -6,12 +6,14 @@
 
 #include <QString>
 
+class Session;
+
 namespace ModGlobal {
 
 // True when the user may use the account: always without the lock
 // ("SS_BloqueoActivo"), for a user without a group, for an account listed for
 // the user's group, and for an account no group lists.
-bool CuentaHabilitadaUsuario(const QString& Usuario, const QString& Cuenta);
+bool CuentaHabilitadaUsuario(Session& Sesion, const QString& Usuario, const QString& Cuenta);
 
 // The warehouse proposed for the user, or "" when none is found. The business
 // unit's own associated warehouse wins (its second warehouse with
@@ -20,11 +22,11 @@ bool CuentaHabilitadaUsuario(const QString& Usuario, const QString& Cuenta);
 // the distribution centre or the user's own warehouse, whichever comes first;
 // the default warehouse when seen before the user's one or when neither is
 // there; else the last one.
-QString ObtieneDepositoUsuario(const QString& Usuario, bool UsaDepositoDif, QString& Motivo,
+QString ObtieneDepositoUsuario(Session& Sesion, const QString& Usuario, bool UsaDepositoDif, QString& Motivo,
                                bool& ModificaDiferencias);
 
 // True when the warehouse exists and belongs to the unit; a warehouse whose
 // unit is blank belongs to every unit.
-bool ObtieneUnidadNegocioDeposito(const QString& Unidad, const QString& Deposito);
+bool ObtieneUnidadNegocioDeposito(Session& Sesion, const QString& Unidad, const QString& Deposito);
 
 } // namespace ModGlobal

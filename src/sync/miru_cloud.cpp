@@ -15,7 +15,7 @@ namespace ado = platform::db::ado;
 
 namespace MiruCloud {
 
-void DatosServidorSQL(QString& versionProducto, QString& edicion, QString& nombreMaquina)
+void DatosServidorSQL(Session& Sesion, QString& versionProducto, QString& edicion, QString& nombreMaquina)
 {
     DB_Dll* d = nullptr;
     platform::db::Recordset rs;
@@ -24,7 +24,7 @@ void DatosServidorSQL(QString& versionProducto, QString& edicion, QString& nombr
     // value is Null) keeps what it held.
     const ErrorTrap trap(QStringLiteral("DatosServidorSQL"), TrapStyle::SkipStep);
     trap.run({
-        [&] { d = &Session::actual().gDB(); },
+        [&] { d = &Sesion.gDB(); },
         [&] {
             if (!d)
                 return Flow::Exit;
@@ -46,7 +46,7 @@ void DatosServidorSQL(QString& versionProducto, QString& edicion, QString& nombr
     }});
 }
 
-void TamanioBaseDatos(QString& tamanio)
+void TamanioBaseDatos(Session& Sesion, QString& tamanio)
 {
     platform::db::Connection* cn = nullptr;
     std::shared_ptr<platform::db::Recordset> rs;
@@ -55,7 +55,7 @@ void TamanioBaseDatos(QString& tamanio)
     // straight to the connection, outside the database layer's reconnection and error box.
     ErrorTrap(QStringLiteral("TamanioBaseDatos"), TrapStyle::SkipStep)
         .run({
-            [&] { cn = &Session::actual().gDB().gCnn; },
+            [&] { cn = &Sesion.gDB().gCnn; },
             [&] {
                 if (!cn)
                     return Flow::Exit;

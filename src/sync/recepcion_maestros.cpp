@@ -205,7 +205,7 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
 
     QString ftpServidor, ftpUsuario, ftpClave;
     if (!lectura([&] {
-            ModGlobal::ConectaBaseSecundaria();
+            ModGlobal::ConectaBaseSecundaria(sesion_);
             // Without the secondary database there are no FTP keys: the FTP step says so.
             if (sesion_.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen)
                 return;
@@ -294,7 +294,7 @@ bool RecepcionMaestros::carga(QString& Pc, std::int16_t& id, QString& IdCliente,
     // The central server's keys live on the secondary database: without it the central
     // server cannot be reached (and reading them would be taken for a lost connection).
     const bool conexionRemota = sesion_.gDBSecundaria().gCnn.State() == platform::db::ado::adStateOpen
-                                && ModGlobal::ConectaBaseRemota(sesion_.gServidorRemoto, sesion_.gBaseRemota,
+                                && ModGlobal::ConectaBaseRemota(sesion_, sesion_.gServidorRemoto, sesion_.gBaseRemota,
                                                              sesion_.gUsuarioRemoto, sesion_.gPasswordRemota, {}, {});
     if (!conexionRemota) {
         ultimoError_ = QStringLiteral("No se pudo conectar con el servidor central.");

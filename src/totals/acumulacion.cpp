@@ -97,9 +97,9 @@ void SumaAporte(AporteLinea& total, const AporteLinea& linea, int signo)
     }
 }
 
-QString CuentaRecargoTarjeta()
+QString CuentaRecargoTarjeta(Session& s)
 {
-    QString cuenta = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo")));
+    QString cuenta = vb::Trim(ModGlobal::Cfg(s, QStringLiteral("CtaRecargo")));
     if (cuenta.isEmpty())
         cuenta = QStringLiteral("43101");
     return cuenta;
@@ -164,11 +164,11 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         recortado(g, fila, ColTareas::EsExento).compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 || ExIvaServicios;
     // The line's total as shown (with VAT on a B when taxed).
     const QString totalTarea = recortado(g, fila, ColTareas::Total);
-    Currency brutoTarea = Redondea(moneda(totalTarea), -1);
+    Currency brutoTarea = Redondea(t.SesionTotales().configuracion(), moneda(totalTarea), -1);
     if (lExento) {
         s.lNetoNoGravado += importeTiempo;
         s.lNetoNoGravadoServicios += importeTiempo;
-        s.lBrutoNoGravado += totalTarea.isEmpty() ? Redondea(importeTiempo, -1) : brutoTarea;
+        s.lBrutoNoGravado += totalTarea.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeTiempo, -1) : brutoTarea;
     } else {
         lNetoLinea = importeTiempo;
         s.lNetoGravado += lNetoLinea;
@@ -188,9 +188,9 @@ AporteLinea AporteTarea(const clsTotales& t, const platform::FlexGridModel& g, i
         // letter-A task), counts its net and VAT.
         // The unit column may show the rate with VAT while the total shows the
         // net, so the total itself tells which it shows.
-        const bool muestraNeto = !lIvaLinea.isZero() && brutoTarea == Redondea(importeTiempo, -1);
+        const bool muestraNeto = !lIvaLinea.isZero() && brutoTarea == Redondea(t.SesionTotales().configuracion(), importeTiempo, -1);
         if (totalTarea.isEmpty() || muestraNeto)
-            brutoTarea = Redondea(importeTiempo + lIvaLinea, -1);
+            brutoTarea = Redondea(t.SesionTotales().configuracion(), importeTiempo + lIvaLinea, -1);
         s.lBrutoGravado += brutoTarea;
         a.brutoArchivado = brutoTarea;
     }
@@ -246,15 +246,15 @@ AporteLinea AporteArticulo(const clsTotales& t, const platform::FlexGridModel& g
     s.lParcial += importeLinea + lRedondeoLinea;
     s.lRepuestosSinIVA += importeLinea + lRedondeoLinea;
     // A line's taxes to the shown decimals, as the line shows them within its total.
-    s.lImpuestoInterno += Redondea(R4(lImpInternoLinea.toDouble() * lCantidad), -1);
-    s.lImpuestoITC += Redondea(R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad), -1);
+    s.lImpuestoInterno += Redondea(t.SesionTotales().configuracion(), R4(lImpInternoLinea.toDouble() * lCantidad), -1);
+    s.lImpuestoITC += Redondea(t.SesionTotales().configuracion(), R4(moneda(g, fila, ColArticulos::Itc).toDouble() * lCantidad), -1);
     a.ivaInsumos = lIvaLinea;
 
     // The line's total as shown, without its taxes and with its rounding.
     const QString totalArticulo = recortado(g, fila, ColArticulos::Total);
     // A line whose total was never worked out shows its net and VAT.
     const Currency brutoArticulo =
-        (totalArticulo.isEmpty() ? Redondea(importeLinea + lIvaLinea, -1) : Redondea(moneda(totalArticulo), -1))
+        (totalArticulo.isEmpty() ? Redondea(t.SesionTotales().configuracion(), importeLinea + lIvaLinea, -1) : Redondea(t.SesionTotales().configuracion(), moneda(totalArticulo), -1))
         + lRedondeoLinea;
     if (lExento) {
         s.lNetoNoGravado += importeLinea;
@@ -293,7 +293,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
     if (!cuenta.isEmpty()) {
         a.conCuenta = true;
         if (cuentaRecargo.isEmpty())
-            cuentaRecargo = CuentaRecargoTarjeta();
+            cuentaRecargo = CuentaRecargoTarjeta(t.SesionTotales());
         if (cuenta.compare(cuentaRecargo, Qt::CaseInsensitive) == 0)
             s.lRecargoTarjeta += moneda(g, fila, ColOtros::ImporteSinIva);
     }
@@ -320,7 +320,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
     if (ExIvaOtros || textoTasa == QLatin1String("-1")) {
         s.lNetoNoGravado += lImporte;
         s.lNetoNoGravadoOtrosC += lImporte;
-        s.lBrutoNoGravado += Redondea(lImporte, -1);
+        s.lBrutoNoGravado += Redondea(t.SesionTotales().configuracion(), lImporte, -1);
     } else {
         lNetoLinea = lImporte;
         s.lNetoGravado += lNetoLinea;
@@ -331,7 +331,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& t, const platform::FlexGridMode
         a.ivaOtros = lIvaLinea;
         s.lImporteIVARec += t.ImporteIVAREC(lImporte, Currency());
         // The amount with VAT the line shows.
-        a.brutoArchivado = Redondea(lImporte + lIvaLinea, -1);
+        a.brutoArchivado = Redondea(t.SesionTotales().configuracion(), lImporte + lIvaLinea, -1);
         s.lBrutoGravado += a.brutoArchivado;
     }
     const double tasa = doble(textoTasa);
@@ -439,11 +439,11 @@ bool PreciosConIva(const clsTotales& t, const QString& letra, const QString& con
         return true;
     if (vb::Trim(condicionCliente).isEmpty())
         return false;
-    const QString delCliente = ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), condicionCliente);
+    const QString delCliente = ast::ObtieneLetraComprobante(ModGlobal::Cfg(t.SesionTotales(), QStringLiteral("CONDIVA")), condicionCliente);
     return delCliente == QLatin1String("A") || delCliente == QLatin1String("B") || delCliente == QLatin1String("C");
 }
 
-Currency IvaIncluido(Currency bruto, double alicuota)
+Currency IvaIncluido(const ConfiguracionTienda& Configuracion, Currency bruto, double alicuota)
 {
     // Worked out exactly on the amount's ten-thousandths and rounded once, to
     // the decimals amounts are shown with, halves away from zero: the figure
@@ -459,7 +459,7 @@ Currency IvaIncluido(Currency bruto, double alicuota)
     // The shown decimals, as every shown rounding takes them (the cents on a usual shop).
     int decimales = 4;
     for (int d = 0; d <= 4; ++d)
-        if (Redondea(Currency::fromRaw(1234), -1) == Currency::fromRaw(1234).roundHalfEven(d)) {
+        if (Redondea(Configuracion, Currency::fromRaw(1234), -1) == Currency::fromRaw(1234).roundHalfEven(d)) {
             decimales = d;
             break;
         }
@@ -493,7 +493,7 @@ void DerivaDeLosPreciosConIva(const clsTotales& t, SumasTotales& s, const QStrin
     for (Ranura& r : ranuras) {
         if (r.alicuota == 0 && r.bruto.isZero())
             continue;
-        r.iva = IvaIncluido(r.bruto, r.alicuota);
+        r.iva = IvaIncluido(t.SesionTotales().configuracion(), r.bruto, r.alicuota);
         r.neto = r.bruto - r.iva;
         iva += r.iva;
     }

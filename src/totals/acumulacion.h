@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+class ConfiguracionTienda;
+class Session;
 class clsTotales;
 namespace platform { class FlexGridModel; }
 
@@ -113,7 +115,7 @@ AporteLinea AporteOtroConcepto(const clsTotales& totales, const platform::FlexGr
                                bool ExIvaOtros, QString& cuentaRecargo);
 
 // The card-surcharge account of the configuration ("43101" when not set).
-QString CuentaRecargoTarjeta();
+QString CuentaRecargoTarjeta(Session& s);
 
 // Files a line's VAT and net under its slot; a refused slot is told to the
 // operator (false: the totalling stops).
@@ -152,7 +154,7 @@ bool PreciosConIva(const clsTotales& totales, const QString& letra, const QStrin
 
 // The VAT inside an amount that includes it at `alicuota` percent: amount x
 // rate / (100 + rate), rounded as amounts are shown.
-platform::Currency IvaIncluido(platform::Currency bruto, double alicuota);
+platform::Currency IvaIncluido(const ConfiguracionTienda& Configuracion, platform::Currency bruto, double alicuota);
 
 // On a voucher priced with VAT, the nets and VAT worked back from the lines'
 // shown amounts: per rate slot, VAT = the slot's amount x rate / (100 + rate)

@@ -65,9 +65,9 @@ QString formato0000(const QString& texto)
     return (n < 0 ? QStringLiteral("-") : QString()) + digitos.rightJustified(4, u'0');
 }
 
-Currency redondeaConfigurado(Currency c)
+Currency redondeaConfigurado(const ConfiguracionTienda& cfg, Currency c)
 {
-    return Redondea(c, -1);
+    return Redondea(cfg, c, -1);
 }
 
 } // namespace
@@ -154,7 +154,7 @@ bool AcumulaPercepciones(clsTotales& t, SumasTotales& s, const QString& IdPercIV
                         t.mPorcentajeRetIB = lPorcPercepcionIB;
                         if ((preciosFinales || preciosFinalesPerc) && !lVariasAlicuotas) {
                             const bool iguales =
-                                formato0000(ModGlobal::Cfg(QStringLiteral("PuntoVentaRentas")))
+                                formato0000(ModGlobal::Cfg(t.SesionTotales(), QStringLiteral("PuntoVentaRentas")))
                                     .compare(formato0000(Sucursal), Qt::CaseInsensitive)
                                 == 0;
                             if (!iguales)
@@ -202,8 +202,8 @@ bool AcumulaPercepciones(clsTotales& t, SumasTotales& s, const QString& IdPercIV
                     s.lNetoGravado1 = s.lNetoGravado;
                 },
                 [&] {
-                    s.lPercepcionIBrutos = redondeaConfigurado(s.lPercepcionIBrutos);
-                    s.lPercepcionIVA = redondeaConfigurado(s.lPercepcionIVA);
+                    s.lPercepcionIBrutos = redondeaConfigurado(t.SesionTotales().configuracion(), s.lPercepcionIBrutos);
+                    s.lPercepcionIVA = redondeaConfigurado(t.SesionTotales().configuracion(), s.lPercepcionIVA);
                 },
                 [&] {
                     // Perceptions typed on the voucher that the minimum rule leaves

@@ -44,12 +44,12 @@ double doble(const platform::FlexGridModel& g, int fila, int col)
     return doble(g.TextMatrix(fila, col));
 }
 
-QString F(const QString& t, int decimales)
+QString F(const ConfiguracionTienda& Configuracion, const QString& t, int decimales)
 {
-    return ModGlobal::FormateaNumero(t, decimales, false).toString();
+    return ModGlobal::FormateaNumero(Configuracion, t, decimales, false).toString();
 }
 
-Currency Redondea(Currency valor, int decimales)
+Currency Redondea(const ConfiguracionTienda& Configuracion, Currency valor, int decimales)
 {
     // Every figure of a totalling goes through here. Where the trip through the texts
     // is exact (a decimal mark the reading takes, at most four decimals written, whole
@@ -67,7 +67,7 @@ Currency Redondea(Currency valor, int decimales)
             return valor;
         if (cuenta == -1) {
             const double r = std::nearbyint(
-                platform::vb::Val(Session::actual().configuracion().gCantidadDecimales));
+                platform::vb::Val(Configuracion.gCantidadDecimales));
             if (r >= -32768.0 && r <= 32767.0)
                 cuenta = static_cast<int>(r);
             else
@@ -82,7 +82,7 @@ Currency Redondea(Currency valor, int decimales)
                 return valor.roundHalfEven(cuenta);
         }
     }
-    return moneda(F(texto(valor), decimales));
+    return moneda(F(Configuracion, texto(valor), decimales));
 }
 
 Currency moneda(const platform::Variant& campo)

@@ -14,6 +14,8 @@
 
 namespace platform { class FlexGridModel; }
 
+class ConfiguracionTienda;
+
 namespace totales {
 
 // A double converted to an amount of four decimals, halves to the even digit.
@@ -32,10 +34,10 @@ platform::Currency moneda(const platform::FlexGridModel& g, int fila, int col);
 double doble(const platform::FlexGridModel& g, int fila, int col);
 
 // FormateaNumero(texto, decimales, no grouping) as text.
-QString F(const QString& texto, int decimales);
+QString F(const ConfiguracionTienda& Configuracion, const QString& texto, int decimales);
 
 // The amount F's text of it reads back as: moneda(F(texto(valor), decimales)).
-platform::Currency Redondea(platform::Currency valor, int decimales);
+platform::Currency Redondea(const ConfiguracionTienda& Configuracion, platform::Currency valor, int decimales);
 
 // A field of a row: Null gives "" (SinNulo); an amount field read through ValorMoneda.
 platform::Currency moneda(const platform::Variant& campo);

@@ -32,32 +32,32 @@ using totales::R4;
 namespace {
 
 // A switch of the configuration: the value is "SI", letter case aside, blanks not trimmed.
-bool interruptor(const QString& clave)
+bool interruptor(Session& s, const QString& clave)
 {
-    return ModGlobal::Cfg(clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return ModGlobal::Cfg(s, clave).compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
 
 // The number the value begins with, rounded half to even to a whole number.
-int numeroEntero(const QString& clave)
+int numeroEntero(Session& s, const QString& clave)
 {
-    return static_cast<int>(std::nearbyint(vb::Val(ModGlobal::Cfg(clave))));
+    return static_cast<int>(std::nearbyint(vb::Val(ModGlobal::Cfg(s, clave))));
 }
 
 } // namespace
 
 clsTotales::clsTotales(Session& sesion) : sesion_(sesion)
 {
-    clasePrecioOferta_ = numeroEntero(QStringLiteral("ClasePrecioOferta"));
+    clasePrecioOferta_ = numeroEntero(sesion_, QStringLiteral("ClasePrecioOferta"));
     CargaAlicuotasIVA();
-    usaMultiplesDescuentosCompras_ = interruptor(QStringLiteral("UsaMultiplesDescuentosCompras"));
-    clase2ConIVA_ = interruptor(QStringLiteral("Clase2ConIVA"));
-    maestroArticuloConIVA_ = interruptor(QStringLiteral("MaestroArticuloConIVA"));
-    compraSoloLoDeLista_ = interruptor(QStringLiteral("CompraSoloLoDeLista"));
-    preciosFinales_ = interruptor(QStringLiteral("PreciosFinales"));
+    usaMultiplesDescuentosCompras_ = interruptor(sesion_, QStringLiteral("UsaMultiplesDescuentosCompras"));
+    clase2ConIVA_ = interruptor(sesion_, QStringLiteral("Clase2ConIVA"));
+    maestroArticuloConIVA_ = interruptor(sesion_, QStringLiteral("MaestroArticuloConIVA"));
+    compraSoloLoDeLista_ = interruptor(sesion_, QStringLiteral("CompraSoloLoDeLista"));
+    preciosFinales_ = interruptor(sesion_, QStringLiteral("PreciosFinales"));
     // The terminal always sells at final prices, whatever the shop's setting says.
     preciosFinales_ = true;
-    preciosFinalesPerc_ = interruptor(QStringLiteral("PreciosFinalesPerc"));
-    compraImporteListaBruto_ = interruptor(QStringLiteral("CompraImporteListaBruto"));
+    preciosFinalesPerc_ = interruptor(sesion_, QStringLiteral("PreciosFinalesPerc"));
+    compraImporteListaBruto_ = interruptor(sesion_, QStringLiteral("CompraImporteListaBruto"));
     MpNombreEfectivo.clear();
     MpNombreTarjeta.clear();
 }
@@ -74,11 +74,11 @@ totales::TotalesLlevados& clsTotales::LineasLlevadas()
 void clsTotales::CargaAlicuotasIVA()
 {
     const auto lee = [&] {
-        gAlicIVA = totales::moneda(ModGlobal::Cfg(QStringLiteral("PIVA"))).toDouble();
-        gAlicIvaRec = totales::moneda(ModGlobal::Cfg(QStringLiteral("PIVARec"))).toDouble();
+        gAlicIVA = totales::moneda(ModGlobal::Cfg(sesion_, QStringLiteral("PIVA"))).toDouble();
+        gAlicIvaRec = totales::moneda(ModGlobal::Cfg(sesion_, QStringLiteral("PIVARec"))).toDouble();
     };
     lee();
-    const double condicion = vb::Val(ModGlobal::Cfg(QStringLiteral("condiva")));
+    const double condicion = vb::Val(ModGlobal::Cfg(sesion_, QStringLiteral("condiva")));
     if (condicion == 5 || condicion == 7) {
         gAlicIVA = 0;
         gAlicIvaRec = 0;
@@ -86,7 +86,7 @@ void clsTotales::CargaAlicuotasIVA()
     }
     // A shop that charges VAT must have its general rate: without it every
     // price would be split at 0% and every voucher would carry no VAT.
-    const QString piva = ModGlobal::Cfg(QStringLiteral("PIVA"));
+    const QString piva = ModGlobal::Cfg(sesion_, QStringLiteral("PIVA"));
     if (!platform::number::isNumeric(piva)) {
         throw platform::VbError(ErrorSinAlicuotaIVA,
                                 QStringLiteral("No está configurada la alícuota general de IVA (clave \"PIVA\" de la "
@@ -217,7 +217,7 @@ Currency clsTotales::ImporteMoneda(Currency Importe, bool& lHayError, const QStr
                                    std::int32_t& IdCotizacion, QString& fecha)
 {
     if (vb::Trim(fecha).isEmpty())
-        fecha = platform::dates::sessionDateText(ModGlobal::FechaServidor().date());
+        fecha = platform::dates::sessionDateText(ModGlobal::FechaServidor(sesion_).date());
     const QString moneda = vb::Trim(Moneda);
     if (moneda == QLatin1String("1"))
         Cotizacion = Currency::fromInt(1);
@@ -255,7 +255,7 @@ Currency clsTotales::ImporteMoneda(Currency Importe, bool& lHayError, const QStr
 
 void clsTotales::MuestraImporte(const QString& Importe, platform::ui::StatusPanels* StatB, QString* LblBlack) const
 {
-    const auto formato = [](const QString& t) { return totales::F(t, -1); };
+    const auto formato = [this](const QString& t) { return totales::F(sesion_.configuracion(), t, -1); };
     if (StatB && StatB->Count() > 0) {
         const QStringList claves = StatB->Keys();
         StatB->setText(claves.last(), formato(Importe));
@@ -279,7 +279,7 @@ void clsTotales::EliminaRecargoTjt(platform::FlexGridModel& MSFlexGrid3) const
     // Errors are passed over statement by statement.
     ErrorTrap(QStringLiteral("EliminaRecargoTjt"), TrapStyle::SkipStep)
         .run({
-            [&] { cuenta = vb::Trim(ModGlobal::Cfg(QStringLiteral("CtaRecargo"))); },
+            [&] { cuenta = vb::Trim(ModGlobal::Cfg(sesion_, QStringLiteral("CtaRecargo"))); },
             [&] {
                 if (cuenta.isEmpty())
                     cuenta = QStringLiteral("43101");

@@ -162,7 +162,7 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                                                       prefijo, QString(), modoUnidad);
         hayFila = hallado && rs.State() == ado::adStateOpen && !rs.Eof();
     };
-    const auto hoy = [] { return ModGlobal::FechaServidor().date(); };
+    const auto hoy = [this] { return ModGlobal::FechaServidor(sesion_).date(); };
 
     // Error trap: the error goes to the library's error box under this routine's
     // name; Retry runs the step again, Ignore goes on, anything else leaves with
@@ -279,11 +279,11 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                     mensaje(QStringLiteral("El Artículo informado no existe en la lista de precios especificada, se "
                                            "tomaran los precios de la lista base"),
                             mb::OkOnly | mb::Question, TituloAviso);
-                    p = totales::moneda(totales::F(importe(columna).toString(), -1));
+                    p = totales::moneda(totales::F(sesion_.configuracion(), importe(columna).toString(), -1));
                     QString monedaMaestro = util.SinNuloTexto(campo(QStringLiteral("Moneda")));
                     if (sesion_.configuracion().gUsaMultilesMonedas && vb::Val(monedaMaestro) > 1
                         && !(vb::Val(MonedaCpte) > 1))
-                        p = p * ModGlobal::ObtieneCotizacion(monedaMaestro, FechaCPte);
+                        p = p * ModGlobal::ObtieneCotizacion(sesion_, monedaMaestro, FechaCPte);
                     hayFila = false;  // the steps that read the row are for a row of the source asked
                     return Flow::Next;
                 },
@@ -297,7 +297,7 @@ Currency clsTotales::ImporteLista(const QString& IdLista, std::int16_t& ClasePR,
                     exento = totales::verdadero(campo(QStringLiteral("exento")));
                     p = importe(columna);
                     if (sesion_.configuracion().gUsaMultilesMonedas && !(vb::Val(MonedaCpte) > 1))
-                        p = p * ModGlobal::ObtieneCotizacion(moneda, FechaCPte);
+                        p = p * ModGlobal::ObtieneCotizacion(sesion_, moneda, FechaCPte);
                     if (preciosFinales_)
                         p = p - importe(QStringLiteral("Impuestos"));
                 },

@@ -301,7 +301,7 @@ bool TotalesLlevados::Grilla::Acumula(clsTotales& t, const platform::FlexGridMod
         // The surcharge account, read again while a kept line names an account;
         // otherwise at the first line read that names one.
         if (conCuenta_ > 0 && !todas_) {
-            const QString actual = CuentaRecargoTarjeta();
+            const QString actual = CuentaRecargoTarjeta(t.SesionTotales());
             if (actual != cuentaRecargo_)
                 todas_ = true;
             cuentaRecargo_ = actual;

@@ -113,7 +113,7 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 else if (x)
                     precio = texto(p);
                 else if (EsExentoDeIvaArticulos)
-                    precio = F(texto(p), d);
+                    precio = F(sesion_.configuracion(), texto(p), d);
                 else if (cel(C::ListaConIva) == QLatin1String("-1"))
                     precio = cel(C::PrecioConIva);
                 else
@@ -124,9 +124,9 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                 if (TotalFinal || sesion_.configuracion().gMaderera)
                     return;
                 const int k = equivalenteMayorQueUno() && d != -1 ? 3 : d;
-                pon(C::Importe, F(cel(C::Importe), k));
+                pon(C::Importe, F(sesion_.configuracion(), cel(C::Importe), k));
                 if (!letraBC)
-                    pon(C::PrecioSinIva, F(cel(C::PrecioSinIva), k));
+                    pon(C::PrecioSinIva, F(sesion_.configuracion(), cel(C::PrecioSinIva), k));
             },
             [&] {
                 if (letraBC && !EsExentoDeIvaArticulos) {
@@ -137,13 +137,13 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
                     else
                         pon(C::Total, texto(importe(C::Importe).toDouble() * q));
                     if (totalComoSeMuestra)
-                        pon(C::Total, texto(totales::Redondea(importe(C::Total), d)));
+                        pon(C::Total, texto(totales::Redondea(sesion_.configuracion(), importe(C::Total), d)));
                     return;
                 }
                 pon(C::ImporteDescuento, texto(e.toDouble() * q));
                 pon(C::Total, texto(importe(C::Importe).toDouble() * q - e.toDouble() * q));
                 if (totalComoSeMuestra)
-                    pon(C::Total, texto(totales::Redondea(importe(C::Total), d)));
+                    pon(C::Total, texto(totales::Redondea(sesion_.configuracion(), importe(C::Total), d)));
                 // The line's own rate 0 is the general rate here too.
                 if (cel(C::ListaConIva) != QLatin1String("-1") || e > Currency())
                     pon(C::PrecioConIva, texto(ImporteConIva(p - e, r)));
@@ -152,16 +152,16 @@ void clsTotales::TotalizaLineaArticulos(platform::FlexGridModel& MSFlexGrid2, in
             [&] {
                 // The line's taxes to the shown decimals, as the totalling adds
                 // them: the line shown and the voucher's total round alike.
-                const Currency suma = importe(C::Total) + totales::Redondea(R4(impuestosLinea().toDouble() * q), d)
-                                      + totales::Redondea(R4(itcLinea().toDouble() * q), d);
-                pon(C::TotalVisible, F(texto(suma), d));
+                const Currency suma = importe(C::Total) + totales::Redondea(sesion_.configuracion(), R4(impuestosLinea().toDouble() * q), d)
+                                      + totales::Redondea(sesion_.configuracion(), R4(itcLinea().toDouble() * q), d);
+                pon(C::TotalVisible, F(sesion_.configuracion(), texto(suma), d));
             },
             [&] { pon(C::TotalVisible, texto(importe(C::TotalVisible) + importe(C::RedondeoLinea))); },
             [&] {
                 if (!preciosFinales_)
                     return;
                 const int k2 = equivalenteMayorQueUno() ? 3 : d;
-                pon(C::Importe, F(texto(importe(C::Importe) + impuestosLinea() + itcLinea()), k2));
+                pon(C::Importe, F(sesion_.configuracion(), texto(importe(C::Importe) + impuestosLinea() + itcLinea()), k2));
             }
         ));
 }
@@ -215,16 +215,16 @@ void clsTotales::TotalizaLineaTareas(platform::FlexGridModel& MSFlexGrid1, int L
                 if (TotalFinal)
                     return;
                 if (esLetra(vb::Trim(letra), "B") && !exenta && !EsExentoDeIvaServicios)
-                    pon(C::Importe, F(texto(ImporteConIva(p, r)), -1));
+                    pon(C::Importe, F(sesion_.configuracion(), texto(ImporteConIva(p, r)), -1));
                 else
-                    pon(C::Importe, F(texto(p), -1));
+                    pon(C::Importe, F(sesion_.configuracion(), texto(p), -1));
             },
             [&] {
                 const double m = ModGlobal::ConvierteHora(vb::Trim(g.TextMatrix(Linea, C::Cantidad)),
                                                           QStringLiteral("HHHH"), QStringLiteral("MM"), true)
                                      .toDouble();
                 const Currency producto = R4(importe(C::Importe).toDouble() * m);
-                pon(C::Total, F(texto(producto.toDouble() / 60.0), -1));
+                pon(C::Total, F(sesion_.configuracion(), texto(producto.toDouble() / 60.0), -1));
             },
         });
 }
@@ -242,12 +242,12 @@ void clsTotales::TotalizaLineaOtrosConceptos(platform::FlexGridModel& MSFlexGrid
     ErrorTrap(RutinaLinea, TrapStyle::Report, reportador())
         .run({
             [&] { a = totales::moneda(g, Linea, C::ImporteSinIva); },
-            [&] { g.setTextMatrix(Linea, C::ImporteSinIva, F(texto(a), -1)); },
+            [&] { g.setTextMatrix(Linea, C::ImporteSinIva, F(sesion_.configuracion(), texto(a), -1)); },
             [&] {
                 if (ExentoIva || g.TextMatrix(Linea, C::TasaIva) == QLatin1String("-1"))
-                    g.setTextMatrix(Linea, C::Importe, F(texto(a), -1));
+                    g.setTextMatrix(Linea, C::Importe, F(sesion_.configuracion(), texto(a), -1));
                 else
-                    g.setTextMatrix(Linea, C::Importe, F(texto(ImporteConIva(a, gAlicIVA)), -1));
+                    g.setTextMatrix(Linea, C::Importe, F(sesion_.configuracion(), texto(ImporteConIva(a, gAlicIVA)), -1));
             },
         });
 }

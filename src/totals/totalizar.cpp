@@ -22,19 +22,19 @@ namespace {
 
 // An amount passed through the number formatter with `decimales` decimals
 // (-1: the configured number) and read back.
-Currency redondea(Currency valor, int decimales)
+Currency redondea(const ConfiguracionTienda& cfg, Currency valor, int decimales)
 {
-    return totales::Redondea(valor, decimales);
+    return totales::Redondea(cfg, valor, decimales);
 }
 
-Currency redondeaTexto(const QString& texto, int decimales)
+Currency redondeaTexto(const ConfiguracionTienda& cfg, const QString& texto, int decimales)
 {
-    return totales::moneda(totales::F(texto, decimales));
+    return totales::moneda(totales::F(cfg, texto, decimales));
 }
 
-QString alicuota(float valor)
+QString alicuota(const ConfiguracionTienda& cfg, float valor)
 {
-    return totales::F(totales::texto(static_cast<double>(valor)), -1);
+    return totales::F(cfg, totales::texto(static_cast<double>(valor)), -1);
 }
 
 // Error 402: a modal window must be closed first. Passed over without a word.
@@ -111,16 +111,16 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
     const auto guarda = [&] { antes = s; };
 
     const auto totalCompuesto = [&] {
-        return redondea(s.lTotalIVA + s.lImporteIVARec + s.lNetoGravado + s.lNetoNoGravado + s.lPercepcionIBrutos
+        return redondea(sesion_.configuracion(), s.lTotalIVA + s.lImporteIVARec + s.lNetoGravado + s.lNetoNoGravado + s.lPercepcionIBrutos
                             + s.lPercepcionIVA + s.lImpuestoInterno + s.lImpuestoITC,
                         -1);
     };
     const auto totalesSinPantalla = [&] {
         mTotal = totalCompuesto();
-        mServiciosSinIVA = redondea(s.lServiciosSinIVA, -1);
-        mRepuestosSinIVA = redondea(s.lRepuestosSinIVA, -1);
-        mOtrosSinIVA = redondea(s.lOtrosSinIVA, -1);
-        mAlicIVA = alicuota(s.lAlic1);
+        mServiciosSinIVA = redondea(sesion_.configuracion(), s.lServiciosSinIVA, -1);
+        mRepuestosSinIVA = redondea(sesion_.configuracion(), s.lRepuestosSinIVA, -1);
+        mOtrosSinIVA = redondea(sesion_.configuracion(), s.lOtrosSinIVA, -1);
+        mAlicIVA = alicuota(sesion_.configuracion(), s.lAlic1);
         mTotalDebitos = mTotal;
     };
 
@@ -198,21 +198,21 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                     f->pesModificacion = mEsModificacion;
                     f->pTotalManual = Totalmanual;
                 },
-                [&] { f->pParcial = redondea(s.lParcial, lDecimales); },
-                [&] { f->pImpuestoInterno = redondea(s.lImpuestoInterno, lDecimales); },
-                [&] { f->pimpuestoITC = redondea(s.lImpuestoITC, lDecimales); },
+                [&] { f->pParcial = redondea(sesion_.configuracion(), s.lParcial, lDecimales); },
+                [&] { f->pImpuestoInterno = redondea(sesion_.configuracion(), s.lImpuestoInterno, lDecimales); },
+                [&] { f->pimpuestoITC = redondea(sesion_.configuracion(), s.lImpuestoITC, lDecimales); },
                 [&] {
-                    f->pNetoGravado = redondea(s.lNetoGravado, lDecimales);
-                    f->pNetoGravado1 = redondea(s.lNetoGravado1, lDecimales);
-                    f->pNetoGravado2 = redondea(s.lNetoGravado2, lDecimales);
-                    f->pNetoGravado3 = redondea(s.lNetoGravado3, lDecimales);
-                    f->pNetoNoGravado = redondea(s.lNetoNoGravado, lDecimales);
+                    f->pNetoGravado = redondea(sesion_.configuracion(), s.lNetoGravado, lDecimales);
+                    f->pNetoGravado1 = redondea(sesion_.configuracion(), s.lNetoGravado1, lDecimales);
+                    f->pNetoGravado2 = redondea(sesion_.configuracion(), s.lNetoGravado2, lDecimales);
+                    f->pNetoGravado3 = redondea(sesion_.configuracion(), s.lNetoGravado3, lDecimales);
+                    f->pNetoNoGravado = redondea(sesion_.configuracion(), s.lNetoNoGravado, lDecimales);
                 },
                 [&] { f->pCondicionIVA = CondivaCliente; },
                 [&] {
-                    f->pAlicIVA = alicuota(s.lAlic1);
-                    f->pAlicIVA2 = alicuota(s.lAlic2);
-                    f->pAlicIVA3 = alicuota(s.lAlic3);
+                    f->pAlicIVA = alicuota(sesion_.configuracion(), s.lAlic1);
+                    f->pAlicIVA2 = alicuota(sesion_.configuracion(), s.lAlic2);
+                    f->pAlicIVA3 = alicuota(sesion_.configuracion(), s.lAlic3);
                 },
                 [&] {
                     // What the screen works the VAT back from when the prices include it.
@@ -223,23 +223,23 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                     f->pBrutoGravado3.interno() = conIva ? s.lBrutoGravado3 : Currency();
                 },
                 [&] {
-                    f->pImporteIVA = redondea(s.lImporteIVA, lDecimales);
-                    f->pImporteIVARec = redondea(s.lImporteIVARec, lDecimales);
-                    f->pImporteIVA2 = redondea(s.lImporteIVA2, lDecimales);
-                    f->pImporteIVA3 = redondea(s.lImporteIVA3, lDecimales);
+                    f->pImporteIVA = redondea(sesion_.configuracion(), s.lImporteIVA, lDecimales);
+                    f->pImporteIVARec = redondea(sesion_.configuracion(), s.lImporteIVARec, lDecimales);
+                    f->pImporteIVA2 = redondea(sesion_.configuracion(), s.lImporteIVA2, lDecimales);
+                    f->pImporteIVA3 = redondea(sesion_.configuracion(), s.lImporteIVA3, lDecimales);
                 },
-                [&] { f->pImporteFCAnticipo = redondea(mImporteFCAnticipo, -1); },
+                [&] { f->pImporteFCAnticipo = redondea(sesion_.configuracion(), mImporteFCAnticipo, -1); },
                 [&] {
-                    const auto r = [&](double d) { return totales::F(totales::texto(d), lDecimales); };
+                    const auto r = [&](double d) { return totales::F(sesion_.configuracion(), totales::texto(d), lDecimales); };
                     f->pDescuento = totales::doble(r(mDescuento));
                     f->pDescuento1 = totales::doble(r(mDescuento1));
                     f->pDescuento2 = totales::doble(r(mDescuento2));
                     f->pDescuento3 = totales::doble(r(mDescuento3));
                 },
                 [&] {
-                    f->pServiciosSinIVA = redondea(s.lServiciosSinIVA, -1);
-                    f->pRepuestosSinIVA = redondea(s.lRepuestosSinIVA, -1);
-                    f->pOtrosSinIVA = redondea(s.lOtrosSinIVA, -1);
+                    f->pServiciosSinIVA = redondea(sesion_.configuracion(), s.lServiciosSinIVA, -1);
+                    f->pRepuestosSinIVA = redondea(sesion_.configuracion(), s.lRepuestosSinIVA, -1);
+                    f->pOtrosSinIVA = redondea(sesion_.configuracion(), s.lOtrosSinIVA, -1);
                 },
                 [&] {
                     f->pNoHabilitarMediosDePago = mNoMostrarMediosDePago;
@@ -296,44 +296,44 @@ void clsTotales::Totalizar(platform::FlexGridModel* MSFlexGrid1, platform::FlexG
                     mDescuento2 = f->pDescuento2.valor();
                     mDescuento3 = f->pDescuento3.valor();
                     mNoTrasladarDtoACosto = ModGlobal::ValorLogico(f->ValorChkNoPasarACosto(), platform::Variant(false));
-                    mImporteFCAnticipo = redondea(f->pImporteFCAnticipo.valor(), lDecimales);
-                    mImporteDescuento = redondea(f->pImporteDescuento.valor(), lDecimales);
-                    mImporteDescuento1 = redondea(f->pImporteDescuento1.valor(), lDecimales);
-                    mImporteDescuento2 = redondea(f->pImporteDescuento2.valor(), lDecimales);
-                    mImporteDescuento3 = redondea(f->pImporteDescuento3.valor(), lDecimales);
-                    mSubtotal = redondea(f->pSubtotal.valor(), lDecimales);
+                    mImporteFCAnticipo = redondea(sesion_.configuracion(), f->pImporteFCAnticipo.valor(), lDecimales);
+                    mImporteDescuento = redondea(sesion_.configuracion(), f->pImporteDescuento.valor(), lDecimales);
+                    mImporteDescuento1 = redondea(sesion_.configuracion(), f->pImporteDescuento1.valor(), lDecimales);
+                    mImporteDescuento2 = redondea(sesion_.configuracion(), f->pImporteDescuento2.valor(), lDecimales);
+                    mImporteDescuento3 = redondea(sesion_.configuracion(), f->pImporteDescuento3.valor(), lDecimales);
+                    mSubtotal = redondea(sesion_.configuracion(), f->pSubtotal.valor(), lDecimales);
                     mAlicIVA = f->pAlicIVA.valor();
                     mAlicIVARec = f->pAlicIVARec.valor();
                     mAlicIVA2 = f->pAlicIVA2.valor();
                     mAlicIVA3 = f->pAlicIVA3.valor();
-                    mImporteIVA = redondea(f->pImporteIVA.valor(), lDecimales);
-                    mImporteIVARec = redondea(f->pImporteIVARec.valor(), lDecimales);
-                    mImporteIVA2 = redondea(f->pImporteIVA2.valor(), lDecimales);
-                    mImporteIVA3 = redondea(f->pImporteIVA3.valor(), lDecimales);
+                    mImporteIVA = redondea(sesion_.configuracion(), f->pImporteIVA.valor(), lDecimales);
+                    mImporteIVARec = redondea(sesion_.configuracion(), f->pImporteIVARec.valor(), lDecimales);
+                    mImporteIVA2 = redondea(sesion_.configuracion(), f->pImporteIVA2.valor(), lDecimales);
+                    mImporteIVA3 = redondea(sesion_.configuracion(), f->pImporteIVA3.valor(), lDecimales);
                     mCtaPercepcionesOTRAS = f->pCtaPercepcionesOtras.valor();
-                    mPercepcionIVA = redondea(f->pPercepcionIVA.valor(), lDecimales);
-                    mPercepcionOTRAS = redondea(f->pPercepcionOTRAS.valor(), lDecimales);
-                    mPercepcionIBrutos = redondea(redondea(f->pPercepcionIBrutos.valor(), -1), lDecimales);
-                    mImpuestoInterno = redondea(f->pImpuestoInterno.valor(), lDecimales);
-                    mImpuestoITC = redondea(f->pimpuestoITC.valor(), lDecimales);
-                    mNetoGravado = redondea(f->pNetoGravado.valor(), lDecimales);
-                    mNetoNoGravado = redondea(f->pNetoNoGravado.valor(), lDecimales);
-                    mTotal = redondea(f->pTotal.valor(), -1);
-                    mServiciosSinIVA = redondea(f->pServiciosSinIVA.valor(), -1);
-                    mRepuestosSinIVA = redondea(f->pRepuestosSinIVA.valor(), -1);
-                    mOtrosSinIVA = redondea(f->pOtrosSinIVA.valor(), -1);
+                    mPercepcionIVA = redondea(sesion_.configuracion(), f->pPercepcionIVA.valor(), lDecimales);
+                    mPercepcionOTRAS = redondea(sesion_.configuracion(), f->pPercepcionOTRAS.valor(), lDecimales);
+                    mPercepcionIBrutos = redondea(sesion_.configuracion(), redondea(sesion_.configuracion(), f->pPercepcionIBrutos.valor(), -1), lDecimales);
+                    mImpuestoInterno = redondea(sesion_.configuracion(), f->pImpuestoInterno.valor(), lDecimales);
+                    mImpuestoITC = redondea(sesion_.configuracion(), f->pimpuestoITC.valor(), lDecimales);
+                    mNetoGravado = redondea(sesion_.configuracion(), f->pNetoGravado.valor(), lDecimales);
+                    mNetoNoGravado = redondea(sesion_.configuracion(), f->pNetoNoGravado.valor(), lDecimales);
+                    mTotal = redondea(sesion_.configuracion(), f->pTotal.valor(), -1);
+                    mServiciosSinIVA = redondea(sesion_.configuracion(), f->pServiciosSinIVA.valor(), -1);
+                    mRepuestosSinIVA = redondea(sesion_.configuracion(), f->pRepuestosSinIVA.valor(), -1);
+                    mOtrosSinIVA = redondea(sesion_.configuracion(), f->pOtrosSinIVA.valor(), -1);
                     using Caja = PantallaTotales::Caja;
-                    mTotalDebitos = redondeaTexto(f->Texto(Caja::TxtTot_Debitos), -1);
-                    mTotalCobrado = redondeaTexto(f->Texto(Caja::TxtTot_Cobrado), -1);
-                    mTotalCreditos = redondeaTexto(f->Texto(Caja::TxtTot_Creditos), -1);
+                    mTotalDebitos = redondeaTexto(sesion_.configuracion(), f->Texto(Caja::TxtTot_Debitos), -1);
+                    mTotalCobrado = redondeaTexto(sesion_.configuracion(), f->Texto(Caja::TxtTot_Cobrado), -1);
+                    mTotalCreditos = redondeaTexto(sesion_.configuracion(), f->Texto(Caja::TxtTot_Creditos), -1);
                     if (f->Texto(Caja::TxtTot_Descuentos).isEmpty())
                         f->setTexto(Caja::TxtTot_Descuentos, QStringLiteral("0"));
-                    mTotalDescuentos = redondeaTexto(f->Texto(Caja::TxtTot_Descuentos), -1);
-                    mTotalRetGan = redondea(f->mTotalRetGan.valor(), -1);
-                    mTotalRetIB = redondea(f->mTotalRetIB.valor(), -1);
-                    mTotalRetIVA = redondea(f->mTotalRetIVA.valor(), -1);
-                    mTotalRetOTRAS = redondea(f->mTotalRetOTRAS.valor(), -1);
-                    mTotalAnticipo = redondeaTexto(f->Texto(Caja::TxtAnticipo), -1);
+                    mTotalDescuentos = redondeaTexto(sesion_.configuracion(), f->Texto(Caja::TxtTot_Descuentos), -1);
+                    mTotalRetGan = redondea(sesion_.configuracion(), f->mTotalRetGan.valor(), -1);
+                    mTotalRetIB = redondea(sesion_.configuracion(), f->mTotalRetIB.valor(), -1);
+                    mTotalRetIVA = redondea(sesion_.configuracion(), f->mTotalRetIVA.valor(), -1);
+                    mTotalRetOTRAS = redondea(sesion_.configuracion(), f->mTotalRetOTRAS.valor(), -1);
+                    mTotalAnticipo = redondeaTexto(sesion_.configuracion(), f->Texto(Caja::TxtAnticipo), -1);
                     mTienePagos = f->pCargoMediosDePago.valor();
                     mImprimirRecibo = f->pImprimirRecibo.valor();
                     MPorcMDescuento1 = f->PorcMDescuento1.valor();

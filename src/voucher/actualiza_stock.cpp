@@ -197,7 +197,7 @@ bool EscritorStock::bandera(const QString& texto) const
         return true;
     }
 }
-QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(k); }
+QString EscritorStock::cfg(const QString& k) const { return ModGlobal::Cfg(sesion, k); }
 bool EscritorStock::cfgSi(const QString& k) const { return igual(cfg(k).trimmed(), QStringLiteral("SI")); }
 namespace {
 
@@ -1052,7 +1052,7 @@ void ClsCmnCptes::ActualizaStock(platform::FlexGridModel& MSFlexGrid2, const QSt
 {
     using namespace stockvoucher;
     HayError = false;
-    Session& s = Session::actual();
+    Session& s = sesion();
     const QString delGrid = QStringLiteral("ELDELGRID");
 
     // Error trap ("ActualizaStock"): the database layer's box with Retry and Cancel;

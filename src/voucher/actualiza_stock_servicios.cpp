@@ -18,18 +18,21 @@
 
 namespace {
 
-bool insumosDeLaBase(const QString& articulo, std::vector<RegistroInsumo>& insumos)
-{
-    return Stock::IdArticuloTieneInsumos(Session::actual(), articulo, insumos, false);
-}
+// The database's own reader of an article's inputs, on the voucher's session; told
+// apart from a caller's stand-in by its type.
+struct InsumosDeLaBaseDe {
+    Session* s;
+    bool operator()(const QString& articulo, std::vector<RegistroInsumo>& insumos) const
+    {
+        return Stock::IdArticuloTieneInsumos(*s, articulo, insumos, false);
+    }
+};
 
 } // namespace
 
 bool InsumosDeLaBase(const ServiciosStockComprobante& servicios)
 {
-    using Funcion = bool (*)(const QString&, std::vector<RegistroInsumo>&);
-    const Funcion* f = servicios.Insumos.target<Funcion>();
-    return f && *f == &insumosDeLaBase;
+    return servicios.Insumos.target<InsumosDeLaBaseDe>() != nullptr;
 }
 
 ServiciosStockComprobante ServiciosStockPorDefecto(ClsCmnCptes& c)
@@ -42,13 +45,13 @@ ServiciosStockComprobante ServiciosStockPorDefecto(ClsCmnCptes& c)
         return ClsCmnCptes::Cuenta_Series_Lotes(s, l, sinConsolidar);
     };
     sv.ExtraeSerieLote = [](const QString& lista, int posicion) { return ClsCmnCptes::ExtraeSerieLote(lista, posicion); };
-    sv.Insumos = insumosDeLaBase;
-    sv.NumeroComprobanteStock = [](const QString& TC, const QString& suc, const QString& letra) {
-        return Stock::AsignarNumeroComprobante(Session::actual(), TC, suc, letra);
+    sv.Insumos = InsumosDeLaBaseDe{&c.sesion()};
+    sv.NumeroComprobanteStock = [&c](const QString& TC, const QString& suc, const QString& letra) {
+        return Stock::AsignarNumeroComprobante(c.sesion(), TC, suc, letra);
     };
-    sv.LotesArticulo = [](const QString& articulo, const QString& deposito, std::vector<RegistroInsumo>& lotes,
+    sv.LotesArticulo = [&c](const QString& articulo, const QString& deposito, std::vector<RegistroInsumo>& lotes,
                           double cantidad) {
-        return Stock::ArticuloTieneLotes(Session::actual(), articulo, deposito, lotes, cantidad);
+        return Stock::ArticuloTieneLotes(c.sesion(), articulo, deposito, lotes, cantidad);
     };
     sv.BuscaArticulo = [](QString& codigo) {
         platform::db::Recordset rs;

@@ -74,7 +74,7 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
                                         QString& Nro, QString& letra, const QString& fecha, bool& EsDebito, int TipoMov,
                                         std::int32_t SoloRegistro, int& Secuencia, bool* Fallo)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& db = s.gDB();
     CorvPrint2::Utiles& u = s.gObjUtil();
     if (Fallo)
@@ -117,12 +117,12 @@ QString ClsCmnCptes::GeneraAsientoStock(platform::FlexGridModel& Grid, QString& 
     } else if (TipoMov >= 1 && TipoMov <= 5) {
         static const char* const claves[] = {"MotivoStockRemito", "MotivoStockComodato", "MotivoStockTransferencias",
                                              "MotivoStockTransferencias", "MotivoStockRecepcionOC"};
-        eMotivoStock = ModGlobal::Cfg(QString::fromLatin1(claves[TipoMov - 1])).trimmed();
+        eMotivoStock = ModGlobal::Cfg(s, QString::fromLatin1(claves[TipoMov - 1])).trimmed();
         EsDebito = TipoMov <= 3;
         if (TipoMov == 5)
             columnaCosto = col::PrecioSinIva;
     } else if (igual(tcPropio, QStringLiteral("RMC"))) {
-        eMotivoStock = ModGlobal::Cfg(QStringLiteral("MotivoStockRecepcionOC")).trimmed();
+        eMotivoStock = ModGlobal::Cfg(s, QStringLiteral("MotivoStockRecepcionOC")).trimmed();
         EsDebito = false;
         columnaCosto = col::PrecioSinIva;
     } else if (enLista(tcPropio, {"IR", "AJP", "SI"})) {

@@ -31,7 +31,7 @@ bool ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra,
                                   bool lEsAlta, bool lEsModificacion, bool GeneraSentencia, QString& SentenciaSQL,
                                   const QString& NroAsiento)
 {
-    Session& s = Session::actual();
+    Session& s = sesion();
     DB_Dll& d = s.gDB();
 
     // A log row that cannot be written is told to the operator: the save relies on it being there.
@@ -49,7 +49,7 @@ bool ClsCmnCptes::ActualizaBuchon(const QString& TC, const QString& SucNroLetra,
         const CorvPrint2::Utiles utiles;
         const QString accion = lEsAlta ? QStringLiteral("A") : (lEsModificacion ? QStringLiteral("M") : QStringLiteral("B"));
         // The server's clock, so that every workstation stamps the log alike, with the full year.
-        const QString fechaHora = DB_Dll::SQLValue(platform::Variant(ModGlobal::FechaServidor()));
+        const QString fechaHora = DB_Dll::SQLValue(platform::Variant(ModGlobal::FechaServidor(s)));
 
         ModGlobal::CamposSQL campos;
         ModGlobal::AgregaCampo(campos, QStringLiteral("TC"), utiles.FormatoCodigo(vb::Trim(TC), 4), QStringLiteral("'"), true);

@@ -166,7 +166,7 @@ CargaComprobante::Linea CargaComprobante::preparaFila()
 {
     bool sigue = true;
     const bool seguir = pasos({
-        [&] { pideDeposito_ = esSi(ModGlobal::Cfg(QStringLiteral("PideDepositoEnCptes"))); },
+        [&] { pideDeposito_ = esSi(ModGlobal::Cfg(s_, QStringLiteral("PideDepositoEnCptes"))); },
         [&] {
             // A source delivered per delivery note gives its pending quantity per
             // article, so only the first line of each article is loaded.
@@ -359,7 +359,7 @@ bool CargaComprobante::precioUnitario()
             const Variant exento = lin(QStringLiteral("exento"));
             if (exento.isNullOrEmpty() || verdadero(exento))
                 return;
-            const QString letra = ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")),
+            const QString letra = ast::ObtieneLetraComprobante(ModGlobal::Cfg(s_, QStringLiteral("CONDIVA")),
                                                                textoCampo(cab(QStringLiteral("CondicionIva"))));
             // With final prices every line is priced as a B line, whatever the
             // voucher's letter: its price with VAT is what the line's totalling
@@ -503,7 +503,7 @@ bool CargaComprobante::importes()
             return;
         }
         celda(ColArticulos::Importe,
-              ModGlobal::FormateaNumero(textoNumero(t->toDouble() / *cantidad), -1, false).toString());
+              ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(t->toDouble() / *cantidad), -1, false).toString());
     };
     return pasos({
         [&] {

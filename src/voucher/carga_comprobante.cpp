@@ -170,8 +170,8 @@ bool CargaComprobante::leeAjustes()
     DB_Dll& d = s_.gDB();
     return pasos({
         [&] {
-            preciosFinales_ = esSi(ModGlobal::Cfg(QStringLiteral("PreciosFinales")));
-            descargaStockRemitos_ = esSi(ModGlobal::Cfg(QStringLiteral("DescargaStockRemitos")));
+            preciosFinales_ = esSi(ModGlobal::Cfg(s_, QStringLiteral("PreciosFinales")));
+            descargaStockRemitos_ = esSi(ModGlobal::Cfg(s_, QStringLiteral("DescargaStockRemitos")));
             negativo_ = p_.IdRepartoRM == -98;
         },
         [&] {
@@ -183,7 +183,7 @@ bool CargaComprobante::leeAjustes()
                                    : 9999;
             d.CierraRecordset(rs);
         },
-        [&] { entregaParcial_ = ModGlobal::ValorLogico(ModGlobal::Cfg(QStringLiteral("EntregaParcialRemito")), true); },
+        [&] { entregaParcial_ = ModGlobal::ValorLogico(ModGlobal::Cfg(s_, QStringLiteral("EntregaParcialRemito")), true); },
         [&] {
             prefijo_ = p_.Compras ? QStringLiteral("C_") : QStringLiteral("V_");
             const QString tc = textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(p_.TC), 4));
@@ -222,8 +222,8 @@ bool CargaComprobante::abreRecordsets()
         [&] {
             // The lines: by pallet for prepared order notes, by article code, or as stored.
             const QString base = QStringLiteral("SELECT * FROM ") + prefijo_ + QStringLiteral("MV_CPTEINSUMOS  ") + condicion_;
-            const bool preparadas = esSi(ModGlobal::Cfg(QStringLiteral("FacturaNPPreparadas")));
-            const bool porCodigo = !preparadas && esSi(ModGlobal::Cfg(QStringLiteral("OrdenaPorCodigo")));
+            const bool preparadas = esSi(ModGlobal::Cfg(s_, QStringLiteral("FacturaNPPreparadas")));
+            const bool porCodigo = !preparadas && esSi(ModGlobal::Cfg(s_, QStringLiteral("OrdenaPorCodigo")));
             const bool factura = tipoEs(p_.CpteDestino, "FC") || (tipoEs(p_.CpteDestino, "FP") && fuenteNP);
             QString sql;
             if (!factura) {
@@ -364,7 +364,7 @@ bool CargaComprobante::reparaNotaPedidoInterna()
         return true;
     }
 
-    const bool letraA = vb::sameText(ast::ObtieneLetraComprobante(ModGlobal::Cfg(QStringLiteral("CONDIVA")), condIva),
+    const bool letraA = vb::sameText(ast::ObtieneLetraComprobante(ModGlobal::Cfg(s_, QStringLiteral("CONDIVA")), condIva),
                                      QStringLiteral("A"));
     for (; !lineas.Eof(); lineas.MoveNext()) {
         const auto campo = [&](const char* n) { return lineas.Fields(QLatin1String(n)).Value(); };
@@ -398,9 +398,9 @@ bool CargaComprobante::reparaNotaPedidoInterna()
                     || *precio != *neto || !tasa || !cantidad)
                     return;
                 // Stored figures are rounded to the configured decimals.
-                const QString p = ModGlobal::FormateaNumero(textoNumero(neto->toDouble() * (1 + *tasa / 100)), -1, false).toString();
+                const QString p = ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(neto->toDouble() * (1 + *tasa / 100)), -1, false).toString();
                 const QString total =
-                    ModGlobal::FormateaNumero(textoNumero(moneda(p).toDouble() * *cantidad), -1, false).toString();
+                    ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(moneda(p).toDouble() * *cantidad), -1, false).toString();
                 sentencias.push_back(QStringLiteral("update ") + tabla + QStringLiteral(" set IMPORTE = ")
                                      + DB_Dll::SQLValue(moneda(p), QStringLiteral("@")) + QStringLiteral(", TOTAL = ")
                                      + DB_Dll::SQLValue(moneda(total), QStringLiteral("@")) + QStringLiteral(" where id = ")
@@ -417,7 +417,7 @@ bool CargaComprobante::reparaNotaPedidoInterna()
     bool fallo = false;
     std::int32_t numError = 0;
     QString lote, textoError;
-    ModGlobal::GActualizarDatoScript(sentencias, fallo, numError, false, false, lote, textoError, true);
+    ModGlobal::GActualizarDatoScript(s_, sentencias, fallo, numError, false, false, lote, textoError, true);
     return !fallo;
 }
 
@@ -449,7 +449,7 @@ bool CargaComprobante::filaTarea()
     const auto monto = [&](const char* n) {
         const auto v = importe(campo(n));
         const Currency m = !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
-        return ModGlobal::FormateaNumero(textoNumero(m), -1, false).toString();
+        return ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(m), -1, false).toString();
     };
     return pasos({
         [&] {
@@ -464,7 +464,7 @@ bool CargaComprobante::filaTarea()
                 return;
             }
             std::int32_t h = 0, m = 0;
-            pon(ColTareas::Cantidad, ModGlobal::FormateaHora(Variant(*minutos), h, m, false).toString());
+            pon(ColTareas::Cantidad, ModGlobal::FormateaHora(s_, Variant(*minutos), h, m, false).toString());
         },
         [&] { pon(ColTareas::Importe, monto("ValorHora")); },
         [&] { pon(ColTareas::ImporteSinIva, monto("valorHora_S_Iva")); },
@@ -523,7 +523,7 @@ bool CargaComprobante::filaObservacion()
     const auto monto = [&](const char* n) {
         const auto v = importe(campo(n));
         const Currency m = !v ? Currency() : p_.ConvertirMoneda ? *v * cotizacion_ : *v;
-        return ModGlobal::FormateaNumero(textoNumero(m), -1, false).toString();
+        return ModGlobal::FormateaNumero(s_.configuracion(), textoNumero(m), -1, false).toString();
     };
     return pasos({
         [&] { g.setTextMatrix(r, ColOtros::Detalle, texto(campo("Observacion"))); },
@@ -538,7 +538,7 @@ bool CargaComprobante::filaObservacion()
             QString codigo = vb::Left(detalle, blanco);
             platform::db::Recordset rs;
             bool porOpcional = false;
-            if (ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional)
+            if (ModGlobal::BuscaCuenta(s_, codigo, rs, true, porOpcional)
                 && !verdadero(rs.Fields(QStringLiteral("Titulo")).Value()))
                 g.setTextMatrix(r, ColOtros::Cuenta, vb::Trim(codigo));
             s_.gDB().CierraRecordset(rs);

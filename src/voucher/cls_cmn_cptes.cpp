@@ -351,14 +351,13 @@ void ClsCmnCptes::InicializaGrids(FlexGridModel* MSFlexGrid1, FlexGridModel* MSF
         faltaEditor("TxtEdit");
     if (MSFlexGrid3 && !txtEdit3)
         faltaEditor("txtEdit3");
-    const AjustesGrillas ajustes = LeeAjustesGrillas(TC, MSFlexGrid2 != nullptr);
+    const AjustesGrillas ajustes = LeeAjustesGrillas(sesion(), TC, MSFlexGrid2 != nullptr);
     DisponeGrillas(ajustes, MSFlexGrid1, MSFlexGrid2, MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3, TextWidth, TC,
                    MSFlexGrid4);
 }
 
-AjustesGrillas ClsCmnCptes::LeeAjustesGrillas(const QString& TC, bool conArticulos)
+AjustesGrillas ClsCmnCptes::LeeAjustesGrillas(Session& s, const QString& TC, bool conArticulos)
 {
-    Session& s = Session::actual();
     AjustesGrillas a;
 
     platform::db::Recordset rs;
@@ -369,16 +368,16 @@ AjustesGrillas ClsCmnCptes::LeeAjustesGrillas(const QString& TC, bool conArticul
     a.Sistema = vb::Trim(s.gObjUtil().SinNuloTexto(rs.Fields(QStringLiteral("Sistema")).Value()));
     s.gDB().CierraRecordset(rs);
 
-    a.PideDepositoEnCptes = esSi(ModGlobal::Cfg(QStringLiteral("PideDepositoEnCptes")));
+    a.PideDepositoEnCptes = esSi(ModGlobal::Cfg(s, QStringLiteral("PideDepositoEnCptes")));
     if (vb::sameText(TC, QStringLiteral("OT")))
-        a.NoMostrarImportesEnOT = esSi(ModGlobal::Cfg(QStringLiteral("NoMostrarImportesEnOT")));
-    a.NombreArticulos = ModGlobal::Cfg(QStringLiteral("NombreArticulos"));
+        a.NoMostrarImportesEnOT = esSi(ModGlobal::Cfg(s, QStringLiteral("NoMostrarImportesEnOT")));
+    a.NombreArticulos = ModGlobal::Cfg(s, QStringLiteral("NombreArticulos"));
     if (conArticulos) {
-        a.ListaPreciosPorItem = esSi(ModGlobal::Cfg(QStringLiteral("V_ListaPreciosPorItemArticulos")));
-        a.ConfirmaUDEquiv = esSi(ModGlobal::Cfg(QStringLiteral("ConfirmaUDEquiv")));
-        a.DescuentoPorArticulos = esSi(ModGlobal::Cfg(QStringLiteral("V_DescuentoPorArticulos")));
-        a.ComprasDescuentoPorArticulo = esSi(vb::Trim(ModGlobal::Cfg(QStringLiteral("ComprasDescuentoPorArticulo"))));
-        a.TransporteCombustibles = esSi(ModGlobal::Cfg(QStringLiteral("TransporteCombustibles")));
+        a.ListaPreciosPorItem = esSi(ModGlobal::Cfg(s, QStringLiteral("V_ListaPreciosPorItemArticulos")));
+        a.ConfirmaUDEquiv = esSi(ModGlobal::Cfg(s, QStringLiteral("ConfirmaUDEquiv")));
+        a.DescuentoPorArticulos = esSi(ModGlobal::Cfg(s, QStringLiteral("V_DescuentoPorArticulos")));
+        a.ComprasDescuentoPorArticulo = esSi(vb::Trim(ModGlobal::Cfg(s, QStringLiteral("ComprasDescuentoPorArticulo"))));
+        a.TransporteCombustibles = esSi(ModGlobal::Cfg(s, QStringLiteral("TransporteCombustibles")));
     }
     a.Maderera = s.configuracion().gMaderera;
     return a;

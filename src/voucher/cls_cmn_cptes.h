@@ -82,7 +82,7 @@ public:
     // The settings the layout reads: the type's system from V_TA_CPTE, the
     // configuration keys and the session's timber switch. Keys that only the
     // articles grid uses are read when that grid is laid out.
-    static AjustesGrillas LeeAjustesGrillas(const QString& TC, bool conArticulos = true);
+    static AjustesGrillas LeeAjustesGrillas(Session& s, const QString& TC, bool conArticulos = true);
 
     // The layout itself, on settings already read.
     static void DisponeGrillas(const AjustesGrillas& Ajustes, platform::FlexGridModel* MSFlexGrid1,
@@ -190,7 +190,6 @@ public:
     // The instance's settings are read once, when it is made, from the
     // configuration of the session given (the installed session by default;
     // none installed leaves the values a missing key gives).
-    ClsCmnCptes();
     explicit ClsCmnCptes(Session& s);
 
     // Set by the save from the screen's supplier-side flag: the debit note being

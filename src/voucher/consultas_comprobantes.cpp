@@ -42,9 +42,9 @@ bool esComprobante(const QString& tc, const QString& id)
 
 using auxcpte::esEntero;
 
-void avisaOrigenInvalido(const QString& tc, const QString& id)
+void avisaOrigenInvalido(Session& s, const QString& tc, const QString& id)
 {
-    Session::actual().msgBox(QStringLiteral("El comprobante de origen \"%1 %2\" no es válido.").arg(vb::Trim(tc), vb::Trim(id)),
+    s.msgBox(QStringLiteral("El comprobante de origen \"%1 %2\" no es válido.").arg(vb::Trim(tc), vb::Trim(id)),
                              mb::OkOnly | mb::Exclamation);
 }
 
@@ -64,7 +64,7 @@ double doble(platform::db::Recordset& rs, const QString& campo)
 void ClsCmnCptes::ConsultaComprobante(DialogoConsultaComprobantes& Dialogo, const QString& TC, QString& Respuesta,
                                       const std::optional<QString>& filtro, QString& IdComplemento, QString& Proveedor)
 {
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = sesion().gDB();
     ErrorTrap(QStringLiteral("ConsultaComprobante"), TrapStyle::Report, d.reportador())
         .run({
             [&] { Dialogo.TC = TC; },
@@ -81,10 +81,10 @@ bool ClsCmnCptes::EstaRelacionadoAOtroComprobante(const QString& TC, const QStri
                                                   const QString& Complemento, bool TenerEnCuentaAnulados)
 {
     if (!esComprobante(TC, SucNroLetra) || !esEntero(Complemento)) {
-        avisaOrigenInvalido(TC, SucNroLetra);
+        avisaOrigenInvalido(sesion(), TC, SucNroLetra);
         return false;
     }
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = sesion().gDB();
     platform::db::Recordset rs;
     d.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE  with(nolock)  WHERE TCORIGEN = '") + q(codigoTipo(TC))
                          + QStringLiteral("' AND COMPROBANTEORIGEN = '") + q(vb::Trim(SucNroLetra))
@@ -99,10 +99,10 @@ bool ClsCmnCptes::EstaRelacionadoAOtroComprobante(const QString& TC, const QStri
 platform::Currency ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, const QString& SucNroLetra)
 {
     if (!esComprobante(TC, SucNroLetra)) {
-        avisaOrigenInvalido(TC, SucNroLetra);
+        avisaOrigenInvalido(sesion(), TC, SucNroLetra);
         return {};
     }
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = sesion().gDB();
     platform::db::Recordset rs;
     d.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE  with(nolock)  WHERE TCORIGEN = '") + q(codigoTipo(TC))
                          + QStringLiteral("' AND COMPROBANTEORIGEN = '") + q(vb::Trim(SucNroLetra))
@@ -122,7 +122,7 @@ platform::Currency ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, 
 
 platform::Currency ClsCmnCptes::ImporteCargosReales(const QString& Cuenta)
 {
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = sesion().gDB();
     platform::db::Recordset rs;
     platform::Currency importe;
     const platform::TrapResult r =
@@ -155,7 +155,7 @@ void ClsCmnCptes::ControlDeCargosReales(FormularioCargosReales& FrmCtrlCargosRea
 double ClsCmnCptes::CantRepartoPend(const QString& TC, const QString& SucNroLetra, const QString& idArticulo,
                                     double& Aplicado)
 {
-    DB_Dll& d = Session::actual().gDB();
+    DB_Dll& d = sesion().gDB();
     // The type goes in as given here, unlike the other look-ups.
     const QString condicion = QString(QStringLiteral("(TC = '") + q(TC) + QStringLiteral("') AND IDCOMPROBANTE = '")
                               + q(vb::Trim(SucNroLetra)) + QStringLiteral("' AND IDARTICULO = '")

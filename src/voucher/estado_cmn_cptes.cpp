@@ -13,21 +13,14 @@
 
 namespace vb = platform::vb;
 
-ClsCmnCptes::ClsCmnCptes()
-{
-    if (Session::instalada())
-        CargaAjustes(Session::actual());
-}
-
 ClsCmnCptes::ClsCmnCptes(Session& s) : sesion_(&s) { CargaAjustes(s); }
 
-Session& ClsCmnCptes::sesion() const { return sesion_ ? *sesion_ : Session::actual(); }
+Session& ClsCmnCptes::sesion() const { return *sesion_; }
 
 void ClsCmnCptes::CargaAjustes(Session& s)
 {
     const CorvPrint2::Utiles& u = s.gObjUtil();
-    // The configuration reader works on the installed session's main connection.
-    auto cfg = [&](const QString& clave) { return Session::instalada() ? ModGlobal::Cfg(clave) : QString(); };
+    auto cfg = [&](const QString& clave) { return ModGlobal::Cfg(s, clave); };
     mAlicIVA = u.ValorMoneda(cfg(QStringLiteral("PIVA"))).toDouble();
     mAlicIvaRec = u.ValorMoneda(cfg(QStringLiteral("PIVARec"))).toDouble();
     mAsientosXStock = vb::sameText(cfg(QStringLiteral("AsientosXStock")), QStringLiteral("SI"));

@@ -203,7 +203,7 @@ CargaLotesSeries::CargaLotesSeries(Session& s) : EntradaConEditor(s)
 {
     Caption = QStringLiteral("Numeros de Serie");
     lblArticulo = QStringLiteral("Artículo-Descripción");
-    SerieAsterisco = vb::sameText(ModGlobal::Cfg(QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
+    SerieAsterisco = vb::sameText(ModGlobal::Cfg(s, QStringLiteral("ART_FormatoSerieAsterisco")), QStringLiteral("SI"));
 }
 
 QString CargaLotesSeries::ClaveFila(int Fila) const
@@ -997,7 +997,7 @@ void ClsCmnCptes::PideSerieLote_Salidas(const platform::FlexGridModel& Grilla, c
                                         bool Lote, bool Serie, bool Talle, QString& Deposito, bool MostrarForm)
 {
     if (Deposito.isEmpty())
-        Deposito = ModGlobal::Cfg(QStringLiteral("DepositoDefault"));
+        Deposito = ModGlobal::Cfg(sesion(), QStringLiteral("DepositoDefault"));
     if (Cantidad == 0)
         return;
     const auto cuerpo = [&] {
@@ -1126,7 +1126,7 @@ double ClsCmnCptes::ObtieneStock(const QString& idArticulo, QString& IdDeposito,
     const auto cuerpo = [&] {
         if (ignorar(NroLote) && ignorar(NroSerie)) {
             if (ignorar(IdDeposito))
-                IdDeposito = utiles().FormatoCodigo(vb::Trim(ModGlobal::Cfg(QStringLiteral("DepositoDefault"))), 4);
+                IdDeposito = utiles().FormatoCodigo(vb::Trim(ModGlobal::Cfg(sesion(), QStringLiteral("DepositoDefault"))), 4);
             if (ignorar(IdUnidad))
                 IdUnidad = utiles().FormatoCodigo(
                     vb::Trim(s.gDB().DatosTabla(QStringLiteral("v_ma_articulos"), utiles().FormatoCodigo(vb::Trim(idArticulo), 25), QStringLiteral("IdUnidad"),

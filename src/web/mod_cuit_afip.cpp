@@ -72,12 +72,11 @@ QString CondicionIva(std::int32_t categoria)
     }
 }
 
-bool ConsultarCuit(platform::net::TaxpayerRegistry& cliente, const Credenciales& credenciales, const QString& Cuit,
+bool ConsultarCuit(Session& s, platform::net::TaxpayerRegistry& cliente, const Credenciales& credenciales, const QString& Cuit,
                    QString& Nombre, QString& TipoPersona, QString& Apellido, QString& Calle, QString& Localidad,
                    QString& CodigoPostal, QString& Provincia, QString& CondicionIvaCodigo, bool& Error,
                    QString& Mensaje, bool EsDni)
 {
-    Session& s = Session::actual();
     platform::net::PersonaPadron persona;
     bool respondio = false;
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class Session;
+
 namespace ModCuitAFIP {
 
 // Who asks and with which login files.
@@ -34,7 +36,7 @@ QString CondicionIva(std::int32_t categoria);
 // false with Error clear. A service that does not answer (error 0x80072EE2, or
 // 91) sets Error and puts the fixed explanation in Mensaje. Any other error
 // goes to the helper library's error box ("ConsultarCuit": Retry, Ignore, Abort).
-bool ConsultarCuit(platform::net::TaxpayerRegistry& cliente, const Credenciales& credenciales, const QString& Cuit,
+bool ConsultarCuit(Session& s, platform::net::TaxpayerRegistry& cliente, const Credenciales& credenciales, const QString& Cuit,
                    QString& Nombre, QString& TipoPersona, QString& Apellido, QString& Calle, QString& Localidad,
                    QString& CodigoPostal, QString& Provincia, QString& CondicionIvaCodigo, bool& Error,
                    QString& Mensaje, bool EsDni);

@@ -20,7 +20,7 @@ void RegistrarEnvio(Session& sesion, const MensajeEnviado& m, bool HayError, con
     // Error trap: the shared error box without a routine name; Retry runs the step
     // again, Ignore goes on, any other answer leaves before the row is stored.
     platform::ErrorTrap(QStringLiteral("RegistrarEnvio"), platform::TrapStyle::Report,
-                        [](const platform::VbError& e, const QString&) { return ModGlobal::ManejaError(e); })
+                        [&sesion](const platform::VbError& e, const QString&) { return ModGlobal::ManejaError(sesion, e); })
         .run(platform::pasos(
             [&] { db.AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs, nullptr, 2, 3, -1, true); },
             [&] { rs.AddNew(); }, campo("De", m.De), campo("Para", m.Para), campo("Asunto", m.Asunto),

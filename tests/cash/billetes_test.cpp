@@ -79,7 +79,7 @@ TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
         if (!par.Denominacion.isEmpty())
             denominaciones << par.Denominacion;
     EXPECT_EQ(denominaciones, (QStringList{"100", "50", "20", "10", "5", "2", "1", "0,5", "0,25", "0,1", "0,05"}));
-    EXPECT_EQ(TextoTotal(Totaliza(p)), "302,00");
+    EXPECT_EQ(TextoTotal(Session::actual(), Totaliza(p)), "302,00");
 
     const Grabacion g = GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QStringLiteral("1101001"), QString());
     ASSERT_TRUE(g.ok) << g.Mensaje.toStdString();
@@ -91,7 +91,7 @@ TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
     // The account reloads from what was stored.
     const CargaCuenta guardada = CargaBillCuenta(*sesion, g.IdCierre, QString(), QStringLiteral("1101001"));
     EXPECT_TRUE(guardada.guardadas);
-    EXPECT_EQ(TextoTotal(Totaliza(guardada.pares)), "302,00");
+    EXPECT_EQ(TextoTotal(Session::actual(), Totaliza(guardada.pares)), "302,00");
 
     // Saving again replaces the account's rows in the same closing.
     p = efectivo({{1, "2"}});
@@ -182,7 +182,7 @@ TEST_F(ArqueoDeCaja, TheLoadingGuideStoresItsTwentyFourPairsAndReplacesThemWhole
     // The guide's boxes come back for any account.
     const CargaCuenta guia = CargaBillCuenta(*sesion, 0, QStringLiteral("77"), QStringLiteral("OTRA"));
     EXPECT_TRUE(guia.guardadas);
-    EXPECT_EQ(TextoTotal(Totaliza(guia.pares)), "201,50");
+    EXPECT_EQ(TextoTotal(Session::actual(), Totaliza(guia.pares)), "201,50");
 
     p[0].Cantidad = QStringLiteral("1");
     ASSERT_TRUE(GrabaGuia(*sesion, QStringLiteral("77"), p).ok);

@@ -24,7 +24,7 @@ protected:
         // would otherwise hand the code a later day than the one taken here.
         const QDateTime inicio = QDateTime::currentDateTime();
         gDB().gCnn.setClock([inicio] { return inicio; });
-        hoy = ModGlobal::FechaServidor().date();
+        hoy = ModGlobal::FechaServidor(Session::actual()).date();
     }
 
     void venta(const QString& tc, const QDate& fecha, int numero)

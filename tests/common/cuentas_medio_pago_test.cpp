@@ -22,10 +22,12 @@ TEST(Cuenta_Series_Y_Lotes, SplitsOnBarsKeepingEmptyItemsAndEndingWithAnEmptyEnt
         {"|2|0|1|", {"2", "0", "1", ""}},
         {"A|  |", {"A", "", ""}},
     };
+    const auto servicios = testsupport::makeTestServices();
+    Session sesion(servicios);
     for (const auto& c : casos) {
         QStringList arreglo{"viejo", "otro"};
         const QString lista = c.lista;
-        ModGlobal::Cuenta_Series_Y_Lotes(lista, arreglo);
+        ModGlobal::Cuenta_Series_Y_Lotes(sesion, lista, arreglo);
         EXPECT_EQ(arreglo, c.partes) << "[" << c.lista.toStdString() << "]";
     }
 }
@@ -54,7 +56,7 @@ protected:
     {
         QStringList vistas;
         QString sentencia;
-        const QString elegido = ModGlobal::ObtieneCuentasMedioPago([&](const QString& sql, const QString& campo) {
+        const QString elegido = ModGlobal::ObtieneCuentasMedioPago(Session::actual(), [&](const QString& sql, const QString& campo) {
             EXPECT_EQ(campo, QStringLiteral("CodigoOpcional"));
             sentencia = sql;
             platform::db::Recordset rs;
@@ -77,7 +79,7 @@ TEST_F(Cuentas, AnUnrestrictedGroupSeesAndMayUseEveryPaymentAccount)
     EXPECT_EQ(listado(), QStringList({"AX", "BA", "BC", "EF", "Q'1", "TJ"}));
     for (const char* opcional : {"EF", "TJ", " BC ", "GS", "NOEXISTE"}) {
         QString codigo = QString::fromLatin1(opcional);
-        EXPECT_TRUE(ModGlobal::CuentaMedioPagoHabilitada(codigo)) << opcional;
+        EXPECT_TRUE(ModGlobal::CuentaMedioPagoHabilitada(Session::actual(), codigo)) << opcional;
     }
 }
 
@@ -94,7 +96,7 @@ TEST_F(Cuentas, AGroupWithItsOwnListSeesOnlyThoseAndIsRefusedTheRest)
                           {"BC", false, "1.1.02"}, {"NOEXISTE", false, ""}, {"   ", false, ""}};
     for (const auto& c : casos) {
         QString codigo = QString::fromLatin1(c.opcional);
-        EXPECT_EQ(ModGlobal::CuentaMedioPagoHabilitada(codigo), c.habilitada) << c.opcional;
+        EXPECT_EQ(ModGlobal::CuentaMedioPagoHabilitada(Session::actual(), codigo), c.habilitada) << c.opcional;
         EXPECT_EQ(codigo, QString::fromLatin1(c.cuenta)) << c.opcional;
     }
     EXPECT_TRUE(dialogos().shown().empty());
@@ -102,7 +104,7 @@ TEST_F(Cuentas, AGroupWithItsOwnListSeesOnlyThoseAndIsRefusedTheRest)
 
 TEST_F(Cuentas, NothingChosenInTheLookupGivesTheEmptyText)
 {
-    EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago([](const QString&, const QString&) { return QString(); }),
+    EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(Session::actual(), [](const QString&, const QString&) { return QString(); }),
               QString());
 }
 
@@ -124,7 +126,7 @@ TEST_F(Cuentas, OnlyLotsWithAPositiveQuantityArePrinted)
     };
     for (const auto& c : casos) {
         QString lotes = c.lotes;
-        EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(lotes, c.cantidades), c.texto) << c.lotes.toStdString();
+        EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(Session::actual(), lotes, c.cantidades), c.texto) << c.lotes.toStdString();
         EXPECT_EQ(lotes, c.lotesDespues);
     }
     EXPECT_TRUE(dialogos().shown().empty());
@@ -135,10 +137,10 @@ TEST_F(Cuentas, AnUnreadableQuantityIsReportedAndIgnoreGoesOnWithTheNextLot)
     const QString cantidades = QStringLiteral("|1|99999999999999999999|1|");
     dialogos().expectMsgBox(contains(QStringLiteral("(6)")), mr::Ignore);
     QString lotes = QStringLiteral("|L1|L2|L3|");
-    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(lotes, cantidades), QStringLiteral("L1 L3 "));
+    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(Session::actual(), lotes, cantidades), QStringLiteral("L1 L3 "));
 
     dialogos().expectMsgBox(contains(QStringLiteral("(6)")), mr::Abort);
-    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(lotes, cantidades), QString());
+    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(Session::actual(), lotes, cantidades), QString());
 }
 
 TEST_F(Cuentas, AStoredSerialAndLotListComesBackWithItsSeparator)
@@ -153,7 +155,7 @@ TEST_F(Cuentas, AStoredSerialAndLotListComesBackWithItsSeparator)
     ASSERT_FALSE(rs.Eof());
     QString leido = rs.Fields(QStringLiteral("Nro_Lote")).Value().toText();
     EXPECT_EQ(leido, lotes);
-    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(leido, rs.Fields(QStringLiteral("Nro_Serie")).Value().toText()),
+    EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(Session::actual(), leido, rs.Fields(QStringLiteral("Nro_Serie")).Value().toText()),
               QStringLiteral("S001LA "));
     // Outside the program the separator is the single byte 0xFF.
     const QByteArray bytes = platform::cp1252::encode(lotes);

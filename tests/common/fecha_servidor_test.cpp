@@ -41,7 +41,7 @@ protected:
         dialogos().expectMsgBox(contains(QStringLiteral("conversión")), mr::Ignore);
     }
 
-    static QString logErrores() { return ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"); }
+    static QString logErrores() { return ModGlobal::CarpetaLogErrores(Session::actual()) + QStringLiteral("KQERR.LOG"); }
     static QString leeLog()
     {
         QFile f(logErrores());
@@ -50,13 +50,13 @@ protected:
 
     Currency cotizacion(QString moneda, QString fecha, bool* leida = nullptr)
     {
-        return ModGlobal::ObtieneCotizacion(moneda, fecha, leida);
+        return ModGlobal::ObtieneCotizacion(Session::actual(), moneda, fecha, leida);
     }
 };
 
 TEST_F(FechaServidorTest, TheServerGivesItsTimeWithoutMilliseconds)
 {
-    EXPECT_EQ(ModGlobal::FechaServidor(), fh(21, 12, 2026, 10, 15, 0));
+    EXPECT_EQ(ModGlobal::FechaServidor(Session::actual()), fh(21, 12, 2026, 10, 15, 0));
     EXPECT_TRUE(dialogos().shown().empty());
     EXPECT_TRUE(leeLog().isEmpty());
 }
@@ -88,7 +88,7 @@ TEST_F(FechaServidorTest, TheTimeWithoutAStatementIsTheOneTheReadWouldGive)
         EXPECT_EQ(sinLectura->type(), leida.type());
         EXPECT_EQ(sinLectura->toDateTime(), leida.toDateTime());
         const QDateTime l = leida.toDateTime();
-        EXPECT_EQ(ModGlobal::FechaServidor(),
+        EXPECT_EQ(ModGlobal::FechaServidor(Session::actual()),
                   QDateTime(l.date(), QTime(l.time().hour(), l.time().minute(), l.time().second())));
     }
     EXPECT_TRUE(dialogos().shown().empty());
@@ -132,7 +132,7 @@ TEST_F(FechaServidorTest, WithoutTheServerDateItUsesFechaOperHastaOrTheClockAndL
                     + c.fechaOperHasta + QStringLiteral("')"));
         sesion->configuracion().gUtilizarFechaDia = c.utilizarFechaDia;
         servidorSinFecha();
-        EXPECT_EQ(ModGlobal::FechaServidor(), c.esperada);
+        EXPECT_EQ(ModGlobal::FechaServidor(Session::actual()), c.esperada);
         dialogos().verify();
         const QString log = leeLog();
         EXPECT_TRUE(log.contains(QStringLiteral("Rutina: FechaServidor"))) << log.toStdString();
@@ -156,10 +156,10 @@ TEST_F(FechaServidorTest, ThePeriodIsTheFiscalYearThatContainsTheDate)
     };
     for (const auto& [fecha, periodo] : casos) {
         QString f = fecha;
-        EXPECT_EQ(ModGlobal::ObtienePeriodo(f), periodo) << fecha.toStdString();
+        EXPECT_EQ(ModGlobal::ObtienePeriodo(Session::actual(), f), periodo) << fecha.toStdString();
     }
     QString noEsFecha = QStringLiteral("mañana");
-    EXPECT_THROW(ModGlobal::ObtienePeriodo(noEsFecha), platform::VbError);
+    EXPECT_THROW(ModGlobal::ObtienePeriodo(Session::actual(), noEsFecha), platform::VbError);
 }
 
 TEST_F(FechaServidorTest, NextYearsCalendarIsCreatedFromThe21stOfDecember)
@@ -168,14 +168,14 @@ TEST_F(FechaServidorTest, NextYearsCalendarIsCreatedFromThe21stOfDecember)
     ejecuta(QStringLiteral("INSERT INTO MA_CALENDARIO (Fecha, nolaborable) VALUES ('20/12/2026', 0)"));
 
     servidorEn(fh(20, 12, 2026, 23, 59, 59));
-    EXPECT_TRUE(ModGlobal::CreaCalendarioAnual().isEmpty());
+    EXPECT_TRUE(ModGlobal::CreaCalendarioAnual(Session::actual()).isEmpty());
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM MA_CALENDARIO")), QStringList{QStringLiteral("1")});
 
     for (const QDateTime& hoy : {fh(21, 12, 2026, 8), fh(31, 12, 2026, 23)}) {
         SCOPED_TRACE(hoy.toString().toStdString());
         ejecuta(QStringLiteral("DELETE FROM MA_CALENDARIO WHERE YEAR(Fecha) = 2027"));
         servidorEn(hoy);
-        ModGlobal::CreaCalendarioAnual();
+        ModGlobal::CreaCalendarioAnual(Session::actual());
         EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*), MIN(Fecha), MAX(Fecha) FROM MA_CALENDARIO WHERE YEAR(Fecha) = 2027")),
                   QStringList{QStringLiteral("365|01/01/2027|31/12/2027")});
         // 2027 starts on a Friday: its 52 Sundays run from 3 January to 26 December.
@@ -194,7 +194,7 @@ TEST_F(FechaServidorTest, AnErrorOfTheProcedureReachesTheCaller)
 {
     servidorEn(fh(28, 12, 2026, 9));
     ejecuta(QStringLiteral("DROP TABLE MA_CALENDARIO"));
-    EXPECT_THROW(ModGlobal::CreaCalendarioAnual(), platform::VbError);
+    EXPECT_THROW(ModGlobal::CreaCalendarioAnual(Session::actual()), platform::VbError);
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -277,7 +277,7 @@ TEST_F(CotizacionTest, AnEmptyCurrencyGivesOneWithoutReadingAndAnEmptyDateIsToda
     QString moneda = QStringLiteral("   ");
     QString fecha = QStringLiteral("no se mira");
     bool leida = false;
-    EXPECT_EQ(ModGlobal::ObtieneCotizacion(moneda, fecha, &leida), Currency::fromInt(1));
+    EXPECT_EQ(ModGlobal::ObtieneCotizacion(Session::actual(), moneda, fecha, &leida), Currency::fromInt(1));
     EXPECT_TRUE(leida);
     EXPECT_EQ(moneda, QString());
     EXPECT_EQ(fecha, QStringLiteral("no se mira"));
@@ -285,7 +285,7 @@ TEST_F(CotizacionTest, AnEmptyCurrencyGivesOneWithoutReadingAndAnEmptyDateIsToda
     // The workstation's day is 15/03/2024, before every quote.
     moneda = QStringLiteral(" 2 ");
     fecha = QStringLiteral("  ");
-    EXPECT_EQ(ModGlobal::ObtieneCotizacion(moneda, fecha), Currency::fromInt(1));
+    EXPECT_EQ(ModGlobal::ObtieneCotizacion(Session::actual(), moneda, fecha), Currency::fromInt(1));
     EXPECT_EQ(moneda, QStringLiteral("2"));
     EXPECT_EQ(fecha, QStringLiteral("15/03/2024"));
 }
@@ -297,7 +297,7 @@ TEST_F(CotizacionTest, ADateWithAnApostropheDoesNotBreakTheStatement)
     bool leida = true;
     // The text is no date: the layer reports the conversion and the rate is flagged as unread.
     dialogos().expectMsgBox(TextMatcher::any(), mr::Ignore).expectMsgBox(TextMatcher::any(), mr::Ignore);
-    EXPECT_EQ(ModGlobal::ObtieneCotizacion(moneda, fecha, &leida), Currency());
+    EXPECT_EQ(ModGlobal::ObtieneCotizacion(Session::actual(), moneda, fecha, &leida), Currency());
     EXPECT_FALSE(leida);
 }
 

@@ -65,7 +65,7 @@ TEST_F(Formato, FormateaNumeroRoundsTheExactAmountHalfToEvenWithTheShopsSeparato
         {" 1.5 ", -3, false, " 1.5 "},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(FormateaNumero(QString::fromUtf8(c.valor), c.decimales, c.agrupar).toText(),
+        EXPECT_EQ(FormateaNumero(Session::actual().configuracion(), QString::fromUtf8(c.valor), c.decimales, c.agrupar).toText(),
                   QString::fromUtf8(c.esperado))
             << c.valor << " / " << c.decimales << " / " << c.agrupar;
 }
@@ -90,7 +90,7 @@ TEST_F(Formato, TheConfiguredDecimalsFallBackToThoseOfTheRegionalCurrencyAndMinu
     };
     for (const auto& c : casos) {
         sesion->configuracion().gCantidadDecimales = c.configurados;
-        EXPECT_EQ(FormateaNumero(QStringLiteral("1.5"), c.decimales, false).toText(), c.esperado)
+        EXPECT_EQ(FormateaNumero(Session::actual().configuracion(), QStringLiteral("1.5"), c.decimales, false).toText(), c.esperado)
             << "'" << c.configurados.toStdString() << "' / " << c.decimales;
     }
 }
@@ -101,10 +101,10 @@ TEST_F(Formato, FormateaNumeroFollowsTheRegionalProfileAndRefusesOtherNegativeCo
     p.decimalSeparator = u'.';
     p.thousandsSeparator = u',';
     LocaleProfile::setCurrent(p);
-    EXPECT_EQ(FormateaNumero(QStringLiteral("1234.5"), 2, true).toText(), QStringLiteral("1,234.50"));
+    EXPECT_EQ(FormateaNumero(Session::actual().configuracion(), QStringLiteral("1234.5"), 2, true).toText(), QStringLiteral("1,234.50"));
 
     try {
-        FormateaNumero(QStringLiteral("1"), -4, false);
+        FormateaNumero(Session::actual().configuracion(), QStringLiteral("1"), -4, false);
         FAIL() << "a count of -4 must raise";
     } catch (const platform::VbError& e) {
         EXPECT_EQ(e.Number(), 5);
@@ -166,7 +166,7 @@ TEST_F(Formato, FormateaHoraWithTheConfiguredSeparator)
         if (c.separador)
             separadorHora(*c.separador);
         std::int32_t horas = -1, resto = -1;
-        EXPECT_EQ(FormateaHora(c.minutos, horas, resto, c.dosPuntos).toText(), c.esperado)
+        EXPECT_EQ(FormateaHora(Session::actual(), c.minutos, horas, resto, c.dosPuntos).toText(), c.esperado)
             << c.separador.value_or("-").toStdString() << " / " << c.minutos;
         EXPECT_EQ(horas, c.horas);
         EXPECT_EQ(resto, c.resto);
@@ -177,11 +177,11 @@ TEST_F(Formato, DecimalHoursTakeAPointEvenWhenTheProfileUsesAComma)
 {
     separadorHora(QStringLiteral("."));
     std::int32_t h = 0, m = 0;
-    EXPECT_EQ(FormateaHora(90, h, m).toText(), QStringLiteral("1.50"));
+    EXPECT_EQ(FormateaHora(Session::actual(), 90, h, m).toText(), QStringLiteral("1.50"));
     LocaleProfile p;
     p.decimalSeparator = u'.';
     LocaleProfile::setCurrent(p);
-    EXPECT_EQ(FormateaHora(90, h, m).toText(), QStringLiteral("1.50"));
+    EXPECT_EQ(FormateaHora(Session::actual(), 90, h, m).toText(), QStringLiteral("1.50"));
 }
 
 TEST_F(Formato, MascaraHoraCompletesTheTimeWithTheSpace)
@@ -192,7 +192,7 @@ TEST_F(Formato, MascaraHoraCompletesTheTimeWithTheSpace)
     for (const auto& c : casos) {
         CajaHora caja{c.texto, c.maximo};
         std::int16_t tecla = 32;
-        MascaraHora(caja, tecla);
+        MascaraHora(Session::actual(), caja, tecla);
         EXPECT_EQ(tecla, 0);
         EXPECT_EQ(caja.Texto, c.resultado) << c.texto.toStdString();
         EXPECT_EQ(caja.LargoSeleccion > 0 ? caja.Texto.mid(caja.InicioSeleccion, caja.LargoSeleccion) : QString(),
@@ -208,7 +208,7 @@ TEST_F(Formato, MascaraHoraLetsTheOtherKeysThrough)
     for (const std::int16_t otra : {std::int16_t{56}, std::int16_t{13}, std::int16_t{0}}) {
         CajaHora caja{QStringLiteral("8"), 5};
         std::int16_t tecla = otra;
-        MascaraHora(caja, tecla);
+        MascaraHora(Session::actual(), caja, tecla);
         EXPECT_EQ(tecla, otra);
         EXPECT_EQ(caja.Texto, QStringLiteral("8"));
         EXPECT_EQ(caja.LargoMaximo, 5);

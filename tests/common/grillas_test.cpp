@@ -90,7 +90,7 @@ TEST_F(GrillasBase, TheAmountOfATaskMayBeChangedOnlyWhenItsRowSaysSo)
     const Caso casos[] = {{"7", true}, {" 7 ", true}, {"12", false}, {"TK", true}, {"99", false}, {"", false},
                           {"O'Brien", false}};
     for (const auto& c : casos)
-        EXPECT_EQ(ModGlobal::PuedeModificarImporte(QString::fromUtf8(c.codigo)), c.puede) << c.codigo;
+        EXPECT_EQ(ModGlobal::PuedeModificarImporte(Session::actual(), QString::fromUtf8(c.codigo)), c.puede) << c.codigo;
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -100,7 +100,7 @@ TEST_F(GrillasBase, AFailedTaskReadIsReportedAndAnswersFalse)
     // The database layer reports the failed statement itself; reading the closed recordset then fails here.
     dialogos().expectMsgBox(contains(QStringLiteral("V_TA_TAREAS")), mr::Ignore);
     dialogos().expectMsgBox(contains(QStringLiteral("(3704)")), mr::Abort, contains(QStringLiteral("PuedeModificarImporte")));
-    EXPECT_FALSE(ModGlobal::PuedeModificarImporte(QStringLiteral("7")));
+    EXPECT_FALSE(ModGlobal::PuedeModificarImporte(Session::actual(), QStringLiteral("7")));
 }
 
 TEST_F(GrillasBase, TheCurrencyListFollowsTheSeveralCurrenciesFlag)
@@ -108,12 +108,12 @@ TEST_F(GrillasBase, TheCurrencyListFollowsTheSeveralCurrenciesFlag)
     ejecuta(QStringLiteral("INSERT INTO TA_MONEDAS (CODIGO, Descripcion) VALUES "
                            "('   2', ' dólar '), ('   1', 'Pesos'), ('   3', NULL)"));
     sesion->configuracion().gUsaMultilesMonedas = false;
-    ModGlobal::ComboMonedas combo = ModGlobal::CargaListaMonedas();
+    ModGlobal::ComboMonedas combo = ModGlobal::CargaListaMonedas(Session::actual());
     EXPECT_FALSE(combo.Visible);
     EXPECT_TRUE(combo.Descripciones.isEmpty());
 
     sesion->configuracion().gUsaMultilesMonedas = true;
-    combo = ModGlobal::CargaListaMonedas();
+    combo = ModGlobal::CargaListaMonedas(Session::actual());
     EXPECT_TRUE(combo.Visible);
     EXPECT_EQ(combo.Descripciones, (QStringList{"PESOS", "DÓLAR", ""}));
 }
@@ -121,7 +121,7 @@ TEST_F(GrillasBase, TheCurrencyListFollowsTheSeveralCurrenciesFlag)
 TEST_F(GrillasBase, AnEmptyCurrencyTableLeavesTheBoxVisibleWithNothingToList)
 {
     sesion->configuracion().gUsaMultilesMonedas = true;
-    const ModGlobal::ComboMonedas combo = ModGlobal::CargaListaMonedas();
+    const ModGlobal::ComboMonedas combo = ModGlobal::CargaListaMonedas(Session::actual());
     EXPECT_TRUE(combo.Visible);
     EXPECT_TRUE(combo.Descripciones.isEmpty());
 }
@@ -130,7 +130,7 @@ TEST_F(GrillasBase, TheCurrencyTableIsNotReadWhenTheBoxIsHidden)
 {
     ejecuta(QStringLiteral("DROP TABLE TA_MONEDAS"));
     sesion->configuracion().gUsaMultilesMonedas = false;
-    EXPECT_FALSE(ModGlobal::CargaListaMonedas().Visible);
+    EXPECT_FALSE(ModGlobal::CargaListaMonedas(Session::actual()).Visible);
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -147,10 +147,10 @@ TEST_F(GrillasBase, AVatRateMustMatchOneOfTheConfiguredRates)
     const Caso casos[] = {{21.f, true}, {10.5f, true}, {31.5f, true}, {2.5f, true}, {27.f, true},
                           {10.f, false}, {0.f, false}, {-21.f, false}};
     for (const auto& c : casos)
-        EXPECT_EQ(ModGlobal::ExisteAlicuotaIVA(c.tasa), c.existe) << c.tasa;
+        EXPECT_EQ(ModGlobal::ExisteAlicuotaIVA(Session::actual(), c.tasa), c.existe) << c.tasa;
 
     configura(QStringLiteral("PIVADIF1"), QString());
-    EXPECT_TRUE(ModGlobal::ExisteAlicuotaIVA(0.f));
+    EXPECT_TRUE(ModGlobal::ExisteAlicuotaIVA(Session::actual(), 0.f));
 }
 
 } // namespace

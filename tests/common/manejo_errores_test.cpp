@@ -89,7 +89,7 @@ TEST_F(ManejoDeErrores, ShowsTheErrorReturnsTheButtonAndLeavesItsLineInTheLog)
         SCOPED_TRACE(c.texto);
         dialogos().expectMsgBox(QString::fromUtf8(c.texto), c.respuesta, QString::fromUtf8(c.titulo), c.estilo);
         const VbError e(c.numero, QString::fromUtf8(c.descripcion), QString::fromUtf8(c.origen));
-        EXPECT_EQ(ModGlobal::ManejaError(e, c.botones, c.rutina), c.respuesta);
+        EXPECT_EQ(ModGlobal::ManejaError(Session::actual(), e, c.botones, c.rutina), c.respuesta);
         esperado += QString::fromUtf8(c.linea) + QStringLiteral("\r\n");
         EXPECT_EQ(leeArchivo(logPrivado()), esperado);
     }
@@ -98,7 +98,7 @@ TEST_F(ManejoDeErrores, ShowsTheErrorReturnsTheButtonAndLeavesItsLineInTheLog)
 TEST_F(ManejoDeErrores, ErrorZeroShowsNothingButLeavesTheLogCreated)
 {
     ASSERT_FALSE(QFile::exists(logPrivado()));
-    EXPECT_EQ(ModGlobal::ManejaError(VbError(0, QStringLiteral("nada"), QStringLiteral("PDV")), std::nullopt,
+    EXPECT_EQ(ModGlobal::ManejaError(Session::actual(), VbError(0, QStringLiteral("nada"), QStringLiteral("PDV")), std::nullopt,
                                      QStringLiteral("R")),
               0);
     EXPECT_TRUE(dialogos().shown().empty());
@@ -110,9 +110,9 @@ TEST_F(ManejoDeErrores, WithTempSetTheLogGoesToTheTmpFolder)
     QTemporaryDir carpeta;
     qputenv("TEMP", "cualquiera");
     qputenv("TMP", (QStringLiteral("  ") + carpeta.path() + QStringLiteral("  ")).toLocal8Bit());
-    EXPECT_EQ(ModGlobal::CarpetaLogErrores(), carpeta.path() + QStringLiteral("/"));
+    EXPECT_EQ(ModGlobal::CarpetaLogErrores(Session::actual()), carpeta.path() + QStringLiteral("/"));
     dialogos().expectMsgBox(contains(QStringLiteral("(13)")), mr::Ignore);
-    ModGlobal::ManejaError(VbError(13, QStringLiteral("x"), QStringLiteral("PDV")));
+    ModGlobal::ManejaError(Session::actual(), VbError(13, QStringLiteral("x"), QStringLiteral("PDV")));
     EXPECT_TRUE(leeArchivo(carpeta.path() + QStringLiteral("/KQERR.LOG")).endsWith(QStringLiteral("Ignorar\r\n")));
     EXPECT_FALSE(QFile::exists(logPrivado()));
 }
@@ -120,7 +120,7 @@ TEST_F(ManejoDeErrores, WithTempSetTheLogGoesToTheTmpFolder)
 TEST_F(ManejoDeErrores, WithoutADialogBoxTheResultIsZeroAndTheLineIsLeftWithoutAnAnswer)
 {
     sesion->services.dialogs.reset();
-    EXPECT_EQ(ModGlobal::ManejaError(VbError(13, QStringLiteral("x"), QStringLiteral("PDV")), std::nullopt,
+    EXPECT_EQ(ModGlobal::ManejaError(Session::actual(), VbError(13, QStringLiteral("x"), QStringLiteral("PDV")), std::nullopt,
                                      QStringLiteral("R")),
               0);
     EXPECT_TRUE(leeArchivo(logPrivado()).endsWith(QStringLiteral("Respondió : \r\n")));
@@ -129,7 +129,7 @@ TEST_F(ManejoDeErrores, WithoutADialogBoxTheResultIsZeroAndTheLineIsLeftWithoutA
 TEST_F(ManejoDeErrores, ThePasswordOfAConnectionStringReachesNeitherTheBoxNorTheLog)
 {
     dialogos().expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (1) No abre Server=s;Pwd=***;"), mr::Abort);
-    ModGlobal::ManejaError(VbError(1, QStringLiteral("No abre Server=s;Pwd=secreta;"), QStringLiteral("PDV")));
+    ModGlobal::ManejaError(Session::actual(), VbError(1, QStringLiteral("No abre Server=s;Pwd=secreta;"), QStringLiteral("PDV")));
     EXPECT_FALSE(leeArchivo(logPrivado()).contains(QStringLiteral("secreta")));
 }
 
@@ -141,8 +141,8 @@ TEST_F(FilaDeError, StoresARowWithTheComputerTheDatabaseUserAndTheDescriptionOf2
 {
     const QString corta = QStringLiteral("0123456789");
     const QString larga = QString(300, u'x');
-    ModGlobal::GrabaErrorSQL(QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT X\r"), QString(), 2627, corta);
-    ModGlobal::GrabaErrorSQL(QStringLiteral("evento"), QStringLiteral("Anulacion"), -5, larga);
+    ModGlobal::GrabaErrorSQL(Session::actual(), QStringLiteral("BEGIN TRANSACTION \r\r\rINSERT X\r"), QString(), 2627, corta);
+    ModGlobal::GrabaErrorSQL(Session::actual(), QStringLiteral("evento"), QStringLiteral("Anulacion"), -5, larga);
     const QStringList f =
         filas(QStringLiteral("SELECT Proceso, fecha, Error, Descripcion, sql, Pc, Usuario FROM AUX_ERR ORDER BY ID"));
     ASSERT_EQ(f.size(), 2);
@@ -156,7 +156,7 @@ TEST_F(FilaDeError, StoresARowWithTheComputerTheDatabaseUserAndTheDescriptionOf2
 TEST_F(FilaDeError, WithoutTheTableItWritesNothingAndGivesNoWarning)
 {
     ejecuta(QStringLiteral("DROP TABLE AUX_ERR"));
-    ModGlobal::GrabaErrorSQL(QStringLiteral("x"), QString(), 1, QStringLiteral("y"));
+    ModGlobal::GrabaErrorSQL(Session::actual(), QStringLiteral("x"), QString(), 1, QStringLiteral("y"));
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -171,7 +171,7 @@ const QString kConversion = QStringLiteral(
 TEST_F(ErrorDeConversion, AValueOfTheWrongTypeShowsTheConversionWarning)
 {
     dialogos().expectMsgBox(kConversion, mr::OK, QStringLiteral("Error en conversion de datos"), 16);
-    EXPECT_EQ(ModGlobal::MuestraErrorConversion(VbError(platform::db::hr::WrongType, QStringLiteral("tipo")),
+    EXPECT_EQ(ModGlobal::MuestraErrorConversion(Session::actual(), VbError(platform::db::hr::WrongType, QStringLiteral("tipo")),
                                                 QStringLiteral("PRECIO1")),
               0);
 }
@@ -200,7 +200,7 @@ TEST_F(ErrorDeConversion, KnownServerErrorsGiveTheirWarningAndClearTheCollection
         gDB().gCnn.errors().replace({platform::db::serverError(c.nativo, descripciones[i++]),
                                      platform::db::serverError(3621, QStringLiteral("terminada"))});
         dialogos().expectMsgBox(c.texto, mr::OK, c.titulo, 16);
-        EXPECT_EQ(ModGlobal::MuestraErrorConversion(VbError(-2147217873, QStringLiteral("x")), QStringLiteral("PRECIO1")),
+        EXPECT_EQ(ModGlobal::MuestraErrorConversion(Session::actual(), VbError(-2147217873, QStringLiteral("x")), QStringLiteral("PRECIO1")),
                   0);
         EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
     }
@@ -212,7 +212,7 @@ TEST_F(ErrorDeConversion, ARealDuplicateKeyFromTheServerGivesTheDuplicateKeyWarn
     EXPECT_FALSE(gDB().gCnn.Execute(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('a', '2')")).ok);
     dialogos().expectMsgBox(contains(QStringLiteral("Descripcion del Error: 2627 - ")), mr::OK,
                             QStringLiteral("Clave Duplicada"));
-    EXPECT_EQ(ModGlobal::MuestraErrorConversion(VbError(platform::db::hr::Integrity, QStringLiteral("x")),
+    EXPECT_EQ(ModGlobal::MuestraErrorConversion(Session::actual(), VbError(platform::db::hr::Integrity, QStringLiteral("x")),
                                                 QStringLiteral("CLAVE")),
               0);
 }
@@ -222,7 +222,7 @@ TEST_F(ErrorDeConversion, AnyOtherErrorGoesToTheGeneralHandlerAsActualizarDatos)
     gDB().gCnn.errors().replace({platform::db::serverError(1205, QStringLiteral("interbloqueo"))});
     dialogos().expectMsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (-2147467259) interbloqueo"), mr::Retry,
                             QStringLiteral("Microsoft OLE DB - Actualizar Datos Aviso al operador!!! - 2 "), 18);
-    EXPECT_EQ(ModGlobal::MuestraErrorConversion(
+    EXPECT_EQ(ModGlobal::MuestraErrorConversion(Session::actual(), 
                   VbError(-2147467259, QStringLiteral("interbloqueo"), QStringLiteral("Microsoft OLE DB")),
                   QStringLiteral("X")),
               mr::Retry);
@@ -230,7 +230,7 @@ TEST_F(ErrorDeConversion, AnyOtherErrorGoesToTheGeneralHandlerAsActualizarDatos)
 
     gDB().gCnn.errors().Clear();
     dialogos().expectMsgBox(contains(QStringLiteral("(6)")), mr::Abort, contains(QStringLiteral("Actualizar Datos")));
-    EXPECT_EQ(ModGlobal::MuestraErrorConversion(VbError(6, QStringLiteral("Desbordamiento")), QStringLiteral("X")),
+    EXPECT_EQ(ModGlobal::MuestraErrorConversion(Session::actual(), VbError(6, QStringLiteral("Desbordamiento")), QStringLiteral("X")),
               mr::Abort);
 }
 

@@ -28,12 +28,12 @@ protected:
     void olvida()
     {
         QString t;
-        ModGlobal::RegistraIngresoComprobante(QString(), QString(), t, false, true);
+        ModGlobal::RegistraIngresoComprobante(Session::actual(), QString(), QString(), t, false, true);
     }
     QString linea(const QString& tipo, const QString& id, const QString& total, bool cerrar = false)
     {
         QString texto = total;
-        ModGlobal::RegistraIngresoComprobante(tipo, id, texto, cerrar, false);
+        ModGlobal::RegistraIngresoComprobante(Session::actual(), tipo, id, texto, cerrar, false);
         return texto;
     }
     QStringList acciones()
@@ -151,14 +151,14 @@ TEST_F(RegistroAcciones, ActionsOnSavedVouchersAreAMOrB)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.fila.toStdString());
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
-        ModGlobal::RegistraAccionComprobante(QStringLiteral(" FC "), QStringLiteral("000100000123B"), c.complemento,
+        ModGlobal::RegistraAccionComprobante(Session::actual(), QStringLiteral(" FC "), QStringLiteral("000100000123B"), c.complemento,
                                              c.agregado, c.modificado, {}, c.texto);
         EXPECT_EQ(acciones(), QStringList{c.fila});
     }
 
     // A complement that is no number writes nothing, and says nothing.
     ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
-    ModGlobal::RegistraAccionComprobante(QStringLiteral("FC"), QStringLiteral("000100000123B"),
+    ModGlobal::RegistraAccionComprobante(Session::actual(), QStringLiteral("FC"), QStringLiteral("000100000123B"),
                                          QStringLiteral("1); DROP TABLE V_MV_CPTEACCIONES; --"), true, false, {},
                                          QStringLiteral("x"));
     EXPECT_TRUE(acciones().isEmpty());
@@ -190,7 +190,7 @@ TEST_F(RegistroAcciones, GroupedRewritesWaitAndEverythingElseRunsAfterThem)
         servidorEn(fechaHora(13, 3, 2026, 14, 7, 0));
         linea(QStringLiteral("FC"), QStringLiteral("000200000009B"), QStringLiteral("40"));
         ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEACCIONES"));
-        ModGlobal::RegistraAccionComprobante(QStringLiteral("FC"), QStringLiteral("000100000123B"), QStringLiteral("0"),
+        ModGlobal::RegistraAccionComprobante(Session::actual(), QStringLiteral("FC"), QStringLiteral("000100000123B"), QStringLiteral("0"),
                                              true, false, {}, QStringLiteral("PDVPRUEBA"));
         const QString accion = QStringLiteral("FC|000100000123B|0|A|13/03/2026 14:07:00|cajero|CAJA01|PDVPRUEBA");
         const QString nueva = QStringLiteral("FC|000200000009B|0|IN|13/03/2026 14:07:00|cajero|CAJA01|");
@@ -244,7 +244,7 @@ TEST_F(RegistroAcciones, WithoutTheTableNoWriterFailsOrWarns)
     });
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_NO_THROW(linea(QStringLiteral("TK"), QStringLiteral("000100000001A"), QStringLiteral("20"), true));
-    EXPECT_NO_THROW(ModGlobal::RegistraAccionComprobante(QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("0"),
+    EXPECT_NO_THROW(ModGlobal::RegistraAccionComprobante(Session::actual(), QStringLiteral("FC"), QStringLiteral("1"), QStringLiteral("0"),
                                                          true, false, {}, QStringLiteral("x")));
     EXPECT_TRUE(dialogos().shown().empty());
 }

@@ -18,7 +18,7 @@ protected:
     Salida corre(const std::vector<QString>& lista, bool silencioDup = false, bool silencioFk = false, bool mostrar = true)
     {
         Salida s;
-        ModGlobal::GActualizarDatoScript(lista, s.fallo, s.numero, silencioDup, silencioFk, s.lote, s.texto, mostrar);
+        ModGlobal::GActualizarDatoScript(Session::actual(), lista, s.fallo, s.numero, silencioDup, silencioFk, s.lote, s.texto, mostrar);
         return s;
     }
     QStringList claves() { return filas(QStringLiteral("SELECT CLAVE FROM TA_CONFIGURACION ORDER BY CLAVE")); }
@@ -149,7 +149,7 @@ TEST_F(ScriptEnUnaTransaccion, TheJoinedTextLeavesCommitOrRollbackInTheCallersVa
     QString texto = alta(QStringLiteral("A")) + QStringLiteral("\r") + alta(QStringLiteral("B"));
     bool fallo = true;
     std::int32_t numero = -1;
-    ModGlobal::gActualizarDatosScript2(texto, fallo, numero);
+    ModGlobal::gActualizarDatosScript2(Session::actual(), texto, fallo, numero);
     EXPECT_FALSE(fallo);
     EXPECT_EQ(numero, 0);
     EXPECT_EQ(texto, QStringLiteral("COMMIT TRANSACTION"));
@@ -159,7 +159,7 @@ TEST_F(ScriptEnUnaTransaccion, TheJoinedTextLeavesCommitOrRollbackInTheCallersVa
             + alta(QStringLiteral("B"));
     const QString lote = QStringLiteral("BEGIN TRANSACTION \r\r") + texto + QStringLiteral("\r");
     dialogos().expectMsgBox(contains(QStringLiteral("2627 : ")), mr::OK, QStringLiteral("Aviso al Operador!"), 16);
-    ModGlobal::gActualizarDatosScript2(texto, fallo, numero);
+    ModGlobal::gActualizarDatosScript2(Session::actual(), texto, fallo, numero);
     EXPECT_TRUE(fallo);
     EXPECT_EQ(numero, 2627);
     EXPECT_EQ(texto, QStringLiteral("ROLLBACK TRANSACTION"));
@@ -169,7 +169,7 @@ TEST_F(ScriptEnUnaTransaccion, TheJoinedTextLeavesCommitOrRollbackInTheCallersVa
     EXPECT_EQ(gDB().gCnn.errors().Count(), 0);
 
     texto.clear();
-    ModGlobal::gActualizarDatosScript2(texto, fallo, numero);
+    ModGlobal::gActualizarDatosScript2(Session::actual(), texto, fallo, numero);
     EXPECT_FALSE(fallo);
     EXPECT_EQ(texto, QStringLiteral("COMMIT TRANSACTION"));
 }
@@ -180,7 +180,7 @@ TEST_F(ScriptEnUnaTransaccion, ATransactionLeftOpenIsRolledBackAndLogged)
 {
     ejecuta(QStringLiteral("BEGIN TRANSACTION\rBEGIN TRANSACTION\r") + alta(QStringLiteral("A")));
     ASSERT_EQ(gDB().gCnn.transactionCount(), 2);
-    ModGlobal::CierraTransacciones();
+    ModGlobal::CierraTransacciones(Session::actual());
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_TRUE(claves().isEmpty());
     const QStringList err = filasError();
@@ -193,7 +193,7 @@ TEST_F(ScriptEnUnaTransaccion, ATransactionLeftOpenIsRolledBackAndLogged)
 TEST_F(ScriptEnUnaTransaccion, WithoutAnOpenTransactionItSendsNothing)
 {
     ejecuta(alta(QStringLiteral("A")));
-    ModGlobal::CierraTransacciones();
+    ModGlobal::CierraTransacciones(Session::actual());
     EXPECT_EQ(claves(), QStringList{"A"});
     EXPECT_TRUE(filasError().isEmpty());
     EXPECT_TRUE(dialogos().shown().empty());
@@ -206,7 +206,7 @@ TEST_F(ScriptEnUnaTransaccion, UnableToReadTheCountItTriesToRollBackAndShowsWhat
     gDB().gCnn.Close();
     dialogos().expectMsgBox(QStringLiteral("No se permite realizar la operación si el objeto está cerrado."), mr::OK,
                             QStringLiteral("PDV"), mb::OkOnly);
-    ModGlobal::CierraTransacciones();
+    ModGlobal::CierraTransacciones(Session::actual());
     dialogos().verify();
     EXPECT_EQ(dialogos().shown().size(), 1u);
 

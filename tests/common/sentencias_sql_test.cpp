@@ -402,7 +402,7 @@ TEST_F(SentenciasEnLaBase, ANameWithAnApostropheIsStoredAsItIs)
     bool fallo = true;
     std::int32_t numero = -1;
     QString texto, error;
-    ModGlobal::GActualizarDatoScript(lote, fallo, numero, false, false, texto, error, true);
+    ModGlobal::GActualizarDatoScript(Session::actual(), lote, fallo, numero, false, false, texto, error, true);
     EXPECT_FALSE(fallo);
     EXPECT_EQ(filas(QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION")), QStringList{"D'Angelo|it's"});
 }
@@ -480,7 +480,7 @@ TEST_F(SentenciasEnLaBase, BuscaRegistroForEachTypeWithTheValueAsASingleLiteral)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tabla.toStdString() + " " + c.valor.toStdString());
-        EXPECT_EQ(ModGlobal::BuscaRegistro(c.tabla, c.valor, c.campo, nullptr, c.tipo, c.condicion), c.hay);
+        EXPECT_EQ(ModGlobal::BuscaRegistro(Session::actual(), c.tabla, c.valor, c.campo, nullptr, c.tipo, c.condicion), c.hay);
     }
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -489,7 +489,7 @@ TEST_F(SentenciasEnLaBase, BuscaRegistroLeavesTheRowOpenInTheCallersRecordset)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('PERIODO', '2026')"));
     platform::db::Recordset rs;
-    EXPECT_TRUE(ModGlobal::BuscaRegistro(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("PERIODO"),
+    EXPECT_TRUE(ModGlobal::BuscaRegistro(Session::actual(), QStringLiteral("TA_CONFIGURACION"), QStringLiteral("PERIODO"),
                                          QStringLiteral("CLAVE"), &rs));
     EXPECT_EQ(rs[QStringLiteral("VALOR")].Value().toText(), QStringLiteral("2026"));
     EXPECT_EQ(rs.LockType(), platform::db::ado::adLockReadOnly);
@@ -497,7 +497,7 @@ TEST_F(SentenciasEnLaBase, BuscaRegistroLeavesTheRowOpenInTheCallersRecordset)
     // Reopened with the caller's own cursor and lock types, ready for an edit.
     rs.Close();
     rs.Open(QStringLiteral("SELECT * FROM TA_CONFIGURACION"), gDB().gCnn, 3, 3);
-    EXPECT_TRUE(ModGlobal::BuscaRegistro(QStringLiteral("TA_CONFIGURACION"), QStringLiteral("PERIODO"),
+    EXPECT_TRUE(ModGlobal::BuscaRegistro(Session::actual(), QStringLiteral("TA_CONFIGURACION"), QStringLiteral("PERIODO"),
                                          QStringLiteral("CLAVE"), &rs, 8, QString(), false));
     EXPECT_EQ(rs.LockType(), platform::db::ado::adLockOptimistic);
     rs[QStringLiteral("VALOR")] = QStringLiteral("2027");
@@ -509,15 +509,15 @@ TEST_F(SentenciasEnLaBase, BuscaRegistroLeavesTheRowOpenInTheCallersRecordset)
 TEST_F(SentenciasEnLaBase, BuscaRegistroShowsTheErrorAndAbortLeavesTheResult)
 {
     dialogos().expectMsgBox(TextMatcher::any(), mr::Abort, QStringLiteral("Aviso al Operador"), 18);
-    EXPECT_FALSE(ModGlobal::BuscaRegistro(QStringLiteral("NO_EXISTE"), QStringLiteral("x"), QStringLiteral("CLAVE")));
+    EXPECT_FALSE(ModGlobal::BuscaRegistro(Session::actual(), QStringLiteral("NO_EXISTE"), QStringLiteral("x"), QStringLiteral("CLAVE")));
 }
 
 TEST_F(SentenciasEnLaBase, AdaptaSQLOracleChangesOnlyOracleConnections)
 {
     const QString top = QStringLiteral("Select TOP 1 * from Control_Acceso  with(nolock) ");
     gDB().gConnString = QStringLiteral("PROVIDER=SQLOLEDB;Server=s;Database =d;");
-    EXPECT_EQ(ModGlobal::AdaptaSQLOracle(top), top);
-    EXPECT_EQ(ModGlobal::AdaptaSQLOracle(QStringLiteral("len")), QStringLiteral("len"));
+    EXPECT_EQ(ModGlobal::AdaptaSQLOracle(Session::actual(), top), top);
+    EXPECT_EQ(ModGlobal::AdaptaSQLOracle(Session::actual(), QStringLiteral("len")), QStringLiteral("len"));
 
     gDB().gConnString = QStringLiteral("Driver={Oracle ODBC};Dbq=tienda;Uid=u;");
     struct Caso {
@@ -530,7 +530,7 @@ TEST_F(SentenciasEnLaBase, AdaptaSQLOracleChangesOnlyOracleConnections)
         {QStringLiteral("select a from b"), QStringLiteral("select a from b")},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ModGlobal::AdaptaSQLOracle(c.entrada), c.salida);
+        EXPECT_EQ(ModGlobal::AdaptaSQLOracle(Session::actual(), c.entrada), c.salida);
 }
 
 // The one read of many keys gives each row to the key it answers, whatever the letter case

@@ -29,7 +29,7 @@ protected:
         sesion = s.get();
         sesion->salir = [](int) {};
         // As the program does at start-up: the session's own routines report through the general error handler.
-        sesion->reportarError = ModGlobal::reportadorManejaError();
+        sesion->reportarError = ModGlobal::reportadorManejaError(*sesion);
         Session::instalar(std::move(s));
         sesion->gDB().entorno()->nombreProceso = QStringLiteral("PDVPRUEBA");
         abre(sesion->gDB(), QStringLiteral("TIENDA"));

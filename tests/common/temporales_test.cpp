@@ -47,14 +47,14 @@ TEST_F(Temporales, CreateWithoutPathMakesUniquePrivateFilesWithTheExtension)
 {
     std::int16_t modo = 1;
     QString linea, ext = QStringLiteral("htm"), ruta1, ruta2;
-    ModGlobal::ArchivoImpresion(modo, linea, ext, ruta1);
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, linea, ext, ruta1);
     EXPECT_EQ(ext, QStringLiteral(".htm"));
     modo = 3;
-    ModGlobal::ArchivoImpresion(modo, linea, ext, ruta1);
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, linea, ext, ruta1);
     modo = 1;
-    ModGlobal::ArchivoImpresion(modo, linea, ext, ruta2);
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, linea, ext, ruta2);
     modo = 4;
-    ModGlobal::ArchivoImpresion(modo, linea, ext, ruta2);
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, linea, ext, ruta2);
 
     EXPECT_TRUE(ruta1.endsWith(QStringLiteral(".htm")));
     EXPECT_EQ(QFileInfo(ruta1).absolutePath(), QFileInfo(platform::os::privateTempFolder()).absoluteFilePath());
@@ -81,22 +81,22 @@ TEST_F(Temporales, LineEndingsFollowTheExtensionAndBlankFirstLineIsNotWritten)
     for (const auto& c : casos) {
         std::int16_t modo = 1;
         QString ext = QStringLiteral(".x"), ruta = dir.filePath(c.nombre), blanco = QStringLiteral("   ");
-        ModGlobal::ArchivoImpresion(modo, blanco, ext, ruta);
+        ModGlobal::ArchivoImpresion(Session::actual(), modo, blanco, ext, ruta);
         modo = 2;
         QString l1 = QStringLiteral("Año"), l2 = QStringLiteral("fin");
-        ModGlobal::ArchivoImpresion(modo, l1, ext, ruta);
-        ModGlobal::ArchivoImpresion(modo, l2, ext, ruta);
+        ModGlobal::ArchivoImpresion(Session::actual(), modo, l1, ext, ruta);
+        ModGlobal::ArchivoImpresion(Session::actual(), modo, l2, ext, ruta);
         QString copia = ruta;
         // A new create closes the current file without opening or deleting it.
         modo = 1;
         QString otra = dir.filePath(QStringLiteral("otra.txt")), vacia;
-        ModGlobal::ArchivoImpresion(modo, vacia, ext, otra);
+        ModGlobal::ArchivoImpresion(Session::actual(), modo, vacia, ext, otra);
         EXPECT_EQ(contenido(copia), c.esperado) << c.nombre.toStdString();
         EXPECT_EQ(ruta, dir.filePath(c.nombre));
     }
     std::int16_t modo = 4;
     QString l, e, r;
-    ModGlobal::ArchivoImpresion(modo, l, e, r);
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, l, e, r);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("otra.txt"))));
 }
 
@@ -104,17 +104,17 @@ TEST_F(Temporales, WritingWithoutAnOpenFileLeavesAndKeepsTheCallersPath)
 {
     std::int16_t modo = 4;
     QString l, e, r;
-    ModGlobal::ArchivoImpresion(modo, l, e, r);  // nothing open now
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, l, e, r);  // nothing open now
     modo = 2;
     QString linea = QStringLiteral("x"), ruta = QStringLiteral("mia");
-    ModGlobal::ArchivoImpresion(modo, linea, e, ruta);
+    ModGlobal::ArchivoImpresion(Session::actual(), modo, linea, e, ruta);
     EXPECT_EQ(ruta, QStringLiteral("mia"));
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
 TEST_F(Temporales, AbreArchivoPassesPathsWithBlanksUnquoted)
 {
-    ModGlobal::AbreArchivo(QStringLiteral("/tmp/mi informe.htm"), QVariant(false));
+    ModGlobal::AbreArchivo(Session::actual(), QStringLiteral("/tmp/mi informe.htm"), QVariant(false));
     const auto& llamadas = services.launcher->calls();
     ASSERT_EQ(llamadas.size(), 1u);
     EXPECT_EQ(llamadas[0].program, QStringLiteral("/tmp/mi informe.htm"));
@@ -123,9 +123,9 @@ TEST_F(Temporales, AbreArchivoPassesPathsWithBlanksUnquoted)
 TEST_F(Temporales, PiePaginaHasTenLinesWithTheShopName)
 {
     for (const QString& nombre : {QStringLiteral("Almacén Don José"), QString()}) {
-        ASSERT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("NOMBRE"), platform::Variant(nombre)));
+        ASSERT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("NOMBRE"), platform::Variant(nombre)));
         QString ruta;
-        ModGlobal::CreaPiePagina(ruta);
+        ModGlobal::CreaPiePagina(Session::actual(), ruta);
         EXPECT_EQ(QFileInfo(ruta).fileName(), QStringLiteral("PiePag.htm"));
         const QByteArray esperado = "<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>"
                                     + platform::cp1252::encode(nombre)

@@ -50,7 +50,7 @@ TEST_F(ValoresGuardadosArchivo, RecordsAreFixedWidthCp1252LinesReadBackByName)
                                    {QStringLiteral("txtfields3"), QStringLiteral("tres")},
                                    {QStringLiteral("OptB"), ModGlobal::ValorOpcion(true)}};
     valores += ModGlobal::ValoresUbicacion(QRect(40, 50, 320, 240), 15.0);
-    ModGlobal::GuardaValoresFormulario(kForm, {}, valores);
+    ModGlobal::GuardaValoresFormulario(Session::actual(), kForm, {}, valores);
 
     const QByteArray datos = contenido();
     ASSERT_EQ(datos.size(), 281 * 7);
@@ -72,14 +72,14 @@ TEST_F(ValoresGuardadosArchivo, RecordsAreFixedWidthCp1252LinesReadBackByName)
     EXPECT_EQ(archivo.Ubicacion(QRect(10, 20, 300, 200), QSize(1024, 768), 15.0), QRect(40, 50, 320, 240));
 
     // Saving again starts the file anew.
-    ModGlobal::GuardaValoresFormulario(kForm, {}, {{QStringLiteral("TxtNombre"), QStringLiteral("otro")}});
+    ModGlobal::GuardaValoresFormulario(Session::actual(), kForm, {}, {{QStringLiteral("TxtNombre"), QStringLiteral("otro")}});
     EXPECT_EQ(contenido().size(), 281);
     EXPECT_EQ(ValoresGuardados(kForm, {}).Valor(QStringLiteral("Top")), std::nullopt);
 }
 
 TEST_F(ValoresGuardadosArchivo, LongNamesAndTextsAreCutAndTheFirstOfTwoEqualNamesWins)
 {
-    ModGlobal::GuardaValoresFormulario(
+    ModGlobal::GuardaValoresFormulario(Session::actual(), 
         kForm, QStringLiteral("_B"),
         {{QStringLiteral("TxtNombreMuyLargoDeMasDe25Letras"), QStringLiteral("valor")},
          {QStringLiteral("txt11"), QStringLiteral("primero")},  // "txt" element 11
@@ -117,7 +117,7 @@ TEST_F(ValoresGuardadosArchivo, AFileThatCannotBeOpenedIsError75)
 
     // Saving shows the error with its own text and ends without raising.
     dialogos().expectMsgBox(contains(QStringLiteral("75")), mr::OK);
-    ModGlobal::GuardaValoresFormulario(kForm, {}, {{QStringLiteral("TxtNombre"), QStringLiteral("uno")}});
+    ModGlobal::GuardaValoresFormulario(Session::actual(), kForm, {}, {{QStringLiteral("TxtNombre"), QStringLiteral("uno")}});
     EXPECT_TRUE(QFileInfo(ruta()).isDir());
 }
 
@@ -165,16 +165,16 @@ TEST_F(ValoresGuardadosArchivo, ThePlacementReadBackIsKeptOnTheScreen)
         {{{"Top", "abc"}}, QRect(10, 0, 300, 200)},
     };
     for (const auto& c : casos) {
-        ModGlobal::GuardaValoresFormulario(kForm, {}, c.registros);
+        ModGlobal::GuardaValoresFormulario(Session::actual(), kForm, {}, c.registros);
         EXPECT_EQ(ValoresGuardados(kForm, {}).Ubicacion(actual, pantalla, 15.0), c.esperado)
             << c.registros.first().Nombre.toStdString() << "=" << c.registros.first().Valor.toStdString();
     }
 
     // At 120 dots per inch a twip is a twelfth of a pixel.
-    ModGlobal::GuardaValoresFormulario(kForm, {}, {{"Top", "606"}, {"Left", "594"}});
+    ModGlobal::GuardaValoresFormulario(Session::actual(), kForm, {}, {{"Top", "606"}, {"Left", "594"}});
     EXPECT_EQ(ValoresGuardados(kForm, {}).Ubicacion(actual, pantalla, 12.0).topLeft(), QPoint(50, 51));
 
-    ModGlobal::GuardaValoresFormulario(kForm, {}, {{"Height", "99999999999"}});
+    ModGlobal::GuardaValoresFormulario(Session::actual(), kForm, {}, {{"Height", "99999999999"}});
     EXPECT_EQ(vbErrorOf([&] { ValoresGuardados(kForm, {}).Ubicacion(actual, pantalla, 15.0); }), 6);
 }
 

@@ -49,32 +49,32 @@ TEST_F(Cuentas, SellerBalanceIsUnpaidLessPendingCreditsAndZeroWhenTheSellerHasNo
     ejecuta(QStringLiteral(
         "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
         "LETRA_ORIGEN, IMPORTE) VALUES ('2001', 'CBCT', '0001', '00000009', 'X', 'FC', '0001', '00000001', 'A', 20)"));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("7")),
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QStringLiteral("7")),
               platform::Currency::fromInt(130));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("9")), platform::Currency());
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("O'Brien"), QStringLiteral("7")), platform::Currency());
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QStringLiteral("9")), platform::Currency());
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("O'Brien"), QStringLiteral("7")), platform::Currency());
 }
 
 TEST_F(Cuentas, WholeBalanceComesFromTheBalanceViewOrTheTerminalServersRunningBalances)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_SALDOS (cuenta, idvendedor, SALDO) VALUES ('2001', '', 75.5), "
                            "('2001', '   7', 12)"));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QString()), platform::Currency::fromDouble(75.5));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2002"), QString()), platform::Currency());
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QString()), platform::Currency::fromDouble(75.5));
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2002"), QString()), platform::Currency());
 
     cuentas().gUsaServidorTPV = true;
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QStringLiteral("7")),
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QStringLiteral("7")),
               platform::Currency::fromInt(12));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QString()), platform::Currency::fromDouble(75.5));
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QString()), platform::Currency::fromDouble(75.5));
 }
 
 TEST_F(Cuentas, TheFinalConsumerAccountHasNoBalance)
 {
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTAS_SALDOS (cuenta, idvendedor, SALDO) VALUES ('2001', '', 75.5)"));
     configura(QStringLiteral("CuentaConsunmidorFinal"), QStringLiteral(" 2001 "));
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral("2001"), QString()), platform::Currency());
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral("2001"), QString()), platform::Currency());
     configura(QStringLiteral("CuentaConsunmidorFinal"), QString());
-    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(QStringLiteral(" "), QString()), platform::Currency());
+    EXPECT_EQ(ModGlobal::ObtieneSaldoCuenta(Session::actual(), QStringLiteral(" "), QString()), platform::Currency());
 }
 
 TEST_F(Cuentas, BuscaCuentaSucursalByCodeOptionalCodeAndBranch)
@@ -83,24 +83,24 @@ TEST_F(Cuentas, BuscaCuentaSucursalByCodeOptionalCodeAndBranch)
     platform::db::Recordset rs;
 
     QString codigo = QStringLiteral("A1");
-    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0));
+    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(Session::actual(), QStringLiteral("vt_clientes"), codigo, rs, true, 0));
     EXPECT_EQ(codigo, QStringLiteral("2001"));
 
     codigo = QStringLiteral("2002 ");
-    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(QStringLiteral("MA_CUENTASSUC"), codigo, rs, true, 0));
+    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(Session::actual(), QStringLiteral("MA_CUENTASSUC"), codigo, rs, true, 0));
     EXPECT_EQ(rs[QStringLiteral("DESCRIPCION")].Value().toText(), QStringLiteral("O'Brien"));
 
     codigo = QStringLiteral("X'1");
-    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, false, 0));
+    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(Session::actual(), QStringLiteral("vt_clientes"), codigo, rs, false, 0));
     EXPECT_EQ(codigo, QStringLiteral("2002"));
 
     codigo = QStringLiteral("2001");
-    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_proveedores"), codigo, rs, true, 3));
+    EXPECT_TRUE(ModGlobal::BuscaCuentaSucursal(Session::actual(), QStringLiteral("vt_proveedores"), codigo, rs, true, 3));
     EXPECT_EQ(rs[QStringLiteral("RAZON_SOCIAL")].Value().toText(), QStringLiteral("Sucursal"));
-    EXPECT_FALSE(ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 4));
+    EXPECT_FALSE(ModGlobal::BuscaCuentaSucursal(Session::actual(), QStringLiteral("vt_clientes"), codigo, rs, true, 4));
 
     codigo = QStringLiteral("3001");
-    EXPECT_FALSE(ModGlobal::BuscaCuentaSucursal(QStringLiteral("vt_clientes"), codigo, rs, true, 0));
+    EXPECT_FALSE(ModGlobal::BuscaCuentaSucursal(Session::actual(), QStringLiteral("vt_clientes"), codigo, rs, true, 0));
     EXPECT_EQ(codigo, QStringLiteral("3001"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(Cuentas, BuscaCuentaFallsBackToTheOtherCodeAndSaysWhichOneFound)
     for (const Caso& c : casos) {
         QString codigo = c.entrada;
         bool porOpcional = c.porOpcional;
-        EXPECT_EQ(ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional), c.encontrada) << c.entrada.toStdString();
+        EXPECT_EQ(ModGlobal::BuscaCuenta(Session::actual(), codigo, rs, true, porOpcional), c.encontrada) << c.entrada.toStdString();
         EXPECT_EQ(codigo, c.codigoDespues) << c.entrada.toStdString();
         EXPECT_EQ(porOpcional, c.porOpcionalDespues) << c.entrada.toStdString();
     }
@@ -152,7 +152,7 @@ TEST_F(Cuentas, VerificaNumeroDocumentoTriesTheUsualWrittenForms)
     };
     for (const Caso& c : casos) {
         QString documento = c.tecleado;
-        EXPECT_EQ(ModGlobal::VerificaNumeroDocumento(documento, c.esCliente), c.codigo) << c.tecleado.toStdString();
+        EXPECT_EQ(ModGlobal::VerificaNumeroDocumento(Session::actual(), documento, c.esCliente), c.codigo) << c.tecleado.toStdString();
         if (c.codigo.isEmpty() || c.tecleado != c.documentoDespues) {
             EXPECT_EQ(documento, c.documentoDespues) << c.tecleado.toStdString();
         }
@@ -161,16 +161,16 @@ TEST_F(Cuentas, VerificaNumeroDocumentoTriesTheUsualWrittenForms)
 
 TEST_F(Cuentas, TaxAccountsListLastSourceFirstTrimmedAndQuoted)
 {
-    EXPECT_EQ(ModGlobal::ObtieneCuentasImpuestos(), QString());
+    EXPECT_EQ(ModGlobal::ObtieneCuentasImpuestos(Session::actual()), QString());
 
     configura(QStringLiteral("CuentaDesCuentosOtorgados"), QStringLiteral(" D1 "));
-    EXPECT_EQ(ModGlobal::ObtieneCuentasImpuestos(), QStringLiteral("'D1'"));
+    EXPECT_EQ(ModGlobal::ObtieneCuentasImpuestos(Session::actual()), QStringLiteral("'D1'"));
 
     configura(QStringLiteral("CuentaPercepcionIB"), QStringLiteral("   "));
     configura(QStringLiteral("CuentaImpuestoInterno"), QStringLiteral("I'1"));
     ejecuta(QStringLiteral("INSERT INTO TA_CUENTASIVA (CFI_IVARI, DFI_IVACF, DFI_IVARI) VALUES ('V1', 'V2', 'D1')"));
     ejecuta(QStringLiteral("INSERT INTO TA_CUENTASIVA (CFI_IVARI) VALUES ('OTRA')"));
-    const QString lista = ModGlobal::ObtieneCuentasImpuestos();
+    const QString lista = ModGlobal::ObtieneCuentasImpuestos(Session::actual());
     EXPECT_EQ(lista, QStringLiteral("'V2','D1','V1','I''1','D1'"));
     // The list stands inside the hand-posting lookup's statement.
     EXPECT_TRUE(filas(QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE not codigo in(") + lista

@@ -130,9 +130,9 @@ TEST_F(Opciones, ThePaymentAccountListPicksThroughTheSharedLookup)
     EXPECT_TRUE(consulta().CampoDevuelto.isEmpty());
 
     // As the program wires it at start-up.
-    EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(), QString()) << "nothing installed: nothing chosen";
+    EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(Session::actual()), QString()) << "nothing installed: nothing chosen";
     sesion->objeto<ModGlobal::ConsultaMedioPago>().Busca = ModGlobal::BuscaEnConsulta;
-    EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(), QStringLiteral("EF"));
+    EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(Session::actual()), QStringLiteral("EF"));
     filas(ventanas.listas.back().sql);
 }
 

@@ -104,6 +104,7 @@ TEST_F(Monedas, WithoutAnyRateZeroIsProposedAndAceptarRefusesIt)
 TEST_F(Monedas, AceptarRefusesARateThatIsNotANumberOrIsNegative)
 {
     DatosCotizacion d;
+    d.Sesion = sesion;
     d.TxtCantidad = QStringLiteral("2");
     d.TxtCotiz = QStringLiteral("abc");
     EXPECT_EQ(d.ValidaAceptar(), QStringLiteral("El campo cotización debe ser numérico"));
@@ -117,6 +118,7 @@ TEST_F(Monedas, AceptarRefusesARateThatIsNotANumberOrIsNegative)
 TEST_F(Monedas, TheKeypadWritesInTheActiveBoxAndTheAmountFollows)
 {
     DatosCotizacion d;
+    d.Sesion = sesion;
     d.TxtCotiz = QStringLiteral("350.5");
     // Before any box had the focus the keys go nowhere, but the amount is computed.
     d.TeclaPulsada(QStringLiteral("9"));
@@ -134,6 +136,7 @@ TEST_F(Monedas, TheKeypadWritesInTheActiveBoxAndTheAmountFollows)
 TEST_F(Monedas, CurrenciesAreListedByCodeAndChosenByCode)
 {
     DatosCotizacion d;
+    d.Sesion = sesion;
     ASSERT_TRUE(d.CargarMonedas(gDB()));
     EXPECT_EQ(d.Descripciones, (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES"), QStringLiteral("EUROS")}));
     EXPECT_EQ(d.ListIndex, 0);

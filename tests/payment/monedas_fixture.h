@@ -36,7 +36,7 @@ protected:
     // An amount in display form, as the dialog shows it.
     static QString F(const char* numero)
     {
-        return ModGlobal::FormateaNumero(QString::fromLatin1(numero), platform::Variant(-1), false).toText();
+        return ModGlobal::FormateaNumero(Session::actual().configuracion(), QString::fromLatin1(numero), platform::Variant(-1), false).toText();
     }
 };
 

@@ -23,10 +23,10 @@ QString esperado(QString lotes, const QString& cantidades)
 {
     lotes.remove(SeparadorSerieLote);
     QStringList l, q;
-    ModGlobal::Cuenta_Series_Y_Lotes(lotes, l);
+    ModGlobal::Cuenta_Series_Y_Lotes(Session::actual(), lotes, l);
     if (cantidades.isEmpty())
         return QString();
-    ModGlobal::Cuenta_Series_Y_Lotes(cantidades, q);
+    ModGlobal::Cuenta_Series_Y_Lotes(Session::actual(), cantidades, q);
     QString r;
     for (qsizetype i = 0; i < l.size() && i < q.size(); ++i)
         if (Session::actual().gObjUtil().ValorMoneda(q[i]) > platform::Currency())
@@ -53,7 +53,7 @@ TEST_F(LotesDeLinea, AnyListCountsAsTheGeneralRule)
         const QString lotes = azar(g, letrasLote, 12);
         const QString cantidades = azar(g, letrasCantidad, 12);
         QString lista = lotes;
-        const QString texto = ModGlobal::Cuenta_Series_Lotes(lista, cantidades);
+        const QString texto = ModGlobal::Cuenta_Series_Lotes(Session::actual(), lista, cantidades);
         QString sinSeparador = lotes;
         sinSeparador.remove(SeparadorSerieLote);
         ASSERT_EQ(texto, esperado(lotes, cantidades)) << "[" << lotes.toStdString() << "] [" << cantidades.toStdString() << "]";
@@ -73,7 +73,7 @@ TEST_F(LotesDeLinea, ListsOfBarsAloneCountAsTheGeneralRule)
     for (const QString& l : lotes) {
         for (const QString& c : cantidades) {
             QString lista = l;
-            EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(lista, c), esperado(l, c))
+            EXPECT_EQ(ModGlobal::Cuenta_Series_Lotes(Session::actual(), lista, c), esperado(l, c))
                 << "[" << l.toStdString() << "] [" << c.toStdString() << "]";
         }
     }

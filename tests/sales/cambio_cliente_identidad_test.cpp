@@ -52,7 +52,7 @@ protected:
         gDB().gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
         // The log's open row belongs to the run, not to a database: start without one.
         QString nada;
-        ModGlobal::RegistraIngresoComprobante(QString(), QString(), nada, false, true);
+        ModGlobal::RegistraIngresoComprobante(Session::actual(), QString(), QString(), nada, false, true);
         cv.setMotorFiscal(std::make_shared<ventastest::SinImpresoraFiscal>());
         cv.CmbTC = {ventastest::entradaTC("Factura", "FC"), ventastest::entradaTC("Ticket", "TK")};
         cv.CmbTCListIndex = cv.ObtieneIndexTC(QStringLiteral("FC"));

@@ -52,7 +52,7 @@ TEST_F(Consultar, TheBoxsTableChoosesTheLookup)
         ctx.cuenta = QStringLiteral("O'BRIEN");
         ctx.tablaMotivos = QStringLiteral("V_TA_MotivoCpra");
         ctx.vistaCuentas = QStringLiteral("VT_Clientes");
-        const auto p = PedidoPorTag(ctx);
+        const auto p = PedidoPorTag(Session::actual(), ctx);
         EXPECT_EQ(p.tipo, c.tipo);
         EXPECT_EQ(p.CampoDevuelto, QLatin1String(c.campo));
         EXPECT_TRUE(p.Fuente.contains(QLatin1String(c.fuente))) << p.Fuente.toStdString();
@@ -62,10 +62,10 @@ TEST_F(Consultar, TheBoxsTableChoosesTheLookup)
     ContextoConsulta ctx;
     ctx.tag = QStringLiteral("V_TA_Unidad");
     ctx.codigoLinea = QStringLiteral("A'1");
-    EXPECT_TRUE(PedidoPorTag(ctx).Fuente.contains(QStringLiteral("S_TA_EQUIV.IDARTICULO = '")));
-    EXPECT_TRUE(PedidoPorTag(ctx).Fuente.contains(QStringLiteral("A''1')")));
+    EXPECT_TRUE(PedidoPorTag(Session::actual(), ctx).Fuente.contains(QStringLiteral("S_TA_EQUIV.IDARTICULO = '")));
+    EXPECT_TRUE(PedidoPorTag(Session::actual(), ctx).Fuente.contains(QStringLiteral("A''1')")));
     ctx.tag = QStringLiteral("V_MA_ARTICULOSESP");
-    EXPECT_TRUE(PedidoPorTag(ctx).especial);
+    EXPECT_TRUE(PedidoPorTag(Session::actual(), ctx).especial);
 }
 
 TEST_F(Consultar, ArticleFiltersAndTheBrandSearch)

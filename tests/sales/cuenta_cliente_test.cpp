@@ -463,7 +463,7 @@ TEST_F(ClienteDemo, ExentoPorLeyMarksOnlyAFinalConsumerWithTheLegend)
 TEST_F(ClienteDemo, AListValidUntilTodayHoldsAllDay)
 {
     // The server's clock stands on the list's last day, well after midnight.
-    const QDateTime ahora = ModGlobal::FechaServidor();
+    const QDateTime ahora = ModGlobal::FechaServidor(Session::actual());
     ASSERT_EQ(ahora.date(), QDate(2026, 12, 21));
     ASSERT_GT(ahora.time(), QTime(0, 0));
     EXPECT_TRUE(valida("IDLISTA", QStringLiteral("14")));

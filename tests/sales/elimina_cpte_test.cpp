@@ -107,7 +107,7 @@ protected:
         QString script = sentencias.join(QStringLiteral("\r\n"));
         bool fallo = false;
         std::int32_t numero = 0;
-        ModGlobal::gActualizarDatosScript2(script, fallo, numero);
+        ModGlobal::gActualizarDatosScript2(Session::actual(), script, fallo, numero);
         return !fallo;
     }
 };

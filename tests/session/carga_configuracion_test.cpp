@@ -33,7 +33,7 @@ protected:
 
 TEST_F(CargaConfig, WithoutKeysEachMemberTakesItsRulesDefaultValue)
 {
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
 
     EXPECT_EQ(s().gTablaConfiguracion, QStringLiteral("ta_configuracion"));
     for (bool interruptor : {cfg().gMostrarStockEnConsultas, cfg().gExigeClaveConsultaLike, cfg().gUsaConsultaLike,
@@ -107,7 +107,7 @@ TEST_F(CargaConfig, EachRuleReadsTheValueFromTheTable)
     for (const auto& c : casos) {
         vaciaConfiguracion();
         clave(c.clave, c.valor);
-        CargaConfiguracion();
+        CargaConfiguracion(Session::actual());
         EXPECT_EQ(c.miembro(s()), c.esperado) << c.clave.toStdString() << " = '" << c.valor.toStdString() << "'";
     }
 }
@@ -131,7 +131,7 @@ TEST_F(CargaConfig, TheCompanysVatConditionFallsBackToCondIvaAndThenToOne)
             clave(QStringLiteral("CONDIVAEMPRESA"), *c.condIvaEmpresa);
         if (c.condIva)
             clave(QStringLiteral("CONDIVA"), *c.condIva);
-        CargaConfiguracion();
+        CargaConfiguracion(Session::actual());
         EXPECT_EQ(cfg().gCondIvaEmpresa, c.esperado)
             << c.condIvaEmpresa.value_or("-").toStdString() << " / " << c.condIva.value_or("-").toStdString();
     }
@@ -142,11 +142,11 @@ TEST_F(CargaConfig, EachLoadReadsEverythingAgainAndAMissingKeyDoesNotKeepThePrev
     clave(QStringLiteral("MADERERA"), QStringLiteral("SI"));
     clave(QStringLiteral("MAD_TIRAS"), QStringLiteral("TI"));
     clave(QStringLiteral("CFondo"), QStringLiteral("255"));
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     ASSERT_TRUE(cfg().gMaderera);
 
     vaciaConfiguracion();
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_FALSE(cfg().gMaderera);
     EXPECT_EQ(cfg().gMadTiras, QString());
     EXPECT_EQ(cfg().gColorFondo, Cian);
@@ -155,14 +155,14 @@ TEST_F(CargaConfig, EachLoadReadsEverythingAgainAndAMissingKeyDoesNotKeepThePrev
 TEST_F(CargaConfig, AFailingStepIsSkippedAndItsMemberKeepsTheValue)
 {
     clave(QStringLiteral("PERIODO"), QStringLiteral("2024"));
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     ASSERT_EQ(cfg().gPeriodo, 2024);
 
     // Beyond a 16-bit integer: the step fails silently and the next ones still run.
     vaciaConfiguracion();
     clave(QStringLiteral("PERIODO"), QStringLiteral("40000"));
     clave(QStringLiteral("MADERERA"), QStringLiteral("SI"));
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(cfg().gPeriodo, 2024);
     EXPECT_TRUE(cfg().gMaderera);
     EXPECT_TRUE(dialogos().shown().empty());
@@ -188,7 +188,7 @@ TEST_F(CargaConfig, TheUsersRowGivesItsUnitAndMayTurnProformasOffButNotOn)
         s().gUnidadNegocio.clear();
         clave(QStringLiteral("UsaFacturaProforma"), c.usaProforma);
         usuario(QStringLiteral("CAJERO"), c.unegocio, c.verproforma);
-        CargaConfiguracion();
+        CargaConfiguracion(Session::actual());
         EXPECT_EQ(s().gUnidadNegocio, c.unidad) << c.unegocio.toStdString();
         EXPECT_EQ(cfg().gUsaFacturaProforma, c.proforma) << c.usaProforma.toStdString() << " " << c.verproforma.toStdString();
     }
@@ -196,11 +196,11 @@ TEST_F(CargaConfig, TheUsersRowGivesItsUnitAndMayTurnProformasOffButNotOn)
 
 TEST_F(CargaConfig, AUserWithoutARowKeepsTheUnitItAlreadyHad)
 {
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(s().gUnidadNegocio, QStringLiteral("   1"));
 
     s().gUnidadNegocio = QStringLiteral("   5");
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(s().gUnidadNegocio, QStringLiteral("   5"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(CargaConfig, TheUserNameIsQuotedInTheQueryForItsRow)
 {
     s().gUsuarioLogeado = QStringLiteral("O'BRIEN");
     usuario(QStringLiteral("O''BRIEN"), QStringLiteral("'   9'"), QStringLiteral("1"));
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(s().gUnidadNegocio, QStringLiteral("   9"));
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -223,7 +223,7 @@ TEST_F(CargaConfig, TheSalesDecimalsOnlyCountUnderTheOtherPointOfSale)
     };
     for (const Caso& c : std::vector<Caso>{{"KOVARPOSTERMINAL", "2"}, {"kovarpos1", "3"}, {"PDVPRUEBA", "2"}}) {
         gDB().entorno()->nombreProceso = c.programa;
-        CargaConfiguracion();
+        CargaConfiguracion(Session::actual());
         EXPECT_EQ(cfg().gCantidadDecimales, c.decimales) << c.programa.toStdString();
     }
 
@@ -232,7 +232,7 @@ TEST_F(CargaConfig, TheSalesDecimalsOnlyCountUnderTheOtherPointOfSale)
     clave(QStringLiteral("CantidadDecimales"), QStringLiteral("2"));
     clave(QStringLiteral("CantidadDecimalesVentas"), QStringLiteral("0"));
     gDB().entorno()->nombreProceso = QStringLiteral("KOVARPOS1");
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(cfg().gCantidadDecimales, QStringLiteral("2"));
 }
 
@@ -242,11 +242,11 @@ TEST_F(CargaConfig, WithTheConnectionClosedEachKeyReadsEmpty)
     clave(QStringLiteral("PERIODO"), QStringLiteral("2024"));
     clave(QStringLiteral("CONDIVAEMPRESA"), QStringLiteral("6"));
     clave(QStringLiteral("CLetra"), QStringLiteral("255"));
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     ASSERT_TRUE(cfg().gMaderera);
 
     gDB().gOpenFlag = false;
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_FALSE(cfg().gMaderera);
     EXPECT_EQ(cfg().gCantidadDecimales, QString());
     EXPECT_EQ(cfg().gPeriodo, 0);
@@ -273,16 +273,16 @@ TEST_F(CargaConfig, ASubsystemsSettingsAreReadOnEachLoadAfterTheShopsKeys)
     cfg().alCargar([&](Session& x) {
         auto& a = x.configuracion().parte<AjustesDeOtroSubsistema>();
         tituloVisto = x.configuracion().gTituloClientes;
-        a.prefijo = ModGlobal::Cfg(QStringLiteral("PREFIJOOTRO"));
+        a.prefijo = ModGlobal::Cfg(Session::actual(), QStringLiteral("PREFIJOOTRO"));
         ++a.cargas;
     });
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(tituloVisto, QStringLiteral("1.1.3"));
     EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().prefijo, QStringLiteral("A"));
 
     // A later load reads the key anew.
     ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'B' WHERE CLAVE = 'PREFIJOOTRO'"));
-    CargaConfiguracion();
+    CargaConfiguracion(Session::actual());
     EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().prefijo, QStringLiteral("B"));
     EXPECT_EQ(cfg().parte<AjustesDeOtroSubsistema>().cargas, 2);
 }

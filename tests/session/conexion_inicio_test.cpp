@@ -63,7 +63,7 @@ protected:
     void inicia(const QString& texto)
     {
         QString cadena;
-        ModGlobal::IniciaConexion(false, texto, cadena, 3);
+        ModGlobal::IniciaConexion(Session::actual(), false, texto, cadena, 3);
     }
     int accesos() { return filas(QStringLiteral("SELECT id FROM CONTROL_ACCESO")).size(); }
 
@@ -225,7 +225,7 @@ TEST_F(Conexion, AServerMarkedAsOracleBuildsItsConnectionString)
     // No Oracle driver exists here: the layer's error box is declined and the program ends.
     dialogos().expectMsgBox(TextMatcher::any(), mr::No);
     QString cadena;
-    ModGlobal::IniciaConexion(false, QStringLiteral("@server=#ORASRV; @dbname=VENTAS; @usuario=u1; @Password=p1;"),
+    ModGlobal::IniciaConexion(Session::actual(), false, QStringLiteral("@server=#ORASRV; @dbname=VENTAS; @usuario=u1; @Password=p1;"),
                               cadena, 3);
     EXPECT_EQ(cadena, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=VENTAS;User Id=u1;Password=p1;"));
     EXPECT_EQ(gDB().gServidor, QStringLiteral("ORASRV"));
@@ -255,7 +255,7 @@ TEST_F(MenuExes, StartsTheProgramWithTheStringAsOneArgumentAndThePasswordInItsEn
     for (const QString& programa : {QStringLiteral("SHELL:Porvelli"), QStringLiteral("shell:C:\\Suite\\PORVELLI.EXE"),
                                     QStringLiteral("porvelli")}) {
         std::int32_t resultado = -1;
-        ModGlobal::MenuExes(programa, QStringLiteral("@DESDEPDV|@TC=FA|"), resultado);
+        ModGlobal::MenuExes(Session::actual(), programa, QStringLiteral("@DESDEPDV|@TC=FA|"), resultado);
         EXPECT_EQ(resultado, 4242) << programa.toStdString();
     }
     ASSERT_EQ(lanzador->calls().size(), 3u);
@@ -281,7 +281,7 @@ TEST_F(MenuExes, AProgramWithoutAnEquivalentIsNotStartedAndSaysSo)
     dialogos().expectMsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), mr::OK,
                             QStringLiteral("Atención"), mb::Critical);
     std::int32_t resultado = -1;
-    ModGlobal::MenuExes(QStringLiteral("SHELL:Pervanto"), QString(), resultado);
+    ModGlobal::MenuExes(Session::actual(), QStringLiteral("SHELL:Pervanto"), QString(), resultado);
     EXPECT_EQ(resultado, 0);
     EXPECT_TRUE(lanzador->calls().empty());
 }
@@ -289,11 +289,11 @@ TEST_F(MenuExes, AProgramWithoutAnEquivalentIsNotStartedAndSaysSo)
 TEST_F(MenuExes, TheArticleMasterIsTheArticlesProgramUnlessTheWorkstationSaysOtherwise)
 {
     std::int32_t resultado = -1;
-    ModGlobal::MenuExes(QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
+    ModGlobal::MenuExes(Session::actual(), QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
     EXPECT_EQ(resultado, 4242);
     platform::os::IniStore(platform::os::files::Qt582xbIni)
         .write(QStringLiteral("ProgramasSuite"), QStringLiteral("MaestroArticulos"), QStringLiteral("/opt/suite/articulos"));
-    ModGlobal::MenuExes(QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
+    ModGlobal::MenuExes(Session::actual(), QStringLiteral("SHELL:MaestroArticulos"), QString(), resultado);
     ASSERT_EQ(lanzador->calls().size(), 2u);
     EXPECT_TRUE(lanzador->calls()[0].program.endsWith(QStringLiteral("terminal-pdv-articulos")))
         << lanzador->calls()[0].program.toStdString();
@@ -312,7 +312,7 @@ TEST_F(MenuExes, AProgramThatDoesNotStartGoesThroughTheErrorHandler)
     dialogos().expectMsgBox(contains(QStringLiteral("(53)")), mr::Ignore, contains(QStringLiteral("MenuExes")));
     dialogos().expectMsgBox(contains(QStringLiteral("Opcion no Implementada!")), mr::OK);
     std::int32_t resultado = -1;
-    ModGlobal::MenuExes(QStringLiteral("PORVELLI"), QString(), resultado);
+    ModGlobal::MenuExes(Session::actual(), QStringLiteral("PORVELLI"), QString(), resultado);
     EXPECT_EQ(resultado, 0);
     EXPECT_EQ(lanzador->calls().size(), 2u);
 }

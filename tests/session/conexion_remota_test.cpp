@@ -68,7 +68,7 @@ protected:
 
     bool conecta()
     {
-        return ConectaBaseRemota(sesion->gServidorRemoto, sesion->gBaseRemota, sesion->gUsuarioRemoto,
+        return ConectaBaseRemota(Session::actual(), sesion->gServidorRemoto, sesion->gBaseRemota, sesion->gUsuarioRemoto,
                                  sesion->gPasswordRemota, QString(), QString());
     }
     QStringList recordados() const
@@ -257,7 +257,7 @@ TEST_F(DatosConexion, FillsThePanelsFromTheMainConnectionOnce)
     sesion->gCaja = QStringLiteral("   2");
     platform::ui::StatusPanels barra(todas());
 
-    MuestraDatosConexion(barra, QString());
+    MuestraDatosConexion(Session::actual(), barra, QString());
 
     const QString srv = QStringLiteral("Srv: sqlite:") + db.folder();
     EXPECT_EQ(barra.Text(QStringLiteral("SERVER")), srv);
@@ -274,7 +274,7 @@ TEST_F(DatosConexion, FillsThePanelsFromTheMainConnectionOnce)
     // Filled once: a later call only changes the message.
     gDB().gUsuario = QStringLiteral("OTRO");
     sesion->gCaja.clear();
-    MuestraDatosConexion(barra, QStringLiteral("Listo"));
+    MuestraDatosConexion(Session::actual(), barra, QStringLiteral("Listo"));
     EXPECT_EQ(barra.Text(QStringLiteral("MENSAJE")), QStringLiteral("Listo"));
     EXPECT_EQ(barra.Text(QStringLiteral("USUARIO")), QStringLiteral("Uid: sa"));
     EXPECT_TRUE(sesion->gCaja.isEmpty());
@@ -283,7 +283,7 @@ TEST_F(DatosConexion, FillsThePanelsFromTheMainConnectionOnce)
     // Emptying "SERVER" asks for them again.
     barra.setText(QStringLiteral("SERVER"), QString());
     sesion->gCaja = QStringLiteral("   2");
-    MuestraDatosConexion(barra, QString());
+    MuestraDatosConexion(Session::actual(), barra, QString());
     EXPECT_EQ(barra.Text(QStringLiteral("USUARIO")), QStringLiteral("Uid: OTRO"));
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -304,7 +304,7 @@ TEST_F(DatosConexion, AMissingCashBoxIsAddedWithItsFourCharacterCode)
         ejecuta(QStringLiteral("DELETE FROM V_TA_CAJAS"));
         sesion->gCaja = c.caja;
         platform::ui::StatusPanels barra(todas());
-        MuestraDatosConexion(barra, QString());
+        MuestraDatosConexion(Session::actual(), barra, QString());
         EXPECT_EQ(sesion->gCaja, c.cajaDespues);
         EXPECT_EQ(cajas(), QStringList{c.fila});
         EXPECT_EQ(barra.Text(QStringLiteral("CAJA")), c.panel);
@@ -316,7 +316,7 @@ TEST_F(DatosConexion, ABarWithoutSomePanelsGetsTheOthersFilled)
 {
     sesion->gCaja = QStringLiteral("3");
     platform::ui::StatusPanels barra({QStringLiteral("caja"), QStringLiteral("Version")});
-    MuestraDatosConexion(barra, QStringLiteral("sin panel"));
+    MuestraDatosConexion(Session::actual(), barra, QStringLiteral("sin panel"));
     EXPECT_EQ(barra.Text(QStringLiteral("CAJA")), QStringLiteral("3 CAJA 3"));
     EXPECT_EQ(barra.ToolTipText(QStringLiteral("CAJA")), QStringLiteral("3 CAJA 3"));
     EXPECT_EQ(barra.Text(QStringLiteral("VERSION")), QStringLiteral("V.1.0.1157"));

@@ -54,22 +54,22 @@ TEST_F(Configuracion, ReadsEachKeyFromItsDatabaseWithItsAuxiliaryValue)
     for (const auto& c : casos) {
         SCOPED_TRACE((c.secundaria ? "KQ " : "") + c.clave.toStdString());
         QString auxiliar = QStringLiteral("previo");
-        EXPECT_EQ(c.secundaria ? CfgKQ(c.clave, auxiliar) : Cfg(c.clave, auxiliar), c.valor);
+        EXPECT_EQ(c.secundaria ? CfgKQ(Session::actual(), c.clave, auxiliar) : Cfg(Session::actual(), c.clave, auxiliar), c.valor);
         EXPECT_EQ(auxiliar, c.auxiliar);
     }
 }
 
 TEST_F(Configuracion, ThemeWithoutARowReadsOne)
 {
-    EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("THEME")), QStringLiteral("1"));
     // Only the key as given counts: a padded THEME is another key.
-    EXPECT_EQ(Cfg(QStringLiteral(" THEME")), QStringLiteral(" "));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral(" THEME")), QStringLiteral(" "));
 }
 
 TEST_F(Configuracion, TheReaderSetsTheTableNameWhenItIsBlank)
 {
     sesion->gTablaConfiguracion = QStringLiteral("  ");
-    EXPECT_EQ(Cfg(QStringLiteral("X")), QStringLiteral(" "));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("X")), QStringLiteral(" "));
     EXPECT_EQ(sesion->gTablaConfiguracion, QStringLiteral("TA_CONFIGURACION"));
 }
 
@@ -79,7 +79,7 @@ TEST_F(Configuracion, WithTheMainConnectionClosedGivesEmptyTextWithoutTouchingTh
     gDB().gOpenFlag = false;
     for (const QString& clave : {QStringLiteral("PERIODO"), QStringLiteral("THEME")}) {
         QString auxiliar = QStringLiteral("previo");
-        EXPECT_EQ(Cfg(clave, auxiliar), QString());
+        EXPECT_EQ(Cfg(Session::actual(), clave, auxiliar), QString());
         EXPECT_EQ(auxiliar, QStringLiteral("previo"));
     }
 }
@@ -92,41 +92,41 @@ TEST_F(Configuracion, DateKeysGoInUpperCaseAndAnErrorReachesTheHandler)
     dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort,
                             contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
     QString auxiliar = QStringLiteral("previo");
-    EXPECT_EQ(Cfg(QStringLiteral("[fecha desde]"), auxiliar), QString());
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("[fecha desde]"), auxiliar), QString());
     EXPECT_EQ(auxiliar, QStringLiteral("previo"));
 
     dialogos().expectMsgBox(contains(QStringLiteral("cfg_inexistente")), mr::Abort);
     // Ignore goes on with the next step: no row was read, so THEME reads as "1".
     dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Ignore,
                             contains(QStringLiteral(" - CfgKQ Aviso")));
-    EXPECT_EQ(CfgKQ(QStringLiteral("THEME")), QStringLiteral("1"));
+    EXPECT_EQ(CfgKQ(Session::actual(), QStringLiteral("THEME")), QStringLiteral("1"));
 
     // Retry does not run the failing step again: the reader leaves with an empty text.
     dialogos().expectMsgBox(contains(QStringLiteral("cfg_inexistente")), mr::Abort);
     dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Retry);
-    EXPECT_EQ(Cfg(QStringLiteral("THEME")), QString());
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("THEME")), QString());
 }
 
 TEST_F(Configuracion, WritesTheKeyInUpperCaseInEachDatabaseAndReadsItHoweverItIsWritten)
 {
-    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral(" SI ")));
-    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("CfgScannerPuerto_CAJA01"), 3));
-    EXPECT_TRUE(ModGlobal::GrabaCfgKQ(QStringLiteral("TimeOut"), 30, QString(), false, QStringLiteral("BaseDeDatos")));
+    EXPECT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("PreciosFinales"), QStringLiteral(" SI ")));
+    EXPECT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("CfgScannerPuerto_CAJA01"), 3));
+    EXPECT_TRUE(ModGlobal::GrabaCfgKQ(Session::actual(), QStringLiteral("TimeOut"), 30, QString(), false, QStringLiteral("BaseDeDatos")));
     EXPECT_EQ(filasCfg(), (QStringList{"CFGSCANNERPUERTO_CAJA01|3||DATOS|False", "PRECIOSFINALES|SI||DATOS|False"}));
     EXPECT_EQ(filasCfg(secundaria()), QStringList{"TIMEOUT|30||BaseDeDatos|False"});
-    EXPECT_EQ(Cfg(QStringLiteral("preciosfinales")), QStringLiteral("SI"));
-    EXPECT_EQ(Cfg(QStringLiteral("CfgScannerpuerto_CAJA01")), QStringLiteral("3"));
-    EXPECT_EQ(CfgKQ(QStringLiteral("TimeOut")), QStringLiteral("30"));
-    EXPECT_EQ(Cfg(QStringLiteral("TimeOut")), QStringLiteral(" "));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("preciosfinales")), QStringLiteral("SI"));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("CfgScannerpuerto_CAJA01")), QStringLiteral("3"));
+    EXPECT_EQ(CfgKQ(Session::actual(), QStringLiteral("TimeOut")), QStringLiteral("30"));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("TimeOut")), QStringLiteral(" "));
 }
 
 TEST_F(Configuracion, RewritingAKeyKeepsItsRowAndItsAuxiliary)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX, Grupo, PoliticaNegocio) "
                            "VALUES ('PERIODO', '2025', 'aux', 'OTRO', 1)"));
-    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("Periodo"), QStringLiteral("2026")));
+    EXPECT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("Periodo"), QStringLiteral("2026")));
     EXPECT_EQ(filasCfg(), QStringList{"PERIODO|2026|aux|DATOS|False"});
-    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PERIODO"), QStringLiteral(" 2027 "), QStringLiteral(" nuevo "),
+    EXPECT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("PERIODO"), QStringLiteral(" 2027 "), QStringLiteral(" nuevo "),
                                     false, QStringLiteral("DATOS"), false));
     EXPECT_EQ(filasCfg(), QStringList{"PERIODO| 2027 |nuevo|DATOS|False"});
 }
@@ -138,14 +138,14 @@ TEST_F(Configuracion, AKeyWithAnApostropheIsWrittenAndReadInBothDatabases)
         const bool kq = d == secundaria();
         SCOPED_TRACE(kq ? "secundaria" : "principal");
         const auto graba = kq ? ModGlobal::GrabaCfgKQ : ModGlobal::GrabaCfg;
-        EXPECT_TRUE(graba(clave, QStringLiteral("1;2;3"), QString(), false, QStringLiteral("DATOS"), true));
-        EXPECT_TRUE(graba(clave, QStringLiteral("4;5"), QStringLiteral("x'y"), false, QStringLiteral("DATOS"), true));
+        EXPECT_TRUE(graba(Session::actual(), clave, QStringLiteral("1;2;3"), QString(), false, QStringLiteral("DATOS"), true));
+        EXPECT_TRUE(graba(Session::actual(), clave, QStringLiteral("4;5"), QStringLiteral("x'y"), false, QStringLiteral("DATOS"), true));
         EXPECT_EQ(filasCfg(d), QStringList{"CFG_GRIDART_O'BRIEN|4;5|x'y|DATOS|False"});
         QString auxiliar;
-        EXPECT_EQ(kq ? CfgKQ(clave, auxiliar) : Cfg(clave, auxiliar), QStringLiteral("4;5"));
+        EXPECT_EQ(kq ? CfgKQ(Session::actual(), clave, auxiliar) : Cfg(Session::actual(), clave, auxiliar), QStringLiteral("4;5"));
         EXPECT_EQ(auxiliar, QStringLiteral("x'y"));
         // A key built to end the statement early is only a key.
-        EXPECT_EQ(kq ? CfgKQ(QStringLiteral("X' OR '1'='1")) : Cfg(QStringLiteral("X' OR '1'='1")), QStringLiteral(" "));
+        EXPECT_EQ(kq ? CfgKQ(Session::actual(), QStringLiteral("X' OR '1'='1")) : Cfg(Session::actual(), QStringLiteral("X' OR '1'='1")), QStringLiteral(" "));
     }
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -153,56 +153,56 @@ TEST_F(Configuracion, AKeyWithAnApostropheIsWrittenAndReadInBothDatabases)
 TEST_F(Configuracion, AWriteThatIsNotDoneIsReportedToTheCallerWithoutWarning)
 {
     sesion->gTablaConfiguracion.clear();
-    EXPECT_FALSE(ModGlobal::GrabaCfg(QStringLiteral("PreciosFinales"), QStringLiteral("SI")));
+    EXPECT_FALSE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("PreciosFinales"), QStringLiteral("SI")));
     EXPECT_TRUE(sesion->gTablaConfiguracion.isEmpty());
 
     sesion->gTablaConfiguracion = QStringLiteral("ta_configuracion");
-    EXPECT_FALSE(ModGlobal::GrabaCfg(QStringLiteral("Largo"), QString(300, u'x')));
+    EXPECT_FALSE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("Largo"), QString(300, u'x')));
     EXPECT_TRUE(filasCfg().isEmpty());
     EXPECT_TRUE(dialogos().shown().empty());
     // The recordset left no edit behind: the next write goes through.
-    EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("Largo"), QStringLiteral("corto")));
-    EXPECT_EQ(Cfg(QStringLiteral("LARGO")), QStringLiteral("corto"));
+    EXPECT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("Largo"), QStringLiteral("corto")));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("LARGO")), QStringLiteral("corto"));
 }
 
 TEST_F(Configuracion, ACacheReadsEachKeyOnceAndWhatChangesOutsideItIsReadAgain)
 {
     ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, VALORAUX) VALUES ('PERIODO', '2025', 'a')"));
     {
-        ModGlobal::MemoriaCfg memoria;
+        ModGlobal::MemoriaCfg memoria(Session::actual());
         QString auxiliar;
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2025"));
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2025"));
         // Another terminal changes the key: the operation keeps what it read, value and auxiliary.
         ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2026', VALORAUX = 'b' WHERE CLAVE = 'PERIODO'"));
         auxiliar = QStringLiteral("previo");
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2025"));
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2025"));
         EXPECT_EQ(auxiliar, QStringLiteral("a"));
         {
             // An inner memory neither starts again nor ends the outer one.
-            ModGlobal::MemoriaCfg interna;
-            EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2025"));
+            ModGlobal::MemoriaCfg interna(Session::actual());
+            EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO")), QStringLiteral("2025"));
         }
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2025"));
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO")), QStringLiteral("2025"));
         // Its own write is read back at once.
-        EXPECT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("PERIODO"), QStringLiteral("2027")));
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2027"));
+        EXPECT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("PERIODO"), QStringLiteral("2027")));
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO"), auxiliar), QStringLiteral("2027"));
         EXPECT_EQ(auxiliar, QStringLiteral("b"));
         // Another table, a closed connection: nothing remembered answers for them.
         sesion->gTablaConfiguracion = QStringLiteral("TA_CONFIGURACION_OTRA");
         ejecuta(QStringLiteral("CREATE TABLE TA_CONFIGURACION_OTRA (CLAVE VARCHAR(50), VALOR VARCHAR(250), "
                                "VALORAUX VARCHAR(250))"));
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral(" "));
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO")), QStringLiteral(" "));
         sesion->gTablaConfiguracion = QStringLiteral("ta_configuracion");
         gDB().gOpenFlag = false;
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QString());
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO")), QString());
         gDB().gOpenFlag = true;
     }
     // The next operation reads what the table holds now.
     ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = '2028' WHERE CLAVE = 'PERIODO'"));
-    EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2028"));
+    EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO")), QStringLiteral("2028"));
     {
-        ModGlobal::MemoriaCfg memoria;
-        EXPECT_EQ(Cfg(QStringLiteral("PERIODO")), QStringLiteral("2028"));
+        ModGlobal::MemoriaCfg memoria(Session::actual());
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("PERIODO")), QStringLiteral("2028"));
     }
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -219,7 +219,7 @@ TEST_F(Configuracion, KeysReadTogetherAnswerAsTheirOwnReadOnlyWhileTheCacheLasts
         QStringList r;
         for (const QString& c : claves) {
             QString auxiliar = QStringLiteral("previo");
-            r << Cfg(c, auxiliar) + QLatin1Char('|') + auxiliar;
+            r << Cfg(Session::actual(), c, auxiliar) + QLatin1Char('|') + auxiliar;
         }
         return r;
     };
@@ -227,8 +227,8 @@ TEST_F(Configuracion, KeysReadTogetherAnswerAsTheirOwnReadOnlyWhileTheCacheLasts
     EXPECT_EQ(solas, (QStringList{QStringLiteral("2025|a"), QStringLiteral("|b"), QStringLiteral(" |"),
                                   QStringLiteral("1|"), QStringLiteral(" |")}));
     {
-        ModGlobal::MemoriaCfg memoria;
-        ModGlobal::MemoriaCfg::LeeJuntas(claves);
+        ModGlobal::MemoriaCfg memoria(Session::actual());
+        ModGlobal::MemoriaCfg::LeeJuntas(Session::actual(), claves);
         // Another terminal changes every key: the joined read answers as each read did;
         // THEME and a key with a blank are not among what it read.
         ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'nuevo', VALORAUX = 'n'"));
@@ -244,7 +244,7 @@ TEST_F(Configuracion, KeysReadTogetherAnswerAsTheirOwnReadOnlyWhileTheCacheLasts
                             QStringLiteral("2|"), QStringLiteral("x|")};
     EXPECT_EQ(lee(), ahora);
     ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'luego'"));
-    ModGlobal::MemoriaCfg::LeeJuntas(claves);
+    ModGlobal::MemoriaCfg::LeeJuntas(Session::actual(), claves);
     EXPECT_EQ(lee()[0], QStringLiteral("luego|n"));
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -269,13 +269,13 @@ TEST_F(Configuracion, DifferentKeyListsReadInTurnEachRememberOnlyTheirOwn)
     int n = 0;
     for (const auto& t : turnos) {
         SCOPED_TRACE(n);
-        ModGlobal::MemoriaCfg memoria;
-        ModGlobal::MemoriaCfg::LeeJuntas(*t.lista);
+        ModGlobal::MemoriaCfg memoria(Session::actual());
+        ModGlobal::MemoriaCfg::LeeJuntas(Session::actual(), *t.lista);
         ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = 'turno %1', VALORAUX = 't'").arg(n));
         QStringList leidas;
         for (const char* c : {"UNO", "DOS", "TRES"}) {
             QString auxiliar;
-            leidas << Cfg(QLatin1String(c), auxiliar) + QLatin1Char('|') + auxiliar;
+            leidas << Cfg(Session::actual(), QLatin1String(c), auxiliar) + QLatin1Char('|') + auxiliar;
         }
         EXPECT_EQ(leidas, t.esperado);
         ++n;
@@ -285,20 +285,20 @@ TEST_F(Configuracion, DifferentKeyListsReadInTurnEachRememberOnlyTheirOwn)
 
 TEST_F(Configuracion, InACacheAFailingReadIsTriedAndReportedEachTime)
 {
-    ModGlobal::MemoriaCfg memoria;
+    ModGlobal::MemoriaCfg memoria(Session::actual());
     sesion->gTablaConfiguracion = QStringLiteral("cfg_inexistente");
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         dialogos().expectMsgBox(contains(QStringLiteral("CFG_INEXISTENTE")), mr::Abort);
         dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Abort);
-        EXPECT_EQ(Cfg(QStringLiteral("[fecha desde]")), QString());
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("[fecha desde]")), QString());
     }
     // Ignore goes on without a row: THEME reads "1", and the next read asks again.
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         dialogos().expectMsgBox(contains(QStringLiteral("cfg_inexistente")), mr::Abort);
         dialogos().expectMsgBox(contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Ignore);
-        EXPECT_EQ(Cfg(QStringLiteral("THEME")), QStringLiteral("1"));
+        EXPECT_EQ(Cfg(Session::actual(), QStringLiteral("THEME")), QStringLiteral("1"));
     }
 }
 

@@ -37,16 +37,16 @@ protected:
     }
     void ajustes(const QString& centro, const QString& porDefecto, const QString& unidad = QStringLiteral("UN1"))
     {
-        ASSERT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("DEPOSITO_CENTRODISTRIBUCION"), centro));
-        ASSERT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("DepositoDefault"), porDefecto));
-        ASSERT_TRUE(ModGlobal::GrabaCfg(QStringLiteral("UNEGOCIO"), unidad));
+        ASSERT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("DEPOSITO_CENTRODISTRIBUCION"), centro));
+        ASSERT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("DepositoDefault"), porDefecto));
+        ASSERT_TRUE(ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("UNEGOCIO"), unidad));
     }
 
     QString motivo = QStringLiteral("sin tocar");
     bool modifica = false;
     QString propuesto(bool dif = false)
     {
-        return ModGlobal::ObtieneDepositoUsuario(QStringLiteral("cajero"), dif, motivo, modifica);
+        return ModGlobal::ObtieneDepositoUsuario(Session::actual(), QStringLiteral("cajero"), dif, motivo, modifica);
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(DepositoUsuario, TheAccountIsEnabledAccordingToTheGroupsThatListIt)
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " " + c.cuenta);
         sesion->configuracion().gBloqueoActivo = c.conBloqueo;
-        EXPECT_EQ(ModGlobal::CuentaHabilitadaUsuario(QString::fromUtf8(c.usuario), QString::fromUtf8(c.cuenta)),
+        EXPECT_EQ(ModGlobal::CuentaHabilitadaUsuario(Session::actual(), QString::fromUtf8(c.usuario), QString::fromUtf8(c.cuenta)),
                   c.habilitada);
     }
     EXPECT_TRUE(dialogos().shown().empty());
@@ -218,7 +218,7 @@ TEST_F(DepositoUsuario, AWarehouseBelongsToItsUnitOrToAllIfItHasNoUnit)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.unidad) + " / " + c.deposito);
-        EXPECT_EQ(ModGlobal::ObtieneUnidadNegocioDeposito(QString::fromUtf8(c.unidad), QString::fromUtf8(c.deposito)),
+        EXPECT_EQ(ModGlobal::ObtieneUnidadNegocioDeposito(Session::actual(), QString::fromUtf8(c.unidad), QString::fromUtf8(c.deposito)),
                   c.pertenece);
     }
     EXPECT_TRUE(dialogos().shown().empty());

@@ -14,7 +14,7 @@ protected:
     void ingresa(const QString& usuario, QString formulario = {})
     {
         gDB().gUsuario = usuario;
-        ModGlobal::RegistraAccesoUsuario(formulario);
+        ModGlobal::RegistraAccesoUsuario(Session::actual(), formulario);
     }
     // The rows as Maquina|Usuario|Formulario|Tarea|Ingreso|NombreUsuario|EGRESO, in id order.
     QStringList accesos(DB_Dll* d = nullptr)
@@ -40,9 +40,9 @@ TEST_F(RegistroAcceso, SigningInAndOutWritesAndClosesASingleRow)
               QStringList{QStringLiteral("CAJA01|CAJERO1|PDVPRUEBA||03/03/2026 14:05:00|cajero1|")});
 
     services.fakeClock->setNow(fh(3, 3, 2026, 18, 40));
-    ModGlobal::RegistraEgresoUsuario();
+    ModGlobal::RegistraEgresoUsuario(Session::actual());
     services.fakeClock->setNow(fh(3, 3, 2026, 19, 0));
-    ModGlobal::RegistraEgresoUsuario();   // the row is closed: nothing changes
+    ModGlobal::RegistraEgresoUsuario(Session::actual());   // the row is closed: nothing changes
     EXPECT_EQ(accesos(), (QStringList{QStringLiteral("CAJA02|ANA|||02/03/2026 09:00:00||"),
                                       QStringLiteral("CAJA03|LUIS|||02/03/2026 09:10:00||"),
                                       QStringLiteral("CAJA01|CAJERO1|PDVPRUEBA||03/03/2026 14:05:00|cajero1|"
@@ -58,7 +58,7 @@ TEST_F(RegistroAcceso, AfterAUserChangeTheSessionEndClosesOnlyTheSecondRow)
     EXPECT_EQ(sesion->gIdAcceso, 2);
 
     services.fakeClock->setNow(fh(3, 3, 2026, 21, 2));
-    ModGlobal::FinalizaSesion();
+    ModGlobal::FinalizaSesion(Session::actual());
     // gDB was released: a later use gets a new instance, not yet connected.
     EXPECT_FALSE(gDB().gOpenFlag);
 
@@ -121,7 +121,7 @@ TEST_F(RegistroAcceso, ARefusedInsertIsShownAndKeepsThePreviousId)
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO")), QStringList{QStringLiteral("1")});
 
     // The end of the session then closes the row it still points at.
-    ModGlobal::RegistraEgresoUsuario();
+    ModGlobal::RegistraEgresoUsuario(Session::actual());
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM CONTROL_ACCESO WHERE EGRESO IS NOT NULL")),
               QStringList{QStringLiteral("1")});
 }
@@ -131,7 +131,7 @@ TEST_F(RegistroAcceso, ARefusedInsertIsShownAndKeepsThePreviousId)
 // an end that finds the connection already gone sends nothing.
 TEST_F(RegistroAcceso, TheProgramsEndClosesTheRowBeforeClosingTheConnectionAndOnlyOnce)
 {
-    sesion->registraEgreso = [] { ModGlobal::RegistraEgresoUsuario(); };
+    sesion->registraEgreso = [] { ModGlobal::RegistraEgresoUsuario(Session::actual()); };
     std::vector<int> salidas;
     sesion->salir = [&](int codigo) { salidas.push_back(codigo); };
 

@@ -48,7 +48,7 @@ protected:
         QFile::remove(log());
     }
 
-    static QString log() { return ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"); }
+    static QString log() { return ModGlobal::CarpetaLogErrores(Session::actual()) + QStringLiteral("KQERR.LOG"); }
     DB_Dll& central() { return sesion->gDBRemota(); }
     void abreCentral() { abre(central(), QStringLiteral("CENTRAL")); }
 

@@ -37,8 +37,8 @@ protected:
 TEST_F(DatosDelServidor, TheEmbeddedDatabaseGivesItsVersionEditionMachineAndSize)
 {
     QString v, e, m, t;
-    MiruCloud::TamanioBaseDatos(t);
-    MiruCloud::DatosServidorSQL(v, e, m);
+    MiruCloud::TamanioBaseDatos(*sesion, t);
+    MiruCloud::DatosServidorSQL(*sesion, v, e, m);
     EXPECT_EQ(v, QString::fromLatin1(sqlite3_libversion()));
     EXPECT_EQ(e, QStringLiteral("SQLite (motor embebido)"));
     EXPECT_EQ(m, QSysInfo::machineHostName().section(QLatin1Char('.'), 0, 0));
@@ -46,8 +46,8 @@ TEST_F(DatosDelServidor, TheEmbeddedDatabaseGivesItsVersionEditionMachineAndSize
     EXPECT_TRUE(dialogos().shown().empty());
 
     // Texts already held are replaced by what the server gives.
-    MiruCloud::DatosServidorSQL(version, edicion, maquina);
-    MiruCloud::TamanioBaseDatos(tamanio);
+    MiruCloud::DatosServidorSQL(*sesion, version, edicion, maquina);
+    MiruCloud::TamanioBaseDatos(*sesion, tamanio);
     EXPECT_EQ(version, v);
     EXPECT_EQ(edicion, e);
     EXPECT_EQ(maquina, m);
@@ -58,21 +58,21 @@ TEST_F(DatosDelServidor, TheSizeWithoutConnectionOrWithARefusedProcedureStaysAsI
 {
     // Closed connection.
     gDB().gCnn.Close();
-    MiruCloud::TamanioBaseDatos(tamanio);
+    MiruCloud::TamanioBaseDatos(*sesion, tamanio);
     EXPECT_EQ(tamanio, QStringLiteral("tamanio previo"));
 
     // Lost link: the command bypasses the layer, so no reconnection and no box.
     abre(gDB(), QStringLiteral("TIENDA"));
     auto f = fallas();
     f->dropConnection();
-    MiruCloud::TamanioBaseDatos(tamanio);
+    MiruCloud::TamanioBaseDatos(*sesion, tamanio);
     EXPECT_EQ(tamanio, QStringLiteral("tamanio previo"));
     EXPECT_TRUE(f->dropped());
 
     // The server refuses the procedure.
     f->reset();
     f->failNextStatements(1, platform::db::serverError(2812, QStringLiteral("No se encontró el procedimiento.")));
-    MiruCloud::TamanioBaseDatos(tamanio);
+    MiruCloud::TamanioBaseDatos(*sesion, tamanio);
     EXPECT_EQ(tamanio, QStringLiteral("tamanio previo"));
 
     EXPECT_TRUE(dialogos().shown().empty());
@@ -85,7 +85,7 @@ TEST_F(DatosDelServidor, ARefusedQueryGoesThroughTheLayersBoxAndLeavesTheTexts)
         SCOPED_TRACE(respuesta);
         f->failNextStatements(1, platform::db::serverError(195, QStringLiteral("SERVERPROPERTY no es una función.")));
         dialogos().expectMsgBox(contains(QStringLiteral("SERVERPROPERTY no es")), respuesta);
-        MiruCloud::DatosServidorSQL(version, edicion, maquina);
+        MiruCloud::DatosServidorSQL(*sesion, version, edicion, maquina);
         esperaSinCambios();
         dialogos().verify();
     }
@@ -97,7 +97,7 @@ TEST_F(DatosDelServidor, WithTheServerLostAndTheOperatorClosingTheTextsStay)
     f->dropConnection();
     f->failNextOpens(10, platform::db::lostConnectionError({}));
     dialogos().expectMsgBox(contains(QStringLiteral("Se perdio la conexion")), mr::No);
-    MiruCloud::DatosServidorSQL(version, edicion, maquina);
+    MiruCloud::DatosServidorSQL(*sesion, version, edicion, maquina);
     esperaSinCambios();
     EXPECT_FALSE(gDB().gOpenFlag);
 }
@@ -106,7 +106,7 @@ TEST_F(DatosDelServidor, ADroppedConnectionThatComesBackGivesTheDataWithoutWarni
 {
     auto f = fallas();
     f->dropConnection();
-    MiruCloud::DatosServidorSQL(version, edicion, maquina);
+    MiruCloud::DatosServidorSQL(*sesion, version, edicion, maquina);
     EXPECT_EQ(version, QString::fromLatin1(sqlite3_libversion()));
     EXPECT_EQ(edicion, QStringLiteral("SQLite (motor embebido)"));
     EXPECT_TRUE(dialogos().shown().empty());
@@ -116,13 +116,18 @@ TEST_F(DatosDelServidor, ADroppedConnectionThatComesBackGivesTheDataWithoutWarni
 
 namespace {
 
-TEST(DatosDelServidorSinSesion, WithoutASessionNothingFailsAndTheTextsStay)
+TEST(DatosDelServidorSinSesion, WithoutAnOpenDatabaseNothingFailsAndTheTextsStay)
 {
     ASSERT_FALSE(Session::instalada());
+    const auto servicios = testsupport::makeTestServices();
+    Session sinBase(servicios);
+    sinBase.salir = [](int) {};
+    // A session that never opened its database: the layer tells the operator, who closes.
+    servicios.scripted->expectMsgBox(testsupport::contains(QStringLiteral("Se perdio la conexion")), platform::ui::mr::No);
     QString version = QStringLiteral("v"), edicion = QStringLiteral("e"), maquina = QStringLiteral("m");
     QString tamanio = QStringLiteral("t");
-    MiruCloud::DatosServidorSQL(version, edicion, maquina);
-    MiruCloud::TamanioBaseDatos(tamanio);
+    MiruCloud::DatosServidorSQL(sinBase, version, edicion, maquina);
+    MiruCloud::TamanioBaseDatos(sinBase, tamanio);
     EXPECT_EQ(version + edicion + maquina + tamanio, QStringLiteral("vemt"));
 }
 

@@ -57,7 +57,7 @@ TEST_F(OperacionesIva, VatInsideATotalIsRoundedOnceToTheCents)
         {"100", 0, "0"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(totales::IvaIncluido(M(c.bruto), c.alicuota), M(c.iva)) << c.bruto << " at " << c.alicuota;
+        EXPECT_EQ(totales::IvaIncluido(sesion->configuracion(), M(c.bruto), c.alicuota), M(c.iva)) << c.bruto << " at " << c.alicuota;
 }
 
 TEST_F(OperacionesIva, PriceWithoutVatFollowsTheLetterAndFinalPrices)

@@ -55,8 +55,8 @@ TEST_F(Redondeo, GivesWhatIsReadFromTheFormattersText)
                 const Currency importe = M(texto);
                 for (int pedido : pedidos) {
                     const auto esperado =
-                        resultado([&] { return totales::moneda(totales::F(totales::texto(importe), pedido)); });
-                    const auto obtenido = resultado([&] { return totales::Redondea(importe, pedido); });
+                        resultado([&] { return totales::moneda(totales::F(sesion->configuracion(), totales::texto(importe), pedido)); });
+                    const auto obtenido = resultado([&] { return totales::Redondea(sesion->configuracion(), importe, pedido); });
                     EXPECT_EQ(obtenido, esperado) << "importe " << texto << ", decimales " << pedido
                                                   << ", configurados " << configurado << ", separador "
                                                   << char(perfil.decimalSeparator.unicode());

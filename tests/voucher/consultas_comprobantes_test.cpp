@@ -50,7 +50,7 @@ protected:
                          importe, QString::number(anulada)));
     }
 
-    ClsCmnCptes c;
+    ClsCmnCptes c{Session::actual()};
 };
 
 // ---- the query dialog

@@ -266,7 +266,7 @@ TEST_F(Grillas, SettingsAreReadWhenTheObjectIsMade)
     // A later change waits for the next object.
     configura(QStringLiteral("PIVA"), QStringLiteral("10.5"));
     EXPECT_DOUBLE_EQ(c.AlicIVA(), 21);
-    EXPECT_DOUBLE_EQ(ClsCmnCptes().AlicIVA(), 10.5);
+    EXPECT_DOUBLE_EQ(ClsCmnCptes(Session::actual()).AlicIVA(), 10.5);
     EXPECT_FALSE(c.DebitoProveedor);
     EXPECT_FALSE(c.esElectronica);
 }

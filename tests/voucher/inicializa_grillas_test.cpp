@@ -37,7 +37,7 @@ protected:
 
     void inicializa(const QString& tc)
     {
-        ClsCmnCptes c;
+        ClsCmnCptes c(Session::actual());
         c.InicializaGrids(&tareas, &articulos, &otros, &edTareas, &edArticulos, &edOtros, anchoTexto, tc, &items);
     }
 
@@ -135,11 +135,11 @@ TEST_F(InicializaGrillas, ArticleSettingsAreNotReadWithoutTheArticlesGrid)
     tipo(QStringLiteral("FA"), QStringLiteral("'VENTAS'"));
     configura(QStringLiteral("ConfirmaUDEquiv"), QStringLiteral("SI"));
     configura(QStringLiteral("NombreArticulos"), QStringLiteral("ITEM"));
-    const AjustesGrillas sin = ClsCmnCptes::LeeAjustesGrillas(QStringLiteral("FA"), false);
+    const AjustesGrillas sin = ClsCmnCptes::LeeAjustesGrillas(Session::actual(), QStringLiteral("FA"), false);
     EXPECT_FALSE(sin.ConfirmaUDEquiv);
     EXPECT_EQ(sin.NombreArticulos, QStringLiteral("ITEM"));
     EXPECT_EQ(sin.Sistema, QStringLiteral("VENTAS"));
-    EXPECT_TRUE(ClsCmnCptes::LeeAjustesGrillas(QStringLiteral("FA"), true).ConfirmaUDEquiv);
+    EXPECT_TRUE(ClsCmnCptes::LeeAjustesGrillas(Session::actual(), QStringLiteral("FA"), true).ConfirmaUDEquiv);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "common/columnas_grillas.h"
 #include "platform/ui/control_info.h"
+#include "session/session_state.h"
+#include "support/fake_services.h"
 #include "voucher/cls_cmn_cptes.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +83,9 @@ TEST(PropiedadesEditor, TextPropiedadesRewritesTheThreePropertiesAndKeepsTheRest
     info.Content = platform::ui::ContentKind::Number;
     platform::ui::setControlInfo(&editor, info);
 
-    ClsCmnCptes c;
+    const auto servicios = testsupport::makeTestServices();
+    Session sesion(servicios);
+    ClsCmnCptes c(sesion);
     c.TextPropiedades(editor, ColArticulos::Cantidad);
     ControlInfo despues = platform::ui::controlInfo(&editor);
     EXPECT_EQ(despues.DataField, QStringLiteral("Cantidad"));
@@ -104,7 +108,9 @@ TEST(PropiedadesEditor, AnEditorWithoutDescriptorIsKnownByItsObjectName)
 {
     QObject editor;
     editor.setObjectName(QStringLiteral("txtEdit3"));
-    ClsCmnCptes c;
+    const auto servicios = testsupport::makeTestServices();
+    Session sesion(servicios);
+    ClsCmnCptes c(sesion);
     c.TextPropiedades(editor, ColOtros::Detalle);
     const ControlInfo info = platform::ui::controlInfo(&editor);
     EXPECT_EQ(info.DataField, QStringLiteral("OCDescripcion"));

@@ -25,7 +25,7 @@ protected:
     bool escribe(const QString& tc, const QString& id, const QString& complemento, bool alta, bool modificacion,
                  const QString& asiento = QString())
     {
-        ClsCmnCptes c;
+        ClsCmnCptes c(Session::actual());
         QString sentencia = QStringLiteral("sin tocar");
         const bool ok = c.ActualizaBuchon(tc, id, complemento, alta, modificacion, false, sentencia, asiento);
         EXPECT_EQ(sentencia, QStringLiteral("sin tocar"));
@@ -82,7 +82,7 @@ TEST_F(Buchon, StampIsTheServersClockWithTheFullYear)
 
 TEST_F(Buchon, StatementOnlyModeHandsBackTheInsertAndWritesNothing)
 {
-    ClsCmnCptes c;
+    ClsCmnCptes c(Session::actual());
     QString sentencia;
     ASSERT_TRUE(c.ActualizaBuchon(QStringLiteral("FA"), QStringLiteral("0001000000012"), QStringLiteral("0"), true,
                                   false, true, sentencia, QString()));
@@ -99,7 +99,7 @@ TEST_F(Buchon, StatementOnlyModeHandsBackTheInsertAndWritesNothing)
 TEST_F(Buchon, ComplementThatIsNoNumberIsReportedAndNothingIsWritten)
 {
     dialogos().expectMsgBox(contains(QStringLiteral("complemento")), mr::OK);
-    ClsCmnCptes c;
+    ClsCmnCptes c(Session::actual());
     QString sentencia;
     EXPECT_FALSE(c.ActualizaBuchon(QStringLiteral("FA"), QStringLiteral("0001000000012"), QStringLiteral("0); DELETE"),
                                    true, false, true, sentencia, QString()));

@@ -141,7 +141,7 @@ protected:
     ClsCmnCptes& clase()
     {
         if (!clase_)
-            clase_ = std::make_unique<ClsCmnCptes>();
+            clase_ = std::make_unique<ClsCmnCptes>(Session::actual());
         return *clase_;
     }
 

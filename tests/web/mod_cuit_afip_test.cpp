@@ -23,7 +23,7 @@ protected:
     bool consulta(const QString& cuit, bool esDni, Salidas& s)
     {
         auto cliente = registro.fabrica()();
-        return ModCuitAFIP::ConsultarCuit(*cliente, credenciales, cuit, s.nombre, s.tipo, s.apellido, s.calle,
+        return ModCuitAFIP::ConsultarCuit(*sesion, *cliente, credenciales, cuit, s.nombre, s.tipo, s.apellido, s.calle,
                                           s.localidad, s.postal, s.provincia, s.iva, s.error, s.mensaje, esDni);
     }
 
@@ -139,7 +139,7 @@ TEST_F(ConsultaCuit, TheInstallationsClientSaysTheServiceIsNotAvailable)
     platform::net::UnavailableTaxpayerRegistry cliente;
     Salidas s;
     dialogos().expectMsgBox(QStringLiteral("Servicio de padrón no disponible en esta instalación"), mr::OK);
-    EXPECT_FALSE(ModCuitAFIP::ConsultarCuit(cliente, credenciales, QStringLiteral("20111111112"), s.nombre, s.tipo,
+    EXPECT_FALSE(ModCuitAFIP::ConsultarCuit(*sesion, cliente, credenciales, QStringLiteral("20111111112"), s.nombre, s.tipo,
                                             s.apellido, s.calle, s.localidad, s.postal, s.provincia, s.iva, s.error,
                                             s.mensaje, false));
     EXPECT_FALSE(s.error);

@@ -420,8 +420,8 @@ void FrmArtAlta::Form_Load()
     if (DesdeConsulta)
         Label1_->setVisible(false);
     Inicializa();
-    mRutaImagenes = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("RutaImagenes")));
-    if (vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSArticulos"))).isEmpty())
+    mRutaImagenes = vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("RutaImagenes")));
+    if (vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("WSArticulos"))).isEmpty())
         ordenDeTabulacion(true);
 }
 
@@ -436,9 +436,9 @@ void FrmArtAlta::Inicializa()
         }
     };
     paso([&] {
-        mRetail = vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("RETAIL"))), QStringLiteral("SI"));
+        mRetail = vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("RETAIL"))), QStringLiteral("SI"));
         mMaestroConIva =
-            vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("MaestroArticuloConIva"))), QStringLiteral("SI"));
+            vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("MaestroArticuloConIva"))), QStringLiteral("SI"));
     });
     paso([&] { CorvPrint2::Controles().LimpiarControles(this); });
     paso([&] {
@@ -470,7 +470,7 @@ void FrmArtAlta::Inicializa()
     });
     paso([&] {
         if (mPorcIVA == Currency())
-            mPorcIVA = utilesAlta().ValorMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
+            mPorcIVA = utilesAlta().ValorMoneda(ModGlobal::Cfg(Session::actual(), QStringLiteral("PIVA")));
     });
     paso([&] { campo(QStringLiteral("TasaIva"))->setText(mPorcIVA.toString()); });
     paso([&] {
@@ -639,10 +639,10 @@ AltaArticulo::AjustesAlta FrmArtAlta::ajustesDeGrabacion()
 {
     AltaArticulo::AjustesAlta a;
     a.Retail = mRetail;
-    const QString venta = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("ClasePrecioVenta")));
+    const QString venta = vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("ClasePrecioVenta")));
     a.ClasePrecio = venta.isEmpty() ? QStringLiteral("1") : venta;
     if (mRetail) {
-        const QString proveedor = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("ClasePrecioListaProv")));
+        const QString proveedor = vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("ClasePrecioListaProv")));
         a.ClaseListaProv = proveedor.isEmpty() ? QStringLiteral("1") : proveedor;
     }
     // The suite's purchases program keeps purchase lists.
@@ -652,7 +652,7 @@ AltaArticulo::AjustesAlta FrmArtAlta::ajustesDeGrabacion()
     a.IdLista = mIdLista;
     mClasePrecio = a.ClasePrecio;
     a.CodigoBarraAutomatico =
-        vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(QStringLiteral("CodigoBarraAutomatico"))), QStringLiteral("SI"));
+        vbalta::sameText(vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("CodigoBarraAutomatico"))), QStringLiteral("SI"));
     return a;
 }
 
@@ -768,7 +768,7 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QStri
     Session& s = Session::actual();
     muestraProceso(QStringLiteral("Consultando Base Maestra..."));
     colorProceso(QColor(255, 255, 0));
-    const QString base = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSArticulos")));
+    const QString base = vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("WSArticulos")));
     if (base.isEmpty()) {
         // The program has no settings screen: the message names the setting itself.
         LblProceso_->setText(QStringLiteral("NO ESTA CONFIGURADO EL WEB SERVICE DE ARTICULOS,  falta la clave WSArticulos "
@@ -955,7 +955,7 @@ void FrmArtAlta::CampoValida(QLineEdit* Caja)
                 return;
             if (tasa > platform::Currency::fromInt(100) || tasa < platform::Currency())
                 falla(rango);
-            else if (!ModGlobal::ExisteAlicuotaIVA(static_cast<float>(tasa.toDouble())))
+            else if (!ModGlobal::ExisteAlicuotaIVA(Session::actual(), static_cast<float>(tasa.toDouble())))
                 falla(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
         }
     } else if (es("Costo") || es("Precio")) {
@@ -1002,7 +1002,7 @@ void FrmArtAlta::CampoValida(QLineEdit* Caja)
             QString codigo = texto;
             platform::db::Recordset rs;
             bool porOpcional = false;
-            if (!ModGlobal::BuscaCuenta(codigo, rs, true, porOpcional)) {
+            if (!ModGlobal::BuscaCuenta(Session::actual(), codigo, rs, true, porOpcional)) {
                 falla(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
                 return platform::Flow::Exit;
             }
@@ -1115,11 +1115,11 @@ void FrmArtAlta::RecalculaPrecios(const QString& Campo, bool MargenIngresado)
     cajas.aplicaIva = !ChkFields0_->isChecked() && mMaestroConIva;
     Currency tasaConfigurada;
     try {
-        tasaConfigurada = u.ValorMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
+        tasaConfigurada = u.ValorMoneda(ModGlobal::Cfg(Session::actual(), QStringLiteral("PIVA")));
     } catch (const std::exception&) {
     }
     const auto formatea = [](Currency c) {
-        return ModGlobal::FormateaNumero(c.toString(), platform::Variant(-1), false).toText();
+        return ModGlobal::FormateaNumero(Session::actual().configuracion(), c.toString(), platform::Variant(-1), false).toText();
     };
     const PreciosArticulo::Recalculo r =
         PreciosArticulo::RecalculaPrecios(Campo, MargenIngresado, cajas, tasaConfigurada, formatea);
@@ -1180,7 +1180,7 @@ void FrmArtAlta::AsignarDatos()
         QLineEdit* tasa = campo(QStringLiteral("TasaIva"));
         const QString texto = vbalta::Trim(tasa->text());
         if (!vbalta::IsNumeric(texto) || u.ValorMoneda(texto) == Currency()) {
-            mPorcIVA = u.ValorMoneda(ModGlobal::Cfg(QStringLiteral("PIVA")));
+            mPorcIVA = u.ValorMoneda(ModGlobal::Cfg(Session::actual(), QStringLiteral("PIVA")));
             tasa->setText(mPorcIVA.toString());
         }
     });
@@ -1244,7 +1244,7 @@ void FrmArtAlta::DescargarImagen()
     asegurarCarga();
     Session& s = Session::actual();
     lblMensaje_->setText(QStringLiteral("Descargando imagen..."));
-    const QString servidor = vbalta::Trim(ModGlobal::Cfg(QStringLiteral("WSImagenes")));
+    const QString servidor = vbalta::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("WSImagenes")));
     if (servidor.isEmpty()) {
         lblMensaje_->setText(QStringLiteral("NO ESTA CONFIGURADO EL SERVIDOR DE IMAGENES (clave WSImagenes)"));
         return;

@@ -276,7 +276,7 @@ void FrmBilletes::Form_Load()
     txtFields[0]->setText(FechaOperativa);
     adjustSize();
     platform::ui::centerOnScreen(*this);
-    ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
+    ModGlobal::MuestraDatosConexion(Session::actual(), *sbStatusBar, QString());
     LblUsuario->setText(s.gUsuarioLogeado);
     LblFechaHora->setText(platform::dates::generalText(ModGlobal::FechaServidor(s)));
     // The change is listed and stored under the cash account.
@@ -354,7 +354,7 @@ void FrmBilletes::Inicializa()
 void FrmBilletes::Totaliza()
 {
     try {
-        TxtTotal->setText(Billetes::TextoTotal(Billetes::Totaliza(pares())));
+        TxtTotal->setText(Billetes::TextoTotal(sesionBilletes(), Billetes::Totaliza(pares())));
     } catch (const platform::VbError&) {
         // Pieces beyond any amount: the total says nothing rather than a wrong sum.
         TxtTotal->clear();

@@ -640,7 +640,7 @@ void FrmSalidaCaja::UCTecladoNum1_TeclaOK()
 void FrmSalidaCaja::ChkImprimir_LostFocus()
 {
     pasosSalidaCaja("ChkImprimir_LostFocus", {[&] {
-                        ModGlobal::GrabaCfg(ClaveImprimir, platform::Variant(ChkImprimir->isChecked() ? 1 : 0), QString(),
+                        ModGlobal::GrabaCfg(Session::actual(), ClaveImprimir, platform::Variant(ChkImprimir->isChecked() ? 1 : 0), QString(),
                                             false, QStringLiteral("DATOS"), true);
                     }});
 }

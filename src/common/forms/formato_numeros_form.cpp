@@ -1,6 +1,7 @@
 #include "common/forms/formato_numeros_form.h"
 
 #include "common/formato_numeros.h"
+#include "session/session_state.h"
 
 #include <QLineEdit>
 
@@ -9,7 +10,7 @@ namespace ModGlobal {
 void MascaraHora(QLineEdit& Caja, std::int16_t& KeyAscii)
 {
     CajaHora valores{Caja.text(), Caja.maxLength()};
-    MascaraHora(valores, KeyAscii);
+    MascaraHora(Session::actual(), valores, KeyAscii);
     // The limit goes first: a line edit given a new limit writes its text again
     // and drops the selection.
     if (valores.LargoMaximo != Caja.maxLength())

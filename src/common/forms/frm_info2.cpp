@@ -127,8 +127,8 @@ void FrmInfo2::Form_Load()
     QString servidor, base, nombrePc, usuario;
     const platform::ErrorTrap trap(QStringLiteral("FrmInfo2.Form_Load"), platform::TrapStyle::SkipStep);
     trap.run({
-        [&] { MiruCloud::TamanioBaseDatos(tamanio); },
-        [&] { MiruCloud::DatosServidorSQL(versionSql, edicion, maquinaSql); },
+        [&] { MiruCloud::TamanioBaseDatos(Session::actual(), tamanio); },
+        [&] { MiruCloud::DatosServidorSQL(Session::actual(), versionSql, edicion, maquinaSql); },
         [&] { servidor = Session::actual().gDB().gServidor; },
         [&] { base = Session::actual().gDB().gDBName; },
         [&] { nombrePc = Session::actual().gObjMaquina().NombrePC(); },

@@ -8,7 +8,7 @@ namespace ModGlobal {
 
 void CargaComboMonedas(QComboBox& Combo)
 {
-    const ComboMonedas monedas = CargaListaMonedas();
+    const ComboMonedas monedas = CargaListaMonedas(Session::actual());
     Combo.clear();
     Combo.addItems(monedas.Descripciones);
     if (!monedas.Descripciones.isEmpty())

@@ -215,7 +215,7 @@ void UCTecladoNum::aceptar()
 {
     const platform::TrapResult r =
         platform::ErrorTrap(QStringLiteral("CmdAceptar_Click"), platform::TrapStyle::Report,
-                            ModGlobal::reportadorManejaError())
+                            ModGlobal::reportadorManejaError(Session::actual()))
             .run({[&] {
                 const platform::Currency importe = Session::actual().gObjUtil().ValorMoneda(txtImporte_->text());
                 QString texto = importe.toString();

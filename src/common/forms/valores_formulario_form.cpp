@@ -1,6 +1,7 @@
 #include "common/forms/valores_formulario_form.h"
 
 #include "common/valores_formulario.h"
+#include "session/session_state.h"
 #include "platform/basic/error.h"
 #include "platform/ui/control_info.h"
 #include "platform/ui/widgets/twips.h"
@@ -135,7 +136,7 @@ void GuardaParametrosFormulario(QWidget& Formulario, const QString& Sufijo)
         valores.append({g.nombre, valorDe(g)});
     if (Sufijo.isEmpty())
         valores.append(ValoresUbicacion(ubicacion(Formulario), twipsPorPixel(Formulario)));
-    GuardaValoresFormulario(Formulario.objectName(), Sufijo, valores);
+    GuardaValoresFormulario(Session::actual(), Formulario.objectName(), Sufijo, valores);
 }
 
 void CargaParametrosFormulario(QWidget& Formulario, const QString& Sufijo, const QString& Control)

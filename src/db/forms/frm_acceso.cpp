@@ -178,7 +178,7 @@ void frmAcceso::LlenaLista()
     std::vector<db::bases::Entrada> entradas;
     const QSignalBlocker bloqueo(lstBases);
     // Error trap: the general error handler answers; Retry reads again, Ignore goes on.
-    ErrorTrap(QStringLiteral("FormLoad"), TrapStyle::Report, ModGlobal::reportadorManejaError())
+    ErrorTrap(QStringLiteral("FormLoad"), TrapStyle::Report, ModGlobal::reportadorManejaError(Session::actual()))
         .run({
             [&] {
                 lstBases->clear();

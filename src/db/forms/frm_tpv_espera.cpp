@@ -158,7 +158,7 @@ void FrmTPVEspera::Form_Load()
     if (QWidget* ventas = ventanaVentas())
         move(ventas->pos());
     LblHoraBloqueo->setText(QStringLiteral("Hora de Bloqueo :")
-                            + platform::dates::generalText(ModGlobal::FechaServidor()));
+                            + platform::dates::generalText(ModGlobal::FechaServidor(Session::actual())));
     LblTranscurrido->setText(QStringLiteral("00:00:00"));
     Timer1->setInterval(1000);
     Timer1->setEnabled(true);

@@ -135,7 +135,7 @@ void FrmConfigLector::Form_Load()
         puertos << QStringLiteral("COM%1").arg(n);
     llenaComboLector(CmbPuertos, puertos);
     const QString nombre = nombreComputadoraLector();
-    const QString puerto = ModGlobal::Cfg(kLectorPuerto + nombre);
+    const QString puerto = ModGlobal::Cfg(Session::actual(), kLectorPuerto + nombre);
     if (puerto.isEmpty()) {
         CmbPuertos->setCurrentIndex(0);
     } else {
@@ -165,7 +165,7 @@ void FrmConfigLector::Form_Load()
     CmbParidad->setCurrentText(QStringLiteral("Ninguna"));
     llenaComboLector(CmbParada, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
     CmbParada->setCurrentText(QStringLiteral("1"));
-    const QString intervalo = vb::Trim(ModGlobal::Cfg(kLectorIntervalo + nombre));
+    const QString intervalo = vb::Trim(ModGlobal::Cfg(Session::actual(), kLectorIntervalo + nombre));
     CmbIntervalo->setCurrentIndex(-1);
     CmbIntervalo->setEditText(intervalo.isEmpty() ? QStringLiteral("200") : intervalo);
 }
@@ -236,11 +236,11 @@ void FrmConfigLector::CmdGuardar_Click()
     const QString nombre = nombreComputadoraLector();
     const double intervalo = numeroInicialLector(CmbIntervalo->currentText()).value_or(0);
     pasos.run({
-        [&] { ModGlobal::GrabaCfg(kLectorPuerto + nombre, platform::Variant(QString::number(numero)), QString(), false,
+        [&] { ModGlobal::GrabaCfg(Session::actual(), kLectorPuerto + nombre, platform::Variant(QString::number(numero)), QString(), false,
                                   QStringLiteral("DATOS"), true); },
-        [&] { ModGlobal::GrabaCfg(kLectorAjustes + nombre, platform::Variant(ajustes), QString(), false,
+        [&] { ModGlobal::GrabaCfg(Session::actual(), kLectorAjustes + nombre, platform::Variant(ajustes), QString(), false,
                                   QStringLiteral("DATOS"), true); },
-        [&] { ModGlobal::GrabaCfg(kLectorIntervalo + nombre, platform::Variant(QString::number(qint64(intervalo))),
+        [&] { ModGlobal::GrabaCfg(Session::actual(), kLectorIntervalo + nombre, platform::Variant(QString::number(qint64(intervalo))),
                                   QString(), false, QStringLiteral("DATOS"), true); },
     });
     s.msgBox(QStringLiteral("Para que los cambios tengan efectos deberá salir y volver a ingresar al sistema"),

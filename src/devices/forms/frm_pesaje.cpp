@@ -544,7 +544,7 @@ void FrmPesaje::ImprimeEtiquetas(int fila, const QString& articulo, const QStrin
                                                 ventas_.TextoEncabezado(QStringLiteral("sucursal")),
                                                 ventas_.TextoEncabezado(QStringLiteral("numero")),
                                                 ventas_.TextoEncabezado(QStringLiteral("letra")));
-    ModGlobal::GrabaCfg(QStringLiteral("COPIAS_ETIQUETAS_ROMANEO"), txtCopiasEtiqueta->text().trimmed(), QString(),
+    ModGlobal::GrabaCfg(Session::actual(), QStringLiteral("COPIAS_ETIQUETAS_ROMANEO"), txtCopiasEtiqueta->text().trimmed(), QString(),
                         false, QStringLiteral("DATOS"), true);
     platform::FlexGridModel& grilla = ventas_.GrillaArticulos();
     platform::Currency bultos;

@@ -311,15 +311,15 @@ void frmProps::Form_Load()
             const auto g = enteroAjuste(leeAjusteBalanza(QStringLiteral("PESOCANASTO"), QStringLiteral("0")));
             TxtCanasto->setText(g ? QString::number(*g) : QStringLiteral("0"));
         },
-        [&] { TxtTol_DifKG->setText(ModGlobal::Cfg(balanza::ClaveTolerancia)); },
+        [&] { TxtTol_DifKG->setText(ModGlobal::Cfg(Session::actual(), balanza::ClaveTolerancia)); },
         [&] {
             for (int n = 1; n <= 6; ++n) {
                 if (QLineEdit* fam = cajaPorCampo(QStringLiteral("FAM%1").arg(n))) {
-                    fam->setText(ModGlobal::Cfg(balanza::ClaveFamilia(n)));
+                    fam->setText(ModGlobal::Cfg(Session::actual(), balanza::ClaveFamilia(n)));
                     CampoValida(fam);
                 }
                 if (QLineEdit* tol = cajaPorCampo(QStringLiteral("Tol_DifKG%1").arg(n)))
-                    tol->setText(ModGlobal::Cfg(balanza::ClaveToleranciaFila(n)));
+                    tol->setText(ModGlobal::Cfg(Session::actual(), balanza::ClaveToleranciaFila(n)));
             }
         },
         [&] {
@@ -441,7 +441,7 @@ void frmProps::GrabaBalanza()
 {
     // Error trap: the first failing write ends it.
     const auto fila = [](const QString& clave, const QString& valor) {
-        if (!ModGlobal::GrabaCfg(clave, valor, QString(), false, QStringLiteral("DATOS"), true))
+        if (!ModGlobal::GrabaCfg(Session::actual(), clave, valor, QString(), false, QStringLiteral("DATOS"), true))
             throw platform::VbError(3021, QStringLiteral("No se pudo grabar ") + clave);
     };
     const platform::ErrorTrap trap(QStringLiteral("GrabaBalanza"), platform::TrapStyle::None);

@@ -324,7 +324,7 @@ void FrmCliEventual::CmdValidaCuit_Click()
     std::unique_ptr<platform::net::TaxpayerRegistry> cliente = FabricaRegistro
                                                                    ? FabricaRegistro()
                                                                    : platform::net::fabricaRegistroNoDisponible()();
-    const bool obtenido = ModCuitAFIP::ConsultarCuit(*cliente, credenciales, limpio, nombre, tipoPersona, apellido, calle,
+    const bool obtenido = ModCuitAFIP::ConsultarCuit(Session::actual(), *cliente, credenciales, limpio, nombre, tipoPersona, apellido, calle,
                                                      localidad, postal, provincia, iva, error, mensajeLookup, esDni);
     if (error) {
         QPalette p = LblProceso_->palette();
@@ -453,12 +453,12 @@ void FrmCliEventual::CmdEventual_Click()
     asegurarCarga();
     const QString clave = esCliente ? QStringLiteral("CUENTACONSUMIDORFINAL") : QStringLiteral("CUENTAPROVEEDORESVARIOS");
     QString aux;
-    if (vb::Trim(ModGlobal::Cfg(clave, aux)).isEmpty()) {
+    if (vb::Trim(ModGlobal::Cfg(Session::actual(), clave, aux)).isEmpty()) {
         const bool ok = esCliente ? AgregarCliente(true) : AgregarProveedor(true);
         if (!ok)
             return;
         if (!gCodigo.isEmpty()) {
-            ModGlobal::GrabaCfg(clave, vb::Trim(gCodigo), QString(), false, QStringLiteral("DATOS"));
+            ModGlobal::GrabaCfg(Session::actual(), clave, vb::Trim(gCodigo), QString(), false, QStringLiteral("DATOS"));
             gCodigo.clear();
         }
     }

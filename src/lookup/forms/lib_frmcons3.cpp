@@ -67,7 +67,7 @@ platform::ErrorReporter reportadorCarga()
     return [](const VbError& e, const QString& rutina) -> int {
         if (e.Number() == ErrorListaSinElemento)
             return mr::Ignore;
-        return ModGlobal::ManejaError(e, std::nullopt, rutina);
+        return ModGlobal::ManejaError(Session::actual(), e, std::nullopt, rutina);
     };
 }
 
@@ -409,12 +409,12 @@ void Lib_FrmCons3::Form_Load()
         .run({
             [&] {
                 QString aux;
-                mConImagenes = esSi(ModGlobal::Cfg(QStringLiteral("ConsultaArticuloConImagen"), aux));
+                mConImagenes = esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("ConsultaArticuloConImagen"), aux));
                 mSufijoMiniaturas = aux.trimmed().isEmpty() ? QStringLiteral("0") : aux;
             },
             [&] {
                 // Read once per load: the layout runs at every resize.
-                pantallaCompleta_ = mConImagenes && esSi(ModGlobal::Cfg(QStringLiteral("ConsultaArtPCompleta")));
+                pantallaCompleta_ = mConImagenes && esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("ConsultaArtPCompleta")));
             },
             [&] { mEsArticulos = sql.contains(QLatin1String("articulos"), Qt::CaseInsensitive); },
             [&] {
@@ -489,7 +489,7 @@ lista_consulta::OpcionesCarga Lib_FrmCons3::opciones() const
     op.stkNiveles = {StkNivel1, StkNivel2, StkNivel3, StkNivel4};
     if (op.titulosPrecio) {
         for (int i = 0; i < 8; ++i)
-            op.nombresPrecio[static_cast<std::size_t>(i)] = ModGlobal::Cfg(QStringLiteral("NOM_PCLASE") + QString::number(i + 1));
+            op.nombresPrecio[static_cast<std::size_t>(i)] = ModGlobal::Cfg(Session::actual(), QStringLiteral("NOM_PCLASE") + QString::number(i + 1));
     }
     op.sufijoMiniaturas = mSufijoMiniaturas;
     // Reading the rest of a long list (counting, sorting, a search far down) shows its progress.
@@ -517,7 +517,7 @@ lista_consulta::OpcionesCarga Lib_FrmCons3::opciones() const
     if (mConImagenes && mEsArticulos) {
         // The pictures live where the registration form writes them: below the data folder.
         op.carpetaPrograma = platform::os::dataFolder();
-        op.carpetaImagenes = ModGlobal::Cfg(QStringLiteral("RUTAIMAGENES")).trimmed();
+        op.carpetaImagenes = ModGlobal::Cfg(Session::actual(), QStringLiteral("RUTAIMAGENES")).trimmed();
     }
     return op;
 }
@@ -858,7 +858,7 @@ void Lib_FrmCons3::agregarAlBuscador(const QString& texto, bool borrarUltimo)
 void Lib_FrmCons3::cambiarCantidad(int KeyCode, int Shift)
 {
     const int fila = filaSeleccionada();
-    ErrorTrap(QStringLiteral("ListView1_KeyDown"), TrapStyle::Report, ModGlobal::reportadorManejaError())
+    ErrorTrap(QStringLiteral("ListView1_KeyDown"), TrapStyle::Report, ModGlobal::reportadorManejaError(Session::actual()))
         .run({[&] {
             const int c = IndiceColumna(lista_consulta::TituloCantidad()) - 1;
             if (c < 0 || fila < 0)
@@ -924,7 +924,7 @@ void Lib_FrmCons3::informarFaltante()
 
 void Lib_FrmCons3::CmdAceptar_Click()
 {
-    ErrorTrap(QStringLiteral("CmdAceptar_Click"), TrapStyle::Report, ModGlobal::reportadorManejaError())
+    ErrorTrap(QStringLiteral("CmdAceptar_Click"), TrapStyle::Report, ModGlobal::reportadorManejaError(Session::actual()))
         .run({[&] {
             if (!Valores)
                 Valores = std::make_shared<QStringList>();

@@ -136,7 +136,7 @@ void Lib_FrmCons3Tree::armar(bool familias)
     platform::db::Recordset rs;
     bool abierto = false;
     const QString rutina = familias ? QStringLiteral("ArmarTreeVFamilias") : QStringLiteral("ArmarTreeVAutomatico");
-    ErrorTrap(rutina, TrapStyle::Report, ModGlobal::reportadorManejaError())
+    ErrorTrap(rutina, TrapStyle::Report, ModGlobal::reportadorManejaError(Session::actual()))
         .run({[&] {
             DB_Dll& db = Session::actual().gDB();
             QString sentencia = sql;
@@ -145,9 +145,9 @@ void Lib_FrmCons3Tree::armar(bool familias)
         }});
     if (abierto) {
         if (familias)
-            arbol_consulta::ArmarFamilias(arbol_, rs, ModGlobal::reportadorManejaError());
+            arbol_consulta::ArmarFamilias(arbol_, rs, ModGlobal::reportadorManejaError(Session::actual()));
         else
-            arbol_consulta::ArmarAutomatico(arbol_, rs, ModGlobal::reportadorManejaError());
+            arbol_consulta::ArmarAutomatico(arbol_, rs, ModGlobal::reportadorManejaError(Session::actual()));
         rs.Close();
     }
     mostrarArbol();
@@ -222,7 +222,7 @@ void Lib_FrmCons3Tree::TreeV_NodeCheck(int nodo)
 
 void Lib_FrmCons3Tree::CmdAceptar_Click()
 {
-    ErrorTrap(QStringLiteral("CmdAceptar_Click"), TrapStyle::Report, ModGlobal::reportadorManejaError())
+    ErrorTrap(QStringLiteral("CmdAceptar_Click"), TrapStyle::Report, ModGlobal::reportadorManejaError(Session::actual()))
         .run({[&] {
             DB_Dll& db = Session::actual().gDB();
             if (CheckBoxes) {

@@ -108,7 +108,7 @@ int FrmMvVentas::TextWidth(const QString& texto) const
 
 void FrmMvVentas::InicializaGrids(const QString& TC)
 {
-    ClsCmnCptes().InicializaGrids(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3,
+    ClsCmnCptes(Session::actual()).InicializaGrids(&MSFlexGrid1, &MSFlexGrid2, &MSFlexGrid3, TxtEdit, txtEdit2, txtEdit3,
                                   [this](const QString& t) { return TextWidth(t); }, TC, &MSFlexGrid4);
 }
 
@@ -119,7 +119,7 @@ QString FrmMvVentas::panel(const QString& clave) const
 
 void FrmMvVentas::Form_Load()
 {
-    ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
+    ModGlobal::MuestraDatosConexion(Session::actual(), *sbStatusBar, QString());
 }
 
 // DatosUsuario and the change of user: frm_mv_ventas_usuario.cpp.

@@ -23,7 +23,7 @@ void FrmMvVentas::GuardaAnchoColumnas()
         QString lista = ventas::ListaAnchosColumnas(MSFlexGrid2);
         if (!mAnchosSinAjuste.isEmpty() && lista == mAnchosAjustados)
             lista = mAnchosSinAjuste;
-        ModGlobal::GrabaCfg(ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), platform::Variant(QString()),
+        ModGlobal::GrabaCfg(Session::actual(), ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), platform::Variant(QString()),
                             lista, false, QStringLiteral("DATOS"));
     } catch (const std::exception&) {
     }
@@ -34,7 +34,7 @@ void FrmMvVentas::CargaAnchoColumnas()
     // Every failure is passed over; without a stored list only the fit runs.
     QString lista;
     try {
-        ModGlobal::Cfg(ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), lista);
+        ModGlobal::Cfg(Session::actual(), ventas::ClaveAnchosColumnas(Session::actual().gUsuarioLogeado), lista);
     } catch (const std::exception&) {
         lista.clear();
     }

@@ -37,7 +37,7 @@ bool esSi(const QString& valor)
 
 bool cfgSi(const char* clave)
 {
-    return esSi(ModGlobal::Cfg(QLatin1String(clave)));
+    return esSi(ModGlobal::Cfg(Session::actual(), QLatin1String(clave)));
 }
 
 // The leading number of the text, to the nearest whole number; 0 without one.
@@ -105,18 +105,18 @@ bool FrmMvVentas::CargaFormulario()
                     mDetalleCargado = false;
                     mUnidadNegocio = s.gUnidadNegocio;
                 },
-                [&] { ModGlobal::MuestraDatosConexion(*sbStatusBar, QString()); },
+                [&] { ModGlobal::MuestraDatosConexion(Session::actual(), *sbStatusBar, QString()); },
                 [&] { ModGlobal::CargaParametrosFormulario(*this); },
                 [&] {
-                    const int largo = entero(ModGlobal::Cfg(QStringLiteral("LenDescripcion")));
+                    const int largo = entero(ModGlobal::Cfg(Session::actual(), QStringLiteral("LenDescripcion")));
                     gLenDescripcion = largo == 0 ? 100 : largo;
-                    etiquetas.gTipoEAN = ModGlobal::Cfg(QStringLiteral("TIPOEAN"));
-                    const QString decimales = ModGlobal::Cfg(QStringLiteral("DECIMALESEAN")).trimmed();
+                    etiquetas.gTipoEAN = ModGlobal::Cfg(Session::actual(), QStringLiteral("TIPOEAN"));
+                    const QString decimales = ModGlobal::Cfg(Session::actual(), QStringLiteral("DECIMALESEAN")).trimmed();
                     etiquetas.gDecimalesEAN = decimales.isEmpty() ? QStringLiteral("2") : decimales;
                     // The settings the voucher's entry follows are the sale's to read.
                     venta->leeAjustes();
                     const auto nivel = [](const char* clave) {
-                        const QString v = ModGlobal::Cfg(QLatin1String(clave));
+                        const QString v = ModGlobal::Cfg(Session::actual(), QLatin1String(clave));
                         return v.isEmpty() ? QStringLiteral("0") : v;
                     };
                     mStkNivel1 = nivel("Stk_Nivel1");
@@ -128,7 +128,7 @@ bool FrmMvVentas::CargaFormulario()
                         mTasaIVARecargo = 0;
                     } else {
                         const auto tasa = [&](const char* clave) {
-                            return s.gObjUtil().ValorMoneda(ModGlobal::Cfg(QLatin1String(clave))).toDouble();
+                            return s.gObjUtil().ValorMoneda(ModGlobal::Cfg(Session::actual(), QLatin1String(clave))).toDouble();
                         };
                         mTasaIVAGeneral = tasa("PIVA");
                         mTasaIVARecargo = tasa("PIVAREC");
@@ -178,7 +178,7 @@ bool FrmMvVentas::CargaFormulario()
                     // The sale's currency list; the shop's sales currency
                     // ("MonedaVentas"), else the first, is chosen on it.
                     venta->cargaMonedas();
-                    const int n = entero(ModGlobal::Cfg(QStringLiteral("MonedaVentas")));
+                    const int n = entero(ModGlobal::Cfg(Session::actual(), QStringLiteral("MonedaVentas")));
                     if (!cpte.CmbMoneda.isEmpty())
                         venta->eligeMoneda(tienda.gUsaMultilesMonedas && n >= 1 && n <= cpte.CmbMoneda.size() ? n : 1);
                 },
@@ -195,7 +195,7 @@ bool FrmMvVentas::CargaFormulario()
                 [&] { DatosUsuario(); },
                 [&] { ModGlobal::CargaParametrosFormulario(*this, QString(), QStringLiteral("ChkCodigoBarra")); },
                 [&] {
-                    if (ModGlobal::Cfg(QStringLiteral("UsaNroLote")).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) {
+                    if (ModGlobal::Cfg(Session::actual(), QStringLiteral("UsaNroLote")).compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0) {
                         ChkLote->setVisible(false);
                     } else {
                         ChkLote->setVisible(true);
@@ -227,7 +227,7 @@ bool FrmMvVentas::CargaFormulario()
                 [&] { MnuFecha->setText(QStringLiteral("Fecha: ") + s.gFechaOperativa); },
                 [&] {
                     std::int32_t pid = 0;
-                    ModGlobal::MenuExes(QStringLiteral("SHELL:PORVELLI"), QString(), pid);
+                    ModGlobal::MenuExes(Session::actual(), QStringLiteral("SHELL:PORVELLI"), QString(), pid);
                 },
                 [&] { ActivaPublicidad(); },
                 [&] { ConectaServidorCentral(linea); },

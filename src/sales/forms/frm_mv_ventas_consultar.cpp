@@ -61,7 +61,7 @@ void FrmMvVentas::Consultar()
     ctx.detalleNoModificable = cpte.mDetalleBloqueado;
     if (MSFlexGrid2.Row() >= MSFlexGrid2.FixedRows() && MSFlexGrid2.Row() < MSFlexGrid2.Rows())
         ctx.codigoLinea = MSFlexGrid2.TextMatrix(MSFlexGrid2.Row(), ColArticulos::Codigo).trimmed();
-    const ventas::PedidoConsulta p = ventas::PedidoPorTag(ctx);
+    const ventas::PedidoConsulta p = ventas::PedidoPorTag(Session::actual(), ctx);
     const auto& cfg = s.configuracion();
 
     // 2. The lookup.

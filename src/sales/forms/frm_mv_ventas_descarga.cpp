@@ -92,7 +92,7 @@ void FrmMvVentas::Autollamada()
     qint64 pid = 0;
     platform::ErrorTrap(QStringLiteral("Autollamada"), platform::TrapStyle::SkipStep).run({
         // A transaction left open is not made permanent by a restart.
-        [] { ModGlobal::CierraTransacciones(); },
+        [] { ModGlobal::CierraTransacciones(Session::actual()); },
         [&] {
             // The password reaches the new copy through a pipe it inherits, never
             // on its command line or in its environment.
@@ -131,7 +131,7 @@ void FrmMvVentas::Form_Unload()
                         })
         .run({
             // What was left half done is rolled back, not committed.
-            [] { ModGlobal::CierraTransacciones(); },
+            [] { ModGlobal::CierraTransacciones(Session::actual()); },
             [&] { ModGlobal::GuardaParametrosFormulario(*this); },
             [&] { cpte.mTotales.reset(); },
             [&] {
@@ -146,7 +146,7 @@ void FrmMvVentas::Form_Unload()
             },
             [&] {
                 descargado_ = true;
-                ModGlobal::FinalizaSesion();
+                ModGlobal::FinalizaSesion(Session::actual());
             },
             [&] { hide(); },
             [&] { fin = true; },

@@ -152,7 +152,7 @@ void FrmMvVentas::MnuTransParciales_Click()
 {
     // No error trap of its own: a failure reaches the caller.
     auto& s = Session::actual();
-    const QString claveSupervisor = ModGlobal::Cfg(QStringLiteral("TPV_ClaveCancelar")).trimmed();
+    const QString claveSupervisor = ModGlobal::Cfg(Session::actual(), QStringLiteral("TPV_ClaveCancelar")).trimmed();
     if (!claveSupervisor.isEmpty()) {
         const std::optional<QString> clave = PideClaveSupervisor();
         if (!clave)
@@ -162,7 +162,7 @@ void FrmMvVentas::MnuTransParciales_Click()
             return;
         }
     }
-    const QString destino = ModGlobal::Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed();
+    const QString destino = ModGlobal::Cfg(Session::actual(), QStringLiteral("TPV_CAJADESTINO")).trimmed();
     const QString descripcion =
         s.gDB().DatosTabla(QStringLiteral("v_ta_cajas"), destino, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"))
             .toText();
@@ -172,7 +172,7 @@ void FrmMvVentas::MnuTransParciales_Click()
     if (s.msgBox(pregunta, mb::YesNo, QStringLiteral("Atencion")) != mr::Yes)
         return;
     std::int32_t resultado = 0;
-    ModGlobal::MenuExes(QStringLiteral("shell:Pervanto"),
+    ModGlobal::MenuExes(Session::actual(), QStringLiteral("shell:Pervanto"),
                         QStringLiteral("@DESDEPDV") + s.gUnidadNegocio.trimmed() + QStringLiteral("|")
                             + s.gCaja.trimmed() + QStringLiteral("|") + s.gFechaOperativa,
                         resultado);
@@ -188,7 +188,7 @@ void FrmMvVentas::MnuComprobante5_Click(int /*Index*/)
     const QString sql =
         QStringLiteral("SELECT IDCAJAS, DESCRIPCION,SALDO ,MONEDA,COTIZACION FROM VT_CONSOLIDADO_CAJA ")
         + QStringLiteral("WHERE FECHA = '")
-        + DB_Dll::SQLTexto(platform::dates::format(ModGlobal::FechaServidor(), ModGlobal::FormatoFecha()))
+        + DB_Dll::SQLTexto(platform::dates::format(ModGlobal::FechaServidor(Session::actual()), ModGlobal::FormatoFecha()))
         + QStringLiteral("' AND IDCAJAS = '") + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(s.gCaja, 4))
         + QStringLiteral("'");
     ModGlobal::gConsulta().ConsultaSearch(sql);
@@ -221,7 +221,7 @@ void FrmMvVentas::MnuComprobante44_Click(int Index)
                                  ? QStringLiteral("Quentaro.exe")
                                  : QStringLiteral("Quentaro2.exe");
     std::int32_t resultado = 0;
-    ModGlobal::MenuExes(QStringLiteral("Shell:") + s.gObjUtil().AgregarBarra(QCoreApplication::applicationDirPath())
+    ModGlobal::MenuExes(Session::actual(), QStringLiteral("Shell:") + s.gObjUtil().AgregarBarra(QCoreApplication::applicationDirPath())
                             + utilidad,
                         QString(), resultado);
     // The sales program ends in order once the utility runs: the session's

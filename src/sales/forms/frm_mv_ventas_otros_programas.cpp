@@ -55,7 +55,7 @@ void FrmMvVentas::TerminaPorCargaFallida()
     // shown, the session is closed and the program ends.
     hide();
     platform::ErrorTrap(QStringLiteral("Form_Load"), platform::TrapStyle::SkipStep).run({
-        [] { ModGlobal::FinalizaSesion(); },
+        [] { ModGlobal::FinalizaSesion(Session::actual()); },
     });
     if (s.salir)
         s.salir(1);

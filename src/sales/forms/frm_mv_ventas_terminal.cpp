@@ -114,9 +114,9 @@ void FrmMvVentas::AbreLectorCodigoBarras()
 {
     auto& s = Session::actual();
     const QString nombre = s.gObjMaquina().NombrePC();
-    const QString puerto = ModGlobal::Cfg(QStringLiteral("CfgScannerpuerto_") + nombre);
-    const QString ajustes = ModGlobal::Cfg(QStringLiteral("CfgScannerSettings_") + nombre);
-    const QString intervalo = ModGlobal::Cfg(QStringLiteral("CfgScannerTimer_") + nombre);
+    const QString puerto = ModGlobal::Cfg(Session::actual(), QStringLiteral("CfgScannerpuerto_") + nombre);
+    const QString ajustes = ModGlobal::Cfg(Session::actual(), QStringLiteral("CfgScannerSettings_") + nombre);
+    const QString intervalo = ModGlobal::Cfg(Session::actual(), QStringLiteral("CfgScannerTimer_") + nombre);
     if (vb::Trim(puerto).isEmpty() || vb::Trim(ajustes).isEmpty() || vb::Trim(intervalo).isEmpty())
         return;
     MSComm1->setCommPort(puertoLectorEntero(puerto));
@@ -141,7 +141,7 @@ void FrmMvVentas::ConectaServidorCentral(const QString& linea)
     // trying would only raise error boxes about the closed connection.
     if (vb::Trim(s.gServidorRemoto).isEmpty() && !s.gDBSecundaria().gOpenFlag)
         return;
-    Conectado = ModGlobal::ConectaBaseRemota(s.gServidorRemoto, s.gBaseRemota, s.gUsuarioRemoto, s.gPasswordRemota,
+    Conectado = ModGlobal::ConectaBaseRemota(Session::actual(), s.gServidorRemoto, s.gBaseRemota, s.gUsuarioRemoto, s.gPasswordRemota,
                                              QString(), QString());
     if (Conectado)
         Rt_Tarjetas::SincronizaTarjetasInicio(s);

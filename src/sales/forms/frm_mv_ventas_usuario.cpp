@@ -131,7 +131,7 @@ void FrmMvVentas::CambioUsuario()
         .run({
             [&] {
                 QString cadena;
-                ModGlobal::IniciaConexion(false, ModGlobal::ArmaParametrosConexion(servidor, base,
+                ModGlobal::IniciaConexion(Session::actual(), false, ModGlobal::ArmaParametrosConexion(servidor, base,
                                                                                    login.Usuario.trimmed(),
                                                                                    login.Clave.trimmed()),
                                           cadena, 3);
@@ -142,7 +142,7 @@ void FrmMvVentas::CambioUsuario()
             },
             [&] {
                 sbStatusBar->setText(QStringLiteral("SERVER"), QString());
-                ModGlobal::MuestraDatosConexion(*sbStatusBar, QString());
+                ModGlobal::MuestraDatosConexion(Session::actual(), *sbStatusBar, QString());
             },
             [&] { DatosUsuario(); },
         });

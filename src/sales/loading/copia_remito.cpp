@@ -193,7 +193,7 @@ private:
             const auto campo = [&](const char* n) { return rsTareas_.Fields(QLatin1String(n)).Value(); };
             const auto pon = [&](int col, const QString& texto) { g.setTextMatrix(t, col, texto); };
             const auto formateado = [&](const char* n) {
-                return ModGlobal::FormateaNumero(copiaCampo(campo(n)), -1, false).toString();
+                return ModGlobal::FormateaNumero(s_.configuracion(), copiaCampo(campo(n)), -1, false).toString();
             };
             const auto numero = [&](const char* n) { return carga::textoNumero(vb::Val(u_.SinNuloTexto(campo(n)))); };
             return pasos({
@@ -212,7 +212,7 @@ private:
                                                     + copiaCampo(campo("IDTAREA")) + QStringLiteral(" no tiene horas"),
                                                 QStringLiteral("AsignarDatosPresupuesto"));
                     std::int32_t h = 0, m = 0;
-                    pon(ColTareas::Cantidad, ModGlobal::FormateaHora(Variant(*n), h, m, false).toText());
+                    pon(ColTareas::Cantidad, ModGlobal::FormateaHora(s_, Variant(*n), h, m, false).toText());
                 },
                 [&] { pon(ColTareas::Importe, formateado("ValorHora")); },
                 [&] { pon(ColTareas::ImporteSinIva, formateado("valorHora_S_Iva")); },
@@ -238,7 +238,7 @@ private:
             const int r = g.Rows() - 1;
             const auto campo = [&](const char* n) { return rsConceptos_.Fields(QLatin1String(n)).Value(); };
             const auto formateado = [&](const char* n) {
-                return ModGlobal::FormateaNumero(copiaCampo(campo(n)), -1, false).toString();
+                return ModGlobal::FormateaNumero(s_.configuracion(), copiaCampo(campo(n)), -1, false).toString();
             };
             return pasos({
                 [&] { g.setTextMatrix(r, ColOtros::Detalle, copiaCampo(campo("Observacion"))); },
@@ -582,14 +582,14 @@ private:
             const auto promedio = [&](int col) {
                 return Currency::fromDouble((M(i, col) * qi + M(r, col) * qr).toDouble() / suma);
             };
-            const QString coeficiente = ModGlobal::FormateaNumero(carga::textoNumero(promedio(A::Coeficiente)), -1, false).toString();
+            const QString coeficiente = ModGlobal::FormateaNumero(s_.configuracion(), carga::textoNumero(promedio(A::Coeficiente)), -1, false).toString();
             const Currency precio = promedio(A::Importe);
             const Currency sinIva = promedio(A::PrecioSinIva);
             g.setTextMatrix(i, A::Coeficiente, coeficiente);
             g.setTextMatrix(i, A::CantidadEquiv, carga::textoNumero(M(i, A::CantidadEquiv) + M(r, A::CantidadEquiv)));
             g.setTextMatrix(i, A::Cantidad, carga::textoNumero(qi + qr));
-            g.setTextMatrix(i, A::Importe, ModGlobal::FormateaNumero(carga::textoNumero(precio), -1, false).toString());
-            g.setTextMatrix(i, A::PrecioSinIva, ModGlobal::FormateaNumero(carga::textoNumero(sinIva), -1, false).toString());
+            g.setTextMatrix(i, A::Importe, ModGlobal::FormateaNumero(s_.configuracion(), carga::textoNumero(precio), -1, false).toString());
+            g.setTextMatrix(i, A::PrecioSinIva, ModGlobal::FormateaNumero(s_.configuracion(), carga::textoNumero(sinIva), -1, false).toString());
             g.setTextMatrix(i, A::NroLote, uneListaLotes(g.TextMatrix(i, A::NroLote), g.TextMatrix(r, A::NroLote)));
             g.setTextMatrix(i, A::NroSerie, uneListaLotes(g.TextMatrix(i, A::NroSerie), g.TextMatrix(r, A::NroSerie)));
             g.setTextMatrix(i, A::Total, carga::textoNumero(M(i, A::Total) + M(r, A::Total)));

@@ -147,7 +147,7 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
             const QString unidadBase = cel(ColArticulos::UnidadBase);
             const auto dividido = [&](int col) {
                 const double q = u.ValorMoneda(cel(col)).toDouble() / F;
-                return ModGlobal::FormateaNumero(platform::number::cellText(q), platform::Variant(-1), false).toText();
+                return ModGlobal::FormateaNumero(c.sesion().configuracion(), platform::number::cellText(q), platform::Variant(-1), false).toText();
             };
             pon(ColArticulos::Cantidad, QW);
             pon(ColArticulos::Unidad, unidadBase);

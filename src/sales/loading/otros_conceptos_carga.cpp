@@ -57,9 +57,9 @@ Currency importeCargaOtros(platform::db::Recordset& rs, const char* nombre)
     return v.isNullOrEmpty() ? Currency() : v.toCurrency();
 }
 
-QString formateaImporteCarga(const Currency& importe)
+QString formateaImporteCarga(const ConfiguracionTienda& cfg, const Currency& importe)
 {
-    return ModGlobal::FormateaNumero(importe.toString(), platform::Variant(-1), false).toText();
+    return ModGlobal::FormateaNumero(cfg, importe.toString(), platform::Variant(-1), false).toText();
 }
 
 
@@ -147,7 +147,7 @@ bool CargaPendiente::CargaBonosPendientes()
         g.setCurrentCell(fila, ColOtros::ImporteSinIva);
         g.setTextMatrix(fila, ColOtros::Cuenta, l.cuenta);
         g.setTextMatrix(fila, ColOtros::Detalle, l.detalle);
-        const QString importe = formateaImporteCarga(ImporteSinIvaIncluido(l.total, piva, pivarec, condicion));
+        const QString importe = formateaImporteCarga(c_.sesion().configuracion(), ImporteSinIvaIncluido(l.total, piva, pivarec, condicion));
         g.setTextMatrix(fila, ColOtros::ImporteSinIva, importe);
         g.setTextMatrix(fila, ColOtros::TipoLinea, l.tipo);
         g.setTextMatrix(fila, ColOtros::IdBono, l.numero);
@@ -178,7 +178,7 @@ void CargaPendiente::CargaMutualesAFacturar()
     {
         platform::db::Recordset rs;
         bool opcional = false;
-        const bool hallada = ModGlobal::BuscaCuenta(cuenta, rs, true, opcional);
+        const bool hallada = ModGlobal::BuscaCuenta(c_.sesion(), cuenta, rs, true, opcional);
         if (rs.State() != 0)
             s.gDB().CierraRecordset(rs);
         if (!hallada) {
@@ -233,7 +233,7 @@ void CargaPendiente::CargaMutualesAFacturar()
             const Currency importe = importeCargaOtros(rs, "Importe");
             g.setTextMatrix(fila, ColOtros::ImporteSinIva,
                             platform::number::cellText(ImporteSinIvaIncluido(importe, piva, pivarec, condicion)));
-            g.setTextMatrix(fila, ColOtros::Importe, formateaImporteCarga(importe));
+            g.setTextMatrix(fila, ColOtros::Importe, formateaImporteCarga(c_.sesion().configuracion(), importe));
         }
         s.gDB().CierraRecordset(rs);
     }

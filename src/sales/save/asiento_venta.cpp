@@ -143,7 +143,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
 
     // 7. Account checks.
     for (const QString* c : {&cuentaIva, &cuentaIvaRec, &cuentaPercIva, &cuentaPercIB}) {
-        if (!c->trimmed().isEmpty() && !ModGlobal::BuscaRegistro(QStringLiteral("ma_cuentas"), *c, QStringLiteral("Codigo"))) {
+        if (!c->trimmed().isEmpty() && !ModGlobal::BuscaRegistro(sesion(), QStringLiteral("ma_cuentas"), *c, QStringLiteral("Codigo"))) {
             MensajeAborto = QStringLiteral("No existe la cuenta ") + *c + QStringLiteral(" Informada en la Configuracion de IVA");
             return aborta();
         }

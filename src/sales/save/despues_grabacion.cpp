@@ -231,7 +231,7 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
     bool fallo = false;
     std::int32_t numero = 0;
     QString lote, textoError;
-    ModGlobal::GActualizarDatoScript(ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
+    ModGlobal::GActualizarDatoScript(sesion(), ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
     return fallo ? FinAjusteFiscal::NoAjustado : FinAjusteFiscal::Ajustado;
 }
 

@@ -84,7 +84,7 @@ void GrabacionVenta::AgregaLineasOtrosConceptos()
     const Currency anticipo = Form.totales().mImporteFCAnticipo;
     if (anticipo > Currency()) {
         const QString importe =
-            ModGlobal::FormateaNumero(anticipo.toString(), platform::Variant(-1), false).toString();
+            ModGlobal::FormateaNumero(sesion().configuracion(), anticipo.toString(), platform::Variant(-1), false).toString();
         fila(QStringLiteral("** Factura de Anticipo: ") + Form.mNroAnticipo + QStringLiteral(" Importe: ") + importe,
              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Null"), QStringLiteral("Null"), g.Rows());
     }

@@ -825,7 +825,7 @@ void GrabacionVenta::Graba()
                     const platform::db::DbError& e = errores.Item(0);
                     nativo = e.NativeError;
                     descripcion = e.Description;
-                    ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
+                    ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), nativo, descripcion);
                     fallo = true;
                     d.gCnn.errors().Clear();
                 }
@@ -834,7 +834,7 @@ void GrabacionVenta::Graba()
                     d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
                     // Nothing of a failed batch may stay pending on the connection.
                     deshace();
-                    ModGlobal::GrabaErrorSQL(TextoLote, nombreProceso(), nativo, descripcion);
+                    ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), nativo, descripcion);
                     const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
                     Renumerar = dup == Duplicado::NumeroPropio;
                     if (dup == Duplicado::OtroNumero && !ultimo) {
@@ -871,7 +871,7 @@ void GrabacionVenta::Graba()
                         // A commit the server refused leaves the transaction open;
                         // it is rolled back so that nothing stays half done.
                         deshace();
-                        ModGlobal::GrabaErrorSQL(QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError,
+                        ModGlobal::GrabaErrorSQL(sesion(), QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError,
                                                  e.Description);
                         s.msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
                         s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
@@ -933,9 +933,9 @@ void GrabacionVenta::Graba()
         EnTransaccion = false;
         {
             QString nada;
-            ModGlobal::RegistraIngresoComprobante(Form.UltimoTC, Form.UltimoIdComprobante, nada, false, true);
+            ModGlobal::RegistraIngresoComprobante(sesion(), Form.UltimoTC, Form.UltimoIdComprobante, nada, false, true);
         }
-        ModGlobal::CierraTransacciones();
+        ModGlobal::CierraTransacciones(sesion());
 
         // 20. The printer's amounts taken into the books, and the printing, after the commit.
         if (!DespuesDeGrabar()) {
@@ -947,7 +947,7 @@ void GrabacionVenta::Graba()
         CuentasDeVenta.clear();
         ListaDeSentencias.clear();
         ListaDeSentencias.emplace_back();
-        ModGlobal::CierraTransacciones();
+        ModGlobal::CierraTransacciones(sesion());
     };
     // Error trap ("ACTUALIZAR DATOS"): an error its steps did not settle (after the
     // commit: the bookkeeping, the end of the save; the voucher is stored) is shown

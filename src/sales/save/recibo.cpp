@@ -328,7 +328,7 @@ bool GrabacionVenta::GeneraReciboCobranza()
         const auto cuentaDelCodigo = [&] {
             platform::db::Recordset rs;
             QString cuenta;
-            if (ModGlobal::BuscaRegistro(QStringLiteral("ma_cuentas"), codigo, QStringLiteral("CodigoOpcional"), &rs))
+            if (ModGlobal::BuscaRegistro(sesion(), QStringLiteral("ma_cuentas"), codigo, QStringLiteral("CodigoOpcional"), &rs))
                 cuenta = vb::Trim(rs[QStringLiteral("Codigo")].Value().toText());
             db().CierraRecordset(rs);
             return cuenta;

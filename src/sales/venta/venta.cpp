@@ -78,7 +78,7 @@ public:
     {
         if (VistaGrabacion* p = v_.pantalla(); p && p->InicializaGrillas(TC))
             return;
-        ClsCmnCptes().InicializaGrids(&c_.MSFlexGrid1, &c_.MSFlexGrid2, &c_.MSFlexGrid3, &editorTareas_,
+        ClsCmnCptes(c_.sesion()).InicializaGrids(&c_.MSFlexGrid1, &c_.MSFlexGrid2, &c_.MSFlexGrid3, &editorTareas_,
                                       &editorArticulos_, &editorOtros_, ventaAnchoTexto, TC, &c_.MSFlexGrid4);
     }
     void GuardaAnchoColumnas() override
@@ -1669,7 +1669,7 @@ Resultado Venta::abandona()
             if (!preguntaAbandono(total))
                 return false;
             QString texto = total.toString() + QStringLiteral(" / Cancelcion autorizada ");
-            ModGlobal::RegistraIngresoComprobante(QString(), QString(), texto, false, false);
+            ModGlobal::RegistraIngresoComprobante(s_, QString(), QString(), texto, false, false);
             return true;
         },
         CambiosVenta{});

@@ -83,7 +83,7 @@ QString textoVersion()
 
 } // namespace
 
-bool ConectaBaseRemota(const QString& servidor, const QString& base, const QString& usuario, const QString& clave,
+bool ConectaBaseRemota(Session& Sesion, const QString& servidor, const QString& base, const QString& usuario, const QString& clave,
                        const QString& /*terminal*/, const QString& /*extra*/)
 {
     // Copies: the callers pass the very globals a connection from the settings fills.
@@ -96,10 +96,10 @@ bool ConectaBaseRemota(const QString& servidor, const QString& base, const QStri
     // over; anything else goes to the general error box, whose Retry runs the step again and
     // whose Cancel ends the connection attempt.
     const ErrorTrap trampa(QStringLiteral("Conexion Base Remota"), TrapStyle::Report,
-                           [](const VbError& e, const QString& rutina) {
+                           [&Sesion](const VbError& e, const QString& rutina) {
                                if (e.Number() == platform::db::hr::ObjectClosed)
                                    return mr::Ignore;
-                               return ManejaError(e, mb::RetryCancel, rutina) == mr::Retry ? mr::Retry : mr::Abort;
+                               return ManejaError(Sesion, e, mb::RetryCancel, rutina) == mr::Retry ? mr::Retry : mr::Abort;
                            });
 
     // Sets the link on gDBRemota, lets queued events run and opens it without any box;
@@ -122,7 +122,7 @@ bool ConectaBaseRemota(const QString& servidor, const QString& base, const QStri
 
     const platform::TrapResult inicio = trampa.run({
         [&] {
-            s = &Session::actual();
+            s = &Sesion;
             r = &s->gDBRemota();
         },
         [&] {
@@ -142,7 +142,7 @@ bool ConectaBaseRemota(const QString& servidor, const QString& base, const QStri
         std::array<QString, 4> enlace;
         std::vector<Step> pasos;
         for (int d = Servidor; d <= Clave; ++d)
-            pasos.emplace_back([&, d] { enlace[d] = CfgKQ(conjunto.claves[d]); });
+            pasos.emplace_back([&, d] { enlace[d] = CfgKQ(Sesion, conjunto.claves[d]); });
         for (int d = Servidor; d <= Clave; ++d) {
             pasos.emplace_back([&, d] {
                 if (!vb::Trim(enlace[d]).isEmpty())
@@ -150,7 +150,7 @@ bool ConectaBaseRemota(const QString& servidor, const QString& base, const QStri
                 enlace[d] = valorPorDefecto(*s, conjunto, d);
                 // The password stays out of the configuration table.
                 if (d != Clave)
-                    GrabaCfgKQ(conjunto.claves[d], platform::Variant(enlace[d]));
+                    GrabaCfgKQ(*s, conjunto.claves[d], platform::Variant(enlace[d]));
             });
         }
         const auto recuerda = [&] {
@@ -168,10 +168,10 @@ bool ConectaBaseRemota(const QString& servidor, const QString& base, const QStri
     return resultado;
 }
 
-void MuestraDatosConexion(platform::ui::StatusPanels& barra, const QString& mensaje)
+void MuestraDatosConexion(Session& Sesion, platform::ui::StatusPanels& barra, const QString& mensaje)
 {
     QString descripcion;
-    const auto ses = []() -> Session& { return Session::actual(); };
+    const auto ses = [&Sesion]() -> Session& { return Sesion; };
     const auto leeCaja = [&](const QString& tabla) {
         return ses().gDB()
             .DatosTabla(tabla, ses().gCaja, QStringLiteral("Descripcion"), QStringLiteral("IdCajas"), 8, QString(),

@@ -19,6 +19,8 @@
 
 namespace platform::ui { class StatusPanels; }
 
+class Session;
+
 namespace ModGlobal {
 
 inline const QString SeccionServidorCentral = QStringLiteral("ServidorCentral");
@@ -30,7 +32,7 @@ inline const QString SeccionServidorCentral = QStringLiteral("ServidorCentral");
 // read, blanks kept). True when gDBRemota is connected. A connection that
 // cannot be opened shows nothing; an error inside goes to the general error box
 // with Retry and Cancel. The terminal code and the last argument are not used.
-bool ConectaBaseRemota(const QString& servidor, const QString& base, const QString& usuario, const QString& clave,
+bool ConectaBaseRemota(Session& Sesion, const QString& servidor, const QString& base, const QString& usuario, const QString& clave,
                        const QString& terminal = {}, const QString& extra = {});
 
 // Puts the message in the panel "MENSAJE" and, unless "SERVER" already shows a
@@ -38,6 +40,6 @@ bool ConectaBaseRemota(const QString& servidor, const QString& base, const QStri
 // main connection, the session's cash box (empty becomes "1") and the program's
 // version; the cash box is added to V_TA_CAJAS when missing. A failing step,
 // such as a panel the bar lacks, is passed over silently.
-void MuestraDatosConexion(platform::ui::StatusPanels& barra, const QString& mensaje);
+void MuestraDatosConexion(Session& Sesion, platform::ui::StatusPanels& barra, const QString& mensaje);
 
 } // namespace ModGlobal

@@ -85,7 +85,7 @@ QString parametrosDeIniMaquina(Session& s)
 
 } // namespace
 
-void IniciaConexion(bool usar_ini_maquina, const QString& parametros, QString& cadena_conexion, std::int32_t cursor)
+void IniciaConexion(Session& Sesion, bool usar_ini_maquina, const QString& parametros, QString& cadena_conexion, std::int32_t cursor)
 {
     Session* s = nullptr;
     DB_Dll* g = nullptr;
@@ -98,7 +98,7 @@ void IniciaConexion(bool usar_ini_maquina, const QString& parametros, QString& c
     ErrorTrap(QStringLiteral("IniciaConexion"), TrapStyle::SkipInvalidCall)
         .run({
             [&] {
-                s = &Session::actual();
+                s = &Sesion;
                 g = &s->gDB();
             },
             // The program ships no help file on this platform; the folder serves the reports.
@@ -196,7 +196,7 @@ void IniciaConexion(bool usar_ini_maquina, const QString& parametros, QString& c
             },
             [&] {
                 if (!yaAbierta)
-                    ConectaBaseSecundaria();
+                    ConectaBaseSecundaria(*s);
             },
             [&] {
                 if (!yaAbierta)
@@ -248,12 +248,12 @@ void IniciaConexion(bool usar_ini_maquina, const QString& parametros, QString& c
             },
             [&] {
                 QString formulario;
-                RegistraAccesoUsuario(formulario);
+                RegistraAccesoUsuario(*s, formulario);
             },
         });
 }
 
-platform::Variant ConectaBaseSecundaria()
+platform::Variant ConectaBaseSecundaria(Session& Sesion)
 {
     Session* s = nullptr;
     DB_Dll* sec = nullptr;
@@ -264,7 +264,7 @@ platform::Variant ConectaBaseSecundaria()
     ErrorTrap(QStringLiteral("ConectaBaseSecundaria"), TrapStyle::SkipStep)
         .run({
             [&] {
-                s = &Session::actual();
+                s = &Sesion;
                 sec = &s->gDBSecundaria();
             },
             [&] { s->gTimeOut = TiempoEsperaPorDefecto; },
@@ -289,14 +289,14 @@ platform::Variant ConectaBaseSecundaria()
             [&] {
                 if (!abierta)
                     return;
-                const double valor = std::nearbyint(vb::Val(CfgKQ(QStringLiteral("TimeOut"))));
+                const double valor = std::nearbyint(vb::Val(CfgKQ(Sesion, QStringLiteral("TimeOut"))));
                 if (valor < std::numeric_limits<std::int16_t>::min() || valor > std::numeric_limits<std::int16_t>::max())
                     platform::raiseError(platform::vberr::Overflow, QStringLiteral("ConectaBaseSecundaria"));
                 s->gTimeOut = static_cast<std::int16_t>(valor);
             },
             [&] {
                 if (abierta && s->gTimeOut == 0)
-                    GrabaCfgKQ(QStringLiteral("TimeOut"), platform::Variant(0), QString(), false,
+                    GrabaCfgKQ(*s, QStringLiteral("TimeOut"), platform::Variant(0), QString(), false,
                                QStringLiteral("BaseDeDatos"), true);
             },
             [&] {
@@ -327,7 +327,7 @@ QString EjecutableDeSuite(const QString& programa)
     return QFileInfo(enCarpeta).isFile() ? enCarpeta : ejecutable;
 }
 
-void MenuExes(const QString& programa, const QString& parametro_adicional, std::int32_t& resultado)
+void MenuExes(Session& Sesion, const QString& programa, const QString& parametro_adicional, std::int32_t& resultado)
 {
     Session* s = nullptr;
     DB_Dll* g = nullptr;
@@ -335,10 +335,10 @@ void MenuExes(const QString& programa, const QString& parametro_adicional, std::
 
     // Error trap: the general error handler's answer decides (Retry runs the step again,
     // Ignore goes on, anything else leaves).
-    ErrorTrap(QStringLiteral("MenuExes"), TrapStyle::Report, reportadorManejaError())
+    ErrorTrap(QStringLiteral("MenuExes"), TrapStyle::Report, reportadorManejaError(Sesion))
         .run({
             [&] {
-                s = &Session::actual();
+                s = &Sesion;
                 g = &s->gDB();
             },
             [&] {

@@ -18,6 +18,8 @@
 #include <QString>
 #include <cstdint>
 
+class Session;
+
 namespace ModGlobal {
 
 // Sets up the session from a session parameter string (the program's command
@@ -27,19 +29,19 @@ namespace ModGlobal {
 // and receives the Oracle connection text when the server is marked with "#".
 // When the main connection cannot be opened the program ends. An error 5 in a
 // step passes over that step; any other error ends the set-up silently.
-void IniciaConexion(bool usar_ini_maquina, const QString& parametros, QString& cadena_conexion,
+void IniciaConexion(Session& Sesion, bool usar_ini_maquina, const QString& parametros, QString& cadena_conexion,
                     std::int32_t cursor = 3);
 
 // Opens the secondary database on the main connection's server and reads the
 // command time-out gTimeOut from its configuration (360 when unavailable).
 // Every failing step is passed over; the result is Empty.
-platform::Variant ConectaBaseSecundaria();
+platform::Variant ConectaBaseSecundaria(Session& Sesion);
 
 // Starts another program of the suite ("SHELL:" + name or path, or a plain
 // name) with the session parameters and parametro_adicional; resultado is the
 // started process id, 0 when none, in which case "Opcion no Implementada!" is
 // shown. A mapped program that cannot start goes to the general error handler.
-void MenuExes(const QString& programa, const QString& parametro_adicional, std::int32_t& resultado);
+void MenuExes(Session& Sesion, const QString& programa, const QString& parametro_adicional, std::int32_t& resultado);
 
 // The executable of this system that stands for a suite program: the name
 // without "SHELL:", folder and ".exe" looked up in the section "ProgramasSuite"

@@ -30,15 +30,15 @@ const QString codigoSistema = QStringLiteral("QT582XB");
 const QString usuarioSupervisor = QStringLiteral("SUPERVISOR");
 
 // "dd/mm/yy hh:mm" of the workstation's clock.
-QString momentoTexto()
+QString momentoTexto(Session& s)
 {
-    const QDateTime t = Session::actual().ahora();
+    const QDateTime t = s.ahora();
     return platform::dates::format(t, FormatoFecha()) + QStringLiteral(" ") + platform::dates::format(t, FormatoHora());
 }
 
 } // namespace
 
-void RegistraAccesoUsuario(QString& formulario)
+void RegistraAccesoUsuario(Session& Sesion, QString& formulario)
 {
     Session* s = nullptr;
     DB_Dll* d = nullptr;
@@ -55,7 +55,7 @@ void RegistraAccesoUsuario(QString& formulario)
     ErrorTrap(QStringLiteral("RegistraAccesoUsuario"), TrapStyle::SkipStep)
         .run({
             [&] {
-                s = &Session::actual();
+                s = &Sesion;
                 d = &s->gDB();
             },
             [&] { ejecutable = s->nombreEjecutable(); },
@@ -94,10 +94,10 @@ void RegistraAccesoUsuario(QString& formulario)
             },
             [&] { AgregaCampo(campos, QStringLiteral("Formulario"), vb::UCase(vb::Trim(programa)), QStringLiteral("'"), false); },
             [&] { AgregaCampo(campos, QStringLiteral("Tarea"), vb::UCase(vb::Trim(tarea)), QStringLiteral("'"), false); },
-            [&] { AgregaCampo(campos, QStringLiteral("Ingreso"), momentoTexto(), QStringLiteral("'"), false); },
+            [&] { AgregaCampo(campos, QStringLiteral("Ingreso"), momentoTexto(*s), QStringLiteral("'"), false); },
             [&] { AgregaCampo(campos, QStringLiteral("NombreUsuario"), s->gUsuarioLogeado, QStringLiteral("'"), false); },
             [&] { ArmaSentenciaSQL(campos, lote, QStringLiteral("Control_Acceso"), false, QString()); },
-            [&] { GActualizarDatoScript(lote, fallo, numError, false, false, loteCorrido, textoError, true); },
+            [&] { GActualizarDatoScript(*s, lote, fallo, numError, false, false, loteCorrido, textoError, true); },
             [&] {
                 // The identity the insert just made on this connection: a row another
                 // workstation writes at the same moment never takes its place.
@@ -116,11 +116,11 @@ void RegistraAccesoUsuario(QString& formulario)
         });
 }
 
-void RegistraEgresoUsuario()
+void RegistraEgresoUsuario(Session& Sesion)
 {
     // Error trap: an error of the routine is shown in a plain box and ends it.
-    const auto reportar = [](const VbError& e, const QString&) -> int {
-        auto& dialogos = Session::actual().services.dialogs;
+    const auto reportar = [&Sesion](const VbError& e, const QString&) -> int {
+        auto& dialogos = Sesion.services.dialogs;
         if (dialogos)
             dialogos->msgBox(e.Description(), mb::OkOnly, QString());
         return mr::Abort;
@@ -128,20 +128,19 @@ void RegistraEgresoUsuario()
     ErrorTrap(QStringLiteral("RegistraEgresoUsuario"), TrapStyle::Report, reportar)
         .run({
             [&] {
-                Session& s = Session::actual();
+                Session& s = Sesion;
                 s.gDB().EjecutaConsultaSQL(QString(QStringLiteral("UPDATE CONTROL_ACCESO ") + QStringLiteral(" SET EGRESO = '")
-                                           + momentoTexto() + QStringLiteral("'")
+                                           + momentoTexto(s) + QStringLiteral("'")
                                            + QStringLiteral(" WHERE EGRESO IS NULL AND ") + QStringLiteral(" ID = ")
                                            + QString::number(s.gIdAcceso)));
             },
         });
 }
 
-void FinalizaSesion()
+void FinalizaSesion(Session& s)
 {
     // No error trap: an error reaches the caller's.
-    RegistraEgresoUsuario();
-    Session& s = Session::actual();
+    RegistraEgresoUsuario(s);
     s.liberaObjetosBiblioteca();
     s.liberaGDB();
 }

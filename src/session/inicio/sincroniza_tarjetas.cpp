@@ -86,7 +86,7 @@ void escribeTarjetaSincro(Session& s, DB_Dll& d, const QString& rutina, const QS
     platform::ErrorTrap(QStringLiteral("escribeTarjetaSincro"), platform::TrapStyle::SkipStep)
         .run({
             [&] {
-                platform::os::appendAnsiLine(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+                platform::os::appendAnsiLine(ModGlobal::CarpetaLogErrores(s) + QStringLiteral("KQERR.LOG"),
                                              db::lineaLogErrores(s.ahora(), rutina, db::ocultaClaves(mensaje)));
             },
         });
@@ -180,7 +180,7 @@ void SincronizaTarjetasCierre(Session& s)
                 if (propias.empty())
                     return platform::Flow::Exit;
                 progreso.Iniciar(QStringLiteral("Actualizando Informacion de Tarjetas/Emisores"), 0);
-                if (!ModGlobal::ConectaBaseRemota(s.gServidorRemoto, s.gBaseRemota, s.gUsuarioRemoto,
+                if (!ModGlobal::ConectaBaseRemota(s, s.gServidorRemoto, s.gBaseRemota, s.gUsuarioRemoto,
                                                   s.gPasswordRemota, QString(), QString()))
                     return platform::Flow::Exit;
                 DB_Dll& central = s.gDBRemota();

@@ -26,7 +26,7 @@ const QString TituloAvisoSincro = QStringLiteral("Aviso al Operador");
 // a lost main connection).
 QString cfgSecundariaSincro(Session& s, const QString& clave)
 {
-    ModGlobal::ConectaBaseSecundaria();
+    ModGlobal::ConectaBaseSecundaria(s);
     if (s.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen)
         return {};
     return ModGlobal::CfgKQ(s, clave);
@@ -106,11 +106,11 @@ bool FrmSincroPDV::conecta()
     // The central server's keys live on the secondary database: without it there is
     // nothing to connect to (and reading them would be taken for a lost connection).
     if (sesion_.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen) {
-        ModGlobal::ConectaBaseSecundaria();
+        ModGlobal::ConectaBaseSecundaria(sesion_);
         if (sesion_.gDBSecundaria().gCnn.State() != platform::db::ado::adStateOpen)
             return false;
     }
-    return ModGlobal::ConectaBaseRemota(sesion_.gServidorRemoto, sesion_.gBaseRemota, sesion_.gUsuarioRemoto,
+    return ModGlobal::ConectaBaseRemota(sesion_, sesion_.gServidorRemoto, sesion_.gBaseRemota, sesion_.gUsuarioRemoto,
                                         sesion_.gPasswordRemota, {}, {});
 }
 

@@ -456,7 +456,7 @@ namespace {
 void anotaDetalleDeEnvio(Session& s, const QString& texto)
 {
     try {
-        platform::os::appendAnsiLine(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"),
+        platform::os::appendAnsiLine(ModGlobal::CarpetaLogErrores(Session::actual()) + QStringLiteral("KQERR.LOG"),
                                      db::lineaLogErrores(s.ahora(), QStringLiteral("Enviar"), texto));
     } catch (const std::exception&) {
     }
@@ -478,12 +478,12 @@ void FrmEnviar::cmdSend_Click()
             ponTexto(1, d);
             std::int16_t modo = 1;
             QString linea = texto(3), ext = QStringLiteral("htm"), ruta;
-            ModGlobal::ArchivoImpresion(modo, linea, ext, ruta);
+            ModGlobal::ArchivoImpresion(Session::actual(), modo, linea, ext, ruta);
             ArchivoWeb = ruta;
             const FinEnvio fin = texto(1).trimmed().isEmpty() ? FinEnvio::Siguio : EnviaUno();
             modo = 4;
             QString nada;
-            ModGlobal::ArchivoImpresion(modo, nada, ext, ruta);
+            ModGlobal::ArchivoImpresion(Session::actual(), modo, nada, ext, ruta);
             if (fin == FinEnvio::Cortar)
                 break;
         }
@@ -547,7 +547,7 @@ FrmEnviar::FinEnvio FrmEnviar::EnviaUno()
                                 QApplication::restoreOverrideCursor();
                                 const correo::AvisoError aviso = correo::AvisoDeError(e.Number(), e.Description());
                                 msg(aviso.texto, mb::Critical, aviso.titulo);
-                                const int respuesta = ModGlobal::ManejaError(e);
+                                const int respuesta = ModGlobal::ManejaError(Session::actual(), e);
                                 if (respuesta == mr::Retry)
                                     QApplication::setOverrideCursor(Qt::WaitCursor);
                                 return respuesta;

@@ -118,7 +118,7 @@ void FrmEnviar::VerificaeMail(QString& cuenta, QString& tc, QString& idComproban
     // and the files as they stand.
     const platform::ErrorTrap trap(QStringLiteral("VerificaeMail"), platform::TrapStyle::Report,
                                    [](const platform::VbError& e, const QString& rutina) {
-                                       return ModGlobal::ManejaError(e, std::nullopt, rutina);
+                                       return ModGlobal::ManejaError(Session::actual(), e, std::nullopt, rutina);
                                    });
     const platform::TrapResult r = trap.run(platform::pasos(
         // The template, unless the send is forced without one.
@@ -226,13 +226,13 @@ void FrmEnviar::VerificaeMail(QString& cuenta, QString& tc, QString& idComproban
             asegurarCarga();
             WebBrowser1->setVisible(true);
             QString ruta;
-            ModGlobal::CreaPiePagina(ruta);
+            ModGlobal::CreaPiePagina(Session::actual(), ruta);
             WebBrowser1->Navigate(ruta);
             WebBrowser1->TheaterMode = false;
             update();
         },
         // Fill.
-        [&] { ModGlobal::CreaPiePagina(pie); },
+        [&] { ModGlobal::CreaPiePagina(Session::actual(), pie); },
         [&] {
             MostrarAntes = !enviarYa;
             ArchivoWeb = pie;

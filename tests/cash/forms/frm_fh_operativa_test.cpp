@@ -28,7 +28,7 @@ protected:
         // would otherwise hand the code a later day than the one taken here.
         const QDateTime inicio = QDateTime::currentDateTime();
         gDB().gCnn.setClock([inicio] { return inicio; });
-        hoy = ModGlobal::FechaServidor().date();
+        hoy = ModGlobal::FechaServidor(Session::actual()).date();
     }
 
     void venta(const QString& tc, const QDate& fecha, int numero = 1)
@@ -238,7 +238,7 @@ TEST_F(FechaOperativa, EarlierOpenDayWarningComparesWithTheLatestOtherOpenDay)
 TEST_F(FechaOperativa, StaleCashCloseWarnsAfterMoreThanTwentyFourHourBoundaries)
 {
     FrmFhOperativa f;
-    const QDateTime ahora = ModGlobal::FechaServidor();
+    const QDateTime ahora = ModGlobal::FechaServidor(Session::actual());
     const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), 0));
     f.txtFields[0]->setText(texto(hoy));
 

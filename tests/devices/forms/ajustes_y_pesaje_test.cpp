@@ -110,8 +110,8 @@ TEST_F(AjustesYPesaje, StoredSettingsSelectTheirEntriesAndACashiersOkWritesOnlyT
     // Seven keys only: the waiting time and the basket stay as they were.
     EXPECT_EQ(ajuste(QStringLiteral("USABALANZASEGUNDOS")), QStringLiteral("4"));
     EXPECT_EQ(ajuste(QStringLiteral("PIDECANASTO")), QStringLiteral("<ninguno>"));
-    EXPECT_EQ(ModGlobal::Cfg(QStringLiteral("DifKG_FAM 2")), QStringLiteral("ZZ"));
-    EXPECT_EQ(ModGlobal::Cfg(QStringLiteral("TxtTol_DifKG")), QStringLiteral(" "));
+    EXPECT_EQ(ModGlobal::Cfg(Session::actual(), QStringLiteral("DifKG_FAM 2")), QStringLiteral("ZZ"));
+    EXPECT_EQ(ModGlobal::Cfg(Session::actual(), QStringLiteral("TxtTol_DifKG")), QStringLiteral(" "));
 }
 
 TEST_F(AjustesYPesaje, AnAdministratorSignedInLaterSavesAndEveryBoxIsCheckedFirst)

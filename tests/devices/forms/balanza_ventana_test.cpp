@@ -190,7 +190,7 @@ TEST_F(BalanzaVentana, ConfiguredFromTheMenuItWeighsQuesoIntoTheVoucherAndPrints
     const QString pedido = f->CmbTC->currentText().right(5).trimmed() + f->caja(QStringLiteral("SUCURSAL"))->text().trimmed()
                            + f->caja(QStringLiteral("NUMERO"))->text().trimmed() + f->caja(QStringLiteral("LETRA"))->text().trimmed();
     EXPECT_TRUE(etiqueta.contains(QStringLiteral("Pedido: ") + pedido)) << etiqueta.toStdString();
-    EXPECT_EQ(ModGlobal::Cfg(QStringLiteral("COPIAS_ETIQUETAS_ROMANEO")), QStringLiteral("1"));
+    EXPECT_EQ(ModGlobal::Cfg(Session::actual(), QStringLiteral("COPIAS_ETIQUETAS_ROMANEO")), QStringLiteral("1"));
 }
 
 TEST_F(BalanzaVentana, AScaleNotEnabledLeadsToTheSettingsAndAMissingPortToItsErrorAndTheSettings)

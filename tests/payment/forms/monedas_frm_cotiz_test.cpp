@@ -42,6 +42,7 @@ protected:
 TEST_F(VentanaCotiz, TheKeypadKeysCarryTheQuantityAndTheAmountFollowsIt)
 {
     DatosCotizacion d;
+    d.Sesion = sesion;
     d.CargarMonedas(gDB());
     d.SeleccionaMoneda(QStringLiteral("2"));
     d.TxtCotiz = QStringLiteral("350.5");

@@ -154,6 +154,7 @@ TEST_F(VentanasALaVista, TheCardInstalmentsDataAndCurrencyDialogs)
     FrmDatosTarjeta ventanaDatos(datos);
     EXPECT_EQ(problemas(ventanaDatos), QString());
     ModMediosDePago::DatosCotizacion cotizacion;
+    cotizacion.Sesion = sesion;
     FrmCotiz ventanaCotiz(cotizacion);
     EXPECT_EQ(problemas(ventanaCotiz), QString());
 }

@@ -33,7 +33,7 @@ const QString kAbandonar = QStringLiteral("¿Realmente desea abandonar la carga 
 void olvida()
 {
     QString t;
-    ModGlobal::RegistraIngresoComprobante(QString(), QString(), t, false, true);
+    ModGlobal::RegistraIngresoComprobante(Session::actual(), QString(), QString(), t, false, true);
 }
 
 class Comandos : public SesionComun {
@@ -239,7 +239,7 @@ TEST_F(ComandosEnLaTienda, CloseAsksThePasswordForAnyRunningTotalAndWithYesEndsT
     dialogos().clearShown();
     clave(QStringLiteral("Super1"));
     QString formulario;
-    ModGlobal::RegistraAccesoUsuario(formulario);
+    ModGlobal::RegistraAccesoUsuario(Session::actual(), formulario);
     ASSERT_GT(sesion->gIdAcceso, 0);
     dialogos().expectMsgBox(kAbandonar, mr::Yes);
     f->Vendrix1_click(QStringLiteral("CERRAR"));

@@ -82,7 +82,7 @@ TEST_F(Ventas, RestartHandsTheSessionToTheSameProgramWithoutThePasswordOnItsComm
 TEST_F(Ventas, ClosingTheWindowWritesTheExitTimeOfTheSession)
 {
     QString formulario;
-    ModGlobal::RegistraAccesoUsuario(formulario);
+    ModGlobal::RegistraAccesoUsuario(Session::actual(), formulario);
     ASSERT_GT(sesion->gIdAcceso, 0);
     {
         FrmMvVentas f;

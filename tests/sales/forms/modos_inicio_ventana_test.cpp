@@ -198,7 +198,7 @@ protected:
             return std::make_unique<FechasTildadas>(&listas);
         };
         QString formulario;
-        ModGlobal::RegistraAccesoUsuario(formulario);
+        ModGlobal::RegistraAccesoUsuario(Session::actual(), formulario);
     }
     QStringList egresos()
     {

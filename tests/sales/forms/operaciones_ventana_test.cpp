@@ -229,14 +229,14 @@ TEST_F(OperacionesVentana, TheBalanceLookupListsTodaysViewForTheTerminalsCashBox
         return std::make_unique<ConsultaQueAnota>(&sentencias);
     };
     f->MnuComprobante5_Click(0);
-    const QString hoy = platform::dates::format(ModGlobal::FechaServidor(), QStringLiteral("dd/mm/yy"));
+    const QString hoy = platform::dates::format(ModGlobal::FechaServidor(Session::actual()), QStringLiteral("dd/mm/yy"));
     ASSERT_EQ(sentencias.size(), 1);
     EXPECT_EQ(sentencias[0], QStringLiteral("SELECT IDCAJAS, DESCRIPCION,SALDO ,MONEDA,COTIZACION FROM VT_CONSOLIDADO_CAJA "
                                             "WHERE FECHA = '")
                                  + hoy + QStringLiteral("' AND IDCAJAS = '   1'"));
 
     // The view answers it: today's cash lines of box 1, debits in and credits out.
-    const QString dia = platform::dates::format(ModGlobal::FechaServidor(), QStringLiteral("dd/mm/yyyy"));
+    const QString dia = platform::dates::format(ModGlobal::FechaServidor(Session::actual()), QStringLiteral("dd/mm/yyyy"));
     const auto linea = [&](int secuencia, const char* lado, int importe) {
         ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SECUENCIA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO, Fecha, "
                                "Cuenta, Importe, [DEBE-HABER], Moneda, Cotizacion, IdCajas) VALUES ('CC', %1, 900, 12, "
@@ -346,7 +346,7 @@ TEST_F(OperacionesVentana, TheFiscalCloseDoesNotOpenWithAPendingVoucherAndWithou
     mapea(QStringLiteral("Quentaro"), QStringLiteral("/opt/suite/quentaro"));
     gDB().entorno()->nombreProceso = QStringLiteral("KOVARPOSTERMINAL");
     QString formulario;
-    ModGlobal::RegistraAccesoUsuario(formulario);
+    ModGlobal::RegistraAccesoUsuario(Session::actual(), formulario);
     ASSERT_GT(sesion->gIdAcceso, 0);
 
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));

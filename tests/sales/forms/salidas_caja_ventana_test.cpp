@@ -103,7 +103,7 @@ TEST_F(SalidasDeCaja, CtrlPProposesTheOutflowAndF2PostsItAndPreparesTheNext)
         EXPECT_EQ(f.Texto(CUENTACONTRA), "5101004");
         EXPECT_EQ(f.lblCuentaContra->text(), "GASTOS VARIOS DE CAJA");
         EXPECT_EQ(f.Texto(OBSERVACIONES), "Egreso de caja");
-        EXPECT_EQ(f.Texto(FECHA), platform::dates::sessionDateText(ModGlobal::FechaServidor().date()));
+        EXPECT_EQ(f.Texto(FECHA), platform::dates::sessionDateText(ModGlobal::FechaServidor(Session::actual()).date()));
         EXPECT_EQ(f.CmbTipo->currentText(), "Egresos");
         ASSERT_GT(f.cboUNegocio->count(), 0);
         EXPECT_EQ(f.cboUNegocio->itemText(0), "   1 CASA CENTRAL");

@@ -273,7 +273,7 @@ TEST_F(SecuenciaDemo, TheActionLogEntryIsClosedOnlyWithTheVoucherSaved)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     QString texto = QStringLiteral("ALTA");
-    ModGlobal::RegistraIngresoComprobante(QStringLiteral("RM"), clave(), texto, false, false);
+    ModGlobal::RegistraIngresoComprobante(Session::actual(), QStringLiteral("RM"), clave(), texto, false, false);
     const QString ingreso = QStringLiteral("V_MV_CPTEACCIONES") + donde() + QStringLiteral(" AND Tipo_accion = 'IN'");
     ASSERT_EQ(cuenta(ingreso), 1);
 

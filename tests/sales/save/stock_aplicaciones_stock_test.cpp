@@ -69,7 +69,7 @@ TEST_F(StockPorLaVenta, TheLinesLeaveTheWarehouseOncePerLineLotAndSerial)
     ejecuta(QStringLiteral("INSERT INTO V_TA_VENDEDORES (IdVendedor, NOMBRE, IdDeposito) VALUES ('   7', 'VENDEDOR 7', NULL)"));
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("IDDEPOSITO"), QString())) << vistos();
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("IdVendedor"), QStringLiteral("7"))) << vistos();
-    const QString deposito = sesion->gObjUtil().FormatoCodigo(ModGlobal::Cfg(QStringLiteral("DEPOSITODEFAULT")).trimmed(), 4);
+    const QString deposito = sesion->gObjUtil().FormatoCodigo(ModGlobal::Cfg(Session::actual(), QStringLiteral("DEPOSITODEFAULT")).trimmed(), 4);
     EXPECT_TRUE(g.AgregaMovimientosStock());
     ASSERT_FALSE(g.HayError) << vistos();
     // One entry, however many statements it holds.

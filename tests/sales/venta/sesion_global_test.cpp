@@ -1,55 +1,87 @@
-// The sale's engine takes the session it works on; the global session is for
-// windows and the program. The folders that still reach it may only reach it
-// less: a new use fails here, naming the files, and a removed one lowers the
-// ceiling below.
+// The engine takes the session it works on; the global session is for windows
+// and the program. Every engine folder (all of src/ but the program, the forms,
+// the widgets and the tools) may only reach it less: a new use fails here, naming
+// the files, and a removed one lowers the ceiling below.
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CarpetaSinSesionGlobal {
-    const char* carpeta;   // from the repository root; its own files only, not subfolders
-    int maximo;            // uses left to remove
-};
+// Uses left to remove, by folder (from the repository root, its own files only);
+// every other engine folder has none.
+const QMap<QString, int>& usosPendientes()
+{
+    static const QMap<QString, int> m{
+        {QStringLiteral("src/accounting"), 48},
+        {QStringLiteral("src/lookup"), 16},
+    };
+    return m;
+}
 
-// Counts the uses in the folder's sources; `detalle` gets "file: n" per file.
-int usosSesionGlobal(const QString& carpeta, QStringList& detalle)
+// Where the global session is the program's or a window's to reach.
+bool fueraDelMotor(const QString& carpeta)
+{
+    const QStringList partes = carpeta.split(u'/');
+    return carpeta == QLatin1String("src/app") || carpeta.startsWith(QLatin1String("src/app/"))
+           || carpeta.startsWith(QLatin1String("src/tools")) || partes.contains(QLatin1String("forms"))
+           || partes.contains(QLatin1String("widgets"));
+}
+
+// The uses in each engine folder's sources: "file: n" per file, by folder. The
+// session's own declaration and definition are not uses.
+QMap<QString, QStringList> usosSesionGlobal(QMap<QString, int>& totales)
 {
     static const QRegularExpression uso(QStringLiteral("Session::actual\\s*\\("));
-    int total = 0;
-    const QDir dir(QStringLiteral(PDV_SOURCE_DIR "/") + carpeta);
-    for (const QString& nombre : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(nombre));
+    const QDir raiz(QStringLiteral(PDV_SOURCE_DIR));
+    QMap<QString, QStringList> detalle;
+    QDirIterator it(raiz.filePath(QStringLiteral("src")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = raiz.relativeFilePath(it.next());
+        const QString carpeta = ruta.section(u'/', 0, -2);
+        if (fueraDelMotor(carpeta) || ruta.startsWith(QLatin1String("src/session/session_state.")))
+            continue;
+        QFile f(raiz.filePath(ruta));
         if (!f.open(QIODevice::ReadOnly))
             continue;
         const int n = int(QString::fromUtf8(f.readAll()).count(uso));
-        if (n > 0)
-            detalle << nombre + QStringLiteral(": ") + QString::number(n);
-        total += n;
+        if (n == 0)
+            continue;
+        totales[carpeta] += n;
+        detalle[carpeta] << ruta + QStringLiteral(": ") + QString::number(n);
     }
-    return total;
+    return detalle;
 }
 
-TEST(SesionGlobal, TheSalesEngineFoldersAddNoUsesOfTheGlobalSession)
+TEST(SesionGlobal, NoEngineFolderAddsUsesOfTheGlobalSession)
 {
-    const CarpetaSinSesionGlobal carpetas[] = {
-        {"src/sales/venta", 0},
-        {"src/sales", 0},
-        {"src/sales/save", 0},
-        {"src/payment", 0},
-    };
-    for (const auto& c : carpetas) {
-        QStringList detalle;
-        const int usos = usosSesionGlobal(QString::fromLatin1(c.carpeta), detalle);
-        EXPECT_LE(usos, c.maximo) << c.carpeta << " reaches Session::actual() " << usos << " times (at most " << c.maximo
-                                  << "); pass the Session& instead:\n"
-                                  << detalle.join(u'\n').toStdString();
-        EXPECT_TRUE(QDir(QStringLiteral(PDV_SOURCE_DIR "/") + QString::fromLatin1(c.carpeta)).exists()) << c.carpeta;
+    QMap<QString, int> totales;
+    const QMap<QString, QStringList> detalle = usosSesionGlobal(totales);
+    for (auto it = totales.cbegin(); it != totales.cend(); ++it) {
+        const int maximo = usosPendientes().value(it.key(), 0);
+        EXPECT_LE(it.value(), maximo) << it.key().toStdString() << " reaches Session::actual() " << it.value()
+                                      << " times (at most " << maximo << "); pass the Session& instead:\n"
+                                      << detalle.value(it.key()).join(u'\n').toStdString();
     }
+    for (auto it = usosPendientes().cbegin(); it != usosPendientes().cend(); ++it)
+        EXPECT_TRUE(QDir(QStringLiteral(PDV_SOURCE_DIR "/") + it.key()).exists()) << it.key().toStdString();
+}
+
+// The walk itself: it reaches the sale's folders and leaves the windows and the program out.
+TEST(SesionGlobal, TheCountLeavesOutOnlyTheProgramTheFormsAndTheWidgets)
+{
+    EXPECT_TRUE(fueraDelMotor(QStringLiteral("src/app")));
+    EXPECT_TRUE(fueraDelMotor(QStringLiteral("src/sales/forms")));
+    EXPECT_TRUE(fueraDelMotor(QStringLiteral("src/platform/grid/widgets")));
+    for (const char* motor : {"src/sales/venta", "src/sales/save", "src/payment", "src/common", "src/session/inicio",
+                              "src/platform/db"})
+        EXPECT_FALSE(fueraDelMotor(QString::fromLatin1(motor))) << motor;
 }
 
 // The shop's readers that fall back on the global session when called without one: in the

@@ -31,7 +31,7 @@ ventas::TotalesVenta totalesRecorriendo(ventas::ComprobanteVenta& cpte)
     // The voucher's total: the perceptions step on the same sums, rounded as shown.
     EXPECT_TRUE(totales::AcumulaPercepciones(t, s, cpte.texto(QStringLiteral("RETIVA_IdRetencion")),
                                              cpte.texto(QStringLiteral("RETIBR_IdRetencion")), QString()));
-    r.total = totales::Redondea(s.lTotalIVA + s.lImporteIVARec + s.lNetoGravado + s.lNetoNoGravado
+    r.total = totales::Redondea(cpte.sesion().configuracion(), s.lTotalIVA + s.lImporteIVARec + s.lNetoGravado + s.lNetoNoGravado
                                     + s.lPercepcionIBrutos + s.lPercepcionIVA + s.lImpuestoInterno + s.lImpuestoITC,
                                 -1);
     return r;

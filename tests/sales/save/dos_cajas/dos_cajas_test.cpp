@@ -380,7 +380,7 @@ TEST_F(DosCajas, AnActionLogThatIsNotSavedIsReportedAndTheSaleGoesOn)
         ModGlobal::AvisoRegistroFallido a;
         ~Devuelve() { ModGlobal::AlFallarElRegistro(a); }
     } devuelve{anterior};
-    QFile::remove(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"));
+    QFile::remove(ModGlobal::CarpetaLogErrores(Session::actual()) + QStringLiteral("KQERR.LOG"));
     gDB().gCnn.setCommandTimeout(1);
 
     Caja otra;
@@ -392,7 +392,7 @@ TEST_F(DosCajas, AnActionLogThatIsNotSavedIsReportedAndTheSaleGoesOn)
     ASSERT_FALSE(avisos.isEmpty());
     EXPECT_TRUE(avisos.front().contains(QStringLiteral("No se pudo registrar")) && avisos.front().contains(QStringLiteral("ocupada")))
         << avisos.front().toStdString();
-    QFile log(ModGlobal::CarpetaLogErrores() + QStringLiteral("KQERR.LOG"));
+    QFile log(ModGlobal::CarpetaLogErrores(Session::actual()) + QStringLiteral("KQERR.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains(QStringLiteral("No se pudo registrar")));
 

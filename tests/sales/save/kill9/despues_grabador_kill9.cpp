@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     auto propia = std::make_unique<Session>(services);
     Session& s = *propia;
     s.salir = [](int) {};
-    s.reportarError = ModGlobal::reportadorManejaError();
+    s.reportarError = ModGlobal::reportadorManejaError(s);
     Session::instalar(std::move(propia));
     DB_Dll& d = s.gDB();
     d.entorno()->nombreProceso = QStringLiteral("PDVKILL9");
