@@ -306,7 +306,7 @@ TEST_F(CargaConfig, TheBusyWaitIsTheShopsSettingOrThirtySeconds)
         if (c.valor)
             clave(QStringLiteral("TiempoEsperaBaseOcupada"), QLatin1String(c.valor));
         gDB().gCnn.setBusyTimeout(0);
-        CargaConfiguracion();
+        CargaConfiguracion(s());
         EXPECT_EQ(gDB().gCnn.BusyTimeout(), c.segundos);
         EXPECT_EQ(ModGlobal::EsperaBaseOcupada(s()), c.segundos);
     }
