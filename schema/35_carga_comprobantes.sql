@@ -19,11 +19,13 @@ GO
 CREATE INDEX IX_MV_APLICACION_INSUMOS_CPTE ON dbo.MV_APLICACION_INSUMOS (TC, IdComprobante)
 GO
 
--- The quantity of each article of an origin voucher that later live vouchers
--- already took: their article lines, grouped by the origin their header names;
--- for a voucher that kept what it took of each note, those quantities instead.
+-- What later live vouchers took of each article of an origin voucher, a row
+-- per line: their article lines under the origin their header names; for a
+-- voucher that kept what it took of each note, those quantities instead.
+-- Readers add them up for the origin they ask about: a grouped view would be
+-- summed whole before the origin is picked, on every voucher the shop has.
 CREATE VIEW dbo.VT_V_MV_INSUMOS_APLICACION AS /* ours: article lines of applying vouchers by origin and article */
-SELECT x.TCO_ORIGEN, x.IDCOMPROBANTEORIGEN, x.IDARTICULO, SUM(x.Cantidad) AS CantidadAplicada
+SELECT x.TCO_ORIGEN, x.IDCOMPROBANTEORIGEN, x.IDARTICULO, x.Cantidad AS CantidadAplicada
 FROM (SELECT c.TCOrigen AS TCO_ORIGEN, c.ComprobanteOrigen AS IDCOMPROBANTEORIGEN, i.IdArticulo AS IDARTICULO,
           ISNULL(i.Cantidad, 0) AS Cantidad
       FROM dbo.V_MV_CPTEINSUMOS i
@@ -35,7 +37,6 @@ FROM (SELECT c.TCOrigen AS TCO_ORIGEN, c.ComprobanteOrigen AS IDCOMPROBANTEORIGE
       FROM dbo.MV_APLICACION_INSUMOS q
           INNER JOIN dbo.V_MV_CPTE c ON c.TC = q.TC AND c.IdComprobante = q.IdComprobante AND c.IdComplemento = 0
       WHERE ISNULL(c.ANULADA, 0) = 0) x
-GROUP BY x.TCO_ORIGEN, x.IDCOMPROBANTEORIGEN, x.IDARTICULO
 GO
 
 -- Warehouse preparations of order notes: a preparation is finished once it
@@ -77,4 +78,9 @@ GO
 -- What later vouchers took of an origin is found by the origin their header
 -- names.
 CREATE INDEX IX_V_MV_CPTE_ORIGEN ON dbo.V_MV_CPTE (TCOrigen, ComprobanteOrigen)
+GO
+-- Most vouchers name no origin: statistics that count those as one value make
+-- the index above look like half the table. The vouchers that do name one are
+-- found here, whatever the statistics say.
+CREATE NONCLUSTERED INDEX IX_V_MV_CPTE_COMPROBANTEORIGEN ON dbo.V_MV_CPTE (ComprobanteOrigen, TCOrigen) WHERE ComprobanteOrigen IS NOT NULL
 GO

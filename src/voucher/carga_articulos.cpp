@@ -226,12 +226,12 @@ bool CargaComprobante::cantidadAplicada()
             } else {
                 platform::db::Recordset rs;
                 s_.gDB().AbrirRecordset(
-                    QString(QStringLiteral("SELECT CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' "
-                                           "or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
+                    QString(QStringLiteral("SELECT SUM(CantidadAplicada) AS CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE "
+                                           "(TCO_ORIGEN = 'RM' or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
                             + textoSql(vb::Trim(p_.SucNroLetra)) + QStringLiteral("' AND IDARTICULO = '")
                             + textoSql(CorvPrint2::Utiles().FormatoCodigo(vb::Trim(idArticulo), 25)) + QStringLiteral("'")),
                     rs);
-                // Nothing applied yet: no row.
+                // Nothing applied yet: a row without a sum.
                 aplicado_ = hayFilas(rs) ? moneda(textoCampo(rs.Fields(QStringLiteral("CantidadAplicada")).Value())).toDouble()
                                          : 0;
                 s_.gDB().CierraRecordset(rs);

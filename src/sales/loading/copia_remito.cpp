@@ -168,9 +168,9 @@ private:
             return aplicadas_;
         platform::db::Recordset rs;
         s_.gDB().AbrirRecordset(
-            QString(QStringLiteral("SELECT IDARTICULO, CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION WHERE (TCO_ORIGEN = 'RM' "
-                                   "or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
-                    + DB_Dll::SQLTexto(id_) + QStringLiteral("'")),
+            QString(QStringLiteral("SELECT IDARTICULO, SUM(CantidadAplicada) AS CantidadAplicada FROM VT_V_MV_INSUMOS_APLICACION "
+                                   "WHERE (TCO_ORIGEN = 'RM' or TCO_ORIGEN = 'NP') AND IDCOMPROBANTEORIGEN = '")
+                    + DB_Dll::SQLTexto(id_) + QStringLiteral("' GROUP BY TCO_ORIGEN, IDARTICULO")),
             rs);
         for (; rs.State() != 0 && !rs.Eof(); rs.MoveNext()) {
             const QString articulo = u_.SinNuloTexto(rs.Fields(QStringLiteral("IDARTICULO")).Value());

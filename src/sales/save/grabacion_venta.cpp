@@ -563,9 +563,11 @@ void GrabacionVenta::Graba()
                                             ? d.gCnn.errors().Item(0)
                                             : platform::db::lostConnectionError(QString());
         d.gCnn.errors().Clear();
-        s.msgBox(e.Number == platform::db::hr::Timeout ? e.Description
-                                                       : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description,
-                 mb::Critical | mb::OkOnly, kAvisoOperador);
+        const QString motivo = e.Number == platform::db::hr::Timeout
+                                   ? e.Description
+                                   : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description;
+        s.msgBox(motivo, mb::Critical | mb::OkOnly, kAvisoOperador);
+        Form.rechaza(motivo, int(e.NativeError));
         HayError = true;
         return false;
     };
@@ -841,9 +843,11 @@ void GrabacionVenta::Graba()
                         reintentar = true;
                     } else {
                         HayError = true;
-                        if (!Renumerar)
+                        if (!Renumerar) {
                             s.msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion,
                                      mb::Critical | mb::OkOnly, kAvisoOperador);
+                            Form.rechaza(descripcion, int(nativo));
+                        }
                         return;
                     }
                 } else if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
@@ -852,6 +856,7 @@ void GrabacionVenta::Graba()
                     Renumerar = false;
                     HayError = true;
                     s.msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
+                    Form.rechaza(tomada);
                     return;
                 } else if (!ImprimeEnControladorFiscal()) {
                     // The fiscal printer did not issue the voucher (cancelled on
@@ -877,6 +882,7 @@ void GrabacionVenta::Graba()
                         s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
                                      + QStringLiteral("Comuniquese con su departamento de sistemas"),
                                  mb::Critical | mb::OkOnly, kAvisoOperador);
+                        Form.rechaza(e.Description, int(e.NativeError));
                         HayError = true;
                         return;
                     }
@@ -921,6 +927,7 @@ void GrabacionVenta::Graba()
                     const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
                     HayError = true;
                     s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
+                    Form.rechaza(descripcion);
                     return;
                 }
             }
