@@ -19,6 +19,7 @@
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
+#include "totals/celdas.h"
 #include "voucher/carga_comprobante.h"
 #include "voucher/cls_cmn_cptes.h"
 
@@ -332,7 +333,14 @@ private:
                 // letter-A note needs as much as a B one. That price is the
                 // note's own, kept as the line's price with VAT: worked back from
                 // the note's net it could move a cent (66,12 x 1,21 = 80,01 for 80).
-                celda(A::PrecioConIva, copiaCampo(lin("Importe")));
+                // The note's price holds the line's internal taxes per unit, which
+                // the totalling adds on its own: the price with VAT is without them.
+                const Variant impuestos = lin("Impuestos");
+                if (impuestos.isNullOrEmpty())
+                    celda(A::PrecioConIva, copiaCampo(lin("Importe")));
+                else
+                    celda(A::PrecioConIva, carga::textoNumero(u_.ValorMoneda(copiaCampo(lin("Importe")))
+                                                              - u_.ValorMoneda(copiaCampo(impuestos))));
                 celda(A::ListaConIva, QStringLiteral("-1"));
             },
             [&] {
@@ -489,9 +497,12 @@ private:
     {
         const platform::FlexGridModel& g = articulos_;
         const Currency total = u_.ValorMoneda(g.TextMatrix(r, A::Total));
-        const double cantidad = vb::Val(g.TextMatrix(r, A::Cantidad));
+        // The quantity as the grid writes it (decimal comma), and the taxes
+        // rounded to the shown decimals, as the line's totalling rounds them.
+        const double cantidad = u_.ValorDoble(g.TextMatrix(r, A::Cantidad));
         const Currency impuestos = u_.ValorMoneda(g.TextMatrix(r, A::Impuestos));
-        articulos_.setTextMatrix(r, A::TotalVisible, carga::textoNumero(total + Currency::fromDouble(cantidad * impuestos.toDouble())));
+        const Currency suma = totales::Redondea(s_.configuracion(), totales::R4(cantidad * impuestos.toDouble()), -1);
+        articulos_.setTextMatrix(r, A::TotalVisible, carga::textoNumero(total + suma));
     }
 
     [[nodiscard]] bool medidasYUnion()

@@ -183,7 +183,8 @@ TEST_F(CopiaRemito, LineRowTakesTheStoredValuesAndTheTotalWithInternalTaxes)
     EXPECT_EQ(articulos.TextMatrix(1, A::Codigo), QStringLiteral("70002"));
     EXPECT_EQ(articulos.TextMatrix(1, A::Descripcion), QString());
     EXPECT_EQ(leido(1, A::TotalVisible), Currency::fromDouble(103));   // 100 + 2 × 1,5
-    EXPECT_EQ(articulos.TextMatrix(1, A::PrecioConIva), QStringLiteral("121")) << vistos();
+    // The note's price holds its taxes per unit; the price with VAT does not.
+    EXPECT_EQ(articulos.TextMatrix(1, A::PrecioConIva), QStringLiteral("119,5")) << vistos();
     EXPECT_EQ(articulos.TextMatrix(1, A::EnComodato), QStringLiteral("1"));
     EXPECT_EQ(articulos.TextMatrix(1, A::Coeficiente), QStringLiteral("1"));
     EXPECT_EQ(articulos.TextMatrix(1, A::UnidadBase), QStringLiteral("1"));   // the line's own unit, trimmed

@@ -250,4 +250,47 @@ TEST_F(RemitosConsolidados, TheInvoiceBillsTheSumOfItsNotes)
     }
 }
 
+// Notes of an article with internal taxes: the invoice shows and charges the
+// taxes of each note once, merged or not.
+TEST_F(RemitosConsolidados, NotesWithInternalTaxesAreBilledAsTheyWereSold)
+{
+    const struct {
+        const char* primera;
+        const char* segunda;
+    } casos[] = {{"2*111", "2*111"}, {"2*111", "3*111"}, {"1*103", "3*111"}, {"1,333*111", "2*111"}};
+    ejecuta(QStringLiteral("UPDATE V_MA_ARTICULOS SET Impuestos = 25.5 WHERE IdArticulo = '%1'")
+                .arg(QStringLiteral("111").rightJustified(25, u' ')));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.primera) + " + " + caso.segunda);
+        QStringList claves;
+        Currency sumaNotas;
+        for (const char* linea : {caso.primera, caso.segunda}) {
+            auto n = abreVenta();
+            ASSERT_TRUE(n->eligeTipo(QStringLiteral("RM"))) << vistos();
+            ASSERT_TRUE(n->ponCliente(QStringLiteral("1103010"))) << vistos();
+            ASSERT_TRUE(n->agregaArticulo(QString::fromLatin1(linea))) << vistos();
+            sumaNotas = sumaNotas + n->totales().total;
+            ASSERT_TRUE(n->graba()) << vistos();
+            claves << n->ultimoComprobante();
+        }
+        tilda(claves);
+        auto v = factura(QStringLiteral("1103010"));
+        ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
+        EXPECT_EQ(v->totales().total.toString(), sumaNotas.toString());
+        Currency sumaLineas;
+        for (const auto& l : v->lineas())
+            sumaLineas = sumaLineas + l.total;
+        EXPECT_EQ(sumaLineas.toString(), sumaNotas.toString());
+        ASSERT_TRUE(v->agregaPago(ventas::PagoVenta::Efectivo(v->totales().total))) << vistos();
+        ASSERT_TRUE(v->graba()) << vistos();
+        const auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+        pdv::test::LoMostrado visto;
+        visto.total = sumaNotas;
+        visto.sumaLineas = sumaLineas;
+        visto.mueveStock = false;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, visto);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+    }
+}
+
 } // namespace

@@ -85,7 +85,7 @@ protected:
 
     // A note of customer 1103010 (a delivery note "RM", a quote "PR" or an
     // order note "NP") sold and stored; its key, empty when it failed.
-    QString nota(const char* tipo, pdv::test::Azar& azar, QStringList& hecho, bool sinInternos = false)
+    QString nota(const char* tipo, pdv::test::Azar& azar, QStringList& hecho)
     {
         auto n = abreVenta();
         const char* paso = "tipo";
@@ -93,7 +93,7 @@ protected:
         if (ok && (paso = "cliente"))
             ok = bool(n->ponCliente(QStringLiteral("1103010")));
         if (ok && (paso = "líneas"))
-            ok = lineas(*n, azar, hecho, false, false, sinInternos);
+            ok = lineas(*n, azar, hecho, false);
         if (ok && (paso = "grabación"))
             ok = bool(n->graba());
         if (!ok) {
@@ -142,16 +142,13 @@ protected:
 
     // Lines typed by one of the ways a cashier gives a code and its quantity.
     // A ticket stays below the amount a ticket to an unnamed customer may reach.
-    bool lineas(ventas::Venta& v, pdv::test::Azar& azar, QStringList& hecho, bool conPrecios, bool tique = false,
-                bool sinInternos = false)
+    bool lineas(ventas::Venta& v, pdv::test::Azar& azar, QStringList& hecho, bool conPrecios, bool tique = false)
     {
         static const char* articulos[] = {"101", "102", "103", "104", "105", "110", "111", "112", "70001",
                                           "00501", "00504", "00506"};
         const int n = 1 + int(azar(tique ? 2 : 5));
         for (int i = 0; i < n; ++i) {
-            QString codigo = QString::fromLatin1(articulos[azar(std::size(articulos))]);
-            if (sinInternos && codigo == QLatin1String("111"))
-                codigo = QStringLiteral("102");
+            const QString codigo = QString::fromLatin1(articulos[azar(std::size(articulos))]);
             const bool pesable = codigo.startsWith(QLatin1String("005"));
             QString q = cantidad(azar, pesable);
             if (tique && !pesable)
@@ -279,13 +276,11 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             que += clave + QStringLiteral(": ");
             ASSERT_TRUE(cargaNota(*v, 4, clave)) << que.toStdString() << " | " << vistos();
         } else if (camino == 13) {
-            // Two or three delivery notes consolidated into one invoice. Their
-            // lines carry no internal taxes: a consolidated line with them is
-            // charged more at the save than the load showed (a fault left open).
+            // Two or three delivery notes consolidated into one invoice.
             QStringList claves;
             const int notas = 2 + int(azar(2));
             for (int k = 0; k < notas; ++k) {
-                const QString clave = nota("RM", azar, hecho, true);
+                const QString clave = nota("RM", azar, hecho);
                 ASSERT_FALSE(clave.isEmpty()) << hecho.join(u',').toStdString() << " | " << vistos();
                 claves << clave;
             }
