@@ -17,7 +17,11 @@ stage() {
 }
 
 stage install bash scripts/install-deps.sh
-stage configure cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only (-g1): a crash still names its function and line, and a
+# two-core machine compiles and links the tree markedly faster than with full
+# debug information.
+stage configure cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 stage build cmake --build "$BUILD_DIR" -j "$(nproc)"
 cd "$BUILD_DIR"
 stage tests ctest --output-on-failure -j "$(nproc)"

@@ -650,17 +650,31 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         << "no preview of the invoice; on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
         << leeDelPrograma<QString>(textoDelMensaje).toStdString();
     EXPECT_EQ(leeDelPrograma<QString>([] { return modalVisible<QPrintPreviewDialog>()->windowTitle(); }).toStdString(), "Factura B");
+    // The preview widens itself to its toolbar once shown, and the window
+    // manager places it: the button is clicked where it stays, and clicked
+    // again if a slow machine moved the preview under the first click.
     std::optional<QPoint> imprimir;
+    std::optional<QPoint> antes;
     esperaHasta(
-        [&imprimir] {
+        [&imprimir, &antes] {
+            antes = imprimir;
             imprimir = botonImprimirDeLaVista();
-            return imprimir.has_value();
+            return imprimir.has_value() && antes == imprimir;
         },
-        10000);
+        10000, 250);
     fotos.toma(QStringLiteral("vista_previa"));
     ASSERT_TRUE(imprimir.has_value()) << "the preview's print button is not on screen";
-    clic(*imprimir);
-    ASSERT_TRUE(esperaHasta([] { return modalVisible<QPrintDialog>() != nullptr; }, 10000)) << "no print dialog";
+    bool dialogo = false;
+    for (int intento = 0; intento < 3 && !dialogo; ++intento) {
+        if (intento > 0) {
+            imprimir = leeDelPrograma<std::optional<QPoint>>(botonImprimirDeLaVista);
+            if (!imprimir)
+                break;
+        }
+        clic(*imprimir);
+        dialogo = esperaHasta([] { return modalVisible<QPrintDialog>() != nullptr; }, 10000);
+    }
+    ASSERT_TRUE(dialogo) << "no print dialog";
     const QString pdf = QDir::home().filePath(QStringLiteral("print.pdf"));
     const QString archivo = leeDelPrograma<QString>([] {
         auto* c = modalVisible<QPrintDialog>()->findChild<QLineEdit*>(QStringLiteral("filename"));
