@@ -944,11 +944,8 @@ void GrabacionVenta::Graba()
         }
         ModGlobal::CierraTransacciones(sesion());
 
-        // 20. The printer's amounts taken into the books, and the printing, after the commit.
-        if (!DespuesDeGrabar()) {
-            terminaRechazada();
-            return;
-        }
+        // 20. The printing after the commit.
+        DespuesDeGrabar();
 
         // 21. End of the save.
         CuentasDeVenta.clear();

@@ -40,13 +40,6 @@ enum class FinAsiento {
     NumeroAjeno,
 };
 
-// How the rewrite of the stored entry to the fiscal printer's amounts ends.
-enum class FinAjusteFiscal {
-    Ajustado,
-    NoAjustado,   // refused (no rounding account) or failed; the voucher stays as committed
-    Abortado,     // a step of the entry refused (told, HayError raised): the save ends there
-};
-
 class GrabacionVenta {
 public:
     explicit GrabacionVenta(ComprobanteVenta& form);
@@ -253,7 +246,7 @@ public:
     // AbortarGrabacion.
     [[nodiscard]] FinAsiento GeneraAsientoVenta();
     // Set only while the entry is written again for the fiscal printer's
-    // amounts after the commit: the voucher's stored entry is then expected.
+    // amounts: the voucher's entry, just written by the batch, is then expected.
     bool RegenerandoAsiento = false;
     // The statements that turn the rows of one entry into the voucher's
     // currency (amounts times the rate, currency code and rate stored); Sql is
@@ -285,24 +278,26 @@ public:
     platform::Currency TotalEfectivo, TotalVuelto, TotalCheques, TotalTarjetas;
 
     // ---- the fiscal printing, inside the save's transaction, and what comes
-    // after the commit: the entry written to the printer's amounts, report and
-    // receipt printing (despues_grabacion.cpp)
+    // after the commit: report and receipt printing (despues_grabacion.cpp)
     // The fiscal printer issues the voucher only once everything that can
     // refuse the save has passed: the batch has run in the save's open
     // transaction (numbers, entry balance, receipt, marks), and the printing
-    // reads the voucher as it will be stored. False: the printer did not issue
-    // it (the document cancelled on the printer, the cashier told); the caller
-    // rolls the save back and nothing is stored. True also when the voucher is
-    // not a fiscal one. The voucher printed is marked so in the same transaction.
+    // reads the voucher as it will be stored. When the printer's figures differ,
+    // header, lines, entry and receipt take them in the same transaction before
+    // the printer closes the document. False: the printer did not issue the
+    // voucher (the document cancelled on the printer), or the books refused
+    // the printer's figures; the cashier was told, the sale's totals are as
+    // before, and the caller rolls the save back: nothing is stored. True also
+    // when the voucher is not a fiscal one. The voucher printed is marked so in
+    // the same transaction.
     [[nodiscard]] bool ImprimeEnControladorFiscal();
     // The rounding account the receipt's rounding row takes when the printer
     // closes a few cents away ("CompraCuentaRedondeo", else
     // "CuentaDesCuentosOtorgados"); empty when neither is set.
     QString CuentaRedondeo() const;
-    // Step 20 of the save, run only after the commit. False: the entry written
-    // again to the printer's amounts refused (told, HayError raised) and the
-    // save ends there, the voucher stored as committed.
-    [[nodiscard]] bool DespuesDeGrabar();
+    // Step 20 of the save, run only after the commit: the report and the
+    // receipt printing.
+    void DespuesDeGrabar();
     // The fiscal printing of the voucher: Rt_PrnFiscal::IMPRIMIRCPTEFISCAL
     // unless a test hands in the printer's answers. HayError: the printing
     // failed; FacturaAplicada: the applied invoice in, "AJUSTARIMPORTES" out
@@ -310,17 +305,14 @@ public:
     using ImpresionFiscal = std::function<void(GrabacionVenta& g, bool& HayError, QString& FacturaAplicada,
                                                platform::Currency& ImporteDescuento)>;
     ImpresionFiscal ImprimeFiscal;
-    // The stored entry written again from the printer's amounts, and the
-    // receipt's customer row, application and rounding row moved by the
-    // difference, in one transaction of its own. The stored voucher is left as
-    // committed unless it ends Ajustado.
-    [[nodiscard]] FinAjusteFiscal AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
+    // The stored entry written again from the printer's amounts (now in the
+    // totals object), and the receipt's customer row, application and rounding
+    // row moved by the difference from TotalAntesFiscal, in the save's open
+    // transaction. False: refused, with the reason in `error`, or `error`
+    // empty when a step told the cashier already; the caller rolls back.
+    [[nodiscard]] bool AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal, QString& error);
     // The voucher the fiscal printer issued is stored as printed.
     void MarcaImpresoFiscal();
-    // What the printing left for after the commit: the printer's amounts to
-    // take into the entry, and the total the voucher had before.
-    bool AjustePorImpresora = false;
-    platform::Currency TotalAntesFiscal;
     // The report printing of the voucher and the receipt printing; a staging
     // that failed prints nothing. Tests may replace the printing itself.
     std::function<void(const QString& TC, const QString& IdComprobante)> ImprimeReporte;
