@@ -10,6 +10,7 @@
 // working on the save's values; the steps live in one file per topic.
 
 #include "platform/basic/currency.h"
+#include "platform/basic/error_trap.h"
 #include "sales/resultado_grabacion.h"
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/linea_asiento.h"
@@ -19,12 +20,14 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class DB_Dll;
 class Session;
+namespace platform::db { class Errors; }
 
 namespace ventas {
 
@@ -326,8 +329,80 @@ public:
 
 private:
     DB_Dll& db() const;
-    // The save's sequence; its outcome is left in HayError, Renumerar and NumeroReasignado.
+    // The save's sequence under its error trap; its outcome is left in
+    // HayError, Renumerar and NumeroReasignado.
     void Graba();
+
+    // ---- the steps of the save's sequence (grabacion_venta.cpp)
+    // The state of one run of Graba, shared by its steps.
+    struct Corrida;
+    Corrida* corrida_ = nullptr;
+    // How a run of the batch ended.
+    enum class FinLote {
+        Confirmado,   // committed
+        Reintentar,   // another terminal took a number the batch claimed: compose again
+        Terminado,    // the save ends here (told, or the command renumbers)
+    };
+    // Steps 1 to 21 in their order.
+    void Secuencia();
+    // The shop's settings the composition reads, in one query.
+    void AbreMemoriaCfg();
+    // A composing step whose Retry starts from where it began; false from the
+    // body stops the composition.
+    platform::Step Paso(std::function<bool()> cuerpo);
+    // The save's transaction opened before any number is read; false: the
+    // database could not be had (told, HayError raised).
+    [[nodiscard]] bool AbreTransaccion();
+    // A refused save rolled back: nothing of the batch ran.
+    void TerminaRechazada();
+    // Another voucher holds this number: rolled back, the command renumbers.
+    void TerminaNumeroAjeno();
+    // Runs composing steps under the "ACTUALIZAR DATOS" trap; false: the save ends.
+    [[nodiscard]] bool Compone(std::vector<platform::Step> pasos);
+    // Steps 2 to 17: header, reservations, lines, other rows, action row,
+    // stock, applications, the closed delivery note, sales entry, numbering
+    // type, receipt, marks, cost centres, reconciliation guard, balances, the
+    // voucher book and the join.
+    [[nodiscard]] bool ComponeLote(const QString& tcCabecera);
+    [[nodiscard]] bool PasoAsientoVenta();                      // 10
+    [[nodiscard]] bool PasoReciboCobranza();                    // 12
+    [[nodiscard]] bool PasoMarcas(const QString& tcCabecera);   // 13
+    [[nodiscard]] bool PasoCentrosCosto();                      // 14
+    [[nodiscard]] bool PasoConciliacion();                      // 15
+    [[nodiscard]] bool PasoLibroDeComprobantes(const QString& tcBase, const QString& tcCabecera);
+    // Step 18: the batch run in the open transaction, the marks checked, the
+    // fiscal printing, then the commit; or the rollback and what it calls for.
+    FinLote EjecutaLote(bool ultimo, const QString& tcPropio);
+    FinLote LoteFallido(const platform::db::Errors& errores, bool ultimo, const QString& tcPropio);
+    FinLote ConfirmaLote();
+    FinLote ErrorAlEjecutar(const std::exception& ex, bool ultimo, const QString& tcPropio);
+    // Everything of the open transaction rolled back and the errors cleared.
+    void Deshace();
+    // Step 19: the action log and the connection's transactions after the commit.
+    void AsientaDespuesDeConfirmar();
+    // Step 21: the end of the save.
+    void TerminaGrabacion();
+
+    // ---- the steps of the sale receipt (recibo.cpp)
+    struct DatosRecibo;
+    enum class ClasePago : int;
+    // 1 to 5: start values, the sides, the receipts' accounts, the checks and the entry's type.
+    [[nodiscard]] bool ReciboComienzo(DatosRecibo& r);
+    // 6: the receipt's number and the book statement that records it.
+    [[nodiscard]] bool ReciboNumero(const DatosRecibo& r);
+    // 8: debits beyond what was collected and credited, confirmed by the cashier.
+    [[nodiscard]] bool ReciboVerificaDebitos();
+    // 9: the receipt entry's number.
+    [[nodiscard]] bool ReciboNumeroAsiento(DatosRecibo& r);
+    // 11: the entry line of one payment row; refuses a row that would book nothing.
+    [[nodiscard]] bool ReciboLineaPago(const DatosRecibo& r, int fila);
+    // The account and the payment data of one row, by its kind.
+    [[nodiscard]] bool ReciboCuentaDelPago(const DatosRecibo& r, int fila, const QString& codigo, ClasePago clase,
+                                           const platform::Currency& importe);
+    // A written line in the summary the balance check shows.
+    void AgregaResumenRecibo(QLatin1StringView clase);
+    // Stops the save with `mensaje` (the abort exit): false.
+    [[nodiscard]] bool RehusaRecibo(const QString& mensaje);
 };
 
 } // namespace ventas
