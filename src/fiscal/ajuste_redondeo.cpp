@@ -1,10 +1,17 @@
-// The rewrite of a printed voucher to the totals its fiscal document closed
+// The rewrite of a printed voucher to the totals its fiscal document closes
 // with. The printer computes the document line by line and may end a few
 // cents away from what the save stored; the stored voucher must match the
-// legal document. The rewrite runs only after the device accepted the close,
-// in one transaction with its action row (the save's, when the save prints
-// from its open transaction), and "AJUSTARIMPORTES" tells the caller only
-// once it is written.
+// legal document.
+//
+// Printed from the save's open transaction, the rewrite is made as soon as the
+// printer has told its subtotal, while the document is still open: header,
+// lines and, through the caller's hook, the entry and the receipt. Whatever of
+// it fails cancels the document on the printer, and the save rolls back: the
+// books never hold a voucher the printer voided, nor the printer a document the
+// books lack. Printed outside a save (a stored voucher printed again), the
+// rewrite runs only after the device accepted the close, in one transaction
+// with its action row. "AJUSTARIMPORTES" tells the caller only once the close
+// is accepted and the rewrite written.
 
 #include "common/registro_acciones.h"
 #include "db/db_dll.h"
@@ -29,10 +36,59 @@ QString numero(const Currency& c)
 
 } // namespace
 
+bool ImpresionFiscal::AjusteAntesDelCierre()
+{
+    if (!AjustePendiente || s.gDB().gCnn.transactionCount() == 0)
+        return true;
+    bool escrito = false;
+    QString error;
+    if (!EscribeAjuste(escrito, error))
+        return false;
+    // The entry and the receipt follow in the same transaction; a refusal there
+    // has told the cashier its own reason.
+    bool avisado = false;
+    if (escrito && AjusteLibros && !AjusteLibros(error)) {
+        escrito = false;
+        avisado = error.isEmpty();
+    }
+    if (!escrito) {
+        FallaDocumento(avisado ? QString()
+                               : QStringLiteral("No se pudieron ajustar los importes del comprobante a los de la "
+                                                "impresora fiscal: ")
+                                     + error + QStringLiteral(". Se cancela el comprobante fiscal."));
+        return true;
+    }
+    AjusteEscrito = true;
+    return true;
+}
+
 bool ImpresionFiscal::AjusteRedondeo()
 {
+    if (AjusteEscrito) {
+        AjusteEscrito = false;
+        pRespuesta = QStringLiteral("AJUSTARIMPORTES");
+        return true;
+    }
     if (!AjustePendiente)
         return true;
+    bool escrito = false;
+    QString error;
+    if (!EscribeAjuste(escrito, error))
+        return false;
+    if (!escrito) {
+        s.msgBox(QStringLiteral("El comprobante se imprimió, pero no se pudieron ajustar sus importes a los de la "
+                                "impresora fiscal: ")
+                     + error,
+                 mb::OkOnly + mb::Critical);
+        return true;
+    }
+    pRespuesta = QStringLiteral("AJUSTARIMPORTES");
+    return true;
+}
+
+bool ImpresionFiscal::EscribeAjuste(bool& escrito, QString& error)
+{
+    escrito = false;
     const Ajuste aj = *AjustePendiente;
     AjustePendiente.reset();
     DifSubtotal = aj.diferencia;
@@ -88,7 +144,6 @@ bool ImpresionFiscal::AjusteRedondeo()
         + QStringLiteral(" AND Tipo_accion = 'M'");
 
     DB_Dll& d = s.gDB();
-    QString error;
     auto primerError = [&]() -> bool {
         if (d.gCnn.errors().Count() > 0) {
             error = d.gCnn.errors().Item(0).Description;
@@ -167,14 +222,12 @@ bool ImpresionFiscal::AjusteRedondeo()
     }))
         return false;
     if (!guardado) {
-        // What the failed rewrite left on the connection is told here; the
-        // save that holds the voucher goes on to store it as printed.
+        // What the failed rewrite left on the connection is told by the caller;
+        // the save that holds the voucher rolls it back.
         if (enLaGrabacion)
             d.gCnn.errors().Clear();
-        s.msgBox(QStringLiteral("El comprobante se imprimió, pero no se pudieron ajustar sus importes a los de la "
-                                "impresora fiscal: ")
-                     + error,
-                 mb::OkOnly + mb::Critical);
+        if (error.isEmpty())
+            error = QStringLiteral("No se pudo grabar el ajuste.");
         return true;
     }
     // The caller's totals follow the stored voucher; the surcharge VAT and
@@ -196,7 +249,7 @@ bool ImpresionFiscal::AjusteRedondeo()
     pTotales.mNetoNoGravado = nuevoNNG;
     pTotales.mImporteIVA = iva1;
     pTotales.mImporteIVA2 = iva2;
-    pRespuesta = QStringLiteral("AJUSTARIMPORTES");
+    escrito = true;
     return true;
 }
 

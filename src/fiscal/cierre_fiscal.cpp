@@ -103,6 +103,10 @@ bool ImpresionFiscal::CierreTique()
                 return false;
             if (FalloInformado)
                 return true;
+            if (!AjusteAntesDelCierre())
+                return false;
+            if (FalloInformado)
+                return true;
         }
     }
     // 5. Payments; false when the run ended.
@@ -272,6 +276,10 @@ bool ImpresionFiscal::CierreDocumento()
                     return false;
                 if (ok) {
                     if (!paso([&] { ComparaSubtotal(); }))
+                        return false;
+                    if (FalloInformado)
+                        return true;
+                    if (!AjusteAntesDelCierre())
                         return false;
                     if (FalloInformado)
                         return true;

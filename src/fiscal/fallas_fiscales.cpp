@@ -140,7 +140,8 @@ void ImpresionFiscal::AbortaImpresoraApagada()
 
 void ImpresionFiscal::FallaDocumento(const QString& mensaje)
 {
-    s.msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
+    if (!mensaje.isEmpty())
+        s.msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Error en Impresora Fiscal!"));
     CancelaDocumentoAbierto();
     pError = -1;
     ImpresionOk = false;

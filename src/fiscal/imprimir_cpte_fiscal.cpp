@@ -26,11 +26,13 @@ void IMPRIMIRCPTEFISCAL(Session& s, std::int16_t& pError, QString& pTC, const QS
                         const QString& pListaIdComprobante, const platform::Currency& pEfectivo,
                         const platform::Currency& pCheques, const platform::Currency& pTarjetas,
                         platform::Currency& pDescuento, QString& pRespuesta, const QString& pCpteAsociado,
-                        QString& pTextoTarjeta, const QString& pTextoEfectivo)
+                        QString& pTextoTarjeta, const QString& pTextoEfectivo,
+                        const std::function<bool(QString& error)>& pAjusteLibros)
 {
     ImpresionFiscal run(s, pError, pTC, pSucursal, pNumero, pLetra, pComplemento, pTotales, pFalla, pSucursalHasta,
                         pNumeroHasta, pLetraHasta, pComplementoHasta, pListaID, pListaIdComprobante, pEfectivo,
                         pCheques, pTarjetas, pDescuento, pRespuesta, pCpteAsociado, pTextoTarjeta, pTextoEfectivo);
+    run.AjusteLibros = pAjusteLibros;
     run.Ejecutar();
 }
 
@@ -235,6 +237,7 @@ void ImpresionFiscal::Ejecutar()
         ImpresionOk = false;
         FalloInformado = false;
         AjustePendiente.reset();
+        AjusteEscrito = false;
         SubtotalLeido = false;
         SubtotalImpresora = Currency();
         if (!paso([&] { RetIBImporte = CampoImporte(QStringLiteral("RETIBR_Importe")); }))

@@ -1,18 +1,22 @@
 #pragma once
 // Printing stored sales vouchers as fiscal documents. The save calls
-// IMPRIMIRCPTEFISCAL after its transaction has committed; the run reads the
-// voucher back from the database (never from the screen) and sends it to the
-// workstation's fiscal printer through the Rt_PrnFiscal command layer.
+// IMPRIMIRCPTEFISCAL from its open transaction, once its batch has run; the
+// run reads the voucher back from the database (never from the screen) and
+// sends it to the workstation's fiscal printer through the Rt_PrnFiscal
+// command layer.
 //
 // Outcome for the caller: pError True (-1) when a voucher was not found or not
 // printed (no document is left open on the device in that case); pRespuesta
 // "AJUSTARIMPORTES" when a voucher's stored amounts (and pTotales) were
-// rewritten to the printer's totals after the device accepted the close.
+// rewritten to the printer's totals and the device accepted the close. In an
+// open transaction the rewrite is made before the close, and a failure of it
+// cancels the document.
 
 #include "platform/basic/currency.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class Session;
 class clsTotales;
@@ -38,6 +42,10 @@ namespace Rt_PrnFiscal {
 //  pCpteAsociado   the voucher this one refers to: point of sale 4, number 8, letter 1
 //  pTextoTarjeta   in/out: the card payment line's text ("Tarjeta" when empty)
 //  pTextoEfectivo  the cash payment line's text on a ticket ("Efectivo " when empty)
+//  pAjusteLibros   the caller's part of an adjustment made in its open
+//                  transaction (the entry and the receipt): false refuses it and
+//                  the document is cancelled; its text is the reason, empty when
+//                  the operator was told already
 void IMPRIMIRCPTEFISCAL(Session& s, std::int16_t& pError, QString& pTC, const QString& pSucursal,
                         const QString& pNumero, const QString& pLetra, const QString& pComplemento,
                         clsTotales& pTotales, std::int16_t& pFalla, std::int16_t pSinUso,
@@ -46,6 +54,7 @@ void IMPRIMIRCPTEFISCAL(Session& s, std::int16_t& pError, QString& pTC, const QS
                         const QString& pListaIdComprobante, const platform::Currency& pEfectivo,
                         const platform::Currency& pCheques, const platform::Currency& pTarjetas,
                         platform::Currency& pDescuento, QString& pRespuesta, const QString& pCpteAsociado,
-                        QString& pTextoTarjeta, const QString& pTextoEfectivo);
+                        QString& pTextoTarjeta, const QString& pTextoEfectivo,
+                        const std::function<bool(QString& error)>& pAjusteLibros = {});
 
 } // namespace Rt_PrnFiscal

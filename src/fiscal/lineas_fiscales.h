@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class Session;
@@ -155,12 +156,19 @@ public:
     QString TipoDocumentoTexto, NumeroDocumento, ComprobanteAsociado, ValorDeclarado;
     std::int16_t IdTipoDocumento = 0;
 
-    // The printer's totals of a pending adjustment, written to the stored
-    // voucher only once the device has accepted the close.
+    // The printer's totals of a pending adjustment: written to the stored
+    // voucher while the document is open when the run prints from the save's
+    // transaction, else once the device has accepted the close.
     struct Ajuste {
         platform::Currency total, iva, neto, diferencia;
     };
     std::optional<Ajuste> AjustePendiente;
+    // The adjustment is written and waits for the close to be answered.
+    bool AjusteEscrito = false;
+    // The save's part of the rewrite (the entry and the receipt), run in its
+    // transaction right after the header and lines; false refuses it, with the
+    // reason in the text, or an empty text when the cashier was already told.
+    std::function<bool(QString& error)> AjusteLibros;
     // A failure already told to the operator and cleaned up on the device.
     bool FalloInformado = false;
     // The run ended where it stood: the operator abandoned it at the error
@@ -188,14 +196,25 @@ public:
     // Compares the printer's subtotal with the stored total: keeps an
     // adjustment for after the close, or fails the document beyond the limit.
     void ComparaSubtotal();
-    // Rewrites the stored voucher and pTotales to the pending adjustment.
+    // In the save's transaction, with the document still open: the pending
+    // adjustment written (header, lines, then AjusteLibros); a failure cancels
+    // the document (FalloInformado). False when the run ended.
+    [[nodiscard]] bool AjusteAntesDelCierre();
+    // After the accepted close: the adjustment written before answered, or the
+    // pending one written now (a voucher printed outside a save). False when
+    // the run ended.
     [[nodiscard]] bool AjusteRedondeo();
+    // Rewrites the stored voucher and pTotales to the pending adjustment;
+    // `escrito` false with the reason in `error` when it could not. False
+    // when the run ended.
+    [[nodiscard]] bool EscribeAjuste(bool& escrito, QString& error);
     void DiagnosticoAperturaFallida();
     void AbortaImpresoraApagada();
     // Cancels the open document on the active back end and checks that none is
     // left open; cancels again, then tells the operator when one still is.
     void CancelaDocumentoAbierto();
-    // Fails the current voucher with a message of its own (no printer-off text).
+    // Fails the current voucher with a message of its own (no printer-off text;
+    // none when the message is empty: the operator was told already).
     void FallaDocumento(const QString& mensaje);
 
     // Runs one statement of the run under the error exit ("IMPRIMIRCPTEFISCAL"):

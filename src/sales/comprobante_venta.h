@@ -977,6 +977,40 @@ public:
 
 private:
     DB_Dll& db() const;
+
+    // ---- the steps of GRABAR (grabar.cpp). Those answering a FinGrabar end
+    // the command there (the closing steps still to run); nothing: go on.
+    // The renumbering attempts the voucher and its twin share.
+    struct IntentosGrabar {
+        int intentos = 0;
+        QString numeroAsignado;
+    };
+    // The closing steps: the totals screen unloaded, the flags down, the toolbar ready.
+    void GrabarCierre(PasosGrabar& pasos, FinGrabar fin);
+    // A refusal shown and handed to the sale as the reason the save ended.
+    int GrabarRechazo(const QString& texto, int estilo, const QString& titulo);
+    // The status band's text, for the screen.
+    void GrabarAviso(PasosGrabar& pasos, const QString& texto);
+    // 1-3: the delivery place and form; false: the form was not accepted.
+    [[nodiscard]] bool GrabarDatosReparto(PasosGrabar& pasos);
+    // 7: the notice of a voucher in another currency, at the save's rate.
+    void GrabarAvisoMoneda(const QString& base);
+    // 9: an order note left with pending articles, closed or not.
+    void GrabarFinalizaPedido(const QString& aplicado);
+    // 10-14: the totals and payment screen.
+    std::optional<FinGrabar> GrabarTotales(PasosGrabar& pasos, bool EsContado);
+    // The payment checked against the total, and the drawer opened.
+    std::optional<FinGrabar> GrabarControlCobro(PasosGrabar& pasos, const QString& base, bool EsContado);
+    // One save: the screen locked, the ticket maximum, the save; false: over the maximum.
+    [[nodiscard]] bool GrabarPaso(PasosGrabar& pasos, ResultadoGrabacion& grabacion);
+    // The save, numbered anew as often as it asks, up to MaxIntentosGrabar.
+    std::optional<FinGrabar> GrabarIntentos(PasosGrabar& pasos, IntentosGrabar& estado);
+    // The twin voucher of an "FC-R" invoice or an "RM-F" delivery note, when confirmed.
+    std::optional<FinGrabar> GrabarComprobanteGemelo(PasosGrabar& pasos, const QString& identificador,
+                                                     IntentosGrabar& estado);
+    // The reset for the next voucher.
+    void GrabarReinicio(PasosGrabar& pasos, const QString& base);
+
     void caminoFallo(ValidacionCampo& v);
     void marcaCeldaCodigoBarra(const ValidacionCampo& v);
 

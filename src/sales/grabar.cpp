@@ -132,124 +132,222 @@ bool ComprobanteVenta::CalculaEsContado(int Dias)
 
 ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
 {
-    Session& s = sesion();
-    const auto mensaje = [&s](const QString& t, int estilo, const QString& titulo) { return s.msgBox(t, estilo, titulo); };
-    // A refusal of the save: shown, and handed to the sale as the reason the save ended.
-    const auto rechazo = [&](const QString& t, int estilo, const QString& titulo) {
-        rechaza(t);
-        return mensaje(t, estilo, titulo);
-    };
     mFinGrabar = FinGrabar::Ninguno;
     mHayError = false;
     EsCpteGenerado = false;
     pasos.PonListo(false);
     pasos.Toma();
     bool cerrado = false;
-
     // The common way out: the totals screen unloaded, the flags down, the toolbar ready.
     const auto cierre = [&](FinGrabar fin) {
         cerrado = true;
-        mFinGrabar = fin;
-        pasos.DescargarFormTotales(*this);
-        mGrabando = false;
-        mValidacionMasiva = false;
-        EsCpteGenerado = false;
-        pasos.PonListo(true);
-        pasos.Muestra();
+        GrabarCierre(pasos, fin);
     };
 
     const auto cuerpo = [&] {
-    // 1-3. Sale-condition days, the delivery place, the delivery form.
-    const int dias = DiasCondicionVenta();
-    mLugarEntrega = aAncho(mLugarEntrega, 200);
-    if ((pantalla.ChkRepartoVisible && pantalla.ChkReparto == 1 && !mRepartoDeRemito && HayArticulos())
-        || mEsRemitoTransporte) {
-        QString fecha, lugar1, lugar2, chofer;
-        const QString transporte = mCuentaPrincipal.trimmed();
-        platform::db::Recordset rs;
-        if (!transporte.isEmpty()
-            && db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {
-            auto campo = [&](const char* n) { return s.gObjUtil().SinNuloTexto(rs[QString::fromLatin1(n)].Value()); };
-            fecha = texto(QStringLiteral("fecha"));
-            lugar1 = campo("razon_social");
-            lugar2 = (campo("Calle").trimmed() + QStringLiteral(" ") + campo("Numero").trimmed() + QStringLiteral("  ")
-                      + campo("Localidad").trimmed())
-                         .left(100);
-            db().CierraRecordset(rs);
-        } else {
-            chofer = mChoferEntrega.trimmed();
-            fecha = mFechaEntrega.isEmpty() ? texto(QStringLiteral("fecha")) : mFechaEntrega;
-            lugar1 = mLugarEntrega.mid(0, 100);
-            lugar2 = mLugarEntrega.mid(100, 100);
-        }
-        fecha = fecha.trimmed();
-        lugar1 = lugar1.trimmed();
-        lugar2 = lugar2.trimmed();
-        chofer = chofer.trimmed();
-        if (!pasos.DatosReparto(fecha, lugar1, lugar2, chofer)) {
+        // 1-3. Sale-condition days, the delivery place, the delivery form.
+        const int dias = DiasCondicionVenta();
+        if (!GrabarDatosReparto(pasos)) {
             // Nothing was raised yet: the command ends with the voucher as it was.
             mFinGrabar = FinGrabar::RepartoCancelado;
             pasos.PonListo(true);
             return;
         }
-        mChoferEntrega = chofer;
-        mFechaEntrega = fecha;
-        mLugarEntrega = aAncho(lugar1, 100) + aAncho(lugar2, 100);
-    }
 
-    // 4-7. The keys and the cash decision; the currency notice.
-    const QString identificador =
-        (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO")) + texto(QStringLiteral("LETRA"))).trimmed();
-    const QString aplicado = (texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
-                              + texto(QStringLiteral("AP_LETRA")))
-                                 .trimmed();
-    const QString base = FNTC().trimmed();
-    if (CmbMonedaListIndex > 0 && CmbMonedaListIndex < CmbMoneda.size()
-        && (igualRecortado(base, "FC") || igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || igualRecortado(base, "ND"))) {
-        // The rate quoted is the one the save converts at: the chosen
-        // currency's quote on the voucher's date, read as the save reads it
-        // (a rate remembered when the currency was chosen may be stale, or
-        // missing when the sale was made without the window).
-        QString moneda = QString::number(CmbMonedaListIndex + 1);
-        QString fechaCotizacion = texto(QStringLiteral("FECHA"));
-        mCotizacionCpte = ModGlobal::ObtieneCotizacion(sesion(), moneda, fechaCotizacion);
-        QString cotizacion = mCotizacionCpte.toString();
-        cotizacion.replace(u'.', s.gObjUtil().SeparadorDecimal());
-        mensaje(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
-                    + QStringLiteral(", recuerde que para su registracion al Libro de IVA, y control en Cuenta "
-                                     "Corriente, se realizará la conversión a la moneda local, segun cotización actual: ")
-                    + cotizacion,
-                mb::Information | mb::OkOnly, QStringLiteral("Aviso al operador"));
-    }
-    const bool EsContado = CalculaEsContado(dias);
+        // 4-7. The keys and the cash decision; the currency notice.
+        const QString identificador =
+            (texto(QStringLiteral("SUCURSAL")) + texto(QStringLiteral("NUMERO")) + texto(QStringLiteral("LETRA"))).trimmed();
+        const QString aplicado = (texto(QStringLiteral("AP_SUCURSAL")) + texto(QStringLiteral("AP_NUMERO"))
+                                  + texto(QStringLiteral("AP_LETRA")))
+                                     .trimmed();
+        const QString base = FNTC().trimmed();
+        GrabarAvisoMoneda(base);
+        const bool EsContado = CalculaEsContado(dias);
 
-    // 8. The whole voucher checked again.
-    mValidacionMasiva = true;
-    mGrabando = true;
-    if (!DatosValidos()) {
-        cierre(FinGrabar::DatosInvalidos);
+        // 8. The whole voucher checked again.
+        mValidacionMasiva = true;
+        mGrabando = true;
+        if (!DatosValidos()) {
+            cierre(FinGrabar::DatosInvalidos);
+            return;
+        }
+
+        // 9. An order note left with pending articles: close it or not.
+        GrabarFinalizaPedido(aplicado);
+
+        // 10-14. The totals and payment screen, the payment check and the drawer.
+        if (const auto fin = GrabarTotales(pasos, EsContado)) {
+            cierre(*fin);
+            return;
+        }
+        if (const auto fin = GrabarControlCobro(pasos, base, EsContado)) {
+            cierre(*fin);
+            return;
+        }
+
+        // The save, with the renumbering attempts.
+        IntentosGrabar intentos;
+        if (const auto fin = GrabarIntentos(pasos, intentos)) {
+            cierre(*fin);
+            return;
+        }
+
+        // After the save.
+        if (!mHayError && mCpteDesdeParametros)
+            pasos.DevuelvePantalla();
+        if (mHayError) {
+            if (PEnControladorFiscal)
+                pasos.ValidaCuenta(*this);
+            mTotales.reset();
+            cierre(FinGrabar::ErrorGrabacion);
+            return;
+        }
+
+        // The twin voucher of an "FC-R" invoice or an "RM-F" delivery note.
+        FNTC();
+        if (const auto fin = GrabarComprobanteGemelo(pasos, identificador, intentos)) {
+            cierre(*fin);
+            return;
+        }
+
+        // Reset for the next voucher.
+        GrabarReinicio(pasos, base);
+        cierre(FinGrabar::Grabado);
+        if (mLimiteMemFac > 0 && mCptesGrabados == mLimiteMemFac) {
+            mReiniciando = true;
+            pasos.Reinicia();
+        }
+    };
+
+    try {
+        cuerpo();
+    } catch (...) {
+        // An unexpected error goes to the command's error treatment, but not
+        // before the flags are down and the toolbar is ready again.
+        if (!cerrado) {
+            try {
+                cierre(FinGrabar::ErrorGrabacion);
+            } catch (...) {
+                mGrabando = false;
+                mValidacionMasiva = false;
+                EsCpteGenerado = false;
+            }
+        }
+        throw;
+    }
+    return mFinGrabar;
+}
+
+void ComprobanteVenta::GrabarCierre(PasosGrabar& pasos, FinGrabar fin)
+{
+    mFinGrabar = fin;
+    pasos.DescargarFormTotales(*this);
+    mGrabando = false;
+    mValidacionMasiva = false;
+    EsCpteGenerado = false;
+    pasos.PonListo(true);
+    pasos.Muestra();
+}
+
+int ComprobanteVenta::GrabarRechazo(const QString& t, int estilo, const QString& titulo)
+{
+    // A refusal of the save: shown, and handed to the sale as the reason the save ended.
+    rechaza(t);
+    return sesion().msgBox(t, estilo, titulo);
+}
+
+void ComprobanteVenta::GrabarAviso(PasosGrabar& pasos, const QString& texto)
+{
+    // The status band (LblMsj) says what the terminal is doing while the
+    // cashier waits: the drawer, then the save; it is the screen's, so the
+    // window shows it from the sale's state.
+    pantalla.LblMsj = texto;
+    pasos.Mensaje(texto);
+}
+
+bool ComprobanteVenta::GrabarDatosReparto(PasosGrabar& pasos)
+{
+    Session& s = sesion();
+    mLugarEntrega = aAncho(mLugarEntrega, 200);
+    if (!((pantalla.ChkRepartoVisible && pantalla.ChkReparto == 1 && !mRepartoDeRemito && HayArticulos())
+          || mEsRemitoTransporte))
+        return true;
+    QString fecha, lugar1, lugar2, chofer;
+    const QString transporte = mCuentaPrincipal.trimmed();
+    platform::db::Recordset rs;
+    if (!transporte.isEmpty()
+        && db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {
+        auto campo = [&](const char* n) { return s.gObjUtil().SinNuloTexto(rs[QString::fromLatin1(n)].Value()); };
+        fecha = texto(QStringLiteral("fecha"));
+        lugar1 = campo("razon_social");
+        lugar2 = (campo("Calle").trimmed() + QStringLiteral(" ") + campo("Numero").trimmed() + QStringLiteral("  ")
+                  + campo("Localidad").trimmed())
+                     .left(100);
+        db().CierraRecordset(rs);
+    } else {
+        chofer = mChoferEntrega.trimmed();
+        fecha = mFechaEntrega.isEmpty() ? texto(QStringLiteral("fecha")) : mFechaEntrega;
+        lugar1 = mLugarEntrega.mid(0, 100);
+        lugar2 = mLugarEntrega.mid(100, 100);
+    }
+    fecha = fecha.trimmed();
+    lugar1 = lugar1.trimmed();
+    lugar2 = lugar2.trimmed();
+    chofer = chofer.trimmed();
+    if (!pasos.DatosReparto(fecha, lugar1, lugar2, chofer))
+        return false;
+    mChoferEntrega = chofer;
+    mFechaEntrega = fecha;
+    mLugarEntrega = aAncho(lugar1, 100) + aAncho(lugar2, 100);
+    return true;
+}
+
+void ComprobanteVenta::GrabarAvisoMoneda(const QString& base)
+{
+    Session& s = sesion();
+    if (!(CmbMonedaListIndex > 0 && CmbMonedaListIndex < CmbMoneda.size()
+          && (igualRecortado(base, "FC") || igualRecortado(base, "NC") || igualRecortado(base, "NCFP")
+              || igualRecortado(base, "ND"))))
         return;
-    }
+    // The rate quoted is the one the save converts at: the chosen
+    // currency's quote on the voucher's date, read as the save reads it
+    // (a rate remembered when the currency was chosen may be stale, or
+    // missing when the sale was made without the window).
+    QString moneda = QString::number(CmbMonedaListIndex + 1);
+    QString fechaCotizacion = texto(QStringLiteral("FECHA"));
+    mCotizacionCpte = ModGlobal::ObtieneCotizacion(sesion(), moneda, fechaCotizacion);
+    QString cotizacion = mCotizacionCpte.toString();
+    cotizacion.replace(u'.', s.gObjUtil().SeparadorDecimal());
+    s.msgBox(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
+                 + QStringLiteral(", recuerde que para su registracion al Libro de IVA, y control en Cuenta "
+                                  "Corriente, se realizará la conversión a la moneda local, segun cotización actual: ")
+                 + cotizacion,
+             mb::Information | mb::OkOnly, QStringLiteral("Aviso al operador"));
+}
 
-    // 9. An order note left with pending articles: close it or not.
-    if (igualRecortado(pantalla.lblTC, "NP") && mHayPendientes) {
-        const QString cerrada = db().DatosTabla(QStringLiteral("V_MV_CPTE"), QStringLiteral("NP"), QStringLiteral("CERRADA"),
-                                                QStringLiteral("TC"), 8,
-                                                QStringLiteral(" TC = 'NP' AND IDCOMPROBANTE = '") + textoSql(aplicado)
-                                                    + QStringLiteral("'"))
-                                    .toText()
-                                    .trimmed();
-        if (cerrada.isEmpty())
-            FinalizarPedido = mensaje(QStringLiteral("La nota de pedido ") + aplicado
-                                          + QStringLiteral(" quedará con artículos pendientes.") + CRLF
-                                          + QStringLiteral("¿Desea Finalizar la Nota de Pedido?"),
-                                      mb::YesNo | mb::Question, QStringLiteral("ATENCIÓN"))
-                              == mr::Yes;
-        else
-            FinalizarPedido = cerrada == QLatin1String("1") || igualRecortado(cerrada, "True") || igualRecortado(cerrada, "-1");
-    }
+void ComprobanteVenta::GrabarFinalizaPedido(const QString& aplicado)
+{
+    if (!(igualRecortado(pantalla.lblTC, "NP") && mHayPendientes))
+        return;
+    const QString cerrada = db().DatosTabla(QStringLiteral("V_MV_CPTE"), QStringLiteral("NP"), QStringLiteral("CERRADA"),
+                                            QStringLiteral("TC"), 8,
+                                            QStringLiteral(" TC = 'NP' AND IDCOMPROBANTE = '") + textoSql(aplicado)
+                                                + QStringLiteral("'"))
+                                .toText()
+                                .trimmed();
+    if (cerrada.isEmpty())
+        FinalizarPedido = sesion().msgBox(QStringLiteral("La nota de pedido ") + aplicado
+                                              + QStringLiteral(" quedará con artículos pendientes.") + CRLF
+                                              + QStringLiteral("¿Desea Finalizar la Nota de Pedido?"),
+                                          mb::YesNo | mb::Question, QStringLiteral("ATENCIÓN"))
+                          == mr::Yes;
+    else
+        FinalizarPedido = cerrada == QLatin1String("1") || igualRecortado(cerrada, "True") || igualRecortado(cerrada, "-1");
+}
 
-    // 10-14. The totals and payment screen.
+std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarTotales(PasosGrabar& pasos, bool EsContado)
+{
+    Session& s = sesion();
     ActualizaTituloCpte();
     clsTotales& t = totales();
     pasos.PreparaTotales(t);
@@ -275,8 +373,7 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
     if (CmbTCText().contains(QLatin1String("Factura por Cuenta y Orden"), Qt::CaseInsensitive)
         && !RecalculaComisionConsignacion()) {
         mComisionRechazada = true;
-        cierre(FinGrabar::DatosInvalidos);
-        return;
+        return FinGrabar::DatosInvalidos;
     }
     t.Aceptar = false;
     TotalizaGrillas(t, true);
@@ -284,198 +381,182 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         t.mTotalCobrado = Currency();
         t.mTienePagos = false;
     }
-    if (!t.Aceptar) {
-        cierre(FinGrabar::TotalesCancelados);
-        return;
-    }
+    if (!t.Aceptar)
+        return FinGrabar::TotalesCancelados;
+    return std::nullopt;
+}
 
+std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarControlCobro(PasosGrabar& pasos, const QString& base,
+                                                                                bool EsContado)
+{
+    Session& s = sesion();
+    clsTotales& t = totales();
     // Payment check and drawer.
-    const bool controla = igualRecortado(base, "TK") || (EsContado && (igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || mEsFacturaContado));
+    const bool controla = igualRecortado(base, "TK")
+                          || (EsContado && (igualRecortado(base, "NC") || igualRecortado(base, "NCFP") || mEsFacturaContado));
     if (controla) {
         static const Currency tolerancia = Currency::fromRaw(1000);   // 0.1
         const Currency debitos = t.mTotalDebitos;
         const Currency creditos = t.mTotalCreditos;
         const Currency cubierto = creditos + t.mTotalCobrado;
         if (debitos - cubierto > tolerancia) {
-            rechazo(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
-                    QStringLiteral("Aviso al Operador"));
+            GrabarRechazo(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
+                          QStringLiteral("Aviso al Operador"));
             if (igualRecortado(base, "TK"))
-                mensaje(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
-                                       "a Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no "
-                                       "puede grabarlo..."),
-                        mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
-            cierre(FinGrabar::CobroIncorrecto);
-            return;
+                s.msgBox(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
+                                        "a Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no "
+                                        "puede grabarlo..."),
+                         mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
+            return FinGrabar::CobroIncorrecto;
         }
         if (cubierto - debitos > tolerancia) {
-            rechazo(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"),
-                    mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
-            cierre(FinGrabar::CobroIncorrecto);
-            return;
+            GrabarRechazo(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"),
+                          mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
+            return FinGrabar::CobroIncorrecto;
         }
     }
-    // The status band (LblMsj) says what the terminal is doing while the
-    // cashier waits: the drawer, then the save; it is the screen's, so the
-    // window shows it from the sale's state.
-    const auto avisoEstado = [&](const QString& texto) {
-        pantalla.LblMsj = texto;
-        pasos.Mensaje(texto);
-    };
     if (controla || EsContado) {
-        avisoEstado(QStringLiteral("ABRIR CAJON DINERO"));
+        GrabarAviso(pasos, QStringLiteral("ABRIR CAJON DINERO"));
         if (mTieneImpresoraFiscal)
             Rt_PrnFiscal::AbrirCajon(s);
-        avisoEstado(QStringLiteral("..."));
+        GrabarAviso(pasos, QStringLiteral("..."));
     }
+    return std::nullopt;
+}
 
+bool ComprobanteVenta::GrabarPaso(PasosGrabar& pasos, ResultadoGrabacion& grabacion)
+{
     // The save step: the screen locked, the ticket maximum, the save, the screen free.
-    // How the last save ended, as it said.
-    ResultadoGrabacion grabacion;
-    const auto pasoGrabacion = [&]() -> bool {
-        pasos.BloqueaPantalla(true);
-        avisoEstado(QStringLiteral("GRABANDO DATOS... ESPERE.."));
-        const QString tipo = FNTC().trimmed();
-        if (igualRecortado(tipo, "TK") || igualRecortado(tipo, "TKFC") || igualRecortado(tipo, "NC")) {
-            const Currency maximo = pasos.ImporteMaximoTique(*this, tipo);
-            if (maximo > Currency() && totales().mTotal > maximo) {
-                ponPunteroEspera(false);
-                rechazo(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
-                            + QStringLiteral("Total = ") + totales().mTotal.toString() + QStringLiteral(" Maximo permitido ")
-                            + maximo.toString(),
-                        mb::Critical | mb::OkOnly, QStringLiteral("Atencion"));
-                mHayError = true;
-                pasos.BloqueaPantalla(false);
-                avisoEstado(QString());
-                return false;
-            }
+    pasos.BloqueaPantalla(true);
+    GrabarAviso(pasos, QStringLiteral("GRABANDO DATOS... ESPERE.."));
+    const QString tipo = FNTC().trimmed();
+    if (igualRecortado(tipo, "TK") || igualRecortado(tipo, "TKFC") || igualRecortado(tipo, "NC")) {
+        const Currency maximo = pasos.ImporteMaximoTique(*this, tipo);
+        if (maximo > Currency() && totales().mTotal > maximo) {
+            ponPunteroEspera(false);
+            GrabarRechazo(QStringLiteral("El total del comprobante supera el maximo permitido") + CRLF
+                              + QStringLiteral("Total = ") + totales().mTotal.toString()
+                              + QStringLiteral(" Maximo permitido ") + maximo.toString(),
+                          mb::Critical | mb::OkOnly, QStringLiteral("Atencion"));
+            mHayError = true;
+            pasos.BloqueaPantalla(false);
+            GrabarAviso(pasos, QString());
+            return false;
         }
-        // The voucher as the checks left it is what the screen shows and the save stores.
-        pasos.Muestra();
-        grabacion = pasos.ActualizarDatos(*this);
-        mHayError = grabacion.fin != FinGrabacion::Grabada;
-        pasos.BloqueaPantalla(false);
-        avisoEstado(QString());
-        return true;
-    };
-
-    int intentos = 0;
-    QString numeroAsignado;
-    const auto intentosDeGrabacion = [&]() -> bool {
-        // false: the command ended (closing steps already run).
-        for (;;) {
-            if (intentos >= MaxIntentosGrabar) {
-                rechazo(QStringLiteral("Se ha detectado la numeracion duplicada!") + CRLF
-                            + QStringLiteral("Cambie la misma y vuelva a intentarlo!"),
-                        mb::Information | mb::OkOnly, QStringLiteral("Atención"));
-                cierre(FinGrabar::NumeracionDuplicada);
-                return false;
-            }
-            if (!DatosValidos2()) {
-                cierre(FinGrabar::PrecioForzado);
-                return false;
-            }
-            grabacion = {};
-            if (!pasoGrabacion()) {
-                cierre(FinGrabar::MaximoTique);
-                return false;
-            }
-            const bool renumerar = grabacion.fin == FinGrabacion::Renumerar;
-            // The save, holding the database, found the number taken and took the
-            // next one itself: the cashier is told, as after a renumbering.
-            if (grabacion.numeroReasignado && !renumerar) {
-                ++mRenumeraciones;
-                numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
-                                 + texto(QStringLiteral("LETRA"));
-            }
-            if (renumerar) {
-                ++mRenumeraciones;
-                AsignarNumeroComprobante(true);
-                mHayError = false;
-                numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
-                                 + texto(QStringLiteral("LETRA"));
-                ++intentos;
-                pasos.Muestra();
-                continue;
-            }
-            if (!numeroAsignado.isEmpty()) {
-                mensaje(QStringLiteral("El numero asignado es: ") + numeroAsignado, mb::Information | mb::OkOnly,
-                        QStringLiteral("Aviso al Operador"));
-                numeroAsignado.clear();
-            }
-            return true;
-        }
-    };
-    if (!intentosDeGrabacion())
-        return;
-
-    // After the save.
-    if (!mHayError && mCpteDesdeParametros)
-        pasos.DevuelvePantalla();
-    if (mHayError) {
-        if (PEnControladorFiscal)
-            pasos.ValidaCuenta(*this);
-        mTotales.reset();
-        cierre(FinGrabar::ErrorGrabacion);
-        return;
     }
+    // The voucher as the checks left it is what the screen shows and the save stores.
+    pasos.Muestra();
+    grabacion = pasos.ActualizarDatos(*this);
+    mHayError = grabacion.fin != FinGrabacion::Grabada;
+    pasos.BloqueaPantalla(false);
+    GrabarAviso(pasos, QString());
+    return true;
+}
 
-    // The twin voucher of an "FC-R" invoice or an "RM-F" delivery note.
-    FNTC();
-    if (mEsFacturaYRemito) {
-        const bool maderera = s.configuracion().gMaderera;
-        const QString pregunta = maderera ? QStringLiteral("Se genera la Factura del Remito ")
-                                          : QStringLiteral("Se genera el Remito de la Factura ");
-        if (mensaje(pregunta + identificador + CRLF + QStringLiteral("-Confirma..."), mb::YesNo | mb::Question,
-                    QStringLiteral("Atención!"))
-            == mr::Yes) {
-            const int imprimir = pasos.BotonImprimir(*this);
-            const int indice = maderera ? ObtieneIndexTC(QStringLiteral("FC")) : ObtieneIndexTC(QStringLiteral("RM"));
-            if (indice >= 0)
-                pasos.SeleccionaTC(*this, indice);
-            mValidacionMasiva = false;
-            pasos.ValidaCuenta(*this);
-            AplicaComprobante(maderera ? QStringLiteral("RM") : QStringLiteral("FC"), identificador);
-            ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Fac.") + identificador);
-            // The timber twin is an invoice of the delivery note's own stored
-            // lines, each quantity validated again, then totalled without the
-            // payment screen.
-            if (maderera)
-                CargaFacturaDelRemito(pasos, identificador);
-            {
-                platform::db::Recordset rs;
-                QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
-                              + textoSql(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
-                              + textoSql(s.gObjUtil().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
-                db().AbrirRecordset(sql, rs);
-                if (rs.State() != 0 && !rs.Eof()) {
-                    const QString nombre = s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
-                    // The name fills its 100 characters, so that the save finds
-                    // the address from character 101 whatever the name's length.
-                    if (!nombre.trimmed().isEmpty())
-                        mLugarEntrega = nombre.leftJustified(100, u' ', true)
-                                        + s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
-                }
-                db().CierraRecordset(rs);
-            }
-            totales().mTotalCobrado = Currency();
-            totales().mTienePagos = false;
-            pasos.PonBotonImprimir(*this, imprimir);
-            // The twin's new number counts toward the same attempts; a failed twin
-            // stays on screen for correction.
-            EsCpteGenerado = true;
+std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarIntentos(PasosGrabar& pasos, IntentosGrabar& estado)
+{
+    // A value: the command ended there (the closing steps still to run).
+    for (;;) {
+        if (estado.intentos >= MaxIntentosGrabar) {
+            GrabarRechazo(QStringLiteral("Se ha detectado la numeracion duplicada!") + CRLF
+                              + QStringLiteral("Cambie la misma y vuelva a intentarlo!"),
+                          mb::Information | mb::OkOnly, QStringLiteral("Atención"));
+            return FinGrabar::NumeracionDuplicada;
+        }
+        if (!DatosValidos2())
+            return FinGrabar::PrecioForzado;
+        ResultadoGrabacion grabacion;
+        if (!GrabarPaso(pasos, grabacion))
+            return FinGrabar::MaximoTique;
+        const bool renumerar = grabacion.fin == FinGrabacion::Renumerar;
+        // The save, holding the database, found the number taken and took the
+        // next one itself: the cashier is told, as after a renumbering.
+        if (grabacion.numeroReasignado && !renumerar) {
+            ++mRenumeraciones;
+            estado.numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
+                                    + texto(QStringLiteral("LETRA"));
+        }
+        if (renumerar) {
+            ++mRenumeraciones;
+            AsignarNumeroComprobante(true);
+            mHayError = false;
+            estado.numeroAsignado = texto(QStringLiteral("SUCURSAL")) + QStringLiteral(" ") + texto(QStringLiteral("NUMERO"))
+                                    + texto(QStringLiteral("LETRA"));
+            ++estado.intentos;
             pasos.Muestra();
-            if (!intentosDeGrabacion())
-                return;
-            EsCpteGenerado = false;
-            if (mHayError) {
-                mTotales.reset();
-                cierre(FinGrabar::ErrorGrabacion);
-                return;
-            }
+            continue;
         }
+        if (!estado.numeroAsignado.isEmpty()) {
+            sesion().msgBox(QStringLiteral("El numero asignado es: ") + estado.numeroAsignado,
+                            mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
+            estado.numeroAsignado.clear();
+        }
+        return std::nullopt;
     }
+}
 
-    // Reset for the next voucher.
+std::optional<ComprobanteVenta::FinGrabar>
+ComprobanteVenta::GrabarComprobanteGemelo(PasosGrabar& pasos, const QString& identificador, IntentosGrabar& estado)
+{
+    Session& s = sesion();
+    if (!mEsFacturaYRemito)
+        return std::nullopt;
+    const bool maderera = s.configuracion().gMaderera;
+    const QString pregunta = maderera ? QStringLiteral("Se genera la Factura del Remito ")
+                                      : QStringLiteral("Se genera el Remito de la Factura ");
+    if (s.msgBox(pregunta + identificador + CRLF + QStringLiteral("-Confirma..."), mb::YesNo | mb::Question,
+                 QStringLiteral("Atención!"))
+        != mr::Yes)
+        return std::nullopt;
+    const int imprimir = pasos.BotonImprimir(*this);
+    const int indice = maderera ? ObtieneIndexTC(QStringLiteral("FC")) : ObtieneIndexTC(QStringLiteral("RM"));
+    if (indice >= 0)
+        pasos.SeleccionaTC(*this, indice);
+    mValidacionMasiva = false;
+    pasos.ValidaCuenta(*this);
+    AplicaComprobante(maderera ? QStringLiteral("RM") : QStringLiteral("FC"), identificador);
+    ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Fac.") + identificador);
+    // The timber twin is an invoice of the delivery note's own stored
+    // lines, each quantity validated again, then totalled without the
+    // payment screen.
+    if (maderera)
+        CargaFacturaDelRemito(pasos, identificador);
+    {
+        platform::db::Recordset rs;
+        QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
+                      + textoSql(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
+                      + textoSql(s.gObjUtil().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
+        db().AbrirRecordset(sql, rs);
+        if (rs.State() != 0 && !rs.Eof()) {
+            const QString nombre = s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
+            // The name fills its 100 characters, so that the save finds
+            // the address from character 101 whatever the name's length.
+            if (!nombre.trimmed().isEmpty())
+                mLugarEntrega = nombre.leftJustified(100, u' ', true)
+                                + s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
+        }
+        db().CierraRecordset(rs);
+    }
+    totales().mTotalCobrado = Currency();
+    totales().mTienePagos = false;
+    pasos.PonBotonImprimir(*this, imprimir);
+    // The twin's new number counts toward the same attempts; a failed twin
+    // stays on screen for correction.
+    EsCpteGenerado = true;
+    pasos.Muestra();
+    if (const auto fin = GrabarIntentos(pasos, estado))
+        return fin;
+    EsCpteGenerado = false;
+    if (mHayError) {
+        mTotales.reset();
+        return FinGrabar::ErrorGrabacion;
+    }
+    return std::nullopt;
+}
+
+void ComprobanteVenta::GrabarReinicio(PasosGrabar& pasos, const QString& base)
+{
+    Session& s = sesion();
     if (igualRecortado(base, "NP"))
         pasos.AvisaBloqueoPedido(*this);
     {
@@ -490,30 +571,6 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         pasos.SeleccionaTicket(*this);
     }
     mTotales.reset();
-    cierre(FinGrabar::Grabado);
-    if (mLimiteMemFac > 0 && mCptesGrabados == mLimiteMemFac) {
-        mReiniciando = true;
-        pasos.Reinicia();
-    }
-    };
-
-    try {
-        cuerpo();
-    } catch (...) {
-        // An unexpected error goes to the command's error treatment, but not
-        // before the flags are down and the toolbar is ready again.
-        if (!cerrado) {
-            try {
-                cierre(FinGrabar::ErrorGrabacion);
-            } catch (...) {
-                mGrabando = false;
-                mValidacionMasiva = false;
-                EsCpteGenerado = false;
-            }
-        }
-        throw;
-    }
-    return mFinGrabar;
 }
 
 } // namespace ventas

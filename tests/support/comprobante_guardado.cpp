@@ -134,6 +134,10 @@ ComprobanteGuardado LeeComprobanteGuardado(platform::db::Connection& cn, const Q
                                                   "NUMERO + LETRA = %1 AND [DEBE-HABER] = 'D'")
                                        .arg(q(c.recibo))))
             c.reciboDebe = importe(f, "S");
+        if (Filas f = consulta(cn, QStringLiteral("SELECT SUM(IMPORTE) AS S FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL + "
+                                                  "NUMERO + LETRA = %1 AND [DEBE-HABER] = 'H'")
+                                       .arg(q(c.recibo))))
+            c.reciboHaber = importe(f, "S");
     }
     for (Filas f = consulta(cn, QStringLiteral("SELECT IdArticulo, Cantidad FROM V_MV_STOCK") + cpte); f; f.rs->MoveNext())
         c.stock[texto(f, "IdArticulo").trimmed()] += numero(f, "Cantidad");
@@ -193,6 +197,7 @@ QStringList FaltasDelComprobante(const ComprobanteGuardado& c, const LoMostrado&
         if (!c.documentoFiscal || (c.reciboDebe - c.importe).abs() > Currency::fromInt(1))
             igual("recibo = Importe", c.reciboDebe, c.importe);
         igual("aplicado = Importe", c.aplicado, c.importe);
+        igual("debe = haber del recibo", c.reciboDebe, c.reciboHaber);
     }
     if (visto.mueveStock) {
         QMap<QString, double> vendido;

@@ -48,7 +48,7 @@ struct ComprobanteGuardado {
     Currency ivaLibro, iva2Libro, iva3Libro;
     // The cash receipt and its applications to the voucher.
     QString recibo;
-    Currency reciboDebe, aplicado;
+    Currency reciboDebe, reciboHaber, aplicado;
     // The stock rows per article.
     QMap<QString, double> stock;
     // The printer's document when the voucher went to the fiscal printer.

@@ -1,13 +1,13 @@
-// The fiscal printing of the voucher, in the save's open transaction, and
-// after the commit what the printer's answer changes (the entry rewritten to
-// the printer's amounts), then the report and the receipt printing.
+// The fiscal printing of the voucher, in the save's open transaction, then
+// after the commit the report and the receipt printing.
 //
 // The printer opens a document only once the voucher's batch has run and
-// every check of the save has passed; a document the printer does not issue
-// rolls the save back, so the books never lack a document the printer holds
-// nor hold one it voided. What the adjustment changes after the commit it
-// changes in one transaction of its own, so a voucher is seen either as
-// committed or as adjusted in full, never in between.
+// every check of the save has passed. When the printer's figures differ from
+// the voucher's, header, lines, entry and receipt take them in the same
+// transaction, while the document is still open; a document the printer does
+// not issue, or an adjustment the books refuse, cancels the document and rolls
+// the save back, so the books never lack a document the printer holds nor hold
+// one it voided.
 
 #include "sales/save/grabacion_venta.h"
 
@@ -60,10 +60,38 @@ QString GrabacionVenta::CuentaRedondeo() const
     return cuenta;
 }
 
+namespace {
+
+// What the printer's adjustment changes of the sale's totals, put back when the
+// save does not keep it: the voucher stays on screen as the cashier saw it.
+struct TotalesAntesDeImprimir {
+    clsTotales& t;
+    Currency total, netoGravado, netoNoGravado, iva, iva2, repuestos, servicios, otros;
+    explicit TotalesAntesDeImprimir(clsTotales& tot)
+        : t(tot), total(tot.mTotal), netoGravado(tot.mNetoGravado), netoNoGravado(tot.mNetoNoGravado),
+          iva(tot.mImporteIVA), iva2(tot.mImporteIVA2), repuestos(tot.mRepuestosSinIVA),
+          servicios(tot.mServiciosSinIVA), otros(tot.mOtrosSinIVA)
+    {
+    }
+    void devuelve() const
+    {
+        t.mTotal = total;
+        t.mNetoGravado = netoGravado;
+        t.mNetoNoGravado = netoNoGravado;
+        t.mImporteIVA = iva;
+        t.mImporteIVA2 = iva2;
+        t.mRepuestosSinIVA = repuestos;
+        t.mServiciosSinIVA = servicios;
+        t.mOtrosSinIVA = otros;
+    }
+};
+
+} // namespace
+
 bool GrabacionVenta::ImprimeEnControladorFiscal()
 {
     Session& s = sesion();
-    FallaFiscal = AjusteFiscal = AjustePorImpresora = false;
+    FallaFiscal = AjusteFiscal = false;
     if (HayError || !Form.PEnControladorFiscal)
         return true;
 
@@ -75,6 +103,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
 
     // The fiscal printing, of the voucher as the open transaction holds it.
     clsTotales& t = Form.totales();
+    const TotalesAntesDeImprimir antes(t);
     Form.ponPunteroEspera(true);
     Currency ImporteDescuento = t.mImporteDescuento;
     if ((igualRecortado(TC, "TK") || igualRecortado(LineaAsiento.Letra, "B")) && t.mImporteDescuento > Currency()
@@ -85,7 +114,14 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         FacturaAplicada = s.inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"), QStringLiteral("ATENCION"))
                               .value_or(QString());
     QCoreApplication::processEvents();
-    TotalAntesFiscal = t.mTotal;
+    const Currency totalAntesFiscal = t.mTotal;
+    // The entry and the receipt follow the printer's figures in this
+    // transaction, while the printer still holds the document open.
+    bool librosAjustados = false;
+    const auto ajustaLibros = [&](QString& error) {
+        librosAjustados = AjustaImportesFiscales(totalAntesFiscal, error);
+        return librosAjustados;
+    };
     bool hayError = false;
     if (ImprimeFiscal) {
         ImprimeFiscal(*this, hayError, FacturaAplicada, ImporteDescuento);
@@ -100,7 +136,8 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         Rt_PrnFiscal::IMPRIMIRCPTEFISCAL(s, pError, tc, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra,
                                          QStringLiteral("0"), t, pFalla, 3, QString(), QString(), QString(), QString(),
                                          QString(), QString(), TotalEfectivo + TotalVuelto, TotalCheques, TotalTarjetas,
-                                         ImporteDescuento, respuesta, asociado, textoTarjeta, QStringLiteral("Efectivo "));
+                                         ImporteDescuento, respuesta, asociado, textoTarjeta, QStringLiteral("Efectivo "),
+                                         ajustaLibros);
         hayError = pError != 0 || pFalla != 0;
         if (!respuesta.isEmpty())
             FacturaAplicada = respuesta;
@@ -111,6 +148,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
     if (hayError) {
         // The printer holds no document of this voucher (the run cancelled
         // it): the save is rolled back, and nothing of it is stored.
+        antes.devuelve();
         FallaFiscal = true;
         HayError = true;
         s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
@@ -118,12 +156,29 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
                  mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
         return false;
     }
-    AjustePorImpresora = FacturaAplicada == QLatin1String("AJUSTARIMPORTES");
+    if (FacturaAplicada == QLatin1String("AJUSTARIMPORTES") && !librosAjustados) {
+        // A printing that answered its adjustment only once the document was
+        // closed: the books take it now, still before the commit. Refused, the
+        // printed document has no voucher, as with a refused commit.
+        QString error;
+        if (!ajustaLibros(error)) {
+            antes.devuelve();
+            HayError = true;
+            if (!error.isEmpty())
+                s.msgBox(error, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
+            s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
+                         + QStringLiteral("Comuniquese con su departamento de sistemas"),
+                     mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
+            Form.rechaza(error.isEmpty() ? MensajeAborto : error);
+            return false;
+        }
+    }
+    AjusteFiscal = librosAjustados;
     MarcaImpresoFiscal();
     return true;
 }
 
-bool GrabacionVenta::DespuesDeGrabar()
+void GrabacionVenta::DespuesDeGrabar()
 {
     ComprobanteImpreso = ReciboImpreso = false;
 
@@ -135,27 +190,14 @@ bool GrabacionVenta::DespuesDeGrabar()
         SucNroLetra = LineaAsiento.Sucursal + LineaAsiento.Numero + LineaAsiento.Letra;
     }
 
-    // The printer's amounts, taken into the entry and the receipt once the
-    // voucher, as printed, is stored.
-    if (!HayError && AjustePorImpresora) {
-        AjustePorImpresora = false;
-        const FinAjusteFiscal ajuste = AjustaImportesFiscales(TotalAntesFiscal);
-        // The entry could not be written again: the save ends here, the voucher
-        // stored as printed and nothing more done with it.
-        if (ajuste == FinAjusteFiscal::Abortado)
-            return false;
-        AjusteFiscal = ajuste == FinAjusteFiscal::Ajustado;
-    }
-
-    // 3. The report printing.
+    // 2. The report printing.
     if (!Form.LblDestinoDefault.startsWith(QStringLiteral("Destino: Controlador Fiscal:"))
         && Form.pantalla.TbarImp[1] != 0)
         ComprobanteImpreso = ImprimeComprobanteVenta();
 
-    // 4. The receipt printing.
+    // 3. The receipt printing.
     if (Form.totales().mImprimirRecibo && !IdRecibo.trimmed().isEmpty())
         ReciboImpreso = ImprimeReciboVenta();
-    return true;
 }
 
 void GrabacionVenta::MarcaImpresoFiscal()
@@ -168,20 +210,19 @@ void GrabacionVenta::MarcaImpresoFiscal()
     db().EjecutaConsultaSQL(sql);
 }
 
-FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal)
+bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QString& error)
 {
     Session& s = sesion();
     clsTotales& t = Form.totales();
     const Currency diferencia = t.mTotal - TotalAntesFiscal;
+    error.clear();
 
     // Where the receipt's rounding goes; without an account it is refused
     // rather than stored unbalanced.
     const QString cuentaRedondeo = CuentaRedondeo();
     if (t.mTienePagos && !diferencia.isZero() && cuentaRedondeo.isEmpty()) {
-        s.msgBox(QStringLiteral("No se pudo ajustar el asiento a los importes del controlador fiscal: falta la cuenta "
-                                "de redondeo (CompraCuentaRedondeo o CuentaDesCuentosOtorgados)."),
-                 mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
-        return FinAjusteFiscal::NoAjustado;
+        error = QStringLiteral("falta la cuenta de redondeo (CompraCuentaRedondeo o CuentaDesCuentosOtorgados)");
+        return false;
     }
 
     ListaDeSentencias.clear();
@@ -192,8 +233,10 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
     RegenerandoAsiento = true;
     const FinAsiento asiento = GeneraAsientoVenta();
     RegenerandoAsiento = false;
-    if (asiento != FinAsiento::Escrito)
-        return FinAjusteFiscal::Abortado;
+    // A refusal of the entry has told the cashier its reason.
+    if (asiento != FinAsiento::Escrito
+        || !VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!")))
+        return false;
 
     if (t.mTienePagos) {
         const QString tipoRecibo =
@@ -214,7 +257,7 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
         LineaAsiento.Letra = IdRecibo.mid(12, 1);
         LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(tipoRecibo);
         if (!AgregaLineaAsiento())
-            return FinAjusteFiscal::Abortado;
+            return false;
         Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma
                + dondeClave(s.gObjUtil().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
                + textoSql(cuenta) + QStringLiteral("'"));
@@ -228,11 +271,28 @@ FinAjusteFiscal GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAnte
                + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(IdRecibo) + QStringLiteral("' AND IDCOMPLEMENTO = 0"));
     }
 
-    bool fallo = false;
-    std::int32_t numero = 0;
-    QString lote, textoError;
-    ModGlobal::GActualizarDatoScript(sesion(), ListaDeSentencias, fallo, numero, false, false, lote, textoError, true);
-    return fallo ? FinAjusteFiscal::NoAjustado : FinAjusteFiscal::Ajustado;
+    // Run in the save's open transaction: whatever fails here, the save rolls
+    // back whole.
+    QString texto;
+    for (const QString& sentencia : ListaDeSentencias)
+        if (!sentencia.trimmed().isEmpty())
+            texto += CR + sentencia;
+    DB_Dll& d = db();
+    d.gCnn.errors().Clear();
+    try {
+        d.EjecutaConsultaSQL(texto);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    if (d.gCnn.errors().Count() > 0) {
+        error = d.gCnn.errors().Item(0).Description;
+        d.gCnn.errors().Clear();
+    } else if (error.isEmpty()) {
+        return true;
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("No se pudo grabar el ajuste.");
+    return false;
 }
 
 bool GrabacionVenta::ImprimeComprobanteVenta()

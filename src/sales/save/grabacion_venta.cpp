@@ -463,77 +463,9 @@ ResultadoGrabacion GrabacionVenta::resultado() const
     return {fin, NumeroReasignado};
 }
 
-void GrabacionVenta::Graba()
-{
-    Session& s = sesion();
-    DB_Dll& d = db();
-
-    // Error trap ("ACTUALIZAR DATOS"): an unexpected error while composing shows
-    // the database layer's box with Retry and Cancel. Retry composes the step
-    // again from where it started; anything else stops the save with nothing
-    // stored. Ignore is not offered: a skipped step would store a voucher
-    // without some of its rows.
-    const platform::ErrorReporter reportar = [&d](const VbError& e, const QString& rutina) {
-        return d.TratamientoErrores(e, mb::RetryCancel | mb::Critical, rutina);
-    };
-
-    // Each step starts from the batch and the totals it found, so a Retry does
-    // not append its statements twice. A step answering false refused the save
-    // (it told the operator and raised HayError): the composition stops there.
-    // The sales entry may find instead that another voucher holds this
-    // voucher's number; the save then ends asking the command for a new one.
-    bool numeroAjeno = false;
-    struct Marca {
-        std::size_t lista = 0, lineas = 0;
-        platform::Currency debe, haber;
-        QString resumen, tc;
-    };
-    std::vector<Marca> marcas;
-    const auto paso = [&](auto cuerpo) {
-        const std::size_t i = marcas.size();
-        marcas.emplace_back();
-        bool primera = true;
-        return platform::Step([this, i, cuerpo = std::move(cuerpo), &marcas, primera]() mutable -> Flow {
-            Marca& m = marcas[i];
-            if (primera) {
-                m = {ListaDeSentencias.size(), LineasAsiento.size(), TotalDebe, TotalHaber, ResumenAsiento, TC};
-                primera = false;
-            } else {
-                ListaDeSentencias.resize(m.lista);
-                if (!ListaDeSentencias.empty())
-                    ListaDeSentencias.back().clear();
-                LineasAsiento.resize(m.lineas);
-                TotalDebe = m.debe;
-                TotalHaber = m.haber;
-                ResumenAsiento = m.resumen;
-                TC = m.tc;
-            }
-            if constexpr (std::is_void_v<decltype(cuerpo())>) {
-                cuerpo();
-                return Flow::Next;
-            } else {
-                return cuerpo() ? Flow::Next : Flow::Exit;
-            }
-        });
-    };
-
-    const QString tcBase = [&] {
-        try {
-            return Form.FNTC();
-        } catch (const std::exception&) {
-            return QString();
-        }
-    }();
-
-    // The shop's settings are read once while a batch is composed; they are forgotten before
-    // the batch runs, and a batch composed again reads anew.
-    std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
-    const auto abreMemoriaCfg = [&] {
-        memoriaCfg.emplace(s);
-        ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDeLaGrabacion(tcBase));
-    };
-    abreMemoriaCfg();
-
+// The state of one run of the save, shared by its steps.
+struct GrabacionVenta::Corrida {
+    explicit Corrida(DB_Dll& d) : transaccion{d} {}
     // The save's own transaction, opened before any number is read and held to the
     // commit. Whatever way the save leaves, nothing of it stays open.
     struct TransaccionDeGrabacion {
@@ -548,414 +480,51 @@ void GrabacionVenta::Graba()
             } catch (...) {
             }
         }
-    } transaccion{d};
-    // False: the database could not be had (another till holds it past the time-out),
-    // said to the cashier; nothing is written and the voucher stays on screen.
-    const auto abreTransaccion = [&]() -> bool {
-        transaccion.abierta = false;
-        if (!TransaccionAlComponer)
-            return true;
-        if (d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok) {
-            transaccion.abierta = true;
-            return true;
-        }
-        const platform::db::DbError e = d.gCnn.errors().Count() > 0
-                                            ? d.gCnn.errors().Item(0)
-                                            : platform::db::lostConnectionError(QString());
-        d.gCnn.errors().Clear();
-        const QString motivo = e.Number == platform::db::hr::Timeout
-                                   ? e.Description
-                                   : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description;
-        s.msgBox(motivo, mb::Critical | mb::OkOnly, kAvisoOperador);
-        Form.rechaza(motivo, int(e.NativeError));
-        HayError = true;
-        return false;
     };
-
-    // A refused save: the refusing step has shown its message and raised
-    // HayError; nothing of the batch ran and nothing of it stays open.
-    const auto terminaRechazada = [&] {
-        if ((EnTransaccion || transaccion.abierta) && d.gCnn.transactionCount() > 0)
-            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        EnTransaccion = false;
+    // Where each composing step started: the batch, the entry lines, the totals,
+    // the summary and the type, so that a Retry starts the step over.
+    struct Marca {
+        std::size_t lista = 0, lineas = 0;
+        platform::Currency debe, haber;
+        QString resumen, tc;
     };
-    // Another voucher holds this number (its entry is in the books): nothing of
-    // the batch ran; the command numbers the voucher anew and saves again.
-    const auto terminaNumeroAjeno = [&] {
-        if (d.gCnn.transactionCount() > 0)
-            d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-        EnTransaccion = false;
-        d.gCnn.errors().Clear();
-        Renumerar = true;
-        HayError = true;
+    std::vector<Marca> marcas;
+    // The sales entry found another voucher holding this voucher's number.
+    bool numeroAjeno = false;
+    // The voucher's own base type.
+    QString tcBase;
+    // The shop's settings, read once while a batch is composed.
+    std::optional<ModGlobal::MemoriaCfg> memoriaCfg;
+    TransaccionDeGrabacion transaccion;
+    platform::ErrorReporter reportar;
+};
+
+void GrabacionVenta::Graba()
+{
+    DB_Dll& d = db();
+    Corrida corrida(d);
+    // Error trap ("ACTUALIZAR DATOS"): an unexpected error while composing shows
+    // the database layer's box with Retry and Cancel. Retry composes the step
+    // again from where it started; anything else stops the save with nothing
+    // stored. Ignore is not offered: a skipped step would store a voucher
+    // without some of its rows.
+    corrida.reportar = [&d](const VbError& e, const QString& rutina) {
+        return d.TratamientoErrores(e, mb::RetryCancel | mb::Critical, rutina);
     };
-    // False: the save ends (HayError raised) and whatever ended it is settled.
-    const auto compone = [&](std::vector<platform::Step> pasos) {
-        const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::RetryOrLeave, reportar).run(std::move(pasos));
-        if (r.leftOnError || !r.completed) {
-            HayError = true;
-            if (numeroAjeno)
-                terminaNumeroAjeno();
-            else if (!r.leftOnError)
-                terminaRechazada();
-            return false;
+    corrida.tcBase = [&] {
+        try {
+            return Form.FNTC();
+        } catch (const std::exception&) {
+            return QString();
         }
-        return true;
-    };
+    }();
+    struct EnCorrida {
+        GrabacionVenta& g;
+        ~EnCorrida() { g.corrida_ = nullptr; }
+    } enCorrida{*this};
+    corrida_ = &corrida;
+    AbreMemoriaCfg();
 
-    const auto secuencia = [&] {
-        if (!abreTransaccion())
-            return;
-        // Holding the database, the voucher's number is checked first: another till
-        // may have stored it since it was shown. The next free number is taken now,
-        // while no other till can take it, and the command tells the cashier.
-        if (TransaccionAlComponer && NumeroPropioTomado()) {
-            Form.AsignarNumeroComprobante(true);
-            NumeroReasignado = true;
-        }
-
-        // 1. Pre-save steps: checks, header values, the batch started.
-        if (!compone({paso([&] { return PasosPrevios(); })}))
-            return;
-
-        Instantanea inicio;
-        inicio.toma(*this);
-
-        bool confirmada = false;
-        for (int intento = 0; !confirmada; ++intento) {
-            if (intento > 0) {
-                inicio.devuelve(*this);
-                if (!abreTransaccion())
-                    return;
-                // The number the pre-save steps settled cannot change now: taken
-                // meanwhile, the command numbers the voucher anew.
-                if (TransaccionAlComponer && NumeroPropioTomado()) {
-                    Renumerar = true;
-                    HayError = true;
-                    return;
-                }
-                abreMemoriaCfg();
-            }
-            marcas.clear();
-            const QString tcCabecera = TC;
-
-            const bool ok = compone({
-                // 2. Header row.
-                paso([&] { AgregaCabeceraCpte(); }),
-                // 3. Reservations.
-                paso([&] { Form.GeneraReservas(ListaDeSentencias, TC, SucNroLetra, AP_TC, AP_SucNroLetra); }),
-                // 4. Article lines.
-                paso([&] { return AgregaLineasArticulos(); }),
-                // 5. Task, other-concept and observation rows.
-                paso([&] { AgregaLineasOtrosConceptos(); }),
-                // 6. Action row.
-                paso([&] { return AgregaAccionCpte(); }),
-                // 7. Stock movements.
-                paso([&] { return !DescargaStock || AgregaMovimientosStock(); }),
-                // 8. Applications to origin vouchers.
-                paso([&] { return AgregaAplicaciones(); }),
-                // 9. Delivery note closed by a credit note.
-                paso([&] { CierraRemitoPorNotaCredito(); }),
-                // 10. Sales entry.
-                paso([&] {
-                    if (!Contabiliza)
-                        return true;
-                    if (Form.texto(QStringLiteral("CONCEPTO")).trimmed().isEmpty())
-                        Form.ponTexto(QStringLiteral("CONCEPTO"), DescripcionMotivo);
-                    switch (GeneraAsientoVenta()) {
-                    case FinAsiento::Escrito:
-                        break;
-                    case FinAsiento::NumeroAjeno:
-                        numeroAjeno = true;
-                        return false;
-                    case FinAsiento::Abortado:
-                        return false;
-                    }
-                    return VerificaBalanceAsiento(
-                        QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
-                }),
-                // 11. Numbering type.
-                paso([&] { TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(TC).trimmed(), 4); }),
-                // 12. Sale receipt.
-                paso([&] {
-                    if (!Form.totales().mTienePagos)
-                        return true;
-                    // A fiscal voucher's receipt takes the printer's rounding on
-                    // this account: checked before the printer opens a document.
-                    if (Form.PEnControladorFiscal && CuentaRedondeo().isEmpty()) {
-                        MensajeAborto = QStringLiteral(
-                            "No se puede grabar el comprobante fiscal: falta la cuenta de redondeo "
-                            "(CompraCuentaRedondeo o CuentaDesCuentosOtorgados) que ajusta el cobro a los importes "
-                            "del controlador fiscal.");
-                        return AbortarGrabacion();
-                    }
-                    ResumenAsiento.clear();
-                    Form.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Cob.") + TC + QStringLiteral(" ") + SucNroLetra);
-                    return GeneraReciboCobranza()
-                           && VerificaBalanceAsiento(QStringLiteral(
-                               "Atencion el asiento de cobranza no Balancea Verifique los datos ingresados!!!!"));
-                }),
-                // 13. Mutual-insurer and coupon-book marks.
-                paso([&] {
-                    MarcasEsperadas.clear();
-                    // A mark whose id is no whole number has stopped the save (told).
-                    bool rechazada = false;
-                    const QString mutuales = MarcaMutualesFacturadas(SucNroLetra, &rechazada);
-                    if (rechazada)
-                        return false;
-                    ListaDeSentencias.push_back(mutuales);
-                    ListaDeSentencias.emplace_back();
-                    // A credit note of received coupons carries "id|date" in the
-                    // coupon column: its own marks below, not a book's invoicing.
-                    const QString bonos =
-                        Form.mModoNCBonos ? QString() : MarcaBonosFacturados(tcCabecera, SucNroLetra, &rechazada);
-                    if (rechazada)
-                        return false;
-                    if (!bonos.isEmpty())
-                        Agrega(bonos);
-                    // The received coupons a credit note of coupons sums: another
-                    // note that took them meanwhile stops this one, then exactly
-                    // those coupons take this note's key.
-                    if (Form.mModoNCBonos) {
-                        const QString acreditados = Form.BonosYaAcreditados();
-                        if (!acreditados.isEmpty()) {
-                            MensajeAborto = acreditados;
-                            return AbortarGrabacion();
-                        }
-                        for (const QString& marca : SentenciasMarcaBonos(Form.MSFlexGrid3, SucNroLetra))
-                            Agrega(marca);
-                    }
-                    return true;
-                }),
-                // 14. Cost-centre distribution of the entry lines.
-                paso([&] {
-                    ScriptCCosto.clear();
-                    if (LineasAsiento.empty())
-                        return true;
-                    ast::ClsCCosto cc;
-                    if (!cc.HayCuentasCC(LineasAsiento))
-                        return true;
-                    ScriptCCosto = cc.SCriptCCosto(true, QString());
-                    if (ScriptCCosto.trimmed() == ast::TextoCancelado) {
-                        MensajeAborto = QStringLiteral("Grabación Cancelada por el Usuario");
-                        return AbortarGrabacion();
-                    }
-                    return true;
-                }),
-                // 15. Reconciliation guard.
-                paso([&] {
-                    // The entry lines the save's own row operation wrote are read as
-                    // the typed rows it kept; when the batch holds entry lines of
-                    // other builders too (the cost-of-goods entry), every entry
-                    // statement is read with its literals respected.
-                    std::vector<QString> candidatas;
-                    int inserciones = 0;
-                    for (const QString& e : ListaDeSentencias)
-                        if (buscaMarca(e, u"MV_ASIENTOS", 0) >= 0) {
-                            candidatas.push_back(e);
-                            inserciones += insercionesAsiento(e);
-                        }
-                    if (candidatas.empty())
-                        return true;
-                    const bool valida =
-                        inserciones == static_cast<int>(LineasAsiento.size())
-                            ? ModConciliaciones::ValidaAsientosConciliados(SentenciasConciliacion(LineasAsiento), true,
-                                                                           false)
-                            : ModConciliaciones::ValidaAsientosConciliados(candidatas, true, false);
-                    return valida || AbortarGrabacion();
-                }),
-                // 16. Customer balances, by the voucher's own base type.
-                paso([&] {
-                    return !Contabiliza || Form.ActualizaAcumulador(ListaDeSentencias, tcBase) || AbortarGrabacion();
-                }),
-                // The voucher book and the action log move with the voucher, in
-                // its transaction: a failed save leaves both as they were.
-                paso([&] {
-                    QString libro;
-                    QString letra = SucNroLetra.mid(12, 1);
-                    const std::int64_t numero = SucNroLetra.mid(4, 8).toLongLong();
-                    if (!ast::ConsultaComprobante(tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
-                                                  QStringLiteral(" ") + QString::number(numero + 1), letra, true,
-                                                  libro, false, false))
-                        return AbortarGrabacion();
-                    if (!libro.isEmpty())
-                        Agrega(libro);
-                    // A stale control row of the voucher's own key goes in the same
-                    // batch, ahead of its rows (while no entry line holds the key).
-                    const QString limpieza = ast::SentenciaControlObsoleto(tcCabecera, SucNroLetra.left(4),
-                                                                            SucNroLetra.mid(4, 8), SucNroLetra.mid(12, 1));
-                    if (!limpieza.isEmpty())
-                        ListaDeSentencias.insert(ListaDeSentencias.begin(), limpieza);
-                    const QString cierre = ModGlobal::SqlCierreIngresoComprobante();
-                    if (!cierre.isEmpty())
-                        Agrega(cierre);
-                    return true;
-                }),
-                // 17. Join.
-                paso([&] { TextoLote = ArmaTextoLote(); }),
-            });
-            if (!ok)
-                return;
-            memoriaCfg.reset();
-
-            if (AntesDeEjecutar)
-                AntesDeEjecutar(intento);
-
-            // 18. Run, then rollback or commit.
-            const bool ultimo = intento >= MaxReintentosAsiento;
-            bool reintentar = false;
-            // The voucher's own key as the header row stores it; TC is moved to
-            // the numbering type while composing.
-            const QString tcPropio = tcCabecera;
-            const bool borraPropio = BorraPropio();
-            const auto deshace = [&] {
-                d.gCnn.errors().Clear();
-                if (d.gCnn.transactionCount() > 0)
-                    d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-                d.gCnn.errors().Clear();
-                EnTransaccion = false;
-            };
-            try {
-                EnTransaccion = true;
-                d.EjecutaConsultaSQL(TextoLote);
-                std::int32_t nativo = 0;
-                QString descripcion;
-                bool fallo = false;
-                platform::db::Errors errores;
-                if (d.gCnn.errors().Count() > 0) {
-                    errores = d.gCnn.errors();
-                    const platform::db::DbError& e = errores.Item(0);
-                    nativo = e.NativeError;
-                    descripcion = e.Description;
-                    ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), nativo, descripcion);
-                    fallo = true;
-                    d.gCnn.errors().Clear();
-                }
-                TC = tcBase;
-                if (fallo) {
-                    d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
-                    // Nothing of a failed batch may stay pending on the connection.
-                    deshace();
-                    ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), nativo, descripcion);
-                    const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
-                    Renumerar = dup == Duplicado::NumeroPropio;
-                    if (dup == Duplicado::OtroNumero && !ultimo) {
-                        reintentar = true;
-                    } else {
-                        HayError = true;
-                        if (!Renumerar) {
-                            s.msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion,
-                                     mb::Critical | mb::OkOnly, kAvisoOperador);
-                            Form.rechaza(descripcion, int(nativo));
-                        }
-                        return;
-                    }
-                } else if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
-                    // A claim or book another voucher billed meanwhile: nothing of this one is kept.
-                    deshace();
-                    Renumerar = false;
-                    HayError = true;
-                    s.msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
-                    Form.rechaza(tomada);
-                    return;
-                } else if (!ImprimeEnControladorFiscal()) {
-                    // The fiscal printer did not issue the voucher (cancelled on
-                    // the printer, the cashier told): nothing of it is kept.
-                    deshace();
-                    Renumerar = false;
-                    HayError = true;
-                    return;
-                } else {
-                    d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-                    // The batch's own transaction sits inside the save's: the save's
-                    // commit is the one that stores the voucher.
-                    if (d.gCnn.errors().Count() == 0 && transaccion.abierta && d.gCnn.transactionCount() > 0)
-                        d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
-                    if (d.gCnn.errors().Count() > 0) {
-                        const platform::db::DbError e = d.gCnn.errors().Item(0);
-                        // A commit the server refused leaves the transaction open;
-                        // it is rolled back so that nothing stays half done.
-                        deshace();
-                        ModGlobal::GrabaErrorSQL(sesion(), QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError,
-                                                 e.Description);
-                        s.msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
-                        s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
-                                     + QStringLiteral("Comuniquese con su departamento de sistemas"),
-                                 mb::Critical | mb::OkOnly, kAvisoOperador);
-                        Form.rechaza(e.Description, int(e.NativeError));
-                        HayError = true;
-                        return;
-                    }
-                    confirmada = true;
-                }
-            } catch (const std::exception& ex) {
-                if (!EnTransaccion) {
-                    d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
-                    HayError = true;
-                    return;
-                }
-                // An unexpected error while the transaction is open.
-                Renumerar = false;
-                TC = tcBase;
-                const platform::db::Errors errores = d.gCnn.errors();
-                deshace();
-                const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, borraPropio);
-                if (dup == Duplicado::NumeroPropio) {
-                    const QString condicion = QStringLiteral(" TC = '") + textoSql(tcPropio) + QStringLiteral("'");
-                    const QString pc = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
-                                                    QStringLiteral("PC"), QStringLiteral("IDCOMPROBANTE"), 8, condicion,
-                                                    true, false)
-                                           .toText();
-                    const QString usuario = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
-                                                         QStringLiteral("USUARIO"), QStringLiteral("IDCOMPROBANTE"), 8,
-                                                         condicion, true, false)
-                                                .toText();
-                    const int r = s.msgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
-                                               + QStringLiteral(") Actualizó el comprobante: (") + SucNroLetra
-                                               + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
-                                           mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
-                    if (r == mr::Yes)
-                        Renumerar = true;
-                    else
-                        HayError = true;
-                    return;
-                }
-                if (dup == Duplicado::OtroNumero && !ultimo) {
-                    reintentar = true;
-                } else {
-                    const auto* vb = dynamic_cast<const VbError*>(&ex);
-                    const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
-                    HayError = true;
-                    s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
-                    Form.rechaza(descripcion);
-                    return;
-                }
-            }
-            if (reintentar)
-                continue;
-        }
-
-        // 19. Bookkeeping after the commit: the book and the log moved in the
-        // batch; the log forgets the row the batch removed.
-        EnTransaccion = false;
-        {
-            QString nada;
-            ModGlobal::RegistraIngresoComprobante(sesion(), Form.UltimoTC, Form.UltimoIdComprobante, nada, false, true);
-        }
-        ModGlobal::CierraTransacciones(sesion());
-
-        // 20. The printer's amounts taken into the books, and the printing, after the commit.
-        if (!DespuesDeGrabar()) {
-            terminaRechazada();
-            return;
-        }
-
-        // 21. End of the save.
-        CuentasDeVenta.clear();
-        ListaDeSentencias.clear();
-        ListaDeSentencias.emplace_back();
-        ModGlobal::CierraTransacciones(sesion());
-    };
     // Error trap ("ACTUALIZAR DATOS"): an error its steps did not settle (after the
     // commit: the bookkeeping, the end of the save; the voucher is stored) is shown
     // with OK and the save ends there.
@@ -963,9 +532,515 @@ void GrabacionVenta::Graba()
                                              [&d](const VbError& e, const QString& rutina) {
                                                  return d.TratamientoErrores(e, mb::OkOnly | mb::Critical, rutina);
                                              })
-                                       .run({secuencia});
+                                       .run({[this] { Secuencia(); }});
     if (r.leftOnError)
         HayError = true;
+}
+
+void GrabacionVenta::Secuencia()
+{
+    if (!AbreTransaccion())
+        return;
+    // Holding the database, the voucher's number is checked first: another till
+    // may have stored it since it was shown. The next free number is taken now,
+    // while no other till can take it, and the command tells the cashier.
+    if (TransaccionAlComponer && NumeroPropioTomado()) {
+        Form.AsignarNumeroComprobante(true);
+        NumeroReasignado = true;
+    }
+
+    // 1. Pre-save steps: checks, header values, the batch started.
+    if (!Compone({Paso([this] { return PasosPrevios(); })}))
+        return;
+
+    Instantanea inicio;
+    inicio.toma(*this);
+
+    bool confirmada = false;
+    for (int intento = 0; !confirmada; ++intento) {
+        if (intento > 0) {
+            inicio.devuelve(*this);
+            if (!AbreTransaccion())
+                return;
+            // The number the pre-save steps settled cannot change now: taken
+            // meanwhile, the command numbers the voucher anew.
+            if (TransaccionAlComponer && NumeroPropioTomado()) {
+                Renumerar = true;
+                HayError = true;
+                return;
+            }
+            AbreMemoriaCfg();
+        }
+        corrida_->marcas.clear();
+        // The voucher's own key as the header row stores it; TC is moved to
+        // the numbering type while composing.
+        const QString tcCabecera = TC;
+
+        // 2. to 17.
+        if (!ComponeLote(tcCabecera))
+            return;
+        corrida_->memoriaCfg.reset();
+
+        if (AntesDeEjecutar)
+            AntesDeEjecutar(intento);
+
+        // 18. Run, then rollback or commit.
+        switch (EjecutaLote(intento >= MaxReintentosAsiento, tcCabecera)) {
+        case FinLote::Confirmado:
+            confirmada = true;
+            break;
+        case FinLote::Reintentar:
+            break;
+        case FinLote::Terminado:
+            return;
+        }
+    }
+
+    // 19. Bookkeeping after the commit.
+    AsientaDespuesDeConfirmar();
+    // 20. The printing after the commit.
+    DespuesDeGrabar();
+    // 21. End of the save.
+    TerminaGrabacion();
+}
+
+void GrabacionVenta::AbreMemoriaCfg()
+{
+    Session& s = sesion();
+    corrida_->memoriaCfg.emplace(s);
+    ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDeLaGrabacion(corrida_->tcBase));
+}
+
+platform::Step GrabacionVenta::Paso(std::function<bool()> cuerpo)
+{
+    // Each step starts from the batch and the totals it found, so a Retry does
+    // not append its statements twice. A step answering false refused the save
+    // (it told the operator and raised HayError): the composition stops there.
+    std::vector<Corrida::Marca>& marcas = corrida_->marcas;
+    const std::size_t i = marcas.size();
+    marcas.emplace_back();
+    return platform::Step([this, i, cuerpo = std::move(cuerpo), primera = true]() mutable -> Flow {
+        Corrida::Marca& m = corrida_->marcas[i];
+        if (primera) {
+            m = {ListaDeSentencias.size(), LineasAsiento.size(), TotalDebe, TotalHaber, ResumenAsiento, TC};
+            primera = false;
+        } else {
+            ListaDeSentencias.resize(m.lista);
+            if (!ListaDeSentencias.empty())
+                ListaDeSentencias.back().clear();
+            LineasAsiento.resize(m.lineas);
+            TotalDebe = m.debe;
+            TotalHaber = m.haber;
+            ResumenAsiento = m.resumen;
+            TC = m.tc;
+        }
+        return cuerpo() ? Flow::Next : Flow::Exit;
+    });
+}
+
+bool GrabacionVenta::AbreTransaccion()
+{
+    // False: the database could not be had (another till holds it past the time-out),
+    // said to the cashier; nothing is written and the voucher stays on screen.
+    DB_Dll& d = db();
+    Corrida::TransaccionDeGrabacion& transaccion = corrida_->transaccion;
+    transaccion.abierta = false;
+    if (!TransaccionAlComponer)
+        return true;
+    if (d.gCnn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok) {
+        transaccion.abierta = true;
+        return true;
+    }
+    const platform::db::DbError e =
+        d.gCnn.errors().Count() > 0 ? d.gCnn.errors().Item(0) : platform::db::lostConnectionError(QString());
+    d.gCnn.errors().Clear();
+    const QString motivo = e.Number == platform::db::hr::Timeout
+                               ? e.Description
+                               : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description;
+    sesion().msgBox(motivo, mb::Critical | mb::OkOnly, kAvisoOperador);
+    Form.rechaza(motivo, int(e.NativeError));
+    HayError = true;
+    return false;
+}
+
+void GrabacionVenta::TerminaRechazada()
+{
+    // A refused save: the refusing step has shown its message and raised
+    // HayError; nothing of the batch ran and nothing of it stays open.
+    DB_Dll& d = db();
+    if ((EnTransaccion || corrida_->transaccion.abierta) && d.gCnn.transactionCount() > 0)
+        d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EnTransaccion = false;
+}
+
+void GrabacionVenta::TerminaNumeroAjeno()
+{
+    // Another voucher holds this number (its entry is in the books): nothing of
+    // the batch ran; the command numbers the voucher anew and saves again.
+    DB_Dll& d = db();
+    if (d.gCnn.transactionCount() > 0)
+        d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    EnTransaccion = false;
+    d.gCnn.errors().Clear();
+    Renumerar = true;
+    HayError = true;
+}
+
+bool GrabacionVenta::Compone(std::vector<platform::Step> pasos)
+{
+    // False: the save ends (HayError raised) and whatever ended it is settled.
+    const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::RetryOrLeave, corrida_->reportar).run(pasos);
+    if (r.leftOnError || !r.completed) {
+        HayError = true;
+        if (corrida_->numeroAjeno)
+            TerminaNumeroAjeno();
+        else if (!r.leftOnError)
+            TerminaRechazada();
+        return false;
+    }
+    return true;
+}
+
+bool GrabacionVenta::ComponeLote(const QString& tcCabecera)
+{
+    Session& s = sesion();
+    const QString tcBase = corrida_->tcBase;
+    return Compone({
+        // 2. Header row.
+        Paso([this] { AgregaCabeceraCpte(); return true; }),
+        // 3. Reservations.
+        Paso([this] {
+            Form.GeneraReservas(ListaDeSentencias, TC, SucNroLetra, AP_TC, AP_SucNroLetra);
+            return true;
+        }),
+        // 4. Article lines.
+        Paso([this] { return AgregaLineasArticulos(); }),
+        // 5. Task, other-concept and observation rows.
+        Paso([this] { AgregaLineasOtrosConceptos(); return true; }),
+        // 6. Action row.
+        Paso([this] { return AgregaAccionCpte(); }),
+        // 7. Stock movements.
+        Paso([this] { return !DescargaStock || AgregaMovimientosStock(); }),
+        // 8. Applications to origin vouchers.
+        Paso([this] { return AgregaAplicaciones(); }),
+        // 9. Delivery note closed by a credit note.
+        Paso([this] { CierraRemitoPorNotaCredito(); return true; }),
+        // 10. Sales entry.
+        Paso([this] { return PasoAsientoVenta(); }),
+        // 11. Numbering type.
+        Paso([this, &s] {
+            TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(TC).trimmed(), 4);
+            return true;
+        }),
+        // 12. Sale receipt.
+        Paso([this] { return PasoReciboCobranza(); }),
+        // 13. Mutual-insurer and coupon-book marks.
+        Paso([this, tcCabecera] { return PasoMarcas(tcCabecera); }),
+        // 14. Cost-centre distribution of the entry lines.
+        Paso([this] { return PasoCentrosCosto(); }),
+        // 15. Reconciliation guard.
+        Paso([this] { return PasoConciliacion(); }),
+        // 16. Customer balances, by the voucher's own base type.
+        Paso([this, tcBase] {
+            return !Contabiliza || Form.ActualizaAcumulador(ListaDeSentencias, tcBase) || AbortarGrabacion();
+        }),
+        // The voucher book and the action log move with the voucher, in
+        // its transaction: a failed save leaves both as they were.
+        Paso([this, tcBase, tcCabecera] { return PasoLibroDeComprobantes(tcBase, tcCabecera); }),
+        // 17. Join.
+        Paso([this] {
+            TextoLote = ArmaTextoLote();
+            return true;
+        }),
+    });
+}
+
+bool GrabacionVenta::PasoAsientoVenta()
+{
+    if (!Contabiliza)
+        return true;
+    if (Form.texto(QStringLiteral("CONCEPTO")).trimmed().isEmpty())
+        Form.ponTexto(QStringLiteral("CONCEPTO"), DescripcionMotivo);
+    switch (GeneraAsientoVenta()) {
+    case FinAsiento::Escrito:
+        break;
+    case FinAsiento::NumeroAjeno:
+        corrida_->numeroAjeno = true;
+        return false;
+    case FinAsiento::Abortado:
+        return false;
+    }
+    return VerificaBalanceAsiento(QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
+}
+
+bool GrabacionVenta::PasoReciboCobranza()
+{
+    if (!Form.totales().mTienePagos)
+        return true;
+    // A fiscal voucher's receipt takes the printer's rounding on
+    // this account: checked before the printer opens a document.
+    if (Form.PEnControladorFiscal && CuentaRedondeo().isEmpty()) {
+        MensajeAborto = QStringLiteral(
+            "No se puede grabar el comprobante fiscal: falta la cuenta de redondeo "
+            "(CompraCuentaRedondeo o CuentaDesCuentosOtorgados) que ajusta el cobro a los importes "
+            "del controlador fiscal.");
+        return AbortarGrabacion();
+    }
+    ResumenAsiento.clear();
+    Form.ponTexto(QStringLiteral("CONCEPTO"), QStringLiteral("Cob.") + TC + QStringLiteral(" ") + SucNroLetra);
+    return GeneraReciboCobranza()
+           && VerificaBalanceAsiento(
+               QStringLiteral("Atencion el asiento de cobranza no Balancea Verifique los datos ingresados!!!!"));
+}
+
+bool GrabacionVenta::PasoMarcas(const QString& tcCabecera)
+{
+    MarcasEsperadas.clear();
+    // A mark whose id is no whole number has stopped the save (told).
+    bool rechazada = false;
+    const QString mutuales = MarcaMutualesFacturadas(SucNroLetra, &rechazada);
+    if (rechazada)
+        return false;
+    ListaDeSentencias.push_back(mutuales);
+    ListaDeSentencias.emplace_back();
+    // A credit note of received coupons carries "id|date" in the
+    // coupon column: its own marks below, not a book's invoicing.
+    const QString bonos = Form.mModoNCBonos ? QString() : MarcaBonosFacturados(tcCabecera, SucNroLetra, &rechazada);
+    if (rechazada)
+        return false;
+    if (!bonos.isEmpty())
+        Agrega(bonos);
+    // The received coupons a credit note of coupons sums: another
+    // note that took them meanwhile stops this one, then exactly
+    // those coupons take this note's key.
+    if (Form.mModoNCBonos) {
+        const QString acreditados = Form.BonosYaAcreditados();
+        if (!acreditados.isEmpty()) {
+            MensajeAborto = acreditados;
+            return AbortarGrabacion();
+        }
+        for (const QString& marca : SentenciasMarcaBonos(Form.MSFlexGrid3, SucNroLetra))
+            Agrega(marca);
+    }
+    return true;
+}
+
+bool GrabacionVenta::PasoCentrosCosto()
+{
+    ScriptCCosto.clear();
+    if (LineasAsiento.empty())
+        return true;
+    ast::ClsCCosto cc;
+    if (!cc.HayCuentasCC(LineasAsiento))
+        return true;
+    ScriptCCosto = cc.SCriptCCosto(true, QString());
+    if (ScriptCCosto.trimmed() == ast::TextoCancelado) {
+        MensajeAborto = QStringLiteral("Grabación Cancelada por el Usuario");
+        return AbortarGrabacion();
+    }
+    return true;
+}
+
+bool GrabacionVenta::PasoConciliacion()
+{
+    // The entry lines the save's own row operation wrote are read as
+    // the typed rows it kept; when the batch holds entry lines of
+    // other builders too (the cost-of-goods entry), every entry
+    // statement is read with its literals respected.
+    std::vector<QString> candidatas;
+    int inserciones = 0;
+    for (const QString& e : ListaDeSentencias)
+        if (buscaMarca(e, u"MV_ASIENTOS", 0) >= 0) {
+            candidatas.push_back(e);
+            inserciones += insercionesAsiento(e);
+        }
+    if (candidatas.empty())
+        return true;
+    const bool valida =
+        inserciones == static_cast<int>(LineasAsiento.size())
+            ? ModConciliaciones::ValidaAsientosConciliados(SentenciasConciliacion(LineasAsiento), true, false)
+            : ModConciliaciones::ValidaAsientosConciliados(candidatas, true, false);
+    return valida || AbortarGrabacion();
+}
+
+bool GrabacionVenta::PasoLibroDeComprobantes(const QString& tcBase, const QString& tcCabecera)
+{
+    QString libro;
+    QString letra = SucNroLetra.mid(12, 1);
+    const std::int64_t numero = SucNroLetra.mid(4, 8).toLongLong();
+    if (!ast::ConsultaComprobante(tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
+                                  QStringLiteral(" ") + QString::number(numero + 1), letra, true, libro, false, false))
+        return AbortarGrabacion();
+    if (!libro.isEmpty())
+        Agrega(libro);
+    // A stale control row of the voucher's own key goes in the same
+    // batch, ahead of its rows (while no entry line holds the key).
+    const QString limpieza =
+        ast::SentenciaControlObsoleto(tcCabecera, SucNroLetra.left(4), SucNroLetra.mid(4, 8), SucNroLetra.mid(12, 1));
+    if (!limpieza.isEmpty())
+        ListaDeSentencias.insert(ListaDeSentencias.begin(), limpieza);
+    const QString cierre = ModGlobal::SqlCierreIngresoComprobante();
+    if (!cierre.isEmpty())
+        Agrega(cierre);
+    return true;
+}
+
+void GrabacionVenta::Deshace()
+{
+    DB_Dll& d = db();
+    d.gCnn.errors().Clear();
+    if (d.gCnn.transactionCount() > 0)
+        d.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
+    d.gCnn.errors().Clear();
+    EnTransaccion = false;
+}
+
+GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& tcPropio)
+{
+    DB_Dll& d = db();
+    try {
+        EnTransaccion = true;
+        d.EjecutaConsultaSQL(TextoLote);
+        if (d.gCnn.errors().Count() > 0) {
+            const platform::db::Errors errores = d.gCnn.errors();
+            const platform::db::DbError& e = errores.Item(0);
+            ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), e.NativeError, e.Description);
+            d.gCnn.errors().Clear();
+            TC = corrida_->tcBase;
+            return LoteFallido(errores, ultimo, tcPropio);
+        }
+        TC = corrida_->tcBase;
+        if (const QString tomada = VerificaMarcasEsperadas(); !tomada.isEmpty()) {
+            // A claim or book another voucher billed meanwhile: nothing of this one is kept.
+            Deshace();
+            Renumerar = false;
+            HayError = true;
+            sesion().msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
+            Form.rechaza(tomada);
+            return FinLote::Terminado;
+        }
+        if (!ImprimeEnControladorFiscal()) {
+            // The fiscal printer did not issue the voucher (cancelled on
+            // the printer, the cashier told): nothing of it is kept.
+            Deshace();
+            Renumerar = false;
+            HayError = true;
+            return FinLote::Terminado;
+        }
+        return ConfirmaLote();
+    } catch (const std::exception& ex) {
+        return ErrorAlEjecutar(ex, ultimo, tcPropio);
+    }
+}
+
+GrabacionVenta::FinLote GrabacionVenta::LoteFallido(const platform::db::Errors& errores, bool ultimo,
+                                                    const QString& tcPropio)
+{
+    DB_Dll& d = db();
+    const platform::db::DbError& e = errores.Item(0);
+    const std::int32_t nativo = e.NativeError;
+    const QString descripcion = e.Description;
+    d.EjecutaConsultaSQL(QStringLiteral("ROLLBACK TRANSACTION"));
+    // Nothing of a failed batch may stay pending on the connection.
+    Deshace();
+    ModGlobal::GrabaErrorSQL(sesion(), TextoLote, nombreProceso(), nativo, descripcion);
+    const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, BorraPropio());
+    Renumerar = dup == Duplicado::NumeroPropio;
+    if (dup == Duplicado::OtroNumero && !ultimo)
+        return FinLote::Reintentar;
+    HayError = true;
+    if (!Renumerar) {
+        sesion().msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion, mb::Critical | mb::OkOnly,
+                        kAvisoOperador);
+        Form.rechaza(descripcion, int(nativo));
+    }
+    return FinLote::Terminado;
+}
+
+GrabacionVenta::FinLote GrabacionVenta::ConfirmaLote()
+{
+    DB_Dll& d = db();
+    Session& s = sesion();
+    d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    // The batch's own transaction sits inside the save's: the save's
+    // commit is the one that stores the voucher.
+    if (d.gCnn.errors().Count() == 0 && corrida_->transaccion.abierta && d.gCnn.transactionCount() > 0)
+        d.EjecutaConsultaSQL(QStringLiteral("COMMIT TRANSACTION"));
+    if (d.gCnn.errors().Count() == 0)
+        return FinLote::Confirmado;
+    const platform::db::DbError e = d.gCnn.errors().Item(0);
+    // A commit the server refused leaves the transaction open;
+    // it is rolled back so that nothing stays half done.
+    Deshace();
+    ModGlobal::GrabaErrorSQL(s, QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError, e.Description);
+    s.msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
+    s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF + QStringLiteral("Comuniquese con su departamento de sistemas"),
+             mb::Critical | mb::OkOnly, kAvisoOperador);
+    Form.rechaza(e.Description, int(e.NativeError));
+    HayError = true;
+    return FinLote::Terminado;
+}
+
+GrabacionVenta::FinLote GrabacionVenta::ErrorAlEjecutar(const std::exception& ex, bool ultimo, const QString& tcPropio)
+{
+    DB_Dll& d = db();
+    Session& s = sesion();
+    if (!EnTransaccion) {
+        d.TratamientoErrores(ErrorTrap::toVbError(ex), mb::OkOnly | mb::Critical, kRutina);
+        HayError = true;
+        return FinLote::Terminado;
+    }
+    // An unexpected error while the transaction is open.
+    Renumerar = false;
+    TC = corrida_->tcBase;
+    const platform::db::Errors errores = d.gCnn.errors();
+    Deshace();
+    const Duplicado dup = clasificaDuplicado(d, errores, tcPropio, SucNroLetra, BorraPropio());
+    if (dup == Duplicado::NumeroPropio) {
+        const QString condicion = QStringLiteral(" TC = '") + textoSql(tcPropio) + QStringLiteral("'");
+        const QString pc = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra, QStringLiteral("PC"),
+                                        QStringLiteral("IDCOMPROBANTE"), 8, condicion, true, false)
+                               .toText();
+        const QString usuario = d.DatosTabla(QStringLiteral("V_MV_CPTEACCIONES"), SucNroLetra,
+                                             QStringLiteral("USUARIO"), QStringLiteral("IDCOMPROBANTE"), 8, condicion,
+                                             true, false)
+                                    .toText();
+        const int r = s.msgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
+                                   + QStringLiteral(") Actualizó el comprobante: (") + SucNroLetra
+                                   + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
+                               mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
+        if (r == mr::Yes)
+            Renumerar = true;
+        else
+            HayError = true;
+        return FinLote::Terminado;
+    }
+    if (dup == Duplicado::OtroNumero && !ultimo)
+        return FinLote::Reintentar;
+    const auto* vb = dynamic_cast<const VbError*>(&ex);
+    const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
+    HayError = true;
+    s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
+    Form.rechaza(descripcion);
+    return FinLote::Terminado;
+}
+
+void GrabacionVenta::AsientaDespuesDeConfirmar()
+{
+    // The book and the log moved in the batch; the log forgets the row the
+    // batch removed.
+    EnTransaccion = false;
+    QString nada;
+    ModGlobal::RegistraIngresoComprobante(sesion(), Form.UltimoTC, Form.UltimoIdComprobante, nada, false, true);
+    ModGlobal::CierraTransacciones(sesion());
+}
+
+void GrabacionVenta::TerminaGrabacion()
+{
+    CuentasDeVenta.clear();
+    ListaDeSentencias.clear();
+    ListaDeSentencias.emplace_back();
+    ModGlobal::CierraTransacciones(sesion());
 }
 
 } // namespace ventas

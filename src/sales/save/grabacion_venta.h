@@ -10,6 +10,7 @@
 // working on the save's values; the steps live in one file per topic.
 
 #include "platform/basic/currency.h"
+#include "platform/basic/error_trap.h"
 #include "sales/resultado_grabacion.h"
 #include "sales/save/cuentas_venta.h"
 #include "sales/save/linea_asiento.h"
@@ -19,12 +20,14 @@
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class DB_Dll;
 class Session;
+namespace platform::db { class Errors; }
 
 namespace ventas {
 
@@ -38,13 +41,6 @@ enum class FinAsiento {
     // the books): the save ends with nothing stored and asks the command for a
     // new number, without a message.
     NumeroAjeno,
-};
-
-// How the rewrite of the stored entry to the fiscal printer's amounts ends.
-enum class FinAjusteFiscal {
-    Ajustado,
-    NoAjustado,   // refused (no rounding account) or failed; the voucher stays as committed
-    Abortado,     // a step of the entry refused (told, HayError raised): the save ends there
 };
 
 class GrabacionVenta {
@@ -253,7 +249,7 @@ public:
     // AbortarGrabacion.
     [[nodiscard]] FinAsiento GeneraAsientoVenta();
     // Set only while the entry is written again for the fiscal printer's
-    // amounts after the commit: the voucher's stored entry is then expected.
+    // amounts: the voucher's entry, just written by the batch, is then expected.
     bool RegenerandoAsiento = false;
     // The statements that turn the rows of one entry into the voucher's
     // currency (amounts times the rate, currency code and rate stored); Sql is
@@ -285,24 +281,26 @@ public:
     platform::Currency TotalEfectivo, TotalVuelto, TotalCheques, TotalTarjetas;
 
     // ---- the fiscal printing, inside the save's transaction, and what comes
-    // after the commit: the entry written to the printer's amounts, report and
-    // receipt printing (despues_grabacion.cpp)
+    // after the commit: report and receipt printing (despues_grabacion.cpp)
     // The fiscal printer issues the voucher only once everything that can
     // refuse the save has passed: the batch has run in the save's open
     // transaction (numbers, entry balance, receipt, marks), and the printing
-    // reads the voucher as it will be stored. False: the printer did not issue
-    // it (the document cancelled on the printer, the cashier told); the caller
-    // rolls the save back and nothing is stored. True also when the voucher is
-    // not a fiscal one. The voucher printed is marked so in the same transaction.
+    // reads the voucher as it will be stored. When the printer's figures differ,
+    // header, lines, entry and receipt take them in the same transaction before
+    // the printer closes the document. False: the printer did not issue the
+    // voucher (the document cancelled on the printer), or the books refused
+    // the printer's figures; the cashier was told, the sale's totals are as
+    // before, and the caller rolls the save back: nothing is stored. True also
+    // when the voucher is not a fiscal one. The voucher printed is marked so in
+    // the same transaction.
     [[nodiscard]] bool ImprimeEnControladorFiscal();
     // The rounding account the receipt's rounding row takes when the printer
     // closes a few cents away ("CompraCuentaRedondeo", else
     // "CuentaDesCuentosOtorgados"); empty when neither is set.
     QString CuentaRedondeo() const;
-    // Step 20 of the save, run only after the commit. False: the entry written
-    // again to the printer's amounts refused (told, HayError raised) and the
-    // save ends there, the voucher stored as committed.
-    [[nodiscard]] bool DespuesDeGrabar();
+    // Step 20 of the save, run only after the commit: the report and the
+    // receipt printing.
+    void DespuesDeGrabar();
     // The fiscal printing of the voucher: Rt_PrnFiscal::IMPRIMIRCPTEFISCAL
     // unless a test hands in the printer's answers. HayError: the printing
     // failed; FacturaAplicada: the applied invoice in, "AJUSTARIMPORTES" out
@@ -310,17 +308,14 @@ public:
     using ImpresionFiscal = std::function<void(GrabacionVenta& g, bool& HayError, QString& FacturaAplicada,
                                                platform::Currency& ImporteDescuento)>;
     ImpresionFiscal ImprimeFiscal;
-    // The stored entry written again from the printer's amounts, and the
-    // receipt's customer row, application and rounding row moved by the
-    // difference, in one transaction of its own. The stored voucher is left as
-    // committed unless it ends Ajustado.
-    [[nodiscard]] FinAjusteFiscal AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal);
+    // The stored entry written again from the printer's amounts (now in the
+    // totals object), and the receipt's customer row, application and rounding
+    // row moved by the difference from TotalAntesFiscal, in the save's open
+    // transaction. False: refused, with the reason in `error`, or `error`
+    // empty when a step told the cashier already; the caller rolls back.
+    [[nodiscard]] bool AjustaImportesFiscales(const platform::Currency& TotalAntesFiscal, QString& error);
     // The voucher the fiscal printer issued is stored as printed.
     void MarcaImpresoFiscal();
-    // What the printing left for after the commit: the printer's amounts to
-    // take into the entry, and the total the voucher had before.
-    bool AjustePorImpresora = false;
-    platform::Currency TotalAntesFiscal;
     // The report printing of the voucher and the receipt printing; a staging
     // that failed prints nothing. Tests may replace the printing itself.
     std::function<void(const QString& TC, const QString& IdComprobante)> ImprimeReporte;
@@ -334,8 +329,80 @@ public:
 
 private:
     DB_Dll& db() const;
-    // The save's sequence; its outcome is left in HayError, Renumerar and NumeroReasignado.
+    // The save's sequence under its error trap; its outcome is left in
+    // HayError, Renumerar and NumeroReasignado.
     void Graba();
+
+    // ---- the steps of the save's sequence (grabacion_venta.cpp)
+    // The state of one run of Graba, shared by its steps.
+    struct Corrida;
+    Corrida* corrida_ = nullptr;
+    // How a run of the batch ended.
+    enum class FinLote {
+        Confirmado,   // committed
+        Reintentar,   // another terminal took a number the batch claimed: compose again
+        Terminado,    // the save ends here (told, or the command renumbers)
+    };
+    // Steps 1 to 21 in their order.
+    void Secuencia();
+    // The shop's settings the composition reads, in one query.
+    void AbreMemoriaCfg();
+    // A composing step whose Retry starts from where it began; false from the
+    // body stops the composition.
+    platform::Step Paso(std::function<bool()> cuerpo);
+    // The save's transaction opened before any number is read; false: the
+    // database could not be had (told, HayError raised).
+    [[nodiscard]] bool AbreTransaccion();
+    // A refused save rolled back: nothing of the batch ran.
+    void TerminaRechazada();
+    // Another voucher holds this number: rolled back, the command renumbers.
+    void TerminaNumeroAjeno();
+    // Runs composing steps under the "ACTUALIZAR DATOS" trap; false: the save ends.
+    [[nodiscard]] bool Compone(std::vector<platform::Step> pasos);
+    // Steps 2 to 17: header, reservations, lines, other rows, action row,
+    // stock, applications, the closed delivery note, sales entry, numbering
+    // type, receipt, marks, cost centres, reconciliation guard, balances, the
+    // voucher book and the join.
+    [[nodiscard]] bool ComponeLote(const QString& tcCabecera);
+    [[nodiscard]] bool PasoAsientoVenta();                      // 10
+    [[nodiscard]] bool PasoReciboCobranza();                    // 12
+    [[nodiscard]] bool PasoMarcas(const QString& tcCabecera);   // 13
+    [[nodiscard]] bool PasoCentrosCosto();                      // 14
+    [[nodiscard]] bool PasoConciliacion();                      // 15
+    [[nodiscard]] bool PasoLibroDeComprobantes(const QString& tcBase, const QString& tcCabecera);
+    // Step 18: the batch run in the open transaction, the marks checked, the
+    // fiscal printing, then the commit; or the rollback and what it calls for.
+    FinLote EjecutaLote(bool ultimo, const QString& tcPropio);
+    FinLote LoteFallido(const platform::db::Errors& errores, bool ultimo, const QString& tcPropio);
+    FinLote ConfirmaLote();
+    FinLote ErrorAlEjecutar(const std::exception& ex, bool ultimo, const QString& tcPropio);
+    // Everything of the open transaction rolled back and the errors cleared.
+    void Deshace();
+    // Step 19: the action log and the connection's transactions after the commit.
+    void AsientaDespuesDeConfirmar();
+    // Step 21: the end of the save.
+    void TerminaGrabacion();
+
+    // ---- the steps of the sale receipt (recibo.cpp)
+    struct DatosRecibo;
+    enum class ClasePago : int;
+    // 1 to 5: start values, the sides, the receipts' accounts, the checks and the entry's type.
+    [[nodiscard]] bool ReciboComienzo(DatosRecibo& r);
+    // 6: the receipt's number and the book statement that records it.
+    [[nodiscard]] bool ReciboNumero(const DatosRecibo& r);
+    // 8: debits beyond what was collected and credited, confirmed by the cashier.
+    [[nodiscard]] bool ReciboVerificaDebitos();
+    // 9: the receipt entry's number.
+    [[nodiscard]] bool ReciboNumeroAsiento(DatosRecibo& r);
+    // 11: the entry line of one payment row; refuses a row that would book nothing.
+    [[nodiscard]] bool ReciboLineaPago(const DatosRecibo& r, int fila);
+    // The account and the payment data of one row, by its kind.
+    [[nodiscard]] bool ReciboCuentaDelPago(const DatosRecibo& r, int fila, const QString& codigo, ClasePago clase,
+                                           const platform::Currency& importe);
+    // A written line in the summary the balance check shows.
+    void AgregaResumenRecibo(QLatin1StringView clase);
+    // Stops the save with `mensaje` (the abort exit): false.
+    [[nodiscard]] bool RehusaRecibo(const QString& mensaje);
 };
 
 } // namespace ventas

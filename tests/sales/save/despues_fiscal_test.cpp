@@ -1,5 +1,5 @@
 // The fiscal printer's answer. A failure rolls the save back, nothing stored;
-// "AJUSTARIMPORTES" rewrites the entry to the printer's amounts after the
+// "AJUSTARIMPORTES" rewrites the entry to the printer's amounts before the
 // commit and moves the receipt by the difference.
 
 #include "venta_grabacion_fixture.h"
@@ -159,58 +159,52 @@ TEST_F(DespuesFiscal, AjustarImportesRewritesTheEntryAndMovesTheReceiptByTheDiff
               total);
 }
 
-TEST_F(DespuesFiscal, WithoutARoundingAccountTheAdjustmentIsRefusedAndTheEntryStaysAsSaved)
+// The books refuse the printer's figures (the rounding account or the VAT
+// account gone while the ticket printed): the save rolls back whole, nothing of
+// the invoice or its receipt is stored, the cashier is told as for a refused
+// commit and the sale keeps the totals it showed. No voucher is left stored
+// with figures the printer did not print, and none reports failure while
+// stored.
+class AjusteRechazado : public DespuesFiscal {
+protected:
+    void rechaza(std::function<void()> quita, const QString& motivo)
+    {
+        ASSERT_NO_FATAL_FAILURE(vende());
+        const QString id = clave();
+        const int recibos = cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'"));
+        const int asientos = cuenta(QStringLiteral("MV_ASIENTOS"));
+        const int aplicaciones = cuenta(QStringLiteral("MV_APLICACION"));
+        impresora(false, QStringLiteral("AJUSTARIMPORTES"), Currency::fromRaw(100));
+        antesDelAjuste = std::move(quita);
+        espera(motivo);
+        espera(QStringLiteral("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas"));
+        venta->graba();
+        services.scripted->verify();
+        EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
+        EXPECT_FALSE(ajusteFiscal);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 0);
+        EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), recibos);
+        EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS")), asientos);
+        EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION")), aplicaciones);
+        EXPECT_EQ(venta->totales().total, totalMostrado);
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+    }
+};
+
+TEST_F(AjusteRechazado, WithoutARoundingAccount)
 {
-    ASSERT_NO_FATAL_FAILURE(vende());
-    const QString id = clave();
-    impresora(false, QStringLiteral("AJUSTARIMPORTES"), Currency::fromRaw(100));
-    antesDelAjuste = [this] {
-        configura(QStringLiteral("CompraCuentaRedondeo"), QString());
-        configura(QStringLiteral("CuentaDesCuentosOtorgados"), QString());
-    };
-    espera(QStringLiteral("falta la cuenta de redondeo"));
-    venta->graba();
-    EXPECT_FALSE(ajusteFiscal);
-    EXPECT_EQ(suma(asiento("FC", id, "D") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal
-                   + QStringLiteral("'")),
-              totalMostrado);
-    EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), suma(asiento("CBCT", idRecibo, "H")));
-    EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), totalMostrado);
+    rechaza(
+        [this] {
+            configura(QStringLiteral("CompraCuentaRedondeo"), QString());
+            configura(QStringLiteral("CuentaDesCuentosOtorgados"), QString());
+        },
+        QStringLiteral("falta la cuenta de redondeo"));
 }
 
-// The entry written again to the printer's amounts refuses (its VAT account is
-// gone meanwhile): the operator is told, the save ends there and the voucher
-// stays as it was committed, its entry and receipt whole.
-TEST_F(DespuesFiscal, AnEntryThatCannotBeRewrittenLeavesTheVoucherAsSaved)
+TEST_F(AjusteRechazado, WhenTheEntryCannotBeWrittenAgain)
 {
-    ASSERT_NO_FATAL_FAILURE(vende());
-    const QString id = clave();
-    impresora(false, QStringLiteral("AJUSTARIMPORTES"), Currency::fromRaw(100));
-    antesDelAjuste = [this] { ejecuta(QStringLiteral("DELETE FROM MA_CUENTAS WHERE CODIGO = '2104001'")); };
-    // The save's own outcome, as it ends.
-    bool hayError = false;
-    const auto anota = venta->alTerminarGrabacion;
-    venta->alTerminarGrabacion = [&, anota](ventas::GrabacionVenta& g) {
-        anota(g);
-        hayError = g.resultado().fin == ventas::FinGrabacion::Fallida;
-    };
-    services.scripted->expectMsgBox(testsupport::TextMatcher::containing(QStringLiteral(
-                                        "No existe la cuenta 2104001 Informada en la Configuracion de IVA")),
-                                    platform::ui::mr::OK, QStringLiteral("Atención!!!"));
-    venta->graba();
-    services.scripted->verify();
-    EXPECT_EQ(impresiones, 1);
-    EXPECT_FALSE(ajusteFiscal);
-    EXPECT_FALSE(fallaFiscal);
-    EXPECT_TRUE(hayError);
-    EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-    EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 1);
-    EXPECT_EQ(suma(asiento("FC", id, "D")), suma(asiento("FC", id, "H")));
-    EXPECT_EQ(suma(asiento("FC", id, "D") + QStringLiteral(" AND CUENTA = '") + kConsumidorFinal
-                   + QStringLiteral("'")),
-              totalMostrado);
-    EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), totalMostrado);
-    EXPECT_EQ(suma(asiento("CBCT", idRecibo, "D")), suma(asiento("CBCT", idRecibo, "H")));
+    rechaza([this] { ejecuta(QStringLiteral("DELETE FROM MA_CUENTAS WHERE CODIGO = '2104001'")); },
+            QStringLiteral("No existe la cuenta 2104001 Informada en la Configuracion de IVA"));
 }
 
 TEST_F(DespuesFiscal, WithoutCompraCuentaRedondeoTheRoundingGoesToDiscountsGranted)

@@ -9,6 +9,7 @@
 #include "support/comprobante_guardado.h"
 #include "voucher/consultas_comprobantes.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -341,6 +342,59 @@ TEST_F(TiqueQueNoSeGraba, BeyondThePrintersLimitTheDocumentIsCancelledAndNothing
     const QStringList faltas = pdv::test::FaltasDelComprobante(c, mostrado);
     EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
     EXPECT_EQ(filas(QStringLiteral("V_MV_CPTEINSUMOS WHERE LTRIM(TC) = 'TK'")), antes.at(1) + 1);
+}
+
+// The ticket of 3711,02 the printer prints as 3711,00: the books' rewrite to
+// the printer's figures fails where it writes the lines, the entry or the
+// receipt. The printer still holds the document open then: it is cancelled,
+// nothing is stored, and the same ticket saved again is printed and stored
+// once, its header, lines, entry and receipt on the printer's figures.
+TEST_F(TiqueQueNoSeGraba, ARewriteToThePrintersFiguresThatFailsCancelsTheDocumentAndStoresNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(impresorFiscal());
+    const QString archivo = QDir(nueva->path()).filePath(QStringLiteral("DEMO.sqlite"));
+    const struct {
+        const char* donde;
+        const char* disparador;
+    } casos[] = {
+        {"las líneas", "BEFORE UPDATE ON V_MV_CPTEINSUMOS"},
+        {"el asiento", "BEFORE DELETE ON MV_ASIENTOS"},
+        {"el recibo", "BEFORE UPDATE ON MV_APLICACION"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.donde);
+        const QList<int> antes = rastro();
+        const int impresos = documentos().size();
+        const int cancelaciones = cancelados();
+        auto v = tique();
+        const Currency mostrado = v->totales().total;
+        ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("CREATE TRIGGER falla_ajuste %1 BEGIN SELECT "
+                                                                  "RAISE(ABORT, 'falla de prueba'); END")
+                                                       .arg(QLatin1String(caso.disparador))),
+                  QString());
+        espera(QStringLiteral("falla de prueba"));
+        espera(QStringLiteral("El comprobante ha sido cancelado"));
+        EXPECT_FALSE(v->graba());
+        services.scripted->verify();
+        EXPECT_EQ(documentos().size(), impresos) << QJsonDocument(dispositivo->memory()).toJson().toStdString();
+        EXPECT_EQ(cancelados(), cancelaciones + 1);
+        EXPECT_EQ(dispositivo->openDocumentKind(), QString());
+        EXPECT_EQ(rastro(), antes);
+        EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
+        EXPECT_EQ(v->totales().total, mostrado);
+
+        ASSERT_EQ(pdv::test::sqliteDirecto(archivo, QStringLiteral("DROP TRIGGER falla_ajuste")), QString());
+        const auto r = v->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        ASSERT_EQ(documentos().size(), impresos + 1);
+        auto c = pdv::test::LeeComprobanteGuardado(gDB().gCnn, v->ultimoTipo(), v->ultimoComprobante());
+        c.documentoFiscal = documentos().last().toObject();
+        EXPECT_NE(c.importe, mostrado) << "the printer adjusted nothing";
+        pdv::test::LoMostrado impreso;
+        impreso.total = c.importe;
+        const QStringList faltas = pdv::test::FaltasDelComprobante(c, impreso);
+        EXPECT_TRUE(faltas.isEmpty()) << faltas.join(u'\n').toStdString() << "\n" << pdv::test::Describe(c).toStdString();
+    }
 }
 
 } // namespace
