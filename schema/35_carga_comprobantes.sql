@@ -1,9 +1,13 @@
 -- What the loading of a stored voucher into a new one reads besides the
 -- voucher tables themselves.
 --
--- What a voucher that bills several delivery notes at once took of each of
--- them, article by article: its own lines merge the notes' equal articles, so
--- its save keeps here the quantity each note gave.
+-- What a voucher took of its origins where its own lines do not say it,
+-- article by article: a voucher that bills several delivery notes at once
+-- merges the notes' equal articles, so its save keeps here the quantity each
+-- note gave; an invoice of a prepared order note takes what the order's lines
+-- had still to invoice (in the order's unit, whatever unit or substitute the
+-- invoice line shows), one row per order line, which `IdLineaOrigen` names, so
+-- that a void gives each line back exactly that.
 CREATE TABLE dbo.MV_APLICACION_INSUMOS ( /* ours */
     ID int IDENTITY(1,1) NOT NULL CONSTRAINT PK_MV_APLICACION_INSUMOS PRIMARY KEY,
     TC varchar(4) NULL,
@@ -11,7 +15,8 @@ CREATE TABLE dbo.MV_APLICACION_INSUMOS ( /* ours */
     TCO_ORIGEN varchar(4) NULL,
     IdComprobanteOrigen varchar(13) NULL,
     IdArticulo varchar(25) NULL,
-    Cantidad float NULL
+    Cantidad float NULL,
+    IdLineaOrigen int NULL
 )
 GO
 CREATE INDEX IX_MV_APLICACION_INSUMOS_ORIGEN ON dbo.MV_APLICACION_INSUMOS (TCO_ORIGEN, IdComprobanteOrigen, IdArticulo)

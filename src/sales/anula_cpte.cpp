@@ -13,6 +13,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/pedidos_preparados.h"
 #include "sales/textos_venta.h"
 #include "session/configuracion.h"
 #include "session/session_state.h"
@@ -61,6 +62,9 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
         tcAsiento = tc4;
     tcAsiento = s.gObjUtil().FormatoCodigo(tcAsiento.trimmed(), 4);
 
+    // The prepared order notes it invoiced have again what it took of them (before the
+    // voided mark, which stops a second void from giving it twice).
+    Sentencias.push_back(SentenciaDevuelvePedidosPreparados(tc4, clave));
     Sentencias.push_back(QStringLiteral("UPDATE V_MV_CPTE SET ANULADA = 1  WHERE TC = '") + textoSql(tc4)
                          + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(clave) + QStringLiteral("'"));
     Sentencias.push_back(

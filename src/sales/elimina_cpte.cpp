@@ -2,6 +2,7 @@
 
 #include "platform/basic/vbstrings.h"
 #include "sales/comprobante_venta.h"
+#include "sales/pedidos_preparados.h"
 
 #include "accounting/asientos.h"
 #include "common/manejo_errores.h"
@@ -87,6 +88,24 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
                              + QStringLiteral("' AND IdComplemento = 0");
     const QString porPartes = textoSql(Sucursal) + QStringLiteral("' AND NUMERO = '") + textoSql(Numero)
                               + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("'");
+    // What a live voucher took of prepared order notes is theirs again; what
+    // it kept of its origins goes with it, or the voucher saved under its
+    // number would count it as its own.
+    const QString tc4 = util.FormatoCodigo(TC.trimmed(), 4);
+    const QString tomado = QStringLiteral(" MV_APLICACION_INSUMOS WHERE TC = '") + textoSql(tc4)
+                           + QStringLiteral("' AND IdComprobante = '") + textoSql(clave) + QStringLiteral("'");
+    {
+        platform::db::Recordset rs;
+        QString sql = QStringLiteral("SELECT TOP 1 ID FROM") + tomado;
+        base.AbrirRecordset(sql, rs, &base.gCnn, 0, 1, -1, true);
+        const bool hay = rs.State() == 1 && !rs.Eof();
+        if (rs.State() == 1)
+            base.CierraRecordset(rs);
+        if (hay) {
+            r << SentenciaDevuelvePedidosPreparados(tc4, clave);
+            r << QStringLiteral("DELETE") + tomado;
+        }
+    }
     r << QStringLiteral("DELETE V_MV_STOCK WHERE TC = '") + porClave;
     r << QStringLiteral("DELETE V_MV_CPTEINSUMOS WHERE TC = '") + porClave;
     r << QStringLiteral("DELETE V_MV_CPTETAREAS WHERE TC = '") + porClave;

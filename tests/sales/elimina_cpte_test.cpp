@@ -144,6 +144,35 @@ TEST_F(EliminaCpte, TheFullVoidLeavesTheVoucherWithoutRowsAndFreesItsLinks)
               QStringList{QStringLiteral("FC|000300000015A|0|B|CAJERO_N2|PDVPRUEBA")});
 }
 
+// The removal takes what the voucher kept of its origins with it, so that the
+// voucher saved under its number does not inherit it; a live voucher gives a
+// prepared order back what it took of it, a voided one gave it at its void.
+TEST_F(EliminaCpte, TheRemovalTakesWhatTheVoucherKeptOfItsOriginsAndGivesALiveOnesOrderBack)
+{
+    for (const bool anulada : {false, true}) {
+        SCOPED_TRACE(anulada ? "voided voucher" : "live voucher");
+        ejecuta(QStringLiteral("DELETE FROM MV_APLICACION_INSUMOS"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTE"));
+        ejecuta(QStringLiteral("DELETE FROM V_MV_CPTEINSUMOS"));
+        cargaComprobante(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"), anulada);
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, IdArticulo, Cantidad, "
+                               "CANTIDADAFACTURAR) VALUES ('NP', '000100000040X', 0, 'A1', 5, 0)"));
+        const QString linea = columna(QStringLiteral("SELECT ID FROM V_MV_CPTEINSUMOS WHERE TC = 'NP'"));
+        ejecuta(QStringLiteral("INSERT INTO MV_APLICACION_INSUMOS (TC, IdComprobante, TCO_ORIGEN, IdComprobanteOrigen, "
+                               "IdArticulo, Cantidad, IdLineaOrigen) VALUES ('FC', '000300000015A', 'NP', '000100000040X', "
+                               "'A1', 3, %1), ('FC', '000300000015A', 'RM', '000100000041R', 'A1', 2, NULL), "
+                               "('FC', '000300000016A', 'RM', '000100000041R', 'A1', 1, NULL)")
+                    .arg(linea));
+        cabecera(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
+        cv.AnulacionCompleta(QStringLiteral("FC"), QStringLiteral("0003"), QStringLiteral("00000015"), QStringLiteral("A"));
+        ASSERT_TRUE(correReemplazo());
+        EXPECT_EQ(filas(QStringLiteral("SELECT IdComprobante, Cantidad FROM MV_APLICACION_INSUMOS")),
+                  QStringList{QStringLiteral("000300000016A|1")});
+        EXPECT_EQ(columna(QStringLiteral("SELECT CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS WHERE TC = 'NP'")).toDouble(),
+                  anulada ? 0.0 : 3.0);
+    }
+}
+
 TEST_F(EliminaCpte, ACreditNoteFreesItsCoupons)
 {
     cargaComprobante(QStringLiteral("NC"), QStringLiteral("0003"), QStringLiteral("00000004"), QStringLiteral("B"));

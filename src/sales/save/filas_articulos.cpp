@@ -18,6 +18,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/flex_grid_model.h"
 #include "sales/comprobante_venta.h"
+#include "sales/pedidos_preparados.h"
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
@@ -276,8 +277,10 @@ bool GrabacionVenta::AgregaLineasArticulos()
 
         fila.ArmaSentenciaInsert(ListaDeSentencias, u"V_MV_CPTEINSUMOS "_col);
 
-        // Invoicing a prepared order note leaves nothing of this article to invoice on it.
+        // Invoicing a prepared order note leaves nothing of this article to invoice on it;
+        // what its lines had is kept first, for a void to give back.
         if (facturaNPPreparadas && sameText(AP_TC.trimmed(), QStringLiteral("NP"))) {
+            Agrega(SentenciaTomaPedidoPreparado(u.FormatoCodigo(TC, 4), SucNroLetra, AP_TC, AP_SucNroLetra, articulo()));
             Agrega(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR=0 WHERE ") + QStringLiteral(" TC=")
                    + DB_Dll::SQLValue(platform::Variant(AP_TC), QStringLiteral("'"))
                    + QStringLiteral(" AND IDCOMPROBANTE=")

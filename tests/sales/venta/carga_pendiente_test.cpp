@@ -535,6 +535,85 @@ TEST_F(CargaDesdePendiente, ALaterFinishedPreparationOfAnInvoicedOrderIsLoaded)
     EXPECT_TRUE(codigos(*venta).contains(QStringLiteral("70003|1"))) << codigos(*venta).join(u',').toStdString();
 }
 
+// A void gives a prepared order back exactly what its invoice took of each
+// order line: what the line had still to invoice, in the order's unit, not the
+// invoice line's quantity (a weighed article is invoiced by weight, 2.5 for
+// 2; a substitute stands on its own line). A later invoice's part stays
+// taken, a line with nothing left gets nothing, and a second void gives
+// nothing more.
+TEST_F(CargaDesdePendiente, VoidingAPreparedOrdersInvoiceGivesEachOrderLineBackWhatItTook)
+{
+    configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    const QString pedido = QStringLiteral("000100000102X");
+    const auto pendientes = [&] {
+        return filas(QStringLiteral("SELECT LTRIM(IdArticulo), CANTIDADAFACTURAR, ISNULL(CANTIDADAFACTURARUD, -1) FROM "
+                                    "V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IdComprobante = '")
+                     + pedido + QStringLiteral("' ORDER BY ID"));
+    };
+    const auto factura = [&](QString& clave, QStringList& lineas) {
+        auto venta = ventaQueElige(pedido);
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+        lineas = codigos(*venta);
+        ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
+        const auto r = venta->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        clave = venta->ultimoComprobante();
+    };
+    const auto anula = [&](const QString& clave) {
+        auto venta = abreVenta();
+        std::vector<QString> s;
+        venta->comprobante().AnulaComprobante(QStringLiteral("FC"), clave, s);
+        for (const QString& e : s)
+            ejecuta(e);
+    };
+    const QStringList alPrincipio = pendientes();
+    ASSERT_EQ(alPrincipio, (QStringList{QStringLiteral("70002|4|-1"), QStringLiteral("70004|2|2.5"),
+                                        QStringLiteral("70003|0|-1"), QStringLiteral("70001|1|-1")}));
+
+    QString primera, segunda;
+    QStringList lineas;
+    ASSERT_NO_FATAL_FAILURE(factura(primera, lineas));
+    // The weighed article by weight: what its line shows is not what the order gave.
+    EXPECT_TRUE(lineas.contains(QStringLiteral("70004|2.5"))) << lineas.join(u',').toStdString();
+    EXPECT_EQ(pendientes(), (QStringList{QStringLiteral("70002|0|-1"), QStringLiteral("70004|0|2.5"),
+                                         QStringLiteral("70003|0|-1"), QStringLiteral("70001|0|-1")}));
+
+    // A later preparation gives 70002 one more, which a second invoice takes.
+    ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDADAFACTURAR = 1 WHERE TC = 'NP' AND IdComprobante = '")
+            + pedido + QStringLiteral("' AND LTRIM(IdArticulo) = '70002'"));
+    ASSERT_NO_FATAL_FAILURE(factura(segunda, lineas));
+    EXPECT_TRUE(lineas.contains(QStringLiteral("70002|1"))) << lineas.join(u',').toStdString();
+
+    struct Paso {
+        const char* que;
+        QString anulada;
+        QStringList despues;
+    };
+    const Paso pasos[] = {
+        {"void of the first invoice", primera,
+         {QStringLiteral("70002|4|-1"), QStringLiteral("70004|2|2.5"), QStringLiteral("70003|0|-1"),
+          QStringLiteral("70001|1|-1")}},
+        {"the same void again", primera,
+         {QStringLiteral("70002|4|-1"), QStringLiteral("70004|2|2.5"), QStringLiteral("70003|0|-1"),
+          QStringLiteral("70001|1|-1")}},
+        {"void of the later invoice", segunda,
+         {QStringLiteral("70002|5|-1"), QStringLiteral("70004|2|2.5"), QStringLiteral("70003|0|-1"),
+          QStringLiteral("70001|1|-1")}},
+    };
+    for (const Paso& p : pasos) {
+        anula(p.anulada);
+        EXPECT_EQ(pendientes(), p.despues) << p.que;
+    }
+    // What is pending again loads again, as the order had it.
+    auto venta = ventaQueElige(pedido);
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+    ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+    EXPECT_TRUE(codigos(*venta).contains(QStringLiteral("70002|5"))) << codigos(*venta).join(u',').toStdString();
+}
+
 // The header of a stored voucher copied into the one being made.
 TEST_F(CargaDesdePendiente, HeaderCopyRecordNameWinsDocumentTypeOnlyIntoAnEmptyBoxWarehouseOfAnotherUnitReplaced)
 {

@@ -1,8 +1,13 @@
-// Every delivery note, quote and coupon book is billed once: seeded random
-// runs of notes (paid cash notes too where the shop uses them), quotes,
-// single picks (whole or in part), consolidations, coupon books and voided
-// invoices, with partial deliveries off and on and cash delivery notes off and
-// on. Under partial deliveries a note is billed by its
+// Every delivery note, order note, quote and coupon book is billed once:
+// seeded random runs of notes (paid cash notes too where the shop uses them),
+// order notes the warehouse prepares in several preparations, quotes, single
+// picks (whole or in part), consolidations, coupon books and voided invoices,
+// with partial deliveries off and on, cash delivery notes off and on, and
+// orders billed by their preparations ("FacturaNPPreparadas") off and on. An
+// order billed by preparations is billed by what its finished preparations
+// left to invoice, a later preparation after an earlier one was invoiced, and
+// a void gives back what its invoice took; without the switch any live
+// invoice takes the order up. Under partial deliveries a note is billed by its
 // quantities, a consolidation too (by what it took of each note); without
 // them any live invoice takes the note up. After every step no note is billed
 // beyond its quantities, the pending list holds exactly the notes with
@@ -60,6 +65,26 @@ struct Factura {
     QString presupuesto;                                    // the quote it billed
     std::map<QString, double> delPresupuesto;               // its article lines
     QStringList bonos;                                      // the coupon books it billed
+    QString pedido;                                         // the order note it billed
+    std::map<QString, double> delPedido;                    // its article lines from the order
+    std::map<QString, double> tomadoPedido;                 // what it left the order with nothing to invoice of
+};
+
+// An order note as the order-taking program leaves it, and what the
+// warehouse did with it: prepared per article, and what the finished
+// preparations left to invoice (the order line's CANTIDADAFACTURAR).
+struct Pedido {
+    std::map<QString, double> cantidades;   // article -> quantity ordered
+    std::map<QString, double> preparado;    // article -> quantity in preparations, finished or not
+    std::map<QString, double> aFacturar;    // article -> still to invoice
+    std::set<QString> terminados;           // articles of its finished preparations
+};
+
+struct Preparacion {
+    int id = 0;
+    QString pedido;
+    std::map<QString, double> cantidades;
+    bool terminada = false;
 };
 
 // The coupon query: ticks the book the run picks.
@@ -82,6 +107,9 @@ class FacturacionUnica : public ventatest::VentaPorLaPuerta,
 protected:
     virtual bool parcial() const { return std::get<0>(GetParam()); }
     virtual bool contado() const { return std::get<1>(GetParam()); }   // "UsaRemitoContado"
+    // "FacturaNPPreparadas": on in two of the four runs, so that each switch
+    // runs both ways without doubling the runs.
+    virtual bool preparadas() const { return parcial() != contado(); }
 
     // What the run's own record says of a note: billed by live invoices, and
     // whether something of it is still to bill.
@@ -123,11 +151,15 @@ protected:
         return v;
     }
 
-    std::map<QString, double> lineas(ventas::Venta& v)
+    // `ceros`: an order billed by preparations shows "0" on a line with
+    // nothing left to invoice, which bills nothing.
+    std::map<QString, double> lineas(ventas::Venta& v, bool ceros = false)
     {
         std::map<QString, double> r;
         for (const ventas::LineaVenta& l : v.lineas())
             if (!l.codigo.trimmed().isEmpty()) {
+                if (ceros && l.cantidad == 0)
+                    continue;
                 // A line of an article nothing is left of is not loaded.
                 EXPECT_NE(l.cantidad, 0) << "line of " << l.codigo.toStdString();
                 r[l.codigo.trimmed()] += l.cantidad;
@@ -357,6 +389,154 @@ protected:
         facturas.push_back(f);
     }
 
+    // An order note of the customer, nothing of it prepared yet.
+    void nuevoPedido(pdv::test::Azar& azar)
+    {
+        const QString clave = QStringLiteral("0001%1X").arg(700 + pedidos.size(), 8, 10, QLatin1Char('0'));
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
+                               "Cuenta, SucursalCuenta, Nombre, DOMICILIO, Localidad, CondicionIva, IDCOND_CPRA_VTA, "
+                               "ClasePrecio, IdDeposito, IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, "
+                               "FINALIZADA, EnComodato) VALUES ('NP', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, "
+                               "'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, '   1', "
+                               "'   1', 121, '   1', 1, 0, 1, 0, 0)")
+                    .arg(clave, clave.mid(4, 8)));
+        Pedido p;
+        int secuencia = 0;
+        for (const auto& [art, q] : lineasAlAzar(azar)) {
+            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                   "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
+                                   "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito, CANTIDADAFACTURAR) VALUES ('NP', '%1', "
+                                   "0, %2, '%3', 'ARTICULO %4', '   1', '   1', %5, %5, 60.5, 121.0, 100.0, %6, 121.0, 21, "
+                                   "'   1', '   1', 0)")
+                        .arg(clave)
+                        .arg(++secuencia)
+                        .arg(art.rightJustified(25), art)
+                        .arg(q)
+                        .arg(100.0 * q));
+            p.cantidades[art] += q;
+        }
+        pedidos[clave] = p;
+    }
+    // The warehouse prepares part of what is left of an order, in one
+    // preparation finished at once or later; `primera`: one of each article
+    // of the newest order, finished.
+    void prepara(pdv::test::Azar& azar, bool primera = false)
+    {
+        if (pedidos.empty())
+            return;
+        auto it = pedidos.begin();
+        if (primera)
+            it = std::prev(pedidos.end());
+        else
+            std::advance(it, azar(std::uint32_t(pedidos.size())));
+        Preparacion prep;
+        prep.id = 100 + int(preparaciones.size());
+        prep.pedido = it->first;
+        for (const auto& [art, q] : it->second.cantidades) {
+            const std::uint32_t falta = std::uint32_t(q - it->second.preparado[art] + 0.5);
+            if (falta > 0)
+                if (const std::uint32_t n = primera ? 1 : azar(falta + 1); n > 0)
+                    prep.cantidades[art] = n;
+        }
+        if (prep.cantidades.empty())
+            return;
+        ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION (idpreparacion, fecha_finalizacion) VALUES (%1, NULL)").arg(prep.id));
+        for (const auto& [art, q] : prep.cantidades) {
+            ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION_DETALLES (idpreparacion, TC, idcomprobante, IdArticulo, NroLote, "
+                                   "NroSerie) VALUES (%1, 'NP', '%2', '%3', '', '')")
+                        .arg(prep.id)
+                        .arg(prep.pedido, art.rightJustified(25)));
+            it->second.preparado[art] += q;
+        }
+        preparaciones.push_back(prep);
+        if (primera || azar(3) > 0)
+            terminaPreparacion(preparaciones.back());
+    }
+    // Finishing a preparation: its quantities are prepared, and to invoice.
+    void terminaPreparacion(Preparacion& prep)
+    {
+        ejecuta(QStringLiteral("UPDATE MV_PREPARACION SET fecha_finalizacion = '20261220' WHERE idpreparacion = %1").arg(prep.id));
+        Pedido& p = pedidos[prep.pedido];
+        for (const auto& [art, q] : prep.cantidades) {
+            ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Cantidadpreparada = ISNULL(Cantidadpreparada, 0) + %1, "
+                                   "CANTIDADAFACTURAR = ISNULL(CANTIDADAFACTURAR, 0) + %1 WHERE TC = 'NP' AND IdComprobante "
+                                   "= '%2' AND IdArticulo = '%3'")
+                        .arg(q)
+                        .arg(prep.pedido, art.rightJustified(25)));
+            p.aFacturar[art] += q;
+            p.terminados.insert(art);
+        }
+        prep.terminada = true;
+    }
+    void terminaAlguna(pdv::test::Azar& azar)
+    {
+        std::vector<Preparacion*> abiertas;
+        for (Preparacion& p : preparaciones)
+            if (!p.terminada)
+                abiertas.push_back(&p);
+        if (!abiertas.empty())
+            terminaPreparacion(*abiertas[azar(std::uint32_t(abiertas.size()))]);
+    }
+    bool pedidoPendiente(const QString& clave) const
+    {
+        if (!preparadas()) {
+            for (const Factura& f : facturas)
+                if (!f.anulada && f.pedido == clave)
+                    return false;
+            return true;
+        }
+        // Something a finished preparation left to invoice.
+        const Pedido& p = pedidos.at(clave);
+        for (const auto& [art, q] : p.aFacturar)
+            if (q > 1e-9 && p.terminados.count(art))
+                return true;
+        return false;
+    }
+    // The order note's pick: loaded while something of it is left, else
+    // refused; billed by preparations, it loads what is left to invoice.
+    void eligePedido(pdv::test::Azar& azar)
+    {
+        if (pedidos.empty())
+            return;
+        auto it = pedidos.begin();
+        std::advance(it, azar(std::uint32_t(pedidos.size())));
+        const QString clave = it->first;
+        Pedido& p = it->second;
+        const bool queda = pedidoPendiente(clave);
+        auto v = factura();
+        consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
+            return std::make_unique<ConsultaElige>(clave);
+        };
+        if (!queda)
+            dialogos().expectMsgBox(testsupport::contains(preparadas() ? QStringLiteral("No puede Facturar esta nota de Pedido")
+                                                                       : QStringLiteral("El Comprobante ya fue Facturado")),
+                                    mr::OK);
+        const bool cargado = bool(v->cargaPendiente(4)) && v->finCarga() == FinCarga::Cargado;
+        dialogos().verify();
+        ASSERT_EQ(cargado, queda) << "pick of order " << clave.toStdString();
+        if (!cargado)
+            return;
+        Factura f;
+        f.pedido = clave;
+        f.delPedido = lineas(*v, preparadas());
+        if (preparadas()) {
+            std::map<QString, double> esperado;
+            for (const auto& [art, q] : p.aFacturar)
+                if (q > 1e-9)
+                    esperado[art] = q;
+            EXPECT_EQ(f.delPedido, esperado) << "order " << clave.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(graba(*v, f));
+        if (preparadas()) {
+            // The invoice leaves nothing of each article to invoice.
+            Factura& hecha = facturas.back();
+            for (auto& [art, q] : p.aFacturar) {
+                hecha.tomadoPedido[art] = q;
+                q = 0;
+            }
+        }
+    }
+
     void anulaFactura(pdv::test::Azar& azar)
     {
         std::vector<std::size_t> vivas;
@@ -375,6 +555,10 @@ protected:
         for (const QString& e : s)
             ejecuta(e);
         f.anulada = true;
+        // What it took of an order is to invoice again.
+        if (!f.pedido.isEmpty())
+            for (const auto& [art, q] : f.tomadoPedido)
+                pedidos[f.pedido].aFacturar[art] += q;
     }
 
     // What the shop's own rows say, against the run's record.
@@ -427,11 +611,37 @@ protected:
                       QStringList{tenedor})
                 << paso << ": book " << b;
         }
+        // Each order line keeps exactly what is left to invoice of it, and
+        // live invoices bill an order at most for its quantities.
+        for (const auto& [clave, p] : pedidos) {
+            std::map<QString, double> guardado, esperado;
+            for (const QString& fila : filas(QStringLiteral("SELECT LTRIM(IdArticulo), ISNULL(CANTIDADAFACTURAR, 0) FROM "
+                                                            "V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IdComprobante = '")
+                                             + clave + QStringLiteral("'")))
+                guardado[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
+            for (const auto& [art, q] : p.cantidades) {
+                const auto a = p.aFacturar.find(art);
+                esperado[art] = a == p.aFacturar.end() ? 0.0 : a->second;
+            }
+            EXPECT_EQ(guardado, esperado) << paso << ": order " << clave.toStdString();
+            std::map<QString, double> hecho;
+            for (const Factura& f : facturas)
+                if (!f.anulada && f.pedido == clave)
+                    for (const auto& [art, q] : f.delPedido)
+                        hecho[art] += q;
+            for (const auto& [art, q] : hecho) {
+                const auto it = p.cantidades.find(art);
+                EXPECT_TRUE(it != p.cantidades.end() && q <= it->second + 1e-9)
+                    << paso << ": order " << clave.toStdString() << " article " << art.toStdString() << " billed " << q;
+            }
+        }
         // The stored invoices' lines are the record's.
         for (const Factura& f : facturas) {
             if (f.anulada)
                 continue;
             std::map<QString, double> suma = f.delPresupuesto;
+            for (const auto& [art, q] : f.delPedido)
+                suma[art] += q;
             for (const auto& [nota, arts] : f.tomado)
                 for (const auto& [art, q] : arts)
                     if (q > 1e-9)
@@ -441,7 +651,8 @@ protected:
                  filas(QStringLiteral("SELECT LTRIM(IdArticulo), SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND "
                                       "IdComprobante = '")
                        + f.clave + QStringLiteral("' GROUP BY IdArticulo")))
-                guardadas[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
+                if (const double q = fila.section(u'|', 1).toDouble(); q != 0)   // an order's line of nothing
+                    guardadas[fila.section(u'|', 0, 0)] = q;
             EXPECT_EQ(guardadas, suma) << paso << ": invoice " << f.clave.toStdString();
         }
     }
@@ -450,17 +661,20 @@ protected:
     QStringList orden;
     std::vector<Factura> facturas;
     std::map<QString, std::map<QString, double>> presupuestos;   // quote -> article -> quantity
+    std::map<QString, Pedido> pedidos;
+    std::vector<Preparacion> preparaciones;
 };
 
 TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
 {
     configura(QStringLiteral("EntregaParcialRemito"), parcial() ? QStringLiteral("SI") : QStringLiteral("NO"));
     configura(QStringLiteral("UsaRemitoContado"), contado() ? QStringLiteral("SI") : QStringLiteral("NO"));
+    configura(QStringLiteral("FacturaNPPreparadas"), preparadas() ? QStringLiteral("SI") : QStringLiteral("NO"));
     const QByteArray dada = qgetenv("PDV_SEMILLA");
     const std::uint32_t semilla =
         dada.isEmpty() ? std::uint32_t(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff) : std::uint32_t(dada.toULong());
-    std::printf("seed %u (partial deliveries %s, cash delivery notes %s)\n", semilla, parcial() ? "on" : "off",
-                contado() ? "on" : "off");
+    std::printf("seed %u (partial deliveries %s, cash delivery notes %s, orders by preparations %s)\n", semilla,
+                parcial() ? "on" : "off", contado() ? "on" : "off", preparadas() ? "on" : "off");
     RecordProperty("semilla", std::to_string(semilla));
     SCOPED_TRACE("PDV_SEMILLA=" + std::to_string(semilla));
     pdv::test::Azar azar(semilla);
@@ -468,8 +682,16 @@ TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
     for (int i = 0; i < 2; ++i)
         ASSERT_NO_FATAL_FAILURE(nuevaNota(azar));
     ASSERT_NO_FATAL_FAILURE(nuevoPresupuesto(azar));
-    for (int paso = 0; paso < 16; ++paso) {
-        const std::uint32_t que = azar(14);
+    // An order invoiced after a first preparation, and again after a second.
+    ASSERT_NO_FATAL_FAILURE(nuevoPedido(azar));
+    ASSERT_NO_FATAL_FAILURE(prepara(azar, true));
+    ASSERT_NO_FATAL_FAILURE(eligePedido(azar));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("first preparation invoiced"));
+    ASSERT_NO_FATAL_FAILURE(prepara(azar));
+    ASSERT_NO_FATAL_FAILURE(eligePedido(azar));
+    ASSERT_NO_FATAL_FAILURE(compruebaTodo("second preparation invoiced"));
+    for (int paso = 0; paso < 22; ++paso) {
+        const std::uint32_t que = azar(22);
         std::string nombre;
         if (que < 2) {
             nombre = "new note";
@@ -489,6 +711,18 @@ TEST_P(FacturacionUnica, NoNoteIsBilledTwiceAndThePendingListIsWhatIsLeft)
         } else if (que < 11) {
             nombre = "coupon book";
             ASSERT_NO_FATAL_FAILURE(facturaBono(azar));
+        } else if (que < 12) {
+            nombre = "new order";
+            ASSERT_NO_FATAL_FAILURE(nuevoPedido(azar));
+        } else if (que < 14) {
+            nombre = "preparation";
+            ASSERT_NO_FATAL_FAILURE(prepara(azar));
+        } else if (que < 15) {
+            nombre = "preparation finished";
+            ASSERT_NO_FATAL_FAILURE(terminaAlguna(azar));
+        } else if (que < 19) {
+            nombre = "order pick";
+            ASSERT_NO_FATAL_FAILURE(eligePedido(azar));
         } else {
             nombre = "void";
             ASSERT_NO_FATAL_FAILURE(anulaFactura(azar));
@@ -502,6 +736,7 @@ class FacturacionPorCantidades : public FacturacionUnica {
 protected:
     bool parcial() const override { return true; }
     bool contado() const override { return false; }
+    bool preparadas() const override { return false; }
 };
 
 // A note billed in part, then consolidated with another, then the partial
@@ -544,7 +779,8 @@ TEST_F(FacturacionPorCantidades, VoidingAnEarlierPartInvoiceOfAConsolidatedNoteG
 INSTANTIATE_TEST_SUITE_P(PartialDeliveries, FacturacionUnica, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
                              return std::string(std::get<0>(i.param) ? "PartialOn" : "PartialOff")
-                                    + (std::get<1>(i.param) ? "CashNotesOn" : "CashNotesOff");
+                                    + (std::get<1>(i.param) ? "CashNotesOn" : "CashNotesOff")
+                                    + (std::get<0>(i.param) != std::get<1>(i.param) ? "OrdersByPreparation" : "");
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 // However a voucher ends, the next one starts clean: after an invoice to
 // 1103010 (letter A) every way out (saved, refused and cleared, abandoned,
-// voided, cleared, another type chosen) leaves the next voucher exactly as a
+// voided, cleared, another type chosen, a load refused or left halfway and
+// the voucher voided) leaves the next voucher exactly as a
 // sale freshly opened on that type holds it: header, lines, payments, totals
 // and the flags the save reads. And the next voucher is stored on its own
 // customer.
@@ -80,7 +81,21 @@ std::string diferencias(const QStringList& siguiente, const QStringList& nueva)
     return d.join(u'\n').toStdString();
 }
 
-enum class Fin { Grabado, RechazadoYLimpio, Abandonado, Anulado, Limpio, OtroTipo };
+enum class Fin { Grabado, RechazadoYLimpio, Abandonado, Anulado, Limpio, OtroTipo, CargaRechazada, CargaDejada };
+
+// The voucher query: answers with the document the test picks.
+class ConsultaQueElige : public DialogoConsultaComprobantes {
+public:
+    explicit ConsultaQueElige(QString clave) : clave_(std::move(clave)) {}
+    void MostrarModal() override
+    {
+        NroComprobante = clave_;
+        IdComplemento = QStringLiteral("0");
+    }
+
+private:
+    QString clave_;
+};
 
 struct CasoFin {
     const char* nombre;
@@ -135,6 +150,33 @@ protected:
             ASSERT_TRUE(v.anula()) << vistos();
             ASSERT_TRUE(v.eligeTipo(QStringLiteral("FC"))) << vistos();
             break;
+        case Fin::CargaRechazada:
+            // An order note nobody prepared, refused by the pick.
+            configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+            consultaComprobantes = [] { return std::make_unique<ConsultaQueElige>(QStringLiteral("000100000103X")); };
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Debe ser preparada previamente")), mr::OK);
+            EXPECT_FALSE(v.cargaPendiente(4));
+            dialogos().verify();
+            ASSERT_TRUE(v.anula()) << vistos();
+            break;
+        case Fin::CargaDejada: {
+            // A prepared order whose lines were copied (locks, source, transport
+            // set) when the load broke off and the cashier left it.
+            configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+            consultaComprobantes = [] { return std::make_unique<ConsultaQueElige>(QStringLiteral("000100000102X")); };
+            bool fallado = false;
+            eventos = [&fallado] {
+                if (!std::exchange(fallado, true))
+                    throw platform::VbError(5, QStringLiteral("falla inyectada"));
+            };
+            dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla inyectada")), mr::Abort);
+            EXPECT_FALSE(v.cargaPendiente(4));
+            dialogos().verify();
+            eventos = nullptr;
+            ASSERT_TRUE(fallado);
+            ASSERT_TRUE(v.anula()) << vistos();
+            break;
+        }
         }
     }
 };
@@ -172,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(EachEnding, SiguienteComprobante,
                                            CasoFin{"Abandonado", Fin::Abandonado, "FC-C"},
                                            CasoFin{"Anulado", Fin::Anulado, "FC-C"},
                                            CasoFin{"Limpio", Fin::Limpio, "FC-C"},
-                                           CasoFin{"OtroTipo", Fin::OtroTipo, "FC"}),
+                                           CasoFin{"OtroTipo", Fin::OtroTipo, "FC"},
+                                           CasoFin{"CargaRechazada", Fin::CargaRechazada, "FC-C"},
+                                           CasoFin{"CargaDejada", Fin::CargaDejada, "FC-C"}),
                          [](const ::testing::TestParamInfo<CasoFin>& i) { return std::string(i.param.nombre); });
 
 } // namespace
