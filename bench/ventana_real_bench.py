@@ -221,6 +221,10 @@ def sesion(programa, carpeta, generados, comprobantes, lineas, semilla, salida):
             medidas.setdefault(nombres[1], []).append((pared2, cpu2))
             medidas.setdefault(nombres[2], []).append((pared1 + pared2, cpu1 + cpu2))
             time.sleep(0.5)
+    except Fallo:
+        # What the screen showed instead, for the one who reads the failure.
+        subprocess.run(["import", "-window", "root", os.path.join(salida, "fallo.png")])
+        raise
     finally:
         prog.terminate()
         try:
@@ -260,7 +264,7 @@ def dentro(args):
                 acciones.append(a)
     cab = "%-40s" % "accion ms (mediana; n)"
     for n in nombres:
-        cab += " %14s %14s" % (n + " pared", n + " cpu")
+        cab += " %14s %14s %10s" % (n + " pared", n + " cpu", n + " max")
     if len(nombres) == 2:
         cab += " %7s" % "razon"
     cab += " %12s" % "presupuesto"
@@ -273,7 +277,8 @@ def dentro(args):
             pared = mediana([x[0] for x in m])
             cpus = [x[1] for x in m if x[1] is not None]
             paredes.append(pared)
-            fila += " %14s %14s" % ("%.1f (%d)" % (pared, len(m)), "%.1f" % mediana(cpus) if cpus else "-")
+            fila += " %14s %14s %10.1f" % ("%.1f (%d)" % (pared, len(m)), "%.1f" % mediana(cpus) if cpus else "-",
+                                           max(x[0] for x in m) if m else float("nan"))
         if len(nombres) == 2:
             fila += " %7.2f" % (paredes[1] / paredes[0] if paredes[0] else float("nan"))
         b = PRESUPUESTO.get(a.replace("primer ", ""))
@@ -292,8 +297,16 @@ def main():
     p.add_argument("--salida", default=None, help="where the program's logs go (default a temporary folder)")
     p.add_argument("--estadisticas-tal-cual", dest="estadisticas_viejas", action="store_false",
                    help="measure each shop with the statistics it has now")
+    p.add_argument("--solo-estadisticas", action="store_true",
+                   help="only keep (first time) or put back each shop's first statistics, then end: "
+                        "for another bench (tamano_tienda_bench) on the same stale shop")
     p.add_argument("--dentro", action="store_true", help=argparse.SUPPRESS)
     args = p.parse_args()
+    if args.solo_estadisticas:
+        for t in args.tienda:
+            nombre, resto = t.split("=", 1)
+            print("%s: %d statistics rows" % (nombre, estadisticas(os.path.abspath(resto.rsplit(":", 1)[0]))))
+        return 0
     if args.salida is None:
         args.salida = tempfile.mkdtemp(prefix="ventana-real-bench-")
     print("seed %d; logs in %s" % (args.semilla, args.salida), flush=True)
