@@ -27,6 +27,7 @@ printed, never asserted.
 import argparse
 import os
 import random
+import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -232,6 +233,7 @@ def sesion(programa, carpeta, generados, comprobantes, lineas, semilla, salida):
         except subprocess.TimeoutExpired:
             prog.kill()
             prog.wait()
+        shutil.rmtree(datos, ignore_errors=True)
     return medidas
 
 
