@@ -23,6 +23,7 @@
 #include "voucher/consultas_comprobantes.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -129,6 +130,11 @@ struct Tienda {
     QString carpeta;
     int articulos = 0;   // generated articles in it
     int cuentas = 0;
+    // The day the bench sells on: the benches' operating date on a shop grown
+    // here; today on one crece_tienda grew (its latest vouchers are
+    // yesterday's), so that what the bench sells leaves the shop as a till
+    // leaves it, and the program's own next voucher still follows them.
+    QString fecha = QStringLiteral("21/12/2026");
 };
 
 // A shop grown here from the demo and its model sales.
@@ -160,7 +166,10 @@ Tienda creceAqui(const QString& carpeta, int articulos, int cuentas, int copias)
 
 // A shop grown by crece_tienda, with the number of articles it generated and of
 // customers, as that program printed them.
-Tienda yaCrecida(const QString& carpeta, int articulos, int cuentas) { return {carpeta, articulos, cuentas}; }
+Tienda yaCrecida(const QString& carpeta, int articulos, int cuentas)
+{
+    return {carpeta, articulos, cuentas, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))};
+}
 
 std::map<std::string, Medida> acciones(const Tienda& t)
 {
@@ -169,7 +178,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
     const int nc = std::max(1, t.cuentas);
     // The session's opening, statistics check included, as a cashier signs in.
     r["abrir sesion"] = mide("open", [&] {
-        bench::abreDemo(t.carpeta);
+        bench::abreDemo(t.carpeta).gFechaOperativa = t.fecha;
         return true;
     });
     bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
@@ -177,7 +186,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
     auto v = ventaSinImprimir();
     v->marcaCodigoBarra(true);
     const auto cabecera = [&](int i) {
-        return v->eligeTipo(QStringLiteral("FC-C")) && v->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))
+        return v->eligeTipo(QStringLiteral("FC-C")) && v->ponCampo(QStringLiteral("FECHA"), t.fecha)
                && v->ponCliente(crece_tienda::CuentaGenerada(1 + i % nc));
     };
     const auto paga = [&] { return bool(v->agregaPago(ventas::PagoVenta::Efectivo(v->totales().total))); };

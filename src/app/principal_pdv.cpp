@@ -18,6 +18,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/dialog_service.h"
 #include "sales/forms/frm_mv_ventas.h"
+#include "sales/forms/tiempos_ventana.h"
 #include "session/base_demo.h"
 #include "session/configuracion.h"
 #include "session/inicio/iniciar_conexion.h"
@@ -115,6 +116,7 @@ void leeCajaDelUsuario()
 std::unique_ptr<FrmMvVentas> muestraVentas()
 {
     auto ventas = std::make_unique<FrmMvVentas>();
+    ventas_tiempos::RegistraTiemposVentana(*ventas);
     InstalaConsultasComprobantes(*ventas);
     InstalaComandera(*ventas);
     if (!ventas->CargaFormulario())

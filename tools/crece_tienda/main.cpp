@@ -3,7 +3,8 @@
 //   crece_tienda [--estadisticas=viejas|ninguna|frescas] CARPETA ARTICULOS [CUENTAS [COMPROBANTES]]
 // Builds the demo shop (CARPETA/DEMO.sqlite) from the schema folder next to the
 // program's sources, or the one PDV_SCHEMA_DIR names; makes the model sales
-// through the sale's front door; and copies them COMPROBANTES times. Statistics
+// through the sale's front door, dated yesterday by the machine's clock; and
+// copies them COMPROBANTES times, dated before them. Statistics
 // are left as a running shop has them (a young shop's) unless asked otherwise.
 #include "crece_tienda.h"
 #include "venta_modelo.h"
@@ -40,13 +41,18 @@ int main(int argc, char** argv)
     const QString esquema = qEnvironmentVariable("PDV_SCHEMA_DIR", QStringLiteral(PDV_SOURCE_DIR "/schema"));
     QString error;
     QDir().mkpath(carpeta);
-    if (!CreaBaseDemo(carpeta, QStringLiteral("DEMO"), QDate(2026, 12, 21), esquema, &error)) {
+    // The model sales are the shop's latest vouchers and every copy is dated
+    // before them: dated yesterday, the till's first voucher of today follows
+    // them, as it does in a shop that sold until yesterday.
+    const QDate ayer = QDate::currentDate().addDays(-1);
+    if (!CreaBaseDemo(carpeta, QStringLiteral("DEMO"), ayer, esquema, &error)) {
         std::fprintf(stderr, "demo: %s\n", qPrintable(error));
         return 1;
     }
     crece_tienda::Marca marca;
     {
         Session& s = bench::abreDemo(carpeta);
+        s.gFechaOperativa = ayer.toString(QStringLiteral("dd/MM/yyyy"));
         s.gDB().gCnn.Execute(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
         s.gDB().gCnn.Execute(
             QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
