@@ -95,7 +95,8 @@ TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
 
     // Saving again replaces the account's rows in the same closing.
     p = efectivo({{1, "2"}});
-    ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QStringLiteral("1101001"), QString()).resultado.hecho());
+    ASSERT_TRUE(
+        GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QStringLiteral("1101001"), QString()).resultado.hecho());
     EXPECT_EQ(cierres().size(), 1);
     EXPECT_EQ(cuentaFilas(), 11);
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001")).value(1), "2|100");
@@ -167,7 +168,7 @@ TEST_F(ArqueoDeCaja, TwoTerminalsOpeningTheDayAtTheSameTimeLeaveASingleClosing)
     const auto r = gDB().gCnn.Execute(QStringLiteral("INSERT INTO V_MV_CIERRECAJA (IdCierre, FechaOperativa, IdCaja) "
                                                      "VALUES (8, '%1', '   1')")
                                           .arg(textoDia(dia)));
-    EXPECT_FALSE(r.resultado.hecho());
+    EXPECT_FALSE(r.ok);
     ASSERT_GT(gDB().gCnn.errors().Count(), 0);
     EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 2627);
 }
