@@ -124,8 +124,8 @@ void Loader(benchmark::State& state)
         const auto r = sincro::CargaTablaEmbebida(cn, QStringLiteral("V_MA_ARTICULOS"), e.archivoCarga);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         cpu += segundosCpuCarga(RUSAGE_SELF) - cpu0;
-        if (!r.cargada || r.filas != kArticulos)
-            state.SkipWithError(qPrintable(r.error));
+        if (r.resultado.rechazado() || r.filas != kArticulos)
+            state.SkipWithError(qPrintable(r.resultado.mensaje()));
     }
     state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }

@@ -501,12 +501,7 @@ QString DistribucionCC::MensajeFueraDeLimites(Currency Porcentaje, Currency Impo
 
 DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, QString& Texto, int Fila)
 {
-    Resultado r;
-    const auto falla = [&r](const QString& m) {
-        r.error = true;
-        r.mensaje = m;
-        return r;
-    };
+    const auto falla = [](const QString& m) { return Resultado::Rechazado(m); };
     const QString t = Texto.trimmed();
     const QString campo = DataField.trimmed();
     const auto numero = [&](bool& ok) {
@@ -519,7 +514,7 @@ DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, 
         if (t.isEmpty()) {
             if (!FgCCosto.TextMatrix(Fila, ColCCosto).isEmpty())
                 return falla(QStringLiteral("Debe ingresar un porcentaje!!!"));
-            return r;
+            return Resultado::Hecho();
         }
         bool ok = false;
         const double p = numero(ok);
@@ -530,13 +525,13 @@ DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, 
         const Currency pc = Currency::fromDouble(p);
         FgCCosto.setTextMatrix(Fila, ColImporte, formatea(redondea(importe_ * pc / cien())));
         Texto = formatea(pc);
-        return r;
+        return Resultado::Hecho();
     }
     if (campo.compare(QStringLiteral("Importe"), Qt::CaseInsensitive) == 0) {
         if (t.isEmpty()) {
             if (!FgCCosto.TextMatrix(Fila, ColCCosto).isEmpty())
                 return falla(QStringLiteral("Debe ingresar un importe!!!"));
-            return r;
+            return Resultado::Hecho();
         }
         bool ok = false;
         const double i = numero(ok);
@@ -553,7 +548,7 @@ DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, 
         FgCCosto.setTextMatrix(Fila, ColPorcentaje, formatea(Currency::fromDouble(ic.toDouble() * 100.0 /
                                                                                   importe_.toDouble())));
         Texto = formatea(ic);
-        return r;
+        return Resultado::Hecho();
     }
     if (campo.compare(QStringLiteral("CCosto"), Qt::CaseInsensitive) == 0) {
         if (!t.isEmpty()) {
@@ -572,9 +567,9 @@ DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, 
                 return falla(QStringLiteral("El Centro de Costo se repite en la línea ") +
                              FgCCosto.TextMatrix(i, ColLinea));
         }
-        return r;
+        return Resultado::Hecho();
     }
-    return r;
+    return Resultado::Hecho();
 }
 
 int DistribucionCC::ValidaCCostos(QString& Mensaje)
@@ -583,8 +578,8 @@ int DistribucionCC::ValidaCCostos(QString& Mensaje)
         FgCCosto.setCurrentCell(i, ColCCosto);
         QString t = FgCCosto.TextMatrix(i, ColCCosto);
         const Resultado r = CampoValida(QStringLiteral("CCOSTO"), t, i);
-        if (r.error) {
-            Mensaje = r.mensaje;
+        if (r.rechazado()) {
+            Mensaje = r.mensaje();
             return i;
         }
     }

@@ -19,6 +19,7 @@
 // percentages of the rows must add up to 100 exactly.
 
 #include "accounting/asientos.h"
+#include "common/resultado.h"
 #include "platform/basic/currency.h"
 #include "platform/grid/flex_grid_model.h"
 
@@ -146,10 +147,7 @@ public:
     // The check of one field of the current row (Porcentaje, Importe, CCosto by
     // the editor's data field). On success the row's other cells are updated
     // and `Texto` becomes the formatted value; on failure the message.
-    struct Resultado {
-        bool error = false;
-        QString mensaje;
-    };
+    using Resultado = comun::Resultado;
     Resultado CampoValida(const QString& DataField, QString& Texto, int Fila);
     // Every row's cost centre; the first failing row and its message, or -1.
     int ValidaCCostos(QString& Mensaje);

@@ -23,7 +23,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     QString clave;
     if (!PrincipalPDV::CredencialesDeLinea(linea, usuario, clave)) {
         const ResultadoLogin login = PideLogin();
-        if (!login.OK) {
+        if (login.resultado.rechazado()) {
             s.terminarPrograma();
             return arranque;
         }

@@ -384,7 +384,7 @@ Arranque Main(const std::optional<QString>& lineaComandos)
     if (!automatico) {
         ResultadoLogin login;
         paso([&] { login = PideLogin(); });
-        if (!login.OK) {
+        if (login.resultado.rechazado()) {
             s.terminarPrograma();
             return arranque;
         }

@@ -118,10 +118,10 @@ private:
     QString error_;
 };
 
-Grabacion fallaAlta(Grabacion g, const QString& mensaje, const OpcionesAlta& o)
+// numero: the server's error number when the database refused the statement.
+Grabacion fallaAlta(Grabacion g, const QString& mensaje, const OpcionesAlta& o, int numero = 0)
 {
-    g.ok = false;
-    g.Mensaje = mensaje;
+    g.resultado = comun::Resultado::Rechazado(mensaje, numero);
     if (!mensaje.isEmpty() && o.avisa)
         o.avisa(mensaje);
     return g;
@@ -373,12 +373,12 @@ Grabacion GrabaNuevo(Session& s, const DatosArticulo& d, const AjustesAlta& a, c
         return fallaAlta(g, *malo, o);
     LoteAlta lote(db, o);
     if (!lote.empieza())
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
     DatosArticulo limpios = d;
     if (!codigosAlta(lote, d, false, o, g, limpios))
         return fallaAlta(g, QString(), o);
     if (!sentenciasCodigosAlta(lote, g, limpios))
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
 
     // The code is claimed inside the transaction: another till that takes the same
     // one first makes this insert fail on the code's key, and the next one is tried.
@@ -398,11 +398,11 @@ Grabacion GrabaNuevo(Session& s, const DatosArticulo& d, const AjustesAlta& a, c
             break;
         }
         if (lote.nativo() != claveDuplicadaAlta)
-            return fallaAlta(g, lote.error(), o);
+            return fallaAlta(g, lote.error(), o, lote.nativo());
         platform::db::Recordset rs;
         if (!db.ExisteEnTablaST(QStringLiteral("V_MA_ARTICULOS"), candidato, QStringLiteral("IdArticulo"), &rs, 8,
                                 QString(), true))
-            return fallaAlta(g, lote.error(), o);   // a duplicate of another key: not the code's
+            return fallaAlta(g, lote.error(), o, lote.nativo());   // a duplicate of another key: not the code's
         // Taken: the highest code now, or the one after this when it is the highest.
         const std::optional<QString> otro = mayorCodigoAlta(db, QString());
         const QString despues = siguienteCodigoAlta(candidato);
@@ -412,13 +412,13 @@ Grabacion GrabaNuevo(Session& s, const DatosArticulo& d, const AjustesAlta& a, c
         return fallaAlta(g, QStringLiteral("No se pudo obtener un codigo libre para el articulo"), o);
 
     if (a.CodigoBarraAutomatico && !codigoBarraAutomaticoAlta(lote, g))
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
     // The new article's row of the list is named after the article.
     if (!vbalt::Trim(a.IdLista).isEmpty() && !lote.escribe(insertPrecioAlta(d, a, g, d.Descripcion)))
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
     if (!lote.termina())
-        return fallaAlta(g, lote.error(), o);
-    g.ok = true;
+        return fallaAlta(g, lote.error(), o, lote.nativo());
+    g.resultado = comun::Resultado::Hecho();
     return g;
 }
 
@@ -435,12 +435,12 @@ Grabacion Actualiza(Session& s, const DatosArticulo& d, const AjustesAlta& a, bo
     g.RutaImagen = o.rutaImagen ? o.rutaImagen(vbalt::Trim(d.IdArticulo)) : QString();
     LoteAlta lote(db, o);
     if (!lote.empieza())
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
     DatosArticulo limpios = d;
     if (!codigosAlta(lote, d, true, o, g, limpios))
         return fallaAlta(g, QString(), o);
     if (!sentenciasCodigosAlta(lote, g, limpios))
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
     const std::vector<std::pair<QString, QString>> columnas = columnasAlta(d, a, g);
     if (Existe) {
         QString pares;
@@ -448,10 +448,10 @@ Grabacion Actualiza(Session& s, const DatosArticulo& d, const AjustesAlta& a, bo
             pares += (pares.isEmpty() ? QString() : QStringLiteral(",")) + columna + QStringLiteral(" = ") + valor;
         if (!lote.escribe(QStringLiteral("UPDATE v_ma_articulos SET ") + pares
                           + QStringLiteral(",DESDETRIGGER = 0 Where IdArticulo = ") + DB_Dll::SQLValue(g.IdArticulo)))
-            return fallaAlta(g, lote.error(), o);
+            return fallaAlta(g, lote.error(), o, lote.nativo());
     } else if (EsNuevo) {
         if (!lote.escribe(insertArticuloAlta(g.IdArticulo, columnas)))
-            return fallaAlta(g, lote.error(), o);
+            return fallaAlta(g, lote.error(), o, lote.nativo());
     }
     if (EsNuevo && !Existe) {
         // The unit's equivalences that hold for every article become the new article's own.
@@ -479,7 +479,7 @@ Grabacion Actualiza(Session& s, const DatosArticulo& d, const AjustesAlta& a, bo
                                                 "PARATODOS) VALUES (")
                                  + articulo + u',' + DB_Dll::SQLValue(u1) + u',' + DB_Dll::SQLValue(u2) + u','
                                  + importeAlta(coef) + QStringLiteral(",1)")))
-                return fallaAlta(g, lote.error(), o);
+                return fallaAlta(g, lote.error(), o, lote.nativo());
         }
     }
     if ((Existe || EsNuevo) && !vbalt::Trim(a.IdLista).isEmpty()) {
@@ -502,13 +502,13 @@ Grabacion Actualiza(Session& s, const DatosArticulo& d, const AjustesAlta& a, bo
                                                                        8, QString(), true, false)
                                                              .toText());
         if (!lote.escribe(sql))
-            return fallaAlta(g, lote.error(), o);
+            return fallaAlta(g, lote.error(), o, lote.nativo());
     }
     if (a.CodigoBarraAutomatico && (Existe || EsNuevo) && !codigoBarraAutomaticoAlta(lote, g))
-        return fallaAlta(g, lote.error(), o);
+        return fallaAlta(g, lote.error(), o, lote.nativo());
     if (!lote.termina())
-        return fallaAlta(g, lote.error(), o);
-    g.ok = true;
+        return fallaAlta(g, lote.error(), o, lote.nativo());
+    g.resultado = comun::Resultado::Hecho();
     return g;
 }
 

@@ -2,6 +2,8 @@
 // The article registration's work on the article table: the article that
 // already has a barcode, and the saves of a new article or a changed one.
 
+#include "common/resultado.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -62,11 +64,11 @@ struct OpcionesAlta {
 };
 
 struct Grabacion {
-    bool ok = false;
+    // Refused: why (already shown when not empty), with the server's error number when it refused.
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
     QString IdArticulo;                  // key form
     QString IdRubro, IdTipo, IdUnidad;   // the codes written (key form)
     QString RutaImagen;
-    QString Mensaje;                     // why it failed (already shown when not empty)
 };
 
 // The amounts of an article a shop can sell at: none below zero, none at or

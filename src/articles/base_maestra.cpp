@@ -12,11 +12,10 @@ namespace {
 
 using RespuestaMaestra = Respuesta;
 
-RespuestaMaestra falloMaestra(const QString& motivo)
+RespuestaMaestra falloMaestra(const QString& motivo, int numero = 0)
 {
     RespuestaMaestra r;
-    r.resultado = RespuestaMaestra::Resultado::Fallo;
-    r.error = motivo;
+    r.resultado = comun::Resultado::Rechazado(motivo, numero);
     return r;
 }
 
@@ -40,12 +39,13 @@ QString Direccion(const QString& base, const QString& codigo)
 Respuesta LeeRespuesta(const platform::net::HttpResult& r)
 {
     if (r.curlCode != 0)
-        return falloMaestra(r.description.isEmpty() ? QStringLiteral("Sin respuesta del servidor") : r.description);
+        return falloMaestra(r.description.isEmpty() ? QStringLiteral("Sin respuesta del servidor") : r.description,
+                            r.curlCode);
     const QString cuerpo = QString::fromUtf8(r.body);
     if (r.status == 404 || (r.status == 200 && platform::vb::Trim(cuerpo).isEmpty()))
         return {};
     if (r.status != 200)
-        return falloMaestra(QStringLiteral("El servidor respondio ") + QString::number(r.status));
+        return falloMaestra(QStringLiteral("El servidor respondio ") + QString::number(r.status), r.status);
     platform::Variant leido = JSON::ParseText(cuerpo);
     if (leido.isObject() && leido.collection()) {
         // A list of articles answers with its first one; an empty list found nothing.
@@ -66,7 +66,7 @@ Respuesta LeeRespuesta(const platform::net::HttpResult& r)
                                   std::pair{"descFamilia", &a.descFamilia}, std::pair{"descUnidad", &a.descUnidad}})
         if (!textoDeMiembroMaestro(d, clave, *destino))
             return falloMaestra(QStringLiteral("El valor de ") + QLatin1String(clave) + QStringLiteral(" no es un texto"));
-    a.resultado = Respuesta::Resultado::Encontrado;
+    a.encontrado = true;
     return a;
 }
 

@@ -4,6 +4,8 @@
 // whose first element is the object) with the article's description and the
 // descriptions of its rubro, brand, family and unit.
 
+#include "common/resultado.h"
+
 #include <QString>
 
 namespace platform::net { class HttpClient; struct HttpResult; }
@@ -11,16 +13,16 @@ namespace platform::net { class HttpClient; struct HttpResult; }
 namespace BaseMaestra {
 
 struct Respuesta {
-    enum class Resultado { Encontrado, NoEncontrado, Fallo };
-    Resultado resultado = Resultado::NoEncontrado;
+    // Refused when the question failed (no answer, an error status, a reply that
+    // is not an article): why, with the transfer's error code or the HTTP status.
+    comun::Resultado resultado = comun::Resultado::Hecho();
+    bool encontrado = false;
     // The article as the service names it; filled when found.
     QString descripcion;
     QString descRubro;
     QString descMarca;
     QString descFamilia;
     QString descUnidad;
-    // Why the question failed (no answer, an error status, a reply that is not an article).
-    QString error;
 };
 
 // The trimmed address followed by the trimmed barcode, percent-encoded.

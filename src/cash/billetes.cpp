@@ -139,8 +139,7 @@ Grabacion grabaEnCierreBilletes(Session& s, const QDate& dia, const CuerpoBillet
     Grabacion g;
     g.Titulo = TituloGrabacion;
     const auto falla = [&](LoteBilletes& lote) {
-        g.ok = false;
-        g.Mensaje = lote.descripcion();
+        g.resultado = comun::Resultado::Rechazado(lote.descripcion(), lote.nativo());
         lote.deshace();
         return g;
     };
@@ -191,7 +190,7 @@ Grabacion grabaEnCierreBilletes(Session& s, const QDate& dia, const CuerpoBillet
             // Nothing to write: what this attempt read or opened stays as it was.
             if (existia) {
                 lote.deshace();
-                g.ok = true;
+                g.resultado = comun::Resultado::Hecho();
                 return g;
             }
         }
@@ -208,11 +207,11 @@ Grabacion grabaEnCierreBilletes(Session& s, const QDate& dia, const CuerpoBillet
             g.IdCierre = 0;
             return falla(lote);
         }
-        g.ok = true;
+        g.resultado = comun::Resultado::Hecho();
         g.escribio = true;
         return g;
     }
-    g.Mensaje = QStringLiteral("No se pudo abrir el cierre de caja del dia.");
+    g.resultado = comun::Resultado::Rechazado(QStringLiteral("No se pudo abrir el cierre de caja del dia."));
     return g;
 }
 

@@ -11,6 +11,7 @@
 // The form keeps its boxes; what they show and what is stored is computed here
 // from their texts, so every rule is reached without a window.
 
+#include "common/resultado.h"
 #include "platform/basic/currency.h"
 
 #include <QDate>
@@ -111,10 +112,10 @@ using Vigia = std::function<void(Momento, int intento)>;
 inline constexpr int ReintentosCierre = 3;
 
 struct Grabacion {
-    bool ok = false;
+    // Refused: what to tell, and the server's error number when the database refused.
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
     bool escribio = false;          // rows were written (a change of an existing closing writes none)
     std::int32_t IdCierre = 0;      // the closing the save found or opened (0 when it failed before)
-    QString Mensaje;                // what to tell when it failed
     QString Titulo;
 };
 

@@ -84,8 +84,7 @@ ResultadoCampo CampoValida(Session& s, const QString& DataField, const QString& 
     r.texto = Texto;
     const QString recortado = Texto.trimmed();
     const auto falla = [&r](const QString& mensaje) {
-        r.falla = true;
-        r.mensaje = mensaje;
+        r.resultado = comun::Resultado::Rechazado(mensaje);
         return r;
     };
     const QString sinEtiqueta = QStringLiteral("...");
@@ -178,7 +177,7 @@ int ValidaDatos(Session& s, Movimiento& m, const std::function<void(int, const R
         m.campos[std::size_t(i)] = r.texto;
         if (AlValidar)
             AlValidar(i, r);
-        if (r.falla)
+        if (r.resultado.rechazado())
             return i;
     }
     return -1;
@@ -346,7 +345,7 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
     const QString atencion = QStringLiteral("Atención");
     const auto detiene = [&](const QString& mensaje, const QString& titulo) {
         r.desenlace = Desenlace::Detenido;
-        r.Mensaje = mensaje;
+        r.resultado = comun::Resultado::Rechazado(mensaje);
         r.Titulo = titulo;
         return r;
     };
@@ -403,7 +402,7 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
             std::int32_t nativo = 0;
             const QString descripcion = primerError(nativo);
             r.desenlace = Desenlace::Rechazado;
-            r.Mensaje = descripcion;
+            r.resultado = comun::Resultado::Rechazado(descripcion, nativo);
             r.Titulo = TituloValidacion;
             return r;
         }
@@ -429,6 +428,7 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
             Antes(intento, a.NumeroAsiento);
         if (corre(lote) && corre(QStringLiteral("COMMIT TRANSACTION"))) {
             r.desenlace = Desenlace::Grabado;
+            r.resultado = comun::Resultado::Hecho();
             r.NumeroAsiento = a.NumeroAsiento;
             return r;
         }
@@ -440,10 +440,11 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
             continue;   // another till took the entry number: read it again, same voucher number
         if (nativo == 2627) {
             r.desenlace = Desenlace::NumeroDuplicado;
+            r.resultado = comun::Resultado::Rechazado(QString(), nativo);
             return r;
         }
         r.desenlace = Desenlace::Rechazado;
-        r.Mensaje = descripcion;
+        r.resultado = comun::Resultado::Rechazado(descripcion, nativo);
         r.Titulo = TituloValidacion;
         return r;
     }

@@ -8,6 +8,8 @@
 // the plain values of its fields, so the checks and the posting are reached
 // without a window. Messages are returned to the form, which shows them.
 
+#include "common/resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -51,8 +53,7 @@ Etiqueta EtiquetaDe(int indice);
 
 // The outcome of the check of one field.
 struct ResultadoCampo {
-    bool falla = false;
-    QString mensaje;                   // shown when it fails
+    comun::Resultado resultado = comun::Resultado::Hecho();   // refused: the message shown
     QString texto;                     // the field's text afterwards (completed or rewritten)
     std::optional<QString> etiqueta;   // the label's new text, when the check sets it
     bool asignarNumero = false;        // a valid type outside a whole validation takes a new number
@@ -122,13 +123,14 @@ inline const QString MensajeFaltanCuentas =
 enum class Desenlace {
     Grabado,
     NumeroDuplicado,   // the voucher number was taken meanwhile: nothing stored
-    Rechazado,         // the server refused the batch: nothing stored, Mensaje holds its description
-    Detenido,          // a configuration or reading problem stopped it; Mensaje says which (may be empty: already told)
+    Rechazado,         // the server refused the batch: nothing stored, the refusal holds its number and description
+    Detenido,          // a configuration or reading problem stopped it; the refusal says which (may be empty: already told)
 };
 
 struct Resultado {
     Desenlace desenlace = Desenlace::Detenido;
-    QString Mensaje;
+    // Done only when Grabado; a refused batch carries the server's error number.
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
     QString Titulo;
     std::int32_t NumeroAsiento = 0;
 };

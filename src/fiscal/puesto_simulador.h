@@ -4,6 +4,7 @@
 // entry of QT582xb.INI, both in the data folder. The simulator gets a port name
 // of its own, so the real ports a workstation maps stay as they are.
 
+#include "common/resultado.h"
 #include "fiscal/impresoras_fiscales.h"
 
 #include <QString>
@@ -21,9 +22,8 @@ inline const QString Modelo = QStringLiteral("EPSON TM-U220 AF");
 ModGlobal::RegistroImpresoraFiscal Registro(const QString& claveMaquina);
 
 struct Resultado {
-    bool ok = false;
-    // What was written, or why nothing was.
-    QString mensaje;
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());   // refused: why nothing was written
+    QString escrito;   // what was written
 };
 
 // Writes the workstation's record and maps the port to `dispositivo`. A record

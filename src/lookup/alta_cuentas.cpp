@@ -211,6 +211,7 @@ Resultado Registra(DB_Dll& db, const Parametros& p, const Campos& c)
     const QString existente = BuscaExistente(db, p.esProveedor, c.NUMERO_DOCUMENTO);
     if (!existente.isNull()) {
         r.estado = Resultado::Estado::Reutilizada;
+        r.resultado = comun::Resultado::Hecho();
         r.codigo = existente;
         return r;
     }
@@ -219,8 +220,7 @@ Resultado Registra(DB_Dll& db, const Parametros& p, const Campos& c)
         if (db.gCnn.transactionCount() > 0)
             db.gCnn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         r.estado = estado;
-        r.mensaje = mensaje;
-        r.numeroError = numero;
+        r.resultado = comun::Resultado::Rechazado(mensaje, numero);
         r.codigo.clear();
         return r;
     };
@@ -270,6 +270,7 @@ Resultado Registra(DB_Dll& db, const Parametros& p, const Campos& c)
         return falla(Resultado::Estado::Fallo, primerError(db, nativo), nativo);
 
     r.estado = Resultado::Estado::Creada;
+    r.resultado = comun::Resultado::Hecho();
     r.codigo = codigo;
     return r;
 }
@@ -284,11 +285,11 @@ bool Agrega(Session& s, bool esProveedor, bool eventual, const Campos& c, QStrin
         gCodigo = r.codigo;
         return true;
     case Resultado::Estado::SinCodigo:
-        s.gObjUtil().TratarError(platform::VbError(r.numeroError, r.mensaje), mb::OkOnly + mb::Critical,
+        s.gObjUtil().TratarError(platform::VbError(r.resultado.numero(), r.resultado.mensaje()), mb::OkOnly + mb::Critical,
                                  QStringLiteral("UltimoClienteProveedor"));
         return false;
     case Resultado::Estado::Fallo:
-        s.msgBox(r.mensaje, mb::OkOnly);
+        s.msgBox(r.resultado.mensaje(), mb::OkOnly);
         return false;
     }
     return false;

@@ -13,6 +13,8 @@
 // kind's view does not show) moves on to the next number, a bounded number of
 // times.
 
+#include "common/resultado.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -57,8 +59,8 @@ struct Resultado {
     };
     Estado estado = Estado::Fallo;
     QString codigo;    // the reused or new code
-    QString mensaje;   // why, for SinCodigo and Fallo
-    std::int32_t numeroError = 0;
+    // Refused for SinCodigo and Fallo: why, with the error's number.
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
 };
 
 // How many codes are tried after a code turns out to be taken.

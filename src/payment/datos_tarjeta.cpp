@@ -277,12 +277,11 @@ void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila,
     grilla.setTextMatrix(fila, col::Observaciones, EnmascaraTarjeta(observaciones.trimmed()));
 }
 
-bool CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, int fila, QString& mensaje)
+comun::Resultado CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, int fila)
 {
-    mensaje.clear();
     const CuentaTarjeta cuenta = leeCuenta(s, grilla.TextMatrix(fila, col::Cpte));
     if (cuenta.codigo.isEmpty() || !platform::vb::sameText(cuenta.medio, QStringLiteral("TJ")) || !cuenta.vista.isEmpty())
-        return true;
+        return comun::Resultado::Hecho();
     if (switchPide(cuenta.pideDatos)) {
         QStringList faltan;
         if (grilla.TextMatrix(fila, col::SocioNro).trimmed().isEmpty())
@@ -292,16 +291,16 @@ bool CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, 
         if (grilla.TextMatrix(fila, col::Autorizacion).trimmed().isEmpty())
             faltan << QStringLiteral("Autorización");
         if (faltan.isEmpty())
-            return true;
-        mensaje = QStringLiteral("Faltan datos de la tarjeta ") + cuenta.descripcion.trimmed()
-                  + QStringLiteral(" (fila %1): ").arg(fila) + faltan.join(QStringLiteral(", "))
-                  + QStringLiteral(". Son obligatorios: ingrese el importe de la fila nuevamente para completarlos.");
-        return false;
+            return comun::Resultado::Hecho();
+        return comun::Resultado::Rechazado(
+            QStringLiteral("Faltan datos de la tarjeta ") + cuenta.descripcion.trimmed()
+            + QStringLiteral(" (fila %1): ").arg(fila) + faltan.join(QStringLiteral(", "))
+            + QStringLiteral(". Son obligatorios: ingrese el importe de la fila nuevamente para completarlos."));
     }
     if (grilla.TextMatrix(fila, col::SocioNro).trimmed().isEmpty())
         for (const int col : {col::SocioNro, col::CuponNro, col::Autorizacion, col::Observaciones})
             grilla.setTextMatrix(fila, col, QStringLiteral("1"));
-    return true;
+    return comun::Resultado::Hecho();
 }
 
 } // namespace ModMediosDePago

@@ -9,6 +9,7 @@
 // text stays inside the dialog. The dialog lives in the forms library and is
 // reached through VentanaDatosTarjeta; its decisions are DatosTarjeta here.
 
+#include "common/resultado.h"
 #include "platform/grid/flex_grid_model.h"
 
 #include <QString>
@@ -102,8 +103,8 @@ void PasoDatosTarjeta(Session& s, platform::FlexGridModel& grilla, int fila,
                       const std::function<std::unique_ptr<VentanaDatosTarjeta>()>& ventana = {});
 
 // The acceptance check of a card row: for an account that asks for card data
-// a row missing number, coupon or authorisation is refused (false, `mensaje`
-// set); for an account that does not, empty columns 9, 10, 12, 13 get "1".
-bool CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, int fila, QString& mensaje);
+// a row missing number, coupon or authorisation is refused with the message;
+// for an account that does not, empty columns 9, 10, 12, 13 get "1".
+comun::Resultado CompletaDatosTarjetaAlAceptar(Session& s, platform::FlexGridModel& grilla, int fila);
 
 } // namespace ModMediosDePago

@@ -152,15 +152,18 @@ ResultadoCampoCheque CampoValidaCheque(ContextoCheques& ctx, const QString& Camp
     r.Atendido = true;
     const QString texto = vb::Trim(Texto);
     const QString caso = vb::UCase(CampoDatos);
+    QString mensaje;
     if (caso == QLatin1String("MP_CLEARING"))
-        r.Mensaje = clearing(ctx, texto);
+        mensaje = clearing(ctx, texto);
     else if (caso == QLatin1String("MP_COMPROBANTE"))
-        r.Mensaje = comprobante(ctx, texto);
+        mensaje = comprobante(ctx, texto);
     else if (caso == QLatin1String("MP_BANCO"))
-        r.Mensaje = banco(ctx, texto);
+        mensaje = banco(ctx, texto);
     else if (caso == QLatin1String("MP_VENCIMIENTO"))
-        r.Mensaje = vencimiento(ctx, texto);
+        mensaje = vencimiento(ctx, texto);
     // MP_SERIE is taken as typed.
+    if (!mensaje.isEmpty())
+        r.resultado = comun::Resultado::Rechazado(mensaje);
     return r;
 }
 
@@ -187,8 +190,8 @@ void InstalaCasosCheque(pagos::EstadoTotales& estado)
         return [dato](pagos::EstadoTotales& e, pagos::Control&, const QString& Text) {
             ContextoCheques ctx = ContextoDe(e);
             const ResultadoCampoCheque r = CampoValidaCheque(ctx, dato, Text);
-            if (!r.Mensaje.isEmpty()) {
-                e.mMensaje = r.Mensaje;
+            if (r.resultado.rechazado()) {
+                e.mMensaje = r.resultado.mensaje();
                 e.mErrorCampo = true;
             }
         };

@@ -4,6 +4,7 @@
 // with the chequebook, signed-cheque, other-row and portfolio checks of
 // supplier vouchers.
 
+#include "common/resultado.h"
 #include "payment/cheques.h"
 
 #include <QString>
@@ -15,7 +16,8 @@ namespace ModMediosDePago {
 // The outcome of a cell case.
 struct ResultadoCampoCheque {
     bool Atendido = false; // the data field is one of the five cheque cases
-    QString Mensaje;       // the failure message for the validator's box; empty when the case passes
+    // Refused: the failure message for the validator's box.
+    comun::Resultado resultado = comun::Resultado::Hecho();
 };
 
 // The case of the data field ("MP_CLEARING", "MP_SERIE", "MP_COMPROBANTE",

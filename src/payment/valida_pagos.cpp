@@ -108,9 +108,9 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
         // without card data gets the placeholders.
         // An account that asks for card data refuses a row without them.
         if (cuenta.esTarjeta()) {
-            QString mensaje;
-            if (!ModMediosDePago::CompletaDatosTarjetaAlAceptar(e.sesion, g, fila, mensaje))
-                falla(e, mensaje);
+            const comun::Resultado datos = ModMediosDePago::CompletaDatosTarjetaAlAceptar(e.sesion, g, fila);
+            if (datos.rechazado())
+                falla(e, datos.mensaje());
         }
         return;
     }

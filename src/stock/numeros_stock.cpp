@@ -18,15 +18,14 @@ ServicioNumeracion& servicio()
 constexpr std::int32_t ClaveDuplicada = 2627;
 
 // Where a batch went wrong: its first error that is not the closing 3621.
-void primerError(const platform::db::Errors& errores, ResultadoGrabacion& r)
+comun::Resultado primerError(const platform::db::Errors& errores)
 {
     for (const platform::db::DbError& e : errores.all()) {
         if (e.NativeError == 3621)
             continue;
-        r.NumeroError = e.NativeError ? e.NativeError : e.Number;
-        r.DescripcionError = e.Description;
-        return;
+        return comun::Resultado::Rechazado(e.Description, e.NativeError ? e.NativeError : e.Number);
     }
+    return comun::Resultado::Rechazado(QString());
 }
 
 } // namespace
@@ -83,7 +82,7 @@ ResultadoGrabacion GrabaConNumerosStock(DB_Dll& Base, const std::function<bool(Q
         r = ResultadoGrabacion{};
         r.Intentos = i + 1;
         if (!cn.Execute(QStringLiteral("BEGIN TRANSACTION ")).ok) {
-            primerError(cn.errors(), r);
+            r.resultado = primerError(cn.errors());
             return r;
         }
         QString lote;
@@ -96,22 +95,23 @@ ResultadoGrabacion GrabaConNumerosStock(DB_Dll& Base, const std::function<bool(Q
         }
         if (!armado) {
             cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
-            r.DescripcionError = QStringLiteral("No se pudieron armar las sentencias del comprobante.");
+            r.resultado =
+                comun::Resultado::Rechazado(QStringLiteral("No se pudieron armar las sentencias del comprobante."));
             return r;
         }
         cn.errors().Clear();
         const bool ok = lote.trimmed().isEmpty() || cn.Execute(lote).ok;
         if (ok && cn.errors().Count() == 0) {
             if (cn.Execute(QStringLiteral("COMMIT TRANSACTION")).ok) {
-                r.Grabado = true;
+                r.resultado = comun::Resultado::Hecho();
                 return r;
             }
-            primerError(cn.errors(), r);
+            r.resultado = primerError(cn.errors());
             cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
             return r;
         }
         const platform::db::Errors errores = cn.errors();
-        primerError(errores, r);
+        r.resultado = primerError(errores);
         cn.Execute(QStringLiteral("ROLLBACK TRANSACTION"));
         if (!EsColisionNumeroStock(errores))
             return r;

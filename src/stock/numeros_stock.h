@@ -11,6 +11,8 @@
 // whole batch again, a bounded number of times. That collision is told apart
 // from one on the voucher's own number, which the save handles by renumbering.
 
+#include "common/resultado.h"
+
 #include <QString>
 #include <functional>
 
@@ -43,11 +45,11 @@ bool EsColisionNumeroStock(const platform::db::Errors& Errores);
 
 // What a save run by GrabaConNumerosStock came to.
 struct ResultadoGrabacion {
-    bool Grabado = false;          // committed
+    // Done: committed. Refused: the native number (0 when none) and description
+    // of the first error of the failing batch.
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
     int Intentos = 0;              // batches run
     bool ColisionNumeros = false;  // the last failure was a register collision (the attempts ran out)
-    int NumeroError = 0;           // native number of the first error of the failing batch; 0 when none
-    QString DescripcionError;      // its description
 };
 
 // Starts a transaction on the connection, calls ArmaLote (which reads the

@@ -430,12 +430,14 @@ bool BatchRunner::EsBatchGenerado(const QString& comando)
 BatchRunner::Resultado BatchRunner::run(const QString& ruta)
 {
     Resultado r;
+    const auto rechaza = [&r](const QString& paso) {
+        r.resultado = comun::Resultado::Rechazado(paso);
+        return r;
+    };
     bool leido = false;
     const QStringList lineas = lineasDeArchivoBatch(ruta, leido);
-    if (!leido) {
-        r.error = QStringLiteral("Archivo no encontrado");
-        return r;
-    }
+    if (!leido)
+        return rechaza(QStringLiteral("Archivo no encontrado"));
     bool hayCarga = false;
     for (const QString& linea : lineas) {
         if (linea.trimmed().isEmpty() || linea.trimmed().compare(QLatin1String("@ECHO OFF"), Qt::CaseInsensitive) == 0)
@@ -445,10 +447,10 @@ BatchRunner::Resultado BatchRunner::run(const QString& ruta)
         }
         if (empiezaConBatch(linea, QStringLiteral("ftp.exe "))) {
             const int s = linea.indexOf(QStringLiteral("-s:"), 0, Qt::CaseInsensitive);
-            r.error = s < 0 ? QStringLiteral("La línea FTP no nombra su guion.")
-                            : ejecutaGuionFtpBatch(linea.mid(s + 3).trimmed(), claveFtp_, r.archivoRecibido);
-            if (!r.error.isEmpty())
-                return r;
+            const QString error = s < 0 ? QStringLiteral("La línea FTP no nombra su guion.")
+                                        : ejecutaGuionFtpBatch(linea.mid(s + 3).trimmed(), claveFtp_, r.archivoRecibido);
+            if (!error.isEmpty())
+                return rechaza(error);
             continue;
         }
         if (empiezaConBatch(linea, QStringLiteral("rar x "))) {
@@ -456,14 +458,12 @@ BatchRunner::Resultado BatchRunner::run(const QString& ruta)
             // (a picked path may hold blanks).
             const QString resto = linea.mid(6);
             const int ultimo = resto.lastIndexOf(QLatin1Char(' '));
-            if (ultimo <= 0) {
-                r.error = QStringLiteral("La línea de extracción no nombra archivo y carpeta.");
-                return r;
-            }
+            if (ultimo <= 0)
+                return rechaza(QStringLiteral("La línea de extracción no nombra archivo y carpeta."));
             r.archivoRecibido = true;
-            r.error = desempacaArchivoBatch(resto.left(ultimo), resto.mid(ultimo + 1));
-            if (!r.error.isEmpty())
-                return r;
+            const QString error = desempacaArchivoBatch(resto.left(ultimo), resto.mid(ultimo + 1));
+            if (!error.isEmpty())
+                return rechaza(error);
             r.desempacado = true;
             continue;
         }
@@ -472,14 +472,11 @@ BatchRunner::Resultado BatchRunner::run(const QString& ruta)
             const QString log = argumentoHerramienta(linea, QStringLiteral("-o"));
             bool scriptLeido = false;
             const QStringList sql = lineasDeArchivoBatch(script, scriptLeido);
-            if (!scriptLeido) {
-                r.error = QStringLiteral("No se pudo leer el guion de carga %1.").arg(script);
-                return r;
-            }
-            if (!EsMotorEmbebido(base_)) {
-                r.error = QStringLiteral("La carga de tablas sólo puede hacerse en la base de datos local de este equipo.");
-                return r;
-            }
+            if (!scriptLeido)
+                return rechaza(QStringLiteral("No se pudo leer el guion de carga %1.").arg(script));
+            if (!EsMotorEmbebido(base_))
+                return rechaza(
+                    QStringLiteral("La carga de tablas sólo puede hacerse en la base de datos local de este equipo."));
             r.carga = CargaTablasRecibidas(base_, bloquesDelScript(sql));
             // Logs of runs at the same time on another day share the name: added to, never replaced.
             const QString rutaLog = platform::os::WinPath(log);
@@ -488,22 +485,15 @@ BatchRunner::Resultado BatchRunner::run(const QString& ruta)
             hayCarga = true;
             continue;
         }
-        r.error = QStringLiteral("Línea desconocida en %1: %2").arg(QFileInfo(ruta).fileName(), linea);
-        return r;
+        return rechaza(QStringLiteral("Línea desconocida en %1: %2").arg(QFileInfo(ruta).fileName(), linea));
     }
-    if (!hayCarga) {
-        r.error = QStringLiteral("El proceso no cargó ninguna tabla.");
-        return r;
-    }
-    if (r.carga.fallidas > 0) {
-        r.error = QStringLiteral("No se pudieron cargar todas las tablas: %1").arg(r.carga.primerError);
-        return r;
-    }
-    if (r.carga.cargadas == 0) {
-        r.error = QStringLiteral("El archivo recibido no trae ninguna tabla.");
-        return r;
-    }
-    r.ok = true;
+    if (!hayCarga)
+        return rechaza(QStringLiteral("El proceso no cargó ninguna tabla."));
+    if (r.carga.fallidas > 0)
+        return rechaza(QStringLiteral("No se pudieron cargar todas las tablas: %1").arg(r.carga.primerError));
+    if (r.carga.cargadas == 0)
+        return rechaza(QStringLiteral("El archivo recibido no trae ninguna tabla."));
+    r.resultado = comun::Resultado::Hecho();
     return r;
 }
 

@@ -27,8 +27,7 @@ public:
     explicit BatchRunner(platform::db::Connection& baseLocal) : base_(baseLocal) {}
 
     struct Resultado {
-        bool ok = false;
-        QString error;              // the failed step, for the operator
+        comun::Resultado resultado = comun::Resultado::Rechazado(QString());   // refused: the failed step
         bool archivoRecibido = false;
         bool desempacado = false;
         ResultadoScript carga;      // what the bulk-load script gave

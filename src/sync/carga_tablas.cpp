@@ -369,25 +369,24 @@ bool EsMotorEmbebido(const platform::db::Connection& cn)
 ResultadoTabla CargaTablaEmbebida(platform::db::Connection& cn, const QString& tabla, const QString& archivo)
 {
     ResultadoTabla r;
+    const auto rechaza = [&r](const QString& motivo, int numero = 0) {
+        r.resultado = comun::Resultado::Rechazado(motivo, numero);
+        return r;
+    };
     platform::db::SqliteProvider* prov = proveedorEmbebido(cn);
-    if (!prov || !prov->handle()) {
-        r.error = QStringLiteral("La carga de tablas necesita la base de datos local abierta.");
-        return r;
-    }
-    if (cn.transactionCount() != 0) {
-        r.error = QStringLiteral("Hay una transacción abierta en la base de datos; la carga no puede empezar.");
-        return r;
-    }
+    if (!prov || !prov->handle())
+        return rechaza(QStringLiteral("La carga de tablas necesita la base de datos local abierta."));
+    if (cn.transactionCount() != 0)
+        return rechaza(QStringLiteral("Hay una transacción abierta en la base de datos; la carga no puede empezar."));
     sqlite3* db = prov->handle();
     QString nombreReal;
     std::vector<ColumnaCarga> columnas;
-    if (!columnasDeCarga(*prov, tabla, nombreReal, columnas, r.error))
-        return r;
+    QString error;
+    if (!columnasDeCarga(*prov, tabla, nombreReal, columnas, error))
+        return rechaza(error);
     QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("No se pudo leer %1.").arg(archivo);
-        return r;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return rechaza(QStringLiteral("No se pudo leer %1.").arg(archivo));
     const qint64 largo = f.size();
     const uchar* mapa = largo > 0 ? f.map(0, largo) : nullptr;
     QByteArray leido;
@@ -399,23 +398,31 @@ ResultadoTabla CargaTablaEmbebida(platform::db::Connection& cn, const QString& t
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = sentenciaDeCarga(nombreReal, columnas);
     if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        r.error = QString::fromUtf8(sqlite3_errmsg(db));
+        const int numero = sqlite3_errcode(db);
+        const QString motivo = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_finalize(st);
-        return r;
+        return rechaza(motivo, numero);
     }
+    // The engine's code of the step that failed goes beside its words.
+    int numero = 0;
     bool ok = ejecutaCarga(db, "BEGIN IMMEDIATE");
-    if (!ok)
-        r.error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!ok) {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+        numero = sqlite3_errcode(db);
+    }
     if (ok) {
         const QByteArray borra = ("DELETE FROM " + platform::db::sqlite_util::quoteName(nombreReal)).toUtf8();
         ok = ejecutaCarga(db, borra.constData());
-        if (!ok)
-            r.error = QStringLiteral("%1: %2").arg(nombreReal, QString::fromUtf8(sqlite3_errmsg(db)));
+        if (!ok) {
+            error = QStringLiteral("%1: %2").arg(nombreReal, QString::fromUtf8(sqlite3_errmsg(db)));
+            numero = sqlite3_errcode(db);
+        }
         if (ok)
-            ok = insertaRegistrosCarga(db, st, columnas, datos, std::size_t(largo), QFileInfo(archivo).fileName(), r.filas, r.error);
+            ok = insertaRegistrosCarga(db, st, columnas, datos, std::size_t(largo), QFileInfo(archivo).fileName(), r.filas, error);
         if (ok && !ejecutaCarga(db, "COMMIT")) {
             ok = false;
-            r.error = QString::fromUtf8(sqlite3_errmsg(db));
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+            numero = sqlite3_errcode(db);
         }
         if (!ok) {
             ejecutaCarga(db, "ROLLBACK");
@@ -423,7 +430,7 @@ ResultadoTabla CargaTablaEmbebida(platform::db::Connection& cn, const QString& t
         }
     }
     sqlite3_finalize(st);
-    r.cargada = ok;
+    r.resultado = ok ? comun::Resultado::Hecho() : comun::Resultado::Rechazado(error, numero);
     // Rows changed past the layer: what it remembered of them goes.
     prov->refreshCatalogue();
     return r;
@@ -440,14 +447,14 @@ ResultadoScript CargaTablasRecibidas(platform::db::Connection& cn, const std::ve
             continue;
         }
         const ResultadoTabla rt = CargaTablaEmbebida(cn, t.tabla, archivo);
-        if (rt.cargada) {
+        if (rt.resultado.hecho()) {
             ++r.cargadas;
             cargadas << t.tabla;
             r.log << t.etiqueta + QStringLiteral(" CORRECTO.");
         } else {
             ++r.fallidas;
             if (r.primerError.isEmpty())
-                r.primerError = rt.error;
+                r.primerError = rt.resultado.mensaje();
             r.log << t.etiqueta + QStringLiteral(" INCORRECTO.");
         }
     }

@@ -13,6 +13,8 @@
 // "yyyy-mm-dd[ hh:mm[:ss[.fff]]]"; a field that is no value of its column fails
 // the table.
 
+#include "common/resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,9 +26,10 @@ namespace platform::db { class Connection; }
 namespace sincro {
 
 struct ResultadoTabla {
-    bool cargada = false;   // the file was there and its rows replaced the table's
+    // Done: the file was there and its rows replaced the table's. Refused: why,
+    // for the operator, with the engine's error code when the engine refused.
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
     qint64 filas = 0;
-    QString error;          // why it failed, for the operator; empty when it did not
 };
 
 // Replaces the rows of `tabla` with those of the file `archivo` (a path of this

@@ -44,8 +44,8 @@ bool EjecutarYEsperar(Session& sesion, const QString& Comando, QString& MensajeE
         sincro::BatchRunner runner(sesion.gDB().gCnn);
         runner.claveFtp(ClaveFtp);
         const sincro::BatchRunner::Resultado r = runner.run(Comando);
-        if (!r.ok) {
-            MensajeError = r.error;
+        if (r.resultado.rechazado()) {
+            MensajeError = r.resultado.mensaje();
             return false;
         }
         return true;

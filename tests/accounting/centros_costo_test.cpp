@@ -169,7 +169,7 @@ TEST_F(CentrosCosto, ConfirmationOnlyWhenTheDistributionDoesNotAddUpOrTheAccount
          {std::tuple{1, "A", "33,34"}, std::tuple{2, "B", "33,34"}, std::tuple{3, "C", "33,33"}}) {
         g.FgCCosto.setTextMatrix(fila, 1, QString::fromLatin1(cc));
         QString t = QString::fromLatin1(importe);
-        ASSERT_FALSE(g.CampoValida(QStringLiteral("Importe"), t, fila).error);
+        ASSERT_FALSE(g.CampoValida(QStringLiteral("Importe"), t, fila).rechazado());
         g.FgCCosto.setTextMatrix(fila, 4, t);
     }
     EXPECT_EQ(g.FgCCosto.TextMatrix(3, 3), QStringLiteral("33,33"));
@@ -284,23 +284,23 @@ TEST_F(CentrosCosto, TheFieldValidationOfARow)
     for (const Caso& c : casos) {
         QString t = QString::fromUtf8(c.texto);
         const auto r = d.CampoValida(QString::fromUtf8(c.campo), t, 1);
-        EXPECT_EQ(r.mensaje, QString::fromUtf8(c.mensaje)) << c.campo << " " << c.texto;
-        EXPECT_EQ(r.error, *c.mensaje != 0) << c.campo << " " << c.texto;
-        if (!r.error) {
+        EXPECT_EQ(r.mensaje(), QString::fromUtf8(c.mensaje)) << c.campo << " " << c.texto;
+        EXPECT_EQ(r.rechazado(), *c.mensaje != 0) << c.campo << " " << c.texto;
+        if (r.hecho()) {
             EXPECT_EQ(t, QString::fromUtf8(c.resultado)) << c.campo << " " << c.texto;
         }
     }
     // A repeated centre names the row holding it.
     d.AgregaFila();
     QString t = QStringLiteral("a");
-    EXPECT_EQ(d.CampoValida(QStringLiteral("CCosto"), t, 2).mensaje,
+    EXPECT_EQ(d.CampoValida(QStringLiteral("CCosto"), t, 2).mensaje(),
               QStringLiteral("El Centro de Costo se repite en la línea 1"));
 
     // A line of 0 cannot be divided: the amount is refused with a message.
     ast::DistribucionCC z;
     ASSERT_TRUE(z.CargarCcostos(QStringLiteral("5201"), Currency()));
     QString cero = QStringLiteral("0");
-    EXPECT_EQ(z.CampoValida(QStringLiteral("Importe"), cero, 1).mensaje,
+    EXPECT_EQ(z.CampoValida(QStringLiteral("Importe"), cero, 1).mensaje(),
               QStringLiteral("El importe de la línea es 0: no se puede distribuir!!!"));
 }
 

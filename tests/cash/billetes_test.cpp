@@ -82,7 +82,7 @@ TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
     EXPECT_EQ(TextoTotal(Session::actual(), Totaliza(p)), "302,00");
 
     const Grabacion g = GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QStringLiteral("1101001"), QString());
-    ASSERT_TRUE(g.ok) << g.Mensaje.toStdString();
+    ASSERT_TRUE(g.resultado.hecho()) << g.resultado.mensaje().toStdString();
     EXPECT_EQ(g.IdCierre, 1);
     EXPECT_EQ(cierres(), QStringList{QStringLiteral("1|   1|%1|DEMO|   1").arg(textoDia(dia))});
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001")),
@@ -95,7 +95,8 @@ TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
 
     // Saving again replaces the account's rows in the same closing.
     p = efectivo({{1, "2"}});
-    ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QStringLiteral("1101001"), QString()).ok);
+    ASSERT_TRUE(
+        GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QStringLiteral("1101001"), QString()).resultado.hecho());
     EXPECT_EQ(cierres().size(), 1);
     EXPECT_EQ(cuentaFilas(), 11);
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001")).value(1), "2|100");
@@ -106,7 +107,8 @@ TEST_F(ArqueoDeCaja, CashIsCountedStoredInTheDaysClosingAndReplaced)
 
 TEST_F(ArqueoDeCaja, FailedBatchKeepsThePreviousCountAndSaysSo)
 {
-    ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), efectivo({{0, "3"}}), QString(), QString()).ok);
+    ASSERT_TRUE(
+        GrabaBilletes(*sesion, QStringLiteral("1101001"), efectivo({{0, "3"}}), QString(), QString()).resultado.hecho());
     auto fallas = std::make_shared<platform::db::FaultInjector>();
     gDB().gCnn.setFaultInjector(fallas);
     const Grabacion g = GrabaBilletes(*sesion, QStringLiteral("1101001"), efectivo({{0, "9"}}), QString(), QString(),
@@ -115,8 +117,9 @@ TEST_F(ArqueoDeCaja, FailedBatchKeepsThePreviousCountAndSaysSo)
                                               fallas->failNextStatements(
                                                   1, platform::db::serverError(547, QStringLiteral("Conflicto.")));
                                       });
-    EXPECT_FALSE(g.ok);
-    EXPECT_EQ(g.Mensaje, "Conflicto.");
+    EXPECT_FALSE(g.resultado.hecho());
+    EXPECT_EQ(g.resultado.mensaje(), "Conflicto.");
+    EXPECT_EQ(g.resultado.numero(), 547);
     EXPECT_EQ(g.Titulo, "KQ - Aviso al Usuario");
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001")).value(0), "3|300");
     EXPECT_EQ(cuentaFilas(), 11);
@@ -156,7 +159,7 @@ TEST_F(ArqueoDeCaja, TwoTerminalsOpeningTheDayAtTheSameTimeLeaveASingleClosing)
                             .arg(textoDia(dia)),
                         &otra);
         });
-    ASSERT_TRUE(g.ok) << g.Mensaje.toStdString();
+    ASSERT_TRUE(g.resultado.hecho()) << g.resultado.mensaje().toStdString();
     EXPECT_EQ(abiertos, 1);
     EXPECT_EQ(g.IdCierre, 7);
     EXPECT_EQ(cierres(), QStringList{QStringLiteral("7|   1|%1|OTRA|   1").arg(textoDia(dia))});
@@ -173,7 +176,7 @@ TEST_F(ArqueoDeCaja, TwoTerminalsOpeningTheDayAtTheSameTimeLeaveASingleClosing)
 TEST_F(ArqueoDeCaja, TheLoadingGuideStoresItsTwentyFourPairsAndReplacesThemWhole)
 {
     Pares p = efectivo({{0, "2"}, {7, "3"}});
-    ASSERT_TRUE(GrabaGuia(*sesion, QStringLiteral("77"), p).ok);
+    ASSERT_TRUE(GrabaGuia(*sesion, QStringLiteral("77"), p).resultado.hecho());
     EXPECT_EQ(cuentaFilas(QStringLiteral("NroGuiaCarga = 77")), 24);
     EXPECT_EQ(filas(QStringLiteral("SELECT DISTINCT CUENTAMONEDA, COTIZACION, IdCierre FROM V_MV_CIERRECAJA00")),
               QStringList{"1101001|1|1"});
@@ -185,7 +188,7 @@ TEST_F(ArqueoDeCaja, TheLoadingGuideStoresItsTwentyFourPairsAndReplacesThemWhole
     EXPECT_EQ(TextoTotal(Session::actual(), Totaliza(guia.pares)), "201,50");
 
     p[0].Cantidad = QStringLiteral("1");
-    ASSERT_TRUE(GrabaGuia(*sesion, QStringLiteral("77"), p).ok);
+    ASSERT_TRUE(GrabaGuia(*sesion, QStringLiteral("77"), p).resultado.hecho());
     EXPECT_EQ(cuentaFilas(QStringLiteral("NroGuiaCarga = 77")), 24);
     EXPECT_EQ(filas(QStringLiteral("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE NroGuiaCarga = 77")),
               QStringList{"101.5"});
@@ -197,8 +200,9 @@ TEST_F(ArqueoDeCaja, TheLoadingGuideStoresItsTwentyFourPairsAndReplacesThemWhole
         if (m == Momento::AntesDelLote)
             fallas->failNextStatements(1, platform::db::serverError(1205, QStringLiteral("Bloqueo.")));
     });
-    EXPECT_FALSE(g.ok);
-    EXPECT_EQ(g.Mensaje, "Bloqueo.");
+    EXPECT_FALSE(g.resultado.hecho());
+    EXPECT_EQ(g.resultado.mensaje(), "Bloqueo.");
+    EXPECT_EQ(g.resultado.numero(), 1205);
     EXPECT_EQ(cuentaFilas(QStringLiteral("NroGuiaCarga = 77")), 24);
     EXPECT_EQ(filas(QStringLiteral("SELECT SUM(VALOR) FROM V_MV_CIERRECAJA00 WHERE NroGuiaCarga = 77")),
               QStringList{"101.5"});
@@ -221,7 +225,7 @@ TEST_F(ArqueoDeCaja, WithoutAClosingTodayTheChangeFloatIsProposedFromTheConfigur
     cajas.pares[0].Cantidad = QStringLiteral("2");
     cajas.pares[7].Cantidad = QStringLiteral("10");
     const Grabacion g = GrabaCambio(*sesion, QStringLiteral("1101001"), cajas.pares, id);
-    ASSERT_TRUE(g.ok) << g.Mensaje.toStdString();
+    ASSERT_TRUE(g.resultado.hecho()) << g.resultado.mensaje().toStdString();
     EXPECT_TRUE(g.escribio);
     EXPECT_EQ(id, 1);
     EXPECT_EQ(cierres().size(), 1);
@@ -234,7 +238,7 @@ TEST_F(ArqueoDeCaja, WithoutAClosingTodayTheChangeFloatIsProposedFromTheConfigur
     cajas.pares[0].Cantidad = QStringLiteral("99");
     std::int32_t otra = 0;
     const Grabacion segunda = GrabaCambio(*sesion, QStringLiteral("1101001"), cajas.pares, otra);
-    EXPECT_TRUE(segunda.ok);
+    EXPECT_TRUE(segunda.resultado.hecho());
     EXPECT_FALSE(segunda.escribio);
     EXPECT_EQ(otra, 1);
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001"), QStringLiteral("CambioInicial")).value(0), "2");
@@ -242,7 +246,7 @@ TEST_F(ArqueoDeCaja, WithoutAClosingTodayTheChangeFloatIsProposedFromTheConfigur
     // Counting the cash account afterwards keeps the change the day opened with.
     ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), efectivo({{0, "5"}}), QStringLiteral("1101001"),
                               QString())
-                    .ok);
+                    .resultado.hecho());
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001"), QStringLiteral("Cantidad, CambioInicial")).value(0), "5|2");
     EXPECT_EQ(filasCuenta(QStringLiteral("1101001"), QStringLiteral("Cantidad, CambioInicial")).value(7), "0|10");
 
@@ -265,7 +269,7 @@ TEST_F(ArqueoDeCaja, OnceTheSalesDayIsClosedTheNextShowsItsFinalChangeFloatWitho
     // The day is counted (what stays in the till is the closing change) and then closed.
     ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), efectivo({{1, "4"}, {7, "6"}}),
                               QStringLiteral("1101001"), QString())
-                    .ok);
+                    .resultado.hecho());
     ejecuta(QStringLiteral("UPDATE V_MV_COMANDACAB SET CERRADA = 1 WHERE FECHA = '%1'").arg(textoDia(dia)));
     ASSERT_EQ(FhOperativa::UltimaFecha(*sesion, FhOperativa::ErroresPropuesta::TratarError), dia.addDays(1));
 
@@ -291,7 +295,7 @@ TEST_F(ArqueoDeCaja, TheHiddenPairsCountInTheTotalAndInTheSave)
     // 24 + 23 + … + 1
     EXPECT_EQ(Totaliza(p), Currency::fromInt(300));
     EXPECT_EQ(ImporteBilletes(p), Currency::fromInt(300));
-    ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QString(), QString()).ok);
+    ASSERT_TRUE(GrabaBilletes(*sesion, QStringLiteral("1101001"), p, QString(), QString()).resultado.hecho());
     EXPECT_EQ(cuentaFilas(), 24);
     EXPECT_EQ(filas(QStringLiteral("SELECT SUM(Valor) FROM V_MV_CIERRECAJA00")), QStringList{"300"});
     // An empty or blank denomination is no row; a text that is no number counts 0.

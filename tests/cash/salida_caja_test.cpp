@@ -55,7 +55,7 @@ protected:
 TEST_F(MovimientoDeCaja, OutflowIsPostedInTwoLinesWithTheVoucherNumber)
 {
     const Resultado r = GrabaMovimiento(*sesion, movimiento());
-    ASSERT_EQ(r.desenlace, Desenlace::Grabado) << r.Mensaje.toStdString();
+    ASSERT_EQ(r.desenlace, Desenlace::Grabado) << r.resultado.mensaje().toStdString();
     EXPECT_EQ(lineas(), (QStringList{
                             "1101001|H|1|150.5|150.5|CC|0001|00000001|X|Egreso de caja",
                             "5101004|D|2|150.5|150.5|CC|0001|00000001|X|Egreso de caja",
@@ -149,7 +149,7 @@ TEST_F(MovimientoDeCaja, WithoutAContraAccountNothingIsPosted)
     m[CUENTACONTRA].clear();
     const Resultado r = GrabaMovimiento(*sesion, m);
     EXPECT_EQ(r.desenlace, Desenlace::Detenido);
-    EXPECT_EQ(r.Mensaje, QStringLiteral("Faltan configurar las cuentas.\r\nImposible realizar el asiento."));
+    EXPECT_EQ(r.resultado.mensaje(), QStringLiteral("Faltan configurar las cuentas.\r\nImposible realizar el asiento."));
     EXPECT_EQ(r.Titulo, QStringLiteral("Atención"));
     EXPECT_TRUE(lineas().isEmpty());
     EXPECT_TRUE(controles().isEmpty());
@@ -178,7 +178,7 @@ TEST_F(MovimientoDeCaja, ATakenEntryNumberIsReadAgainWithTheSameVoucher)
                 1, platform::db::serverError(2627, QStringLiteral("Infracción de la restricción UNIQUE KEY "
                                                                   "'UQ_MV_ASIENTOS_NUMERO'.")));
     });
-    ASSERT_EQ(r.desenlace, Desenlace::Grabado) << r.Mensaje.toStdString();
+    ASSERT_EQ(r.desenlace, Desenlace::Grabado) << r.resultado.mensaje().toStdString();
     ASSERT_EQ(leidos.size(), 2u);
     EXPECT_EQ(r.NumeroAsiento, leidos[1]);
     EXPECT_EQ(asientos(), QStringList{QStringLiteral("%1|2026|12|CAJA").arg(leidos[1])});
@@ -195,7 +195,8 @@ TEST_F(MovimientoDeCaja, AnyOtherServerErrorReturnsItsDescriptionAndStoresNothin
         fallas->failNextStatements(1, platform::db::serverError(547, QStringLiteral("Conflicto con la restricción FOREIGN KEY.")));
     });
     EXPECT_EQ(r.desenlace, Desenlace::Rechazado);
-    EXPECT_EQ(r.Mensaje, QStringLiteral("Conflicto con la restricción FOREIGN KEY."));
+    EXPECT_EQ(r.resultado.mensaje(), QStringLiteral("Conflicto con la restricción FOREIGN KEY."));
+    EXPECT_EQ(r.resultado.numero(), 547);
     EXPECT_EQ(r.Titulo, QStringLiteral("KQ - Aviso al Usuario"));
     EXPECT_TRUE(lineas().isEmpty());
     EXPECT_TRUE(controles().isEmpty());
@@ -264,8 +265,8 @@ TEST_F(CamposDeCaja, EachFieldGivesItsMessageOrCompletesTheText)
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.campo) + " " + c.texto.toStdString());
         const ResultadoCampo r = valida(c.campo, c.texto);
-        EXPECT_EQ(r.falla, !c.mensaje.isEmpty());
-        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(r.resultado.rechazado(), !c.mensaje.isEmpty());
+        EXPECT_EQ(r.resultado.mensaje(), c.mensaje);
         EXPECT_EQ(r.texto, c.despues);
         EXPECT_EQ(r.etiqueta, c.etiqueta);
     }

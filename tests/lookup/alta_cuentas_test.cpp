@@ -122,7 +122,7 @@ TEST_F(AltaDeCuentas, NewCustomerGetsTheNextCodeAndBothRowsAsTyped)
     Campos c = persona();
     c.CALLE = QString(60, u'x');
     const Resultado r = registra(false, false, c);
-    ASSERT_EQ(r.estado, Estado::Creada) << r.mensaje.toStdString();
+    ASSERT_EQ(r.estado, Estado::Creada) << r.resultado.mensaje().toStdString();
     EXPECT_EQ(r.codigo, QStringLiteral("208"));
     EXPECT_EQ(filas(QStringLiteral("SELECT CODIGO, DESCRIPCION, TIPOVISTA, LIBRO_IVA_VENTAS, DV FROM MA_CUENTAS WHERE CODIGO = '208'")),
               QStringList{QStringLiteral("208|Juan O'Hara|CL|True|0")});
@@ -219,7 +219,7 @@ TEST_F(AltaDeCuentas, ACodeTakenByAnAccountTheViewDoesNotShowMovesOnToTheNextNum
     cuenta(QStringLiteral("203"), QString(), QStringLiteral("2"));   // no TIPOVISTA: not a customer of the view
     cuenta(QStringLiteral("204"), QStringLiteral("PR"), QStringLiteral("3"));
     const Resultado r = registra(false, false, persona());
-    ASSERT_EQ(r.estado, Estado::Creada) << r.mensaje.toStdString();
+    ASSERT_EQ(r.estado, Estado::Creada) << r.resultado.mensaje().toStdString();
     EXPECT_EQ(r.codigo, QStringLiteral("205"));
     EXPECT_EQ(filas(QStringLiteral("SELECT NUMERO_DOCUMENTO FROM MA_CUENTASADIC WHERE CODIGO = '205'")),
               QStringList{QStringLiteral("20111111112")});
@@ -231,7 +231,7 @@ TEST_F(AltaDeCuentas, ARefusedAdditionalRowLeavesNoAccountBehind)
     c.MAIL = QString(300, u'm');   // longer than the column
     const Resultado r = registra(false, false, c);
     EXPECT_EQ(r.estado, Estado::Fallo);
-    EXPECT_FALSE(r.mensaje.isEmpty());
+    EXPECT_FALSE(r.resultado.mensaje().isEmpty());
     EXPECT_EQ(cuenta(QStringLiteral("MA_CUENTAS")), 0);
     EXPECT_EQ(cuenta(QStringLiteral("MA_CUENTASADIC")), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
@@ -243,7 +243,10 @@ TEST_F(AltaDeCuentas, ARefusedAdditionalRowLeavesNoAccountBehind)
 TEST_F(AltaDeCuentas, LevelsThatDoNotFitThePrefixWriteNothingButAnAccountCanStillBeReused)
 {
     configura(QStringLiteral("Digitos_SubCapitulo"), QStringLiteral("0"));
-    EXPECT_EQ(registra(false, false, persona()).estado, Estado::SinCodigo);
+    const Resultado sin = registra(false, false, persona());
+    EXPECT_EQ(sin.estado, Estado::SinCodigo);
+    // The trapped fault's number goes on to the error box with it.
+    EXPECT_EQ(sin.resultado.numero(), platform::vberr::InvalidCall);
     EXPECT_EQ(cuenta(QStringLiteral("MA_CUENTAS")), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 
@@ -286,7 +289,7 @@ TEST_F(AltaDeCuentas, TwoWorkstationsAddingAtOnceGetDistinctCodesAndLoseNothing)
     QSet<QString> codigos;
     for (const auto* lista : {&deA, &deB})
         for (const Resultado& r : *lista) {
-            EXPECT_EQ(r.estado, Estado::Creada) << r.mensaje.toStdString();
+            EXPECT_EQ(r.estado, Estado::Creada) << r.resultado.mensaje().toStdString();
             codigos.insert(r.codigo);
         }
     EXPECT_EQ(codigos.size(), 2 * porPuesto);

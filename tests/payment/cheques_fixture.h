@@ -106,7 +106,7 @@ protected:
         ModMediosDePago::ContextoCheques ctx = ModMediosDePago::ContextoDe(*e);
         const auto r = ModMediosDePago::CampoValidaCheque(ctx, QString::fromLatin1(campo), texto);
         EXPECT_TRUE(r.Atendido) << campo;
-        return r.Mensaje;
+        return r.resultado.mensaje();
     }
 
     PantallaTotales pantalla;

@@ -179,20 +179,21 @@ TEST_F(DatosDeFila, TheAcceptanceRefusesACardRowMissingDataTheAccountAsksFor)
     fila(1, QStringLiteral("VI"));
     g.setTextMatrix(1, 9, QStringLiteral("450995******6789"));
     g.setTextMatrix(1, 10, QStringLiteral("778"));
-    QString mensaje;
-    EXPECT_FALSE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 1, mensaje));
+    const comun::Resultado r = ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 1);
+    EXPECT_FALSE(r.hecho());
+    const QString& mensaje = r.mensaje();
     EXPECT_TRUE(mensaje.contains(QStringLiteral("Autorización"))) << mensaje.toStdString();
     EXPECT_FALSE(mensaje.contains(QStringLiteral("Cupón")));
     EXPECT_TRUE(g.TextMatrix(1, 12).isEmpty());
     g.setTextMatrix(1, 12, QStringLiteral("A55"));
-    EXPECT_TRUE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 1, mensaje));
+    EXPECT_TRUE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 1).hecho());
 
     fila(2, QStringLiteral("MC"));
-    EXPECT_TRUE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 2, mensaje));
+    EXPECT_TRUE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 2).hecho());
     EXPECT_EQ(datos(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QString(), QStringLiteral("1"),
                                      QStringLiteral("1")}));
     fila(3, QStringLiteral("EF"));
-    EXPECT_TRUE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 3, mensaje));
+    EXPECT_TRUE(ModMediosDePago::CompletaDatosTarjetaAlAceptar(*sesion, g, 3).hecho());
     EXPECT_EQ(datos(3), QStringList(5, QString()));
 }
 

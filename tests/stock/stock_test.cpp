@@ -400,7 +400,7 @@ TEST_F(NumerosStock, TwoConnectionsThatReadTheSameNumberNeverBothKeepIt)
         lote = loteDescarga(leido1);
         return true;
     });
-    ASSERT_TRUE(r1.Grabado) << r1.DescripcionError.toStdString();
+    ASSERT_TRUE(r1.resultado.hecho()) << r1.resultado.mensaje().toStdString();
     EXPECT_EQ(r1.Intentos, 1);
 
     QString usado2;
@@ -413,7 +413,7 @@ TEST_F(NumerosStock, TwoConnectionsThatReadTheSameNumberNeverBothKeepIt)
         lote = loteDescarga(usado2);
         return true;
     });
-    ASSERT_TRUE(r2.Grabado) << r2.DescripcionError.toStdString();
+    ASSERT_TRUE(r2.resultado.hecho()) << r2.resultado.mensaje().toStdString();
     EXPECT_EQ(r2.Intentos, 2);
     EXPECT_EQ(usado2, QStringLiteral("000100000002X"));
     EXPECT_EQ(filas(QStringLiteral("SELECT IdComprobante, COUNT(*) FROM V_MV_STOCK GROUP BY IdComprobante ORDER BY 1")),
@@ -432,9 +432,9 @@ TEST_F(NumerosStock, OtherErrorsEndTheSaveAtOnceAndLeaveNothing)
                + QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('K', '2')");
         return true;
     });
-    EXPECT_FALSE(r.Grabado);
+    EXPECT_FALSE(r.resultado.hecho());
     EXPECT_FALSE(r.ColisionNumeros);
-    EXPECT_EQ(r.NumeroError, 2627);
+    EXPECT_EQ(r.resultado.numero(), 2627);
     EXPECT_EQ(llamadas, 1);
     EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MV_STOCK")).isEmpty());
     EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM STK_NUMEROS_STOCK")).isEmpty());
@@ -452,7 +452,7 @@ TEST_F(NumerosStock, CollisionsThatNeverStopGiveUpAfterTheAttempts)
             return true;
         },
         3);
-    EXPECT_FALSE(r.Grabado);
+    EXPECT_FALSE(r.resultado.hecho());
     EXPECT_TRUE(r.ColisionNumeros);
     EXPECT_EQ(llamadas, 3);
     EXPECT_TRUE(filas(QStringLiteral("SELECT * FROM V_MV_STOCK")).isEmpty());

@@ -152,7 +152,7 @@ TEST_F(LotesAutomaticos, TwoConnectionsThatReadTheSameLotNeverBothKeepIt)
     ASSERT_TRUE(Stock::GrabaConNumerosStock(gDB(), [&](QString& l) {
                     l = loteIngreso(leido1);
                     return true;
-                }).Grabado);
+                }).resultado.hecho());
     int llamadas = 0;
     QString usado;
     const Stock::ResultadoGrabacion r = Stock::GrabaConNumerosStock(otra.gDB(), [&](QString& l) {
@@ -160,7 +160,7 @@ TEST_F(LotesAutomaticos, TwoConnectionsThatReadTheSameLotNeverBothKeepIt)
         l = loteIngreso(usado);
         return true;
     });
-    ASSERT_TRUE(r.Grabado) << r.DescripcionError.toStdString();
+    ASSERT_TRUE(r.resultado.hecho()) << r.resultado.mensaje().toStdString();
     EXPECT_EQ(r.Intentos, 2);
     EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(NroLote) FROM V_MV_STOCK ORDER BY NroLote")),
               QStringList({QStringLiteral("1"), QStringLiteral("2")}));

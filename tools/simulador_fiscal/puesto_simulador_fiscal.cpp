@@ -33,10 +33,10 @@ int main(int argc, char** argv)
         clave = maquina.computerName() + u'|' + maquina.userName();
     }
     const PuestoSimulador::Resultado r = PuestoSimulador::Configura(clave, args[0]);
-    if (!r.ok) {
-        err << "puesto_simulador_fiscal: " << r.mensaje << "\n";
+    if (r.resultado.rechazado()) {
+        err << "puesto_simulador_fiscal: " << r.resultado.mensaje() << "\n";
         return 1;
     }
-    QTextStream(stdout) << r.mensaje << "\n";
+    QTextStream(stdout) << r.escrito << "\n";
     return 0;
 }

@@ -220,9 +220,9 @@ void FrmConfirmaCCosto::CampoValida()
     lHayError = false;
     QString texto = txtEdit2->text();
     const auto r = d.CampoValida(platform::ui::controlInfo(txtEdit2).DataField, texto, d.FgCCosto.Row());
-    if (r.error) {
+    if (r.rechazado()) {
         lHayError = true;
-        Session::actual().msgBox(r.mensaje, mb::OkOnly | mb::Critical, QStringLiteral("Aviso al operador..."));
+        Session::actual().msgBox(r.mensaje(), mb::OkOnly | mb::Critical, QStringLiteral("Aviso al operador..."));
         return;
     }
     txtEdit2->setText(texto);

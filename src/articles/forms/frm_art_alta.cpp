@@ -708,8 +708,8 @@ void FrmArtAlta::ActualizarDatos()
     const AltaArticulo::Grabacion g =
         AltaArticulo::Actualiza(Session::actual(), datosDelFormulario(), a, mEsNuevo, mExiste, opcionesDeGrabacion());
     // A save that did not happen keeps the form as it is, to be corrected and saved again.
-    mError = !g.ok;
-    if (!g.ok)
+    mError = g.resultado.rechazado();
+    if (mError)
         return;
     aplicaGrabacion(g);
     if (mEsNuevo && !mExiste)
@@ -745,8 +745,8 @@ void FrmArtAlta::AltaArticulos()
     const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
     const AltaArticulo::Grabacion g =
         AltaArticulo::GrabaNuevo(s, datosDelFormulario(), ajustesDeGrabacion(), opcionesDeGrabacion());
-    mError = !g.ok;
-    if (!g.ok)
+    mError = g.resultado.rechazado();
+    if (mError)
         return;
     CodArtNuevo = g.IdArticulo;
     campo(QStringLiteral("IdArticulo"))->setText(g.IdArticulo);
@@ -801,16 +801,15 @@ QString FrmArtAlta::ObtenerDescMaestra(const QString& Codigo, bool& Falla, QStri
                     const auto fin = qScopeGuard([] { utilesAlta().CursorEspera(0); });
                     r = BaseMaestra::Consulta(*s.services.http, base, codigo);
                 } else {
-                    r.resultado = BaseMaestra::Respuesta::Resultado::Fallo;
-                    r.error = QStringLiteral("No hay cliente HTTP");
+                    r.resultado = comun::Resultado::Rechazado(QStringLiteral("No hay cliente HTTP"));
                 }
-                if (r.resultado == BaseMaestra::Respuesta::Resultado::Fallo)
-                    throw platform::VbError(platform::ErrorTrap::InternalError, r.error,
+                if (r.resultado.rechazado())
+                    throw platform::VbError(platform::ErrorTrap::InternalError, r.resultado.mensaje(),
                                             QStringLiteral("ObtenerDescMaestra"));
             }});
     if (consulta.leftOnError)
         return {};
-    if (r.resultado == BaseMaestra::Respuesta::Resultado::NoEncontrado) {
+    if (!r.encontrado) {
         Falla = true;
         Mensaje = QStringLiteral("Actualmente el codigo informado no existe en la base maestra");
         muestraProceso(Mensaje);

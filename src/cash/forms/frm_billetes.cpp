@@ -367,8 +367,8 @@ void FrmBilletes::GrabaBilletes(QString& Cuenta)
     const Billetes::Grabacion g = Billetes::GrabaBilletes(s, Cuenta, pares(), mCuentaMoneda, NroGuia, vigiaGrabacion);
     if (g.IdCierre != 0)
         mIdCierre = g.IdCierre;
-    if (!g.ok)
-        s.msgBox(g.Mensaje, mb::Critical, g.Titulo);
+    if (g.resultado.rechazado())
+        s.msgBox(g.resultado.mensaje(), mb::Critical, g.Titulo);
 }
 
 QString FrmBilletes::ObtieneCambio2(Currency Denominacion) const
@@ -400,8 +400,8 @@ void FrmBilletes::GrabaCambio()
 {
     Session& s = sesionBilletes();
     const Billetes::Grabacion g = Billetes::GrabaCambio(s, mCuentaMoneda, pares(), mIdCierre, vigiaGrabacion);
-    if (!g.ok)
-        s.msgBox(g.Mensaje, mb::Critical, g.Titulo);
+    if (g.resultado.rechazado())
+        s.msgBox(g.resultado.mensaje(), mb::Critical, g.Titulo);
 }
 
 QString FrmBilletes::ObtieneCambio(Currency Denominacion, const QString& Cuenta)
@@ -452,9 +452,9 @@ void FrmBilletes::CmdAceptar_Click()
         }
     } else {
         const Billetes::Grabacion g = Billetes::GrabaGuia(s, NroGuia, pares(), vigiaGrabacion);
-        if (!g.ok) {
+        if (g.resultado.rechazado()) {
             // The guide keeps its earlier rows; the form stays for another try.
-            s.msgBox(g.Mensaje, mb::Critical, g.Titulo);
+            s.msgBox(g.resultado.mensaje(), mb::Critical, g.Titulo);
             return;
         }
         mIdCierre = g.IdCierre;
@@ -500,9 +500,9 @@ void FrmBilletes::Command1_Click()
     const Billetes::Grabacion g = Billetes::GrabaBilletes(s, cuenta, pares(), mCuentaMoneda, NroGuia, vigiaGrabacion);
     if (g.IdCierre != 0)
         mIdCierre = g.IdCierre;
-    if (!g.ok) {
+    if (g.resultado.rechazado()) {
         // What was typed stays in the boxes for another try.
-        s.msgBox(g.Mensaje, mb::Critical, g.Titulo);
+        s.msgBox(g.resultado.mensaje(), mb::Critical, g.Titulo);
         return;
     }
     ponPares({});

@@ -385,7 +385,7 @@ void FrmSalidaCaja::muestraFalla(int Index, const ResultadoCampo& r)
 {
     ErrorValidacion = true;
     pasosSalidaCaja("CampoValida", {
-        [&] { Session::actual().msgBox(r.mensaje, mb::Critical | mb::OkOnly, TituloValidacion); },
+        [&] { Session::actual().msgBox(r.resultado.mensaje(), mb::Critical | mb::OkOnly, TituloValidacion); },
         [&] { TxtFields[std::size_t(Index)]->setFocus(); },
     });
 }
@@ -399,7 +399,7 @@ void FrmSalidaCaja::CampoValida(QWidget* texto)
     const ResultadoCampo r = SalidaCaja::CampoValida(Session::actual(), platform::ui::controlInfo(texto).DataField,
                                                      Texto(i), Validando);
     aplica(i, r);
-    if (r.falla) {
+    if (r.resultado.rechazado()) {
         muestraFalla(i, r);
         return;
     }
@@ -483,12 +483,12 @@ void FrmSalidaCaja::GrabaMovimiento()
     case Desenlace::Rechazado:
         // Nothing was stored: the form keeps the movement for the cashier to try again.
         ErrorValidacion = true;
-        s.msgBox(r.Mensaje, mb::Critical | mb::OkOnly, TituloValidacion);
+        s.msgBox(r.resultado.mensaje(), mb::Critical | mb::OkOnly, TituloValidacion);
         return;
     case Desenlace::Detenido:
         ErrorValidacion = true;
-        if (!r.Mensaje.isEmpty())
-            s.msgBox(r.Mensaje, mb::Critical | mb::OkOnly, r.Titulo);
+        if (!r.resultado.mensaje().isEmpty())
+            s.msgBox(r.resultado.mensaje(), mb::Critical | mb::OkOnly, r.Titulo);
         return;
     }
 }

@@ -236,8 +236,8 @@ ResultadoLogin PideLogin()
     Frm_Login_2 form;
     Session::actual().services.dialogs->showModal(form, QStringLiteral("Frm_Login_2"));
     ResultadoLogin r;
-    r.OK = form.OK;
-    if (r.OK) {
+    if (form.OK) {
+        r.resultado = comun::Resultado::Hecho();
         r.Usuario = platform::vb::Trim(form.Usuario);
         r.Password = platform::vb::Trim(form.Password);
     }

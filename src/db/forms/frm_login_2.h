@@ -2,6 +2,8 @@
 // The start-up login: collects a user name and a password and remembers the
 // last name typed. The entry checks them against the user table afterwards.
 
+#include "common/resultado.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -43,10 +45,11 @@ public:
     static QString loginPorDefecto() { return QStringLiteral("Administrador"); }
 };
 
-// What the login gave: accepted or cancelled (also a window closed by its title
-// bar), and the name and password trimmed as the entry uses them.
+// What the login gave: accepted, or refused without a message when cancelled
+// (also a window closed by its title bar), and the name and password trimmed as
+// the entry uses them.
 struct ResultadoLogin {
-    bool OK = false;
+    comun::Resultado resultado = comun::Resultado::Rechazado(QString());
     QString Usuario;
     QString Password;
 };

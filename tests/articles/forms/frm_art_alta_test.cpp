@@ -933,7 +933,7 @@ TEST_F(GrabacionDirecta, RetailWithEqualClassesWritesTheCostOnce)
     a.Retail = true;
     a.ClaseListaProv = QStringLiteral("1");
     const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, galletitas(), a, opciones());
-    ASSERT_TRUE(g.ok) << avisos.join(u'\n').toStdString();
+    ASSERT_TRUE(g.resultado.hecho()) << avisos.join(u'\n').toStdString();
     EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, Costo FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(g.IdArticulo)),
               QStringList{QStringLiteral("100|100")});
     // No list: no price row.
@@ -943,7 +943,7 @@ TEST_F(GrabacionDirecta, RetailWithEqualClassesWritesTheCostOnce)
     AltaArticulo::DatosArticulo otra = galletitas();
     otra.Codigo = QStringLiteral("7791234567891");
     const AltaArticulo::Grabacion h = AltaArticulo::GrabaNuevo(*sesion, otra, a, opciones());
-    ASSERT_TRUE(h.ok);
+    ASSERT_TRUE(h.resultado.hecho());
     EXPECT_EQ(filas(QStringLiteral("SELECT PRECIO1, PRECIO2 FROM V_MA_ARTICULOS WHERE IdArticulo = ") + DB_Dll::SQLValue(h.IdArticulo)),
               QStringList{QStringLiteral("157.3|100")});
     EXPECT_EQ(h.IdArticulo.trimmed().toLongLong(), g.IdArticulo.trimmed().toLongLong() + 1);
@@ -972,13 +972,14 @@ TEST_F(GrabacionDirecta, AmountsNoShopSellsAtAreRefusedWithTheFieldsMessageAndNo
         d.Costo = QLatin1String(c.costo);
         d.Precio = QLatin1String(c.precio);
         const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, d, AltaArticulo::AjustesAlta{}, opciones());
-        EXPECT_FALSE(g.ok);
+        EXPECT_FALSE(g.resultado.hecho());
         ASSERT_EQ(avisos.size(), 1);
         EXPECT_TRUE(avisos[0].startsWith(QLatin1String(c.mensaje))) << avisos[0].toStdString();
         // A stored article is refused the same way.
         d.IdArticulo = yerbaId;
         avisos.clear();
-        EXPECT_FALSE(AltaArticulo::Actualiza(*sesion, d, AltaArticulo::AjustesAlta{}, false, true, opciones()).ok);
+        EXPECT_FALSE(
+            AltaArticulo::Actualiza(*sesion, d, AltaArticulo::AjustesAlta{}, false, true, opciones()).resultado.hecho());
         EXPECT_EQ(avisos.size(), 1);
     }
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS")), antes);
@@ -1001,7 +1002,7 @@ TEST_F(GrabacionDirecta, ANewArticleUnderItsCodeTakesTheSharedEquivalencesAndAnA
     a.IdLista = QStringLiteral("1");
     a.CodigoBarraAutomatico = true;
     const AltaArticulo::Grabacion g = AltaArticulo::Actualiza(*sesion, d, a, true, false, opciones());
-    ASSERT_TRUE(g.ok) << avisos.join(u'\n').toStdString();
+    ASSERT_TRUE(g.resultado.hecho()) << avisos.join(u'\n').toStdString();
     const QString id = QStringLiteral("80001").rightJustified(25, u' ');
     EXPECT_EQ(g.IdArticulo, id);
     EXPECT_EQ(filas(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, Coeficiente, PARATODOS FROM S_TA_EQUIV WHERE IdArticulo = ")
@@ -1016,8 +1017,11 @@ TEST_F(GrabacionDirecta, ANewArticleUnderItsCodeTakesTheSharedEquivalencesAndAnA
     // The same code again: the article's key refuses it, and nothing of the second save stays.
     const QStringList equivalencias = filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV"));
     const AltaArticulo::Grabacion h = AltaArticulo::Actualiza(*sesion, d, a, true, false, opciones());
-    EXPECT_FALSE(h.ok);
-    EXPECT_EQ(avisos.size(), 1);
+    EXPECT_FALSE(h.resultado.hecho());
+    ASSERT_EQ(avisos.size(), 1);
+    // The refusal the cashier is told is the server's, number and words.
+    EXPECT_EQ(h.resultado.mensaje(), avisos[0]);
+    EXPECT_EQ(h.resultado.numero(), 2627);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM S_TA_EQUIV")), equivalencias);
 }
 
@@ -1030,7 +1034,7 @@ TEST_F(GrabacionDirecta, ANewCodeAnotherArticleAnswersToIsNotTaken)
             + QStringLiteral(" WHERE IdArticulo = ") + DB_Dll::SQLValue(yerbaId));
     const QStringList antes = filas(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS"));
     const AltaArticulo::Grabacion g = AltaArticulo::GrabaNuevo(*sesion, galletitas(), {}, opciones());
-    EXPECT_FALSE(g.ok);
+    EXPECT_FALSE(g.resultado.hecho());
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("Error al obtener el nuevo codigo "))) << avisos[0].toStdString();
     EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("\r\nNo se pudo dar de alta automaticamente")));

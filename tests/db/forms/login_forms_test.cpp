@@ -68,7 +68,7 @@ TEST_F(LoginInicial, AcceptReturnsNameAndPasswordTrimmedAndRemembersTheTypedName
     });
     const ResultadoLogin r = PideLogin();
     EXPECT_EQ(propuesto, QStringLiteral("cajero"));
-    EXPECT_TRUE(r.OK);
+    EXPECT_TRUE(r.resultado.hecho());
     EXPECT_EQ(r.Usuario, QStringLiteral("Supervisor"));
     EXPECT_EQ(r.Password, QStringLiteral("Clave Con Blancos"));
     // Written as typed, before any check of the user: a refused login still leaves the name.
@@ -120,8 +120,8 @@ TEST_F(LoginInicial, CancelOrClosingTheWindowIsACancelledLoginAndRemembersNothin
         f.close();
         return f.result();
     });
-    EXPECT_FALSE(PideLogin().OK);
-    EXPECT_FALSE(PideLogin().OK);
+    EXPECT_FALSE(PideLogin().resultado.hecho());
+    EXPECT_FALSE(PideLogin().resultado.hecho());
     EXPECT_EQ(iniRecordado(seccion), QStringLiteral("<ninguno>"));
 }
 
