@@ -145,7 +145,7 @@ void BM_GrabaArticuloNuevo(benchmark::State& state)
         d.Costo = QStringLiteral("100");
         d.Precio = QStringLiteral("157.30");
         d.TasaIVA = QStringLiteral("21");
-        if (!AltaArticulo::GrabaNuevo(s, d, a, o).ok) {
+        if (AltaArticulo::GrabaNuevo(s, d, a, o).resultado.rechazado()) {
             state.SkipWithError("not saved");
             break;
         }
