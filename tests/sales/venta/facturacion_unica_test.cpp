@@ -129,8 +129,8 @@ protected:
         for (const ventas::LineaVenta& l : v.lineas())
             if (!l.codigo.trimmed().isEmpty()) {
                 // A line of an article nothing is left of is not loaded.
-                EXPECT_NE(l.cantidad, 0) << "line of " << l.codigo.toStdString();
-                r[l.codigo.trimmed()] += l.cantidad;
+                EXPECT_NE(l.cantidad.toDouble(), 0) << "line of " << l.codigo.toStdString();
+                r[l.codigo.trimmed()] += l.cantidad.toDouble();
             }
         return r;
     }
@@ -202,8 +202,8 @@ protected:
         // Part of the first line only, sometimes.
         if (menos) {
             const auto ls = v->lineas();
-            if (!ls.empty() && ls.front().cantidad > 1)
-                ASSERT_TRUE(v->cambiaCantidad(1, QString::number(ls.front().cantidad - 1))) << vistos();
+            if (!ls.empty() && ls.front().cantidad.toDouble() > 1)
+                ASSERT_TRUE(v->cambiaCantidad(1, QString::number(ls.front().cantidad.toDouble() - 1))) << vistos();
         }
         Factura f;
         f.tomado[nota] = lineas(*v);
@@ -371,7 +371,7 @@ protected:
     {
         auto v = abreVenta();
         std::vector<QString> s;
-        v->comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
+        ventas::EdicionVenta(*v).comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
         for (const QString& e : s)
             ejecuta(e);
         f.anulada = true;
