@@ -12,6 +12,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
 #include "platform/db/sqlite_provider.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 #include "session/base_demo.h"
 #include "session/session_state.h"
@@ -114,11 +115,11 @@ void BM_CambioDeClienteRepreciaPorElValidador(benchmark::State& state)
     for (auto _ : state) {
         const QString& otro = clientes[n++ % 2];
         const auto r = venta.ponCliente(otro);
-        if (!r || venta.comprobante().mCuentaAnterior != otro) {
+        if (!r || ventas::EdicionVenta(venta).comprobante().mCuentaAnterior != otro) {
             state.SkipWithError(qPrintable(QStringLiteral("customer change refused: ") + r.mensaje()));
             break;
         }
-        benchmark::DoNotOptimize(venta.comprobante().MSFlexGrid2.TextMatrix(Lineas, 14));
+        benchmark::DoNotOptimize(ventas::EdicionVenta(venta).comprobante().MSFlexGrid2.TextMatrix(Lineas, 14));
     }
     // The lines were priced again: the wholesale list is not the general one.
     if (n % 2 == 1 && venta.lineas().back().precio == antes)

@@ -8,6 +8,7 @@
 
 #include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 #include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
@@ -74,7 +75,7 @@ struct Entorno {
         const auto lineas = venta->lineas();
         if (int(lineas.size()) != Lineas)
             falla(QStringLiteral("the invoice holds %1 lines").arg(lineas.size()));
-        if (lineas[2].descuento != 10 || lineas[3].descuento != 0)
+        if (lineas[2].descuento != platform::Currency::fromInt(10) || !lineas[3].descuento.isZero())
             falla(QStringLiteral("the discounts are not on every third line"));
     }
 
@@ -86,7 +87,7 @@ struct Entorno {
 
     clsTotales& totales()
     {
-        ventas::ComprobanteVenta& cv = venta->comprobante();
+        ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
         if (!cv.mTotales)
             cv.mTotales = std::make_shared<clsTotales>(Session::actual());
         return *cv.mTotales;
@@ -113,7 +114,7 @@ void BM_ConfirmaCantidadEnLinea300(benchmark::State& state)
             state.SkipWithError(qPrintable(QStringLiteral("quantity refused: ") + r.mensaje()));
             break;
         }
-        benchmark::DoNotOptimize(e.venta->comprobante().pantalla.LblTotal);
+        benchmark::DoNotOptimize(ventas::EdicionVenta(*e.venta).comprobante().pantalla.LblTotal);
     }
 }
 BENCHMARK(BM_ConfirmaCantidadEnLinea300)->Unit(benchmark::kMicrosecond);
@@ -121,7 +122,7 @@ BENCHMARK(BM_ConfirmaCantidadEnLinea300)->Unit(benchmark::kMicrosecond);
 void BM_ReTotalDeLasTresGrillas(benchmark::State& state)
 {
     Entorno& e = entorno();
-    ventas::ComprobanteVenta& cv = e.venta->comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*e.venta).comprobante();
     int vuelta = 0;
     for (auto _ : state) {
         cv.MSFlexGrid2.setTextMatrix(Lineas, ColArticulos::Cantidad, QString::number(1 + ++vuelta % 9));

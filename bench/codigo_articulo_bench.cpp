@@ -10,6 +10,7 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite_functions.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 #include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
@@ -105,7 +106,7 @@ void BM_CodigoDeBarraALineaPorElValidador(benchmark::State& state)
             state.SkipWithError(qPrintable(QStringLiteral("the invoice could not be started: ") + r.mensaje()));
             return;
         }
-    ventas::ComprobanteVenta& cv = venta.comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(venta).comprobante();
     // Each run of this function is a voucher of its own, numbered as the one
     // before: only the rows written from here on are this voucher's.
     const auto ultimoIdDelRegistro = [] {

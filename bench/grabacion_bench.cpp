@@ -61,17 +61,18 @@ struct Entorno {
                                       "Limite_Credito2 = 0 WHERE CODIGO = '1103010'"));
         bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
-        venta = std::make_unique<ventas::Venta>(s);
         // Only the save is timed: from the start of ActualizarDatos to its end,
         // and the part of it before the batch runs.
-        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
             inicioGrabacion = std::chrono::steady_clock::now();
             g.AntesDeEjecutar = [this](int) { ultimoCompuesto = std::chrono::steady_clock::now() - inicioGrabacion; };
         };
-        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta&) {
+        puertos.alTerminarGrabacion = [this](ventas::GrabacionVenta&) {
             ultimaGrabacion = std::chrono::steady_clock::now() - inicioGrabacion;
         };
+        venta = std::make_unique<ventas::Venta>(s, std::move(puertos));
         sqlite3_open_v2(QDir(dir.path()).filePath(QStringLiteral("DEMO.sqlite")).toUtf8().constData(), &h,
                         SQLITE_OPEN_READWRITE, nullptr);
         platform::db::registerTsqlFunctions(h, &estado);

@@ -38,14 +38,15 @@ struct Entorno {
         // Cash is what the payment screen offers first.
         bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
         bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
-        venta = std::make_unique<ventas::Venta>(s);
-        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
             inicioGrabacion = std::chrono::steady_clock::now();
         };
-        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta&) {
+        puertos.alTerminarGrabacion = [this](ventas::GrabacionVenta&) {
             ultimaGrabacion = std::chrono::steady_clock::now() - inicioGrabacion;
         };
+        venta = std::make_unique<ventas::Venta>(s, std::move(puertos));
     }
 
     // A cash invoice of five articles for the counter's consumer, paid in cash.

@@ -10,6 +10,7 @@
 
 #include "lookup/ventana_consulta.h"
 #include "platform/db/sqlite_functions.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 
 #include <QCoreApplication>
@@ -144,14 +145,14 @@ struct Entorno {
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = venta->cargaPendiente(3).hecho();
         const auto t = std::chrono::steady_clock::now() - t0;
-        if (!ok || venta->comprobante().pantalla.lblTC != QLatin1String("RMS")) {
+        if (!ok || venta->tipoAplicado() != QLatin1String("RMS")) {
             std::fprintf(stderr, "consolidation refused\n");
             std::exit(1);
         }
         // Every line of every note arrived: the articles' quantities add up.
         double unidades = 0;
         for (const auto& l : venta->lineas())
-            unidades += l.cantidad;
+            unidades += l.cantidad.toDouble();
         if (unidades != Remitos * LineasPorRemito) {
             std::fprintf(stderr, "%g units copied\n", unidades);
             std::exit(1);

@@ -121,8 +121,8 @@ std::unique_ptr<ventas::Venta> ventaSinImprimir()
             return nullptr;
         return std::make_unique<ConsultaQueElige>(notaElegida);
     };
+    puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
     auto v = std::make_unique<ventas::Venta>(Session::actual(), std::move(puertos));
-    v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
     return v;
 }
 

@@ -806,8 +806,9 @@ QStringList laMismaVentaPorLaPuerta(const QString& carpeta, const LoGuardado& pr
     auto dialogos = std::make_shared<testsupport::ScriptedDialogs>();
     std::shared_ptr<platform::ui::DialogService> delPrograma = std::exchange(Session::actual().services.dialogs, dialogos);
     const auto restaura = qScopeGuard([&] { Session::actual().services.dialogs = delPrograma; });
-    ventas::Venta venta(Session::actual());
-    venta.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ventas::PuertosVenta puertos;
+    puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ventas::Venta venta(Session::actual(), std::move(puertos));
     const auto paso = [](const ventas::Resultado& r, const char* que) {
         EXPECT_TRUE(r) << que << ": " << r.mensaje().toStdString();
         return bool(r);

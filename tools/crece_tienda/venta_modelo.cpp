@@ -16,8 +16,9 @@ bool VentasModelo(Session& s, Marca& marca, QString& error)
         return false;
     }
     marca = MarcaTablas(prov->handle());
-    ventas::Venta venta(s);
-    venta.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ventas::PuertosVenta puertos;
+    puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    ventas::Venta venta(s, std::move(puertos));
     const auto falla = [&](const QString& paso) {
         error = paso;
         return false;

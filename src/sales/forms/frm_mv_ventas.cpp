@@ -27,7 +27,7 @@
 FrmMvVentas::FrmMvVentas(QWidget* parent)
     : QMainWindow(parent),
       venta(std::make_unique<ventas::Venta>(Session::actual(), ventas::Venta::CargaDeLaVentana{}, PuertosDeLaVentana())),
-      cpte(venta->comprobante())
+      cpte(ventas::EdicionVenta(*venta).comprobante())
 {
     setObjectName(QStringLiteral("FrmMvVentas"));
     setWindowTitle(QStringLiteral("Ventas"));

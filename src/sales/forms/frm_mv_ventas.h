@@ -319,7 +319,7 @@ public:
 
     // ---- cell editors, grid keys, lookup dispatcher
     // The editing state of the grids and its routines (sales/navegacion_grilla.h).
-    ventas::EdicionGrilla& edicion = venta->edicion();
+    ventas::EdicionGrilla& edicion = ventas::EdicionVenta(*venta).grillas();
     // The box the lookup command and the validator work on: a header box, a
     // cell editor or the quick code box.
     QLineEdit* mEditorActivo = nullptr;
@@ -348,6 +348,9 @@ public:
     // The stored-voucher query window of the applied-voucher and budget
     // lookups; none makes those lookups end as if nothing was chosen.
     std::function<std::unique_ptr<DialogoConsultaComprobantes>()> DialogoComprobantes;
+    // What the sale's saves are handed before they run; each save from the
+    // window takes the program's (PreparaGrabacionVenta) first.
+    std::function<void(ventas::GrabacionVenta&)> PreparaGrabacion;
     // The bonus-coupon query window of the load from coupon books; none makes
     // that load end as if nothing was chosen.
     std::function<std::unique_ptr<DialogoConsultaBonos>()> DialogoBonos;

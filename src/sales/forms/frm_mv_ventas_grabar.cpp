@@ -46,6 +46,10 @@ ventas::PuertosVenta FrmMvVentas::PuertosDeLaVentana()
         return DialogoBonos ? DialogoBonos() : nullptr;
     };
     p.eventos = [] { QCoreApplication::processEvents(); };
+    p.preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        if (PreparaGrabacion)
+            PreparaGrabacion(g);
+    };
     // The cashier types the payments on the totals window, which shows those
     // the sale already holds; a test's totals factory replaces it.
     p.totales = [](clsTotales& t) {
@@ -62,7 +66,7 @@ ventas::PuertosVenta FrmMvVentas::PuertosDeLaVentana()
 
 void FrmMvVentas::Graba()
 {
-    venta->preparaGrabacion = PreparaGrabacionVenta();
+    PreparaGrabacion = PreparaGrabacionVenta();
     const bool grabada = venta->graba().hecho();
     mReiniciando = mReiniciando || cpte.mReiniciando;
     mGrabandoCpteAsociado = false;

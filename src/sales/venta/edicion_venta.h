@@ -47,6 +47,14 @@ public:
     int solapaActual() const { return v_.solapaActual(); }
     Resultado habilitaCampo(const QString& dataField, bool habilitado) { return v_.habilitaCampo(dataField, habilitado); }
     Resultado muestraAvisoTerminal(const QString& texto) { return v_.muestraAvisoTerminal(texto); }
+    // The payment screen's "print the receipt" switch, as the next save finds it.
+    void marcaImprimeRecibo(bool marcado) { v_.imprimeRecibo_ = marcado; }
+
+    // The voucher's engine object the screen paints and its rules' own tests
+    // look into, and the grids' editing state (one for the sale, whoever
+    // edits its cells).
+    ComprobanteVenta& comprobante() { return v_.cpte_; }
+    EdicionGrilla& grillas() { return *v_.edicion_; }
 
 private:
     Venta& v_;

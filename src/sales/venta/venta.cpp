@@ -2,6 +2,8 @@
 
 #include "sales/venta/venta.h"
 
+#include "sales/venta/lineas_leidas.h"
+
 #include "payment/cuotas.h"
 #include "payment/datos_tarjeta.h"
 #include "payment/pagos_grilla.h"
@@ -138,11 +140,11 @@ public:
     ResultadoGrabacion ActualizarDatos(ComprobanteVenta& cv) override
     {
         GrabacionVenta g(cv);
-        if (v_.preparaGrabacion)
-            v_.preparaGrabacion(g);
+        if (v_.puertos_.preparaGrabacion)
+            v_.puertos_.preparaGrabacion(g);
         const ResultadoGrabacion r = g.ActualizarDatos();
-        if (v_.alTerminarGrabacion)
-            v_.alTerminarGrabacion(g);
+        if (v_.puertos_.alTerminarGrabacion)
+            v_.puertos_.alTerminarGrabacion(g);
         return r;
     }
     // The voucher as the save left it so far: the screen repaints it.
@@ -950,10 +952,10 @@ Resultado Venta::cambiaDeposito(int linea, const QString& deposito)
     return editaCelda(Grilla::Articulos, linea, C::Deposito, deposito);
 }
 
-Resultado Venta::ponLotes(int linea, const std::vector<std::pair<QString, double>>& lotes)
+Resultado Venta::ponLotes(int linea, const std::vector<std::pair<QString, platform::Currency>>& lotes)
 {
     QString nombres, cantidades;
-    double suma = 0;
+    platform::Currency suma;
     for (const auto& [lote, cantidad] : lotes) {
         nombres += lote.trimmed() + u'|';
         cantidades += platform::number::cellText(cantidad) + u'|';
@@ -1238,7 +1240,7 @@ bool Venta::entraPagos(pagos::PantallaCobro& p)
 {
     if (!tecleaPagos(p))
         return false;
-    if (imprimeRecibo)
+    if (imprimeRecibo_)
         p.estado.ChkImprimeCobranza = true;
     return p.Acepta();
 }
@@ -1409,73 +1411,81 @@ EncabezadoVenta Venta::encabezado() const
     return e;
 }
 
-std::vector<LineaVenta> Venta::lineas() const
+namespace {
+
+std::optional<LineaVenta> leeLinea(const platform::FlexGridModel& g, int f)
 {
-    const platform::FlexGridModel& g = cpte_.MSFlexGrid2;
-    auto& u = s_.gObjUtil();
-    std::vector<LineaVenta> r;
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (g.TextMatrix(f, C::Codigo).trimmed().isEmpty())
-            continue;
-        LineaVenta l;
-        l.fila = f;
-        l.codigo = g.TextMatrix(f, C::Codigo).trimmed();
-        l.descripcion = g.TextMatrix(f, C::Descripcion).trimmed();
-        l.unidad = g.TextMatrix(f, C::Unidad).trimmed();
-        l.deposito = g.TextMatrix(f, C::Deposito).trimmed();
-        l.cantidad = u.ValorDoble(g.TextMatrix(f, C::Cantidad));
-        l.precio = u.ValorMoneda(g.TextMatrix(f, C::Importe));
-        l.descuento = u.ValorDoble(g.TextMatrix(f, C::PorcDto));
-        // The total the line shows, its internal taxes included.
-        const QString visible = g.TextMatrix(f, C::TotalVisible).trimmed();
-        l.total = u.ValorMoneda(visible.isEmpty() ? g.TextMatrix(f, C::Total) : visible);
-        l.alicuota = g.TextMatrix(f, C::TasaIva).trimmed();
-        r.push_back(l);
-    }
-    return r;
+    if (g.TextMatrix(f, C::Codigo).trimmed().isEmpty())
+        return std::nullopt;
+    const auto n = [&](int columna) { return platform::number::parseCurrency(g.TextMatrix(f, columna)).value_or(platform::Currency()); };
+    LineaVenta l;
+    l.codigo = g.TextMatrix(f, C::Codigo).trimmed();
+    l.descripcion = g.TextMatrix(f, C::Descripcion).trimmed();
+    l.unidad = g.TextMatrix(f, C::Unidad).trimmed();
+    l.deposito = g.TextMatrix(f, C::Deposito).trimmed();
+    l.cantidad = n(C::Cantidad);
+    l.precio = n(C::Importe);
+    l.descuento = n(C::PorcDto);
+    // The total the line shows, its internal taxes included.
+    const QString visible = g.TextMatrix(f, C::TotalVisible).trimmed();
+    l.total = n(visible.isEmpty() ? C::Total : C::TotalVisible);
+    l.alicuota = g.TextMatrix(f, C::TasaIva).trimmed();
+    return l;
 }
 
-std::vector<TareaVenta> Venta::tareas() const
+std::optional<TareaVenta> leeTarea(const platform::FlexGridModel& g, int f)
 {
     namespace T = ColTareas;
-    const platform::FlexGridModel& g = cpte_.MSFlexGrid1;
-    auto& u = s_.gObjUtil();
-    std::vector<TareaVenta> r;
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (g.TextMatrix(f, T::Codigo).trimmed().isEmpty())
-            continue;
-        TareaVenta t;
-        t.fila = f;
-        t.codigo = g.TextMatrix(f, T::Codigo).trimmed();
-        t.descripcion = g.TextMatrix(f, T::Descripcion).trimmed();
-        t.duracion = g.TextMatrix(f, T::Cantidad).trimmed();
-        t.valorHora = u.ValorMoneda(g.TextMatrix(f, T::Importe));
-        t.valorHoraSinIva = u.ValorMoneda(g.TextMatrix(f, T::ImporteSinIva));
-        t.total = u.ValorMoneda(g.TextMatrix(f, T::Total));
-        r.push_back(t);
-    }
-    return r;
+    if (g.TextMatrix(f, T::Codigo).trimmed().isEmpty())
+        return std::nullopt;
+    const auto n = [&](int columna) { return platform::number::parseCurrency(g.TextMatrix(f, columna)).value_or(platform::Currency()); };
+    TareaVenta t;
+    t.codigo = g.TextMatrix(f, T::Codigo).trimmed();
+    t.descripcion = g.TextMatrix(f, T::Descripcion).trimmed();
+    t.duracion = g.TextMatrix(f, T::Cantidad).trimmed();
+    t.valorHora = n(T::Importe);
+    t.valorHoraSinIva = n(T::ImporteSinIva);
+    t.total = n(T::Total);
+    return t;
 }
 
-std::vector<OtroConceptoVenta> Venta::otrosConceptos() const
+std::optional<OtroConceptoVenta> leeOtroConcepto(const platform::FlexGridModel& g, int f)
 {
     namespace O = ColOtros;
-    const platform::FlexGridModel& g = cpte_.MSFlexGrid3;
-    auto& u = s_.gObjUtil();
-    std::vector<OtroConceptoVenta> r;
-    for (int f = 1; f < g.Rows(); ++f) {
-        if (g.TextMatrix(f, O::Detalle).trimmed().isEmpty() && g.TextMatrix(f, O::ImporteSinIva).trimmed().isEmpty())
-            continue;
-        OtroConceptoVenta o;
-        o.fila = f;
-        o.cuenta = g.TextMatrix(f, O::Cuenta).trimmed();
-        o.descripcion = g.TextMatrix(f, O::Detalle).trimmed();
-        o.importeSinIva = u.ValorMoneda(g.TextMatrix(f, O::ImporteSinIva));
-        o.importe = u.ValorMoneda(g.TextMatrix(f, O::Importe));
-        r.push_back(o);
-    }
-    return r;
+    if (g.TextMatrix(f, O::Detalle).trimmed().isEmpty() && g.TextMatrix(f, O::ImporteSinIva).trimmed().isEmpty())
+        return std::nullopt;
+    const auto n = [&](int columna) { return platform::number::parseCurrency(g.TextMatrix(f, columna)).value_or(platform::Currency()); };
+    OtroConceptoVenta o;
+    o.cuenta = g.TextMatrix(f, O::Cuenta).trimmed();
+    o.descripcion = g.TextMatrix(f, O::Detalle).trimmed();
+    o.importeSinIva = n(O::ImporteSinIva);
+    o.importe = n(O::Importe);
+    return o;
 }
+
+} // namespace
+
+struct Venta::Lecturas {
+    LineasLeidas<TareaVenta> tareas;
+    LineasLeidas<LineaVenta> articulos;
+    LineasLeidas<OtroConceptoVenta> otros;
+};
+
+Venta::Lecturas& Venta::lecturas() const
+{
+    // Made at the first read: from then on the grids tell it what changed.
+    if (!lecturas_)
+        lecturas_.reset(new Lecturas{{cpte_.MSFlexGrid1, leeTarea},
+                                     {cpte_.MSFlexGrid2, leeLinea},
+                                     {cpte_.MSFlexGrid3, leeOtroConcepto}});
+    return *lecturas_;
+}
+
+std::vector<LineaVenta> Venta::lineas() const { return lecturas().articulos.lineas(); }
+
+std::vector<TareaVenta> Venta::tareas() const { return lecturas().tareas.lineas(); }
+
+std::vector<OtroConceptoVenta> Venta::otrosConceptos() const { return lecturas().otros.lineas(); }
 
 TotalesVenta TotalesDeLasSumas(const totales::SumasTotales& s)
 {
@@ -1557,8 +1567,8 @@ Resultado Venta::cargaPendiente(int boton)
                 // cashier cannot cancel while the lines go in.
                 cpte_.habilitaCancelar(habilitado);
                 cpte_.muestraAhora();
-                if (cancelarHabilitado)
-                    cancelarHabilitado(habilitado);
+                if (puertos_.cancelarHabilitado)
+                    puertos_.cancelarHabilitado(habilitado);
             };
             pasos.dialogoBonos = puertos_.consultaBonos;
             pasos.reingresaArticulo = [this](int fila) {

@@ -75,9 +75,9 @@ struct EncabezadoVenta {
 struct LineaVenta {
     int fila = 0;            // 1 is the first line
     QString codigo, descripcion, unidad, deposito;
-    double cantidad = 0;
+    platform::Currency cantidad;     // as the line shows it, exact to its four decimals
     platform::Currency precio;       // unit price as the line shows it
-    double descuento = 0;            // percent
+    platform::Currency descuento;    // percent
     platform::Currency total;        // the line's total as shown, internal taxes included
     QString alicuota;                // VAT rate of the line
 };
@@ -264,6 +264,15 @@ struct PuertosVenta {
     std::function<std::optional<QString>()> claveSupervisor;
     // Pending window events, let run once per line a load or an import enters.
     std::function<void()> eventos;
+    // What every save is handed before it runs (its printing, a test's
+    // stand-ins), and once it ran, before the next voucher starts (the
+    // receipt it stored, the time it took).
+    std::function<void(GrabacionVenta&)> preparaGrabacion;
+    std::function<void(GrabacionVenta&)> alTerminarGrabacion;
+    // Told of each change of the cancel command's availability a load from a
+    // pending document makes (it takes it away while it runs); the screen
+    // shows it from the voucher's state like any other.
+    std::function<void(bool habilitado)> cancelarHabilitado;
 };
 
 class Venta {
@@ -353,7 +362,7 @@ public:
     // becomes a lot line and its quantity their sum, through the quantity rule.
     // The lists are held as a load from another document holds them, for the
     // save's reservations, stock and lot rows.
-    Resultado ponLotes(int linea, const std::vector<std::pair<QString, double>>& lotes);
+    Resultado ponLotes(int linea, const std::vector<std::pair<QString, platform::Currency>>& lotes);
     // The serial numbers of a line, one unit each: the quantity is their count.
     // A voucher that takes stock out holds them as lot-and-serial items, the
     // form its stock rows read them in.
@@ -431,6 +440,31 @@ public:
     QString ultimoTipo() const { return cpte_.UltimoTC; }
     QString ultimoComprobante() const { return cpte_.UltimoIdComprobante; }
     bool hayImpresoraFiscal() const { return hayImpresoraFiscal_; }
+    // A header box's value as it stands, by its data field ("CONCEPTO",
+    // "AP_NUMERO"…); empty for a box the voucher does not have.
+    QString campo(const QString& dataField) const { return cpte_.texto(dataField); }
+    // The type of the document the voucher was loaded from or applies, as
+    // the screen's label names it ("OT", "NP"; "..." for none).
+    QString tipoAplicado() const { return cpte_.pantalla.lblTC; }
+    // The type list's entries as offered now, and the one chosen (-1 none).
+    const QStringList& entradasTipo() const { return cpte_.CmbTC; }
+    int entradaTipo() const { return cpte_.CmbTCListIndex; }
+    // The currency list offered (empty unless the shop works with several).
+    const QStringList& monedas() const { return cpte_.CmbMoneda; }
+
+    // ---- how the saves went
+    // The step the last save stopped at, or Grabado when it stored the voucher.
+    using FinGrabacion = ComprobanteVenta::FinGrabar;
+    FinGrabacion finGrabacion() const { return cpte_.mFinGrabar; }
+    // Vouchers saved since the sale opened.
+    int grabados() const { return cpte_.mCptesGrabados; }
+    // Numbers a save took again because another till had stored them first.
+    int renumeraciones() const { return cpte_.mRenumeraciones; }
+    // The last command ended on an error the voucher's rules reported.
+    bool huboError() const { return cpte_.mHayError; }
+    // The configured number of saved vouchers was reached: the screen starts
+    // a new copy of the program.
+    bool reiniciando() const { return cpte_.mReiniciando; }
 
     // Reads the signed-in user's row again (the sale's load does it; a change
     // of user on the screen asks it): the cash box the vouchers are stored
@@ -470,15 +504,6 @@ public:
     // nothing changed.
     void muestraPantalla() { avisaPendiente(); }
 
-    // What every save is handed before it runs (printing, a test's hooks).
-    std::function<void(GrabacionVenta&)> preparaGrabacion;
-
-    // The voucher's engine object, for the rules' own tests and the window
-    // while it still shows it.
-    ComprobanteVenta& comprobante() { return cpte_; }
-    // The grids' editing state: one for the sale, whoever edits its cells.
-    EdicionGrilla& edicion() { return *edicion_; }
-
 private:
     class Vista;
     class Pasos;
@@ -517,6 +542,10 @@ private:
     ComprobanteVenta cpte_{s_};
     std::unique_ptr<Vista> vista_;
     std::unique_ptr<EdicionGrilla> edicion_;
+    // The typed lines of the three grids, each read from its cells once per change.
+    struct Lecturas;
+    mutable std::unique_ptr<Lecturas> lecturas_;
+    Lecturas& lecturas() const;
     std::vector<PagoVenta> pagos_;
     EstadoVenta estado_ = EstadoVenta::EnCurso;
     bool hayImpresoraFiscal_ = false;
@@ -529,15 +558,8 @@ private:
     TiposComprobante tipos_;
     void cargaTiposDeLaTienda();
 
-public:
-    // ---- what tests, benchmarks and the kill -9 trial ask beyond the
-    // cashier's commands
-
-    // What every save is handed once it ran, before the next voucher starts
-    // (the receipt it stored, the time it took).
-    std::function<void(GrabacionVenta&)> alTerminarGrabacion;
     // The payment screen's "print the receipt" switch at the next save.
-    bool imprimeRecibo = false;
+    bool imprimeRecibo_ = false;
 
 public:
     // ---- a line at the end of a grid, for a value entered through its cell editor
@@ -555,10 +577,6 @@ public:
     // message shown (the voucher untouched); done when a document was loaded
     // or nothing was picked.
     Resultado cargaPendiente(int boton);
-    // Told of each change of the cancel command's availability the load makes
-    // (it takes it away while it runs); the screen shows it from the voucher's
-    // state (ComprobanteVenta::estadoPantalla) like any other.
-    std::function<void(bool habilitado)> cancelarHabilitado;
     // How the last load ended, and its source.
     FinCarga finCarga() const { return finCarga_; }
 

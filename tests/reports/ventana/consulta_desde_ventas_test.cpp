@@ -12,6 +12,7 @@
 #include "common/columnas_grillas.h"
 #include "reports/forms/frm_cons_comprobantes.h"
 #include "reports/forms/lista_comprobantes.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 
 #include <QApplication>
@@ -178,8 +179,8 @@ TEST_F(ConsultaDesdeVentas, F8ListsANoteWhoseInvoiceWasVoidedAndAPaidNoteButNeve
         puertos.consultaComprobantes = [&consulta]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return consulta ? consulta() : nullptr;
         };
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
         auto v = std::make_unique<ventas::Venta>(*sesion, std::move(puertos));
-        v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
         return v;
     };
     const auto remito = [&](QString& nota, bool pagado) {
@@ -230,8 +231,7 @@ TEST_F(ConsultaDesdeVentas, F8ListsANoteWhoseInvoiceWasVoidedAndAPaidNoteButNeve
             pulsa(d.ListView1, Qt::Key_Return);
             return d.result();
         })) << vistos();
-        auto& c = venta->comprobante();
-        ASSERT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+        ASSERT_EQ(venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO")) + venta->campo(QStringLiteral("AP_LETRA")),
                   nota);
         ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
         ASSERT_TRUE(venta->graba()) << vistos();
@@ -282,8 +282,8 @@ TEST_F(ConsultaDesdeVentas, F8ListsANoteWhoseInvoiceWasVoidedAndAPaidNoteButNeve
         return d.result();
     });
     EXPECT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-    EXPECT_EQ(otra->comprobante().texto(QStringLiteral("AP_SUCURSAL")) + otra->comprobante().texto(QStringLiteral("AP_NUMERO"))
-                  + otra->comprobante().texto(QStringLiteral("AP_LETRA")),
+    EXPECT_EQ(otra->campo(QStringLiteral("AP_SUCURSAL")) + otra->campo(QStringLiteral("AP_NUMERO"))
+                  + otra->campo(QStringLiteral("AP_LETRA")),
               pagada);
     EXPECT_FALSE(otra->lineas().empty());
 }

@@ -58,7 +58,7 @@ protected:
     // The voucher under way goes to the fiscal printer, then is saved.
     ventas::Resultado grabaEnImpresora()
     {
-        venta->preparaGrabacion = [](ventas::GrabacionVenta& g) {
+        preparaGrabacion = [](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
             g.Form.PEnControladorFiscal = true;
             g.Form.LblDestinoDefault = QStringLiteral("Destino: Controlador Fiscal: EPSON");

@@ -55,8 +55,9 @@ void VentanaYPuerta::vendePorAmbas(const std::vector<const char*>& articulos, QS
     // The sale's front door.
     QStringList porLaPuerta;
     {
-        ventas::Venta venta(*sesion);
-        venta.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::Venta venta(*sesion, std::move(puertos));
         ASSERT_TRUE(venta.eligeTipo(QStringLiteral("FC-C"))) << vistos();
         ASSERT_TRUE(venta.ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
         ASSERT_TRUE(venta.ponCliente(QStringLiteral("1103000"))) << vistos();

@@ -68,7 +68,7 @@ TEST_F(CajasTecleadas, TheWindowsRepaintOfTheBoxesChangesNothingInTheSale)
 {
     auto f = abre();
     ASSERT_TRUE(f->venta->ponCampo(QStringLiteral("CONCEPTO"), QStringLiteral("ENVIAR")));
-    f->venta->comprobante().TxtAux2.Text = QStringLiteral("3");
+    f->cpte.TxtAux2.Text = QStringLiteral("3");
     avisos = 0;
     const QString cuenta = f->cpte.texto(QStringLiteral("CUENTA"));
 

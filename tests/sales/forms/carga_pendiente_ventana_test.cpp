@@ -49,8 +49,9 @@ TEST_F(CargaPendienteVentana, F8LoadsTheDeliveryNoteIntoTheInvoiceOnScreen)
     // The delivery note of 1103010, saved through the sale's door.
     QString nota;
     {
-        ventas::Venta remito(*sesion);
-        remito.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::Venta remito(*sesion, std::move(puertos));
         ASSERT_TRUE(remito.eligeTipo(QStringLiteral("RM")));
         ASSERT_TRUE(remito.ponCliente(QStringLiteral("1103010")));
         ASSERT_TRUE(remito.agregaArticulo(QStringLiteral("70002"), QStringLiteral("2")));
@@ -90,8 +91,9 @@ TEST_F(CargaPendienteVentana, F2SavesTheLoadedInvoiceTiedToItsDeliveryNote)
 {
     QString nota;
     {
-        ventas::Venta remito(*sesion);
-        remito.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::Venta remito(*sesion, std::move(puertos));
         ASSERT_TRUE(remito.eligeTipo(QStringLiteral("RM")));
         ASSERT_TRUE(remito.ponCliente(QStringLiteral("1103010")));
         ASSERT_TRUE(remito.agregaArticulo(QStringLiteral("70002"), QStringLiteral("2")));
@@ -103,7 +105,7 @@ TEST_F(CargaPendienteVentana, F2SavesTheLoadedInvoiceTiedToItsDeliveryNote)
     f->DialogoComprobantes = [&]() -> std::unique_ptr<DialogoConsultaComprobantes> {
         return std::make_unique<ConsultaDeVentana>(nota, &modo);
     };
-    f->venta->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+    f->PreparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
     ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("1103010")));
     f->Form_KeyDown(119, 0);   // F8

@@ -46,7 +46,7 @@ protected:
     {
         QStringList r;
         for (const auto& l : lineas)
-            r << l.codigo.trimmed() + u'|' + QString::number(l.cantidad) + u'|' + l.precio.toString() + u'|'
+            r << l.codigo.trimmed() + u'|' + l.cantidad.toString() + u'|' + l.precio.toString() + u'|'
                      + l.total.toString();
         return r;
     }
@@ -54,8 +54,9 @@ protected:
     // A sale stored through the sale's door; its key.
     QString grabaVenta(const QString& tipo, const QString& codigo, const QString& cantidad)
     {
-        ventas::Venta v(*sesion);
-        v.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::Venta v(*sesion, std::move(puertos));
         EXPECT_TRUE(v.eligeTipo(tipo));
         EXPECT_TRUE(v.ponCliente(QStringLiteral("1103010")));
         EXPECT_TRUE(v.agregaArticulo(codigo, cantidad));
@@ -165,7 +166,7 @@ TEST_F(MiembrosVentana, BeforeRemovingTypedLinesItAsksHowMany)
     ASSERT_EQ(despues.size(), 3u);
     EXPECT_EQ(lineasDe(despues).mid(0, 2), antes.mid(0, 2));
     EXPECT_EQ(despues[2].codigo.trimmed(), QStringLiteral("104"));
-    EXPECT_EQ(despues[2].cantidad, 5.0);
+    EXPECT_EQ(despues[2].cantidad, platform::Currency::fromInt(5));
 }
 
 // A file that cannot be read is reported as "Especial"; the grid stays as it was.
@@ -239,7 +240,7 @@ TEST_F(MiembrosVentana, AsignarDatosShowsTheRecordsetsVoucher)
     const auto lineas = f->venta->lineas();
     ASSERT_EQ(lineas.size(), 1u);
     EXPECT_EQ(lineas[0].codigo.trimmed(), QStringLiteral("104"));
-    EXPECT_EQ(lineas[0].cantidad, 3.0);
+    EXPECT_EQ(lineas[0].cantidad, platform::Currency::fromInt(3));
     EXPECT_EQ(f->MSFlexGrid2.TextMatrix(1, ColArticulos::Codigo).trimmed(), QStringLiteral("104"));
 
     // An empty recordset: the grids laid out anew, no box touched.

@@ -52,8 +52,9 @@ TEST_F(ModosInicioVentana, TheDeliveryNoteModificationOffersOnlyTheNoteAndLoadsA
 {
     QString nota;
     {
-        ventas::Venta remito(*sesion);
-        remito.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::PuertosVenta puertos;
+        puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
+        ventas::Venta remito(*sesion, std::move(puertos));
         ASSERT_TRUE(remito.eligeTipo(QStringLiteral("RM")));
         ASSERT_TRUE(remito.ponCliente(QStringLiteral("1103010")));
         ASSERT_TRUE(remito.agregaArticulo(QStringLiteral("70002"), QStringLiteral("2")));
@@ -108,7 +109,7 @@ TEST_F(ModosInicioVentana, TheCommandLinesOrderSavedWithF2HidesTheWindowForItsOp
     auto f = ventana(QStringLiteral("@TC=NP|@Sucursal=0001|@Numero=00000103|@Letra=X|@Cliente=1103010|"));
     f->show();
     ASSERT_TRUE(f->venta->desdeParametros());
-    ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC"))) << f->venta->comprobante().mHayError;
+    ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC"))) << f->venta->huboError();
     ASSERT_TRUE(f->venta->agregaPago(ventas::PagoVenta::Efectivo(f->venta->totales().total)));
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {
         d.show();

@@ -109,7 +109,7 @@ protected:
     // A cash invoice to customer 1103010 for article 70002, paid in cash, ready for the save.
     void preparaFactura()
     {
-        f->venta->preparaGrabacion = [](ventas::GrabacionVenta& g) {
+        f->PreparaGrabacion = [](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
         };
         ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));

@@ -15,7 +15,7 @@ using platform::Currency;
 // sale's commands; the totals are those the save's totalling leaves.
 class Anula : public GrabacionPorLaVenta {
 protected:
-    ventas::ComprobanteVenta& cv = venta->comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
 };
 
 bool contiene(const std::vector<QString>& s, const QString& texto)

@@ -37,14 +37,14 @@ protected:
         ASSERT_EQ(venta->encabezado().letra, QStringLiteral("A"));
         for (const char* articulo : {"101", "104"})
             ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(articulo))) << articulo << ": " << vistos();
-        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), 2}, {QStringLiteral("L2"), 1}})) << vistos();
+        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), platform::Currency::fromInt(2)}, {QStringLiteral("L2"), platform::Currency::fromInt(1)}})) << vistos();
         ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1:30"), QStringLiteral("100"))) << vistos();
         ASSERT_TRUE(venta->agregaOtroConcepto({}, QStringLiteral("Flete a D'Angelo"), QStringLiteral("0"))) << vistos();
         id = clave();
         services.scripted->clearShown();
 
-        venta->comprobante().pantalla.TbarImp[1] = 1;
-        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        ventas::EdicionVenta(*venta).marcaImpresion(1, true);
+        preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [this](const QString& tc, const QString& cpte) { impreso << tc.trimmed() + u'|' + cpte; };
             g.AntesDeEjecutar = [this, &g](int) {
                 agregaAlLote(g, QStringLiteral("INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Tipo_Obs, "

@@ -19,7 +19,7 @@ class DespuesFiscal : public GrabacionPorLaVenta {
 protected:
     DespuesFiscal()
     {
-        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta& g) {
+        alTerminarGrabacion = [this](ventas::GrabacionVenta& g) {
             idRecibo = g.IdRecibo;
             fallaFiscal = g.FallaFiscal;
             ajusteFiscal = g.AjusteFiscal;
@@ -37,7 +37,7 @@ protected:
     // from the stored ones by `ajuste`.
     void impresora(bool falla, const QString& respuesta = {}, Currency ajuste = {})
     {
-        venta->preparaGrabacion = [=, this](ventas::GrabacionVenta& g) {
+        preparaGrabacion = [=, this](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
             g.Form.PEnControladorFiscal = true;
             g.ImprimeFiscal = [=, this](ventas::GrabacionVenta& gv, bool& hayError, QString& facturaAplicada, Currency&) {
@@ -81,7 +81,7 @@ protected:
     // The flags every way out of the save leaves down.
     void salidaLimpia()
     {
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        const ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
         EXPECT_FALSE(cv.mGrabando);
         EXPECT_FALSE(cv.mValidacionMasiva);
         EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";
@@ -117,7 +117,7 @@ TEST_F(DespuesFiscal, AFiscalFailureStoresNothingOfTheInvoiceOrItsReceipt)
     venta->graba();
     ASSERT_EQ(impresiones, 1);
     EXPECT_EQ(vistoAlImprimir, 1);
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
+    EXPECT_EQ(venta->finGrabacion(), Fin::ErrorGrabacion);
     EXPECT_TRUE(fallaFiscal);
     const QString donde = QStringLiteral(" WHERE TC = 'FC' AND IDCOMPROBANTE = '") + id + QStringLiteral("'");
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde), 0);
@@ -140,7 +140,7 @@ TEST_F(DespuesFiscal, AjustarImportesRewritesTheEntryAndMovesTheReceiptByTheDiff
     const Currency centavo = Currency::fromRaw(100);
     impresora(false, QStringLiteral("AJUSTARIMPORTES"), centavo);
     venta->graba();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_TRUE(ajusteFiscal);
     const Currency total = totalMostrado + centavo;
     // The invoice's entry balances, its customer row on the printer's total.
@@ -180,7 +180,7 @@ protected:
         espera(QStringLiteral("Transaccion Abortada... \r\nComuniquese con su departamento de sistemas"));
         venta->graba();
         services.scripted->verify();
-        EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
+        EXPECT_EQ(venta->finGrabacion(), Fin::ErrorGrabacion);
         EXPECT_FALSE(ajusteFiscal);
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(id)), 0);
         EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), recibos);

@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-R"))) << vistos();
         ASSERT_EQ(venta->encabezado().tipoBase, QStringLiteral("FC"));
-        ASSERT_TRUE(venta->comprobante().mEsFacturaYRemito);
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().mEsFacturaYRemito);
         ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
         ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
         ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
@@ -44,12 +44,11 @@ protected:
         services.scripted->clearShown();
     }
 
-    bool esRemito() { return venta->comprobante().CmbTCListIndex == venta->comprobante().ObtieneIndexTC(QStringLiteral("RM")); }
+    bool esRemito() { return venta->entradaTipo() == ventas::EdicionVenta(*venta).comprobante().ObtieneIndexTC(QStringLiteral("RM")); }
     QString aplicada()
     {
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
-        return cv.texto(QStringLiteral("AP_SUCURSAL")) + cv.texto(QStringLiteral("AP_NUMERO"))
-               + cv.texto(QStringLiteral("AP_LETRA"));
+        return venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO"))
+               + venta->campo(QStringLiteral("AP_LETRA"));
     }
 
     // Another till stores the number the voucher on screen holds.
@@ -75,14 +74,14 @@ TEST_F(Gemelo, TheInvoicesDeliveryNoteAppliesTheInvoiceWithoutPaymentsAndTheScre
     antesDeEjecutar = [&](ventas::GrabacionVenta&, int) {
         if (esRemito()) {
             remito = clave();
-            concepto = venta->comprobante().texto(QStringLiteral("CONCEPTO"));
+            concepto = venta->campo(QStringLiteral("CONCEPTO"));
             aplicadaAlRemito = aplicada();
-            tipoAplicado = venta->comprobante().pantalla.lblTC;
+            tipoAplicado = venta->tipoAplicado();
         }
     };
     const ventas::Resultado r = grabar();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(grabaciones, 2);
     EXPECT_EQ(filas("FC", factura), 1);
     ASSERT_EQ(remito.size(), 13) << vistos();
@@ -94,9 +93,9 @@ TEST_F(Gemelo, TheInvoicesDeliveryNoteAppliesTheInvoiceWithoutPaymentsAndTheScre
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
     EXPECT_EQ(cuenta(QStringLiteral("MV_APLICACION WHERE TC = 'CBCT' AND TCO_ORIGEN = 'RM'")), 0);
     // A command that also stored the twin counts once; the next voucher is a ticket.
-    EXPECT_EQ(venta->comprobante().mCptesGrabados, 1);
+    EXPECT_EQ(venta->grabados(), 1);
     EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
-    EXPECT_FALSE(venta->comprobante().HayArticulos());
+    EXPECT_TRUE(venta->lineas().empty());
     salidaLimpia();
 }
 
@@ -107,7 +106,7 @@ TEST_F(Gemelo, WithoutADeliveryNoteTheScreenMovesToTicketAtOnce)
     espera(QStringLiteral("Se genera el Remito de la Factura "), mr::No);
     const ventas::Resultado r = grabar();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(grabaciones, 1);
     EXPECT_EQ(filas("FC", factura), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'RM'")), 0);
@@ -133,7 +132,7 @@ TEST_F(Gemelo, TheDeliveryNotesRenumberingsCountInTheSameSixAttempts)
     espera(QStringLiteral("Se genera el Remito de la Factura "), mr::Yes);
     espera(QStringLiteral("Se ha detectado la numeracion duplicada!"));
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::NumeracionDuplicada) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::NumeracionDuplicada) << vistos();
     // Two renumberings of the invoice leave four for its delivery note.
     EXPECT_EQ(corridasRemito, ventas::ComprobanteVenta::MaxIntentosGrabar - 2);
     EXPECT_EQ(grabaciones, 3 + corridasRemito);
@@ -143,8 +142,8 @@ TEST_F(Gemelo, TheDeliveryNotesRenumberingsCountInTheSameSixAttempts)
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS WHERE TC = 'RM'")), 0);
     // The delivery note stays on screen.
     EXPECT_TRUE(esRemito());
-    EXPECT_TRUE(venta->comprobante().HayArticulos());
-    EXPECT_EQ(venta->comprobante().mCptesGrabados, 0);
+    EXPECT_FALSE(venta->lineas().empty());
+    EXPECT_EQ(venta->grabados(), 0);
     salidaLimpia();
 }
 
@@ -160,14 +159,14 @@ TEST_F(Gemelo, ADeliveryNoteThatIsNotSavedStaysOnScreenWithTheInvoiceApplied)
     espera(QStringLiteral("Se genera el Remito de la Factura "), mr::Yes);
     espera(QStringLiteral("TABLA_QUE_NO_EXISTE"));
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::ErrorGrabacion) << vistos();
     EXPECT_EQ(filas("FC", factura), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'RM'")), 0);
     // The delivery note as it was offered, on screen for correction.
     EXPECT_TRUE(esRemito());
-    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    EXPECT_FALSE(venta->lineas().empty());
     EXPECT_EQ(aplicada(), factura);
-    EXPECT_EQ(venta->comprobante().mCptesGrabados, 0);
+    EXPECT_EQ(venta->grabados(), 0);
     salidaLimpia();
 }
 
@@ -180,7 +179,7 @@ TEST_F(Gemelo, AtTheTimberYardTheDeliveryNotesInvoiceBringsItsLinesValidated)
     venta = abreVenta();
     escucha();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM-F"))) << vistos();
-    ASSERT_TRUE(venta->comprobante().mEsFacturaYRemito);
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().mEsFacturaYRemito);
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
@@ -197,10 +196,10 @@ TEST_F(Gemelo, AtTheTimberYardTheDeliveryNotesInvoiceBringsItsLinesValidated)
             return;
         }
         for (const auto& l : venta->lineas())
-            lineasFactura << l.codigo + u'|' + QString::number(l.cantidad);
-        tipoAplicado = venta->comprobante().pantalla.lblTC;
+            lineasFactura << l.codigo + u'|' + l.cantidad.toString();
+        tipoAplicado = venta->tipoAplicado();
         aplicadaALaFactura = aplicada();
-        fuente = venta->comprobante().MSFlexGrid2.TextMatrix(1, ColArticulos::NroCpteFuente);
+        fuente = ventas::EdicionVenta(*venta).comprobante().MSFlexGrid2.TextMatrix(1, ColArticulos::NroCpteFuente);
         totalFactura = venta->totales().total;
     };
     espera(QStringLiteral("Se genera la Factura del Remito "), mr::Yes);
@@ -232,7 +231,7 @@ TEST_F(Gemelo, TheTwinKeepsTheTransportsNameAndAddressApart)
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
-    venta->comprobante().mLugarEntrega = QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12");
+    ventas::EdicionVenta(*venta).comprobante().mLugarEntrega = QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12");
     // Another program's note: the name stored without its blanks.
     sqliteDirecto(QStringLiteral("CREATE TRIGGER nombre_sin_blancos AFTER INSERT ON V_MV_CPTE WHEN TRIM(NEW.TC) = 'RM' "
                                  "BEGIN UPDATE V_MV_CPTE SET transporte_nombre = RTRIM(transporte_nombre) "

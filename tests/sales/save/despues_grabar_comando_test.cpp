@@ -18,15 +18,15 @@ TEST_F(Grabar, AChargedTicketIsSavedAndTheScreenIsReadyForTheNext)
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     const QString guardado = clave();
     ASSERT_TRUE(grabar()) << vistos();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(pantallasDeCobro, 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '") + guardado + QStringLiteral("'")), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 1);
     // The next voucher: a ticket, empty, counted.
     EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
-    EXPECT_FALSE(venta->comprobante().HayArticulos());
     EXPECT_TRUE(venta->lineas().empty());
-    EXPECT_EQ(venta->comprobante().mCptesGrabados, 1);
+    EXPECT_TRUE(venta->lineas().empty());
+    EXPECT_EQ(venta->grabados(), 1);
     salidaLimpia();
 }
 
@@ -50,7 +50,7 @@ TEST_F(GrabarVenta, SixCollisionsEndWithTheDuplicateNumberingMessage)
     };
     espera(QStringLiteral("Se ha detectado la numeracion duplicada!"));
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::NumeracionDuplicada) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::NumeracionDuplicada) << vistos();
     EXPECT_EQ(grabaciones, ventas::ComprobanteVenta::MaxIntentosGrabar);
     EXPECT_TRUE(mensajes().contains(
         QStringLiteral("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!")))
@@ -58,7 +58,7 @@ TEST_F(GrabarVenta, SixCollisionsEndWithTheDuplicateNumberingMessage)
     // Only the other till's rows: nothing of this voucher, no receipt.
     EXPECT_EQ(facturas(), 6);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
-    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    EXPECT_FALSE(venta->lineas().empty());
     salidaLimpia();
 }
 
@@ -73,7 +73,7 @@ TEST_F(GrabarVenta, ACollisionRenumbersAndTellsTheAssignedNumber)
     };
     espera(QStringLiteral("El numero asignado es: "));
     ASSERT_TRUE(grabar()) << vistos();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(grabaciones, 2);
     QString asignado;
     for (const QString& m : mensajes())
@@ -95,11 +95,11 @@ TEST_F(GrabarVenta, AFailedSaveLeavesTheVoucherAndLowersTheFlags)
     };
     espera(QStringLiteral("TABLA_QUE_NO_EXISTE"));
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::ErrorGrabacion);
-    EXPECT_TRUE(venta->comprobante().mHayError);
+    EXPECT_EQ(venta->finGrabacion(), Fin::ErrorGrabacion);
+    EXPECT_TRUE(venta->huboError());
     EXPECT_EQ(facturas(), 0);
-    EXPECT_TRUE(venta->comprobante().HayArticulos());
-    EXPECT_EQ(venta->comprobante().mCptesGrabados, 0);
+    EXPECT_FALSE(venta->lineas().empty());
+    EXPECT_EQ(venta->grabados(), 0);
     salidaLimpia();
 }
 
@@ -119,14 +119,14 @@ TEST_P(ToleranciaCobro, AShortfallOfUpToTenCentsIsAcceptedAndMoreIsRefused)
     }
     EXPECT_EQ(bool(venta->graba()), c.guarda) << vistos();
     EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(venta->finGrabacion(), c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
     EXPECT_EQ(mensajes().size(), c.mensajes + (c.pregunta ? 1 : 0)) << vistos();
     if (c.diferenciaDiezmilesimos < 0 && !c.guarda) {
         EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
         EXPECT_TRUE(mensajes().value(1).startsWith(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado")));
     }
     if (!c.guarda) {
-        EXPECT_TRUE(venta->comprobante().HayArticulos()) << "the refused voucher stays on screen";
+        EXPECT_FALSE(venta->lineas().empty()) << "the refused voucher stays on screen";
     }
     salidaLimpia();
 }
@@ -188,11 +188,11 @@ TEST_P(SobreCobro, UpToTenCentsTooMuchIsAcceptedAndMoreIsRefused)
         espera(QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
     EXPECT_EQ(bool(grabar()), c.guarda) << vistos();
     EXPECT_EQ(tickets(), c.guarda ? 1 : 0) << vistos();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
+    EXPECT_EQ(venta->finGrabacion(), c.guarda ? Fin::Grabado : Fin::CobroIncorrecto);
     EXPECT_EQ(mensajes().size(), c.guarda ? 0 : 1) << vistos();
     if (!c.guarda) {
         EXPECT_EQ(mensajes().value(0), QStringLiteral("Total Cobrado supera el Total Facturado - Vuelva a intentarlo"));
-        EXPECT_TRUE(venta->comprobante().HayArticulos()) << "the refused voucher stays on screen";
+        EXPECT_FALSE(venta->lineas().empty()) << "the refused voucher stays on screen";
     }
     salidaLimpia();
 }
@@ -218,7 +218,7 @@ TEST_F(Grabar, ATicketOverTheMaximumStoresNothingAndTheScreenStaysUsable)
     services.scripted->clearShown();
     espera(QStringLiteral("El total del comprobante supera el maximo permitido"));
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::MaximoTique);
+    EXPECT_EQ(venta->finGrabacion(), Fin::MaximoTique);
     EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE WHERE TC = 'CBCT'")), 0);
@@ -233,7 +233,7 @@ TEST_F(Grabar, ATicketOverTheMaximumStoresNothingAndTheScreenStaysUsable)
     ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
     services.scripted->clearShown();
     EXPECT_TRUE(grabar()) << vistos();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(tickets(), 1);
 }
 
@@ -242,11 +242,11 @@ TEST_F(Grabar, AnAbandonedTotalsScreenDoesNotSaveAndLeavesTheVoucher)
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     aceptaCobro = false;
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::TotalesCancelados);
+    EXPECT_EQ(venta->finGrabacion(), Fin::TotalesCancelados);
     EXPECT_EQ(pantallasDeCobro, 1);
     EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
-    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    EXPECT_FALSE(venta->lineas().empty());
     salidaLimpia();
 }
 
@@ -258,10 +258,10 @@ TEST_F(Grabar, WithLimiteMemFacThreeTheThirdVoucherRestartsTheProgram)
     for (int i = 1; i <= 3; ++i) {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(grabar()) << i << ": " << vistos();
-        ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << i << ": " << vistos();
+        ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << i << ": " << vistos();
         EXPECT_EQ(vista.reinicios, i == 3 ? 1 : 0) << i;
     }
-    EXPECT_TRUE(venta->comprobante().mReiniciando);
+    EXPECT_TRUE(venta->reiniciando());
     EXPECT_EQ(tickets(), 3);
 }
 
@@ -272,7 +272,7 @@ TEST_F(Grabar, WithoutLimiteMemFacItNeverRestarts)
     for (int i = 0; i < 2; ++i) {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(grabar()) << vistos();
-        ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+        ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     }
     EXPECT_EQ(vista.reinicios, 0);
 }
@@ -286,11 +286,11 @@ TEST_F(Grabar, TheCancelledDeliveryRoundFormEndsWithoutRaisingFlags)
     ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
     vista.aceptaReparto = false;
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::RepartoCancelado);
+    EXPECT_EQ(venta->finGrabacion(), Fin::RepartoCancelado);
     EXPECT_EQ(vista.formulariosReparto, 1);
     EXPECT_EQ(pantallasDeCobro, 0);
-    EXPECT_FALSE(venta->comprobante().mGrabando);
-    EXPECT_FALSE(venta->comprobante().mValidacionMasiva);
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mGrabando);
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mValidacionMasiva);
     EXPECT_TRUE(listo());
 }
 
@@ -311,10 +311,10 @@ TEST_F(Grabar, ARefusedForcedPriceEndsWithoutSavingAndLowersTheFlags)
     sesion->configuracion().gMaxDto = Currency::fromInt(10);
     espera(QStringLiteral("No se puede ingresar un descuento mayor al "));
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::PrecioForzado) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::PrecioForzado) << vistos();
     EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);
-    EXPECT_TRUE(venta->comprobante().HayArticulos());
+    EXPECT_FALSE(venta->lineas().empty());
     // The checks are not skipped afterwards: the flags are down.
     salidaLimpia();
 }

@@ -16,8 +16,8 @@ protected:
     void vende()
     {
         ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
-        venta->comprobante().pantalla.TbarImp[1] = 1;
-        venta->imprimeRecibo = true;
+        ventas::EdicionVenta(*venta).marcaImpresion(1, true);
+        ventas::EdicionVenta(*venta).marcaImprimeRecibo(true);
     }
 
     // The staging refuses rows of the type `tc`.
@@ -39,7 +39,7 @@ TEST_F(ImpresionTrasGrabar, TheInvoiceAndItsReceiptArePrintedAfterBeingPrepared)
     ASSERT_NO_FATAL_FAILURE(vende());
     const QString id = clave();
     grabar();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     ASSERT_EQ(idRecibo.size(), 13);
     EXPECT_EQ(impresos, (QStringList{QStringLiteral("FC ") + id, QStringLiteral("CBCT ") + idRecibo}));
     EXPECT_GT(preparadas("CBCT", idRecibo), 0);
@@ -48,9 +48,9 @@ TEST_F(ImpresionTrasGrabar, TheInvoiceAndItsReceiptArePrintedAfterBeingPrepared)
 TEST_F(ImpresionTrasGrabar, WithoutThePrintButtonOnlyTheReceiptComesOut)
 {
     ASSERT_NO_FATAL_FAILURE(vende());
-    venta->comprobante().pantalla.TbarImp[1] = 0;
+    ventas::EdicionVenta(*venta).marcaImpresion(1, false);
     grabar();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + idRecibo});
 }
 
@@ -61,7 +61,7 @@ TEST_F(ImpresionTrasGrabar, AVoucherWhosePreparationFailsIsNotPrintedAndTheSaleS
     preparacionFallaPara("FC");
     espera(QStringLiteral("auxiliar bloqueado"));
     grabar();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     // Nothing of the invoice was printed, nor left half staged; the receipt still prints.
     EXPECT_EQ(impresos, QStringList{QStringLiteral("CBCT ") + idRecibo});
     EXPECT_EQ(preparadas("FC", id), 0);
@@ -76,7 +76,7 @@ TEST_F(ImpresionTrasGrabar, AReceiptWhosePreparationFailsIsNotPrinted)
     preparacionFallaPara("CBCT");
     espera(QStringLiteral("auxiliar bloqueado"));
     grabar();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(impresos, QStringList{QStringLiteral("FC ") + id});
     ASSERT_EQ(idRecibo.size(), 13);
     EXPECT_EQ(preparadas("CBCT", idRecibo), 0);

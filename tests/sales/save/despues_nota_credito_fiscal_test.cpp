@@ -52,11 +52,11 @@ protected:
         services.scripted->clearShown();
         // This note goes to the fiscal printer.
         dispositivo->clearJournal();
-        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
             g.Form.PEnControladorFiscal = true;
         };
-        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta& g) { fallaFiscal = g.FallaFiscal; };
+        alTerminarGrabacion = [this](ventas::GrabacionVenta& g) { fallaFiscal = g.FallaFiscal; };
     }
 
     // The arguments of every call of `funcion` the printer received.
@@ -78,7 +78,7 @@ TEST_F(NotaCreditoFiscal, TheCreditNoteTakesTheTicketItAppliesToThePrinter)
     ASSERT_NO_FATAL_FAILURE(vendeNotaCredito(QStringLiteral("TK"), ticket));
     r = grabar();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << " / " << diario();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos() << " / " << diario();
     const QList<QStringList> aperturas = llamadas(QStringLiteral("OpenInvoice"));
     ASSERT_EQ(aperturas.size(), 1) << diario();
     EXPECT_EQ(aperturas[0].value(0), QStringLiteral("N")) << "a credit note";
@@ -93,7 +93,7 @@ TEST_F(NotaCreditoFiscal, WithoutAnAppliedVoucherItCarriesTheNumberTheCashierTyp
                                    QStringLiteral("000100000012B"));
     const ventas::Resultado r = grabar();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos() << " / " << diario();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos() << " / " << diario();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos() << " / " << diario();
     const QList<QStringList> aperturas = llamadas(QStringLiteral("OpenInvoice"));
     ASSERT_EQ(aperturas.size(), 1) << diario();
     EXPECT_EQ(aperturas[0].value(16), QStringLiteral("000100000012B"));

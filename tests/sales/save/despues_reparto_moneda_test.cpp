@@ -49,7 +49,7 @@ TEST_F(Reparto, TheFormOffersTheCustomersPlaceAndTheVoucherKeepsWhatWasAccepted)
     vista.reparto = [](QString&, QString&, QString&, QString& chofer) { chofer = QStringLiteral(" 7 "); };
     aceptaCobro = false;
     EXPECT_FALSE(grabar());
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::TotalesCancelados) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::TotalesCancelados) << vistos();
     aceptaCobro = true;
     vista.formulariosReparto = 0;
     vista.reparto = [](QString& fecha, QString&, QString& lugar2, QString& chofer) {
@@ -58,7 +58,7 @@ TEST_F(Reparto, TheFormOffersTheCustomersPlaceAndTheVoucherKeepsWhatWasAccepted)
         chofer = QStringLiteral("12");
     };
     ASSERT_TRUE(grabar()) << vistos();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     ASSERT_EQ(vista.formulariosReparto, 1);
     // Offered: the voucher's date, each line trimmed, the driver trimmed.
     EXPECT_EQ(vista.ofrecido,
@@ -83,7 +83,7 @@ TEST_F(Reparto, ACustomerWhoseMainAccountIsASupplierGetsItsNameAndAddress)
     lugarDelCliente(QStringLiteral("Otro lugar"));
     ASSERT_NO_FATAL_FAILURE(vendeConReparto());
     ASSERT_TRUE(grabar()) << vistos();
-    ASSERT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     ASSERT_EQ(vista.ofrecido.size(), 4);
     EXPECT_EQ(vista.ofrecido[0], QStringLiteral("21/12/2026"));
     EXPECT_EQ(vista.ofrecido[1], QStringLiteral("TRANSPORTES DEL SUR SRL"));
@@ -93,10 +93,10 @@ TEST_F(Reparto, ACustomerWhoseMainAccountIsASupplierGetsItsNameAndAddress)
 TEST_F(Reparto, WithoutTheDeliveryRoundTickBoxTheFormIsNotShown)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
-    ASSERT_TRUE(venta->comprobante().pantalla.ChkRepartoVisible);
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().pantalla.ChkRepartoVisible);
     ASSERT_TRUE(venta->marcaReparto(false)) << vistos();
     ASSERT_TRUE(grabar()) << vistos();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(vista.formulariosReparto, 0);
 }
 
@@ -106,13 +106,13 @@ TEST_F(Reparto, TheCancelledDeliveryRoundKeepsWhatWasWrittenForNextTime)
     ASSERT_NO_FATAL_FAILURE(vendeConReparto());
     vista.aceptaReparto = false;
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::RepartoCancelado);
+    EXPECT_EQ(venta->finGrabacion(), Fin::RepartoCancelado);
     EXPECT_EQ(tickets(), 0);
     EXPECT_EQ(vista.ofrecido.value(1), QStringLiteral("Belgrano 10"));
     // Offered again at the next save, and this time accepted.
     vista.aceptaReparto = true;
     ASSERT_TRUE(grabar()) << vistos();
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::Grabado) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(vista.formulariosReparto, 2);
     EXPECT_EQ(vista.ofrecido.value(1), QStringLiteral("Belgrano 10"));
     EXPECT_EQ(tickets(), 1);
@@ -140,7 +140,7 @@ protected:
 TEST_P(AvisoMoneda, OnlyAnInvoiceOrNoteInAnotherCurrencyWarnsOfTheConversion)
 {
     const CasoMoneda c = GetParam();
-    ASSERT_EQ(venta->comprobante().CmbMoneda, (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")}));
+    ASSERT_EQ(venta->monedas(), (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")}));
     // A voucher of the type for the counter's consumer.
     ASSERT_TRUE(venta->eligeTipo(QString::fromLatin1(c.tipo))) << vistos();
     ASSERT_EQ(venta->encabezado().tipoBase, QString::fromLatin1(c.tipo));
@@ -164,7 +164,7 @@ TEST_P(AvisoMoneda, OnlyAnInvoiceOrNoteInAnotherCurrencyWarnsOfTheConversion)
     if (c.aviso)
         espera(aviso);
     EXPECT_FALSE(grabar());
-    EXPECT_EQ(venta->comprobante().mFinGrabar, Fin::TotalesCancelados) << vistos();
+    EXPECT_EQ(venta->finGrabacion(), Fin::TotalesCancelados) << vistos();
     EXPECT_EQ(mensajes(), c.aviso ? QStringList{aviso} : QStringList{}) << vistos();
     if (c.aviso) {
         EXPECT_EQ(services.scripted->shown().front().title, QStringLiteral("Aviso al operador"));

@@ -33,8 +33,8 @@ TEST_F(Colisiones, AReceiptWithItsNumberTakenIsComposedAgainAndTheSaleKeepsItsNu
                       + tomado.right(1) + QStringLiteral("', 2026, 12, 'OTRA', 990, 1, '1101001', 'D', 1)"));
     });
     ASSERT_TRUE(grabada) << vistos();
-    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
-    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
+    ASSERT_FALSE(venta->huboError()) << vistos();
+    EXPECT_EQ(venta->renumeraciones(), 0);
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(venta->ultimoComprobante(), propia);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
@@ -93,8 +93,8 @@ TEST_P(ColisionStock, IsComposedAgainAndTheVoucherIsStoredWholeWithoutRenumberin
         agregaAlLote(g, k.reclamo(intento));
     });
     ASSERT_TRUE(grabada) << vistos();
-    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
-    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
+    ASSERT_FALSE(venta->huboError()) << vistos();
+    EXPECT_EQ(venta->renumeraciones(), 0);
     EXPECT_EQ(intentos, 2);
     EXPECT_EQ(venta->ultimoComprobante(), propia);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
@@ -116,7 +116,7 @@ TEST_F(Colisiones, ItsOwnNumberTakenAsksToRenumberEvenIfAnotherNumberAlsoCollide
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
     int corridas = 0;
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
+    alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
         if (++corridas > 1)
             return;
         EXPECT_TRUE(g.HayError);
@@ -157,7 +157,7 @@ TEST_F(Colisiones, ItsOwnNumberPostedBeforeComposingAsksToRenumberWithoutAMessag
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     const QString propia = clave();
     int corridas = 0;
-    venta->preparaGrabacion = [&](ventas::GrabacionVenta& g) {
+    preparaGrabacion = [&](ventas::GrabacionVenta& g) {
         g.ImprimeReporte = [](const QString&, const QString&) {};
         g.TransaccionAlComponer = false;
         if (++corridas > 1)
@@ -170,7 +170,7 @@ TEST_F(Colisiones, ItsOwnNumberPostedBeforeComposingAsksToRenumberWithoutAMessag
                       + propia.left(4) + QStringLiteral("', '") + propia.mid(4, 8) + QStringLiteral("', '")
                       + propia.right(1) + QStringLiteral("', 2026, 12, 'OTRA', 990, 1, '1101001', 'D', 1)"));
     };
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
+    alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
         if (corridas > 1)
             return;
         EXPECT_TRUE(g.HayError);
@@ -185,7 +185,7 @@ TEST_F(Colisiones, ItsOwnNumberPostedBeforeComposingAsksToRenumberWithoutAMessag
     const ventas::Resultado grabada = venta->graba();
     ASSERT_TRUE(grabada) << vistos();
     EXPECT_EQ(corridas, 2);
-    EXPECT_EQ(venta->comprobante().mRenumeraciones, 1);
+    EXPECT_EQ(venta->renumeraciones(), 1);
     const QString nueva = venta->ultimoComprobante();
     EXPECT_NE(nueva, propia);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + factura(nueva)), 1);

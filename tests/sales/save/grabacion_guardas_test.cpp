@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOS WHERE TC IN ('FC', 'CBCT')")), 0);
         EXPECT_EQ(cuenta(QStringLiteral("MV_ASIENTOSCCOSTO")), 0);
         EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
-        EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
+        EXPECT_EQ(venta->renumeraciones(), 0);
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(Guardas, TheCancelledCostCentreDistributionStoresNothing)
     dialogos().expectMsgBox(QStringLiteral("Grabación Cancelada por el Usuario"), mr::OK,
                             QStringLiteral("Atención!!!"), mb::Critical);
     EXPECT_FALSE(venta->graba());
-    EXPECT_TRUE(venta->comprobante().mHayError);
+    EXPECT_TRUE(venta->huboError());
     EXPECT_EQ(vistas, 1);
     dialogos().verify();
     nadaGuardado();
@@ -74,7 +74,7 @@ TEST_F(Guardas, AFinishedReconciliationCoveringTheAccountAndTheDateLetsNothingBe
     // The save then stops with the text no earlier step left: an empty box.
     dialogos().expectMsgBox(QString(), mr::OK, QStringLiteral("Atención!!!"), mb::Critical);
     EXPECT_FALSE(venta->graba());
-    EXPECT_TRUE(venta->comprobante().mHayError);
+    EXPECT_TRUE(venta->huboError());
     dialogos().verify();
     nadaGuardado();
 
@@ -83,7 +83,7 @@ TEST_F(Guardas, AFinishedReconciliationCoveringTheAccountAndTheDateLetsNothingBe
     services.scripted->clearShown();
     const QString guardada = clave();
     ASSERT_TRUE(venta->graba()) << vistos();
-    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
+    ASSERT_FALSE(venta->huboError()) << vistos();
     EXPECT_EQ(venta->ultimoComprobante(), guardada);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + factura(guardada)), 1);
 }

@@ -46,7 +46,7 @@ protected:
         ultimoLote = g.TextoLote;
     }
 
-    ventas::ComprobanteVenta& cv = venta->comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
     QString ultimoLote;
     // How the last save ended, as it told its caller.
     ventas::ResultadoGrabacion resultado;

@@ -36,7 +36,7 @@ protected:
         dispositivo->setMaximumAmount(QStringLiteral("10000.00"));
         venta = abreVenta();
         // The reports print through the shop's report run-time, recorded here.
-        venta->preparaGrabacion = nullptr;
+        preparaGrabacion = nullptr;
     }
     std::shared_ptr<VistasRegistradas> vistasDeReportes = std::make_shared<VistasRegistradas>();
 };
@@ -54,7 +54,7 @@ TEST_F(ImprimirReciboGrabado, TheReceiptIsPrintedWithTheTicketSettledAndItsPayme
                                                            QStringLiteral("77"), QStringLiteral("A1"));
     tarjeta.importe = Currency::fromInt(21);
     ASSERT_TRUE(venta->agregaPago(tarjeta));
-    venta->imprimeRecibo = true;
+    ventas::EdicionVenta(*venta).marcaImprimeRecibo(true);
     services.scripted->clearShown();
 
     const ventas::Resultado r = venta->graba();

@@ -16,7 +16,7 @@ protected:
     void enDolares()
     {
         sesion->configuracion().gUsaMultilesMonedas = true;
-        auto& cv = venta->comprobante();
+        auto& cv = ventas::EdicionVenta(*venta).comprobante();
         cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
         cv.CmbMonedaListIndex = 1;
         // No quote for the day of the sale: the latest earlier one counts.
@@ -39,7 +39,7 @@ TEST_F(MonedasGrabacion, TheEntryRowsAreStoredAtTheRateWithTheirCurrency)
     dialogos().expectMsgBox(comuntest::contains(QStringLiteral("Los Totales estan expresados en la moneda DOLARES")),
                             platform::ui::mr::OK);
     ASSERT_TRUE(grabaCon([&](ventas::GrabacionVenta& g, int) { lote = g.TextoLote; })) << vistos();
-    ASSERT_FALSE(venta->comprobante().mHayError);
+    ASSERT_FALSE(venta->huboError());
     EXPECT_TRUE(lote.contains(QStringLiteral(
         "\rupdate mv_asientos set importe = importe * 350.5, Moneda = '   2', COTIZACION =  350.5\r")));
     const auto avisos = services.scripted->shown();
@@ -60,10 +60,10 @@ TEST_F(MonedasGrabacion, TheEntryRowsAreStoredAtTheRateWithTheirCurrency)
 TEST_F(MonedasGrabacion, InTheLocalCurrencyTheEntryStaysUnconverted)
 {
     enDolares();
-    venta->comprobante().CmbMonedaListIndex = 0;
+    ventas::EdicionVenta(*venta).comprobante().CmbMonedaListIndex = 0;
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     ASSERT_TRUE(venta->graba()) << vistos();
-    ASSERT_FALSE(venta->comprobante().mHayError);
+    ASSERT_FALSE(venta->huboError());
     for (const QString& f : filas(QStringLiteral("SELECT DISTINCT Moneda, Cotizacion FROM MV_ASIENTOS WHERE TC = 'FC'")))
         EXPECT_FALSE(f.startsWith(QStringLiteral("   2"))) << f.toStdString();
 }

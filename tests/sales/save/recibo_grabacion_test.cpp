@@ -34,7 +34,7 @@ TEST_F(ReciboPorLaVenta, ACashInvoicePaidInCashAndByCardStoresSaleAndReceiptToge
     const QString libroAntes = libroRecibos();
 
     ASSERT_TRUE(grabar()) << vistos();
-    ASSERT_FALSE(venta->comprobante().mHayError) << vistos();
+    ASSERT_FALSE(venta->huboError()) << vistos();
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
 
     ASSERT_EQ(venta->ultimoTipo().trimmed(), QStringLiteral("FC"));

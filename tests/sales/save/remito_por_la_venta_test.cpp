@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
         for (const char* articulo : {"101", "104", "105"})
             ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(articulo))) << articulo << ": " << vistos();
-        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), 3}, {QStringLiteral("L2"), 2}, {QStringLiteral("L1"), 1}}))
+        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), platform::Currency::fromInt(3)}, {QStringLiteral("L2"), platform::Currency::fromInt(2)}, {QStringLiteral("L1"), platform::Currency::fromInt(1)}}))
             << vistos();
         ASSERT_TRUE(venta->ponSeries(3, {QStringLiteral("S001"), QStringLiteral("S002")})) << vistos();
         ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1"), QStringLiteral("100"))) << vistos();
@@ -70,14 +70,14 @@ protected:
 TEST_F(RemitoPorLaVenta, ACompleteDeliveryNoteIsStoredWholeAndIsReadBack)
 {
     ASSERT_NO_FATAL_FAILURE(vendeRemitoCompleto());
-    EXPECT_EQ(venta->lineas().at(1).cantidad, 6.0);
-    EXPECT_EQ(venta->lineas().at(2).cantidad, 2.0);
+    EXPECT_EQ(venta->lineas().at(1).cantidad, platform::Currency::fromInt(6));
+    EXPECT_EQ(venta->lineas().at(2).cantidad, platform::Currency::fromInt(2));
     const QString libroAntes = libro();
 
     const ventas::Resultado r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_EQ(entrega.vistas, 1);
-    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
+    EXPECT_EQ(venta->renumeraciones(), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     ASSERT_EQ(venta->ultimoTipo().trimmed(), QStringLiteral("RM"));
 
@@ -141,7 +141,7 @@ TEST_F(RemitoPorLaVenta, TheNumberAnotherTerminalSavedFirstAsksToRenumberWithout
     // The first run of the save, as it left the voucher: the number taken
     // asks a renumbering, with nothing shown, stored or left open.
     int corridas = 0;
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
+    alTerminarGrabacion = [&](ventas::GrabacionVenta& g) {
         if (++corridas > 1)
             return;
         EXPECT_TRUE(g.HayError);
@@ -162,7 +162,7 @@ TEST_F(RemitoPorLaVenta, TheNumberAnotherTerminalSavedFirstAsksToRenumberWithout
     });
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_EQ(corridas, 2);
-    EXPECT_EQ(venta->comprobante().mRenumeraciones, 1);
+    EXPECT_EQ(venta->renumeraciones(), 1);
     EXPECT_NE(venta->ultimoComprobante(), tomada);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + donde()), 3);
@@ -209,7 +209,7 @@ TEST_F(RemitoPorLaVenta, TheApostrophesOfEachHeaderTextAreStoredAsTheyAre)
                              QStringLiteral("OBSERVACIONES"), QStringLiteral("TELEFONO")};
     QStringList puestos;
     for (const QString& c : campos) {
-        if (venta->comprobante().IndiceCampo(c) < 0)
+        if (ventas::EdicionVenta(*venta).comprobante().IndiceCampo(c) < 0)
             continue;
         ASSERT_TRUE(venta->ponCampo(c, QStringLiteral("O'Higgins ") + c.left(3) + QStringLiteral("''")))
             << c.toStdString() << ": " << vistos();
@@ -243,8 +243,8 @@ TEST_P(RemitoFallaEnTabla, AFailureInAnyStatementLeavesNothingStored)
     const int acciones = cuenta(QStringLiteral("V_MV_CPTEACCIONES"));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("falla de prueba")), platform::ui::mr::OK);
     EXPECT_FALSE(venta->graba());
-    EXPECT_TRUE(venta->comprobante().mHayError);
-    EXPECT_EQ(venta->comprobante().mRenumeraciones, 0);
+    EXPECT_TRUE(venta->huboError());
+    EXPECT_EQ(venta->renumeraciones(), 0);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE")), cptes);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTEINSUMOS") + remito(id)), 0);

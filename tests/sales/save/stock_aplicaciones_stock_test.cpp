@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(venta->ponCliente(kClienteConStock)) << vistos();
         for (const char* articulo : {"101", "104", "105"})
             ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(articulo))) << articulo << ": " << vistos();
-        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), 4}, {QStringLiteral("L2"), 2}})) << vistos();
+        ASSERT_TRUE(venta->ponLotes(2, {{QStringLiteral("L1"), platform::Currency::fromInt(4)}, {QStringLiteral("L2"), platform::Currency::fromInt(2)}})) << vistos();
         ASSERT_TRUE(venta->ponSeries(3, {QStringLiteral("S001"), QStringLiteral("S002")})) << vistos();
         services.scripted->clearShown();
         g.TC = QStringLiteral("RM");
@@ -58,7 +58,7 @@ protected:
                      + clave() + QStringLiteral("' ORDER BY Secuencia, NroLote, NroSerie"));
     }
 
-    ventas::ComprobanteVenta& cv = venta->comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
     ventas::GrabacionVenta g{cv};
 };
 

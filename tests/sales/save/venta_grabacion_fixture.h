@@ -32,7 +32,7 @@ protected:
     // of the batch, counted in `intentos`.
     ventas::Resultado grabaCon(const std::function<void(ventas::GrabacionVenta&, int)>& otraTerminal)
     {
-        venta->preparaGrabacion = [this, otraTerminal](ventas::GrabacionVenta& g) {
+        preparaGrabacion = [this, otraTerminal](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [](const QString&, const QString&) {};
             // The other terminal writes between the composition and the run: the
             // engine's save must let it, as an engine without the early lock does.
@@ -121,7 +121,7 @@ protected:
         // The sale opened again, shown on the screen.
         pantalla = &vista;
         venta = abreVenta();
-        venta->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             ++grabaciones;
             g.ImprimeReporte = [this](const QString& tc, const QString& id) {
                 impresos << tc.trimmed() + u' ' + id;
@@ -134,7 +134,7 @@ protected:
                     antesDeEjecutar(g, intento);
             };
         };
-        venta->alTerminarGrabacion = [this](ventas::GrabacionVenta& g) { idRecibo = g.IdRecibo; };
+        alTerminarGrabacion = [this](ventas::GrabacionVenta& g) { idRecibo = g.IdRecibo; };
     }
 
     ventas::Resultado grabar() { return venta->graba(); }
@@ -156,14 +156,14 @@ protected:
     // The commands' busy flag as a toolbar shows it: ready until a save says otherwise.
     bool listo() const
     {
-        const auto& l = venta->comprobante().estadoPantalla.listo;
+        const auto& l = ventas::EdicionVenta(*venta).comprobante().estadoPantalla.listo;
         return l.veces == 0 || l.valor;
     }
 
     // The flags every way out of the command leaves down.
     void salidaLimpia()
     {
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        const ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
         EXPECT_FALSE(cv.mGrabando);
         EXPECT_FALSE(cv.mValidacionMasiva);
         EXPECT_TRUE(listo());

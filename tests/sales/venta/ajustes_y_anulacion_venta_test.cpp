@@ -21,7 +21,7 @@ using ventatest::VentaPorLaPuerta;
 
 bool recordsetAbierto(ventas::Venta& v)
 {
-    const auto& rs = v.comprobante().mLrcs;
+    const auto& rs = ventas::EdicionVenta(v).comprobante().mLrcs;
     return rs && rs->State() == platform::db::ado::adStateOpen;
 }
 
@@ -34,8 +34,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
     // The demo shop lets the cashier type in the grids and checks no mark-up.
     ASSERT_TRUE(venta->grillaHabilitada());
-    ASSERT_FALSE(venta->comprobante().mControlMarkUpBase);
-    ASSERT_FALSE(venta->comprobante().CreditoSoloAviso);
+    ASSERT_FALSE(ventas::EdicionVenta(*venta).comprobante().mControlMarkUpBase);
+    ASSERT_FALSE(ventas::EdicionVenta(*venta).comprobante().CreditoSoloAviso);
 
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     configura(QStringLiteral("MarkUpBase"), QStringLiteral("si"));
@@ -47,22 +47,22 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     EXPECT_TRUE(cambios[0].estado);
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
     EXPECT_FALSE(venta->grillaHabilitada());
-    EXPECT_TRUE(venta->comprobante().mControlMarkUpBase);
-    EXPECT_TRUE(venta->comprobante().CreditoSoloAviso);
+    EXPECT_TRUE(ventas::EdicionVenta(*venta).comprobante().mControlMarkUpBase);
+    EXPECT_TRUE(ventas::EdicionVenta(*venta).comprobante().CreditoSoloAviso);
 
     // The grids closed: a line's cell takes no value, the line stays as it was.
     const auto cerrada = venta->cambiaCantidad(1, QStringLiteral("4"));
     EXPECT_FALSE(cerrada);
     EXPECT_EQ(cerrada.mensaje(), QStringLiteral("La celda no se puede modificar"));
     ASSERT_EQ(venta->lineas().size(), 1u);
-    EXPECT_EQ(venta->lineas()[0].cantidad, 1);
+    EXPECT_EQ(venta->lineas()[0].cantidad, platform::Currency::fromInt(1));
 
     // Open again: the same change goes through its rule.
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("SI"));
     ASSERT_TRUE(venta->leeAjustes());
     EXPECT_TRUE(venta->grillaHabilitada());
     ASSERT_TRUE(venta->cambiaCantidad(1, QStringLiteral("4"))) << vistos();
-    EXPECT_EQ(venta->lineas()[0].cantidad, 4);
+    EXPECT_EQ(venta->lineas()[0].cantidad, platform::Currency::fromInt(4));
 }
 
 TEST_F(VentaPorLaPuerta, TheFormsRecordsetIsOpenedAgainAndWithoutItsTableIsRefused)
@@ -70,7 +70,7 @@ TEST_F(VentaPorLaPuerta, TheFormsRecordsetIsOpenedAgainAndWithoutItsTableIsRefus
     auto venta = abreVenta();
     EXPECT_EQ(venta->tablaFormulario(), QStringLiteral("V_MV_CPTE"));
     ASSERT_TRUE(recordsetAbierto(*venta));
-    venta->comprobante().mLrcs->Close();
+    ventas::EdicionVenta(*venta).comprobante().mLrcs->Close();
 
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
@@ -143,7 +143,7 @@ TEST_F(VentaPorLaPuerta, TheTypeListIsLoadedAgainWithTheWorkstationsFiscalPrinte
     EXPECT_FALSE(venta->hayImpresoraFiscal());
     EXPECT_FALSE(venta->tipos().tickets);
     EXPECT_FALSE(codigos().contains(QStringLiteral("TK")));
-    EXPECT_EQ(venta->comprobante().CmbTC, venta->tipos().lista);
+    EXPECT_EQ(venta->entradasTipo(), venta->tipos().lista);
 
     // The printer set up, the list loaded again: the ticket is offered, the
     // list is the voucher's and no entry is chosen until the load chooses one.
@@ -158,8 +158,8 @@ TEST_F(VentaPorLaPuerta, TheTypeListIsLoadedAgainWithTheWorkstationsFiscalPrinte
     EXPECT_TRUE(venta->tipos().tickets);
     ASSERT_GE(venta->tipos().ticket, 0);
     EXPECT_EQ(codigos().at(venta->tipos().ticket), QStringLiteral("TK"));
-    EXPECT_EQ(venta->comprobante().CmbTC, venta->tipos().lista);
-    EXPECT_EQ(venta->comprobante().CmbTCListIndex, -1);
+    EXPECT_EQ(venta->entradasTipo(), venta->tipos().lista);
+    EXPECT_EQ(venta->entradaTipo(), -1);
     EXPECT_TRUE(venta->encabezado().tipo.isEmpty());
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
     EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
@@ -175,7 +175,7 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
     for (bool marcado : {true, false}) {
         ASSERT_TRUE(venta->marcaCodigoBarra(marcado));
-        EXPECT_EQ(venta->comprobante().pantalla.ChkCodigoBarra, marcado ? 1 : 0);
+        EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.ChkCodigoBarra, marcado ? 1 : 0);
     }
     ASSERT_EQ(cambios.size(), 2u);
     EXPECT_TRUE(cambios[0].encabezado);
@@ -185,11 +185,11 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     };
     const QString antes = modoGuardado();
     ASSERT_TRUE(venta->eligeModoConsulta(QStringLiteral("MP")));
-    EXPECT_EQ(venta->comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
     EXPECT_EQ(modoGuardado(), QStringLiteral("MP"));
     // The next voucher starts in the mode chosen.
     ASSERT_TRUE(venta->limpia());
-    EXPECT_EQ(venta->comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
     // The workstation's mode as the other tests of this run find it.
     ASSERT_TRUE(venta->eligeModoConsulta(antes));
 }

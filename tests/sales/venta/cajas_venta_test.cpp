@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<ventas::Venta> abreVentaQueImprime()
     {
         auto v = abreVenta();
-        v->preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+        preparaGrabacion = [this](ventas::GrabacionVenta& g) {
             g.ImprimeReporte = [this](const QString& tc, const QString&) { impresos << tc.trimmed(); };
         };
         return v;
@@ -90,7 +90,7 @@ TEST_F(CajasDeLaVenta, SwitchesAndBoxesTheVoucherDoesNotHaveAreRefused)
     EXPECT_FALSE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), 31));
     EXPECT_FALSE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("CmbTC")));
     EXPECT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TXTAUX1")));
-    EXPECT_EQ(venta->comprobante().mControlActivo, &venta->comprobante().TxtAux1);
+    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().mControlActivo, &ventas::EdicionVenta(*venta).comprobante().TxtAux1);
 }
 
 TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
@@ -107,9 +107,9 @@ TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
     ASSERT_TRUE(venta->tecleaEntradaRapida(1, platform::ui::vbkey::Return)) << vistos();
     ASSERT_EQ(venta->lineas().size(), 1u);
     EXPECT_EQ(venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
-    EXPECT_EQ(venta->lineas().front().cantidad, 3);
+    EXPECT_EQ(venta->lineas().front().cantidad, platform::Currency::fromInt(3));
     // The observations typed and never confirmed are stored with the voucher.
-    const int observaciones = venta->comprobante().IndiceCampo(QStringLiteral("CONCEPTO"));
+    const int observaciones = ventas::EdicionVenta(*venta).comprobante().IndiceCampo(QStringLiteral("CONCEPTO"));
     ASSERT_GE(observaciones, 0);
     ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), observaciones));
     ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCampo(observaciones, QStringLiteral("ENTREGAR POR LA TARDE")));
@@ -134,11 +134,11 @@ TEST_F(CajasDeLaVenta, AMultipleLookupSelectionEntersEachArticleAndLeavesNoHalfL
     EXPECT_TRUE(dialogos().allConsumed());
     QStringList lineas;
     for (const auto& l : venta->lineas())
-        lineas << l.codigo.trimmed() + u'|' + QString::number(l.cantidad);
+        lineas << l.codigo.trimmed() + u'|' + l.cantidad.toString();
     // The third article takes the refused one's place, with the quantity its code left.
     EXPECT_EQ(lineas, (QStringList{QStringLiteral("101|2"), QStringLiteral("103|1")})) << vistos();
-    EXPECT_FALSE(venta->edicion().mSeleccionMultiple);
-    EXPECT_FALSE(venta->edicion().editor(ventas::Grilla::Articulos).Visible);
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).grillas().mSeleccionMultiple);
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).grillas().editor(ventas::Grilla::Articulos).Visible);
 }
 
 } // namespace

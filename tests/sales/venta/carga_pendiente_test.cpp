@@ -51,14 +51,14 @@ protected:
         consultaComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
             return std::make_unique<ConsultaGuionada>(eleccion, &pedidos);
         };
-        v->cancelarHabilitado = [this](bool h) { cancelar.push_back(h); };
+        cancelarHabilitado = [this](bool h) { cancelar.push_back(h); };
         return v;
     }
     QStringList codigos(ventas::Venta& v)
     {
         QStringList r;
         for (const auto& l : v.lineas())
-            r << l.codigo + u'|' + QString::number(l.cantidad);
+            r << l.codigo + u'|' + l.cantidad.toString();
         return r;
     }
     // What a refusal must leave as it was.
@@ -72,15 +72,15 @@ protected:
     };
     Estado estado(ventas::Venta& v)
     {
-        auto& c = v.comprobante();
+        auto& c = ventas::EdicionVenta(v).comprobante();
         return {codigos(v),
-                c.texto(QStringLiteral("CUENTA")),
-                c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
-                c.texto(QStringLiteral("CONCEPTO")),
-                c.pantalla.lblTC,
+                v.campo(QStringLiteral("CUENTA")),
+                v.campo(QStringLiteral("AP_SUCURSAL")) + v.campo(QStringLiteral("AP_NUMERO")) + v.campo(QStringLiteral("AP_LETRA")),
+                v.campo(QStringLiteral("CONCEPTO")),
+                v.tipoAplicado(),
                 c.mDetalleBloqueado,
                 c.mEncabezadoBloqueado,
-                v.edicion().mCantidadesFijas,
+                ventas::EdicionVenta(v).grillas().mCantidadesFijas,
                 c.mRepartoDeRemito,
                 c.mIdRepartoOrigen,
                 c.mLugarEntrega,
@@ -107,7 +107,7 @@ TEST_F(CargaDesdePendiente, TheNotesObservationAndTheReferenceAreKeptApart)
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
     ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
-    EXPECT_EQ(venta->comprobante().texto(QStringLiteral("CONCEPTO")).trimmed(),
+    EXPECT_EQ(venta->campo(QStringLiteral("CONCEPTO")).trimmed(),
               QStringLiteral("ENTREGAR POR LA TARDE RM ") + nota + QStringLiteral(" (21/12/2026)"));
 }
 
@@ -132,12 +132,12 @@ TEST_F(CargaDesdePendiente, DeliveryNoteSavedThenBilledByAnInvoiceWhichTheSaveTi
     EXPECT_EQ(pedidos[0].modo, QStringLiteral("RM/PENDIENTES"));
     EXPECT_EQ(pedidos[0].filtro, QStringLiteral(" CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL)"));
     EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|3")});
-    auto& c = venta->comprobante();
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("RM"));
-    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+    auto& c = ventas::EdicionVenta(*venta).comprobante();
+    EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("RM"));
+    EXPECT_EQ(venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO")) + venta->campo(QStringLiteral("AP_LETRA")),
               nota);
-    EXPECT_TRUE(c.texto(QStringLiteral("CONCEPTO")).endsWith(QStringLiteral("RM ") + nota + QStringLiteral(" (21/12/2026)")))
-        << c.texto(QStringLiteral("CONCEPTO")).toStdString();
+    EXPECT_TRUE(venta->campo(QStringLiteral("CONCEPTO")).endsWith(QStringLiteral("RM ") + nota + QStringLiteral(" (21/12/2026)")))
+        << venta->campo(QStringLiteral("CONCEPTO")).toStdString();
     EXPECT_FALSE(c.mCargandoDetalle);
     EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
 
@@ -184,15 +184,14 @@ TEST_F(CargaDesdePendiente, TheVoucherAfterASavedLoadedInvoiceStartsWithoutTheNo
     const QString primera = venta->ultimoComprobante();
 
     // The next voucher's header: no applied voucher, no applied type.
-    auto& c = venta->comprobante();
-    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+    EXPECT_EQ(venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO")) + venta->campo(QStringLiteral("AP_LETRA")),
               QString());
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("..."));
+    EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("..."));
 
     // A plain invoice for the same customer is saved on its own.
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
-    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+    EXPECT_EQ(venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO")) + venta->campo(QStringLiteral("AP_LETRA")),
               QString());
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("70002"), QStringLiteral("1"))) << vistos();
     ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
@@ -262,21 +261,21 @@ TEST_F(CargaDesdePendiente, NegativeNoteIntoACreditNoteLocksItsLinesWithTheMarke
         auto venta = ventaQueElige(QStringLiteral("000100000902R"));
         ASSERT_TRUE(venta->eligeTipo(QStringLiteral("NC"))) << vistos();
         ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
-        venta->comprobante().mDevolucionEnComodato = comodato;
+        ventas::EdicionVenta(*venta).comprobante().mDevolucionEnComodato = comodato;
         if (comodato)
             ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET EnComodato = 1 WHERE IdComprobante = '000100000902R'"));
         ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
         EXPECT_EQ(pedidos.back().filtro.endsWith(comodato ? QStringLiteral("  (ENCOMODATO = 1)")
                                                           : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)")),
                   true);
-        auto& c = venta->comprobante();
+        auto& c = ventas::EdicionVenta(*venta).comprobante();
         EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
         // The loader negates the quantities it is handed -98 for.
         if (comodato)
             EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|1")});
         EXPECT_TRUE(c.mDetalleBloqueado);
-        EXPECT_TRUE(venta->edicion().mCantidadesFijas);
-        EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("RM"));
+        EXPECT_TRUE(ventas::EdicionVenta(*venta).grillas().mCantidadesFijas);
+        EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("RM"));
     }
 }
 
@@ -320,8 +319,8 @@ TEST_F(CargaDesdePendiente, FilterByButtonAccountAndSettings)
         pedidos.clear();
         auto venta = ventaQueElige(QString());
         ASSERT_TRUE(venta->eligeTipo(QLatin1String(k.tipo))) << vistos();
-        venta->comprobante().ponTexto(QStringLiteral("CUENTA"), QLatin1String(k.cuenta));
-        venta->comprobante().mCuentaCtroDist = QLatin1String(k.ctroDist);
+        ventas::EdicionVenta(*venta).comprobante().ponTexto(QStringLiteral("CUENTA"), QLatin1String(k.cuenta));
+        ventas::EdicionVenta(*venta).comprobante().mCuentaCtroDist = QLatin1String(k.ctroDist);
         ASSERT_TRUE(venta->cargaPendiente(k.boton)) << vistos();
         EXPECT_EQ(venta->finCarga(), FinCarga::SinDocumento);
         ASSERT_EQ(pedidos.size(), 1u);
@@ -351,9 +350,9 @@ TEST_F(CargaDesdePendiente, QuoteIncludedInAWorkOrderLoadsTheWorkOrderOnYes)
                                            "Trabajo ?"),
                             mr::Yes, QStringLiteral("Aviso al operador"));
     ASSERT_TRUE(venta->cargaPendiente(1)) << vistos();
-    EXPECT_EQ(venta->comprobante().pantalla.lblTC, QStringLiteral("OT"));
+    EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("OT"));
     EXPECT_EQ(codigos(*venta), (QStringList{QStringLiteral("70002|2"), QStringLiteral("70003|1")}));
-    EXPECT_TRUE(venta->comprobante().texto(QStringLiteral("CONCEPTO")).contains(QStringLiteral("OT 000100000101X (15/12/2026)")));
+    EXPECT_TRUE(venta->campo(QStringLiteral("CONCEPTO")).contains(QStringLiteral("OT 000100000101X (15/12/2026)")));
     EXPECT_TRUE(dialogos().allConsumed());
 
     // No keeps the quote: its lines, no header copy, no reference text.
@@ -362,9 +361,9 @@ TEST_F(CargaDesdePendiente, QuoteIncludedInAWorkOrderLoadsTheWorkOrderOnYes)
     ASSERT_TRUE(otra->ponCliente(QStringLiteral("1103010"))) << vistos();
     dialogos().expectMsgBox(contains(QStringLiteral("está incluido en la Orden de Trabajo")), mr::No);
     ASSERT_TRUE(otra->cargaPendiente(1)) << vistos();
-    EXPECT_EQ(otra->comprobante().pantalla.lblTC, QStringLiteral("PR"));
+    EXPECT_EQ(otra->tipoAplicado(), QStringLiteral("PR"));
     EXPECT_EQ(codigos(*otra), QStringList{QStringLiteral("70002|2")});
-    EXPECT_FALSE(otra->comprobante().texto(QStringLiteral("CONCEPTO")).contains(QStringLiteral("PR ")));
+    EXPECT_FALSE(otra->campo(QStringLiteral("CONCEPTO")).contains(QStringLiteral("PR ")));
 }
 
 TEST_F(CargaDesdePendiente, OrderNoteInDollarsConvertedOnYesAndTheCurrencyListLocked)
@@ -380,11 +379,11 @@ TEST_F(CargaDesdePendiente, OrderNoteInDollarsConvertedOnYesAndTheCurrencyListLo
     const auto lineas = venta->lineas();
     ASSERT_EQ(lineas.size(), 1u);
     EXPECT_EQ(lineas[0].precio, Currency::fromDouble(10 * 350.50));
-    auto& c = venta->comprobante();
+    auto& c = ventas::EdicionVenta(*venta).comprobante();
     EXPECT_EQ(c.CmbMonedaListIndex, 0);
     EXPECT_EQ(c.mMonedaCpte, QStringLiteral("1"));
     EXPECT_FALSE(c.CmbMonedaEnabled);
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("NP"));
+    EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("NP"));
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
@@ -405,7 +404,7 @@ TEST_F(CargaDesdePendiente, PreparedOrderNotesOnlyWithQuantitiesToInvoiceLotsAnd
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
     ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
-    const auto& g = venta->comprobante().MSFlexGrid2;
+    const auto& g = ventas::EdicionVenta(*venta).comprobante().MSFlexGrid2;
     const auto fila = [&](const char* codigo) {
         for (int r = 1; r < g.Rows(); ++r)
             if (g.TextMatrix(r, ColArticulos::Codigo).trimmed() == QLatin1String(codigo))
@@ -432,8 +431,8 @@ TEST_F(CargaDesdePendiente, PreparedOrderNotesOnlyWithQuantitiesToInvoiceLotsAnd
     EXPECT_EQ(g.TextMatrix(pesada, 74), QStringLiteral("2"));
     EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::RestoPorAplicar), platform::number::cellText(2.5));
     EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::UnidadGuardada), g.TextMatrix(pesada, ColArticulos::Unidad));
-    EXPECT_EQ(venta->comprobante().pantalla.lblTC, QStringLiteral("NP"));
-    EXPECT_EQ(venta->comprobante().mLugarEntrega,
+    EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("NP"));
+    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().mLugarEntrega,
               QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12"));
 }
 
@@ -446,7 +445,7 @@ TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavin
     auto venta = ventaQueElige(QStringLiteral("000100000101X"));
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
     bool fallado = false;
-    venta->cancelarHabilitado = [&](bool) {
+    cancelarHabilitado = [&](bool) {
         if (!fallado) {
             fallado = true;
             throw platform::VbError(5, QStringLiteral("falla inyectada"));
@@ -460,7 +459,7 @@ TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavin
     EXPECT_TRUE(caja.text.contains(QStringLiteral("TbarCargaCpte")) || caja.title.contains(QStringLiteral("TbarCargaCpte")))
         << caja.title.toStdString() << " / " << caja.text.toStdString();
     EXPECT_TRUE(venta->lineas().empty());
-    EXPECT_FALSE(venta->comprobante().mCargandoDetalle);
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mCargandoDetalle);
 }
 
 // A fault after the lines were copied (the program entering lines, the
@@ -476,7 +475,7 @@ TEST_F(CargaDesdePendiente, AFaultWhileTheLinesAreAdjustedGivesCancelBackAndStop
     std::vector<bool> alFallar;
     eventos = [&] {
         if (alFallar.empty()) {
-            cargando = venta->comprobante().mCargandoDetalle;
+            cargando = ventas::EdicionVenta(*venta).comprobante().mCargandoDetalle;
             alFallar = cancelar;
             throw platform::VbError(5, QStringLiteral("falla inyectada"));
         }
@@ -487,7 +486,7 @@ TEST_F(CargaDesdePendiente, AFaultWhileTheLinesAreAdjustedGivesCancelBackAndStop
     // At the fault both were visible: the lines were being entered, cancel was away.
     EXPECT_TRUE(cargando);
     EXPECT_EQ(alFallar, std::vector<bool>{false});
-    EXPECT_FALSE(venta->comprobante().mCargandoDetalle);
+    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mCargandoDetalle);
     ASSERT_FALSE(cancelar.empty());
     EXPECT_TRUE(cancelar.back());
 }
@@ -622,22 +621,22 @@ TEST_F(CargaDesdePendiente, HeaderCopyRecordNameWinsDocumentTypeOnlyIntoAnEmptyB
                            "IdVendedor = NULL, PorcDescuento1 = 5 WHERE TC = 'NP' AND IdComprobante = '000100000103X'"));
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
-    auto& c = venta->comprobante();
+    auto& c = ventas::EdicionVenta(*venta).comprobante();
     c.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("V9"));
     platform::db::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '000100000103X'"), rs);
     ASSERT_FALSE(rs.Eof());
     c.AsignaDatosEncabezadoCpte(rs);
-    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
-    EXPECT_EQ(c.texto(QStringLiteral("NOMBRE")), QStringLiteral("NOMBRE DEL PEDIDO"));
+    EXPECT_EQ(venta->campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(venta->campo(QStringLiteral("NOMBRE")), QStringLiteral("NOMBRE DEL PEDIDO"));
     // The account's validation filled the document type: the record's is not used.
-    EXPECT_EQ(c.texto(QStringLiteral("DocumentoTipo")).trimmed(), QStringLiteral("80"));
+    EXPECT_EQ(venta->campo(QStringLiteral("DocumentoTipo")).trimmed(), QStringLiteral("80"));
     // A warehouse of another business unit gives way to the user's own.
-    EXPECT_NE(c.texto(QStringLiteral("IdDeposito")).trimmed(), QStringLiteral("7"));
-    EXPECT_FALSE(c.texto(QStringLiteral("IdDeposito")).trimmed().isEmpty());
+    EXPECT_NE(venta->campo(QStringLiteral("IdDeposito")).trimmed(), QStringLiteral("7"));
+    EXPECT_FALSE(venta->campo(QStringLiteral("IdDeposito")).trimmed().isEmpty());
     // A Null seller leaves the box as the account's validation left it (the
     // customer's seller); the discounts are read.
-    EXPECT_EQ(c.texto(QStringLiteral("IdVendedor")).trimmed(), QStringLiteral("11"));
+    EXPECT_EQ(venta->campo(QStringLiteral("IdVendedor")).trimmed(), QStringLiteral("11"));
     EXPECT_EQ(c.mPorcDescuento1, 5.0);
 }
 
@@ -646,7 +645,7 @@ TEST_F(CargaDesdePendiente, HeaderCopyFindsTheCurrencyByItsCodeAndTellsACodeTheL
     sesion->configuracion().gUsaMultilesMonedas = true;
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
-    auto& c = venta->comprobante();
+    auto& c = ventas::EdicionVenta(*venta).comprobante();
     const auto copia = [&](const char* id) {
         platform::db::Recordset rs;
         gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '") + QLatin1String(id)

@@ -115,7 +115,7 @@ protected:
     bool copia(const QString& id)
     {
         auto v = abreVenta();
-        return ventas::AsignarDatosPresupuesto(*sesion, v->comprobante().mCmnCptes(), id, tareas, articulos, otros, &avisos);
+        return ventas::AsignarDatosPresupuesto(*sesion, ventas::EdicionVenta(*v).comprobante().mCmnCptes(), id, tareas, articulos, otros, &avisos);
     }
     Currency leido(int fila, int col) { return sesion->gObjUtil().ValorMoneda(articulos.TextMatrix(fila, col)); }
 
@@ -348,7 +348,7 @@ TEST_F(CopiaRemito, DeliveryRoundOfTheAppliedNote)
         const QString id = QStringLiteral("00020000%1R").arg(600 + ++n, 4, 10, QLatin1Char('0'));
         if (c.existe)
             remito(id, {{"IdReparto", c.reparto}});
-        EXPECT_EQ(v->comprobante().RepartoPorRemito(id), c.respuesta) << c.nombre;
+        EXPECT_EQ(ventas::EdicionVenta(*v).comprobante().RepartoPorRemito(id), c.respuesta) << c.nombre;
     }
 }
 

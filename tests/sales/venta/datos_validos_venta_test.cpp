@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<ventas::Venta> venta = abreVenta();
     // The sale's voucher: the checks before the save are run on it as the
     // save runs them.
-    ventas::ComprobanteVenta& cv = venta->comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
 };
 
 const QStringList kTresArticulos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};

@@ -21,7 +21,7 @@ protected:
     // voucher holds as the cashier sees it.
     QStringList estado() const
     {
-        const ventas::ComprobanteVenta& cv = venta->comprobante();
+        const ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
         QStringList r;
         for (int f = 0; f < cv.MSFlexGrid2.Rows(); ++f)
             for (int c = 0; c < cv.MSFlexGrid2.Cols(); ++c)

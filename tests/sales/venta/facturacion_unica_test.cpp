@@ -161,8 +161,8 @@ protected:
                 if (ceros && l.cantidad == 0)
                     continue;
                 // A line of an article nothing is left of is not loaded.
-                EXPECT_NE(l.cantidad, 0) << "line of " << l.codigo.toStdString();
-                r[l.codigo.trimmed()] += l.cantidad;
+                EXPECT_NE(l.cantidad.toDouble(), 0) << "line of " << l.codigo.toStdString();
+                r[l.codigo.trimmed()] += l.cantidad.toDouble();
             }
         return r;
     }
@@ -234,8 +234,8 @@ protected:
         // Part of the first line only, sometimes.
         if (menos) {
             const auto ls = v->lineas();
-            if (!ls.empty() && ls.front().cantidad > 1)
-                ASSERT_TRUE(v->cambiaCantidad(1, QString::number(ls.front().cantidad - 1))) << vistos();
+            if (!ls.empty() && ls.front().cantidad.toDouble() > 1)
+                ASSERT_TRUE(v->cambiaCantidad(1, QString::number(ls.front().cantidad.toDouble() - 1))) << vistos();
         }
         Factura f;
         f.tomado[nota] = lineas(*v);
@@ -551,7 +551,7 @@ protected:
     {
         auto v = abreVenta();
         std::vector<QString> s;
-        v->comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
+        ventas::EdicionVenta(*v).comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
         for (const QString& e : s)
             ejecuta(e);
         f.anulada = true;

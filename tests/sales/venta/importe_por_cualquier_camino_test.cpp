@@ -109,7 +109,7 @@ TEST_F(ImporteCualquierCamino, EveryWayOfGivingTheQuantityChargesTheSame)
                 ASSERT_TRUE(v->cambiaDescuento(1, QString::fromLatin1(caso.descuento))) << vistos();
             const auto lineas = v->lineas();
             ASSERT_EQ(lineas.size(), 1u);
-            EXPECT_DOUBLE_EQ(lineas[0].cantidad, QString::fromLatin1(caso.cantidad).replace(u',', u'.').toDouble());
+            EXPECT_DOUBLE_EQ(lineas[0].cantidad.toDouble(), QString::fromLatin1(caso.cantidad).replace(u',', u'.').toDouble());
             EXPECT_EQ(lineas[0].total, pesos(caso.total));
             EXPECT_EQ(v->totales().total, pesos(caso.total));
             const auto c = grabaYLee(*v);

@@ -28,7 +28,7 @@ protected:
     {
         QStringList r;
         for (const auto& l : v.lineas())
-            r << l.codigo + u'|' + QString::number(l.cantidad);
+            r << l.codigo + u'|' + l.cantidad.toString();
         return r;
     }
     // The key typed into the header as the cashier does: point of sale, number, letter.
@@ -58,8 +58,7 @@ protected:
     // What a refusal must leave as it was.
     QStringList pantalla(ventas::Venta& v)
     {
-        auto& c = v.comprobante();
-        return codigos(v) << c.texto(QStringLiteral("CUENTA")) << c.texto(QStringLiteral("NOMBRE")) << c.pantalla.lblTC;
+        return codigos(v) << v.campo(QStringLiteral("CUENTA")) << v.campo(QStringLiteral("NOMBRE")) << v.tipoAplicado();
     }
 };
 
@@ -162,8 +161,8 @@ TEST_F(ModificacionCpte, AStoredOrderAppliedByAnInvoiceLoadsToBeViewedAndCannotB
     ASSERT_TRUE(tecleaClave(*v, QStringLiteral("000100000103X"))) << vistos();
     EXPECT_EQ(codigos(*v), QStringList{QStringLiteral("70002|1")});
     EXPECT_EQ(v->encabezado().cuenta, QStringLiteral("1103010"));
-    EXPECT_TRUE(v->comprobante().mEncabezadoBloqueado);
-    EXPECT_TRUE(v->comprobante().mModificandoPedido);
+    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().mEncabezadoBloqueado);
+    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().mModificandoPedido);
 
     dialogos().expectMsgBox(QStringLiteral("El Comprobante ya fue Cargado!!!"), mr::OK);
     EXPECT_FALSE(v->graba());
@@ -191,9 +190,9 @@ TEST_F(ModificacionCpte, TheCommandLineOrderIsCopiedWithItsPreparedQuantitiesAnd
     EXPECT_FALSE(p.proforma);
     ASSERT_TRUE(v->cargaCpteDeParametros(p, true)) << vistos();
     EXPECT_TRUE(v->desdeParametros());
-    auto& c = v->comprobante();
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("NP"));
-    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+    auto& c = ventas::EdicionVenta(*v).comprobante();
+    EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NP"));
+    EXPECT_EQ(v->campo(QStringLiteral("AP_SUCURSAL")) + v->campo(QStringLiteral("AP_NUMERO")) + v->campo(QStringLiteral("AP_LETRA")),
               QStringLiteral("000100000102X"));
     EXPECT_EQ(v->encabezado().cuenta, QStringLiteral("1103010"));
     // The line with nothing left to invoice (70003) is gone; 70002 takes its 4
@@ -273,7 +272,7 @@ TEST_F(ModificacionCpte, TheCreditNotesInvoiceIsCheckedAndTheLastFailingMessageS
                            "Importe, ANULADA) VALUES ('FC', '000100000500A', 0, '0001', '00000500', 'A', '20261215', "
                            "'1103010', 100, 0)"));
     auto v = abreVenta();
-    auto& c = v->comprobante();
+    auto& c = ventas::EdicionVenta(*v).comprobante();
     struct Caso {
         const char* numero;
         const char* anulada;
@@ -294,15 +293,15 @@ TEST_F(ModificacionCpte, TheCreditNotesInvoiceIsCheckedAndTheLastFailingMessageS
                     .arg(QString::fromLatin1(k.anulada)));
         c.ponTexto(QStringLiteral("CUENTA"), QString::fromLatin1(k.cuenta));
         c.pantalla.LblTotal = QString::fromLatin1(k.total);
-        c.pantalla.lblTC = QStringLiteral("...");
+        v->tipoAplicado() = QStringLiteral("...");
         c.mHayError = false;
         QString mensaje;
         QString suc = QStringLiteral("0001"), num = QString::fromLatin1(k.numero), letra = QStringLiteral("A");
         platform::db::Recordset rs;
         c.ValidacionesFactura(mensaje, suc, num, letra, rs);
         EXPECT_EQ(mensaje, QString::fromUtf8(k.mensaje));
-        EXPECT_EQ(c.mHayError, *k.mensaje != 0);
-        EXPECT_EQ(c.pantalla.lblTC, std::string(k.numero) == "00000501" ? QStringLiteral("...") : QStringLiteral("FC"));
+        EXPECT_EQ(v->huboError(), *k.mensaje != 0);
+        EXPECT_EQ(v->tipoAplicado(), std::string(k.numero) == "00000501" ? QStringLiteral("...") : QStringLiteral("FC"));
     }
 }
 

@@ -114,7 +114,7 @@ protected:
     static QStringList otros(ventas::Venta& v, std::initializer_list<int> columnas = {O::Detalle, O::ImporteSinIva})
     {
         QStringList r;
-        const platform::FlexGridModel& g = v.comprobante().MSFlexGrid3;
+        const platform::FlexGridModel& g = ventas::EdicionVenta(v).comprobante().MSFlexGrid3;
         for (int i = 1; i < g.Rows(); ++i) {
             if (g.TextMatrix(i, O::Detalle).isEmpty())
                 continue;
@@ -150,7 +150,7 @@ protected:
     // The invoice issued on a supplier's behalf, chosen by its caption.
     static bool cuentaYOrden(ventas::Venta& v)
     {
-        const QStringList& tipos = v.comprobante().CmbTC;
+        const QStringList& tipos = v.entradasTipo();
         for (int i = 0; i < tipos.size(); ++i)
             if (tipos.at(i).startsWith(QLatin1String("Factura por Cuenta y Orden")))
                 return v.eligeEntradaTipo(i).hecho();
@@ -198,12 +198,12 @@ TEST_F(OtrosConceptosCarga, CouponBooksOfferedAfterThePointOfSaleBilledOnceAndMa
     dialogos().expectMsgBox(contains(QStringLiteral("Tiene bonos pendientes de facturar.")), mr::Yes,
                             QStringLiteral("Atención"));
     auto v = factura(QStringLiteral("1103010"), QStringLiteral("1,2"));
-    ASSERT_TRUE(v->ponCampo(QStringLiteral("SUCURSAL"), v->comprobante().texto(QStringLiteral("SUCURSAL")))) << vistos();
+    ASSERT_TRUE(v->ponCampo(QStringLiteral("SUCURSAL"), v->campo(QStringLiteral("SUCURSAL")))) << vistos();
     ASSERT_EQ(pedidosBonos, std::vector<QString>{QStringLiteral("1103010|   1|1")});
     EXPECT_EQ(otros(*v, {O::Detalle, O::ImporteSinIva, O::Importe, O::Cuenta, O::TipoLinea, O::IdBono}),
               (QStringList{QStringLiteral("Por emision Bonos Nro 1 Hasta 10 Fecha: 01/12/2026 $ 12,1 c/u|100,00|121,00|4101003|   1|1"),
                            QStringLiteral("Por emision Bonos Nro 11 Hasta 30 Fecha: 02/12/2026 $ 12,1 c/u|200,00|242,00|4101003|   1|2")}));
-    EXPECT_EQ(v->comprobante().pantalla.SolapaActual, 2);
+    EXPECT_EQ(ventas::EdicionVenta(*v).solapaActual(), 2);
 
     ASSERT_TRUE(v->numera(false)) << vistos();
     ASSERT_TRUE(graba(*v)) << vistos();
@@ -217,7 +217,7 @@ TEST_F(OtrosConceptosCarga, CouponBooksOfferedAfterThePointOfSaleBilledOnceAndMa
 
     // The next invoice for the customer has nothing left to offer.
     auto siguiente = factura(QStringLiteral("1103010"));
-    ASSERT_TRUE(siguiente->ponCampo(QStringLiteral("SUCURSAL"), siguiente->comprobante().texto(QStringLiteral("SUCURSAL"))))
+    ASSERT_TRUE(siguiente->ponCampo(QStringLiteral("SUCURSAL"), siguiente->campo(QStringLiteral("SUCURSAL"))))
         << vistos();
     EXPECT_TRUE(dialogos().allConsumed());
 }
@@ -295,9 +295,9 @@ TEST_F(OtrosConceptosCarga, UnconfiguredInsurerAccountIsToldAndLoadsNothing)
 TEST_F(OtrosConceptosCarga, ClaimMarkingTextTouchesPendingClaimsOnly)
 {
     auto v = factura(QStringLiteral("1103010"));
-    ventas::GrabacionVenta g(v->comprobante());
+    ventas::GrabacionVenta g(ventas::EdicionVenta(*v).comprobante());
     EXPECT_EQ(g.MarcaMutualesFacturadas(QStringLiteral("000100000010A")), QString());
-    platform::FlexGridModel& grilla = v->comprobante().MSFlexGrid3;
+    platform::FlexGridModel& grilla = ventas::EdicionVenta(*v).comprobante().MSFlexGrid3;
     grilla.setRows(4);
     const auto linea = [&](int fila, const char* tipo, const char* id) {
         grilla.setTextMatrix(fila, O::Detalle, QStringLiteral("x"));
@@ -320,17 +320,17 @@ TEST_F(OtrosConceptosCarga, PendingCreditNoteOfTheSupplierFillsTheInvoiceOnItsBe
         return std::make_unique<NotaGuionada>(QStringLiteral("000200000045A"), &pedidos);
     };
     ASSERT_TRUE(cuentaYOrden(*v)) << vistos();
-    ASSERT_TRUE(v->comprobante().mCuentaYOrden);
+    ASSERT_TRUE(ventas::EdicionVenta(*v).comprobante().mCuentaYOrden);
     ASSERT_TRUE(v->ponCliente(QStringLiteral("2101001"))) << vistos();
     ASSERT_TRUE(v->cargaPendiente(5)) << vistos();
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_TRUE(pedidos[0].startsWith(QStringLiteral("NCPE| (CONCILIADO = 0 OR CONCILIADO IS NULL) AND ")))
         << pedidos[0].toStdString();
-    auto& c = v->comprobante();
-    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")), QStringLiteral("2101001"));
+    auto& c = ventas::EdicionVenta(*v).comprobante();
+    EXPECT_EQ(v->campo(QStringLiteral("CUENTA")), QStringLiteral("2101001"));
     EXPECT_DOUBLE_EQ(c.mAlicuotaIVAOrigen, 10.5);
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("NCPE"));
-    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+    EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NCPE"));
+    EXPECT_EQ(v->campo(QStringLiteral("AP_SUCURSAL")) + v->campo(QStringLiteral("AP_NUMERO")) + v->campo(QStringLiteral("AP_LETRA")),
               QStringLiteral("000200000045A"));
     // Lines 2 and 3 as concepts; line 4, the VAT difference, none; the
     // description in rows of 45 and 5.
@@ -355,7 +355,7 @@ TEST_F(OtrosConceptosCarga, ConsignmentCommissionIsTenPercentOfTheNetAndStaysThe
                                           QStringLiteral("Ventas Realizadas:            1000|"),
                                           QStringLiteral("Comision|-100,00")}))
             << vez;
-        EXPECT_TRUE(v->comprobante().pantalla.cmdRecalComisionVisible);
+        EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().pantalla.cmdRecalComisionVisible);
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(OtrosConceptosCarga, SaveRefusesWhenTheCommissionRowHoldsAnotherConceptAn
                             QStringLiteral("Aviso al Usuario"));
     EXPECT_FALSE(v->graba());
     EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-    EXPECT_TRUE(v->comprobante().mComisionRechazada);
+    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().mComisionRechazada);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = '2101001'")),
               QStringList{QStringLiteral("0")});
 }

@@ -146,11 +146,11 @@ TEST_F(OtrosProgramas, OneTickedDateGivesALinePerCreditAccountAndTheSaveMarksExa
     ASSERT_TRUE(v->cargaBonosRecepcionados(21, 10.5)) << vistos();
     EXPECT_TRUE(conChecks);
     EXPECT_EQ(campoDevuelto, QStringLiteral("FECHARECEPCION"));
-    auto& c = v->comprobante();
-    EXPECT_EQ(c.CmbTC.size(), 1);
-    EXPECT_EQ(c.FNTC().trimmed(), QStringLiteral("NC"));
+    auto& c = ventas::EdicionVenta(*v).comprobante();
+    EXPECT_EQ(v->entradasTipo().size(), 1);
+    EXPECT_EQ(v->encabezado().tipoBase, QStringLiteral("NC"));
     EXPECT_TRUE(c.mModoNCBonos);
-    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")), QStringLiteral("1103000"));
+    EXPECT_EQ(v->campo(QStringLiteral("CUENTA")), QStringLiteral("1103000"));
     EXPECT_FALSE(c.campo(QStringLiteral("CUENTA"))->Enabled);
     EXPECT_EQ(c.pantalla.SolapaVisible, (std::array<bool, 3>{false, false, true}));
 
@@ -284,17 +284,17 @@ TEST_F(DetalleDeViaje, TheOrdersDeliveryNoteForATripTakesThePurchaseAmountsAndAp
     const auto antes = v->lineas();
     ASSERT_EQ(antes.size(), 0u);
     ASSERT_TRUE(v->procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
-    auto& c = v->comprobante();
-    ASSERT_EQ(c.CmbTC.size(), 1);
-    EXPECT_TRUE(c.CmbTC.at(0).startsWith(QStringLiteral("Remito ")));
-    EXPECT_EQ(c.FNTC().trimmed(), QStringLiteral("RM"));
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("NP"));
-    EXPECT_EQ(c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA")),
+    auto& c = ventas::EdicionVenta(*v).comprobante();
+    ASSERT_EQ(v->entradasTipo().size(), 1);
+    EXPECT_TRUE(v->entradasTipo().at(0).startsWith(QStringLiteral("Remito ")));
+    EXPECT_EQ(v->encabezado().tipoBase, QStringLiteral("RM"));
+    EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NP"));
+    EXPECT_EQ(v->campo(QStringLiteral("AP_SUCURSAL")) + v->campo(QStringLiteral("AP_NUMERO")) + v->campo(QStringLiteral("AP_LETRA")),
               pedido);
     EXPECT_EQ(c.txtReparto.Text, QStringLiteral("000300000045V"));
     EXPECT_FALSE(c.txtReparto.Enabled);
     EXPECT_TRUE(c.mDetalleDeViaje);
-    EXPECT_EQ(c.texto(QStringLiteral("CUENTA")), QStringLiteral("1103010"));
+    EXPECT_EQ(v->campo(QStringLiteral("CUENTA")), QStringLiteral("1103010"));
 
     const auto lineas = v->lineas();
     ASSERT_EQ(lineas.size(), 3u);
@@ -342,16 +342,16 @@ TEST_F(DetalleDeViaje, WithoutATripTheOrdersLinesKeepTheirPrices)
     ASSERT_EQ(lineas.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(lineas[i].precio, sesion->gObjUtil().ValorMoneda(ordenados[int(i)]));
-    EXPECT_TRUE(v->comprobante().txtReparto.Text.isEmpty());
+    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().txtReparto.Text.isEmpty());
 }
 
 TEST_F(DetalleDeViaje, AParameterNamingAModeWronglyIsRefusedAndChangesNothing)
 {
     auto v = abreVenta();
-    const QStringList tipos = v->comprobante().CmbTC;
+    const QStringList tipos = v->entradasTipo();
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("debe comenzar con")), platform::ui::mr::OK);
     EXPECT_FALSE(v->procesaParametrosInicio(QStringLiteral("X|RM|NP000100000103X000300000045V")));
-    EXPECT_EQ(v->comprobante().CmbTC, tipos);
+    EXPECT_EQ(v->entradasTipo(), tipos);
     EXPECT_TRUE(v->lineas().empty());
     EXPECT_TRUE(dialogos().allConsumed());
 }

@@ -141,7 +141,7 @@ TEST_F(PreciosConIva, TwoHundredRandomInvoicesBStoreAHeaderEqualToTheLinesAndToN
             ASSERT_TRUE(venta->agregaArticulo(codigo, enTexto)) << codigo.toStdString() << " " << vistos();
             // The quantity given is the line's, weighed articles included.
             ASSERT_EQ(venta->lineas().size(), std::size_t(i));
-            EXPECT_DOUBLE_EQ(venta->lineas().back().cantidad, enTexto.toDouble()) << codigo.toStdString();
+            EXPECT_DOUBLE_EQ(venta->lineas().back().cantidad.toDouble(), enTexto.toDouble()) << codigo.toStdString();
             const QString precio = QString::number(100 + azar(2000000));
             const QString precioTexto = precio.left(precio.size() - 2) + u'.' + precio.right(2);
             ASSERT_TRUE(venta->cambiaPrecio(i, precioTexto)) << vistos();

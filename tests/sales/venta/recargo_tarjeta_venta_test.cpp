@@ -49,7 +49,7 @@ protected:
     }
 
     std::unique_ptr<ventas::Venta> venta = abreVenta();
-    ventas::ComprobanteVenta& cv = venta->comprobante();
+    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
     int pantallas = 0;
 };
 
@@ -78,7 +78,7 @@ TEST_F(RecargoTarjeta, ThePlansSurchargeLeavesASurchargeLineAndTheCashiersConcep
     // The other concepts and the total as the save stores them.
     QStringList otros;
     Currency totalTrasRecargo;
-    venta->alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
+    alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
         for (int f = 1; f < g().Rows(); ++f)
             if (!celda(f, O::Detalle).isEmpty())
                 otros << celda(f, O::Detalle) + u'|' + celda(f, O::Importe) + u'|' + celda(f, O::ImporteSinIva) + u'|'

@@ -49,7 +49,7 @@ protected:
     static QStringList articulos(ventas::Venta& v)
     {
         QStringList r;
-        const platform::FlexGridModel& g = v.comprobante().MSFlexGrid2;
+        const platform::FlexGridModel& g = ventas::EdicionVenta(v).comprobante().MSFlexGrid2;
         for (int i = 1; i < g.Rows(); ++i)
             if (!g.TextMatrix(i, A::Codigo).trimmed().isEmpty())
                 r << g.TextMatrix(i, A::Codigo) + u'|' + g.TextMatrix(i, A::Cantidad) + u'|' + g.TextMatrix(i, A::NroLote)
@@ -59,7 +59,7 @@ protected:
     static QStringList otros(ventas::Venta& v)
     {
         QStringList r;
-        const platform::FlexGridModel& g = v.comprobante().MSFlexGrid3;
+        const platform::FlexGridModel& g = ventas::EdicionVenta(v).comprobante().MSFlexGrid3;
         for (int i = 1; i < g.Rows(); ++i)
             if (!g.TextMatrix(i, ColOtros::Detalle).isEmpty())
                 r << g.TextMatrix(i, ColOtros::Detalle) + u'|' + g.TextMatrix(i, ColOtros::TipoLinea);
@@ -67,8 +67,7 @@ protected:
     }
     static QString aplicado(ventas::Venta& v)
     {
-        auto& c = v.comprobante();
-        return c.texto(QStringLiteral("AP_SUCURSAL")) + c.texto(QStringLiteral("AP_NUMERO")) + c.texto(QStringLiteral("AP_LETRA"));
+        return v.campo(QStringLiteral("AP_SUCURSAL")) + v.campo(QStringLiteral("AP_NUMERO")) + v.campo(QStringLiteral("AP_LETRA"));
     }
 
     std::vector<ListaDeRemitos::Visto> listas;
@@ -100,8 +99,8 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
     EXPECT_EQ(tareas[0].codigo, QStringLiteral("71"));
     EXPECT_EQ(tareas[0].duracion, QStringLiteral("01:30"));
     EXPECT_EQ(otros(*v), QStringList{kRemito1 + u',' + kRemito2 + u',' + kRemito3 + QStringLiteral("|RMS")});
-    auto& c = v->comprobante();
-    EXPECT_EQ(c.pantalla.lblTC, QStringLiteral("RMS"));
+    auto& c = ventas::EdicionVenta(*v).comprobante();
+    EXPECT_EQ(v->tipoAplicado(), QStringLiteral("RMS"));
     EXPECT_EQ(aplicado(*v), kRemito1);
     EXPECT_TRUE(c.mRemitosConsolidados);
     EXPECT_TRUE(c.mDetalleBloqueado);
@@ -141,9 +140,9 @@ TEST_F(RemitosConsolidados, WithoutACustomerNothingIsListedNorChanged)
     tilda({kRemito1});
     auto v = factura(QString());
     // The type leaves the customers' prefix in the account box; the cashier clears it.
-    v->comprobante().ponTexto(QStringLiteral("CUENTA"), QString());
+    ventas::EdicionVenta(*v).comprobante().ponTexto(QStringLiteral("CUENTA"), QString());
     const QStringList antes = articulos(*v);
-    const QString lbl = v->comprobante().pantalla.lblTC;
+    const QString lbl = v->tipoAplicado();
     dialogos().expectMsgBox(QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!"), mr::OK,
                             QStringLiteral("Aviso al Usuario"));
     const auto r = v->cargaPendiente(3);
@@ -151,8 +150,8 @@ TEST_F(RemitosConsolidados, WithoutACustomerNothingIsListedNorChanged)
     EXPECT_EQ(r.mensaje(), QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!"));
     EXPECT_TRUE(listas.empty());
     EXPECT_EQ(articulos(*v), antes);
-    EXPECT_EQ(v->comprobante().pantalla.lblTC, lbl);
-    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_EQ(v->tipoAplicado(), lbl);
+    EXPECT_FALSE(ventas::EdicionVenta(*v).comprobante().mRemitosConsolidados);
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
@@ -181,7 +180,7 @@ TEST_F(RemitosConsolidados, ANoteAlreadyBilledIsLeftOutAndNamed)
     dialogos().expectMsgBox(contains(kRemito3), mr::OK, QStringLiteral("Aviso al Usuario"));
     EXPECT_FALSE(otra->cargaPendiente(3));
     EXPECT_TRUE(articulos(*otra).isEmpty());
-    EXPECT_NE(otra->comprobante().pantalla.lblTC, QStringLiteral("RMS"));
+    EXPECT_NE(otra->tipoAplicado(), QStringLiteral("RMS"));
 }
 
 TEST_F(RemitosConsolidados, ACancelledChoiceLeavesTheVoucherAsItWas)
@@ -190,11 +189,11 @@ TEST_F(RemitosConsolidados, ACancelledChoiceLeavesTheVoucherAsItWas)
     auto v = factura(QStringLiteral("1103010"));
     ASSERT_TRUE(v->agregaArticulo(QStringLiteral("70002"), QStringLiteral("2"))) << vistos();
     std::vector<bool> cancelar;
-    v->cancelarHabilitado = [&](bool h) { cancelar.push_back(h); };
+    cancelarHabilitado = [&](bool h) { cancelar.push_back(h); };
     EXPECT_TRUE(v->cargaPendiente(3));
     EXPECT_EQ(v->finCarga(), FinCarga::SinDocumento);
     EXPECT_EQ(articulos(*v), QStringList{QStringLiteral("70002|2||")});
-    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_FALSE(ventas::EdicionVenta(*v).comprobante().mRemitosConsolidados);
     EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
 }
 
@@ -205,7 +204,7 @@ TEST_F(RemitosConsolidados, ACopyLeftAtTheErrorBoxEmptiesWhatTheConsolidationFil
     ejecuta(QStringLiteral("UPDATE V_MV_CPTETAREAS SET Horas = NULL WHERE IdComprobante = '") + kRemito1 + u'\'');
     tilda({kRemito3, kRemito1});
     auto v = factura(QStringLiteral("1103010"));
-    const QString lbl = v->comprobante().pantalla.lblTC;
+    const QString lbl = v->tipoAplicado();
     dialogos().expectMsgBox(contains(QStringLiteral("no tiene horas")), mr::Abort);
     dialogos().expectMsgBox(QStringLiteral("Se abandonó la copia del remito ") + kRemito1
                                 + QStringLiteral(": no se cargó ninguno de los remitos elegidos."),
@@ -216,9 +215,9 @@ TEST_F(RemitosConsolidados, ACopyLeftAtTheErrorBoxEmptiesWhatTheConsolidationFil
     EXPECT_TRUE(articulos(*v).isEmpty());
     EXPECT_TRUE(v->tareas().empty());
     EXPECT_TRUE(otros(*v).isEmpty());
-    EXPECT_EQ(v->comprobante().pantalla.lblTC, lbl);
+    EXPECT_EQ(v->tipoAplicado(), lbl);
     EXPECT_TRUE(aplicado(*v).trimmed().isEmpty());
-    EXPECT_FALSE(v->comprobante().mRemitosConsolidados);
+    EXPECT_FALSE(ventas::EdicionVenta(*v).comprobante().mRemitosConsolidados);
     EXPECT_TRUE(dialogos().allConsumed());
 }
 

@@ -26,14 +26,14 @@ QString si(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QStringList estado(ventas::Venta& v)
 {
     QStringList r;
-    ventas::ComprobanteVenta& c = v.comprobante();
+    ventas::ComprobanteVenta& c = ventas::EdicionVenta(v).comprobante();
     for (const ventas::CampoVenta& f : c.txtfields)
         r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
     const ventas::EncabezadoVenta e = v.encabezado();
     r << QStringLiteral("tipo=") + e.tipo << QStringLiteral("tipoBase=") + e.tipoBase
       << QStringLiteral("moneda=") + e.moneda << QStringLiteral("cotizacion=") + e.cotizacion.toString();
     for (const ventas::LineaVenta& l : v.lineas())
-        r << QStringLiteral("linea %1 %2 %3").arg(l.codigo).arg(l.cantidad).arg(l.total.toString());
+        r << QStringLiteral("linea %1 %2 %3").arg(l.codigo).arg(l.cantidad.toString()).arg(l.total.toString());
     for (const ventas::TareaVenta& t : v.tareas())
         r << QStringLiteral("tarea %1 %2").arg(t.codigo, t.total.toString());
     for (const ventas::OtroConceptoVenta& o : v.otrosConceptos())
@@ -42,7 +42,7 @@ QStringList estado(ventas::Venta& v)
     const ventas::TotalesVenta t = v.totales();
     r << QStringLiteral("total=") + t.total.toString() << QStringLiteral("neto=") + t.netoGravado.toString()
       << QStringLiteral("percepciones=") + t.percepciones.toString();
-    r << QStringLiteral("mEsContado=") + si(c.mEsContado) << QStringLiteral("mHayError=") + si(c.mHayError)
+    r << QStringLiteral("mEsContado=") + si(c.mEsContado) << QStringLiteral("mHayError=") + si(v.huboError())
       << QStringLiteral("descuentos=%1/%2/%3/%4").arg(c.mPorcDescuento1).arg(c.mPorcDescuento2).arg(c.mPorcDescuento3).arg(c.mPorcDescuento4)
       << QStringLiteral("mCuentaEsProveedor=") + si(c.mCuentaEsProveedor)
       << QStringLiteral("mDetalleBloqueado=") + si(c.mDetalleBloqueado)
@@ -64,7 +64,7 @@ QStringList estado(ventas::Venta& v)
       << QStringLiteral("mGrabando=") + si(c.mGrabando)
       << QStringLiteral("mIdRepartoOrigen=%1").arg(c.mIdRepartoOrigen)
       << QStringLiteral("mUnegocioDestino=") + c.mUnegocioDestino << QStringLiteral("mNroAnticipo=") + c.mNroAnticipo
-      << QStringLiteral("lblTC=") + c.pantalla.lblTC;
+      << QStringLiteral("lblTC=") + v.tipoAplicado();
     return r;
 }
 

@@ -91,7 +91,7 @@ TEST_F(VentaPorLaPuerta, AfterEachLineChangeTheRunningTotalsAreThoseOfWalkingAll
         const auto r = p.orden(*venta);
         ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
         const ventas::TotalesVenta llevados = venta->totales();
-        EXPECT_EQ(texto(llevados), texto(totalesRecorriendo(venta->comprobante())));
+        EXPECT_EQ(texto(llevados), texto(totalesRecorriendo(ventas::EdicionVenta(*venta).comprobante())));
         EXPECT_GT(llevados.total, Currency());
     }
 }

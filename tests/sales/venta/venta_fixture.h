@@ -13,6 +13,7 @@
 #include "platform/fiscal/simulated_device.h"
 #include "sales/save/grabacion_venta.h"
 #include "payment/pantalla_cobro.h"
+#include "sales/venta/edicion_venta.h"
 #include "sales/venta/venta.h"
 #include "voucher/consultas_comprobantes.h"
 
@@ -40,9 +41,7 @@ protected:
     std::unique_ptr<ventas::Venta> abreVenta() { return abreVenta(puertosDePrueba()); }
     std::unique_ptr<ventas::Venta> abreVenta(ventas::PuertosVenta puertos)
     {
-        auto v = std::make_unique<ventas::Venta>(*sesion, std::move(puertos));
-        v->preparaGrabacion = [](ventas::GrabacionVenta& g) { g.ImprimeReporte = [](const QString&, const QString&) {}; };
-        return v;
+        return std::make_unique<ventas::Venta>(*sesion, std::move(puertos));
     }
 
     // This workstation's record in the printers file: the control's model on COM3.
@@ -93,6 +92,14 @@ protected:
     std::function<std::unique_ptr<DialogoConsultaBonos>()> consultaBonos;
     std::function<std::unique_ptr<pagos::PantallaCobro>(std::function<void(pagos::PantallaCobro&)>)> pantallaCobro;
     std::function<void()> eventos;
+    // What each save of the fixture's sales is handed before it runs (by
+    // default: print nothing) and once it ran, and each change of the cancel
+    // command's availability a load makes; set before or during a sale.
+    std::function<void(ventas::GrabacionVenta&)> preparaGrabacion = [](ventas::GrabacionVenta& g) {
+        g.ImprimeReporte = [](const QString&, const QString&) {};
+    };
+    std::function<void(ventas::GrabacionVenta&)> alTerminarGrabacion;
+    std::function<void(bool)> cancelarHabilitado;
     // The screen the sales opened from now on are shown on (none: no screen steps).
     ventas::VistaGrabacion* pantalla = nullptr;
     ventas::PuertosVenta puertosDePrueba()
@@ -111,6 +118,18 @@ protected:
         p.eventos = [this] {
             if (eventos)
                 eventos();
+        };
+        p.preparaGrabacion = [this](ventas::GrabacionVenta& g) {
+            if (preparaGrabacion)
+                preparaGrabacion(g);
+        };
+        p.alTerminarGrabacion = [this](ventas::GrabacionVenta& g) {
+            if (alTerminarGrabacion)
+                alTerminarGrabacion(g);
+        };
+        p.cancelarHabilitado = [this](bool habilitado) {
+            if (cancelarHabilitado)
+                cancelarHabilitado(habilitado);
         };
         return p;
     }

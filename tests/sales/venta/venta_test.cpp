@@ -5,6 +5,7 @@
 #include "venta_fixture.h"
 
 #include "support/comprobante_guardado.h"
+#include "common/columnas_grillas.h"
 
 #include <QStringList>
 
@@ -27,7 +28,7 @@ TEST_F(VentaPorLaPuerta, TicketOfThreeArticlesPaidInCashIsSavedWithStockEntryAnd
     EXPECT_EQ(venta->encabezado().cuenta, QStringLiteral("1103000"));
     QStringList lineas;
     for (const auto& l : venta->lineas())
-        lineas << l.codigo + u'|' + QString::number(l.cantidad);
+        lineas << l.codigo + u'|' + l.cantidad.toString();
     EXPECT_EQ(lineas, (QStringList{QStringLiteral("101|1"), QStringLiteral("00501|1.25"), QStringLiteral("104|3")}));
     const Currency total = venta->totales().total;
     ASSERT_GT(total, Currency());
@@ -129,7 +130,7 @@ TEST_F(VentaPorLaPuerta, LinesChangeAndAreRemovedByTheirRulesAndNotifyThatTheyCh
     EXPECT_TRUE(cambios[0].lineas && cambios[0].totales && !cambios[0].pagos);
     EXPECT_EQ(cambios[0].linea, 1);
     const auto despues = venta->lineas();
-    EXPECT_EQ(despues[0].cantidad, 4);
+    EXPECT_EQ(despues[0].cantidad, platform::Currency::fromInt(4));
     EXPECT_EQ(despues[0].total, antes[0].total * 4);
     const Currency totalDespues = venta->totales().total;
     EXPECT_GT(totalDespues, totalAntes);
@@ -144,6 +145,37 @@ TEST_F(VentaPorLaPuerta, LinesChangeAndAreRemovedByTheirRulesAndNotifyThatTheyCh
     // A line that is not there is refused without touching the voucher.
     EXPECT_FALSE(venta->cambiaCantidad(5, QStringLiteral("2")));
     EXPECT_EQ(venta->lineas().size(), 1u);
+}
+
+// The lines are read back from what the grid holds now, whoever wrote it: a
+// rule writing a cell, a line taken out above, a row put in, the grid cleared.
+TEST_F(VentaPorLaPuerta, TheLinesReadBackFollowWhateverWritesTheGrid)
+{
+    auto venta = abreVenta();
+    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
+    ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
+    for (const char* codigo : {"104", "105", "101"})
+        ASSERT_TRUE(venta->agregaArticulo(QString::fromLatin1(codigo))) << codigo << ": " << vistos();
+    const auto leidas = [&] {
+        QStringList r;
+        for (const auto& l : venta->lineas())
+            r << QString::number(l.fila) + u' ' + l.codigo + u'|' + l.cantidad.toString();
+        return r;
+    };
+    ASSERT_EQ(leidas(), (QStringList{QStringLiteral("1 104|1"), QStringLiteral("2 105|1"), QStringLiteral("3 101|1")}));
+
+    platform::FlexGridModel& g = ventas::EdicionVenta(*venta).comprobante().MSFlexGrid2;
+    g.setTextMatrix(2, ColArticulos::Cantidad, QStringLiteral("2,5"));
+    EXPECT_EQ(venta->lineas().at(1).cantidad, Currency::fromRaw(25000));
+    ASSERT_TRUE(venta->quitaLinea(1)) << vistos();
+    EXPECT_EQ(leidas(), (QStringList{QStringLiteral("1 105|2.5"), QStringLiteral("2 101|1")}));
+    g.AddItem(QString(), 1);
+    EXPECT_EQ(leidas(), (QStringList{QStringLiteral("2 105|2.5"), QStringLiteral("3 101|1")}));
+    g.RemoveItem(1);
+    g.setTextMatrix(1, ColArticulos::Codigo, QString());
+    EXPECT_EQ(leidas(), QStringList{QStringLiteral("2 101|1")});
+    g.Clear();
+    EXPECT_TRUE(venta->lineas().empty());
 }
 
 TEST_F(VentaPorLaPuerta, ARefusedCommandAnswersWithTheMessageTheCashierSawAndChangesNothing)
@@ -326,7 +358,7 @@ TEST_F(VentaPorLaPuerta, TheChosenCurrencyCarriesItsDaysRateAndStaysOnTheVoucher
 
     // Once the shop's list is loaded only its currencies are offered; a
     // refused choice keeps the dollar and its quote.
-    venta->comprobante().CmbMoneda = QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
+    ventas::EdicionVenta(*venta).comprobante().CmbMoneda = QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
     for (int numero : {3, -1}) {
         const auto r = venta->eligeMoneda(numero);
         EXPECT_FALSE(r) << numero;

@@ -131,9 +131,9 @@ int main(int argc, char** argv)
         Rt_PrnFiscal::InstalaDispositivo(s, [impresora] { return impresora->backEnd(); });
     }
 
-    ventas::Venta venta(s);
     bool primera = true;
-    venta.preparaGrabacion = [&](ventas::GrabacionVenta& g) {
+    ventas::PuertosVenta puertos;
+    puertos.preparaGrabacion = [&](ventas::GrabacionVenta& g) {
         g.ImprimeReporte = [](const QString&, const QString&) {};
         if (!colision || !primera)
             return;
@@ -147,6 +147,7 @@ int main(int argc, char** argv)
                        + id + QStringLiteral("', 0, 0)");
         d.EjecutaConsultaSQL(alta);
     };
+    ventas::Venta venta(s, std::move(puertos));
 
     for (int i = 0; i < cantidad; ++i) {
         const bool tique = puntoDeVentaFiscal > 0 && i % 2 == 1;
@@ -171,6 +172,6 @@ int main(int argc, char** argv)
         }
         diceAlJuicio(QStringLiteral("OK ") + (tique ? QStringLiteral("TK ") : QStringLiteral("FC ")) + venta.ultimoComprobante());
     }
-    diceAlJuicio(QStringLiteral("FIN %1 %2").arg(cantidad).arg(venta.comprobante().mRenumeraciones));
+    diceAlJuicio(QStringLiteral("FIN %1 %2").arg(cantidad).arg(venta.renumeraciones()));
     return 0;
 }

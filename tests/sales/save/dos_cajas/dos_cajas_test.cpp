@@ -246,8 +246,8 @@ TEST_F(DosCajas, AnotherTillHoldsTheDatabaseTheSaveSaysSoAndTheNextOneSaves)
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
     ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total))) << vistos();
-    const QString id = (venta->comprobante().texto(QStringLiteral("SUCURSAL")) + venta->comprobante().texto(QStringLiteral("NUMERO"))
-                        + venta->comprobante().texto(QStringLiteral("LETRA")))
+    const QString id = (venta->campo(QStringLiteral("SUCURSAL")) + venta->campo(QStringLiteral("NUMERO"))
+                        + venta->campo(QStringLiteral("LETRA")))
                            .trimmed();
     gDB().gCnn.setCommandTimeout(1);
     int avisos = 0;
@@ -291,8 +291,8 @@ TEST_F(DosCajas, TheShopsBusyWaitBoundsTheLineAndTheSaveAndTheSameSaleSavesAfter
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-C"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
-    const QString id = (venta->comprobante().texto(QStringLiteral("SUCURSAL")) + venta->comprobante().texto(QStringLiteral("NUMERO"))
-                        + venta->comprobante().texto(QStringLiteral("LETRA")))
+    const QString id = (venta->campo(QStringLiteral("SUCURSAL")) + venta->campo(QStringLiteral("NUMERO"))
+                        + venta->campo(QStringLiteral("LETRA")))
                            .trimmed();
     QStringList avisos;
     const ModGlobal::AvisoRegistroFallido anterior =

@@ -64,11 +64,12 @@ int main(int argc, char** argv)
     s.gFechaOperativa = QStringLiteral("21/12/2026");
     d.gCnn.setClock([] { return QDateTime(QDate(2026, 12, 21), QTime(18, 30)); });
 
-    ventas::Venta venta(s);
-    venta.preparaGrabacion = [](ventas::GrabacionVenta& g) {
+    ventas::PuertosVenta puertos;
+    puertos.preparaGrabacion = [](ventas::GrabacionVenta& g) {
         g.ImprimeReporte = [](const QString&, const QString&) {};
         anunciaAlJuicio("G\n");
     };
+    ventas::Venta venta(s, std::move(puertos));
 
     anunciaAlJuicio("LISTO\n");
     for (;;) {
