@@ -563,7 +563,7 @@ TEST_F(CargaDesdePendiente, VoidingAPreparedOrdersInvoiceGivesEachOrderLineBackW
     const auto anula = [&](const QString& clave) {
         auto venta = abreVenta();
         std::vector<QString> s;
-        venta->comprobante().AnulaComprobante(QStringLiteral("FC"), clave, s);
+        ventas::EdicionVenta(*venta).comprobante().AnulaComprobante(QStringLiteral("FC"), clave, s);
         for (const QString& e : s)
             ejecuta(e);
     };

@@ -158,7 +158,7 @@ protected:
         std::map<QString, double> r;
         for (const ventas::LineaVenta& l : v.lineas())
             if (!l.codigo.trimmed().isEmpty()) {
-                if (ceros && l.cantidad == 0)
+                if (ceros && l.cantidad.isZero())
                     continue;
                 // A line of an article nothing is left of is not loaded.
                 EXPECT_NE(l.cantidad.toDouble(), 0) << "line of " << l.codigo.toStdString();
