@@ -675,7 +675,7 @@ void GrabacionVenta::Graba()
                         QStringLiteral("Atencion el asiento no Balancea Verifique los datos ingresados!!!!"));
                 }),
                 // 11. Numbering type.
-                paso([&] { TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(TC).trimmed(), 4); }),
+                paso([&] { TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(s, TC).trimmed(), 4); }),
                 // 12. Sale receipt.
                 paso([&] {
                     if (!Form.totales().mTienePagos)
@@ -732,7 +732,7 @@ void GrabacionVenta::Graba()
                     ScriptCCosto.clear();
                     if (LineasAsiento.empty())
                         return true;
-                    ast::ClsCCosto cc;
+                    ast::ClsCCosto cc(s);
                     if (!cc.HayCuentasCC(LineasAsiento))
                         return true;
                     ScriptCCosto = cc.SCriptCCosto(true, QString());
@@ -759,9 +759,9 @@ void GrabacionVenta::Graba()
                         return true;
                     const bool valida =
                         inserciones == static_cast<int>(LineasAsiento.size())
-                            ? ModConciliaciones::ValidaAsientosConciliados(SentenciasConciliacion(LineasAsiento), true,
+                            ? ModConciliaciones::ValidaAsientosConciliados(s, SentenciasConciliacion(LineasAsiento), true,
                                                                            false)
-                            : ModConciliaciones::ValidaAsientosConciliados(candidatas, true, false);
+                            : ModConciliaciones::ValidaAsientosConciliados(s, candidatas, true, false);
                     return valida || AbortarGrabacion();
                 }),
                 // 16. Customer balances, by the voucher's own base type.
@@ -774,7 +774,7 @@ void GrabacionVenta::Graba()
                     QString libro;
                     QString letra = SucNroLetra.mid(12, 1);
                     const std::int64_t numero = SucNroLetra.mid(4, 8).toLongLong();
-                    if (!ast::ConsultaComprobante(tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
+                    if (!ast::ConsultaComprobante(s, tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
                                                   QStringLiteral(" ") + QString::number(numero + 1), letra, true,
                                                   libro, false, false))
                         return AbortarGrabacion();

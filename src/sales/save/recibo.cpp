@@ -133,11 +133,11 @@ bool GrabacionVenta::GeneraReciboCobranza()
 
     // 3. The receipts' retention and discount accounts.
     QString cuentaRetPerc, cuentaRetIB, cuentaRetGan;
-    if (!ast::ObtieneCuentasRetencion(cuentaRetPerc, cuentaRetIB, cuentaRetGan, cuentaDescuentos, true))
+    if (!ast::ObtieneCuentasRetencion(s, cuentaRetPerc, cuentaRetIB, cuentaRetGan, cuentaDescuentos, true))
         return AbortarGrabacion();   // the operator was told
 
     // 4. Checks.
-    const QString tcEquivalente = ast::ObtieneTCEquivalente(tipoRecibo);
+    const QString tcEquivalente = ast::ObtieneTCEquivalente(s, tipoRecibo);
     const auto refusa = [&](const QString& mensaje) {
         MensajeAborto = mensaje;
         return AbortarGrabacion();
@@ -155,7 +155,7 @@ bool GrabacionVenta::GeneraReciboCobranza()
 
     // 5. The entry's type and series; an unreadable series is no series.
     LineaAsiento.TC = tcEquivalente;
-    const QString tipoRegRecibo = ast::ObtieneTipoRegCont(LineaAsiento.TC);
+    const QString tipoRegRecibo = ast::ObtieneTipoRegCont(s, LineaAsiento.TC);
     if (tipoRegRecibo.isEmpty())
         return refusa(ast::MsgSinTipoRegistro);
 
@@ -166,7 +166,7 @@ bool GrabacionVenta::GeneraReciboCobranza()
         bool sinAsiento = false;
         QString letra = LineaAsiento.Letra;
         QString sucursal, numero;
-        if (!ast::Obtener_Nro_Comprobante(tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
+        if (!ast::Obtener_Nro_Comprobante(s, tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
                                           s.gUnidadNegocio, &limpieza, &db(), &sinAsiento))
             return AbortarGrabacion();   // no proposal: the operator was told
         // A number whose entry is already stored belongs to another receipt:
@@ -175,7 +175,7 @@ bool GrabacionVenta::GeneraReciboCobranza()
         // answer stands: the save writes nothing until its batch runs, and the read
         // shares the composition's snapshot.
         QString asiento;
-        if (!sinAsiento && ast::ExisteAsiento(tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
+        if (!sinAsiento && ast::ExisteAsiento(s, tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
             platform::db::Recordset rs;
             QString sql = QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = '")
                                     + DB_Dll::SQLTexto(tipoRecibo)
@@ -201,7 +201,7 @@ bool GrabacionVenta::GeneraReciboCobranza()
 
         // The book records the number the receipt is stored under.
         QString libro;
-        if (!ast::ConsultaComprobante(tipoRecibo, QStringLiteral("Ventas"), sucursal,
+        if (!ast::ConsultaComprobante(s, tipoRecibo, QStringLiteral("Ventas"), sucursal,
                                       QString::number(static_cast<qint64>(vb::Val(numero)) + 1), letra, true, libro,
                                       false, false, &db()))
             return AbortarGrabacion();   // the operator was told
@@ -237,7 +237,7 @@ bool GrabacionVenta::GeneraReciboCobranza()
             return refusa(QStringLiteral("La fecha del comprobante (") + fechaCpte
                    + QStringLiteral(") no es una fecha válida, corríjala y vuelva a grabar"));
         }
-        const auto nro = ast::ValidaTCRegistraciones(platform::Variant(fecha.month()),
+        const auto nro = ast::ValidaTCRegistraciones(s, platform::Variant(fecha.month()),
                                                      platform::Variant(LineaAsiento.Periodo), tipoRegRecibo);
         if (!nro)
             return refusa(ast::MsgSinNumeroAsiento);
@@ -316,13 +316,13 @@ bool GrabacionVenta::GeneraReciboCobranza()
         ClasePago clase = ClasePago::Ninguna;
         if (!codigo.isEmpty()) {
             QString descripcion, codigoCuenta;
-            if (ast::ValidaCuentaEfectivo(codigo, descripcion, QString()))
+            if (ast::ValidaCuentaEfectivo(s, codigo, descripcion, QString()))
                 clase = ClasePago::Efectivo;
-            else if (ast::ValidaCuentaCheque(codigo, descripcion, QString()))
+            else if (ast::ValidaCuentaCheque(s, codigo, descripcion, QString()))
                 clase = ClasePago::Cheque;
-            else if (ast::ValidaCuentaTarjeta(codigo, descripcion, QString()))
+            else if (ast::ValidaCuentaTarjeta(s, codigo, descripcion, QString()))
                 clase = ClasePago::Tarjeta;
-            else if (ast::ValidaCuentaDebito(codigo, codigoCuenta, QString(), descripcion))
+            else if (ast::ValidaCuentaDebito(s, codigo, codigoCuenta, QString(), descripcion))
                 clase = ClasePago::Debito;
         }
         const auto cuentaDelCodigo = [&] {
