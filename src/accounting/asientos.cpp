@@ -62,7 +62,7 @@ std::int32_t siguiente(const Variant& maximo)
 
 } // namespace
 
-QString ObtieneTCEquivalente(const QString& TipoComprobante)
+QString ObtieneTCEquivalente(Session& s, const QString& TipoComprobante)
 {
     const QString tipo = vb::UCase(vb::Trim(TipoComprobante));
     QString clave;
@@ -80,18 +80,18 @@ QString ObtieneTCEquivalente(const QString& TipoComprobante)
     }
     if (clave.isEmpty())
         return vb::Trim(TipoComprobante);
-    return vb::Trim(ModGlobal::Cfg(Session::actual(), clave));
+    return vb::Trim(ModGlobal::Cfg(s, clave));
 }
 
-QString TCDelAsiento(const QString& TipoComprobante)
+QString TCDelAsiento(Session& s, const QString& TipoComprobante)
 {
-    QString t = ObtieneTCEquivalente(TipoComprobante);
+    QString t = ObtieneTCEquivalente(s, TipoComprobante);
     if (t.isEmpty())
         t = vb::Trim(TipoComprobante);
-    return Session::actual().gObjUtil().FormatoCodigo(t, 4);
+    return s.gObjUtil().FormatoCodigo(t, 4);
 }
 
-QString ObtieneTipoRegCont(const QString& TC)
+QString ObtieneTipoRegCont(Session& s, const QString& TC)
 {
     const QString cuatroBlancos = vb::Space(4);
     DB_Dll* d = nullptr;
@@ -102,9 +102,9 @@ QString ObtieneTipoRegCont(const QString& TC)
 
     ErrorTrap(QStringLiteral("ObtieneTipoRegCont$"), TrapStyle::Report, reportadorSinIgnorar(d))
         .run({
-            [&] { d = &Session::actual().gDB(); },
+            [&] { d = &s.gDB(); },
             [&] {
-                const QString tipo = Session::actual().gObjUtil().FormatoCodigo(vb::Trim(TC));
+                const QString tipo = s.gObjUtil().FormatoCodigo(vb::Trim(TC));
                 d->AbrirRecordset(QString(QStringLiteral("SELECT * FROM MA_SUBDIARIOSCOMPROBANTES  with(nolock)  WHERE TC = '")
                                       + DB_Dll::SQLTexto(tipo) + QStringLiteral("'")),
                                   rsTC, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
@@ -133,7 +133,7 @@ QString ObtieneTipoRegCont(const QString& TC)
     return listo ? resultado : QString();
 }
 
-std::optional<std::int32_t> ValidaTCRegistraciones(const Variant& MesOperativo, const Variant& Periodo,
+std::optional<std::int32_t> ValidaTCRegistraciones(Session& s, const Variant& MesOperativo, const Variant& Periodo,
                                                    const QString& TipoReg, platform::db::Connection* Conexion)
 {
     DB_Dll* d = nullptr;
@@ -153,7 +153,7 @@ std::optional<std::int32_t> ValidaTCRegistraciones(const Variant& MesOperativo, 
     ErrorTrap(QStringLiteral("ValidaTCRegistraciones"), TrapStyle::Report, reportadorSinIgnorar(d))
         .run({
             [&] {
-                d = &Session::actual().gDB();
+                d = &s.gDB();
                 if (!Conexion)
                     Conexion = &d->gCnn;
                 mes = numeroPlano(MesOperativo);

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class Session;
 namespace platform::db { class Connection; class Errors; struct DbError; }
 
 namespace ast {
@@ -59,13 +60,13 @@ constexpr int ReintentosNumeroAsiento = 3;
 // trimmed value of the type's "EQU_" key ("FC" reads "EQU_FC", "NCC"/"LNCC"
 // read "EQU_NCC" …); empty when that key is absent or blank. A type without a
 // key of its own ("RM", "NP", "CBFP" …) is registered under itself, trimmed.
-QString ObtieneTCEquivalente(const QString& TipoComprobante);
+QString ObtieneTCEquivalente(Session& s, const QString& TipoComprobante);
 
 // The type a voucher's entry rows are stored under, in key form: its
 // equivalent, or the voucher's own type where no equivalent is configured.
 // Whoever deletes or rewrites a stored entry finds it by this, not by the
 // voucher's type.
-QString TCDelAsiento(const QString& TipoComprobante);
+QString TCDelAsiento(Session& s, const QString& TipoComprobante);
 
 // The registration type of a voucher type: MA_SUBDIARIOSCOMPROBANTES.Subdiario
 // as stored, when that subdiary exists in MA_SUBDIARIOS. Four blanks when the
@@ -73,7 +74,7 @@ QString TCDelAsiento(const QString& TipoComprobante);
 // the series without registration type. Empty when the reading failed and the
 // operator left the error box (Retry and Abort only: there is no value to go
 // on with), which the callers refuse with MsgSinTipoRegistro.
-QString ObtieneTipoRegCont(const QString& TC);
+QString ObtieneTipoRegCont(Session& s, const QString& TC);
 
 // The next entry number of the month (1 to 12, a number or its text), period
 // (a number, or a text read from its leading number) and registration type
@@ -82,7 +83,7 @@ QString ObtieneTipoRegCont(const QString& TC);
 // there. Empty when the reading failed and the operator left the error box:
 // the caller stops with MsgSinNumeroAsiento, never numbers an entry 0.
 // Conexion: where to read (the caller's transaction); the main connection when null.
-std::optional<std::int32_t> ValidaTCRegistraciones(const platform::Variant& MesOperativo,
+std::optional<std::int32_t> ValidaTCRegistraciones(Session& s, const platform::Variant& MesOperativo,
                                                    const platform::Variant& Periodo, const QString& TipoReg,
                                                    platform::db::Connection* Conexion = nullptr);
 

@@ -30,42 +30,46 @@ using platform::Variant;
 
 namespace {
 
-DB_Dll& db() { return Session::actual().gDB(); }
-CorvPrint2::Utiles& util() { return Session::actual().gObjUtil(); }
-
-// Forward-only and read-only.
-void abreLectura(const QString& sql, platform::db::Recordset& rs)
+// The helper library's conversions that show nothing: no session's instance is needed.
+const CorvPrint2::Utiles& util()
 {
-    QString s = sql;
-    db().AbrirRecordset(s, rs, nullptr, 0, 1);
+    static const CorvPrint2::Utiles u;
+    return u;
 }
 
-int decimales()
+// Forward-only and read-only.
+void abreLectura(Session& s, const QString& sql, platform::db::Recordset& rs)
+{
+    QString texto = sql;
+    s.gDB().AbrirRecordset(texto, rs, nullptr, 0, 1);
+}
+
+int decimales(Session& s)
 {
     bool ok = false;
-    const int n = Session::actual().configuracion().gCantidadDecimales.trimmed().toInt(&ok);
+    const int n = s.configuracion().gCantidadDecimales.trimmed().toInt(&ok);
     if (!ok || n <= 0)
         return platform::LocaleProfile::current().currencyDigits;
     return std::min(n, 4);
 }
 
-QString formatea(Currency c)
+QString formatea(Session& s, Currency c)
 {
-    return platform::LocaleProfile::current().formatAmount(c, decimales(), false,
+    return platform::LocaleProfile::current().formatAmount(c, decimales(s), false,
                                                            platform::LocaleProfile::Rounding::HalfEven);
 }
 
-Currency redondea(Currency c) { return c.roundHalfEven(decimales()); }
+Currency redondea(Session& s, Currency c) { return c.roundHalfEven(decimales(s)); }
 
 Currency cien() { return Currency::fromInt(100); }
 
 Currency valorMoneda(const QString& texto) { return util().ValorMoneda(texto.trimmed()); }
 
-QString descripcionCCosto(const QString& codigo)
+QString descripcionCCosto(Session& s, const QString& codigo)
 {
     if (codigo.trimmed().isEmpty())
         return {};
-    return db().DatosTabla(QStringLiteral("TA_CCOSTO"), codigo.trimmed(), QStringLiteral("DESCRIPCION"),
+    return s.gDB().DatosTabla(QStringLiteral("TA_CCOSTO"), codigo.trimmed(), QStringLiteral("DESCRIPCION"),
                            QStringLiteral("CODIGO"))
         .toText();
 }
@@ -102,15 +106,15 @@ std::int16_t& gSecuenciaCC()
     return contador;
 }
 
-bool CuentaConCentrosCosto(const QString& Cuenta)
+bool CuentaConCentrosCosto(Session& s, const QString& Cuenta)
 {
     if (Cuenta.trimmed().isEmpty())
         return false;
-    const bool propias = db().ExisteEnTabla(QStringLiteral("MA_CUENTASCCOSTO"), Cuenta.trimmed(),
+    const bool propias = s.gDB().ExisteEnTabla(QStringLiteral("MA_CUENTASCCOSTO"), Cuenta.trimmed(),
                                             QStringLiteral("CODIGO"), nullptr, 8, {}, true);
     if (propias)
         return true;
-    return db().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Cuenta.trimmed(), QStringLiteral("CODIGO"), nullptr, 8,
+    return s.gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Cuenta.trimmed(), QStringLiteral("CODIGO"), nullptr, 8,
                               condicionCCDist(Cuenta.trimmed()),
                               true);
 }
@@ -180,7 +184,7 @@ bool LeeInsert(const QString& Sentencia, QStringList& Columnas, QStringList& Val
 // ---------------------------------------------------------------------------
 // DistribucionCC
 
-DistribucionCC::DistribucionCC()
+DistribucionCC::DistribucionCC(Session& s) : s_(&s)
 {
     FgCCosto.setFixedRows(1);
     FgCCosto.setFixedCols(1);
@@ -206,13 +210,13 @@ void DistribucionCC::MSFLEX_InicializaCC()
     FgCCosto.setColWidth(2, std::max(0, FgCCosto.Width() - ancho(6) - ancho(8) - 2 * ancho(10) - 400));
 }
 
-Currency DistribucionCC::ImporteLinea() const { return redondea(importe_); }
+Currency DistribucionCC::ImporteLinea() const { return redondea(*s_, importe_); }
 
 void DistribucionCC::etiquetas(const QString& Cuenta, Currency Importe)
 {
     importe_ = Importe;
     lblCuenta = Cuenta + QStringLiteral(" ") +
-                db().DatosTabla(QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("Descripcion"),
+                s_->gDB().DatosTabla(QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("Descripcion"),
                                 QStringLiteral("Codigo"))
                     .toText();
     lblImporte = platform::LocaleProfile::current().formatAmount(Importe, 4, false,
@@ -234,9 +238,9 @@ void DistribucionCC::agregaFila(const QString& numero, const QString& ccosto, co
     FgCCosto.setRows(r + 1);
     FgCCosto.setTextMatrix(r, ColLinea, numero);
     FgCCosto.setTextMatrix(r, ColCCosto, ccosto.trimmed());
-    FgCCosto.setTextMatrix(r, ColDescripcion, descripcionCCosto(ccosto));
-    FgCCosto.setTextMatrix(r, ColPorcentaje, formatea(valorMoneda(porcentaje)));
-    FgCCosto.setTextMatrix(r, ColImporte, formatea(redondea(importe * valorMoneda(porcentaje) / cien())));
+    FgCCosto.setTextMatrix(r, ColDescripcion, descripcionCCosto(*s_, ccosto));
+    FgCCosto.setTextMatrix(r, ColPorcentaje, formatea(*s_, valorMoneda(porcentaje)));
+    FgCCosto.setTextMatrix(r, ColImporte, formatea(*s_, redondea(*s_, importe * valorMoneda(porcentaje) / cien())));
     gHayCCostos = true;
 }
 
@@ -277,9 +281,9 @@ void DistribucionCC::AjustaResto()
                 continue;
             const Currency parte =
                 r == ultima ? linea - repartido
-                            : redondea(linea * valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje)) / cien());
+                            : redondea(*s_, linea * valorMoneda(FgCCosto.TextMatrix(r, ColPorcentaje)) / cien());
             repartido += parte;
-            FgCCosto.setTextMatrix(r, ColImporte, formatea(parte));
+            FgCCosto.setTextMatrix(r, ColImporte, formatea(*s_, parte));
         }
         return;
     }
@@ -287,13 +291,13 @@ void DistribucionCC::AjustaResto()
     // amounts match the line and the percentages miss 100 only by that
     // rounding, the last row's percentage takes the difference.
     std::int64_t unidad = 1;
-    for (int i = decimales(); i < 4; ++i)
+    for (int i = decimales(*s_); i < 4; ++i)
         unidad *= 10;
     const std::int64_t tolerancia = filas * unidad / 2;
     const std::int64_t diferencia = (cien() - total).raw();
     if (importes == linea && diferencia != 0 && std::llabs(diferencia) <= tolerancia) {
         const Currency p = valorMoneda(FgCCosto.TextMatrix(ultima, ColPorcentaje)) + Currency::fromRaw(diferencia);
-        FgCCosto.setTextMatrix(ultima, ColPorcentaje, formatea(p));
+        FgCCosto.setTextMatrix(ultima, ColPorcentaje, formatea(*s_, p));
     }
 }
 
@@ -327,7 +331,7 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
             }
             // Stored numbers are written with a decimal point.
             const Currency p = Variant(pct).toCurrency();
-            agregaFila(QString::number(i), cc, formatea(p), Importe);
+            agregaFila(QString::number(i), cc, formatea(*s_, p), Importe);
         }
         AjustaResto();
         return true;
@@ -341,7 +345,7 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
         esTabla = true;
     } else {
         platform::db::Recordset rs;
-        abreLectura(QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
+        abreLectura(*s_, QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
                                 DB_Dll::SQLTexto(CuentaCC) + QStringLiteral("'"),
                             rs);
         const QString ccDist = rs.Eof() ? QString() : textoColumna(rs, "CC_DIST");
@@ -352,16 +356,16 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
             const QString propia = QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO  with(nolock)  WHERE CODIGO = '") +
                                    DB_Dll::SQLTexto(Cuenta.trimmed()) + QStringLiteral("'");
             platform::db::Recordset rp;
-            abreLectura((propia), rp);
+            abreLectura(*s_, (propia), rp);
             const bool porUnidad = !rp.Eof() && rp[QStringLiteral("VARIABLEPORUD")].Value().toBool();
             fuente = propia;
             if (porUnidad) {
                 const QString unidad =
                     QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO_UNEG  with(nolock)  WHERE CODIGO = '") +
                     DB_Dll::SQLTexto(Cuenta.trimmed()) + QStringLiteral("' AND UNEGOCIO = '") +
-                    DB_Dll::SQLTexto(cuatro(Session::actual().gUnidadNegocio)) + QStringLiteral("'");
+                    DB_Dll::SQLTexto(cuatro(s_->gUnidadNegocio)) + QStringLiteral("'");
                 platform::db::Recordset ru;
-                abreLectura((unidad), ru);
+                abreLectura(*s_, (unidad), ru);
                 if (!ru.Eof())
                     fuente = unidad;
             }
@@ -369,9 +373,9 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
     }
 
     platform::db::Recordset rs;
-    abreLectura((fuente), rs);
+    abreLectura(*s_, (fuente), rs);
     if (rs.Eof()) {
-        if (db().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("CODIGO"), nullptr, 8,
+        if (s_->gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), Cuenta, QStringLiteral("CODIGO"), nullptr, 8,
                                QStringLiteral("CODIGO='") + DB_Dll::SQLTexto(Cuenta) +
                                    QStringLiteral("' AND USACCOSTOS=1"),
                                true)) {
@@ -389,19 +393,19 @@ bool DistribucionCC::CargarCcostos(const QString& Cuenta, Currency Importe, cons
     int n = 1;
     for (; !rs.Eof(); rs.MoveNext(), ++n) {
         const Currency p = rs[QStringLiteral("PORCENTAJE")].Value().toCurrency();
-        agregaFila(QString::number(n), textoColumna(rs, "CCOSTO"), formatea(p), Importe);
+        agregaFila(QString::number(n), textoColumna(rs, "CCOSTO"), formatea(*s_, p), Importe);
     }
     AjustaResto();
     return true;
 }
 
-QStringList DistribucionCC::TablasDist()
+QStringList DistribucionCC::TablasDist(Session& s)
 {
     QStringList items{QString()};
     platform::db::Recordset rs;
-    abreLectura(QStringLiteral("SELECT CODIGO,NOMBRE,CONCEPTO FROM MA_CUENTAS_CCDIST GROUP BY "
-                                       "CODIGO,NOMBRE,CONCEPTO ORDER BY CODIGO"),
-                        rs);
+    abreLectura(s, QStringLiteral("SELECT CODIGO,NOMBRE,CONCEPTO FROM MA_CUENTAS_CCDIST GROUP BY "
+                                  "CODIGO,NOMBRE,CONCEPTO ORDER BY CODIGO"),
+                rs);
     for (; !rs.Eof(); rs.MoveNext())
         items << textoColumna(rs, "CODIGO") + QStringLiteral("    - ") + textoColumna(rs, "NOMBRE") + QStringLiteral(" - ") +
                      textoColumna(rs, "CONCEPTO");
@@ -413,13 +417,13 @@ void DistribucionCC::CargaTablaDist(const QString& Item)
     const QString codigo = Item.left(4);
     MSFLEX_InicializaCC();
     platform::db::Recordset rs;
-    abreLectura(QStringLiteral("SELECT * FROM MA_CUENTAS_CCDIST  with(nolock)  WHERE CODIGO='") +
+    abreLectura(*s_, QStringLiteral("SELECT * FROM MA_CUENTAS_CCDIST  with(nolock)  WHERE CODIGO='") +
                             DB_Dll::SQLTexto(codigo) + QStringLiteral("'"),
                         rs);
     for (; !rs.Eof(); rs.MoveNext()) {
         const int r = FgCCosto.Rows();
         const Currency p = rs[QStringLiteral("Porcentaje")].Value().toCurrency();
-        agregaFila(QString::number(r), textoColumna(rs, "CCosto"), formatea(p), importe_);
+        agregaFila(QString::number(r), textoColumna(rs, "CCosto"), formatea(*s_, p), importe_);
     }
     AjustaResto();
 }
@@ -430,14 +434,14 @@ bool DistribucionCC::Pideconfirmacion()
     bool conTabla = false;
     {
         platform::db::Recordset rs;
-        abreLectura(QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
+        abreLectura(*s_, QStringLiteral("SELECT CC_DIST FROM MA_CUENTAS WHERE CODIGO='") +
                                 DB_Dll::SQLTexto(CuentaCC) + QStringLiteral("'"),
                             rs);
         const QString ccDist = rs.Eof() ? QString() : textoColumna(rs, "CC_DIST");
         if (!ccDist.trimmed().isEmpty()) {
             conTabla = true;
             platform::db::Recordset rt;
-            abreLectura(QStringLiteral("SELECT PIDECONFIRMACION FROM MA_CUENTAS_CCDIST WHERE CODIGO='") +
+            abreLectura(*s_, QStringLiteral("SELECT PIDECONFIRMACION FROM MA_CUENTAS_CCDIST WHERE CODIGO='") +
                                     DB_Dll::SQLTexto(ccDist) + QStringLiteral("'"),
                                 rt);
             if (!rt.Eof() && !rt[QStringLiteral("PIDECONFIRMACION")].Value().isNullOrEmpty())
@@ -446,7 +450,7 @@ bool DistribucionCC::Pideconfirmacion()
     }
     if (!conTabla) {
         platform::db::Recordset rs;
-        abreLectura(QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO  with(nolock)  WHERE CODIGO = '") +
+        abreLectura(*s_, QStringLiteral("SELECT * FROM MA_CUENTASCCOSTO  with(nolock)  WHERE CODIGO = '") +
                                 DB_Dll::SQLTexto(CuentaCC.trimmed()) + QStringLiteral("'"),
                             rs);
         if (!rs.Eof() && !rs[QStringLiteral("Pideconfirmacion")].Value().isNullOrEmpty())
@@ -485,15 +489,15 @@ bool DistribucionCC::Validato(Currency& Porcentaje, Currency& Importe) const
 
 QString DistribucionCC::MensajeFueraDeLimites(Currency Porcentaje, Currency Importe) const
 {
-    const QString L = formatea(ImporteLinea());
+    const QString L = formatea(*s_, ImporteLinea());
     return QStringList{QStringLiteral("LOS DATOS ESTÁN FUERA DE LOS LÍMITES ESPERADOS!!!"),
                        QString(),
                        QStringLiteral("Valores esperados:"),
                        QStringLiteral("    Porcentaje = 100.000"),
                        QStringLiteral("    Importe = ") + L,
                        QStringLiteral("Valores resultantes:"),
-                       QStringLiteral("    Porcentaje = ") + formatea(Porcentaje),
-                       QStringLiteral("    Importe = ") + formatea(Importe),
+                       QStringLiteral("    Porcentaje = ") + formatea(*s_, Porcentaje),
+                       QStringLiteral("    Importe = ") + formatea(*s_, Importe),
                        QString(),
                        QStringLiteral("Por favor corrija los datos y vuelva a intentarlo.")}
         .join(vbCrLf);
@@ -523,8 +527,8 @@ DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, 
         if (p < 0 || p > 100)
             return falla(QStringLiteral("El porcentaje debe ser un valor entre 0 y 100!!!"));
         const Currency pc = Currency::fromDouble(p);
-        FgCCosto.setTextMatrix(Fila, ColImporte, formatea(redondea(importe_ * pc / cien())));
-        Texto = formatea(pc);
+        FgCCosto.setTextMatrix(Fila, ColImporte, formatea(*s_, redondea(*s_, importe_ * pc / cien())));
+        Texto = formatea(*s_, pc);
         return Resultado::Hecho();
     }
     if (campo.compare(QStringLiteral("Importe"), Qt::CaseInsensitive) == 0) {
@@ -545,15 +549,15 @@ DistribucionCC::Resultado DistribucionCC::CampoValida(const QString& DataField, 
         // A line of 0 has no share to give: refused instead of dividing by it.
         if (importe_.isZero())
             return falla(QStringLiteral("El importe de la línea es 0: no se puede distribuir!!!"));
-        FgCCosto.setTextMatrix(Fila, ColPorcentaje, formatea(Currency::fromDouble(ic.toDouble() * 100.0 /
+        FgCCosto.setTextMatrix(Fila, ColPorcentaje, formatea(*s_, Currency::fromDouble(ic.toDouble() * 100.0 /
                                                                                   importe_.toDouble())));
-        Texto = formatea(ic);
+        Texto = formatea(*s_, ic);
         return Resultado::Hecho();
     }
     if (campo.compare(QStringLiteral("CCosto"), Qt::CaseInsensitive) == 0) {
         if (!t.isEmpty()) {
             platform::db::Recordset rs;
-            if (!db().ExisteEnTabla(QStringLiteral("TA_CCOSTO"), t, QStringLiteral("CODIGO"), &rs, 8, {}, true))
+            if (!s_->gDB().ExisteEnTabla(QStringLiteral("TA_CCOSTO"), t, QStringLiteral("CODIGO"), &rs, 8, {}, true))
                 return falla(QStringLiteral("El Centro de Costo ingresado es inexistente."));
             FgCCosto.setTextMatrix(Fila, ColDescripcion, rs[QStringLiteral("Descripcion")].Value().toText());
             const Variant titulo = rs[QStringLiteral("Titulo")].Value();
@@ -617,13 +621,13 @@ bool ClsCCosto::HayCuentasCC(const std::vector<LineaAsiento>& Lineas)
     // answer read while an error stood on the connection, or that left one, is not kept, so
     // the next line asks again and its failure is reported as it always was.
     QHash<QString, bool> respondidas;
-    const auto conCentros = [&respondidas](const QString& cuenta) {
+    const auto conCentros = [this, &respondidas](const QString& cuenta) {
         const auto it = respondidas.constFind(cuenta);
         if (it != respondidas.constEnd())
             return *it;
-        const bool limpia = db().gCnn.errors().Count() == 0;
-        const bool tiene = CuentaConCentrosCosto(cuenta);
-        if (limpia && db().gCnn.errors().Count() == 0)
+        const bool limpia = s_->gDB().gCnn.errors().Count() == 0;
+        const bool tiene = CuentaConCentrosCosto(*s_, cuenta);
+        if (limpia && s_->gDB().gCnn.errors().Count() == 0)
             respondidas.insert(cuenta, tiene);
         return tiene;
     };
@@ -660,7 +664,7 @@ QString ClsCCosto::SCriptCCosto(bool NumerarSecuencia, const QString& CCostoActu
     gSecuenciaCC() = NumerarSecuencia ? 0 : -1;
     QString resultado;
     for (const LineaCC& l : mLineasCC) {
-        DistribucionCC d;
+        DistribucionCC d(*s_);
         d.CargarCcostos(l.Cuenta, l.Importe, {}, CCostoActual);
         if (!d.gHayCCostos)
             continue;
@@ -669,7 +673,7 @@ QString ClsCCosto::SCriptCCosto(bool NumerarSecuencia, const QString& CCostoActu
         if (d.Pideconfirmacion()) {
             std::unique_ptr<PantallaCCosto> p = pantalla ? pantalla() : nullptr;
             if (!p) {
-                const auto& hand = Session::actual().objeto<ConfirmacionCCosto>();
+                const auto& hand = s_->objeto<ConfirmacionCCosto>();
                 if (hand.crea)
                     p = hand.crea();
             }
@@ -725,7 +729,7 @@ bool ClsCCosto::HayCuentasCC2(QString& LineaVariables, const QString& CCostoActu
         return f;
     };
     const QString cuenta = toma();
-    if (!CuentaConCentrosCosto(cuenta))
+    if (!CuentaConCentrosCosto(*s_, cuenta))
         return false;
     QStringList f;
     for (int i = 2; i <= 9; ++i)
@@ -740,7 +744,7 @@ bool ClsCCosto::HayCuentasCC2(QString& LineaVariables, const QString& CCostoActu
     k.Sucursal = f[5];
     k.Numero = f[6];
     k.Letra = f[7];
-    QString tipo = db().DatosTabla(QStringLiteral("MA_SUBDIARIOSCOMPROBANTES"), f[4], QStringLiteral("SUBDIARIO"),
+    QString tipo = s_->gDB().DatosTabla(QStringLiteral("MA_SUBDIARIOSCOMPROBANTES"), f[4], QStringLiteral("SUBDIARIO"),
                                    QStringLiteral("TC"))
                        .toText();
     k.TipoReg = tipo.trimmed().isEmpty() ? QStringLiteral("    ") : tipo;
@@ -757,7 +761,7 @@ bool ClsCCosto::HayCuentasCC2(QString& LineaVariables, const QString& CCostoActu
         }
     }
     k.Secuencia = MarcaSecuencia;
-    k.Periodo = QString::number(Session::actual().configuracion().gPeriodo);
+    k.Periodo = QString::number(s_->configuracion().gPeriodo);
     mLineasCC.push_back(k);
     return true;
 }
@@ -807,7 +811,7 @@ QString ClsCCosto::LeeCCosto(const QString& Periodo, const QString& Mes, const Q
     {
         platform::db::Recordset rs;
         if (esEntero(Secuencia)) {
-            abreLectura(base + QStringLiteral("' and Secuencia = ") + Secuencia.trimmed(), rs);
+            abreLectura(*s_, base + QStringLiteral("' and Secuencia = ") + Secuencia.trimmed(), rs);
             if (!rs.Eof()) {
                 agrega(rs);
                 return resultado;
@@ -816,7 +820,7 @@ QString ClsCCosto::LeeCCosto(const QString& Periodo, const QString& Mes, const Q
     }
     if (BuscaSinSecuencia) {
         platform::db::Recordset rs;
-        abreLectura(base + QStringLiteral("' "), rs);
+        abreLectura(*s_, base + QStringLiteral("' "), rs);
         agrega(rs);
     }
     return resultado;

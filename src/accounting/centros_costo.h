@@ -61,7 +61,7 @@ struct LineaCC {
 
 // True when the account's amounts are divided among cost centres: it has rows
 // of its own in MA_CUENTASCCOSTO, or the chart names a distribution table for it.
-bool CuentaConCentrosCosto(const QString& Cuenta);
+bool CuentaConCentrosCosto(Session& s, const QString& Cuenta);
 
 // One MV_ASIENTOSCCOSTO statement. Texts are quoted with their inner quotes
 // doubled; the entry number, the month and the sequence are written bare (a
@@ -84,7 +84,7 @@ bool LeeInsert(const QString& Sentencia, QStringList& Columnas, QStringList& Val
 // members other code calls without showing it.
 class DistribucionCC {
 public:
-    DistribucionCC();
+    explicit DistribucionCC(Session& s);
 
     // Columns of the grid.
     enum Columna { ColLinea = 0, ColCCosto = 1, ColDescripcion = 2, ColPorcentaje = 3, ColImporte = 4 };
@@ -116,7 +116,7 @@ public:
 
     // The stored distribution tables as the table choice lists them, the empty
     // item first.
-    static QStringList TablasDist();
+    static QStringList TablasDist(Session& s);
     // Rebuilds the grid from the stored table whose item was chosen (its first
     // four characters are the code); the empty item empties the grid.
     void CargaTablaDist(const QString& Item);
@@ -161,6 +161,7 @@ private:
                     platform::Currency importe);
     bool califica(int fila) const;
     platform::Currency importe_;
+    Session* s_;
 };
 
 // What the engine asks of the confirmation screen: show the distribution
@@ -178,6 +179,8 @@ struct ConfirmacionCCosto {
 
 class ClsCCosto {
 public:
+    explicit ClsCCosto(Session& s) : s_(&s) {}
+
     // Keeps the entry lines whose account is distributed; True when any was kept.
     bool HayCuentasCC(const std::vector<LineaAsiento>& Lineas);
     // The rows of every kept line, CR LF before each line's text; "CANCELADO"
@@ -202,6 +205,7 @@ public:
 
 private:
     std::vector<LineaCC> mLineasCC;
+    Session* s_;
 };
 
 } // namespace ast

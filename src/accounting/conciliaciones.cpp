@@ -81,7 +81,9 @@ std::optional<Currency> importeDe(const Variant& v)
     if (v.isString()) {
         if (!vb::IsNumeric(vb::Trim(v.stringRef())))
             return std::nullopt;
-        return Session::actual().gObjUtil().ValorMoneda(vb::Trim(v.stringRef()));
+        // The helper library's conversion shows nothing: no session's instance is needed.
+        static const CorvPrint2::Utiles conversion;
+        return conversion.ValorMoneda(vb::Trim(v.stringRef()));
     }
     return v.toCurrency();
 }
@@ -104,7 +106,7 @@ struct Fila {
 
 class Guardia {
 public:
-    explicit Guardia(DB_Dll& d) : d_(d) {}
+    Guardia(Session& s, DB_Dll& d) : s_(s), d_(d) {}
 
     // The reconciliation that covers the account on the date. A batch names an account on
     // several lines: one check reads each account and date once (a read that failed is
@@ -146,7 +148,7 @@ public:
 
     bool rechaza(const QString& cuenta, const Conciliacion& c)
     {
-        Session::actual().msgBox(
+        s_.msgBox(
             QStringLiteral("La cuenta ") + vb::Trim(cuenta) + QStringLiteral(" se encuentra en la Conciliación Nro ")
                 + vb::Trim(c.id) + QStringLiteral(" (") + c.desde + QStringLiteral(" - ") + c.hasta
                 + QStringLiteral(") la misma se encuentra finalizada, por lo que su acción será cancelada.  Para "
@@ -172,6 +174,7 @@ private:
         QDate fecha;
         std::optional<Conciliacion> conciliacion;
     };
+    Session& s_;
     DB_Dll& d_;
     std::vector<Leida> leidas_;
     std::optional<std::pair<QDate, QString>> literalFecha_;
@@ -380,17 +383,17 @@ std::int32_t PosicionCampo(QString Texto, const QString& Campo, const QString& S
     }
 }
 
-bool ValidaAsientosConciliados(const std::vector<SentenciaAsiento>& Lote, bool EsAlta, bool EsModificacion,
-                               DB_Dll* Base)
+bool ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& Lote, bool EsAlta,
+                               bool EsModificacion, DB_Dll* Base)
 {
-    DB_Dll& d = ast::numeracion::base(Base);
-    Guardia g(d);
+    DB_Dll& d = ast::numeracion::base(s, Base);
+    Guardia g(s, d);
     bool respuesta = false;
 
     // Error trap: the utility library's error box with Retry and Cancel. A guard that could not
     // finish has not shown the batch to be safe, so leaving it refuses the batch.
-    const auto reportar = [](const VbError& e, const QString&) {
-        const int r = Session::actual().gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical);
+    const auto reportar = [&s](const VbError& e, const QString&) {
+        const int r = s.gObjUtil().TratarError(e, mb::RetryCancel + mb::Critical);
         return r == mr::Retry ? mr::Retry : mr::Abort;
     };
     const platform::TrapResult r = ErrorTrap(QString(), TrapStyle::Report, reportar)
@@ -403,14 +406,15 @@ bool ValidaAsientosConciliados(const std::vector<SentenciaAsiento>& Lote, bool E
     return !r.leftOnError && respuesta;
 }
 
-bool ValidaAsientosConciliados(const std::vector<QString>& Sentencias, bool EsAlta, bool EsModificacion, DB_Dll* Base)
+bool ValidaAsientosConciliados(Session& s, const std::vector<QString>& Sentencias, bool EsAlta, bool EsModificacion,
+                               DB_Dll* Base)
 {
     std::vector<SentenciaAsiento> lote;
-    for (const QString& s : Sentencias) {
-        std::vector<SentenciaAsiento> e = LeeSentenciasAsiento(s);
+    for (const QString& sentencia : Sentencias) {
+        std::vector<SentenciaAsiento> e = LeeSentenciasAsiento(sentencia);
         lote.insert(lote.end(), e.begin(), e.end());
     }
-    return ValidaAsientosConciliados(lote, EsAlta, EsModificacion, Base);
+    return ValidaAsientosConciliados(s, lote, EsAlta, EsModificacion, Base);
 }
 
 } // namespace ModConciliaciones

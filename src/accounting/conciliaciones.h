@@ -18,6 +18,7 @@
 #include <vector>
 
 class DB_Dll;
+class Session;
 
 namespace ModConciliaciones {
 
@@ -54,12 +55,12 @@ std::int32_t PosicionCampo(QString Texto, const QString& Campo, const QString& S
 // back unchanged, and every other inserted line is checked); both false: a
 // deletion (the removed lines are checked). Sentencias is not changed.
 // Base: the database to read; the session's main one when null.
-bool ValidaAsientosConciliados(const std::vector<QString>& Sentencias, bool EsAlta, bool EsModificacion,
+bool ValidaAsientosConciliados(Session& s, const std::vector<QString>& Sentencias, bool EsAlta, bool EsModificacion,
                                DB_Dll* Base = nullptr);
 
 // The same for a batch whose entry statements the caller already holds as
 // rows (in batch order), so nothing is read back from statement texts.
-bool ValidaAsientosConciliados(const std::vector<SentenciaAsiento>& Lote, bool EsAlta, bool EsModificacion,
+bool ValidaAsientosConciliados(Session& s, const std::vector<SentenciaAsiento>& Lote, bool EsAlta, bool EsModificacion,
                                DB_Dll* Base = nullptr);
 
 } // namespace ModConciliaciones

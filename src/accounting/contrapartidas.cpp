@@ -75,7 +75,7 @@ QString sentencia(const LineaAsiento& l, const std::vector<Clase>& clases)
 
 } // namespace
 
-std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
+std::optional<ContraAsiento> GeneraContraAsiento(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero,
                                                  const QString& Letra, const QString& TCContra, bool Aplicacion,
                                                  const QString& TCGenera, const QString& IdGenera)
 {
@@ -102,7 +102,7 @@ std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QStrin
     };
     const platform::TrapResult hecho = ErrorTrap(QString(), TrapStyle::Report, reportar)
         .run({
-            [&] { d = &Session::actual().gDB(); },
+            [&] { d = &s.gDB(); },
             [&] {
                 d->AbrirRecordset(QString(QStringLiteral("SELECT * FROM @ADMIN_MV_ASIENTOS  with(nolock)  WHERE TC = '")
                                       + DB_Dll::SQLTexto(TC) + QStringLiteral("' AND SUCURSAL = '")
@@ -175,7 +175,7 @@ std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QStrin
                 }
                 if (fecha.isNullOrEmpty())
                     throw VbError(94, QStringLiteral("Uso no válido de Null"));
-                const auto siguiente = ValidaTCRegistraciones(fecha.toDateTime().date().month(), periodo, tipoReg);
+                const auto siguiente = ValidaTCRegistraciones(s, fecha.toDateTime().date().month(), periodo, tipoReg);
                 if (!siguiente)
                     throw VbError(5, MsgSinNumeroAsiento);
                 // The next free number and the one after it belong to the entries of
@@ -242,12 +242,11 @@ std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QStrin
     return r;
 }
 
-bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+bool ExisteAsiento(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                    QString& Asiento, const QString& Cuenta, bool SinBloqueo)
 {
     if (vb::UCase(vb::Trim(TC)) == QLatin1String("OC"))
         return false;
-    Session& s = Session::actual();
     DB_Dll& d = s.gDB();
     const QString condicionCuenta =
         Cuenta.isEmpty() ? QString() : QStringLiteral(" AND CUENTA = '") + DB_Dll::SQLTexto(Cuenta) + QStringLiteral("'");
@@ -266,11 +265,6 @@ bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Nu
                   .arg(static_cast<qlonglong>(numero("Mes_Operativo")), 2, 10, QLatin1Char('0'))
                   .arg(static_cast<qlonglong>(numero("numero asiento")), 6, 10, QLatin1Char('0'));
     return true;
-}
-
-bool ExisteComprobante(const QString& TC, const QString& IdComprobante, platform::db::Recordset* Rs)
-{
-    return ExisteComprobante(Session::actual(), TC, IdComprobante, Rs);
 }
 
 bool ExisteComprobante(Session& s, const QString& TC, const QString& IdComprobante, platform::db::Recordset* Rs)

@@ -35,21 +35,19 @@ struct ContraAsiento {
 // Empty (no value) when a reading failed and the operator left the error box:
 // the save must stop, since a save without its counter-entry leaves the
 // settled note's entry standing.
-std::optional<ContraAsiento> GeneraContraAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
+std::optional<ContraAsiento> GeneraContraAsiento(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero,
                                                  const QString& Letra, const QString& TCContra, bool Aplicacion,
                                                  const QString& TCGenera = {}, const QString& IdGenera = {});
 
 // True when MV_ASIENTOS holds lines of the voucher (on that account, when one
 // is given); Asiento then receives "MM - NNNNNN" (month and entry number of
 // the first line). A type "OC" never has an entry. Errors reach the caller.
-bool ExisteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+bool ExisteAsiento(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                    QString& Asiento, const QString& Cuenta = {}, bool SinBloqueo = true);
 
 // True when v_mv_cpte holds the voucher (type, 13-character id). With a
 // recordset the caller gets it open on the voucher's row. The statement goes
 // through the database layer like every other.
-bool ExisteComprobante(const QString& TC, const QString& IdComprobante, platform::db::Recordset* Rs = nullptr);
-// The same, asked on the session the caller works on.
 bool ExisteComprobante(Session& Sesion, const QString& TC, const QString& IdComprobante,
                        platform::db::Recordset* Rs = nullptr);
 

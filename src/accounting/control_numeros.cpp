@@ -86,13 +86,12 @@ void agrega(QString& SQL, const QString& sentencia)
 
 } // namespace
 
-bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
+bool ConsultaComprobante(Session& s, const QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
                          QString& Letra, bool GeneraSQL, QString& SQL, bool ForzarControl, bool SinActualizar,
                          DB_Dll* Base)
 {
-    DB_Dll& d = base(Base);
-    Session& s = Session::actual();
-    const QString tcNum = ObtieneTCNumeracion(TC);
+    DB_Dll& d = base(s, Base);
+    const QString tcNum = ObtieneTCNumeracion(s, TC);
     const QString clave = claveTipo(tcNum);
     platform::db::Recordset rs;
     std::optional<LibrosDelTipo> librosLeidos;
@@ -166,7 +165,7 @@ bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QStrin
                     QString mensaje;
                     QString letra = L;
                     librosLeidos.reset();
-                    validaNumeracion(tcNum, Sucursal, Numero, letra, mensaje, QString(), Base, &librosLeidos);
+                    validaNumeracion(s, tcNum, Sucursal, Numero, letra, mensaje, QString(), Base, &librosLeidos);
                 },
                 [&] {
                     // The book ValidaNumeracion has just looked at. In statement form the type's

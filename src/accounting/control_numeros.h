@@ -11,6 +11,7 @@
 #include <QString>
 
 class DB_Dll;
+class Session;
 
 namespace ast {
 
@@ -35,7 +36,7 @@ inline const QString MsgComprobanteNoConfigurado =
 // statement failed and the operator left the error box. A branch that is not
 // the book's, or a type numbered outside the books, records nothing and
 // answers true.
-bool ConsultaComprobante(const QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
+bool ConsultaComprobante(Session& s, const QString& TC, const QString& Sistema, const QString& Sucursal, const QString& Numero,
                          QString& Letra, bool GeneraSQL, QString& SQL, bool ForzarControl, bool SinActualizar,
                          DB_Dll* Base = nullptr);
 

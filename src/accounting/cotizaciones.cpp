@@ -27,7 +27,7 @@ constexpr std::int32_t FormularioModal = 401;
 
 } // namespace
 
-void CrearDiasCotizacion(std::int32_t& periodo)
+void CrearDiasCotizacion(Session& s, std::int32_t& periodo)
 {
     DB_Dll* d = nullptr;
     platform::db::Recordset rs;
@@ -39,7 +39,7 @@ void CrearDiasCotizacion(std::int32_t& periodo)
     };
     ErrorTrap(QStringLiteral("CrearDiasCotizacion"), TrapStyle::Report, reportar)
         .run({
-            [&] { d = &Session::actual().gDB(); },
+            [&] { d = &s.gDB(); },
             [&] {
                 d->AbrirRecordset(QString(QStringLiteral("SELECT * FROM MV_EJERCICIOS  with(nolock)  WHERE PERIODO = ")
                                           + QString::number(periodo)),
@@ -50,13 +50,13 @@ void CrearDiasCotizacion(std::int32_t& periodo)
                     return;
                 const QDate desde = rs[QStringLiteral("Fecha Desde")].Value().toDateTime().date();
                 const QDate hasta = rs[QStringLiteral("fecha hasta")].Value().toDateTime().date();
-                LlenarHuecosCotizacion(desde.addDays(-1), hasta);
+                LlenarHuecosCotizacion(s, desde.addDays(-1), hasta);
             },
             [&] { d->CierraRecordset(rs); },
         });
 }
 
-void LlenarHuecosCotizacion(QDate desde, QDate hasta)
+void LlenarHuecosCotizacion(Session& s, QDate desde, QDate hasta)
 {
     const Variant tasa(platform::Currency::fromInt(1));
     DB_Dll* d = nullptr;
@@ -88,7 +88,7 @@ void LlenarHuecosCotizacion(QDate desde, QDate hasta)
     };
 
     const platform::TrapResult inicio = trap.run({
-        [&] { d = &Session::actual().gDB(); },
+        [&] { d = &s.gDB(); },
         [&] {
             d->AbrirRecordset(QStringLiteral("TA_COTIZACION"), rs, &d->gCnn, ado::adOpenDynamic, ado::adLockOptimistic,
                               ado::adCmdTable);
@@ -100,7 +100,7 @@ void LlenarHuecosCotizacion(QDate desde, QDate hasta)
         return;
     }
     // The fill of a year takes a while; the shared progress window shows the day being worked on.
-    CorvPrint2::Progreso& progreso = Session::actual().objeto<CorvPrint2::Progreso>();
+    CorvPrint2::Progreso& progreso = s.objeto<CorvPrint2::Progreso>();
     progreso.Iniciar(QStringLiteral("Actualizando Datos"), 0);
 
     while (dia <= hasta) {

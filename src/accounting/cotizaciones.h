@@ -6,15 +6,17 @@
 #include <QDate>
 #include <cstdint>
 
+class Session;
+
 namespace ast {
 
 // Fills the days of the fiscal year `periodo` (MV_EJERCICIOS.PERIODO), from its
 // "Fecha Desde" to its "fecha hasta"; a year that does not exist does nothing.
 // Errors go to the database layer's reporter as "CrearDiasCotizacion".
-void CrearDiasCotizacion(std::int32_t& periodo);
+void CrearDiasCotizacion(Session& s, std::int32_t& periodo);
 
 // Adds the missing rows of the days after `desde` up to and including `hasta`.
 // Error 401 is passed over; any other goes to the reporter as "Llenar Huecos".
-void LlenarHuecosCotizacion(QDate desde, QDate hasta);
+void LlenarHuecosCotizacion(Session& s, QDate desde, QDate hasta);
 
 } // namespace ast

@@ -36,9 +36,9 @@ void siVacia(QString& cuenta, const QString& valor)
         cuenta = valor;
 }
 
-QString clave(const char* k)
+QString clave(Session& s, const char* k)
 {
-    return vb::Trim(ModGlobal::Cfg(Session::actual(), QLatin1String(k)));
+    return vb::Trim(ModGlobal::Cfg(s, QLatin1String(k)));
 }
 
 // Runs the steps under the reporter of the routine: Retry reads again, Cancel
@@ -52,19 +52,19 @@ bool ejecuta(const QString& rutina, std::vector<platform::Step> pasos, DB_Dll*& 
 }
 
 // The motive and condition keys in their stored form of width 4.
-QString claveMotivo(const QString& motivo)
+QString claveMotivo(Session& s, const QString& motivo)
 {
-    return Session::actual().gObjUtil().FormatoCodigo(vb::Trim(motivo), 4);
+    return s.gObjUtil().FormatoCodigo(vb::Trim(motivo), 4);
 }
 
-QString claveCondicion(std::int16_t condicion)
+QString claveCondicion(Session& s, std::int16_t condicion)
 {
-    return Session::actual().gObjUtil().FormatoCodigo(QString::number(condicion), 4);
+    return s.gObjUtil().FormatoCodigo(QString::number(condicion), 4);
 }
 
 } // namespace
 
-bool CuentaIVADF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaPercIVA,
+bool CuentaIVADF(Session& s, std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaPercIVA,
                  QString& CuentaPercIB, QString& CuentaImpInterno, QString& CuentaDescuento,
                  const QString& CodigoMotivo, QString& CuentaImpITC)
 {
@@ -82,15 +82,15 @@ bool CuentaIVADF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaI
                            CuentaImpInterno.clear();
                            CuentaDescuento.clear();
                            CuentaImpITC.clear();
-                           d = &Session::actual().gDB();
+                           d = &s.gDB();
                        },
                        [&] {
                            if (CodigoMotivo.isEmpty())
                                return;
                            d->AbrirRecordset(QString(
                                QStringLiteral("SELECT * FROM V_TA_INPUT_VENTAS  with(nolock)  WHERE IDMOTIVOVTA = '")
-                                   + DB_Dll::SQLTexto(claveMotivo(CodigoMotivo)) + QStringLiteral("' AND CONDIVA = '")
-                                   + DB_Dll::SQLTexto(claveCondicion(CondicionIVA)) + QStringLiteral("'")),
+                                   + DB_Dll::SQLTexto(claveMotivo(s, CodigoMotivo)) + QStringLiteral("' AND CONDIVA = '")
+                                   + DB_Dll::SQLTexto(claveCondicion(s, CondicionIVA)) + QStringLiteral("'")),
                                rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
                            if (rs.Eof())
                                return;
@@ -122,10 +122,10 @@ bool CuentaIVADF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaI
                            siVacia(CuentaPercIB, col(rs, "V_DFI_PERCIB"));
                            siVacia(CuentaPercIB, col(rs, "DFI_RETIBTOS"));
                            siVacia(CuentaImpInterno, col(rs, "V_DFI_IMPINT"));
-                           siVacia(CuentaImpInterno, clave("CuentaImpuestoInterno"));
+                           siVacia(CuentaImpInterno, clave(s, "CuentaImpuestoInterno"));
                            siVacia(CuentaImpITC, CuentaImpInterno);
                            siVacia(CuentaDescuento, col(rs, "V_DFI_DESCUENTO"));
-                           siVacia(CuentaDescuento, clave("CuentaDesCuentosOtorgados"));
+                           siVacia(CuentaDescuento, clave(s, "CuentaDesCuentosOtorgados"));
                            return Flow::Next;
                        },
                        [&] { d->CierraRecordset(rs); },
@@ -133,7 +133,7 @@ bool CuentaIVADF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaI
                    d);
 }
 
-bool CuentaIVACF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaImpInterno,
+bool CuentaIVACF(Session& s, std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaImpInterno,
                  QString& CuentaDescuento, QString& CuentaPercIVA, QString& CuentaPercIB,
                  QString& CuentaPercGanancias, const QString& CodigoMotivo, QString& CuentaImpITC)
 {
@@ -151,15 +151,15 @@ bool CuentaIVACF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaI
                            CuentaPercIB.clear();
                            CuentaPercGanancias.clear();
                            CuentaImpITC.clear();
-                           d = &Session::actual().gDB();
+                           d = &s.gDB();
                        },
                        [&] {
                            if (CodigoMotivo.isEmpty())
                                return;
                            d->AbrirRecordset(QString(
                                QStringLiteral("SELECT * FROM V_TA_INPUT_COMPRAS  with(nolock)  WHERE IDMOTIVOCPRA = '")
-                                   + DB_Dll::SQLTexto(claveMotivo(CodigoMotivo)) + QStringLiteral("' AND CONDIVA = '")
-                                   + DB_Dll::SQLTexto(claveCondicion(CondicionIVA)) + QStringLiteral("'")),
+                                   + DB_Dll::SQLTexto(claveMotivo(s, CodigoMotivo)) + QStringLiteral("' AND CONDIVA = '")
+                                   + DB_Dll::SQLTexto(claveCondicion(s, CondicionIVA)) + QStringLiteral("'")),
                                rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
                            if (rs.Eof())
                                return;
@@ -202,10 +202,10 @@ bool CuentaIVACF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaI
                            siVacia(CuentaPercIB, col(rs, "C_CFI_PERCIB"));
                            siVacia(CuentaPercGanancias, col(rs, "C_CFI_PERCGAN"));
                            siVacia(CuentaImpInterno, col(rs, "C_CFI_IMPINT"));
-                           siVacia(CuentaImpInterno, clave("CuentaImpuestoInterno"));
+                           siVacia(CuentaImpInterno, clave(s, "CuentaImpuestoInterno"));
                            siVacia(CuentaImpITC, CuentaImpInterno);
                            siVacia(CuentaDescuento, col(rs, "C_CFI_DESCUENTO"));
-                           siVacia(CuentaDescuento, clave("CuentaDesCuentosRecibidos"));
+                           siVacia(CuentaDescuento, clave(s, "CuentaDesCuentosRecibidos"));
                            return Flow::Next;
                        },
                        [&] { d->CierraRecordset(rs); },
@@ -213,7 +213,7 @@ bool CuentaIVACF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaI
                    d);
 }
 
-bool ObtieneCuentasRetencion(QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRetGanancias,
+bool ObtieneCuentasRetencion(Session& s, QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRetGanancias,
                              QString& CuentaDescuento, bool EsCobranza)
 {
     DB_Dll* d = nullptr;
@@ -221,7 +221,7 @@ bool ObtieneCuentasRetencion(QString& CuentaRetIVA, QString& CuentaRetIB, QStrin
 
     return ejecuta(QStringLiteral("ObtieneCuentasRetencion"),
                    {
-                       [&] { d = &Session::actual().gDB(); },
+                       [&] { d = &s.gDB(); },
                        [&] {
                            d->AbrirRecordset(QString(SqlTablaIVA), rs, nullptr, ado::adOpenForwardOnly,
                                              ado::adLockReadOnly);
@@ -229,7 +229,7 @@ bool ObtieneCuentasRetencion(QString& CuentaRetIVA, QString& CuentaRetIB, QStrin
                                CuentaRetIVA.clear();
                                CuentaRetGanancias.clear();
                                CuentaRetIB.clear();
-                               CuentaDescuento = clave("CuentaDesCuentosObtenidos");
+                               CuentaDescuento = clave(s, "CuentaDesCuentosObtenidos");
                                return;
                            }
                            QString iva = col(rs, EsCobranza ? "CB_RETIVA" : "PG_RETIVA");
@@ -239,7 +239,7 @@ bool ObtieneCuentasRetencion(QString& CuentaRetIVA, QString& CuentaRetIB, QStrin
                            siVacia(iva, col(rs, "CFI_RETPERC"));
                            siVacia(gan, col(rs, "CFI_RETIGAN"));
                            siVacia(ib, col(rs, "CFI_RETIBTOS"));
-                           siVacia(desc, clave("CuentaDesCuentosObtenidos"));
+                           siVacia(desc, clave(s, "CuentaDesCuentosObtenidos"));
                            CuentaRetIVA = iva;
                            CuentaRetGanancias = gan;
                            CuentaRetIB = ib;

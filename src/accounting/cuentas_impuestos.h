@@ -14,21 +14,23 @@
 #include <QString>
 #include <cstdint>
 
+class Session;
+
 namespace ast {
 
 // Sales side, by VAT condition and sales motive (the motive step is skipped
 // for an empty motive; a motive of blanks is looked up like any other).
-bool CuentaIVADF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaPercIVA,
+bool CuentaIVADF(Session& s, std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaPercIVA,
                  QString& CuentaPercIB, QString& CuentaImpInterno, QString& CuentaDescuento,
                  const QString& CodigoMotivo, QString& CuentaImpITC);
 
 // Purchase side, by VAT condition and purchase motive.
-bool CuentaIVACF(std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaImpInterno,
+bool CuentaIVACF(Session& s, std::int16_t CondicionIVA, QString& CuentaIVA, QString& CuentaIVA2, QString& CuentaImpInterno,
                  QString& CuentaDescuento, QString& CuentaPercIVA, QString& CuentaPercIB,
                  QString& CuentaPercGanancias, const QString& CodigoMotivo, QString& CuentaImpITC);
 
 // The retention and discount accounts of a collection (EsCobranza) or of a payment.
-bool ObtieneCuentasRetencion(QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRetGanancias,
+bool ObtieneCuentasRetencion(Session& s, QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRetGanancias,
                              QString& CuentaDescuento, bool EsCobranza);
 
 } // namespace ast

@@ -24,18 +24,16 @@ namespace ast {
 
 namespace {
 
-DB_Dll& gDB() { return Session::actual().gDB(); }
-
-bool abreConFilas(const QString& sql, platform::db::Recordset& rs)
+bool abreConFilas(Session& s, const QString& sql, platform::db::Recordset& rs)
 {
-    gDB().AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
+    s.gDB().AbrirRecordset(QString(sql), rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     return !rs.Eof();
 }
 
 // One account looked up by a column, its trimmed value compared.
-bool porColumna(const QString& columna, const QString& valor, platform::db::Recordset& rs)
+bool porColumna(Session& s, const QString& columna, const QString& valor, platform::db::Recordset& rs)
 {
-    return gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), vb::Trim(valor), columna, &rs, 8, QString(), true);
+    return s.gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), vb::Trim(valor), columna, &rs, 8, QString(), true);
 }
 
 bool medioEs(const QString& medio, std::initializer_list<const char*> medios)
@@ -72,11 +70,11 @@ struct FichaCuenta {
 };
 
 // porColumna's answer.
-FichaCuenta fichaPorColumna(const QString& columna, const QString& valor)
+FichaCuenta fichaPorColumna(Session& s, const QString& columna, const QString& valor)
 {
     platform::db::Recordset rs;
     FichaCuenta f;
-    f.hay = porColumna(columna, valor, rs);
+    f.hay = porColumna(s, columna, valor, rs);
     if (!f.hay)
         return f;
     const auto dato = [&rs](const char* c) {
@@ -96,23 +94,23 @@ FichaCuenta fichaPorColumna(const QString& columna, const QString& valor)
 }
 
 // Cheque and card: by Codigo, else by CodigoOpcional.
-FichaCuenta porCodigoPrimero(const QString& CodigoOpcional, const QString& Codigo)
+FichaCuenta porCodigoPrimero(Session& s, const QString& CodigoOpcional, const QString& Codigo)
 {
     if (!vb::Trim(Codigo).isEmpty())
-        return fichaPorColumna(QStringLiteral("Codigo"), Codigo);
+        return fichaPorColumna(s, QStringLiteral("Codigo"), Codigo);
     if (!vb::Trim(CodigoOpcional).isEmpty())
-        return fichaPorColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional);
+        return fichaPorColumna(s, QStringLiteral("CodigoOpcional"), CodigoOpcional);
     return {};
 }
 
 // Bank and debit: by CodigoOpcional, else by Codigo; the stored code comes back.
-FichaCuenta porOpcionalPrimero(const QString& CodigoOpcional, QString& Codigo, QString& Descripcion)
+FichaCuenta porOpcionalPrimero(Session& s, const QString& CodigoOpcional, QString& Codigo, QString& Descripcion)
 {
     FichaCuenta f;
     if (!vb::Trim(CodigoOpcional).isEmpty())
-        f = fichaPorColumna(QStringLiteral("CodigoOpcional"), CodigoOpcional);
+        f = fichaPorColumna(s, QStringLiteral("CodigoOpcional"), CodigoOpcional);
     else if (!vb::Trim(Codigo).isEmpty())
-        f = fichaPorColumna(QStringLiteral("Codigo"), Codigo);
+        f = fichaPorColumna(s, QStringLiteral("Codigo"), Codigo);
     if (f.hay) {
         Descripcion = vb::Trim(f.descripcion.valor());
         Codigo = vb::Trim(f.codigo.valor());
@@ -122,11 +120,11 @@ FichaCuenta porOpcionalPrimero(const QString& CodigoOpcional, QString& Codigo, Q
 
 // The width of a bank code under a prefix; the levels box and empty when the
 // prefix ends at no level of the chart.
-std::optional<int> ancho(const QString& prefijo)
+std::optional<int> ancho(Session& s, const QString& prefijo)
 {
-    const auto a = AnchoCodigoBanco(static_cast<int>(prefijo.size()), CargaNivelesCuentas());
+    const auto a = AnchoCodigoBanco(static_cast<int>(prefijo.size()), CargaNivelesCuentas(s));
     if (!a)
-        Session::actual().msgBox(MsgIncoherenciaNiveles, mb::Critical, QStringLiteral("Atención"));
+        s.msgBox(MsgIncoherenciaNiveles, mb::Critical, QStringLiteral("Atención"));
     return a;
 }
 
@@ -137,10 +135,10 @@ QString chequerasPorCuenta(const QString& cuenta)
            + QStringLiteral("' ");
 }
 
-bool esTitulo(const QString& cuenta)
+bool esTitulo(Session& s, const QString& cuenta)
 {
     platform::db::Recordset rs;
-    if (cuenta.isEmpty() || !porColumna(QStringLiteral("Codigo"), cuenta, rs))
+    if (cuenta.isEmpty() || !porColumna(s, QStringLiteral("Codigo"), cuenta, rs))
         return false;
     const Variant t = rs[QStringLiteral("TITULO")].Value();
     return !t.isNullOrEmpty() && t.toBool();
@@ -148,17 +146,17 @@ bool esTitulo(const QString& cuenta)
 
 } // namespace
 
-bool ValidaCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
+bool ValidaCuentaEfectivo(Session& s, const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
 {
     Descripcion.clear();
     platform::db::Recordset rs;
     bool hay = false;
     if (!vb::Trim(Codigo).isEmpty()) {
-        hay = porColumna(QStringLiteral("Codigo"), Codigo, rs);
+        hay = porColumna(s, QStringLiteral("Codigo"), Codigo, rs);
     } else if (!vb::Trim(CodigoOpcional).isEmpty()) {
         QString codigo = vb::Trim(CodigoOpcional);
         bool porOpcional = true;
-        hay = ModGlobal::BuscaCuenta(Session::actual(), codigo, rs, true, porOpcional);
+        hay = ModGlobal::BuscaCuenta(s, codigo, rs, true, porOpcional);
     }
     if (!hay)
         return false;
@@ -166,47 +164,47 @@ bool ValidaCuentaEfectivo(const QString& CodigoOpcional, QString& Descripcion, c
     return medioEs(rs, {"EF", "RI", "RG", "RB", "RO"});
 }
 
-bool ValidaCuentaCheque(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
+bool ValidaCuentaCheque(Session& s, const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
 {
-    const FichaCuenta f = porCodigoPrimero(CodigoOpcional, Codigo);
+    const FichaCuenta f = porCodigoPrimero(s, CodigoOpcional, Codigo);
     if (!f.hay)
         return false;
     Descripcion = vb::Trim(f.descripcion.valor());
     return medioEs(f.medio.valor(), {"CH"});
 }
 
-bool ValidaCuentaTarjeta(const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
+bool ValidaCuentaTarjeta(Session& s, const QString& CodigoOpcional, QString& Descripcion, const QString& Codigo)
 {
-    const FichaCuenta f = porCodigoPrimero(CodigoOpcional, Codigo);
+    const FichaCuenta f = porCodigoPrimero(s, CodigoOpcional, Codigo);
     if (!f.hay)
         return false;
     Descripcion = vb::Trim(f.descripcion.valor());
     return medioEs(f.medio.valor(), {"TJ"});
 }
 
-bool ValidaCuentaBanco(const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
+bool ValidaCuentaBanco(Session& s, const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
 {
-    const FichaCuenta f = porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion);
+    const FichaCuenta f = porOpcionalPrimero(s, CodigoOpcional, Codigo, Descripcion);
     if (!f.hay)
         return false;
     return vb::UCase(vb::Trim(f.tipoVista.valor())) == QLatin1String("BC") && medioEs(f.medio.valor(), {"CH"});
 }
 
-bool ValidaCuentaDebito(const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
+bool ValidaCuentaDebito(Session& s, const QString& CodigoOpcional, QString& Codigo, const QString&, QString& Descripcion)
 {
-    const FichaCuenta f = porOpcionalPrimero(CodigoOpcional, Codigo, Descripcion);
+    const FichaCuenta f = porOpcionalPrimero(s, CodigoOpcional, Codigo, Descripcion);
     if (!f.hay)
         return false;
     return medioEs(f.medio.valor(), {"DB"});
 }
 
-QString ListaCuentasMedioPago(QString& Lista, QString& Cuentas)
+QString ListaCuentasMedioPago(Session& s, QString& Lista, QString& Cuentas)
 {
     Lista.clear();
     Cuentas.clear();
     QString resultado;
     platform::db::Recordset rs;
-    gDB().AbrirRecordset(QStringLiteral("Select Codigo,CodigoOpcional,Descripcion from ma_cuentas where (MedioDePago "
+    s.gDB().AbrirRecordset(QStringLiteral("Select Codigo,CodigoOpcional,Descripcion from ma_cuentas where (MedioDePago "
                                         "is not null AND MEDIODEPAGO <> '') order by CodigoOpcional"),
                          rs, nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -217,18 +215,18 @@ QString ListaCuentasMedioPago(QString& Lista, QString& Cuentas)
         resultado += QStringLiteral(" , ") + opcional;
         Cuentas += QStringLiteral(" , ") + textoColumna(rs, "Codigo");
     }
-    gDB().CierraRecordset(rs);
+    s.gDB().CierraRecordset(rs);
     return resultado;
 }
 
-QString ObtieneBancoDeCuenta(const QString& Cuenta, const QString&, bool)
+QString ObtieneBancoDeCuenta(Session& s, const QString& Cuenta, const QString&, bool)
 {
-    const int w = ancho(ModGlobal::Cfg(Session::actual(), QStringLiteral("TituloBancos"))).value_or(0);
+    const int w = ancho(s, ModGlobal::Cfg(s, QStringLiteral("TituloBancos"))).value_or(0);
     const QString cuenta = vb::Trim(Cuenta);
     if (cuenta.size() < w)
         return Cuenta;
     platform::db::Recordset rs;
-    if (abreConFilas(chequerasPorCuenta(Cuenta), rs))
+    if (abreConFilas(s, chequerasPorCuenta(Cuenta), rs))
         return textoColumna(rs, "IdBanco");
     // No chequebook names the account: its last digits are the bank's code.
     QString codigo = cuenta.mid(cuenta.size() - w);
@@ -237,16 +235,16 @@ QString ObtieneBancoDeCuenta(const QString& Cuenta, const QString&, bool)
     return codigo;
 }
 
-QString ObtieneCuentaBanco(const QString& Codigo, bool Diferido, bool EsCuenta)
+QString ObtieneCuentaBanco(Session& s, const QString& Codigo, bool Diferido, bool EsCuenta)
 {
-    QString prefijo = ModGlobal::Cfg(Session::actual(), QStringLiteral("TituloBancos"));
+    QString prefijo = ModGlobal::Cfg(s, QStringLiteral("TituloBancos"));
     platform::db::Recordset rs;
     if (EsCuenta || vb::Trim(Codigo).size() > vb::Trim(prefijo).size())
-        return abreConFilas(chequerasPorCuenta(Codigo), rs) ? Codigo : QString();
+        return abreConFilas(s, chequerasPorCuenta(Codigo), rs) ? Codigo : QString();
 
     if (Diferido)
-        prefijo = ModGlobal::Cfg(Session::actual(), QStringLiteral("TITULOBANCOSDIFERIDO"));
-    const auto w = ancho(prefijo);
+        prefijo = ModGlobal::Cfg(s, QStringLiteral("TITULOBANCOSDIFERIDO"));
+    const auto w = ancho(s, prefijo);
     if (!w)
         return {};
     const QString codigo = vb::Trim(Codigo);
@@ -259,26 +257,25 @@ QString ObtieneCuentaBanco(const QString& Codigo, bool Diferido, bool EsCuenta)
         relleno = codigo;
 
     QString cuenta;
-    if (abreConFilas(QStringLiteral("Select * from V_TA_CTRL_CHEQUERAS  with(nolock)  Where IdBanco  = '")
-                 + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(codigo, 4)) + QStringLiteral("'"),
+    if (abreConFilas(s, QStringLiteral("Select * from V_TA_CTRL_CHEQUERAS  with(nolock)  Where IdBanco  = '")
+                 + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(codigo, 4)) + QStringLiteral("'"),
              rs))
         cuenta = textoColumna(rs, Diferido ? "CuentaBancoDiferido" : "CuentaBanco");
     else
         cuenta = prefijo + relleno;
     // A heading of the chart takes no postings.
-    return esTitulo(cuenta) ? QString() : cuenta;
+    return esTitulo(s, cuenta) ? QString() : cuenta;
 }
 
-bool ValidaChequera(const QString& Banco, const QString& Serie, double Numero, bool MostrarRangos)
+bool ValidaChequera(Session& s, const QString& Banco, const QString& Serie, double Numero, bool MostrarRangos)
 {
-    Session& s = Session::actual();
     const QString banco = DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(vb::Trim(Banco), 4));
     const QString delBanco =
         QStringLiteral("SELECT * FROM V_TA_CTRL_CHEQUERAS  with(nolock)  Where IDBANCO = '") + banco + QStringLiteral("'");
     platform::db::Recordset rs;
-    if (!abreConFilas(delBanco + QStringLiteral(" and SERIE = '") + DB_Dll::SQLTexto(vb::Trim(Serie)) + QStringLiteral("'"),
+    if (!abreConFilas(s, delBanco + QStringLiteral(" and SERIE = '") + DB_Dll::SQLTexto(vb::Trim(Serie)) + QStringLiteral("'"),
               rs)) {
-        if (!abreConFilas(delBanco, rs)) {
+        if (!abreConFilas(s, delBanco, rs)) {
             s.msgBox(QStringLiteral("No hay Chequeras Habilitadas "), mb::Information, QStringLiteral("Atención!"));
             return false;
         }
@@ -307,13 +304,13 @@ bool ValidaChequera(const QString& Banco, const QString& Serie, double Numero, b
     return false;
 }
 
-bool ObtieneImporteChequeCartera(const QString& Banco, const QString& NroComprobanteBancario,
+bool ObtieneImporteChequeCartera(Session& s, const QString& Banco, const QString& NroComprobanteBancario,
                                  platform::db::Recordset& Rs, platform::Currency Importe)
 {
     // A static cursor, so that the cheque of the amount can be sought among several
     // and the first one come back to when none has it.
-    gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_ChequesEnCartera Where IdBanco = '")
-                             + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(vb::Trim(Banco), 4))
+    s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_ChequesEnCartera Where IdBanco = '")
+                             + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(vb::Trim(Banco), 4))
                              + QStringLiteral("' and NroComprobanteBancario = '")
                              + DB_Dll::SQLTexto(vb::Trim(NroComprobanteBancario)) + QStringLiteral("'")),
                          Rs, nullptr, ado::adOpenStatic, ado::adLockReadOnly);
@@ -330,22 +327,22 @@ bool ObtieneImporteChequeCartera(const QString& Banco, const QString& NroComprob
     return true;
 }
 
-bool ExisteChequeFirmado(const QString& Cuenta, const QString& NroComprobanteBancario)
+bool ExisteChequeFirmado(Session& s, const QString& Cuenta, const QString& NroComprobanteBancario)
 {
     platform::db::Recordset rs;
-    return abreConFilas(QStringLiteral("SELECT * FROM V_ChequesFirmados  with(nolock)  Where CUENTA = '")
+    return abreConFilas(s, QStringLiteral("SELECT * FROM V_ChequesFirmados  with(nolock)  Where CUENTA = '")
                     + DB_Dll::SQLTexto(vb::Trim(Cuenta)) + QStringLiteral("' and NroComprobanteBancario = '")
                     + DB_Dll::SQLTexto(vb::Trim(NroComprobanteBancario)) + QStringLiteral("'"),
                 rs);
 }
 
-bool ObtieneCuentaClienteAsiento(const QString& TC, const QString& Sucursal, const QString& Numero,
+bool ObtieneCuentaClienteAsiento(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero,
                                  const QString& Letra)
 {
     platform::db::Recordset rs;
-    return abreConFilas(QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  INNER JOIN MA_CUENTAS ON  MV_ASIENTOS.CUENTA = "
+    return abreConFilas(s, QStringLiteral("SELECT * FROM MV_ASIENTOS  with(nolock)  INNER JOIN MA_CUENTAS ON  MV_ASIENTOS.CUENTA = "
                                "MA_CUENTAS.CODIGO  WHERE MA_CUENTAS.TipoVista = 'CL' AND TC = '")
-                    + DB_Dll::SQLTexto(Session::actual().gObjUtil().FormatoCodigo(vb::Trim(TC), 4))
+                    + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(vb::Trim(TC), 4))
                     + QStringLiteral("' AND SUCURSAL = '") + DB_Dll::SQLTexto(vb::Trim(Sucursal))
                     + QStringLiteral("' AND NUMERO = '") + DB_Dll::SQLTexto(Numero) + QStringLiteral("' AND LETRA = '")
                     + DB_Dll::SQLTexto(Letra) + QStringLiteral("'"),

@@ -22,10 +22,9 @@ QString FormulaSeleccionAsiento(const QString& TC, const QString& Sucursal, cons
            + QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") + platform::vb::Trim(NumeroAsiento);
 }
 
-void ImprimeAsiento(QString& TC, QString& Sucursal, QString& Numero, QString& Letra, QString& MesOperativo,
+void ImprimeAsiento(Session& s, QString& TC, QString& Sucursal, QString& Numero, QString& Letra, QString& MesOperativo,
                     QString& NumeroAsiento, platform::Variant& Periodo, bool& CentroCosto, bool& Pantalla)
 {
-    Session& s = Session::actual();
     CorvPrint2::Reportes& rep = s.gObjReportes();
     const QString seleccion = FormulaSeleccionAsiento(TC, Sucursal, Numero, Letra, MesOperativo, NumeroAsiento, Periodo);
     rep.Destino(Pantalla ? rep.DestinoPantalla() : rep.DestinoImpresora());

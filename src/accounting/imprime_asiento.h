@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class Session;
+
 namespace ast {
 
 inline const QString ReporteAsientos = QStringLiteral("Asientos");
@@ -21,7 +23,7 @@ QString FormulaSeleccionAsiento(const QString& TC, const QString& Sucursal, cons
                                 const platform::Variant& Periodo);
 
 // No error trap of its own: the report run-time's errors reach the caller's.
-void ImprimeAsiento(QString& TC, QString& Sucursal, QString& Numero, QString& Letra, QString& MesOperativo,
+void ImprimeAsiento(Session& s, QString& TC, QString& Sucursal, QString& Numero, QString& Letra, QString& MesOperativo,
                     QString& NumeroAsiento, platform::Variant& Periodo, bool& CentroCosto, bool& Pantalla);
 
 } // namespace ast

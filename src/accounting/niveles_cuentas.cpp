@@ -5,9 +5,8 @@
 
 namespace ast {
 
-const ConfiguracionCuentas& CargaNivelesCuentas()
+const ConfiguracionCuentas& CargaNivelesCuentas(Session& s)
 {
-    Session& s = Session::actual();
     CargaDigitosNiveles(s);
     CargaPosicionesNiveles(s);
     return s.configuracion().parte<ConfiguracionCuentas>();

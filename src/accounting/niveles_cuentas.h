@@ -9,11 +9,13 @@
 
 #include <optional>
 
+class Session;
+
 namespace ast {
 
 // Loads the digit counts and end positions of the current session's settings
 // and returns them.
-const ConfiguracionCuentas& CargaNivelesCuentas();
+const ConfiguracionCuentas& CargaNivelesCuentas(Session& s);
 
 // The number of digits that follow a prefix of LargoPrefijo characters in an
 // account code: the digit count of the level after the one the prefix ends

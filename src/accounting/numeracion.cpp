@@ -41,13 +41,13 @@ QString textoSql(const QString& t)
 
 } // namespace
 
-QString ObtieneTCNumeracion(const QString& TC)
+QString ObtieneTCNumeracion(Session& s, const QString& TC)
 {
-    const QString valor = vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("NUM_") + vb::Trim(TC)));
+    const QString valor = vb::Trim(ModGlobal::Cfg(s, QStringLiteral("NUM_") + vb::Trim(TC)));
     return valor.isEmpty() ? TC : valor;
 }
 
-bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+bool Obtener_Nro_Comprobante(Session& s, const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              bool& ModificaNumeracion, bool Validar, const QString& Fecha,
                              const QString& UnidadNegocio, QString* Limpieza, DB_Dll* Base, bool* SinAsiento)
 {
@@ -56,11 +56,11 @@ bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Nume
         *SinAsiento = false;
     if (TC.isEmpty())
         return true;
-    DB_Dll& d = base(Base);
+    DB_Dll& d = base(s, Base);
 
     // The book's proposal; without one there is nothing to check.
     QString nroHasta;
-    if (!Obtener_Nro_Comprobante_Contable(ObtieneTCNumeracion(TC), Sucursal, Numero, Letra, ModificaNumeracion,
+    if (!Obtener_Nro_Comprobante_Contable(s, ObtieneTCNumeracion(s, TC), Sucursal, Numero, Letra, ModificaNumeracion,
                                           QString(), UnidadNegocio, nroHasta, Base))
         return false;
     if (!Validar)
@@ -161,19 +161,19 @@ QString SentenciaControlObsoleto(const QString& TC, const QString& Sucursal, con
            + textoSql(Numero) + QStringLiteral("' AND LETRA = '") + textoSql(Letra) + QStringLiteral("')");
 }
 
-bool ValidaFechaOperativa(const QDate& Fecha)
+bool ValidaFechaOperativa(Session& s, const QDate& Fecha)
 {
     // Error trap: none; a bound that is not a date is told and read as the zero date.
-    const QString desde = vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("FECHAOPERDESDE")));
-    const QString hasta = vb::Trim(ModGlobal::Cfg(Session::actual(), QStringLiteral("FECHAOPERHASTA")));
+    const QString desde = vb::Trim(ModGlobal::Cfg(s, QStringLiteral("FECHAOPERDESDE")));
+    const QString hasta = vb::Trim(ModGlobal::Cfg(s, QStringLiteral("FECHAOPERHASTA")));
     const auto fDesde = platform::dates::toDateTime(desde);
     const auto fHasta = platform::dates::toDateTime(hasta);
     if (!fDesde)
-        Session::actual().msgBox(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"),
-                                 mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+        s.msgBox(QStringLiteral("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles"), mb::Critical,
+                 QStringLiteral("AVISO AL OPERADOR"));
     if (!fHasta)
-        Session::actual().msgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"),
-                                 mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+        s.msgBox(QStringLiteral("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles"), mb::Critical,
+                 QStringLiteral("AVISO AL OPERADOR"));
     const QDate primero = fDesde ? fDesde->date() : platform::dates::zeroDate();
     const QDate ultimo = fHasta ? fHasta->date() : platform::dates::zeroDate();
     return Fecha >= primero && Fecha <= ultimo;

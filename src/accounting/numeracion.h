@@ -14,12 +14,13 @@
 #include <QString>
 
 class DB_Dll;
+class Session;
 
 namespace ast {
 
 // The type whose number sequence TC uses: the trimmed value of "NUM_" + TC,
 // or TC itself (untrimmed) when that key is absent or blank.
-QString ObtieneTCNumeracion(const QString& TC);
+QString ObtieneTCNumeracion(Session& s, const QString& TC);
 
 // Proposes Sucursal ("0000"), Numero ("00000000") and Letra for a new voucher
 // of type TC from its numbering type's books. With Validar the proposal is
@@ -38,7 +39,7 @@ QString ObtieneTCNumeracion(const QString& TC);
 // SinAsiento, when given, is true on return only when the proposal it returns
 // was looked up in MV_ASIENTOS (as ast::ExisteAsiento looks a voucher up) and no
 // entry line holds it.
-bool Obtener_Nro_Comprobante(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+bool Obtener_Nro_Comprobante(Session& s, const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                              bool& ModificaNumeracion, bool Validar, const QString& Fecha,
                              const QString& UnidadNegocio, QString* Limpieza = nullptr, DB_Dll* Base = nullptr,
                              bool* SinAsiento = nullptr);
@@ -55,6 +56,6 @@ QString SentenciaControlObsoleto(const QString& TC, const QString& Sucursal, con
 // "FECHAOPERHASTA", both included. A bound that is not a date is told to the
 // operator; a missing first date sets no lower bound, a missing last date
 // refuses every date.
-bool ValidaFechaOperativa(const QDate& Fecha);
+bool ValidaFechaOperativa(Session& s, const QDate& Fecha);
 
 } // namespace ast

@@ -17,14 +17,16 @@ namespace vb = platform::vb;
 
 namespace ast::numeracion {
 
-DB_Dll& base(DB_Dll* b)
+DB_Dll& base(Session& s, DB_Dll* b)
 {
-    return b ? *b : Session::actual().gDB();
+    return b ? *b : s.gDB();
 }
 
 QString claveTipo(const QString& tc)
 {
-    return Session::actual().gObjUtil().FormatoCodigo(vb::Trim(tc), 4);
+    // The helper library's code format shows nothing: no session's instance is needed.
+    static const CorvPrint2::Utiles formato;
+    return formato.FormatoCodigo(vb::Trim(tc), 4);
 }
 
 std::int64_t valorTexto(const QString& t)

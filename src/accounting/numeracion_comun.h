@@ -16,11 +16,12 @@
 #include <vector>
 
 class DB_Dll;
+class Session;
 namespace platform::db { class Recordset; }
 
 namespace ast::numeracion {
 
-DB_Dll& base(DB_Dll* b);
+DB_Dll& base(Session& s, DB_Dll* b);
 
 // The stored key form of a type: trimmed, a numeric code right-aligned in four.
 QString claveTipo(const QString& tc);
@@ -87,7 +88,7 @@ private:
 
 // ValidaNumeracion, handing over (when Libros is given) the type's books it read, when it
 // read them as LibrosDelTipo; left as it was otherwise.
-bool validaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+bool validaNumeracion(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                       QString& Mensaje, const QString& Fecha, DB_Dll* Base, std::optional<LibrosDelTipo>* Libros);
 
 // The upper-case column letter of a voucher letter; empty when it is none of

@@ -74,19 +74,18 @@ bool vigente(const QString& fecha, const QString& vence)
     return vb::StrComp(fecha, vence, vb::Compare::Text) <= 0;
 }
 
-void avisa(const QString& texto, int estilo, const QString& titulo = {})
+void avisa(Session& s, const QString& texto, int estilo, const QString& titulo = {})
 {
-    Session::actual().msgBox(texto, estilo, titulo);
+    s.msgBox(texto, estilo, titulo);
 }
 
 } // namespace
 
-bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+bool Obtener_Nro_Comprobante_Contable(Session& s, const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       bool& ModificaNumeracion, const QString& Fecha, const QString& UnidadNegocio,
                                       QString& NroHasta, DB_Dll* Base)
 {
-    DB_Dll& d = base(Base);
-    Session& s = Session::actual();
+    DB_Dll& d = base(s, Base);
     platform::db::Recordset rs;
     const QString tc = vb::Trim(TC);
     const QString clave = claveTipo(TC);
@@ -177,7 +176,7 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
                         const QString L = letraColumna(Letra);
                         if (L.isEmpty()) {
                             // The letter names the book's columns: only a book letter may.
-                            avisa(MsgLetraInvalida, mb::Critical);
+                            avisa(s, MsgLetraInvalida, mb::Critical);
                             fallo = true;
                             return Flow::Exit;
                         }
@@ -213,27 +212,27 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
     if (tomado)
         return true;
     if (agotado)
-        avisa(QStringLiteral("Todos los talonarios del comprobante ") + TC
+        avisa(s, QStringLiteral("Todos los talonarios del comprobante ") + TC
                   + QStringLiteral(" se encuentran utilizados, debe dar de alta un nuevo talonario para el comprobante ")
                   + TC,
               mb::OkOnly);
     else
-        avisa(MsgConfigurarNumeracion + vbCr + vbCr + MsgVerifiqueTabla, mb::Critical);
+        avisa(s, MsgConfigurarNumeracion + vbCr + vbCr + MsgVerifiqueTabla, mb::Critical);
     return false;
 }
 
-bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+bool ValidaNumeracion(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                       QString& Mensaje, const QString& Fecha, DB_Dll* Base)
 {
-    return numeracion::validaNumeracion(TC, Sucursal, Numero, Letra, Mensaje, Fecha, Base, nullptr);
+    return numeracion::validaNumeracion(s, TC, Sucursal, Numero, Letra, Mensaje, Fecha, Base, nullptr);
 }
 
-bool numeracion::validaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+bool numeracion::validaNumeracion(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                                   QString& Mensaje, const QString& Fecha, DB_Dll* Base,
                                   std::optional<LibrosDelTipo>* Libros)
 {
     // Error trap: none; an error reaches the caller.
-    DB_Dll& d = base(Base);
+    DB_Dll& d = base(s, Base);
     const QString clave = claveTipo(TC);
     const std::int64_t numero = valorTexto(Numero);
     bool verdad = numero > 0;
@@ -348,10 +347,10 @@ bool numeracion::validaNumeracion(const QString& TC, const QString& Sucursal, co
     return verdad;
 }
 
-bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
+bool ObtieneUltimoNumeroCpte(Session& s, const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
                              bool ValidarAsiento, const QString& UnidadNegocio, DB_Dll* Base)
 {
-    DB_Dll& d = base(Base);
+    DB_Dll& d = base(s, Base);
     const QString clave = claveTipo(TC);
     bool respuesta = Sucursal == QStringLiteral("9900");
     platform::db::Recordset rs;
@@ -403,7 +402,7 @@ bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const Q
                                   un))
                             throw VbError(3704, QStringLiteral("No se pudo leer V_TA_CPTE"));
                         if (un.Eof()) {
-                            avisa(QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"),
+                            avisa(s, QStringLiteral("La unidad de negocio actual es distinta al punto de venta utilizado"),
                                   mb::Information, QStringLiteral("Aviso al operador"));
                             respuesta = false;
                         }

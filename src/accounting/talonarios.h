@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class DB_Dll;
+class Session;
 
 namespace ast {
 
@@ -50,7 +51,7 @@ inline const QString MsgVerifiqueTabla =
 // error box (Retry and Cancel only: a proposal cannot be skipped). The outputs
 // are then not a proposal and must not be used.
 // Base: the database to read; the session's main one when null.
-bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
+bool Obtener_Nro_Comprobante_Contable(Session& s, const QString& TC, QString& Sucursal, QString& Numero, QString& Letra,
                                       bool& ModificaNumeracion, const QString& Fecha, const QString& UnidadNegocio,
                                       QString& NroHasta, DB_Dll* Base = nullptr);
 
@@ -60,7 +61,7 @@ bool Obtener_Nro_Comprobante_Contable(const QString& TC, QString& Sucursal, QStr
 // comes back as "X". False with the reason in Mensaje; True with Mensaje
 // empty. Types numbered outside the books (EXTERNO) accept any number.
 // Errors reach the caller.
-bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
+bool ValidaNumeracion(Session& s, const QString& TC, const QString& Sucursal, const QString& Numero, QString& Letra,
                       QString& Mensaje, const QString& Fecha, DB_Dll* Base = nullptr);
 
 // Whether the branch is configured for the type, and the next number of the
@@ -68,7 +69,7 @@ bool ValidaNumeracion(const QString& TC, const QString& Sucursal, const QString&
 // when ValidarAsiento and an entry already uses it). A branch of another
 // business unit than UnidadNegocio (when given) is told to the operator and
 // answers False. A reading that fails answers False.
-bool ObtieneUltimoNumeroCpte(const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
+bool ObtieneUltimoNumeroCpte(Session& s, const QString& TC, const QString& Sucursal, const QString& Letra, QString& Numero,
                              bool ValidarAsiento, const QString& UnidadNegocio, DB_Dll* Base = nullptr);
 
 } // namespace ast

@@ -32,7 +32,9 @@ void ConectaSesion(Session& s)
     // The lot, serial and position entry windows the voucher requests open.
     InstalaVentanasLotesStock(s);
     // The payment-account list of the common services picks through the shared lookup.
-    s.objeto<ModGlobal::ConsultaMedioPago>().Busca = ModGlobal::BuscaEnConsulta;
+    s.objeto<ModGlobal::ConsultaMedioPago>().Busca = [&s](const QString& sentencia, const QString& campo) {
+        return ModGlobal::BuscaEnConsulta(s, sentencia, campo);
+    };
     // Every end of the program after the sign-in row was written closes that row.
     s.registraEgreso = [&s] { ModGlobal::RegistraEgresoUsuario(s); };
     // The shop procedures the embedded engine runs in place of the server's own.

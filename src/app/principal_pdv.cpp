@@ -229,7 +229,7 @@ bool creaEjercicio(std::int16_t periodo, const QDate& desde, const QDate& hasta,
                             + QString::number(anio));
         if (esSi(ModGlobal::Cfg(Session::actual(), QStringLiteral("UsaMultilesMonedas")))) {
             std::int32_t p = periodo;
-            ast::CrearDiasCotizacion(p);
+            ast::CrearDiasCotizacion(Session::actual(), p);
         }
         ejecuta(cn, QStringLiteral("COMMIT TRANSACTION"));
     } catch (...) {

@@ -93,7 +93,7 @@ ResultadoCampo CampoValida(Session& s, const QString& DataField, const QString& 
         const auto fecha = platform::dates::toDateTime(Texto);
         if (!fecha)
             return falla(QStringLiteral("Debe ingresar un formato de fecha válido."));
-        if (!ast::ValidaFechaOperativa(fecha->date()))
+        if (!ast::ValidaFechaOperativa(s, fecha->date()))
             return falla(QStringLiteral("La fecha ingresada no respeta los rangos informados en la configuración"));
         return r;
     }
@@ -227,10 +227,10 @@ QStringList CargarUnidadesNegocio(Session& s, const QString& Codigo)
 
 QString UnidadDeItem(const QString& Item) { return Item.left(4).trimmed(); }
 
-Numeracion AsignarNumero(Session& /*s*/, const QString& TC, const QString& Unidad)
+Numeracion AsignarNumero(Session& s, const QString& TC, const QString& Unidad)
 {
     Numeracion n;
-    ast::Obtener_Nro_Comprobante(TC, n.Sucursal, n.Numero, n.Letra, n.Modificable, true, QString(), Unidad);
+    ast::Obtener_Nro_Comprobante(s, TC, n.Sucursal, n.Numero, n.Letra, n.Modificable, true, QString(), Unidad);
     return n;
 }
 
@@ -364,7 +364,7 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
     if (a.Periodo == 0)
         return detiene(QStringLiteral("No existe un ejercicio contable para la fecha ") + m[FECHA], atencion);
     const QString tc = m[TC];
-    a.TipoReg = ast::ObtieneTipoRegCont(tc);
+    a.TipoReg = ast::ObtieneTipoRegCont(s, tc);
     if (a.TipoReg.isEmpty())
         return detiene(ast::MsgSinTipoRegistro, atencion);
     a.IdCajas = util.FormatoCodigo(s.gCaja, 4);
@@ -379,7 +379,7 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
                                     .toText();
         QString letra = m[LETRA];
         const qint64 siguiente = static_cast<qint64>(vb::Val(m[NUMERO])) + 1;
-        if (!ast::ConsultaComprobante(tc, sistema, m[SUCURSAL], QString::number(siguiente), letra, true,
+        if (!ast::ConsultaComprobante(s, tc, sistema, m[SUCURSAL], QString::number(siguiente), letra, true,
                                       a.SentenciasNumero, true, false))
             return detiene(QString(), QString());
     }
@@ -408,7 +408,7 @@ Resultado GrabaMovimiento(Session& s, const Movimiento& m, const AntesDelLote& A
         }
         // Read inside the transaction: the embedded engine holds the write lock, and a
         // number taken by another till meanwhile fails on the entry-number key instead.
-        const auto numero = ast::ValidaTCRegistraciones(Variant(dia->date().month()), Variant(a.Periodo), a.TipoReg,
+        const auto numero = ast::ValidaTCRegistraciones(s, Variant(dia->date().month()), Variant(a.Periodo), a.TipoReg,
                                                          &d.gCnn);
         if (!numero) {
             corre(QStringLiteral("ROLLBACK TRANSACTION"));

@@ -141,7 +141,7 @@ bool ImpresionFiscal::AbreDocumentoFiscal()
 
         // 8. Identity document and remarks.
         const QString tipoDoc = Trim(Campo(QStringLiteral("documentotipo")));
-        const bool esCuit = ModGlobal::EsTipoDocumentoCUIT(tipoDoc);
+        const bool esCuit = ModGlobal::EsTipoDocumentoCUIT(s, tipoDoc);
         if (esCuit)
             TipoDocumentoTexto = QStringLiteral("CUIT");
         else

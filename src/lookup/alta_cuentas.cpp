@@ -295,9 +295,8 @@ bool Agrega(Session& s, bool esProveedor, bool eventual, const Campos& c, QStrin
     return false;
 }
 
-QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor)
+QString UltimoClienteProveedor(Session& s, const QString& Titulo, bool EsProveedor)
 {
-    Session& s = Session::actual();
     QString resultado, mayor;
     int longitud = 0;
     platform::db::Recordset rs;

@@ -104,6 +104,6 @@ bool Agrega(Session& s, bool esProveedor, bool eventual, const Campos& c, QStrin
 
 // The next code of the kind, as a question: nothing is written. Empty after an
 // error, which the helper library's error box reports.
-QString UltimoClienteProveedor(const QString& Titulo, bool EsProveedor);
+QString UltimoClienteProveedor(Session& s, const QString& Titulo, bool EsProveedor);
 
 } // namespace AltaCuentas

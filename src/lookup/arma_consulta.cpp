@@ -53,17 +53,17 @@ bool contiene(const QString& texto, const char* buscado)
     return texto.contains(QString::fromLatin1(buscado), Qt::CaseInsensitive);
 }
 
-void avisoSinCampos(const QString& texto)
+void avisoSinCampos(Session& s, const QString& texto)
 {
-    Session::actual().msgBox(texto, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al Operador"));
+    s.msgBox(texto, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al Operador"));
 }
 
 } // namespace
 
-void ArmaCamposConsulta(const QString& Tabla, QString& Campos, QString& CampoClave)
+void ArmaCamposConsulta(Session& s, const QString& Tabla, QString& Campos, QString& CampoClave)
 {
     CampoClave.clear();
-    const QString ruta = gConsulta().gRutaMascaraConsultas;
+    const QString ruta = gConsulta(s).gRutaMascaraConsultas;
     const QString tabla = vb::Trim(Tabla);
     const bool esStock = vb::sameText(tabla, QStringLiteral("STK_MA_ARTICULOS"));
     bool deArticulos = false;
@@ -93,7 +93,7 @@ void ArmaCamposConsulta(const QString& Tabla, QString& Campos, QString& CampoCla
         if (lista.endsWith(u','))
             lista.chop(1);
         if (deArticulos)
-            lista += Session::actual().configuracion().gMostrarStockEnConsultas
+            lista += s.configuracion().gMostrarStockEnConsultas
                 ? QStringLiteral(",Deposito,Stock,PuntoPedido")
                 : QStringLiteral(",Deposito");
         Campos += lista;
@@ -112,11 +112,10 @@ bool ExisteEnArreglo(const QString& Valor, const QStringList& Lista)
     return false;
 }
 
-void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool ConsultaPorCodigo, QString& Filtro,
+void ArmaConsulta(Session& s, QString& Tabla, QString& Texto, QString& Resultado, int, bool ConsultaPorCodigo, QString& Filtro,
                   QString& SucursalDevuelta, QString& AuxDevuelto, QString& ClienteDevuelto)
 {
-    Session& s = Session::actual();
-    Lib_ClsCons3& consulta = gConsulta();
+    Lib_ClsCons3& consulta = gConsulta(s);
     const platform::ErrorTrap trap(QStringLiteral("SubConsultaLike"), platform::TrapStyle::Report,
                                    reportadorManejaError(s));
     bool conImagen = false;
@@ -168,7 +167,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
                 }
                 if (reintentada)
                     return platform::Flow::Next;
-                CreaDefinicionConsulta(Tabla);
+                CreaDefinicionConsulta(s, Tabla);
                 reintentada = true;
                 otraPasada = true;
                 return platform::Flow::Exit;
@@ -214,7 +213,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
             [&] {
                 if (objetivo == Objetivo::Articulos || objetivo == Objetivo::Destinatarios)
                     return;
-                ArmaCamposConsulta(objetivo == Objetivo::Clientes ? QStringLiteral("VT_CLIENTES") : Tabla, campos,
+                ArmaCamposConsulta(s, objetivo == Objetivo::Clientes ? QStringLiteral("VT_CLIENTES") : Tabla, campos,
                                    campoClave);
                 switch (objetivo) {
                 case Objetivo::Calles:
@@ -252,7 +251,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
                     if (!sinCampos)
                         return platform::Flow::Next;
                     avisoSinCampos(
-                        QStringLiteral("No hay seleccionados campos personalizados para la consulta de Clientes"));
+                        s, QStringLiteral("No hay seleccionados campos personalizados para la consulta de Clientes"));
                     {
                         const QString todo = QStringLiteral("SELECT top ") + QString::number(n)
                             + QStringLiteral(" * FROM VT_CLIENTES  with(nolock) ");
@@ -263,7 +262,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
                     if (!sinCampos)
                         return platform::Flow::Next;
                     avisoSinCampos(
-                        QStringLiteral("No hay seleccionados campos personalizados para la consulta de Proveedores"));
+                        s, QStringLiteral("No hay seleccionados campos personalizados para la consulta de Proveedores"));
                     return platform::Flow::Exit;
                 case Objetivo::Contactos:
                 case Objetivo::Cuentas:
@@ -271,7 +270,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
                 case Objetivo::Otra:
                     if (!sinCampos)
                         return platform::Flow::Next;
-                    avisoSinCampos(QStringLiteral("No hay seleccionados campos personalizados para la consulta de ")
+                    avisoSinCampos(s, QStringLiteral("No hay seleccionados campos personalizados para la consulta de ")
                                    + vb::Trim(Tabla));
                     return platform::Flow::Exit;
                 default:
@@ -295,7 +294,7 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
                 else if (contiene(cond, "idlista"))
                     join = QStringLiteral(" LEFT OUTER JOIN V_MA_Precios ON ") + tablaArt
                         + QStringLiteral(".IdArticulo = V_MA_Precios.IdArticulo ");
-                ArmaCamposConsulta(tablaArt, campos, campoClave);
+                ArmaCamposConsulta(s, tablaArt, campos, campoClave);
                 consulta.CampoDevuelto = QStringLiteral("IDARTICULO");
                 if (conImagen)
                     campos += contiene(campos, "STK_MA_ARTICULOS") ? QStringLiteral(",STK_MA_ARTICULOS.RutaImagen ")
@@ -416,10 +415,10 @@ void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int, bool 
     } while (otraPasada);
 }
 
-void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, bool ConsultaPorCodigo, const QString& Filtro)
+void ArmaConsulta(Session& s, QString& Tabla, QString& Texto, QString& Resultado, bool ConsultaPorCodigo, const QString& Filtro)
 {
     QString filtro = Filtro, sucursal, aux, cliente;
-    ArmaConsulta(Tabla, Texto, Resultado, 0, ConsultaPorCodigo, filtro, sucursal, aux, cliente);
+    ArmaConsulta(s, Tabla, Texto, Resultado, 0, ConsultaPorCodigo, filtro, sucursal, aux, cliente);
 }
 
 } // namespace ModGlobal

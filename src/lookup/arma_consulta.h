@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class Session;
+
 namespace ModGlobal {
 
 // Builds the statement for Tabla and opens the lookup on it; Resultado receives
@@ -18,17 +20,17 @@ namespace ModGlobal {
 // Resultado, its branch in SucursalDevuelta, the customer in ClienteDevuelto.
 // The early notices (no columns configured, no key typed) leave Resultado as
 // it was. Errors go to the general error handler as "SubConsultaLike".
-void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, int Reservado, bool ConsultaPorCodigo,
+void ArmaConsulta(Session& s, QString& Tabla, QString& Texto, QString& Resultado, int Reservado, bool ConsultaPorCodigo,
                   QString& Filtro, QString& SucursalDevuelta, QString& AuxDevuelto, QString& ClienteDevuelto);
 // The same for the callers that want back only Resultado.
-void ArmaConsulta(QString& Tabla, QString& Texto, QString& Resultado, bool ConsultaPorCodigo = false,
+void ArmaConsulta(Session& s, QString& Tabla, QString& Texto, QString& Resultado, bool ConsultaPorCodigo = false,
                   const QString& Filtro = {});
 
 // The column list and the search column (the list's first column) of the
 // table's definitions line; "*" and "" without a usable line. The article stock
 // view takes the article line, its columns qualified with the view's name and
 // the stock columns added. Campos is appended to: callers pass it empty.
-void ArmaCamposConsulta(const QString& Tabla, QString& Campos, QString& CampoClave);
+void ArmaCamposConsulta(Session& s, const QString& Tabla, QString& Campos, QString& CampoClave);
 
 // True when Valor equals one of the list's texts, letter case ignored.
 bool ExisteEnArreglo(const QString& Valor, const QStringList& Lista);

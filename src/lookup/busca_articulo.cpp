@@ -299,13 +299,4 @@ bool BuscaArticulo(Session& s, QString& Codigo, platform::db::Recordset& RsArtic
     return false;
 }
 
-bool BuscaArticulo(QString& Codigo, platform::db::Recordset& RsArticulo, bool SoloLectura, bool& PorCodigoBarra,
-                   QString& DescArticulo, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
-                   double& Cantidad, platform::Currency& Importe, QString& Prefijo, const QString& TC,
-                   std::int16_t& ModoUnidadNegocio)
-{
-    return BuscaArticulo(Session::actual(), Codigo, RsArticulo, SoloLectura, PorCodigoBarra, DescArticulo,
-                         CuentaProveedor, UdBase, IdLista, Cantidad, Importe, Prefijo, TC, ModoUnidadNegocio);
-}
-
 } // namespace ModGlobal

@@ -32,10 +32,4 @@ bool BuscaArticulo(Session& s, QString& Codigo, platform::db::Recordset& RsArtic
                    const QString& IdLista, double& Cantidad, platform::Currency& Importe, QString& Prefijo,
                    const QString& TC, std::int16_t& ModoUnidadNegocio);
 
-// The same on the installed session.
-bool BuscaArticulo(QString& Codigo, platform::db::Recordset& RsArticulo, bool SoloLectura, bool& PorCodigoBarra,
-                   QString& DescArticulo, const QString& CuentaProveedor, QString& UdBase, const QString& IdLista,
-                   double& Cantidad, platform::Currency& Importe, QString& Prefijo, const QString& TC,
-                   std::int16_t& ModoUnidadNegocio);
-
 } // namespace ModGlobal

@@ -28,10 +28,9 @@ bool esDescripcionCuil(const QString& descripcion)
 
 } // namespace
 
-QString ObtieneCodigoCUIT()
+QString ObtieneCodigoCUIT(Session& s)
 {
     // No trap of its own: an error reaches the caller's handler.
-    Session& s = Session::actual();
     DB_Dll& db = s.gDB();
     platform::db::Recordset rs;
     QString codigo;
@@ -48,10 +47,9 @@ QString ObtieneCodigoCUIT()
     return vb::Trim(codigo);
 }
 
-bool EsTipoDocumentoCUIT(const QString& TipoDocumento)
+bool EsTipoDocumentoCUIT(Session& s, const QString& TipoDocumento)
 {
-    const QString descripcion = Session::actual()
-                                    .gDB()
+    const QString descripcion = s.gDB()
                                     .DatosTabla(QStringLiteral("TA_TIPODOCUMENTO"), TipoDocumento,
                                                 QStringLiteral("Descripcion"), QStringLiteral("Codigo"), 8, QString(),
                                                 true, false)
@@ -80,13 +78,13 @@ bool CuitValido(const QString& Numero)
     return suma % 11 == 0;
 }
 
-bool ValidaCUIT(const QString& Numero, const QString& TipoDocumento)
+bool ValidaCUIT(Session& s, const QString& Numero, const QString& TipoDocumento)
 {
     // No trap of its own; DatosTabla reports a database error itself.
     const QString tipo = vb::Trim(TipoDocumento);
-    if (!EsTipoDocumentoCUIT(tipo)) {
+    if (!EsTipoDocumentoCUIT(s, tipo)) {
         // A type the table does not hold is an error of the data, not a licence for any number.
-        const bool existe = Session::actual().gDB().ExisteEnTabla(QStringLiteral("TA_TIPODOCUMENTO"), tipo,
+        const bool existe = s.gDB().ExisteEnTabla(QStringLiteral("TA_TIPODOCUMENTO"), tipo,
                                                                    QStringLiteral("Codigo"), nullptr, 8, QString(),
                                                                    true);
         return existe;

@@ -5,21 +5,23 @@
 
 #include <QString>
 
+class Session;
+
 namespace ModGlobal {
 
 // The trimmed code of the first CUIT type (CUIL types do not count); empty when none.
-QString ObtieneCodigoCUIT();
+QString ObtieneCodigoCUIT(Session& s);
 
 // True when the type's description is a CUIT or CUIL description; false for a
 // code that no row has.
-bool EsTipoDocumentoCUIT(const QString& TipoDocumento);
+bool EsTipoDocumentoCUIT(Session& s, const QString& TipoDocumento);
 
 // True when the number is acceptable for its type. A CUIT or CUIL number must
 // hold exactly eleven digits once "-", "/", "." and blanks are removed, and its
 // weighted sum (weights 5432765432 and 1 for the check digit) must be a
 // multiple of 11. A type that TA_TIPODOCUMENTO does not hold accepts no number.
 // Other types accept any number.
-bool ValidaCUIT(const QString& Numero, const QString& TipoDocumento);
+bool ValidaCUIT(Session& s, const QString& Numero, const QString& TipoDocumento);
 
 // The check on the number alone, without the type.
 bool CuitValido(const QString& Numero);

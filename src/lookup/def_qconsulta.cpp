@@ -211,11 +211,11 @@ QString claveDe(const Regla& r, const QString& tabla)
 
 // The programs of the suite that share this module but never list from the
 // definitions file.
-bool usaArchivoDefiniciones(const Lib_ClsCons3& consulta)
+bool usaArchivoDefiniciones(Session& s, const Lib_ClsCons3& consulta)
 {
     if (!ModGlobal::ExisteDefinicionConsultas(consulta.gRutaMascaraConsultas))
         return false;
-    const QString programa = Session::actual().nombreEjecutable();
+    const QString programa = s.nombreEjecutable();
     return !vb::sameText(programa, QStringLiteral("tolvex")) && !vb::sameText(programa, QStringLiteral("rururer"));
 }
 
@@ -237,14 +237,14 @@ void ColumnasTabla(QString& Tabla, QString& CmpDisplay, QString& CampoDevuelto, 
     }
 }
 
-void ConsultaTabla(QString& Tabla, QString& CmpDisplay, QString& CampoDevuelto, QString& CampoAux, bool Mostrar,
+void ConsultaTabla(Session& s, QString& Tabla, QString& CmpDisplay, QString& CampoDevuelto, QString& CampoAux, bool Mostrar,
                    QString& SqlWhere)
 {
     ColumnasTabla(Tabla, CmpDisplay, CampoDevuelto, CampoAux);
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(s);
     QString vacio1, vacio2, vacio3;
     bool arbol = false;
-    if (usaArchivoDefiniciones(consulta)) {
+    if (usaArchivoDefiniciones(s, consulta)) {
         // The lookup opens whatever Mostrar says: the file decides the columns.
         if (vb::sameText(Tabla, QStringLiteral("VT_CLIENTES")) || vb::sameText(Tabla, QStringLiteral("VT_PROVEEDORES")))
             CampoDevuelto = QStringLiteral("CODIGO");

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class Session;
+
 namespace Def_QConsulta {
 
 // The column texts a table name chooses, without opening anything. Tabla comes
@@ -18,7 +20,7 @@ void ColumnasTabla(QString& Tabla, QString& CmpDisplay, QString& CampoDevuelto, 
 // and no definitions file in use, only the column texts are filled. SqlWhere is
 // appended to the statement and handed on to the lookup, which may rewrite it.
 // Errors reach the caller.
-void ConsultaTabla(QString& Tabla, QString& CmpDisplay, QString& CampoDevuelto, QString& CampoAux, bool Mostrar,
+void ConsultaTabla(Session& s, QString& Tabla, QString& CmpDisplay, QString& CampoDevuelto, QString& CampoAux, bool Mostrar,
                    QString& SqlWhere);
 
 } // namespace Def_QConsulta

@@ -95,7 +95,7 @@ std::optional<DefinicionConsulta> BuscaDefinicionConsulta(const QString& Ruta, c
     });
 }
 
-void CargaDefinicionTablas()
+void CargaDefinicionTablas(Session& s)
 {
     static const DefinicionConsulta lineas[] = {
         {QStringLiteral("ARTICULOS"), QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("|DESCRIPCION|IDARTICULO|"), {}},
@@ -112,7 +112,7 @@ void CargaDefinicionTablas()
         {QStringLiteral("DEPOSITO"), QStringLiteral("V_TA_DEPOSITO"), QStringLiteral("|Descripcion|IdDeposito|"), {}},
     };
 
-    QFile f(gConsulta().gRutaMascaraConsultas);
+    QFile f(gConsulta(s).gRutaMascaraConsultas);
     if (!f.open(QIODevice::ReadWrite))
         noSePuedeEscribir(f);
     for (const DefinicionConsulta& d : lineas) {
@@ -125,7 +125,7 @@ void CargaDefinicionTablas()
     f.close();
 }
 
-void CreaDefinicionConsulta(const QString& Tabla)
+void CreaDefinicionConsulta(Session& s, const QString& Tabla)
 {
     struct Lote {
         const char* tabla;
@@ -144,7 +144,7 @@ void CreaDefinicionConsulta(const QString& Tabla)
             continue;
         // The whole file is rewritten so that a failed write leaves the old one;
         // a trailing partial record is written over, as an in-place append would.
-        const QString ruta = gConsulta().gRutaMascaraConsultas;
+        const QString ruta = gConsulta(s).gRutaMascaraConsultas;
         QByteArray contenido;
         {
             QFile actual(ruta);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class Session;
+
 namespace ModGlobal {
 
 // One record of the file, its fields as stored (blank fill and all).
@@ -34,14 +36,14 @@ std::optional<DefinicionConsulta> BuscaDefinicionConsulta(const QString& Ruta, c
 
 // Appends the eleven default lines (articles, customers, suppliers, contacts,
 // salespeople, technicians, maintenance items, accounts, tasks, business
-// units, warehouses) to the file named by gConsulta().gRutaMascaraConsultas,
+// units, warehouses) to the file named by gConsulta(s).gRutaMascaraConsultas,
 // creating it. No error trap: a file that cannot be written raises error 75.
-void CargaDefinicionTablas();
+void CargaDefinicionTablas(Session& s);
 
 // Appends the default line of a batch view ("V_MV_TROPA", "V_MV_TROPA_STOCK",
-// any case) to the file named by gConsulta().gRutaMascaraConsultas and stores
+// any case) to the file named by gConsulta(s).gRutaMascaraConsultas and stores
 // its column widths; any other name writes nothing. Errors are swallowed: the
 // file stays as it was and the widths are not stored.
-void CreaDefinicionConsulta(const QString& Tabla);
+void CreaDefinicionConsulta(Session& s, const QString& Tabla);
 
 } // namespace ModGlobal

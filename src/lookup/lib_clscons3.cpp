@@ -24,26 +24,18 @@ bool contiene(const QString& texto, const QString& buscado)
     return texto.contains(buscado, Qt::CaseInsensitive);
 }
 
-QString cfg(const QString& clave)
+QString cfg(Session& s, const QString& clave) { return ModGlobal::Cfg(s, clave); }
+
+std::unique_ptr<VentanaConsulta> nuevaLista(Session& s)
 {
-    return Session::instalada() ? ModGlobal::Cfg(Session::actual(), clave) : QString();
+    FabricaVentanasConsulta& f = s.objeto<FabricaVentanasConsulta>();
+    return f.Lista ? f.Lista() : nullptr;
 }
 
-FabricaVentanasConsulta* fabrica()
+std::unique_ptr<VentanaArbol> nuevoArbol(Session& s)
 {
-    return Session::instalada() ? &Session::actual().objeto<FabricaVentanasConsulta>() : nullptr;
-}
-
-std::unique_ptr<VentanaConsulta> nuevaLista()
-{
-    FabricaVentanasConsulta* f = fabrica();
-    return f && f->Lista ? f->Lista() : nullptr;
-}
-
-std::unique_ptr<VentanaArbol> nuevoArbol()
-{
-    FabricaVentanasConsulta* f = fabrica();
-    return f && f->Arbol ? f->Arbol() : nullptr;
+    FabricaVentanasConsulta& f = s.objeto<FabricaVentanasConsulta>();
+    return f.Arbol ? f.Arbol() : nullptr;
 }
 
 // The request passes over a failing step and goes on with the next one.
@@ -53,24 +45,24 @@ const platform::ErrorTrap& trampaPasaPorAlto()
     return trap;
 }
 
-platform::Variant nivelStock(const QString& clave)
+platform::Variant nivelStock(Session& s, const QString& clave)
 {
-    const QString v = cfg(clave);
+    const QString v = cfg(s, clave);
     return v.isEmpty() ? platform::Variant(0) : platform::Variant(v);
 }
 
 } // namespace
 
-Lib_ClsCons3::Lib_ClsCons3()
-    : CmpsDevueltos(std::make_shared<QStringList>()), Valores(std::make_shared<QStringList>())
+Lib_ClsCons3::Lib_ClsCons3(Session& s)
+    : CmpsDevueltos(std::make_shared<QStringList>()), Valores(std::make_shared<QStringList>()), s_(&s)
 {
     trampaPasaPorAlto().run({
-        [&] { MuestraStock = cfg(QStringLiteral("MostrarStockenConsultas")); },
-        [&] { StkNivel1 = nivelStock(QStringLiteral("Stk_Nivel1")); },
-        [&] { StkNivel2 = nivelStock(QStringLiteral("Stk_Nivel2")); },
-        [&] { StkNivel3 = nivelStock(QStringLiteral("Stk_Nivel3")); },
-        [&] { StkNivel4 = nivelStock(QStringLiteral("Stk_Nivel4")); },
-        [&] { mUsaConsultaLike = vb::sameText(cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
+        [&] { MuestraStock = cfg(s, QStringLiteral("MostrarStockenConsultas")); },
+        [&] { StkNivel1 = nivelStock(s, QStringLiteral("Stk_Nivel1")); },
+        [&] { StkNivel2 = nivelStock(s, QStringLiteral("Stk_Nivel2")); },
+        [&] { StkNivel3 = nivelStock(s, QStringLiteral("Stk_Nivel3")); },
+        [&] { StkNivel4 = nivelStock(s, QStringLiteral("Stk_Nivel4")); },
+        [&] { mUsaConsultaLike = vb::sameText(cfg(s, QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
     });
 }
 
@@ -97,7 +89,7 @@ QString Lib_ClsCons3::SentenciaConsulta(const QString& sql, QString& CampoBusque
             if (vb::Trim(Where).length() > 1 && !Where.startsWith(u'('))
                 Where = QStringLiteral(" (") + Where + QStringLiteral(") ");
         },
-        [&] { n = LimiteFilas(cfg(QStringLiteral("TopConsArt"))); },
+        [&] { n = LimiteFilas(cfg(*s_, QStringLiteral("TopConsArt"))); },
     });
     const QString top = QStringLiteral("SELECT TOP ") + QString::number(n) + u' ';
 
@@ -135,9 +127,8 @@ QString Lib_ClsCons3::SentenciaConsulta(const QString& sql, QString& CampoBusque
             if (CampoBusqueda.isEmpty()) {
                 if (!c.contains(u',')) {
                     Rechazada = true;
-                    if (Session::instalada())
-                        Session::actual().msgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
-                                                 mb::Information | mb::OkOnly, QStringLiteral("Aviso al operador"));
+                    s_->msgBox(QStringLiteral("Debe configurar la consulta para esta tabla"),
+                               mb::Information | mb::OkOnly, QStringLiteral("Aviso al operador"));
                     return {};
                 }
                 CampoBusqueda = c.left(c.indexOf(u','));
@@ -174,7 +165,7 @@ QString Lib_ClsCons3::SentenciaConsulta(const QString& sql, QString& CampoBusque
             }
             const bool conId = vb::sameText(sql, QStringLiteral("v_mv_mutuales"))
                 || vb::sameText(sql, QStringLiteral("V_MV_TROPA_STOCK"));
-            DB_Dll& db = Session::actual().gDB();
+            DB_Dll& db = s_->gDB();
             platform::db::Recordset rs;
             QString sonda = QStringLiteral("select top 1 * from ") + sql;
             db.AbrirRecordset(sonda, rs, nullptr, 0, 1, -1, true);
@@ -227,7 +218,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, Coleccion CmpsDevueltos, Q
         Checks = false;
     } else if (TreeView) {
         trap.run({
-            [&] { arbol = nuevoArbol(); },
+            [&] { arbol = nuevoArbol(*s_); },
             [&] {
                 if (!arbol)
                     return;
@@ -249,10 +240,10 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, Coleccion CmpsDevueltos, Q
         });
     } else {
         trap.run({
-            [&] { lista = nuevaLista(); },
+            [&] { lista = nuevaLista(*s_); },
             [&] {
                 if (gConnString.isEmpty())
-                    gConnString = Session::actual().gDB().gConnString;
+                    gConnString = s_->gDB().gConnString;
             },
             [&] {
                 if (!lista)
@@ -332,7 +323,7 @@ namespace {
 
 // Prepares a list window over texts, shows it and reads it back; the option
 // lists differ only in their rows, their check boxes and what they read.
-void muestraListaOpciones(const QString& Titulo, bool conChecks,
+void muestraListaOpciones(Session& s, const QString& Titulo, bool conChecks,
                           const std::function<void(VentanaConsulta&, int&)>& filas,
                           const std::function<void(VentanaConsulta&)>& leer)
 {
@@ -341,7 +332,7 @@ void muestraListaOpciones(const QString& Titulo, bool conChecks,
     int m = Titulo.length();
     trap.run({
         [&] {
-            v = nuevaLista();
+            v = nuevaLista(s);
             if (!v)
                 return platform::Flow::Exit;
             v->Cargar();
@@ -380,7 +371,7 @@ QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc
 {
     QString elegido;
     muestraListaOpciones(
-        Titulo, false,
+        *s_, Titulo, false,
         [&](VentanaConsulta& v, int& m) {
             for (const QString& o : Opc) {
                 v.AgregaFila(o, false);
@@ -395,7 +386,7 @@ QString Lib_ClsCons3::CheckOpciones(const QString& Titulo, Coleccion, const QStr
 {
     bool mostrada = false;
     muestraListaOpciones(
-        Titulo, true,
+        *s_, Titulo, true,
         [&](VentanaConsulta& v, int& m) {
             for (const QString& o : Opc) {
                 v.AgregaFila(o.mid(1), o.startsWith(u'1'));
@@ -414,15 +405,14 @@ QString Lib_ClsCons3::CheckOpciones(const QString& Titulo, Coleccion, const QStr
 QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString&)
 {
     if (!ModGlobal::ExisteArchivo(QueArchivo)) {
-        if (Session::instalada())
-            Session::actual().msgBox(QStringLiteral("No existe el archivo ") + QueArchivo
-                                         + QStringLiteral(" que desea consultar consulta "),
-                                     mb::OkOnly);
+        s_->msgBox(QStringLiteral("No existe el archivo ") + QueArchivo
+                       + QStringLiteral(" que desea consultar consulta "),
+                   mb::OkOnly);
         return {};
     }
     QString elegido;
     muestraListaOpciones(
-        Titulo, false,
+        *s_, Titulo, false,
         [&](VentanaConsulta& v, int& m) {
             QFile f(QueArchivo);
             if (!f.open(QIODevice::ReadOnly))
@@ -445,14 +435,14 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
 
 namespace ModGlobal {
 
-Lib_ClsCons3& gConsulta()
+Lib_ClsCons3& gConsulta(Session& s)
 {
-    return Session::actual().objeto<Lib_ClsCons3>();
+    return s.objeto<Lib_ClsCons3>();
 }
 
-QString BuscaEnConsulta(const QString& Sentencia, const QString& CampoDevuelto)
+QString BuscaEnConsulta(Session& s, const QString& Sentencia, const QString& CampoDevuelto)
 {
-    Lib_ClsCons3& consulta = gConsulta();
+    Lib_ClsCons3& consulta = gConsulta(s);
     consulta.CampoDevuelto = CampoDevuelto;
     consulta.ConsultaSearch(Sentencia, consulta.CmpsDevueltos);
     return consulta.ValorDevuelto.toText();

@@ -3,7 +3,7 @@
 // A caller sets the inputs it needs (CampoDevuelto, Checks, UsaCantidades, the
 // titles in CmpsDevueltos), calls ConsultaSearch with a table name or a ready
 // statement, and reads ValorDevuelto or Valores. The session keeps one
-// instance (ModGlobal::gConsulta()); its windows come from the session's
+// instance (ModGlobal::gConsulta(s)); its windows come from the session's
 // FabricaVentanasConsulta.
 
 #include "lookup/ventana_consulta.h"
@@ -12,11 +12,14 @@
 #include <QString>
 #include <QStringList>
 
+class Session;
+
 class Lib_ClsCons3 {
 public:
     // Reads the stock colours, "MostrarStockenConsultas" and "UsaConsultaLike"
-    // once; a later change of those keys is seen only by a new instance.
-    Lib_ClsCons3();
+    // once; a later change of those keys is seen only by a new instance. The
+    // session gives the settings, the connection and the lookup windows.
+    explicit Lib_ClsCons3(Session& s);
     ~Lib_ClsCons3();
 
     platform::Variant StkNivel1, StkNivel2, StkNivel3, StkNivel4; // stock level colours for the list
@@ -68,16 +71,17 @@ public:
 
 private:
     bool mUsaConsultaLike = false;
+    Session* s_;
 };
 
 namespace ModGlobal {
 
 // The session's lookup instance, created on first use.
-Lib_ClsCons3& gConsulta();
+Lib_ClsCons3& gConsulta(Session& s);
 
 // Lists a ready statement through the shared request with CampoDevuelto as the
 // returned column (and the instance's own CmpsDevueltos); the chosen value as
 // text, or empty. The lookup the program hands to the lower libraries.
-QString BuscaEnConsulta(const QString& Sentencia, const QString& CampoDevuelto);
+QString BuscaEnConsulta(Session& s, const QString& Sentencia, const QString& CampoDevuelto);
 
 } // namespace ModGlobal

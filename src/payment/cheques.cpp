@@ -109,9 +109,9 @@ QString SentenciaChequesEnCartera()
                             "V_ChequesEnCartera.VENCIMIENTO");
 }
 
-QString ConsultaChequesEnCartera(QString& Banco)
+QString ConsultaChequesEnCartera(Session& s, QString& Banco)
 {
-    Lib_ClsCons3& c = ModGlobal::gConsulta();
+    Lib_ClsCons3& c = ModGlobal::gConsulta(s);
     c.CampoDevuelto = QStringLiteral("NROCOMPROBANTEBANCARIO");
     Coleccion campos = std::make_shared<QStringList>();
     *campos << QStringLiteral("Banco") << QStringLiteral("ChPropio");
@@ -135,7 +135,7 @@ ResultadoConsulta ConsultaPorTag(ContextoCheques& ctx, const QString& Tag)
         if (!ctx.EsProveedores)
             return r;
         QString banco;
-        QString nro = ConsultaChequesEnCartera(banco);
+        QString nro = ConsultaChequesEnCartera(*ctx.Sesion, banco);
         if (nro.isEmpty())
             return r;
         if (!AgregaCheque(ctx, banco, nro))
@@ -145,7 +145,7 @@ ResultadoConsulta ConsultaPorTag(ContextoCheques& ctx, const QString& Tag)
         return r;
     }
     if (vb::sameText(t, QStringLiteral("V_TA_BANCOS"))) {
-        Lib_ClsCons3& c = ModGlobal::gConsulta();
+        Lib_ClsCons3& c = ModGlobal::gConsulta(*ctx.Sesion);
         c.CampoDevuelto = QStringLiteral("IDBANCO");
         c.ConsultaSearch(QStringLiteral("SELECT DESCRIPCION,IDBANCO FROM V_TA_BANCOS ORDER BY DESCRIPCION"),
                          std::make_shared<QStringList>());
@@ -155,7 +155,7 @@ ResultadoConsulta ConsultaPorTag(ContextoCheques& ctx, const QString& Tag)
     }
     QString tabla = t;
     QString display, valor, aux, filtro;
-    Def_QConsulta::ConsultaTabla(tabla, display, valor, aux, true, filtro);
+    Def_QConsulta::ConsultaTabla(*ctx.Sesion, tabla, display, valor, aux, true, filtro);
     if (vb::sameText(t, QStringLiteral("Fecha"))) {
         r.Que = Paso::SoloConfirmar;
         return r;

@@ -37,7 +37,7 @@ bool AgregaCheque(ContextoCheques& ctx, QString& CodBanco, QString& NroCheque);
 
 // The portfolio list (F5 on the serie cell of a supplier voucher): the chosen
 // NroComprobanteBancario, with its bank in Banco; empty when nothing was chosen.
-QString ConsultaChequesEnCartera(QString& Banco);
+QString ConsultaChequesEnCartera(Session& s, QString& Banco);
 // The statement of that list, by due date.
 QString SentenciaChequesEnCartera();
 

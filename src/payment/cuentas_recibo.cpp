@@ -76,7 +76,7 @@ NumeroRecibo ProximoNumeroRecibo(Session& s, const QString& cuenta)
     r.Letra = LetraRecibo(s, cuenta);
     QString sucursal, numero, letra = r.Letra;
     bool modifica = false;
-    r.valido = ast::Obtener_Nro_Comprobante(QStringLiteral("CB"), sucursal, numero, letra, modifica, true, QString(),
+    r.valido = ast::Obtener_Nro_Comprobante(s, QStringLiteral("CB"), sucursal, numero, letra, modifica, true, QString(),
                                             QString());
     auto& u = s.gObjUtil();
     r.Sucursal = QStringLiteral("%1").arg(u.ValorLargo(sucursal), 4, 10, QLatin1Char('0'));

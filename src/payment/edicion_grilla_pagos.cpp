@@ -67,10 +67,10 @@ TipoFila tipoFila(EstadoTotales& e, int fila)
         return t;
     QString desc;
     QString codigo;
-    t.efectivo = ast::ValidaCuentaEfectivo(t.codigo, desc, QString());
-    t.tarjeta = ast::ValidaCuentaTarjeta(t.codigo, desc, QString());
-    t.cheque = ast::ValidaCuentaCheque(t.codigo, desc, QString());
-    t.banco = ast::ValidaCuentaBanco(t.codigo, codigo, QString(), desc);
+    t.efectivo = ast::ValidaCuentaEfectivo(e.sesion, t.codigo, desc, QString());
+    t.tarjeta = ast::ValidaCuentaTarjeta(e.sesion, t.codigo, desc, QString());
+    t.cheque = ast::ValidaCuentaCheque(e.sesion, t.codigo, desc, QString());
+    t.banco = ast::ValidaCuentaBanco(e.sesion, t.codigo, codigo, QString(), desc);
     t.cpteCliente = vb::sameText(t.codigo, QStringLiteral("NC")) || vb::sameText(t.codigo, QStringLiteral("CB"));
     t.cpteProveedor = vb::sameText(t.codigo, QStringLiteral("PG")) || vb::sameText(t.codigo, QStringLiteral("NCC"));
     return t;

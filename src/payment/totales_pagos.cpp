@@ -277,7 +277,7 @@ void MediosPagoDefault(EstadoTotales& e, EstadoPagos& ep)
                 g.setTextMatrix(fila, colp::Descripcion, c.Descripcion);
                 if (vb::sameText(c.TipoVista, QStringLiteral("BC")))
                     g.setTextMatrix(fila, colp::CodBco,
-                                    ast::ObtieneBancoDeCuenta(c.Codigo, QStringLiteral("NOENVIADA"), false));
+                                    ast::ObtieneBancoDeCuenta(e.sesion, c.Codigo, QStringLiteral("NOENVIADA"), false));
                 g.setTextMatrix(fila, colp::Importe, platform::number::cellText(pendiente));
                 PintarImportes(e);
                 bool lerror = false;

@@ -28,7 +28,7 @@ QString celda(const ContextoCheques& ctx, int columna)
 bool esFilaDeCheque(const ContextoCheques& ctx)
 {
     QString descripcion;
-    return ast::ValidaCuentaCheque(celda(ctx, col::Cpte), descripcion, QString());
+    return ast::ValidaCuentaCheque(*ctx.Sesion, celda(ctx, col::Cpte), descripcion, QString());
 }
 
 QString nombreBanco(Session& s, const QString& codigo)
@@ -75,9 +75,9 @@ QString chequeProveedor(ContextoCheques& ctx, const QString& numero)
     const QString serieNumero = serie + QStringLiteral("-") + numero;
 
     if (vb::sameText(vb::Trim(cuenta[QStringLiteral("TipoVista")].Value().toText()), QStringLiteral("BC"))) {
-        if (!ast::ValidaChequera(banco, serie, vb::Val(numero), true))
+        if (!ast::ValidaChequera(*ctx.Sesion, banco, serie, vb::Val(numero), true))
             return QStringLiteral("El Numero informado no es valido, verifique el control de Chequeras");
-        if (ast::ExisteChequeFirmado(ast::ObtieneCuentaBanco(banco, true, false), serieNumero))
+        if (ast::ExisteChequeFirmado(*ctx.Sesion, ast::ObtieneCuentaBanco(*ctx.Sesion, banco, true, false), serieNumero))
             return QStringLiteral("El Numero de Cheque ya se encuentra registrado");
         int enFila = 0;
         if (ctx.PagoCpteMPDuplicado
@@ -87,7 +87,7 @@ QString chequeProveedor(ContextoCheques& ctx, const QString& numero)
     }
 
     platform::db::Recordset rs;
-    if (ast::ObtieneImporteChequeCartera(banco, serieNumero, rs, Currency())) {
+    if (ast::ObtieneImporteChequeCartera(*ctx.Sesion, banco, serieNumero, rs, Currency())) {
         QString b = banco;
         QString n = serieNumero;
         AgregaCheque(ctx, b, n);
@@ -116,8 +116,8 @@ QString banco(ContextoCheques& ctx, const QString& texto)
     if (!ctx.EsProveedores)
         return {};
     QString codigo, sinUso, descripcion;
-    if (ast::ValidaCuentaBanco(celda(ctx, col::Cpte), codigo, sinUso, descripcion)) {
-        const QString cuentaBanco = ast::ObtieneCuentaBanco(texto, false, false);
+    if (ast::ValidaCuentaBanco(*ctx.Sesion, celda(ctx, col::Cpte), codigo, sinUso, descripcion)) {
+        const QString cuentaBanco = ast::ObtieneCuentaBanco(*ctx.Sesion, texto, false, false);
         if (cuentaBanco.isEmpty()
             || !ctx.Sesion->gDB().ExisteEnTabla(QStringLiteral("MA_CUENTAS"), cuentaBanco, QStringLiteral("Codigo")))
             return QStringLiteral("El Banco Informado no es correcto!!");

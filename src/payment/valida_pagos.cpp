@@ -53,7 +53,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
     if (Text.isEmpty()) {
         QString lineas;
         QString cuentas;
-        ast::ListaCuentasMedioPago(lineas, cuentas);
+        ast::ListaCuentasMedioPago(e.sesion, lineas, cuentas);
         falla(e, QStringLiteral("Debe informar el Medio de Pago") + CR + lineas);
         return;
     }
@@ -80,7 +80,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
     if (!cuenta.encontrada) {
         QString lineas;
         QString cuentas;
-        if (!ast::ListaCuentasMedioPago(lineas, cuentas).isEmpty())
+        if (!ast::ListaCuentasMedioPago(e.sesion, lineas, cuentas).isEmpty())
             falla(e, QStringLiteral("Tipo de Movimiento Incorrecto!!!") + CR + CR + QStringLiteral("Posibles Valores:")
                          + CR + lineas);
         else
@@ -119,7 +119,7 @@ void ValidaCuentaPago(EstadoTotales& e, Control& Texto, const QString& TextRecib
     g.setTextMatrix(fila, colp::AuxMedioDePago, cuenta.MedioDePago);
 
     if (vb::sameText(cuenta.TipoVista, QStringLiteral("BC")))
-        g.setTextMatrix(fila, colp::CodBco, ast::ObtieneBancoDeCuenta(cuenta.Codigo));
+        g.setTextMatrix(fila, colp::CodBco, ast::ObtieneBancoDeCuenta(e.sesion, cuenta.Codigo));
 
     if (cuenta.esTarjeta()) {
         // The plan values belong to this row: a plan chosen on an earlier row never carries over.
@@ -195,7 +195,7 @@ void ValidaImportePago(EstadoTotales& e, Control& Texto, const QString& TextReci
     }
     g.setTextMatrix(fila, colp::Importe, Text);
     QString descripcion;
-    if (!e.mAceptando && ast::ValidaCuentaTarjeta(vb::Trim(g.TextMatrix(fila, colp::Cpte)), descripcion, QString()))
+    if (!e.mAceptando && ast::ValidaCuentaTarjeta(e.sesion, vb::Trim(g.TextMatrix(fila, colp::Cpte)), descripcion, QString()))
         ModMediosDePago::PasoDatosTarjeta(e.sesion, g, fila, e.ventanaDatosTarjeta);
     PintarImportes(e);
 }

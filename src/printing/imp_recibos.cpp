@@ -175,7 +175,7 @@ bool Staging::lee()
     const bool esCobranza = vb::sameText(vb::Trim(TC_), QStringLiteral("CB")) || vb::sameText(vb::Trim(TC_), QStringLiteral("CBFP"))
                             || vb::sameText(vb::Trim(TC_), QStringLiteral("CBCT"));
     QString retIva, retIb, retGan;
-    ast::ObtieneCuentasRetencion(retIva, retIb, retGan, cuentaDescuento_, esCobranza);
+    ast::ObtieneCuentasRetencion(s_, retIva, retIb, retGan, cuentaDescuento_, esCobranza);
 
     const QString litId = DB_Dll::SQLTexto(id_);
     platform::db::Recordset rs;
@@ -345,7 +345,7 @@ bool Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
         if (!cuentaFiltro_.isEmpty() && vb::sameText(cuenta, cuentaFiltro_) && actual
             && vb::sameText(actual->cuenta, cuenta))
             esCliente = true;
-        if (!esCliente && ast::ValidaCuentaEfectivo(QString(), descripcion, cuenta)
+        if (!esCliente && ast::ValidaCuentaEfectivo(s_, QString(), descripcion, cuenta)
             && vb::sameText(cuenta, cuentaFiltro_))
             esCliente = true;
         if (!esCliente && vb::sameText(cuentaDescuento_, cuentaFiltro_))
@@ -384,19 +384,19 @@ bool Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
             f.col[10] = QStringLiteral("   1");
             t.TotalMediosPago += l.importe;
         };
-        if (!esCliente && ast::ValidaCuentaEfectivo(QString(), descripcion, cuenta)) {
+        if (!esCliente && ast::ValidaCuentaEfectivo(s_, QString(), descripcion, cuenta)) {
             medio(descripcion);
             return true;
         }
         QString codigo = cuenta;
-        bool banco = ast::ValidaCuentaCheque(QString(), descripcion, cuenta);
+        bool banco = ast::ValidaCuentaCheque(s_, QString(), descripcion, cuenta);
         if (!banco) {
             codigo = cuenta;
-            banco = ast::ValidaCuentaBanco(QString(), codigo, QString(), descripcion);
+            banco = ast::ValidaCuentaBanco(s_, QString(), codigo, QString(), descripcion);
         }
         if (!banco && !esCliente) {
             codigo = cuenta;
-            banco = ast::ValidaCuentaDebito(QString(), codigo, QString(), descripcion);
+            banco = ast::ValidaCuentaDebito(s_, QString(), codigo, QString(), descripcion);
         }
         if (banco) {
             medio(descripcion + (l.chPropio ? QStringLiteral("(Propio)") : QString()));
@@ -412,7 +412,7 @@ bool Staging::agregaMedioDePago(Fila& f, const Aplicacion* actual)
             f.col[7] = l.vencimiento;
             return true;
         }
-        if (!esCliente && ast::ValidaCuentaTarjeta(QString(), descripcion, cuenta)) {
+        if (!esCliente && ast::ValidaCuentaTarjeta(s_, QString(), descripcion, cuenta)) {
             // Every card row carries the mark, as the printed receipts always showed it.
             medio(descripcion + QStringLiteral("(Propio)"));
             f.col[5] = vb::UCase(l.cupon);

@@ -86,7 +86,7 @@ void ImprimeAsientoComprobante(Session& s, const QString& TC, const QString& IdC
         g.CierraRecordset(rs);
         for (Asiento& a : asientos) {
             bool cc = ConCentroDeCosto, pantalla = true;
-            ast::ImprimeAsiento(tc, sucursal, numero, letra, a.mes, a.numero, a.periodo, cc, pantalla);
+            ast::ImprimeAsiento(s, tc, sucursal, numero, letra, a.mes, a.numero, a.periodo, cc, pantalla);
         }
     }
 }

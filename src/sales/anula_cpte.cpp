@@ -57,7 +57,7 @@ void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNro
     const QString tc4 = s.gObjUtil().FormatoCodigo(TC.trimmed(), 4);
     const QString clave = SucNroLetra.trimmed();
     // The entry rows are stored under the type the entry was written with.
-    QString tcAsiento = ast::ObtieneTCEquivalente(TC.trimmed());
+    QString tcAsiento = ast::ObtieneTCEquivalente(s, TC.trimmed());
     if (tcAsiento.trimmed().isEmpty())
         tcAsiento = tc4;
     tcAsiento = s.gObjUtil().FormatoCodigo(tcAsiento.trimmed(), 4);
@@ -149,7 +149,7 @@ void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaD
         ListaDeSentencias.emplace_back();
     };
     const std::optional<ast::ContraAsiento> contra =
-        ast::GeneraContraAsiento(tipo, suc, nro, let, tipo, true, FNTC(),
+        ast::GeneraContraAsiento(s, tipo, suc, nro, let, tipo, true, FNTC(),
                                  texto(QStringLiteral("Sucursal")) + texto(QStringLiteral("Numero")) + texto(QStringLiteral("Letra")));
     if (!contra) {
         // A save without the counter-entry would leave the settled note standing.

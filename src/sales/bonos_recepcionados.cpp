@@ -182,7 +182,7 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
     pantalla.SolapaVisible = {false, false, true};
 
     // 6.-7. The dates still pending, several at once.
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(sesion());
     consulta.Checks = true;
     consulta.CampoDevuelto = QStringLiteral("FECHARECEPCION");
     QString clave, campoBusqueda, filtro, opcional, defecto;

@@ -693,7 +693,7 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
                     return;
                 }
                 bool ignorado = false;
-                ast::Obtener_Nro_Comprobante(TC, sucursal, numero, letra, ignorado, true,
+                ast::Obtener_Nro_Comprobante(s, TC, sucursal, numero, letra, ignorado, true,
                                              texto(QStringLiteral("FECHA")), s.gUnidadNegocio);
                 if (Reasignar) {
                     platform::db::Recordset rs;

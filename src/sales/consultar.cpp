@@ -183,15 +183,15 @@ QString TextoBusquedaCliente(const QString& texto, const QString& prefijo)
     return texto;
 }
 
-QString EjecutaPedido(const PedidoConsulta& p, QString& texto, bool usaConsultaLike, QStringList* Valores)
+QString EjecutaPedido(Session& s, const PedidoConsulta& p, QString& texto, bool usaConsultaLike, QStringList* Valores)
 {
-    Lib_ClsCons3& cons = ModGlobal::gConsulta();
+    Lib_ClsCons3& cons = ModGlobal::gConsulta(s);
     switch (p.tipo) {
     case TipoConsulta::Cliente:
         if (usaConsultaLike) {
             QString tabla = p.Fuente;
             QString resultado;
-            ModGlobal::ArmaConsulta(tabla, texto, resultado);
+            ModGlobal::ArmaConsulta(s, tabla, texto, resultado);
             return resultado;
         }
         [[fallthrough]];
@@ -212,7 +212,7 @@ QString EjecutaPedido(const PedidoConsulta& p, QString& texto, bool usaConsultaL
     }
     case TipoConsulta::Tabla: {
         QString tabla = p.Fuente, display, devuelto, aux, where;
-        Def_QConsulta::ConsultaTabla(tabla, display, devuelto, aux, true, where);
+        Def_QConsulta::ConsultaTabla(s, tabla, display, devuelto, aux, true, where);
         return devuelto;
     }
     default: break;
@@ -229,13 +229,13 @@ BusquedaArticulo BuscaArticulo(ComprobanteVenta& cpte, const PedidoConsulta& p, 
     if (cpte.pantalla.TBarTipoConsultaTag.isEmpty())
         cpte.pantalla.TBarTipoConsultaTag = QStringLiteral("NM");
     b.modo = ModoBusquedaArticulo(cpte.pantalla.TBarTipoConsultaTag);
-    Lib_ClsCons3& cons = ModGlobal::gConsulta();
+    Lib_ClsCons3& cons = ModGlobal::gConsulta(cpte.sesion());
     switch (b.modo) {
     case ModoArticulo::Estandar: {
         b.filtro = FiltroArticulos(stockDeposito, cpte.texto(QStringLiteral("iddeposito")), cpte.mEnComodato,
                                    filtroLista);
         QString vista = b.vista, suc, aux, cli;
-        ModGlobal::ArmaConsulta(vista, texto, b.respuesta, 0, consultaPorCodigo, b.filtro, suc, aux, cli);
+        ModGlobal::ArmaConsulta(cpte.sesion(), vista, texto, b.respuesta, 0, consultaPorCodigo, b.filtro, suc, aux, cli);
         texto.clear();
         break;
     }
@@ -244,7 +244,7 @@ BusquedaArticulo BuscaArticulo(ComprobanteVenta& cpte, const PedidoConsulta& p, 
         cons.UsaCantidades = true;
         cons.CampoDevuelto = QStringLiteral("IDARTICULO");
         QString vista = b.vista, filtro, suc, aux, cli, respuesta;
-        ModGlobal::ArmaConsulta(vista, texto, respuesta, 0, false, filtro, suc, aux, cli);
+        ModGlobal::ArmaConsulta(cpte.sesion(), vista, texto, respuesta, 0, false, filtro, suc, aux, cli);
         // The quantity keys belong to this search only.
         cons.UsaCantidades = false;
         texto.clear();

@@ -78,7 +78,7 @@ QString TextoBusquedaCliente(const QString& texto, const QString& prefijo);
 // Runs a Busqueda, Cliente, Imputacion, Reparto, CuentaImputable or Tabla
 // request through the shared lookup; the chosen value, or "" when nothing was
 // chosen. Valores receives the returned columns (description lookups).
-QString EjecutaPedido(const PedidoConsulta& p, QString& texto, bool usaConsultaLike, QStringList* Valores = nullptr);
+QString EjecutaPedido(Session& s, const PedidoConsulta& p, QString& texto, bool usaConsultaLike, QStringList* Valores = nullptr);
 
 // The article search. texto is the box text (emptied); returns the chosen
 // code(s): one code for the standard and brand searches; for a multiple

@@ -107,7 +107,7 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
     cv.mCuentaPrincipal = textoDe(cuenta, "cuentaprincipal");
     cv.mDescuentoCuenta = s.gObjUtil().ValorDoble(valor(cuenta, "Descuento").toText());
 
-    if (!ModGlobal::ValidaCUIT(cv.texto(QStringLiteral("DOCUMENTONUMERO")), cv.texto(QStringLiteral("DOCUMENTOTIPO")))) {
+    if (!ModGlobal::ValidaCUIT(s, cv.texto(QStringLiteral("DOCUMENTONUMERO")), cv.texto(QStringLiteral("DOCUMENTOTIPO")))) {
         cv.mHayError = true;
         v.MensajeValidacion =
             QStringLiteral("Numero de CUIT/CUIL incorrecto!\r\nCorrija estos datos y vuelva a intentarlo");

@@ -94,7 +94,7 @@ void ComprobanteVenta::ConfirmaCondicionVenta()
     if (sameText(ModGlobal::Cfg(sesion(), QStringLiteral("CuentaConsunmidorFinal")).trimmed(), cuenta.trimmed()))
         return;
 
-    const QString respuesta = ModGlobal::gConsulta().MenuOpciones(
+    const QString respuesta = ModGlobal::gConsulta(sesion()).MenuOpciones(
         QStringLiteral("CONDICION DE VENTA"), {kOpcionContado, kOpcionCuentaCorriente, kOpcionCancelar});
     if (respuesta == kOpcionContado) {
         mEsContado = true;

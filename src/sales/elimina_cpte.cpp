@@ -71,7 +71,7 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
             const QString let = rs.Fields(QStringLiteral("letra")).Value().toText();
             const QString recibo = textoSql(suc) + QStringLiteral("' AND NUMERO = '") + textoSql(num) + QStringLiteral("' AND LETRA = '")
                                    + textoSql(let) + QStringLiteral("'");
-            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + textoSql(ast::TCDelAsiento(QStringLiteral("CBCT")))
+            r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + textoSql(ast::TCDelAsiento(cpte.sesion(), QStringLiteral("CBCT")))
                      + QStringLiteral("' AND SUCURSAL = '") + recibo;
             r << QStringLiteral("DELETE MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL = '") + recibo;
             r << QStringLiteral("DELETE MV_APLICACION WHERE TCO_ORIGEN = '") + textoSql(util.FormatoCodigo(TC.trimmed()))
@@ -117,7 +117,7 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
     r << QStringLiteral("DELETE MV_APLICACION WHERE TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
     // The entries are stored under the types' equivalents: deleting them by the
     // voucher's own type would leave them behind beside the new voucher's.
-    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + textoSql(ast::TCDelAsiento(TC)) + QStringLiteral("' AND SUCURSAL = '")
+    r << QStringLiteral("DELETE MV_ASIENTOS WHERE TC = '") + textoSql(ast::TCDelAsiento(cpte.sesion(), TC)) + QStringLiteral("' AND SUCURSAL = '")
              + porPartes;
     r << QStringLiteral("DELETE V_MV_CTROL_CPTE WHERE TC = '") + textoSql(TC) + QStringLiteral("' AND SUCURSAL = '") + porPartes;
     r << QStringLiteral("DELETE V_MV_RESERVAS WHERE TC = '") + textoSql(TC) + QStringLiteral("' AND IDCOMPROBANTE='") + textoSql(clave)

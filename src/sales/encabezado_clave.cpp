@@ -93,7 +93,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
     QString texto = v.ValorCampo;
     s.configuracion().gPeriodo = ModGlobal::ObtienePeriodo(s, texto);
 
-    if (!ast::ValidaFechaOperativa(fecha->date()))
+    if (!ast::ValidaFechaOperativa(cpte.sesion(), fecha->date()))
         return rechaza(cpte, v, QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible"));
 
     const QString tc = cpte.FNTC().trimmed();
@@ -141,7 +141,7 @@ FinRegla ReglaSucursal(ComprobanteVenta& cpte, ValidacionCampo& v)
         v.control->Text = sucursal;
     }
     QString numero;
-    if (!ast::ObtieneUltimoNumeroCpte(cpte.FNTC(), sucursal, cpte.texto(QStringLiteral("LETRA")), numero, true,
+    if (!ast::ObtieneUltimoNumeroCpte(cpte.sesion(), cpte.FNTC(), sucursal, cpte.texto(QStringLiteral("LETRA")), numero, true,
                                       QString()))
         return rechaza(cpte, v, MsgPuntoDeVenta);
     if (!cpte.mValidacionMasiva)
@@ -179,11 +179,11 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     if (!cpte.PEnControladorFiscal) {
         QString propuesto;
-        if (!ast::ObtieneUltimoNumeroCpte(tc, sucursal, letra, propuesto, false, s.gUnidadNegocio))
+        if (!ast::ObtieneUltimoNumeroCpte(cpte.sesion(), tc, sucursal, letra, propuesto, false, s.gUnidadNegocio))
             return rechaza(cpte, v, MsgPuntoDeVenta);
         QString letraLibro = letra;
         QString mensaje;
-        if (!ast::ValidaNumeracion(tc, sucursal, numero, letraLibro, mensaje, cpte.texto(QStringLiteral("FECHA"))))
+        if (!ast::ValidaNumeracion(cpte.sesion(), tc, sucursal, numero, letraLibro, mensaje, cpte.texto(QStringLiteral("FECHA"))))
             return rechaza(cpte, v, mensaje);
     }
 
@@ -228,7 +228,7 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
     if (!encontrado) {
         if (cpte.mModificacionRemitos || cpte.mModificacionPedidos)
             return rechaza(cpte, v, QStringLiteral("El Comprobante no existe!!!"));
-        if (ast::ObtieneCuentaClienteAsiento(tc, sucursal, numero, letra)) {
+        if (ast::ObtieneCuentaClienteAsiento(cpte.sesion(), tc, sucursal, numero, letra)) {
             // At the save's check the number was free when it was shown: an entry
             // under it now is another till's, and the voucher takes the next number
             // as it does when the key itself is found stored.

@@ -222,7 +222,7 @@ FinRegla ReglaDocumentoNumero(ComprobanteVenta& cv, ValidacionCampo& v)
     // The box is optional: an empty number is no wrong number.
     if (v.ValorCampo.isEmpty())
         return FinRegla::Exito;
-    if (!ModGlobal::ValidaCUIT(v.ValorCampo, cv.texto(QStringLiteral("DOCUMENTOTIPO")))) {
+    if (!ModGlobal::ValidaCUIT(cv.sesion(), v.ValorCampo, cv.texto(QStringLiteral("DOCUMENTOTIPO")))) {
         cv.mHayError = true;
         v.MensajeValidacion = QStringLiteral("Numero de CUIT/CUIL incorrecto!");
         return FinRegla::Fallo;

@@ -123,7 +123,7 @@ void ComprobanteVenta::ActualizaViaje(std::vector<QString>& ListaDeSentencias, c
     // The book's proposal; the batch moves past trips stored meanwhile.
     QString sucursal, numero, letra = QStringLiteral("X");
     bool modifica = false;
-    ast::Obtener_Nro_Comprobante(QStringLiteral("VJ"), sucursal, numero, letra, modifica, true, QString(), QString());
+    ast::Obtener_Nro_Comprobante(s, QStringLiteral("VJ"), sucursal, numero, letra, modifica, true, QString(), QString());
     NumeroViaje n;
     n.propuesto = std::max<std::int64_t>(1, static_cast<std::int64_t>(vb::Val(numero)));
     n.sucursal = QString::number(static_cast<std::int64_t>(vb::Val(sucursal))).rightJustified(4, u'0');
@@ -147,7 +147,7 @@ void ComprobanteVenta::ActualizaViaje(std::vector<QString>& ListaDeSentencias, c
     // read the number the trip row took.
     QString libro;
     QString letraLibro = QStringLiteral("X");
-    if (!ast::ConsultaComprobante(QStringLiteral("VJ"), QStringLiteral("Ventas"), n.sucursal,
+    if (!ast::ConsultaComprobante(s, QStringLiteral("VJ"), QStringLiteral("Ventas"), n.sucursal,
                                   QStringLiteral(" ") + QString::number(n.propuesto + 1), letraLibro, true, libro, true,
                                   false))
         throw platform::VbError(5, QStringLiteral("No se pudo registrar el número del viaje en el talonario de \"VJ\""));

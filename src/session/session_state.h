@@ -1,7 +1,9 @@
 #pragma once
 // The session state: what the program sets at sign-in and every part reads.
-// One object, reached through Session::actual(); later parts of the session add
-// their globals here under the names the system gives them.
+// One object: the engine is handed the session it works on, and only the
+// program and its windows reach the installed one through Session::actual().
+// Later parts of the session add their globals here under the names the system
+// gives them.
 
 #include "db/db_dll.h"
 #include "platform/basic/error_trap.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <optional>
 #include <typeindex>
 
@@ -113,13 +116,18 @@ public:
     // The connection form (frmAcceso); until it is installed every request is a cancel.
     std::function<std::optional<DatosAcceso>(const DatosAcceso&)> formularioAcceso;
     // An object a higher subsystem keeps for the length of the session (the
-    // lookup object, say), made on first use and released with the session.
+    // lookup object, say), made on first use and released with the session;
+    // one that works on a session is made on this one.
     template <class T>
     T& objeto()
     {
         std::shared_ptr<void>& p = objetos_[std::type_index(typeid(T))];
-        if (!p)
-            p = std::make_shared<T>();
+        if (!p) {
+            if constexpr (std::is_constructible_v<T, Session&>)
+                p = std::make_shared<T>(*this);
+            else
+                p = std::make_shared<T>();
+        }
         return *static_cast<T*>(p.get());
     }
 

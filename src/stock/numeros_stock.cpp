@@ -41,7 +41,7 @@ QString ProximoNumeroLibro(Session& s, const QString& TC, const QString& Sucursa
     QString numero;
     QString letra = Letra;
     bool modifica = false;
-    const bool hay = ast::Obtener_Nro_Comprobante(TC, suc, numero, letra, modifica, true, QString(), s.gUnidadNegocio,
+    const bool hay = ast::Obtener_Nro_Comprobante(s, TC, suc, numero, letra, modifica, true, QString(), s.gUnidadNegocio,
                                                   nullptr, &s.gDB());
     // Without a proposal the search starts from the first number and goes on past the stored ones.
     if (!hay || numero.size() != 8)

@@ -53,37 +53,37 @@ ServiciosStockComprobante ServiciosStockPorDefecto(ClsCmnCptes& c)
                           double cantidad) {
         return Stock::ArticuloTieneLotes(c.sesion(), articulo, deposito, lotes, cantidad);
     };
-    sv.BuscaArticulo = [](QString& codigo) {
+    sv.BuscaArticulo = [&c](QString& codigo) {
         platform::db::Recordset rs;
         bool porCodigoBarra = true;
         QString descripcion, udBase, prefijo;
         double cantidad = 0;
         platform::Currency importe;
         std::int16_t modo = 0;
-        return ModGlobal::BuscaArticulo(codigo, rs, true, porCodigoBarra, descripcion, QString(), udBase, QString(),
+        return ModGlobal::BuscaArticulo(c.sesion(), codigo, rs, true, porCodigoBarra, descripcion, QString(), udBase, QString(),
                                         cantidad, importe, prefijo, QString(), modo);
     };
-    sv.SentenciaTalonario = [](const QString& TC, const QString& sistema, const QString& suc, const QString& numero,
+    sv.SentenciaTalonario = [&c](const QString& TC, const QString& sistema, const QString& suc, const QString& numero,
                                 const QString& letra, QString& sentencia) {
         QString l = letra;
         sentencia.clear();
-        return ast::ConsultaComprobante(TC, sistema, suc, numero, l, true, sentencia, false, false);
+        return ast::ConsultaComprobante(c.sesion(), TC, sistema, suc, numero, l, true, sentencia, false, false);
     };
     // The proposal of the type's books for the same branch and letter; only its number is taken.
-    sv.NumeroComprobante = [](const QString& TC, const QString& suc, const QString& letra) {
+    sv.NumeroComprobante = [&c](const QString& TC, const QString& suc, const QString& letra) {
         QString s = suc, numero, l = letra;
         bool modifica = false;
-        if (!ast::Obtener_Nro_Comprobante(TC, s, numero, l, modifica, true, QString(), QString()))
+        if (!ast::Obtener_Nro_Comprobante(c.sesion(), TC, s, numero, l, modifica, true, QString(), QString()))
             return QString();
         return numero;
     };
-    sv.ExisteAsiento = [](const QString& TC, const QString& suc, const QString& nro, const QString& letra) {
+    sv.ExisteAsiento = [&c](const QString& TC, const QString& suc, const QString& nro, const QString& letra) {
         QString asiento;
-        return ast::ExisteAsiento(TC, suc, nro, letra, asiento, QString(), true);
+        return ast::ExisteAsiento(c.sesion(), TC, suc, nro, letra, asiento, QString(), true);
     };
-    sv.TipoRegistro = [](const QString& TC) { return ast::ObtieneTipoRegCont(TC); };
-    sv.NumeroAsiento = [](int mes, const QString& periodo, const QString& tipoReg) -> std::int32_t {
-        const auto n = ast::ValidaTCRegistraciones(platform::Variant(mes), platform::Variant(periodo), tipoReg);
+    sv.TipoRegistro = [&c](const QString& TC) { return ast::ObtieneTipoRegCont(c.sesion(), TC); };
+    sv.NumeroAsiento = [&c](int mes, const QString& periodo, const QString& tipoReg) -> std::int32_t {
+        const auto n = ast::ValidaTCRegistraciones(c.sesion(), platform::Variant(mes), platform::Variant(periodo), tipoReg);
         return n ? *n : 0;
     };
     return sv;

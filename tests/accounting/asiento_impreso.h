@@ -77,7 +77,7 @@ protected:
         QString suc = QStringLiteral("0001"), nro = QStringLiteral("00000123"), letra = QStringLiteral("B"),
                 mes = QStringLiteral("3"), asiento = QStringLiteral("45");
         platform::Variant periodo(QStringLiteral("2024"));
-        ast::ImprimeAsiento(tc, suc, nro, letra, mes, asiento, periodo, centroCosto, pantalla);
+        ast::ImprimeAsiento(*sesion, tc, suc, nro, letra, mes, asiento, periodo, centroCosto, pantalla);
     }
 
     std::shared_ptr<DispositivoRegistrado> dispositivo = std::make_shared<DispositivoRegistrado>();

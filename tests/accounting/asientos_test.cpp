@@ -39,10 +39,10 @@ protected:
                     .arg(nro)
                     .arg(tipoReg));
     }
-    static std::int32_t numero(const platform::Variant& mes, const platform::Variant& periodo, const QString& tipo,
+    std::int32_t numero(const platform::Variant& mes, const platform::Variant& periodo, const QString& tipo,
                                platform::db::Connection* c = nullptr)
     {
-        const auto n = ast::ValidaTCRegistraciones(mes, periodo, tipo, c);
+        const auto n = ast::ValidaTCRegistraciones(*sesion, mes, periodo, tipo, c);
         EXPECT_TRUE(n.has_value());
         return n.value_or(-1);
     }
@@ -69,7 +69,7 @@ TEST_F(Asientos, EachSalesTypeReadsItsEquivalenceKeyAndTheOthersAreRecordedWithT
         {"RM", "RM"},    {" np ", "np"},  {"CBFP", "CBFP"}, {"LIQV", "LIQV"}, {"", ""},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ast::ObtieneTCEquivalente(QString::fromUtf8(c.tipo)), QString::fromUtf8(c.esperado)) << c.tipo;
+        EXPECT_EQ(ast::ObtieneTCEquivalente(*sesion, QString::fromUtf8(c.tipo)), QString::fromUtf8(c.esperado)) << c.tipo;
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -79,9 +79,9 @@ TEST_F(Asientos, TheRecordTypeIsTheStoredSubsidiaryJournalOrFourBlanksWhenThereI
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('FV', 'VTA')"));
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('CBV', 'CAJA')"));
 
-    EXPECT_EQ(ast::ObtieneTipoRegCont(QStringLiteral(" FV ")), QStringLiteral("VTA"));
-    EXPECT_EQ(ast::ObtieneTipoRegCont(QStringLiteral("CBV")), QStringLiteral("    "));   // subdiary without a row
-    EXPECT_EQ(ast::ObtieneTipoRegCont(QStringLiteral("RM")), QStringLiteral("    "));    // type without a row
+    EXPECT_EQ(ast::ObtieneTipoRegCont(*sesion, QStringLiteral(" FV ")), QStringLiteral("VTA"));
+    EXPECT_EQ(ast::ObtieneTipoRegCont(*sesion, QStringLiteral("CBV")), QStringLiteral("    "));   // subdiary without a row
+    EXPECT_EQ(ast::ObtieneTipoRegCont(*sesion, QStringLiteral("RM")), QStringLiteral("    "));    // type without a row
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(Asientos, ANullSubsidiaryJournalIsAnErrorThatOffersNoIgnoreAndLeavesTheTy
 {
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('FV', NULL)"));
     dialogos().expectMsgBox(contains(QStringLiteral("Null")), mr::Cancel, {}, mb::RetryCancel | mb::Critical);
-    EXPECT_EQ(ast::ObtieneTipoRegCont(QStringLiteral("FV")), QString());
+    EXPECT_EQ(ast::ObtieneTipoRegCont(*sesion, QStringLiteral("FV")), QString());
 }
 
 TEST_F(Asientos, TheNextNumberSkipsThoseTakenInTheCostCentres)
@@ -163,7 +163,7 @@ TEST_F(Asientos, WithoutTheCostCentreTableTheReadIsReportedAsAlways)
     dialogos().expectMsgBox(contains(QStringLiteral("MV_ASIENTOSCCOSTO")), mr::Ignore, contains(QStringLiteral("AbrirRecordset")));
     dialogos().expectMsgBox(contains(QStringLiteral("3704")), mr::Cancel, contains(QStringLiteral("ValidaTCRegistraciones")),
                             mb::RetryCancel | mb::Critical);
-    EXPECT_FALSE(ast::ValidaTCRegistraciones(3, 2026, QStringLiteral("VTA")).has_value());
+    EXPECT_FALSE(ast::ValidaTCRegistraciones(*sesion, 3, 2026, QStringLiteral("VTA")).has_value());
 }
 
 TEST_F(Asientos, TheSeriesWithoutARecordTypeCountsTheBlanksButNotTheRS)
@@ -200,7 +200,7 @@ TEST_F(Asientos, AFailedReadGivesNoNumberAndOffersNoIgnore)
     dialogos().expectMsgBox(TextMatcher::any(), mr::Ignore, contains(QStringLiteral("AbrirRecordset")));
     dialogos().expectMsgBox(TextMatcher::any(), mr::Cancel, contains(QStringLiteral("ValidaTCRegistraciones")),
                             mb::RetryCancel | mb::Critical);
-    const auto n = ast::ValidaTCRegistraciones(3, 2026, QStringLiteral("VTA"), &cerrada);
+    const auto n = ast::ValidaTCRegistraciones(*sesion, 3, 2026, QStringLiteral("VTA"), &cerrada);
     EXPECT_FALSE(n.has_value());
 }
 

@@ -93,7 +93,7 @@ TEST_F(CentrosCosto, AStoredTableSplitsInThirdsAndTheLastRowTakesTheRemainder)
         linea(QStringLiteral("4101"), QStringLiteral("250"), 1, QStringLiteral("Venta, 'mostrador'")),
         linea(QStringLiteral("5101"), QStringLiteral("100.01"), 2, QStringLiteral("Gasto, 'a', b")),
         linea(QStringLiteral("5102"), QStringLiteral("0.05"), 3)};
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     ASSERT_TRUE(cc.HayCuentasCC(lineas));
     ASSERT_EQ(cc.Lineas().size(), 2u);
     EXPECT_EQ(cc.Lineas()[0].Cuenta, QStringLiteral("5101"));
@@ -123,7 +123,7 @@ TEST_F(CentrosCosto, TheRowsOfALineAreWrittenLastFirst)
     cuenta(QStringLiteral("5101"), QStringLiteral("D1"));
     tabla(QStringLiteral("D1"), QStringLiteral("A"), QStringLiteral("50"), 1);
     tabla(QStringLiteral("D1"), QStringLiteral("B"), QStringLiteral("50"), 1);
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     ASSERT_TRUE(cc.HayCuentasCC({linea(QStringLiteral("5101"), QStringLiteral("10"), 1)}));
     const QString script = cc.SCriptCCosto(true);
     const QStringList partes = script.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -140,7 +140,7 @@ TEST_F(CentrosCosto, ConfirmationOnlyWhenTheDistributionDoesNotAddUpOrTheAccount
     propia(QStringLiteral("5201"), QStringLiteral("A"), QStringLiteral("33.33"), 1);
     propia(QStringLiteral("5201"), QStringLiteral("B"), QStringLiteral("33.33"), 1);
     propia(QStringLiteral("5201"), QStringLiteral("C"), QStringLiteral("33.34"), 1);
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5201"), Currency::fromDouble(100.01)));
     EXPECT_TRUE(d.gHayCCostos);
     EXPECT_EQ(d.FgCCosto.TextMatrix(3, 4), QStringLiteral("33,35"));
@@ -149,7 +149,7 @@ TEST_F(CentrosCosto, ConfirmationOnlyWhenTheDistributionDoesNotAddUpOrTheAccount
     // A percentage above 100 is shown to the operator and left as it was.
     ejecuta(QStringLiteral("DELETE FROM MA_CUENTASCCOSTO"));
     propia(QStringLiteral("5201"), QStringLiteral("A"), QStringLiteral("150"), 1);
-    ast::DistribucionCC e;
+    ast::DistribucionCC e(*sesion);
     ASSERT_TRUE(e.CargarCcostos(QStringLiteral("5201"), Currency::fromInt(10)));
     EXPECT_TRUE(e.Pideconfirmacion());
     EXPECT_EQ(e.FgCCosto.TextMatrix(1, 3), QStringLiteral("150,00"));
@@ -159,7 +159,7 @@ TEST_F(CentrosCosto, ConfirmationOnlyWhenTheDistributionDoesNotAddUpOrTheAccount
     EXPECT_TRUE(e.MensajeFueraDeLimites(p, i).contains(QStringLiteral("    Porcentaje = 150,00")));
 
     // Amounts typed to the cent: the percentages' rounding goes to the last row.
-    ast::DistribucionCC g;
+    ast::DistribucionCC g(*sesion);
     ASSERT_TRUE(g.CargarCcostos(QStringLiteral("5201"), Currency::fromDouble(100.01)));
     g.FgCCosto.setRows(1);
     g.AgregaFila();
@@ -186,7 +186,7 @@ TEST_F(CentrosCosto, ConfirmationOnlyWhenTheDistributionDoesNotAddUpOrTheAccount
     // Percentages short of 100 always bring up the screen.
     ejecuta(QStringLiteral("DELETE FROM MA_CUENTASCCOSTO"));
     propia(QStringLiteral("5201"), QStringLiteral("A"), QStringLiteral("90"), 1);
-    ast::DistribucionCC f;
+    ast::DistribucionCC f(*sesion);
     ASSERT_TRUE(f.CargarCcostos(QStringLiteral("5201"), Currency::fromInt(10)));
     EXPECT_TRUE(f.Pideconfirmacion());
 }
@@ -195,7 +195,7 @@ TEST_F(CentrosCosto, ACancellationAbandonsEverythingAndTheCounterGoesBackToZero)
 {
     cuenta(QStringLiteral("5101"), QStringLiteral("D2"));
     tabla(QStringLiteral("D2"), QStringLiteral("A"), QStringLiteral("100"), 0);
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     ASSERT_TRUE(cc.HayCuentasCC({linea(QStringLiteral("5101"), QStringLiteral("10"), 1),
                                  linea(QStringLiteral("5101"), QStringLiteral("20"), 2),
                                  linea(QStringLiteral("5101"), QStringLiteral("30"), 3)}));
@@ -246,7 +246,7 @@ TEST_F(CentrosCosto, TheAccountThatDistributesByAnyRouteIsFoundAmongTheOthers)
         std::vector<ast::LineaAsiento> lineas;
         for (const QString& cuentaLinea : c.cuentas)
             lineas.push_back(linea(cuentaLinea, QStringLiteral("10"), static_cast<int>(lineas.size()) + 1));
-        ast::ClsCCosto cc;
+        ast::ClsCCosto cc(*sesion);
         EXPECT_EQ(cc.HayCuentasCC(lineas), !c.conCentros.isEmpty());
         QStringList halladas;
         for (const auto& l : cc.Lineas())
@@ -259,7 +259,7 @@ TEST_F(CentrosCosto, TheFieldValidationOfARow)
 {
     cuenta(QStringLiteral("5201"));
     propia(QStringLiteral("5201"), QStringLiteral("A"), QStringLiteral("100"), 0);
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5201"), Currency::fromDouble(4.25)));
     struct Caso {
         const char* campo;
@@ -297,7 +297,7 @@ TEST_F(CentrosCosto, TheFieldValidationOfARow)
               QStringLiteral("El Centro de Costo se repite en la línea 1"));
 
     // A line of 0 cannot be divided: the amount is refused with a message.
-    ast::DistribucionCC z;
+    ast::DistribucionCC z(*sesion);
     ASSERT_TRUE(z.CargarCcostos(QStringLiteral("5201"), Currency()));
     QString cero = QStringLiteral("0");
     EXPECT_EQ(z.CampoValida(QStringLiteral("Importe"), cero, 1).mensaje(),
@@ -312,7 +312,7 @@ TEST_F(CentrosCosto, TheRowsByBusinessUnitAndTheStatementCounter)
     ejecuta(QStringLiteral("INSERT INTO MA_CUENTASCCOSTO_UNEG (CODIGO, UNEGOCIO, CCOSTO, PORCENTAJE) VALUES "
                            "('5301', '   2', 'B', 70), ('5301', '   2', 'C', 30)"));
     sesion->gUnidadNegocio = QStringLiteral("2");
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5301"), Currency::fromInt(10)));
     ASSERT_EQ(d.FgCCosto.Rows(), 3);
     EXPECT_EQ(d.FgCCosto.TextMatrix(1, 1), QStringLiteral("B"));
@@ -321,7 +321,7 @@ TEST_F(CentrosCosto, TheRowsByBusinessUnitAndTheStatementCounter)
 
     // Another unit has no rows of its own: the account's rows stand.
     sesion->gUnidadNegocio = QStringLiteral("3");
-    ast::DistribucionCC e;
+    ast::DistribucionCC e(*sesion);
     ASSERT_TRUE(e.CargarCcostos(QStringLiteral("5301"), Currency::fromInt(10)));
     ASSERT_EQ(e.FgCCosto.Rows(), 2);
     EXPECT_EQ(e.FgCCosto.TextMatrix(1, 1), QStringLiteral("A"));
@@ -339,12 +339,12 @@ TEST_F(CentrosCosto, TheRowsByBusinessUnitAndTheStatementCounter)
 
     // An account without rows that uses cost centres loads, but holds nothing to write.
     cuenta(QStringLiteral("5302"), {}, 1);
-    ast::DistribucionCC u;
+    ast::DistribucionCC u(*sesion);
     EXPECT_TRUE(u.CargarCcostos(QStringLiteral("5302"), Currency::fromInt(10)));
     EXPECT_FALSE(u.gHayCCostos);
     EXPECT_EQ(u.lblCuenta, QStringLiteral("5302 Cuenta 5302"));
     cuenta(QStringLiteral("5303"));
-    ast::DistribucionCC n;
+    ast::DistribucionCC n(*sesion);
     EXPECT_FALSE(n.CargarCcostos(QStringLiteral("5303"), Currency::fromInt(10)));
     EXPECT_EQ(n.lblCuenta, QStringLiteral("..."));
 }
@@ -366,7 +366,7 @@ TEST_F(CentrosCosto, TheStoredRowsAreRewrittenForAnotherEntry)
     ejecuta(QStringLiteral("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('FC', 'VTA')"));
     sesion->configuracion().gPeriodo = 2026;
 
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     QString registro = QStringLiteral("5101|12,5|D||15/03/2026|FC|0001|00000042|B|resto");
     ASSERT_TRUE(cc.HayCuentasCC2(registro));
     EXPECT_EQ(registro, QStringLiteral("resto"));
@@ -391,14 +391,14 @@ TEST_F(CentrosCosto, TheStoredRowsAreRewrittenForAnotherEntry)
     ASSERT_EQ(cc.Lineas().size(), 2u);
     EXPECT_EQ(s.count(ast::MarcaSecuencia), 2);
     // A quote in a parameter finds nothing and breaks nothing.
-    ast::ClsCCosto vacio;
+    ast::ClsCCosto vacio(*sesion);
     EXPECT_EQ(vacio.LeeCCosto(QStringLiteral("2026' OR '1'='1"), QStringLiteral("3"), QStringLiteral("17"),
                               QStringLiteral("5101"), QStringLiteral("2"), QStringLiteral("VTA"), {}, {}, {}, {}, {},
                               {}, false),
               QString());
 
     // The current script loads the screen's rows itself.
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(20), {}, s));
     ASSERT_EQ(d.FgCCosto.Rows(), 3);
     EXPECT_EQ(d.FgCCosto.TextMatrix(1, 1), QStringLiteral("A"));

@@ -45,9 +45,9 @@ protected:
         s.replace(QStringLiteral(",1,5,3,2026,"), QStringLiteral(",1,%1,3,2026,").arg(nroAsiento));
         ejecuta(s);
     }
-    bool nuevo(const std::vector<QString>& lote) { return ValidaAsientosConciliados(lote, true, false); }
-    bool edita(const std::vector<QString>& lote) { return ValidaAsientosConciliados(lote, false, true); }
-    bool borra(const std::vector<QString>& lote) { return ValidaAsientosConciliados(lote, false, false); }
+    bool nuevo(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, true, false); }
+    bool edita(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, false, true); }
+    bool borra(const std::vector<QString>& lote) { return ValidaAsientosConciliados(*sesion, lote, false, false); }
     void rechazo(const QString& texto = Cuenta7)
     {
         dialogos().expectMsgBox(texto, mr::OK, "Aviso al Usuario", mb::OkOnly + mb::Information);
@@ -245,10 +245,10 @@ TEST_F(Conciliaciones, TheLinesMayArriveAsRows)
     s.linea.Cuenta = QStringLiteral("1101");
     s.linea.Fecha = QDate(2026, 3, 31);
     rechazo();
-    EXPECT_FALSE(ValidaAsientosConciliados(std::vector<SentenciaAsiento>{s}, true, false));
+    EXPECT_FALSE(ValidaAsientosConciliados(*sesion, std::vector<SentenciaAsiento>{s}, true, false));
     dialogos().verify();
     s.linea.Fecha = QDate(2026, 4, 1);
-    EXPECT_TRUE(ValidaAsientosConciliados(std::vector<SentenciaAsiento>{s}, true, false));
+    EXPECT_TRUE(ValidaAsientosConciliados(*sesion, std::vector<SentenciaAsiento>{s}, true, false));
 
     // What the text reader gives for a save's line.
     const auto leidas = ModConciliaciones::LeeSentenciasAsiento(linea("1101", "15/03/2026", "-12.5", "H", "a, b"));

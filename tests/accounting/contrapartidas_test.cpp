@@ -43,7 +43,7 @@ TEST_F(ContraAsientos, ACreditNoteIsReversedLineByLineWithDebitAndCreditSwapped)
     ejecuta(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, [NUMERO ASIENTO], "
                            "MES_OPERATIVO, PERIODO, TIPO_REG) VALUES ('FC', '0001', '00000001', 'B', 1, 9, 3, 2026, "
                            "'VTA')"));
-    const auto r = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
+    const auto r = ast::GeneraContraAsiento(*sesion, QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
                                             QStringLiteral("B"), QStringLiteral("NC"), false, QStringLiteral("FC"),
                                             QStringLiteral("000100000012B"));
     ASSERT_TRUE(r.has_value());
@@ -82,7 +82,7 @@ TEST_F(ContraAsientos, ACreditNoteIsReversedLineByLineWithDebitAndCreditSwapped)
 TEST_F(ContraAsientos, WithoutAGeneratingVoucherTheCopiedOriginsStayAndTheDetailShowsItEmpty)
 {
     notaDeCredito();
-    const auto r = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
+    const auto r = ast::GeneraContraAsiento(*sesion, QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
                                             QStringLiteral("B"), QStringLiteral("NCX"), false);
     ASSERT_TRUE(r.has_value());
     corre(r->texto);
@@ -99,7 +99,7 @@ TEST_F(ContraAsientos, TheVouchersApplicationIsReplacedByThatOfTheReversingEntry
                            "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE_ORIGEN) VALUES "
                            "('C001', 'NC', '0001', '00000005', 'B', 'FC', '0001', '00000099', 'B', 121, "
                            "'000100000099B')"));
-    const auto r = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
+    const auto r = ast::GeneraContraAsiento(*sesion, QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
                                             QStringLiteral("B"), QStringLiteral("NC"), true, QStringLiteral("FC"),
                                             QStringLiteral("000100000012B"));
     ASSERT_TRUE(r.has_value());
@@ -113,7 +113,7 @@ TEST_F(ContraAsientos, TheVouchersApplicationIsReplacedByThatOfTheReversingEntry
               QStringList{QStringLiteral("C001|NC|0001|00000005|B|NC|0001|00000005|C|121")});
 
     // Made again, the application it wrote is the one replaced: still one row.
-    const auto otra = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0001"),
+    const auto otra = ast::GeneraContraAsiento(*sesion, QStringLiteral("NC"), QStringLiteral("0001"),
                                                QStringLiteral("00000005"), QStringLiteral("B"), QStringLiteral("NC"),
                                                true, QStringLiteral("FC"), QStringLiteral("000100000012B"));
     ASSERT_TRUE(otra.has_value());
@@ -123,7 +123,7 @@ TEST_F(ContraAsientos, TheVouchersApplicationIsReplacedByThatOfTheReversingEntry
 
 TEST_F(ContraAsientos, WithoutLinesOnlyTheEmptyApplicationRemainsAndAnNCPELeavesTheOriginAlone)
 {
-    const auto r = ast::GeneraContraAsiento(QStringLiteral("NCPE"), QStringLiteral("0002"), QStringLiteral("00000001"),
+    const auto r = ast::GeneraContraAsiento(*sesion, QStringLiteral("NCPE"), QStringLiteral("0002"), QStringLiteral("00000001"),
                                             QStringLiteral("X"), QStringLiteral("NCPE"), true, QStringLiteral("FC"),
                                             QStringLiteral("000200000003B"));
     ASSERT_TRUE(r.has_value());
@@ -136,7 +136,7 @@ TEST_F(ContraAsientos, WithoutLinesOnlyTheEmptyApplicationRemainsAndAnNCPELeaves
     EXPECT_TRUE(r->texto.contains(QStringLiteral("VALUES('','NCPE','0002','00000001','X','NCPE','0002','00000001','C',0,")));
 
     // Without the flag, nothing at all.
-    const auto nada = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0002"), QStringLiteral("00000001"),
+    const auto nada = ast::GeneraContraAsiento(*sesion, QStringLiteral("NC"), QStringLiteral("0002"), QStringLiteral("00000001"),
                                                QStringLiteral("X"), QStringLiteral("NC"), false);
     ASSERT_TRUE(nada.has_value());
     EXPECT_TRUE(nada->texto.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(ContraAsientos, APendingNoteReactivatesTheOriginVouchersLinesInTheCustome
                                "MES_OPERATIVO, PERIODO, TIPO_REG, Cuenta, ESTADO) VALUES ('FC', '0001', '00000099', "
                                "'B', 1, 3, 3, 2026, 'VTA', 'C001', 1), ('FC', '0001', '00000099', 'B', 2, 3, 3, 2026, "
                                "'VTA', '4101', 1)"));
-        const auto r = ast::GeneraContraAsiento(QString::fromLatin1(tc), QStringLiteral("0001"),
+        const auto r = ast::GeneraContraAsiento(*sesion, QString::fromLatin1(tc), QStringLiteral("0001"),
                                                 QStringLiteral("00000005"), QStringLiteral("B"),
                                                 QString::fromLatin1(tc), false);
         ASSERT_TRUE(r.has_value());
@@ -171,7 +171,7 @@ TEST_F(ContraAsientos, AFailedReadGivesNoReversingEntryAndTheSaveMustStop)
                            "MES_OPERATIVO, PERIODO, TIPO_REG, Fecha) VALUES ('NC', '0001', '00000005', 'B', 1, 7, 3, "
                            "2026, 'VTA', NULL)"));
     dialogos().expectMsgBox(contains(QStringLiteral("Null")), mr::Cancel, {}, mb::RetryCancel | mb::Critical);
-    const auto r = ast::GeneraContraAsiento(QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
+    const auto r = ast::GeneraContraAsiento(*sesion, QStringLiteral("NC"), QStringLiteral("0001"), QStringLiteral("00000005"),
                                             QStringLiteral("B"), QStringLiteral("NC"), true);
     EXPECT_FALSE(r.has_value());
 }
@@ -184,16 +184,16 @@ TEST_F(ContraAsientos, ExisteAsientoGivesMonthAndNumberAndNeverForAPurchaseOrder
     linea(QStringLiteral("OC"), QStringLiteral("00000001"), 1, 8, QStringLiteral("C001"), QStringLiteral("1"),
           QStringLiteral("D"));
     QString asiento = QStringLiteral("sin cambio");
-    EXPECT_FALSE(ast::ExisteAsiento(QStringLiteral("OC"), QStringLiteral("0001"), QStringLiteral("00000001"),
+    EXPECT_FALSE(ast::ExisteAsiento(*sesion, QStringLiteral("OC"), QStringLiteral("0001"), QStringLiteral("00000001"),
                                     QStringLiteral("B"), asiento));
-    EXPECT_FALSE(ast::ExisteAsiento(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000001"),
+    EXPECT_FALSE(ast::ExisteAsiento(*sesion, QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000001"),
                                     QStringLiteral("B"), asiento, QStringLiteral("4101")));
     EXPECT_EQ(asiento, QStringLiteral("sin cambio"));
-    EXPECT_TRUE(ast::ExisteAsiento(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000001"),
+    EXPECT_TRUE(ast::ExisteAsiento(*sesion, QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("00000001"),
                                    QStringLiteral("B"), asiento, QStringLiteral("C001"), false));
     EXPECT_EQ(asiento, QStringLiteral("12 - 000007"));
     // A quote in a typed value is data, not SQL.
-    EXPECT_FALSE(ast::ExisteAsiento(QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("0' OR '1'='1"),
+    EXPECT_FALSE(ast::ExisteAsiento(*sesion, QStringLiteral("FC"), QStringLiteral("0001"), QStringLiteral("0' OR '1'='1"),
                                     QStringLiteral("B"), asiento));
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -205,12 +205,12 @@ TEST_F(ContraAsientos, ExisteComprobanteLeavesTheCallersRecordsetOpenOnTheRow)
     platform::db::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT 1 AS X"), rs);
     ASSERT_EQ(rs.State(), platform::db::ado::adStateOpen);
-    EXPECT_TRUE(ast::ExisteComprobante(QStringLiteral("RM"), QStringLiteral("000100000010R"), &rs));
+    EXPECT_TRUE(ast::ExisteComprobante(*sesion, QStringLiteral("RM"), QStringLiteral("000100000010R"), &rs));
     ASSERT_EQ(rs.State(), platform::db::ado::adStateOpen);
     EXPECT_EQ(rs[QStringLiteral("IdReparto")].Value().toLong(), 44);
-    EXPECT_FALSE(ast::ExisteComprobante(QStringLiteral("RM"), QStringLiteral("000100000011R"), &rs));
-    EXPECT_FALSE(ast::ExisteComprobante(QStringLiteral("FC"), QStringLiteral("000100000010R")));
-    EXPECT_TRUE(ast::ExisteComprobante(QStringLiteral("RM"), QStringLiteral("000100000010R")));
+    EXPECT_FALSE(ast::ExisteComprobante(*sesion, QStringLiteral("RM"), QStringLiteral("000100000011R"), &rs));
+    EXPECT_FALSE(ast::ExisteComprobante(*sesion, QStringLiteral("FC"), QStringLiteral("000100000010R")));
+    EXPECT_TRUE(ast::ExisteComprobante(*sesion, QStringLiteral("RM"), QStringLiteral("000100000010R")));
     EXPECT_TRUE(dialogos().shown().empty());
 }
 

@@ -23,7 +23,7 @@ protected:
                         bool forzar = false, const QString& tc = QStringLiteral("FC"))
     {
         QString sql = previo;
-        EXPECT_TRUE(ast::ConsultaComprobante(tc, "VENTAS", "0001", numero, letra, true, sql, forzar, false));
+        EXPECT_TRUE(ast::ConsultaComprobante(*sesion, tc, "VENTAS", "0001", numero, letra, true, sql, forzar, false));
         return sql;
     }
     QString ultimo(const QString& tabla = QStringLiteral("V_TA_CPTE"), const QString& codigo = QStringLiteral("FC"))
@@ -67,7 +67,7 @@ TEST_F(ControlNumeros, TheEmptyLetterIsXAndAForeignLetterDoesNotReachTheStatemen
     ast::gTalonario = 4;
     QString letra;
     QString sql;
-    ASSERT_TRUE(ast::ConsultaComprobante("NP", "VENTAS", "0001", "10", letra, true, sql, true, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "NP", "VENTAS", "0001", "10", letra, true, sql, true, false));
     EXPECT_EQ(letra, QStringLiteral("X"));
     EXPECT_TRUE(sql.contains(QStringLiteral("SET X_ULTIMO_NRO")));
     EXPECT_TRUE(sql.contains(QStringLiteral("'0001','00000009','X')")));   // forced control row
@@ -75,12 +75,12 @@ TEST_F(ControlNumeros, TheEmptyLetterIsXAndAForeignLetterDoesNotReachTheStatemen
     letra = QStringLiteral("A_NRO_DESDE = 0, B");
     sql.clear();
     dialogos().expectMsgBox(ast::MsgLetraInvalida, mr::OK, "ATENCION");
-    EXPECT_FALSE(ast::ConsultaComprobante("NP", "VENTAS", "0001", "10", letra, true, sql, false, false));
+    EXPECT_FALSE(ast::ConsultaComprobante(*sesion, "NP", "VENTAS", "0001", "10", letra, true, sql, false, false));
     EXPECT_TRUE(sql.isEmpty());
 
     letra = QStringLiteral("X");
     dialogos().expectMsgBox(contains("no es válido"), mr::OK, "ATENCION");
-    EXPECT_FALSE(ast::ConsultaComprobante("NP", "VENTAS", "0001", "10; DROP TABLE X", letra, true, sql, false, false));
+    EXPECT_FALSE(ast::ConsultaComprobante(*sesion, "NP", "VENTAS", "0001", "10; DROP TABLE X", letra, true, sql, false, false));
     EXPECT_TRUE(sql.isEmpty());
 }
 
@@ -90,11 +90,11 @@ TEST_F(ControlNumeros, NoControlRowUnlessAccountingIsForcedOrAPurchaseOrder)
     ast::gTalonario = 4;
     QString letra = QStringLiteral("X");
     QString sql;
-    ASSERT_TRUE(ast::ConsultaComprobante("NP", "VENTAS", "0001", "10", letra, true, sql, false, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "NP", "VENTAS", "0001", "10", letra, true, sql, false, false));
     EXPECT_FALSE(sql.contains(QStringLiteral("V_MV_CTROL_CPTE")));
     // A branch that is not the book's records nothing.
     sql.clear();
-    ASSERT_TRUE(ast::ConsultaComprobante("NP", "VENTAS", "0002", "10", letra, true, sql, true, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "NP", "VENTAS", "0002", "10", letra, true, sql, true, false));
     EXPECT_TRUE(sql.isEmpty());
 }
 
@@ -102,7 +102,7 @@ TEST_F(ControlNumeros, TheDirectFormAdvancesInItsTransactionAndStampsTheTime)
 {
     QString letra = QStringLiteral("A");
     QString sql = QStringLiteral("sin tocar");
-    ASSERT_TRUE(ast::ConsultaComprobante("FC", "VENTAS", "0001", "130", letra, false, sql, false, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "FC", "VENTAS", "0001", "130", letra, false, sql, false, false));
     EXPECT_EQ(sql, QStringLiteral("sin tocar"));
     EXPECT_EQ(ultimo(), QStringLiteral("130"));
     // The workstation's time, stored as a time (it compares as one), not as a "dd/mm/yy hh:mm" text.
@@ -112,7 +112,7 @@ TEST_F(ControlNumeros, TheDirectFormAdvancesInItsTransactionAndStampsTheTime)
               QStringLiteral("1"));
     EXPECT_EQ(columna(QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
 
-    ASSERT_TRUE(ast::ConsultaComprobante("FC", "VENTAS", "0001", "127", letra, false, sql, false, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "FC", "VENTAS", "0001", "127", letra, false, sql, false, false));
     EXPECT_EQ(ultimo(), QStringLiteral("130"));
 }
 
@@ -122,14 +122,14 @@ TEST_F(ControlNumeros, TheSuitesBookIsTheOneUpdated)
     ast::gTalonario = 2;
     QString letra = QStringLiteral("X");
     QString sql;
-    ASSERT_TRUE(ast::ConsultaComprobante("OC", "COMPRAS", "0001", "61", letra, true, sql, false, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "OC", "COMPRAS", "0001", "61", letra, true, sql, false, false));
     EXPECT_TRUE(sql.contains(QStringLiteral("UPDATE TA_Comprobantes SET X_ULTIMO_NRO")));
     EXPECT_TRUE(sql.contains(QStringLiteral("'OC','0001','00000060','X')")));   // "OC" always keeps a control row
     ejecuta(sql);
     EXPECT_EQ(columna(QStringLiteral("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'OC'")), QStringLiteral("61"));
 
     // The direct form never moves it back either.
-    ASSERT_TRUE(ast::ConsultaComprobante("OC", "COMPRAS", "0001", "55", letra, false, sql, false, false));
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "OC", "COMPRAS", "0001", "55", letra, false, sql, false, false));
     EXPECT_EQ(columna(QStringLiteral("SELECT X_ULTIMO_NRO FROM TA_Comprobantes WHERE CODIGO = 'OC'")), QStringLiteral("61"));
 }
 
@@ -140,18 +140,18 @@ TEST_F(ControlNumeros, WithoutABookToRecordTheNumberTheSaveStops)
     ast::gTalonario = 99;
     QString letra = QStringLiteral("B");
     QString sql = QStringLiteral("previo");
-    EXPECT_TRUE(ast::ConsultaComprobante("TK", "VENTAS", "0001", "5", letra, true, sql, false, false));
+    EXPECT_TRUE(ast::ConsultaComprobante(*sesion, "TK", "VENTAS", "0001", "5", letra, true, sql, false, false));
     EXPECT_EQ(sql, QStringLiteral("previo"));
 
     // A type without any book.
     dialogos().expectMsgBox(ast::MsgComprobanteNoConfigurado, mr::OK, "ATENCION");
-    EXPECT_FALSE(ast::ConsultaComprobante("PR", "VENTAS", "0001", "5", letra, true, sql, false, false));
+    EXPECT_FALSE(ast::ConsultaComprobante(*sesion, "PR", "VENTAS", "0001", "5", letra, true, sql, false, false));
     EXPECT_EQ(sql, QStringLiteral("previo"));
 
     // Books of the type, none of them the remembered one nor holding the number.
     dialogos().expectMsgBox(ast::MsgComprobanteNoConfigurado, mr::OK, "ATENCION");
     letra = QStringLiteral("A");
-    EXPECT_FALSE(ast::ConsultaComprobante("FC", "VENTAS", "0001", "5000", letra, true, sql, false, false));
+    EXPECT_FALSE(ast::ConsultaComprobante(*sesion, "FC", "VENTAS", "0001", "5000", letra, true, sql, false, false));
 }
 
 // Two terminals on one database file: both are proposed the same number; the
@@ -169,7 +169,7 @@ protected:
         Numero n;
         n.letra = QStringLiteral("A");
         bool modifica = false;
-        EXPECT_TRUE(ast::Obtener_Nro_Comprobante("FC", n.sucursal, n.numero, n.letra, modifica, true, {}, {}, nullptr, &d));
+        EXPECT_TRUE(ast::Obtener_Nro_Comprobante(*sesion, "FC", n.sucursal, n.numero, n.letra, modifica, true, {}, {}, nullptr, &d));
         return n;
     }
     // The save: the voucher row and the book's statement in one transaction. The
@@ -178,7 +178,7 @@ protected:
     {
         QString sql;
         QString letra = n.letra;
-        EXPECT_TRUE(ast::ConsultaComprobante("FC", "VENTAS", n.sucursal, QString::number(n.numero.toInt() + 1), letra, true,
+        EXPECT_TRUE(ast::ConsultaComprobante(*sesion, "FC", "VENTAS", n.sucursal, QString::number(n.numero.toInt() + 1), letra, true,
                                              sql, false, false, &d));
         const QString lote = QStringLiteral("BEGIN TRANSACTION \r\r")
                              + QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento) VALUES ('FC', '")
@@ -226,7 +226,7 @@ TEST_F(DosTerminales, TwoThreadsSavingAtOnceNeverRepeatANumber)
     for (int n = 125; n < 125 + 2 * porHilo + 2; ++n) {
         QString letra = QStringLiteral("A");
         QString sql;
-        ASSERT_TRUE(ast::ConsultaComprobante("FC", "VENTAS", "0001", QString::number(n + 1), letra, true, sql, false, false));
+        ASSERT_TRUE(ast::ConsultaComprobante(*sesion, "FC", "VENTAS", "0001", QString::number(n + 1), letra, true, sql, false, false));
         sentencias[n] = sql;
     }
     std::atomic<int> colisiones{0};

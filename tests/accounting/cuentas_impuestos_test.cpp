@@ -21,14 +21,14 @@ protected:
     {
         Ventas v{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"),
                  QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
-        EXPECT_TRUE(ast::CuentaIVADF(condicion, v.iva, v.iva2, v.percIva, v.percIb, v.impInt, v.desc, motivo, v.itc));
+        EXPECT_TRUE(ast::CuentaIVADF(*sesion, condicion, v.iva, v.iva2, v.percIva, v.percIb, v.impInt, v.desc, motivo, v.itc));
         return v;
     }
     Compras compras(std::int16_t condicion, const QString& motivo)
     {
         Compras c{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"),
                   QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")};
-        EXPECT_TRUE(ast::CuentaIVACF(condicion, c.iva, c.iva2, c.impInt, c.desc, c.percIva, c.percIb, c.percGan,
+        EXPECT_TRUE(ast::CuentaIVACF(*sesion, condicion, c.iva, c.iva2, c.impInt, c.desc, c.percIva, c.percIb, c.percGan,
                                      motivo, c.itc));
         return c;
     }
@@ -146,13 +146,13 @@ TEST_F(CuentasImpuestos, CollectionAndPaymentWithholdingsWithTheirFallbacks)
 {
     configura(QStringLiteral("CuentaDesCuentosObtenidos"), QStringLiteral("K.DOB"));
     QString iva = QStringLiteral("x"), ib = QStringLiteral("x"), gan = QStringLiteral("x"), desc;
-    ASSERT_TRUE(ast::ObtieneCuentasRetencion(iva, ib, gan, desc, true));
+    ASSERT_TRUE(ast::ObtieneCuentasRetencion(*sesion, iva, ib, gan, desc, true));
     EXPECT_EQ((QStringList{iva, ib, gan, desc}), (QStringList{"", "", "", "K.DOB"}));
 
     filaTabla({"CB_RETIVA", "CB_DESCUENTO", "PG_RETIB"});
-    ASSERT_TRUE(ast::ObtieneCuentasRetencion(iva, ib, gan, desc, true));
+    ASSERT_TRUE(ast::ObtieneCuentasRetencion(*sesion, iva, ib, gan, desc, true));
     EXPECT_EQ((QStringList{iva, ib, gan, desc}), (QStringList{"T.CFI_RETPERC", "T.CB_RETIB", "T.CB_RETGAN", "K.DOB"}));
-    ASSERT_TRUE(ast::ObtieneCuentasRetencion(iva, ib, gan, desc, false));
+    ASSERT_TRUE(ast::ObtieneCuentasRetencion(*sesion, iva, ib, gan, desc, false));
     EXPECT_EQ((QStringList{iva, ib, gan, desc}),
               (QStringList{"T.PG_RETIVA", "T.CFI_RETIBTO", "T.PG_RETGAN", "T.PG_DESCUENT"}));
 }

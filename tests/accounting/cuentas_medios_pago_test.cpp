@@ -76,29 +76,29 @@ TEST_F(MediosDePago, TheClassifiersByPaymentMethodAndViewType)
         for (const auto& c : casos) {
             QString d1, d2, d3;
             const QString op = QString::fromUtf8(c.opcional), co = QString::fromUtf8(c.codigo);
-            EXPECT_EQ(ast::ValidaCuentaEfectivo(op, d1, co), c.efectivo) << c.opcional << "/" << c.codigo;
-            EXPECT_EQ(ast::ValidaCuentaCheque(op, d2, co), c.cheque) << c.opcional << "/" << c.codigo;
-            EXPECT_EQ(ast::ValidaCuentaTarjeta(op, d3, co), c.tarjeta) << c.opcional << "/" << c.codigo;
+            EXPECT_EQ(ast::ValidaCuentaEfectivo(*sesion, op, d1, co), c.efectivo) << c.opcional << "/" << c.codigo;
+            EXPECT_EQ(ast::ValidaCuentaCheque(*sesion, op, d2, co), c.cheque) << c.opcional << "/" << c.codigo;
+            EXPECT_EQ(ast::ValidaCuentaTarjeta(*sesion, op, d3, co), c.tarjeta) << c.opcional << "/" << c.codigo;
         }
         QString desc = QStringLiteral("viejo");
-        EXPECT_TRUE(ast::ValidaCuentaEfectivo(QStringLiteral(" 1 "), desc, QString()));
+        EXPECT_TRUE(ast::ValidaCuentaEfectivo(*sesion, QStringLiteral(" 1 "), desc, QString()));
         EXPECT_EQ(desc, QStringLiteral("Caja"));
         // Found but of another kind: the description still comes back.
-        EXPECT_FALSE(ast::ValidaCuentaCheque(QString(), desc, QStringLiteral("1103")));
+        EXPECT_FALSE(ast::ValidaCuentaCheque(*sesion, QString(), desc, QStringLiteral("1103")));
         EXPECT_EQ(desc, QStringLiteral("Tarjetas"));
 
         QString codigo = QStringLiteral("ignorado");
-        EXPECT_TRUE(ast::ValidaCuentaBanco(QStringLiteral("B7"), codigo, QString(), desc));
+        EXPECT_TRUE(ast::ValidaCuentaBanco(*sesion, QStringLiteral("B7"), codigo, QString(), desc));
         EXPECT_EQ(codigo, QStringLiteral("11100007"));
         EXPECT_EQ(desc, QStringLiteral("Banco Siete"));
         codigo = QStringLiteral("11100008");
-        EXPECT_FALSE(ast::ValidaCuentaBanco(QString(), codigo, QString(), desc));   // a bank, but debit
+        EXPECT_FALSE(ast::ValidaCuentaBanco(*sesion, QString(), codigo, QString(), desc));   // a bank, but debit
         EXPECT_EQ(desc, QStringLiteral("Banco Ocho"));
-        EXPECT_TRUE(ast::ValidaCuentaDebito(QString(), codigo, QString(), desc));
+        EXPECT_TRUE(ast::ValidaCuentaDebito(*sesion, QString(), codigo, QString(), desc));
         codigo = QStringLiteral("x");
-        EXPECT_TRUE(ast::ValidaCuentaDebito(QStringLiteral("4"), codigo, QString(), desc));
+        EXPECT_TRUE(ast::ValidaCuentaDebito(*sesion, QStringLiteral("4"), codigo, QString(), desc));
         EXPECT_EQ(codigo, QStringLiteral("1104"));
-        EXPECT_FALSE(ast::ValidaCuentaDebito(QStringLiteral("1"), codigo, QString(), desc));
+        EXPECT_FALSE(ast::ValidaCuentaDebito(*sesion, QStringLiteral("1"), codigo, QString(), desc));
     }
     EXPECT_TRUE(dialogos().shown().empty());
 }
@@ -114,24 +114,24 @@ TEST_F(MediosDePago, AStepsCacheKeepsNoFailedReadAndANewStepReadsAgain)
         gDB().gCnn.setFaultInjector(faults);
         faults->failNextStatements(1, platform::db::serverError(245, QStringLiteral("Error de conversión.")));
         dialogos().expectMsgBox(contains(QStringLiteral("conversión")), mr::Ignore);
-        EXPECT_FALSE(ast::ValidaCuentaCheque(QStringLiteral("3"), desc, QString()));
+        EXPECT_FALSE(ast::ValidaCuentaCheque(*sesion, QStringLiteral("3"), desc, QString()));
         dialogos().verify();
         gDB().gCnn.setFaultInjector(nullptr);
         gDB().gCnn.errors().Clear();
-        EXPECT_TRUE(ast::ValidaCuentaTarjeta(QStringLiteral("3"), desc, QString()));
+        EXPECT_TRUE(ast::ValidaCuentaTarjeta(*sesion, QStringLiteral("3"), desc, QString()));
         EXPECT_EQ(desc, QStringLiteral("Tarjetas"));
     }
     // A step run again asks the master anew.
     ejecuta(QStringLiteral("UPDATE MA_CUENTAS SET MedioDePago = 'CH', DESCRIPCION = 'Valores' WHERE CODIGO = '1103'"));
-    EXPECT_FALSE(ast::ValidaCuentaTarjeta(QStringLiteral("3"), desc, QString()));
-    EXPECT_TRUE(ast::ValidaCuentaCheque(QStringLiteral("3"), desc, QString()));
+    EXPECT_FALSE(ast::ValidaCuentaTarjeta(*sesion, QStringLiteral("3"), desc, QString()));
+    EXPECT_TRUE(ast::ValidaCuentaCheque(*sesion, QStringLiteral("3"), desc, QString()));
     EXPECT_EQ(desc, QStringLiteral("Valores"));
 }
 
 TEST_F(MediosDePago, ThePaymentMethodListCarriesOnlyTheAccountsWithAnOptionalCode)
 {
     QString lista = QStringLiteral("x"), cuentas = QStringLiteral("x");
-    EXPECT_EQ(ast::ListaCuentasMedioPago(lista, cuentas), QString());
+    EXPECT_EQ(ast::ListaCuentasMedioPago(*sesion, lista, cuentas), QString());
     EXPECT_EQ(lista, QString());
     EXPECT_EQ(cuentas, QString());
 
@@ -139,7 +139,7 @@ TEST_F(MediosDePago, ThePaymentMethodListCarriesOnlyTheAccountsWithAnOptionalCod
     cuenta(QStringLiteral("1101"), QStringLiteral("1"), QStringLiteral("Caja"), QStringLiteral("EF"));
     cuenta(QStringLiteral("1109"), QStringLiteral("  "), QStringLiteral("Sin código"), QStringLiteral("EF"));
     cuenta(QStringLiteral("4101"), QStringLiteral("9"), QStringLiteral("Ventas"), QString());
-    EXPECT_EQ(ast::ListaCuentasMedioPago(lista, cuentas), QStringLiteral(" , 1 , 2"));
+    EXPECT_EQ(ast::ListaCuentasMedioPago(*sesion, lista, cuentas), QStringLiteral(" , 1 , 2"));
     EXPECT_EQ(lista, QStringLiteral("1: Caja\r\n2: Valores\r\n"));
     EXPECT_EQ(cuentas, QStringLiteral(" , 1101 , 1102"));
 }
@@ -147,18 +147,18 @@ TEST_F(MediosDePago, ThePaymentMethodListCarriesOnlyTheAccountsWithAnOptionalCod
 TEST_F(MediosDePago, ABanksAccountComesFromItsChequebookOrFromThePrefix)
 {
     bancos();
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), false, false), QStringLiteral("11100007"));
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), true, false), QStringLiteral("11200007"));
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("9"), false, false), QStringLiteral("11100009"));
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("9"), true, false), QStringLiteral("11200009"));
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("7"), false, false), QStringLiteral("11100007"));
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("7"), true, false), QStringLiteral("11200007"));
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("9"), false, false), QStringLiteral("11100009"));
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("9"), true, false), QStringLiteral("11200009"));
     // A code longer than the prefix is an account: known only when a chequebook names it.
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("11100007"), false, false), QStringLiteral("11100007"));
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("11100099"), false, false), QString());
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), false, true), QString());
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("11100007"), false, false), QStringLiteral("11100007"));
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("11100099"), false, false), QString());
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("7"), false, true), QString());
 
-    EXPECT_EQ(ast::ObtieneBancoDeCuenta(QStringLiteral("12")), QStringLiteral("12"));        // already a bank code
-    EXPECT_EQ(ast::ObtieneBancoDeCuenta(QStringLiteral("11200007")), QStringLiteral("   7"));
-    EXPECT_EQ(ast::ObtieneBancoDeCuenta(QStringLiteral("11100012")), QStringLiteral("12"));  // no chequebook
+    EXPECT_EQ(ast::ObtieneBancoDeCuenta(*sesion, QStringLiteral("12")), QStringLiteral("12"));        // already a bank code
+    EXPECT_EQ(ast::ObtieneBancoDeCuenta(*sesion, QStringLiteral("11200007")), QStringLiteral("   7"));
+    EXPECT_EQ(ast::ObtieneBancoDeCuenta(*sesion, QStringLiteral("11100012")), QStringLiteral("12"));  // no chequebook
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -167,42 +167,42 @@ TEST_F(MediosDePago, APaymentNeverGoesToAHeadingAccount)
     bancos();
     // The composed account is a heading of the chart.
     cuenta(QStringLiteral("11100009"), QString(), QStringLiteral("Bancos (título)"), QString(), QString(), 1);
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("9"), false, false), QString());
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("9"), false, false), QString());
 
     // A prefix that ends at no level: the levels box, and no account rather than the prefix alone.
     configura(QStringLiteral("TituloBancos"), QStringLiteral("111"));
     dialogos().expectMsgBox(ast::MsgIncoherenciaNiveles, mr::OK, QStringLiteral("Atención"), mb::Critical);
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), false, false), QString());
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("7"), false, false), QString());
 }
 
 TEST_F(MediosDePago, WithoutTituloBancosEveryCodeIsTreatedAsAnAccount)
 {
     bancos();
     ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'TituloBancos'"));
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("7"), false, false), QString());
-    EXPECT_EQ(ast::ObtieneCuentaBanco(QStringLiteral("11100007"), false, false), QStringLiteral("11100007"));
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("7"), false, false), QString());
+    EXPECT_EQ(ast::ObtieneCuentaBanco(*sesion, QStringLiteral("11100007"), false, false), QStringLiteral("11100007"));
 }
 
 TEST_F(MediosDePago, TheChequebookCoversTheNumberOrStatesTheRanges)
 {
     bancos();
-    EXPECT_TRUE(ast::ValidaChequera(QStringLiteral("7"), QStringLiteral("A"), 100, true));
-    EXPECT_TRUE(ast::ValidaChequera(QStringLiteral(" 7 "), QStringLiteral(" A "), 150, false));
-    EXPECT_FALSE(ast::ValidaChequera(QStringLiteral("7"), QStringLiteral("A"), 151, false));
+    EXPECT_TRUE(ast::ValidaChequera(*sesion, QStringLiteral("7"), QStringLiteral("A"), 100, true));
+    EXPECT_TRUE(ast::ValidaChequera(*sesion, QStringLiteral(" 7 "), QStringLiteral(" A "), 150, false));
+    EXPECT_FALSE(ast::ValidaChequera(*sesion, QStringLiteral("7"), QStringLiteral("A"), 151, false));
     EXPECT_TRUE(dialogos().shown().empty());
 
     dialogos().expectMsgBox(QStringLiteral("Rangos Habilitados: \r\nSerie: A Desde: 100 Hasta: 150"), mr::OK,
                             QStringLiteral("Atención!"), mb::Information);
-    EXPECT_FALSE(ast::ValidaChequera(QStringLiteral("7"), QStringLiteral("A"), 151, true));
+    EXPECT_FALSE(ast::ValidaChequera(*sesion, QStringLiteral("7"), QStringLiteral("A"), 151, true));
 
     // A series the bank has no chequebook of: the bank's chequebooks, last read first, asked or not.
     dialogos().expectMsgBox(QStringLiteral("Chequeras Habilitadas:\r\nSerie: C Desde: 60 Hasta: 90\r\n"
                                            "Serie: B Desde: 1 Hasta: 50\r\nSerie: A Desde: 100 Hasta: 150\r\n"),
                             mr::OK, QStringLiteral("Atención!"), mb::Information);
-    EXPECT_FALSE(ast::ValidaChequera(QStringLiteral("7"), QStringLiteral("Z"), 10, false));
+    EXPECT_FALSE(ast::ValidaChequera(*sesion, QStringLiteral("7"), QStringLiteral("Z"), 10, false));
     dialogos().expectMsgBox(QStringLiteral("No hay Chequeras Habilitadas "), mr::OK, QStringLiteral("Atención!"),
                             mb::Information);
-    EXPECT_FALSE(ast::ValidaChequera(QStringLiteral("8"), QStringLiteral("A"), 10, false));
+    EXPECT_FALSE(ast::ValidaChequera(*sesion, QStringLiteral("8"), QStringLiteral("A"), 10, false));
 }
 
 TEST_F(MediosDePago, TheChequeInHandWithTheGivenAmountIsTheOneChosen)
@@ -218,15 +218,15 @@ TEST_F(MediosDePago, TheChequeInHandWithTheGivenAmountIsTheOneChosen)
           QStringLiteral("900"));   // given out again: no longer in hand
 
     platform::db::Recordset rs;
-    ASSERT_TRUE(ast::ObtieneImporteChequeCartera(QStringLiteral("7"), QStringLiteral(" A-100 "), rs,
+    ASSERT_TRUE(ast::ObtieneImporteChequeCartera(*sesion, QStringLiteral("7"), QStringLiteral(" A-100 "), rs,
                                                  platform::Currency::fromInt(700)));
     EXPECT_EQ(rs[QStringLiteral("Importe")].Value().toCurrency(), platform::Currency::fromInt(700));
-    ASSERT_TRUE(ast::ObtieneImporteChequeCartera(QStringLiteral("7"), QStringLiteral("A-100"), rs, {}));
+    ASSERT_TRUE(ast::ObtieneImporteChequeCartera(*sesion, QStringLiteral("7"), QStringLiteral("A-100"), rs, {}));
     EXPECT_EQ(rs[QStringLiteral("Importe")].Value().toCurrency(), platform::Currency::fromInt(500));
-    ASSERT_TRUE(ast::ObtieneImporteChequeCartera(QStringLiteral("7"), QStringLiteral("A-100"), rs,
+    ASSERT_TRUE(ast::ObtieneImporteChequeCartera(*sesion, QStringLiteral("7"), QStringLiteral("A-100"), rs,
                                                  platform::Currency::fromInt(999)));
     EXPECT_EQ(rs[QStringLiteral("Importe")].Value().toCurrency(), platform::Currency::fromInt(500));
-    EXPECT_FALSE(ast::ObtieneImporteChequeCartera(QStringLiteral("7"), QStringLiteral("A-101"), rs, {}));
+    EXPECT_FALSE(ast::ObtieneImporteChequeCartera(*sesion, QStringLiteral("7"), QStringLiteral("A-101"), rs, {}));
 }
 
 TEST_F(MediosDePago, SignedChequesAndCustomerAccountInTheEntry)
@@ -236,13 +236,13 @@ TEST_F(MediosDePago, SignedChequesAndCustomerAccountInTheEntry)
     cuenta(QStringLiteral("C001"), QString(), QStringLiteral("Cliente"), QString(), QStringLiteral("CL"));
     linea(QStringLiteral("11100007"), QStringLiteral("H"), QStringLiteral("   7"), QStringLiteral("A-120"),
           QStringLiteral("300"), QStringLiteral("PG"));
-    EXPECT_TRUE(ast::ExisteChequeFirmado(QStringLiteral(" 11100007 "), QStringLiteral("A-120")));
-    EXPECT_FALSE(ast::ExisteChequeFirmado(QStringLiteral("11100007"), QStringLiteral("A-121")));
+    EXPECT_TRUE(ast::ExisteChequeFirmado(*sesion, QStringLiteral(" 11100007 "), QStringLiteral("A-120")));
+    EXPECT_FALSE(ast::ExisteChequeFirmado(*sesion, QStringLiteral("11100007"), QStringLiteral("A-121")));
 
-    EXPECT_FALSE(ast::ObtieneCuentaClienteAsiento(QStringLiteral("FC"), QStringLiteral("0001"),
+    EXPECT_FALSE(ast::ObtieneCuentaClienteAsiento(*sesion, QStringLiteral("FC"), QStringLiteral("0001"),
                                                   QStringLiteral("00000001"), QStringLiteral("B")));
     linea(QStringLiteral("C001"), QStringLiteral("D"), QString(), QString(), QStringLiteral("10"), QStringLiteral("FC"));
-    EXPECT_TRUE(ast::ObtieneCuentaClienteAsiento(QStringLiteral("FC"), QStringLiteral(" 0001 "),
+    EXPECT_TRUE(ast::ObtieneCuentaClienteAsiento(*sesion, QStringLiteral("FC"), QStringLiteral(" 0001 "),
                                                  QStringLiteral("00000001"), QStringLiteral("B")));
 }
 

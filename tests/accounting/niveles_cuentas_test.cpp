@@ -31,7 +31,7 @@ protected:
 TEST_F(NivelesCuentas, DigitsAndEndPositionsOfEachLevel)
 {
     niveles({"1", "1", "2", "2", "3", "0"});
-    const ConfiguracionCuentas& c = ast::CargaNivelesCuentas();
+    const ConfiguracionCuentas& c = ast::CargaNivelesCuentas(*sesion);
     EXPECT_EQ(digitos(c), (QList<int>{1, 1, 2, 2, 3, 0}));
     EXPECT_EQ(posiciones(c), (QList<int>{1, 2, 4, 6, 9, 9}));
 }
@@ -40,7 +40,7 @@ TEST_F(NivelesCuentas, TheValueIsTheNumberAtTheStartOfTheTextRoundedToEven)
 {
     // Missing level (Rubro) counts 0 and ends where the level before it ends.
     niveles({"3   ", "2 abc", QString(), "1 2", "2.5", "3.5"});
-    const ConfiguracionCuentas& c = ast::CargaNivelesCuentas();
+    const ConfiguracionCuentas& c = ast::CargaNivelesCuentas(*sesion);
     EXPECT_EQ(digitos(c), (QList<int>{3, 2, 0, 12, 2, 4}));
     // Each position adds the level's value before rounding: 17 + 2.5 = 19.5 rounds to 20.
     EXPECT_EQ(posiciones(c), (QList<int>{3, 5, 5, 17, 20, 24}));
@@ -49,13 +49,13 @@ TEST_F(NivelesCuentas, TheValueIsTheNumberAtTheStartOfTheTextRoundedToEven)
 TEST_F(NivelesCuentas, AValueBeyondSixteenBitsIsAnOverflow)
 {
     niveles({"40000"});
-    EXPECT_THROW(ast::CargaNivelesCuentas(), platform::VbError);
+    EXPECT_THROW(ast::CargaNivelesCuentas(*sesion), platform::VbError);
 }
 
 TEST_F(NivelesCuentas, TheBankCodeWidthIsThatOfTheLevelAfterThePrefix)
 {
     niveles({"1", "1", "2", "4", "3", "2"});
-    const ConfiguracionCuentas& c = ast::CargaNivelesCuentas();
+    const ConfiguracionCuentas& c = ast::CargaNivelesCuentas(*sesion);
     EXPECT_EQ(ast::AnchoCodigoBanco(1, c), std::optional<int>(1));
     EXPECT_EQ(ast::AnchoCodigoBanco(2, c), std::optional<int>(2));
     EXPECT_EQ(ast::AnchoCodigoBanco(4, c), std::optional<int>(4));

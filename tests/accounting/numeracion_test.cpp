@@ -23,7 +23,7 @@ protected:
         Propuesta p;
         p.letra = letra;
         p.sinAsiento = true;   // must come back false unless the proposal was looked up
-        p.ok = ast::Obtener_Nro_Comprobante(tc, p.sucursal, p.numero, p.letra, p.modifica, validar, QString(), QString(),
+        p.ok = ast::Obtener_Nro_Comprobante(*sesion, tc, p.sucursal, p.numero, p.letra, p.modifica, validar, QString(), QString(),
                                             &p.limpieza, nullptr, &p.sinAsiento);
         return p;
     }
@@ -33,11 +33,11 @@ protected:
 TEST_F(NumeroComprobante, TheNumberingTypeComesFromTheConfiguration)
 {
     configura(QStringLiteral("NUM_LFC"), QStringLiteral(" FC "));
-    EXPECT_EQ(ast::ObtieneTCNumeracion(QStringLiteral("LFC")), QStringLiteral("FC"));
-    EXPECT_EQ(ast::ObtieneTCNumeracion(QStringLiteral(" LFC ")), QStringLiteral("FC"));
-    EXPECT_EQ(ast::ObtieneTCNumeracion(QStringLiteral("NP ")), QStringLiteral("NP "));   // its own, untouched
+    EXPECT_EQ(ast::ObtieneTCNumeracion(*sesion, QStringLiteral("LFC")), QStringLiteral("FC"));
+    EXPECT_EQ(ast::ObtieneTCNumeracion(*sesion, QStringLiteral(" LFC ")), QStringLiteral("FC"));
+    EXPECT_EQ(ast::ObtieneTCNumeracion(*sesion, QStringLiteral("NP ")), QStringLiteral("NP "));   // its own, untouched
     configura(QStringLiteral("NUM_NP"), QStringLiteral("  "));
-    EXPECT_EQ(ast::ObtieneTCNumeracion(QStringLiteral("NP")), QStringLiteral("NP"));
+    EXPECT_EQ(ast::ObtieneTCNumeracion(*sesion, QStringLiteral("NP")), QStringLiteral("NP"));
 }
 
 TEST_F(NumeroComprobante, AnEmptyTypeChangesNothing)
@@ -46,7 +46,7 @@ TEST_F(NumeroComprobante, AnEmptyTypeChangesNothing)
     p.sucursal = QStringLiteral("s");
     p.numero = QStringLiteral("n");
     p.letra = QStringLiteral("l");
-    EXPECT_TRUE(ast::Obtener_Nro_Comprobante(QString(), p.sucursal, p.numero, p.letra, p.modifica, true, {}, {}));
+    EXPECT_TRUE(ast::Obtener_Nro_Comprobante(*sesion, QString(), p.sucursal, p.numero, p.letra, p.modifica, true, {}, {}));
     EXPECT_EQ(p.texto(), QStringLiteral("snl"));
 }
 
@@ -176,7 +176,7 @@ TEST_F(NumeroComprobante, NoEntryOnlyWhenTheProposalWasLookedUpInTheEntriesAndNo
         EXPECT_EQ(p.sinAsiento, c.sinAsiento);
         if (p.sinAsiento) {
             QString asiento;
-            EXPECT_FALSE(ast::ExisteAsiento(tc, p.sucursal, p.numero, p.letra, asiento, QString(), true));
+            EXPECT_FALSE(ast::ExisteAsiento(*sesion, tc, p.sucursal, p.numero, p.letra, asiento, QString(), true));
         }
     }
     // Without a proposal nothing was looked up.
@@ -203,10 +203,10 @@ TEST_F(FechaOperativa, TheLimitsAreIncluded)
 {
     configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/12/2026"));
     configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2026"));
-    EXPECT_TRUE(ast::ValidaFechaOperativa(QDate(2026, 12, 1)));
-    EXPECT_TRUE(ast::ValidaFechaOperativa(QDate(2026, 12, 31)));
-    EXPECT_FALSE(ast::ValidaFechaOperativa(QDate(2026, 11, 30)));
-    EXPECT_FALSE(ast::ValidaFechaOperativa(QDate(2027, 1, 1)));
+    EXPECT_TRUE(ast::ValidaFechaOperativa(*sesion, QDate(2026, 12, 1)));
+    EXPECT_TRUE(ast::ValidaFechaOperativa(*sesion, QDate(2026, 12, 31)));
+    EXPECT_FALSE(ast::ValidaFechaOperativa(*sesion, QDate(2026, 11, 30)));
+    EXPECT_FALSE(ast::ValidaFechaOperativa(*sesion, QDate(2027, 1, 1)));
     EXPECT_TRUE(dialogos().shown().empty());
 }
 
@@ -215,13 +215,13 @@ TEST_F(FechaOperativa, ALimitThatIsNoDateIsWarnedAbout)
     configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("01/12/2026"));
     dialogos().expectMsgBox("Verifique la configuración FECHA HASTA en Fechas Operativas Posibles", mr::OK,
                             "AVISO AL OPERADOR", mb::Critical);
-    EXPECT_FALSE(ast::ValidaFechaOperativa(QDate(2026, 12, 5)));
+    EXPECT_FALSE(ast::ValidaFechaOperativa(*sesion, QDate(2026, 12, 5)));
 
     configura(QStringLiteral("FECHAOPERDESDE"), QStringLiteral("mañana"));
     configura(QStringLiteral("FECHAOPERHASTA"), QStringLiteral("31/12/2026"));
     dialogos().expectMsgBox("Verifique la configuración FECHA DESDE en Fechas Operativas Posibles", mr::OK,
                             "AVISO AL OPERADOR", mb::Critical);
-    EXPECT_TRUE(ast::ValidaFechaOperativa(QDate(1950, 1, 1)));   // no lower bound
+    EXPECT_TRUE(ast::ValidaFechaOperativa(*sesion, QDate(1950, 1, 1)));   // no lower bound
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
         Propuesta p;
         p.sucursal = sucursal;
         p.letra = letra;
-        p.ok = ast::Obtener_Nro_Comprobante_Contable(tc, p.sucursal, p.numero, p.letra, p.modifica, fecha, unidad, p.hasta);
+        p.ok = ast::Obtener_Nro_Comprobante_Contable(*sesion, tc, p.sucursal, p.numero, p.letra, p.modifica, fecha, unidad, p.hasta);
         return p;
     }
     void usuario(const QString& sucot, const QString& letot)
@@ -158,7 +158,7 @@ protected:
     bool valida(const QString& tc, const QString& suc, const QString& numero, QString& letra, QString& mensaje,
                 const QString& fecha = {})
     {
-        return ast::ValidaNumeracion(tc, suc, numero, letra, mensaje, fecha);
+        return ast::ValidaNumeracion(*sesion, tc, suc, numero, letra, mensaje, fecha);
     }
 };
 
@@ -286,7 +286,7 @@ TEST_F(ValidaNumeracion, TheBooksAreWalkedInTheirOrderAndTheBookIsTheFirstRowOfI
             ast::gTalonario = 0;
             QString sql;
             letra = QStringLiteral("A");
-            EXPECT_EQ(c.libro != 0, ast::ConsultaComprobante("FC", "VENTAS", "0001", QString::number(QString::fromLatin1(c.numero).toInt() + 1),
+            EXPECT_EQ(c.libro != 0, ast::ConsultaComprobante(*sesion, "FC", "VENTAS", "0001", QString::number(QString::fromLatin1(c.numero).toInt() + 1),
                                                  letra, true, sql, false, false));
             EXPECT_EQ(ast::gTalonario, c.libro);
             if (*c.sentencia)
@@ -396,32 +396,32 @@ TEST_F(Talonarios, LastNumberOfABranch)
     libro("FC", 1, "AB", {{"A", 1, 1, 500, "41"}}, "UNEGOCIO", "'   1'");
     libro("FC", 2, "AB", {{"A", 2, 1, 500, "77"}}, "UNEGOCIO", "'   2'");
     QString numero = QStringLiteral("x");
-    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, false, {}));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "0002", "A", numero, false, {}));
     EXPECT_EQ(numero, QStringLiteral("00000077"));
 
     // An entry already uses the number: past the highest entry number.
     asiento("FC", "0002", "00000077", "A");
     asiento("FC", "0002", "00000080", "A", 2);
-    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, true, {}));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "0002", "A", numero, true, {}));
     EXPECT_EQ(numero, QStringLiteral("00000081"));
 
     // A branch with no book, "9900", another unit's branch, an invalid letter.
     numero = QStringLiteral("keep");
-    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte("FC", "0003", "A", numero, false, {}));
-    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "9900", "A", numero, false, {}));
+    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "0003", "A", numero, false, {}));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "9900", "A", numero, false, {}));
     EXPECT_EQ(numero, QStringLiteral("keep"));
     dialogos().expectMsgBox("La unidad de negocio actual es distinta al punto de venta utilizado", mr::OK,
                             "Aviso al operador");
-    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, false, "1"));
-    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A", numero, false, "2"));
-    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte("FC", "0002", "A' OR 1=1 --", numero, false, {}));
+    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "0002", "A", numero, false, "1"));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "0002", "A", numero, false, "2"));
+    EXPECT_FALSE(ast::ObtieneUltimoNumeroCpte(*sesion, "FC", "0002", "A' OR 1=1 --", numero, false, {}));
 
     // A type without books is not refused; an external one never reads a book.
     numero = QStringLiteral("keep");
-    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("PR", "0005", "A", numero, false, {}));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte(*sesion, "PR", "0005", "A", numero, false, {}));
     EXPECT_EQ(numero, QStringLiteral("keep"));
     libro("TK", 1, "B", {}, "EXTERNO", "'S'");
-    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte("TK", "0005", "B", numero, false, {}));
+    EXPECT_TRUE(ast::ObtieneUltimoNumeroCpte(*sesion, "TK", "0005", "B", numero, false, {}));
 }
 
 TEST_F(Talonarios, AFailedReadOffersNoIgnoreAndGivesNoProposal)

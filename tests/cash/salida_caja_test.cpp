@@ -114,7 +114,7 @@ TEST_F(MovimientoDeCaja, TheStatementsCarryTheNextNumberToTheBookAndTheirOwnToTh
     a.Periodo = 2026;
     a.TipoReg = QStringLiteral("CAJA");
     QString letra = QStringLiteral("X");
-    ASSERT_TRUE(ast::ConsultaComprobante(QStringLiteral("CC"), QStringLiteral("CONTABLE"), QStringLiteral("0001"),
+    ASSERT_TRUE(ast::ConsultaComprobante(*sesion, QStringLiteral("CC"), QStringLiteral("CONTABLE"), QStringLiteral("0001"),
                                          QStringLiteral("124"), letra, true, a.SentenciasNumero, true, false));
     Movimiento m = movimiento();
     m[NUMERO] = QStringLiteral("00000123");

@@ -23,18 +23,27 @@ namespace mb = platform::ui::mb;
 
 class SesionComun : public ::testing::Test {
 protected:
-    SesionComun() : services(testsupport::makeTestServices())
+    // `instalada` false leaves the session out of Session::actual(): everything
+    // the test reaches must be handed the session.
+    explicit SesionComun(bool instalada = true) : services(testsupport::makeTestServices())
     {
         auto s = std::make_unique<Session>(services);
         sesion = s.get();
         sesion->salir = [](int) {};
         // As the program does at start-up: the session's own routines report through the general error handler.
         sesion->reportarError = ModGlobal::reportadorManejaError(*sesion);
-        Session::instalar(std::move(s));
+        if (instalada)
+            Session::instalar(std::move(s));
+        else
+            propia = std::move(s);
         sesion->gDB().entorno()->nombreProceso = QStringLiteral("PDVPRUEBA");
         abre(sesion->gDB(), QStringLiteral("TIENDA"));
     }
-    ~SesionComun() override { Session::instalar(nullptr); }
+    ~SesionComun() override
+    {
+        if (!propia)
+            Session::instalar(nullptr);
+    }
 
     testsupport::ScriptedDialogs& dialogos() { return *services.scripted; }
     DB_Dll& gDB() { return sesion->gDB(); }
@@ -89,6 +98,7 @@ protected:
     pdv::test::TestDatabase db;
     testsupport::TestServices services;
     Session* sesion = nullptr;
+    std::unique_ptr<Session> propia;   // the session when it is not installed
 };
 
 } // namespace comuntest

@@ -46,16 +46,18 @@ TEST(ExisteArchivo, OnlyAFileThatCanBeRead)
 
 class DefinicionConsultas : public ::testing::Test {
 protected:
-    DefinicionConsultas()
+    // The session is handed to the routines, never installed: they reach no other.
+    DefinicionConsultas() : propia(std::make_unique<Session>(testsupport::makeTestServices())), sesion(propia.get())
     {
-        Session::instalar(std::make_unique<Session>(testsupport::makeTestServices()));
-        ModGlobal::gConsulta().gRutaMascaraConsultas = dir.filePath(QStringLiteral("consultas.qvx"));
+        ModGlobal::gConsulta(*sesion).gRutaMascaraConsultas = dir.filePath(QStringLiteral("consultas.qvx"));
     }
-    ~DefinicionConsultas() override { Session::instalar(nullptr); }
+
+    std::unique_ptr<Session> propia;
+    Session* sesion;
 
     QByteArray contenido() const
     {
-        QFile f(ModGlobal::gConsulta().gRutaMascaraConsultas);
+        QFile f(ModGlobal::gConsulta(*sesion).gRutaMascaraConsultas);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static QByteArray campo(const QByteArray& registro, int desde, int largo) { return registro.mid(desde, largo); }
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(DefinicionConsultas, CreatesElevenRecordsOfWidth1202)
 {
-    ModGlobal::CargaDefinicionTablas();
+    ModGlobal::CargaDefinicionTablas(*sesion);
     const QByteArray c = contenido();
     ASSERT_EQ(c.size(), 11 * 1202);
     const QByteArray primero = c.left(1202);
@@ -83,8 +85,8 @@ TEST_F(DefinicionConsultas, CreatesElevenRecordsOfWidth1202)
 
 TEST_F(DefinicionConsultas, AnIncompleteRecordAtTheEndIsOverwritten)
 {
-    escribe(ModGlobal::gConsulta().gRutaMascaraConsultas, QByteArray(1202, 'x') + QByteArray(600, 'y'));
-    ModGlobal::CargaDefinicionTablas();
+    escribe(ModGlobal::gConsulta(*sesion).gRutaMascaraConsultas, QByteArray(1202, 'x') + QByteArray(600, 'y'));
+    ModGlobal::CargaDefinicionTablas(*sesion);
     const QByteArray c = contenido();
     ASSERT_EQ(c.size(), 12 * 1202);
     EXPECT_EQ(c.left(1202), QByteArray(1202, 'x'));
@@ -93,9 +95,9 @@ TEST_F(DefinicionConsultas, AnIncompleteRecordAtTheEndIsOverwritten)
 
 TEST_F(DefinicionConsultas, AFileThatCannotBeWrittenReachesTheCaller)
 {
-    ModGlobal::gConsulta().gRutaMascaraConsultas = dir.filePath(QStringLiteral("no/existe/consultas.qvx"));
+    ModGlobal::gConsulta(*sesion).gRutaMascaraConsultas = dir.filePath(QStringLiteral("no/existe/consultas.qvx"));
     try {
-        ModGlobal::CargaDefinicionTablas();
+        ModGlobal::CargaDefinicionTablas(*sesion);
         FAIL() << "no error raised";
     } catch (const platform::VbError& e) {
         EXPECT_EQ(e.Number(), 75);

@@ -24,7 +24,7 @@ protected:
     {
         const std::size_t antes = ventanas.listas.size();
         QString resultado = QStringLiteral("sin tocar");
-        ModGlobal::ArmaConsulta(tabla, texto, resultado, porCodigo, filtro);
+        ModGlobal::ArmaConsulta(*sesion, tabla, texto, resultado, porCodigo, filtro);
         if (ventanas.listas.size() == antes)
             return {};
         return ventanas.listas.back().sql;
@@ -127,7 +127,7 @@ TEST_F(Armado, TypedTextMatchesAsTypedAndBlanksBecomeWildcardsOnlyWhenTheSwitchS
 
     configura(QStringLiteral("UsaConsultaLIKE"), QStringLiteral("SI"));
     QString tabla = QStringLiteral("V_MA_ARTICULOS"), texto = QStringLiteral("tor pla"), resultado;
-    ModGlobal::ArmaConsulta(tabla, texto, resultado);
+    ModGlobal::ArmaConsulta(*sesion, tabla, texto, resultado);
     EXPECT_EQ(texto, QStringLiteral("tor%pla")) << "the caller sees the pattern";
     s = ventanas.listas.back().sql;
     EXPECT_TRUE(s.contains(QStringLiteral("LIKE '%tor%pla%'"))) << s.toStdString();
@@ -162,10 +162,10 @@ TEST_F(Armado, MissingColumnsEndInTheirNotices)
                             QStringLiteral("Aviso al Operador"), mb::Critical);
     const std::size_t antes = ventanas.listas.size();
     QString tabla = QStringLiteral("VT_PROVEEDORES"), texto, resultado = QStringLiteral("anterior");
-    ModGlobal::ArmaConsulta(tabla, texto, resultado);
+    ModGlobal::ArmaConsulta(*sesion, tabla, texto, resultado);
     EXPECT_EQ(resultado, QStringLiteral("anterior"));
     tabla = QStringLiteral("MA_CONTACTOS");
-    ModGlobal::ArmaConsulta(tabla, texto, resultado);
+    ModGlobal::ArmaConsulta(*sesion, tabla, texto, resultado);
     EXPECT_EQ(ventanas.listas.size(), antes);
 }
 
@@ -184,7 +184,7 @@ TEST_F(Armado, ARecipientComesBackInItsThreeParts)
     ventanas.usuarioLista = [](ListaGuionada& v) { v.acepta(QStringLiteral("C001DEST0000000000A1SUC001")); };
     QString tabla = QStringLiteral("MA_DESTINATARIOS"), texto = QStringLiteral("per"), resultado, filtro, sucursal,
             aux = QStringLiteral("x"), cliente;
-    ModGlobal::ArmaConsulta(tabla, texto, resultado, 0, false, filtro, sucursal, aux, cliente);
+    ModGlobal::ArmaConsulta(*sesion, tabla, texto, resultado, 0, false, filtro, sucursal, aux, cliente);
     EXPECT_EQ(resultado, QStringLiteral("DEST0000000000A1"));
     EXPECT_EQ(sucursal, QStringLiteral("SUC001"));
     EXPECT_EQ(cliente, QStringLiteral("C001"));

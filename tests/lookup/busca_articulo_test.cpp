@@ -84,7 +84,7 @@ protected:
         r.codigo = codigo;
         r.porCodigoBarra = porCodigoBarra;
         std::int16_t modo = 0;
-        r.encontrado = ModGlobal::BuscaArticulo(r.codigo, rs, true, r.porCodigoBarra, r.descripcion, cuenta, r.udBase,
+        r.encontrado = ModGlobal::BuscaArticulo(*sesion, r.codigo, rs, true, r.porCodigoBarra, r.descripcion, cuenta, r.udBase,
                                                 lista, r.cantidad, r.importe, r.prefijo, QString(), modo);
         return r;
     }
@@ -173,7 +173,7 @@ TEST_F(BuscaArticuloTest, ReadWriteModeOpensEveryStatementAsTheLayerOpensADynami
         double cantidad = 0;
         Currency importe;
         std::int16_t modo = 0;
-        ASSERT_TRUE(ModGlobal::BuscaArticulo(codigo, rs, false, porCodigoBarra, desc, {}, udBase, {}, cantidad, importe,
+        ASSERT_TRUE(ModGlobal::BuscaArticulo(*sesion, codigo, rs, false, porCodigoBarra, desc, {}, udBase, {}, cantidad, importe,
                                              prefijo, {}, modo));
         EXPECT_EQ(codigo, k("1001"));
         EXPECT_EQ(rs.CursorType(), cursor);
@@ -232,7 +232,7 @@ TEST_F(BuscaArticuloTest, QuantityBeforeAnAsterisk)
     corto.cantidad = 9;
     corto.codigo = QStringLiteral("3*");
     std::int16_t modo = 0;
-    EXPECT_FALSE(ModGlobal::BuscaArticulo(corto.codigo, rs, true, corto.porCodigoBarra, corto.descripcion, {},
+    EXPECT_FALSE(ModGlobal::BuscaArticulo(*sesion, corto.codigo, rs, true, corto.porCodigoBarra, corto.descripcion, {},
                                           corto.udBase, {}, corto.cantidad, corto.importe, corto.prefijo, {}, modo));
     EXPECT_EQ(corto.codigo, QStringLiteral("3*"));
     EXPECT_DOUBLE_EQ(corto.cantidad, 9);

@@ -82,7 +82,7 @@ TEST_F(Consulta, EachRouteBuildsItsStatementWritesBackAndTheStatementRuns)
     };
     // The definitions file has no line for the sellers: drop the default one.
     vaciaDefiniciones();
-    ModGlobal::CargaDefinicionTablas();
+    ModGlobal::CargaDefinicionTablas(*sesion);
     {
         QFile f(consulta().gRutaMascaraConsultas);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -168,7 +168,7 @@ TEST_F(Consulta, TheListWindowGetsTheRequestAndTheChoiceComesBack)
     configura(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("si"));
     configura(QStringLiteral("UsaConsultaLike"), QStringLiteral("Si"));
     // A new instance: the settings above are read once, when it is made.
-    sesion->objeto<Lib_ClsCons3>() = Lib_ClsCons3();
+    sesion->objeto<Lib_ClsCons3>() = Lib_ClsCons3(*sesion);
     Lib_ClsCons3& c = consulta();
     ventanas.usuarioLista = [](ListaGuionada& v) {
         v.acepta(QStringLiteral("   3"), {QStringLiteral("   3"), QStringLiteral("CABLE")});

@@ -48,21 +48,21 @@ TEST_F(DocumentosCuit, TypesAreKnownByDescriptionIgnoringCaseAndBlanks)
     tipo(QStringLiteral("2"), QStringLiteral("  c.u.i.l.  "));
     tipo(QStringLiteral("3"), QStringLiteral("DNI"));
     tipo(QStringLiteral("4"), QStringLiteral("C.U.I.T"));
-    EXPECT_TRUE(ModGlobal::EsTipoDocumentoCUIT(QStringLiteral("1")));
-    EXPECT_TRUE(ModGlobal::EsTipoDocumentoCUIT(QStringLiteral(" 2 ")));
-    EXPECT_TRUE(ModGlobal::EsTipoDocumentoCUIT(QStringLiteral("4")));
-    EXPECT_FALSE(ModGlobal::EsTipoDocumentoCUIT(QStringLiteral("3")));
-    EXPECT_FALSE(ModGlobal::EsTipoDocumentoCUIT(QStringLiteral("9")));
+    EXPECT_TRUE(ModGlobal::EsTipoDocumentoCUIT(*sesion, QStringLiteral("1")));
+    EXPECT_TRUE(ModGlobal::EsTipoDocumentoCUIT(*sesion, QStringLiteral(" 2 ")));
+    EXPECT_TRUE(ModGlobal::EsTipoDocumentoCUIT(*sesion, QStringLiteral("4")));
+    EXPECT_FALSE(ModGlobal::EsTipoDocumentoCUIT(*sesion, QStringLiteral("3")));
+    EXPECT_FALSE(ModGlobal::EsTipoDocumentoCUIT(*sesion, QStringLiteral("9")));
 }
 
 TEST_F(DocumentosCuit, ObtieneCodigoCUITSkipsCuilRowsAndIsEmptyWithoutACuitRow)
 {
-    EXPECT_EQ(ModGlobal::ObtieneCodigoCUIT(), QString());
+    EXPECT_EQ(ModGlobal::ObtieneCodigoCUIT(*sesion), QString());
     tipo(QStringLiteral("  2"), QStringLiteral("CUIL"));
     tipo(QStringLiteral("3"), QStringLiteral("DNI"));
-    EXPECT_EQ(ModGlobal::ObtieneCodigoCUIT(), QString());
+    EXPECT_EQ(ModGlobal::ObtieneCodigoCUIT(*sesion), QString());
     tipo(QStringLiteral("  4"), QStringLiteral("c.u.i.t."));
-    EXPECT_EQ(ModGlobal::ObtieneCodigoCUIT(), QStringLiteral("4"));
+    EXPECT_EQ(ModGlobal::ObtieneCodigoCUIT(*sesion), QStringLiteral("4"));
 }
 
 TEST_F(DocumentosCuit, ValidaCUITChecksCuitTypesAcceptsOtherTypesAndRefusesUnknownTypes)
@@ -86,7 +86,7 @@ TEST_F(DocumentosCuit, ValidaCUITChecksCuitTypesAcceptsOtherTypesAndRefusesUnkno
         {"12345678", "", false},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(ModGlobal::ValidaCUIT(QString::fromLatin1(c.numero), QString::fromLatin1(c.tipo)), c.valido)
+        EXPECT_EQ(ModGlobal::ValidaCUIT(*sesion, QString::fromLatin1(c.numero), QString::fromLatin1(c.tipo)), c.valido)
             << c.numero << " / " << c.tipo;
 }
 

@@ -62,12 +62,12 @@ TEST_F(TablaConsulta, WithoutTheFileTheStatementIsListedOnlyWhenAsked)
 {
     vaciaDefiniciones();
     QString tabla = QStringLiteral("V_TA_Rubros"), display, clave, aux, where;
-    Def_QConsulta::ConsultaTabla(tabla, display, clave, aux, false, where);
+    Def_QConsulta::ConsultaTabla(*sesion, tabla, display, clave, aux, false, where);
     EXPECT_EQ(clave, QStringLiteral("IDRubro"));
     EXPECT_TRUE(ventanas.listas.empty());
 
     ventanas.usuarioLista = [](ListaGuionada& v) { v.acepta(QStringLiteral("   2")); };
-    Def_QConsulta::ConsultaTabla(tabla, display, clave, aux, true, where);
+    Def_QConsulta::ConsultaTabla(*sesion, tabla, display, clave, aux, true, where);
     ASSERT_EQ(ventanas.listas.size(), 1u);
     EXPECT_EQ(ventanas.listas[0].sql, QStringLiteral("select DESCRIPCION,IDRubro from V_TA_Rubros "));
     EXPECT_EQ(ventanas.listas[0].CampoDevuelto, QStringLiteral("IDRubro"));
@@ -79,7 +79,7 @@ TEST_F(TablaConsulta, WithoutTheFileTheStatementIsListedOnlyWhenAsked)
     display.clear();
     clave = QStringLiteral("IdDeposito");
     tabla = QStringLiteral("V_TA_DEPOSITO_X");
-    Def_QConsulta::ConsultaTabla(tabla, display, clave, aux, true, where);
+    Def_QConsulta::ConsultaTabla(*sesion, tabla, display, clave, aux, true, where);
     EXPECT_EQ(ventanas.listas.back().sql, QStringLiteral("select  * ,IdDeposito from V_TA_DEPOSITO_X "));
 }
 
@@ -87,7 +87,7 @@ TEST_F(TablaConsulta, WithTheFileTheLookupOpensAlwaysAndListsThroughTheDefinitio
 {
     ventanas.usuarioLista = [](ListaGuionada& v) { v.acepta(QString()); };
     QString tabla = QStringLiteral("VT_CLIENTES"), display, clave, aux, where;
-    Def_QConsulta::ConsultaTabla(tabla, display, clave, aux, false, where);
+    Def_QConsulta::ConsultaTabla(*sesion, tabla, display, clave, aux, false, where);
     ASSERT_EQ(ventanas.listas.size(), 1u);
     EXPECT_EQ(ventanas.listas[0].CampoDevuelto, QStringLiteral("CODIGO"));
     EXPECT_EQ(ventanas.listas[0].sql, QStringLiteral("SELECT TOP 1000 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES  "
@@ -97,7 +97,7 @@ TEST_F(TablaConsulta, WithTheFileTheLookupOpensAlwaysAndListsThroughTheDefinitio
 
     // No line for the table: the statement the rules built is listed.
     tabla = QStringLiteral("TA_COMPROBANTES");
-    Def_QConsulta::ConsultaTabla(tabla, display, clave, aux, false, where);
+    Def_QConsulta::ConsultaTabla(*sesion, tabla, display, clave, aux, false, where);
     EXPECT_EQ(ventanas.listas.back().sql, QStringLiteral("select Descripcion,Codigo from VT_TA_Cpte "));
     filas(ventanas.listas.back().sql);
 }

@@ -99,9 +99,9 @@ TEST_F(Opciones, TheBatchLineIsAppendedWithItsWidthsAndOtherTablesWriteNothing)
     }();
     const auto tamano = [&] { return QFileInfo(consulta().gRutaMascaraConsultas).size(); };
     const qint64 antes = tamano();
-    ModGlobal::CreaDefinicionConsulta(QStringLiteral("VT_CLIENTES"));
+    ModGlobal::CreaDefinicionConsulta(*sesion, QStringLiteral("VT_CLIENTES"));
     EXPECT_EQ(tamano(), antes);
-    ModGlobal::CreaDefinicionConsulta(QStringLiteral("V_MV_TROPA"));
+    ModGlobal::CreaDefinicionConsulta(*sesion, QStringLiteral("V_MV_TROPA"));
     EXPECT_EQ(tamano(), antes + 1202);
     const auto linea = ModGlobal::BuscaDefinicionConsulta(consulta().gRutaMascaraConsultas, QStringLiteral("v_mv_tropa"));
     ASSERT_TRUE(linea.has_value());
@@ -124,14 +124,16 @@ TEST_F(Opciones, ThePaymentAccountListPicksThroughTheSharedLookup)
         EXPECT_EQ(v.CampoDevuelto, QStringLiteral("CodigoOpcional"));
         v.acepta(QStringLiteral("EF"));
     };
-    EXPECT_EQ(ModGlobal::BuscaEnConsulta(QStringLiteral("SELECT CodigoOpcional FROM MA_CUENTAS"),
+    EXPECT_EQ(ModGlobal::BuscaEnConsulta(*sesion, QStringLiteral("SELECT CodigoOpcional FROM MA_CUENTAS"),
                                          QStringLiteral("CodigoOpcional")),
               QStringLiteral("EF"));
     EXPECT_TRUE(consulta().CampoDevuelto.isEmpty());
 
     // As the program wires it at start-up.
     EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(Session::actual()), QString()) << "nothing installed: nothing chosen";
-    sesion->objeto<ModGlobal::ConsultaMedioPago>().Busca = ModGlobal::BuscaEnConsulta;
+    sesion->objeto<ModGlobal::ConsultaMedioPago>().Busca = [this](const QString& sentencia, const QString& campo) {
+        return ModGlobal::BuscaEnConsulta(*sesion, sentencia, campo);
+    };
     EXPECT_EQ(ModGlobal::ObtieneCuentasMedioPago(Session::actual()), QStringLiteral("EF"));
     filas(ventanas.listas.back().sql);
 }

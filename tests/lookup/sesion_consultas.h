@@ -24,10 +24,10 @@ protected:
         ventanas.instala(*sesion);
         consulta().gRutaMascaraConsultas = carpeta.filePath(QStringLiteral("consultas.qvx"));
         consulta().gUsarMascarasConsultas = true;
-        ModGlobal::CargaDefinicionTablas();
+        ModGlobal::CargaDefinicionTablas(*sesion);
     }
 
-    Lib_ClsCons3& consulta() { return ModGlobal::gConsulta(); }
+    Lib_ClsCons3& consulta() { return ModGlobal::gConsulta(*sesion); }
 
     // Appends a line to the definitions file.
     void agregaDefinicion(const QString& tabla, const QString& campos, const QString& filtro = {},

@@ -53,7 +53,7 @@ protected:
         importe = {};
         QString prefijo;
         std::int16_t modo = 0;
-        return ModGlobal::BuscaArticulo(codigo, rs, true, porCodigoBarra, desc, cuenta, udBase, lista, cantidad, importe,
+        return ModGlobal::BuscaArticulo(*sesion, codigo, rs, true, porCodigoBarra, desc, cuenta, udBase, lista, cantidad, importe,
                                         prefijo, QString(), modo);
     }
 

@@ -16,7 +16,7 @@ namespace ventastest {
 
 class TiendaDemo : public comuntest::SesionComun {
 protected:
-    TiendaDemo()
+    explicit TiendaDemo(bool sesionInstalada = true) : SesionComun(sesionInstalada)
     {
         const QString origen = carpetaDemo();
         nueva = std::make_unique<QTemporaryDir>();

@@ -100,9 +100,9 @@ TEST_F(Conexion, StartsTheSessionFromTheParameterString)
 
     EXPECT_EQ(s.gCadenaODBC, QStringLiteral("DSN=TIENDA; UID=sa; PWD=clave"));
     EXPECT_EQ(s.gObjReportes().RutaReportes(), QCoreApplication::applicationDirPath() + u'/');
-    EXPECT_EQ(ModGlobal::gConsulta().gConnString, gDB().gConnString);
-    EXPECT_TRUE(ModGlobal::gConsulta().gUsarMascarasConsultas);
-    EXPECT_EQ(ModGlobal::gConsulta().gRutaMascaraConsultas, rutaConsultas());
+    EXPECT_EQ(ModGlobal::gConsulta(*sesion).gConnString, gDB().gConnString);
+    EXPECT_TRUE(ModGlobal::gConsulta(*sesion).gUsarMascarasConsultas);
+    EXPECT_EQ(ModGlobal::gConsulta(*sesion).gRutaMascaraConsultas, rutaConsultas());
     EXPECT_EQ(QFileInfo(rutaConsultas()).size(), 11 * 1202);
 
     EXPECT_EQ(s.configuracion().gTituloClientes, QStringLiteral("1.1.3"));   // the configuration was loaded

@@ -334,7 +334,7 @@ TEST_F(NumerosStock, CandidateComesFromTheStockVouchersBook)
                            "X_ULTIMO_NRO) VALUES ('PE', 'STOCK', 'X', 1, 1, 99999999, 40)"));
     QString suc = QStringLiteral("0001"), numero, letra = QStringLiteral("X");
     bool modifica = false;
-    ASSERT_TRUE(ast::Obtener_Nro_Comprobante(QStringLiteral("PE"), suc, numero, letra, modifica, true, QString(),
+    ASSERT_TRUE(ast::Obtener_Nro_Comprobante(*sesion, QStringLiteral("PE"), suc, numero, letra, modifica, true, QString(),
                                              sesion->gUnidadNegocio));
     ASSERT_NE(numero, QStringLiteral("00000001"));
     EXPECT_EQ(Stock::AsignarNumeroComprobante(s(), QStringLiteral("PE"), QStringLiteral("0001"), QStringLiteral("X")),

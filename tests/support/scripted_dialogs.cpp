@@ -212,10 +212,13 @@ void ScriptedDialogs::progressNotice(const QString& text, int done, int total)
     progress_.push_back({QStringLiteral("progressNotice"), text, appTitle_, done});
 }
 
+QString (*ScriptedDialogs::formTitle)(QDialog&) = nullptr;
+
 int ScriptedDialogs::showModal(QDialog& dialog, const QString& typeName)
 {
-    const auto e = take({QStringLiteral("modal"), typeName, dialog.windowTitle(), 0}, &dialog);
-    return e ? e->work(dialog) : int(QDialog::Rejected);
+    const auto e = take({QStringLiteral("modal"), typeName, formTitle ? formTitle(dialog) : appTitle_, 0}, &dialog);
+    // 0 is QDialog::Rejected: an unexpected form is closed as cancelled.
+    return e ? e->work(dialog) : 0;
 }
 
 FileDialogResult ScriptedDialogs::openFiles(const FileDialogRequest& request)

@@ -3,10 +3,11 @@
 // order, each with the answer to give. Every dialog shown is recorded. An
 // unexpected dialog fails the running test with its text and title and gets a
 // harmless answer at once, so no test can wait on a window.
+// The service itself needs no Qt Widgets, so a test of the engine compiles and
+// links without them; a test that scripts a form includes the form's header.
 
 #include "platform/ui/dialog_service.h"
 
-#include <QDialog>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -78,6 +79,10 @@ public:
     void verify();
 
     void setApplicationTitle(const QString& title) { appTitle_ = title; }
+
+    // How a shown form's title is read: set where widgets are at hand (the form
+    // tests' entry); without it a form is recorded under the application title.
+    static QString (*formTitle)(QDialog&);
 
     int msgBox(const QString& text, int style = platform::ui::mb::OkOnly, const QString& title = {}) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title = {},

@@ -115,7 +115,7 @@ FrmConfirmaCCosto::FrmConfirmaCCosto(ast::DistribucionCC& distribucion, QWidget*
 
     // The table choice, with the stored table the loading read selected.
     cargando_ = true;
-    cboTablasDist->addItems(ast::DistribucionCC::TablasDist());
+    cboTablasDist->addItems(ast::DistribucionCC::TablasDist(Session::actual()));
     if (!d.tablaElegida.isEmpty()) {
         for (int i = 0; i < cboTablasDist->count(); ++i)
             if (cboTablasDist->itemText(i).compare(d.tablaElegida, Qt::CaseInsensitive) == 0) {
@@ -311,7 +311,7 @@ void FrmConfirmaCCosto::CmdConsultar_Click()
 {
     if (platform::ui::controlInfo(txtEdit2).Tag != QLatin1String("CCOSTO"))
         return;
-    Lib_ClsCons3& c = ModGlobal::gConsulta();
+    Lib_ClsCons3& c = ModGlobal::gConsulta(Session::actual());
     c.CampoDevuelto = QStringLiteral("Codigo");
     QString clave, campo, where, opcional, defecto;
     bool arbol = true;

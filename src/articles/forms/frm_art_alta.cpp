@@ -596,7 +596,7 @@ void FrmArtAlta::Consultar()
     // Error trap: the helper library's box; Retry runs the step again, Ignore goes on.
     platform::ErrorTrap(QStringLiteral("Consultar"), platform::TrapStyle::Report, reportar)
         .run({
-            [&] { Def_QConsulta::ConsultaTabla(tabla, display, devuelto, aux, true, where); },
+            [&] { Def_QConsulta::ConsultaTabla(Session::actual(), tabla, display, devuelto, aux, true, where); },
             [&] {
                 if (vbalta::Trim(devuelto).isEmpty())
                     return platform::Flow::Exit;

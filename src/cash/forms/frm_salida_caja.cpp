@@ -437,7 +437,7 @@ void FrmSalidaCaja::ConsultaCampo()
                 PonTexto(IndiceActual, fecha);
             } else if (tag.compare(QStringLiteral("MA_CUENTAS"), Qt::CaseInsensitive) == 0
                        || tag.compare(QStringLiteral("VT_TA_CPTE"), Qt::CaseInsensitive) == 0) {
-                Lib_ClsCons3& c = ModGlobal::gConsulta();
+                Lib_ClsCons3& c = ModGlobal::gConsulta(Session::actual());
                 c.CampoDevuelto = QStringLiteral("CODIGO");
                 QString clave, campo, opcional, defaults;
                 QString condicion = tag.compare(QStringLiteral("MA_CUENTAS"), Qt::CaseInsensitive) == 0

@@ -447,7 +447,7 @@ void FrmPesaje::Consultar()
 {
     txtfields[0]->setProperty("CausesValidation", false);
     Timer1->stop();
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(Session::actual());
     consulta.CampoDevuelto = QStringLiteral("idArticulo");
     consulta.ConsultaSearch(balanza::SentenciaPesables(), consulta.CmpsDevueltos);
     txtfields[0]->setText(consulta.ValorDevuelto.isNullOrEmpty() ? QString() : consulta.ValorDevuelto.toText().trimmed());

@@ -550,7 +550,7 @@ void frmProps::CmdConsultar_Click()
     if (tag.isEmpty())
         return;
     if (tag.compare(QLatin1String("V_TA_FAMILIAS"), Qt::CaseInsensitive) == 0) {
-        Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+        Lib_ClsCons3& consulta = ModGlobal::gConsulta(Session::actual());
         consulta.CampoDevuelto = QStringLiteral("IDFAMILIA");
         consulta.ConsultaSearch(QStringLiteral("select IdFamilia,Descripcion from  V_TA_FAMILIAS order by IdFamilia"));
         caja->setText(consulta.ValorDevuelto.isNullOrEmpty() ? QString() : consulta.ValorDevuelto.toText().trimmed());

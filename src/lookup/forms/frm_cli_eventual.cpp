@@ -273,7 +273,7 @@ void FrmCliEventual::CampoValida(QLineEdit* Control)
         if (const auto d = descripcion(QStringLiteral("TA_CONDIVA"), valor)) {
             lblDetalle_[3]->setText(*d);
             campo(QStringLiteral("DOCUMENTOTIPO"))
-                ->setText(valor == QLatin1String("3") ? QStringLiteral("3") : vb::Trim(ModGlobal::ObtieneCodigoCUIT()));
+                ->setText(valor == QLatin1String("3") ? QStringLiteral("3") : vb::Trim(ModGlobal::ObtieneCodigoCUIT(Session::actual())));
         } else {
             mFallaValidacion = true;
             mensaje = QStringLiteral("La condicion de Iva ingresada no existe");
@@ -308,7 +308,7 @@ void FrmCliEventual::CmdValidaCuit_Click()
     QString sinPuntos = texto;
     sinPuntos.remove(u'.');
     const bool esDni = sinPuntos.size() == 8;
-    if (!ModGlobal::ValidaCUIT(texto, esDni ? QStringLiteral("3") : QStringLiteral("1"))) {
+    if (!ModGlobal::ValidaCUIT(Session::actual(), texto, esDni ? QStringLiteral("3") : QStringLiteral("1"))) {
         mensaje = QStringLiteral("El Cuit Informado no es válido!");
         return;
     }
@@ -348,7 +348,7 @@ void FrmCliEventual::CmdValidaCuit_Click()
     campo(QStringLiteral("LOCALIDAD"))->setText(localidad);
     numero->setText(limpio);
     campo(QStringLiteral("IVA"))->setText(iva.isEmpty() ? QStringLiteral("3") : iva);
-    campo(QStringLiteral("DOCUMENTOTIPO"))->setText(vb::Trim(ModGlobal::ObtieneCodigoCUIT()));
+    campo(QStringLiteral("DOCUMENTOTIPO"))->setText(vb::Trim(ModGlobal::ObtieneCodigoCUIT(Session::actual())));
     campo(QStringLiteral("PROVINCIA"))->setText(CodProvincia(provincia));
     campo(QStringLiteral("CPOSTAL"))->setText(vb::Trim(postal));
     CampoValida(campo(QStringLiteral("PROVINCIA")));
@@ -400,7 +400,7 @@ void FrmCliEventual::Consultar()
     // Error trap: the helper library's box; Retry runs the step again, Ignore goes on.
     platform::ErrorTrap(QStringLiteral("Consultar"), platform::TrapStyle::Report, reportar)
         .run({
-            [&] { Def_QConsulta::ConsultaTabla(tabla, display, devuelto, aux, true, where); },
+            [&] { Def_QConsulta::ConsultaTabla(Session::actual(), tabla, display, devuelto, aux, true, where); },
             [&] {
                 if (vb::Trim(devuelto).isEmpty())
                     return platform::Flow::Exit;
@@ -445,7 +445,7 @@ bool FrmCliEventual::AgregarProveedor(bool ProveedoresVarios)
 
 QString FrmCliEventual::UltimoClienteProveedor(const QString& Titulo, bool EsProveedor)
 {
-    return AltaCuentas::UltimoClienteProveedor(Titulo, EsProveedor);
+    return AltaCuentas::UltimoClienteProveedor(Session::actual(), Titulo, EsProveedor);
 }
 
 void FrmCliEventual::CmdEventual_Click()

@@ -204,7 +204,7 @@ void FrmDatosReparto::Consultar()
     if (esFecha) {
         Session::actual().gObjUtil().ElegirFecha(valor);
     } else if (tag.compare(QStringLiteral("ZONA"), Qt::CaseInsensitive) == 0) {
-        Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+        Lib_ClsCons3& consulta = ModGlobal::gConsulta(Session::actual());
         consulta.CampoDevuelto = QStringLiteral("zona");
         QString clave, campoBusqueda, where, opcional, defecto;
         bool arbol = false;
@@ -220,7 +220,7 @@ void FrmDatosReparto::Consultar()
     } else {
         QString tabla = tag;
         QString columnas, campoAux, filtro;
-        Def_QConsulta::ConsultaTabla(tabla, columnas, valor, campoAux, true, filtro);
+        Def_QConsulta::ConsultaTabla(Session::actual(), tabla, columnas, valor, campoAux, true, filtro);
     }
     if (valor.trimmed().isEmpty())
         return;

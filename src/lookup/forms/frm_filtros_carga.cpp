@@ -270,7 +270,7 @@ void FrmFiltrosCarga::cmdConsultar_Click()
             sql = filtros_carga::SentenciaArticulos(Where);
         }
         if (abrir) {
-            Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+            Lib_ClsCons3& consulta = ModGlobal::gConsulta(Session::actual());
             consulta.Checks = true;
             consulta.CampoDevuelto = QString::fromLatin1(b->campo);
             QString clave, campoBusqueda, where, opcional;

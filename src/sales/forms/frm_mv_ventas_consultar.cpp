@@ -106,7 +106,7 @@ void FrmMvVentas::Consultar()
         // Only the account prefix the reset left counts as nothing typed; a
         // code the cashier typed ("1105") stays the search text.
         texto = ventas::TextoBusquedaCliente(texto, cfg.gTituloClientes);
-        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike);
+        respuesta = ventas::EjecutaPedido(s, p, texto, cfg.gUsaConsultaLike);
         break;
     case TipoConsulta::Articulo: {
         const bool stock = ChkStockDeposito && ChkStockDeposito->isChecked();
@@ -136,12 +136,12 @@ void FrmMvVentas::Consultar()
     }
     case TipoConsulta::Imputacion: {
         QStringList valores;
-        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike, &valores);
+        respuesta = ventas::EjecutaPedido(s, p, texto, cfg.gUsaConsultaLike, &valores);
         venta->eligeImputacion(respuesta);
         break;
     }
     case TipoConsulta::Reparto: {
-        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike);
+        respuesta = ventas::EjecutaPedido(s, p, texto, cfg.gUsaConsultaLike);
         if (txtReparto && !respuesta.isEmpty()) {
             txtReparto->setText(respuesta);
             int k = vbkey::Return;
@@ -151,14 +151,14 @@ void FrmMvVentas::Consultar()
     }
     case TipoConsulta::CuentaImputable: {
         QStringList valores;
-        respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike, &valores);
+        respuesta = ventas::EjecutaPedido(s, p, texto, cfg.gUsaConsultaLike, &valores);
         if (respuesta.trimmed().isEmpty())
             return;
         respuesta = ventas::EmpaquetaCuenta(respuesta, valores.isEmpty() ? QString() : valores.first());
         break;
     }
     case TipoConsulta::Busqueda:
-    case TipoConsulta::Tabla: respuesta = ventas::EjecutaPedido(p, texto, cfg.gUsaConsultaLike); break;
+    case TipoConsulta::Tabla: respuesta = ventas::EjecutaPedido(s, p, texto, cfg.gUsaConsultaLike); break;
     }
 
     // 3. Write-back and the box's own Enter handling.

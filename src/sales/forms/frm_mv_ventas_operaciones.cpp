@@ -191,7 +191,7 @@ void FrmMvVentas::MnuComprobante5_Click(int /*Index*/)
         + DB_Dll::SQLTexto(platform::dates::format(ModGlobal::FechaServidor(Session::actual()), ModGlobal::FormatoFecha()))
         + QStringLiteral("' AND IDCAJAS = '") + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(s.gCaja, 4))
         + QStringLiteral("'");
-    ModGlobal::gConsulta().ConsultaSearch(sql);
+    ModGlobal::gConsulta(Session::actual()).ConsultaSearch(sql);
 }
 
 void FrmMvVentas::MnuComprobante4_Click(int /*Index*/)

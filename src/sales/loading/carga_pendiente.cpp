@@ -576,7 +576,7 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
         return fin();
     }
 
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(s);
     consulta.Checks = true;
     consulta.CampoDevuelto = QStringLiteral("IdComprobante");
     QString sql = QStringLiteral(" SELECT FECHA,IDCOMPROBANTE, NOMBRE, Importe FROM V_MV_CPTE WHERE TC = 'RM' AND FINALIZADA = 0 ");

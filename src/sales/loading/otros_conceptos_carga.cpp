@@ -189,7 +189,7 @@ void CargaPendiente::CargaMutualesAFacturar()
         }
     }
 
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(s);
     consulta.CampoDevuelto = QStringLiteral("Id");
     consulta.Checks = true;
     // The lines go to the other-concepts tab, shown even where the type hides it.

@@ -123,10 +123,10 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
     bool leidas;
     if (modoProveedor) {
         QString percGanancias;
-        leidas = ast::CuentaIVACF(condicion, cuentaIva, cuentaIvaRec, cuentaImpInterno, cuentaDescuentos, cuentaPercIva,
+        leidas = ast::CuentaIVACF(s, condicion, cuentaIva, cuentaIvaRec, cuentaImpInterno, cuentaDescuentos, cuentaPercIva,
                                   cuentaPercIB, percGanancias, MotivoVenta, otra);
     } else {
-        leidas = ast::CuentaIVADF(condicion, cuentaIva, cuentaIvaRec, cuentaPercIva, cuentaPercIB, cuentaImpInterno,
+        leidas = ast::CuentaIVADF(s, condicion, cuentaIva, cuentaIvaRec, cuentaPercIva, cuentaPercIB, cuentaImpInterno,
                                   cuentaDescuentos, MotivoVenta, otra);
     }
     // The reading failed and the operator has seen the error box.
@@ -160,7 +160,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
     }
 
     // 8. The type the accounting files the voucher under.
-    LineaAsiento.TC = ast::ObtieneTCEquivalente(TC);
+    LineaAsiento.TC = ast::ObtieneTCEquivalente(s, TC);
     if (LineaAsiento.TC.isEmpty()) {
         MensajeAborto = ast::MsgSinEquivalencia;
         return aborta();
@@ -182,7 +182,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
         && (reemplazo->Sucursal + reemplazo->Numero + reemplazo->Letra).trimmed()
                == (LineaAsiento.Sucursal + LineaAsiento.Numero + LineaAsiento.Letra).trimmed();
     QString asiento;
-    if (ast::ExisteAsiento(LineaAsiento.TC, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra, asiento)
+    if (ast::ExisteAsiento(s, LineaAsiento.TC, LineaAsiento.Sucursal, LineaAsiento.Numero, LineaAsiento.Letra, asiento)
         && !RegenerandoAsiento && !reemplazaEsteAsiento) {
         // The entry found is another voucher's when that voucher holds this key: a
         // till that took the number first. The voucher is numbered anew instead of
@@ -194,7 +194,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
     }
 
     // 11. Registration type.
-    LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(LineaAsiento.TC);
+    LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(s, LineaAsiento.TC);
     if (LineaAsiento.TipoReg.isEmpty()) {
         MensajeAborto = ast::MsgSinTipoRegistro;
         return aborta();
@@ -202,7 +202,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
 
     // 12. Entry number.
     const int mes = mesDe(fecha);
-    const auto numero = ast::ValidaTCRegistraciones(platform::Variant(mes), platform::Variant(LineaAsiento.Periodo),
+    const auto numero = ast::ValidaTCRegistraciones(s, platform::Variant(mes), platform::Variant(LineaAsiento.Periodo),
                                                     LineaAsiento.TipoReg);
     if (!numero) {
         MensajeAborto = ast::MsgSinNumeroAsiento;

@@ -229,7 +229,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QS
     ListaDeSentencias.emplace_back();
     LineasAsiento.clear();
     TotalDebe = TotalHaber = Currency();
-    Agrega(QStringLiteral("DELETE MV_ASIENTOS") + dondeClave(ast::TCDelAsiento(TC), SucNroLetra) + QStringLiteral(" "));
+    Agrega(QStringLiteral("DELETE MV_ASIENTOS") + dondeClave(ast::TCDelAsiento(s, TC), SucNroLetra) + QStringLiteral(" "));
     RegenerandoAsiento = true;
     const FinAsiento asiento = GeneraAsientoVenta();
     RegenerandoAsiento = false;
@@ -241,7 +241,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QS
     if (t.mTienePagos) {
         const QString tipoRecibo =
             (igualRecortado(TC, "FP") || igualRecortado(TC, "NCFP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
-        const QString tcRecibo = ast::TCDelAsiento(tipoRecibo);
+        const QString tcRecibo = ast::TCDelAsiento(s, tipoRecibo);
         const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();
         const QString suma = DB_Dll::SQLValue(platform::Variant(diferencia), QStringLiteral("@"));
         Agrega(QStringLiteral("UPDATE MV_ASIENTOS SET IMPORTE = importe + ") + suma + dondeClave(tcRecibo, IdRecibo)
@@ -255,7 +255,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QS
         LineaAsiento.Sucursal = IdRecibo.mid(0, 4);
         LineaAsiento.Numero = IdRecibo.mid(4, 8);
         LineaAsiento.Letra = IdRecibo.mid(12, 1);
-        LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(tipoRecibo);
+        LineaAsiento.TipoReg = ast::ObtieneTipoRegCont(s, tipoRecibo);
         if (!AgregaLineaAsiento())
             return false;
         Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma

@@ -729,7 +729,7 @@ bool GrabacionVenta::ComponeLote(const QString& tcCabecera)
         Paso([this] { return PasoAsientoVenta(); }),
         // 11. Numbering type.
         Paso([this, &s] {
-            TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(TC).trimmed(), 4);
+            TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(sesion(), TC).trimmed(), 4);
             return true;
         }),
         // 12. Sale receipt.
@@ -830,7 +830,7 @@ bool GrabacionVenta::PasoCentrosCosto()
     ScriptCCosto.clear();
     if (LineasAsiento.empty())
         return true;
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(sesion());
     if (!cc.HayCuentasCC(LineasAsiento))
         return true;
     ScriptCCosto = cc.SCriptCCosto(true, QString());
@@ -858,8 +858,8 @@ bool GrabacionVenta::PasoConciliacion()
         return true;
     const bool valida =
         inserciones == static_cast<int>(LineasAsiento.size())
-            ? ModConciliaciones::ValidaAsientosConciliados(SentenciasConciliacion(LineasAsiento), true, false)
-            : ModConciliaciones::ValidaAsientosConciliados(candidatas, true, false);
+            ? ModConciliaciones::ValidaAsientosConciliados(sesion(), SentenciasConciliacion(LineasAsiento), true, false)
+            : ModConciliaciones::ValidaAsientosConciliados(sesion(), candidatas, true, false);
     return valida || AbortarGrabacion();
 }
 
@@ -868,7 +868,7 @@ bool GrabacionVenta::PasoLibroDeComprobantes(const QString& tcBase, const QStrin
     QString libro;
     QString letra = SucNroLetra.mid(12, 1);
     const std::int64_t numero = SucNroLetra.mid(4, 8).toLongLong();
-    if (!ast::ConsultaComprobante(tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
+    if (!ast::ConsultaComprobante(sesion(), tcBase, QStringLiteral("VENTAS"), SucNroLetra.left(4),
                                   QStringLiteral(" ") + QString::number(numero + 1), letra, true, libro, false, false))
         return AbortarGrabacion();
     if (!libro.isEmpty())

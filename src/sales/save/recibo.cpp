@@ -239,11 +239,11 @@ bool GrabacionVenta::ReciboComienzo(DatosRecibo& r)
 
     // 3. The receipts' retention and discount accounts.
     QString cuentaRetPerc, cuentaRetIB, cuentaRetGan;
-    if (!ast::ObtieneCuentasRetencion(cuentaRetPerc, cuentaRetIB, cuentaRetGan, r.cuentaDescuentos, true))
+    if (!ast::ObtieneCuentasRetencion(sesion(), cuentaRetPerc, cuentaRetIB, cuentaRetGan, r.cuentaDescuentos, true))
         return AbortarGrabacion();   // the operator was told
 
     // 4. Checks.
-    const QString tcEquivalente = ast::ObtieneTCEquivalente(r.tipoRecibo);
+    const QString tcEquivalente = ast::ObtieneTCEquivalente(sesion(), r.tipoRecibo);
     if (vb::Trim(r.cuentaDescuentos).isEmpty() && !tot.mTotalDescuentos.isZero())
         return RehusaRecibo(MsgSinCuentaDescuentos);
     if (vb::Trim(cuentaRetPerc).isEmpty())
@@ -257,7 +257,7 @@ bool GrabacionVenta::ReciboComienzo(DatosRecibo& r)
 
     // 5. The entry's type and series; an unreadable series is no series.
     LineaAsiento.TC = tcEquivalente;
-    r.tipoRegRecibo = ast::ObtieneTipoRegCont(LineaAsiento.TC);
+    r.tipoRegRecibo = ast::ObtieneTipoRegCont(sesion(), LineaAsiento.TC);
     if (r.tipoRegRecibo.isEmpty())
         return RehusaRecibo(ast::MsgSinTipoRegistro);
     return true;
@@ -271,7 +271,7 @@ bool GrabacionVenta::ReciboNumero(const DatosRecibo& r)
     bool sinAsiento = false;
     QString letra = LineaAsiento.Letra;
     QString sucursal, numero;
-    if (!ast::Obtener_Nro_Comprobante(r.tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
+    if (!ast::Obtener_Nro_Comprobante(sesion(), r.tipoRecibo, sucursal, numero, letra, modificaNumeracion, true, QString(),
                                       s.gUnidadNegocio, &limpieza, &db(), &sinAsiento))
         return AbortarGrabacion();   // no proposal: the operator was told
     // A number whose entry is already stored belongs to another receipt:
@@ -280,7 +280,7 @@ bool GrabacionVenta::ReciboNumero(const DatosRecibo& r)
     // answer stands: the save writes nothing until its batch runs, and the read
     // shares the composition's snapshot.
     QString asiento;
-    if (!sinAsiento && ast::ExisteAsiento(r.tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
+    if (!sinAsiento && ast::ExisteAsiento(sesion(), r.tipoRecibo, sucursal, numero, letra, asiento, QString(), true)) {
         platform::db::Recordset rs;
         QString sql = QStringLiteral("SELECT MAX(IDCOMPROBANTE) AS ULTIMO From V_MV_CPTE WHERE TC = '")
                       + DB_Dll::SQLTexto(r.tipoRecibo) + QStringLiteral("' AND SUBSTRING(IDCOMPROBANTE, 1, 4)= '")
@@ -303,7 +303,7 @@ bool GrabacionVenta::ReciboNumero(const DatosRecibo& r)
 
     // The book records the number the receipt is stored under.
     QString libro;
-    if (!ast::ConsultaComprobante(r.tipoRecibo, QStringLiteral("Ventas"), sucursal,
+    if (!ast::ConsultaComprobante(sesion(), r.tipoRecibo, QStringLiteral("Ventas"), sucursal,
                                   QString::number(static_cast<qint64>(vb::Val(numero)) + 1), letra, true, libro, false,
                                   false, &db()))
         return AbortarGrabacion();   // the operator was told
@@ -337,7 +337,7 @@ bool GrabacionVenta::ReciboNumeroAsiento(DatosRecibo& r)
     if (!r.fechaVenta.isValid())
         return RehusaRecibo(QStringLiteral("La fecha del comprobante (") + r.fechaCpte
                             + QStringLiteral(") no es una fecha válida, corríjala y vuelva a grabar"));
-    const auto nro = ast::ValidaTCRegistraciones(platform::Variant(r.fechaVenta.month()),
+    const auto nro = ast::ValidaTCRegistraciones(sesion(), platform::Variant(r.fechaVenta.month()),
                                                  platform::Variant(LineaAsiento.Periodo), r.tipoRegRecibo);
     if (!nro)
         return RehusaRecibo(ast::MsgSinNumeroAsiento);
@@ -392,13 +392,13 @@ bool GrabacionVenta::ReciboLineaPago(const DatosRecibo& r, int fila)
     ClasePago clase = ClasePago::Ninguna;
     if (!codigo.isEmpty()) {
         QString descripcion, codigoCuenta;
-        if (ast::ValidaCuentaEfectivo(codigo, descripcion, QString()))
+        if (ast::ValidaCuentaEfectivo(sesion(), codigo, descripcion, QString()))
             clase = ClasePago::Efectivo;
-        else if (ast::ValidaCuentaCheque(codigo, descripcion, QString()))
+        else if (ast::ValidaCuentaCheque(sesion(), codigo, descripcion, QString()))
             clase = ClasePago::Cheque;
-        else if (ast::ValidaCuentaTarjeta(codigo, descripcion, QString()))
+        else if (ast::ValidaCuentaTarjeta(sesion(), codigo, descripcion, QString()))
             clase = ClasePago::Tarjeta;
-        else if (ast::ValidaCuentaDebito(codigo, codigoCuenta, QString(), descripcion))
+        else if (ast::ValidaCuentaDebito(sesion(), codigo, codigoCuenta, QString(), descripcion))
             clase = ClasePago::Debito;
     }
     if (!ReciboCuentaDelPago(r, fila, codigo, clase, importe))

@@ -227,7 +227,7 @@ void IniciaConexion(Session& Sesion, bool usar_ini_maquina, const QString& param
             [&] {
                 if (!conBase)
                     return;
-                Lib_ClsCons3& consulta = gConsulta();
+                Lib_ClsCons3& consulta = gConsulta(Sesion);
                 consulta.gConnString = g->gConnString;
                 consulta.gUsarMascarasConsultas = true;
                 // The definitions are written by the program, so they live in its data folder.
@@ -235,8 +235,8 @@ void IniciaConexion(Session& Sesion, bool usar_ini_maquina, const QString& param
                     QDir(platform::os::dataFolder()).filePath(QStringLiteral("consultas.qvx"));
             },
             [&] {
-                if (conBase && !QFileInfo::exists(gConsulta().gRutaMascaraConsultas))
-                    CargaDefinicionTablas();
+                if (conBase && !QFileInfo::exists(gConsulta(Sesion).gRutaMascaraConsultas))
+                    CargaDefinicionTablas(Sesion);
             },
             [&] {
                 if (conBase)

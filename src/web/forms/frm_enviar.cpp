@@ -354,7 +354,7 @@ void FrmEnviar::CmdConsultar_Click()
 {
     asegurarCarga();
     Session& s = Session::actual();
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(Session::actual());
     consulta.Checks = true;
     consulta.CampoDevuelto = QStringLiteral("email");
     QString vacio1, vacio2, vacio3, vacio4, vacio5;

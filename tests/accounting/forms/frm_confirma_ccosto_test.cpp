@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PantallaCCosto, TheOperatorEditsTheRowsAndAccepts)
 {
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     ASSERT_TRUE(cc.HayCuentasCC({linea(QStringLiteral("100.01"))}));
     dialogos().onModal<FrmConfirmaCCosto>([&](FrmConfirmaCCosto& f) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Confirmación de Centros de Costo"));
@@ -104,7 +104,7 @@ TEST_F(PantallaCCosto, TheOperatorEditsTheRowsAndAccepts)
 
 TEST_F(PantallaCCosto, AcceptWithADistributionThatDoesNotAddUpShowsTheLimits)
 {
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
     FrmConfirmaCCosto f(d);
     escribe(f, 1, 3, QStringLiteral("90"));
@@ -121,7 +121,7 @@ TEST_F(PantallaCCosto, AcceptWithADistributionThatDoesNotAddUpShowsTheLimits)
 
 TEST_F(PantallaCCosto, CancelAndClosingByTheWindowFrameCancelTheSave)
 {
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     ASSERT_TRUE(cc.HayCuentasCC({linea(QStringLiteral("10"))}));
     ejecuta(QStringLiteral("UPDATE MA_CUENTASCCOSTO SET Pideconfirmacion = 0"));
     dialogos().onModal<FrmConfirmaCCosto>([](FrmConfirmaCCosto& f) {
@@ -142,7 +142,7 @@ TEST_F(PantallaCCosto, CancelAndClosingByTheWindowFrameCancelTheSave)
     EXPECT_EQ(ast::gSecuenciaCC(), 0);
 
     // Esc is Cancel too.
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
     FrmConfirmaCCosto f(d);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -152,7 +152,7 @@ TEST_F(PantallaCCosto, CancelAndClosingByTheWindowFrameCancelTheSave)
 
 TEST_F(PantallaCCosto, TheEditorTakesTheDecimalSeparatorOnlyOnceAndTheArrowsMoveTheGrid)
 {
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
     d.AgregaFila();
     FrmConfirmaCCosto f(d);
@@ -181,7 +181,7 @@ TEST_F(PantallaCCosto, TheEditorTakesTheDecimalSeparatorOnlyOnceAndTheArrowsMove
 
 TEST_F(PantallaCCosto, TheChosenTableRebuildsTheGridAndTheRowKeys)
 {
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromDouble(0.05)));
     FrmConfirmaCCosto f(d);
     ASSERT_EQ(f.cboTablasDist->count(), 2);
@@ -214,7 +214,7 @@ TEST_F(PantallaCCosto, TheChosenTableRebuildsTheGridAndTheRowKeys)
 // refused one is told and leaves the cell as it was.
 TEST_F(PantallaCCosto, WhatIsTypedAndLeftWithAClickOrAcceptIsValidated)
 {
-    ast::DistribucionCC d;
+    ast::DistribucionCC d(*sesion);
     ASSERT_TRUE(d.CargarCcostos(QStringLiteral("5101"), Currency::fromInt(10)));
     ASSERT_EQ(d.FgCCosto.TextMatrix(1, 4), QStringLiteral("10,00"));
     FrmConfirmaCCosto f(d);

@@ -609,10 +609,10 @@ protected:
         configura(QStringLiteral("TopConsArt"), QStringLiteral("20000"));
         consulta().gRutaMascaraConsultas = datos.filePath(QStringLiteral("consultas.qvx"));
         consulta().gUsarMascarasConsultas = true;
-        ModGlobal::CargaDefinicionTablas();
+        ModGlobal::CargaDefinicionTablas(Session::actual());
     }
     ~ConsultaDemo() override { sesion->objeto<CorvPrint2::Progreso>().setVentana(nullptr); }
-    static Lib_ClsCons3& consulta() { return ModGlobal::gConsulta(); }
+    static Lib_ClsCons3& consulta() { return ModGlobal::gConsulta(Session::actual()); }
 
     QStringList lanzados;
 };

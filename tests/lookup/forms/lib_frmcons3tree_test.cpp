@@ -68,7 +68,7 @@ TEST_F(ArbolDemo, TheCashierPicksAFamilyByWhatIsTypedAtTheLookupsRequest)
         f.CmdAceptar->click();
         return 1;
     });
-    Lib_ClsCons3& consulta = ModGlobal::gConsulta();
+    Lib_ClsCons3& consulta = ModGlobal::gConsulta(Session::actual());
     consulta.CampoDevuelto = QStringLiteral("IdFamilia");
     QString clave, campo, where, opcional, valores;
     bool arbol = true;

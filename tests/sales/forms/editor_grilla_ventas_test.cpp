@@ -252,7 +252,7 @@ TEST_F(EditorGrilla, F5MultipleSelectionEntersEachArticleWithItsQuantity)
     // Nothing more is written after the selection.
     EXPECT_TRUE(g.TextMatrix(4, ColArticulos::Codigo).trimmed().isEmpty());
     EXPECT_FALSE(f->edicion.mSeleccionMultiple);
-    EXPECT_FALSE(ModGlobal::gConsulta().UsaCantidades);
+    EXPECT_FALSE(ModGlobal::gConsulta(Session::actual()).UsaCantidades);
 }
 
 TEST_F(EditorGrilla, F5OnTheAccountWritesTheCustomerBackAndValidatesIt)

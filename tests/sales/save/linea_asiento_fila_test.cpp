@@ -358,7 +358,7 @@ TEST_F(LineaAsientoFila, TheTypedRowsFeedTheCostCentreReaderAndTheReconciliation
     linea(QStringLiteral("4101"), pesos("100.5"), QStringLiteral("H"));
     ASSERT_EQ(g->LineasAsiento.size(), 2u);
 
-    ast::ClsCCosto cc;
+    ast::ClsCCosto cc(*sesion);
     ASSERT_TRUE(cc.HayCuentasCC(g->LineasAsiento));
     ASSERT_EQ(cc.Lineas().size(), 1u);
     const ast::LineaCC& l = cc.Lineas().front();

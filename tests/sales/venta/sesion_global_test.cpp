@@ -1,7 +1,6 @@
 // The engine takes the session it works on; the global session is for windows
-// and the program. Every engine folder (all of src/ but the program, the forms,
-// the widgets and the tools) may only reach it less: a new use fails here, naming
-// the files, and a removed one lowers the ceiling below.
+// and the program. No engine folder (all of src/ but the program, the forms,
+// the widgets and the tools) reaches it: a use fails here, naming the files.
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,17 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Uses left to remove, by folder (from the repository root, its own files only);
-// every other engine folder has none.
-const QMap<QString, int>& usosPendientes()
-{
-    static const QMap<QString, int> m{
-        {QStringLiteral("src/accounting"), 48},
-        {QStringLiteral("src/lookup"), 16},
-    };
-    return m;
-}
 
 // Where the global session is the program's or a window's to reach.
 bool fueraDelMotor(const QString& carpeta)
@@ -59,18 +47,15 @@ QMap<QString, QStringList> usosSesionGlobal(QMap<QString, int>& totales)
     return detalle;
 }
 
-TEST(SesionGlobal, NoEngineFolderAddsUsesOfTheGlobalSession)
+TEST(SesionGlobal, NoEngineFolderUsesTheGlobalSession)
 {
+    // The walk starts where the session's own definition is.
+    ASSERT_TRUE(QFile::exists(QStringLiteral(PDV_SOURCE_DIR "/src/session/session_state.cpp")));
     QMap<QString, int> totales;
     const QMap<QString, QStringList> detalle = usosSesionGlobal(totales);
-    for (auto it = totales.cbegin(); it != totales.cend(); ++it) {
-        const int maximo = usosPendientes().value(it.key(), 0);
-        EXPECT_LE(it.value(), maximo) << it.key().toStdString() << " reaches Session::actual() " << it.value()
-                                      << " times (at most " << maximo << "); pass the Session& instead:\n"
-                                      << detalle.value(it.key()).join(u'\n').toStdString();
-    }
-    for (auto it = usosPendientes().cbegin(); it != usosPendientes().cend(); ++it)
-        EXPECT_TRUE(QDir(QStringLiteral(PDV_SOURCE_DIR "/") + it.key()).exists()) << it.key().toStdString();
+    for (auto it = totales.cbegin(); it != totales.cend(); ++it)
+        ADD_FAILURE() << it.key().toStdString() << " reaches Session::actual() " << it.value()
+                      << " times; pass the Session& instead:\n" << detalle.value(it.key()).join(u'\n').toStdString();
 }
 
 // The walk itself: it reaches the sale's folders and leaves the windows and the program out.
@@ -86,13 +71,14 @@ TEST(SesionGlobal, TheCountLeavesOutOnlyTheProgramTheFormsAndTheWidgets)
 
 // The shop's readers that fall back on the global session when called without one: in the
 // engine they are called with the session at hand as first argument. A call is caught by
-// its first argument, which must name a session (s, s_, sesion, sesion(), e.sesion, cv.sesion()...).
+// its first argument, which must name a session (s, s_, sesion, sesion(), e.sesion, cv.sesion()...);
+// a declaration names its Session& parameter there.
 QStringList lecturasSinSesion(const QString& carpeta)
 {
     static const QRegularExpression llamada(QStringLiteral(
         "\\b(Cfg|CfgKQ|FechaServidor|ExisteComprobante|ObtieneCotizacion|ObtienePeriodo|LeeJuntas)\\s*\\(\\s*([^,()]*(\\(\\))?)"));
     static const QRegularExpression nombraSesion(
-        QStringLiteral("^(?:[\\w]+(?:\\(\\))?(?:\\.|->))*(s|s_|sesion|sesion_|Sesion)(?:\\(\\))?$"));
+        QStringLiteral("^(?:Session&\\s*\\w+|(?:[\\w]+(?:\\(\\))?(?:\\.|->))*(s|s_|sesion|sesion_|Sesion)(?:\\(\\))?)$"));
     QStringList halladas;
     const QDir dir(QStringLiteral(PDV_SOURCE_DIR "/") + carpeta);
     for (const QString& nombre : dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDir::Name)) {
@@ -117,7 +103,8 @@ QStringList lecturasSinSesion(const QString& carpeta)
 
 TEST(SesionGlobal, TheSalesEngineReadsTheSettingsAndTheServerWithItsOwnSession)
 {
-    for (const char* carpeta : {"src/sales/venta", "src/sales", "src/sales/save", "src/payment"}) {
+    for (const char* carpeta : {"src/sales/venta", "src/sales", "src/sales/save", "src/payment", "src/accounting",
+                                "src/lookup"}) {
         const QStringList halladas = lecturasSinSesion(QString::fromLatin1(carpeta));
         EXPECT_TRUE(halladas.isEmpty()) << carpeta << " reads the shop through the global session; pass the Session& "
                                         << "as first argument:\n"
@@ -148,14 +135,15 @@ TEST(SesionGlobal, TheReadCheckTellsApartTheFormsWithAndWithoutASession)
     const QRegularExpression llamada(QStringLiteral(
         "\\b(Cfg|CfgKQ|FechaServidor|ExisteComprobante|ObtieneCotizacion|ObtienePeriodo|LeeJuntas)\\s*\\(\\s*([^,()]*(\\(\\))?)"));
     const QRegularExpression nombraSesion(
-        QStringLiteral("^(?:[\\w]+(?:\\(\\))?(?:\\.|->))*(s|s_|sesion|sesion_|Sesion)(?:\\(\\))?$"));
+        QStringLiteral("^(?:Session&\\s*\\w+|(?:[\\w]+(?:\\(\\))?(?:\\.|->))*(s|s_|sesion|sesion_|Sesion)(?:\\(\\))?)$"));
     const auto conSesion = [&](const QString& texto) {
         const auto m = llamada.match(texto);
         return m.hasMatch() && nombraSesion.match(m.captured(2).trimmed()).hasMatch();
     };
     for (const char* bien : {"ModGlobal::Cfg(sesion(), QStringLiteral(\"X\"))", "ModGlobal::Cfg(e.sesion, clave)",
                              "ModGlobal::FechaServidor(cpte.sesion()).date()", "ast::ExisteComprobante(s, tc, id, &rs)",
-                             "ModGlobal::ObtieneCotizacion(s_, moneda, fecha)"})
+                             "ModGlobal::ObtieneCotizacion(s_, moneda, fecha)",
+                             "bool ExisteComprobante(Session& s, const QString& TC, const QString& Id)"})
         EXPECT_TRUE(conSesion(QString::fromLatin1(bien))) << bien;
     for (const char* mal : {"ModGlobal::Cfg(QStringLiteral(\"X\"))", "ModGlobal::FechaServidor().date()",
                             "ast::ExisteComprobante(QStringLiteral(\"RM\"), id)", "ModGlobal::ObtienePeriodo(fecha)",

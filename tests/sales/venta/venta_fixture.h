@@ -26,7 +26,7 @@ namespace ventatest {
 
 class VentaPorLaPuerta : public ventastest::TiendaDemo {
 protected:
-    VentaPorLaPuerta()
+    explicit VentaPorLaPuerta(bool sesionInstalada = true) : TiendaDemo(sesionInstalada)
     {
         sesion->gUsuarioLogeado = QStringLiteral("DEMO");
         sesion->gUnidadNegocio = QStringLiteral("   1");
