@@ -193,8 +193,9 @@ public:
     bool AbreFilas(platform::db::Recordset& rs, QString sql);
     [[nodiscard]] bool CierreTique();
     [[nodiscard]] bool CierreDocumento();
-    // Compares the printer's subtotal with the stored total: keeps an
-    // adjustment for after the close, or fails the document beyond the limit.
+    // Compares the printer's subtotal with the stored total: keeps a pending
+    // adjustment (AjusteAntesDelCierre, AjusteRedondeo), or fails the document
+    // beyond the limit.
     void ComparaSubtotal();
     // In the save's transaction, with the document still open: the pending
     // adjustment written (header, lines, then AjusteLibros); a failure cancels

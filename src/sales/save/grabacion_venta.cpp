@@ -491,6 +491,8 @@ struct GrabacionVenta::Corrida {
     std::vector<Marca> marcas;
     // The sales entry found another voucher holding this voucher's number.
     bool numeroAjeno = false;
+    // The voucher is committed: whatever fails after it, it is stored.
+    bool confirmada = false;
     // The voucher's own base type.
     QString tcBase;
     // The shop's settings, read once while a batch is composed.
@@ -525,15 +527,17 @@ void GrabacionVenta::Graba()
     corrida_ = &corrida;
     AbreMemoriaCfg();
 
-    // Error trap ("ACTUALIZAR DATOS"): an error its steps did not settle (after the
-    // commit: the bookkeeping, the end of the save; the voucher is stored) is shown
-    // with OK and the save ends there.
+    // Error trap ("ACTUALIZAR DATOS"): an error its steps did not settle is shown
+    // with OK and the save ends there. After the commit (the bookkeeping, the
+    // printing, the end of the save) the voucher is stored, and printed when it
+    // is a fiscal one: the save still ends stored, so that the sale is not left
+    // on screen to be saved, numbered and printed a second time.
     const platform::TrapResult r = ErrorTrap(kRutina, TrapStyle::ReportAndLeave,
                                              [&d](const VbError& e, const QString& rutina) {
                                                  return d.TratamientoErrores(e, mb::OkOnly | mb::Critical, rutina);
                                              })
                                        .run({[this] { Secuencia(); }});
-    if (r.leftOnError)
+    if (r.leftOnError && !corrida.confirmada)
         HayError = true;
 }
 
@@ -595,6 +599,8 @@ void GrabacionVenta::Secuencia()
             return;
         }
     }
+
+    corrida_->confirmada = true;
 
     // 19. Bookkeeping after the commit.
     AsientaDespuesDeConfirmar();

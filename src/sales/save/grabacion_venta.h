@@ -58,7 +58,7 @@ public:
 
     // ---- the save's own outcome, set by its steps while it runs; ActualizarDatos
     // returns it as resultado().
-    // A step stopped the save, or the fiscal printing after the commit failed.
+    // A step stopped the save before the commit: nothing is stored.
     bool HayError = false;
     // This voucher's number is another voucher's: nothing stored; number anew.
     bool Renumerar = false;

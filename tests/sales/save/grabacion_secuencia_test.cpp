@@ -323,9 +323,10 @@ TEST_F(SecuenciaDemo, AnUnexpectedErrorWhileComposingStopsTheSaveWithoutStoringA
 }
 
 // An error after the commit (here while the voucher's report prints): the voucher
-// stays stored, the error is shown with OK alone, and the save tells its caller it
-// did not go through.
-TEST_F(SecuenciaDemo, AnErrorAfterTheCommitIsShownWithOkAndTheSaveEndsFailedWithTheVoucherStored)
+// stays stored, the error is shown with OK alone, and the save still tells its
+// caller the voucher is stored: a failure would leave the sale on screen to be
+// saved (numbered anew, and printed on a fiscal printer) a second time.
+TEST_F(SecuenciaDemo, AnErrorAfterTheCommitIsShownWithOkAndTheSaveStillEndsStored)
 {
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
     cv.pantalla.TbarImp[1] = 1;
@@ -339,7 +340,7 @@ TEST_F(SecuenciaDemo, AnErrorAfterTheCommitIsShownWithOkAndTheSaveEndsFailedWith
                             testsupport::contains(QStringLiteral("ACTUALIZAR DATOS")), mb::OkOnly | mb::Critical);
     const ventas::ResultadoGrabacion r = g.ActualizarDatos();
     EXPECT_EQ(impresiones, 1);
-    EXPECT_EQ(r.fin, ventas::FinGrabacion::Fallida);
+    EXPECT_EQ(r.fin, ventas::FinGrabacion::Grabada);
     EXPECT_EQ(cuenta(QStringLiteral("V_MV_CPTE") + donde()), 1);
     EXPECT_EQ(gDB().gCnn.transactionCount(), 0);
     dialogos().verify();
