@@ -39,19 +39,7 @@ using ventas::FinCarga;
 using ventas::PagoVenta;
 namespace mr = platform::ui::mr;
 
-// The voucher query: answers with the note the run picks.
-class ConsultaElige : public DialogoConsultaComprobantes {
-public:
-    explicit ConsultaElige(QString clave) : clave_(std::move(clave)) {}
-    void MostrarModal() override
-    {
-        NroComprobante = clave_;
-        IdComplemento = QStringLiteral("0");
-    }
-
-private:
-    QString clave_;
-};
+using ventatest::ConsultaQueElige;
 
 struct Nota {
     std::map<QString, double> cantidades;   // article -> quantity
@@ -222,7 +210,7 @@ protected:
         const bool queda = pendiente(nota);
         auto v = factura();
         consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-            return std::make_unique<ConsultaElige>(nota);
+            return std::make_unique<ConsultaQueElige>(nota);
         };
         if (!queda)
             dialogos().expectMsgBox(testsupport::contains(QStringLiteral("El Comprobante ya fue Facturado")), mr::OK);
@@ -335,7 +323,7 @@ protected:
         const bool queda = presupuestoPendiente(clave);
         auto v = factura();
         consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-            return std::make_unique<ConsultaElige>(clave);
+            return std::make_unique<ConsultaQueElige>(clave);
         };
         if (!queda)
             dialogos().expectMsgBox(testsupport::contains(QStringLiteral("El Comprobante ya fue Facturado")), mr::OK);
@@ -505,7 +493,7 @@ protected:
         const bool queda = pedidoPendiente(clave);
         auto v = factura();
         consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-            return std::make_unique<ConsultaElige>(clave);
+            return std::make_unique<ConsultaQueElige>(clave);
         };
         if (!queda)
             dialogos().expectMsgBox(testsupport::contains(preparadas() ? QStringLiteral("No puede Facturar esta nota de Pedido")

@@ -160,19 +160,7 @@ TEST_F(ImporteCualquierCamino, InternalTaxesAreInsideTheLineTotalShown)
     }
 }
 
-// The voucher query answers with the document the test picks.
-class ConsultaQueElige : public DialogoConsultaComprobantes {
-public:
-    explicit ConsultaQueElige(QString clave) : clave_(std::move(clave)) {}
-    void MostrarModal() override
-    {
-        NroComprobante = clave_;
-        IdComplemento = QStringLiteral("0");
-    }
-
-private:
-    QString clave_;
-};
+using ventatest::ConsultaQueElige;
 
 // A delivery note of a letter-A customer billed by F8: the invoice stores its
 // lines' amounts as a typed one would, and its TOTAL is the note's.

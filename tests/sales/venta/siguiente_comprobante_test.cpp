@@ -83,19 +83,7 @@ std::string diferencias(const QStringList& siguiente, const QStringList& nueva)
 
 enum class Fin { Grabado, RechazadoYLimpio, Abandonado, Anulado, Limpio, OtroTipo, CargaRechazada, CargaDejada };
 
-// The voucher query: answers with the document the test picks.
-class ConsultaQueElige : public DialogoConsultaComprobantes {
-public:
-    explicit ConsultaQueElige(QString clave) : clave_(std::move(clave)) {}
-    void MostrarModal() override
-    {
-        NroComprobante = clave_;
-        IdComplemento = QStringLiteral("0");
-    }
-
-private:
-    QString clave_;
-};
+using ventatest::ConsultaQueElige;
 
 struct CasoFin {
     const char* nombre;

@@ -24,6 +24,21 @@
 
 namespace ventatest {
 
+// The voucher query of a load, answering with the document the test picks.
+class ConsultaQueElige : public DialogoConsultaComprobantes {
+public:
+    explicit ConsultaQueElige(QString clave) : clave_(std::move(clave)) {}
+    void MostrarModal() override
+    {
+        NroComprobante = clave_;
+        IdComplemento = QStringLiteral("0");
+    }
+
+private:
+    QString clave_;
+};
+
+
 class VentaPorLaPuerta : public ventastest::TiendaDemo {
 protected:
     explicit VentaPorLaPuerta(bool sesionInstalada = true) : TiendaDemo(sesionInstalada)

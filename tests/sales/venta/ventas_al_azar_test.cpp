@@ -38,18 +38,7 @@ using platform::Currency;
 using ventas::PagoVenta;
 using ventatest::VentaPorLaPuerta;
 
-class ConsultaDeLaNota : public DialogoConsultaComprobantes {
-public:
-    explicit ConsultaDeLaNota(QString clave) : clave_(std::move(clave)) {}
-    void MostrarModal() override
-    {
-        NroComprobante = clave_;
-        IdComplemento = QStringLiteral("0");
-    }
-
-private:
-    QString clave_;
-};
+using ventatest::ConsultaQueElige;
 
 int entero(const char* variable, int siFalta)
 {
@@ -113,7 +102,7 @@ protected:
         if (!v.eligeTipo(QStringLiteral("FC")) || !v.ponCliente(QStringLiteral("1103010")))
             return false;
         consultaComprobantes = [clave]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-            return std::make_unique<ConsultaDeLaNota>(clave);
+            return std::make_unique<ConsultaQueElige>(clave);
         };
         const bool ok = bool(v.cargaPendiente(boton));
         consultaComprobantes = nullptr;
@@ -320,7 +309,7 @@ TEST_P(VentasAlAzar, EveryStoredVoucherAddsUpWhateverPathMadeIt)
             ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
             ASSERT_TRUE(v->ponCliente(QStringLiteral("1103010"))) << vistos();
             consultaComprobantes = [nota]() -> std::unique_ptr<DialogoConsultaComprobantes> {
-                return std::make_unique<ConsultaDeLaNota>(nota);
+                return std::make_unique<ConsultaQueElige>(nota);
             };
             ASSERT_TRUE(v->cargaPendiente(3)) << que.toStdString() << hecho.join(u',').toStdString() << " | " << vistos();
             consultaComprobantes = nullptr;
