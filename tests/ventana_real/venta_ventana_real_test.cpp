@@ -19,6 +19,8 @@
 #include "platform/db/odbc_provider.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/os/paths.h"
+#include "platform/report/engine.h"
+#include "platform/report/report_runtime.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "platform/services.h"
 #include "sales/forms/frm_mv_ventas.h"
@@ -59,6 +61,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <atomic>
 #include <functional>
@@ -136,6 +139,19 @@ public:
 private:
     QString carpeta_;
     int n_ = 0;
+};
+
+// What the program printed, in place of the preview: each print's title and
+// the text of its pages. Used on the program's thread only.
+class Impresiones : public platform::report::ReportRuntime {
+public:
+    struct Impresion {
+        QString titulo;
+        QStringList lineas;
+    };
+    void preview(const platform::report::Rendered& r) override { hechas.push_back({r.title, r.textLines()}); }
+    void print(const platform::report::Rendered& r, const QString&, int) override { hechas.push_back({r.title, r.textLines()}); }
+    std::vector<Impresion> hechas;
 };
 
 // ---- what the cashier looks at: read on the program's thread
@@ -745,6 +761,83 @@ void cajero(Capturas& fotos, LoGuardado& guardado)
         QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
         return c->mapToGlobal(c->rect().center());
     }));
+
+    // The customer picked, an article, then the side button "Cancelar" and
+    // "Sí": the voucher after it is the counter's final consumer again, and
+    // is stored and printed so. Its print is read instead of previewed.
+    auto impresiones = std::make_shared<Impresiones>();
+    enPrograma([impresiones] { Session::actual().gObjReportes().Dispositivos(impresiones); });
+    escribe(QStringLiteral("104"));
+    teclas({QStringLiteral("Return")});
+    ASSERT_TRUE(esperaHasta([] { return lineasConArticulo() == 1; }, 30000));
+    const auto botonCancelar = leeDelPrograma<std::optional<QPoint>>([]() -> std::optional<QPoint> {
+        QWidget* b = ventanaDeVentas()->Image1[12];
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return std::nullopt;
+        return b->mapToGlobal(b->rect().center());
+    });
+    ASSERT_TRUE(botonCancelar.has_value()) << "the side button \"Cancelar\" is not on screen";
+    clic(*botonCancelar);
+    ASSERT_TRUE(esperaHasta([] { return textoDelMensaje().contains(QStringLiteral("¿Realmente desea abandonar la carga de datos?")); }, 10000))
+        << "no question after \"Cancelar\"; on screen: " << leeDelPrograma<QString>(claseModal).toStdString() << " "
+        << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    fotos.toma(QStringLiteral("pregunta_cancelar"));
+    const auto si = leeDelPrograma<std::optional<QPoint>>([] { return botonDelModal(QStringLiteral("Sí")); });
+    ASSERT_TRUE(si.has_value()) << "no \"Sí\" in the question";
+    clic(*si);
+    EXPECT_TRUE(esperaHasta(
+        [] {
+            return !modalVisible<QWidget>() && lineasConArticulo() == 0 && textoDeCaja("CUENTA") == QLatin1String("1103000")
+                   && textoDeCaja("Nombre") == QLatin1String("CONSUMIDOR FINAL");
+        },
+        10000))
+        << "after \"Cancelar\" the customer is " << leeDelPrograma<QString>([] { return textoDeCaja("CUENTA"); }).toStdString()
+        << " " << leeDelPrograma<QString>([] { return textoDeCaja("Nombre"); }).toStdString();
+    fotos.toma(QStringLiteral("tras_cancelar"));
+    mismoLugar("the side button \"Cancelar\"");
+    clic(leeDelPrograma<QPoint>([] {
+        QLineEdit* c = ventanaDeVentas()->TxtAux1Caja;
+        return c->mapToGlobal(c->rect().center());
+    }));
+    escribe(QStringLiteral("104"));
+    teclas({QStringLiteral("Return")});
+    ASSERT_TRUE(esperaHasta([] { return lineasConArticulo() == 1; }, 30000));
+    const QString numeroTrasCancelar = leeDelPrograma<QString>([] { return textoDeCaja("NUMERO"); });
+    teclas({QStringLiteral("F2")});
+    ASSERT_TRUE(esperaHasta([] { return modalVisible<ventanas::FrmMvVentasTotales>() != nullptr; }, 30000));
+    teclas({QStringLiteral("Return")});
+    teclas({QStringLiteral("Return")});
+    teclas({QStringLiteral("F2")});
+    ASSERT_TRUE(esperaHasta(
+        [&] { return !modalVisible<QWidget>() && textoDeCaja("NUMERO") != numeroTrasCancelar && lineasConArticulo() == 0; },
+        30000))
+        << "the voucher after \"Cancelar\" was not saved; on screen: " << leeDelPrograma<QString>(textoDelMensaje).toStdString();
+    fotos.toma(QStringLiteral("grabado_tras_cancelar"));
+    const QStringList cabecera = leeDelPrograma<QStringList>([] {
+        const QString id = ventanaDeVentas()->venta->ultimoComprobante();
+        const auto res = Session::actual().gDB().gCnn.Execute(
+            QStringLiteral("SELECT LTRIM(RTRIM(Cuenta)), LTRIM(RTRIM(Nombre)), LTRIM(RTRIM(ISNULL(DOCUMENTONUMERO, ''))), "
+                           "LTRIM(RTRIM(CONDICIONIVA)), LETRA FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '%1'")
+                .arg(id));
+        QStringList r;
+        for (; res.ok && res.recordset && !res.recordset->Eof(); res.recordset->MoveNext()) {
+            QStringList c;
+            for (int i = 0; i < res.recordset->FieldCount(); ++i)
+                c << res.recordset->Fields(i).Value().toText();
+            r << c.join(u'|');
+        }
+        return r;
+    });
+    EXPECT_EQ(cabecera, QStringList{QStringLiteral("1103000|CONSUMIDOR FINAL||3|B")}) << "the header stored after \"Cancelar\"";
+    const std::vector<Impresiones::Impresion> impresas
+        = leeDelPrograma<std::vector<Impresiones::Impresion>>([impresiones] { return impresiones->hechas; });
+    ASSERT_EQ(impresas.size(), 1u) << "prints of the voucher after \"Cancelar\"";
+    EXPECT_EQ(impresas[0].titulo.toStdString(), "Factura B");
+    const QString impreso = impresas[0].lineas.join(u'\n');
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Señor(es): CONSUMIDOR FINAL"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Cuenta 1103000"))) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains(QStringLiteral("FERRETERIA LOS ANDES"))) << impreso.toStdString();
+    EXPECT_FALSE(impreso.contains(QStringLiteral("30-71555555-3"))) << impreso.toStdString();
 
     // A short payment: one article, 1,00 in cash, refused at once.
     escribe(QStringLiteral("104"));
