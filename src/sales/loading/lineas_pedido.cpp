@@ -90,13 +90,25 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
             if (eventos)
                 eventos();
             g.setRow(r);
+            const QString delArticulo =
+                QStringLiteral(" Select idarticulo, cantidadafacturar, CANTIDADAFACTURARUD  From v_mv_cpteinsumos"
+                               " WHERE  v_mv_cpteinsumos.TC=")
+                + literalTC + QStringLiteral(" and  v_mv_cpteinsumos.idcomprobante= ") + literalClave
+                + QStringLiteral(" and idarticulo = '") + DB_Dll::SQLTexto(codigoFilaPedido(c, r)) + QStringLiteral("'");
+            // Each row takes what its own order line has left: an order may
+            // hold one article on several lines, and the article's first line
+            // is not the row's. A row that does not name its line (or names
+            // one the order lacks) takes the article's first line.
+            bool conSecuencia = false;
+            const qlonglong secuencia = vb::Trim(g.TextMatrix(r, ColArticulos::SecuenciaOrigen)).toLongLong(&conSecuencia);
             platform::db::Recordset rs;
-            d.AbrirRecordset(QString(QStringLiteral(" Select idarticulo, cantidadafacturar, CANTIDADAFACTURARUD  From v_mv_cpteinsumos"
-                                            " WHERE  v_mv_cpteinsumos.TC=")
-                                 + literalTC + QStringLiteral(" and  v_mv_cpteinsumos.idcomprobante= ") + literalClave
-                                 + QStringLiteral(" and idarticulo = '") + DB_Dll::SQLTexto(codigoFilaPedido(c, r))
-                                 + QStringLiteral("'")),
-                             rs);
+            if (conSecuencia) {
+                d.AbrirRecordset(QString(delArticulo + QStringLiteral(" and Secuencia = ") + QString::number(secuencia)), rs);
+                if (rs.State() == 0 || rs.Eof())
+                    d.CierraRecordset(rs);
+            }
+            if (rs.State() == 0)
+                d.AbrirRecordset(QString(delArticulo), rs);
             if (rs.State() == 0 || rs.Eof()) {
                 d.CierraRecordset(rs);
                 continue;

@@ -613,6 +613,95 @@ TEST_F(CargaDesdePendiente, VoidingAPreparedOrdersInvoiceGivesEachOrderLineBackW
     EXPECT_TRUE(codigos(*venta).contains(QStringLiteral("70002|5"))) << codigos(*venta).join(u',').toStdString();
 }
 
+// An order holding one article on two lines, billed by its preparations:
+// each loaded row takes what its own line has left (not the article's first
+// line's), so the invoice bills what was prepared of each line and no more.
+// The save leaves both lines with nothing, and its void gives each line back
+// its own.
+TEST_F(CargaDesdePendiente, TwoLinesOfOneArticleOnAPreparedOrderEachBillTheirOwnQuantity)
+{
+    configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    struct Caso {
+        const char* que;
+        int pendiente1, pendiente2;   // left to invoice on the order's two lines of 104
+        QStringList cargadas;         // the loaded rows with a quantity
+    };
+    const Caso casos[] = {
+        {"both lines prepared", 5, 2, {QStringLiteral("104|5"), QStringLiteral("104|2")}},
+        {"the first line's larger than the second's", 1, 3, {QStringLiteral("104|1"), QStringLiteral("104|3")}},
+        {"only the second line left", 0, 3, {QStringLiteral("104|3")}},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.que);
+        const QString pedido = QStringLiteral("0001%1X").arg(800 + n, 8, 10, QLatin1Char('0'));
+        const int preparacion = 80 + n++;
+        ejecuta(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, SUCURSAL, NUMERO, LETRA, Fecha, "
+                               "Cuenta, SucursalCuenta, Nombre, DOMICILIO, Localidad, CondicionIva, IDCOND_CPRA_VTA, "
+                               "ClasePrecio, IdDeposito, IdLista, Importe, Moneda, Cotizacion, ANULADA, APROBADO, "
+                               "FINALIZADA, EnComodato) VALUES ('NP', '%1', 0, '0001', '%2', 'X', '20261220', '1103010', 0, "
+                               "'FERRETERIA LOS ANDES S.A.', 'AV. COLON 3300', 'CORDOBA', '   1', '   1', 1, '   1', "
+                               "'   1', 847, '   1', 1, 0, 1, 0, 0)")
+                    .arg(pedido, pedido.mid(4, 8)));
+        // Both lines ordered in full (5 and 2) and prepared as far as each is left to invoice.
+        const int pedidas[] = {5, 2};
+        const int pendientes[] = {caso.pendiente1, caso.pendiente2};
+        for (int i = 0; i < 2; ++i)
+            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                   "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
+                                   "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito, Cantidadpreparada, CANTIDADAFACTURAR) "
+                                   "VALUES ('NP', '%1', 0, %2, '%3', 'ARTICULO 104', '   1', '   1', %4, %4, 60.5, 121.0, "
+                                   "100.0, %5, 121.0, 21, '   1', '   1', %6, %6)")
+                        .arg(pedido)
+                        .arg(i + 1)
+                        .arg(QStringLiteral("104").rightJustified(25))
+                        .arg(pedidas[i])
+                        .arg(121 * pedidas[i])
+                        .arg(pendientes[i]));
+        ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION (idpreparacion, fecha_finalizacion) VALUES (%1, '20261220')")
+                    .arg(preparacion));
+        ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION_DETALLES (idpreparacion, TC, idcomprobante, IdArticulo, NroLote, "
+                               "NroSerie) VALUES (%1, 'NP', '%2', '%3', '', '')")
+                    .arg(preparacion)
+                    .arg(pedido, QStringLiteral("104").rightJustified(25)));
+        const auto quedan = [&] {
+            return filas(QStringLiteral("SELECT Secuencia, CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND "
+                                        "IdComprobante = '")
+                         + pedido + QStringLiteral("' ORDER BY Secuencia"));
+        };
+        const QStringList alPrincipio = quedan();
+        ASSERT_EQ(alPrincipio, (QStringList{QStringLiteral("1|%1").arg(caso.pendiente1), QStringLiteral("2|%1").arg(caso.pendiente2)}));
+
+        QString factura;
+        {
+            auto venta = ventaQueElige(pedido);
+            ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+            ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+            ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+            QStringList conCantidad;
+            for (const QString& l : codigos(*venta))
+                if (!l.endsWith(QLatin1String("|0")))
+                    conCantidad << l;
+            EXPECT_EQ(conCantidad, caso.cargadas);
+            ASSERT_TRUE(venta->agregaPago(ventas::PagoVenta::Efectivo(venta->totales().total)));
+            const auto r = venta->graba();
+            ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+            factura = venta->ultimoComprobante();
+        }
+        EXPECT_EQ(filas(QStringLiteral("SELECT SUM(Cantidad) FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IdComprobante = '")
+                        + factura + QStringLiteral("'")),
+                  QStringList{QString::number(caso.pendiente1 + caso.pendiente2)});
+        EXPECT_EQ(quedan(), (QStringList{QStringLiteral("1|0"), QStringLiteral("2|0")}));
+
+        auto venta = abreVenta();
+        std::vector<QString> sentencias;
+        ventas::EdicionVenta(*venta).comprobante().AnulaComprobante(QStringLiteral("FC"), factura, sentencias);
+        for (const QString& e : sentencias)
+            ejecuta(e);
+        EXPECT_EQ(quedan(), alPrincipio) << "after the void";
+    }
+}
+
 // The header of a stored voucher copied into the one being made.
 TEST_F(CargaDesdePendiente, HeaderCopyRecordNameWinsDocumentTypeOnlyIntoAnEmptyBoxWarehouseOfAnotherUnitReplaced)
 {

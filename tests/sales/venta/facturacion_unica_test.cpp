@@ -1,7 +1,8 @@
 // Every delivery note, order note, quote and coupon book is billed once:
 // seeded random runs of notes (paid cash notes too where the shop uses them),
-// order notes the warehouse prepares in several preparations, quotes, single
-// picks (whole or in part), consolidations, coupon books and voided invoices,
+// order notes (one article on two lines, sometimes) the warehouse prepares
+// in several preparations, quotes, single picks (whole or in part),
+// consolidations, coupon books and voided invoices,
 // with partial deliveries off and on, cash delivery notes off and on, and
 // orders billed by their preparations ("FacturaNPPreparadas") off and on. An
 // order billed by preparations is billed by what its finished preparations
@@ -55,23 +56,36 @@ struct Factura {
     QStringList bonos;                                      // the coupon books it billed
     QString pedido;                                         // the order note it billed
     std::map<QString, double> delPedido;                    // its article lines from the order
-    std::map<QString, double> tomadoPedido;                 // what it left the order with nothing to invoice of
+    std::vector<double> tomadoPedido;                       // what each order line had to invoice, which it took
 };
 
-// An order note as the order-taking program leaves it, and what the
-// warehouse did with it: prepared per article, and what the finished
-// preparations left to invoice (the order line's CANTIDADAFACTURAR).
+// An order note as the order-taking program leaves it (one article may
+// stand on several of its lines), and what the warehouse did with it:
+// prepared line by line, and what the finished preparations left to invoice
+// (the order line's CANTIDADAFACTURAR).
+struct LineaPedido {
+    QString articulo;
+    double cantidad = 0;    // ordered
+    double preparado = 0;   // in preparations, finished or not
+    double aFacturar = 0;   // still to invoice
+};
 struct Pedido {
-    std::map<QString, double> cantidades;   // article -> quantity ordered
-    std::map<QString, double> preparado;    // article -> quantity in preparations, finished or not
-    std::map<QString, double> aFacturar;    // article -> still to invoice
-    std::set<QString> terminados;           // articles of its finished preparations
+    std::vector<LineaPedido> lineas;   // line i is stored with Secuencia i + 1
+    std::set<QString> terminados;      // articles of its finished preparations
+    // Article -> what its lines hold of `campo`.
+    std::map<QString, double> porArticulo(double LineaPedido::*campo) const
+    {
+        std::map<QString, double> r;
+        for (const LineaPedido& l : lineas)
+            r[l.articulo] += l.*campo;
+        return r;
+    }
 };
 
 struct Preparacion {
     int id = 0;
     QString pedido;
-    std::map<QString, double> cantidades;
+    std::map<std::size_t, double> cantidades;   // order line -> quantity prepared
     bool terminada = false;
 };
 
@@ -401,7 +415,23 @@ protected:
                         .arg(art.rightJustified(25), art)
                         .arg(q)
                         .arg(100.0 * q));
-            p.cantidades[art] += q;
+            p.lineas.push_back({art, q});
+        }
+        // Sometimes the first article again, on a line of its own.
+        if (azar(2) == 0) {
+            const QString art = p.lineas.front().articulo;
+            const double q = double(1 + azar(4));
+            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
+                                   "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
+                                   "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito, CANTIDADAFACTURAR) VALUES ('NP', '%1', "
+                                   "0, %2, '%3', 'ARTICULO %4', '   1', '   1', %5, %5, 60.5, 121.0, 100.0, %6, 121.0, 21, "
+                                   "'   1', '   1', 0)")
+                        .arg(clave)
+                        .arg(++secuencia)
+                        .arg(art.rightJustified(25), art)
+                        .arg(q)
+                        .arg(100.0 * q));
+            p.lineas.push_back({art, q});
         }
         pedidos[clave] = p;
     }
@@ -420,21 +450,24 @@ protected:
         Preparacion prep;
         prep.id = 100 + int(preparaciones.size());
         prep.pedido = it->first;
-        for (const auto& [art, q] : it->second.cantidades) {
-            const std::uint32_t falta = std::uint32_t(q - it->second.preparado[art] + 0.5);
+        std::vector<LineaPedido>& lineas = it->second.lineas;
+        for (std::size_t i = 0; i < lineas.size(); ++i) {
+            const std::uint32_t falta = std::uint32_t(lineas[i].cantidad - lineas[i].preparado + 0.5);
             if (falta > 0)
                 if (const std::uint32_t n = primera ? 1 : azar(falta + 1); n > 0)
-                    prep.cantidades[art] = n;
+                    prep.cantidades[i] = n;
         }
         if (prep.cantidades.empty())
             return;
         ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION (idpreparacion, fecha_finalizacion) VALUES (%1, NULL)").arg(prep.id));
-        for (const auto& [art, q] : prep.cantidades) {
-            ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION_DETALLES (idpreparacion, TC, idcomprobante, IdArticulo, NroLote, "
-                                   "NroSerie) VALUES (%1, 'NP', '%2', '%3', '', '')")
-                        .arg(prep.id)
-                        .arg(prep.pedido, art.rightJustified(25)));
-            it->second.preparado[art] += q;
+        std::set<QString> articulos;
+        for (const auto& [i, q] : prep.cantidades) {
+            if (articulos.insert(lineas[i].articulo).second)
+                ejecuta(QStringLiteral("INSERT INTO MV_PREPARACION_DETALLES (idpreparacion, TC, idcomprobante, IdArticulo, "
+                                       "NroLote, NroSerie) VALUES (%1, 'NP', '%2', '%3', '', '')")
+                            .arg(prep.id)
+                            .arg(prep.pedido, lineas[i].articulo.rightJustified(25)));
+            lineas[i].preparado += q;
         }
         preparaciones.push_back(prep);
         if (primera || azar(3) > 0)
@@ -445,14 +478,15 @@ protected:
     {
         ejecuta(QStringLiteral("UPDATE MV_PREPARACION SET fecha_finalizacion = '20261220' WHERE idpreparacion = %1").arg(prep.id));
         Pedido& p = pedidos[prep.pedido];
-        for (const auto& [art, q] : prep.cantidades) {
+        for (const auto& [i, q] : prep.cantidades) {
             ejecuta(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET Cantidadpreparada = ISNULL(Cantidadpreparada, 0) + %1, "
                                    "CANTIDADAFACTURAR = ISNULL(CANTIDADAFACTURAR, 0) + %1 WHERE TC = 'NP' AND IdComprobante "
-                                   "= '%2' AND IdArticulo = '%3'")
+                                   "= '%2' AND Secuencia = %3")
                         .arg(q)
-                        .arg(prep.pedido, art.rightJustified(25)));
-            p.aFacturar[art] += q;
-            p.terminados.insert(art);
+                        .arg(prep.pedido)
+                        .arg(i + 1));
+            p.lineas[i].aFacturar += q;
+            p.terminados.insert(p.lineas[i].articulo);
         }
         prep.terminada = true;
     }
@@ -475,8 +509,8 @@ protected:
         }
         // Something a finished preparation left to invoice.
         const Pedido& p = pedidos.at(clave);
-        for (const auto& [art, q] : p.aFacturar)
-            if (q > 1e-9 && p.terminados.count(art))
+        for (const LineaPedido& l : p.lineas)
+            if (l.aFacturar > 1e-9 && p.terminados.count(l.articulo))
                 return true;
         return false;
     }
@@ -508,8 +542,9 @@ protected:
         f.pedido = clave;
         f.delPedido = lineas(*v, preparadas());
         if (preparadas()) {
+            // Each line what it has left, two lines of one article each their own.
             std::map<QString, double> esperado;
-            for (const auto& [art, q] : p.aFacturar)
+            for (const auto& [art, q] : p.porArticulo(&LineaPedido::aFacturar))
                 if (q > 1e-9)
                     esperado[art] = q;
             EXPECT_EQ(f.delPedido, esperado) << "order " << clave.toStdString();
@@ -518,9 +553,9 @@ protected:
         if (preparadas()) {
             // The invoice leaves nothing of each article to invoice.
             Factura& hecha = facturas.back();
-            for (auto& [art, q] : p.aFacturar) {
-                hecha.tomadoPedido[art] = q;
-                q = 0;
+            for (LineaPedido& l : p.lineas) {
+                hecha.tomadoPedido.push_back(l.aFacturar);
+                l.aFacturar = 0;
             }
         }
     }
@@ -545,8 +580,8 @@ protected:
         f.anulada = true;
         // What it took of an order is to invoice again.
         if (!f.pedido.isEmpty())
-            for (const auto& [art, q] : f.tomadoPedido)
-                pedidos[f.pedido].aFacturar[art] += q;
+            for (std::size_t i = 0; i < f.tomadoPedido.size(); ++i)
+                pedidos[f.pedido].lineas[i].aFacturar += f.tomadoPedido[i];
     }
 
     // What the shop's own rows say, against the run's record.
@@ -602,24 +637,23 @@ protected:
         // Each order line keeps exactly what is left to invoice of it, and
         // live invoices bill an order at most for its quantities.
         for (const auto& [clave, p] : pedidos) {
-            std::map<QString, double> guardado, esperado;
-            for (const QString& fila : filas(QStringLiteral("SELECT LTRIM(IdArticulo), ISNULL(CANTIDADAFACTURAR, 0) FROM "
-                                                            "V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IdComprobante = '")
-                                             + clave + QStringLiteral("'")))
-                guardado[fila.section(u'|', 0, 0)] = fila.section(u'|', 1).toDouble();
-            for (const auto& [art, q] : p.cantidades) {
-                const auto a = p.aFacturar.find(art);
-                esperado[art] = a == p.aFacturar.end() ? 0.0 : a->second;
-            }
+            std::vector<double> guardado, esperado;
+            for (const QString& fila : filas(QStringLiteral("SELECT ISNULL(CANTIDADAFACTURAR, 0) FROM V_MV_CPTEINSUMOS WHERE "
+                                                            "TC = 'NP' AND IdComprobante = '")
+                                             + clave + QStringLiteral("' ORDER BY Secuencia")))
+                guardado.push_back(fila.toDouble());
+            for (const LineaPedido& l : p.lineas)
+                esperado.push_back(l.aFacturar);
             EXPECT_EQ(guardado, esperado) << paso << ": order " << clave.toStdString();
+            const std::map<QString, double> pedidas = p.porArticulo(&LineaPedido::cantidad);
             std::map<QString, double> hecho;
             for (const Factura& f : facturas)
                 if (!f.anulada && f.pedido == clave)
                     for (const auto& [art, q] : f.delPedido)
                         hecho[art] += q;
             for (const auto& [art, q] : hecho) {
-                const auto it = p.cantidades.find(art);
-                EXPECT_TRUE(it != p.cantidades.end() && q <= it->second + 1e-9)
+                const auto it = pedidas.find(art);
+                EXPECT_TRUE(it != pedidas.end() && q <= it->second + 1e-9)
                     << paso << ": order " << clave.toStdString() << " article " << art.toStdString() << " billed " << q;
             }
         }
