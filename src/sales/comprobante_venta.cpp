@@ -1042,6 +1042,8 @@ void ComprobanteVenta::Inicializa()
                 pantalla.frmInfoRepVisible = false;
                 mAvisoCreditoMostrado = false;
                 txtReparto.Text.clear();
+                // The trip a start mode locked in the box went with its voucher.
+                txtReparto.Enabled = true;
             },
             [&] {
                 pantalla.TbrCargaCpteEnabled = false;

@@ -1,10 +1,10 @@
 // However a voucher ends, the next one starts clean: after an invoice to
 // 1103010 (letter A) every way out (saved, refused and cleared, abandoned,
 // voided, cleared, another type chosen, a load refused or left halfway and
-// the voucher voided) leaves the next voucher exactly as a
-// sale freshly opened on that type holds it: header, lines, payments, totals
-// and the flags the save reads. And the next voucher is stored on its own
-// customer.
+// the voucher voided, a delivery note another program opened from an order
+// saved or abandoned) leaves the next voucher exactly as a sale freshly
+// opened on that type holds it: header, lines, payments, totals and the flags
+// the save reads. And the next voucher is stored on its own customer.
 
 #include "venta_fixture.h"
 
@@ -64,7 +64,9 @@ QStringList estado(ventas::Venta& v)
       << QStringLiteral("mGrabando=") + si(c.mGrabando)
       << QStringLiteral("mIdRepartoOrigen=%1").arg(c.mIdRepartoOrigen)
       << QStringLiteral("mUnegocioDestino=") + c.mUnegocioDestino << QStringLiteral("mNroAnticipo=") + c.mNroAnticipo
-      << QStringLiteral("lblTC=") + v.tipoAplicado();
+      << QStringLiteral("lblTC=") + v.tipoAplicado()
+      << QStringLiteral("txtReparto=%1 enabled=%2 visible=%3").arg(c.txtReparto.Text.trimmed(), si(c.txtReparto.Enabled), si(c.txtReparto.Visible))
+      << QStringLiteral("mDetalleDeViaje=") + si(c.mDetalleDeViaje);
     return r;
 }
 
@@ -81,7 +83,20 @@ std::string diferencias(const QStringList& siguiente, const QStringList& nueva)
     return d.join(u'\n').toStdString();
 }
 
-enum class Fin { Grabado, RechazadoYLimpio, Abandonado, Anulado, Limpio, OtroTipo, CargaRechazada, CargaDejada };
+enum class Fin {
+    Grabado,
+    RechazadoYLimpio,
+    Abandonado,
+    Anulado,
+    Limpio,
+    OtroTipo,
+    CargaRechazada,
+    CargaDejada,
+    // A delivery note another program opened from an order for a trip ("RM|NP").
+    ModoInicioGrabado,
+    ModoInicioAbandonado,
+};
+bool esModoInicio(Fin f) { return f == Fin::ModoInicioGrabado || f == Fin::ModoInicioAbandonado; }
 
 using ventatest::ConsultaQueElige;
 
@@ -89,6 +104,13 @@ struct CasoFin {
     const char* nombre;
     Fin fin;
     const char* tipoSiguiente;   // the type the next voucher is of
+    // The type the next voucher is stored as, and its letter on the final consumer.
+    const char* tipoGrabado = "FC";
+    const char* letraGrabada = "B";
+    // The fresh sale opens on `tipoSiguiente` itself, as a screen whose type
+    // list holds that type alone opens, instead of choosing it after the
+    // shop's first type.
+    bool abreEnTipo = false;
 };
 
 class SiguienteComprobante : public ventatest::VentaPorLaPuerta, public ::testing::WithParamInterface<CasoFin> {
@@ -110,9 +132,39 @@ protected:
         ASSERT_TRUE(v.agregaPago(PagoVenta::Efectivo(v.totales().total)));
     }
 
+    // The screen as another program opens it: the delivery note of an order
+    // of 1103010 for a trip, the order's lines and header copied, the trip
+    // in its locked box.
+    void abrePorModoInicio(ventas::Venta& v)
+    {
+        QString pedido;
+        {
+            auto np = abreVenta();
+            ASSERT_TRUE(np->eligeTipo(QStringLiteral("NP"))) << vistos();
+            ASSERT_TRUE(np->ponCliente(QStringLiteral("1103010"))) << vistos();
+            ASSERT_TRUE(np->agregaArticulo(QStringLiteral("104"), QStringLiteral("2"))) << vistos();
+            const auto r = np->graba();
+            ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+            pedido = np->ultimoComprobante();
+        }
+        ASSERT_TRUE(v.procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
+        ASSERT_EQ(v.campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
+        ASSERT_EQ(v.lineas().size(), 1u);
+        ASSERT_FALSE(ventas::EdicionVenta(v).comprobante().txtReparto.Enabled);
+    }
+
     void termina(ventas::Venta& v, Fin fin)
     {
         switch (fin) {
+        case Fin::ModoInicioGrabado: {
+            const auto r = v.graba();
+            ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+            break;
+        }
+        case Fin::ModoInicioAbandonado:
+            dialogos().expectMsgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"), mr::Yes);
+            ASSERT_TRUE(v.abandona()) << vistos();
+            break;
         case Fin::Grabado: {
             const auto r = v.graba();
             ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
@@ -173,27 +225,36 @@ TEST_P(SiguienteComprobante, TheNextVoucherIsAFreshSalesAndIsStoredOnItsOwnCusto
 {
     const CasoFin& c = GetParam();
     auto venta = abreVenta();
-    ASSERT_NO_FATAL_FAILURE(facturaAlCliente(*venta));
+    if (esModoInicio(c.fin))
+        ASSERT_NO_FATAL_FAILURE(abrePorModoInicio(*venta));
+    else
+        ASSERT_NO_FATAL_FAILURE(facturaAlCliente(*venta));
     ASSERT_NO_FATAL_FAILURE(termina(*venta, c.fin));
 
     auto fresca = abreVenta();
     ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
+    if (c.abreEnTipo)
+        ASSERT_TRUE(fresca->limpia()) << vistos();
     const QStringList siguiente = estado(*venta);
     const QStringList nueva = estado(*fresca);
     EXPECT_EQ(siguiente, nueva) << diferencias(siguiente, nueva);
     fresca.reset();
 
     // The next voucher, on the counter's customer, is stored in its name.
-    ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
+    const QString tipo = QString::fromLatin1(c.tipoGrabado);
+    ASSERT_TRUE(venta->eligeTipo(tipo)) << vistos();
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
-    ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
+    // A delivery note is paid later.
+    if (tipo == QLatin1String("FC"))
+        ASSERT_TRUE(venta->agregaPago(PagoVenta::Efectivo(venta->totales().total)));
     const auto r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
     EXPECT_EQ(filas(QStringLiteral("SELECT LTRIM(RTRIM(Cuenta)), LTRIM(RTRIM(Nombre)), LETRA, LTRIM(RTRIM(CONDICIONIVA)) "
-                                   "FROM V_MV_CPTE WHERE LTRIM(TC) = 'FC' AND IdComprobante = '")
+                                   "FROM V_MV_CPTE WHERE LTRIM(TC) = '%1' AND IdComprobante = '")
+                        .arg(tipo)
                     + venta->ultimoComprobante() + QStringLiteral("'")),
-              QStringList{QStringLiteral("1103000|CONSUMIDOR FINAL|B|3")});
+              QStringList{QStringLiteral("1103000|CONSUMIDOR FINAL|%1|3").arg(QLatin1String(c.letraGrabada))});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachEnding, SiguienteComprobante,
@@ -204,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(EachEnding, SiguienteComprobante,
                                            CasoFin{"Limpio", Fin::Limpio, "FC-C"},
                                            CasoFin{"OtroTipo", Fin::OtroTipo, "FC"},
                                            CasoFin{"CargaRechazada", Fin::CargaRechazada, "FC-C"},
-                                           CasoFin{"CargaDejada", Fin::CargaDejada, "FC-C"}),
+                                           CasoFin{"CargaDejada", Fin::CargaDejada, "FC-C"},
+                                           CasoFin{"ModoInicioGrabado", Fin::ModoInicioGrabado, "RM", "RM", "R", true},
+                                           CasoFin{"ModoInicioAbandonado", Fin::ModoInicioAbandonado, "RM", "RM", "R", true}),
                          [](const ::testing::TestParamInfo<CasoFin>& i) { return std::string(i.param.nombre); });
 
 } // namespace
