@@ -11,6 +11,7 @@
 #include "sales/navegacion_grilla.h"
 #include "voucher/consultas_comprobantes.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -699,6 +700,66 @@ TEST_F(CargaDesdePendiente, TwoLinesOfOneArticleOnAPreparedOrderEachBillTheirOwn
         for (const QString& e : sentencias)
             ejecuta(e);
         EXPECT_EQ(quedan(), alPrincipio) << "after the void";
+    }
+}
+
+// A delivery note that took a prepared order cannot be changed afterwards
+// (the modification of delivery notes refuses a note made from an order), so
+// the order keeps exactly what the note took of it, recorded line by line,
+// and the note's void gives that back once.
+TEST_F(CargaDesdePendiente, ANoteThatTookAPreparedOrderIsNotModifiedAndItsVoidGivesTheOrderBackOnce)
+{
+    configura(QStringLiteral("FacturaNPPreparadas"), QStringLiteral("SI"));
+    const QString pedido = QStringLiteral("000100000102X");
+    const auto pendientes = [&] {
+        return filas(QStringLiteral("SELECT Secuencia, CANTIDADAFACTURAR FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND "
+                                    "IdComprobante = '")
+                     + pedido + QStringLiteral("' ORDER BY Secuencia"));
+    };
+    const QStringList alPrincipio = pendientes();
+    QString remito;
+    {
+        auto venta = ventaQueElige(pedido);
+        ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM"))) << vistos();
+        ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
+        ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
+        const auto r = venta->graba();
+        ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
+        remito = venta->ultimoComprobante();
+    }
+    const QStringList tomado = pendientes();
+    const auto registrado = [&] {
+        return filas(QStringLiteral("SELECT LTRIM(IdArticulo), Cantidad FROM MV_APLICACION_INSUMOS WHERE LTRIM(TC) = 'RM' AND "
+                                    "IdComprobante = '")
+                     + remito + QStringLiteral("' ORDER BY IdLineaOrigen"));
+    };
+    const QStringList antesDeModificar = registrado();
+    ASSERT_FALSE(antesDeModificar.isEmpty());
+    ASSERT_NE(tomado, alPrincipio);
+
+    {
+        sesion->gParametroAdicional = QStringLiteral("ModificacionRemitos");
+        const auto restaura = qScopeGuard([&] { sesion->gParametroAdicional.clear(); });
+        auto venta = abreVenta();
+        dialogos().expectMsgBox(QStringLiteral("El Comprobante fue originado por la Nota de Pedido  ") + pedido
+                                    + QStringLiteral(" No se permite modificar Remitos originados por un Pedido!"),
+                                mr::OK);
+        venta->ponCampo(QStringLiteral("SUCURSAL"), remito.mid(0, 4));
+        venta->ponCampo(QStringLiteral("NUMERO"), remito.mid(4, 8));
+        EXPECT_FALSE(venta->ponCampo(QStringLiteral("LETRA"), remito.mid(12, 1)));
+        dialogos().verify();
+        EXPECT_TRUE(venta->lineas().empty());
+    }
+    EXPECT_EQ(pendientes(), tomado);
+    EXPECT_EQ(registrado(), antesDeModificar);
+
+    for (const char* vez : {"the void", "the same void again"}) {
+        auto venta = abreVenta();
+        std::vector<QString> sentencias;
+        ventas::EdicionVenta(*venta).comprobante().AnulaComprobante(QStringLiteral("RM"), remito, sentencias);
+        for (const QString& e : sentencias)
+            ejecuta(e);
+        EXPECT_EQ(pendientes(), alPrincipio) << vez;
     }
 }
 
