@@ -307,6 +307,10 @@ int main(int argc, char** argv)
     else
         grandeT = creceAqui(grande.path(), a.value(0, QStringLiteral("200000")).toInt(),
                             a.value(1, QStringLiteral("100000")).toInt(), a.value(2, QStringLiteral("50000")).toInt());
+    // The process's first pass is slower all through (the first shop measured
+    // came out 25-35 % slower than the same shop measured next): a pass on the
+    // small shop, not shown, leaves both timed passes in a process as warm.
+    acciones(pequena);
     const auto p = acciones(pequena);
     const auto g = acciones(grandeT);
     std::printf("%-28s %11s %11s %11s %11s %7s\n", "accion", "chica pared", "chica cpu", "grande pared", "grande cpu",

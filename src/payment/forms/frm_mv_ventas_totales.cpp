@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +125,19 @@ FabricaPantallaTotales FrmMvVentasTotales::Fabrica(Session& sesion)
     return [&sesion]() -> std::unique_ptr<::PantallaTotales> {
         return std::make_unique<FrmMvVentasTotales>(sesion);
     };
+}
+
+void FrmMvVentasTotales::Precalienta(Session& sesion)
+{
+    FrmMvVentasTotales pantalla(sesion);
+    pantalla.ensurePolished();
+    // The image is what a window's backing store paints into; the tab the
+    // screen does not show first is painted on its own.
+    QImage lienzo(pantalla.size(), QImage::Format_ARGB32_Premultiplied);
+    pantalla.render(&lienzo);
+    for (int i = 0; i < pantalla.SSTab1->count(); ++i)
+        if (QWidget* solapa = pantalla.SSTab1->widget(i); solapa && solapa != pantalla.SSTab1->currentWidget())
+            solapa->render(&lienzo);
 }
 
 void FrmMvVentasTotales::construyeControles()

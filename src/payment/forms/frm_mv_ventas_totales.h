@@ -45,6 +45,12 @@ public:
     // The factory the program hands the totals engine.
     static FabricaPantallaTotales Fabrica(Session& sesion);
 
+    // Builds a screen, hidden, paints both its tabs to an image and drops it:
+    // the first F2 of the day then finds the fonts, glyphs, styles and memory
+    // the screen draws with ready, as every later F2 does. No sale is read,
+    // nothing is kept but what Qt caches.
+    static void Precalienta(Session& sesion);
+
     // ---- the engine's operations the window adds to the screen's
     void Show() override;
     void Hide() override;

@@ -7,6 +7,7 @@
 #include "common/forms/valores_formulario_form.h"
 #include "lookup/cuentas_configuracion.h"
 #include "lookup/etiqueta_balanza.h"
+#include "payment/forms/frm_mv_ventas_totales.h"
 #include "platform/basic/error_trap.h"
 #include "platform/basic/vbstrings.h"
 #include "platform/corvprint2/utiles.h"
@@ -234,8 +235,12 @@ bool FrmMvVentas::CargaFormulario()
             });
     if (programaTerminado)
         return false;
-    if (!r.leftOnError)
+    if (!r.leftOnError) {
+        // The totals screen is built anew at each F2; its first build of the
+        // day (fonts, glyphs, styles) is done here instead of on the first F2.
+        ventanas::FrmMvVentasTotales::Precalienta(s);
         return true;
+    }
     TerminaPorCargaFallida();
     return false;
 }

@@ -10,6 +10,7 @@
 #include "session/parametros_sesion.h"
 #include "platform/db/recordset.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +112,33 @@ TEST_F(CargaVentas, ScaleDecimalsAndVatRatesFollowTheirKeysAndTheCompanysConditi
         EXPECT_EQ(f.mTasaIVAGeneral, 0.0) << condicion;
         EXPECT_EQ(f.mTasaIVARecargo, 0.0) << condicion;
     }
+}
+
+// The load builds the totals screen once so the first F2 finds Qt ready: that
+// screen is never shown, and none of it outlives the load.
+TEST_F(CargaVentas, TheLoadShowsNoTotalsScreenAndKeepsNone)
+{
+    struct Mostradas : QObject {
+        int totales = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && o->inherits("ventanas::FrmMvVentasTotales"))
+                ++totales;
+            return false;
+        }
+    } mostradas;
+    qApp->installEventFilter(&mostradas);
+    {
+        FrmMvVentas f;
+        ASSERT_TRUE(carga(f));
+        QCoreApplication::processEvents();
+        const QWidgetList todas = QApplication::allWidgets();
+        EXPECT_EQ(std::count_if(todas.begin(), todas.end(),
+                                [](const QWidget* w) { return w->inherits("ventanas::FrmMvVentasTotales"); }),
+                  0);
+    }
+    qApp->removeEventFilter(&mostradas);
+    EXPECT_EQ(mostradas.totales, 0);
 }
 
 TEST_F(CargaVentas, ALoadThatStopsAtAFailedStepEndsTheProgramWithItsMessageAndIgnoreGoesOn)
