@@ -14,6 +14,7 @@
 #include "entorno_comun.h"
 
 #include "crece_tienda.h"
+#include "sales/venta/edicion_venta.h"
 #include "venta_modelo.h"
 #include "platform/db/recordset.h"
 #include "reports/consulta_cptes.h"
@@ -184,7 +185,7 @@ std::map<std::string, Medida> acciones(const Tienda& t)
     bench::ejecuta(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'MedioDePagoContado'"));
     bench::ejecuta(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('MedioDePagoContado', 'EF')"));
     auto v = ventaSinImprimir();
-    v->marcaCodigoBarra(true);
+    ventas::EdicionVenta(*v).marcaCodigoBarra(true);
     const auto cabecera = [&](int i) {
         return v->eligeTipo(QStringLiteral("FC-C")) && v->ponCampo(QStringLiteral("FECHA"), t.fecha)
                && v->ponCliente(crece_tienda::CuentaGenerada(1 + i % nc));

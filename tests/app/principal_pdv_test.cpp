@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/os/process_launcher.h"
 #include "sales/forms/frm_mv_ventas.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/base_demo.h"
 #include "session/parametros_sesion.h"
 #include "session/session_state.h"
@@ -189,7 +190,7 @@ TEST_F(Arranque, TheDemoStartComesUpLoadedWithTheKeysAppliedEntryOffAndTheFocusI
     EXPECT_FALSE(f.caja(QStringLiteral("NUMERO"))->isEnabled());
     EXPECT_EQ(f.windowTitle().left(21), QStringLiteral("Carga de Comprobantes"));
     EXPECT_EQ(f.gLenDescripcion, 40);
-    EXPECT_TRUE(f.venta->grillaHabilitada());
+    EXPECT_TRUE(ventas::ArranqueVenta(*f.venta).grillaHabilitada());
     EXPECT_TRUE(f.ChkLote->isHidden());
     EXPECT_EQ(f.CmbMoneda->currentIndex(), 1);
 

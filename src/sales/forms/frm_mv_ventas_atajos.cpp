@@ -10,6 +10,7 @@
 #include "platform/basic/vbstrings.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -164,7 +165,7 @@ void FrmMvVentas::MnuComprobante1_Click(int Index)
                     cuenta->setFocus();
             },
             [&] {
-                if (venta->clienteDesdeConsulta())
+                if (ventas::EdicionVenta(*venta).clienteDesdeConsulta())
                     AbreConsulta(cuenta, false);
             },
         };

@@ -13,6 +13,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ public:
 
     bool AgregaFilaArticulos() override
     {
-        const bool hecho = f_.venta->abreLineaAlFinal(ventas::Grilla::Articulos).hecho();
+        const bool hecho = ventas::EdicionVenta(*f_.venta).abreLineaAlFinal(ventas::Grilla::Articulos).hecho();
         f_.MuestraEditor(ventas::Grilla::Articulos);
         return hecho;
     }
@@ -47,7 +48,7 @@ public:
         // value and is confirmed with Enter: the screen's own checks run.
         f_.mEditorActivo = f_.txtEdit2;
         ventas::EdicionVenta(*f_.venta).vinculaEditor(ventas::Grilla::Articulos);
-        if (!f_.venta->abreCelda(ventas::Grilla::Articulos, platform::ui::vbkey::Return).hecho())
+        if (!ventas::EdicionVenta(*f_.venta).abreCelda(ventas::Grilla::Articulos, platform::ui::vbkey::Return).hecho())
             return;
         f_.MuestraEditor(ventas::Grilla::Articulos);
         platform::ui::ControlInfo info = platform::ui::controlInfo(f_.txtEdit2);

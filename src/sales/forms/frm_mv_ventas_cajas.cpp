@@ -8,6 +8,7 @@
 #include "platform/corvprint2/ini.h"
 #include "platform/os/paths.h"
 #include "platform/ui/keys.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QEvent>
@@ -177,5 +178,5 @@ void FrmMvVentas::TBarTipoConsulta_ButtonMenuClick(int item)
         TBarTipoConsultaToolTipText = QString::fromUtf8(modos[item - 1].ayuda);
     }
     // The sale keeps it for the next reset and the next start on this workstation.
-    venta->eligeModoConsulta(modo);
+    ventas::EdicionVenta(*venta).eligeModoConsulta(modo);
 }

@@ -14,6 +14,7 @@
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "sales/lista_precios.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/configuracion.h"
 #include "session/configuracion_tienda.h"
 #include "session/inicio/conexion_remota.h"
@@ -115,7 +116,7 @@ bool FrmMvVentas::CargaFormulario()
                     const QString decimales = ModGlobal::Cfg(Session::actual(), QStringLiteral("DECIMALESEAN")).trimmed();
                     etiquetas.gDecimalesEAN = decimales.isEmpty() ? QStringLiteral("2") : decimales;
                     // The settings the voucher's entry follows are the sale's to read.
-                    venta->leeAjustes();
+                    ventas::ArranqueVenta(*venta).leeAjustes();
                     const auto nivel = [](const char* clave) {
                         const QString v = ModGlobal::Cfg(Session::actual(), QLatin1String(clave));
                         return v.isEmpty() ? QStringLiteral("0") : v;
@@ -140,7 +141,7 @@ bool FrmMvVentas::CargaFormulario()
                 [&] { mVistaCuentas = QStringLiteral("VT_ClientesVs"); },
                 [&] {
                     // The modification of stored delivery notes or order notes.
-                    venta->leeModoInicio(s.gParametroAdicional);
+                    ventas::ArranqueVenta(*venta).leeModoInicio(s.gParametroAdicional);
                 },
                 [&] {
                     // Whether the voucher is sold on behalf of a third party
@@ -152,9 +153,9 @@ bool FrmMvVentas::CargaFormulario()
                     // A source voucher named on the command line.
                     cpteParametros = ventas::LeeCpteDeParametros(linea);
                     proforma = cpteParametros.proforma;
-                    venta->ponDesdeParametros(cpteParametros.completo());
+                    ventas::ArranqueVenta(*venta).ponDesdeParametros(cpteParametros.completo());
                 },
-                [&] { venta->abreRecordset(); },
+                [&] { ventas::ArranqueVenta(*venta).abreRecordset(); },
                 [&] {
                     mFacturaNPPreparadas = cfgSi("FacturaNPPreparadas");
                     mValidaNumeroAlGrabar = cfgSi("PFValidaNumeroAlGrabar");
@@ -178,7 +179,7 @@ bool FrmMvVentas::CargaFormulario()
                 [&] {
                     // The sale's currency list; the shop's sales currency
                     // ("MonedaVentas"), else the first, is chosen on it.
-                    venta->cargaMonedas();
+                    ventas::ArranqueVenta(*venta).cargaMonedas();
                     const int n = entero(ModGlobal::Cfg(Session::actual(), QStringLiteral("MonedaVentas")));
                     if (!cpte.CmbMoneda.isEmpty())
                         venta->eligeMoneda(tienda.gUsaMultilesMonedas && n >= 1 && n <= cpte.CmbMoneda.size() ? n : 1);
@@ -190,8 +191,8 @@ bool FrmMvVentas::CargaFormulario()
                         SeleccionaTipoInicial(QString(), true);
                 },
                 [&] {
-                    if (venta->desdeParametros())
-                        venta->cargaCpteDeParametros(cpteParametros, mFacturaNPPreparadas);
+                    if (ventas::ArranqueVenta(*venta).desdeParametros())
+                        ventas::ArranqueVenta(*venta).cargaCpteDeParametros(cpteParametros, mFacturaNPPreparadas);
                 },
                 [&] { DatosUsuario(); },
                 [&] { ModGlobal::CargaParametrosFormulario(*this, QString(), QStringLiteral("ChkCodigoBarra")); },

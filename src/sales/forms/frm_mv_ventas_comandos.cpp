@@ -10,6 +10,8 @@
 #include "platform/corvprint2/utiles.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/venta/arranque_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QLabel>
@@ -83,9 +85,9 @@ void FrmMvVentas::Vendrix1_click(const QString& Boton)
                     } else if (comando == QLatin1String("CERRAR")) {
                         terminado = true;
                         // The sale asks what abandoning its voucher asks.
-                        if (!venta->confirmaAbandono())
+                        if (!ventas::EdicionVenta(*venta).confirmaAbandono())
                             return platform::Flow::Exit;
-                        if (venta->desdeParametros()) {
+                        if (ventas::ArranqueVenta(*venta).desdeParametros()) {
                             // The opener gets the screen back, hidden, as abandoned.
                             pAceptar = false;
                             pCancelar = true;

@@ -10,6 +10,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/keys.h"
 #include "sales/consultar.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -89,9 +90,9 @@ void FrmMvVentas::Consultar()
         if (clave.trimmed().isEmpty())
             return;
         if (aplicado)
-            venta->eligeComprobanteAplicado(clave);
+            ventas::EdicionVenta(*venta).eligeComprobanteAplicado(clave);
         else
-            venta->eligePresupuesto(clave);
+            ventas::EdicionVenta(*venta).eligePresupuesto(clave);
         if (aplicado) {
             if (esCaja) {
                 int k = vbkey::Return;
@@ -137,7 +138,7 @@ void FrmMvVentas::Consultar()
     case TipoConsulta::Imputacion: {
         QStringList valores;
         respuesta = ventas::EjecutaPedido(s, p, texto, cfg.gUsaConsultaLike, &valores);
-        venta->eligeImputacion(respuesta);
+        ventas::EdicionVenta(*venta).eligeImputacion(respuesta);
         break;
     }
     case TipoConsulta::Reparto: {

@@ -11,6 +11,7 @@
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/widgets/status_bar.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QAbstractItemModel>
@@ -252,7 +253,7 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     // A choice in the type list is a command on the sale; the window repaints
     // from its notification.
     connect(CmbTC, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (venta->eligeEntradaTipo(i))
+        if (ventas::EdicionVenta(*venta).eligeEntradaTipo(i))
             mLineasAnteriores = 0;
     });
     // A type the cashier picks from the list leads to the customer, as Enter
@@ -266,7 +267,7 @@ void FrmMvVentas::CreaControles(QWidget* centro, QVBoxLayout* columnas)
     connect(CmbTC, &QComboBox::activated, this, [this](int) {
         if (HayComprobanteEnCurso())
             return;
-        venta->aplicaTipo();
+        ventas::EdicionVenta(*venta).aplicaTipo();
         QLineEdit* cuenta = txtfields[0];
         if (cuenta->isEnabled() && cuenta->isVisible()) {
             cuenta->setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,7 @@
 #include "platform/basic/error_trap.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/ui/dialog_service.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/parametros_sesion.h"
 #include "session/session_state.h"
@@ -135,7 +136,7 @@ void FrmMvVentas::Form_Unload()
             [&] { ModGlobal::GuardaParametrosFormulario(*this); },
             [&] { cpte.mTotales.reset(); },
             [&] {
-                if (!venta->desdeParametros())
+                if (!ventas::ArranqueVenta(*venta).desdeParametros())
                     return platform::Flow::Next;
                 hide();
                 return platform::Flow::Exit;

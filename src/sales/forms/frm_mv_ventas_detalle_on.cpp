@@ -6,6 +6,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -15,7 +16,7 @@
 void FrmMvVentas::DetalleOn(bool On)
 {
     DetalleOnPantalla(On);
-    venta->activaDetalle(On);
+    ventas::EdicionVenta(*venta).activaDetalle(On);
 }
 
 void FrmMvVentas::DetalleOnPantalla(bool On)

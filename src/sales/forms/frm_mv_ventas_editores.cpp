@@ -14,6 +14,7 @@
 #include "platform/ui/control_info.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/widgets/status_bar.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/configuracion_tienda.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
@@ -115,7 +116,7 @@ protected:
             // An other-concept value typed and left by the mouse or Tab is kept
             // in its cell, unless the line is one the cashier cannot retype.
             if (g == Grilla::Otros && f_.edicion.editor(g).Visible)
-                f_.venta->conservaOtroConcepto(caja->text());
+                ventas::EdicionVenta(*f_.venta).conservaOtroConcepto(caja->text());
             break;
         }
         default: break;
@@ -223,7 +224,7 @@ void FrmMvVentas::ConectaEditores()
             ventas::EdicionVenta(*venta).entraEnCampo(e->objectName());
             // The grid takes the focus back: what the editor holds stays in its cell.
             if (edicion.editor(g).Visible)
-                venta->dejaCelda(g, e->text());
+                ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
             MuestraEditor(g);
         });
         connect(&m, &platform::FlexGridModel::EnterCell, this, [this, g, e] {
@@ -261,7 +262,7 @@ void FrmMvVentas::ConectaEditores()
             }
             ventas::EdicionVenta(*venta).cuentaItems(g, false);
             if (edicion.editor(g).Visible) {
-                venta->dejaCelda(g, e->text());
+                ventas::EdicionVenta(*venta).dejaCelda(g, e->text());
                 MuestraEditor(g);
             }
         });
@@ -282,7 +283,7 @@ void FrmMvVentas::MsflexGridEdt(platform::FlexGridModel& grid, QLineEdit* editor
     ventas::EdicionVenta(*venta).vinculaEditor(g);
     MuestraEditor(g);
     CorvPrint2::Controles().FiltrarTecla(editor, KeyAscii);
-    if (!venta->abreCelda(g, KeyAscii))
+    if (!ventas::EdicionVenta(*venta).abreCelda(g, KeyAscii))
         return;
     MuestraEditor(g);
     editor->setCursorPosition(std::min(edicion.editor(g).SelStart, int(editor->text().size())));
@@ -321,7 +322,7 @@ void teclaEditor(FrmMvVentas& f, Grilla g, int& KeyCode, int Shift)
     f.mEditorActivo = w;
     // The editor's text is the cell command's value; the window repaints
     // from the sale's notification.
-    const bool siguio = f.venta->confirmaCelda(g, w->text(), KeyCode, Shift).hecho();
+    const bool siguio = ventas::EdicionVenta(*f.venta).confirmaCelda(g, w->text(), KeyCode, Shift).hecho();
     f.MuestraEditor(g);
     if (!siguio)
         return;
@@ -357,7 +358,7 @@ void FrmMvVentas::EditKeyCode(platform::FlexGridModel& grid, QLineEdit* editor, 
     Grilla g;
     if (!editor || !ventas::EdicionGrilla::grillaDeEditor(editor->objectName(), g) || &edicion.grilla(g) != &grid)
         return;
-    venta->mueveCelda(g, editor->text(), KeyCode, Shift);
+    ventas::EdicionVenta(*venta).mueveCelda(g, editor->text(), KeyCode, Shift);
     MuestraEditor(g);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/toolbar/vendrix.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QEvent>
@@ -245,7 +246,7 @@ void FrmMvVentas::TxtAux_KeyPress(int caja, int KeyAscii)
         return;
     // The strip's boxes are the voucher's as typed: the key is the command,
     // the strip and the lines repaint from the sale's notification.
-    venta->tecleaEntradaRapida(caja, KeyAscii);
+    ventas::EdicionVenta(*venta).tecleaEntradaRapida(caja, KeyAscii);
 }
 
 void FrmMvVentas::MuestraEntradaRapida()

@@ -5,6 +5,7 @@
 
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/widgets/status_bar.h"
+#include "sales/venta/edicion_venta.h"
 
 using ventas::Grilla;
 
@@ -15,7 +16,7 @@ void FrmMvVentas::MsflexKey(platform::FlexGridModel& grid, int KeyCode)
     if (&grid != &edicion.grilla(g))
         return;
     ventas::AccionTecla accion = ventas::AccionTecla::Ninguna;
-    venta->teclaGrilla(g, KeyCode, &accion);
+    ventas::EdicionVenta(*venta).teclaGrilla(g, KeyCode, &accion);
     if (accion == ventas::AccionTecla::SalirDeGrilla)
         focusNextPrevChild(true);
 }

@@ -4,22 +4,23 @@
 // repaints from the sale's notification.
 
 #include "sales/forms/frm_mv_ventas.h"
+#include "sales/venta/arranque_venta.h"
 
 #include <QCoreApplication>
 
 void FrmMvVentas::AsignarDatos()
 {
-    venta->muestraComprobanteDelRecordset();
+    ventas::ArranqueVenta(*venta).muestraComprobanteDelRecordset();
 }
 
 void FrmMvVentas::ConsultaFCAnticipos(QString& lCliente)
 {
-    venta->consultaAnticipos(lCliente);
+    ventas::ArranqueVenta(*venta).consultaAnticipos(lCliente);
 }
 
 void FrmMvVentas::Importar()
 {
-    ventas::Venta::PasosImportacion pasos;
+    ventas::ArranqueVenta::PasosImportacion pasos;
     pasos.eventos = [] { QCoreApplication::processEvents(); };
-    venta->importaArticulos(pasos);
+    ventas::ArranqueVenta(*venta).importaArticulos(pasos);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/basic/error_trap.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/inicio/registro_acceso.h"
 #include "session/parametros_sesion.h"
 #include "session/session_state.h"
@@ -20,7 +21,7 @@ bool FrmMvVentas::EsModoNCBonos(const QString& parametroAdicional)
 
 void FrmMvVentas::ProcesaParametrosInicio()
 {
-    venta->procesaParametrosInicio(Session::actual().gParametroAdicional);
+    ventas::ArranqueVenta(*venta).procesaParametrosInicio(Session::actual().gParametroAdicional);
     // One type only: the list stays on it.
     if (cpte.CmbTC.size() == 1 && (cpte.mModificacionPedidos || cpte.mDetalleDeViaje))
         CmbTC->setEnabled(false);
@@ -28,8 +29,8 @@ void FrmMvVentas::ProcesaParametrosInicio()
 
 bool FrmMvVentas::CargaBonosRecepcionados()
 {
-    venta->cargaBonosRecepcionados(mTasaIVAGeneral, mTasaIVARecargo);
-    switch (venta->finBonos()) {
+    ventas::ArranqueVenta(*venta).cargaBonosRecepcionados(mTasaIVAGeneral, mTasaIVARecargo);
+    switch (ventas::ArranqueVenta(*venta).finBonos()) {
     case ventas::ComprobanteVenta::FinBonos::SinCuenta:
         TerminaPorCargaFallida();
         return false;

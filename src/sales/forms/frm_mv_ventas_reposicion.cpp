@@ -7,6 +7,7 @@
 #include "platform/corvprint2/controles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/ui/keys.h"
+#include "sales/venta/edicion_venta.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -141,8 +142,8 @@ void FrmMvVentas::CreaControlesReposicion()
     }
     if (auto* opciones = FrmDetalle ? FrmDetalle->findChild<QHBoxLayout*>(QStringLiteral("FilaOpcionesDetalle")) : nullptr)
         opciones->insertWidget(3, ChkCodigoBarra);
-    venta->marcaCodigoBarra(ChkCodigoBarra->isChecked());
-    connect(ChkCodigoBarra, &QCheckBox::toggled, this, [this](bool marcado) { venta->marcaCodigoBarra(marcado); });
+    ventas::EdicionVenta(*venta).marcaCodigoBarra(ChkCodigoBarra->isChecked());
+    connect(ChkCodigoBarra, &QCheckBox::toggled, this, [this](bool marcado) { ventas::EdicionVenta(*venta).marcaCodigoBarra(marcado); });
     connect(ChkCodigoBarra, &QCheckBox::clicked, this, [this] { ChkCodigoBarra_Click(); });
 
     cmdAbrirInfoRep = new QPushButton(QStringLiteral("Reposición"), centro);
@@ -207,7 +208,7 @@ void FrmMvVentas::txtReparto_KeyDown(int& KeyCode, int /*Shift*/)
 {
     if (!CorvPrint2::Controles().EsTeclaNavegacion(KeyCode))
         return;
-    if (!venta->ponReparto(txtReparto->text()))
+    if (!ventas::EdicionVenta(*venta).ponReparto(txtReparto->text()))
         return;
     if (KeyCode == 13 || KeyCode == 40)
         focusNextPrevChild(true);

@@ -11,6 +11,7 @@
 #include "platform/os/paths.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/tipos_comprobante.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
         // The type's header layout first (it opens the account box for every
         // type but the ticket), so that the focus moves on to that box and not
         // past it while entry is still off.
-        venta->aplicaTipo();
+        ventas::EdicionVenta(*venta).aplicaTipo();
         CorvPrint2::MoverFoco(CmbTC, 13);
         break;
     case 37:
@@ -44,7 +45,7 @@ void FrmMvVentas::CmbTC_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         break;
     }
-    venta->aplicaTipo();
+    ventas::EdicionVenta(*venta).aplicaTipo();
 }
 
 void FrmMvVentas::CmbTC_KeyPress(int& KeyAscii)

@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/widgets/status_bar.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 #include "voucher/cls_cmn_cptes.h"
 
@@ -117,7 +118,7 @@ void FrmMvVentas::Form_Activate()
             // The type's settings applied again; the account box shows the
             // default account it may have set from the sale's notification,
             // so that the first activation checks that one.
-            venta->aplicaTipo();
+            ventas::EdicionVenta(*venta).aplicaTipo();
         },
         [&] {
             if (!mPrimeraActivacion)

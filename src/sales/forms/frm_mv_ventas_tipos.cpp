@@ -9,6 +9,8 @@
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/keys.h"
+#include "sales/venta/arranque_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "session/session_state.h"
 
 #include <QAction>
@@ -44,8 +46,8 @@ void FrmMvVentas::CargaTiposComprobante()
     // 3.-6. The list, the fiscal printer probe and the ticket entries are the
     // sale's; the list is painted from its notification without raising its
     // click handling: only the selections below apply a type.
-    venta->cargaTipos();
-    const ventas::TiposComprobante& tipos = venta->tipos();
+    ventas::ArranqueVenta(*venta).cargaTipos();
+    const ventas::TiposComprobante& tipos = ventas::ArranqueVenta(*venta).tipos();
     if (tipos.proforma) {
         MnuComprobante1[2]->setEnabled(true);
         Image1[2]->setEnabled(true);
@@ -65,13 +67,13 @@ void FrmMvVentas::CargaTiposComprobante()
 
 void FrmMvVentas::AsignarNumeroComprobante(bool Reasignar)
 {
-    venta->numera(Reasignar);
+    ventas::EdicionVenta(*venta).numera(Reasignar);
 }
 
 void FrmMvVentas::Inicializa()
 {
     Vendrix1->control().listo = true;
-    venta->limpia();
+    ventas::EdicionVenta(*venta).limpia();
 }
 
 void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)
@@ -81,7 +83,7 @@ void FrmMvVentas::SeleccionaTipoInicial(const QString& modo, bool proforma)
     // A loan mode: the sale appends its delivery-note entry and takes the
     // loan flags; the entry is chosen and the list locked on it.
     const auto comodato = [&](const QString&) {
-        venta->aplicaModoComodato(modo);
+        ventas::ArranqueVenta(*venta).aplicaModoComodato(modo);
         SeleccionaTC(CmbTC->count() - 1);
         CmbTC->setEnabled(false);
     };

@@ -9,6 +9,7 @@
 #include "platform/ui/dialog_service.h"
 #include "platform/ui/widgets/status_bar.h"
 #include "sales/lista_precios.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/inicio/conexion_remota.h"
 #include "session/inicio/iniciar_conexion.h"
 #include "session/parametros_sesion.h"
@@ -35,7 +36,7 @@ bool FrmMvVentas::ValidaArticuloEnLista(const QString& Codigo, bool& Error, QStr
 void FrmMvVentas::DatosUsuario()
 {
     // The row is the sale's to read; the window shows what it says.
-    const ventas::DatosUsuarioVenta& d = venta->leeDatosUsuario();
+    const ventas::DatosUsuarioVenta& d = ventas::ArranqueVenta(*venta).leeDatosUsuario();
     const QString usuario = Session::actual().gUsuarioLogeado;
     mModificaPrecio = d.modificaPrecio;
     mCantidadNegativa = d.cantidadNegativa;

@@ -1,9 +1,11 @@
 #pragma once
 // What a screen sends a sale as the cashier works its boxes, before a value
 // is confirmed: entering and leaving a box, typing in it, the grids' cell
-// editors, the lookups' picks for a cell, the screen's own switches and
-// panels. These are the window's and the window tests' business; the
-// cashier's commands, typed reads and notification stay on the sale's door.
+// editors and keys, the lookups' picks, the type list as the screen's own
+// list chooses, the screen's own switches and panels, the question of its
+// cancel and close. These are the window's and the window tests' business;
+// the cashier's commands, typed reads and notification stay on the sale's
+// door, and the window's load goes through sales/venta/arranque_venta.h.
 // The adapter holds nothing of its own: the sale keeps every value.
 
 #include "sales/venta/venta.h"
@@ -49,6 +51,70 @@ public:
     Resultado muestraAvisoTerminal(const QString& texto) { return v_.muestraAvisoTerminal(texto); }
     // The payment screen's "print the receipt" switch, as the next save finds it.
     void marcaImprimeRecibo(bool marcado) { v_.imprimeRecibo_ = marcado; }
+
+    // The type list as the screen's own list chooses: an entry by its position
+    // (its settings follow with `aplicaTipo`), one more entry appended, the
+    // entry chosen (-1 none), whether the type takes its customer from the
+    // account lookup; the voucher's number from the type's numbering.
+    Resultado eligeEntradaTipo(int indice) { return v_.eligeEntradaTipo(indice); }
+    Resultado agregaEntradaTipo(const QString& titulo, const QString& codigo)
+    {
+        return v_.agregaEntradaTipo(titulo, codigo);
+    }
+    int entradaTipo() const { return v_.entradaTipo(); }
+    bool clienteDesdeConsulta() { return v_.clienteDesdeConsulta(); }
+    Resultado aplicaTipo() { return v_.aplicaTipo(); }
+    Resultado numera(bool reasigna) { return v_.numera(reasigna); }
+    // The lookups' picks: the applied voucher or the budget by its key, the
+    // imputation account.
+    Resultado eligeComprobanteAplicado(const QString& clave) { return v_.eligeComprobanteAplicado(clave); }
+    Resultado eligePresupuesto(const QString& clave) { return v_.eligePresupuesto(clave); }
+    Resultado eligeImputacion(const QString& cuenta) { return v_.eligeImputacion(cuenta); }
+    // The delivery box confirmed, the delivery-round switch, entry on or off,
+    // the barcode switch, the article lookup's mode.
+    Resultado ponReparto(const QString& reparto) { return v_.ponReparto(reparto); }
+    Resultado marcaReparto(bool marcado) { return v_.marcaReparto(marcado); }
+    Resultado activaDetalle(bool activo) { return v_.activaDetalle(activo); }
+    Resultado marcaCodigoBarra(bool marcado) { return v_.marcaCodigoBarra(marcado); }
+    Resultado eligeModoConsulta(const QString& modo) { return v_.eligeModoConsulta(modo); }
+    // A key in a quick-entry box (1 code, 2 quantity, 3 price).
+    Resultado tecleaEntradaRapida(int caja, int tecla) { return v_.tecleaEntradaRapida(caja, tecla); }
+
+    // The grids' cell editors (1 is the first line): a cell typed over and
+    // confirmed; the editor opened with a key, its text confirmed through the
+    // column's rule, or committed or dropped without it, and the move; the
+    // editor left with its text as typed; an other concept's editor keeping
+    // its text when the focus leaves it; a grid's own key with no editor open;
+    // a new line at the end of a grid for a value entered through its editor.
+    Resultado editaCelda(Grilla grilla, int linea, int columna, const QString& valor)
+    {
+        return v_.editaCelda(grilla, linea, columna, valor);
+    }
+    Resultado abreCelda(Grilla grilla, int tecla) { return v_.abreCelda(grilla, tecla); }
+    Resultado confirmaCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0)
+    {
+        return v_.confirmaCelda(grilla, texto, tecla, shift);
+    }
+    Resultado mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0)
+    {
+        return v_.mueveCelda(grilla, texto, tecla, shift);
+    }
+    Resultado dejaCelda(Grilla grilla, const QString& texto) { return v_.dejaCelda(grilla, texto); }
+    Resultado conservaOtroConcepto(const QString& texto) { return v_.conservaOtroConcepto(texto); }
+    Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr)
+    {
+        return v_.teclaGrilla(grilla, tecla, accion);
+    }
+    Resultado abreLineaAlFinal(Grilla grilla) { return v_.abreLineaAlFinal(grilla); }
+
+    // The cancel and close commands' question (the supervisor's password
+    // first when configured): done on the right password and a Yes.
+    Resultado confirmaAbandono() { return v_.confirmaAbandono(); }
+    // The voucher under way cleared, keeping its type, for the next one.
+    Resultado limpia() { return v_.limpia(); }
+    // What a routine run outside the sale's commands left for the screen,
+    // notified; nothing when nothing changed.
+    void muestraPantalla() { v_.muestraPantalla(); }
 
     // The voucher's engine object the screen paints and its rules' own tests
     // look into, and the grids' editing state (one for the sale, whoever

@@ -296,17 +296,6 @@ public:
     // unless the type takes its customer from the lookup. An empty code
     // applies the entry in force again.
     Resultado eligeTipo(const QString& codigo);
-    // An entry of the type list by its position (0 the first), as the list's
-    // own choice makes it: the type's layout, print switch and caption, entry
-    // off. The type's application settings follow with `aplicaTipo`.
-    Resultado eligeEntradaTipo(int indice);
-    // One more entry at the end of the type list, for a voucher the shop's
-    // list does not offer (the loan modes' delivery notes): its caption and
-    // the voucher type it stores. `eligeEntradaTipo` chooses it.
-    Resultado agregaEntradaTipo(const QString& titulo, const QString& codigo);
-    // Whether the type chosen takes its customer from the account lookup
-    // instead of checking the account the voucher holds.
-    bool clienteDesdeConsulta();
     // The voucher's currency by its number in the currency list (1 the
     // first, the local one; 0 none): the currency the lines are priced in
     // and the voucher stores, and its quote at the voucher's date.
@@ -315,43 +304,10 @@ public:
     Resultado ponCliente(const QString& cuenta);
     // Any other header box by its data field ("FECHA", "IDCOND_CPRA_VTA"…).
     Resultado ponCampo(const QString& dataField, const QString& valor);
-    // The type chosen on the list applied to the voucher: the detail, the
-    // applied-voucher and load settings of the type.
-    Resultado aplicaTipo();
-    // The voucher's number from the type's numbering (`reasigna`: again,
-    // over the one it holds).
-    Resultado numera(bool reasigna);
-    // The voucher chosen from the applied-voucher or budget lookup, by its
-    // key (branch, number and letter, 13 characters).
-    Resultado eligeComprobanteAplicado(const QString& clave);
-    Resultado eligePresupuesto(const QString& clave);
-    // The imputation account chosen from its lookup.
-    Resultado eligeImputacion(const QString& cuenta);
-    // The delivery run the voucher goes out on, checked against its table.
-    Resultado ponReparto(const QString& reparto);
-    // The voucher goes out on the delivery round (the header's switch, when the
-    // type offers it).
-    Resultado marcaReparto(bool marcado);
-    // Entry on (a voucher is being made) or off (the screen waits for one):
-    // which header boxes take values, the load toolbar, the VAT exemption
-    // and the tabs of the type.
-    Resultado activaDetalle(bool activo);
-
-    // The "Cod.Barra" switch: codes come from a barcode scanner (an unknown
-    // one becomes a placeholder line and the entry moves on), or are typed.
-    Resultado marcaCodigoBarra(bool marcado);
-    // The article lookup's mode by its tag ("NM" standard, "MP" several
-    // articles at once, "NA", "NAA" grouped, "CT" with the brand), kept for
-    // the next start on this workstation.
-    Resultado eligeModoConsulta(const QString& modo);
 
     // ---- lines (1 is the first line)
     // A code, barcode, scale label or "n*code"; with a quantity when given.
     Resultado agregaArticulo(const QString& codigo, const QString& cantidad = {});
-    // A key in the quick-entry strip's box 1 (code), 2 (quantity) or 3
-    // (price), what the boxes hold as typed: Enter takes the code and its
-    // quantity into a line, as `agregaArticulo` does.
-    Resultado tecleaEntradaRapida(int caja, int tecla);
     Resultado cambiaCantidad(int linea, const QString& cantidad);
     Resultado cambiaPrecio(int linea, const QString& precio);
     Resultado cambiaDescuento(int linea, const QString& porcentaje);
@@ -376,31 +332,6 @@ public:
     // with VAT is never typed) and the line adds the VAT its letter takes.
     Resultado agregaOtroConcepto(const QString& cuenta, const QString& descripcion, const QString& importe);
 
-    // ---- the grids' cells as a screen edits them (1 is the first line)
-    // A cell's value, typed over the cell and confirmed with Enter: the
-    // column's rule runs, a refused value leaves the cell as it was.
-    Resultado editaCelda(Grilla grilla, int linea, int columna, const QString& valor);
-    // The cashier opens the editor over the grid's current cell with a key
-    // (a typed character starts the text, a control key takes the cell's).
-    Resultado abreCelda(Grilla grilla, int tecla);
-    // The open editor's text confirmed with a key (Enter, Up, Down, Esc):
-    // the column's rule, then the move to the next cell. Refused when the key
-    // confirms nothing or the value was refused (the editor stays open).
-    Resultado confirmaCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
-    // The open editor's text committed or dropped by a key, without the
-    // column's rule, and the move.
-    Resultado mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
-    // The cashier leaves the open editor (the grid takes the focus back or
-    // moves to another cell): its text stays in its cell as typed.
-    Resultado dejaCelda(Grilla grilla, const QString& texto);
-    // The focus leaves an open other-concept editor by the mouse or Tab: the
-    // text typed is kept in its cell and the editor stays, unless the line is
-    // a coupon's, which the cashier cannot retype.
-    Resultado conservaOtroConcepto(const QString& texto);
-    // A grid's own key with no editor open: Delete removes the line, Insert
-    // opens one below, End leaves the grid (`accion` says so).
-    Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr);
-
     // ---- payments, applied through the payment rules when the voucher is saved
     Resultado agregaPago(const PagoVenta& pago);
     Resultado cambiaPago(int indice, const PagoVenta& pago);
@@ -413,8 +344,6 @@ public:
     Resultado anula();
     // Starts the next voucher (the ticket, or the first type offered).
     Resultado siguiente();
-    // Clears the voucher under way, keeping its type, for the next one.
-    Resultado limpia();
 
     // ---- the stored voucher a note or delivery note applies
     // The voucher is named by its type ("TK", "FC", "NP") and its key (branch,
@@ -422,11 +351,6 @@ public:
     // invoice it corrects to the printer, a delivery note takes over the
     // reservations of the order note it delivers.
     Resultado aplicaComprobante(const QString& tipo, const QString& clave);
-
-    // The screen was opened for one voucher named on the command line (or
-    // not): once that voucher is saved, the screen goes back to its opener.
-    void ponDesdeParametros(bool desdeParametros) { cpte_.mCpteDesdeParametros = desdeParametros; }
-    bool desdeParametros() const { return cpte_.mCpteDesdeParametros; }
 
     // ---- state
     EncabezadoVenta encabezado() const;
@@ -446,9 +370,8 @@ public:
     // The type of the document the voucher was loaded from or applies, as
     // the screen's label names it ("OT", "NP"; "..." for none).
     QString tipoAplicado() const { return cpte_.pantalla.lblTC; }
-    // The type list's entries as offered now, and the one chosen (-1 none).
+    // The type list's entries as offered now.
     const QStringList& entradasTipo() const { return cpte_.CmbTC; }
-    int entradaTipo() const { return cpte_.CmbTCListIndex; }
     // The currency list offered (empty unless the shop works with several).
     const QStringList& monedas() const { return cpte_.CmbMoneda; }
 
@@ -462,47 +385,9 @@ public:
     int renumeraciones() const { return cpte_.mRenumeraciones; }
     // The last command ended on an error the voucher's rules reported.
     bool huboError() const { return cpte_.mHayError; }
-    // The configured number of saved vouchers was reached: the screen starts
-    // a new copy of the program.
-    bool reiniciando() const { return cpte_.mReiniciando; }
-
-    // Reads the signed-in user's row again (the sale's load does it; a change
-    // of user on the screen asks it): the cash box the vouchers are stored
-    // under, the deposit the voucher starts on, the rights the line rules check.
-    const DatosUsuarioVenta& leeDatosUsuario();
-    const DatosUsuarioVenta& usuario() const { return usuario_; }
-
-    // ---- the shop's settings and the form's recordset, which a screen's
-    // load asks of the sale instead of writing them into the voucher
-    // Reads the shop's settings the voucher's entry follows: whether the
-    // cashier types in the detail grids ("HabilitaGridTPV", for the grids'
-    // editors and the quick-entry strip alike) and whether a price is checked
-    // against the article's base mark-up ("MarkUpBase"), and whether a
-    // customer over the credit limit is only a warning at the save
-    // ("LimiteCreditoSoloAviso"), and after how many saved vouchers the
-    // screen starts a new copy of the program ("LimiteMemFac").
-    Resultado leeAjustes();
-    bool grillaHabilitada() const;
-    // Opens the voucher's form recordset on the vouchers' table; the sale's
-    // load does it, and a voided voucher opens it again.
-    Resultado abreRecordset();
-    const QString& tablaFormulario() const { return tablaFormulario_; }
-    // The voucher-type list this shop and workstation offer, after probing the
-    // workstation's fiscal printer: the list becomes the voucher's with no
-    // entry chosen yet; the load that asked chooses the first one.
-    Resultado cargaTipos();
-    const TiposComprobante& tipos() const { return tipos_; }
-    // The currency list the shop offers (none unless it works with several
-    // currencies), the first one, the local one, on the list; the sale's
-    // load does it. No currency is chosen yet: `eligeMoneda` chooses one.
-    Resultado cargaMonedas();
 
     // The one change notification.
     void alCambiar(std::function<void(const CambiosVenta&)> f) { alCambiar_ = std::move(f); }
-    // The notification of what a routine run outside the sale's commands left
-    // for the screen (the quick-entry boxes' focus handling); nothing when
-    // nothing changed.
-    void muestraPantalla() { avisaPendiente(); }
 
 private:
     class Vista;
@@ -562,14 +447,6 @@ private:
     bool imprimeRecibo_ = false;
 
 public:
-    // ---- a line at the end of a grid, for a value entered through its cell editor
-    // (the scale window writes its weighed article there)
-
-    // The grid's last line when it is still empty, else one more line below it
-    // as Enter on the last line adds it (the line limit applies); it becomes the
-    // current cell at column 0.
-    Resultado abreLineaAlFinal(Grilla grilla);
-
     // ---- loads from pending documents
     // The load toolbar's button: 1 a quote (F12), 2 a work order (F7), 3 a
     // delivery note (F8), 4 an order note (F9) picked from the voucher query
@@ -590,13 +467,6 @@ public:
     // concepts; refused with the message shown when row 4 holds another concept.
     Resultado recalculaComision();
 
-public:
-    // Whether the cashier may leave the voucher under way, as the cancel and
-    // close commands ask it: with a supervisor password configured
-    // ("TPV_ClaveCancelar") and an amount on the voucher, negative too, the
-    // password first; then whether to abandon. Done on the right password and
-    // a Yes; nothing changes either way.
-    Resultado confirmaAbandono();
     // The cashier abandons the voucher under way (the cancel command): asked
     // as `confirmaAbandono` asks, and on Yes the abandonment goes to the
     // action log and the voucher is dropped as `anula` drops it. A wrong or
@@ -609,8 +479,8 @@ private:
     // The currency list the shop offers, read by the sale's load.
     void cargaMonedasDeLaTienda();
 
-public:
-    // ---- start modes and the voucher named on the command line
+    // ---- start modes and the voucher named on the command line, reached
+    // through the window's start-up adapter (sales/venta/arranque_venta.h)
     // The start mode's modification of stored delivery notes or order notes
     // (the sale's own load reads the session's mode); the type list is
     // built for it afterwards.
@@ -627,9 +497,9 @@ public:
     // message and not searched for.
     Resultado cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPreparados);
 
-public:
-    // ---- members the screen keeps ready: the form recordset's voucher shown,
-    // the customer's advance invoices, article lines from a text file
+    // ---- members the screen keeps ready, reached through the window's
+    // start-up adapter: the form recordset's voucher shown, the customer's
+    // advance invoices, article lines from a text file
 
     // The voucher the form's recordset stands on shown: the grids laid out
     // again, then the header and the stored lines of the voucher (see
@@ -670,8 +540,8 @@ private:
     // did not become a line.
     bool importaLineaArticulo(const QString& codigo, const QString& cantidad, QString& motivo);
 
-public:
-    // ---- screens opened by other programs
+    // ---- screens opened by other programs, reached through the window's
+    // start-up adapter
     // The session's additional parameter naming a stored order: with
     // "ModificacionPedidos|" and its key the type list holds the order note
     // only and the order is opened to be changed; with "RM|NP", its key and a
@@ -773,6 +643,149 @@ private:
 private:
     // The box of that name and index, none when the voucher has no such box.
     CampoVenta* campoDeNombre(const QString& nombre, int indice);
+
+    // ---- the screen's own commands, reached through its editing adapter:
+    // the type list as the screen's list chooses its entries, the lookups'
+    // picks, the header's switches, the quick-entry strip's keys, the grids'
+    // cell editors, and the questions of the screen's cancel and close.
+    // An entry of the type list by its position (0 the first), as the list's
+    // own choice makes it: the type's layout, print switch and caption, entry
+    // off. The type's application settings follow with `aplicaTipo`.
+    Resultado eligeEntradaTipo(int indice);
+    // One more entry at the end of the type list, for a voucher the shop's
+    // list does not offer (the loan modes' delivery notes): its caption and
+    // the voucher type it stores. `eligeEntradaTipo` chooses it.
+    Resultado agregaEntradaTipo(const QString& titulo, const QString& codigo);
+    // Whether the type chosen takes its customer from the account lookup
+    // instead of checking the account the voucher holds.
+    bool clienteDesdeConsulta();
+    // The type chosen on the list applied to the voucher: the detail, the
+    // applied-voucher and load settings of the type.
+    Resultado aplicaTipo();
+    // The voucher's number from the type's numbering (`reasigna`: again,
+    // over the one it holds).
+    Resultado numera(bool reasigna);
+    // The voucher chosen from the applied-voucher or budget lookup, by its
+    // key (branch, number and letter, 13 characters).
+    Resultado eligeComprobanteAplicado(const QString& clave);
+    Resultado eligePresupuesto(const QString& clave);
+    // The imputation account chosen from its lookup.
+    Resultado eligeImputacion(const QString& cuenta);
+    // The delivery run the voucher goes out on, checked against its table.
+    Resultado ponReparto(const QString& reparto);
+    // The voucher goes out on the delivery round (the header's switch, when the
+    // type offers it).
+    Resultado marcaReparto(bool marcado);
+    // Entry on (a voucher is being made) or off (the screen waits for one):
+    // which header boxes take values, the load toolbar, the VAT exemption
+    // and the tabs of the type.
+    Resultado activaDetalle(bool activo);
+
+    // The "Cod.Barra" switch: codes come from a barcode scanner (an unknown
+    // one becomes a placeholder line and the entry moves on), or are typed.
+    Resultado marcaCodigoBarra(bool marcado);
+    // The article lookup's mode by its tag ("NM" standard, "MP" several
+    // articles at once, "NA", "NAA" grouped, "CT" with the brand), kept for
+    // the next start on this workstation.
+    Resultado eligeModoConsulta(const QString& modo);
+    // A key in the quick-entry strip's box 1 (code), 2 (quantity) or 3
+    // (price), what the boxes hold as typed: Enter takes the code and its
+    // quantity into a line, as `agregaArticulo` does.
+    Resultado tecleaEntradaRapida(int caja, int tecla);
+    // The entry chosen on the type list (-1 none).
+    int entradaTipo() const { return cpte_.CmbTCListIndex; }
+
+    // ---- the grids' cells as a screen edits them (1 is the first line)
+    // A cell's value, typed over the cell and confirmed with Enter: the
+    // column's rule runs, a refused value leaves the cell as it was.
+    Resultado editaCelda(Grilla grilla, int linea, int columna, const QString& valor);
+    // The cashier opens the editor over the grid's current cell with a key
+    // (a typed character starts the text, a control key takes the cell's).
+    Resultado abreCelda(Grilla grilla, int tecla);
+    // The open editor's text confirmed with a key (Enter, Up, Down, Esc):
+    // the column's rule, then the move to the next cell. Refused when the key
+    // confirms nothing or the value was refused (the editor stays open).
+    Resultado confirmaCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
+    // The open editor's text committed or dropped by a key, without the
+    // column's rule, and the move.
+    Resultado mueveCelda(Grilla grilla, const QString& texto, int tecla, int shift = 0);
+    // The cashier leaves the open editor (the grid takes the focus back or
+    // moves to another cell): its text stays in its cell as typed.
+    Resultado dejaCelda(Grilla grilla, const QString& texto);
+    // The focus leaves an open other-concept editor by the mouse or Tab: the
+    // text typed is kept in its cell and the editor stays, unless the line is
+    // a coupon's, which the cashier cannot retype.
+    Resultado conservaOtroConcepto(const QString& texto);
+    // A grid's own key with no editor open: Delete removes the line, Insert
+    // opens one below, End leaves the grid (`accion` says so).
+    Resultado teclaGrilla(Grilla grilla, int tecla, AccionTecla* accion = nullptr);
+
+    // ---- a line at the end of a grid, for a value entered through its cell editor
+    // (the scale window writes its weighed article there)
+
+    // The grid's last line when it is still empty, else one more line below it
+    // as Enter on the last line adds it (the line limit applies); it becomes the
+    // current cell at column 0.
+    Resultado abreLineaAlFinal(Grilla grilla);
+
+    // Whether the cashier may leave the voucher under way, as the cancel and
+    // close commands ask it: with a supervisor password configured
+    // ("TPV_ClaveCancelar") and an amount on the voucher, negative too, the
+    // password first; then whether to abandon. Done on the right password and
+    // a Yes; nothing changes either way.
+    Resultado confirmaAbandono();
+    // The screen's own clearing: the voucher under way cleared, keeping its
+    // type, for the next one.
+    Resultado limpia();
+
+    // The notification of what a routine run outside the sale's commands left
+    // for the screen (the quick-entry boxes' focus handling); nothing when
+    // nothing changed.
+    void muestraPantalla() { avisaPendiente(); }
+
+    friend class ArranqueVenta;
+
+    // ---- the window's load, reached through its start-up adapter
+    // (sales/venta/arranque_venta.h)
+    // The screen was opened for one voucher named on the command line (or
+    // not): once that voucher is saved, the screen goes back to its opener.
+    void ponDesdeParametros(bool desdeParametros) { cpte_.mCpteDesdeParametros = desdeParametros; }
+    bool desdeParametros() const { return cpte_.mCpteDesdeParametros; }
+
+    // The configured number of saved vouchers was reached: the screen starts
+    // a new copy of the program.
+    bool reiniciando() const { return cpte_.mReiniciando; }
+
+    // Reads the signed-in user's row again (the sale's load does it; a change
+    // of user on the screen asks it): the cash box the vouchers are stored
+    // under, the deposit the voucher starts on, the rights the line rules check.
+    const DatosUsuarioVenta& leeDatosUsuario();
+    const DatosUsuarioVenta& usuario() const { return usuario_; }
+
+    // ---- the shop's settings and the form's recordset, which a screen's
+    // load asks of the sale instead of writing them into the voucher
+    // Reads the shop's settings the voucher's entry follows: whether the
+    // cashier types in the detail grids ("HabilitaGridTPV", for the grids'
+    // editors and the quick-entry strip alike) and whether a price is checked
+    // against the article's base mark-up ("MarkUpBase"), and whether a
+    // customer over the credit limit is only a warning at the save
+    // ("LimiteCreditoSoloAviso"), and after how many saved vouchers the
+    // screen starts a new copy of the program ("LimiteMemFac").
+    Resultado leeAjustes();
+    bool grillaHabilitada() const;
+    // Opens the voucher's form recordset on the vouchers' table; the sale's
+    // load does it, and a voided voucher opens it again.
+    Resultado abreRecordset();
+    const QString& tablaFormulario() const { return tablaFormulario_; }
+    // The voucher-type list this shop and workstation offer, after probing the
+    // workstation's fiscal printer: the list becomes the voucher's with no
+    // entry chosen yet; the load that asked chooses the first one.
+    Resultado cargaTipos();
+    const TiposComprobante& tipos() const { return tipos_; }
+    // The currency list the shop offers (none unless it works with several
+    // currencies), the first one, the local one, on the list; the sale's
+    // load does it. No currency is chosen yet: `eligeMoneda` chooses one.
+    Resultado cargaMonedas();
 };
 
 } // namespace ventas

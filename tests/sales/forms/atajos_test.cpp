@@ -5,6 +5,7 @@
 
 #include "lookup/forms/frm_cli_eventual.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/venta/edicion_venta.h"
 #include "tienda_demo.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ protected:
     QString tipo() const { return cola(f->CmbTC->currentText()); }
     // A ticket entry for a workstation without a fiscal printer (the list only
     // offers it with one).
-    void agregaTicket() { ASSERT_TRUE(f->venta->agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK"))); }
+    void agregaTicket() { ASSERT_TRUE(ventas::EdicionVenta(*f->venta).agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK"))); }
 
     std::unique_ptr<FrmMvVentas> f;
     QStringList consultas;

@@ -4,6 +4,7 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "common/sesion_comun.h"
+#include "sales/venta/arranque_venta.h"
 #include "tienda_demo.h"
 #include "session/base_demo.h"
 #include "session/configuracion_tienda.h"
@@ -62,8 +63,8 @@ TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
         {"LenDescripcion", "0", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 100); }},
         {"LenDescripcion", "abc", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 100); }},
         {"LenDescripcion", "40", [](const FrmMvVentas& f) { EXPECT_EQ(f.gLenDescripcion, 40); }},
-        {"HabilitaGridTPV", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.venta->grillaHabilitada()); }},
-        {"HabilitaGridTPV", "S", [](const FrmMvVentas& f) { EXPECT_FALSE(f.venta->grillaHabilitada()); }},
+        {"HabilitaGridTPV", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(ventas::ArranqueVenta(*f.venta).grillaHabilitada()); }},
+        {"HabilitaGridTPV", "S", [](const FrmMvVentas& f) { EXPECT_FALSE(ventas::ArranqueVenta(*f.venta).grillaHabilitada()); }},
         // The save's credit check reads the voucher's switch, set by the sale.
         {"LimiteCreditoSoloAviso", "si", [](const FrmMvVentas& f) { EXPECT_TRUE(f.cpte.CreditoSoloAviso); }},
         {"LimiteCreditoSoloAviso", "", [](const FrmMvVentas& f) { EXPECT_FALSE(f.cpte.CreditoSoloAviso); }},
@@ -85,7 +86,7 @@ TEST_F(CargaVentas, TheLoadAppliesTheShopSettingsAndLeavesTheScreenUsable)
         EXPECT_GT(f.CmbTC->count(), 0);
         EXPECT_TRUE(f.mPrimeraActivacion);
         // The sale opened its form recordset on the vouchers' table.
-        EXPECT_EQ(f.venta->tablaFormulario(), QStringLiteral("V_MV_CPTE"));
+        EXPECT_EQ(ventas::ArranqueVenta(*f.venta).tablaFormulario(), QStringLiteral("V_MV_CPTE"));
         ASSERT_TRUE(f.cpte.mLrcs);
         EXPECT_EQ(f.cpte.mLrcs->State(), platform::db::ado::adStateOpen);
         EXPECT_FALSE(f.ChkStockDeposito->isChecked());
@@ -229,7 +230,7 @@ TEST_F(CargaVentas, UnloadSynchronisesCardsUnlessRestartingAndOnlyHidesACommandL
         FrmMvVentas f;
         f.show();
         f.mReiniciando = c.reiniciando;
-        f.venta->ponDesdeParametros(c.deParametros);
+        ventas::ArranqueVenta(*f.venta).ponDesdeParametros(c.deParametros);
         f.SincronizaTarjetasCierre = [&] { ++sincronizadas; };
         f.Form_Unload();
         EXPECT_EQ(sincronizadas, c.sincronizadas);

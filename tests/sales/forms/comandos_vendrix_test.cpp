@@ -10,6 +10,7 @@
 #include "db/forms/frm_input_contrasenia.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/inicio/registro_acceso.h"
 #include "support/test_database.h"
 #include "tienda_demo.h"
@@ -166,7 +167,7 @@ TEST_F(ComandosEnLaTienda, ThePressAfterARefusedOneIsServed)
 TEST_F(ComandosEnLaTienda, CloseInCommandLineModeHandsTheScreenBackCancelled)
 {
     auto f = abre(QString());
-    f->venta->ponDesdeParametros(true);
+    ventas::ArranqueVenta(*f->venta).ponDesdeParametros(true);
     f->show();
     dialogos().expectMsgBox(kAbandonar, mr::Yes);
     f->Vendrix1_click(QStringLiteral("CERRAR"));

@@ -9,6 +9,7 @@
 #include "lookup/ventanas_guionadas.h"
 #include "platform/corvprint2/utiles.h"
 #include "platform/grid/widgets/flex_grid_view.h"
+#include "sales/venta/arranque_venta.h"
 #include "session/configuracion_tienda.h"
 #include "tienda_demo.h"
 
@@ -62,8 +63,8 @@ protected:
     {
         auto f = cargaVentanaDeVentas();
         // "sa" has no user row: the sale's grids grant every editing right.
-        EXPECT_TRUE(f->venta->usuario().modificaPrecio);
-        EXPECT_TRUE(f->venta->usuario().descuentos);
+        EXPECT_TRUE(ventas::ArranqueVenta(*f->venta).usuario().modificaPrecio);
+        EXPECT_TRUE(ventas::ArranqueVenta(*f->venta).usuario().descuentos);
         f->ChkCodigoBarra->setChecked(false);
         // The header's first-activation check of the account is not what
         // these tests are about.
@@ -124,7 +125,7 @@ TEST_F(EditorGrilla, CodeQuantityPriceAndTheNextLineByKeyboard)
     // cashier's row takes it away, read by the sale.
     sesion->gUsuarioLogeado = QStringLiteral("CAJERO");
     f->DatosUsuario();
-    ASSERT_FALSE(f->venta->usuario().modificaPrecio);
+    ASSERT_FALSE(ventas::ArranqueVenta(*f->venta).usuario().modificaPrecio);
     escribe(*f, QStringLiteral("102"));
     ASSERT_EQ(g.Col(), ColArticulos::Cantidad);
     escribe(*f, QStringLiteral("2"));

@@ -9,6 +9,7 @@
 #include "lookup/etiqueta_balanza.h"
 #include "platform/corvprint2/utiles.h"
 #include "sales/linea_articulo.h"
+#include "sales/venta/edicion_venta.h"
 #include "tienda_demo.h"
 #include "totals/cls_totales.h"
 
@@ -159,7 +160,7 @@ TEST_F(EntradaRapidaPantalla, TheBoxOfTwelveCarriesItsCoefficient)
     EXPECT_LT(valor(g.TextMatrix(1, C::Importe)), unidad);
     f->cpte.RefrescaTotalCorriente();
     // Run on the voucher outside a command: the sale's notification takes it to the window.
-    f->venta->muestraPantalla();
+    ventas::EdicionVenta(*f->venta).muestraPantalla();
     EXPECT_EQ(f->LblTotal->text(), f->cpte.pantalla.LblTotal);
 }
 

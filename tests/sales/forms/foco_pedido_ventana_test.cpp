@@ -7,6 +7,7 @@
 
 #include "lookup/ventanas_guionadas.h"
 #include "platform/ui/widgets/status_bar.h"
+#include "sales/venta/arranque_venta.h"
 #include "tienda_demo.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ TEST_F(RequestedFocusWindow, ARequestIsAppliedOnceAndALaterRepaintLeavesTheCashi
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), fecha);
     const int pedidos = f->cpte.estadoPantalla.foco.veces;
-    ASSERT_TRUE(f->venta->leeAjustes());
+    ASSERT_TRUE(ventas::ArranqueVenta(*f->venta).leeAjustes());
     ASSERT_TRUE(f->venta->cambiaCantidad(1, QStringLiteral("2")));
     QApplication::processEvents();
     EXPECT_EQ(f->cpte.estadoPantalla.foco.veces, pedidos);

@@ -2,6 +2,7 @@
 // article lines from a text file, the voucher of the form's recordset shown,
 // and the customer's advance invoices offered for an invoice.
 
+#include "sales/venta/edicion_venta.h"
 #include "tienda_demo.h"
 
 #include "platform/basic/cp1252.h"
@@ -299,8 +300,8 @@ TEST_F(MiembrosVentana, ConsultaFCAnticiposOffersTheCustomersUnvoidedOnes)
     f->ConsultaFCAnticipos(cliente);
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("NC")));
     f->ConsultaFCAnticipos(cliente);
-    ASSERT_TRUE(f->venta->agregaEntradaTipo(QStringLiteral("FACTURA ANTICIPO"), QStringLiteral("FC-A")));
-    ASSERT_TRUE(f->venta->eligeEntradaTipo(int(f->cpte.CmbTC.size()) - 1));
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).agregaEntradaTipo(QStringLiteral("FACTURA ANTICIPO"), QStringLiteral("FC-A")));
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).eligeEntradaTipo(int(f->cpte.CmbTC.size()) - 1));
     f->ConsultaFCAnticipos(cliente);
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC")));
     QString nadie;

@@ -3,6 +3,7 @@
 // its key; started on a stored order named on the command line it copies the
 // order into the voucher on screen.
 
+#include "sales/venta/arranque_venta.h"
 #include "tienda_demo.h"
 
 #include "lookup/ventana_consulta.h"
@@ -78,7 +79,7 @@ TEST_F(ModosInicioVentana, TheDeliveryNoteModificationOffersOnlyTheNoteAndLoadsA
 TEST_F(ModosInicioVentana, AnOrderNamedOnTheCommandLineIsCopiedIntoTheVoucherOnScreen)
 {
     auto f = ventana(QStringLiteral("@TC=NP|@Sucursal=0001|@Numero=00000103|@Letra=X|@Cliente=1103010|"));
-    EXPECT_TRUE(f->venta->desdeParametros());
+    EXPECT_TRUE(ventas::ArranqueVenta(*f->venta).desdeParametros());
     EXPECT_EQ(f->cpte.pantalla.lblTC, QStringLiteral("NP"));
     EXPECT_EQ(f->caja(QStringLiteral("AP_Sucursal"))->text() + f->caja(QStringLiteral("AP_Numero"))->text()
                   + f->caja(QStringLiteral("AP_Letra"))->text(),
@@ -109,7 +110,7 @@ TEST_F(ModosInicioVentana, TheCommandLinesOrderSavedWithF2HidesTheWindowForItsOp
 {
     auto f = ventana(QStringLiteral("@TC=NP|@Sucursal=0001|@Numero=00000103|@Letra=X|@Cliente=1103010|"));
     f->show();
-    ASSERT_TRUE(f->venta->desdeParametros());
+    ASSERT_TRUE(ventas::ArranqueVenta(*f->venta).desdeParametros());
     ASSERT_TRUE(f->venta->eligeTipo(QStringLiteral("FC"))) << f->venta->huboError();
     ASSERT_TRUE(f->venta->agregaPago(ventas::PagoVenta::Efectivo(f->venta->totales().total)));
     dialogos().onModal(QStringLiteral("FrmMvVentasTotales"), [&](QDialog& d) {

@@ -3,6 +3,7 @@
 // the ticked books show on the other-concepts tab, and the "Recalcular" button
 // over row 4 writes the consignment commission.
 
+#include "sales/venta/edicion_venta.h"
 #include "tienda_demo.h"
 
 #include "platform/grid/widgets/flex_grid_view.h"
@@ -128,7 +129,7 @@ TEST_F(OtrosConceptosVentana, CouponAndClaimButtonsBringTheirLinesForward)
         EXPECT_EQ(f->SSTab1->currentIndex(), 2) << c.boton;
         EXPECT_TRUE(f->vistaGrilla3->isVisible()) << c.boton;
         // Turning entry on again keeps the lines' tab: nothing billed is hidden.
-        ASSERT_TRUE(f->venta->activaDetalle(true));
+        ASSERT_TRUE(ventas::EdicionVenta(*f->venta).activaDetalle(true));
         QApplication::processEvents();
         EXPECT_TRUE(f->SSTab1->isTabVisible(2)) << c.boton;
         EXPECT_EQ(f->SSTab1->currentIndex(), 2) << c.boton;
@@ -146,7 +147,7 @@ TEST_F(OtrosConceptosVentana, SupplierCreditNoteShowsItsLinesOnTheOtherConcepts)
         if (f->cpte.CmbTC.at(i).startsWith(QLatin1String("Factura por Cuenta y Orden")))
             indice = i;
     ASSERT_GE(indice, 0);
-    ASSERT_TRUE(f->venta->eligeEntradaTipo(indice));
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).eligeEntradaTipo(indice));
     ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("2101001")));
     f->show();
     QApplication::processEvents();
@@ -168,7 +169,7 @@ TEST_F(OtrosConceptosVentana, RecalcularWritesTheCommissionOverRowFour)
         if (f->cpte.CmbTC.at(i).startsWith(QLatin1String("Factura por Cuenta y Orden")))
             indice = i;
     ASSERT_GE(indice, 0);
-    ASSERT_TRUE(f->venta->eligeEntradaTipo(indice));
+    ASSERT_TRUE(ventas::EdicionVenta(*f->venta).eligeEntradaTipo(indice));
     ASSERT_TRUE(f->venta->ponCliente(QStringLiteral("2101001")));
     ASSERT_TRUE(f->venta->agregaOtroConcepto(QStringLiteral("4101001"), QStringLiteral("VENTAS"), QStringLiteral("1000")));
     f->resize(1366, 768);

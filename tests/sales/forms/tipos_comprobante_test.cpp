@@ -5,6 +5,8 @@
 #include "sales/forms/frm_mv_ventas.h"
 
 #include "common/sesion_comun.h"
+#include "sales/venta/arranque_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "tienda_demo.h"
 #include "fiscal/impresoras_fiscales.h"
 #include "fiscal/rt_prnfiscal.h"
@@ -395,7 +397,7 @@ TEST_F(Entrada, TypingInTheTypeListNeverChangesTheType)
 void listaMonedas(Session& s, FrmMvVentas& f)
 {
     s.configuracion().gUsaMultilesMonedas = true;
-    ASSERT_TRUE(f.venta->cargaMonedas());
+    ASSERT_TRUE(ventas::ArranqueVenta(*f.venta).cargaMonedas());
     ASSERT_EQ(f.CmbMoneda->count(), 2);
     EXPECT_EQ(f.CmbMoneda->itemText(1), QStringLiteral("DOLARES"));
 }
@@ -552,7 +554,7 @@ TEST_F(Entrada, TheConfiguredTabOrderMovesTheHeaderBoxes)
     FrmMvVentas f;
     f.cpte.ObtieneTabIndex(true);
     // Run on the voucher outside a command: the sale's notification takes it to the window.
-    f.venta->muestraPantalla();
+    ventas::EdicionVenta(*f.venta).muestraPantalla();
     const QList<QWidget*> orden = f.ordenTab();
     ASSERT_GE(orden.size(), 3);
     EXPECT_EQ(orden[0], f.CmbTC);

@@ -13,6 +13,7 @@
 #include "platform/grid/widgets/flex_grid_view.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/tipos_comprobante.h"
+#include "sales/venta/arranque_venta.h"
 #include "tienda_demo.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ TEST_F(VentanaRepintaVenta, TheGridsFollowTheSwitchTheSaleReadsNotTheWindowsCopy
 {
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     auto f = abreVentanaDeVentas();
-    ASSERT_FALSE(f->venta->grillaHabilitada());
+    ASSERT_FALSE(ventas::ArranqueVenta(*f->venta).grillaHabilitada());
     f->SSTab1->setCurrentIndex(1);
     f->MSFlexGrid2.setCurrentCell(1, ColArticulos::Codigo);
     f->vistaGrilla2->setFocus();
@@ -120,8 +121,8 @@ TEST_F(VentanaRepintaVenta, TheGridsFollowTheSwitchTheSaleReadsNotTheWindowsCopy
     // The shop turns it on and the sale reads it again: the same key opens
     // the editor over the cell, with the key typed.
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("SI"));
-    ASSERT_TRUE(f->venta->leeAjustes());
-    EXPECT_TRUE(f->venta->grillaHabilitada());
+    ASSERT_TRUE(ventas::ArranqueVenta(*f->venta).leeAjustes());
+    EXPECT_TRUE(ventas::ArranqueVenta(*f->venta).grillaHabilitada());
     f->MSFlexGrid2.setCurrentCell(1, ColArticulos::Codigo);
     f->vistaGrilla2->setFocus();
     teclaEnGrilla(*f, u'7');
@@ -134,8 +135,8 @@ TEST_F(VentanaRepintaVenta, TheTypeListIsRepaintedFromTheSaleEvenWithTheSameRows
 {
     auto f = abreVentanaDeVentas();
     const QString tipo = f->CmbTC->currentText();
-    ASSERT_EQ(f->CmbTC->count(), f->venta->tipos().lista.size());
-    ASSERT_EQ(f->cpte.CmbTC, f->venta->tipos().lista);
+    ASSERT_EQ(f->CmbTC->count(), ventas::ArranqueVenta(*f->venta).tipos().lista.size());
+    ASSERT_EQ(f->cpte.CmbTC, ventas::ArranqueVenta(*f->venta).tipos().lista);
 
     // The sale's list changes an entry but keeps its length (a load from
     // another document renames its type): the window's list shows the new one.

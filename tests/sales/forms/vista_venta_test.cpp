@@ -6,6 +6,7 @@
 
 #include "common/sesion_comun.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
+#include "sales/venta/edicion_venta.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,8 +20,8 @@ class VistaDeLaVenta : public SesionComun {
 protected:
     void agregaTipos()
     {
-        ASSERT_TRUE(f.venta->agregaEntradaTipo(QStringLiteral("Factura"), QStringLiteral("FC")));
-        ASSERT_TRUE(f.venta->agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK")));
+        ASSERT_TRUE(ventas::EdicionVenta(*f.venta).agregaEntradaTipo(QStringLiteral("Factura"), QStringLiteral("FC")));
+        ASSERT_TRUE(ventas::EdicionVenta(*f.venta).agregaEntradaTipo(QStringLiteral("Ticket"), QStringLiteral("TK")));
     }
 
     FrmMvVentas f;

@@ -4,6 +4,7 @@
 // six attempts as the invoice's, and a twin that cannot be stored stays on
 // screen for correction.
 
+#include "sales/venta/edicion_venta.h"
 #include "venta_grabacion_fixture.h"
 
 namespace ventatest {
@@ -44,7 +45,7 @@ protected:
         services.scripted->clearShown();
     }
 
-    bool esRemito() { return venta->entradaTipo() == ventas::EdicionVenta(*venta).comprobante().ObtieneIndexTC(QStringLiteral("RM")); }
+    bool esRemito() { return ventas::EdicionVenta(*venta).entradaTipo() == ventas::EdicionVenta(*venta).comprobante().ObtieneIndexTC(QStringLiteral("RM")); }
     QString aplicada()
     {
         return venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO"))

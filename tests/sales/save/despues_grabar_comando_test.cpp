@@ -3,6 +3,8 @@
 // after the configured number of vouchers, and the closing steps on every way
 // out.
 
+#include "sales/venta/arranque_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "venta_grabacion_fixture.h"
 
 namespace ventatest {
@@ -254,21 +256,21 @@ TEST_F(Grabar, WithLimiteMemFacThreeTheThirdVoucherRestartsTheProgram)
 {
     // The shop's setting, read by the sale with its other settings.
     configura(QStringLiteral("LimiteMemFac"), QStringLiteral("3"));
-    ASSERT_TRUE(venta->leeAjustes());
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).leeAjustes());
     for (int i = 1; i <= 3; ++i) {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(grabar()) << i << ": " << vistos();
         ASSERT_EQ(venta->finGrabacion(), Fin::Grabado) << i << ": " << vistos();
         EXPECT_EQ(vista.reinicios, i == 3 ? 1 : 0) << i;
     }
-    EXPECT_TRUE(venta->reiniciando());
+    EXPECT_TRUE(ventas::ArranqueVenta(*venta).reiniciando());
     EXPECT_EQ(tickets(), 3);
 }
 
 TEST_F(Grabar, WithoutLimiteMemFacItNeverRestarts)
 {
     configura(QStringLiteral("LimiteMemFac"), QString());
-    ASSERT_TRUE(venta->leeAjustes());
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).leeAjustes());
     for (int i = 0; i < 2; ++i) {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(grabar()) << vistos();
@@ -283,7 +285,7 @@ TEST_F(Grabar, TheCancelledDeliveryRoundFormEndsWithoutRaisingFlags)
     configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
     reabre();
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
-    ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(true)) << vistos();
     vista.aceptaReparto = false;
     EXPECT_FALSE(grabar());
     EXPECT_EQ(venta->finGrabacion(), Fin::RepartoCancelado);

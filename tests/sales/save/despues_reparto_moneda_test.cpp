@@ -2,6 +2,7 @@
 // offers and what the voucher keeps of it, and the notice for a voucher in a
 // foreign currency.
 
+#include "sales/venta/edicion_venta.h"
 #include "venta_grabacion_fixture.h"
 
 namespace ventatest {
@@ -29,7 +30,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(vendeTicket());
         ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
-        ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(true)) << vistos();
     }
     QString columna(const char* campo, const QString& id)
     {
@@ -94,7 +95,7 @@ TEST_F(Reparto, WithoutTheDeliveryRoundTickBoxTheFormIsNotShown)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().pantalla.ChkRepartoVisible);
-    ASSERT_TRUE(venta->marcaReparto(false)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(false)) << vistos();
     ASSERT_TRUE(grabar()) << vistos();
     EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();
     EXPECT_EQ(vista.formulariosReparto, 0);

@@ -2,6 +2,7 @@
 // of origin vouchers inside the transaction, a refused commit, and a taken
 // entry number that is composed again instead of renumbering the voucher.
 
+#include "sales/venta/edicion_venta.h"
 #include "venta_grabacion_fixture.h"
 
 #include "common/columnas_grillas.h"
@@ -301,7 +302,7 @@ TEST_F(SecuenciaDemo, AnUnexpectedErrorWhileComposingStopsTheSaveWithoutStoringA
     // The shop delivers, and the note goes out on the round: its lines are reserved.
     configura(QStringLiteral("UsaModuloRepartos"), QStringLiteral("SI"));
     ASSERT_NO_FATAL_FAILURE(cargaRemito());
-    ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(true)) << vistos();
     // A flag cell that is not a number makes the reservations step fail.
     cv.MSFlexGrid2.setTextMatrix(1, ColArticulos::Perecedero, QStringLiteral("x"));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Ha ocurrido el Siguiente Error")), mr::Retry,

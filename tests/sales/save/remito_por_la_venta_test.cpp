@@ -5,6 +5,7 @@
 // took first is renumbered; the shop's settings are read anew by every save;
 // a failure anywhere in the batch stores nothing.
 
+#include "sales/venta/edicion_venta.h"
 #include "venta_grabacion_fixture.h"
 
 namespace ventatest {
@@ -56,7 +57,7 @@ protected:
         ASSERT_TRUE(venta->agregaTarea(QStringLiteral("71"), QStringLiteral("1"), QStringLiteral("100"))) << vistos();
         ASSERT_TRUE(venta->agregaOtroConcepto({}, QStringLiteral("ENTREGAR POR LA TARDE"), QStringLiteral("0")))
             << vistos();
-        ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(true)) << vistos();
         services.scripted->clearShown();
     }
     QString libro() { return valor(QStringLiteral("SELECT R_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'RM'")); }
@@ -124,7 +125,7 @@ TEST_F(RemitoPorLaVenta, ADeliveryNoteFromAnOrderNoteTakesTheOrdersReservations)
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"))) << vistos();
     ASSERT_TRUE(venta->aplicaComprobante(QStringLiteral("NP"), QStringLiteral("000100000077X"))) << vistos();
-    ASSERT_TRUE(venta->marcaReparto(true)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(true)) << vistos();
     services.scripted->clearShown();
     const ventas::Resultado r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();

@@ -3,6 +3,8 @@
 // loaded again after the printer probe, and a voucher under way dropped for a
 // new one of the same type; each answers and says what it changed.
 
+#include "sales/venta/arranque_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "venta_fixture.h"
 
 #include "platform/corvprint2/ini.h"
@@ -33,7 +35,7 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
     // The demo shop lets the cashier type in the grids and checks no mark-up.
-    ASSERT_TRUE(venta->grillaHabilitada());
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).grillaHabilitada());
     ASSERT_FALSE(ventas::EdicionVenta(*venta).comprobante().mControlMarkUpBase);
     ASSERT_FALSE(ventas::EdicionVenta(*venta).comprobante().CreditoSoloAviso);
 
@@ -42,11 +44,11 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     configura(QStringLiteral("LimiteCreditoSoloAviso"), QStringLiteral("SI"));
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
-    ASSERT_TRUE(venta->leeAjustes());
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).leeAjustes());
     ASSERT_EQ(cambios.size(), 1u);
     EXPECT_TRUE(cambios[0].estado);
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
-    EXPECT_FALSE(venta->grillaHabilitada());
+    EXPECT_FALSE(ventas::ArranqueVenta(*venta).grillaHabilitada());
     EXPECT_TRUE(ventas::EdicionVenta(*venta).comprobante().mControlMarkUpBase);
     EXPECT_TRUE(ventas::EdicionVenta(*venta).comprobante().CreditoSoloAviso);
 
@@ -59,8 +61,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
 
     // Open again: the same change goes through its rule.
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("SI"));
-    ASSERT_TRUE(venta->leeAjustes());
-    EXPECT_TRUE(venta->grillaHabilitada());
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).leeAjustes());
+    EXPECT_TRUE(ventas::ArranqueVenta(*venta).grillaHabilitada());
     ASSERT_TRUE(venta->cambiaCantidad(1, QStringLiteral("4"))) << vistos();
     EXPECT_EQ(venta->lineas()[0].cantidad, platform::Currency::fromInt(4));
 }
@@ -68,13 +70,13 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
 TEST_F(VentaPorLaPuerta, TheFormsRecordsetIsOpenedAgainAndWithoutItsTableIsRefused)
 {
     auto venta = abreVenta();
-    EXPECT_EQ(venta->tablaFormulario(), QStringLiteral("V_MV_CPTE"));
+    EXPECT_EQ(ventas::ArranqueVenta(*venta).tablaFormulario(), QStringLiteral("V_MV_CPTE"));
     ASSERT_TRUE(recordsetAbierto(*venta));
     ventas::EdicionVenta(*venta).comprobante().mLrcs->Close();
 
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
-    ASSERT_TRUE(venta->abreRecordset()) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).abreRecordset()) << vistos();
     EXPECT_TRUE(recordsetAbierto(*venta));
     ASSERT_EQ(cambios.size(), 1u);
     EXPECT_TRUE(cambios[0].estado);
@@ -87,7 +89,7 @@ TEST_F(VentaPorLaPuerta, TheFormsRecordsetIsOpenedAgainAndWithoutItsTableIsRefus
     gDB().gCnn.setFaultInjector(fallas);
     services.scripted->clearShown();
     dialogos().expectMsgBox(contains(QStringLiteral("Invalid object name 'V_MV_CPTE'")), mr::Ignore);
-    const auto r = venta->abreRecordset();
+    const auto r = ventas::ArranqueVenta(*venta).abreRecordset();
     EXPECT_FALSE(r);
     EXPECT_FALSE(recordsetAbierto(*venta));
     EXPECT_TRUE(r.mensaje().contains(QStringLiteral("V_MV_CPTE"))) << r.mensaje().toStdString();
@@ -135,31 +137,31 @@ TEST_F(VentaPorLaPuerta, TheTypeListIsLoadedAgainWithTheWorkstationsFiscalPrinte
     auto venta = abreVenta();
     const auto codigos = [&] {
         QStringList r;
-        for (const QString& e : venta->tipos().lista)
+        for (const QString& e : ventas::ArranqueVenta(*venta).tipos().lista)
             r << ventas::CodigoEntradaTipo(e);
         return r;
     };
     // No printer on this workstation: no ticket entries.
     EXPECT_FALSE(venta->hayImpresoraFiscal());
-    EXPECT_FALSE(venta->tipos().tickets);
+    EXPECT_FALSE(ventas::ArranqueVenta(*venta).tipos().tickets);
     EXPECT_FALSE(codigos().contains(QStringLiteral("TK")));
-    EXPECT_EQ(venta->entradasTipo(), venta->tipos().lista);
+    EXPECT_EQ(venta->entradasTipo(), ventas::ArranqueVenta(*venta).tipos().lista);
 
     // The printer set up, the list loaded again: the ticket is offered, the
     // list is the voucher's and no entry is chosen until the load chooses one.
     ASSERT_NO_FATAL_FAILURE(impresorFiscal());
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
-    ASSERT_TRUE(venta->cargaTipos()) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).cargaTipos()) << vistos();
     ASSERT_EQ(cambios.size(), 1u);
     EXPECT_TRUE(cambios[0].encabezado);
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos);
     EXPECT_TRUE(venta->hayImpresoraFiscal());
-    EXPECT_TRUE(venta->tipos().tickets);
-    ASSERT_GE(venta->tipos().ticket, 0);
-    EXPECT_EQ(codigos().at(venta->tipos().ticket), QStringLiteral("TK"));
-    EXPECT_EQ(venta->entradasTipo(), venta->tipos().lista);
-    EXPECT_EQ(venta->entradaTipo(), -1);
+    EXPECT_TRUE(ventas::ArranqueVenta(*venta).tipos().tickets);
+    ASSERT_GE(ventas::ArranqueVenta(*venta).tipos().ticket, 0);
+    EXPECT_EQ(codigos().at(ventas::ArranqueVenta(*venta).tipos().ticket), QStringLiteral("TK"));
+    EXPECT_EQ(venta->entradasTipo(), ventas::ArranqueVenta(*venta).tipos().lista);
+    EXPECT_EQ(ventas::EdicionVenta(*venta).entradaTipo(), -1);
     EXPECT_TRUE(venta->encabezado().tipo.isEmpty());
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("TK"))) << vistos();
     EXPECT_EQ(venta->encabezado().tipoBase, QStringLiteral("TK"));
@@ -174,7 +176,7 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
     for (bool marcado : {true, false}) {
-        ASSERT_TRUE(venta->marcaCodigoBarra(marcado));
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaCodigoBarra(marcado));
         EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.ChkCodigoBarra, marcado ? 1 : 0);
     }
     ASSERT_EQ(cambios.size(), 2u);
@@ -184,14 +186,14 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
                                          QStringLiteral("TipoConsultaFacturador"), QStringLiteral("NAA"));
     };
     const QString antes = modoGuardado();
-    ASSERT_TRUE(venta->eligeModoConsulta(QStringLiteral("MP")));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).eligeModoConsulta(QStringLiteral("MP")));
     EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
     EXPECT_EQ(modoGuardado(), QStringLiteral("MP"));
     // The next voucher starts in the mode chosen.
-    ASSERT_TRUE(venta->limpia());
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).limpia());
     EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
     // The workstation's mode as the other tests of this run find it.
-    ASSERT_TRUE(venta->eligeModoConsulta(antes));
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).eligeModoConsulta(antes));
 }
 
 // The cancel command on a sale without a window: with the shop's supervisor

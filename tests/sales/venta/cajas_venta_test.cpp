@@ -104,7 +104,7 @@ TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
     ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCajaRapida(2, QStringLiteral("3")));
     ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TxtAux1")));
     ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCajaRapida(1, QStringLiteral("104")));
-    ASSERT_TRUE(venta->tecleaEntradaRapida(1, platform::ui::vbkey::Return)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaEntradaRapida(1, platform::ui::vbkey::Return)) << vistos();
     ASSERT_EQ(venta->lineas().size(), 1u);
     EXPECT_EQ(venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
     EXPECT_EQ(venta->lineas().front().cantidad, platform::Currency::fromInt(3));
@@ -124,7 +124,7 @@ TEST_F(CajasDeLaVenta, AMultipleLookupSelectionEntersEachArticleAndLeavesNoHalfL
     auto venta = abreVenta();
     ASSERT_NO_FATAL_FAILURE(eligeFactura(*venta));
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
-    ASSERT_TRUE(venta->abreLineaAlFinal(ventas::Grilla::Articulos)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*venta).abreLineaAlFinal(ventas::Grilla::Articulos)) << vistos();
     dialogos().expectMsgBox(QStringLiteral("El Código Informado no es Correcto"), platform::ui::mr::OK);
     const auto r = ventas::EdicionVenta(*venta).agregaArticulosElegidos(
         {QStringLiteral("101"), QStringLiteral("NOEXISTE99"), QStringLiteral("103")},

@@ -5,6 +5,7 @@
 // a new one, the start modes, the credit note's invoice checks and the
 // question a new order note asks about today's other orders.
 
+#include "sales/venta/arranque_venta.h"
 #include "venta_fixture.h"
 
 #include "platform/db/recordset.h"
@@ -80,8 +81,8 @@ TEST_F(ModificacionCpte, ADeliveryNoteIsLoadedByItsKeyChangedAndSavedAgainUnderT
 
     sesion->gParametroAdicional = QStringLiteral("ModificacionRemitos");
     auto v = abreVenta();
-    ASSERT_EQ(v->tipos().lista.size(), 1);
-    EXPECT_TRUE(v->tipos().lista.at(0).startsWith(QStringLiteral("Remito "))) << v->tipos().lista.at(0).toStdString();
+    ASSERT_EQ(ventas::ArranqueVenta(*v).tipos().lista.size(), 1);
+    EXPECT_TRUE(ventas::ArranqueVenta(*v).tipos().lista.at(0).startsWith(QStringLiteral("Remito "))) << ventas::ArranqueVenta(*v).tipos().lista.at(0).toStdString();
     ASSERT_TRUE(tecleaClave(*v, nota)) << vistos();
     EXPECT_EQ(codigos(*v), QStringList{QStringLiteral("70002|3")});
     EXPECT_EQ(v->encabezado().cuenta, QStringLiteral("1103010"));
@@ -135,8 +136,8 @@ TEST_F(ModificacionCpte, AnOrderInAPreparationOrAlreadyAppliedIsRefusedInTheOrde
     aplicacion(QStringLiteral("FC"), QStringLiteral("NP"), QStringLiteral("000100000103X"));
     sesion->gParametroAdicional = QStringLiteral("ModificacionPedidos");
     auto v = abreVenta();
-    ASSERT_EQ(v->tipos().lista.size(), 1);
-    EXPECT_TRUE(v->tipos().lista.at(0).trimmed().endsWith(QStringLiteral("NP")));
+    ASSERT_EQ(ventas::ArranqueVenta(*v).tipos().lista.size(), 1);
+    EXPECT_TRUE(ventas::ArranqueVenta(*v).tipos().lista.at(0).trimmed().endsWith(QStringLiteral("NP")));
     const QStringList antes = pantalla(*v);
     dialogos().expectMsgBox(QStringLiteral("El Comprobante se encuentra en la preparacion de pedidos numero 1 No se puede "
                                            "modificar pedidos preparados"),
@@ -188,8 +189,8 @@ TEST_F(ModificacionCpte, TheCommandLineOrderIsCopiedWithItsPreparedQuantitiesAnd
     ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC"))) << vistos();
     const ventas::CpteDeParametros p = ventas::LeeCpteDeParametros(linea);
     EXPECT_FALSE(p.proforma);
-    ASSERT_TRUE(v->cargaCpteDeParametros(p, true)) << vistos();
-    EXPECT_TRUE(v->desdeParametros());
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaCpteDeParametros(p, true)) << vistos();
+    EXPECT_TRUE(ventas::ArranqueVenta(*v).desdeParametros());
     auto& c = ventas::EdicionVenta(*v).comprobante();
     EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NP"));
     EXPECT_EQ(v->campo(QStringLiteral("AP_SUCURSAL")) + v->campo(QStringLiteral("AP_NUMERO")) + v->campo(QStringLiteral("AP_LETRA")),
@@ -218,8 +219,8 @@ TEST_F(ModificacionCpte, ACommandLineWithoutCustomerLoadsNothingAndAKeyNotOfItsF
     EXPECT_TRUE(p.proforma);
     EXPECT_EQ(p.TC, QStringLiteral("NP"));
     EXPECT_FALSE(p.completo());
-    EXPECT_TRUE(v->cargaCpteDeParametros(p, true));
-    EXPECT_FALSE(v->desdeParametros());
+    EXPECT_TRUE(ventas::ArranqueVenta(*v).cargaCpteDeParametros(p, true));
+    EXPECT_FALSE(ventas::ArranqueVenta(*v).desdeParametros());
     EXPECT_EQ(pantalla(*v), antes);
     EXPECT_TRUE(dialogos().shown().empty()) << vistos();
 
@@ -235,7 +236,7 @@ TEST_F(ModificacionCpte, ACommandLineWithoutCustomerLoadsNothingAndAKeyNotOfItsF
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.linea);
         dialogos().expectMsgBox(contains(QString::fromUtf8(c.mensaje)), mr::OK);
-        EXPECT_FALSE(v->cargaCpteDeParametros(ventas::LeeCpteDeParametros(QString::fromUtf8(c.linea)), true));
+        EXPECT_FALSE(ventas::ArranqueVenta(*v).cargaCpteDeParametros(ventas::LeeCpteDeParametros(QString::fromUtf8(c.linea)), true));
         EXPECT_TRUE(dialogos().allConsumed()) << vistos();
         EXPECT_EQ(pantalla(*v), antes);
     }

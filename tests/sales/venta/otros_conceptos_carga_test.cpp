@@ -3,6 +3,7 @@
 // transaction, a supplier's pending credit note copied into an invoice issued
 // on the supplier's behalf, and that invoice's consignment commission.
 
+#include "sales/venta/edicion_venta.h"
 #include "venta_fixture.h"
 
 #include "lookup/ventana_consulta.h"
@@ -153,7 +154,7 @@ protected:
         const QStringList& tipos = v.entradasTipo();
         for (int i = 0; i < tipos.size(); ++i)
             if (tipos.at(i).startsWith(QLatin1String("Factura por Cuenta y Orden")))
-                return v.eligeEntradaTipo(i).hecho();
+                return ventas::EdicionVenta(v).eligeEntradaTipo(i).hecho();
         return false;
     }
 
@@ -205,7 +206,7 @@ TEST_F(OtrosConceptosCarga, CouponBooksOfferedAfterThePointOfSaleBilledOnceAndMa
                            QStringLiteral("Por emision Bonos Nro 11 Hasta 30 Fecha: 02/12/2026 $ 12,1 c/u|200,00|242,00|4101003|   1|2")}));
     EXPECT_EQ(ventas::EdicionVenta(*v).solapaActual(), 2);
 
-    ASSERT_TRUE(v->numera(false)) << vistos();
+    ASSERT_TRUE(ventas::EdicionVenta(*v).numera(false)) << vistos();
     ASSERT_TRUE(graba(*v)) << vistos();
     const QString clave = v->ultimoComprobante();
     EXPECT_EQ(filas(QStringLiteral("SELECT IdTipoBono, IdBono FROM V_MV_CPTE_OBSERV WHERE IdComprobante = '") + clave

@@ -4,6 +4,7 @@
 // amounts net of VAT, its lines per date and account, and the marks its save
 // puts on exactly the coupons it sums.
 
+#include "sales/venta/arranque_venta.h"
 #include "venta_fixture.h"
 
 #include "lookup/ventana_consulta.h"
@@ -143,7 +144,7 @@ TEST_F(OtrosProgramas, OneTickedDateGivesALinePerCreditAccountAndTheSaveMarksExa
 {
     auto v = abreVenta();
     fechasTildadas({QStringLiteral("01/12/2026")});
-    ASSERT_TRUE(v->cargaBonosRecepcionados(21, 10.5)) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5)) << vistos();
     EXPECT_TRUE(conChecks);
     EXPECT_EQ(campoDevuelto, QStringLiteral("FECHARECEPCION"));
     auto& c = ventas::EdicionVenta(*v).comprobante();
@@ -206,7 +207,7 @@ TEST_F(OtrosProgramas, CouponsAnotherNoteTookAfterTheLoadStopTheSave)
 {
     auto v = abreVenta();
     fechasTildadas({QStringLiteral("02/12/2026")});
-    ASSERT_TRUE(v->cargaBonosRecepcionados(21, 10.5)) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5)) << vistos();
     ASSERT_EQ(v->otrosConceptos().size(), 2u);
     // Another till credits the date meanwhile.
     ejecuta(QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC = '000100000099B' WHERE IDBONO = 7403 AND FECHARECEPCION = '20261202'"));
@@ -223,8 +224,8 @@ TEST_F(OtrosProgramas, WithoutTheFinalConsumerAccountOrWithTheDatesCancelledNoth
     {
         auto v = abreVenta();
         fechasTildadas({});
-        EXPECT_FALSE(v->cargaBonosRecepcionados(21, 10.5));
-        EXPECT_EQ(v->finBonos(), ventas::ComprobanteVenta::FinBonos::Cancelado);
+        EXPECT_FALSE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5));
+        EXPECT_EQ(ventas::ArranqueVenta(*v).finBonos(), ventas::ComprobanteVenta::FinBonos::Cancelado);
         EXPECT_TRUE(v->otrosConceptos().empty());
     }
     configura(QStringLiteral("CuentaConsunmidorFinal"), QStringLiteral("9999999"));
@@ -232,8 +233,8 @@ TEST_F(OtrosProgramas, WithoutTheFinalConsumerAccountOrWithTheDatesCancelledNoth
     dialogos().expectMsgBox(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique la "
                                            "configuracion del sistema, solapa Ventas, y vuelva a intentarlo..."),
                             platform::ui::mr::OK);
-    EXPECT_FALSE(v->cargaBonosRecepcionados(21, 10.5));
-    EXPECT_EQ(v->finBonos(), ventas::ComprobanteVenta::FinBonos::SinCuenta);
+    EXPECT_FALSE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5));
+    EXPECT_EQ(ventas::ArranqueVenta(*v).finBonos(), ventas::ComprobanteVenta::FinBonos::SinCuenta);
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
@@ -283,7 +284,7 @@ TEST_F(DetalleDeViaje, TheOrdersDeliveryNoteForATripTakesThePurchaseAmountsAndAp
     auto v = abreVenta();
     const auto antes = v->lineas();
     ASSERT_EQ(antes.size(), 0u);
-    ASSERT_TRUE(v->procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
     auto& c = ventas::EdicionVenta(*v).comprobante();
     ASSERT_EQ(v->entradasTipo().size(), 1);
     EXPECT_TRUE(v->entradasTipo().at(0).startsWith(QStringLiteral("Remito ")));
@@ -335,7 +336,7 @@ TEST_F(DetalleDeViaje, WithoutATripTheOrdersLinesKeepTheirPrices)
     const QString pedido = pedidoDeTresArticulos();
     viaje();
     auto v = abreVenta();
-    ASSERT_TRUE(v->procesaParametrosInicio(QStringLiteral("RM|NP") + pedido)) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).procesaParametrosInicio(QStringLiteral("RM|NP") + pedido)) << vistos();
     const auto ordenados = filas(QStringLiteral("SELECT Importe FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IdComprobante = '")
                                  + pedido + QStringLiteral("' ORDER BY Secuencia"));
     const auto lineas = v->lineas();
@@ -350,7 +351,7 @@ TEST_F(DetalleDeViaje, AParameterNamingAModeWronglyIsRefusedAndChangesNothing)
     auto v = abreVenta();
     const QStringList tipos = v->entradasTipo();
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("debe comenzar con")), platform::ui::mr::OK);
-    EXPECT_FALSE(v->procesaParametrosInicio(QStringLiteral("X|RM|NP000100000103X000300000045V")));
+    EXPECT_FALSE(ventas::ArranqueVenta(*v).procesaParametrosInicio(QStringLiteral("X|RM|NP000100000103X000300000045V")));
     EXPECT_EQ(v->entradasTipo(), tipos);
     EXPECT_TRUE(v->lineas().empty());
     EXPECT_TRUE(dialogos().allConsumed());

@@ -9,6 +9,7 @@
 #include "venta_fixture.h"
 
 #include "sales/comprobante_venta.h"
+#include "sales/venta/edicion_venta.h"
 #include "support/test_database.h"
 
 #include <QDir>
@@ -177,7 +178,7 @@ protected:
             EXPECT_FALSE(v.graba());
             dialogos().verify();
             ASSERT_NO_FATAL_FAILURE(sqliteDirecto(QStringLiteral("DROP TRIGGER rechaza_cpte")));
-            ASSERT_TRUE(v.limpia());
+            ASSERT_TRUE(ventas::EdicionVenta(v).limpia());
             break;
         }
         case Fin::Abandonado:
@@ -185,7 +186,7 @@ protected:
             ASSERT_TRUE(v.abandona()) << vistos();
             break;
         case Fin::Anulado: ASSERT_TRUE(v.anula()) << vistos(); break;
-        case Fin::Limpio: ASSERT_TRUE(v.limpia()) << vistos(); break;
+        case Fin::Limpio: ASSERT_TRUE(ventas::EdicionVenta(v).limpia()) << vistos(); break;
         case Fin::OtroTipo:
             ASSERT_TRUE(v.anula()) << vistos();
             ASSERT_TRUE(v.eligeTipo(QStringLiteral("FC"))) << vistos();
