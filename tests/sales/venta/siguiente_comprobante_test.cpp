@@ -7,6 +7,7 @@
 // customer.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "sales/comprobante_venta.h"
 #include "support/test_database.h"
@@ -26,7 +27,7 @@ QString si(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QStringList estado(ventas::Venta& v)
 {
     QStringList r;
-    ventas::ComprobanteVenta& c = ventas::EdicionVenta(v).comprobante();
+    ventas::ComprobanteVenta& c = ventatest::ReglasDeLaVenta(v);
     for (const ventas::CampoVenta& f : c.txtfields)
         r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
     const ventas::EncabezadoVenta e = v.encabezado();
