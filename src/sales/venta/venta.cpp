@@ -1413,6 +1413,15 @@ EncabezadoVenta Venta::encabezado() const
     return e;
 }
 
+CierresVenta Venta::cierres() const
+{
+    CierresVenta c;
+    c.encabezado = cpte_.mEncabezadoBloqueado;
+    c.lineas = cpte_.mDetalleBloqueado;
+    c.cantidades = edicion_ && edicion_->mCantidadesFijas;
+    return c;
+}
+
 namespace {
 
 std::optional<LineaVenta> leeLinea(const platform::FlexGridModel& g, int f)

@@ -197,6 +197,13 @@ struct PagoVenta {
 
 enum class EstadoVenta { EnCurso, Grabada };
 
+// What the voucher under way no longer lets the cashier change: its header
+// (an order opened to be changed), its lines (loaded from a document that
+// fixes them), and the codes and quantities of its lines.
+struct CierresVenta {
+    bool encabezado = false, lineas = false, cantidades = false;
+};
+
 // The signed-in user's row as the sale read it.
 struct DatosUsuarioVenta {
     bool leida = false;      // the table could be read (a user without a row is read too)
@@ -466,6 +473,7 @@ public:
     // The type of the document the voucher was loaded from or applies, as
     // the screen's label names it ("OT", "NP"; "..." for none).
     QString tipoAplicado() const { return cpte_.pantalla.lblTC; }
+    CierresVenta cierres() const;
     // The type list's entries as offered now, and the one chosen (-1 none).
     const QStringList& entradasTipo() const { return cpte_.CmbTC; }
     int entradaTipo() const { return cpte_.CmbTCListIndex; }

@@ -44,7 +44,7 @@ protected:
         services.scripted->clearShown();
     }
 
-    bool esRemito() { return venta->entradaTipo() == ventatest::ReglasDeLaVenta(*venta).ObtieneIndexTC(QStringLiteral("RM")); }
+    bool esRemito() { return venta->encabezado().tipo == QLatin1String("RM"); }
     QString aplicada()
     {
         return venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO"))

@@ -110,7 +110,7 @@ TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
     EXPECT_EQ(venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
     EXPECT_EQ(venta->lineas().front().cantidad, platform::Currency::fromInt(3));
     // The observations typed and never confirmed are stored with the voucher.
-    const int observaciones = ventatest::ReglasDeLaVenta(*venta).IndiceCampo(QStringLiteral("CONCEPTO"));
+    const int observaciones = ventas::EdicionVenta(*venta).indiceCampo(QStringLiteral("CONCEPTO"));
     ASSERT_GE(observaciones, 0);
     ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), observaciones));
     ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCampo(observaciones, QStringLiteral("ENTREGAR POR LA TARDE")));

@@ -79,9 +79,9 @@ protected:
                 v.campo(QStringLiteral("AP_SUCURSAL")) + v.campo(QStringLiteral("AP_NUMERO")) + v.campo(QStringLiteral("AP_LETRA")),
                 v.campo(QStringLiteral("CONCEPTO")),
                 v.tipoAplicado(),
-                c.mDetalleBloqueado,
-                c.mEncabezadoBloqueado,
-                ventas::EdicionVenta(v).grillas().mCantidadesFijas,
+                v.cierres().lineas,
+                v.cierres().encabezado,
+                v.cierres().cantidades,
                 c.mRepartoDeRemito,
                 c.mIdRepartoOrigen,
                 v.encabezado().lugarEntrega,
@@ -269,13 +269,12 @@ TEST_F(CargaDesdePendiente, NegativeNoteIntoACreditNoteLocksItsLinesWithTheMarke
         EXPECT_EQ(pedidos.back().filtro.endsWith(comodato ? QStringLiteral("  (ENCOMODATO = 1)")
                                                           : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)")),
                   true);
-        auto& c = ventatest::ReglasDeLaVenta(*venta);
         EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
         // The loader negates the quantities it is handed -98 for.
         if (comodato)
             EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|1")});
-        EXPECT_TRUE(c.mDetalleBloqueado);
-        EXPECT_TRUE(ventas::EdicionVenta(*venta).grillas().mCantidadesFijas);
+        EXPECT_TRUE(venta->cierres().lineas);
+        EXPECT_TRUE(venta->cierres().cantidades);
         EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("RM"));
     }
 }
@@ -320,8 +319,8 @@ TEST_F(CargaDesdePendiente, FilterByButtonAccountAndSettings)
         pedidos.clear();
         auto venta = ventaQueElige(QString());
         ASSERT_TRUE(venta->eligeTipo(QLatin1String(k.tipo))) << vistos();
-        ventatest::ReglasDeLaVenta(*venta).ponTexto(QStringLiteral("CUENTA"), QLatin1String(k.cuenta));
-        ventatest::ReglasDeLaVenta(*venta).mCuentaCtroDist = QLatin1String(k.ctroDist);
+        // The account as the cashier types it, not yet checked.
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCampo(0, QLatin1String(k.cuenta)));
         ASSERT_TRUE(venta->cargaPendiente(k.boton)) << vistos();
         EXPECT_EQ(venta->finCarga(), FinCarga::SinDocumento);
         ASSERT_EQ(pedidos.size(), 1u);

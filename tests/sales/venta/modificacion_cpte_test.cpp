@@ -163,7 +163,7 @@ TEST_F(ModificacionCpte, AStoredOrderAppliedByAnInvoiceLoadsToBeViewedAndCannotB
     ASSERT_TRUE(tecleaClave(*v, QStringLiteral("000100000103X"))) << vistos();
     EXPECT_EQ(codigos(*v), QStringList{QStringLiteral("70002|1")});
     EXPECT_EQ(v->encabezado().cuenta, QStringLiteral("1103010"));
-    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*v).mEncabezadoBloqueado);
+    EXPECT_TRUE(v->cierres().encabezado);
     EXPECT_TRUE(ventatest::ReglasDeLaVenta(*v).mModificandoPedido);
 
     dialogos().expectMsgBox(QStringLiteral("El Comprobante ya fue Cargado!!!"), mr::OK);

@@ -100,7 +100,7 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
     EXPECT_EQ(v->tipoAplicado(), QStringLiteral("RMS"));
     EXPECT_EQ(aplicado(*v), kRemito1);
     EXPECT_TRUE(c.mRemitosConsolidados);
-    EXPECT_TRUE(c.mDetalleBloqueado);
+    EXPECT_TRUE(v->cierres().lineas);
 
     // F2 and cash: one application row per note, with the note's total.
     const Currency total = v->totales().total;
