@@ -25,6 +25,8 @@ public:
     Resultado saleDeCampo(const QString& nombre) { return v_.saleDeCampo(nombre); }
     // A header box's, the delivery box's or a quick-entry box's text as typed, not yet checked.
     Resultado tecleaCampo(int indice, const QString& texto) { return v_.tecleaCampo(indice, texto); }
+    // The index of the header box of a data field, -1 for a box the voucher does not have.
+    int indiceCampo(const QString& dataField) const { return v_.cpte_.IndiceCampo(dataField); }
     Resultado tecleaReparto(const QString& texto) { return v_.tecleaReparto(texto); }
     Resultado tecleaCajaRapida(int caja, const QString& texto) { return v_.tecleaCajaRapida(caja, texto); }
     // The open cell editor's text as typed; the grid's current cell moved;

@@ -1408,7 +1408,18 @@ EncabezadoVenta Venta::encabezado() const
     e.vendedor = t("IdVendedor");
     e.moneda = c.mMonedaCpte.trimmed();
     e.cotizacion = c.mCotizacionCpte;
+    e.lugarEntrega = c.mLugarEntrega;
+    e.reparto = c.txtReparto.Text;
     return e;
+}
+
+CierresVenta Venta::cierres() const
+{
+    CierresVenta c;
+    c.encabezado = cpte_.mEncabezadoBloqueado;
+    c.lineas = cpte_.mDetalleBloqueado;
+    c.cantidades = edicion_ && edicion_->mCantidadesFijas;
+    return c;
 }
 
 namespace {
@@ -1430,6 +1441,16 @@ std::optional<LineaVenta> leeLinea(const platform::FlexGridModel& g, int f)
     const QString visible = g.TextMatrix(f, C::TotalVisible).trimmed();
     l.total = n(visible.isEmpty() ? C::Total : C::TotalVisible);
     l.alicuota = g.TextMatrix(f, C::TasaIva).trimmed();
+    l.precioSinIva = n(C::PrecioSinIva);
+    l.precioConIva = n(C::PrecioConIva);
+    l.lotes = g.TextMatrix(f, C::NroLote).split(u'|', Qt::SkipEmptyParts);
+    l.series = g.TextMatrix(f, C::NroSerie).split(u'|', Qt::SkipEmptyParts);
+    l.fuente = g.TextMatrix(f, C::NroCpteFuente).trimmed();
+    l.restoPorAplicar = n(C::RestoPorAplicar);
+    l.cantidadBase = n(C::CantidadBase);
+    l.coeficiente = n(C::Coeficiente);
+    l.coeficienteDelArticulo = g.TextMatrix(f, C::TipoCoeficiente).trimmed() == QLatin1String("*");
+    l.unidadGuardada = g.TextMatrix(f, C::UnidadGuardada).trimmed();
     return l;
 }
 
@@ -1460,6 +1481,7 @@ std::optional<OtroConceptoVenta> leeOtroConcepto(const platform::FlexGridModel& 
     o.descripcion = g.TextMatrix(f, O::Detalle).trimmed();
     o.importeSinIva = n(O::ImporteSinIva);
     o.importe = n(O::Importe);
+    o.tipoLinea = g.TextMatrix(f, O::TipoLinea).trimmed();
     return o;
 }
 

@@ -70,6 +70,9 @@ struct EncabezadoVenta {
     QString condicionVenta, lista, deposito, vendedor;
     QString moneda;                  // the currency's number ("1" the local one); empty before one is chosen
     platform::Currency cotizacion;   // its quote at the voucher's date when it was chosen
+    // Where the goods go: its two lines of 100 characters as the voucher
+    // stores them; and the delivery run or trip the voucher goes out on.
+    QString lugarEntrega, reparto;
 };
 
 struct LineaVenta {
@@ -80,6 +83,20 @@ struct LineaVenta {
     platform::Currency descuento;    // percent
     platform::Currency total;        // the line's total as shown, internal taxes included
     QString alicuota;                // VAT rate of the line
+    platform::Currency precioSinIva, precioConIva;   // the unit price without and with VAT
+    // The lots the line is taken from, and its serial numbers (on a lot
+    // line: each lot's quantity), as its stock rows read them.
+    QStringList lotes, series;
+    // A line loaded from another document: the number of its source
+    // voucher, the quantity of the source line still to apply, and the
+    // quantity in the article's base unit.
+    QString fuente;
+    platform::Currency restoPorAplicar, cantidadBase;
+    // The unit's factor, whether it came from the article master, and the
+    // unit the line is stored in.
+    platform::Currency coeficiente;
+    bool coeficienteDelArticulo = false;
+    QString unidadGuardada;
 };
 
 // A task line of the services grid.
@@ -97,6 +114,9 @@ struct OtroConceptoVenta {
     int fila = 0;            // 1 is the first line
     QString cuenta, descripcion;
     platform::Currency importeSinIva, importe;
+    // What made the line: "RB", "RI", "Mutual", a coupon's type, "RMS" for
+    // the delivery notes an invoice consolidates; empty for the cashier's own.
+    QString tipoLinea;
 };
 
 struct IvaPorAlicuota {
@@ -176,6 +196,13 @@ struct PagoVenta {
 };
 
 enum class EstadoVenta { EnCurso, Grabada };
+
+// What the voucher under way no longer lets the cashier change: its header
+// (an order opened to be changed), its lines (loaded from a document that
+// fixes them), and the codes and quantities of its lines.
+struct CierresVenta {
+    bool encabezado = false, lineas = false, cantidades = false;
+};
 
 // The signed-in user's row as the sale read it.
 struct DatosUsuarioVenta {
@@ -370,6 +397,7 @@ public:
     // The type of the document the voucher was loaded from or applies, as
     // the screen's label names it ("OT", "NP"; "..." for none).
     QString tipoAplicado() const { return cpte_.pantalla.lblTC; }
+    CierresVenta cierres() const;
     // The type list's entries as offered now.
     const QStringList& entradasTipo() const { return cpte_.CmbTC; }
     // The currency list offered (empty unless the shop works with several).

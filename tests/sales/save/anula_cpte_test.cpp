@@ -15,7 +15,7 @@ using platform::Currency;
 // sale's commands; the totals are those the save's totalling leaves.
 class Anula : public GrabacionPorLaVenta {
 protected:
-    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+    ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
 };
 
 bool contiene(const std::vector<QString>& s, const QString& texto)

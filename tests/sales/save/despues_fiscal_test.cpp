@@ -81,7 +81,7 @@ protected:
     // The flags every way out of the save leaves down.
     void salidaLimpia()
     {
-        const ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+        const ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
         EXPECT_FALSE(cv.mGrabando);
         EXPECT_FALSE(cv.mValidacionMasiva);
         EXPECT_FALSE(cv.mTotales) << "the totals screen stays loaded";

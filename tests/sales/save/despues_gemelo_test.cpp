@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC-R"))) << vistos();
         ASSERT_EQ(venta->encabezado().tipoBase, QStringLiteral("FC"));
-        ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().mEsFacturaYRemito);
+        ASSERT_TRUE(ventatest::ReglasDeLaVenta(*venta).mEsFacturaYRemito);
         ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
         ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
         ASSERT_EQ(venta->encabezado().letra, QStringLiteral("B"));
@@ -45,7 +45,7 @@ protected:
         services.scripted->clearShown();
     }
 
-    bool esRemito() { return ventas::EdicionVenta(*venta).entradaTipo() == ventas::EdicionVenta(*venta).comprobante().ObtieneIndexTC(QStringLiteral("RM")); }
+    bool esRemito() { return venta->encabezado().tipo == QLatin1String("RM"); }
     QString aplicada()
     {
         return venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO"))
@@ -180,7 +180,7 @@ TEST_F(Gemelo, AtTheTimberYardTheDeliveryNotesInvoiceBringsItsLinesValidated)
     venta = abreVenta();
     escucha();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("RM-F"))) << vistos();
-    ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().mEsFacturaYRemito);
+    ASSERT_TRUE(ventatest::ReglasDeLaVenta(*venta).mEsFacturaYRemito);
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
@@ -200,7 +200,8 @@ TEST_F(Gemelo, AtTheTimberYardTheDeliveryNotesInvoiceBringsItsLinesValidated)
             lineasFactura << l.codigo + u'|' + l.cantidad.toString();
         tipoAplicado = venta->tipoAplicado();
         aplicadaALaFactura = aplicada();
-        fuente = ventas::EdicionVenta(*venta).comprobante().MSFlexGrid2.TextMatrix(1, ColArticulos::NroCpteFuente);
+        const auto lineas = venta->lineas();
+        fuente = lineas.empty() ? QString() : lineas.front().fuente;
         totalFactura = venta->totales().total;
     };
     espera(QStringLiteral("Se genera la Factura del Remito "), mr::Yes);
@@ -232,7 +233,7 @@ TEST_F(Gemelo, TheTwinKeepsTheTransportsNameAndAddressApart)
     ASSERT_TRUE(venta->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103000"))) << vistos();
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("101"), QStringLiteral("2"))) << vistos();
-    ventas::EdicionVenta(*venta).comprobante().mLugarEntrega = QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12");
+    ventatest::ReglasDeLaVenta(*venta).mLugarEntrega = QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12");
     // Another program's note: the name stored without its blanks.
     sqliteDirecto(QStringLiteral("CREATE TRIGGER nombre_sin_blancos AFTER INSERT ON V_MV_CPTE WHEN TRIM(NEW.TC) = 'RM' "
                                  "BEGIN UPDATE V_MV_CPTE SET transporte_nombre = RTRIM(transporte_nombre) "

@@ -291,8 +291,8 @@ TEST_F(Grabar, TheCancelledDeliveryRoundFormEndsWithoutRaisingFlags)
     EXPECT_EQ(venta->finGrabacion(), Fin::RepartoCancelado);
     EXPECT_EQ(vista.formulariosReparto, 1);
     EXPECT_EQ(pantallasDeCobro, 0);
-    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mGrabando);
-    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mValidacionMasiva);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*venta).mGrabando);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*venta).mValidacionMasiva);
     EXPECT_TRUE(listo());
 }
 

@@ -94,7 +94,7 @@ TEST_F(Reparto, ACustomerWhoseMainAccountIsASupplierGetsItsNameAndAddress)
 TEST_F(Reparto, WithoutTheDeliveryRoundTickBoxTheFormIsNotShown)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
-    ASSERT_TRUE(ventas::EdicionVenta(*venta).comprobante().pantalla.ChkRepartoVisible);
+    ASSERT_TRUE(ventatest::ReglasDeLaVenta(*venta).pantalla.ChkRepartoVisible);
     ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(false)) << vistos();
     ASSERT_TRUE(grabar()) << vistos();
     EXPECT_EQ(venta->finGrabacion(), Fin::Grabado) << vistos();

@@ -47,7 +47,7 @@ protected:
         ultimoLote = g.TextoLote;
     }
 
-    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+    ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
     QString ultimoLote;
     // How the last save ended, as it told its caller.
     ventas::ResultadoGrabacion resultado;

@@ -16,7 +16,7 @@ protected:
     void enDolares()
     {
         sesion->configuracion().gUsaMultilesMonedas = true;
-        auto& cv = ventas::EdicionVenta(*venta).comprobante();
+        auto& cv = ventatest::ReglasDeLaVenta(*venta);
         cv.CmbMoneda = {QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
         cv.CmbMonedaListIndex = 1;
         // No quote for the day of the sale: the latest earlier one counts.
@@ -60,7 +60,7 @@ TEST_F(MonedasGrabacion, TheEntryRowsAreStoredAtTheRateWithTheirCurrency)
 TEST_F(MonedasGrabacion, InTheLocalCurrencyTheEntryStaysUnconverted)
 {
     enDolares();
-    ventas::EdicionVenta(*venta).comprobante().CmbMonedaListIndex = 0;
+    ventatest::ReglasDeLaVenta(*venta).CmbMonedaListIndex = 0;
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     ASSERT_TRUE(venta->graba()) << vistos();
     ASSERT_FALSE(venta->huboError());

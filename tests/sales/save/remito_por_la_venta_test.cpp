@@ -210,7 +210,7 @@ TEST_F(RemitoPorLaVenta, TheApostrophesOfEachHeaderTextAreStoredAsTheyAre)
                              QStringLiteral("OBSERVACIONES"), QStringLiteral("TELEFONO")};
     QStringList puestos;
     for (const QString& c : campos) {
-        if (ventas::EdicionVenta(*venta).comprobante().IndiceCampo(c) < 0)
+        if (ventas::EdicionVenta(*venta).indiceCampo(c) < 0)
             continue;
         ASSERT_TRUE(venta->ponCampo(c, QStringLiteral("O'Higgins ") + c.left(3) + QStringLiteral("''")))
             << c.toStdString() << ": " << vistos();

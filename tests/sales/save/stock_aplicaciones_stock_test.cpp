@@ -58,7 +58,7 @@ protected:
                      + clave() + QStringLiteral("' ORDER BY Secuencia, NroLote, NroSerie"));
     }
 
-    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+    ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
     ventas::GrabacionVenta g{cv};
 };
 

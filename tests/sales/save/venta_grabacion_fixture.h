@@ -5,6 +5,7 @@
 
 #include "support/test_database.h"
 #include "sales/venta/venta_fixture.h"
+#include "sales/venta/reglas_de_la_venta.h"
 
 #include "payment/pantalla_cobro.h"
 #include "platform/db/sqlite_functions.h"
@@ -156,14 +157,14 @@ protected:
     // The commands' busy flag as a toolbar shows it: ready until a save says otherwise.
     bool listo() const
     {
-        const auto& l = ventas::EdicionVenta(*venta).comprobante().estadoPantalla.listo;
+        const auto& l = ventatest::ReglasDeLaVenta(*venta).estadoPantalla.listo;
         return l.veces == 0 || l.valor;
     }
 
     // The flags every way out of the command leaves down.
     void salidaLimpia()
     {
-        const ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+        const ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
         EXPECT_FALSE(cv.mGrabando);
         EXPECT_FALSE(cv.mValidacionMasiva);
         EXPECT_TRUE(listo());

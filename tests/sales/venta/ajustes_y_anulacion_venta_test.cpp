@@ -6,6 +6,7 @@
 #include "sales/venta/arranque_venta.h"
 #include "sales/venta/edicion_venta.h"
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "platform/corvprint2/ini.h"
 #include "platform/db/fault_injection.h"
@@ -23,7 +24,7 @@ using ventatest::VentaPorLaPuerta;
 
 bool recordsetAbierto(ventas::Venta& v)
 {
-    const auto& rs = ventas::EdicionVenta(v).comprobante().mLrcs;
+    const auto& rs = ventatest::ReglasDeLaVenta(v).mLrcs;
     return rs && rs->State() == platform::db::ado::adStateOpen;
 }
 
@@ -36,8 +37,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
     // The demo shop lets the cashier type in the grids and checks no mark-up.
     ASSERT_TRUE(ventas::ArranqueVenta(*venta).grillaHabilitada());
-    ASSERT_FALSE(ventas::EdicionVenta(*venta).comprobante().mControlMarkUpBase);
-    ASSERT_FALSE(ventas::EdicionVenta(*venta).comprobante().CreditoSoloAviso);
+    ASSERT_FALSE(ventatest::ReglasDeLaVenta(*venta).mControlMarkUpBase);
+    ASSERT_FALSE(ventatest::ReglasDeLaVenta(*venta).CreditoSoloAviso);
 
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     configura(QStringLiteral("MarkUpBase"), QStringLiteral("si"));
@@ -49,8 +50,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     EXPECT_TRUE(cambios[0].estado);
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
     EXPECT_FALSE(ventas::ArranqueVenta(*venta).grillaHabilitada());
-    EXPECT_TRUE(ventas::EdicionVenta(*venta).comprobante().mControlMarkUpBase);
-    EXPECT_TRUE(ventas::EdicionVenta(*venta).comprobante().CreditoSoloAviso);
+    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*venta).mControlMarkUpBase);
+    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*venta).CreditoSoloAviso);
 
     // The grids closed: a line's cell takes no value, the line stays as it was.
     const auto cerrada = venta->cambiaCantidad(1, QStringLiteral("4"));
@@ -72,7 +73,7 @@ TEST_F(VentaPorLaPuerta, TheFormsRecordsetIsOpenedAgainAndWithoutItsTableIsRefus
     auto venta = abreVenta();
     EXPECT_EQ(ventas::ArranqueVenta(*venta).tablaFormulario(), QStringLiteral("V_MV_CPTE"));
     ASSERT_TRUE(recordsetAbierto(*venta));
-    ventas::EdicionVenta(*venta).comprobante().mLrcs->Close();
+    ventatest::ReglasDeLaVenta(*venta).mLrcs->Close();
 
     std::vector<ventas::CambiosVenta> cambios;
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
@@ -177,7 +178,7 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
     for (bool marcado : {true, false}) {
         ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaCodigoBarra(marcado));
-        EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.ChkCodigoBarra, marcado ? 1 : 0);
+        EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.ChkCodigoBarra, marcado ? 1 : 0);
     }
     ASSERT_EQ(cambios.size(), 2u);
     EXPECT_TRUE(cambios[0].encabezado);
@@ -187,11 +188,11 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     };
     const QString antes = modoGuardado();
     ASSERT_TRUE(ventas::EdicionVenta(*venta).eligeModoConsulta(QStringLiteral("MP")));
-    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
     EXPECT_EQ(modoGuardado(), QStringLiteral("MP"));
     // The next voucher starts in the mode chosen.
     ASSERT_TRUE(ventas::EdicionVenta(*venta).limpia());
-    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
     // The workstation's mode as the other tests of this run find it.
     ASSERT_TRUE(ventas::EdicionVenta(*venta).eligeModoConsulta(antes));
 }

@@ -3,6 +3,7 @@
 // save takes, and a switch reaches the save's decisions.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "platform/ui/keys.h"
 #include "sales/venta/edicion_venta.h"
@@ -90,7 +91,7 @@ TEST_F(CajasDeLaVenta, SwitchesAndBoxesTheVoucherDoesNotHaveAreRefused)
     EXPECT_FALSE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), 31));
     EXPECT_FALSE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("CmbTC")));
     EXPECT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("TXTAUX1")));
-    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().mControlActivo, &ventas::EdicionVenta(*venta).comprobante().TxtAux1);
+    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).mControlActivo, &ventatest::ReglasDeLaVenta(*venta).TxtAux1);
 }
 
 TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
@@ -109,7 +110,7 @@ TEST_F(CajasDeLaVenta, WhatIsTypedInABoxIsWhatItsKeyAndTheSaveTake)
     EXPECT_EQ(venta->lineas().front().codigo.trimmed(), QStringLiteral("104"));
     EXPECT_EQ(venta->lineas().front().cantidad, platform::Currency::fromInt(3));
     // The observations typed and never confirmed are stored with the voucher.
-    const int observaciones = ventas::EdicionVenta(*venta).comprobante().IndiceCampo(QStringLiteral("CONCEPTO"));
+    const int observaciones = ventas::EdicionVenta(*venta).indiceCampo(QStringLiteral("CONCEPTO"));
     ASSERT_GE(observaciones, 0);
     ASSERT_TRUE(ventas::EdicionVenta(*venta).entraEnCampo(QStringLiteral("txtfields"), observaciones));
     ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCampo(observaciones, QStringLiteral("ENTREGAR POR LA TARDE")));

@@ -4,6 +4,7 @@
 // save stores.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "common/columnas_grillas.h"
 #include "platform/basic/number.h"
@@ -73,18 +74,18 @@ protected:
     };
     Estado estado(ventas::Venta& v)
     {
-        auto& c = ventas::EdicionVenta(v).comprobante();
+        auto& c = ventatest::ReglasDeLaVenta(v);
         return {codigos(v),
                 v.campo(QStringLiteral("CUENTA")),
                 v.campo(QStringLiteral("AP_SUCURSAL")) + v.campo(QStringLiteral("AP_NUMERO")) + v.campo(QStringLiteral("AP_LETRA")),
                 v.campo(QStringLiteral("CONCEPTO")),
                 v.tipoAplicado(),
-                c.mDetalleBloqueado,
-                c.mEncabezadoBloqueado,
-                ventas::EdicionVenta(v).grillas().mCantidadesFijas,
+                v.cierres().lineas,
+                v.cierres().encabezado,
+                v.cierres().cantidades,
                 c.mRepartoDeRemito,
                 c.mIdRepartoOrigen,
-                c.mLugarEntrega,
+                v.encabezado().lugarEntrega,
                 c.mUnegocioDestino};
     }
 
@@ -133,7 +134,7 @@ TEST_F(CargaDesdePendiente, DeliveryNoteSavedThenBilledByAnInvoiceWhichTheSaveTi
     EXPECT_EQ(pedidos[0].modo, QStringLiteral("RM/PENDIENTES"));
     EXPECT_EQ(pedidos[0].filtro, QStringLiteral(" CUENTA = '1103010' and   (ENCOMODATO = 0 OR ENCOMODATO IS NULL)"));
     EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|3")});
-    auto& c = ventas::EdicionVenta(*venta).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*venta);
     EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("RM"));
     EXPECT_EQ(venta->campo(QStringLiteral("AP_SUCURSAL")) + venta->campo(QStringLiteral("AP_NUMERO")) + venta->campo(QStringLiteral("AP_LETRA")),
               nota);
@@ -262,20 +263,19 @@ TEST_F(CargaDesdePendiente, NegativeNoteIntoACreditNoteLocksItsLinesWithTheMarke
         auto venta = ventaQueElige(QStringLiteral("000100000902R"));
         ASSERT_TRUE(venta->eligeTipo(QStringLiteral("NC"))) << vistos();
         ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
-        ventas::EdicionVenta(*venta).comprobante().mDevolucionEnComodato = comodato;
+        ventatest::ReglasDeLaVenta(*venta).mDevolucionEnComodato = comodato;
         if (comodato)
             ejecuta(QStringLiteral("UPDATE V_MV_CPTE SET EnComodato = 1 WHERE IdComprobante = '000100000902R'"));
         ASSERT_TRUE(venta->cargaPendiente(3)) << vistos();
         EXPECT_EQ(pedidos.back().filtro.endsWith(comodato ? QStringLiteral("  (ENCOMODATO = 1)")
                                                           : QStringLiteral("  (ENCOMODATO = 0 OR ENCOMODATO IS NULL)")),
                   true);
-        auto& c = ventas::EdicionVenta(*venta).comprobante();
         EXPECT_EQ(venta->finCarga(), FinCarga::Cargado);
         // The loader negates the quantities it is handed -98 for.
         if (comodato)
             EXPECT_EQ(codigos(*venta), QStringList{QStringLiteral("70002|1")});
-        EXPECT_TRUE(c.mDetalleBloqueado);
-        EXPECT_TRUE(ventas::EdicionVenta(*venta).grillas().mCantidadesFijas);
+        EXPECT_TRUE(venta->cierres().lineas);
+        EXPECT_TRUE(venta->cierres().cantidades);
         EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("RM"));
     }
 }
@@ -320,8 +320,8 @@ TEST_F(CargaDesdePendiente, FilterByButtonAccountAndSettings)
         pedidos.clear();
         auto venta = ventaQueElige(QString());
         ASSERT_TRUE(venta->eligeTipo(QLatin1String(k.tipo))) << vistos();
-        ventas::EdicionVenta(*venta).comprobante().ponTexto(QStringLiteral("CUENTA"), QLatin1String(k.cuenta));
-        ventas::EdicionVenta(*venta).comprobante().mCuentaCtroDist = QLatin1String(k.ctroDist);
+        // The account as the cashier types it, not yet checked.
+        ASSERT_TRUE(ventas::EdicionVenta(*venta).tecleaCampo(0, QLatin1String(k.cuenta)));
         ASSERT_TRUE(venta->cargaPendiente(k.boton)) << vistos();
         EXPECT_EQ(venta->finCarga(), FinCarga::SinDocumento);
         ASSERT_EQ(pedidos.size(), 1u);
@@ -380,9 +380,9 @@ TEST_F(CargaDesdePendiente, OrderNoteInDollarsConvertedOnYesAndTheCurrencyListLo
     const auto lineas = venta->lineas();
     ASSERT_EQ(lineas.size(), 1u);
     EXPECT_EQ(lineas[0].precio, Currency::fromDouble(10 * 350.50));
-    auto& c = ventas::EdicionVenta(*venta).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*venta);
     EXPECT_EQ(c.CmbMonedaListIndex, 0);
-    EXPECT_EQ(c.mMonedaCpte, QStringLiteral("1"));
+    EXPECT_EQ(venta->encabezado().moneda, QStringLiteral("1"));
     EXPECT_FALSE(c.CmbMonedaEnabled);
     EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("NP"));
     EXPECT_TRUE(dialogos().allConsumed());
@@ -405,35 +405,35 @@ TEST_F(CargaDesdePendiente, PreparedOrderNotesOnlyWithQuantitiesToInvoiceLotsAnd
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
     ASSERT_TRUE(venta->ponCliente(QStringLiteral("1103010"))) << vistos();
     ASSERT_TRUE(venta->cargaPendiente(4)) << vistos();
-    const auto& g = ventas::EdicionVenta(*venta).comprobante().MSFlexGrid2;
-    const auto fila = [&](const char* codigo) {
-        for (int r = 1; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, ColArticulos::Codigo).trimmed() == QLatin1String(codigo))
-                return r;
-        return -1;
+    const auto lineas = venta->lineas();
+    const auto linea = [&](const char* codigo) {
+        for (const ventas::LineaVenta& l : lineas)
+            if (l.codigo == QLatin1String(codigo))
+                return std::optional<ventas::LineaVenta>(l);
+        return std::optional<ventas::LineaVenta>();
     };
-    const int conLotes = fila("70002"), pesada = fila("70004"), agotada = fila("70003"), sustituta = fila("70001");
-    ASSERT_GT(conLotes, 0);
-    ASSERT_GT(pesada, 0);
-    ASSERT_GT(agotada, 0);
-    ASSERT_GT(sustituta, 0);
+    const auto conLotes = linea("70002"), pesada = linea("70004"), agotada = linea("70003"), sustituta = linea("70001");
+    ASSERT_TRUE(conLotes);
+    ASSERT_TRUE(pesada);
+    ASSERT_TRUE(agotada);
+    ASSERT_TRUE(sustituta);
     // Quantities to invoice, "0" where nothing is left.
-    EXPECT_EQ(g.TextMatrix(conLotes, ColArticulos::Cantidad), QStringLiteral("4"));
-    EXPECT_EQ(g.TextMatrix(agotada, ColArticulos::Cantidad), QStringLiteral("0"));
-    EXPECT_EQ(g.TextMatrix(agotada, 74), QStringLiteral("0"));
+    EXPECT_EQ(conLotes->cantidad, Currency::fromInt(4));
+    EXPECT_EQ(agotada->cantidad, Currency());
+    EXPECT_EQ(agotada->cantidadBase, Currency());
     // Lots and serials of the finished preparation only, the second one appended.
-    EXPECT_EQ(g.TextMatrix(conLotes, ColArticulos::NroLote), QStringLiteral("|L-0457|L-0458|"));
-    EXPECT_EQ(g.TextMatrix(conLotes, ColArticulos::NroSerie), QStringLiteral("|S-1001|S-1002|S-1003|"));
-    EXPECT_FALSE(g.TextMatrix(agotada, ColArticulos::NroLote).contains(QStringLiteral("L-0999")));
+    EXPECT_EQ(conLotes->lotes, (QStringList{QStringLiteral("L-0457"), QStringLiteral("L-0458")}));
+    EXPECT_EQ(conLotes->series, (QStringList{QStringLiteral("S-1001"), QStringLiteral("S-1002"), QStringLiteral("S-1003")}));
+    EXPECT_FALSE(agotada->lotes.contains(QStringLiteral("L-0999")));
     // The weighed line in its weighed unit: 2.5 of the base unit, factor 1.25.
-    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::Cantidad), platform::number::cellText(2.5));
-    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::Coeficiente), platform::number::cellText(1.25));
-    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::TipoCoeficiente), QStringLiteral("*"));
-    EXPECT_EQ(g.TextMatrix(pesada, 74), QStringLiteral("2"));
-    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::RestoPorAplicar), platform::number::cellText(2.5));
-    EXPECT_EQ(g.TextMatrix(pesada, ColArticulos::UnidadGuardada), g.TextMatrix(pesada, ColArticulos::Unidad));
+    EXPECT_EQ(pesada->cantidad, Currency::fromDouble(2.5));
+    EXPECT_EQ(pesada->coeficiente, Currency::fromDouble(1.25));
+    EXPECT_TRUE(pesada->coeficienteDelArticulo);
+    EXPECT_EQ(pesada->cantidadBase, Currency::fromInt(2));
+    EXPECT_EQ(pesada->restoPorAplicar, Currency::fromDouble(2.5));
+    EXPECT_EQ(pesada->unidadGuardada, pesada->unidad);
     EXPECT_EQ(venta->tipoAplicado(), QStringLiteral("NP"));
-    EXPECT_EQ(ventas::EdicionVenta(*venta).comprobante().mLugarEntrega,
+    EXPECT_EQ(venta->encabezado().lugarEntrega,
               QStringLiteral("EXPRESO SUR").leftJustified(100, u' ') + QStringLiteral("RUTA 9 KM 12"));
 }
 
@@ -460,7 +460,7 @@ TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavin
     EXPECT_TRUE(caja.text.contains(QStringLiteral("TbarCargaCpte")) || caja.title.contains(QStringLiteral("TbarCargaCpte")))
         << caja.title.toStdString() << " / " << caja.text.toStdString();
     EXPECT_TRUE(venta->lineas().empty());
-    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mCargandoDetalle);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*venta).mCargandoDetalle);
 }
 
 // A fault after the lines were copied (the program entering lines, the
@@ -476,7 +476,7 @@ TEST_F(CargaDesdePendiente, AFaultWhileTheLinesAreAdjustedGivesCancelBackAndStop
     std::vector<bool> alFallar;
     eventos = [&] {
         if (alFallar.empty()) {
-            cargando = ventas::EdicionVenta(*venta).comprobante().mCargandoDetalle;
+            cargando = ventatest::ReglasDeLaVenta(*venta).mCargandoDetalle;
             alFallar = cancelar;
             throw platform::VbError(5, QStringLiteral("falla inyectada"));
         }
@@ -487,7 +487,7 @@ TEST_F(CargaDesdePendiente, AFaultWhileTheLinesAreAdjustedGivesCancelBackAndStop
     // At the fault both were visible: the lines were being entered, cancel was away.
     EXPECT_TRUE(cargando);
     EXPECT_EQ(alFallar, std::vector<bool>{false});
-    EXPECT_FALSE(ventas::EdicionVenta(*venta).comprobante().mCargandoDetalle);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*venta).mCargandoDetalle);
     ASSERT_FALSE(cancelar.empty());
     EXPECT_TRUE(cancelar.back());
 }
@@ -564,7 +564,7 @@ TEST_F(CargaDesdePendiente, VoidingAPreparedOrdersInvoiceGivesEachOrderLineBackW
     const auto anula = [&](const QString& clave) {
         auto venta = abreVenta();
         std::vector<QString> s;
-        ventas::EdicionVenta(*venta).comprobante().AnulaComprobante(QStringLiteral("FC"), clave, s);
+        ventatest::ReglasDeLaVenta(*venta).AnulaComprobante(QStringLiteral("FC"), clave, s);
         for (const QString& e : s)
             ejecuta(e);
     };
@@ -771,7 +771,7 @@ TEST_F(CargaDesdePendiente, HeaderCopyRecordNameWinsDocumentTypeOnlyIntoAnEmptyB
                            "IdVendedor = NULL, PorcDescuento1 = 5 WHERE TC = 'NP' AND IdComprobante = '000100000103X'"));
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
-    auto& c = ventas::EdicionVenta(*venta).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*venta);
     c.ponTexto(QStringLiteral("IdVendedor"), QStringLiteral("V9"));
     platform::db::Recordset rs;
     gDB().AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '000100000103X'"), rs);
@@ -795,7 +795,7 @@ TEST_F(CargaDesdePendiente, HeaderCopyFindsTheCurrencyByItsCodeAndTellsACodeTheL
     sesion->configuracion().gUsaMultilesMonedas = true;
     auto venta = abreVenta();
     ASSERT_TRUE(venta->eligeTipo(QStringLiteral("FC"))) << vistos();
-    auto& c = ventas::EdicionVenta(*venta).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*venta);
     const auto copia = [&](const char* id) {
         platform::db::Recordset rs;
         gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'NP' AND IdComprobante = '") + QLatin1String(id)

@@ -4,6 +4,7 @@
 // box, the consolidation's marker rows and the delivery-round question.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "common/columnas_grillas.h"
 #include "platform/grid/flex_grid_model.h"
@@ -115,7 +116,7 @@ protected:
     bool copia(const QString& id)
     {
         auto v = abreVenta();
-        return ventas::AsignarDatosPresupuesto(*sesion, ventas::EdicionVenta(*v).comprobante().mCmnCptes(), id, tareas, articulos, otros, &avisos);
+        return ventas::AsignarDatosPresupuesto(*sesion, ventatest::ReglasDeLaVenta(*v).mCmnCptes(), id, tareas, articulos, otros, &avisos);
     }
     Currency leido(int fila, int col) { return sesion->gObjUtil().ValorMoneda(articulos.TextMatrix(fila, col)); }
 
@@ -348,7 +349,7 @@ TEST_F(CopiaRemito, DeliveryRoundOfTheAppliedNote)
         const QString id = QStringLiteral("00020000%1R").arg(600 + ++n, 4, 10, QLatin1Char('0'));
         if (c.existe)
             remito(id, {{"IdReparto", c.reparto}});
-        EXPECT_EQ(ventas::EdicionVenta(*v).comprobante().RepartoPorRemito(id), c.respuesta) << c.nombre;
+        EXPECT_EQ(ventatest::ReglasDeLaVenta(*v).RepartoPorRemito(id), c.respuesta) << c.nombre;
     }
 }
 

@@ -4,6 +4,7 @@
 // price list.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "common/columnas_grillas.h"
 #include "platform/corvprint2/utiles.h"
@@ -21,7 +22,7 @@ namespace {
 
 class FacturaDemo : public ventatest::VentaPorLaPuerta {
 protected:
-    QString texto(const char* dataField) { return cv.texto(QString::fromLatin1(dataField)).trimmed(); }
+    QString texto(const char* dataField) { return venta->campo(QString::fromLatin1(dataField)).trimmed(); }
 
     // An invoice for `cuenta` (whose condition gives the letter), dated as the
     // cashier types it, then one line per article.
@@ -40,23 +41,26 @@ protected:
     QStringList lineas() const
     {
         QStringList r;
-        for (int f = 1; f < cv.MSFlexGrid2.Rows(); ++f)
-            if (!cv.MSFlexGrid2.TextMatrix(f, col::Codigo).trimmed().isEmpty())
-                r << cv.MSFlexGrid2.TextMatrix(f, col::Codigo).trimmed() + QLatin1Char('|')
-                         + cv.MSFlexGrid2.TextMatrix(f, col::Cantidad) + QLatin1Char('|')
-                         + cv.MSFlexGrid2.TextMatrix(f, col::Importe);
+        for (const ventas::LineaVenta& l : venta->lineas())
+            r << l.codigo + QLatin1Char('|') + l.cantidad.toString() + QLatin1Char('|') + l.precio.toString();
         return r;
     }
 
-    double numero(int fila, int columna) const
+    // The line on the grid's row `fila` (1 the first), as the sale reads it.
+    ventas::LineaVenta linea(int fila) const
     {
-        return sesion->gObjUtil().ValorDoble(cv.MSFlexGrid2.TextMatrix(fila, columna));
+        for (const ventas::LineaVenta& l : venta->lineas())
+            if (l.fila == fila)
+                return l;
+        ADD_FAILURE() << "no line on row " << fila;
+        return {};
     }
+    double tasa(int fila) const { return sesion->gObjUtil().ValorDoble(linea(fila).alicuota); }
 
     std::unique_ptr<ventas::Venta> venta = abreVenta();
     // The sale's voucher: the checks before the save are run on it as the
-    // save runs them.
-    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+    // save runs them, and its rules' own state.
+    ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
 };
 
 const QStringList kTresArticulos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};
@@ -71,15 +75,15 @@ TEST_F(FacturaDemo, ACompleteDemoInvoicePassesThePriorChecks)
     const QStringList antes = lineas();
 
     EXPECT_TRUE(cv.DatosValidos()) << vistos();
-    EXPECT_FALSE(cv.mHayError);
+    EXPECT_FALSE(venta->huboError());
     EXPECT_FALSE(cv.mValidacionMasiva);
     EXPECT_FALSE(cv.mCpteBloqueado);
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
     // The key in its stored form, the header and the lines as entered.
-    EXPECT_EQ(cv.texto(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
-    EXPECT_EQ(cv.texto(QStringLiteral("NUMERO")), QStringLiteral("00000001"));
+    EXPECT_EQ(venta->campo(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
+    EXPECT_EQ(venta->campo(QStringLiteral("NUMERO")), QStringLiteral("00000001"));
     EXPECT_EQ(texto("LETRA"), QStringLiteral("A"));
-    EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(venta->campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
     EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
     EXPECT_EQ(lineas(), antes);
 
@@ -93,7 +97,7 @@ TEST_F(FacturaDemo, AnInvoiceOfInStoreArticlesAndOfAnotherRateAlsoPasses)
     ASSERT_NO_FATAL_FAILURE(cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"),
                  {QStringLiteral("70001"), QStringLiteral("70003"), QStringLiteral("70004")}));
     ASSERT_EQ(lineas().size(), 3);
-    EXPECT_EQ(numero(3, col::TasaIva), 10.5);
+    EXPECT_EQ(tasa(3), 10.5);
     EXPECT_TRUE(cv.DatosValidos()) << vistos();
     EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
 }
@@ -115,8 +119,8 @@ TEST_F(FacturaDemo, AKeyStoredMeanwhileMovesToTheNextNumber)
     ejecuta(QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, ANULADA) VALUES ('FC', '000100000001A', 0, 0)"));
     EXPECT_TRUE(cv.DatosValidos()) << vistos();
-    EXPECT_EQ(cv.texto(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
-    EXPECT_EQ(cv.texto(QStringLiteral("NUMERO")), QStringLiteral("00000002"));
+    EXPECT_EQ(venta->campo(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
+    EXPECT_EQ(venta->campo(QStringLiteral("NUMERO")), QStringLiteral("00000002"));
     EXPECT_EQ(texto("LETRA"), QStringLiteral("A"));
 }
 
@@ -130,7 +134,7 @@ TEST_F(FacturaDemo, AnArticleSuspendedBetweenTwoChecksRefusesTheSecond)
                 .arg(QString(25 - 3, u' ') + QStringLiteral("102")));
     dialogos().expectMsgBox(testsupport::contains(QStringLiteral("Informado se encuentra suspendido")), mr::OK);
     EXPECT_FALSE(cv.DatosValidos());
-    EXPECT_TRUE(cv.mHayError);
+    EXPECT_TRUE(venta->huboError());
     dialogos().verify();
 }
 
@@ -202,13 +206,13 @@ TEST_P(RechazoDemo, ThePriorCheckRefusesWithTheRulesText)
     ASSERT_NO_FATAL_FAILURE(
         cargaFactura(QStringLiteral("1103010"), QStringLiteral("A"), sinDetalle ? QStringList{} : kTresArticulos));
     const QStringList antes = lineas();
-    const QString cuenta = cv.txtfields[0].Text;
+    const QString cuenta = venta->campo(QStringLiteral("CUENTA"));
     c.estropea(*this);
     for (const QString& t : c.textos)
         dialogos().expectMsgBox(testsupport::contains(t), sinDetalle ? mr::No : mr::OK);
 
     EXPECT_FALSE(cv.DatosValidos()) << c.nombre;
-    EXPECT_TRUE(cv.mHayError) << c.nombre;
+    EXPECT_TRUE(venta->huboError()) << c.nombre;
     EXPECT_FALSE(cv.mValidacionMasiva) << c.nombre;
     dialogos().verify();
     QStringList vistosTextos;
@@ -220,7 +224,7 @@ TEST_P(RechazoDemo, ThePriorCheckRefusesWithTheRulesText)
         EXPECT_TRUE(vistosTextos[i].contains(c.textos[i])) << c.nombre << ": " << vistosTextos[i].toStdString();
     // A refusal loses nothing the cashier entered.
     EXPECT_EQ(lineas(), antes) << c.nombre;
-    EXPECT_EQ(cv.txtfields[0].Text, cuenta) << c.nombre;
+    EXPECT_EQ(venta->campo(QStringLiteral("CUENTA")), cuenta) << c.nombre;
 }
 
 QString codigoArticulo(const char* codigo)
@@ -294,9 +298,9 @@ TEST_F(RepreciaDemo, TheLinesComeInWithTheGeneralListsPrices)
     const Linea general[] = {{3850.00, 21}, {1290.00, 10.5}, {2740.00, 21}};
     for (int f = 1; f <= 3; ++f) {
         const Linea& l = general[f - 1];
-        EXPECT_NEAR(numero(f, col::Importe), l.conIva, 0.005) << f;
-        EXPECT_EQ(numero(f, col::TasaIva), l.tasa) << f;
-        EXPECT_NEAR(numero(f, col::PrecioSinIva), l.conIva / (1 + l.tasa / 100), 0.005) << f;
+        EXPECT_NEAR(linea(f).precio.toDouble(), l.conIva, 0.005) << f;
+        EXPECT_EQ(tasa(f), l.tasa) << f;
+        EXPECT_NEAR(linea(f).precioSinIva.toDouble(), l.conIva / (1 + l.tasa / 100), 0.005) << f;
     }
 }
 
@@ -319,12 +323,12 @@ TEST_F(RepreciaDemo, AnsweringYesTakesTheWholesaleListsPricesWithEachLinesRate)
     const Linea mayorista[] = {{"101", 3465.00, 21}, {"102", 1161.00, 10.5}, {"103", 2466.00, 21}};
     for (int f = 1; f <= 3; ++f) {
         const Linea& l = mayorista[f - 1];
-        EXPECT_EQ(cv.MSFlexGrid2.TextMatrix(f, col::Codigo).trimmed(), QString::fromLatin1(l.codigo)) << f;
-        EXPECT_EQ(numero(f, col::Cantidad), 1.0) << f;
-        EXPECT_NEAR(numero(f, col::Importe), l.conIva, 0.005) << f;
-        EXPECT_NEAR(numero(f, col::PrecioConIva), l.conIva, 0.005) << f;
-        EXPECT_EQ(numero(f, col::TasaIva), l.tasa) << f;
-        EXPECT_NEAR(numero(f, col::PrecioSinIva), l.conIva / (1 + l.tasa / 100), 0.005) << f;
+        EXPECT_EQ(linea(f).codigo, QString::fromLatin1(l.codigo)) << f;
+        EXPECT_EQ(linea(f).cantidad.toDouble(), 1.0) << f;
+        EXPECT_NEAR(linea(f).precio.toDouble(), l.conIva, 0.005) << f;
+        EXPECT_NEAR(linea(f).precioConIva.toDouble(), l.conIva, 0.005) << f;
+        EXPECT_EQ(tasa(f), l.tasa) << f;
+        EXPECT_NEAR(linea(f).precioSinIva.toDouble(), l.conIva / (1 + l.tasa / 100), 0.005) << f;
     }
     EXPECT_NEAR(venta->totales().total.toDouble(), 3465.00 + 1161.00 + 2466.00, 0.005);
 
@@ -341,7 +345,7 @@ TEST_F(RepreciaDemo, AnsweringNoLeavesThePreviousCustomerAndPrices)
                       QStringLiteral("Aviso al operador"));
     EXPECT_FALSE(venta->ponCliente(QStringLiteral("1103016")));
     dialogos().verify();
-    EXPECT_EQ(cv.txtfields[0].Text.trimmed(), QStringLiteral("1103010"));
+    EXPECT_EQ(venta->campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
     EXPECT_EQ(texto("Nombre"), QStringLiteral("FERRETERIA LOS ANDES S.A."));
     EXPECT_EQ(texto("IDLISTA"), QStringLiteral("1"));
     EXPECT_EQ(cv.mCuentaAnterior, QStringLiteral("1103010"));

@@ -4,6 +4,7 @@
 // they were before the cashier typed it.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "sales/comprobante_venta.h"
 #include "common/columnas_grillas.h"
@@ -21,7 +22,7 @@ protected:
     // voucher holds as the cashier sees it.
     QStringList estado() const
     {
-        const ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+        const ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
         QStringList r;
         for (int f = 0; f < cv.MSFlexGrid2.Rows(); ++f)
             for (int c = 0; c < cv.MSFlexGrid2.Cols(); ++c)

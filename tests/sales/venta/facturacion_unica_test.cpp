@@ -17,6 +17,7 @@
 // A failure names the seed; PDV_SEMILLA runs one seed again.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 #include "lista_de_remitos.h"
 
 #include "common/columnas_grillas.h"
@@ -574,7 +575,7 @@ protected:
     {
         auto v = abreVenta();
         std::vector<QString> s;
-        ventas::EdicionVenta(*v).comprobante().AnulaComprobante(QStringLiteral("FC"), f.clave, s);
+        ventatest::ReglasDeLaVenta(*v).AnulaComprobante(QStringLiteral("FC"), f.clave, s);
         for (const QString& e : s)
             ejecuta(e);
         f.anulada = true;

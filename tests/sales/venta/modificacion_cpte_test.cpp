@@ -7,12 +7,14 @@
 
 #include "sales/venta/arranque_venta.h"
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "platform/db/recordset.h"
 #include "sales/modos_inicio.h"
 #include "common/columnas_grillas.h"
 
 #include <QStringList>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -162,8 +164,8 @@ TEST_F(ModificacionCpte, AStoredOrderAppliedByAnInvoiceLoadsToBeViewedAndCannotB
     ASSERT_TRUE(tecleaClave(*v, QStringLiteral("000100000103X"))) << vistos();
     EXPECT_EQ(codigos(*v), QStringList{QStringLiteral("70002|1")});
     EXPECT_EQ(v->encabezado().cuenta, QStringLiteral("1103010"));
-    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().mEncabezadoBloqueado);
-    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().mModificandoPedido);
+    EXPECT_TRUE(v->cierres().encabezado);
+    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*v).mModificandoPedido);
 
     dialogos().expectMsgBox(QStringLiteral("El Comprobante ya fue Cargado!!!"), mr::OK);
     EXPECT_FALSE(v->graba());
@@ -191,7 +193,7 @@ TEST_F(ModificacionCpte, TheCommandLineOrderIsCopiedWithItsPreparedQuantitiesAnd
     EXPECT_FALSE(p.proforma);
     ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaCpteDeParametros(p, true)) << vistos();
     EXPECT_TRUE(ventas::ArranqueVenta(*v).desdeParametros());
-    auto& c = ventas::EdicionVenta(*v).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*v);
     EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NP"));
     EXPECT_EQ(v->campo(QStringLiteral("AP_SUCURSAL")) + v->campo(QStringLiteral("AP_NUMERO")) + v->campo(QStringLiteral("AP_LETRA")),
               QStringLiteral("000100000102X"));
@@ -201,13 +203,13 @@ TEST_F(ModificacionCpte, TheCommandLineOrderIsCopiedWithItsPreparedQuantitiesAnd
     const QStringList lineas = codigos(*v);
     EXPECT_FALSE(lineas.join(u',').contains(QStringLiteral("70003|"))) << lineas.join(u',').toStdString();
     EXPECT_TRUE(lineas.contains(QStringLiteral("70002|4"))) << lineas.join(u',').toStdString();
-    int fila = -1;
-    for (int r = 1; r < c.MSFlexGrid2.Rows(); ++r)
-        if (c.MSFlexGrid2.TextMatrix(r, ColArticulos::Codigo).trimmed() == QLatin1String("70002"))
-            fila = r;
-    ASSERT_GT(fila, 0);
-    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(fila, ColArticulos::NroLote), QStringLiteral("|L-0457|L-0458|"));
-    EXPECT_EQ(c.MSFlexGrid2.TextMatrix(fila, ColArticulos::NroSerie), QStringLiteral("|S-1001|S-1002|S-1003|"));
+    std::optional<ventas::LineaVenta> conLotes;
+    for (const ventas::LineaVenta& l : v->lineas())
+        if (l.codigo == QLatin1String("70002"))
+            conLotes = l;
+    ASSERT_TRUE(conLotes);
+    EXPECT_EQ(conLotes->lotes, (QStringList{QStringLiteral("L-0457"), QStringLiteral("L-0458")}));
+    EXPECT_EQ(conLotes->series, (QStringList{QStringLiteral("S-1001"), QStringLiteral("S-1002"), QStringLiteral("S-1003")}));
     EXPECT_TRUE(c.mDetalleCargado);
 }
 
@@ -273,7 +275,7 @@ TEST_F(ModificacionCpte, TheCreditNotesInvoiceIsCheckedAndTheLastFailingMessageS
                            "Importe, ANULADA) VALUES ('FC', '000100000500A', 0, '0001', '00000500', 'A', '20261215', "
                            "'1103010', 100, 0)"));
     auto v = abreVenta();
-    auto& c = ventas::EdicionVenta(*v).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*v);
     struct Caso {
         const char* numero;
         const char* anulada;
@@ -294,7 +296,7 @@ TEST_F(ModificacionCpte, TheCreditNotesInvoiceIsCheckedAndTheLastFailingMessageS
                     .arg(QString::fromLatin1(k.anulada)));
         c.ponTexto(QStringLiteral("CUENTA"), QString::fromLatin1(k.cuenta));
         c.pantalla.LblTotal = QString::fromLatin1(k.total);
-        v->tipoAplicado() = QStringLiteral("...");
+        c.pantalla.lblTC = QStringLiteral("...");
         c.mHayError = false;
         QString mensaje;
         QString suc = QStringLiteral("0001"), num = QString::fromLatin1(k.numero), letra = QStringLiteral("A");

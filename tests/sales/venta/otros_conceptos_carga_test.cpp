@@ -5,6 +5,7 @@
 
 #include "sales/venta/edicion_venta.h"
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "lookup/ventana_consulta.h"
 #include "sales/loading/carga_pendiente.h"
@@ -115,7 +116,9 @@ protected:
     static QStringList otros(ventas::Venta& v, std::initializer_list<int> columnas = {O::Detalle, O::ImporteSinIva})
     {
         QStringList r;
-        const platform::FlexGridModel& g = ventas::EdicionVenta(v).comprobante().MSFlexGrid3;
+        // The rows as the grid lays them out: a description wrapped over
+        // rows, a text row's amount cells left empty.
+        const platform::FlexGridModel& g = ventatest::ReglasDeLaVenta(v).MSFlexGrid3;
         for (int i = 1; i < g.Rows(); ++i) {
             if (g.TextMatrix(i, O::Detalle).isEmpty())
                 continue;
@@ -296,9 +299,9 @@ TEST_F(OtrosConceptosCarga, UnconfiguredInsurerAccountIsToldAndLoadsNothing)
 TEST_F(OtrosConceptosCarga, ClaimMarkingTextTouchesPendingClaimsOnly)
 {
     auto v = factura(QStringLiteral("1103010"));
-    ventas::GrabacionVenta g(ventas::EdicionVenta(*v).comprobante());
+    ventas::GrabacionVenta g(ventatest::ReglasDeLaVenta(*v));
     EXPECT_EQ(g.MarcaMutualesFacturadas(QStringLiteral("000100000010A")), QString());
-    platform::FlexGridModel& grilla = ventas::EdicionVenta(*v).comprobante().MSFlexGrid3;
+    platform::FlexGridModel& grilla = ventatest::ReglasDeLaVenta(*v).MSFlexGrid3;
     grilla.setRows(4);
     const auto linea = [&](int fila, const char* tipo, const char* id) {
         grilla.setTextMatrix(fila, O::Detalle, QStringLiteral("x"));
@@ -321,13 +324,13 @@ TEST_F(OtrosConceptosCarga, PendingCreditNoteOfTheSupplierFillsTheInvoiceOnItsBe
         return std::make_unique<NotaGuionada>(QStringLiteral("000200000045A"), &pedidos);
     };
     ASSERT_TRUE(cuentaYOrden(*v)) << vistos();
-    ASSERT_TRUE(ventas::EdicionVenta(*v).comprobante().mCuentaYOrden);
+    ASSERT_TRUE(ventatest::ReglasDeLaVenta(*v).mCuentaYOrden);
     ASSERT_TRUE(v->ponCliente(QStringLiteral("2101001"))) << vistos();
     ASSERT_TRUE(v->cargaPendiente(5)) << vistos();
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_TRUE(pedidos[0].startsWith(QStringLiteral("NCPE| (CONCILIADO = 0 OR CONCILIADO IS NULL) AND ")))
         << pedidos[0].toStdString();
-    auto& c = ventas::EdicionVenta(*v).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*v);
     EXPECT_EQ(v->campo(QStringLiteral("CUENTA")), QStringLiteral("2101001"));
     EXPECT_DOUBLE_EQ(c.mAlicuotaIVAOrigen, 10.5);
     EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NCPE"));
@@ -356,7 +359,7 @@ TEST_F(OtrosConceptosCarga, ConsignmentCommissionIsTenPercentOfTheNetAndStaysThe
                                           QStringLiteral("Ventas Realizadas:            1000|"),
                                           QStringLiteral("Comision|-100,00")}))
             << vez;
-        EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().pantalla.cmdRecalComisionVisible);
+        EXPECT_TRUE(ventatest::ReglasDeLaVenta(*v).pantalla.cmdRecalComisionVisible);
     }
 }
 
@@ -374,7 +377,7 @@ TEST_F(OtrosConceptosCarga, SaveRefusesWhenTheCommissionRowHoldsAnotherConceptAn
                             QStringLiteral("Aviso al Usuario"));
     EXPECT_FALSE(v->graba());
     EXPECT_TRUE(dialogos().allConsumed()) << vistos();
-    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().mComisionRechazada);
+    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*v).mComisionRechazada);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = '2101001'")),
               QStringList{QStringLiteral("0")});
 }

@@ -6,6 +6,7 @@
 
 #include "sales/venta/arranque_venta.h"
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "lookup/ventana_consulta.h"
 #include "platform/grid/flex_grid_model.h"
@@ -147,7 +148,7 @@ TEST_F(OtrosProgramas, OneTickedDateGivesALinePerCreditAccountAndTheSaveMarksExa
     ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5)) << vistos();
     EXPECT_TRUE(conChecks);
     EXPECT_EQ(campoDevuelto, QStringLiteral("FECHARECEPCION"));
-    auto& c = ventas::EdicionVenta(*v).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*v);
     EXPECT_EQ(v->entradasTipo().size(), 1);
     EXPECT_EQ(v->encabezado().tipoBase, QStringLiteral("NC"));
     EXPECT_TRUE(c.mModoNCBonos);
@@ -285,14 +286,14 @@ TEST_F(DetalleDeViaje, TheOrdersDeliveryNoteForATripTakesThePurchaseAmountsAndAp
     const auto antes = v->lineas();
     ASSERT_EQ(antes.size(), 0u);
     ASSERT_TRUE(ventas::ArranqueVenta(*v).procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
-    auto& c = ventas::EdicionVenta(*v).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*v);
     ASSERT_EQ(v->entradasTipo().size(), 1);
     EXPECT_TRUE(v->entradasTipo().at(0).startsWith(QStringLiteral("Remito ")));
     EXPECT_EQ(v->encabezado().tipoBase, QStringLiteral("RM"));
     EXPECT_EQ(v->tipoAplicado(), QStringLiteral("NP"));
     EXPECT_EQ(v->campo(QStringLiteral("AP_SUCURSAL")) + v->campo(QStringLiteral("AP_NUMERO")) + v->campo(QStringLiteral("AP_LETRA")),
               pedido);
-    EXPECT_EQ(c.txtReparto.Text, QStringLiteral("000300000045V"));
+    EXPECT_EQ(v->encabezado().reparto, QStringLiteral("000300000045V"));
     EXPECT_FALSE(c.txtReparto.Enabled);
     EXPECT_TRUE(c.mDetalleDeViaje);
     EXPECT_EQ(v->campo(QStringLiteral("CUENTA")), QStringLiteral("1103010"));
@@ -343,7 +344,7 @@ TEST_F(DetalleDeViaje, WithoutATripTheOrdersLinesKeepTheirPrices)
     ASSERT_EQ(lineas.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(lineas[i].precio, sesion->gObjUtil().ValorMoneda(ordenados[int(i)]));
-    EXPECT_TRUE(ventas::EdicionVenta(*v).comprobante().txtReparto.Text.isEmpty());
+    EXPECT_TRUE(v->encabezado().reparto.isEmpty());
 }
 
 TEST_F(DetalleDeViaje, AParameterNamingAModeWronglyIsRefusedAndChangesNothing)

@@ -1,6 +1,7 @@
 // The card surcharge line the payment screen hands to the sale's voucher.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "common/columnas_grillas.h"
 #include "payment/pantalla_cobro.h"
@@ -49,7 +50,8 @@ protected:
     }
 
     std::unique_ptr<ventas::Venta> venta = abreVenta();
-    ventas::ComprobanteVenta& cv = ventas::EdicionVenta(*venta).comprobante();
+    // The rule is run on the sale's voucher on its own, as the payment screen calls it.
+    ventas::ComprobanteVenta& cv = ventatest::ReglasDeLaVenta(*venta);
     int pantallas = 0;
 };
 
@@ -76,14 +78,11 @@ TEST_F(RecargoTarjeta, ThePlansSurchargeLeavesASurchargeLineAndTheCashiersConcep
         });
     };
     // The other concepts and the total as the save stores them.
-    QStringList otros;
+    std::vector<ventas::OtroConceptoVenta> otros;
     Currency totalTrasRecargo;
     alTerminarGrabacion = [&](ventas::GrabacionVenta&) {
-        for (int f = 1; f < g().Rows(); ++f)
-            if (!celda(f, O::Detalle).isEmpty())
-                otros << celda(f, O::Detalle) + u'|' + celda(f, O::Importe) + u'|' + celda(f, O::ImporteSinIva) + u'|'
-                             + celda(f, O::Cuenta);
-        totalTrasRecargo = cv.totales().mTotal;
+        otros = venta->otrosConceptos();
+        totalTrasRecargo = venta->totales().total;
     };
     const ventas::Resultado r = venta->graba();
     ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
@@ -92,18 +91,16 @@ TEST_F(RecargoTarjeta, ThePlansSurchargeLeavesASurchargeLineAndTheCashiersConcep
     EXPECT_EQ(muestras, 1);
     // The plan of three instalments carries 10 %.
     const Currency recargo = Currency::fromRaw(totalAntes.raw() / 10).roundHalfEven(2);
-    ASSERT_EQ(otros.size(), 2) << otros.join(u'\n').toStdString();
-    const QStringList linea = otros[0].split(u'|');
-    EXPECT_EQ(linea[0], QStringLiteral("Recargo"));
-    EXPECT_EQ(monto(linea[1]), recargo);
-    EXPECT_EQ(monto(linea[2]), Currency::fromDouble(recargo.toDouble() / 1.21).roundHalfEven(2));
-    EXPECT_EQ(linea[3], QStringLiteral("43101"));
-    const QStringList flete = otros[1].split(u'|');
+    ASSERT_EQ(otros.size(), 2u);
+    EXPECT_EQ(otros[0].descripcion, QStringLiteral("Recargo"));
+    EXPECT_EQ(otros[0].importe, recargo);
+    EXPECT_EQ(otros[0].importeSinIva, Currency::fromDouble(recargo.toDouble() / 1.21).roundHalfEven(2));
+    EXPECT_EQ(otros[0].cuenta, QStringLiteral("43101"));
     // The account's lookup hands it to the description.
-    EXPECT_EQ(flete[0], QStringLiteral("43101  Flete"));
-    EXPECT_EQ(monto(flete[1]), monto(QStringLiteral("60.5")));
-    EXPECT_EQ(monto(flete[2]), M(50));
-    EXPECT_EQ(flete[3].trimmed(), QStringLiteral("43101"));
+    EXPECT_EQ(otros[1].descripcion, QStringLiteral("43101  Flete"));
+    EXPECT_EQ(otros[1].importe, monto(QStringLiteral("60.5")));
+    EXPECT_EQ(otros[1].importeSinIva, M(50));
+    EXPECT_EQ(otros[1].cuenta, QStringLiteral("43101"));
     EXPECT_EQ(totalTrasRecargo, totalAntes + recargo);
 }
 

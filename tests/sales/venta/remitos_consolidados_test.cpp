@@ -4,6 +4,7 @@
 // lots), and the save ties the invoice to every note.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "common/columnas_grillas.h"
 #include "lookup/ventana_consulta.h"
@@ -49,20 +50,16 @@ protected:
     static QStringList articulos(ventas::Venta& v)
     {
         QStringList r;
-        const platform::FlexGridModel& g = ventas::EdicionVenta(v).comprobante().MSFlexGrid2;
-        for (int i = 1; i < g.Rows(); ++i)
-            if (!g.TextMatrix(i, A::Codigo).trimmed().isEmpty())
-                r << g.TextMatrix(i, A::Codigo) + u'|' + g.TextMatrix(i, A::Cantidad) + u'|' + g.TextMatrix(i, A::NroLote)
-                         + u'|' + g.TextMatrix(i, A::NroSerie);
+        for (const ventas::LineaVenta& l : v.lineas())
+            r << l.codigo + u'|' + l.cantidad.toString() + u'|' + l.lotes.join(u',') + u'|' + l.series.join(u',');
         return r;
     }
     static QStringList otros(ventas::Venta& v)
     {
         QStringList r;
-        const platform::FlexGridModel& g = ventas::EdicionVenta(v).comprobante().MSFlexGrid3;
-        for (int i = 1; i < g.Rows(); ++i)
-            if (!g.TextMatrix(i, ColOtros::Detalle).isEmpty())
-                r << g.TextMatrix(i, ColOtros::Detalle) + u'|' + g.TextMatrix(i, ColOtros::TipoLinea);
+        for (const ventas::OtroConceptoVenta& o : v.otrosConceptos())
+            if (!o.descripcion.isEmpty())
+                r << o.descripcion + u'|' + o.tipoLinea;
         return r;
     }
     static QString aplicado(ventas::Venta& v)
@@ -93,17 +90,17 @@ TEST_F(RemitosConsolidados, ThreeNotesOfAWeekBecomeOneInvoiceTiedToEachNote)
         EXPECT_TRUE(listadas.filter(k).size() == 1) << k.toStdString() << ": " << listadas.join(u' ').toStdString();
 
     // The paint of two notes on one line of 5 with both lots; the task; the marker.
-    EXPECT_EQ(articulos(*v), (QStringList{QStringLiteral("70020|5||L1|L2|||2|3|"), QStringLiteral("70003|1||")}));
+    EXPECT_EQ(articulos(*v), (QStringList{QStringLiteral("70020|5|L1,L2|2,3"), QStringLiteral("70003|1||")}));
     const auto tareas = v->tareas();
     ASSERT_EQ(tareas.size(), 1u);
     EXPECT_EQ(tareas[0].codigo, QStringLiteral("71"));
     EXPECT_EQ(tareas[0].duracion, QStringLiteral("01:30"));
     EXPECT_EQ(otros(*v), QStringList{kRemito1 + u',' + kRemito2 + u',' + kRemito3 + QStringLiteral("|RMS")});
-    auto& c = ventas::EdicionVenta(*v).comprobante();
+    auto& c = ventatest::ReglasDeLaVenta(*v);
     EXPECT_EQ(v->tipoAplicado(), QStringLiteral("RMS"));
     EXPECT_EQ(aplicado(*v), kRemito1);
     EXPECT_TRUE(c.mRemitosConsolidados);
-    EXPECT_TRUE(c.mDetalleBloqueado);
+    EXPECT_TRUE(v->cierres().lineas);
 
     // F2 and cash: one application row per note, with the note's total.
     const Currency total = v->totales().total;
@@ -140,7 +137,7 @@ TEST_F(RemitosConsolidados, WithoutACustomerNothingIsListedNorChanged)
     tilda({kRemito1});
     auto v = factura(QString());
     // The type leaves the customers' prefix in the account box; the cashier clears it.
-    ventas::EdicionVenta(*v).comprobante().ponTexto(QStringLiteral("CUENTA"), QString());
+    ASSERT_TRUE(ventas::EdicionVenta(*v).tecleaCampo(0, QString()));
     const QStringList antes = articulos(*v);
     const QString lbl = v->tipoAplicado();
     dialogos().expectMsgBox(QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!"), mr::OK,
@@ -151,7 +148,7 @@ TEST_F(RemitosConsolidados, WithoutACustomerNothingIsListedNorChanged)
     EXPECT_TRUE(listas.empty());
     EXPECT_EQ(articulos(*v), antes);
     EXPECT_EQ(v->tipoAplicado(), lbl);
-    EXPECT_FALSE(ventas::EdicionVenta(*v).comprobante().mRemitosConsolidados);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*v).mRemitosConsolidados);
     EXPECT_TRUE(dialogos().allConsumed());
 }
 
@@ -169,7 +166,7 @@ TEST_F(RemitosConsolidados, ANoteAlreadyBilledIsLeftOutAndNamed)
     auto v = factura(QStringLiteral("1103010"));
     dialogos().expectMsgBox(contains(kRemito3), mr::OK, QStringLiteral("Aviso al Usuario"));
     ASSERT_TRUE(v->cargaPendiente(3)) << vistos();
-    EXPECT_EQ(articulos(*v), QStringList{QStringLiteral("70020|3||L2|||3|")});
+    EXPECT_EQ(articulos(*v), QStringList{QStringLiteral("70020|3|L2|3")});
     EXPECT_EQ(otros(*v), QStringList{kRemito2 + QStringLiteral("|RMS")});
     EXPECT_EQ(aplicado(*v), kRemito2);
     EXPECT_TRUE(dialogos().allConsumed());
@@ -193,7 +190,7 @@ TEST_F(RemitosConsolidados, ACancelledChoiceLeavesTheVoucherAsItWas)
     EXPECT_TRUE(v->cargaPendiente(3));
     EXPECT_EQ(v->finCarga(), FinCarga::SinDocumento);
     EXPECT_EQ(articulos(*v), QStringList{QStringLiteral("70002|2||")});
-    EXPECT_FALSE(ventas::EdicionVenta(*v).comprobante().mRemitosConsolidados);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*v).mRemitosConsolidados);
     EXPECT_EQ(cancelar, (std::vector<bool>{false, true}));
 }
 
@@ -217,7 +214,7 @@ TEST_F(RemitosConsolidados, ACopyLeftAtTheErrorBoxEmptiesWhatTheConsolidationFil
     EXPECT_TRUE(otros(*v).isEmpty());
     EXPECT_EQ(v->tipoAplicado(), lbl);
     EXPECT_TRUE(aplicado(*v).trimmed().isEmpty());
-    EXPECT_FALSE(ventas::EdicionVenta(*v).comprobante().mRemitosConsolidados);
+    EXPECT_FALSE(ventatest::ReglasDeLaVenta(*v).mRemitosConsolidados);
     EXPECT_TRUE(dialogos().allConsumed());
 }
 

@@ -7,6 +7,7 @@
 // the save reads. And the next voucher is stored on its own customer.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "sales/comprobante_venta.h"
 #include "sales/venta/edicion_venta.h"
@@ -27,7 +28,7 @@ QString si(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 QStringList estado(ventas::Venta& v)
 {
     QStringList r;
-    ventas::ComprobanteVenta& c = ventas::EdicionVenta(v).comprobante();
+    ventas::ComprobanteVenta& c = ventatest::ReglasDeLaVenta(v);
     for (const ventas::CampoVenta& f : c.txtfields)
         r << QStringLiteral("caja %1=%2").arg(f.DataField, f.Text.trimmed());
     const ventas::EncabezadoVenta e = v.encabezado();
@@ -46,9 +47,9 @@ QStringList estado(ventas::Venta& v)
     r << QStringLiteral("mEsContado=") + si(c.mEsContado) << QStringLiteral("mHayError=") + si(v.huboError())
       << QStringLiteral("descuentos=%1/%2/%3/%4").arg(c.mPorcDescuento1).arg(c.mPorcDescuento2).arg(c.mPorcDescuento3).arg(c.mPorcDescuento4)
       << QStringLiteral("mCuentaEsProveedor=") + si(c.mCuentaEsProveedor)
-      << QStringLiteral("mDetalleBloqueado=") + si(c.mDetalleBloqueado)
+      << QStringLiteral("mDetalleBloqueado=") + si(v.cierres().lineas)
       << QStringLiteral("mDetalleCargado=") + si(c.mDetalleCargado)
-      << QStringLiteral("mEncabezadoBloqueado=") + si(c.mEncabezadoBloqueado)
+      << QStringLiteral("mEncabezadoBloqueado=") + si(v.cierres().encabezado)
       << QStringLiteral("mCpteBloqueado=") + si(c.mCpteBloqueado)
       << QStringLiteral("mConsultaNotaPedido=") + si(c.mConsultaNotaPedido)
       << QStringLiteral("entrega=") + c.mLugarEntrega.trimmed() + u'|' + c.mFechaEntrega + u'|' + c.mChoferEntrega

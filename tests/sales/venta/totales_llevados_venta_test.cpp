@@ -3,6 +3,7 @@
 // every line of the three grids gives, to the cent.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "totals/acumulacion.h"
 #include "totals/celdas.h"
@@ -91,7 +92,7 @@ TEST_F(VentaPorLaPuerta, AfterEachLineChangeTheRunningTotalsAreThoseOfWalkingAll
         const auto r = p.orden(*venta);
         ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
         const ventas::TotalesVenta llevados = venta->totales();
-        EXPECT_EQ(texto(llevados), texto(totalesRecorriendo(ventas::EdicionVenta(*venta).comprobante())));
+        EXPECT_EQ(texto(llevados), texto(totalesRecorriendo(ventatest::ReglasDeLaVenta(*venta))));
         EXPECT_GT(llevados.total, Currency());
     }
 }

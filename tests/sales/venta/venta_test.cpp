@@ -3,6 +3,7 @@
 // cashier gives.
 
 #include "venta_fixture.h"
+#include "reglas_de_la_venta.h"
 
 #include "support/comprobante_guardado.h"
 #include "common/columnas_grillas.h"
@@ -164,7 +165,8 @@ TEST_F(VentaPorLaPuerta, TheLinesReadBackFollowWhateverWritesTheGrid)
     };
     ASSERT_EQ(leidas(), (QStringList{QStringLiteral("1 104|1"), QStringLiteral("2 105|1"), QStringLiteral("3 101|1")}));
 
-    platform::FlexGridModel& g = ventas::EdicionVenta(*venta).comprobante().MSFlexGrid2;
+    // Cells written behind the sale's commands, as a rule or a load writes them.
+    platform::FlexGridModel& g = ventatest::ReglasDeLaVenta(*venta).MSFlexGrid2;
     g.setTextMatrix(2, ColArticulos::Cantidad, QStringLiteral("2,5"));
     EXPECT_EQ(venta->lineas().at(1).cantidad, Currency::fromRaw(25000));
     ASSERT_TRUE(venta->quitaLinea(1)) << vistos();
@@ -358,7 +360,8 @@ TEST_F(VentaPorLaPuerta, TheChosenCurrencyCarriesItsDaysRateAndStaysOnTheVoucher
 
     // Once the shop's list is loaded only its currencies are offered; a
     // refused choice keeps the dollar and its quote.
-    ventas::EdicionVenta(*venta).comprobante().CmbMoneda = QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")};
+    ASSERT_TRUE(venta->cargaMonedas()) << vistos();
+    ASSERT_EQ(venta->monedas(), (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")}));
     for (int numero : {3, -1}) {
         const auto r = venta->eligeMoneda(numero);
         EXPECT_FALSE(r) << numero;
