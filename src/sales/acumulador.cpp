@@ -41,7 +41,7 @@ bool ComprobanteVenta::ActualizaAcumulador(std::vector<QString>& ListaDeSentenci
         return true;
 
     const QString vendedorCaja = texto(QStringLiteral("idvendedor")).trimmed();
-    const QString vendedor = vendedorCaja.isEmpty() ? QString() : s.gObjUtil().FormatoCodigo(vendedorCaja, 4);
+    const QString vendedor = vendedorCaja.isEmpty() ? QString() : utiles().FormatoCodigo(vendedorCaja, 4);
     const QString cuenta = texto(QStringLiteral("cuenta"));
 
     // Asked once: a type missing from the type table has no sign, and adding

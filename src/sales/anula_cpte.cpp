@@ -54,13 +54,13 @@ QString ComprobanteVenta::TextoDetalleAnulado() const
 void ComprobanteVenta::AnulaComprobante(const QString& TC, const QString& SucNroLetra, std::vector<QString>& Sentencias)
 {
     Session& s = sesion();
-    const QString tc4 = s.gObjUtil().FormatoCodigo(TC.trimmed(), 4);
+    const QString tc4 = utiles().FormatoCodigo(TC.trimmed(), 4);
     const QString clave = SucNroLetra.trimmed();
     // The entry rows are stored under the type the entry was written with.
     QString tcAsiento = ast::ObtieneTCEquivalente(s, TC.trimmed());
     if (tcAsiento.trimmed().isEmpty())
         tcAsiento = tc4;
-    tcAsiento = s.gObjUtil().FormatoCodigo(tcAsiento.trimmed(), 4);
+    tcAsiento = utiles().FormatoCodigo(tcAsiento.trimmed(), 4);
 
     // The prepared order notes it invoiced have again what it took of them (before the
     // voided mark, which stops a second void from giving it twice).
@@ -121,9 +121,9 @@ void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaD
                       + QStringLiteral("' AND ([DEBE-HABER] = 'H') ORDER BY SECUENCIA");
         db().AbrirRecordset(sql, rs);
         while (rs.State() != 0 && !rs.Eof()) {
-            const Currency importe = s.gObjUtil().ValorMoneda(s.gObjUtil().SinNuloTexto(rs[QStringLiteral("IMPORTE")].Value()));
+            const Currency importe = utiles().ValorMoneda(utiles().SinNuloTexto(rs[QStringLiteral("IMPORTE")].Value()));
             total += importe;
-            if (s.gObjUtil().SinNuloTexto(rs[QStringLiteral("CUENTA")].Value()).compare(cuentaDif, Qt::CaseInsensitive) == 0)
+            if (utiles().SinNuloTexto(rs[QStringLiteral("CUENTA")].Value()).compare(cuentaDif, Qt::CaseInsensitive) == 0)
                 diferencia += importe;
             rs.MoveNext();
         }
@@ -132,7 +132,7 @@ void ComprobanteVenta::ConciliaNotaCreditoPendiente(std::vector<QString>& ListaD
     const Currency credito = total - diferencia;
     const Currency debito = totales().mOtrosSinIVA;
     if (credito != debito) {
-        const int r = s.msgBox(QStringLiteral("Los Importes de la Conciliación no coinciden!!!") + QStringLiteral("\r\n")
+        const int r = msgBox(QStringLiteral("Los Importes de la Conciliación no coinciden!!!") + QStringLiteral("\r\n")
                                    + QStringLiteral("Nota de Debito = ") + debito.toString() + QStringLiteral("\r\n")
                                    + QStringLiteral("Nota de Credito = ") + credito.toString() + QStringLiteral("\r\n\r\n")
                                    + QStringLiteral("¿Desea continuar?"),

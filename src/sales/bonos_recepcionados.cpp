@@ -144,7 +144,7 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
 {
     Session& s = sesion();
     DB_Dll& d = s.gDB();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
 
     // 1. The credit note only.
     CmbTC = QStringList{EntradaTipo(QStringLiteral("Nota de Crédito"), QStringLiteral("NC"))};
@@ -166,7 +166,7 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
         if (rs.State() == 1)
             d.CierraRecordset(rs);
         if (!existe) {
-            s.msgBox(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique la configuracion "
+            msgBox(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique la configuracion "
                                     "del sistema, solapa Ventas, y vuelva a intentarlo..."),
                      mb::OkOnly | mb::Information, QStringLiteral("Aviso al Operador!"));
             return FinBonos::SinCuenta;

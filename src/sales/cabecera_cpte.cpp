@@ -66,7 +66,7 @@ void ComprobanteVenta::ActualizaDetalleComprobante(std::vector<QString>& ListaDe
                                                    bool EnComodato)
 {
     Session& s = sesion();
-    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     const ConfiguracionTienda& cfg = s.configuracion();
     clsTotales& t = totales();
     const auto codigo = [&](const QString& valor) { return u.FormatoCodigo(valor, 4); };

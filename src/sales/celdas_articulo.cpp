@@ -39,7 +39,7 @@ QString formateado(const ConfiguracionTienda& cfg, const QString& texto)
     return ModGlobal::FormateaNumero(cfg, texto, platform::Variant(-1), false).toText();
 }
 
-CorvPrint2::Utiles& util(const ComprobanteVenta& cpte) { return cpte.sesion().gObjUtil(); }
+CorvPrint2::Utiles& util(const ComprobanteVenta& cpte) { return cpte.utiles(); }
 
 // The current article row recomputed by the totals engine.
 void totalizaLineaArticulo(ComprobanteVenta& cpte)

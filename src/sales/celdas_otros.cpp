@@ -86,7 +86,7 @@ FinRegla ReglaImporteOtro(ComprobanteVenta& cpte, ValidacionCampo& v)
                     ModGlobal::FormateaNumero(cpte.sesion().configuracion(), v.ValorCampo, platform::Variant(-1), false).toText());
     QString letra = LetraLinea(cpte);
     const platform::Currency neto = TotalesCelda(cpte).ImporteSinIvaSegunLetra(
-        cpte.sesion().gObjUtil().ValorMoneda(v.ValorCampo), letra, false, cpte.pantalla.ChkOtrosExentos, 0);
+        cpte.utiles().ValorMoneda(v.ValorCampo), letra, false, cpte.pantalla.ChkOtrosExentos, 0);
     g.setTextMatrix(fila, O::ImporteSinIva, platform::number::cellText(neto));
     totalizaLineaOtros(cpte);
     descripcionProvisoria(cpte, v.ValorCampo);

@@ -28,7 +28,7 @@ using platform::Currency;
 namespace T = ColTareas;
 namespace mb = platform::ui::mb;
 
-CorvPrint2::Utiles& utilTareas(const ComprobanteVenta& cpte) { return cpte.sesion().gObjUtil(); }
+CorvPrint2::Utiles& utilTareas(const ComprobanteVenta& cpte) { return cpte.utiles(); }
 
 // The current task row recomputed by the totals engine, then the running total.
 void totalizaLineaTarea(ComprobanteVenta& cpte, const QString& tarea)
@@ -70,7 +70,7 @@ FinRegla ReglaCodigoTarea(ComprobanteVenta& cpte, ValidacionCampo& v)
 
     std::int32_t repetida = 0;
     if (ClsCmnCptes::TareaRepetida(g, v.ValorCampo, fila, repetida))
-        cpte.sesion().msgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  ") + QString::number(repetida),
+        cpte.msgBox(QStringLiteral("Tarea/Servicio ya informado en la Linea:  ") + QString::number(repetida),
                                  mb::OkOnly + mb::Question, QStringLiteral("Aviso al Operador"));
 
     const auto campo = [&rs](const char* nombre) { return rs.Fields(QString::fromLatin1(nombre)).Value(); };

@@ -29,7 +29,7 @@ constexpr int kFilaComision = 4;
 bool ComprobanteVenta::RecalculaComisionConsignacion()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     namespace mb = platform::ui::mb;
     using platform::Currency;
 
@@ -53,7 +53,7 @@ bool ComprobanteVenta::RecalculaComisionConsignacion()
     // 5. Row 4 belongs to the commission.
     const QString actual = g.TextMatrix(kFilaComision, ColOtros::Detalle);
     if (!actual.isEmpty() && !platform::vb::sameText(actual, QStringLiteral("Comision"))) {
-        s.msgBox(QStringLiteral("La cuarta fila debe ser la de comisión.") + QStringLiteral("\r\n")
+        msgBox(QStringLiteral("La cuarta fila debe ser la de comisión.") + QStringLiteral("\r\n")
                      + QStringLiteral("Por favor ubíquela correctamente y vuelva a recalcular"),
                  mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
         return false;

@@ -267,6 +267,40 @@ ComprobanteVenta::ComprobanteVenta(Session& sesion) : sesion_(sesion)
 
 ComprobanteVenta::~ComprobanteVenta() = default;
 
+void ComprobanteVenta::ponDialogos(std::shared_ptr<platform::ui::DialogService> dialogos)
+{
+    dialogos_ = std::move(dialogos);
+    utiles_.reset();
+}
+
+std::shared_ptr<platform::ui::DialogService> ComprobanteVenta::dialogos() const
+{
+    return dialogos_ ? dialogos_ : sesion_.services.dialogs;
+}
+
+int ComprobanteVenta::msgBox(const QString& texto, int estilo, const QString& titulo) const
+{
+    const auto d = dialogos();
+    return d ? d->msgBox(texto, estilo, titulo) : 0;
+}
+
+std::optional<QString> ComprobanteVenta::inputBox(const QString& pregunta, const QString& titulo) const
+{
+    const auto d = dialogos();
+    if (!d)
+        return std::nullopt;
+    return d->inputBox(pregunta, titulo);
+}
+
+CorvPrint2::Utiles& ComprobanteVenta::utiles() const
+{
+    if (!dialogos_)
+        return sesion_.gObjUtil();
+    if (!utiles_)
+        utiles_ = std::make_unique<CorvPrint2::Utiles>(dialogos_);
+    return *utiles_;
+}
+
 VistaVenta& ComprobanteVenta::vista()
 {
     if (vista_)
@@ -623,7 +657,7 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
 {
     Session& s = sesion();
     DB_Dll& base = db();
-    CorvPrint2::Utiles& util = s.gObjUtil();
+    CorvPrint2::Utiles& util = utiles();
 
     const auto habilitaNumeracion = [&](bool habilitar) {
         for (const char* df : {"SUCURSAL", "NUMERO", "LETRA"})
@@ -721,7 +755,7 @@ void ComprobanteVenta::AsignarNumeroComprobante(bool Reasignar)
                 if (!r.ok)
                     platform::raiseError(platform::vberr::InvalidCall, QStringLiteral("AsignarNumeroComprobante"));
                 if (!r.recordset || r.recordset->Eof()) {
-                    s.msgBox(QStringLiteral("Error Grabe, el comprobante seleccionado es inexistente"), mb::OkOnly);
+                    msgBox(QStringLiteral("Error Grabe, el comprobante seleccionado es inexistente"), mb::OkOnly);
                     modifica = false;
                 } else {
                     // A type stored without the setting keeps its boxes locked.
@@ -1233,7 +1267,7 @@ bool ComprobanteVenta::CampoValida(CampoVenta& control)
                     if (!(std::fabs(clase) <= 32767.5))
                         platform::raiseError(platform::vberr::Overflow);
                     v.ClasePrecioCpte = std::int16_t(std::nearbyint(clase));
-                    v.ListaPrecioCpte = s.gObjUtil().FormatoCodigo(texto(QStringLiteral("IdLista")), 4);
+                    v.ListaPrecioCpte = utiles().FormatoCodigo(texto(QStringLiteral("IdLista")), 4);
                 },
                 [&] {
                     static const QString requeridos = QStringLiteral(
@@ -1325,7 +1359,7 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
     s.objeto<CorvPrint2::Progreso>().Cerrar();
     // A re-check's held-back log rewrites are written before the cashier reads the refusal.
     ModGlobal::EscribeIngresoPendiente();
-    s.msgBox(v.MensajeValidacion, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
+    msgBox(v.MensajeValidacion, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
     v.MensajeValidacion.clear();
 }
 
@@ -1392,7 +1426,7 @@ void ComprobanteVenta::ValidaCodigoTabla(const QString& DtF, const QString& Camp
         return;
     }
 
-    const QString forma = sesion().gObjUtil().FormatoCodigo(Campo, 4);
+    const QString forma = utiles().FormatoCodigo(Campo, 4);
     QString condicion = QStringLiteral(" ") + clave + QStringLiteral("='") + DB_Dll::SQLTexto(forma) + QStringLiteral("'");
     if (!mEnComodato)
         condicion += QStringLiteral(" AND (HABILITADOPARA IS NULL OR HABILITADOPARA = '' OR CHARINDEX('")
@@ -1446,7 +1480,7 @@ void ComprobanteVenta::VerRelacion()
                 b.Caption = tipoTitulo(desc);
                 if (desc.isEmpty()) {
                     mHayError = true;
-                    s.msgBox(QStringLiteral("Codigo Inexistente, Tabla ") + box.Tag, mb::OkOnly + mb::Information,
+                    msgBox(QStringLiteral("Codigo Inexistente, Tabla ") + box.Tag, mb::OkOnly + mb::Information,
                              QStringLiteral("Aviso al operador..."));
                     txtfields[0].SelStart = 0;
                     txtfields[0].SelLength = int(txtfields[0].Text.trimmed().size());

@@ -78,6 +78,8 @@ namespace platform { class Currency; }
 namespace platform::db { class Recordset; }
 class ClsCmnCptes;
 class clsTotales;
+namespace CorvPrint2 { class Utiles; }
+namespace platform::ui { class DialogService; }
 
 namespace ventas {
 
@@ -364,6 +366,18 @@ public:
 
     // The session the voucher was made on; the save and the rules' helpers reach it here.
     Session& sesion() const { return sesion_; }
+
+    // The dialogs the voucher's rules speak to the cashier through: the ones
+    // its sale was given, else the session's (a voucher worked on outside a
+    // sale). Two sales on one session each keep their own.
+    void ponDialogos(std::shared_ptr<platform::ui::DialogService> dialogos);
+    std::shared_ptr<platform::ui::DialogService> dialogos() const;
+    // A message box through those dialogs; 0 without any.
+    int msgBox(const QString& texto, int estilo, const QString& titulo = {}) const;
+    // An input box through those dialogs; no answer without any.
+    std::optional<QString> inputBox(const QString& pregunta, const QString& titulo = {}) const;
+    // The helper library's utilities, whose error box goes through those dialogs.
+    CorvPrint2::Utiles& utiles() const;
 
     // ---- controls the rules read and write
     std::array<CampoVenta, 31> txtfields;
@@ -1019,6 +1033,8 @@ private:
     PasadaDeReprecio* pasadaEnCurso_ = nullptr;
 
     Session& sesion_;
+    std::shared_ptr<platform::ui::DialogService> dialogos_;
+    mutable std::unique_ptr<CorvPrint2::Utiles> utiles_;
     std::optional<Resultado> rechazo_;
     PantallaPendiente pendiente_;
     VistaVenta* vista_ = nullptr;

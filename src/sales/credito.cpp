@@ -27,9 +27,9 @@ namespace {
 const QString kNoObtenido = QStringLiteral("No Obtenido");
 const QString kTituloCredito = QStringLiteral("ATENCIóN!!!");
 
-void avisa(Session& s, const QString& texto)
+void avisa(const ComprobanteVenta& cv, const QString& texto)
 {
-    s.msgBox(texto, platform::ui::mb::Information, kTituloCredito);
+    cv.msgBox(texto, platform::ui::mb::Information, kTituloCredito);
 }
 
 } // namespace
@@ -61,7 +61,7 @@ namespace {
 bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordset& cliente)
 {
     Session& s = cv.sesion();
-    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const CorvPrint2::Utiles& u = cv.utiles();
     const bool soloAviso = s.configuracion().gPideClaveLimiteCredito;
     const auto campoTexto = [&](const QString& nombre) { return u.SinNuloTexto(cliente.Fields(nombre).Value()); };
 
@@ -84,9 +84,9 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
         if (exposicion > limite) {
             if (soloAviso) {
                 if (!cv.mValidacionMasiva)
-                    avisa(s, MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
+                    avisa(cv, MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
             } else {
-                avisa(s, MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
+                avisa(cv, MensajeCreditoGeneral(limite, saldo, t().mTotal, t().mTotalCobrado));
                 cv.mAvisoCreditoMostrado = true;
                 return true;
             }
@@ -109,10 +109,10 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
                 if (soloAviso) {
                     if (!cv.mValidacionMasiva)
-                        avisa(s, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,
+                        avisa(cv, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,
                                                      t().mTotalCobrado, true));
                 } else {
-                    avisa(s, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal, t().mTotalCobrado,
+                    avisa(cv, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal, t().mTotalCobrado,
                                                  false));
                     cv.mAvisoCreditoMostrado = true;
                     resultado = true;

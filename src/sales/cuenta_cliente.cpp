@@ -105,7 +105,7 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
 
     cv.AsignaDatosclienteTXT(cuenta);
     cv.mCuentaPrincipal = textoDe(cuenta, "cuentaprincipal");
-    cv.mDescuentoCuenta = s.gObjUtil().ValorDoble(valor(cuenta, "Descuento").toText());
+    cv.mDescuentoCuenta = cv.utiles().ValorDoble(valor(cuenta, "Descuento").toText());
 
     if (!ModGlobal::ValidaCUIT(s, cv.texto(QStringLiteral("DOCUMENTONUMERO")), cv.texto(QStringLiteral("DOCUMENTOTIPO")))) {
         cv.mHayError = true;
@@ -139,7 +139,7 @@ bool AplicaCuenta(ComprobanteVenta& cv, ValidacionCampo& v, platform::db::Record
         return false;
     }
 
-    const auto marca = [&](const char* columna) { return s.gObjUtil().ValorDoble(valor(cuenta, columna).toText()) != 0; };
+    const auto marca = [&](const char* columna) { return cv.utiles().ValorDoble(valor(cuenta, columna).toText()) != 0; };
     cv.pantalla.ChkServiciosExentos = marca("ExentoIvaServicios");
     cv.pantalla.ChkInsumosExentos = marca("ExentoIvaArticulos");
     cv.pantalla.ChkOtrosExentos = marca("ExentoIvaOtros");
@@ -184,7 +184,7 @@ FinRegla ReglaCuenta(ComprobanteVenta& cv, ValidacionCampo& v)
     DB_Dll& d = s.gDB();
     // The point of sale and number as they stood when the rule started.
     const auto ceros = [&](const char* df, int ancho) {
-        return ConCeros(s.gObjUtil().ValorLargo(cv.texto(QString::fromLatin1(df))), ancho);
+        return ConCeros(cv.utiles().ValorLargo(cv.texto(QString::fromLatin1(df))), ancho);
     };
     const QString puntoVenta = ceros("SUCURSAL", 4);
     const QString numero = ceros("NUMERO", 8);

@@ -102,7 +102,7 @@ void ComprobanteVenta::ConfirmaCondicionVenta()
         if (!maestroContado) {
             mEsContado = false;
         } else {
-            s.msgBox(QStringLiteral("No puede Seleccionar Cta Corriente teniendo informado Contado en el maestro de clientes"),
+            msgBox(QStringLiteral("No puede Seleccionar Cta Corriente teniendo informado Contado en el maestro de clientes"),
                      mb::OkOnly + mb::Critical, QStringLiteral("Aviso al Operador"));
             mEsContado = true;
         }

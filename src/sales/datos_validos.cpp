@@ -72,7 +72,7 @@ QString MensajeMarkUp(const QString& codigo, const QString& descripcion, platfor
 
 QString ComprobanteVenta::LotesReales(const QString& LoteSerieNVO, const QString& CantidadesNvo)
 {
-    const CorvPrint2::Utiles& u = sesion().gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     QString resultado;
     for (int pos = 1;; ++pos) {
         const QString elemento = ClsCmnCptes::ExtraeSerieLote(LoteSerieNVO, pos);
@@ -95,7 +95,7 @@ bool ComprobanteVenta::DatosValidos()
     // Error trap: any run-time error shows "Error en DatosValidos" and the
     // voucher is refused; the flags keep what they held.
     Session& s = sesion();
-    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     try {
         // Each line's re-check rewrites the voucher's "IN" row of the action log:
         // those rewrites are written together when the check ends (or before a box
@@ -107,9 +107,9 @@ bool ComprobanteVenta::DatosValidos()
                                                   QStringLiteral("FECHAOPERHASTA"),
                                                   QStringLiteral("NOVALIDARFECHAFACTURA")};
         ModGlobal::MemoriaCfg::LeeJuntas(s, clavesDelControl);
-        const auto aviso = [&s](const QString& texto, int estilo, const QString& titulo) {
+        const auto aviso = [&s, this](const QString& texto, int estilo, const QString& titulo) {
             ModGlobal::EscribeIngresoPendiente();
-            return s.msgBox(texto, estilo, titulo);
+            return msgBox(texto, estilo, titulo);
         };
         bool fallo = false;
         mHayError = false;
@@ -270,7 +270,7 @@ bool ComprobanteVenta::DatosValidos()
         mHayError = fallo;
         return !fallo;
     } catch (const std::exception&) {
-        s.msgBox(QStringLiteral("Error en DatosValidos"), mb::OkOnly);
+        msgBox(QStringLiteral("Error en DatosValidos"), mb::OkOnly);
         return false;
     }
 }
@@ -279,7 +279,7 @@ void ComprobanteVenta::AgregaOrigenLote(const QString& lote)
 {
     if (lote.trimmed().isEmpty())
         return;
-    const CorvPrint2::Utiles& u = sesion().gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     platform::db::Recordset rs;
     QString sql = QStringLiteral("Select * from stk_despachos where NroLote = '") + DB_Dll::SQLTexto(lote)
                   + QStringLiteral("' AND (NOT IDORIGEN IS NULL)");
@@ -310,13 +310,13 @@ bool ComprobanteVenta::DatosValidos2()
         for (int i = 1; i < g.Rows(); ++i) {
             g.setRow(i);
             if (g.TextMatrix(i, ColArticulos::Codigo).trimmed().isEmpty()
-                || s.gObjUtil().ValorMoneda(g.TextMatrix(i, ColArticulos::Cantidad)).isZero())
+                || utiles().ValorMoneda(g.TextMatrix(i, ColArticulos::Cantidad)).isZero())
                 continue;
             QString mensaje;
             ventas::AnalizaPrecioForzado(*this, mensaje);
             if (!mensaje.isEmpty()) {
                 fallo = true;
-                s.msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, ColArticulos::Codigo).trimmed() + QStringLiteral(" ")
+                msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, ColArticulos::Codigo).trimmed() + QStringLiteral(" ")
                              + g.TextMatrix(i, ColArticulos::Descripcion).trimmed() + CRLF + mensaje,
                          mb::Information, QStringLiteral("Aviso al Operador!"));
                 break;

@@ -86,7 +86,7 @@ bool celdaVerdaderaViaje(const QString& texto)
 void ComprobanteVenta::CargaDetalleViaje()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     const auto compras = comprasDelViaje(s, txtReparto.Text.trimmed());
     if (compras.empty())
         return;

@@ -52,7 +52,7 @@ QStringList SentenciasAnulacionCompleta(ComprobanteVenta& cpte, const QString& T
 {
     Session& s = cpte.sesion();
     DB_Dll& base = s.gDB();
-    CorvPrint2::Utiles& util = s.gObjUtil();
+    CorvPrint2::Utiles& util = cpte.utiles();
     QStringList r;
     const QString clave = Sucursal + Numero + Letra;
 
@@ -164,7 +164,7 @@ void ComprobanteVenta::AnulacionCompleta(const QString& TC, const QString& Sucur
     reemplazo.Sentencias << QStringLiteral(
                                 "INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, "
                                 "FECHAHORA, Usuario, PC, SYSTEMUSER) VALUES ('")
-                                + textoSql(s.gObjUtil().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("', '") + textoSql(clave)
+                                + textoSql(utiles().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("', '") + textoSql(clave)
                                 + QStringLiteral("', 0, 'B', getdate(), '") + textoSql(s.gUsuarioLogeado)
                                 + QStringLiteral("', '") + textoSql(s.gObjMaquina().NombrePC()) + QStringLiteral("', '")
                                 + textoSql(s.nombreEjecutable()) + QStringLiteral("')");

@@ -97,7 +97,7 @@ FinRegla ReglaFecha(ComprobanteVenta& cpte, ValidacionCampo& v)
         return rechaza(cpte, v, QStringLiteral("La Fecha Ingresada no esta dentro del Rango Posible"));
 
     const QString tc = cpte.FNTC().trimmed();
-    const QString sucursal = cuatro(s.gObjUtil().ValorLargo(cpte.texto(QStringLiteral("SUCURSAL"))));
+    const QString sucursal = cuatro(cpte.utiles().ValorLargo(cpte.texto(QStringLiteral("SUCURSAL"))));
     static const QStringList conOrden{QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND"),
                                       QStringLiteral("TK"), QStringLiteral("TKFC")};
     if (!conOrden.contains(tc, Qt::CaseInsensitive) || ModGlobal::Cfg(cpte.sesion(), QStringLiteral("NOVALIDARFECHAFACTURA")) == QLatin1String("SI"))
@@ -134,7 +134,7 @@ FinRegla ReglaSucursal(ComprobanteVenta& cpte, ValidacionCampo& v)
     }
     QString sucursal = v.ValorCampo;
     if (!v.ValorCampo.isEmpty()) {
-        const std::int32_t n = s.gObjUtil().ValorLargo(v.ValorCampo);
+        const std::int32_t n = cpte.utiles().ValorLargo(v.ValorCampo);
         if (n == 0)
             return rechaza(cpte, v, QStringLiteral("Debe Informar la sucursal de Comprobante"));
         sucursal = cuatro(n);
@@ -153,7 +153,7 @@ FinRegla ReglaNumero(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     if (cpte.PEnControladorFiscal || v.ValorCampo.isEmpty())
         return FinRegla::Exito;
-    const std::int32_t n = cpte.sesion().gObjUtil().ValorLargo(v.ValorCampo);
+    const std::int32_t n = cpte.utiles().ValorLargo(v.ValorCampo);
     v.control->Text = ocho(n);
     if (n == 0)
         return rechaza(cpte, v, QStringLiteral("Debe Informar el Numero de Comprobante"));
@@ -163,7 +163,7 @@ FinRegla ReglaNumero(ComprobanteVenta& cpte, ValidacionCampo& v)
 FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
 {
     Session& s = cpte.sesion();
-    CorvPrint2::Utiles& util = s.gObjUtil();
+    CorvPrint2::Utiles& util = cpte.utiles();
 
     const QString tc = cpte.FNTC().trimmed();
     const QString sucursal = cuatro(util.ValorLargo(cpte.texto(QStringLiteral("SUCURSAL"))));
@@ -263,7 +263,7 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
                              + campo("SYSTEMUSER") + QStringLiteral(")") + QStringLiteral(" el ") + campo("FechaHora");
                      return true;
                  });
-        s.msgBox(aviso, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
+        cpte.msgBox(aviso, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
         return FinRegla::Exito;
     }
 
@@ -272,7 +272,7 @@ FinRegla ReglaLetra(ComprobanteVenta& cpte, ValidacionCampo& v)
                                  + QStringLiteral(" ") + numero + letra + QStringLiteral(" ya se encuentra registrado,")
                                  + QStringLiteral("-Desea que el Sistema anule automaticamente el comprobante registrado ")
                                  + QStringLiteral("para volver a cargarlo...?");
-        if (s.msgBox(pregunta, mb::YesNo + mb::Question, QStringLiteral("AVISO AL OPERADOR!")) == mr::Yes) {
+        if (cpte.msgBox(pregunta, mb::YesNo + mb::Question, QStringLiteral("AVISO AL OPERADOR!")) == mr::Yes) {
             cpte.AnulacionCompleta(tc, sucursal, numero, letra);
             return FinRegla::Exito;
         }
@@ -346,13 +346,13 @@ FinRegla ReglaCodigoImputacion(ComprobanteVenta& cpte, ValidacionCampo& v)
         if (!b.ExisteEnTabla(QStringLiteral("MA_CUENTAS"), v.ValorCampo, QStringLiteral("CODIGOOPCIONAL"), &rs, 8, {},
                              true))
             return rechaza(cpte, v, QStringLiteral("Codigo de Cuenta Inexistente "));
-        v.control->Text = s.gObjUtil().SinNuloTexto(rs.Fields(QStringLiteral("Codigo")).Value());
+        v.control->Text = cpte.utiles().SinNuloTexto(rs.Fields(QStringLiteral("Codigo")).Value());
         v.ValorCampo = v.control->Text;
     }
     if (!ModGlobal::CuentaHabilitadaUsuario(s, s.gUsuarioLogeado, v.ValorCampo))
         return rechaza(cpte, v, QStringLiteral("La Cuenta: ") + v.ValorCampo + QStringLiteral(" está reservada."));
     const auto columna = [&](const char* c) {
-        return s.gObjUtil().SinNuloTexto(rs.Fields(QString::fromLatin1(c)).Value()).trimmed();
+        return cpte.utiles().SinNuloTexto(rs.Fields(QString::fromLatin1(c)).Value()).trimmed();
     };
     const platform::Variant titulo = rs.Fields(QStringLiteral("Titulo")).Value();
     if (!titulo.isNullOrEmpty() && titulo.toBool())
@@ -365,7 +365,7 @@ FinRegla ReglaCodigoImputacion(ComprobanteVenta& cpte, ValidacionCampo& v)
         return rechaza(cpte, v,
                        QStringLiteral("Codigo de Cuenta no habilitado para Imputaciones, La cuenta no debe ser "
                                       "utilizada como medios de pago"));
-    cpte.LblImputacion = s.gObjUtil().SinNuloTexto(rs.Fields(QStringLiteral("Descripcion")).Value());
+    cpte.LblImputacion = cpte.utiles().SinNuloTexto(rs.Fields(QStringLiteral("Descripcion")).Value());
     return FinRegla::Exito;
 }
 

@@ -139,7 +139,7 @@ bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
     // The condition's row, read by the key the table check accepted.
     platform::db::Recordset rs;
     QString sql = QStringLiteral("SELECT cantidaddias, porcrecargo FROM V_TA_Cpra_Vta WHERE IDCOND_CPRA_VTA = '")
-                  + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(cv.texto(QStringLiteral("IDCOND_CPRA_VTA")), 4))
+                  + DB_Dll::SQLTexto(cv.utiles().FormatoCodigo(cv.texto(QStringLiteral("IDCOND_CPRA_VTA")), 4))
                   + QStringLiteral("'");
     baseCuenta(cv).AbrirRecordset(sql, rs, nullptr, 0, 1);
     platform::Variant dias, recargo;
@@ -160,8 +160,8 @@ bool RutinaCondicionVenta(ComprobanteVenta& cv, ValidacionCampo& v)
 
     if (!cv.mValidacionMasiva) {
         const QString recargoTexto = recargo.toText();
-        if (s.gObjUtil().ValorMoneda(recargoTexto) != s.gObjUtil().ValorMoneda(cv.texto(QStringLiteral("PorcRecargo")))) {
-            s.msgBox(QStringLiteral("Atención, el sistema recalculará los precios, la condicion de venta de este cliente "
+        if (cv.utiles().ValorMoneda(recargoTexto) != cv.utiles().ValorMoneda(cv.texto(QStringLiteral("PorcRecargo")))) {
+            cv.msgBox(QStringLiteral("Atención, el sistema recalculará los precios, la condicion de venta de este cliente "
                                     "tiene un recargo del ")
                          + recargoTexto + QStringLiteral(" %"),
                      mb::OkOnly + mb::Information, QStringLiteral("Atención"));

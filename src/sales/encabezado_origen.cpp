@@ -38,7 +38,7 @@ bool columnaOrigenNula(platform::db::Recordset& rs, const QString& columna)
 void ComprobanteVenta::AsignaDatosEncabezadoCpte(platform::db::Recordset& LrcsTemp)
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     const auto col = [&](const char* c) { return textoColumnaOrigen(LrcsTemp, QLatin1String(c), u); };
     const auto copia = [&](const char* caja, const char* columna) { ponTexto(QLatin1String(caja), col(columna)); };
     const auto copiaSiNoNula = [&](const char* caja, const char* columna) {
@@ -116,7 +116,7 @@ void ComprobanteVenta::AsignaDatosEncabezadoCpte(platform::db::Recordset& LrcsTe
                 }
                 db().CierraRecordset(rs);
                 if (posicion < 0) {
-                    s.msgBox(QStringLiteral("La moneda ") + moneda
+                    msgBox(QStringLiteral("La moneda ") + moneda
                                  + QStringLiteral(" del comprobante no figura en la lista de monedas."),
                              mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al operador"));
                     return;
@@ -146,7 +146,7 @@ bool ComprobanteVenta::RepartoPorRemito(const QString& IdRemito)
     platform::db::Recordset rs;
     bool resultado = false;
     if (ast::ExisteComprobante(sesion(), QStringLiteral("RM"), IdRemito, &rs)) {
-        const int reparto = static_cast<int>(vb::Val(sesion().gObjUtil().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
+        const int reparto = static_cast<int>(vb::Val(utiles().SinNuloTexto(rs[QStringLiteral("IdReparto")].Value())));
         resultado = reparto == -1 || reparto == -2;
     }
     db().CierraRecordset(rs);

@@ -64,7 +64,7 @@ void protegido(ComprobanteVenta& cv, const std::function<void()>& pasos)
         mensaje = QString::fromLocal8Bit(e.what());
     }
     cv.mHayError = true;
-    cv.sesion().msgBox(QStringLiteral("No se pudo ingresar el articulo: ") + mensaje, mb::OkOnly + mb::Critical,
+    cv.msgBox(QStringLiteral("No se pudo ingresar el articulo: ") + mensaje, mb::OkOnly + mb::Critical,
                              QStringLiteral("AVISO AL OPERADOR"));
     cv.pideFoco(kCaja1);
 }
@@ -128,7 +128,7 @@ void ComprobanteVenta::TxtAux1_KeyPress(int& KeyAscii)
         TxtAux3.Text = g.TextMatrix(fila, C::Importe);
 
         if (pantalla.LblDescAux.endsWith(QStringLiteral(" INEXISTENTE ***"), Qt::CaseInsensitive)) {
-            sesion().msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
+            msgBox(pantalla.LblDescAux, mb::OkOnly + mb::Critical, QStringLiteral("AVISO AL OPERADOR"));
             pideFoco(kCaja1);
             mHayError = true;
             return;
@@ -177,8 +177,8 @@ void ComprobanteVenta::TxtAux2_KeyPress(int& KeyAscii)
                 pideFoco(kCaja1);
             return;
         }
-        if (sesion().gObjUtil().ValorMoneda(TxtAux3.Text).isZero()) {
-            sesion().msgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mb::OkOnly + mb::Critical,
+        if (utiles().ValorMoneda(TxtAux3.Text).isZero()) {
+            msgBox(QStringLiteral("FALTA INFORMAR EL PRECIO DEL ARTICULO..."), mb::OkOnly + mb::Critical,
                                      QStringLiteral("AVISO AL OPERADOR!"));
             pideFoco(kCaja3);
             return;
@@ -216,7 +216,7 @@ void ComprobanteVenta::TxtAux3_KeyPress(int& KeyAscii)
         mControlActivo = &TxtAux3;
         // A barcode scanned into the price box is never taken for a price.
         const QString precio = TxtAux3.Text.trimmed();
-        if (precio.size() < 13 && sesion().gObjUtil().ValorMoneda(precio) > Currency())
+        if (precio.size() < 13 && utiles().ValorMoneda(precio) > Currency())
             g.setTextMatrix(g.Row(), C::Importe, TxtAux3.Text);
         valida(*this, TxtAux3);
         if (mHayError)

@@ -56,7 +56,7 @@ void ComprobanteVenta::ObtieneCoeficienteEquivalencia()
     if (!mConfirmaUDEquiv)
         return;
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const QString articulo = u.FormatoCodigo(g.TextMatrix(r, C::Codigo), 25);
@@ -94,7 +94,7 @@ void ComprobanteVenta::ObtieneCoeficienteEquivalencia()
 void ComprobanteVenta::MuestraMarca()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const auto cel = [&](int c) { return g.TextMatrix(r, c); };

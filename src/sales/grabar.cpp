@@ -102,7 +102,7 @@ int ComprobanteVenta::DiasCondicionVenta()
     Session& s = sesion();
     const platform::Variant v = db().DatosTabla(QStringLiteral("V_TA_Cpra_Vta"), texto(QStringLiteral("IDCOND_CPRA_VTA")),
                                                 QStringLiteral("CantidadDias"), QStringLiteral("IdCond_Cpra_Vta"));
-    int dias = static_cast<int>(s.gObjUtil().ValorLargo(s.gObjUtil().SinNuloTexto(v)));
+    int dias = static_cast<int>(utiles().ValorLargo(utiles().SinNuloTexto(v)));
     if (mEsContado)
         return 0;
     return dias == 0 ? 2 : dias;
@@ -253,7 +253,7 @@ int ComprobanteVenta::GrabarRechazo(const QString& t, int estilo, const QString&
 {
     // A refusal of the save: shown, and handed to the sale as the reason the save ended.
     rechaza(t);
-    return sesion().msgBox(t, estilo, titulo);
+    return msgBox(t, estilo, titulo);
 }
 
 void ComprobanteVenta::GrabarAviso(PasosGrabar& pasos, const QString& texto)
@@ -277,7 +277,7 @@ bool ComprobanteVenta::GrabarDatosReparto(PasosGrabar& pasos)
     platform::db::Recordset rs;
     if (!transporte.isEmpty()
         && db().ExisteEnTabla(QStringLiteral("VT_PROVEEDORES"), transporte, QStringLiteral("CODIGO"), &rs)) {
-        auto campo = [&](const char* n) { return s.gObjUtil().SinNuloTexto(rs[QString::fromLatin1(n)].Value()); };
+        auto campo = [&](const char* n) { return utiles().SinNuloTexto(rs[QString::fromLatin1(n)].Value()); };
         fecha = texto(QStringLiteral("fecha"));
         lugar1 = campo("razon_social");
         lugar2 = (campo("Calle").trimmed() + QStringLiteral(" ") + campo("Numero").trimmed() + QStringLiteral("  ")
@@ -317,8 +317,8 @@ void ComprobanteVenta::GrabarAvisoMoneda(const QString& base)
     QString fechaCotizacion = texto(QStringLiteral("FECHA"));
     mCotizacionCpte = ModGlobal::ObtieneCotizacion(sesion(), moneda, fechaCotizacion);
     QString cotizacion = mCotizacionCpte.toString();
-    cotizacion.replace(u'.', s.gObjUtil().SeparadorDecimal());
-    s.msgBox(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
+    cotizacion.replace(u'.', utiles().SeparadorDecimal());
+    msgBox(QStringLiteral("Los Totales estan expresados en la moneda ") + CmbMoneda.at(CmbMonedaListIndex)
                  + QStringLiteral(", recuerde que para su registracion al Libro de IVA, y control en Cuenta "
                                   "Corriente, se realizará la conversión a la moneda local, segun cotización actual: ")
                  + cotizacion,
@@ -336,7 +336,7 @@ void ComprobanteVenta::GrabarFinalizaPedido(const QString& aplicado)
                                 .toText()
                                 .trimmed();
     if (cerrada.isEmpty())
-        FinalizarPedido = sesion().msgBox(QStringLiteral("La nota de pedido ") + aplicado
+        FinalizarPedido = msgBox(QStringLiteral("La nota de pedido ") + aplicado
                                               + QStringLiteral(" quedará con artículos pendientes.") + CRLF
                                               + QStringLiteral("¿Desea Finalizar la Nota de Pedido?"),
                                           mb::YesNo | mb::Question, QStringLiteral("ATENCIÓN"))
@@ -365,7 +365,7 @@ std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarTotales(Pasos
     t.mDescuento2 = mPorcDescuento3;
     t.mDescuento3 = mPorcDescuento4;
     t.mFechaCpte = texto(QStringLiteral("Fecha"));
-    t.MPorcRecargo = s.gObjUtil().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
+    t.MPorcRecargo = utiles().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
     if (mAlicuotaIVAOrigen > 0 && mCuentaYOrden)
         t.gAlicIVA = mAlicuotaIVAOrigen;
     // 12. A consignment invoice is never stored without its commission.
@@ -403,7 +403,7 @@ std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarControlCobro(
             GrabarRechazo(QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"), mb::Information | mb::OkOnly,
                           QStringLiteral("Aviso al Operador"));
             if (igualRecortado(base, "TK"))
-                s.msgBox(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
+                msgBox(QStringLiteral("Los comprobantes TK deben ser cancelados de Contado, cambie la condicion de venta "
                                         "a Contado y vuelva a grabar el comprobante, si no ingresa los medios de pago no "
                                         "puede grabarlo..."),
                          mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
@@ -487,7 +487,7 @@ std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarIntentos(Paso
             continue;
         }
         if (!estado.numeroAsignado.isEmpty()) {
-            sesion().msgBox(QStringLiteral("El numero asignado es: ") + estado.numeroAsignado,
+            msgBox(QStringLiteral("El numero asignado es: ") + estado.numeroAsignado,
                             mb::Information | mb::OkOnly, QStringLiteral("Aviso al Operador"));
             estado.numeroAsignado.clear();
         }
@@ -504,7 +504,7 @@ ComprobanteVenta::GrabarComprobanteGemelo(PasosGrabar& pasos, const QString& ide
     const bool maderera = s.configuracion().gMaderera;
     const QString pregunta = maderera ? QStringLiteral("Se genera la Factura del Remito ")
                                       : QStringLiteral("Se genera el Remito de la Factura ");
-    if (s.msgBox(pregunta + identificador + CRLF + QStringLiteral("-Confirma..."), mb::YesNo | mb::Question,
+    if (msgBox(pregunta + identificador + CRLF + QStringLiteral("-Confirma..."), mb::YesNo | mb::Question,
                  QStringLiteral("Atención!"))
         != mr::Yes)
         return std::nullopt;
@@ -525,15 +525,15 @@ ComprobanteVenta::GrabarComprobanteGemelo(PasosGrabar& pasos, const QString& ide
         platform::db::Recordset rs;
         QString sql = QStringLiteral("SELECT transporte_nombre, transporte_domicilio FROM V_MV_CPTE WHERE IDCOMPROBANTE = '")
                       + textoSql(identificador) + QStringLiteral("' AND IDCOMPLEMENTO = 0 AND TC = '")
-                      + textoSql(s.gObjUtil().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
+                      + textoSql(utiles().FormatoCodigo(QStringLiteral("RM"), 4)) + QStringLiteral("'");
         db().AbrirRecordset(sql, rs);
         if (rs.State() != 0 && !rs.Eof()) {
-            const QString nombre = s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
+            const QString nombre = utiles().SinNuloTexto(rs[QStringLiteral("transporte_nombre")].Value());
             // The name fills its 100 characters, so that the save finds
             // the address from character 101 whatever the name's length.
             if (!nombre.trimmed().isEmpty())
                 mLugarEntrega = nombre.leftJustified(100, u' ', true)
-                                + s.gObjUtil().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
+                                + utiles().SinNuloTexto(rs[QStringLiteral("transporte_domicilio")].Value());
         }
         db().CierraRecordset(rs);
     }
@@ -598,7 +598,7 @@ void ComprobanteVenta::CargaFacturaDelRemito(PasosGrabar& pasos, const QString& 
     t.mDescuento2 = mPorcDescuento3;
     t.mDescuento3 = mPorcDescuento4;
     t.mFechaCpte = texto(QStringLiteral("Fecha"));
-    t.MPorcRecargo = sesion().gObjUtil().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
+    t.MPorcRecargo = utiles().ValorMoneda(texto(QStringLiteral("PorcRecargo"))).toDouble();
     QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
     QString letraCpte = ast::ObtieneLetraComprobante(mCondivaEmpresa, condCliente);
     bool exServicios = pantalla.ChkServiciosExentos, exArticulos = pantalla.ChkInsumosExentos,

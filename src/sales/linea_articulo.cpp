@@ -83,7 +83,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
 {
     using namespace maderera;
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const auto cel = [&](int c) { return g.TextMatrix(r, c); };
@@ -127,7 +127,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
             if (!Conversion(V, Normaliza(udPrecio.trimmed(), aj), Normaliza(unidad, aj), m, aj, mensaje)) {
                 mHayError = true;
                 if (!mCargandoDetalle)
-                    s.msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
+                    msgBox(mensaje, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
                 return false;
             }
             V = ReglaPiezaC(V, udLinea, m, aj);
@@ -156,7 +156,7 @@ bool ComprobanteVenta::CalculaLineaArticulo(bool CambioLargo)
                 pon(C::Coeficiente, QStringLiteral("1"));
                 pon(C::TipoCoeficiente, QStringLiteral("*"));
                 mHayError = true;
-                s.msgBox(QStringLiteral("La Unidad Informada no Tiene Equivalencias con la unidad Base"), mb::OkOnly);
+                msgBox(QStringLiteral("La Unidad Informada no Tiene Equivalencias con la unidad Base"), mb::OkOnly);
                 return false;
             }
             pon(C::Coeficiente, platform::number::cellText(coeficiente));
@@ -269,7 +269,7 @@ PasadaDeReprecio* PasadaDeReprecio::QueDifiere(const ComprobanteVenta& cv) { ret
 
 QStringList PasadaDeReprecio::ClavesDeLaGrilla() const
 {
-    const CorvPrint2::Utiles& u = cv_.sesion().gObjUtil();
+    const CorvPrint2::Utiles& u = cv_.utiles();
     const platform::FlexGridModel& g = cv_.MSFlexGrid2;
     QSet<QString> vistos;
     QStringList claves;
@@ -408,7 +408,7 @@ void PasadaDeReprecio::Cierra()
 void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const auto pon = [&](int c, const QString& t) { g.setTextMatrix(r, c, t); };
@@ -450,7 +450,7 @@ void ComprobanteVenta::AsignaRSArtic(platform::db::Recordset& LrcsTemp)
             pon(C::CotizacionCosto, QStringLiteral("0"));
             mHayError = true;
             if (!mCargandoDetalle)
-                s.msgBox(QStringLiteral("No se encontro la cotizacion de la moneda %1 al %2: no se puede valorizar el costo del articulo")
+                msgBox(QStringLiteral("No se encontro la cotizacion de la moneda %1 al %2: no se puede valorizar el costo del articulo")
                              .arg(moneda.trimmed(), fecha),
                          mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));
             return;
@@ -474,7 +474,7 @@ void ComprobanteVenta::EspecialPDV(double CantidadEsp)
 
 void ComprobanteVenta::RestaNegativo(int Fila)
 {
-    CorvPrint2::Utiles& u = sesion().gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     if (Fila < g.FixedRows() || Fila >= g.Rows())
         return;
@@ -534,7 +534,7 @@ Currency ImporteSinIvaDeLinea(ComprobanteVenta& cv, clsTotales& t, Currency Impo
 const PasadaDeReprecio::PreciosDeLista& PasadaDeReprecio::PreciosDeLaGrilla(const QString& IdLista,
                                                                             const QString& TipoLista)
 {
-    const CorvPrint2::Utiles& u = cv_.sesion().gObjUtil();
+    const CorvPrint2::Utiles& u = cv_.utiles();
     const QString lista = u.FormatoCodigo(IdLista, 4);
     const QString clave = lista + QChar(0x1F) + TipoLista;
     auto it = preciosDeLaGrilla_.constFind(clave);
@@ -585,7 +585,7 @@ Currency PrecioListaDeLinea(ComprobanteVenta& cv, clsTotales& t, const QString& 
                             double CantidadOferta, bool* PrecioEncontrado)
 {
     Session& s = cv.sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = cv.utiles();
     PasadaDeReprecio* pasada = PasadaDeReprecio::EnCurso(cv);
     const QString lista = IdLista.trimmed().isEmpty() ? QString() : u.FormatoCodigo(IdLista.trimmed(), 4);
     const QString articulo = u.FormatoCodigo(CodArticulo.trimmed(), 25);

@@ -28,9 +28,9 @@ using platform::vb::sameText;
 
 const QString kPreguntaLista = QStringLiteral("Desea que el sistema recalcule los precios en base a la lista seleccionada?");
 
-bool preguntaSi(Session& s, const QString& texto)
+bool preguntaSi(const ComprobanteVenta& cv, const QString& texto)
 {
-    return s.msgBox(texto, mb::YesNo + mb::Question, QStringLiteral("Atencion!")) == mr::Yes;
+    return cv.msgBox(texto, mb::YesNo + mb::Question, QStringLiteral("Atencion!")) == mr::Yes;
 }
 
 bool hayLineas(const platform::FlexGridModel& g)
@@ -76,7 +76,7 @@ FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
     if (!v.ValorCampo.isEmpty()) {
         platform::db::Recordset rs;
         const QString condicion = QStringLiteral(" IDLISTA = '")
-                                  + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(v.ValorCampo, 4))
+                                  + DB_Dll::SQLTexto(cv.utiles().FormatoCodigo(v.ValorCampo, 4))
                                   + QStringLiteral("' AND TIPOLISTA = '") + DB_Dll::SQLTexto(cv.mCircuito)
                                   + QStringLiteral("'");
         if (!ModGlobal::BuscaRegistro(cv.sesion(), QStringLiteral("V_MA_PRECIOSCAB"), v.ValorCampo, QStringLiteral("IdLista"), &rs, 3,
@@ -111,7 +111,7 @@ FinRegla ReglaIdLista(ComprobanteVenta& cv, ValidacionCampo& v)
     if (sameText(tipoAplicado, QStringLiteral("RM")) && (sameText(tc, QStringLiteral("FC")) || sameText(tc, QStringLiteral("FP")))) {
         cv.TotalizarDetalleArticulos(false, v.ClasePrecioCpte, numeroLista(v.ValorCampo));
     } else if (sameText(tipoAplicado, QStringLiteral("NP")) && !cv.mValidacionMasiva) {
-        if (preguntaSi(cv.sesion(), kPreguntaLista))
+        if (preguntaSi(cv, kPreguntaLista))
             cv.TotalizarDetalleArticulos(true, v.ClasePrecioCpte, numeroLista(v.ValorCampo));
     } else {
         cv.ponTexto(v.control ? v.control->DataField : v.NombreCampo, v.ValorCampo);
@@ -127,7 +127,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
         return;
 
     if (EsLista) {
-        if (!preguntaSi(sesion(), kPreguntaLista))
+        if (!preguntaSi(*this, kPreguntaLista))
             return;
         std::int16_t clase = claseEntera(texto(QStringLiteral("ClasePR")));
         TotalizarDetalleArticulos(true, clase, texto(QStringLiteral("IDLISTA")));
@@ -149,7 +149,7 @@ void ComprobanteVenta::ValidoSiRecalculaArticulos(bool EsLista)
     if (!cambio)
         return;
 
-    if (!preguntaSi(sesion(), QStringLiteral("Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
+    if (!preguntaSi(*this, QStringLiteral("Al cambiar el codigo de cuenta, el sistema revisará y ajustara los precios con la "
                                    "condicion del cliente\r\nSi elige no, se restaura el cliente anterior"))) {
         txtfields[0].Text = mCuentaAnterior;
         AsignaDatosclienteTXT(anterior);

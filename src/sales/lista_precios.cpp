@@ -68,7 +68,7 @@ bool ValidaArticuloEnLista(ComprobanteVenta& cv, bool ModificaListaPrecios, cons
                            QString& Mensaje)
 {
     auto& s = cv.sesion();
-    const auto& u = s.gObjUtil();
+    const auto& u = cv.utiles();
     const QString tc = cv.FNTC();
     const bool esFactura = u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("NC"), QStringLiteral("ND")});
     if (ModificaListaPrecios && !esFactura)

@@ -174,7 +174,7 @@ bool ComprobanteVenta::CalculaMedidasMaderera(bool CambioLargo)
     if (!EsLineaMaderera(udLinea.trimmed(), udPrecio.trimmed(), a))
         return true;
 
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     Medidas m;
     m.E = u.ValorMoneda(g.TextMatrix(r, C::Espesor));
     m.W = u.ValorMoneda(g.TextMatrix(r, C::Ancho));
@@ -189,7 +189,7 @@ bool ComprobanteVenta::CalculaMedidasMaderera(bool CambioLargo)
         g.setTextMatrix(r, C::CantidadEquiv, QString());
         mHayError = true;
         if (!mCargandoDetalle)
-            s.msgBox(mensaje, platform::ui::mb::OkOnly + platform::ui::mb::Critical,
+            msgBox(mensaje, platform::ui::mb::OkOnly + platform::ui::mb::Critical,
                      QStringLiteral("Aviso al operador"));
         return false;
     }

@@ -190,7 +190,7 @@ void ComprobanteVenta::ValidacionesNotasPedidos(QString& mensaje)
 
     if (aplicado) {
         mensaje += QStringLiteral("\r") + QStringLiteral("No se podrá modificar el comprobante solamente podrá visualizarlo.");
-        s.msgBox(mensaje, mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
+        msgBox(mensaje, mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
     }
 
     vista().InicializaGrillas(FNTC());
@@ -246,8 +246,8 @@ void ComprobanteVenta::ValidacionesFactura(QString& mensaje, QString& AP_Sucursa
         mensaje = QStringLiteral("La Factura informada no pertenece al Cliente Informado");
         mHayError = true;
     }
-    const platform::Currency importe = s.gObjUtil().ValorMoneda(textoFilaModificacion(s, LrcsTemp, "Importe"));
-    if (importe < s.gObjUtil().ValorMoneda(pantalla.LblTotal)) {
+    const platform::Currency importe = utiles().ValorMoneda(textoFilaModificacion(s, LrcsTemp, "Importe"));
+    if (importe < utiles().ValorMoneda(pantalla.LblTotal)) {
         mensaje = QStringLiteral("El valor de la Factura es inferior a la Nota de Credito!");
         mHayError = true;
     }
@@ -256,7 +256,7 @@ void ComprobanteVenta::ValidacionesFactura(QString& mensaje, QString& AP_Sucursa
 QString ComprobanteVenta::SentenciaSQL1()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     // The day's orders: from the start of the server's day to the start of
     // the next, whatever time of day each was stored at.
     const QDate hoy = ModGlobal::FechaServidor(s).date();
@@ -294,11 +294,11 @@ void ComprobanteVenta::PreguntaCantidadPedido(const QString& cantidad)
                              + QStringLiteral("\r\n") + QStringLiteral("Pedido Nro: ") + pedido + QStringLiteral("\r\n")
                              + QStringLiteral("Cantidad pedida: ") + pedida + QStringLiteral("\r\n")
                              + QStringLiteral("¿Desea modificar la cantidad original del pedido?");
-    if (s.msgBox(pregunta, mb::YesNo | mb::Question, QStringLiteral("Aviso al Operador")) != mr::Yes)
+    if (msgBox(pregunta, mb::YesNo | mb::Question, QStringLiteral("Aviso al Operador")) != mr::Yes)
         return;
     // The quantity typed, checked as a number by the quantity rule, written
     // in the database's own number form.
-    const double nueva = s.gObjUtil().ValorDoble(cantidad);
+    const double nueva = utiles().ValorDoble(cantidad);
     s.gDB().EjecutaConsultaSQL(QString(QStringLiteral("UPDATE V_MV_CPTEINSUMOS SET CANTIDAD = ")
                                + QString::number(nueva, 'f', 4) + QStringLiteral(" WHERE id = ")
                                + QString::number(id.toLongLong())));

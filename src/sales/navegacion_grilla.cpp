@@ -479,7 +479,7 @@ bool EdicionGrilla::CabeOtraLinea(std::int32_t& CantLineas)
 
 void EdicionGrilla::AvisoLimiteLineas(std::int32_t CantLineas) const
 {
-    c_.sesion().msgBox(
+    c_.msgBox(
         QStringLiteral("No se pueden agregar lineas porque superarían a las autorizadas en Confuiguración de "
                        "Comprobantes ")
             + QString::number(CantLineas),

@@ -41,8 +41,8 @@ clsTotales& totales(ComprobanteVenta& c)
 QString celda(const ComprobanteVenta& c, int col) { return c.MSFlexGrid2.TextMatrix(c.MSFlexGrid2.Row(), col); }
 void ponCelda(ComprobanteVenta& c, int col, const QString& t) { c.MSFlexGrid2.setTextMatrix(c.MSFlexGrid2.Row(), col, t); }
 
-Currency moneda(const ComprobanteVenta& c, int col) { return c.sesion().gObjUtil().ValorMoneda(celda(c, col)); }
-double doble(const ComprobanteVenta& c, int col) { return c.sesion().gObjUtil().ValorDoble(celda(c, col)); }
+Currency moneda(const ComprobanteVenta& c, int col) { return c.utiles().ValorMoneda(celda(c, col)); }
+double doble(const ComprobanteVenta& c, int col) { return c.utiles().ValorDoble(celda(c, col)); }
 
 QString formateadoImporte(const ConfiguracionTienda& cfg, Currency x)
 {
@@ -113,7 +113,7 @@ namespace {
 FinRegla recalcula(ComprobanteVenta& c, ValidacionCampo& v, std::optional<Currency> precioConIVA)
 {
     auto& s = c.sesion();
-    auto& u = s.gObjUtil();
+    auto& u = c.utiles();
     auto& g = c.MSFlexGrid2;
     clsTotales& t = totales(c);
     // A refused price must leave the line and the total the cashier sees as they were.
@@ -190,7 +190,7 @@ void AnalizaPrecioForzado(ComprobanteVenta& c, QString& mensaje)
 {
     mensaje.clear();
     auto& s = c.sesion();
-    const auto& u = s.gObjUtil();
+    const auto& u = c.utiles();
     const QString tc = c.FNTC().trimmed();
     if (!u.EstaEnLista(tc, {QStringLiteral("FC"), QStringLiteral("FP"), QStringLiteral("TK"), QStringLiteral("TKFC")}))
         return;
@@ -245,7 +245,7 @@ bool ValidaArticuloEnPedido(ComprobanteVenta& c, const QString& codigo, const QS
     DB_Dll& db = s.gDB();
     platform::db::Recordset rs;
     db.AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = '")
-                          + DB_Dll::SQLTexto(s.gObjUtil().FormatoCodigo(codigo.trimmed(), 25))
+                          + DB_Dll::SQLTexto(c.utiles().FormatoCodigo(codigo.trimmed(), 25))
                           + QStringLiteral("' AND TC = 'NP' AND IDCOMPROBANTE = '")
                           + DB_Dll::SQLTexto(sucursal + numero + letra) + QStringLiteral("'")),
                       rs);
@@ -254,7 +254,7 @@ bool ValidaArticuloEnPedido(ComprobanteVenta& c, const QString& codigo, const QS
         db.CierraRecordset(rs);
     if (hay)
         return true;
-    return s.msgBox(QStringLiteral("El Articulo que esta introduciendo no existe en el pedido, es esto correcto?"),
+    return c.msgBox(QStringLiteral("El Articulo que esta introduciendo no existe en el pedido, es esto correcto?"),
                     mb::YesNo + mb::Question, QStringLiteral("Facturación de Notas de Pedido"))
            == mr::Yes;
 }
@@ -262,7 +262,7 @@ bool ValidaArticuloEnPedido(ComprobanteVenta& c, const QString& codigo, const QS
 bool ValidaCuentasMotivoVenta(ComprobanteVenta& c, const QString& motivo, QString& mensaje)
 {
     auto& s = c.sesion();
-    const auto& u = s.gObjUtil();
+    const auto& u = c.utiles();
     if (!motivo.trimmed().isEmpty()) {
         const QString condiva = DB_Dll::SQLTexto(u.FormatoCodigo(c.texto(QStringLiteral("CONDICIONIVA")).trimmed(), 4));
         const QString clave = DB_Dll::SQLTexto(u.FormatoCodigo(motivo.trimmed(), 4));
@@ -305,7 +305,7 @@ void ConsultaBonosPendientes(ComprobanteVenta& c)
     if (abierto)
         s.gDB().CierraRecordset(rs);
     if (hay
-        && s.msgBox(QStringLiteral("Tiene bonos pendientes de facturar.") + QStringLiteral("\r\n")
+        && c.msgBox(QStringLiteral("Tiene bonos pendientes de facturar.") + QStringLiteral("\r\n")
                         + QStringLiteral("¿Desea visualizarlos?"),
                     mb::YesNo + mb::Question, QStringLiteral("Atención"))
                == mr::Yes)

@@ -70,7 +70,7 @@ bool ComprobanteVenta::EsEgresoStock(const QString& tc)
 void ComprobanteVenta::ValidaFamilia()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     const int r = g.Row();
     const QString tipo = FNTC();
@@ -87,7 +87,7 @@ void ComprobanteVenta::ValidaFamilia()
                 continue;
             if (mCargandoDetalle && !corta)
                 s.objeto<CorvPrint2::Progreso>().Cerrar();
-            s.msgBox(QStringLiteral("La configuracion del sistema le impide mezclar Familias en la misma Nota de Pedido "
+            msgBox(QStringLiteral("La configuracion del sistema le impide mezclar Familias en la misma Nota de Pedido "
                                     "al Centro de Distribucion"),
                      platform::ui::mb::OkOnly);
             mHayError = true;
@@ -131,7 +131,7 @@ void ComprobanteVenta::ValidaFamilia()
 
 void ComprobanteVenta::LimpiarGrid()
 {
-    CorvPrint2::Utiles& u = sesion().gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     platform::FlexGridModel& g = MSFlexGrid2;
     for (int i = 1; i < g.Rows(); ++i) {
         g.setRow(i);

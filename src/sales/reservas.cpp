@@ -72,7 +72,7 @@ void ComprobanteVenta::GeneraReservas(std::vector<QString>& ListaDeSentencias, c
         return;
 
     namespace C = ColArticulos;
-    const CorvPrint2::Utiles& u = sesion().gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     QString deposito;
     const int iDeposito = IndiceCampo(QStringLiteral("iddeposito"));
     if (iDeposito >= 0)

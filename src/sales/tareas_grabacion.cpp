@@ -52,7 +52,7 @@ void ComprobanteVenta::Actualiza_Tareas(std::vector<QString>& ListaDeSentencias,
                                         const QString& SucNroLetra)
 {
     namespace C = ColTareas;
-    const CorvPrint2::Utiles& u = sesion().gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     const platform::FlexGridModel& g = MSFlexGrid1;
 
     // The general rate; a company under VAT condition 5 or 7 charges none.

@@ -39,8 +39,9 @@ bool TieneLetras(Session& s, const QString& codigo)
     return !v.toText().trimmed().isEmpty();
 }
 
-bool ProbarImpresoraFiscal(Session& s)
+bool ProbarImpresoraFiscal(ComprobanteVenta& cpte)
 {
+    Session& s = cpte.sesion();
     bool hay = false;
     ModGlobal::LeeImpresorasFiscales(s, hay);
     if (!hay)
@@ -48,9 +49,9 @@ bool ProbarImpresoraFiscal(Session& s)
     try {
         Rt_PrnFiscal::InicializaImpresoraFiscal(s);
     } catch (const std::exception&) {
-        s.msgBox(QStringLiteral("Se detecto un error en la comunicacion con el impresor fiscal, se deshabilitan "
-                                "las opciones del controlador fiscal"),
-                 platform::ui::mb::Critical, QStringLiteral("Aviso al operador"));
+        cpte.msgBox(QStringLiteral("Se detecto un error en la comunicacion con el impresor fiscal, se deshabilitan "
+                                   "las opciones del controlador fiscal"),
+                    platform::ui::mb::Critical, QStringLiteral("Aviso al operador"));
         return false;
     }
     return true;

@@ -25,7 +25,7 @@ bool TieneLetras(Session& s, const QString& codigo);
 // Whether this workstation has a fiscal printer that answers. A printer the
 // port set-up cannot reach is reported once and the workstation works as one
 // without a printer rather than offering tickets it cannot print.
-bool ProbarImpresoraFiscal(Session& s);
+bool ProbarImpresoraFiscal(ComprobanteVenta& cpte);
 
 struct TiposComprobante {
     QStringList lista;

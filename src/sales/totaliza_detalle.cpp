@@ -82,7 +82,7 @@ void ComprobanteVenta::MuestraTotalComprobante()
 void ComprobanteVenta::TotalizarDetalleArticulos(bool Calcular, std::int16_t& ClasePrecio, const QString& /*IdLista*/)
 {
     Session& s = sesion();
-    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
     const bool maderera = s.configuracion().gMaderera;
     const QString condCliente = texto(QStringLiteral("CONDICIONIVA")).trimmed();
     const int filas = MSFlexGrid2.Rows();

@@ -118,7 +118,7 @@ void ComprobanteVenta::ActualizaViaje(std::vector<QString>& ListaDeSentencias, c
     if (!vb::sameText(TC.trimmed(), QStringLiteral("RM")))
         return;
     Session& s = sesion();
-    const CorvPrint2::Utiles& u = s.gObjUtil();
+    const CorvPrint2::Utiles& u = utiles();
 
     // The book's proposal; the batch moves past trips stored meanwhile.
     QString sucursal, numero, letra = QStringLiteral("X");

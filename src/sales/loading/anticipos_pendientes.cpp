@@ -48,7 +48,7 @@ void ConsultaFCAnticipos(ComprobanteVenta& c, const QString& lCliente, DialogoCo
         return;
 
     namespace mb = platform::ui::mb;
-    s.msgBox(QStringLiteral("El cliente tiene Facturas de Anticipos sin Aplicar\rSeleccione las que desee aplicar,\r"
+    c.msgBox(QStringLiteral("El cliente tiene Facturas de Anticipos sin Aplicar\rSeleccione las que desee aplicar,\r"
                             "para dejarlas pendientes seleccione cancelar..."),
              mb::Information | mb::OkOnly, QStringLiteral("Atención"));
     ConsultaAnticiposCancelada sinDialogo;

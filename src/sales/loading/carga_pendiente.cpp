@@ -79,7 +79,7 @@ void CargaPendiente::agregaClausula(const QString& clausula)
 bool CargaPendiente::rechaza(const QString& texto, int estilo, const QString& titulo)
 {
     mensaje_ = texto;
-    c_.sesion().msgBox(texto, mb::OkOnly | estilo, titulo);
+    c_.msgBox(texto, mb::OkOnly | estilo, titulo);
     fin_ = FinCarga::Rechazado;
     if (p_.cancelar)
         p_.cancelar(true);
@@ -213,7 +213,7 @@ bool CargaPendiente::fuente(int boton)
                                "¿Confirma?\r\n"
                                "SI = Consulta de Remitos Consolidados\r\n"
                                "NO = Consulta de Remitos Individual");
-            consolida = s.msgBox(pregunta, mb::YesNo | mb::Question | mb::DefaultButton2, QStringLiteral("Atención")) == mr::Yes;
+            consolida = c_.msgBox(pregunta, mb::YesNo | mb::Question | mb::DefaultButton2, QStringLiteral("Atención")) == mr::Yes;
         }
         if (consolida) {
             // Several notes at once: the consolidation is the whole command.
@@ -271,7 +271,7 @@ bool CargaPendiente::leeCabecera(const QString& tipo, const QString& clave, cons
     s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE  with(nolock)  WHERE IDCOMPROBANTE = ")
                                + literalCarga(clave.trimmed()) + QStringLiteral(" AND IDCOMPLEMENTO = ")
                                + QString::number(static_cast<long long>(vb::Val(complemento))) + QStringLiteral(" AND TC = ")
-                               + literalCarga(s.gObjUtil().FormatoCodigo(tipo.trimmed(), 4))),
+                               + literalCarga(c_.utiles().FormatoCodigo(tipo.trimmed(), 4))),
                            *rs);
     const bool hay = rs->State() != 0 && !rs->Eof();
     cabecera_ = std::move(rs);
@@ -307,7 +307,7 @@ bool CargaPendiente::yaAplicado()
         d.CierraRecordset(rs);
         return false;
     }
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = c_.utiles();
     const QString aplicante = u.SinNuloTexto(rs.Fields(QStringLiteral("SUCURSAL")).Value())
                               + u.SinNuloTexto(rs.Fields(QStringLiteral("NUMERO")).Value())
                               + u.SinNuloTexto(rs.Fields(QStringLiteral("LETRA")).Value());
@@ -329,7 +329,7 @@ bool CargaPendiente::decide()
                        kRefusalTitle);
 
     if (tipo_ == QLatin1String("RM")) {
-        const platform::Currency importe = s.gObjUtil().ValorMoneda(textoOrigen(h, "Importe"));
+        const platform::Currency importe = c_.utiles().ValorMoneda(textoOrigen(h, "Importe"));
         if (!credito && importe < platform::Currency())
             return rechaza(QStringLiteral("Para procesar un Remito con total en negativo debe generar una Nota de Credito"),
                            mb::Information, QStringLiteral("Aviso al Operador"));
@@ -343,9 +343,9 @@ bool CargaPendiente::decide()
             return rechaza(QStringLiteral("El Comprobante seleccionado no fue aprobado!!!!"), mb::Critical, kRefusalTitle);
         platform::db::Recordset ot;
         s.gDB().AbrirRecordset(QString(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TCORIGEN=")
-                                   + literalCarga(s.gObjUtil().FormatoCodigo(tipo_.trimmed(), 4))
+                                   + literalCarga(c_.utiles().FormatoCodigo(tipo_.trimmed(), 4))
                                    + QStringLiteral(" AND COMPROBANTEORIGEN=") + literalCarga(clave_.trimmed())
-                                   + QStringLiteral(" AND TC = ") + literalCarga(s.gObjUtil().FormatoCodigo(QStringLiteral("OT"), 4))
+                                   + QStringLiteral(" AND TC = ") + literalCarga(c_.utiles().FormatoCodigo(QStringLiteral("OT"), 4))
                                    + QStringLiteral(" AND ANULADA = 0")),
                                ot);
         if (ot.State() != 0 && !ot.Eof()) {
@@ -354,7 +354,7 @@ bool CargaPendiente::decide()
             const QString pregunta = QStringLiteral("El Presupuesto Seleccionado ( ") + clave_.trimmed()
                                      + QStringLiteral(" ) está incluido en la Orden de Trabajo ( ") + idOT.trimmed()
                                      + QStringLiteral(") ¿Desea Realizar la Factura en base a la Orden de Trabajo ?");
-            if (s.msgBox(pregunta, mb::YesNo | mb::Question, QStringLiteral("Aviso al operador")) == mr::Yes) {
+            if (c_.msgBox(pregunta, mb::YesNo | mb::Question, QStringLiteral("Aviso al operador")) == mr::Yes) {
                 tipo_ = QStringLiteral("OT");
                 clave_ = idOT;
                 complemento_ = compOT;
@@ -378,7 +378,7 @@ bool CargaPendiente::decide()
         s.gDB().CierraRecordset(prep);
         if (!preparada) {
             mensaje_ = QStringLiteral("No puede Facturar esta nota de Pedido\r\nDebe ser preparada previamente");
-            s.msgBox(mensaje_, mb::OkOnly | mb::Critical, QStringLiteral("Imposible Facturar NP"));
+            c_.msgBox(mensaje_, mb::OkOnly | mb::Critical, QStringLiteral("Imposible Facturar NP"));
             fin_ = FinCarga::Rechazado;
             if (p_.cancelar)
                 p_.cancelar(true);
@@ -471,7 +471,7 @@ void CargaPendiente::copia()
             const QString pregunta = QStringLiteral("El comprobante seleccionado fue cargado en la moneda ") + moneda
                                      + QStringLiteral(" Cotizacion: ") + textoOrigen(*cabecera_, "Cotizacion")
                                      + QStringLiteral("\r\n¿Desea realizar la conversión a la moneda de curso legal ?");
-            if (s.msgBox(pregunta, mb::YesNo | mb::Question, QStringLiteral("Atención")) == mr::Yes) {
+            if (c_.msgBox(pregunta, mb::YesNo | mb::Question, QStringLiteral("Atención")) == mr::Yes) {
                 if (s.configuracion().gUsaMultilesMonedas)
                     c_.CmbMonedaListIndex = 0;
                 monedaConvertida_ = true;
@@ -571,7 +571,7 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
 
     if (c_.texto(QStringLiteral("CUENTA")).trimmed().isEmpty()) {
         mensaje_ = QStringLiteral("Debe informar un Cliente para la consulta de Remitos Selectiva!!!");
-        s.msgBox(mensaje_, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
+        c_.msgBox(mensaje_, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
         fin_ = FinCarga::Rechazado;
         return fin();
     }
@@ -605,7 +605,7 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
         for (const QString& t : tomados)
             claves.removeAll(t);
         mensaje_ = QStringLiteral("Estos remitos ya fueron facturados y no se cargan:\r\n") + tomados.join(QStringLiteral("\r\n"));
-        s.msgBox(mensaje_, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
+        c_.msgBox(mensaje_, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
         if (claves.isEmpty()) {
             fin_ = FinCarga::Rechazado;
             return fin();
@@ -626,7 +626,7 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
             deshaceConsolidacion();
             mensaje_ = QStringLiteral("Se abandonó la copia del remito ") + k
                        + QStringLiteral(": no se cargó ninguno de los remitos elegidos.");
-            s.msgBox(mensaje_, mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al Usuario"));
+            c_.msgBox(mensaje_, mb::OkOnly | mb::Exclamation, QStringLiteral("Aviso al Usuario"));
             fin_ = FinCarga::Abandonado;
             return fin();
         }
@@ -650,7 +650,7 @@ void CargaPendiente::ConsultaRemitosSelectiva(QString& Condicion)
         g.setTextMatrix(r, ColOtros::TipoLinea, QStringLiteral("RMS"));
     }
     if (!avisos.isEmpty())
-        s.msgBox(avisos.join(QStringLiteral("\r\n")), mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
+        c_.msgBox(avisos.join(QStringLiteral("\r\n")), mb::OkOnly | mb::Information, QStringLiteral("Aviso al Usuario"));
     consolidados_ = claves;
     tipo_ = QStringLiteral("RMS");
     clave_ = primera;

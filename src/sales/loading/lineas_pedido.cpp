@@ -32,7 +32,7 @@ constexpr int kColImporteAuxPedido = 42;
 
 QString codigoFilaPedido(ComprobanteVenta& c, int fila)
 {
-    return c.sesion().gObjUtil().FormatoCodigo(vb::Trim(c.MSFlexGrid2.TextMatrix(fila, ColArticulos::Codigo)), 25);
+    return c.utiles().FormatoCodigo(vb::Trim(c.MSFlexGrid2.TextMatrix(fila, ColArticulos::Codigo)), 25);
 }
 
 // A lot or serial text appended to a cell: whole into an empty cell, without
@@ -52,7 +52,7 @@ void AjustaLineasPedido(ComprobanteVenta& c, const QString& TC, const QString& C
 {
     Session& s = c.sesion();
     DB_Dll& d = s.gDB();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = c.utiles();
     platform::FlexGridModel& g = c.MSFlexGrid2;
     const QString literalTC = DB_Dll::SQLValue(TC);
     const QString literalClave = DB_Dll::SQLValue(Clave);

@@ -90,7 +90,7 @@ void TasasIvaVentas(Session& s, double& PorcIVA, double& PorcIVARec)
 bool CargaPendiente::CargaBonosPendientes()
 {
     Session& s = c_.sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = c_.utiles();
     QString elegidos;
     if (std::unique_ptr<DialogoConsultaBonos> d = p_.dialogoBonos ? p_.dialogoBonos() : nullptr) {
         d->IN_Cuenta = cuenta_;
@@ -168,11 +168,11 @@ bool CargaPendiente::CargaBonosPendientes()
 void CargaPendiente::CargaMutualesAFacturar()
 {
     Session& s = c_.sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = c_.utiles();
     QString cuenta = ModGlobal::Cfg(s, QStringLiteral("CuentaMutuales")).trimmed();
     if (cuenta.isEmpty()) {
         mensaje_ = QStringLiteral("Debe configurar la cuenta para Mutuales a Facturar desde configuración del sistema");
-        s.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
+        c_.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
         return;
     }
     {
@@ -184,7 +184,7 @@ void CargaPendiente::CargaMutualesAFacturar()
         if (!hallada) {
             mensaje_ = QStringLiteral(
                 "Debe configurar correctamente la cuenta para Mutuales a Facturar desde configuración del sistema");
-            s.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
+            c_.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
             return;
         }
     }
@@ -215,7 +215,7 @@ void CargaPendiente::CargaMutualesAFacturar()
         // no whole number is not a claim id the lookup can have handed back.
         if (!ModGlobal::EsNumeroDeFila(valor)) {
             mensaje_ = QStringLiteral("Debe incluir en la configuración de consultas el campo Id para la tabla Mutuales");
-            s.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Atención"));
+            c_.msgBox(mensaje_, mb::Information | mb::OkOnly, QStringLiteral("Atención"));
             return;
         }
         platform::db::Recordset rs;
@@ -245,7 +245,7 @@ void CargaPendiente::CargaMutualesAFacturar()
 void CargaPendiente::CargaNotaCreditoPendiente(const QString& clave)
 {
     Session& s = c_.sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = c_.utiles();
     DB_Dll& d = s.gDB();
     const QString omitida = ModGlobal::Cfg(s, QStringLiteral("CUENTADIFMERCADERIAIVA")).trimmed();
     const QString sucursal = clave.mid(0, 4), numero = clave.mid(4, 8), letra = clave.mid(12, 1);

@@ -73,7 +73,7 @@ FinAsiento GrabacionVenta::GeneraAsientoVenta()
         return FinAsiento::Abortado;
     };
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     clsTotales& tot = Form.totales();
     ClsCmnCptes& cmn = Form.mCmnCptes();
     const bool modoProveedor = Form.mCuentaYOrden;

@@ -89,7 +89,7 @@ std::optional<std::size_t> GrabacionVenta::BuscaCuentaEnLista(const QString& Cue
 bool GrabacionVenta::ArmaCuentasDeVenta()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& util = s.gObjUtil();
+    CorvPrint2::Utiles& util = utiles();
     DB_Dll& d = s.gDB();
     clsTotales& tot = Form.totales();
     ListaCuentas lista(CuentasDeVenta);
@@ -248,7 +248,7 @@ bool GrabacionVenta::ArmaCuentasDeVenta()
     if (!fi)
         return false;
     if (!fi->hay) {
-        s.msgBox(MsgSinCuentasDeVenta, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al Operador!!!"));
+        msgBox(MsgSinCuentasDeVenta, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al Operador!!!"));
         return AbortarGrabacion();
     }
     lista.reinicia();

@@ -111,7 +111,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         ImporteDescuento = Form.fnImpDtoConIVA();
     QString FacturaAplicada = AP_SucNroLetra;
     if ((igualRecortado(TC, "NC") || igualRecortado(TC, "NCFP")) && AP_SucNroLetra.trimmed().isEmpty())
-        FacturaAplicada = s.inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"), QStringLiteral("ATENCION"))
+        FacturaAplicada = inputBox(QStringLiteral("INGRESE EL NRO FACTURA APLICADA:"), QStringLiteral("ATENCION"))
                               .value_or(QString());
     QCoreApplication::processEvents();
     const Currency totalAntesFiscal = t.mTotal;
@@ -151,7 +151,7 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
         antes.devuelve();
         FallaFiscal = true;
         HayError = true;
-        s.msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
+        msgBox(QStringLiteral("El sistema ha detectado un error en la impresión del Comprobante") + CRLF + CRLF
                      + QStringLiteral("El comprobante ha sido cancelado") + CRLF + CRLF,
                  mb::Information | mb::OkOnly, QStringLiteral("AVISO AL OPERADOR"));
         return false;
@@ -165,8 +165,8 @@ bool GrabacionVenta::ImprimeEnControladorFiscal()
             antes.devuelve();
             HayError = true;
             if (!error.isEmpty())
-                s.msgBox(error, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
-            s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
+                msgBox(error, mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
+            msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF
                          + QStringLiteral("Comuniquese con su departamento de sistemas"),
                      mb::Critical | mb::OkOnly, QStringLiteral("Aviso al operador"));
             Form.rechaza(error.isEmpty() ? MensajeAborto : error);
@@ -205,7 +205,7 @@ void GrabacionVenta::MarcaImpresoFiscal()
     // The fiscal printer has issued the voucher: it is stored as printed, so
     // that nobody prints it again as if it never had been.
     QString sql = QStringLiteral("UPDATE V_MV_CPTE SET Impreso = 1 WHERE TC = '")
-                  + textoSql(sesion().gObjUtil().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
+                  + textoSql(utiles().FormatoCodigo(TC.trimmed(), 4)) + QStringLiteral("' AND IDCOMPROBANTE = '")
                   + textoSql(SucNroLetra) + QStringLiteral("' AND IDCOMPLEMENTO = 0");
     db().EjecutaConsultaSQL(sql);
 }
@@ -259,7 +259,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QS
         if (!AgregaLineaAsiento())
             return false;
         Agrega(QStringLiteral("UPDATE MV_APLICACION SET IMPORTE = importe + ") + suma
-               + dondeClave(s.gObjUtil().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
+               + dondeClave(utiles().FormatoCodigo(tipoRecibo, 4), IdRecibo) + QStringLiteral(" AND CUENTA = '")
                + textoSql(cuenta) + QStringLiteral("'"));
         // The receipt's header repeats the voucher's net and VAT: it follows
         // the printer's too. Its amount stays the cash handed over.
@@ -267,7 +267,7 @@ bool GrabacionVenta::AjustaImportesFiscales(const Currency& TotalAntesFiscal, QS
         Agrega(QStringLiteral("UPDATE V_MV_CPTE SET NetoGravado = ") + monto(t.mNetoGravado)
                + QStringLiteral(", NetoNoGravado = ") + monto(t.mNetoNoGravado) + QStringLiteral(", ImporteIVA = ")
                + monto(t.mImporteIVA) + QStringLiteral(", ImporteIVA2 = ") + monto(t.mImporteIVA2)
-               + QStringLiteral(" WHERE TC = '") + textoSql(s.gObjUtil().FormatoCodigo(tipoRecibo, 4))
+               + QStringLiteral(" WHERE TC = '") + textoSql(utiles().FormatoCodigo(tipoRecibo, 4))
                + QStringLiteral("' AND IDCOMPROBANTE = '") + textoSql(IdRecibo) + QStringLiteral("' AND IDCOMPLEMENTO = 0"));
     }
 
@@ -322,10 +322,10 @@ bool GrabacionVenta::ImprimeComprobanteVenta()
 bool GrabacionVenta::ImprimeReciboVenta()
 {
     Session& s = sesion();
-    std::int32_t copias = s.gObjUtil().ValorLargo(ModGlobal::Cfg(sesion(), QStringLiteral("CobranzasCopiasPorPagina")));
+    std::int32_t copias = utiles().ValorLargo(ModGlobal::Cfg(sesion(), QStringLiteral("CobranzasCopiasPorPagina")));
     if (copias <= 0)
         copias = 1;
-    std::int32_t items = s.gObjUtil().ValorLargo(ModGlobal::Cfg(sesion(), QStringLiteral("CobranzasItems")));
+    std::int32_t items = utiles().ValorLargo(ModGlobal::Cfg(sesion(), QStringLiteral("CobranzasItems")));
     if (items <= 0)
         items = -1;
     // The receipt is printed by its own type and key, not the sale's.

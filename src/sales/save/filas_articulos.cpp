@@ -99,7 +99,7 @@ double cantidadEnBultos(Session& s, const QString& articulo, const QString& unid
 bool GrabacionVenta::AgregaLineasArticulos()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     const ConfiguracionTienda& tienda = s.configuracion();
     platform::FlexGridModel& g = Form.MSFlexGrid2;
     const auto celda = [&g](int fila, int columna) { return g.TextMatrix(fila, columna); };

@@ -260,6 +260,18 @@ bool GrabacionVenta::NumeroPropioTomado()
 
 Session& GrabacionVenta::sesion() const { return Form.sesion(); }
 
+int GrabacionVenta::msgBox(const QString& texto, int estilo, const QString& titulo) const
+{
+    return Form.msgBox(texto, estilo, titulo);
+}
+
+std::optional<QString> GrabacionVenta::inputBox(const QString& pregunta, const QString& titulo) const
+{
+    return Form.inputBox(pregunta, titulo);
+}
+
+CorvPrint2::Utiles& GrabacionVenta::utiles() const { return Form.utiles(); }
+
 DB_Dll& GrabacionVenta::db() const { return sesion().gDB(); }
 
 void GrabacionVenta::Agrega(const QString& Sentencia)
@@ -272,7 +284,7 @@ void GrabacionVenta::Agrega(const QString& Sentencia)
 
 bool GrabacionVenta::AbortarGrabacion()
 {
-    sesion().msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
+    msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
     HayError = true;
     return false;
 }
@@ -663,7 +675,7 @@ bool GrabacionVenta::AbreTransaccion()
     const QString motivo = e.Number == platform::db::hr::Timeout
                                ? e.Description
                                : QString::number(e.NativeError) + QStringLiteral(" ") + e.Description;
-    sesion().msgBox(motivo, mb::Critical | mb::OkOnly, kAvisoOperador);
+    msgBox(motivo, mb::Critical | mb::OkOnly, kAvisoOperador);
     Form.rechaza(motivo, int(e.NativeError));
     HayError = true;
     return false;
@@ -735,7 +747,7 @@ bool GrabacionVenta::ComponeLote(const QString& tcCabecera)
         Paso([this] { return PasoAsientoVenta(); }),
         // 11. Numbering type.
         Paso([this, &s] {
-            TC = s.gObjUtil().FormatoCodigo(ast::ObtieneTCNumeracion(sesion(), TC).trimmed(), 4);
+            TC = utiles().FormatoCodigo(ast::ObtieneTCNumeracion(sesion(), TC).trimmed(), 4);
             return true;
         }),
         // 12. Sale receipt.
@@ -921,7 +933,7 @@ GrabacionVenta::FinLote GrabacionVenta::EjecutaLote(bool ultimo, const QString& 
             Deshace();
             Renumerar = false;
             HayError = true;
-            sesion().msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
+            msgBox(tomada, mb::Critical | mb::OkOnly, kAvisoOperador);
             Form.rechaza(tomada);
             return FinLote::Terminado;
         }
@@ -956,7 +968,7 @@ GrabacionVenta::FinLote GrabacionVenta::LoteFallido(const platform::db::Errors& 
         return FinLote::Reintentar;
     HayError = true;
     if (!Renumerar) {
-        sesion().msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion, mb::Critical | mb::OkOnly,
+        msgBox(QString::number(nativo) + QStringLiteral(" ") + descripcion, mb::Critical | mb::OkOnly,
                         kAvisoOperador);
         Form.rechaza(descripcion, int(nativo));
     }
@@ -979,8 +991,8 @@ GrabacionVenta::FinLote GrabacionVenta::ConfirmaLote()
     // it is rolled back so that nothing stays half done.
     Deshace();
     ModGlobal::GrabaErrorSQL(s, QStringLiteral("COMMIT TRANSACTION"), nombreProceso(), e.NativeError, e.Description);
-    s.msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
-    s.msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF + QStringLiteral("Comuniquese con su departamento de sistemas"),
+    msgBox(e.Description, mb::Critical | mb::OkOnly, kAvisoOperador);
+    msgBox(QStringLiteral("Transaccion Abortada... ") + CRLF + QStringLiteral("Comuniquese con su departamento de sistemas"),
              mb::Critical | mb::OkOnly, kAvisoOperador);
     Form.rechaza(e.Description, int(e.NativeError));
     HayError = true;
@@ -1011,7 +1023,7 @@ GrabacionVenta::FinLote GrabacionVenta::ErrorAlEjecutar(const std::exception& ex
                                              QStringLiteral("USUARIO"), QStringLiteral("IDCOMPROBANTE"), 8, condicion,
                                              true, false)
                                     .toText();
-        const int r = s.msgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
+        const int r = msgBox(QStringLiteral("La Terminal: ") + pc + QStringLiteral(", Usuario (") + usuario
                                    + QStringLiteral(") Actualizó el comprobante: (") + SucNroLetra
                                    + QStringLiteral(") desea que el sistema Cambie Automaticamente el Número "),
                                mb::Question | mb::YesNo, QStringLiteral("Aviso al Operador"));
@@ -1026,7 +1038,7 @@ GrabacionVenta::FinLote GrabacionVenta::ErrorAlEjecutar(const std::exception& ex
     const auto* vb = dynamic_cast<const VbError*>(&ex);
     const QString descripcion = vb ? vb->Description() : QString::fromLocal8Bit(ex.what());
     HayError = true;
-    s.msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
+    msgBox(descripcion, mb::Critical | mb::OkOnly, QStringLiteral("Grabacion abortada"));
     Form.rechaza(descripcion);
     return FinLote::Terminado;
 }

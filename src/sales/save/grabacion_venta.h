@@ -27,6 +27,7 @@
 
 class DB_Dll;
 class Session;
+namespace CorvPrint2 { class Utiles; }
 namespace platform::db { class Errors; }
 
 namespace ventas {
@@ -52,6 +53,11 @@ public:
     ComprobanteVenta& Form;
     // The session the save works on: the voucher's.
     Session& sesion() const;
+    // The voucher's dialogs and utilities: the save speaks to the cashier
+    // through the sale it belongs to.
+    int msgBox(const QString& texto, int estilo, const QString& titulo = {}) const;
+    std::optional<QString> inputBox(const QString& pregunta, const QString& titulo = {}) const;
+    CorvPrint2::Utiles& utiles() const;
 
     // The whole save, and how it ended (the operator already told).
     ResultadoGrabacion ActualizarDatos();

@@ -222,7 +222,7 @@ bool GrabacionVenta::AgregaLineaAsiento()
     ++L.Secuencia;
 
     Session& s = sesion();
-    CorvPrint2::Utiles& util = s.gObjUtil();
+    CorvPrint2::Utiles& util = utiles();
     clsTotales& tot = Form.totales();
     const auto cod4 = [&util](const QString& v) { return util.FormatoCodigo(v, 4); };
 

@@ -62,7 +62,7 @@ bool GrabacionVenta::VerificaNumero()
 {
     // A voucher without its number would be stored under a key no one can
     // find again; say so instead of showing an empty box.
-    if (sesion().gObjUtil().ValorMoneda(Form.texto(QStringLiteral("NUMERO"))).isZero()) {
+    if (utiles().ValorMoneda(Form.texto(QStringLiteral("NUMERO"))).isZero()) {
         MensajeAborto = QStringLiteral("Debe informar el numero del Comprobante!");
         return AbortarGrabacion();
     }
@@ -84,7 +84,7 @@ bool GrabacionVenta::VerificaCredito()
         return true;
 
     if (!Form.CreditoSoloAviso) {
-        s.msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,
+        msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,
                  kTituloAviso);
         HayError = true;
         return false;
@@ -93,7 +93,7 @@ bool GrabacionVenta::VerificaCredito()
                              + QStringLiteral("El sistema le permitira continuar, generando un informe para su "
                                               "posterior auditoria...")
                              + CRLF + CRLF + QStringLiteral("-Desdea continuar...?");
-    if (s.msgBox(pregunta, mb::Question | mb::YesNo, kTituloAviso) != mr::Yes) {
+    if (msgBox(pregunta, mb::Question | mb::YesNo, kTituloAviso) != mr::Yes) {
         HayError = true;
         return false;
     }
@@ -119,7 +119,7 @@ QString GrabacionVenta::ArmaSentenciaAuditoria(const QDateTime& Ahora) const
 bool GrabacionVenta::VerificaDepositoYMotivo()
 {
     if (!Form.ValidacionesPrevias(MensajeAborto)) {
-        sesion().msgBox(MensajeAborto, mb::OkOnly);
+        msgBox(MensajeAborto, mb::OkOnly);
         HayError = true;
         return false;
     }
@@ -130,7 +130,7 @@ bool GrabacionVenta::TomaValoresEncabezado()
 {
     Session& s = sesion();
     ConfiguracionTienda& cfg = s.configuracion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     QString fecha = Form.texto(QStringLiteral("FECHA"));
 
     // Voucher date and due date.

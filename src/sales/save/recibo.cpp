@@ -321,7 +321,7 @@ bool GrabacionVenta::ReciboVerificaDebitos()
     const Currency C = tot.mTotalCreditos;
     const Currency P = tot.mTotalCobrado;
     if (D > P + C) {
-        const int r = sesion().msgBox(MsgDebitosSuperan, mb::YesNo | mb::Information, QStringLiteral("Atención!"));
+        const int r = msgBox(MsgDebitosSuperan, mb::YesNo | mb::Information, QStringLiteral("Atención!"));
         if (r != mr::Yes)
             return RehusaRecibo(MsgDebitosRechazado);
     }
@@ -351,7 +351,7 @@ bool GrabacionVenta::ReciboNumeroAsiento(DatosRecibo& r)
 
 bool GrabacionVenta::ReciboLineaPago(const DatosRecibo& r, int fila)
 {
-    CorvPrint2::Utiles& util = sesion().gObjUtil();
+    CorvPrint2::Utiles& util = utiles();
     const platform::FlexGridModel& grilla = Form.totales().FrmMvVTotales->MSFlexGrid2;
     const QString codigo = celda(grilla, fila, colCpte);
     const QString textoImporteFila = celda(grilla, fila, colImporte);
@@ -525,7 +525,7 @@ void GrabacionVenta::GeneraAplicacionRecibo(const ClaveAplicacion& Aplica, const
 {
     if (vb::Trim(Aplica.TC) == QLatin1String("...") || vb::Trim(Origen.TC) == QLatin1String("..."))
         return;
-    CorvPrint2::Utiles& util = sesion().gObjUtil();
+    CorvPrint2::Utiles& util = utiles();
     const clsTotales& tot = Form.totales();
     if (tot.mTotal < Importe)
         Importe = tot.mTotal;

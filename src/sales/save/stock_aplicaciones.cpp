@@ -55,7 +55,7 @@ bool GrabacionVenta::AgregaMovimientosStock()
 {
     if (!DescargaStock)
         return true;
-    CorvPrint2::Utiles& u = sesion().gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     QString deposito = Form.texto(QStringLiteral("iddeposito")).trimmed();
     QString vendedor = u.FormatoCodigo(Form.texto(QStringLiteral("idvendedor")).trimmed(), 4);
     if (deposito.isEmpty())
@@ -180,7 +180,7 @@ bool GrabacionVenta::AgregaAplicacion()
     // A credit note cancels its invoice with VAT included.
     if (sameText(origen, QStringLiteral("FC")) && sameText(Form.FNTC(), QStringLiteral("NC")))
         importe = t.mTotal;
-    Agrega(filaAplicacion(sesion().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), TC,
+    Agrega(filaAplicacion(utiles(), Form.texto(QStringLiteral("CUENTA")).trimmed(), TC,
                           SucNroLetra, origen, AP_SucNroLetra, importe));
     return true;
 }
@@ -193,7 +193,7 @@ bool GrabacionVenta::AgregaAplicacionInversa()
     if (origen.isEmpty())
         return true;
     const Currency importe = netoSinIVA(Form.totales());
-    Agrega(filaAplicacion(sesion().gObjUtil(), Form.texto(QStringLiteral("CUENTA")).trimmed(), origen,
+    Agrega(filaAplicacion(utiles(), Form.texto(QStringLiteral("CUENTA")).trimmed(), origen,
                           AP_SucNroLetra, TC, SucNroLetra, importe));
     return true;
 }
@@ -201,7 +201,7 @@ bool GrabacionVenta::AgregaAplicacionInversa()
 bool GrabacionVenta::GeneraAplicacionRemitos()
 {
     Session& s = sesion();
-    CorvPrint2::Utiles& u = s.gObjUtil();
+    CorvPrint2::Utiles& u = utiles();
     DB_Dll& base = s.gDB();
     const QString cuenta = Form.texto(QStringLiteral("CUENTA")).trimmed();
     platform::FlexGridModel& g = Form.MSFlexGrid3;

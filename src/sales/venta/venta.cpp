@@ -265,6 +265,7 @@ Venta::Venta(Session& sesion, PuertosVenta puertos)
 {
     cpte_.setVista(vista_.get());
     cpte_.avisaPantalla = [this] { avisaPendiente(); };
+    cpte_.ponDialogos(puertos_.dialogos);
     abre();
     // What the load refused was told to the cashier; it is no command's answer.
     cpte_.tomaRechazo();
@@ -276,6 +277,7 @@ Venta::Venta(Session& sesion, CargaDeLaVentana, PuertosVenta puertos)
 {
     cpte_.setVista(vista_.get());
     cpte_.avisaPantalla = [this] { avisaPendiente(); };
+    cpte_.ponDialogos(puertos_.dialogos);
     // Until the screen's load reads the user's row, the grids' editors grant
     // no price or discount right.
     edicion_->mPermiteModificarPrecio = usuario_.modificaPrecio;
@@ -410,7 +412,7 @@ Resultado Venta::leeAjustes()
 
 void Venta::cargaTiposDeLaTienda()
 {
-    hayImpresoraFiscal_ = ProbarImpresoraFiscal(s_);
+    hayImpresoraFiscal_ = ProbarImpresoraFiscal(cpte_);
     tipos_ = ListaTiposComprobante(s_, cpte_, hayImpresoraFiscal_);
     cpte_.CmbTC = tipos_.lista;
     cpte_.CmbTCListIndex = -1;
@@ -491,7 +493,7 @@ VistaGrabacion* Venta::pantalla()
 
 std::shared_ptr<platform::ui::DialogService> Venta::dialogos() const
 {
-    return puertos_.dialogos ? puertos_.dialogos : s_.services.dialogs;
+    return cpte_.dialogos();
 }
 
 bool Venta::rechaza(const QString& mensaje)
@@ -1671,13 +1673,13 @@ bool Venta::preguntaAbandono(const platform::Currency& total)
         if (!tecleada) {
             return rechaza(QStringLiteral("Clave del supervisor no ingresada"));
         }
-        if (!s_.gObjUtil().VerificarClave(tecleada->trimmed(), clave)) {
-            s_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
+        if (!cpte_.utiles().VerificarClave(tecleada->trimmed(), clave)) {
+            cpte_.msgBox(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"), mb::OkOnly + mb::Critical,
                       QStringLiteral("ATENCION"));
             return rechaza(QStringLiteral("CLAVE INCORRECTA, INTENTELO NUEVAMENTE"));
         }
     }
-    if (s_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
+    if (cpte_.msgBox(QStringLiteral("¿Realmente desea abandonar la carga de datos?"),
                   mb::YesNo + mb::Question + mb::DefaultButton2, QStringLiteral("Aviso al Operador"))
         == mr::Yes)
         return true;
@@ -1755,7 +1757,7 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
             cpte_.mCpteDesdeParametros = true;
             const QString defecto = p.defectoDeForma();
             if (!defecto.isEmpty()) {
-                s_.msgBox(defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
+                cpte_.msgBox(defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
                           QStringLiteral("Aviso al operador"));
                 return false;
             }
@@ -1894,7 +1896,7 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
     std::vector<LineaNoImportada> fuera;
     const Resultado r = ejecuta(
         [&] {
-            if (s_.msgBox(QStringLiteral("Este proceso toma el contenido del archivo de texto seleccionado para "
+            if (cpte_.msgBox(QStringLiteral("Este proceso toma el contenido del archivo de texto seleccionado para "
                                          "ingresarlo a la grilla\r\nCampos: Codigo, Descripcion, Cantidad (Separados "
                                          "por tabuladores)"),
                           mb::YesNo, QStringLiteral("Atención"))
@@ -1918,7 +1920,7 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
                 if (!g.TextMatrix(i, C::Codigo).trimmed().isEmpty())
                     ++tecleadas;
             if (tecleadas > 0
-                && s_.msgBox(QStringLiteral("La importación deja en la grilla solo sus dos primeras líneas: se quitarán ")
+                && cpte_.msgBox(QStringLiteral("La importación deja en la grilla solo sus dos primeras líneas: se quitarán ")
                                  + QString::number(tecleadas)
                                  + (tecleadas == 1 ? QStringLiteral(" línea ya ingresada.") : QStringLiteral(" líneas ya ingresadas."))
                                  + QStringLiteral("\r\n¿Desea continuar?"),
@@ -1955,13 +1957,13 @@ Resultado Venta::importaArticulos(const PasosImportacion& pasos, std::vector<Lin
                 if (pasos.eventos)
                     pasos.eventos();
             }
-            s_.msgBox(QStringLiteral("Proceso Completado!"), mb::OkOnly, QString());
+            cpte_.msgBox(QStringLiteral("Proceso Completado!"), mb::OkOnly, QString());
             if (!fuera.empty()) {
                 QString texto = QStringLiteral("No se ingresaron estas líneas del archivo:");
                 for (const LineaNoImportada& l : fuera)
                     texto += QStringLiteral("\r\nLínea ") + QString::number(l.numero) + QStringLiteral(", código ")
                              + l.codigo + QStringLiteral(": ") + l.motivo;
-                s_.msgBox(texto, mb::OkOnly | mb::Exclamation, QStringLiteral("Atención"));
+                cpte_.msgBox(texto, mb::OkOnly | mb::Exclamation, QStringLiteral("Atención"));
             }
             return true;
         },
@@ -1985,7 +1987,7 @@ Resultado Venta::procesaParametrosInicio(const QString& parametroAdicional)
         [&] {
             const ParametroInicio p = LeeParametroInicio(parametroAdicional);
             if (!p.defecto.isEmpty()) {
-                s_.msgBox(p.defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
+                cpte_.msgBox(p.defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
                           QStringLiteral("Aviso al operador"));
                 return rechaza(p.defecto);
             }

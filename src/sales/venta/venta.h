@@ -263,9 +263,9 @@ public:
 // swapped while it runs: two sales on one session each keep their own. A port
 // left empty is answered as a sale without a window answers it.
 struct PuertosVenta {
-    // The questions the sale itself asks (the supervisor's password without a
-    // box of its own, the import's file dialog); the session's when null.
-    // The voucher's rules speak to the cashier through the session's dialogs.
+    // The messages and questions of the sale and of the voucher's rules (the
+    // supervisor's password without a box of its own, the import's file
+    // dialog among them); the session's when null.
     std::shared_ptr<platform::ui::DialogService> dialogos;
     // The screen the sale is shown on, for the steps only a screen has (the
     // delivery form among them); none without a window.

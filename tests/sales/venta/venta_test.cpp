@@ -480,6 +480,57 @@ TEST_F(VentaPorLaPuerta, ARefusalIsTheRulesReasonNotTheLastQuestionAsked)
     EXPECT_TRUE(venta->agregaArticulo(QStringLiteral("105"))) << vistos();
 }
 
+// Each sale speaks to the cashier through the dialogs it was given: two sales
+// on one session never see each other's messages or answers, and the
+// session's own dialogs see none of them.
+TEST_F(VentaPorLaPuerta, TwoSalesOnOneSessionEachSpeakThroughTheirOwnDialogs)
+{
+    namespace mr = platform::ui::mr;
+    const auto dialogosA = std::make_shared<testsupport::ScriptedDialogs>();
+    const auto dialogosB = std::make_shared<testsupport::ScriptedDialogs>();
+    auto puertosA = puertosDePrueba();
+    puertosA.dialogos = dialogosA;
+    auto puertosB = puertosDePrueba();
+    puertosB.dialogos = dialogosB;
+    auto a = abreVenta(std::move(puertosA));
+    auto b = abreVenta(std::move(puertosB));
+    for (ventas::Venta* v : {a.get(), b.get()}) {
+        ASSERT_TRUE(v->eligeTipo(QStringLiteral("FC-C")));
+        ASSERT_TRUE(v->ponCampo(QStringLiteral("FECHA"), QStringLiteral("21/12/2026")));
+        ASSERT_TRUE(v->ponCliente(QStringLiteral("1103000")));
+        ASSERT_TRUE(v->agregaArticulo(QStringLiteral("104")));
+    }
+    dialogosA->clearShown();
+    dialogosB->clearShown();
+    services.scripted->clearShown();
+
+    // A rule's refusal on each: shown on its own sale's dialogs only.
+    dialogosA->expectMsgBox(comuntest::contains(QStringLiteral("El Código Informado no es Correcto")), mr::OK);
+    const auto refusedA = a->agregaArticulo(QStringLiteral("99999999"));
+    ASSERT_TRUE(b->agregaPago(PagoVenta::Efectivo(Currency::fromInt(1))));
+    dialogosB->expectMsgBox(comuntest::contains(QStringLiteral("Total Cobrado incorrecto")), mr::OK);
+    const auto refusedB = b->graba();
+    dialogosA->verify();
+    dialogosB->verify();
+    EXPECT_EQ(refusedA.mensaje(), QStringLiteral("El Código Informado no es Correcto"));
+    EXPECT_EQ(refusedB.mensaje(), QStringLiteral("Total Cobrado incorrecto -Vuelva a intentarlo"));
+    ASSERT_EQ(dialogosA->shown().size(), 1u);
+    ASSERT_EQ(dialogosB->shown().size(), 1u);
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+
+    // The same question answered differently on each: only the sale that was
+    // told Yes drops its voucher.
+    dialogosA->expectMsgBox(comuntest::contains(QStringLiteral("¿Realmente desea abandonar")), mr::Yes);
+    dialogosB->expectMsgBox(comuntest::contains(QStringLiteral("¿Realmente desea abandonar")), mr::No);
+    EXPECT_TRUE(a->abandona());
+    EXPECT_FALSE(b->abandona());
+    dialogosA->verify();
+    dialogosB->verify();
+    EXPECT_TRUE(a->lineas().empty());
+    EXPECT_EQ(b->lineas().size(), 1u);
+    EXPECT_TRUE(services.scripted->shown().empty()) << vistos();
+}
+
 } // namespace
 
 namespace {
