@@ -84,8 +84,13 @@ struct LineaVenta {
     platform::Currency total;        // the line's total as shown, internal taxes included
     QString alicuota;                // VAT rate of the line
     platform::Currency precioSinIva, precioConIva;   // the unit price without and with VAT
-    // The lots the line is taken from, and its serial numbers (on a lot
-    // line: each lot's quantity), as its stock rows read them.
+    // The line's lot and serial lists, item by item as its stock rows read
+    // them: a line given its lots holds them, and each one's quantity in
+    // `series`; serial numbers given on a voucher that takes stock out are
+    // lot-and-serial items (the lot, U+00FF, the serial) in `lotes` with one
+    // unit each in `series`, on one that brings stock in they are `series`;
+    // a line loaded from another document holds that document's lots and
+    // serials.
     QStringList lotes, series;
     // A line loaded from another document: the number of its source
     // voucher, the quantity of the source line still to apply, and the
@@ -367,10 +372,12 @@ public:
     // The "Cod.Barra" switch: codes come from a barcode scanner (an unknown
     // one becomes a placeholder line and the entry moves on), or are typed.
     Resultado marcaCodigoBarra(bool marcado);
+    bool codigoBarra() const { return cpte_.pantalla.ChkCodigoBarra != 0; }
     // The article lookup's mode by its tag ("NM" standard, "MP" several
     // articles at once, "NA", "NAA" grouped, "CT" with the brand), kept for
     // the next start on this workstation.
     Resultado eligeModoConsulta(const QString& modo);
+    QString modoConsulta() const { return cpte_.pantalla.TBarTipoConsultaTag; }
 
     // ---- lines (1 is the first line)
     // A code, barcode, scale label or "n*code"; with a quantity when given.
@@ -511,6 +518,8 @@ public:
     // screen starts a new copy of the program ("LimiteMemFac").
     Resultado leeAjustes();
     bool grillaHabilitada() const;
+    bool controlaMarkUpBase() const { return cpte_.mControlMarkUpBase; }
+    bool creditoSoloAviso() const { return cpte_.CreditoSoloAviso; }
     // Opens the voucher's form recordset on the vouchers' table; the sale's
     // load does it, and a voided voucher opens it again.
     Resultado abreRecordset();

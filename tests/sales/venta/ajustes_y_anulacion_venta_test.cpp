@@ -35,8 +35,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
     // The demo shop lets the cashier type in the grids and checks no mark-up.
     ASSERT_TRUE(venta->grillaHabilitada());
-    ASSERT_FALSE(ventatest::ReglasDeLaVenta(*venta).mControlMarkUpBase);
-    ASSERT_FALSE(ventatest::ReglasDeLaVenta(*venta).CreditoSoloAviso);
+    ASSERT_FALSE(venta->controlaMarkUpBase());
+    ASSERT_FALSE(venta->creditoSoloAviso());
 
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     configura(QStringLiteral("MarkUpBase"), QStringLiteral("si"));
@@ -48,8 +48,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     EXPECT_TRUE(cambios[0].estado);
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
     EXPECT_FALSE(venta->grillaHabilitada());
-    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*venta).mControlMarkUpBase);
-    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*venta).CreditoSoloAviso);
+    EXPECT_TRUE(venta->controlaMarkUpBase());
+    EXPECT_TRUE(venta->creditoSoloAviso());
 
     // The grids closed: a line's cell takes no value, the line stays as it was.
     const auto cerrada = venta->cambiaCantidad(1, QStringLiteral("4"));
@@ -176,7 +176,7 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
     for (bool marcado : {true, false}) {
         ASSERT_TRUE(venta->marcaCodigoBarra(marcado));
-        EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.ChkCodigoBarra, marcado ? 1 : 0);
+        EXPECT_EQ(venta->codigoBarra(), marcado);
     }
     ASSERT_EQ(cambios.size(), 2u);
     EXPECT_TRUE(cambios[0].encabezado);
@@ -186,11 +186,11 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     };
     const QString antes = modoGuardado();
     ASSERT_TRUE(venta->eligeModoConsulta(QStringLiteral("MP")));
-    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(venta->modoConsulta(), QStringLiteral("MP"));
     EXPECT_EQ(modoGuardado(), QStringLiteral("MP"));
     // The next voucher starts in the mode chosen.
     ASSERT_TRUE(venta->limpia());
-    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(venta->modoConsulta(), QStringLiteral("MP"));
     // The workstation's mode as the other tests of this run find it.
     ASSERT_TRUE(venta->eligeModoConsulta(antes));
 }
