@@ -27,6 +27,8 @@ public:
     // cashier types in the detail grids after them.
     Resultado leeAjustes() { return v_.leeAjustes(); }
     bool grillaHabilitada() const { return v_.grillaHabilitada(); }
+    bool controlaMarkUpBase() const { return v_.cpte_.mControlMarkUpBase; }
+    bool creditoSoloAviso() const { return v_.cpte_.CreditoSoloAviso; }
     // The voucher's form recordset opened, and the table it stands on.
     Resultado abreRecordset() { return v_.abreRecordset(); }
     const QString& tablaFormulario() const { return v_.tablaFormulario(); }

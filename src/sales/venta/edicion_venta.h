@@ -79,6 +79,9 @@ public:
     Resultado activaDetalle(bool activo) { return v_.activaDetalle(activo); }
     Resultado marcaCodigoBarra(bool marcado) { return v_.marcaCodigoBarra(marcado); }
     Resultado eligeModoConsulta(const QString& modo) { return v_.eligeModoConsulta(modo); }
+    // The two switches as they stand.
+    bool codigoBarra() const { return v_.cpte_.pantalla.ChkCodigoBarra != 0; }
+    QString modoConsulta() const { return v_.cpte_.pantalla.TBarTipoConsultaTag; }
     // A key in a quick-entry box (1 code, 2 quantity, 3 price).
     Resultado tecleaEntradaRapida(int caja, int tecla) { return v_.tecleaEntradaRapida(caja, tecla); }
 

@@ -84,8 +84,13 @@ struct LineaVenta {
     platform::Currency total;        // the line's total as shown, internal taxes included
     QString alicuota;                // VAT rate of the line
     platform::Currency precioSinIva, precioConIva;   // the unit price without and with VAT
-    // The lots the line is taken from, and its serial numbers (on a lot
-    // line: each lot's quantity), as its stock rows read them.
+    // The line's lot and serial lists, item by item as its stock rows read
+    // them: a line given its lots holds them, and each one's quantity in
+    // `series`; serial numbers given on a voucher that takes stock out are
+    // lot-and-serial items (the lot, U+00FF, the serial) in `lotes` with one
+    // unit each in `series`, on one that brings stock in they are `series`;
+    // a line loaded from another document holds that document's lots and
+    // serials.
     QStringList lotes, series;
     // A line loaded from another document: the number of its source
     // voucher, the quantity of the source line still to apply, and the

@@ -37,8 +37,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     ASSERT_TRUE(venta->agregaArticulo(QStringLiteral("104"))) << vistos();
     // The demo shop lets the cashier type in the grids and checks no mark-up.
     ASSERT_TRUE(ventas::ArranqueVenta(*venta).grillaHabilitada());
-    ASSERT_FALSE(ventatest::ReglasDeLaVenta(*venta).mControlMarkUpBase);
-    ASSERT_FALSE(ventatest::ReglasDeLaVenta(*venta).CreditoSoloAviso);
+    ASSERT_FALSE(ventas::ArranqueVenta(*venta).controlaMarkUpBase());
+    ASSERT_FALSE(ventas::ArranqueVenta(*venta).creditoSoloAviso());
 
     configura(QStringLiteral("HabilitaGridTPV"), QStringLiteral("NO"));
     configura(QStringLiteral("MarkUpBase"), QStringLiteral("si"));
@@ -50,8 +50,8 @@ TEST_F(VentaPorLaPuerta, TheShopSettingsAreReadAgainAndTheCellsFollowThem)
     EXPECT_TRUE(cambios[0].estado);
     EXPECT_FALSE(cambios[0].lineas || cambios[0].pagos || cambios[0].totales);
     EXPECT_FALSE(ventas::ArranqueVenta(*venta).grillaHabilitada());
-    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*venta).mControlMarkUpBase);
-    EXPECT_TRUE(ventatest::ReglasDeLaVenta(*venta).CreditoSoloAviso);
+    EXPECT_TRUE(ventas::ArranqueVenta(*venta).controlaMarkUpBase());
+    EXPECT_TRUE(ventas::ArranqueVenta(*venta).creditoSoloAviso());
 
     // The grids closed: a line's cell takes no value, the line stays as it was.
     const auto cerrada = venta->cambiaCantidad(1, QStringLiteral("4"));
@@ -178,7 +178,7 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     venta->alCambiar([&](const ventas::CambiosVenta& c) { cambios.push_back(c); });
     for (bool marcado : {true, false}) {
         ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaCodigoBarra(marcado));
-        EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.ChkCodigoBarra, marcado ? 1 : 0);
+        EXPECT_EQ(ventas::EdicionVenta(*venta).codigoBarra(), marcado);
     }
     ASSERT_EQ(cambios.size(), 2u);
     EXPECT_TRUE(cambios[0].encabezado);
@@ -188,11 +188,11 @@ TEST_F(VentaPorLaPuerta, TheBarcodeSwitchAndTheSearchModeBelongToTheSale)
     };
     const QString antes = modoGuardado();
     ASSERT_TRUE(ventas::EdicionVenta(*venta).eligeModoConsulta(QStringLiteral("MP")));
-    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(ventas::EdicionVenta(*venta).modoConsulta(), QStringLiteral("MP"));
     EXPECT_EQ(modoGuardado(), QStringLiteral("MP"));
     // The next voucher starts in the mode chosen.
     ASSERT_TRUE(ventas::EdicionVenta(*venta).limpia());
-    EXPECT_EQ(ventatest::ReglasDeLaVenta(*venta).pantalla.TBarTipoConsultaTag, QStringLiteral("MP"));
+    EXPECT_EQ(ventas::EdicionVenta(*venta).modoConsulta(), QStringLiteral("MP"));
     // The workstation's mode as the other tests of this run find it.
     ASSERT_TRUE(ventas::EdicionVenta(*venta).eligeModoConsulta(antes));
 }
