@@ -405,7 +405,7 @@ protected:
                     .arg(clave, clave.mid(4, 8)));
         Pedido p;
         int secuencia = 0;
-        for (const auto& [art, q] : lineasAlAzar(azar)) {
+        const auto agregaLinea = [&](const QString& art, double q) {
             ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
                                    "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
                                    "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito, CANTIDADAFACTURAR) VALUES ('NP', '%1', "
@@ -417,23 +417,12 @@ protected:
                         .arg(q)
                         .arg(100.0 * q));
             p.lineas.push_back({art, q});
-        }
+        };
+        for (const auto& [art, q] : lineasAlAzar(azar))
+            agregaLinea(art, q);
         // Sometimes the first article again, on a line of its own.
-        if (azar(2) == 0) {
-            const QString art = p.lineas.front().articulo;
-            const double q = double(1 + azar(4));
-            ejecuta(QStringLiteral("INSERT INTO V_MV_CPTEINSUMOS (TC, IdComprobante, IdComplemento, Secuencia, IdArticulo, "
-                                   "Descripcion, IdUnidad, IdUnidadBase, Cantidad, CantidadUD, Costo, Importe, Importe_S_IVA, "
-                                   "Total, Precio_Lista, AlicIVA, IdLista, IdDeposito, CANTIDADAFACTURAR) VALUES ('NP', '%1', "
-                                   "0, %2, '%3', 'ARTICULO %4', '   1', '   1', %5, %5, 60.5, 121.0, 100.0, %6, 121.0, 21, "
-                                   "'   1', '   1', 0)")
-                        .arg(clave)
-                        .arg(++secuencia)
-                        .arg(art.rightJustified(25), art)
-                        .arg(q)
-                        .arg(100.0 * q));
-            p.lineas.push_back({art, q});
-        }
+        if (azar(2) == 0)
+            agregaLinea(p.lineas.front().articulo, double(1 + azar(4)));
         pedidos[clave] = p;
     }
     // The warehouse prepares part of what is left of an order, in one
