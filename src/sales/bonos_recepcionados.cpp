@@ -47,12 +47,13 @@ const QString kUnionBonos = QStringLiteral(
 
 } // namespace
 
-platform::Currency ImporteNetoDeIvaBonos(platform::Currency importe, double porcIva, double porcIvaRec,
-                                         const QString& condicionIva)
+platform::Currency ImporteNetoDeIvaBonos(platform::Currency importe, platform::Currency porcIva,
+                                         platform::Currency porcIvaRec, const QString& condicionIva)
 {
     const QString c = condicionIva.trimmed();
-    const double tasa = (c == QLatin1String("2") || c == QLatin1String("6")) ? porcIva + porcIvaRec : porcIva;
-    return platform::Currency::fromDouble(importe.toDouble() / (tasa / 100.0 + 1.0));
+    const platform::Currency tasa = (c == QLatin1String("2") || c == QLatin1String("6")) ? porcIva + porcIvaRec : porcIva;
+    // importe * 100 / (100 + rate): one rounding, at the end, to the amount's four decimals.
+    return importe * 100 / (platform::Currency::fromInt(100) + tasa);
 }
 
 QString FechaRecepcionBonos(const QString& valor)
@@ -140,7 +141,8 @@ QString ComprobanteVenta::BonosYaAcreditados()
            + acreditados.join(QStringLiteral("\r\n"));
 }
 
-ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porcIva, double porcIvaRec)
+ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(platform::Currency porcIva,
+                                                                      platform::Currency porcIvaRec)
 {
     Session& s = sesion();
     DB_Dll& d = s.gDB();
@@ -166,9 +168,10 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
         if (rs.State() == 1)
             d.CierraRecordset(rs);
         if (!existe) {
-            msgBox(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique la configuracion "
-                                    "del sistema, solapa Ventas, y vuelva a intentarlo..."),
-                     mb::OkOnly | mb::Information, QStringLiteral("Aviso al Operador!"));
+            const QString mensaje = QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique "
+                                                   "la configuracion del sistema, solapa Ventas, y vuelva a intentarlo...");
+            rechaza(mensaje);
+            msgBox(mensaje, mb::OkOnly | mb::Information, QStringLiteral("Aviso al Operador!"));
             return FinBonos::SinCuenta;
         }
     }
@@ -194,8 +197,10 @@ ComprobanteVenta::FinBonos ComprobanteVenta::CargaBonosRecepcionados(double porc
             + QStringLiteral(" AND NOT FECHARECEPCION IS NULL GROUP BY FECHARECEPCION ORDER BY FECHARECEPCION"),
         consulta.CmpsDevueltos, clave, campoBusqueda, filtro, opcional, arbol, defecto);
     const Coleccion fechas = consulta.Valores;
-    if (!fechas)
+    if (!fechas) {
+        rechaza(QStringLiteral("No se eligió ninguna fecha de recepción"));
         return FinBonos::Cancelado;
+    }
 
     // 8. One line per date and credit account.
     platform::FlexGridModel& g = MSFlexGrid3;

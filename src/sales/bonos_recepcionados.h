@@ -15,8 +15,8 @@ namespace ventas {
 // The coupons' amount (VAT included) net of VAT: over 1 + the rate, or over
 // 1 + rate + surcharge rate for a customer of VAT condition "2" or "6";
 // rounded to four decimals.
-platform::Currency ImporteNetoDeIvaBonos(platform::Currency importe, double porcIva, double porcIvaRec,
-                                         const QString& condicionIva);
+platform::Currency ImporteNetoDeIvaBonos(platform::Currency importe, platform::Currency porcIva,
+                                         platform::Currency porcIvaRec, const QString& condicionIva);
 
 // A reception date as the lines and the marks carry it ("dd/mm/yyyy"),
 // whatever form the lookup or the database gave it in.

@@ -53,9 +53,10 @@ bool ComprobanteVenta::RecalculaComisionConsignacion()
     // 5. Row 4 belongs to the commission.
     const QString actual = g.TextMatrix(kFilaComision, ColOtros::Detalle);
     if (!actual.isEmpty() && !platform::vb::sameText(actual, QStringLiteral("Comision"))) {
-        msgBox(QStringLiteral("La cuarta fila debe ser la de comisión.") + QStringLiteral("\r\n")
-                     + QStringLiteral("Por favor ubíquela correctamente y vuelva a recalcular"),
-                 mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
+        const QString mensaje = QStringLiteral("La cuarta fila debe ser la de comisión.") + QStringLiteral("\r\n")
+                                + QStringLiteral("Por favor ubíquela correctamente y vuelva a recalcular");
+        rechaza(mensaje);
+        msgBox(mensaje, mb::Information | mb::OkOnly, QStringLiteral("Aviso al Usuario"));
         return false;
     }
 

@@ -292,6 +292,15 @@ std::optional<QString> ComprobanteVenta::inputBox(const QString& pregunta, const
     return d->inputBox(pregunta, titulo);
 }
 
+CorvPrint2::Progreso& ComprobanteVenta::progreso()
+{
+    if (progreso_)
+        return *progreso_;
+    if (!progresoPropio_)
+        progresoPropio_ = std::make_unique<CorvPrint2::Progreso>();
+    return *progresoPropio_;
+}
+
 CorvPrint2::Utiles& ComprobanteVenta::utiles() const
 {
     if (!dialogos_)
@@ -1355,8 +1364,7 @@ void ComprobanteVenta::caminoFallo(ValidacionCampo& v)
     if (mCargandoDetalle)
         return;
     ponPunteroEspera(false);
-    Session& s = sesion();
-    s.objeto<CorvPrint2::Progreso>().Cerrar();
+    progreso().Cerrar();
     // A re-check's held-back log rewrites are written before the cashier reads the refusal.
     ModGlobal::EscribeIngresoPendiente();
     msgBox(v.MensajeValidacion, mb::OkOnly + mb::Critical, QStringLiteral("Aviso al operador"));

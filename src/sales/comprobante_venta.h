@@ -78,7 +78,7 @@ namespace platform { class Currency; }
 namespace platform::db { class Recordset; }
 class ClsCmnCptes;
 class clsTotales;
-namespace CorvPrint2 { class Utiles; }
+namespace CorvPrint2 { class Progreso; class Utiles; }
 namespace platform::ui { class DialogService; }
 
 namespace ventas {
@@ -378,6 +378,10 @@ public:
     std::optional<QString> inputBox(const QString& pregunta, const QString& titulo = {}) const;
     // The helper library's utilities, whose error box goes through those dialogs.
     CorvPrint2::Utiles& utiles() const;
+    // The progress window the rules close before they speak to the cashier:
+    // the one the sale's screen shows, else one of the voucher's own.
+    void ponProgreso(CorvPrint2::Progreso* progreso) { progreso_ = progreso; }
+    CorvPrint2::Progreso& progreso();
 
     // ---- controls the rules read and write
     std::array<CampoVenta, 31> txtfields;
@@ -982,7 +986,7 @@ public:
     // (`porcIva`, `porcIvaRec` in percent). SinCuenta: the account is not
     // configured or not found (the cashier was told); Cancelado: no date list
     // was accepted.
-    FinBonos CargaBonosRecepcionados(double porcIva, double porcIvaRec);
+    FinBonos CargaBonosRecepcionados(platform::Currency porcIva, platform::Currency porcIvaRec);
     // The save's marks: the coupons its lines summed take the note's key.
     QString MarcaBonosEnNotaCredito(const QString& idNotaCredito) const;
     // The lines whose coupons another credit note took since they were
@@ -1035,6 +1039,8 @@ private:
     Session& sesion_;
     std::shared_ptr<platform::ui::DialogService> dialogos_;
     mutable std::unique_ptr<CorvPrint2::Utiles> utiles_;
+    CorvPrint2::Progreso* progreso_ = nullptr;
+    std::unique_ptr<CorvPrint2::Progreso> progresoPropio_;
     std::optional<Resultado> rechazo_;
     PantallaPendiente pendiente_;
     VistaVenta* vista_ = nullptr;

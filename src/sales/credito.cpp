@@ -106,7 +106,7 @@ bool superaLimites(ComprobanteVenta& cv, QString& Cuenta, platform::db::Recordse
             const platform::Currency saldoVendedor = ModGlobal::ObtieneSaldoCuenta(cv.sesion(), platform::Variant(Cuenta), vendedor);
             const platform::Currency exposicion = saldoVendedor + t().mTotal - t().mTotalCobrado;
             if (exposicion > limiteVendedor) {
-                s.objeto<CorvPrint2::Progreso>().Cerrar();
+                cv.progreso().Cerrar();
                 if (soloAviso) {
                     if (!cv.mValidacionMasiva)
                         avisa(cv, MensajeCreditoVendedor(limiteVendedor, saldoVendedor, vendedor, t().mTotal,

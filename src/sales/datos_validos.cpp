@@ -111,6 +111,11 @@ bool ComprobanteVenta::DatosValidos()
             ModGlobal::EscribeIngresoPendiente();
             return msgBox(texto, estilo, titulo);
         };
+        // A box that refuses the voucher: its text is the check's answer too.
+        const auto avisoRechazo = [&](const QString& texto, int estilo, const QString& titulo) {
+            rechaza(texto);
+            return aviso(texto, estilo, titulo);
+        };
         bool fallo = false;
         mHayError = false;
         mCpteBloqueado = false;
@@ -210,7 +215,7 @@ bool ComprobanteVenta::DatosValidos()
                             g.setTextMatrix(i, ColArticulos::CodError, QStringLiteral("01"));
                             // A refused voucher always says why.
                             if (rechaza)
-                                aviso(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
+                                avisoRechazo(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
                         } else {
                             aviso(mensaje, mb::Information, QStringLiteral("Aviso al Operador!"));
                         }
@@ -236,7 +241,7 @@ bool ComprobanteVenta::DatosValidos()
             if (!mCmnCptes().ValidaCantidadLineasCpte(tc, texto(QStringLiteral("LETRA")).trimmed(), &MSFlexGrid1,
                                                       &MSFlexGrid2, &MSFlexGrid3, cantLineas, usadas, 0, false)) {
                 fallo = true;
-                aviso(QStringLiteral("La Cantidad de Lineas del Comprobante (") + numeroConSigno(usadas)
+                avisoRechazo(QStringLiteral("La Cantidad de Lineas del Comprobante (") + numeroConSigno(usadas)
                           + QStringLiteral(") Supera a las autorizadas desde la Asignación de Comprobantes(")
                           + numeroConSigno(cantLineas) + QStringLiteral(")"),
                       mb::Critical, QStringLiteral("Aviso al Operador"));
@@ -251,17 +256,17 @@ bool ComprobanteVenta::DatosValidos()
         const QString letra = texto(QStringLiteral("LETRA")).trimmed();
         if (nro == 0) {
             fallo = true;
-            aviso(QStringLiteral("Debe informar el numero del Comprobante!"), mb::Information, QStringLiteral("Atención"));
+            avisoRechazo(QStringLiteral("Debe informar el numero del Comprobante!"), mb::Information, QStringLiteral("Atención"));
         }
         if (letra.isEmpty()) {
             fallo = true;
-            aviso(QStringLiteral("Debe informar la Letra del Comprobante!"), mb::Information, QStringLiteral("Atención"));
+            avisoRechazo(QStringLiteral("Debe informar la Letra del Comprobante!"), mb::Information, QStringLiteral("Atención"));
         }
         ponTexto(QStringLiteral("SUCURSAL"), sucursal);
         ponTexto(QStringLiteral("NUMERO"), numero);
 
         if (totales().mTotal < platform::Currency() && !vb::sameText(tc, QStringLiteral("RM"))) {
-            aviso(QStringLiteral("El total del comprobante no puede ser inferior a 0"), mb::Information,
+            avisoRechazo(QStringLiteral("El total del comprobante no puede ser inferior a 0"), mb::Information,
                   QStringLiteral("Aviso al Operador!"));
             fallo = true;
         }
@@ -316,9 +321,11 @@ bool ComprobanteVenta::DatosValidos2()
             ventas::AnalizaPrecioForzado(*this, mensaje);
             if (!mensaje.isEmpty()) {
                 fallo = true;
-                msgBox(QStringLiteral("Articulo: ") + g.TextMatrix(i, ColArticulos::Codigo).trimmed() + QStringLiteral(" ")
-                             + g.TextMatrix(i, ColArticulos::Descripcion).trimmed() + CRLF + mensaje,
-                         mb::Information, QStringLiteral("Aviso al Operador!"));
+                const QString aviso = QStringLiteral("Articulo: ") + g.TextMatrix(i, ColArticulos::Codigo).trimmed()
+                                      + QStringLiteral(" ") + g.TextMatrix(i, ColArticulos::Descripcion).trimmed() + CRLF
+                                      + mensaje;
+                rechaza(aviso);
+                msgBox(aviso, mb::Information, QStringLiteral("Aviso al Operador!"));
                 break;
             }
         }

@@ -149,6 +149,7 @@ ComprobanteVenta::FinGrabar ComprobanteVenta::GRABAR(PasosGrabar& pasos)
         const int dias = DiasCondicionVenta();
         if (!GrabarDatosReparto(pasos)) {
             // Nothing was raised yet: the command ends with the voucher as it was.
+            rechaza(QStringLiteral("Datos de reparto no aceptados"));
             mFinGrabar = FinGrabar::RepartoCancelado;
             pasos.PonListo(true);
             return;
@@ -381,8 +382,10 @@ std::optional<ComprobanteVenta::FinGrabar> ComprobanteVenta::GrabarTotales(Pasos
         t.mTotalCobrado = Currency();
         t.mTienePagos = false;
     }
-    if (!t.Aceptar)
+    if (!t.Aceptar) {
+        rechaza(QStringLiteral("Cobro no aceptado"));
         return FinGrabar::TotalesCancelados;
+    }
     return std::nullopt;
 }
 

@@ -86,7 +86,7 @@ void ComprobanteVenta::ValidaFamilia()
             if (!corta && sameText(f.left(6), otra.left(6)))
                 continue;
             if (mCargandoDetalle && !corta)
-                s.objeto<CorvPrint2::Progreso>().Cerrar();
+                progreso().Cerrar();
             msgBox(QStringLiteral("La configuracion del sistema le impide mezclar Familias en la misma Nota de Pedido "
                                     "al Centro de Distribucion"),
                      platform::ui::mb::OkOnly);

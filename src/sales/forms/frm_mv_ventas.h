@@ -237,8 +237,8 @@ public:
     QString mTablaMotivo = QStringLiteral("V_TA_MotivoVta");
     QString mVistaCuentas = QStringLiteral("VT_ClientesVs");
     QString mStkNivel1, mStkNivel2, mStkNivel3, mStkNivel4;
-    double mTasaIVAGeneral = 0;
-    double mTasaIVARecargo = 0;
+    platform::Currency mTasaIVAGeneral;
+    platform::Currency mTasaIVARecargo;
     bool mFacturaNPPreparadas = false;
     bool mValidaNumeroAlGrabar = false;
     bool mConsultaPorCodigo = false;

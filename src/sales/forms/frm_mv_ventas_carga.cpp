@@ -126,11 +126,11 @@ bool FrmMvVentas::CargaFormulario()
                     mStkNivel3 = nivel("Stk_Nivel3");
                     mStkNivel4 = nivel("Stk_Nivel4");
                     if (tienda.gCondIvaEmpresa == 5 || tienda.gCondIvaEmpresa == 7) {
-                        mTasaIVAGeneral = 0;
-                        mTasaIVARecargo = 0;
+                        mTasaIVAGeneral = platform::Currency();
+                        mTasaIVARecargo = platform::Currency();
                     } else {
                         const auto tasa = [&](const char* clave) {
-                            return s.gObjUtil().ValorMoneda(ModGlobal::Cfg(Session::actual(), QLatin1String(clave))).toDouble();
+                            return s.gObjUtil().ValorMoneda(ModGlobal::Cfg(Session::actual(), QLatin1String(clave)));
                         };
                         mTasaIVAGeneral = tasa("PIVA");
                         mTasaIVARecargo = tasa("PIVAREC");

@@ -8,6 +8,7 @@
 
 #include "lookup/forms/frm_datos_reparto.h"
 #include "payment/forms/frm_mv_ventas_totales.h"
+#include "platform/corvprint2/progreso.h"
 #include "platform/toolbar/widgets/vendrix_widget.h"
 #include "sales/forms/frm_mv_ventas.h"
 #include "sales/save/grabacion_venta.h"
@@ -38,6 +39,9 @@ ventas::PuertosVenta FrmMvVentas::PuertosDeLaVentana()
     // Built before the window's controls: each port reaches the window only when called.
     ventas::PuertosVenta p;
     p.pantalla = this;
+    // The progress window the lookups and the fiscal printing show.
+    if (Session::instalada())
+        p.progreso = &Session::actual().objeto<CorvPrint2::Progreso>();
     p.claveSupervisor = [this] { return PideClaveSupervisor(); };
     p.consultaComprobantes = [this]() -> std::unique_ptr<DialogoConsultaComprobantes> {
         return DialogoComprobantes ? DialogoComprobantes() : nullptr;

@@ -152,6 +152,9 @@ FinCarga CargaPendiente::TbrCargaCpte_ButtonClick(int boton)
             });
     if (r.leftOnError) {
         // Whatever the command wrote stays; the program stops entering lines.
+        // The fault the cashier was shown is the load's answer.
+        if (mensaje_.isEmpty() && r.lastError)
+            mensaje_ = r.lastError->Description();
         c_.mCargandoDetalle = false;
         if (p_.cancelar)
             p_.cancelar(true);

@@ -285,6 +285,10 @@ void GrabacionVenta::Agrega(const QString& Sentencia)
 bool GrabacionVenta::AbortarGrabacion()
 {
     msgBox(MensajeAborto, mb::Critical | mb::OkOnly, QStringLiteral("Atención!!!"));
+    // The reason the save ends on is the command's answer; an empty one
+    // leaves whatever the refusing step handed.
+    if (!MensajeAborto.isEmpty())
+        Form.rechaza(MensajeAborto);
     HayError = true;
     return false;
 }

@@ -86,6 +86,7 @@ bool GrabacionVenta::VerificaCredito()
     if (!Form.CreditoSoloAviso) {
         msgBox(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"), mb::Information | mb::OkOnly,
                  kTituloAviso);
+        Form.rechaza(QStringLiteral("No puede Grabar el comprobante con el Credito Excedido!"));
         HayError = true;
         return false;
     }
@@ -94,6 +95,8 @@ bool GrabacionVenta::VerificaCredito()
                                               "posterior auditoria...")
                              + CRLF + CRLF + QStringLiteral("-Desdea continuar...?");
     if (msgBox(pregunta, mb::Question | mb::YesNo, kTituloAviso) != mr::Yes) {
+        // The cashier declined the audited save: the warning is the reason.
+        Form.rechaza(QStringLiteral("Credito Excedido!!!!"));
         HayError = true;
         return false;
     }
@@ -120,6 +123,7 @@ bool GrabacionVenta::VerificaDepositoYMotivo()
 {
     if (!Form.ValidacionesPrevias(MensajeAborto)) {
         msgBox(MensajeAborto, mb::OkOnly);
+        Form.rechaza(MensajeAborto);
         HayError = true;
         return false;
     }

@@ -266,6 +266,7 @@ Venta::Venta(Session& sesion, PuertosVenta puertos)
     cpte_.setVista(vista_.get());
     cpte_.avisaPantalla = [this] { avisaPendiente(); };
     cpte_.ponDialogos(puertos_.dialogos);
+    cpte_.ponProgreso(puertos_.progreso);
     abre();
     // What the load refused was told to the cashier; it is no command's answer.
     cpte_.tomaRechazo();
@@ -278,6 +279,7 @@ Venta::Venta(Session& sesion, CargaDeLaVentana, PuertosVenta puertos)
     cpte_.setVista(vista_.get());
     cpte_.avisaPantalla = [this] { avisaPendiente(); };
     cpte_.ponDialogos(puertos_.dialogos);
+    cpte_.ponProgreso(puertos_.progreso);
     // Until the screen's load reads the user's row, the grids' editors grant
     // no price or discount right.
     edicion_->mPermiteModificarPrecio = usuario_.modificaPrecio;
@@ -1759,7 +1761,7 @@ Resultado Venta::cargaCpteDeParametros(const CpteDeParametros& p, bool facturaPr
             if (!defecto.isEmpty()) {
                 cpte_.msgBox(defecto, platform::ui::mb::OkOnly | platform::ui::mb::Exclamation,
                           QStringLiteral("Aviso al operador"));
-                return false;
+                return rechaza(defecto);
             }
             CampoVenta* cuenta = cpte_.campo(QStringLiteral("CUENTA"));
             if (!cuenta)
@@ -2062,7 +2064,7 @@ Resultado Venta::procesaParametrosInicio(const QString& parametroAdicional)
         CambiosVenta::todo());
 }
 
-Resultado Venta::cargaBonosRecepcionados(double porcIva, double porcIvaRec)
+Resultado Venta::cargaBonosRecepcionados(platform::Currency porcIva, platform::Currency porcIvaRec)
 {
     return ejecuta(
         [&] {

@@ -29,6 +29,7 @@ class DialogoConsultaComprobantes;
 class DialogoConsultaBonos;
 class clsTotales;
 namespace platform::ui { class DialogService; }
+namespace CorvPrint2 { class Progreso; }
 namespace pagos { class PantallaCobro; }
 namespace ModMediosDePago {
 class VentanaCuotas;
@@ -275,6 +276,9 @@ struct PuertosVenta {
     // The screen the sale is shown on, for the steps only a screen has (the
     // delivery form among them); none without a window.
     VistaGrabacion* pantalla = nullptr;
+    // The progress window the screen shows, which the rules close before a
+    // message; none: the voucher keeps one of its own.
+    CorvPrint2::Progreso* progreso = nullptr;
     // The totals object of a save before its screen shows: a window hands
     // the factory of the totals window the cashier types the payments on
     // (true), or leaves the payment screen to the sale (false).
@@ -587,7 +591,7 @@ private:
     // The credit note of received coupons (the "NCBONOS" start, and again
     // after each such note is saved): done when the ticked dates' lines are
     // loaded; `finBonos` says why not (no account, or the dates cancelled).
-    Resultado cargaBonosRecepcionados(double porcIva, double porcIvaRec);
+    Resultado cargaBonosRecepcionados(platform::Currency porcIva, platform::Currency porcIvaRec);
     ComprobanteVenta::FinBonos finBonos() const { return finBonos_; }
 
 private:

@@ -103,15 +103,15 @@ TEST_F(CargaVentas, ScaleDecimalsAndVatRatesFollowTheirKeysAndTheCompanysConditi
         sesion->configuracion().gCondIvaEmpresa = 1;
         FrmMvVentas f;
         ASSERT_TRUE(carga(f));
-        EXPECT_EQ(f.mTasaIVAGeneral, 21.0);
-        EXPECT_EQ(f.mTasaIVARecargo, 10.5);
+        EXPECT_EQ(f.mTasaIVAGeneral.toDouble(), 21.0);
+        EXPECT_EQ(f.mTasaIVARecargo.toDouble(), 10.5);
     }
     for (const int condicion : {5, 7}) {
         sesion->configuracion().gCondIvaEmpresa = std::int16_t(condicion);
         FrmMvVentas f;
         ASSERT_TRUE(carga(f));
-        EXPECT_EQ(f.mTasaIVAGeneral, 0.0) << condicion;
-        EXPECT_EQ(f.mTasaIVARecargo, 0.0) << condicion;
+        EXPECT_EQ(f.mTasaIVAGeneral.toDouble(), 0.0) << condicion;
+        EXPECT_EQ(f.mTasaIVARecargo.toDouble(), 0.0) << condicion;
     }
 }
 

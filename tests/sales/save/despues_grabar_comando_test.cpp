@@ -243,7 +243,9 @@ TEST_F(Grabar, AnAbandonedTotalsScreenDoesNotSaveAndLeavesTheVoucher)
 {
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     aceptaCobro = false;
-    EXPECT_FALSE(grabar());
+    const auto r = grabar();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("Cobro no aceptado"));
     EXPECT_EQ(venta->finGrabacion(), Fin::TotalesCancelados);
     EXPECT_EQ(pantallasDeCobro, 1);
     EXPECT_EQ(grabaciones, 0);
@@ -287,7 +289,9 @@ TEST_F(Grabar, TheCancelledDeliveryRoundFormEndsWithoutRaisingFlags)
     ASSERT_NO_FATAL_FAILURE(vendeTicket());
     ASSERT_TRUE(ventas::EdicionVenta(*venta).marcaReparto(true)) << vistos();
     vista.aceptaReparto = false;
-    EXPECT_FALSE(grabar());
+    const auto r = grabar();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("Datos de reparto no aceptados"));
     EXPECT_EQ(venta->finGrabacion(), Fin::RepartoCancelado);
     EXPECT_EQ(vista.formulariosReparto, 1);
     EXPECT_EQ(pantallasDeCobro, 0);
@@ -312,7 +316,10 @@ TEST_F(Grabar, ARefusedForcedPriceEndsWithoutSavingAndLowersTheFlags)
     // Then at most 10% off the list.
     sesion->configuracion().gMaxDto = Currency::fromInt(10);
     espera(QStringLiteral("No se puede ingresar un descuento mayor al "));
-    EXPECT_FALSE(grabar());
+    const auto forzado = grabar();
+    EXPECT_FALSE(forzado);
+    EXPECT_TRUE(forzado.mensaje().contains(QStringLiteral("No se puede ingresar un descuento mayor al ")))
+        << forzado.mensaje().toStdString();
     EXPECT_EQ(venta->finGrabacion(), Fin::PrecioForzado) << vistos();
     EXPECT_EQ(grabaciones, 0);
     EXPECT_EQ(tickets(), 0);

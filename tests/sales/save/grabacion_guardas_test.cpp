@@ -57,7 +57,9 @@ TEST_F(Guardas, TheCancelledCostCentreDistributionStoresNothing)
     ASSERT_NO_FATAL_FAILURE(vendeFacturaPagada());
     dialogos().expectMsgBox(QStringLiteral("Grabación Cancelada por el Usuario"), mr::OK,
                             QStringLiteral("Atención!!!"), mb::Critical);
-    EXPECT_FALSE(venta->graba());
+    const auto r = venta->graba();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("Grabación Cancelada por el Usuario"));
     EXPECT_TRUE(venta->huboError());
     EXPECT_EQ(vistas, 1);
     dialogos().verify();

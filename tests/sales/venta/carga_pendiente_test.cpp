@@ -453,7 +453,9 @@ TEST_F(CargaDesdePendiente, AFaultInTheCommandIsReportedAsTbarCargaCpteAndLeavin
         }
     };
     dialogos().expectMsgBox(contains(QStringLiteral("falla inyectada")), mr::Abort);
-    EXPECT_FALSE(venta->cargaPendiente(4));
+    const auto r = venta->cargaPendiente(4);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.mensaje().contains(QStringLiteral("falla inyectada"))) << r.mensaje().toStdString();
     EXPECT_EQ(venta->finCarga(), FinCarga::Abandonado);
     ASSERT_FALSE(dialogos().shown().empty());
     const auto& caja = dialogos().shown().back();

@@ -238,7 +238,10 @@ TEST_F(ModificacionCpte, ACommandLineWithoutCustomerLoadsNothingAndAKeyNotOfItsF
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.linea);
         dialogos().expectMsgBox(contains(QString::fromUtf8(c.mensaje)), mr::OK);
-        EXPECT_FALSE(ventas::ArranqueVenta(*v).cargaCpteDeParametros(ventas::LeeCpteDeParametros(QString::fromUtf8(c.linea)), true));
+        const auto r = ventas::ArranqueVenta(*v).cargaCpteDeParametros(ventas::LeeCpteDeParametros(QString::fromUtf8(c.linea)), true);
+        EXPECT_FALSE(r);
+        // The command answers with the message the cashier was shown.
+        EXPECT_TRUE(r.mensaje().contains(QString::fromUtf8(c.mensaje))) << r.mensaje().toStdString();
         EXPECT_TRUE(dialogos().allConsumed()) << vistos();
         EXPECT_EQ(pantalla(*v), antes);
     }

@@ -375,7 +375,9 @@ TEST_F(OtrosConceptosCarga, SaveRefusesWhenTheCommissionRowHoldsAnotherConceptAn
             << vistos();
     dialogos().expectMsgBox(contains(QStringLiteral("La cuarta fila debe ser la de comisión.")), mr::OK,
                             QStringLiteral("Aviso al Usuario"));
-    EXPECT_FALSE(v->graba());
+    const auto r = v->graba();
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.mensaje().startsWith(QStringLiteral("La cuarta fila debe ser la de comisión."))) << r.mensaje().toStdString();
     EXPECT_TRUE(dialogos().allConsumed()) << vistos();
     EXPECT_TRUE(ventatest::ReglasDeLaVenta(*v).mComisionRechazada);
     EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE CUENTA = '2101001'")),

@@ -65,21 +65,22 @@ TEST(BonosRecepcionados, TheNetAmountTakesTheSurchargeRateOnlyForConditionsTwoAn
 {
     struct Caso {
         const char* condicion;
-        double iva, recargo;
+        std::int64_t iva, recargo;    // rates in ten-thousandths of a percent
         std::int64_t importe, neto;   // in ten-thousandths
     };
     const Caso casos[] = {
-        {"1", 21, 10.5, 1210000, 1000000},
-        {"5", 21, 10.5, 1210000, 1000000},
-        {" 2", 21, 10.5, 1210000, 920152},
-        {"6", 21, 10.5, 1210000, 920152},
+        {"1", 210000, 105000, 1210000, 1000000},
+        {"5", 210000, 105000, 1210000, 1000000},
+        {" 2", 210000, 105000, 1210000, 920152},
+        {"6", 210000, 105000, 1210000, 920152},
         {"1", 0, 0, 1210000, 1210000},
         {"2", 0, 0, 4235000, 4235000},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.condicion);
         const Currency neto =
-            ventas::ImporteNetoDeIvaBonos(Currency::fromRaw(c.importe), c.iva, c.recargo, QLatin1String(c.condicion));
+            ventas::ImporteNetoDeIvaBonos(Currency::fromRaw(c.importe), Currency::fromRaw(c.iva),
+                                          Currency::fromRaw(c.recargo), QLatin1String(c.condicion));
         EXPECT_EQ(neto, Currency::fromRaw(c.neto));
     }
 }
@@ -145,7 +146,7 @@ TEST_F(OtrosProgramas, OneTickedDateGivesALinePerCreditAccountAndTheSaveMarksExa
 {
     auto v = abreVenta();
     fechasTildadas({QStringLiteral("01/12/2026")});
-    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5)) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(Currency::fromInt(21), Currency::fromRaw(105000))) << vistos();
     EXPECT_TRUE(conChecks);
     EXPECT_EQ(campoDevuelto, QStringLiteral("FECHARECEPCION"));
     auto& c = ventatest::ReglasDeLaVenta(*v);
@@ -208,7 +209,7 @@ TEST_F(OtrosProgramas, CouponsAnotherNoteTookAfterTheLoadStopTheSave)
 {
     auto v = abreVenta();
     fechasTildadas({QStringLiteral("02/12/2026")});
-    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5)) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(Currency::fromInt(21), Currency::fromRaw(105000))) << vistos();
     ASSERT_EQ(v->otrosConceptos().size(), 2u);
     // Another till credits the date meanwhile.
     ejecuta(QStringLiteral("UPDATE V_MV_BONOS_DETALLE SET IDNC = '000100000099B' WHERE IDBONO = 7403 AND FECHARECEPCION = '20261202'"));
@@ -225,7 +226,9 @@ TEST_F(OtrosProgramas, WithoutTheFinalConsumerAccountOrWithTheDatesCancelledNoth
     {
         auto v = abreVenta();
         fechasTildadas({});
-        EXPECT_FALSE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5));
+        const auto r = ventas::ArranqueVenta(*v).cargaBonosRecepcionados(Currency::fromInt(21), Currency::fromRaw(105000));
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.mensaje(), QStringLiteral("No se eligió ninguna fecha de recepción"));
         EXPECT_EQ(ventas::ArranqueVenta(*v).finBonos(), ventas::ComprobanteVenta::FinBonos::Cancelado);
         EXPECT_TRUE(v->otrosConceptos().empty());
     }
@@ -234,7 +237,9 @@ TEST_F(OtrosProgramas, WithoutTheFinalConsumerAccountOrWithTheDatesCancelledNoth
     dialogos().expectMsgBox(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final, Verifique la "
                                            "configuracion del sistema, solapa Ventas, y vuelva a intentarlo..."),
                             platform::ui::mr::OK);
-    EXPECT_FALSE(ventas::ArranqueVenta(*v).cargaBonosRecepcionados(21, 10.5));
+    const auto sinCuenta = ventas::ArranqueVenta(*v).cargaBonosRecepcionados(Currency::fromInt(21), Currency::fromRaw(105000));
+    EXPECT_FALSE(sinCuenta);
+    EXPECT_TRUE(sinCuenta.mensaje().startsWith(QStringLiteral("Debe configurar la cuenta a utilizar como Consumidor Final")));
     EXPECT_EQ(ventas::ArranqueVenta(*v).finBonos(), ventas::ComprobanteVenta::FinBonos::SinCuenta);
     EXPECT_TRUE(dialogos().allConsumed());
 }
