@@ -61,7 +61,7 @@ public:
         return v_.procesaParametrosInicio(parametroAdicional);
     }
     // The credit note of received coupons, and why it was not loaded.
-    Resultado cargaBonosRecepcionados(double porcIva, double porcIvaRec)
+    Resultado cargaBonosRecepcionados(platform::Currency porcIva, platform::Currency porcIvaRec)
     {
         return v_.cargaBonosRecepcionados(porcIva, porcIvaRec);
     }
