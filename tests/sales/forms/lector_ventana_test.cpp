@@ -73,12 +73,18 @@ protected:
     static void escanea(QSerialPort& lector, FrmMvVentas& f, const QByteArray& bytes)
     {
         const int antes = f.MSComm1->InBufferCount();
+        // The test gives the reader's ticks itself: on a loaded machine the
+        // bytes can take longer than the interval to arrive, and a real tick
+        // meanwhile would enter them before the test looks.
+        const int intervalo = f.Timer1->Interval();
+        f.Timer1->setInterval(3600 * 1000);
         lector.write(bytes);
         lector.waitForBytesWritten(2000);
         QElapsedTimer reloj;
         reloj.start();
         while (f.MSComm1->InBufferCount() < antes + bytes.size() && reloj.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        f.Timer1->setInterval(intervalo);
         ASSERT_EQ(f.MSComm1->InBufferCount(), antes + bytes.size());
     }
     static int lineasConCodigo(const FrmMvVentas& f)
