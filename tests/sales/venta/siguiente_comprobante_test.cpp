@@ -10,6 +10,7 @@
 #include "reglas_de_la_venta.h"
 
 #include "sales/comprobante_venta.h"
+#include "sales/venta/arranque_venta.h"
 #include "sales/venta/edicion_venta.h"
 #include "support/test_database.h"
 
@@ -149,7 +150,7 @@ protected:
             ASSERT_TRUE(r) << r.mensaje().toStdString() << " | " << vistos();
             pedido = np->ultimoComprobante();
         }
-        ASSERT_TRUE(v.procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
+        ASSERT_TRUE(ventas::ArranqueVenta(v).procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
         ASSERT_EQ(v.campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
         ASSERT_EQ(v.lineas().size(), 1u);
         ASSERT_FALSE(ventas::EdicionVenta(v).comprobante().txtReparto.Enabled);
@@ -236,7 +237,7 @@ TEST_P(SiguienteComprobante, TheNextVoucherIsAFreshSalesAndIsStoredOnItsOwnCusto
     auto fresca = abreVenta();
     ASSERT_TRUE(fresca->eligeTipo(QString::fromLatin1(c.tipoSiguiente))) << vistos();
     if (c.abreEnTipo)
-        ASSERT_TRUE(fresca->limpia()) << vistos();
+        ASSERT_TRUE(ventas::EdicionVenta(*fresca).limpia()) << vistos();
     const QStringList siguiente = estado(*venta);
     const QStringList nueva = estado(*fresca);
     EXPECT_EQ(siguiente, nueva) << diferencias(siguiente, nueva);

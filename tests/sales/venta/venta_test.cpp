@@ -5,6 +5,7 @@
 #include "venta_fixture.h"
 #include "reglas_de_la_venta.h"
 
+#include "sales/venta/arranque_venta.h"
 #include "support/comprobante_guardado.h"
 #include "common/columnas_grillas.h"
 
@@ -360,7 +361,7 @@ TEST_F(VentaPorLaPuerta, TheChosenCurrencyCarriesItsDaysRateAndStaysOnTheVoucher
 
     // Once the shop's list is loaded only its currencies are offered; a
     // refused choice keeps the dollar and its quote.
-    ASSERT_TRUE(venta->cargaMonedas()) << vistos();
+    ASSERT_TRUE(ventas::ArranqueVenta(*venta).cargaMonedas()) << vistos();
     ASSERT_EQ(venta->monedas(), (QStringList{QStringLiteral("PESOS"), QStringLiteral("DOLARES")}));
     for (int numero : {3, -1}) {
         const auto r = venta->eligeMoneda(numero);
