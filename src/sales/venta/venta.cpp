@@ -554,10 +554,20 @@ bool Venta::tipo(const QString& codigo)
     const QString base = cpte_.FNTC().trimmed();
     if (ventaIgual(base, "TK"))
         cpte_.txtfields[0].Enabled = false;
-    // The types whose customer is chosen from the lookup wait for it.
-    if (clienteDesdeConsulta())
-        return true;
     CampoVenta& cuenta = cpte_.txtfields[0];
+    // The types whose customer is chosen from the lookup wait for it. Until
+    // then the customer in the header stays, under the point of sale, letter
+    // and number of the type chosen, as checking the account gives the other
+    // types: a delivery note must not keep an invoice's letter, and with it a
+    // number of the invoice's book.
+    if (clienteDesdeConsulta()) {
+        const QString prefijo = s_.configuracion().gTituloClientes.trimmed();
+        const QString t = cuenta.Text.trimmed();
+        const bool hayCuenta = !t.isEmpty() && t.compare(prefijo, Qt::CaseInsensitive) != 0;
+        if (hayCuenta && !cpte_.mValidacionMasiva && !cpte_.mModificandoPedido)
+            cpte_.AsignarNumeroComprobante(false);
+        return true;
+    }
     cpte_.mControlActivo = &cuenta;
     return cpte_.CampoValida(cuenta);
 }

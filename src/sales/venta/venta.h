@@ -329,8 +329,9 @@ public:
     // ---- header
     // An entry of the type list by its code ("TK", "FC-C", "FC"): the type
     // applied, a ticket's account box closed, and the account checked again
-    // unless the type takes its customer from the lookup. An empty code
-    // applies the entry in force again.
+    // unless the type takes its customer from the lookup; such a type numbers
+    // the header's customer under its own point of sale, letter and book. An
+    // empty code applies the entry in force again.
     Resultado eligeTipo(const QString& codigo);
     // The voucher's currency by its number in the currency list (1 the
     // first, the local one; 0 none): the currency the lines are priced in

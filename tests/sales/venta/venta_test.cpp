@@ -5,6 +5,7 @@
 #include "venta_fixture.h"
 #include "reglas_de_la_venta.h"
 
+#include "sales/venta/arranque_venta.h"
 #include "support/comprobante_guardado.h"
 #include "sales/venta/arranque_venta.h"
 #include "common/columnas_grillas.h"
