@@ -698,7 +698,7 @@ TEST_F(CargaDesdePendiente, TwoLinesOfOneArticleOnAPreparedOrderEachBillTheirOwn
 
         auto venta = abreVenta();
         std::vector<QString> sentencias;
-        ventas::EdicionVenta(*venta).comprobante().AnulaComprobante(QStringLiteral("FC"), factura, sentencias);
+        ventatest::ReglasDeLaVenta(*venta).AnulaComprobante(QStringLiteral("FC"), factura, sentencias);
         for (const QString& e : sentencias)
             ejecuta(e);
         EXPECT_EQ(quedan(), alPrincipio) << "after the void";
@@ -758,7 +758,7 @@ TEST_F(CargaDesdePendiente, ANoteThatTookAPreparedOrderIsNotModifiedAndItsVoidGi
     for (const char* vez : {"the void", "the same void again"}) {
         auto venta = abreVenta();
         std::vector<QString> sentencias;
-        ventas::EdicionVenta(*venta).comprobante().AnulaComprobante(QStringLiteral("RM"), remito, sentencias);
+        ventatest::ReglasDeLaVenta(*venta).AnulaComprobante(QStringLiteral("RM"), remito, sentencias);
         for (const QString& e : sentencias)
             ejecuta(e);
         EXPECT_EQ(pendientes(), alPrincipio) << vez;

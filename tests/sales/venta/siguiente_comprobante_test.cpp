@@ -153,7 +153,7 @@ protected:
         ASSERT_TRUE(ventas::ArranqueVenta(v).procesaParametrosInicio(QStringLiteral("RM|NP") + pedido + QStringLiteral("000300000045V"))) << vistos();
         ASSERT_EQ(v.campo(QStringLiteral("CUENTA")).trimmed(), QStringLiteral("1103010"));
         ASSERT_EQ(v.lineas().size(), 1u);
-        ASSERT_FALSE(ventas::EdicionVenta(v).comprobante().txtReparto.Enabled);
+        ASSERT_FALSE(ventatest::ReglasDeLaVenta(v).txtReparto.Enabled);
     }
 
     void termina(ventas::Venta& v, Fin fin)

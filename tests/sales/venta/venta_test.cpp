@@ -7,7 +7,6 @@
 
 #include "sales/venta/arranque_venta.h"
 #include "support/comprobante_guardado.h"
-#include "sales/venta/arranque_venta.h"
 #include "common/columnas_grillas.h"
 
 #include <QStringList>
