@@ -271,16 +271,33 @@ std::map<std::string, Medida> acciones(const Tienda& t)
     };
     // F5 by the first letters of a description (each search another text: the read
     // cache answers a text seen before), and the customer lookup's first page.
+    // Sixty texts: a search is a tenth of a millisecond, so fifteen left the median
+    // to a few slow ones. Each is the description of an article both shops have
+    // that no other generated article's description (up to a million) begins with,
+    // so that a search matches one article on either shop, like with like.
+    std::vector<int> buscados;
+    for (int k = 601; k < std::min(n, 1000) && buscados.size() < 60; ++k) {
+        const QString d = crece_tienda::DescripcionGenerada(k);
+        bool unica = true;
+        for (int desde = k * 10, cuantos = 10; unica && desde < 1000000; desde *= 10, cuantos *= 10)
+            for (int j = desde; unica && j < desde + cuantos; ++j)
+                unica = !crece_tienda::DescripcionGenerada(j).startsWith(d);
+        if (unica)
+            buscados.push_back(k);
+    }
     std::vector<Medida> f5, clientes;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < int(std::max<size_t>(buscados.size(), 15)); ++i) {
         f5.push_back(mide("F5", [&] {
             return lee(QStringLiteral("SELECT top 1000 V_MA_ARTICULOS.IDARTICULO, V_MA_ARTICULOS.DESCRIPCION, "
                                       "V_MA_PRECIOS.PRECIO1 FROM V_MA_Articulos LEFT OUTER JOIN V_MA_Precios ON "
                                       "V_MA_Articulos.IdArticulo = V_MA_Precios.IdArticulo WHERE  "
                                       "(v_ma_precios.Idlista = '   1' and v_ma_precios.TipoLista = 'V') and "
                                       "V_MA_ARTICULOS.DESCRIPCION like '%1%' ")
-                           .arg(crece_tienda::DescripcionGenerada(1 + (600 + i * 13) % n)));
+                           .arg(crece_tienda::DescripcionGenerada(
+                               i < int(buscados.size()) ? buscados[size_t(i)] : 1 + (600 + i * 13) % n)));
         }));
+        if (i >= 15)
+            continue;
         clientes.push_back(mide("customers", [&] {
             return lee(QStringLiteral("SELECT TOP 1000 CODIGO, RAZON_SOCIAL FROM VT_CLIENTES WHERE Dada_De_Baja = 0 "
                                       "AND RAZON_SOCIAL >= '%1' ORDER BY RAZON_SOCIAL")
@@ -288,6 +305,12 @@ std::map<std::string, Medida> acciones(const Tienda& t)
         }));
     }
     r["F5 por descripcion"] = mediana(f5);
+    {
+        // In microseconds: the table's hundredths of a millisecond are too coarse for it.
+        const Medida m = mediana(f5);
+        std::fprintf(stderr, "%s: F5 por descripcion %.1f us (cpu %.1f us)\n", qPrintable(t.carpeta), m.pared * 1e3,
+                     m.cpu * 1e3);
+    }
     r["lista de clientes (1000)"] = mediana(clientes);
     Session::actual().gDB().gCnn.Close();
     Session::instalar(nullptr);

@@ -235,6 +235,53 @@ protected:
         return hallados.join(QStringLiteral("; "));
     }
 
+    // The plan of `sql` as the engine makes it on the shop with the statistics
+    // `filas` (none when empty, fresh when null), on a connection of its own that
+    // does not analyse what outgrew them as the program's opening does: what the
+    // planner does with such statistics themselves. One line a step.
+    QStringList planCon(const QString& sql, const QStringList* filas)
+    {
+        QStringList plan;
+        sqlite3* db = nullptr;
+        platform::db::TsqlSessionState estado;
+        const auto abre = [&] {
+            sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            platform::db::registerTsqlFunctions(db, &estado);
+        };
+        abre();
+        if (!filas) {
+            sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, NULLIF(?, ''), ?)", -1, &st,
+                               nullptr);
+            for (const QString& f : *filas) {
+                const QStringList c = f.split(u'|');
+                for (int i = 0; i < 3; ++i) {
+                    const QByteArray b = c.value(i).toUtf8();
+                    sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                }
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        }
+        // The statistics are read when a connection loads the schema.
+        sqlite3_close(db);
+        abre();
+        sqlite3_stmt* st = nullptr;
+        const QByteArray texto = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+        if (sqlite3_prepare_v2(db, texto.constData(), -1, &st, nullptr) != SQLITE_OK)
+            plan << QStringLiteral("<%1>").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return plan;
+    }
+
     platform::db::SqliteProvider* provider = nullptr;
     QSet<QString> capturadas;
     QString archivo;
@@ -318,6 +365,21 @@ TEST_F(PlanesVenta, NoStatementOfTheSaleReadsAGrowingTableWholeWhateverTheStatis
         const QStringList* filas;
     };
     const QStringList ninguna;
+    // The F5 search reads the articles whose description begins so, then each one's
+    // price: driven from the price list instead it reads every price of the list,
+    // a search by index that grows with the shop all the same.
+    const auto f5 = std::find_if(sentencias.begin(), sentencias.end(), [](const QString& sql) {
+        return sql.contains(QStringLiteral("like 'PINCEL FINO%'"), Qt::CaseInsensitive);
+    });
+    ASSERT_NE(f5, sentencias.end()) << "the F5 search was not captured";
+    for (const Caso& c : {Caso{"young", &estadisticasJovenes}, Caso{"fresh", nullptr}, Caso{"none", &ninguna}}) {
+        const QStringList plan = planCon(*f5, c.filas);
+        EXPECT_TRUE(!plan.isEmpty()
+                    && plan.front().startsWith(QStringLiteral("SEARCH V_MA_Articulos USING INDEX IX_V_MA_ARTICULOS_Descripcion"),
+                                               Qt::CaseInsensitive))
+            << c.nombre << " statistics: " << plan.join(QStringLiteral("; ")).toStdString() << "  <=  "
+            << f5->toStdString();
+    }
     for (const Caso& c : {Caso{"young", &estadisticasJovenes}, Caso{"fresh", nullptr}, Caso{"none", &ninguna}}) {
         SCOPED_TRACE(c.nombre);
         ASSERT_NO_FATAL_FAILURE(conEstadisticas(c.filas));

@@ -246,6 +246,11 @@ void Translator::likeRangePass(Level& lv, size_t b, size_t& e, const Scope* sc) 
     // the range it implies, under the column's own collation, is what lets SQLite read
     // it from the column's index (the F5 search by description). The LIKE stays: the
     // range only narrows the rows it is tried on, so the result is the same.
+    // Each bound is told to the planner as selective, as a typed prefix is: with
+    // statistics of a young shop, or none, it otherwise judged the range a sixteenth
+    // of the table and drove the search from the other side of a join instead (every
+    // price of the list, then each article's description tried), which grows with
+    // the shop; reading the range costs at most the rows the prefix matches.
     for (size_t k = std::min(e, lv.size()); k-- > b + 1;) {
         if (!lv[k].isWord("LIKE") || lv[k - 1].isWord("NOT") || k + 1 >= e)
             continue;
@@ -267,11 +272,15 @@ void Translator::likeRangePass(Level& lv, size_t b, size_t& e, const Scope* sc) 
         std::vector<Node> inner = slice(lv, ls, k + 2);
         const auto bound = [&](const char* op, const QString& value) {
             inner.push_back(Node::word(QStringLiteral("AND")));
-            inner.insert(inner.end(), column.begin(), column.end());
-            inner.push_back(Node::word(QStringLiteral("COLLATE")));
-            inner.push_back(Node::word(kCollate));
-            inner.push_back(Node::leaf(Tok::Op, QLatin1String(op)));
-            inner.push_back(Node::leaf(Tok::String, value));
+            std::vector<Node> test = column;
+            test.push_back(Node::word(QStringLiteral("COLLATE")));
+            test.push_back(Node::word(kCollate));
+            test.push_back(Node::leaf(Tok::Op, QLatin1String(op)));
+            test.push_back(Node::leaf(Tok::String, value));
+            test.push_back(Node::leaf(Tok::Comma, QStringLiteral(",")));
+            test.push_back(Node::leaf(Tok::Number, QStringLiteral("0.001")));
+            inner.push_back(Node::word(QStringLiteral("likelihood")));
+            inner.push_back(Node::paren(std::move(test)));
         };
         bound(">=", range->first);
         bound("<", range->second);
