@@ -126,25 +126,7 @@ protected:
         ASSERT_EQ(sqlite3_open_v2(archivo.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
         platform::db::TsqlSessionState estado;
         platform::db::registerTsqlFunctions(db, &estado);
-        if (!filas) {
-            EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK);
-        } else {
-            sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);   // makes sqlite_stat1
-            EXPECT_EQ(sqlite3_exec(db, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, NULLIF(?, ''), ?)", -1, &st,
-                               nullptr);
-            for (const QString& f : *filas) {
-                const QStringList c = f.split(u'|');
-                for (int i = 0; i < 3; ++i) {
-                    const QByteArray b = c.value(i).toUtf8();
-                    sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                }
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-        }
+        EXPECT_TRUE(poneEstadisticas(db, filas));
         sqlite3_close(db);
         abreCopia();
         provider = dynamic_cast<platform::db::SqliteProvider*>(gDB().gCnn.core()->provider.get());
@@ -235,6 +217,31 @@ protected:
         return hallados.join(QStringLiteral("; "));
     }
 
+    // The shop's statistics made fresh (`filas` null) or replaced by the rows
+    // "table|index|stat" of `filas` (none when empty).
+    static bool poneEstadisticas(sqlite3* db, const QStringList* filas)
+    {
+        if (!filas)
+            return sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);   // makes sqlite_stat1
+        if (sqlite3_exec(db, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, NULLIF(?, ''), ?)", -1, &st,
+                           nullptr);
+        for (const QString& f : *filas) {
+            const QStringList c = f.split(u'|');
+            for (int i = 0; i < 3; ++i) {
+                const QByteArray b = c.value(i).toUtf8();
+                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            }
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        return true;
+    }
+
     // The plan of `sql` as the engine makes it on the shop with the statistics
     // `filas` (none when empty, fresh when null), on a connection of its own that
     // does not analyse what outgrew them as the program's opening does: what the
@@ -249,25 +256,7 @@ protected:
             platform::db::registerTsqlFunctions(db, &estado);
         };
         abre();
-        if (!filas) {
-            sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
-        } else {
-            sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "DELETE FROM sqlite_stat1", nullptr, nullptr, nullptr);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, NULLIF(?, ''), ?)", -1, &st,
-                               nullptr);
-            for (const QString& f : *filas) {
-                const QStringList c = f.split(u'|');
-                for (int i = 0; i < 3; ++i) {
-                    const QByteArray b = c.value(i).toUtf8();
-                    sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                }
-                sqlite3_step(st);
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
-        }
+        poneEstadisticas(db, filas);
         // The statistics are read when a connection loads the schema.
         sqlite3_close(db);
         abre();
